@@ -1,0 +1,6 @@
+# Subsystem 1 files of Lib/ComFunction: text helpers, market clock, module information.
+target_sources(varenta_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MarketTimer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeHelper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeIntervalCounter.cpp
+)

@@ -1,0 +1,100 @@
+#include "core/ActionLog.h"
+
+#include "Lib/ComFunction/TimeHelper.h"
+#include "core/SystemClock.h"
+
+#include <cstdarg>
+#include <filesystem>
+
+namespace {
+
+constexpr size_t kLineLimit = 999;
+
+} // namespace
+
+ActionLog::~ActionLog()
+{
+    Close();
+}
+
+std::string ActionLog::FileName(const std::string& directory, int year, int month, int day)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Log/LogAction%04d%02d%02d.txt", year, month, day);
+    return directory + name;
+}
+
+int ActionLog::Open(const std::string& directory)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_file)
+        return 1;
+    const std::time_t now = SystemNow();
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const std::string path = FileName(directory, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    m_file = std::fopen(path.c_str(), "ab");
+    if (!m_file) {
+        std::error_code ec;
+        std::filesystem::create_directories(directory + "Log", ec);
+        m_file = std::fopen(path.c_str(), "ab");
+    }
+    return 1;
+}
+
+int ActionLog::Close()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    return 1;
+}
+
+bool ActionLog::IsOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_file != nullptr;
+}
+
+int ActionLog::Write(int level, const char* format, ...)
+{
+    if ((level & 0xFF) == 0 && !m_verbose)
+        return 0;
+
+    char message[kLineLimit + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+
+    const MarketTimer& clock = GetMarketTimer();
+    const auto tm = clock.LocalTime(clock.Now());
+    char line[kLineLimit + 1];
+    int length = std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d , %s \r\n",
+                               tm ? tm->tm_mon + 1 : 0, tm ? tm->tm_mday : 0, tm ? tm->tm_year + 1900 - 2000 : 0,
+                               tm ? tm->tm_hour : 0, tm ? tm->tm_min : 0, tm ? tm->tm_sec : 0, message);
+    if (length < 0)
+        return 0;
+    if (static_cast<size_t>(length) > kLineLimit) {
+        // A cut line still ends as every line does.
+        length = kLineLimit;
+        line[length - 3] = ' ';
+        line[length - 2] = '\r';
+        line[length - 1] = '\n';
+    }
+
+    std::lock_guard lock(m_mutex);
+    if (m_file) {
+        std::fwrite(line, 1, static_cast<size_t>(length), m_file);
+        std::fflush(m_file);
+    }
+    return 0;
+}
+
+ActionLog& GetActionLog()
+{
+    static ActionLog log;
+    return log;
+}

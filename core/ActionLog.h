@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+// The daily action log "Log/LogActionYYYYMMDD.txt" in the program directory: what the
+// program does, one line per event, time-stamped by the market clock. Level 1 lines
+// are always written, level 0 lines while the verbose switch is on (it is on from
+// start). Safe to call from any thread.
+class ActionLog
+{
+public:
+    ActionLog() = default;
+    ~ActionLog();
+    ActionLog(const ActionLog&) = delete;
+    ActionLog& operator=(const ActionLog&) = delete;
+
+    // Opens the file of this computer's current local date for appending, creating
+    // the Log folder when it is missing. Keeps an open log as it is. Returns 1.
+    int Open(const std::string& directory);
+    int Close();
+    bool IsOpen() const;
+
+    // Formats one line; dropped while the log is closed. Returns 0.
+    int Write(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    // Path of the daily file for a program directory and a local date.
+    static std::string FileName(const std::string& directory, int year, int month, int day);
+
+private:
+    mutable std::mutex m_mutex;
+    std::FILE* m_file = nullptr;
+    bool m_verbose = true;
+};
+
+// The process-wide action log, the configuration object's log.
+ActionLog& GetActionLog();

@@ -1,0 +1,123 @@
+#include "core/ActionLog.h"
+
+#include "Lib/ComFunction/TimeHelper.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
+
+class ActionLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The server's wall clock reads 09:07:03 at this moment.
+        GetMarketTimer().SetServerTime(kNow, 2026, 3, 5, 9, 7, 3);
+    }
+
+    ScopedTimeZone zone{"UTC0"};
+    FakeClock clock{kNow};
+    TempProgramDir dir;
+    const std::string name = "Log/LogAction20260305.txt";
+};
+
+TEST_F(ActionLogTest, LinesCarryTheMarketClockAndEndWithBlankCrLf)
+{
+    ActionLog log;
+    log.Open(dir.Path());
+    EXPECT_EQ(log.Write(0, "Order %d sent to %s", 42, "ARCA"), 0);
+    log.Write(1, "Version %s Client Init..", "1, 60, 3, 0");
+    log.Close();
+    EXPECT_EQ(dir.ReadFile(name),
+              "03/05/26 09:07:03 , Order 42 sent to ARCA \r\n"
+              "03/05/26 09:07:03 , Version 1, 60, 3, 0 Client Init.. \r\n");
+}
+
+TEST_F(ActionLogTest, AMissingLogFolderIsMadeAndTheFileOpenedAtOnce)
+{
+    ASSERT_FALSE(dir.Exists("Log"));
+    ActionLog log;
+    EXPECT_EQ(log.Open(dir.Path()), 1);
+    EXPECT_TRUE(log.IsOpen());
+    EXPECT_TRUE(dir.Exists(name));
+}
+
+TEST_F(ActionLogTest, AClosedLogDropsLinesAndCreatesNothing)
+{
+    ActionLog log;
+    EXPECT_EQ(log.Write(1, "dropped"), 0);
+    EXPECT_FALSE(dir.Exists("Log"));
+}
+
+TEST_F(ActionLogTest, OpeningTwiceKeepsTheFirstFile)
+{
+    ActionLog log;
+    log.Open(dir.Path());
+    log.Write(1, "first");
+    clock.AdvanceSeconds(86400);
+    log.Open(dir.Path());
+    log.Write(1, "second");
+    log.Close();
+    EXPECT_FALSE(dir.Exists("Log/LogAction20260306.txt"));
+    EXPECT_NE(dir.ReadFile(name).find("second"), std::string::npos);
+}
+
+TEST_F(ActionLogTest, ReopeningAppends)
+{
+    {
+        ActionLog log;
+        log.Open(dir.Path());
+        log.Write(1, "one");
+    }
+    ActionLog log;
+    log.Open(dir.Path());
+    log.Write(1, "two");
+    log.Close();
+    const std::string text = dir.ReadFile(name);
+    EXPECT_LT(text.find("one"), text.find("two"));
+}
+
+TEST_F(ActionLogTest, ALongMessageIsCutAndStillEndsItsLine)
+{
+    ActionLog log;
+    log.Open(dir.Path());
+    log.Write(1, "%s", std::string(5000, 'x').c_str());
+    log.Close();
+    const std::string text = dir.ReadFile(name);
+    EXPECT_EQ(text.size(), 999u);
+    EXPECT_EQ(text.substr(text.size() - 3), " \r\n");
+}
+
+TEST_F(ActionLogTest, LinesOfTwoThreadsNeverInterleave)
+{
+    ActionLog log;
+    log.Open(dir.Path());
+    auto writer = [&log](char c) {
+        for (int i = 0; i < 500; ++i)
+            log.Write(0, "%s", std::string(200, c).c_str());
+    };
+    std::thread a(writer, 'a'), b(writer, 'b');
+    a.join();
+    b.join();
+    log.Close();
+    const std::string text = dir.ReadFile(name);
+    size_t lines = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string body = text.substr(start + 20, 200);
+        EXPECT_TRUE(body == std::string(200, 'a') || body == std::string(200, 'b'));
+        start = end + 2;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1000u);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "Lib/ComFunction/MarketTimer.h"
+#include "Lib/ComFunction/TimeHelper.h"
+#include "Lib/ComFunction/TimeIntervalCounter.h"
+#include "tests/support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2026-03-05 14:07:03 UTC
+constexpr std::time_t kNow = 1772719623;
+
+class MarketTimerTest : public ::testing::Test
+{
+protected:
+    ScopedTimeZone zone{"UTC0"};
+    FakeClock clock{kNow};
+};
+
+TEST_F(MarketTimerTest, BeforeLogonTheClockIsThisComputersClock)
+{
+    MarketTimer timer;
+    EXPECT_EQ(timer.Now(), kNow);
+    EXPECT_EQ(timer.FormatTime(timer.Now()), "02:07:03 PM");
+    EXPECT_EQ(timer.GetDayStart(), kNow - (14 * 3600 + 7 * 60 + 3));
+}
+
+TEST_F(MarketTimerTest, AServerAnHourBehindShowsItsOwnWallClock)
+{
+    MarketTimer timer;
+    // The server's clock runs 10 s ahead of ours; its wall clock is one hour behind our zone.
+    timer.SetServerTime(kNow + 10, 2026, 3, 5, 13, 7, 13);
+    EXPECT_EQ(timer.Now(), kNow + 10);
+    EXPECT_EQ(timer.FormatDateTime(timer.Now()), "03/05/26 13:07:13");
+    EXPECT_EQ(timer.FormatDateTimeLong(timer.Now()), "2026/03/05 13:07:13");
+    EXPECT_EQ(timer.ToLocal(kNow), kNow - 3600);
+    EXPECT_EQ(timer.GetDayStart(), kNow + 10 - (13 * 3600 + 7 * 60 + 13));
+}
+
+TEST_F(MarketTimerTest, AServerThreeHoursAheadMakesItsOwnTimes)
+{
+    MarketTimer timer;
+    timer.SetServerTime(kNow, 2026, 3, 5, 17, 7, 3);
+    const std::time_t close = timer.MakeTime(2026, 3, 5, 16, 0, 0);
+    EXPECT_EQ(close, kNow - (67 * 60 + 3));
+    const auto tm = timer.LocalTime(close);
+    ASSERT_TRUE(tm);
+    EXPECT_EQ(tm->tm_hour, 16);
+    EXPECT_EQ(tm->tm_min, 0);
+}
+
+TEST_F(MarketTimerTest, DaylightSavingIsLeftToTheRunTime)
+{
+    ScopedTimeZone eastern{"EST5EDT,M3.2.0,M11.1.0"};
+    MarketTimer timer;
+    // 2026-07-01 is in summer time: 9:30 EDT is 13:30 UTC.
+    timer.SetServerTime(1782912600, 2026, 7, 1, 9, 30, 0);
+    EXPECT_EQ(timer.MakeTime(2026, 7, 1, 9, 30, 0), 1782912600);
+    EXPECT_EQ(timer.MakeTime(2026, 1, 5, 9, 30, 0), 1767623400); // 14:30 UTC in winter
+}
+
+struct ClockText
+{
+    int hour, minute, second;
+    const char* twelve;
+    const char* twentyFour;
+};
+
+TEST_F(MarketTimerTest, FormatTimeInBothDisplays)
+{
+    const ClockText cases[] = {
+        {0, 5, 9, "12:05:09 AM", "00:05:09"},
+        {12, 0, 0, "12:00:00 PM", "12:00:00"},
+        {13, 7, 0, "01:07:00 PM", "13:07:00"},
+        {11, 59, 59, "11:59:59 AM", "11:59:59"},
+    };
+    MarketTimer timer;
+    for (const ClockText& c : cases) {
+        const std::time_t t = timer.MakeTime(2026, 3, 5, c.hour, c.minute, c.second);
+        timer.Set24Hour(false);
+        EXPECT_EQ(timer.FormatTime(t), c.twelve);
+        EXPECT_EQ(timer.FormatTimeClock(t, false), c.twelve);
+        timer.Set24Hour(true);
+        EXPECT_EQ(timer.FormatTime(t), c.twentyFour);
+        EXPECT_EQ(timer.FormatTimeClock(t, true), c.twentyFour);
+    }
+    const std::time_t t = timer.MakeTime(2026, 3, 5, 13, 7, 0);
+    EXPECT_EQ(timer.FormatDateTimeClock(t, true), "03/05/26 13:07:00");
+    EXPECT_EQ(timer.FormatDateTimeClock(t, false), "03/05/26 01:07:00 PM");
+    EXPECT_EQ(timer.Format(t, "%Y%m%d"), "20260305");
+}
+
+TEST_F(MarketTimerTest, TimeZeroIsNoTime)
+{
+    MarketTimer timer;
+    EXPECT_EQ(timer.FormatDateTime(0), "");
+    EXPECT_EQ(timer.FormatDateTimeLong(0), "");
+    EXPECT_EQ(timer.Format(0, "%H"), "");
+}
+
+TEST_F(MarketTimerTest, MarketHoursIncludeBothEnds)
+{
+    TimeHelper& helper = TimeHelper::GetInstance();
+    MarketTimer& timer = helper.Timer();
+    struct Moment
+    {
+        int hour, minute, second, open;
+    } moments[] = {{9, 29, 59, 0}, {9, 30, 0, 1}, {12, 0, 0, 1}, {16, 0, 0, 1}, {16, 0, 1, 0}};
+    for (const Moment& m : moments) {
+        timer.SetServerTime(kNow, 2026, 3, 5, m.hour, m.minute, m.second);
+        EXPECT_EQ(helper.IsMarketOpen(), m.open) << m.hour << ":" << m.minute << ":" << m.second;
+    }
+    EXPECT_EQ(helper.GetMarketOpen(), 34200);
+    EXPECT_EQ(helper.GetMarketClose(), 57600);
+}
+
+TEST_F(MarketTimerTest, ALogonOnTheNextDayMovesTheDayStart)
+{
+    MarketTimer timer;
+    timer.SetServerTime(kNow, 2026, 3, 5, 14, 7, 3);
+    const std::time_t first = timer.GetDayStart();
+    clock.AdvanceSeconds(86400);
+    timer.SetServerTime(kNow + 86400, 2026, 3, 6, 14, 7, 3);
+    EXPECT_EQ(timer.GetDayStart(), first + 86400);
+    EXPECT_EQ(timer.MakeTime(2026, 3, 6, 0, 0, 0), first + 86400);
+}
+
+TEST(TimeIntervalCounter, MeasuresAnIntervalInBothUnits)
+{
+    TimeIntervalCounter counter;
+    counter.Start();
+    counter.Stop();
+    EXPECT_GE(counter.GetElapsedMicroseconds(), 0);
+    EXPECT_LE(counter.GetElapsedMilliseconds(), counter.GetElapsedMicroseconds());
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/SystemClock.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// Sets this computer's clocks for a test: calendar seconds and a millisecond tick,
+// both moved only by the test. Restores the real clocks when it goes.
+class FakeClock
+{
+public:
+    explicit FakeClock(std::time_t now = 1772719623 /* 2026-03-05 14:07:03 UTC */, int64_t tickMs = 1000);
+    ~FakeClock();
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+
+    void SetNow(std::time_t now);
+    void AdvanceSeconds(int64_t seconds);
+    void AdvanceMs(int64_t ms); // moves the tick, and the calendar time by whole seconds passed
+
+    std::time_t Now() const;
+    int64_t TickMs() const;
+};
+
+// Sets the TZ environment variable for a test and restores it afterwards.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* tz);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::string m_previous;
+    bool m_had = false;
+};

@@ -1,0 +1,40 @@
+#include "tests/support/RecordingUserNotify.h"
+
+RecordingUserNotify::RecordingUserNotify()
+{
+    SetUserNotify(this);
+}
+
+RecordingUserNotify::~RecordingUserNotify()
+{
+    SetUserNotify(nullptr);
+}
+
+PromptAnswer RecordingUserNotify::Prompt(const std::string& text, const std::string& caption, PromptButtons buttons)
+{
+    m_shown.push_back({text, caption, buttons});
+    if (!m_answers.empty()) {
+        const PromptAnswer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return PromptAnswer::Ok;
+    case PromptButtons::YesNo:
+        return PromptAnswer::No;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::RetryCancel:
+        return PromptAnswer::Cancel;
+    }
+    return PromptAnswer::Cancel;
+}
+
+std::vector<std::string> RecordingUserNotify::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const Shown& s : m_shown)
+        texts.push_back(s.text);
+    return texts;
+}

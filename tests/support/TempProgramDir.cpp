@@ -1,0 +1,49 @@
+#include "tests/support/TempProgramDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+TempProgramDir::TempProgramDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "varenta-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary directory");
+    m_path = pattern + "/";
+    if (const char* home = std::getenv("VARENTA_HOME")) {
+        m_hadHome = true;
+        m_previousHome = home;
+    }
+    setenv("VARENTA_HOME", m_path.c_str(), 1);
+}
+
+TempProgramDir::~TempProgramDir()
+{
+    if (m_hadHome)
+        setenv("VARENTA_HOME", m_previousHome.c_str(), 1);
+    else
+        unsetenv("VARENTA_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void TempProgramDir::WriteFile(const std::string& name, const std::string& bytes) const
+{
+    const std::filesystem::path path = m_path + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempProgramDir::ReadFile(const std::string& name) const
+{
+    std::ifstream in(m_path + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool TempProgramDir::Exists(const std::string& name) const
+{
+    return std::filesystem::exists(m_path + name);
+}

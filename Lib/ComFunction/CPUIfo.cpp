@@ -1,0 +1,88 @@
+#include "Lib/ComFunction/CPUIfo.h"
+
+#include "core/SystemClock.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr int64_t kSampleSpacingMs = 500;
+
+struct CpuTimes
+{
+    uint64_t idle = 0;  // idle + iowait
+    uint64_t total = 0; // user through steal
+};
+
+// Process-wide: every sampler measures against the same samples. Only the
+// user-interface thread reads.
+struct Samples
+{
+    CpuTimes last;
+    int64_t lastTick = 0;
+    CpuTimes previous;
+};
+Samples g_samples;
+
+// The aggregate "cpu" line: user nice system idle iowait irq softirq steal guest
+// guest_nice, in clock ticks. Guest times are already inside user and nice, so the
+// total stops at steal. Old kernels give only the first four fields.
+std::optional<CpuTimes> ReadCpuTimes(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return std::nullopt;
+    uint64_t field[8] = {};
+    const int read = std::fscanf(file, "cpu %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64
+                                       " %" SCNu64 " %" SCNu64,
+                                 &field[0], &field[1], &field[2], &field[3], &field[4], &field[5], &field[6],
+                                 &field[7]);
+    std::fclose(file);
+    if (read < 4)
+        return std::nullopt;
+    CpuTimes times;
+    times.idle = field[3] + field[4];
+    for (uint64_t value : field)
+        times.total += value;
+    return times;
+}
+
+// 100 minus the idle share of the interval, or -1 when no time has passed between them.
+int BusyPercent(const CpuTimes& from, const CpuTimes& to)
+{
+    if (to.total <= from.total)
+        return -1;
+    const uint64_t total = to.total - from.total;
+    const uint64_t idle = to.idle > from.idle ? std::min(to.idle - from.idle, total) : 0;
+    return 100 - static_cast<int>(idle * 100 / total);
+}
+
+} // namespace
+
+CPUIfo::CPUIfo(std::string statPath) : m_statPath(std::move(statPath))
+{
+}
+
+int CPUIfo::GetCpuUsage()
+{
+    if (m_off)
+        return -1;
+    const std::optional<CpuTimes> now = ReadCpuTimes(m_statPath);
+    if (!now) {
+        m_off = true;
+        return -1;
+    }
+    const int64_t tick = SystemTickMs();
+    if (tick - g_samples.lastTick <= kSampleSpacingMs)
+        return BusyPercent(g_samples.previous, *now);
+
+    const int busy = BusyPercent(g_samples.last, *now);
+    g_samples.previous = g_samples.last;
+    g_samples.last = *now;
+    g_samples.lastTick = tick;
+    return busy;
+}

@@ -11,5 +11,3 @@ void IntmapTraits::Free(Node* node)
 {
     FreeIntNode(node);
 }
-
-template class ChainMap<IntmapTraits>;

@@ -33,8 +33,6 @@ struct IntmapTraits
     static void Free(Node* node);
 };
 
-extern template class ChainMap<IntmapTraits>;
-
 // Chained hash map with 32-bit integer keys: chain = key mod bucket count.
 class Intmap : public ChainMap<IntmapTraits>
 {

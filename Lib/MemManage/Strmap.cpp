@@ -19,5 +19,3 @@ void StrmapTraits::Free(Node* node)
 {
     FreeStrNode(node);
 }
-
-template class ChainMap<StrmapTraits>;

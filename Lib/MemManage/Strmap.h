@@ -49,8 +49,6 @@ struct StrmapTraits
     static void Free(Node* node);
 };
 
-extern template class ChainMap<StrmapTraits>;
-
 // Chained hash map with text keys of at most 29 characters: chain = HashString(key)
 // mod bucket count. Keys compare exactly, byte for byte.
 class Strmap : public ChainMap<StrmapTraits>

@@ -36,6 +36,8 @@ int FixLenMem::Init(int chunkSize, int blockSize)
     assert(chunkSize > 4 && blockSize > 1020);
     m_chunkSize = (chunkSize + kWord - 1) / kWord * kWord;
     m_blockSize = blockSize;
+    // A block without room for one chunk would make every Get grow for nothing.
+    assert(ChunksPerBlock() >= 1 && "FixLenMem block too small for one chunk");
     m_lock.Lock();
     const bool grown = GrowLocked();
     m_lock.Unlock();

@@ -1,9 +1,9 @@
 // Intmap and Strmap beside std::unordered_map on the same keys: building a map of
 // N keys (and emptying it) and looking every key up in shuffled order.
 //
-// Our inserts need no heap call per node. A lookup pays for the map's lock: its locked
-// instructions also stop independent lookups from overlapping their cache misses, which
-// is most of the gap to std::unordered_map. With 1000 buckets the chains grow with the
+// Our inserts need no heap call per node. A lookup pays for the map's lock (one
+// compare-and-swap), which is the gap to a bare std::unordered_map; StdIntLookupLocked
+// gives the standard map the same guarantee for comparison. With 1000 buckets the chains grow with the
 // key count (100 nodes each at 100,000 keys), as the maps' owners chose.
 #include "Lib/MemManage/Intmap.h"
 #include "Lib/MemManage/Strmap.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -146,6 +147,24 @@ void StdIntLookup(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
 }
 
+// The same lookups under a mutex, the guarantee our maps give their callers.
+void StdIntLookupLocked(benchmark::State& state)
+{
+    const auto& keys = Ids(static_cast<size_t>(state.range(0)));
+    const auto probes = Shuffled(keys);
+    std::unordered_map<int, void*> map;
+    std::mutex lock;
+    for (size_t i = 0; i < keys.size(); ++i)
+        map.emplace(keys[i], V(i));
+    for (auto _ : state) {
+        for (int32_t key : probes) {
+            std::lock_guard guard(lock);
+            benchmark::DoNotOptimize(map.find(key));
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
+}
+
 void StrmapInsert(benchmark::State& state)
 {
     const auto& keys = Texts(static_cast<size_t>(state.range(0)));
@@ -221,6 +240,7 @@ BENCHMARK(IntmapInsert)->Apply(MapArgs);
 BENCHMARK(StdIntInsert)->Apply(StdArgs);
 BENCHMARK(IntmapLookup)->Apply(MapArgs);
 BENCHMARK(StdIntLookup)->Apply(StdArgs);
+BENCHMARK(StdIntLookupLocked)->Apply(StdArgs);
 BENCHMARK(StrmapInsert)->Apply(MapArgs);
 BENCHMARK(StdStrInsert)->Apply(StdArgs);
 BENCHMARK(StrmapLookup)->Apply(MapArgs);

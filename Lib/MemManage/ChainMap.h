@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Lib/MemManage/ReentrantLock.h"
+
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -86,7 +88,7 @@ private:
     // A node holding key and value that links to `next`, or null when the pool is empty.
     static Node* NewNode(Key key, void* value, Node* next);
 
-    std::recursive_mutex m_lock;
+    ReentrantLock m_lock;
     uint32_t m_bucketCount = 0; // 0 = list mode
     uint32_t m_chainCount = 1;
     Node* m_listHead = nullptr;

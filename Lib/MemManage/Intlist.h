@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Lib/MemManage/ReentrantLock.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -55,7 +57,7 @@ private:
     IntlistNode* InsertBetween(IntlistNode* prev, IntlistNode* next, int32_t key, void* value);
     void Unlink(IntlistNode* node);
 
-    std::recursive_mutex m_lock;
+    ReentrantLock m_lock;
     IntlistNode* m_head = nullptr;
     IntlistNode* m_tail = nullptr;
 };

@@ -13,14 +13,12 @@ std::string ExecutablePath()
 
 std::string ProgramDirectory()
 {
-    std::string dir;
-    if (const char* home = std::getenv("VARENTA_HOME"); home && *home)
-        dir = home;
-    else
-        dir = std::filesystem::path(ExecutablePath()).parent_path().string();
+    const char* home = std::getenv("VARENTA_HOME");
+    std::string dir = home && *home ? std::string(home)
+                                    : std::filesystem::path(ExecutablePath()).parent_path().string();
     if (dir.empty())
-        dir = ".";
+        return "./";
     if (dir.back() != '/')
-        dir += '/';
+        dir.push_back('/');
     return dir;
 }

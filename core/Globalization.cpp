@@ -140,6 +140,21 @@ std::string GetLangTextDef(std::string_view key, std::string_view english)
     return text.empty() ? std::string(english) : text;
 }
 
+void CopyLangText(std::string& text, std::string_view key)
+{
+    std::string translated = GetLangText(key);
+    if (!translated.empty())
+        text = std::move(translated);
+}
+
+void FormatLangTextAffix(std::string& text, std::string_view key, std::string_view affix, bool before)
+{
+    const std::string translated = GetLangText(key);
+    if (translated.empty())
+        return;
+    text = before ? std::string(affix) + translated : translated + std::string(affix);
+}
+
 void FreeLangTexts()
 {
     g_texts.clear();

@@ -52,6 +52,11 @@ inline std::string GetLangTextDefStr(const std::string& key, const std::string& 
 {
     return GetLangTextDef(key, english);
 }
+// Replaces `text`, the caller's English, with the key's text when there is one.
+void CopyLangText(std::string& text, std::string_view key);
+// Replaces `text` with the key's text joined directly to `affix`, the affix first
+// when `before` is set; leaves `text` as it is when the key has no text.
+void FormatLangTextAffix(std::string& text, std::string_view key, std::string_view affix, bool before);
 // Forgets every text; called at exit, after which no text may be asked for.
 void FreeLangTexts();
 

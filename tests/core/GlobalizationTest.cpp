@@ -120,6 +120,24 @@ TEST_F(GlobalizationTest, AnEmptyTextKeepsTheEnglishOne)
     EXPECT_EQ(GetLangTextDef("missing", "Missing"), "Missing");
 }
 
+TEST_F(GlobalizationTest, AffixesJoinBeforeOrAfterTheText)
+{
+    LoadLines(u"section = Sektion\nbook = Buch\n");
+    std::string section = "Section  1", book = "ISLD  Book", missing = "Missing";
+    FormatLangTextAffix(section, "section", "  1", false);
+    FormatLangTextAffix(book, "book", "ISLD  ", true);
+    FormatLangTextAffix(missing, "nothing", "x", true);
+    EXPECT_EQ(section, "Sektion  1");
+    EXPECT_EQ(book, "ISLD  Buch");
+    EXPECT_EQ(missing, "Missing");
+
+    std::string copied = "Book";
+    CopyLangText(copied, "book");
+    EXPECT_EQ(copied, "Buch");
+    CopyLangText(copied, "nothing");
+    EXPECT_EQ(copied, "Buch");
+}
+
 TEST_F(GlobalizationTest, BuiltInEnglishReadsNoFile)
 {
     dir.WriteFile("X409.lng", Utf16LeBytes(u"ok = never\n"));

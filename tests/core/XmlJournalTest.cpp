@@ -1,0 +1,261 @@
+// The journal machinery shared by both journals, driven through the order-activity one.
+#include "core/XmlJournal.h"
+
+#include "core/ActionLog.h"
+#include "core/DBLogHelper.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
+const std::string kFile = "Log/LogOrderActive20260305.xml";
+
+class XmlJournalTest : public ::testing::Test
+{
+protected:
+    XmlJournalTest() { dir.WriteFile("Log/.keep", ""); }
+
+    // OrderActive records in the file on disk; -1 when it cannot be read.
+    int RecordsOnDisk(const std::string& file = kFile) const
+    {
+        TiXmlDocument document;
+        if (!document.LoadFile(dir.File(file)))
+            return -1;
+        const TiXmlElement* list = document.RootElement() ? document.RootElement()->FirstChildElement("OrderActives")
+                                                          : nullptr;
+        int count = 0;
+        for (const TiXmlElement* e = list ? list->FirstChildElement("OrderActive") : nullptr; e;
+             e = e->NextSiblingElement("OrderActive"))
+            ++count;
+        return count;
+    }
+
+    void Append(DBLogHelper& journal, int orderId = 1)
+    {
+        OrderActiveEntry entry;
+        entry.orderId = orderId;
+        journal.Append(entry);
+    }
+
+    std::vector<std::string> LogFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("Log")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScopedTimeZone zone{"UTC0"};
+    FakeClock clock{kNow};
+    TempProgramDir dir;
+};
+
+TEST_F(XmlJournalTest, ADayWithoutAFileStartsAnEmptyJournal)
+{
+    DBLogHelper journal;
+    EXPECT_EQ(journal.Open(dir.Path()), 1);
+    EXPECT_EQ(journal.Path(), dir.File(kFile));
+    EXPECT_EQ(dir.ReadFile(kFile), "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n"
+                                   "<LogOrderActive>\n"
+                                   "    <OrderActives />\n"
+                                   "</LogOrderActive>\n");
+}
+
+// Each step moves the clock, then appends records or runs the timer, then checks the
+// records on disk.
+struct Step
+{
+    int advanceMs;
+    int appends; // 0: a timer call
+    int onDisk;
+};
+
+struct TimingCase
+{
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const TimingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XmlJournalTiming : public XmlJournalTest, public ::testing::WithParamInterface<TimingCase>
+{
+};
+
+TEST_P(XmlJournalTiming, SavesFollowTheDeferralRule)
+{
+    DBLogHelper journal; // last save: now
+    journal.Open(dir.Path());
+    int step = 0;
+    for (const Step& s : GetParam().steps) {
+        clock.AdvanceMs(s.advanceMs);
+        if (s.appends == 0)
+            journal.SaveDeferred(0);
+        for (int i = 0; i < s.appends; ++i)
+            Append(journal);
+        EXPECT_EQ(RecordsOnDisk(), s.onDisk) << "step " << step;
+        ++step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlJournalTiming,
+    ::testing::Values(
+        TimingCase{"NothingBeforeASecondThenTheTimer", {{0, 1, 0}, {0, 0, 0}, {999, 0, 0}, {1, 0, 1}}},
+        TimingCase{"AfterAQuietSecondAtOnce", {{1000, 1, 1}}},
+        TimingCase{"ThreeInASecondGoTogether", {{1000, 1, 1}, {100, 3, 1}, {400, 0, 1}, {500, 0, 4}}},
+        TimingCase{"TheTenthOfABurstWritesAll", {{0, 9, 0}, {0, 1, 10}, {0, 3, 10}, {1000, 0, 13}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XmlJournalTest, ATimerWithNothingPendingLeavesTheFileAlone)
+{
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    dir.WriteFile(kFile, "changed by hand");
+    clock.AdvanceSeconds(60);
+    journal.SaveDeferred(0);
+    EXPECT_EQ(dir.ReadFile(kFile), "changed by hand");
+}
+
+TEST_F(XmlJournalTest, AClockSetBackDoesNotHoldRecordsBack)
+{
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    clock.SetNow(kNow - 3600);
+    Append(journal);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+}
+
+TEST_F(XmlJournalTest, AnUnreadableFileIsMovedAsideAndANewOneStarted)
+{
+    const std::string broken = "<?xml version=\"1.0\" ?><LogOrderActive><OrderActives><OrderActive><accid>7";
+    dir.WriteFile(kFile, broken);
+    GetActionLog().Open(dir.Path());
+    {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        clock.AdvanceSeconds(1);
+        Append(journal);
+    }
+    GetActionLog().Close();
+
+    const std::string aside = kFile + ".20260305140703.bad";
+    EXPECT_EQ(dir.ReadFile(aside), broken);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    EXPECT_NE(log.find("Journal " + dir.File(kFile) + " cannot be read ("), std::string::npos) << log;
+    EXPECT_NE(log.find("moved to " + dir.File(aside)), std::string::npos) << log;
+}
+
+TEST_F(XmlJournalTest, AnEmptyFileIsMovedAsideToo)
+{
+    dir.WriteFile(kFile, "");
+    dir.WriteFile(kFile + ".20260305140703.bad", "earlier");
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    EXPECT_EQ(dir.ReadFile(kFile + ".20260305140703.bad"), "earlier");
+    EXPECT_TRUE(dir.Exists(kFile + ".20260305140703.bad.1"));
+    EXPECT_EQ(RecordsOnDisk(), 0);
+}
+
+TEST_F(XmlJournalTest, AFileWithOnlyADeclarationGetsItsRootAndList)
+{
+    dir.WriteFile(kFile, "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n<!-- nothing -->\n");
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    EXPECT_EQ(RecordsOnDisk(), 0);
+    clock.AdvanceSeconds(1);
+    Append(journal);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+}
+
+TEST_F(XmlJournalTest, ARootWithoutTheListGetsTheList)
+{
+    dir.WriteFile(kFile, "<LogOrderActive><Other>kept</Other></LogOrderActive>");
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    clock.AdvanceSeconds(1);
+    Append(journal);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+    EXPECT_NE(dir.ReadFile(kFile).find("<Other>kept</Other>"), std::string::npos);
+}
+
+TEST_F(XmlJournalTest, ASecondOpenKeepsTheSavedRecordsAndAppendsAfterThem)
+{
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    clock.AdvanceSeconds(1);
+    Append(journal, 1);
+    journal.Open(dir.Path());
+    clock.AdvanceSeconds(1);
+    Append(journal, 2);
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(dir.File(kFile)));
+    const TiXmlElement* list = document.RootElement()->FirstChildElement("OrderActives");
+    const TiXmlElement* first = list->FirstChildElement("OrderActive");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->FirstChildElement("orderid")->GetText(), "1");
+    ASSERT_NE(first->NextSiblingElement("OrderActive"), nullptr);
+    EXPECT_STREQ(first->NextSiblingElement("OrderActive")->FirstChildElement("orderid")->GetText(), "2");
+}
+
+TEST_F(XmlJournalTest, PendingRecordsAreWrittenBeforeAReopenAndAtExit)
+{
+    TempProgramDir next;
+    next.WriteFile("Log/.keep", "");
+    {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        Append(journal); // deferred: same second as the last save
+        EXPECT_EQ(RecordsOnDisk(), 0);
+        journal.Open(next.Path());
+        EXPECT_EQ(RecordsOnDisk(), 1);
+        Append(journal);
+        EXPECT_EQ(next.ReadFile(kFile).find("<OrderActive>"), std::string::npos);
+    }
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(next.File(kFile)));
+    EXPECT_NE(document.RootElement()->FirstChildElement("OrderActives")->FirstChildElement("OrderActive"), nullptr);
+}
+
+TEST_F(XmlJournalTest, AFailedSaveKeepsTheRecordsForTheNextOne)
+{
+    std::filesystem::remove_all(dir.File("Log"));
+    DBLogHelper journal;
+    journal.Open(dir.Path()); // the Log folder is missing: nothing can be written
+    clock.AdvanceSeconds(1);
+    Append(journal, 1);
+    Append(journal, 2);
+    EXPECT_FALSE(dir.Exists(kFile));
+
+    std::filesystem::create_directory(dir.File("Log"));
+    clock.AdvanceSeconds(1);
+    journal.SaveDeferred(0);
+    EXPECT_EQ(RecordsOnDisk(), 2);
+    const std::string text = dir.ReadFile(kFile);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>", 0), 0u);
+}
+
+TEST_F(XmlJournalTest, SavesLeaveNoTemporaryFile)
+{
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    clock.AdvanceSeconds(1);
+    Append(journal);
+    EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+}
+
+} // namespace

@@ -33,9 +33,13 @@ __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...)
     char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    qDebug("%s", text);
+    // The console adds its own line end.
+    size_t end = std::min(static_cast<size_t>(std::max(length, 0)), sizeof text - 1);
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == ' '))
+        --end;
+    qDebug("%.*s", static_cast<int>(end), text);
 }
 
 bool IsServerSection(const std::string& section)

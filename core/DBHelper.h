@@ -83,8 +83,6 @@ public:
     // Replaces the rows (id, subid) by one row per text.
     int WriteGenConfigList(const std::string& id, const std::string& subid, const std::vector<std::string>& list);
 
-    const std::string& Path() const { return m_path; }
-
 private:
     DBHelper();
 

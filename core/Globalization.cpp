@@ -33,17 +33,6 @@ std::string ToUtf8(std::u16string_view text)
 }
 
 // The code becomes part of a file name, so only what a language id can be passes.
-bool IsValidTypeCode(const std::string& code)
-{
-    if (code.empty() || code.size() > 4)
-        return false;
-    for (const char c : code) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -68,7 +57,7 @@ int Globalization::Load(bool useEnglish, const std::string& typeCode, const std:
         UseEnglish();
         return 0;
     }
-    if (!IsValidTypeCode(typeCode)) {
+    if (!IsLanguageTypeCode(typeCode)) {
         GetActionLog().Write(1, "Language code \"%.32s\" is not 1 to 4 hexadecimal digits; using English",
                              typeCode.c_str());
         UseEnglish();
@@ -158,4 +147,16 @@ void FormatLangTextAffix(std::string& text, std::string_view key, std::string_vi
 void FreeLangTexts()
 {
     g_texts.clear();
+}
+
+bool IsLanguageTypeCode(const std::string& code)
+{
+    if (code.empty() || code.size() > 4)
+        return false;
+    for (const char c : code) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex)
+            return false;
+    }
+    return true;
 }

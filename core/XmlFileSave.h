@@ -4,8 +4,8 @@
 
 class TiXmlDocument;
 
-// Writes the whole document to a temporary file beside `path`, forces it to the disk
-// and renames it over `path`, so that a crash leaves either the old file or the new
-// one, never a half-written one. Returns false, leaving `path` as it was, when any
-// step fails.
-bool SaveXmlFile(const TiXmlDocument& document, const std::string& path);
+// Writes a document to a temporary file beside `path`, flushes it to the disk and
+// renames it over `path`, so that a crash or a full disk never leaves a broken file:
+// the old file stays whole until the new one is complete. The file keeps its
+// permissions. False, with the old file untouched, when any step fails.
+bool SaveXmlAtomically(const TiXmlDocument& document, const std::string& path);

@@ -155,7 +155,7 @@ bool XmlJournal::SavePending()
 
 bool XmlJournal::Write()
 {
-    if (!m_path.empty() && SaveXmlFile(*m_document, m_path)) {
+    if (!m_path.empty() && SaveXmlAtomically(*m_document, m_path)) {
         m_saveFailing = false;
         return true;
     }

@@ -1,0 +1,260 @@
+#include "core/ClientConfig.h"
+
+#include "Lib/ComFunction/TimeHelper.h"
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "core/DBLogHelper.h"
+#include "core/DBMailHelper.h"
+#include "core/Globalization.h"
+#include "core/IUserNotify.h"
+#include "core/LeadingNumber.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsOneOf(const std::string& route, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return route == name; });
+}
+
+
+} // namespace
+
+ClientConfig::ClientConfig()
+    : actionLog(GetActionLog())
+{
+    versionText = "1.60.3";
+}
+
+ClientConfig::~ClientConfig()
+{
+    actionLog.Close();
+}
+
+int ClientConfig::Init()
+{
+    GetModuleInfo();
+
+    DBHelper& db = DBHelper::GetInstance();
+    if (!db.Open(programDirectory)) {
+        ShowMessage("Please reinstall your front end or call support! QelConfig.xml Error!");
+        return -1;
+    }
+    db.ClearJournalSections();
+    DBLogHelper::GetInstance().Open(programDirectory);
+    DBMailHelper::GetInstance().Open(programDirectory);
+
+    actionLog.Open(programDirectory);
+    std::string version = versionText;
+    std::replace(version.begin(), version.end(), ',', '.');
+    actionLog.Write(1, "Version %s Client Init..", version.c_str());
+
+    const LanguageSetting language = ReadLanguageSetting();
+    Globalization::GetInstance().Load(language.useEnglish, language.typeCode, programDirectory);
+
+    uiVersion = db.GetIntDef("VERSION", "ID", 2);
+    otcRuleU = db.GetValue("MargOTCBB", "U");
+    if (otcRuleU.empty())
+        otcRuleU = "Cash";
+    otcRuleV = db.GetValue("MargOTCBB", "V");
+    if (otcRuleV.empty())
+        otcRuleV = "Cash";
+
+    ReadHeartbeat();
+
+    ecnSign = db.GetInt("ECNCFG", "SIGN") != 0 ? 1 : 0;
+    ecnIgnoreOn = db.GetInt("ECNCFG", "IsIgnore");
+    for (size_t i = 0; i < ecnIgnoreCodes.size(); ++i)
+        ecnIgnoreCodes[i] = db.GetValue("ECNCFG", "IGNORE" + std::to_string(i)).substr(0, 4);
+    isbNumber = db.GetInt("ECNCFG", "ISBNUM");
+    acaNumber = db.GetInt("ECNCFG", "ACANUM");
+    db.LoadEcnList(ecnNames);
+
+    l2Grid = db.GetInt("Level2", "Grid");
+    for (size_t i = 0; i < l2BandColours.size(); ++i)
+        l2BandColours[i] = static_cast<uint32_t>(db.GetInt("L2Color", "Brand" + std::to_string(i)));
+    l2Font = db.GetValue("Level2", "Font").substr(0, 49);
+    l2ColorBand = db.GetDouble("Level2", "ColorBand");
+
+    // The symbol table is created and its special-maintenance set loaded here; then
+    // the three default orders are read from DEFORDQ, DEFORDN and DEFORDO/Global.
+
+    defOrderFlags = db.GetInt("DEFORDFLG", "Global");
+    defOrderPcent = db.GetDouble("DEFORDPRG", "Pcent");
+    defOrderDollar = db.GetDouble("DEFORDPRG", "Dollar");
+
+    if (auto title = db.GetValueBuf("Frame", "Title", 60))
+        mainTitle = *title;
+    if (auto define = db.GetValueBuf("EndKey", "Define", 50))
+        endKeyDefine = *define;
+
+    // The quote-analysis plug-in loads here, then the alert engine is created.
+
+    agreementHost = db.GetValue("AGREEMENT", "DOMAIN");
+    agreementPort = db.GetInt("AGREEMENT", "PORT");
+    cfdLabel = "CFD";
+    return 0;
+}
+
+ClientConfig::LanguageSetting ClientConfig::ReadLanguageSetting()
+{
+    DBHelper& db = DBHelper::GetInstance();
+    LanguageSetting setting;
+    const std::string id = db.GetValue("LANGUAGE", "ID");
+    if (id.empty()) {
+        db.SetValue("LANGUAGE", "ID", "1");
+        setting.useEnglish = false;
+    } else {
+        setting.useEnglish = LeadingInt(id).value_or(0) <= 0;
+    }
+    setting.typeCode = db.GetValue("LANGUAGE", "TYPE_CODE");
+    if (!IsLanguageTypeCode(setting.typeCode)) {
+        setting.useEnglish = true;
+        setting.typeCode.clear();
+    }
+    return setting;
+}
+
+void ClientConfig::ReadHeartbeat()
+{
+    // "interval|misses"; a number that cannot be read keeps its initial value.
+    const std::string value = DBHelper::GetInstance().GetValue("Connection", "HeartBeat");
+    size_t used = 0;
+    if (const auto interval = LeadingInt(value, &used)) {
+        heartbeatInterval = *interval;
+        if (used < value.size() && value[used] == '|') {
+            if (const auto misses = LeadingInt(std::string_view(value).substr(used + 1)))
+                heartbeatMissLimit = *misses;
+        }
+    }
+    if (heartbeatInterval < 5 || heartbeatInterval > 100)
+        heartbeatInterval = 10;
+    if (heartbeatMissLimit < 3 || heartbeatMissLimit > 100)
+        heartbeatMissLimit = 10;
+}
+
+int ClientConfig::IsEcnRoute(const std::string& route) const
+{
+    return ecnNames.count(route) ? 1 : 0;
+}
+
+int ClientConfig::IsEcnRouteCode(const char code[4]) const
+{
+    return IsEcnRoute(std::string(code, strnlen(code, 4)));
+}
+
+int ClientConfig::IsExchangeRoute(const std::string& route)
+{
+    return IsOneOf(route, {"ISI", "DOT", "HELF", "ARCX", "ARCA", "ARCB"}) ? 1 : 0;
+}
+
+int ClientConfig::IsNasdaqRoute(const std::string& route)
+{
+    return IsOneOf(route, {"SMTG", "SOES", "INET", "ISLD", "NSDQ"}) ? 1 : 0;
+}
+
+int ClientConfig::IsOesoRoute(const std::string& route)
+{
+    return route == "OESO" ? 1 : 0;
+}
+
+int ClientConfig::IsMMRoute(const std::string& route) const
+{
+    if (route.empty())
+        return 0;
+    return IsEcnRoute(route) || IsExchangeRoute(route) || IsNasdaqRoute(route) || IsOesoRoute(route) ? 0 : 1;
+}
+
+std::string ClientConfig::GetOptionExchangeName(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'A': return "NSE";
+    case 'B': return "BOE";
+    case 'C': return "CBO";
+    case 'H': return "IST";
+    case 'I': return "ISE";
+    case 'M': return "MOE";
+    case 'N': return "ACA";
+    case 'Q': return "NSD";
+    case 'T': return "NBX";
+    case 'W': return "CC2";
+    case 'X': return "PSE";
+    default: return std::string(1, letter);
+    }
+}
+
+int ClientConfig::IsTestSymbol(const std::string& symbol)
+{
+    if (symbol.find("TEST") != std::string::npos)
+        return 1;
+    return symbol.size() == 5 && symbol.compare(2, 3, "ZZT") == 0 ? 1 : 0;
+}
+
+const char* ClientConfig::GetSocketErrorText(int code)
+{
+    switch (code) {
+    case 10014: return "The lpSockAddrLen argument was invalid: the lpSockAddr buffer was too small to accommodate the peer address.";
+    case 10022: return "The socket has not been bound with Bind.";
+    case 10024: return "No more file descriptors are available.";
+    case 10035: return "The socket is marked as nonblocking and the ReceiveFrom operation would block.";
+    case 10036: return "A blocking Windows Sockets operation is in progress.";
+    case 10038: return "The descriptor is not a socket.";
+    case 10040: return "The datagram was too large to fit into the specified buffer and was truncated.";
+    case 10041: return "The specified port is the wrong type for this socket.";
+    case 10043: return "The specified port is not supported.";
+    case 10044: return "The specified socket type is not supported in this address family.";
+    case 10045: return "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.";
+    case 10047: return "The specified address family is not supported.";
+    case 10048: return "The specified address is already in use. (See the SO_REUSEADDR socket option under SetSockOpt.)";
+    case 10050: return "The Windows Sockets implementation detected that the network subsystem failed";
+    case 10053: return "The virtual circuit was aborted due to timeout or other failure.";
+    case 10054: return "The virtual circuit was reset by the remote side. ";
+    case 10055: return "No buffer space is available. The socket cannot be created.";
+    case 10057: return "The socket is not connected (SOCK_STREAM only).";
+    case 10058: return "The socket has been shut down; it is not possible to call ReceiveFrom on a socket after ShutDown has been invoked with nHow set to 0 or 2.";
+    case 10093: return "A successful AfxSocketInit must occur before using this API.";
+    default: return "Can't connect to server!";
+    }
+}
+
+int ClientConfig::AllocBasketOrderID()
+{
+    const std::time_t dayStart = GetMarketTimer().GetDayStart();
+    std::tm tm{};
+    localtime_r(&dayStart, &tm);
+    char day[40];
+    std::snprintf(day, sizeof day, "%02d%02d%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+
+    DBHelper& db = DBHelper::GetInstance();
+    TiXmlElement* ids = db.FindSection("IDConfig");
+    if (!ids)
+        return 0;
+    int id = 1;
+    const char* date = ids->Attribute("Date");
+    if (!date || std::strcmp(date, day) != 0) {
+        ids->RemoveAttribute("Date");
+        ids->RemoveAttribute("BasketOrderID");
+        ids->SetAttribute("Date", day);
+    } else {
+        int last = 0;
+        ids->QueryIntAttribute("BasketOrderID", &last);
+        // A hand-edited counter at the limit starts again rather than overflow.
+        id = last < INT_MAX ? last + 1 : 1;
+    }
+    ids->SetAttribute("BasketOrderID", id);
+    db.Save();
+    return id;
+}
+
+ClientConfig& GetClientConfig()
+{
+    static ClientConfig config;
+    return config;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Lib/ComFunction/Config.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+class ActionLog;
+
+// The one configuration and session object of the client: the settings read at
+// start-up, the session values of the logon, the shared objects and small lookups.
+//
+// Members that join with the subsystems that own their types:
+//   routeCfg, cfdRouteCfg (route tables); defOrderListed, defOrderOther,
+//   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
+//   market lists); mailList; analyserModule (the quote-analysis plug-in).
+// Their Init steps are marked in ClientConfig::Init; Cleanup, which frees them at
+// exit, arrives with them.
+class ClientConfig : public Config
+{
+public:
+    // One server of the logon reply's list.
+    struct ServerEntry
+    {
+        uint8_t kind = 0;
+        uint32_t address = 0; // IPv4, first number in the lowest byte
+        uint16_t port = 0;
+    };
+
+    // The language choice of the settings, checked before it names a file.
+    struct LanguageSetting
+    {
+        bool useEnglish = true; // built-in English texts
+        std::string typeCode;   // 1 to 4 hexadecimal digits, or empty with useEnglish
+    };
+
+    static constexpr int kMaxServers = 100;
+    static constexpr uint32_t kGrey = 100 | 100 << 8 | 100 << 16; // 0x00BBGGRR
+
+    ClientConfig();
+    ~ClientConfig() override;
+    ClientConfig(const ClientConfig&) = delete;
+    ClientConfig& operator=(const ClientConfig&) = delete;
+
+    // Start-up of the core: 0 when start-up may go on, -1 (after telling the user)
+    // when the settings file cannot be loaded.
+    int Init();
+
+    // LANGUAGE/ID and LANGUAGE/TYPE_CODE. An empty ID is written back as "1". A code
+    // that is not 1 to 4 hexadecimal digits selects the built-in English texts.
+    LanguageSetting ReadLanguageSetting();
+
+    // Route classes of a route name.
+    int IsEcnRoute(const std::string& route) const;
+    // The same for a route packed in four bytes, cut at the first zero byte.
+    int IsEcnRouteCode(const char code[4]) const;
+    static int IsExchangeRoute(const std::string& route);
+    static int IsNasdaqRoute(const std::string& route);
+    static int IsOesoRoute(const std::string& route);
+    // A market-maker route: given, and none of the classes above.
+    int IsMMRoute(const std::string& route) const;
+
+    std::map<std::string, int>& GetEcnMap() { return ecnNames; }
+
+    // Three-letter option exchange name of a one-letter code; other letters come back as themselves.
+    static std::string GetOptionExchangeName(char letter);
+    static int IsTestSymbol(const std::string& symbol);
+    // Text of a socket error code of the quote connection's connect.
+    static const char* GetSocketErrorText(int code);
+
+    // The next basket order id of the market day; 0 without IDConfig in the settings.
+    int AllocBasketOrderID();
+    int NewBasketOrderID() { return AllocBasketOrderID(); }
+
+    std::map<int, std::string> routeIdLines; // route id 0..100 to its line text
+    int32_t researchPanelOn = 1;
+    std::map<int, int> downloadProgress; // message code to progress value
+    std::string cfdLabel;
+    std::string agreementHost;
+    int32_t agreementPort = 0;
+    std::string agreementPage;
+    uint8_t agreementClosed = 0;
+    ActionLog& actionLog;
+    int32_t uiVersion = 0;
+    int32_t tradeWndLinkage = 0;
+    std::string otcRuleU = "Cash";
+    std::string otcRuleV = "Cash";
+    int32_t arrowKeys = 0;
+    std::string serverLineLabel;
+    std::string userName;
+    std::string firmName;
+    std::array<uint8_t, 20> scrambledPassword{};
+    int32_t heartbeatInterval = 5;
+    int32_t heartbeatMissLimit = 3;
+    int32_t screenFileForm = 0;
+    uint8_t serverCount = 0;
+    std::array<ServerEntry, kMaxServers> serverList{};
+    std::string mainTitle; // at most 59 characters
+    int32_t leverageAlertLevel = 40;
+    int32_t l2Grid = 0;
+    std::string l2Font; // at most 49 characters
+    double l2ColorBand = 0;
+    int32_t ecnIgnoreOn = 1;
+    std::array<std::string, 5> ecnIgnoreCodes; // at most 4 characters each
+    std::array<uint32_t, 8> l2BandColours{kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey};
+    int32_t tickerWindowLimit = 5;
+    std::string endKeyDefine; // at most 49 characters
+    int32_t defOrderFlags = 0;
+    double defOrderPcent = 0;
+    double defOrderDollar = 0;
+    int32_t pnlUseAvgPx = 0;
+    int32_t pnlUseYClosePx = 0;
+    int32_t pnlUseL1AskBidPx = 0;
+    int32_t pnlUseLastPx = 0;
+    int32_t windowSequence = 0;
+    int32_t unreadMail = 0;
+    double valueFactor = 1.1;
+    double priceThreshold = 6.0;
+    double orderFeeAllowance = 100.0;
+    int32_t feeDisplayAll = 1;
+    uint16_t orderCostPercent = 100;
+    int32_t bpMultiplier = 2;
+    int32_t overnightBpMultiplier = 2;
+    std::map<std::string, int> ecnNames; // ECN route name to number
+    int32_t ecnSign = 1;
+    int32_t isbNumber = 0;
+    int32_t acaNumber = 5;
+    int32_t mouseClickMode = 0;
+    int32_t acctTraderOrder = 0;
+
+private:
+    void ReadHeartbeat();
+};
+
+// The process-wide configuration object.
+ClientConfig& GetClientConfig();

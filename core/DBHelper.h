@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/LocalDatabase.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+// The settings store: the whole of "QelConfig.xml" in memory. Sections are the root's
+// child elements, keys their child elements, values the keys' texts. The sections
+// SERVERS, SERVERS1 and SERVERS2 hold their value in the child "content" and take no
+// key. Reads come from memory; every write rewrites the whole file at once through a
+// temporary file, so nothing needs saving at exit. The store never adds a key.
+// User-interface thread only.
+class DBHelper
+{
+public:
+    static DBHelper& GetInstance();
+    virtual ~DBHelper();
+    DBHelper(const DBHelper&) = delete;
+    DBHelper& operator=(const DBHelper&) = delete;
+
+    // Loads directory + "QelConfig.xml" (directory ends with '/'). 1, or 0 when the
+    // file is missing, unreadable, not well-formed or without a root element.
+    int Open(const std::string& directory);
+
+    // The value, or empty when the section or key is missing.
+    std::string GetValue(const std::string& section, const std::string& key = {}) const;
+    // The value cut to `length` - 1 characters, or nothing when the section or the key
+    // is missing; unlike GetValue it takes the key as given in the SERVERS sections.
+    std::optional<std::string> GetValueBuf(const std::string& section, const std::string& key, size_t length) const;
+    int GetInt(const std::string& section, const std::string& key) const;
+    int GetIntDef(const std::string& section, const std::string& key, int def) const;
+    double GetDouble(const std::string& section, const std::string& key) const;
+
+    // Replace an existing key's value and save the file: 1 when saved. 0 for a missing
+    // section or key (nothing changes) or a failed save (the new value stays in memory
+    // and reaches the file with the next save).
+    int SetValue(const std::string& section, const std::string& key, const std::string& value);
+    int SetInt(const std::string& section, const std::string& key, int value);
+    // "%g": six significant digits.
+    int SetDouble(const std::string& section, const std::string& key, double value);
+
+    TiXmlElement* FindSection(const std::string& name) const;
+
+    // Logs the save and writes the whole document; false when the file was not written.
+    bool Save();
+
+    // Removes every child of the section and saves: 1 when saved, 0 for a missing
+    // section or a failed save.
+    int ClearSection(const std::string& name);
+    // Removes the section's children named key and saves; results as ClearSection.
+    int RemoveKeys(const std::string& section, const std::string& key);
+    // Empties the old journal sections "Mails" and "OrderActives" and saves.
+    bool ClearJournalSections();
+
+    // Configuration patches of the update client. Neither saves: the caller saves once
+    // after the last patch. A section (or key) of the same name is replaced in place;
+    // a new one goes after `afterName`, or last when afterName is empty.
+    int MergeSection(const TiXmlElement* element, const std::string& afterName);
+    int MergeKey(const TiXmlElement* element, const std::string& section, const std::string& afterName);
+
+    // Puts a copy of the section "MarketWatchs" into the existing "QelConfig_CopyTo.xml"
+    // of the program directory, right after its "MargOTCBB"; false when nothing was saved.
+    bool CopyMarketWatchs();
+
+    // The local database connection; it is never opened.
+    LocalDatabase* GetDatabase() { return &m_database; }
+
+    // The generic configuration rows of the local database (table GenConfig). Each
+    // returns 0 while the database is closed and leaves its outputs empty.
+    // Rows of id ECNLST: subid is the route name, content its number. `names` is
+    // emptied first, also when the query fails.
+    int LoadEcnList(std::map<std::string, int>& names);
+    int SaveEcnList(const std::map<std::string, int>& names);
+    // Contents of the rows (id, subid), ordered by content when sorted.
+    int ReadGenConfigList(const std::string& id, const std::string& subid, std::vector<std::string>& list, bool sorted);
+    // Replaces the rows (id, subid) by one row per text.
+    int WriteGenConfigList(const std::string& id, const std::string& subid, const std::vector<std::string>& list);
+
+private:
+    DBHelper();
+
+    // The key element of a value, or null after the debug trace.
+    TiXmlElement* FindKey(const std::string& section, const std::string& key) const;
+    bool WriteFile();
+
+    LocalDatabase m_database;
+    std::unique_ptr<TiXmlDocument> m_document;
+    TiXmlElement* m_root = nullptr;
+    std::string m_path;
+    std::string m_directory;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The number at the start of a settings text, as the C library's atoi/atof read it:
+// leading blanks skipped, an optional sign, then digits. Independent of the
+// locale, so "0.05" reads the same under every user language. Whatever follows the
+// number is ignored; `used` (when given) receives the characters consumed.
+// Integers beyond 32 bits are held at the nearest limit.
+std::optional<int32_t> LeadingInt(std::string_view text, size_t* used = nullptr);
+std::optional<double> LeadingDouble(std::string_view text);

@@ -1,0 +1,276 @@
+#include "core/ClientConfig.h"
+
+#include "Lib/ComFunction/TimeHelper.h"
+#include "core/DBHelper.h"
+#include "core/DBLogHelper.h"
+#include "core/DBMailHelper.h"
+#include "core/Globalization.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TempProgramDir.h"
+#include "tests/support/TextBytes.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
+
+std::string ShippedSettings()
+{
+    std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A small settings file: the language of the shipped file plus the given sections.
+std::string Settings(const std::string& sections)
+{
+    return "<QelConfig><LANGUAGE><ID>1</ID><TYPE_CODE>409</TYPE_CODE></LANGUAGE>" + sections + "</QelConfig>";
+}
+
+class ClientConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GetMarketTimer().SetServerTime(kNow, 2026, 3, 5, 9, 7, 3); }
+
+    int InitWith(const std::string& settings)
+    {
+        dir.WriteFile("QelConfig.xml", settings);
+        return config.Init();
+    }
+
+    ScopedTimeZone zone{"UTC0"};
+    FakeClock clock{kNow};
+    TempProgramDir dir;
+    RecordingUserNotify notify;
+    ClientConfig config;
+    DBHelper& db = DBHelper::GetInstance();
+};
+
+TEST_F(ClientConfigTest, TheShippedSettingsStartWithTheirDefaults)
+{
+    ASSERT_EQ(InitWith(ShippedSettings()), 0);
+    EXPECT_TRUE(notify.Messages().empty());
+    EXPECT_EQ(config.versionText, "1, 60, 3, 0");
+    EXPECT_EQ(config.programDirectory, dir.Path());
+    EXPECT_EQ(config.uiVersion, 2);
+    EXPECT_EQ(config.otcRuleU, "Cash");
+    EXPECT_EQ(config.otcRuleV, "Cash");
+    EXPECT_EQ(config.heartbeatInterval, 5);
+    EXPECT_EQ(config.heartbeatMissLimit, 3);
+    EXPECT_EQ(config.ecnSign, 0);
+    EXPECT_EQ(config.ecnIgnoreOn, 0);
+    EXPECT_EQ(config.ecnIgnoreCodes, (std::array<std::string, 5>{}));
+    EXPECT_TRUE(config.ecnNames.empty());
+    EXPECT_EQ(config.l2BandColours[7], 0u);
+    EXPECT_EQ(config.l2ColorBand, 0.0);
+    EXPECT_EQ(config.mainTitle, "");
+    EXPECT_EQ(config.agreementPort, 0);
+    EXPECT_EQ(config.cfdLabel, "CFD");
+    EXPECT_EQ(config.ReadLanguageSetting().typeCode, "409");
+
+    // Start-up writes its line to the action log of the day.
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    EXPECT_NE(log.find(" , Version 1. 60. 3. 0 Client Init.. \r\n"), std::string::npos) << log;
+}
+
+TEST_F(ClientConfigTest, StartUpEmptiesTheOldJournalSections)
+{
+    ASSERT_EQ(InitWith(Settings("<Mails><Mail>1</Mail></Mails><OrderActives><O/></OrderActives>")), 0);
+    const std::string file = dir.ReadFile("QelConfig.xml");
+    EXPECT_EQ(file.find("<Mail>"), std::string::npos);
+    EXPECT_EQ(file.find("<O />"), std::string::npos);
+    EXPECT_NE(file.find("<Mails />"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, ASettingsFileThatCannotBeLoadedEndsStartUp)
+{
+    const std::string shipped = ShippedSettings();
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool write;
+    } cases[] = {
+        {"missing", "", false},
+        {"empty", "", true},
+        {"truncated", shipped.substr(0, shipped.size() / 2), true},
+        {"hand-broken", "<QelConfig><LANGUAGE><ID>1</LANGUAGE></QelConfig>", true},
+        {"no root", "<?xml version=\"1.0\" ?>", true},
+    };
+    for (const Case& c : cases) {
+        TempProgramDir caseDir;
+        RecordingUserNotify caseNotify;
+        if (c.write)
+            caseDir.WriteFile("QelConfig.xml", c.text);
+        ClientConfig caseConfig;
+        EXPECT_EQ(caseConfig.Init(), -1) << c.what;
+        EXPECT_EQ(caseNotify.Texts(),
+                  std::vector<std::string>{"Please reinstall your front end or call support! QelConfig.xml Error!"})
+            << c.what;
+        EXPECT_FALSE(caseDir.Exists("Log")) << c.what;
+    }
+}
+
+TEST_F(ClientConfigTest, HeartbeatValuesOutsideTheirRangesBecomeTen)
+{
+    struct Case
+    {
+        const char* connection;
+        int interval;
+        int misses;
+    } cases[] = {
+        {"", 5, 3},
+        {"<HeartBeat>200|2</HeartBeat>", 10, 10},
+        {"<HeartBeat>7</HeartBeat>", 7, 3},
+        {"<HeartBeat>7|50</HeartBeat>", 7, 50},
+        {"<HeartBeat>100|100</HeartBeat>", 100, 100},
+        {"<HeartBeat>4|101</HeartBeat>", 10, 10},
+        {"<HeartBeat>abc</HeartBeat>", 5, 3},
+        {"<HeartBeat>8 | 4</HeartBeat>", 8, 3},
+        {"<HeartBeat></HeartBeat>", 5, 3},
+    };
+    for (const Case& c : cases) {
+        ClientConfig fresh;
+        dir.WriteFile("QelConfig.xml", Settings(std::string("<Connection>") + c.connection + "</Connection>"));
+        ASSERT_EQ(fresh.Init(), 0);
+        EXPECT_EQ(fresh.heartbeatInterval, c.interval) << c.connection;
+        EXPECT_EQ(fresh.heartbeatMissLimit, c.misses) << c.connection;
+    }
+}
+
+TEST_F(ClientConfigTest, MissingAndEmptySettingsFallBackToTheirDefaults)
+{
+    ASSERT_EQ(InitWith(Settings("<VERSION><ID></ID></VERSION><MargOTCBB><U>MARGIN</U><V></V></MargOTCBB>"
+                                "<ECNCFG><SIGN>3</SIGN><IGNORE2>ABCDEF</IGNORE2><ACANUM>7</ACANUM></ECNCFG>"
+                                "<L2Color><Brand1>255</Brand1></L2Color>"
+                                "<Level2><Font>" + std::string(60, 'f') + "</Font><ColorBand>0.75</ColorBand></Level2>"
+                                "<Frame><Title>" + std::string(70, 't') + "</Title></Frame>")),
+              0);
+    EXPECT_EQ(config.uiVersion, 2);
+    EXPECT_EQ(config.otcRuleU, "MARGIN");
+    EXPECT_EQ(config.otcRuleV, "Cash");
+    EXPECT_EQ(config.ecnSign, 1);
+    EXPECT_EQ(config.ecnIgnoreCodes[2], "ABCD");
+    EXPECT_EQ(config.acaNumber, 7);
+    EXPECT_EQ(config.l2BandColours[0], 0u);
+    EXPECT_EQ(config.l2BandColours[1], 255u);
+    EXPECT_EQ(config.l2Font, std::string(49, 'f'));
+    EXPECT_EQ(config.l2ColorBand, 0.75);
+    EXPECT_EQ(config.mainTitle, std::string(59, 't'));
+    EXPECT_EQ(config.endKeyDefine, "");
+}
+
+TEST_F(ClientConfigTest, AnEmptyLanguageIdIsWrittenBackAsOne)
+{
+    dir.WriteFile("QelConfig.xml", "<QelConfig><LANGUAGE><ID></ID><TYPE_CODE>804</TYPE_CODE></LANGUAGE></QelConfig>");
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    const ClientConfig::LanguageSetting setting = config.ReadLanguageSetting();
+    EXPECT_FALSE(setting.useEnglish);
+    EXPECT_EQ(setting.typeCode, "804");
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<ID>1</ID>"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, OnlyAShortHexadecimalLanguageCodeNamesAFile)
+{
+    struct Case
+    {
+        const char* id;
+        const char* code;
+        bool useEnglish;
+        const char* typeCode;
+    } cases[] = {
+        {"1", "804", false, "804"},
+        {"1", "409", false, "409"},
+        {"2", "c0a", false, "c0a"},
+        {"0", "804", true, "804"},
+        {"-1", "804", true, "804"},
+        {"1", "", true, ""},
+        {"1", "12345", true, ""},
+        {"1", "80g", true, ""},
+        {"1", "../../tmp/x", true, ""},
+        {"1", "804/", true, ""},
+    };
+    for (const Case& c : cases) {
+        dir.WriteFile("QelConfig.xml", std::string("<QelConfig><LANGUAGE><ID>") + c.id + "</ID><TYPE_CODE>" + c.code
+                                           + "</TYPE_CODE></LANGUAGE></QelConfig>");
+        ASSERT_EQ(db.Open(dir.Path()), 1);
+        const ClientConfig::LanguageSetting setting = config.ReadLanguageSetting();
+        EXPECT_EQ(setting.useEnglish, c.useEnglish) << c.id << " " << c.code;
+        EXPECT_EQ(setting.typeCode, c.typeCode) << c.id << " " << c.code;
+    }
+}
+
+TEST_F(ClientConfigTest, RouteClasses)
+{
+    struct Case
+    {
+        const char* route;
+        int mm;
+    } cases[] = {{"ARCA", 0}, {"INET", 0}, {"OESO", 0}, {"DOT", 0}, {"NITE", 1}, {"", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(config.IsMMRoute(c.route), c.mm) << c.route;
+
+    config.GetEcnMap()["NITE"] = 0;
+    EXPECT_EQ(config.IsMMRoute("NITE"), 0);
+    EXPECT_EQ(config.IsEcnRouteCode("NITE"), 1);
+    const char packed[4] = {'N', 'I', 0, 'X'};
+    EXPECT_EQ(config.IsEcnRouteCode(packed), 0);
+}
+
+TEST_F(ClientConfigTest, TestSymbolsAndOptionExchanges)
+{
+    struct Case
+    {
+        const char* symbol;
+        int test;
+    } cases[] = {{"XTESTX", 1}, {"TEST", 1}, {"ABZZT", 1}, {"ABCZZT", 0}, {"ZZTAB", 0}, {"IBM", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ClientConfig::IsTestSymbol(c.symbol), c.test) << c.symbol;
+
+    EXPECT_EQ(ClientConfig::GetOptionExchangeName('c'), "CBO");
+    EXPECT_EQ(ClientConfig::GetOptionExchangeName('X'), "PSE");
+    EXPECT_EQ(ClientConfig::GetOptionExchangeName('Z'), "Z");
+    EXPECT_STREQ(ClientConfig::GetSocketErrorText(10054), "The virtual circuit was reset by the remote side. ");
+    EXPECT_STREQ(ClientConfig::GetSocketErrorText(1), "Can't connect to server!");
+}
+
+TEST_F(ClientConfigTest, BasketOrderIdsCountWithinTheMarketDay)
+{
+    ASSERT_EQ(InitWith(Settings("<IDConfig Date=\"03052026\" BasketOrderID=\"41\" />")), 0);
+    EXPECT_EQ(config.AllocBasketOrderID(), 42);
+    EXPECT_EQ(config.NewBasketOrderID(), 43);
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03052026\" BasketOrderID=\"43\" />"), std::string::npos);
+
+    GetMarketTimer().SetServerTime(kNow + 86400, 2026, 3, 6, 9, 7, 3);
+    EXPECT_EQ(config.AllocBasketOrderID(), 1);
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"1\" />"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, WithoutIdConfigThereIsNoBasketOrderId)
+{
+    ASSERT_EQ(InitWith(Settings("")), 0);
+    EXPECT_EQ(config.AllocBasketOrderID(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClientConfigTest, StartUpOpensTheJournalsAndLoadsTheLanguage)
+{
+    dir.WriteFile("X804.lng", Utf16LeBytes(u"c_ comment\r\nlogin = \u767b\u5f55\r\n"));
+    dir.WriteFile("QelConfig.xml", "<QelConfig><LANGUAGE><ID>1</ID><TYPE_CODE>804</TYPE_CODE></LANGUAGE></QelConfig>");
+    ASSERT_EQ(config.Init(), 0);
+    EXPECT_FALSE(IsEnglishUI());
+    EXPECT_EQ(GetLangText("login"), "\xe7\x99\xbb\xe5\xbd\x95");
+    EXPECT_EQ(DBLogHelper::GetInstance().Path(), dir.Path() + "Log/LogOrderActive20260305.xml");
+    EXPECT_EQ(DBMailHelper::GetInstance().Path(), dir.Path() + "Log/LogMail20260305.xml");
+    Globalization::GetInstance().Load(true, "409", dir.Path());
+}
+
+} // namespace

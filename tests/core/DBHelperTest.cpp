@@ -1,0 +1,413 @@
+#include "core/DBHelper.h"
+
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSettings = R"(<?xml version="1.0" ?>
+<QelConfig>
+    <Connection>
+        <HeartBeat>5|3</HeartBeat>
+        <Empty></Empty>
+        <Text>abc</Text>
+        <Number>  -42xyz</Number>
+        <Huge>99999999999</Huge>
+    </Connection>
+    <SERVERS>
+        <content>order.example|7000|1|quote.example|7001|desk</content>
+    </SERVERS>
+    <SERVERS1>
+        <content></content>
+    </SERVERS1>
+    <Level2>
+        <ColorBand>0</ColorBand>
+        <Font>Arial,-11,0,400,0,0</Font>
+    </Level2>
+    <MargOTCBB>
+        <U>Cash</U>
+    </MargOTCBB>
+    <MarketWatchs>
+        <Watch name="tech" />
+    </MarketWatchs>
+    <Mails>
+        <Mail>hello</Mail>
+    </Mails>
+    <OrderActives>
+        <Order id="1" />
+    </OrderActives>
+    <Alerts>
+        <Item>1</Item>
+        <Keep>2</Keep>
+        <Item>3</Item>
+    </Alerts>
+</QelConfig>
+)";
+
+class DBHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Load(kSettings); }
+
+    void Load(const std::string& text)
+    {
+        dir.WriteFile("QelConfig.xml", text);
+        ASSERT_EQ(db.Open(dir.Path()), 1);
+    }
+
+    std::string File() const { return dir.ReadFile("QelConfig.xml"); }
+
+    std::vector<std::string> FileNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // The names of the root's (or a section's) child elements, in order.
+    static std::vector<std::string> ChildNames(const TiXmlElement* parent)
+    {
+        std::vector<std::string> names;
+        for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
+            names.push_back(e->ValueStr());
+        return names;
+    }
+
+    std::vector<std::string> SavedSections() const
+    {
+        TiXmlDocument saved;
+        saved.LoadFile(dir.File("QelConfig.xml"));
+        return ChildNames(saved.RootElement());
+    }
+
+    TempProgramDir dir;
+    DBHelper& db = DBHelper::GetInstance();
+};
+
+TEST_F(DBHelperTest, ValuesAreReadFromMemory)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Connection", "HeartBeat", "5|3"},
+        {"Connection", "Empty", ""},
+        {"Connection", "Missing", ""},
+        {"Missing", "HeartBeat", ""},
+        {"connection", "HeartBeat", ""}, // names compare with case
+        // The server sections give their content whatever key is passed.
+        {"SERVERS", "", "order.example|7000|1|quote.example|7001|desk"},
+        {"SERVERS", "HeartBeat", "order.example|7000|1|quote.example|7001|desk"},
+        {"SERVERS1", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db.GetValue(c.section, c.key), c.value) << c.section << "/" << c.key;
+}
+
+TEST_F(DBHelperTest, NumbersAreTheLeadingNumberOfTheText)
+{
+    struct Case
+    {
+        const char* key;
+        int asInt;
+        int withDefault7;
+    } cases[] = {
+        {"HeartBeat", 5, 5},
+        {"Number", -42, -42},
+        {"Text", 0, 0},
+        {"Empty", 0, 7},
+        {"Missing", 0, 7},
+        {"Huge", 2147483647, 2147483647},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db.GetInt("Connection", c.key), c.asInt) << c.key;
+        EXPECT_EQ(db.GetIntDef("Connection", c.key, 7), c.withDefault7) << c.key;
+    }
+    EXPECT_EQ(db.GetDouble("Connection", "Number"), -42.0);
+    EXPECT_EQ(db.GetDouble("Connection", "Text"), 0.0);
+}
+
+TEST_F(DBHelperTest, GetValueBufCutsToTheBufferAndTakesTheKeyAsGiven)
+{
+    EXPECT_EQ(db.GetValueBuf("Level2", "Font", 6), "Arial");
+    EXPECT_EQ(db.GetValueBuf("Level2", "Font", 100), "Arial,-11,0,400,0,0");
+    EXPECT_EQ(db.GetValueBuf("Level2", "Missing", 100), std::nullopt);
+    EXPECT_EQ(db.GetValueBuf("Missing", "Font", 100), std::nullopt);
+    EXPECT_EQ(db.GetValueBuf("SERVERS", "HeartBeat", 100), std::nullopt);
+    EXPECT_EQ(db.GetValueBuf("SERVERS", "content", 6), "order");
+}
+
+TEST_F(DBHelperTest, AValueOfAMissingKeyIsNeverWritten)
+{
+    const std::string before = File();
+    EXPECT_EQ(db.SetValue("Connection", "Missing", "1"), 0);
+    EXPECT_EQ(db.SetValue("Missing", "HeartBeat", "1"), 0);
+    EXPECT_EQ(db.SetInt("Connection", "Missing", 1), 0);
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(db.GetValue("Connection", "Missing"), "");
+}
+
+TEST_F(DBHelperTest, AWriteReplacesTheValueAndSavesTheWholeFile)
+{
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "10|4"), 1);
+    EXPECT_EQ(db.SetInt("Connection", "Empty", -3), 1);
+    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "10|4");
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "10|4");
+    EXPECT_EQ(db.GetInt("Connection", "Empty"), -3);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"QelConfig.xml"}); // no temporary file left
+}
+
+TEST_F(DBHelperTest, ServerSectionsAreWrittenThroughTheirContent)
+{
+    EXPECT_EQ(db.SetValue("SERVERS1", "line", "a.example|7000|0|b.example|7001|x"), 1);
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    EXPECT_EQ(db.GetValue("SERVERS1"), "a.example|7000|0|b.example|7001|x");
+    EXPECT_EQ(ChildNames(db.FindSection("SERVERS1")), std::vector<std::string>{"content"});
+}
+
+TEST_F(DBHelperTest, DoublesRoundTripThroughPercentG)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+        double readBack;
+    } cases[] = {
+        {0.05, "0.05", 0.05},
+        {-2.5, "-2.5", -2.5},
+        {100, "100", 100},
+        {1234567.0, "1.23457e+06", 1234570.0},
+        {0.0001, "0.0001", 0.0001},
+        {0.00001, "1e-05", 0.00001},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db.SetDouble("Level2", "ColorBand", c.value), 1);
+        EXPECT_EQ(db.GetValue("Level2", "ColorBand"), c.text);
+        EXPECT_EQ(db.GetDouble("Level2", "ColorBand"), c.readBack);
+    }
+}
+
+TEST_F(DBHelperTest, ClearSectionEmptiesASectionAndKeepsIt)
+{
+    EXPECT_EQ(db.ClearSection("Alerts"), 1);
+    ASSERT_NE(db.FindSection("Alerts"), nullptr);
+    EXPECT_TRUE(ChildNames(db.FindSection("Alerts")).empty());
+    EXPECT_EQ(File().find("<Keep>"), std::string::npos);
+
+    const std::string before = File();
+    EXPECT_EQ(db.ClearSection("Missing"), 0);
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(DBHelperTest, RemoveKeysRemovesEveryKeyOfThatName)
+{
+    EXPECT_EQ(db.RemoveKeys("Alerts", "Item"), 1);
+    EXPECT_EQ(ChildNames(db.FindSection("Alerts")), std::vector<std::string>{"Keep"});
+    EXPECT_EQ(db.RemoveKeys("Missing", "Item"), 0);
+}
+
+TEST_F(DBHelperTest, ClearJournalSectionsEmptiesBothAndSavesInAnyCase)
+{
+    EXPECT_TRUE(db.ClearJournalSections());
+    EXPECT_TRUE(ChildNames(db.FindSection("Mails")).empty());
+    EXPECT_TRUE(ChildNames(db.FindSection("OrderActives")).empty());
+    EXPECT_EQ(File().find("hello"), std::string::npos);
+
+    const std::string compact = "<QelConfig><Other>1</Other></QelConfig>";
+    Load(compact);
+    EXPECT_TRUE(db.ClearJournalSections());
+    EXPECT_NE(File(), compact); // rewritten in the library's layout
+    EXPECT_EQ(SavedSections(), std::vector<std::string>{"Other"});
+}
+
+TEST_F(DBHelperTest, MergedSectionsKeepTheirPlaceAndNewOnesGoWhereAsked)
+{
+    TiXmlElement level2("Level2");
+    TiXmlElement grid("Grid");
+    grid.LinkEndChild(new TiXmlText("1"));
+    level2.InsertEndChild(grid);
+    TiXmlElement update("UPDATE");
+    TiXmlElement late("LATE");
+
+    const std::string before = File();
+    EXPECT_EQ(db.MergeSection(&level2, ""), 1);
+    EXPECT_EQ(db.MergeSection(&update, "SERVERS"), 1);
+    EXPECT_EQ(db.MergeSection(&late, ""), 1);
+    EXPECT_EQ(db.MergeSection(&late, "Missing"), 1); // exists now: replaced in place
+    EXPECT_EQ(db.MergeSection(nullptr, ""), 0);
+    TiXmlElement other("OTHER");
+    EXPECT_EQ(db.MergeSection(&other, "Missing"), 0);
+    EXPECT_EQ(File(), before); // merges do not save
+
+    EXPECT_EQ(ChildNames(db.FindSection("Level2")), std::vector<std::string>{"Grid"});
+    EXPECT_EQ(ChildNames(db.FindSection("Level2")->Parent()->ToElement()),
+              (std::vector<std::string>{"Connection", "SERVERS", "UPDATE", "SERVERS1", "Level2", "MargOTCBB",
+                                        "MarketWatchs", "Mails", "OrderActives", "Alerts", "LATE"}));
+}
+
+TEST_F(DBHelperTest, MergedKeysGoIntoTheirSection)
+{
+    TiXmlElement keep("Keep");
+    keep.LinkEndChild(new TiXmlText("9"));
+    TiXmlElement extra("Extra");
+    EXPECT_EQ(db.MergeKey(&keep, "Alerts", ""), 1);
+    EXPECT_EQ(db.MergeKey(&extra, "Alerts", "Item"), 1);
+    EXPECT_EQ(db.GetValue("Alerts", "Keep"), "9");
+    EXPECT_EQ(ChildNames(db.FindSection("Alerts")), (std::vector<std::string>{"Item", "Extra", "Keep", "Item"}));
+
+    const std::string before = File();
+    EXPECT_EQ(db.MergeKey(&keep, "Missing", ""), 0);
+    EXPECT_TRUE(db.Save());
+    EXPECT_EQ(SavedSections().size(), 9u);
+    EXPECT_NE(File(), before);
+}
+
+TEST_F(DBHelperTest, MarketWatchesAreCopiedAfterTheMarginRulesOfTheCopyFile)
+{
+    const char* copyName = "QelConfig_CopyTo.xml";
+    EXPECT_FALSE(db.CopyMarketWatchs());
+    EXPECT_FALSE(dir.Exists(copyName));
+
+    dir.WriteFile(copyName, "<Copy><A/><MargOTCBB/><B/><MarketWatchs><Old/></MarketWatchs></Copy>");
+    EXPECT_TRUE(db.CopyMarketWatchs());
+    TiXmlDocument copy;
+    ASSERT_TRUE(copy.LoadFile(dir.File(copyName)));
+    EXPECT_EQ(ChildNames(copy.RootElement()), (std::vector<std::string>{"A", "MargOTCBB", "MarketWatchs", "B"}));
+    EXPECT_EQ(ChildNames(copy.RootElement()->FirstChildElement("MarketWatchs")), std::vector<std::string>{"Watch"});
+
+    dir.WriteFile(copyName, "<Copy><A/><MarketWatchs/></Copy>");
+    EXPECT_TRUE(db.CopyMarketWatchs());
+    ASSERT_TRUE(copy.LoadFile(dir.File(copyName)));
+    EXPECT_EQ(ChildNames(copy.RootElement()), std::vector<std::string>{"A"});
+}
+
+TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text; // null: no file
+    } cases[] = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"truncated", "<?xml version=\"1.0\" ?>\n<QelConfig>\n    <Connection>\n        <Heart"},
+        {"hand-broken", "<QelConfig><Connection><HeartBeat>5|3</Connection></QelConfig>"},
+        {"no root element", "<?xml version=\"1.0\" ?>\n<!-- settings -->\n"},
+        {"binary", "\xff\xfe\x00\x01<\x80\x81"},
+    };
+    DBHelper& db = DBHelper::GetInstance();
+    for (const Case& c : cases) {
+        TempProgramDir dir;
+        if (c.text)
+            dir.WriteFile("QelConfig.xml", c.text);
+        EXPECT_EQ(db.Open(dir.Path()), 0) << c.what;
+        EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "") << c.what;
+        EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "1|1"), 0) << c.what;
+        EXPECT_EQ(db.FindSection("Connection"), nullptr) << c.what;
+    }
+}
+
+TEST(DBHelperOpen, DeepNestingIsRefusedNotParsed)
+{
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "<a>";
+    TempProgramDir dir;
+    dir.WriteFile("QelConfig.xml", text);
+    EXPECT_EQ(DBHelper::GetInstance().Open(dir.Path()), 0);
+}
+
+// Takes the override of file permissions from this thread (the tests may run as
+// root), so that a read-only directory is read-only for it too.
+class ScopedNoPermissionOverride
+{
+public:
+    ScopedNoPermissionOverride()
+    {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        syscall(SYS_capset, &m_header, reduced);
+    }
+    ~ScopedNoPermissionOverride() { syscall(SYS_capset, &m_header, m_saved); }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+};
+
+bool CanCreateFileIn(const std::string& dir)
+{
+    const std::string probe = dir + "probe";
+    const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+TEST_F(DBHelperTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile)
+{
+    const std::string before = File();
+    chmod(dir.Path().c_str(), 0555);
+    {
+        ScopedNoPermissionOverride noOverride;
+        if (CanCreateFileIn(dir.Path())) {
+            chmod(dir.Path().c_str(), 0755);
+            GTEST_SKIP() << "this environment writes into read-only directories";
+        }
+        EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "9|9"), 0);
+        EXPECT_FALSE(db.Save());
+    }
+    chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9"); // kept in memory
+    EXPECT_EQ(db.SetValue("Connection", "Empty", "x"), 1);      // and saved with the next write
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9");
+}
+
+TEST_F(DBHelperTest, AFullDiskLeavesTheOldFileWhole)
+{
+    const std::string before = File();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64; // the file no longer fits
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = db.SetValue("Connection", "HeartBeat", "9|9");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"QelConfig.xml"});
+}
+
+TEST_F(DBHelperTest, ASavedFileKeepsItsPermissions)
+{
+    chmod(dir.File("QelConfig.xml").c_str(), 0640);
+    ASSERT_EQ(db.SetValue("Connection", "HeartBeat", "6|3"), 1);
+    struct stat st{};
+    ASSERT_EQ(stat(dir.File("QelConfig.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace

@@ -12,17 +12,7 @@ public:
     PromptAnswer Prompt(const std::string& text, const std::string& caption, PromptButtons buttons) override
     {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-        switch (buttons) {
-        case PromptButtons::Ok:
-            return PromptAnswer::Ok;
-        case PromptButtons::YesNo:
-            return PromptAnswer::No;
-        case PromptButtons::OkCancel:
-        case PromptButtons::YesNoCancel:
-        case PromptButtons::RetryCancel:
-            return PromptAnswer::Cancel;
-        }
-        return PromptAnswer::Cancel;
+        return SafeAnswer(buttons);
     }
 };
 
@@ -30,6 +20,21 @@ NullUserNotify g_nullNotify;
 IUserNotify* g_notify = &g_nullNotify;
 
 } // namespace
+
+PromptAnswer SafeAnswer(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return PromptAnswer::Ok;
+    case PromptButtons::YesNo:
+        return PromptAnswer::No;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::RetryCancel:
+        return PromptAnswer::Cancel;
+    }
+    return PromptAnswer::Cancel;
+}
 
 IUserNotify& UserNotify()
 {

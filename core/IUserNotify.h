@@ -16,6 +16,9 @@ public:
     virtual PromptAnswer Prompt(const std::string& text, const std::string& caption, PromptButtons buttons) = 0;
 };
 
+// The answer that changes nothing: Ok for an OK box, otherwise Cancel or No.
+PromptAnswer SafeAnswer(PromptButtons buttons);
+
 // The caption of the program's own messages.
 inline constexpr const char* kProgramCaption = "Varenta";
 

@@ -18,17 +18,7 @@ PromptAnswer RecordingUserNotify::Prompt(const std::string& text, const std::str
         m_answers.pop_front();
         return answer;
     }
-    switch (buttons) {
-    case PromptButtons::Ok:
-        return PromptAnswer::Ok;
-    case PromptButtons::YesNo:
-        return PromptAnswer::No;
-    case PromptButtons::OkCancel:
-    case PromptButtons::YesNoCancel:
-    case PromptButtons::RetryCancel:
-        return PromptAnswer::Cancel;
-    }
-    return PromptAnswer::Cancel;
+    return SafeAnswer(buttons);
 }
 
 std::vector<std::string> RecordingUserNotify::Texts() const

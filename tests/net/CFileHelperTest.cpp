@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -72,6 +74,11 @@ struct SplitCase
     int length;
     std::vector<size_t> blockSizes;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.length << " bytes";
+}
 
 class CFileHelperUpload : public ::testing::TestWithParam<SplitCase>
 {

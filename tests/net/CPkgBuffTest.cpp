@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,6 +108,11 @@ struct StringCase
     Bytes prefix;
     size_t carried;
 };
+
+void PrintTo(const StringCase& c, std::ostream* os)
+{
+    *os << c.length << " bytes";
+}
 
 // 0 and 1..254 take one byte of length, 255..509 two (0xFF, n - 255), 510 and more
 // are cut to 510 behind 0xFF 0xFF.
@@ -275,6 +282,11 @@ struct PriceCase
     Bytes bytes;
 };
 
+void PrintTo(const PriceCase& c, std::ostream* os)
+{
+    *os << c.price << " after " << c.base;
+}
+
 const PriceCase kPrices[] = {
     {10.0, 10.0, {0x80}},
     {10.0, 10.5, {0xE4}},
@@ -314,6 +326,11 @@ struct QtyCase
     Bytes bytes;
 };
 
+void PrintTo(const QtyCase& c, std::ostream* os)
+{
+    *os << c.quantity;
+}
+
 const QtyCase kQuantities[] = {
     {0, {0x01}},
     {1, {0x04}},
@@ -350,6 +367,11 @@ struct IntCase
     int32_t value;
     Bytes bytes;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << c.value;
+}
 
 // Against base 1000: one byte within 63, two bytes from -510 to 511, else the value.
 const IntCase kRelInts[] = {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -191,7 +193,7 @@ TEST_F(CSocketServerTest, ALengthOver2048DropsTheConnection)
 {
     ConnectAndWait();
     const Bytes good = Request(5, 6);
-    peer.Send(testpeer::Join({good, {0x01, 0x08, 0xEE, 0xEE}, good}));
+    peer.Send(testpeer::Join({good, testpeer::Garbled(good, 1, 0x08), good})); // 0x0806 = 2054
     ASSERT_TRUE(WaitFor([&] { return connection.GetState() == SocketState::Idle; }));
     EXPECT_EQ(connection.packets, std::vector<Bytes>{good});
     EXPECT_FALSE(connection.IsOpen());
@@ -235,6 +237,13 @@ struct CoalesceCase
     std::vector<size_t> lengths;
     uint32_t writes;
 };
+
+void PrintTo(const CoalesceCase& c, std::ostream* os)
+{
+    for (size_t length : c.lengths)
+        *os << length << " ";
+    *os << "in " << c.writes << " writes";
+}
 
 class CSocketServerCoalescing : public CSocketServerTest, public ::testing::WithParamInterface<CoalesceCase>
 {

@@ -31,8 +31,9 @@ struct PkgBlock
 };
 
 // The process-wide block pool: chunks of 2064 bytes carved from regions of count x
-// 2064 bytes. Each region keeps a small header, so 400 x 2064 holds 399 blocks. The
-// first call sets the pool up; later calls change nothing.
+// 2064 bytes, one more region whenever it runs dry; regions stay until the process
+// ends. Each region keeps a small header, so 400 x 2064 holds 399 blocks. The first
+// call sets the pool up; later calls change nothing.
 void InitPkgBlockPool(int count);
 // A block with offsets and link 0, or null when the pool cannot grow (it has shown
 // its message).

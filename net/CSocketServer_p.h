@@ -1,0 +1,32 @@
+#pragma once
+
+#include "net/CPkgQueue.h"
+#include "net/CSocketServer.h"
+
+#include <cstdint>
+#include <string>
+
+class QTcpSocket;
+struct PkgBlock;
+
+class CSocketServerPrivate
+{
+public:
+    std::string name;
+    int headerSize = 0;
+    QTcpSocket* socket = nullptr;
+    bool socketConnected = false; // the socket reached the connected state
+    bool sendPending = false;     // a send notification is queued
+    SocketState state = SocketState::Idle;
+
+    uint32_t bytesSent = 0;
+    uint32_t bytesReceived = 0;
+    uint32_t sends = 0;
+    uint32_t receives = 0;
+    uint32_t lastHeartbeat = 0;
+    uint32_t heartbeatCount = 0;
+
+    PkgBlock* receiveBlock = nullptr; // taken on the first receive, kept for life
+    PkgBlock* outBlock = nullptr;     // bytes being written
+    CPkgQueue queue;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Shows a message through the prompt service once control is back in the event loop.
+// Socket handlers use it for texts caused by server input, so that no modal box runs
+// inside a handler while the connection's buffers are mid-use. Without an event loop
+// (no application object) the message is shown at once.
+void ShowMessageLater(const std::string& text);

@@ -1,0 +1,15 @@
+// The net tests drive sockets and queued calls, so they run inside an application
+// object whose event loop the tests spin while they wait.
+#include "Lib/ComFunction/PkgBlock.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    InitPkgBlockPool(400);
+    return RUN_ALL_TESTS();
+}

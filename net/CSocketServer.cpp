@@ -2,6 +2,7 @@
 
 #include "Lib/ComFunction/PkgBlock.h"
 #include "core/ActionLog.h"
+#include "core/Globalization.h"
 #include "net/CSocketServer_p.h"
 #include "net/DeferredMessage.h"
 #include "net/IConnectionEvents.h"
@@ -254,7 +255,7 @@ void CSocketServer::OnReceive()
         const qint64 count = socket->read(reinterpret_cast<char*>(block->data + block->writeOffset),
                                           PkgBlock::kDataSize - block->writeOffset);
         if (count < 0) {
-            ShowMessageLater("Read Data Error!");
+            ShowMessageLater(GetLangTextDef("read_error", "Read Data Error!"));
             Disconnect();
             return;
         }
@@ -351,7 +352,7 @@ void CSocketServer::OnSocketError(int qtError)
     // A closing peer is reported through the disconnected signal (OnClose).
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
-    ShowMessageLater("Read Data Error!");
+    ShowMessageLater(GetLangTextDef("read_error", "Read Data Error!"));
     Disconnect();
 }
 

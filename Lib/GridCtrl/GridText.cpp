@@ -41,7 +41,7 @@ int LeadingInt(QStringView text)
 double LeadingDouble(QStringView text)
 {
     // Numbers are short: copy the plausible characters to a byte buffer for from_chars.
-    char buffer[64];
+    char buffer[64] = {};
     size_t n = 0;
     bool negative = false;
     qsizetype i = SkipBlanks(text);

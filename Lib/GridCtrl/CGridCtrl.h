@@ -242,8 +242,8 @@ private:
     void MarkFixedColumns(int oldCount, int newCount);
     template <class Key>
     bool SortRange(int col, bool ascending, int low, int high);
-    // Puts rows low .. low + order.size() - 1 into `order` (old row offsets) and moves
-    // focus and selection along with their cells.
+    // Puts rows low .. low + order.size() - 1 in a new order (row low + k becomes the
+    // row that was at low + order[k]); focus and selection move with their cells.
     void ReorderRows(int low, const std::vector<int>& order);
 
     std::unique_ptr<CGridCtrlPrivate> d;

@@ -68,8 +68,6 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
     raise(maxRow, d->fixedRows);
     raise(minCol, d->fixedCols);
     raise(maxCol, d->fixedCols);
-    const bool allSet = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
-
     if (selectCells) {
         for (const CCellID cell : d->selected.Cells()) {
             if (!IsValid(cell)) {
@@ -78,14 +76,9 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
             }
             SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) & ~GVIS_SELECTED);
         }
-        if (!GetSingleRowSelection() && allSet) {
-            for (const CCellID cell : d->previousSelected.Cells()) {
-                if (IsValid(cell))
-                    SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_SELECTED);
-            }
-        }
     }
 
+    const bool allSet = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
     if (!allSet || maxRow >= GetRowCount() || maxCol >= GetColumnCount() || minRow > maxRow || minCol > maxCol)
         return;
     for (int row = minRow; row <= maxRow; ++row) {
@@ -100,7 +93,6 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
 
 void CGridCtrl::ResetSelectedRange()
 {
-    d->previousSelected.Clear();
     SetSelectedRange(-1, -1, -1, -1);
     SetFocusCell(-1, -1);
 }

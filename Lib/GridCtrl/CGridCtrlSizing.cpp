@@ -231,7 +231,6 @@ void CGridCtrl::SetListMode(bool listMode)
     ResetSelectedRange();
     SetSortColumn(-1);
     d->listMode = listMode;
-    d->fixedRowSelection = false;
     Refresh();
 }
 

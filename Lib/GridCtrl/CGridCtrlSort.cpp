@@ -123,7 +123,6 @@ void CGridCtrl::ReorderRows(int low, const std::vector<int>& order)
     for (size_t k = 0; k < order.size(); ++k)
         newRowOf[size_t(order[k])] = int(k);
     d->selected.MoveRows(low, newRowOf);
-    d->previousSelected.MoveRows(low, newRowOf);
     const int focusRow = d->focusCell.row;
     if (focusRow >= low && focusRow < low + int(order.size()))
         d->focusCell.row = low + newRowOf[size_t(focusRow - low)];

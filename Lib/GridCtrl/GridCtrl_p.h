@@ -29,7 +29,6 @@ struct CGridCtrlPrivate
     std::array<CGridDefaultCell, 4> defaults;
 
     GridSelection selected;
-    GridSelection previousSelected;
     CCellID focusCell;
     mutable CCellID topLeft; // cached; forgotten on every scroll and layout change
 
@@ -56,8 +55,6 @@ struct CGridCtrlPrivate
     bool singleRowSelection = false;
     bool singleColSelection = false;
     bool enableSelection = true;
-    bool fixedRowSelection = true;
-    bool fixedColSelection = true;
     bool titleTips = true;
     bool trackFocusCell = true;
     bool frameFocusCell = true;

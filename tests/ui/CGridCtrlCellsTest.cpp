@@ -1,0 +1,291 @@
+#include "Lib/GridCtrl/CGridCellBase.h"
+#include "Lib/GridCtrl/CGridCtrl.h"
+#include "Lib/GridCtrl/CGridCell.h"
+#include "tests/ui/GridTestSupport.h"
+
+#include <functional>
+
+namespace {
+
+using CGridCtrlCellsTest = GridFixture;
+
+// One mask bit: how to fill its field, and how to tell the field came back.
+struct MaskCase
+{
+    const char* name;
+    uint32_t mask;
+    std::function<void(GV_ITEM&)> fill;
+    std::function<bool(const GV_ITEM&)> check;
+};
+
+void PrintTo(const MaskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GvItemMask : public GridFixture, public ::testing::WithParamInterface<MaskCase>
+{
+};
+
+const LogFont kFont{"Courier", -15, 0, 700, 1, 1};
+
+bool SameField(uint32_t bit, const GV_ITEM& a, const GV_ITEM& b)
+{
+    switch (bit) {
+    case GVIF_TEXT:
+        return a.strText == b.strText;
+    case GVIF_IMAGE:
+        return a.iImage == b.iImage;
+    case GVIF_PARAM:
+        return a.lParam == b.lParam;
+    case GVIF_STATE:
+        return a.nState == b.nState;
+    case GVIF_BKCLR:
+        return a.crBkClr == b.crBkClr;
+    case GVIF_FGCLR:
+        return a.crFgClr == b.crFgClr;
+    case GVIF_FORMAT:
+        return a.nFormat == b.nFormat;
+    case GVIF_FONT:
+        return a.lfFont == b.lfFont;
+    case GVIF_MARGIN:
+        return a.nMargin == b.nMargin;
+    }
+    return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBit, GvItemMask,
+    ::testing::Values(
+        MaskCase{"text", GVIF_TEXT, [](GV_ITEM& i) { i.strText = "AAPL"; }, [](const GV_ITEM& i) { return i.strText == "AAPL"; }},
+        MaskCase{"image", GVIF_IMAGE, [](GV_ITEM& i) { i.iImage = 3; }, [](const GV_ITEM& i) { return i.iImage == 3; }},
+        MaskCase{"param", GVIF_PARAM, [](GV_ITEM& i) { i.lParam = -77; }, [](const GV_ITEM& i) { return i.lParam == -77; }},
+        MaskCase{"state", GVIF_STATE, [](GV_ITEM& i) { i.nState = GVIS_READONLY; }, [](const GV_ITEM& i) { return i.nState == GVIS_READONLY; }},
+        MaskCase{"bkclr", GVIF_BKCLR, [](GV_ITEM& i) { i.crBkClr = RGB(1, 2, 3); }, [](const GV_ITEM& i) { return i.crBkClr == RGB(1, 2, 3); }},
+        MaskCase{"fgclr", GVIF_FGCLR, [](GV_ITEM& i) { i.crFgClr = RGB(4, 5, 6); }, [](const GV_ITEM& i) { return i.crFgClr == RGB(4, 5, 6); }},
+        MaskCase{"format", GVIF_FORMAT, [](GV_ITEM& i) { i.nFormat = 0x8826; }, [](const GV_ITEM& i) { return i.nFormat == 0x8826; }},
+        MaskCase{"font", GVIF_FONT, [](GV_ITEM& i) { i.lfFont = kFont; }, [](const GV_ITEM& i) { return i.lfFont == kFont; }},
+        MaskCase{"margin", GVIF_MARGIN, [](GV_ITEM& i) { i.nMargin = 9; }, [](const GV_ITEM& i) { return i.nMargin == 9; }}),
+    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+
+TEST_P(GvItemMask, SetsAndReadsBackOnlyItsField)
+{
+    Shape(4, 4, 1, 1);
+    const MaskCase& c = GetParam();
+    GV_ITEM item;
+    item.row = 2;
+    item.col = 2;
+    item.mask = c.mask;
+    c.fill(item);
+    ASSERT_TRUE(grid.SetItem(&item));
+
+    GV_ITEM back;
+    back.row = 2;
+    back.col = 2;
+    back.mask = 0x1FF;
+    ASSERT_TRUE(grid.GetItem(&back));
+    EXPECT_TRUE(c.check(back));
+
+    // Every other field is what an untouched cell reports (state aside: the cell is
+    // now marked modified).
+    GV_ITEM fresh;
+    fresh.row = 3;
+    fresh.col = 3;
+    fresh.mask = 0x1FF;
+    ASSERT_TRUE(grid.GetItem(&fresh));
+    for (uint32_t bit = 1; bit <= GVIF_MARGIN; bit <<= 1) {
+        if (bit != c.mask && bit != GVIF_STATE) {
+            EXPECT_TRUE(SameField(bit, back, fresh)) << "field " << bit;
+        }
+    }
+}
+
+TEST_F(CGridCtrlCellsTest, SetItemMarksTheCellEvenForColoursOnly)
+{
+    Shape(4, 4, 1, 1);
+    GV_ITEM item;
+    item.row = 3;
+    item.col = 2;
+    item.mask = GVIF_BKCLR | GVIF_FGCLR;
+    item.crBkClr = RGB(9, 9, 9);
+    item.crFgClr = RGB(8, 8, 8);
+    item.strText = "ignored";
+    ASSERT_TRUE(grid.SetItem(&item));
+    EXPECT_EQ(grid.GetItemBkColour(3, 2), RGB(9, 9, 9));
+    EXPECT_EQ(grid.GetCell(3, 2)->GetTextClr(), RGB(8, 8, 8));
+    EXPECT_TRUE(grid.GetItemText(3, 2).isEmpty());
+    EXPECT_TRUE(grid.GetCell(3, 2)->IsModified());
+}
+
+TEST_F(CGridCtrlCellsTest, ItemCallsOutsideTheGridAreRefused)
+{
+    Shape(3, 3);
+    GV_ITEM item;
+    item.row = 3;
+    item.col = 0;
+    item.mask = GVIF_TEXT;
+    EXPECT_FALSE(grid.SetItem(&item));
+    EXPECT_FALSE(grid.GetItem(&item));
+    EXPECT_FALSE(grid.SetItem(nullptr));
+    EXPECT_FALSE(grid.SetItemText(-1, 0, "x"));
+    EXPECT_FALSE(grid.SetItemData(0, 3, 1));
+    EXPECT_FALSE(grid.SetItemState(0, 3, GVIS_SELECTED));
+    EXPECT_EQ(grid.GetItemData(0, 3), 0);
+    EXPECT_EQ(grid.GetItemState(-1, 0), 0u);
+    EXPECT_EQ(grid.GetItemBkColour(9, 9), 0u);
+    EXPECT_FALSE(grid.IsItemEditing(9, 9));
+}
+
+TEST_F(CGridCtrlCellsTest, TextAndNumbers)
+{
+    Shape(4, 3);
+    grid.SetItemText(1, 1, "123abc");
+    grid.SetItemText(1, 2, "abc");
+    EXPECT_TRUE(grid.SetItemTextFmt(2, 1, "%d-%s", 7, "x"));
+    EXPECT_FALSE(grid.SetItemTextFmt(4, 1, "%d", 7));
+    EXPECT_TRUE(grid.SetItemInt(3, 1, -45));
+    const struct
+    {
+        int row;
+        int col;
+        const char* text;
+        int value;
+    } cases[] = {
+        {1, 1, "123abc", 123}, {1, 2, "abc", 0}, {2, 1, "7-x", 7}, {3, 1, "-45", -45}, {-1, 1, "", 0}, {1, 3, "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid.GetItemText(c.row, c.col), c.text) << c.row << "," << c.col;
+        EXPECT_EQ(grid.GetItemInt(c.row, c.col), c.value) << c.row << "," << c.col;
+    }
+}
+
+TEST_F(CGridCtrlCellsTest, WhichSettersMarkACell)
+{
+    Shape(4, 4, 1, 1);
+    const struct
+    {
+        const char* name;
+        std::function<bool(CGridCtrl&)> set;
+        bool marks;
+    } cases[] = {
+        {"text", [](CGridCtrl& g) { return g.SetItemText(2, 2, "t"); }, true},
+        {"int", [](CGridCtrl& g) { return g.SetItemInt(2, 2, 1); }, true},
+        {"data", [](CGridCtrl& g) { return g.SetItemData(2, 2, 1); }, true},
+        {"image", [](CGridCtrl& g) { return g.SetItemImage(2, 2, 1); }, true},
+        {"format", [](CGridCtrl& g) { return g.SetItemFormat(2, 2, 0x8826); }, false},
+        {"back", [](CGridCtrl& g) { return g.SetItemBkColour(2, 2, 1); }, false},
+        {"fore", [](CGridCtrl& g) { return g.SetItemFgColour(2, 2, 1); }, false},
+        {"font", [](CGridCtrl& g) { return g.SetItemFont(2, 2, kFont); }, false},
+        {"hover", [](CGridCtrl& g) { return g.SetItemHoverColour(2, 2, true, 1); }, false},
+        {"state", [](CGridCtrl& g) { return g.SetItemState(2, 2, GVIS_READONLY); }, false},
+    };
+    for (const auto& c : cases) {
+        grid.SetModified(false);
+        ASSERT_TRUE(c.set(grid)) << c.name;
+        EXPECT_EQ(grid.GetCell(2, 2)->IsModified(), c.marks) << c.name;
+        EXPECT_EQ(grid.GetModified(), c.marks) << c.name;
+    }
+}
+
+TEST_F(CGridCtrlCellsTest, HeaderCellsMarkOnlyTheGrid)
+{
+    Shape(4, 4, 1);
+    grid.SetModified(false);
+    grid.SetItemText(0, 2, "Symbol");
+    EXPECT_TRUE(grid.GetModified());
+    EXPECT_FALSE(grid.GetCell(0, 2)->IsModified());
+    grid.SetItemText(3, 2, "IBM");
+    EXPECT_TRUE(grid.GetCell(3, 2)->IsModified());
+    // Column 0 never carries a mark either, even outside the fixed area.
+    grid.SetItemText(3, 0, "x");
+    EXPECT_FALSE(grid.GetCell(3, 0)->IsModified());
+}
+
+TEST_F(CGridCtrlCellsTest, ClearingTheGridClearsEveryMarkAndNothingElse)
+{
+    Shape(4, 4, 1, 1);
+    grid.SetItemText(2, 2, "a");
+    grid.SetItemText(3, 3, "b");
+    grid.SetSelectedRange(2, 2, 3, 3);
+    grid.SetFocusCell(2, 2);
+    grid.SetModified(false);
+    EXPECT_FALSE(grid.GetModified());
+    EXPECT_FALSE(grid.GetCell(2, 2)->IsModified());
+    EXPECT_FALSE(grid.GetCell(3, 3)->IsModified());
+    EXPECT_EQ(grid.GetItemState(2, 2) & (GVIS_SELECTED | GVIS_FOCUSED), GVIS_SELECTED | GVIS_FOCUSED);
+    EXPECT_TRUE(grid.IsCellSelected(3, 3));
+}
+
+TEST_F(CGridCtrlCellsTest, ClearingOneCellLeavesTheGridMark)
+{
+    Shape(4, 4, 1, 1);
+    grid.SetItemText(2, 2, "a");
+    grid.SetItemText(3, 3, "b");
+    grid.SetModified(false, 2, 2);
+    EXPECT_FALSE(grid.GetCell(2, 2)->IsModified());
+    EXPECT_TRUE(grid.GetCell(3, 3)->IsModified());
+    EXPECT_TRUE(grid.GetModified());
+}
+
+TEST_F(CGridCtrlCellsTest, MarkingTheSortColumnEndsTheSortedState)
+{
+    Shape(5, 4, 1);
+    const struct
+    {
+        const char* name;
+        std::function<void(CGridCtrl&)> act;
+        int sortColumn;
+    } cases[] = {
+        {"another column", [](CGridCtrl& g) { g.SetItemText(2, 1, "x"); }, 2},
+        {"the sort column", [](CGridCtrl& g) { g.SetItemText(2, 2, "x"); }, -1},
+        {"the header of the sort column", [](CGridCtrl& g) { g.SetItemText(0, 2, "Bid"); }, -1},
+        {"a colour", [](CGridCtrl& g) { g.SetItemBkColour(2, 2, 0); }, 2},
+        {"the whole grid", [](CGridCtrl& g) { g.SetModified(true); }, -1},
+        {"a cleared mark", [](CGridCtrl& g) { g.SetModified(false, 3, 2); }, -1},
+        {"list mode", [](CGridCtrl& g) { g.SetListMode(false); }, -1},
+    };
+    for (const auto& c : cases) {
+        grid.SetSortColumn(2);
+        c.act(grid);
+        EXPECT_EQ(grid.GetSortColumn(), c.sortColumn) << c.name;
+    }
+}
+
+TEST_F(CGridCtrlCellsTest, SetItemStateKeepsTheSelectionInStep)
+{
+    Shape(5, 4, 1, 1);
+    ASSERT_TRUE(grid.SetItemState(2, 2, GVIS_SELECTED));
+    EXPECT_TRUE(grid.IsCellSelected(2, 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(2, 2, 2, 2));
+    ASSERT_TRUE(grid.SetItemState(2, 2, 0));
+    EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
+    // A cell that does not exist never enters the selection.
+    EXPECT_FALSE(grid.SetItemState(-3, 2, GVIS_SELECTED));
+    EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
+}
+
+TEST_F(CGridCtrlCellsTest, EditableAndSelectedTests)
+{
+    Shape(3, 3);
+    grid.SetItemState(1, 1, GVIS_READONLY | GVIS_SELECTED);
+    EXPECT_FALSE(grid.IsCellEditable(1, 1));
+    EXPECT_TRUE(grid.IsCellEditable(1, 2));
+    EXPECT_TRUE(grid.IsCellSelected(1, 1));
+    grid.SetEditable(false);
+    EXPECT_FALSE(grid.IsCellEditable(1, 2));
+    grid.EnableSelection(false);
+    EXPECT_FALSE(grid.IsSelectable());
+    EXPECT_FALSE(grid.IsCellSelected(1, 1));
+}
+
+TEST_F(CGridCtrlCellsTest, HoverColourSwitchesTheCellsOwnColour)
+{
+    Shape(3, 3);
+    ASSERT_TRUE(grid.SetItemHoverColour(1, 1, true, RGB(5, 5, 5)));
+    grid.GetCell(1, 1)->SetMouseOver(true);
+    EXPECT_EQ(grid.GetItemBkColour(1, 1), RGB(5, 5, 5));
+    ASSERT_TRUE(grid.SetItemHoverColour(1, 1, false, RGB(5, 5, 5)));
+    EXPECT_EQ(grid.GetItemBkColour(1, 1), CLR_DEFAULT);
+}
+
+} // namespace

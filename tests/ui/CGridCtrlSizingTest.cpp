@@ -1,0 +1,204 @@
+#include "Lib/GridCtrl/CGridCellBase.h"
+#include "Lib/GridCtrl/CGridCtrl.h"
+#include "tests/ui/GridTestSupport.h"
+
+#include <QScrollBar>
+
+namespace {
+
+using CGridCtrlSizingTest = GridFixture;
+
+TEST_F(CGridCtrlSizingTest, ExpandColumnsToFitSpreadsTheRemainderFromTheFirstColumn)
+{
+    const struct
+    {
+        int client;
+        bool includeFixed;
+        int fixedCols;
+        std::vector<int> before;
+        std::vector<int> after;
+    } cases[] = {
+        {320, true, 0, {100, 100, 100}, {107, 107, 106}},
+        {290, true, 0, {100, 100, 100}, {96, 97, 97}},
+        {300, false, 1, {40, 100, 100}, {40, 130, 130}},
+        {300, true, 0, {100, 100, 100}, {100, 100, 100}},
+        {100, true, 0, {10, 190}, {0, 140}}, // a column never goes below nothing
+    };
+    for (const auto& c : cases) {
+        grid.resize(c.client, 200);
+        ASSERT_EQ(grid.viewport()->width(), c.client);
+        grid.SetRowCount(0);
+        grid.SetColumnCount(0);
+        Shape(2, int(c.before.size()), 0, c.fixedCols);
+        for (size_t col = 0; col < c.before.size(); ++col)
+            grid.SetColumnWidth(int(col), c.before[col]);
+        grid.ExpandColumnsToFit(c.includeFixed);
+        std::vector<int> widths;
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            widths.push_back(grid.GetColumnWidth(col));
+        EXPECT_EQ(widths, c.after) << c.client;
+    }
+}
+
+TEST_F(CGridCtrlSizingTest, ExpandColumnsToFitWithoutColumnsToSpreadOverChangesNothing)
+{
+    grid.ExpandColumnsToFit();
+    Shape(2, 2, 0, 2);
+    grid.SetColumnWidth(0, 10);
+    grid.ExpandColumnsToFit(false);
+    EXPECT_EQ(grid.GetColumnWidth(0), 10);
+}
+
+TEST_F(CGridCtrlSizingTest, HeightsAndWidthsOutsideTheGrid)
+{
+    Shape(3, 3);
+    EXPECT_EQ(grid.GetRowHeight(-1), -1);
+    EXPECT_EQ(grid.GetRowHeight(3), -1);
+    EXPECT_EQ(grid.GetColumnWidth(3), -1);
+    ASSERT_TRUE(grid.SetRowHeight(1, 33));
+    EXPECT_FALSE(grid.SetRowHeight(1, -2));
+    EXPECT_EQ(grid.GetRowHeight(1), 33);
+    EXPECT_FALSE(grid.SetColumnWidth(5, 10));
+    ASSERT_TRUE(grid.SetColumnWidth(0, 0)); // hidden
+    EXPECT_EQ(grid.GetColumnWidth(0), 0);
+}
+
+TEST_F(CGridCtrlSizingTest, SumsOfSizes)
+{
+    Shape(4, 3, 1, 1);
+    for (int row = 0; row < 4; ++row)
+        grid.SetRowHeight(row, 10 + row);
+    for (int col = 0; col < 3; ++col)
+        grid.SetColumnWidth(col, 50 * (col + 1));
+    EXPECT_EQ(grid.GetVirtualHeight(), 10 + 11 + 12 + 13);
+    EXPECT_EQ(grid.GetVirtualWidth(), 300);
+    EXPECT_EQ(grid.GetFixedRowHeight(), 10);
+    EXPECT_EQ(grid.GetFixedColumnWidth(), 50);
+}
+
+TEST_F(CGridCtrlSizingTest, AutoSizeColumnByStyle)
+{
+    Shape(3, 2, 1);
+    grid.SetItemText(0, 1, "A much longer header text");
+    grid.SetItemText(1, 1, "x");
+    grid.SetItemText(2, 1, "yy");
+    const int header = grid.GetCell(0, 1)->GetCellExtent().width();
+    const int data = grid.GetCell(2, 1)->GetCellExtent().width();
+    ASSERT_TRUE(grid.AutoSizeColumn(1, GVS_HEADER));
+    EXPECT_EQ(grid.GetColumnWidth(1), header);
+    ASSERT_TRUE(grid.AutoSizeColumn(1, GVS_DATA));
+    EXPECT_EQ(grid.GetColumnWidth(1), data);
+    ASSERT_TRUE(grid.AutoSizeColumn(1));
+    EXPECT_EQ(grid.GetColumnWidth(1), header);
+    EXPECT_FALSE(grid.AutoSizeColumn(2));
+}
+
+TEST_F(CGridCtrlSizingTest, AutoSizeLeavesHiddenColumnsAndRowsHidden)
+{
+    Shape(3, 3, 1);
+    grid.SetItemText(1, 1, "text");
+    grid.SetColumnWidth(1, 0);
+    grid.SetRowHeight(2, 0);
+    grid.AutoSizeColumns();
+    EXPECT_EQ(grid.GetColumnWidth(1), 0);
+    EXPECT_FALSE(grid.AutoSizeColumn(1));
+    grid.AutoSizeRows();
+    EXPECT_EQ(grid.GetRowHeight(2), 0);
+    EXPECT_FALSE(grid.AutoSizeRow(2));
+    grid.AutoSize();
+    EXPECT_EQ(grid.GetColumnWidth(1), 0);
+    EXPECT_EQ(grid.GetRowHeight(2), 0);
+}
+
+TEST_F(CGridCtrlSizingTest, AutoSizeShrinksTallRowsToTheirContents)
+{
+    Shape(3, 2, 1);
+    grid.SetItemText(1, 1, "IBM");
+    grid.SetRowHeight(1, 200);
+    grid.AutoSize();
+    const int expected = std::max(grid.GetCell(1, 0)->GetCellExtent().height(), grid.GetCell(1, 1)->GetCellExtent().height());
+    EXPECT_EQ(grid.GetRowHeight(1), expected);
+    EXPECT_LT(grid.GetRowHeight(1), 200);
+    EXPECT_EQ(grid.GetColumnWidth(1), std::max(grid.GetCell(0, 1)->GetCellExtent().width(), grid.GetCell(1, 1)->GetCellExtent().width()));
+}
+
+TEST_F(CGridCtrlSizingTest, AutoSizeRowTakesTheTallestCell)
+{
+    Shape(2, 2);
+    const LogFont big{"DejaVu Sans", -40, 0, 400, 0, 0};
+    grid.SetItemFont(1, 1, big);
+    grid.SetItemText(1, 1, "Big");
+    ASSERT_TRUE(grid.AutoSizeRow(1));
+    EXPECT_EQ(grid.GetRowHeight(1), grid.GetCell(1, 1)->GetCellExtent().height());
+    EXPECT_GT(grid.GetRowHeight(1), 40);
+}
+
+TEST_F(CGridCtrlSizingTest, VisibilityFollowsScrollingAndTheClientArea)
+{
+    Shape(100, 3, 1, 1);
+    for (int row = 0; row < 100; ++row)
+        grid.SetRowHeight(row, 20);
+    for (int col = 0; col < 3; ++col)
+        grid.SetColumnWidth(col, 100);
+    EXPECT_TRUE(grid.IsCellVisible(1, 1));
+    EXPECT_TRUE(grid.IsCellVisible(0, 2));
+    EXPECT_FALSE(grid.IsCellVisible(50, 1));
+    EXPECT_FALSE(grid.IsCellVisible(100, 1));
+
+    grid.verticalScrollBar()->setValue(20 * 40); // row 41 becomes the first data row shown
+    EXPECT_EQ(grid.GetTopleftNonFixedCell(), CCellID(41, 1));
+    EXPECT_FALSE(grid.IsCellVisible(5, 1));
+    EXPECT_FALSE(grid.InvalidateCellRect(5, 1));
+    EXPECT_TRUE(grid.IsCellVisible(45, 1));
+    EXPECT_TRUE(grid.IsCellVisible(0, 1)); // the header stays
+    EXPECT_TRUE(grid.InvalidateCellRect(45, 1));
+    QRect rect;
+    ASSERT_TRUE(grid.GetCellRect(45, 1, rect));
+    EXPECT_EQ(rect, QRect(100, 20 + 4 * 20, 100, 20));
+}
+
+TEST_F(CGridCtrlSizingTest, TheVisibleRangeEndsAtTheClientEdge)
+{
+    grid.resize(250, 95);
+    Shape(50, 10, 1, 1);
+    for (int row = 0; row < 50; ++row)
+        grid.SetRowHeight(row, 20);
+    for (int col = 0; col < 10; ++col)
+        grid.SetColumnWidth(col, 60);
+    QRect rect;
+    const CCellRange range = grid.GetVisibleNonFixedCellRange(&rect);
+    const QSize client = grid.viewport()->size();
+    // Rows 1.. from y 20: the first row reaching the client bottom is the last visible.
+    EXPECT_EQ(range.GetMinRow(), 1);
+    EXPECT_EQ(range.GetMaxRow(), (client.height() - 20 + 19) / 20);
+    EXPECT_EQ(range.GetMaxCol(), (client.width() - 60 + 59) / 60);
+    EXPECT_EQ(rect, QRect(0, 0, client.width(), client.height()));
+}
+
+TEST_F(CGridCtrlSizingTest, GridLinesAndListMode)
+{
+    Shape(5, 3, 1, 1);
+    grid.SetGridLines(GVL_HORZ);
+    EXPECT_EQ(grid.GetGridLines(), GVL_HORZ);
+    grid.SetSelectedRange(1, 1, 2, 2);
+    grid.SetFocusCell(1, 1);
+    grid.SetSortColumn(1);
+    grid.SetListMode(false); // the flag does not change, the selection and sort still go
+    EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
+    EXPECT_FALSE(grid.GetFocusCell().IsValid());
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    grid.SetListMode(true);
+    EXPECT_TRUE(grid.GetListMode());
+}
+
+TEST_F(CGridCtrlSizingTest, TextExtentOfAMissingCellIsEmpty)
+{
+    Shape(2, 2);
+    EXPECT_EQ(grid.GetTextExtent(5, 0, "abc"), QSize(0, 0));
+    const QSize small = grid.GetTextExtent(1, 1, "a");
+    const QSize large = grid.GetTextExtent(1, 1, "a much longer text");
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_EQ(large.height(), small.height());
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+#include "Lib/GridCtrl/CGridCtrl.h"
+#include "Lib/GridCtrl/CGridCell.h"
+#include "Lib/GridCtrl/CGridDefaultCell.h"
+#include "tests/ui/GridTestSupport.h"
+
+#include <QFont>
+
+namespace {
+
+using Notes = std::vector<std::tuple<int, int, int>>;
+using CGridCtrlTest = GridFixture;
+
+TEST_F(CGridCtrlTest, AnEmptyGridGivenColumnsAndAHeaderRowHasOneFixedRow)
+{
+    CGridCtrl fresh;
+    ASSERT_TRUE(fresh.SetColumnCount(5));
+    ASSERT_TRUE(fresh.SetFixedRowCount(1));
+    EXPECT_EQ(fresh.GetRowCount(), 1);
+    const int fixedColWidth = fresh.GetDefaultCell(false, true)->GetWidth();
+    for (int col = 0; col < 5; ++col) {
+        EXPECT_EQ(fresh.GetItemState(0, col) & (GVIS_FIXED | GVIS_FIXEDROW), GVIS_FIXED | GVIS_FIXEDROW);
+        EXPECT_EQ(fresh.GetColumnWidth(col), fixedColWidth);
+    }
+}
+
+TEST_F(CGridCtrlTest, CreateSizesRowsAndColumnsFromTheNormalDefaultCell)
+{
+    CGridCtrl grid2(3, 2, 1, 0);
+    grid2.Create(QRect(0, 0, 100, 100), nullptr, 12);
+    const CGridDefaultCell* def = grid2.GetDefaultCell(false, false);
+    EXPECT_EQ(grid2.GetDlgCtrlID(), 12);
+    EXPECT_EQ(grid2.GetRowHeight(0), def->GetHeight());
+    EXPECT_EQ(grid2.GetColumnWidth(1), def->GetWidth());
+}
+
+TEST_F(CGridCtrlTest, InsertRowBounds)
+{
+    const struct
+    {
+        int row;
+        int result;
+        int rowCount;
+    } cases[] = {
+        {-1, 5, 6},  // append
+        {5, -1, 5},  // at the row count: refused (append is -1)
+        {9, -1, 5},  // past the end
+        {0, -1, 5},  // inside the fixed rows
+        {1, 1, 6},   // before the first data row
+        {3, 3, 6},   // in the middle
+        {-2, -1, 5}, // no such row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        grid.SetRowCount(0);
+        Shape(5, 3, 1);
+        for (int row = 0; row < 5; ++row)
+            grid.SetItemText(row, 1, QString::number(row));
+        EXPECT_EQ(grid.InsertRow("new", c.row), c.result);
+        EXPECT_EQ(grid.GetRowCount(), c.rowCount);
+        if (c.result < 0)
+            continue;
+        EXPECT_EQ(grid.GetItemText(c.result, 0), "new");
+        EXPECT_TRUE(grid.GetItemText(c.result, 1).isEmpty());
+        EXPECT_GT(grid.GetRowHeight(c.result), 0);
+        if (c.result + 1 < grid.GetRowCount()) {
+            EXPECT_EQ(grid.GetItemText(c.result + 1, 1), QString::number(c.result));
+        }
+    }
+}
+
+TEST_F(CGridCtrlTest, InsertRowIntoAGridWithoutColumnsMakesOne)
+{
+    EXPECT_EQ(grid.InsertRow("A"), 0);
+    EXPECT_EQ(grid.GetColumnCount(), 1);
+    EXPECT_EQ(grid.GetItemText(0, 0), "A");
+    EXPECT_EQ(grid.GetRowHeight(0), grid.GetTextExtent(0, 0, "A").height());
+    EXPECT_EQ(grid.InsertRow(""), 1);
+    EXPECT_EQ(grid.GetRowHeight(1), grid.GetDefaultCell(true, false)->GetHeight());
+}
+
+TEST_F(CGridCtrlTest, DeleteRowBounds)
+{
+    Shape(4, 2, 2);
+    grid.SetItemText(3, 1, "last");
+    EXPECT_FALSE(grid.DeleteRow(-1));
+    EXPECT_FALSE(grid.DeleteRow(4));
+    EXPECT_EQ(grid.GetRowCount(), 4);
+    EXPECT_TRUE(grid.DeleteRow(2));
+    EXPECT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.GetItemText(2, 1), "last");
+    // Deleting a fixed row shrinks the fixed area with it.
+    EXPECT_TRUE(grid.DeleteRow(0));
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.GetRowCount(), 2);
+}
+
+TEST_F(CGridCtrlTest, SetRowCountGrowsAndShrinksAroundTheFixedRows)
+{
+    Shape(3, 2, 2);
+    ASSERT_TRUE(grid.SetRowCount(6));
+    EXPECT_EQ(grid.GetFixedRowCount(), 2);
+    EXPECT_EQ(grid.GetItemState(5, 1) & GVIS_FIXED, 0u);
+    EXPECT_EQ(grid.GetRowHeight(5), grid.GetDefaultCell(false, false)->GetHeight());
+    ASSERT_TRUE(grid.SetRowCount(1));
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.GetCell(1, 0), nullptr);
+    EXPECT_FALSE(grid.SetRowCount(-1));
+    EXPECT_EQ(grid.GetRowCount(), 1);
+}
+
+TEST_F(CGridCtrlTest, SettingTheSameRowCountChangesNothing)
+{
+    Shape(3, 2, 1);
+    grid.SetModified(false);
+    NotificationLog log(grid);
+    EXPECT_TRUE(grid.SetRowCount(3));
+    EXPECT_FALSE(grid.GetModified());
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(CGridCtrlTest, CuttingRowsBelowTheFocusClearsOnlyTheFocus)
+{
+    Shape(10, 3, 1, 1);
+    grid.SetFocusCell(8, 2);
+    grid.SetSelectedRange(2, 1, 2, 2);
+    NotificationLog log(grid);
+    ASSERT_TRUE(grid.SetRowCount(5));
+    EXPECT_EQ(log.Take(), (Notes{{LVN_ITEMCHANGING, 8, 2}}));
+    EXPECT_FALSE(grid.GetFocusCell().IsValid());
+    EXPECT_TRUE(grid.IsCellSelected(2, 1));
+
+    grid.SetFocusCell(3, 1);
+    ASSERT_TRUE(grid.SetRowCount(4));
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(3, 1));
+    EXPECT_TRUE(log.Take().size() == 1); // the LVN_ITEMCHANGED of the move only
+}
+
+TEST_F(CGridCtrlTest, RowChangesClearSelectionAndFocusWithNotification)
+{
+    Shape(6, 3, 1, 1);
+    grid.SetFocusCell(2, 2);
+    grid.SetSelectedRange(2, 1, 3, 2);
+    NotificationLog log(grid);
+    EXPECT_EQ(grid.InsertRow("x", 4), 4);
+    EXPECT_EQ(log.Take(), (Notes{{LVN_ITEMCHANGING, 2, 2}}));
+    EXPECT_FALSE(grid.GetFocusCell().IsValid());
+    EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
+    EXPECT_FALSE(grid.IsCellSelected(2, 1));
+
+    grid.SetSelectedRange(1, 1, 1, 1);
+    EXPECT_TRUE(grid.DeleteRow(5));
+    EXPECT_FALSE(grid.IsCellSelected(1, 1));
+    EXPECT_TRUE(log.Take().empty()); // no focus cell, no notification
+}
+
+TEST_F(CGridCtrlTest, FixedCountsMarkAndReleaseCells)
+{
+    Shape(4, 4);
+    grid.SetItemBkColour(1, 2, RGB(1, 1, 1));
+    ASSERT_TRUE(grid.SetFixedColumnCount(1));
+    ASSERT_TRUE(grid.SetFixedRowCount(2));
+    EXPECT_EQ(grid.GetItemState(1, 2) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL), GVIS_FIXED | GVIS_FIXEDROW);
+    EXPECT_EQ(grid.GetItemBkColour(1, 2), CLR_DEFAULT);
+    EXPECT_EQ(grid.GetItemState(1, 0) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL), GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL);
+
+    ASSERT_TRUE(grid.SetFixedRowCount(1));
+    EXPECT_EQ(grid.GetItemState(1, 2) & (GVIS_FIXED | GVIS_FIXEDROW), 0u);
+    EXPECT_EQ(grid.GetItemState(1, 0) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL), GVIS_FIXED | GVIS_FIXEDCOL);
+
+    // A fixed count beyond the rows adds the rows.
+    ASSERT_TRUE(grid.SetFixedRowCount(6));
+    EXPECT_EQ(grid.GetRowCount(), 6);
+    EXPECT_NE(grid.GetItemState(5, 3) & GVIS_FIXEDROW, 0u);
+}
+
+TEST_F(CGridCtrlTest, SetColumnCountCutsAndAddsCellsInEveryRow)
+{
+    Shape(3, 4, 1, 1);
+    grid.SetItemText(2, 1, "keep");
+    grid.SetItemText(2, 3, "gone");
+    ASSERT_TRUE(grid.SetColumnCount(2));
+    EXPECT_EQ(grid.GetItemText(2, 1), "keep");
+    EXPECT_EQ(grid.GetCell(2, 3), nullptr);
+    ASSERT_TRUE(grid.SetColumnCount(4));
+    EXPECT_TRUE(grid.GetItemText(2, 3).isEmpty());
+    EXPECT_EQ(grid.GetItemState(0, 3) & GVIS_FIXEDROW, GVIS_FIXEDROW);
+}
+
+TEST_F(CGridCtrlTest, GetNextItemWalksByDirectionAndState)
+{
+    Shape(6, 4, 1, 1);
+    grid.SetItemState(3, 2, GVIS_SELECTED);
+    grid.SetItemState(5, 2, GVIS_SELECTED);
+    grid.SetItemState(2, 3, GVIS_READONLY);
+    grid.SetItemState(4, 1, GVIS_READONLY);
+    grid.SetModified(true, 4, 3);
+    const struct
+    {
+        CCellID start;
+        int flags;
+        CCellID found;
+    } cases[] = {
+        {{0, 2}, LVNI_BELOW | GVNI_SELECTED, {3, 2}},
+        {{3, 2}, LVNI_BELOW | GVNI_SELECTED, {5, 2}},
+        {{5, 2}, LVNI_BELOW | GVNI_SELECTED, {}},
+        {{5, 2}, LVNI_ABOVE | GVNI_SELECTED, {3, 2}},
+        {{0, 0}, LVNI_BELOW | LVNI_TORIGHT | GVNI_READONLY, {2, 3}},
+        {{2, 3}, LVNI_BELOW | LVNI_TORIGHT | GVNI_READONLY, {}}, // only columns right of the start
+        {{2, 3}, LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT | GVNI_READONLY, {4, 1}},
+        {{-1, -1}, LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT | GVNI_MODIFIED, {4, 3}},
+        {{4, 3}, LVNI_TOLEFT | GVNI_READONLY, {4, 1}},
+        {{4, 0}, LVNI_TORIGHT | GVNI_MODIFIED, {4, 3}},
+        {{0, 2}, LVNI_BELOW | GVNI_FIXED, {}},
+        {{0, 2}, GVNI_SELECTED, {}}, // no direction
+        {{1000000, 2}, LVNI_ABOVE | GVNI_SELECTED, {5, 2}},
+    };
+    for (const auto& c : cases) {
+        const CCellID found = grid.GetNextItem(c.start, c.flags);
+        EXPECT_EQ(found, c.found) << c.start.row << "," << c.start.col << " flags " << std::hex << c.flags;
+    }
+}
+
+TEST_F(CGridCtrlTest, GetNextItemBelowSearchesFixedRowsUnderTheStart)
+{
+    Shape(4, 2, 2);
+    grid.GetCell(1, 1)->SetState(GVIS_FIXED | GVIS_FIXEDROW | GVIS_SELECTED);
+    EXPECT_EQ(grid.GetNextItem(CCellID(0, 1), LVNI_BELOW | GVNI_SELECTED), CCellID(1, 1));
+}
+
+TEST_F(CGridCtrlTest, FocusMovesNotifyOldAndNewCell)
+{
+    Shape(5, 5, 1, 1);
+    NotificationLog log(grid);
+    EXPECT_EQ(grid.SetFocusCell(2, 3), CCellID());
+    EXPECT_EQ(grid.SetFocusCell(0, 4), CCellID(2, 3)); // a fixed row is raised to the first data row
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(1, 4));
+    EXPECT_EQ(log.Take(), (Notes{{LVN_ITEMCHANGED, 2, 3}, {LVN_ITEMCHANGING, 2, 3}, {LVN_ITEMCHANGED, 1, 4}}));
+    EXPECT_TRUE(grid.GetCell(1, 4)->IsFocused());
+    EXPECT_FALSE(grid.GetCell(2, 3)->IsFocused());
+    grid.SetFocusCell(1, 4);
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(CGridCtrlTest, SetCellTypeKeepsTheAttributesInANewCell)
+{
+    Shape(3, 3, 1);
+    grid.SetItemText(1, 1, "old");
+    grid.SetItemData(1, 1, 44);
+    CGridCellBase* before = grid.GetCell(1, 1);
+    ASSERT_TRUE(grid.SetCellType(1, 1, &MakeGridCell<CGridCell>));
+    EXPECT_NE(grid.GetCell(1, 1), before);
+    EXPECT_EQ(grid.GetItemText(1, 1), "old");
+    EXPECT_EQ(grid.GetItemData(1, 1), 44);
+    EXPECT_FALSE(grid.SetCellType(3, 1, &MakeGridCell<CGridCell>));
+    EXPECT_FALSE(grid.SetCellType(1, 1, nullptr));
+}
+
+TEST_F(CGridCtrlTest, SetCellHandsBackThePreviousCell)
+{
+    Shape(2, 2);
+    CGridCellBase* old = grid.GetCell(1, 1);
+    std::unique_ptr<CGridCellBase> cell = std::make_unique<CGridCell>();
+    CGridCellBase* fresh = cell.get();
+    ASSERT_TRUE(grid.SetCell(1, 1, cell));
+    EXPECT_EQ(grid.GetCell(1, 1), fresh);
+    EXPECT_EQ(cell.get(), old);
+    EXPECT_FALSE(grid.SetCell(2, 0, cell));
+    EXPECT_EQ(cell.get(), old);
+}
+
+TEST_F(CGridCtrlTest, AGridFontMakesHeadersExtraBold)
+{
+    Shape(2, 2, 1);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    font.setWeight(QFont::Normal);
+    grid.setFont(font);
+    EXPECT_EQ(grid.GetCell(1, 1)->GetFont()->weight, 400);
+    EXPECT_EQ(grid.GetCell(1, 1)->GetFont()->height, -13);
+    EXPECT_EQ(grid.GetCell(0, 1)->GetFont()->weight, 800);
+    EXPECT_EQ(grid.GetCell(0, 1)->GetFontObject().weight(), QFont::ExtraBold);
+}
+
+TEST_F(CGridCtrlTest, SwitchesStartAsTheScreensExpect)
+{
+    EXPECT_TRUE(grid.IsEditable());
+    EXPECT_EQ(grid.GetGridLines(), GVL_BOTH);
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_TRUE(grid.GetSortAscending());
+    EXPECT_EQ(grid.GetGridLineColor(), RGB(192, 192, 192));
+}
+
+TEST_F(CGridCtrlTest, PaletteChangesFollowDefaultColoursOnly)
+{
+    Shape(2, 2, 1);
+    grid.SetFixedBkColor(RGB(10, 20, 30));
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Base, QColor(1, 2, 3));
+    palette.setColor(QPalette::Button, QColor(4, 5, 6));
+    grid.setPalette(palette);
+    EXPECT_EQ(grid.GetDefaultCell(false, false)->GetBackClr(), RGB(1, 2, 3));
+    EXPECT_EQ(grid.GetDefaultCell(true, false)->GetBackClr(), RGB(10, 20, 30));
+}
+
+} // namespace

@@ -33,25 +33,37 @@ void CGTime::SetTime(std::time_t t)
         static_cast<uint8_t>(fields.tm_hour), static_cast<uint8_t>(fields.tm_min));
 }
 
+// The packed minute as a broken-down local time, second 0, summer time left to mktime.
+std::tm CGTime::Fields() const
+{
+    std::tm fields{};
+    fields.tm_year = GetYear() - 1900;
+    fields.tm_mon = GetMonth() - 1;
+    fields.tm_mday = GetDay();
+    fields.tm_hour = GetHour();
+    fields.tm_min = GetMinute();
+    fields.tm_sec = 0;
+    fields.tm_isdst = -1;
+    return fields;
+}
+
 std::time_t CGTime::ToTime(std::tm* fields) const
 {
-    std::tm local{};
-    local.tm_year = GetYear() - 1900;
-    local.tm_mon = GetMonth() - 1;
-    local.tm_mday = GetDay();
-    local.tm_hour = GetHour();
-    local.tm_min = GetMinute();
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
+    std::tm local = Fields();
     const std::time_t t = std::mktime(&local);
     if (fields)
         *fields = local;
     return t;
 }
 
+// Counted in calendar days, not in spans of 86400 seconds: across a change to or from
+// summer time a day has 23 or 25 hours, and a fixed span would land an hour off, on
+// the same date or a date too far when the time is near midnight.
 void CGTime::AddDays(int n)
 {
-    SetTime(ToTime() + static_cast<std::time_t>(n) * 86400);
+    std::tm local = Fields();
+    local.tm_mday += n;
+    SetTime(std::mktime(&local));
 }
 
 uint32_t CGTime::AddYears(int n)

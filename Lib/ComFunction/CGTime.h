@@ -31,7 +31,8 @@ public:
     int GetMinute() const { return static_cast<int>(m_value & 0x3F); }
     int GetMinuteOfDay() const { return GetHour() * 60 + GetMinute(); }
 
-    // n days of 86400 seconds later, through the local calendar.
+    // n calendar days later (earlier for negative n), same time of day, through the
+    // local calendar.
     void AddDays(int n);
     // Adds n to the year field alone (29 February stays 29 February); returns the value.
     uint32_t AddYears(int n);
@@ -40,5 +41,7 @@ public:
     void SetEndOfDay();
 
 private:
+    std::tm Fields() const;
+
     uint32_t m_value = 0;
 };

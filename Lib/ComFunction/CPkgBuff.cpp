@@ -277,7 +277,8 @@ double CPkgBuff::GetRelPrice(double& base)
 
 void CPkgBuff::PutRelPrice(double& base, double price)
 {
-    if (price > -0.000001 && price < 0.000001) {
+    // Within a millionth of zero, bounds included, is the zero form.
+    if (price >= -0.000001 && price <= 0.000001) {
         PutByte(7);
         return;
     }

@@ -100,6 +100,12 @@ TEST_F(CGTimeTest, AddDaysFollowsTheCalendar)
         {Packed(2024, 2, 28, 23, 59), 1, Packed(2024, 2, 29, 23, 59)},
         {Packed(2024, 3, 1, 12, 0), -1, Packed(2024, 2, 29, 12, 0)},
         {Packed(2024, 12, 31, 8, 15), 1, Packed(2025, 1, 1, 8, 15)},
+        // Days of 23 and 25 hours: the date moves by one and the time of day stays.
+        {Packed(2024, 3, 9, 23, 30), 1, Packed(2024, 3, 10, 23, 30)},
+        {Packed(2024, 3, 10, 12, 0), -1, Packed(2024, 3, 9, 12, 0)},
+        {Packed(2024, 11, 3, 0, 30), 1, Packed(2024, 11, 4, 0, 30)},
+        {Packed(2024, 11, 3, 12, 0), -1, Packed(2024, 11, 2, 12, 0)},
+        {Packed(2024, 3, 1, 9, 30), 30, Packed(2024, 3, 31, 9, 30)},
     };
     for (DayCase c : cases) {
         c.from.AddDays(c.days);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -119,6 +121,28 @@ TEST(PkgBlock, APacketOfExactly2048Frames)
     bool overlong = false;
     EXPECT_EQ(At(block->NextPacket(&overlong)), packet);
     EXPECT_FALSE(overlong);
+}
+
+TEST(PkgBlock, TheStartUpRegionOf400ChunksHolds399Blocks)
+{
+    // The test program sets the pool up with 400, as the application does.
+    constexpr uintptr_t kRegion = 400 * 2064;
+    std::vector<BlockPtr> held;
+    for (int i = 0; i < 399; ++i)
+        held.push_back(NewBlock());
+    uintptr_t low = UINTPTR_MAX, high = 0;
+    for (const BlockPtr& block : held) {
+        ASSERT_TRUE(block);
+        low = std::min(low, reinterpret_cast<uintptr_t>(block.get()));
+        high = std::max(high, reinterpret_cast<uintptr_t>(block.get()));
+    }
+    EXPECT_LT(high + 2064 - low, kRegion); // all 399 from the one region
+
+    // The 400th needs a second region.
+    BlockPtr next = NewBlock();
+    ASSERT_TRUE(next);
+    const auto at = reinterpret_cast<uintptr_t>(next.get());
+    EXPECT_TRUE(at + 2064 <= low || at >= low + kRegion);
 }
 
 TEST(PkgBlock, BlocksAreDistinctAndReturnToThePool)

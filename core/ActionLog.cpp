@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -87,8 +88,11 @@ int ActionLog::Write(int level, const char* format, ...)
 
     std::lock_guard lock(m_mutex);
     if (m_file) {
+        // Flushed and committed to the disk at once, so that the log survives a crash
+        // up to its last line.
         std::fwrite(line, 1, static_cast<size_t>(length), m_file);
         std::fflush(m_file);
+        ::fdatasync(::fileno(m_file));
     }
     return 0;
 }

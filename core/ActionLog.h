@@ -7,7 +7,8 @@
 // The daily action log "Log/LogActionYYYYMMDD.txt" in the program directory: what the
 // program does, one line per event, time-stamped by the market clock. Level 1 lines
 // are always written, level 0 lines while the verbose switch is on (it is on from
-// start). Safe to call from any thread.
+// start). Every line is flushed and committed to the disk as it is written. Safe to
+// call from any thread.
 class ActionLog
 {
 public:

@@ -115,10 +115,6 @@ ClientConfig::LanguageSetting ClientConfig::ReadLanguageSetting()
         setting.useEnglish = LeadingInt(id).value_or(0) <= 0;
     }
     setting.typeCode = db.GetValue("LANGUAGE", "TYPE_CODE");
-    if (!IsLanguageTypeCode(setting.typeCode)) {
-        setting.useEnglish = true;
-        setting.typeCode.clear();
-    }
     return setting;
 }
 

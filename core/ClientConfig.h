@@ -29,11 +29,11 @@ public:
         uint16_t port = 0;
     };
 
-    // The language choice of the settings, checked before it names a file.
+    // The language choice of the settings, as the language loader takes it.
     struct LanguageSetting
     {
         bool useEnglish = true; // built-in English texts
-        std::string typeCode;   // 1 to 4 hexadecimal digits, or empty with useEnglish
+        std::string typeCode;   // as written; the loader checks it before it names a file
     };
 
     static constexpr int kMaxServers = 100;
@@ -48,8 +48,8 @@ public:
     // when the settings file cannot be loaded.
     int Init();
 
-    // LANGUAGE/ID and LANGUAGE/TYPE_CODE. An empty ID is written back as "1". A code
-    // that is not 1 to 4 hexadecimal digits selects the built-in English texts.
+    // LANGUAGE/ID and LANGUAGE/TYPE_CODE. An empty ID is written back as "1" and does
+    // not select English; an ID of 0 or below does.
     LanguageSetting ReadLanguageSetting();
 
     // Route classes of a route name.

@@ -32,7 +32,19 @@ std::string ToUtf8(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
 
-// The code becomes part of a file name, so only what a language id can be passes.
+// The code becomes part of a file name, so only what a language id can be passes:
+// 1 to 4 hexadecimal digits.
+bool IsLanguageTypeCode(const std::string& code)
+{
+    if (code.empty() || code.size() > 4)
+        return false;
+    for (const char c : code) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -147,16 +159,4 @@ void FormatLangTextAffix(std::string& text, std::string_view key, std::string_vi
 void FreeLangTexts()
 {
     g_texts.clear();
-}
-
-bool IsLanguageTypeCode(const std::string& code)
-{
-    if (code.empty() || code.size() > 4)
-        return false;
-    for (const char c : code) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex)
-            return false;
-    }
-    return true;
 }

@@ -42,9 +42,6 @@ inline constexpr size_t kLangKeyMax = 19;
 // Texts hold at most this many characters; a longer text is cut.
 inline constexpr size_t kLangTextMax = 249;
 
-// A language type code may name a file only when it is 1 to 4 hexadecimal digits.
-bool IsLanguageTypeCode(const std::string& code);
-
 // True while the built-in English texts are in use.
 bool IsEnglishUI();
 // The key's text; empty in English or when the key has none.

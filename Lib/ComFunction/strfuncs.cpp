@@ -1,11 +1,13 @@
 #include "Lib/ComFunction/strfuncs.h"
 
+#include "core/LeadingNumber.h"
+
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -30,6 +32,25 @@ constexpr std::size_t kFaceNameLimit = 31;
     }
     va_end(copy);
     return out;
+}
+
+// printf's "%.<precision>g" or "%.<precision>f" in the C locale, whatever the locale
+// of the process: the texts read the same under every user language.
+std::string DoubleText(double value, std::chars_format format, int precision)
+{
+    char text[400]; // the widest double in fixed notation with a few decimals fits
+    const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+std::string General10(double value)
+{
+    return DoubleText(value, std::chars_format::general, 10);
+}
+
+std::string Fixed(double value, int decimals)
+{
+    return DoubleText(value, std::chars_format::fixed, decimals);
 }
 
 bool NearZero(double value)
@@ -85,13 +106,10 @@ int32_t ReadInt(std::string_view text)
     return ScanInt(text, value) ? static_cast<int32_t>(value) : 0;
 }
 
-// scanf's "%lf": 0 when nothing is read.
+// scanf's "%lf" in the C locale: 0 when nothing is read.
 double ReadDouble(std::string_view text)
 {
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() ? 0 : value;
+    return LeadingDouble(text).value_or(0);
 }
 
 uint64_t Magnitude(int64_t value)
@@ -131,14 +149,14 @@ std::string FormatNumber(double value)
         return "0";
     if (value >= INT32_MIN && value <= INT32_MAX && value == std::trunc(value))
         return Printf("%d", static_cast<int>(value));
-    return Printf("%.10g", value);
+    return General10(value);
 }
 
 std::string FormatNumberG(double value)
 {
     if (NearZero(value))
         return "0";
-    return Printf("%.10g", value);
+    return General10(value);
 }
 
 std::string FormatNumberGrouped(double value, int mode)
@@ -157,7 +175,7 @@ std::string FormatNumberGrouped(double value, int mode)
     AppendGroups(out, Magnitude(whole));
 
     const double fraction = rounded - static_cast<double>(whole);
-    const std::string fractionText = NearZero(fraction) ? "0" : Printf("%.*f", decimals, fraction);
+    const std::string fractionText = NearZero(fraction) ? "0" : Fixed(fraction, decimals);
     if (whole == 0)
         out += fractionText;
     else if (fractionText != "0")
@@ -186,7 +204,7 @@ std::string FormatIntGrouped(int64_t value)
 std::string FormatFixed(double value, int decimals)
 {
     // "%f" writes six decimals; a negative precision means the same to printf.
-    return TrimTrailingZeros(Printf("%.*f", decimals == 0 ? 6 : decimals, value));
+    return TrimTrailingZeros(Fixed(value, decimals <= 0 ? 6 : decimals));
 }
 
 ChangeText FormatChangeText(double base, double current, int mode)
@@ -198,8 +216,8 @@ ChangeText FormatChangeText(double base, double current, int mode)
 
     const double change = current - base;
     const double percent = change / base * 100;
-    const std::string changeText = TrimTrailingZeros(Printf("%.3f", change));
-    const std::string percentText = TrimTrailingZeros(Printf("%.*f", percent > 1 || percent < -1 ? 1 : 2, percent));
+    const std::string changeText = TrimTrailingZeros(Fixed(change, 3));
+    const std::string percentText = TrimTrailingZeros(Fixed(percent, percent > 1 || percent < -1 ? 1 : 2));
     switch (mode) {
     case 1:
         result.text = changeText;

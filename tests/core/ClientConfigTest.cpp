@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,45 @@ TEST_F(ClientConfigTest, TheShippedSettingsStartWithTheirDefaults)
     // Start-up writes its line to the action log of the day.
     const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
     EXPECT_NE(log.find(" , Version 1. 60. 3. 0 Client Init.. \r\n"), std::string::npos) << log;
+}
+
+// The store never adds a key, so every key the core reads or writes must be in the
+// file installed with the program, with its default.
+TEST_F(ClientConfigTest, TheShippedSettingsHoldEveryKeyOfTheCore)
+{
+    dir.WriteFile("QelConfig.xml", ShippedSettings());
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    struct Key
+    {
+        const char* section;
+        std::string key;
+        const char* value;
+    };
+    std::vector<Key> keys = {
+        {"LANGUAGE", "ID", "1"},          {"LANGUAGE", "TYPE_CODE", "409"}, {"VERSION", "ID", "2"},
+        {"MargOTCBB", "U", "Cash"},       {"MargOTCBB", "V", "Cash"},       {"Connection", "HeartBeat", "5|3"},
+        {"ECNCFG", "SIGN", "0"},          {"ECNCFG", "IsIgnore", "0"},      {"ECNCFG", "ISBNUM", "0"},
+        {"ECNCFG", "ACANUM", "0"},        {"Level2", "Grid", "0"},          {"Level2", "Font", ""},
+        {"Level2", "ColorBand", "0"},     {"DEFORDN", "Global", ""},        {"DEFORDQ", "Global", ""},
+        {"DEFORDO", "Global", ""},        {"DEFORDFLG", "Global", "0"},     {"DEFORDPRG", "Pcent", "0"},
+        {"DEFORDPRG", "Dollar", "0"},     {"Frame", "Title", ""},           {"EndKey", "Define", ""},
+        {"AGREEMENT", "DOMAIN", ""},      {"AGREEMENT", "PORT", "0"},       {"LOGON", "Reconnect", "0"},
+        {"SERVERS", "content", ""},       {"SERVERS1", "content", ""},      {"SERVERS2", "content", ""},
+        {"FIXAPI", "SenderID", ""},       {"FIXAPI", "TargetID", ""},       {"FIXAPI", "SeqSend", ""},
+        {"FIXAPI", "SeqRecv", ""},
+    };
+    for (int i = 0; i < 5; ++i)
+        keys.push_back({"ECNCFG", "IGNORE" + std::to_string(i), ""});
+    for (int i = 0; i < 8; ++i)
+        keys.push_back({"L2Color", "Brand" + std::to_string(i), "0"});
+    for (const Key& k : keys) {
+        const TiXmlElement* section = db.FindSection(k.section);
+        ASSERT_NE(section, nullptr) << k.section;
+        EXPECT_NE(section->FirstChildElement(k.key), nullptr) << k.section << "/" << k.key;
+        EXPECT_EQ(db.GetValue(k.section, k.key), k.value) << k.section << "/" << k.key;
+    }
+    for (const char* section : {"IDConfig", "Mails", "OrderActives", "MarketWatchs"})
+        EXPECT_NE(db.FindSection(section), nullptr) << section;
 }
 
 TEST_F(ClientConfigTest, StartUpEmptiesTheOldJournalSections)
@@ -175,25 +215,15 @@ TEST_F(ClientConfigTest, AnEmptyLanguageIdIsWrittenBackAsOne)
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<ID>1</ID>"), std::string::npos);
 }
 
-TEST_F(ClientConfigTest, OnlyAShortHexadecimalLanguageCodeNamesAFile)
+TEST_F(ClientConfigTest, TheLanguageSettingIsReadAsWritten)
 {
     struct Case
     {
         const char* id;
         const char* code;
         bool useEnglish;
-        const char* typeCode;
     } cases[] = {
-        {"1", "804", false, "804"},
-        {"1", "409", false, "409"},
-        {"2", "c0a", false, "c0a"},
-        {"0", "804", true, "804"},
-        {"-1", "804", true, "804"},
-        {"1", "", true, ""},
-        {"1", "12345", true, ""},
-        {"1", "80g", true, ""},
-        {"1", "../../tmp/x", true, ""},
-        {"1", "804/", true, ""},
+        {"1", "804", false}, {"2", "c0a", false}, {"0", "804", true}, {"-1", "804", true}, {"1", "80g", false},
     };
     for (const Case& c : cases) {
         dir.WriteFile("QelConfig.xml", std::string("<QelConfig><LANGUAGE><ID>") + c.id + "</ID><TYPE_CODE>" + c.code
@@ -201,8 +231,24 @@ TEST_F(ClientConfigTest, OnlyAShortHexadecimalLanguageCodeNamesAFile)
         ASSERT_EQ(db.Open(dir.Path()), 1);
         const ClientConfig::LanguageSetting setting = config.ReadLanguageSetting();
         EXPECT_EQ(setting.useEnglish, c.useEnglish) << c.id << " " << c.code;
-        EXPECT_EQ(setting.typeCode, c.typeCode) << c.id << " " << c.code;
+        EXPECT_EQ(setting.typeCode, c.code) << c.id << " " << c.code;
     }
+}
+
+TEST_F(ClientConfigTest, ALanguageCodeThatCannotNameAFileIsLoggedAndEnglishUsed)
+{
+    for (const char* code : {"", "12345", "../../tmp/x", "804/"}) {
+        ASSERT_EQ(InitWith(std::string("<QelConfig><LANGUAGE><ID>1</ID><TYPE_CODE>") + code
+                           + "</TYPE_CODE></LANGUAGE></QelConfig>"),
+                  0);
+        EXPECT_TRUE(IsEnglishUI()) << code;
+        const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+        EXPECT_NE(log.find(std::string(" , Language code \"") + code
+                           + "\" is not 1 to 4 hexadecimal digits; using English \r\n"),
+                  std::string::npos)
+            << code << "\n" << log;
+    }
+    EXPECT_TRUE(notify.Messages().empty());
 }
 
 TEST_F(ClientConfigTest, RouteClasses)

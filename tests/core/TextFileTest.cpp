@@ -50,6 +50,10 @@ const ReaderCase kCases[] = {
     {"OddLastByteIsDropped", Utf16LeBytes(u"ab") + "c", {u"ab"}},
     {"LongLineKeepsItsLastPart", Utf16LeBytes(Repeat(u'x', 1023) + u"1234567\nz"), {u"1234567", u"z"}},
     {"LineOfLimitIsKept", Utf16LeBytes(Repeat(u'y', 1023)), {Repeat(u'y', 1023)}},
+    {"LinesRunAcrossBlocks", Utf16LeBytes(Repeat(u'a', 700) + u"\r\n" + Repeat(u'b', 600) + u"\nend"),
+     {Repeat(u'a', 700), Repeat(u'b', 600), u"end"}},
+    {"Utf8AcrossBlocks", "\xEF\xBB\xBF" + std::string(1020, 'c') + "\xE4\xB8\xAD\xC3\xA9\n",
+     {Repeat(u'c', 1020) + u"\u4E2D\u00E9", u""}},
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os)

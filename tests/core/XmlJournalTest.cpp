@@ -182,15 +182,17 @@ TEST_F(XmlJournalTest, AFileWithOnlyADeclarationGetsItsRootAndList)
     EXPECT_EQ(RecordsOnDisk(), 1);
 }
 
-TEST_F(XmlJournalTest, ARootWithoutTheListGetsTheList)
+TEST_F(XmlJournalTest, ARootWithoutTheListTakesNoRecordsAndIsLeftAsItIs)
 {
-    dir.WriteFile(kFile, "<LogOrderActive><Other>kept</Other></LogOrderActive>");
+    const std::string file = "<LogOrderActive><Other>kept</Other></LogOrderActive>";
+    dir.WriteFile(kFile, file);
     DBLogHelper journal;
-    journal.Open(dir.Path());
+    EXPECT_EQ(journal.Open(dir.Path()), 1);
+    EXPECT_EQ(journal.FindSection("OrderActives"), nullptr);
     clock.AdvanceSeconds(1);
     Append(journal);
-    EXPECT_EQ(RecordsOnDisk(), 1);
-    EXPECT_NE(dir.ReadFile(kFile).find("<Other>kept</Other>"), std::string::npos);
+    journal.SaveDeferred(0);
+    EXPECT_EQ(dir.ReadFile(kFile), file);
 }
 
 TEST_F(XmlJournalTest, ASecondOpenKeepsTheSavedRecordsAndAppendsAfterThem)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 struct NumberText
@@ -286,6 +289,46 @@ TEST(strfuncs, FontTextRoundTrip)
     ASSERT_TRUE(ParseFontText(read, ""));
     EXPECT_EQ(FormatFontText(read, 49), kDefaultFontText);
     EXPECT_EQ(FormatFontText(tahoma, 10), "Tahoma,-12");
+}
+
+// The process's numeric locale set to one that writes a decimal comma, for as long as
+// it lives; the test is skipped where no such locale is installed.
+class ScopedCommaLocale
+{
+public:
+    ScopedCommaLocale()
+    {
+        m_previous = std::setlocale(LC_NUMERIC, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_active = true;
+                return;
+            }
+        }
+    }
+    ~ScopedCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+    ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};
+
+TEST(strfuncs, NumbersReadAndWriteAPointWhateverTheLocale)
+{
+    ScopedCommaLocale locale;
+    if (!locale.Active())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(FormatNumber(2.5), "2.5");
+    EXPECT_EQ(FormatNumberG(1234567.891), "1234567.891");
+    EXPECT_EQ(FormatNumberGrouped(-1234.5, 2), "-1,234.50");
+    EXPECT_EQ(FormatFixed(2.50, 2), "2.5");
+    EXPECT_EQ(FormatChangeText(20, 21.5, 3).text, "1.5(7.5%)");
+    EXPECT_EQ(ParsePriceText("12.25"), 12.25);
+    EXPECT_EQ(ParsePriceText(" 0.5x"), 0.5);
 }
 
 } // namespace

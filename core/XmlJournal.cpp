@@ -65,8 +65,10 @@ int XmlJournal::Open(const std::string& directory)
     if (document->LoadFile(m_path)) {
         m_document = std::move(document);
         m_root = m_document->FirstChildElement();
-        if (m_root)
+        if (m_root) {
+            EnsureList();
             return 1;
+        }
         // Only a declaration or comments: give it the root and the list.
         m_document->LinkEndChild(new TiXmlElement(m_rootName))->LinkEndChild(new TiXmlElement(m_listName));
         m_root = m_document->FirstChildElement();
@@ -81,6 +83,16 @@ int XmlJournal::Open(const std::string& directory)
     m_root = m_document->FirstChildElement();
     Write();
     return 1;
+}
+
+void XmlJournal::EnsureList()
+{
+    if (m_root->FirstChildElement(m_listName))
+        return;
+    // Without the list every record of the day would be dropped.
+    GetActionLog().Write(1, "Journal %s has no %s element; an empty one was added", m_path.c_str(), m_listName);
+    m_root->LinkEndChild(new TiXmlElement(m_listName));
+    Write();
 }
 
 void XmlJournal::MoveAside(const char* reason)

@@ -26,8 +26,7 @@ public:
     // memory and writes them once it can. Returns 1.
     int Open(const std::string& directory);
 
-    // The first child element `name` of the root, or null (with a debug trace). A
-    // root without the list takes no records: callers then append and read nothing.
+    // The first child element `name` of the root, or null (with a debug trace).
     TiXmlElement* FindSection(const char* name);
 
     // `newRecord` is 1 after a record was added, changed or removed, 0 from the timer.
@@ -49,6 +48,7 @@ protected:
 private:
     std::unique_ptr<TiXmlDocument> NewDocument() const;
     void MoveAside(const char* reason);
+    void EnsureList();
     bool SavePending();
     bool Write();
 

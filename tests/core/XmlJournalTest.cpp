@@ -182,17 +182,15 @@ TEST_F(XmlJournalTest, AFileWithOnlyADeclarationGetsItsRootAndList)
     EXPECT_EQ(RecordsOnDisk(), 1);
 }
 
-TEST_F(XmlJournalTest, ARootWithoutTheListTakesNoRecordsAndIsLeftAsItIs)
+TEST_F(XmlJournalTest, ARootWithoutTheListGetsTheList)
 {
-    const std::string file = "<LogOrderActive><Other>kept</Other></LogOrderActive>";
-    dir.WriteFile(kFile, file);
+    dir.WriteFile(kFile, "<LogOrderActive><Other>kept</Other></LogOrderActive>");
     DBLogHelper journal;
-    EXPECT_EQ(journal.Open(dir.Path()), 1);
-    EXPECT_EQ(journal.FindSection("OrderActives"), nullptr);
+    journal.Open(dir.Path());
     clock.AdvanceSeconds(1);
     Append(journal);
-    journal.SaveDeferred(0);
-    EXPECT_EQ(dir.ReadFile(kFile), file);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+    EXPECT_NE(dir.ReadFile(kFile).find("<Other>kept</Other>"), std::string::npos);
 }
 
 TEST_F(XmlJournalTest, ASecondOpenKeepsTheSavedRecordsAndAppendsAfterThem)

@@ -1,3 +1,4 @@
+#include "Lib/ComFunction/GdiQt.h"
 #include "Lib/GridCtrl/CGridCtrl.h"
 #include "Lib/GridCtrl/CGridCell.h"
 #include "Lib/GridCtrl/CGridDefaultCell.h"
@@ -301,6 +302,23 @@ TEST_F(CGridCtrlTest, PaletteChangesFollowDefaultColoursOnly)
     grid.setPalette(palette);
     EXPECT_EQ(grid.GetDefaultCell(false, false)->GetBackClr(), RGB(1, 2, 3));
     EXPECT_EQ(grid.GetDefaultCell(true, false)->GetBackClr(), RGB(10, 20, 30));
+}
+
+TEST_F(CGridCtrlTest, TheGridBackgroundStartsAsTheButtonShadowAndFollowsItUnlessSet)
+{
+    const COLORREF shadow = ToColorRef(grid.palette().color(QPalette::Dark));
+    EXPECT_EQ(grid.GetGridBkColor(), shadow);
+    EXPECT_NE(grid.GetGridBkColor(), ToColorRef(grid.palette().color(QPalette::Mid)));
+
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Dark, QColor(70, 80, 90));
+    grid.setPalette(palette);
+    EXPECT_EQ(grid.GetGridBkColor(), RGB(70, 80, 90));
+
+    grid.SetBkColor(RGB(1, 1, 1));
+    palette.setColor(QPalette::Dark, QColor(11, 12, 13));
+    grid.setPalette(palette);
+    EXPECT_EQ(grid.GetGridBkColor(), RGB(1, 1, 1));
 }
 
 } // namespace

@@ -37,6 +37,13 @@ QFont ToQFont(const LogFont& font)
         result.setFamily(QString::fromStdString(font.faceName));
     if (font.height != 0)
         result.setPixelSize(std::abs(font.height));
+    if (font.height > 0 && QGuiApplication::instance()) {
+        // A positive height is the whole cell, internal leading included: scale the
+        // character height down until the face's line height fits it.
+        const int line = QFontMetrics(result).height();
+        if (line > font.height)
+            result.setPixelSize(std::max(1, int(std::lround(double(font.height) * font.height / line))));
+    }
     result.setWeight(QFont::Weight(std::clamp(font.weight == 0 ? 400 : int(font.weight), 1, 1000)));
     result.setItalic(font.italic != 0);
     result.setUnderline(font.underline != 0);

@@ -21,10 +21,13 @@ struct SystemColours
     COLORREF highlightText;
 };
 
+// The palette roles that carry the system colours the grid starts from: window text
+// and window for data cells, button face for fixed cells, and the button shadow (Qt's
+// Dark; Mid is a blend Qt makes of its own) for the area beyond the cells.
 SystemColours ReadSystemColours(const QPalette& palette)
 {
     return {ToColorRef(palette.color(QPalette::Text)),      ToColorRef(palette.color(QPalette::Base)),
-            ToColorRef(palette.color(QPalette::Button)),    ToColorRef(palette.color(QPalette::Mid)),
+            ToColorRef(palette.color(QPalette::Button)),    ToColorRef(palette.color(QPalette::Dark)),
             ToColorRef(palette.color(QPalette::Highlight)), ToColorRef(palette.color(QPalette::HighlightedText))};
 }
 

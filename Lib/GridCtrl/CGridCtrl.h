@@ -61,7 +61,6 @@ public:
     int InsertRow(const QString& heading, int row = -1);
     bool DeleteRow(int row);
     void DeleteNonFixedRows();
-    bool DeleteAllItems();
 
     CGridCellBase* GetCell(int row, int col) const;
     // Puts `cell` at (row, col); on success `cell` holds the cell that was there.
@@ -136,6 +135,8 @@ public:
     bool InvalidateCellRect(const CCellID& cell) { return InvalidateCellRect(cell.row, cell.col); }
     void SetGridLines(int mode);
     int GetGridLines() const;
+    // Clears selection and sort column, stores the flag and switches fixed-row
+    // selection off, whatever the flag.
     void SetListMode(bool listMode);
     bool GetListMode() const;
 
@@ -166,6 +167,7 @@ public:
     void SetSingleRowSelection(bool single);
     bool GetSingleRowSelection() const;
     bool GetSingleColSelection() const;
+    bool GetFixedRowSelection() const;
 
     // --- geometry and painting
     bool GetCellOrigin(int row, int col, QPoint& origin) const;

@@ -123,3 +123,8 @@ bool CGridCtrl::GetSingleColSelection() const
 {
     return d->singleColSelection;
 }
+
+bool CGridCtrl::GetFixedRowSelection() const
+{
+    return d->fixedRowSelection;
+}

@@ -231,6 +231,7 @@ void CGridCtrl::SetListMode(bool listMode)
     ResetSelectedRange();
     SetSortColumn(-1);
     d->listMode = listMode;
+    d->fixedRowSelection = false;
     Refresh();
 }
 

@@ -55,6 +55,7 @@ struct CGridCtrlPrivate
     bool singleRowSelection = false;
     bool singleColSelection = false;
     bool enableSelection = true;
+    bool fixedRowSelection = true; // a press in the fixed rows selects columns
     bool titleTips = true;
     bool trackFocusCell = true;
     bool frameFocusCell = true;

@@ -1,11 +1,12 @@
 #include "Lib/GridCtrl/GridHeaderFont.h"
 
-#include "Lib/ComFunction/GdiQt.h"
 #include "Lib/GridCtrl/CGridCtrl.h"
+#include "Lib/GridCtrl/CGridDefaultCell.h"
 
 void SetGridHeaderFont(CGridCtrl& grid, int firstColumn, int lastColumn, bool emphasis)
 {
-    LogFont font = ToLogFont(grid.font());
+    // The grid's own font is the one its data cells take from the normal default cell.
+    LogFont font = *grid.GetDefaultCell(false, false)->GetFont();
     font.faceName = "MS Shell Dlg";
     font.underline = 0;
     if (emphasis) {

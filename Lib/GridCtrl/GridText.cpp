@@ -1,6 +1,8 @@
 #include "Lib/GridCtrl/GridText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 
@@ -57,9 +59,18 @@ double LeadingDouble(QStringView text)
             break;
         buffer[n++] = ch;
     }
+    // One sign only: from_chars would take a second one.
+    if (n == 0 || buffer[0] == '+' || buffer[0] == '-')
+        return 0;
     double value = 0;
     const auto result = std::from_chars(buffer, buffer + n, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range || result.ec != std::errc())
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: which one the exponent's sign tells, as
+        // the mantissa is at most 64 characters.
+        const char* exponent = std::find_if(static_cast<const char*>(buffer), result.ptr, [](char c) { return c == 'e' || c == 'E'; });
+        value = exponent + 1 < result.ptr && exponent[1] == '-' ? 0.0 : HUGE_VAL;
+    } else if (result.ec != std::errc()) {
         value = 0;
+    }
     return negative ? -value : value;
 }

@@ -183,10 +183,12 @@ TEST_F(CGridCtrlSizingTest, GridLinesAndListMode)
     grid.SetSelectedRange(1, 1, 2, 2);
     grid.SetFocusCell(1, 1);
     grid.SetSortColumn(1);
-    grid.SetListMode(false); // the flag does not change, the selection and sort still go
+    EXPECT_TRUE(grid.GetFixedRowSelection());
+    grid.SetListMode(false); // the flag does not change; selection, sort and header selection still go
     EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
     EXPECT_FALSE(grid.GetFocusCell().IsValid());
     EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_FALSE(grid.GetFixedRowSelection());
     grid.SetListMode(true);
     EXPECT_TRUE(grid.GetListMode());
 }

@@ -1,3 +1,4 @@
+#include "Lib/ComFunction/GdiQt.h"
 #include "Lib/GridCtrl/CGridCtrl.h"
 #include "Lib/GridCtrl/CGridCell.h"
 #include "Lib/GridCtrl/CGridDefaultCell.h"
@@ -154,6 +155,46 @@ TEST_F(CGridCtrlTest, RowChangesClearSelectionAndFocusWithNotification)
     EXPECT_TRUE(log.Take().empty()); // no focus cell, no notification
 }
 
+TEST_F(CGridCtrlTest, FixedCountChangesClearSelectionAndFocusWithNotification)
+{
+    const struct
+    {
+        const char* name;
+        bool (CGridCtrl::*set)(int);
+        int count;
+    } cases[] = {
+        {"more fixed rows", &CGridCtrl::SetFixedRowCount, 2},
+        {"fewer fixed rows", &CGridCtrl::SetFixedRowCount, 0},
+        {"more fixed columns", &CGridCtrl::SetFixedColumnCount, 2},
+        {"fewer fixed columns", &CGridCtrl::SetFixedColumnCount, 0},
+    };
+    for (const auto& c : cases) {
+        grid.SetRowCount(0);
+        grid.SetColumnCount(0);
+        Shape(6, 5, 1, 1);
+        grid.SetSelectedRange(3, 3, 4, 4);
+        grid.SetFocusCell(3, 3);
+        NotificationLog log(grid);
+        ASSERT_TRUE((grid.*c.set)(c.count)) << c.name;
+        EXPECT_EQ(log.Take(), (Notes{{LVN_ITEMCHANGING, 3, 3}})) << c.name;
+        EXPECT_FALSE(grid.GetFocusCell().IsValid()) << c.name;
+        EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange())) << c.name;
+        EXPECT_FALSE(grid.IsCellSelected(4, 4)) << c.name;
+    }
+}
+
+TEST_F(CGridCtrlTest, CuttingColumnsBelowTheFocusClearsOnlyTheFocus)
+{
+    Shape(5, 6, 1, 1);
+    grid.SetSelectedRange(2, 1, 2, 2);
+    grid.SetFocusCell(3, 5);
+    NotificationLog log(grid);
+    ASSERT_TRUE(grid.SetColumnCount(4));
+    EXPECT_EQ(log.Take(), (Notes{{LVN_ITEMCHANGING, 3, 5}}));
+    EXPECT_FALSE(grid.GetFocusCell().IsValid());
+    EXPECT_TRUE(grid.IsCellSelected(2, 2));
+}
+
 TEST_F(CGridCtrlTest, FixedCountsMarkAndReleaseCells)
 {
     Shape(4, 4);
@@ -195,6 +236,8 @@ TEST_F(CGridCtrlTest, GetNextItemWalksByDirectionAndState)
     grid.SetItemState(2, 3, GVIS_READONLY);
     grid.SetItemState(4, 1, GVIS_READONLY);
     grid.SetModified(true, 4, 3);
+    grid.SetItemState(5, 3, GVIS_DROPHILITED);
+    grid.SetFocusCell(1, 3);
     const struct
     {
         CCellID start;
@@ -214,6 +257,10 @@ TEST_F(CGridCtrlTest, GetNextItemWalksByDirectionAndState)
         {{0, 2}, LVNI_BELOW | GVNI_FIXED, {}},
         {{0, 2}, GVNI_SELECTED, {}}, // no direction
         {{1000000, 2}, LVNI_ABOVE | GVNI_SELECTED, {5, 2}},
+        {{0, 3}, LVNI_BELOW | GVNI_FOCUSED, {1, 3}},
+        {{1, 3}, LVNI_BELOW | GVNI_DROPHILITED, {5, 3}},
+        {{0, 3}, LVNI_BELOW | GVNI_FOCUSED | GVNI_READONLY, {1, 3}}, // any one state matches
+        {{1, 3}, LVNI_BELOW | 0x0080, {}},                            // 0x80 is no state flag
     };
     for (const auto& c : cases) {
         const CCellID found = grid.GetNextItem(c.start, c.flags);
@@ -301,6 +348,23 @@ TEST_F(CGridCtrlTest, PaletteChangesFollowDefaultColoursOnly)
     grid.setPalette(palette);
     EXPECT_EQ(grid.GetDefaultCell(false, false)->GetBackClr(), RGB(1, 2, 3));
     EXPECT_EQ(grid.GetDefaultCell(true, false)->GetBackClr(), RGB(10, 20, 30));
+}
+
+TEST_F(CGridCtrlTest, TheGridBackgroundStartsAsTheButtonShadowAndFollowsItUnlessSet)
+{
+    const COLORREF shadow = ToColorRef(grid.palette().color(QPalette::Dark));
+    EXPECT_EQ(grid.GetGridBkColor(), shadow);
+    EXPECT_NE(grid.GetGridBkColor(), ToColorRef(grid.palette().color(QPalette::Mid)));
+
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Dark, QColor(70, 80, 90));
+    grid.setPalette(palette);
+    EXPECT_EQ(grid.GetGridBkColor(), RGB(70, 80, 90));
+
+    grid.SetBkColor(RGB(1, 1, 1));
+    palette.setColor(QPalette::Dark, QColor(11, 12, 13));
+    grid.setPalette(palette);
+    EXPECT_EQ(grid.GetGridBkColor(), RGB(1, 1, 1));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Lib/GridCtrl/GridColumnAdapter.h"
 
 #include "Lib/GridCtrl/CGridCellBase.h"
+#include "Lib/GridCtrl/CGridDefaultCell.h"
 #include "Lib/GridCtrl/GridHeaderFont.h"
 #include "core/ColumnsHelper.h"
 #include "tests/ui/GridTestSupport.h"
@@ -53,6 +54,18 @@ TEST_F(GridColumnAdapterTest, TheEmphasisedHeaderFontIsTallerAndHalfBold)
     }
     const LogFont* untouched = grid.GetCell(0, 2)->GetFont();
     EXPECT_TRUE(untouched == nullptr || untouched->faceName != "MS Shell Dlg");
+}
+
+TEST_F(GridColumnAdapterTest, TheHeaderFontStartsFromTheFontTheGridsDataCellsUse)
+{
+    Shape(2, 2, 1, 0);
+    const LogFont own{"DejaVu Serif", -17, 0, 700, 1, 0};
+    grid.GetDefaultCell(false, false)->SetFont(&own);
+    SetGridHeaderFont(grid, 1, 1, false);
+
+    const LogFont* font = grid.GetCell(0, 1)->GetFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(*font, (LogFont{"MS Shell Dlg", -17, 0, 700, 1, 0}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,8 @@ TEST(GridText, LeadingDoubleReadsTheLeadingNumberWhateverTheLocale)
     const DoubleCase cases[] = {
         {u"0.5", 0.5}, {u"-1", -1},      {u" 10.25abc", 10.25}, {u"abc", 0},  {u"", 0},
         {u"1e3", 1000}, {u"1.0", 1},     {u".5", 0.5},          {u"+2.5", 2.5}, {u"7-3", 7},
+        {u"--5", 0},    {u"+-5", 0},     {u"-+5", 0},           {u"1e-400", 0}, {u"-", 0},
+        {u"1e400", HUGE_VAL}, {u"-1E+400x", -HUGE_VAL},
     };
     for (const DoubleCase& c : cases)
         EXPECT_DOUBLE_EQ(LeadingDouble(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();

@@ -1,6 +1,8 @@
 #include "core/LeadingNumber.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -51,12 +53,31 @@ std::optional<int32_t> LeadingInt(std::string_view text, size_t* used)
 
 std::optional<double> LeadingDouble(std::string_view text)
 {
-    const size_t start = NumberStart(text);
+    // Only digits, a point and an exponent may follow the sign: "inf" and "nan", which
+    // from_chars would take, are no prices and would upset every comparison.
+    size_t i = NumberStart(text);
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative)
+        ++i;
+    const size_t first = i;
+    while (i < text.size()) {
+        const char c = text[i];
+        const bool part = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+        if (!part)
+            break;
+        ++i;
+    }
+    if (first == i || text[first] == '+' || text[first] == '-')
+        return std::nullopt;
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+    const char* begin = text.data() + first;
+    const auto [end, ec] = std::from_chars(begin, text.data() + i, value, std::chars_format::general);
     if (ec == std::errc::invalid_argument)
         return std::nullopt;
-    if (ec == std::errc::result_out_of_range)
-        return std::nullopt;
-    return value;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double; the exponent's sign tells which.
+        const char* exponent = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+        value = exponent + 1 < end && exponent[1] == '-' ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
 }

@@ -8,6 +8,7 @@
 // leading blanks skipped, an optional sign, then digits. Independent of the
 // locale, so "0.05" reads the same under every user language. Whatever follows the
 // number is ignored; `used` (when given) receives the characters consumed.
-// Integers beyond 32 bits are held at the nearest limit.
+// Integers beyond 32 bits are held at the nearest limit; a number too large for a
+// double reads as infinity, one too small as 0. Empty when no number starts the text.
 std::optional<int32_t> LeadingInt(std::string_view text, size_t* used = nullptr);
 std::optional<double> LeadingDouble(std::string_view text);

@@ -1,8 +1,9 @@
 // Intmap and Strmap beside std::unordered_map on the same keys: building a map of
 // N keys (and emptying it) and looking every key up in shuffled order.
 //
-// Our inserts need no heap call per node. A lookup pays for the map's lock (one
-// compare-and-swap), which is the gap to a bare std::unordered_map; StdIntLookupLocked
+// Our inserts need no heap call per node. A lookup pays for the map's lock (a
+// compare-and-swap to take it, an exchange to give it back, as a mutex does), which is
+// the gap to a bare std::unordered_map; StdIntLookupLocked
 // gives the standard map the same guarantee for comparison. With 1000 buckets the chains grow with the
 // key count (100 nodes each at 100,000 keys), as the maps' owners chose.
 #include "Lib/MemManage/Intmap.h"

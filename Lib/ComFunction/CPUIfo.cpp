@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -28,14 +27,27 @@ struct Samples
 };
 Samples g_samples;
 
-// The aggregate "cpu" line: user nice system idle iowait irq softirq steal guest
-// guest_nice, in clock ticks. Guest times are already inside user and nice, so the
-// total stops at steal. Old kernels give only the first four fields.
-std::optional<CpuTimes> ReadCpuTimes(const std::string& path)
+enum class Stat
+{
+    Unreadable,  // the file cannot be opened or is empty
+    NoProcessor, // it reads, but without the aggregate "cpu" line
+    Read,
+};
+
+// The aggregate "cpu" line, which the kernel writes first: user nice system idle iowait
+// irq softirq steal guest guest_nice, in clock ticks. Guest times are already inside
+// user and nice, so the total stops at steal. Old kernels give only the first four fields.
+Stat ReadCpuTimes(const std::string& path, CpuTimes& times)
 {
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
-        return std::nullopt;
+        return Stat::Unreadable;
+    const int first = std::fgetc(file);
+    if (first == EOF) {
+        std::fclose(file);
+        return Stat::Unreadable;
+    }
+    std::ungetc(first, file);
     uint64_t field[8] = {};
     const int read = std::fscanf(file, "cpu %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64
                                        " %" SCNu64 " %" SCNu64,
@@ -43,12 +55,12 @@ std::optional<CpuTimes> ReadCpuTimes(const std::string& path)
                                  &field[7]);
     std::fclose(file);
     if (read < 4)
-        return std::nullopt;
-    CpuTimes times;
+        return Stat::NoProcessor;
     times.idle = field[3] + field[4];
+    times.total = 0;
     for (uint64_t value : field)
         times.total += value;
-    return times;
+    return Stat::Read;
 }
 
 // 100 minus the idle share of the interval, or -1 when no time has passed between them.
@@ -71,18 +83,23 @@ int CPUIfo::GetCpuUsage()
 {
     if (m_off)
         return -1;
-    const std::optional<CpuTimes> now = ReadCpuTimes(m_statPath);
-    if (!now) {
+    CpuTimes now;
+    switch (ReadCpuTimes(m_statPath, now)) {
+    case Stat::Unreadable:
         m_off = true;
         return -1;
+    case Stat::NoProcessor:
+        return -1; // tried again next time
+    case Stat::Read:
+        break;
     }
     const int64_t tick = SystemTickMs();
     if (tick - g_samples.lastTick <= kSampleSpacingMs)
-        return BusyPercent(g_samples.previous, *now);
+        return BusyPercent(g_samples.previous, now);
 
-    const int busy = BusyPercent(g_samples.last, *now);
+    const int busy = BusyPercent(g_samples.last, now);
     g_samples.previous = g_samples.last;
-    g_samples.last = *now;
+    g_samples.last = now;
     g_samples.lastTick = tick;
     return busy;
 }

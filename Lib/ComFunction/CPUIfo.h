@@ -13,7 +13,8 @@ public:
     virtual ~CPUIfo() = default;
 
     // Busy percentage 0-100 since the sample before; -1 when no reading is possible.
-    // A statistics file that cannot be read switches readings off for good.
+    // A statistics file that cannot be opened or is empty switches readings off for
+    // good; one without the aggregate "cpu" line gives -1 and is read again next time.
     int GetCpuUsage();
 
 private:

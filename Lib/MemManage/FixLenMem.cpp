@@ -34,10 +34,13 @@ int FixLenMem::Init(int chunkSize, int blockSize)
 {
     assert(m_blockList == nullptr && "FixLenMem::Init runs once");
     assert(chunkSize > 4 && blockSize > 1020);
-    m_chunkSize = (chunkSize + kWord - 1) / kWord * kWord;
+    const int rounded = (chunkSize + kWord - 1) / kWord * kWord;
+    // A block without room for one chunk would leave Get nothing to hand out after growing.
+    assert(blockSize - 2 * kWord >= rounded && "FixLenMem block too small for one chunk");
+    if (m_blockList || chunkSize <= 4 || blockSize <= 1020 || blockSize - 2 * kWord < rounded)
+        return 0;
+    m_chunkSize = rounded;
     m_blockSize = blockSize;
-    // A block without room for one chunk would make every Get grow for nothing.
-    assert(ChunksPerBlock() >= 1 && "FixLenMem block too small for one chunk");
     m_lock.Lock();
     const bool grown = GrowLocked();
     m_lock.Unlock();
@@ -71,6 +74,8 @@ bool FixLenMem::GrowLocked()
 void* FixLenMem::Get()
 {
     assert(m_chunkSize > 0 && "FixLenMem::Get before Init");
+    if (m_chunkSize == 0)
+        return nullptr;
     m_lock.Lock();
     if (!m_freeList && !GrowLocked()) {
         m_lock.Unlock();
@@ -87,7 +92,7 @@ void* FixLenMem::Get()
 void FixLenMem::Put(void* chunk)
 {
     assert(m_chunkSize > 0 && "FixLenMem::Put before Init");
-    if (!chunk)
+    if (m_chunkSize == 0 || !chunk)
         return;
     SpinLockGuard guard(m_lock);
     NextOf(chunk) = m_freeList;

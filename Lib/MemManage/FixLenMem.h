@@ -10,7 +10,7 @@
 // Block layout: the first pointer-sized word links to the previously obtained block,
 // chunks follow back to back, and the tail too short for a chunk (at least one word)
 // is never handed out. A block therefore holds (block size - 2 words) / chunk size
-// chunks: a block asked for as n x chunk size holds n - 1.
+// chunks: a block asked for as n x chunk size holds n - 1 (n - 2 for one-word chunks).
 class FixLenMem
 {
 public:

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 // The containers' lock: re-entrant for the thread that holds it, so a caller walking a
 // map under its lock may still call the map's own locked operations. Taking a free lock
-// costs one compare-and-swap and giving it back one plain store, which keeps lookups on
-// the user-interface thread cheap; a thread that finds it held sleeps until it is free.
+// costs one compare-and-swap and giving it back one exchange; a thread that finds it
+// held marks the word and sleeps, and only a release that finds the mark wakes anyone.
 class ReentrantLock
 {
 public:
@@ -15,17 +16,15 @@ public:
 
     void lock()
     {
-        const int self = ThreadTag();
-        if (m_owner.load(std::memory_order_relaxed) == self) {
+        const uint32_t self = ThreadTag();
+        uint32_t seen = m_state.load(std::memory_order_relaxed);
+        if ((seen & ~kSleepers) == self) {
             ++m_depth;
             return;
         }
-        int holder = 0;
-        while (!m_owner.compare_exchange_weak(holder, self, std::memory_order_acquire, std::memory_order_relaxed)) {
-            if (holder != 0)
-                m_owner.wait(holder, std::memory_order_relaxed);
-            holder = 0;
-        }
+        seen = 0;
+        if (!m_state.compare_exchange_strong(seen, self, std::memory_order_acquire, std::memory_order_relaxed))
+            LockContended(self, seen);
         m_depth = 1;
     }
 
@@ -33,19 +32,46 @@ public:
     {
         if (--m_depth > 0)
             return;
-        m_owner.store(0, std::memory_order_release);
-        m_owner.notify_one();
+        // An exchange rather than a store: it sees a sleeper's mark however late the mark
+        // came, and it is ordered before the wake-up's own look for sleepers.
+        if (m_state.exchange(0, std::memory_order_seq_cst) & kSleepers)
+            m_state.notify_one();
     }
 
 private:
-    // A small number of the calling thread's own, never 0.
-    static int ThreadTag()
+    // Set beside the holder's tag while a thread sleeps, or may sleep, on the word.
+    static constexpr uint32_t kSleepers = 0x80000000u;
+
+    // `seen` is the word as the failed compare-and-swap found it.
+    void LockContended(uint32_t self, uint32_t seen)
     {
-        static std::atomic<int> next{0};
-        thread_local const int tag = ++next;
+        for (;;) {
+            if (seen == 0) {
+                // Taken still marked: others may sleep behind us, and our release must wake one.
+                if (m_state.compare_exchange_weak(seen, self | kSleepers, std::memory_order_acquire,
+                                                  std::memory_order_relaxed))
+                    return;
+                continue;
+            }
+            const uint32_t marked = seen | kSleepers;
+            if (seen == marked
+                || m_state.compare_exchange_weak(seen, marked, std::memory_order_relaxed, std::memory_order_relaxed)) {
+                // Sequentially consistent, like the release's exchange: a sleeper that announced
+                // itself after the releaser looked for sleepers must see the free word.
+                m_state.wait(marked, std::memory_order_seq_cst);
+                seen = m_state.load(std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // A number of the calling thread's own, never 0 and below kSleepers.
+    static uint32_t ThreadTag()
+    {
+        static std::atomic<uint32_t> next{0};
+        thread_local const uint32_t tag = next.fetch_add(1, std::memory_order_relaxed) % (kSleepers - 1) + 1;
         return tag;
     }
 
-    std::atomic<int> m_owner{0}; // 0 when free
-    int m_depth = 0;             // touched only by the holder
+    std::atomic<uint32_t> m_state{0}; // 0 when free, else the holder's tag, perhaps marked
+    int m_depth = 0;                  // touched only by the holder
 };

@@ -65,22 +65,36 @@ TEST_F(CPUIfoTest, NoTimePassedGivesNoReadingButLaterOnesWork)
     EXPECT_EQ(ReadAfter(sampler, 1000, 190, 110), 90);
 }
 
-TEST_F(CPUIfoTest, AnUnreadableStatisticsFileSwitchesReadingsOff)
+// A file that cannot be opened or holds nothing is a failed query: readings stay off for
+// good. One that reads but lacks the aggregate "cpu" line has no processor figure this
+// time, and the next reading tries again.
+TEST_F(CPUIfoTest, AFailedReadSwitchesReadingsOffAMissingCpuLineOnlySkipsOne)
 {
     const struct
     {
         const char* name;
         const char* content; // null: no file
-    } cases[] = {{"missing", nullptr}, {"garbled", "hello\n"}, {"short", "cpu  1 2 3\n"}, {"empty", ""}};
+        bool staysOff;
+    } cases[] = {
+        {"missing", nullptr, true},
+        {"empty", "", true},
+        {"garbled", "hello\n", false},
+        {"noAggregateLine", "intr 12345 0 0\nctxt 999\n", false},
+        {"short", "cpu  1 2 3\n", false},
+    };
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);
         if (c.content)
             dir.WriteFile(c.name, c.content);
         CPUIfo sampler(path);
         EXPECT_EQ(sampler.GetCpuUsage(), -1) << c.name;
+
         dir.WriteFile(c.name, "cpu  100 0 0 100 0 0 0 0 0 0\n");
         clock.AdvanceMs(1000);
-        EXPECT_EQ(sampler.GetCpuUsage(), -1) << c.name << " stays off";
+        sampler.GetCpuUsage(); // a stored sample, measured against an earlier test's
+        dir.WriteFile(c.name, "cpu  160 0 0 140 0 0 0 0 0 0\n");
+        clock.AdvanceMs(1000);
+        EXPECT_EQ(sampler.GetCpuUsage(), c.staysOff ? -1 : 60) << c.name;
     }
 }
 

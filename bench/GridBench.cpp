@@ -2,7 +2,7 @@
 // screen: filling 100,000 rows of 12 columns, sorting them by a number and by a text
 // column, updating 1,000 random cells of a shown table, and the heap each row costs.
 
-#include "Lib/GridCtrl/CGridCtrl.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
 #include <QStandardItemModel>

@@ -6,8 +6,8 @@
 // the gap to a bare std::unordered_map; StdIntLookupLocked
 // gives the standard map the same guarantee for comparison. With 1000 buckets the chains grow with the
 // key count (100 nodes each at 100,000 keys), as the maps' owners chose.
-#include "Lib/MemManage/Intmap.h"
-#include "Lib/MemManage/Strmap.h"
+#include "core/mem/Intmap.h"
+#include "core/mem/Strmap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Decoding a quote stream: the bytes arrive in socket-sized reads, are cut into
 // packets in a pooled block and read with the compact readers, the way the quote
 // connection does it. Beside it, a pass that only sums the same bytes: the floor.
-#include "Lib/ComFunction/CPkgBuff.h"
-#include "Lib/ComFunction/PkgBlock.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/codec/PkgBlock.h"
 
 #include <benchmark/benchmark.h>
 

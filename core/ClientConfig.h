@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lib/ComFunction/Config.h"
+#include "core/Config.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@ class ActionLog;
 // The one configuration and session object of the client: the settings read at
 // start-up, the session values of the logon, the shared objects and small lookups.
 //
-// Members that join with the subsystems that own their types:
+// Members that join later, with the code that owns their types:
 //   routeCfg, cfdRouteCfg (route tables); defOrderListed, defOrderOther,
 //   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
 //   market lists); mailList; analyserModule (the quote-analysis plug-in).

@@ -1,8 +1,8 @@
 // Framing of a received byte stream and the readers of the packets in it: the stream
 // arrives in reads of a size the input chooses, and each packet is read as a sequence
 // of fields the input chooses. Readers must stay inside their packet whatever it says.
-#include "Lib/ComFunction/CPkgBuff.h"
-#include "Lib/ComFunction/PkgBlock.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/codec/PkgBlock.h"
 #include "core/IUserNotify.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "net/CFileHelper.h"
 
-#include "Lib/ComFunction/CPkgBuff.h"
+#include "net/codec/CPkgBuff.h"
 #include "core/ActionLog.h"
 #include "net/CSocketServer.h"
 #include "net/DeferredMessage.h"

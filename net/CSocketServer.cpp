@@ -1,6 +1,6 @@
 #include "net/CSocketServer.h"
 
-#include "Lib/ComFunction/PkgBlock.h"
+#include "net/codec/PkgBlock.h"
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "net/CSocketServer_p.h"

@@ -7,4 +7,4 @@ build=${VARENTA_RUN_BUILD:-$root/build/release}
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENTA_TESTS=OFF -DVARENTA_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Varenta
-exec "$build/shell/Varenta"
+exec "$build/client/shell/Varenta"

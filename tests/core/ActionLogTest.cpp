@@ -1,6 +1,6 @@
 #include "core/ActionLog.h"
 
-#include "Lib/ComFunction/TimeHelper.h"
+#include "core/time/TimeHelper.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempProgramDir.h"
 

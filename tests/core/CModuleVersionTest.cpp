@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/CModuleVersion.h"
+#include "core/CModuleVersion.h"
 
 #include "VersionInfo.h"
 

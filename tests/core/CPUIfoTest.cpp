@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/CPUIfo.h"
+#include "core/CPUIfo.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempProgramDir.h"
 

@@ -1,6 +1,6 @@
 #include "core/ClientConfig.h"
 
-#include "Lib/ComFunction/TimeHelper.h"
+#include "core/time/TimeHelper.h"
 #include "core/DBHelper.h"
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"

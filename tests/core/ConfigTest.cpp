@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/Config.h"
+#include "core/Config.h"
 
 #include "VersionInfo.h"
 #include "core/ProgramDir.h"

@@ -1,4 +1,4 @@
-#include "Lib/MemManage/FixLenMem.h"
+#include "core/mem/FixLenMem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Lib/MemManage/Intlist.h"
+#include "core/mem/Intlist.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ struct SortedCase
 
 // Equal keys keep their insertion order.
 const SortedCase kSorted[] = {
-    {"spec", {{5, 1}, {3, 2}, {5, 3}, {9, 4}}, {{3, 2}, {5, 1}, {5, 3}, {9, 4}}},
+    {"equalKeysKeepOrder", {{5, 1}, {3, 2}, {5, 3}, {9, 4}}, {{3, 2}, {5, 1}, {5, 3}, {9, 4}}},
     {"descending", {{3, 1}, {2, 2}, {1, 3}}, {{1, 3}, {2, 2}, {3, 1}}},
     {"negatives", {{0, 1}, {-5, 2}, {INT32_MIN, 3}, {INT32_MAX, 4}}, {{INT32_MIN, 3}, {-5, 2}, {0, 1}, {INT32_MAX, 4}}},
     {"allEqual", {{7, 1}, {7, 2}, {7, 3}}, {{7, 1}, {7, 2}, {7, 3}}},

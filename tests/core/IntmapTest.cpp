@@ -1,4 +1,4 @@
-#include "Lib/MemManage/Intmap.h"
+#include "core/mem/Intmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/MD5.h"
+#include "core/MD5.h"
 #include "tests/support/RecordingUserNotify.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Lib/ComFunction/MarketTimer.h"
-#include "Lib/ComFunction/TimeHelper.h"
-#include "Lib/ComFunction/TimeIntervalCounter.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+#include "core/time/TimeIntervalCounter.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Lib/MemManage/ReentrantLock.h"
+#include "core/mem/ReentrantLock.h"
 
 #include <gtest/gtest.h>
 

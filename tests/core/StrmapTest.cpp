@@ -1,4 +1,4 @@
-#include "Lib/MemManage/Strmap.h"
+#include "core/mem/Strmap.h"
 
 #include <gtest/gtest.h>
 

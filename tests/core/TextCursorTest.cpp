@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/TextCursor.h"
+#include "core/text/TextCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/strfuncs.h"
+#include "core/text/strfuncs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/CEncryptHelper.h"
+#include "net/codec/CEncryptHelper.h"
 
 #include "tests/net/TodaysLog.h"
 

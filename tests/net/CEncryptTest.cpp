@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/CEncrypt.h"
+#include "net/codec/CEncrypt.h"
 
 #include <gtest/gtest.h>
 

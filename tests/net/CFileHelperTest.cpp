@@ -1,6 +1,6 @@
 #include "net/CFileHelper.h"
 
-#include "Lib/ComFunction/CPkgBuff.h"
+#include "net/codec/CPkgBuff.h"
 #include "net/CSocketServer.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/net/TodaysLog.h"

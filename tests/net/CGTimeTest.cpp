@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/CGTime.h"
+#include "net/codec/CGTime.h"
 
 #include "tests/support/FakeClock.h"
 

@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/CPkgBuff.h"
+#include "net/codec/CPkgBuff.h"
 
 #include "tests/support/RecordingUserNotify.h"
 

@@ -1,6 +1,6 @@
 #include "net/CPkgQueue.h"
 
-#include "Lib/ComFunction/PkgBlock.h"
+#include "net/codec/PkgBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The net tests drive sockets and queued calls, so they run inside an application
 // object whose event loop the tests spin while they wait.
-#include "Lib/ComFunction/PkgBlock.h"
+#include "net/codec/PkgBlock.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/PkgBlock.h"
+#include "net/codec/PkgBlock.h"
 
 #include <gtest/gtest.h>
 

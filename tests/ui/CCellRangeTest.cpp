@@ -1,4 +1,4 @@
-#include "Lib/GridCtrl/CCellRange.h"
+#include "ui/grid/CCellRange.h"
 #include "tests/ui/GridTestSupport.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "Lib/GridCtrl/CGridCell.h"
-#include "Lib/GridCtrl/CGridDefaultCell.h"
+#include "ui/grid/CGridCell.h"
+#include "ui/grid/CGridDefaultCell.h"
 #include "tests/ui/GridTestSupport.h"
 
 namespace {

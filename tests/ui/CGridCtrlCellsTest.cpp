@@ -1,6 +1,6 @@
-#include "Lib/GridCtrl/CGridCellBase.h"
-#include "Lib/GridCtrl/CGridCtrl.h"
-#include "Lib/GridCtrl/CGridCell.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CGridCell.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <functional>

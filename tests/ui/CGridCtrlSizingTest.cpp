@@ -1,5 +1,5 @@
-#include "Lib/GridCtrl/CGridCellBase.h"
-#include "Lib/GridCtrl/CGridCtrl.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridCtrl.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <QScrollBar>

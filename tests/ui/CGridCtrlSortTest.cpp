@@ -1,4 +1,4 @@
-#include "Lib/GridCtrl/CGridCtrl.h"
+#include "ui/grid/CGridCtrl.h"
 #include "tests/ui/GridTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "Lib/ComFunction/GdiQt.h"
-#include "Lib/GridCtrl/CGridCtrl.h"
-#include "Lib/GridCtrl/CGridCell.h"
-#include "Lib/GridCtrl/CGridDefaultCell.h"
+#include "ui/GdiQt.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CGridCell.h"
+#include "ui/grid/CGridDefaultCell.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "Lib/ComFunction/GdiQt.h"
+#include "ui/GdiQt.h"
 
 #include <QFontMetrics>
 

@@ -1,4 +1,4 @@
-#include "Lib/GridCtrl/GridAxis.h"
+#include "ui/grid/GridAxis.h"
 
 #include <gtest/gtest.h>
 

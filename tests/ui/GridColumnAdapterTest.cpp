@@ -1,8 +1,8 @@
-#include "Lib/GridCtrl/GridColumnAdapter.h"
+#include "ui/grid/GridColumnAdapter.h"
 
-#include "Lib/GridCtrl/CGridCellBase.h"
-#include "Lib/GridCtrl/CGridDefaultCell.h"
-#include "Lib/GridCtrl/GridHeaderFont.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridDefaultCell.h"
+#include "ui/grid/GridHeaderFont.h"
 #include "core/ColumnsHelper.h"
 #include "tests/ui/GridTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Lib/GridCtrl/GridSelection.h"
+#include "ui/grid/GridSelection.h"
 
 #include <gtest/gtest.h>
 

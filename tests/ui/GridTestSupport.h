@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lib/GridCtrl/CGridCtrl.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QSignalSpy>
 #include <QStringList>

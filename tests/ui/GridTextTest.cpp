@@ -1,4 +1,4 @@
-#include "Lib/GridCtrl/GridText.h"
+#include "ui/grid/GridText.h"
 
 #include <QString>
 

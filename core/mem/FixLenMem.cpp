@@ -1,0 +1,118 @@
+#include "core/mem/FixLenMem.h"
+
+#include "core/IUserNotify.h"
+
+#include <cassert>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kWord = static_cast<int>(sizeof(void*));
+
+void*& NextOf(void* p)
+{
+    return *static_cast<void**>(p);
+}
+
+} // namespace
+
+FixLenMem::FixLenMem(int chunkSize, int blockSize)
+{
+    Init(chunkSize, blockSize);
+}
+
+FixLenMem::~FixLenMem()
+{
+    while (m_blockList) {
+        void* previous = NextOf(m_blockList);
+        std::free(m_blockList);
+        m_blockList = previous;
+    }
+}
+
+int FixLenMem::Init(int chunkSize, int blockSize)
+{
+    assert(m_blockList == nullptr && "FixLenMem::Init runs once");
+    assert(chunkSize > 4 && blockSize > 1020);
+    const int rounded = (chunkSize + kWord - 1) / kWord * kWord;
+    // A block without room for one chunk would leave Get nothing to hand out after growing.
+    assert(blockSize - 2 * kWord >= rounded && "FixLenMem block too small for one chunk");
+    if (m_blockList || chunkSize <= 4 || blockSize <= 1020 || blockSize - 2 * kWord < rounded)
+        return 0;
+    m_chunkSize = rounded;
+    m_blockSize = blockSize;
+    m_lock.Lock();
+    const bool grown = GrowLocked();
+    m_lock.Unlock();
+    if (!grown)
+        ShowMessage("Out of Memory in Get FixLenMem");
+    return 0;
+}
+
+int FixLenMem::ChunksPerBlock() const
+{
+    return m_chunkSize > 0 ? (m_blockSize - 2 * kWord) / m_chunkSize : 0;
+}
+
+bool FixLenMem::GrowLocked()
+{
+    void* block = std::malloc(static_cast<size_t>(m_blockSize));
+    if (!block)
+        return false;
+    NextOf(block) = m_blockList;
+    m_blockList = block;
+    char* base = static_cast<char*>(block);
+    // Pushed in address order, so the last chunk of the newest block goes out first.
+    for (int o = kWord; o <= m_blockSize - m_chunkSize - kWord; o += m_chunkSize) {
+        void* chunk = base + o;
+        NextOf(chunk) = m_freeList;
+        m_freeList = chunk;
+    }
+    return true;
+}
+
+void* FixLenMem::Get()
+{
+    assert(m_chunkSize > 0 && "FixLenMem::Get before Init");
+    if (m_chunkSize == 0)
+        return nullptr;
+    m_lock.Lock();
+    if (!m_freeList && !GrowLocked()) {
+        m_lock.Unlock();
+        // Shown with the lock released, so that whatever runs while the box is up can use the pool.
+        ShowMessage("Out of Memory in Get FixLenMem");
+        return nullptr;
+    }
+    void* chunk = m_freeList;
+    m_freeList = NextOf(chunk);
+    m_lock.Unlock();
+    return chunk;
+}
+
+void FixLenMem::Put(void* chunk)
+{
+    assert(m_chunkSize > 0 && "FixLenMem::Put before Init");
+    if (m_chunkSize == 0 || !chunk)
+        return;
+    SpinLockGuard guard(m_lock);
+    NextOf(chunk) = m_freeList;
+    m_freeList = chunk;
+}
+
+int FixLenMem::GetTotalBytes()
+{
+    SpinLockGuard guard(m_lock);
+    int blocks = 0;
+    for (void* b = m_blockList; b; b = NextOf(b))
+        ++blocks;
+    return blocks * m_blockSize;
+}
+
+int FixLenMem::GetFreeBytes()
+{
+    SpinLockGuard guard(m_lock);
+    int chunks = 0;
+    for (void* c = m_freeList; c; c = NextOf(c))
+        ++chunks;
+    return chunks * m_chunkSize;
+}

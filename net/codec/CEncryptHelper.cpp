@@ -1,0 +1,32 @@
+#include "net/codec/CEncryptHelper.h"
+
+#include "core/ActionLog.h"
+
+namespace {
+
+uint16_t ReadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+CEncryptHelper& CEncryptHelper::Instance()
+{
+    static CEncryptHelper instance;
+    return instance;
+}
+
+int CEncryptHelper::DecryptOrderPacket(const uint8_t* packet)
+{
+    GetActionLog().Write(0, "order server: message %u (%u bytes) marked as enciphered while the cipher is off, dropped",
+                         ReadU16(packet + 2), ReadU16(packet));
+    return 0;
+}
+
+int CEncryptHelper::DecryptQuotePacket(const uint8_t* packet)
+{
+    GetActionLog().Write(0, "quote server: message %u (%u bytes) marked as enciphered while the cipher is off, dropped",
+                         packet[2], ReadU16(packet));
+    return 0;
+}

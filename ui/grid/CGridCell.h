@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/grid/CGridCellBase.h"
+
+#include <memory>
+
+// The text cell every grid is filled with. Format, margin and font left unset come
+// from the grid's default cell for the cell's kind; colours left at CLR_DEFAULT are
+// resolved from it when the cell is painted.
+class CGridCell : public CGridCellBase
+{
+public:
+    CGridCell();
+    ~CGridCell() override;
+    CGridCell& operator=(const CGridCell&) = delete;
+    using CGridCellBase::operator=;
+
+    void SetText(const QString& text) override { m_text = text; }
+    void SetImage(int image) override { m_image = image; }
+    void SetData(int32_t data) override { m_data = data; }
+    void SetFormat(uint32_t format) override { m_format = format; }
+    void SetTextClr(COLORREF colour) override { m_textColour = colour; }
+    void SetBackClr(COLORREF colour) override { m_backColour = colour; }
+    void SetFont(const LogFont* font) override;
+    void SetMargin(uint32_t margin) override { m_margin = margin; }
+    void SetGrid(CGridCtrl* grid) override { m_grid = grid; }
+    // A text cell does not keep its position.
+    void SetCoords(int, int) override {}
+
+    QString GetText() const override { return m_text; }
+    int GetImage() const override { return m_image; }
+    int32_t GetData() const override { return m_data; }
+    uint32_t GetFormat() const override;
+    COLORREF GetTextClr() const override { return m_textColour; }
+    // The background rule: own hover colour while hovered, then the row-highlight
+    // colour (the grid's selection colour for a selected cell), else the stored colour.
+    COLORREF GetBackClr() const override;
+    const LogFont* GetFont() const override;
+    QFont GetFontObject() const override;
+    CGridCtrl* GetGrid() const override { return m_grid; }
+    uint32_t GetMargin() const override;
+    bool IsDefaultFont() const override { return !m_font; }
+    bool IsEditing() const override { return m_editing; }
+
+    bool GetMouseOver() const override { return m_mouseOver; }
+    void SetMouseOver(bool over) override { m_mouseOver = over; }
+    bool GetHoverColourOn() const override { return m_hoverColourOn; }
+    void SetHoverColour(bool on, COLORREF colour) override;
+    bool GetRowHighlight() const override { return m_rowHighlight; }
+    void SetRowHighlight(bool on) override { m_rowHighlight = on; }
+    COLORREF GetRowHighlightColour() const override { return m_rowHighlightColour; }
+    void SetRowHighlightColour(COLORREF colour) override { m_rowHighlightColour = colour; }
+
+    // Back to a blank cell. The data word, hover and row-highlight members stay.
+    void Reset() override;
+
+protected:
+    // Members ordered for size: a grid holds one cell object per row and column.
+    int32_t m_data = 0;
+    QString m_text;
+    int m_image = -1;
+    uint32_t m_format = GV_UNSET;
+    COLORREF m_textColour = CLR_DEFAULT;
+    COLORREF m_backColour = CLR_DEFAULT;
+    uint32_t m_margin = GV_UNSET;
+    COLORREF m_hoverColour = 0;
+    COLORREF m_rowHighlightColour = 0;
+    bool m_editing = false;
+    bool m_mouseOver = false;
+    bool m_hoverColourOn = false;
+    bool m_rowHighlight = false;
+    std::unique_ptr<LogFont> m_font;
+    CGridCtrl* m_grid = nullptr;
+};

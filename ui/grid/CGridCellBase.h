@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/ColorRef.h"
+#include "core/text/LogFont.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+class CGridCtrl;
+class CGridDefaultCell;
+class QPainter;
+
+// One cell of a grid. The attribute operations are each cell class's own; the base
+// holds the state word and paints and measures a cell through those operations, so
+// every cell class paints alike unless it chooses otherwise.
+class CGridCellBase
+{
+public:
+    CGridCellBase() = default;
+    virtual ~CGridCellBase() = default;
+    CGridCellBase(const CGridCellBase&) = delete;
+    // Copies grid, text, image, data, state, format, colours (the background as the
+    // source reports it now), font and margin through both cells' operations. Hover and
+    // row-highlight switches stay.
+    CGridCellBase& operator=(const CGridCellBase& source);
+
+    virtual void SetText(const QString& text) = 0;
+    virtual void SetImage(int image) = 0;
+    virtual void SetData(int32_t data) = 0;
+    virtual void SetState(uint32_t state) { m_state = state; }
+    virtual void SetFormat(uint32_t format) = 0;
+    virtual void SetTextClr(COLORREF colour) = 0;
+    virtual void SetBackClr(COLORREF colour) = 0;
+    // Null returns the cell to its default cell's font.
+    virtual void SetFont(const LogFont* font) = 0;
+    virtual void SetMargin(uint32_t margin) = 0;
+    virtual void SetGrid(CGridCtrl* grid) = 0;
+    virtual void SetCoords(int row, int col) = 0;
+
+    virtual QString GetText() const = 0;
+    virtual int GetImage() const = 0;
+    virtual int32_t GetData() const = 0;
+    virtual uint32_t GetState() const { return m_state; }
+    virtual uint32_t GetFormat() const = 0;
+    virtual COLORREF GetTextClr() const = 0;
+    virtual COLORREF GetBackClr() const = 0;
+    // Null when the cell has neither a font of its own nor a default cell.
+    virtual const LogFont* GetFont() const = 0;
+    virtual QFont GetFontObject() const = 0;
+    virtual CGridCtrl* GetGrid() const = 0;
+    virtual uint32_t GetMargin() const = 0;
+    virtual bool IsDefaultFont() const = 0;
+    virtual bool IsEditing() const = 0;
+
+    // The grid's default cell for a cell of this kind (fixed row, fixed column, both or
+    // neither); null without a grid.
+    CGridDefaultCell* GetDefaultCell() const;
+
+    bool IsFocused() const { return GetState() & GVIS_FOCUSED; }
+    bool IsFixed() const { return GetState() & GVIS_FIXED; }
+    bool IsFixedCol() const { return GetState() & GVIS_FIXEDCOL; }
+    bool IsFixedRow() const { return GetState() & GVIS_FIXEDROW; }
+    bool IsSelected() const { return GetState() & GVIS_SELECTED; }
+    bool IsReadOnly() const { return GetState() & GVIS_READONLY; }
+    bool IsModified() const { return GetState() & GVIS_MODIFIED; }
+    bool IsDropHighlighted() const { return GetState() & GVIS_DROPHILITED; }
+
+    // Hover and row highlight: set by the grid's mouse handling, read by the background rule.
+    virtual bool GetMouseOver() const { return false; }
+    virtual void SetMouseOver(bool) {}
+    virtual bool GetHoverColourOn() const { return false; }
+    virtual void SetHoverColour(bool, COLORREF) {}
+    virtual bool GetRowHighlight() const { return false; }
+    virtual void SetRowHighlight(bool) {}
+    virtual COLORREF GetRowHighlightColour() const { return 0; }
+    virtual void SetRowHighlightColour(COLORREF) {}
+
+    virtual void Reset() { m_state = 0; }
+
+    // Paints the cell into `rect` (its last pixel column and row included). False when
+    // nothing could be painted: no grid, an empty rectangle or no default cell.
+    virtual bool Draw(QPainter& painter, int row, int col, QRect rect, bool eraseBackground = true);
+    // Size of `text` in the cell's font, margins included.
+    virtual QSize GetTextExtent(const QString& text) const;
+    // Size the cell needs for its text, image and margins.
+    virtual QSize GetCellExtent() const;
+
+protected:
+    uint32_t m_state = 0;
+};

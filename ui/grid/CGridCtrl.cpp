@@ -1,0 +1,605 @@
+#include "ui/grid/CGridCtrl.h"
+
+#include "ui/GdiQt.h"
+#include "ui/grid/CGridCell.h"
+#include "ui/grid/GridCtrl_p.h"
+
+#include <QEvent>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace {
+
+struct SystemColours
+{
+    COLORREF windowText;
+    COLORREF window;
+    COLORREF face;
+    COLORREF shadow;
+    COLORREF highlight;
+    COLORREF highlightText;
+};
+
+// The palette roles that carry the system colours the grid starts from: window text
+// and window for data cells, button face for fixed cells, and the button shadow (Qt's
+// Dark; Mid is a blend Qt makes of its own) for the area beyond the cells.
+SystemColours ReadSystemColours(const QPalette& palette)
+{
+    return {ToColorRef(palette.color(QPalette::Text)),      ToColorRef(palette.color(QPalette::Base)),
+            ToColorRef(palette.color(QPalette::Button)),    ToColorRef(palette.color(QPalette::Dark)),
+            ToColorRef(palette.color(QPalette::Highlight)), ToColorRef(palette.color(QPalette::HighlightedText))};
+}
+
+constexpr uint32_t kFixedRowBits = GVIS_FIXED | GVIS_FIXEDROW;
+constexpr uint32_t kFixedColBits = GVIS_FIXED | GVIS_FIXEDCOL;
+
+} // namespace
+
+CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
+    : QAbstractScrollArea(parent), d(std::make_unique<CGridCtrlPrivate>())
+{
+    // Every pixel of the viewport is painted by the grid.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const SystemColours sys = ReadSystemColours(palette());
+    d->sysWindowText = sys.windowText;
+    d->sysWindow = sys.window;
+    d->sys3DFace = sys.face;
+    d->sys3DShadow = sys.shadow;
+    SetupDefaultCells();
+    d->gridBkColour = sys.shadow;
+
+    SetRowCount(rows);
+    SetColumnCount(cols);
+    SetFixedRowCount(fixedRows);
+    SetFixedColumnCount(fixedCols);
+
+    d->selectionBkColour = sys.highlight;
+    d->selectionTextColour = sys.highlightText;
+}
+
+CGridCtrl::~CGridCtrl() = default;
+
+bool CGridCtrl::Create(const QRect& rect, QWidget* parent, int id)
+{
+    if (parent)
+        setParent(parent);
+    setGeometry(rect);
+    d->id = id;
+    const CGridDefaultCell& def = d->defaults[CGridCtrlPrivate::Normal];
+    for (int row = 0; row < GetRowCount(); ++row)
+        d->rows.SetSize(row, def.GetHeight());
+    for (int col = 0; col < GetColumnCount(); ++col)
+        d->cols.SetSize(col, def.GetWidth());
+    ResetScrollBars();
+    d->titleTips = false;
+    if (parent)
+        show();
+    return true;
+}
+
+int CGridCtrl::GetDlgCtrlID() const
+{
+    return d->id;
+}
+
+void CGridCtrl::SetupDefaultCells()
+{
+    for (CGridDefaultCell& def : d->defaults) {
+        def.SetGrid(this);
+        def.SetTextClr(d->sysWindowText);
+        def.SetBackClr(d->sys3DFace);
+    }
+    d->defaults[CGridCtrlPrivate::Normal].SetBackClr(d->sysWindow);
+}
+
+// --- counts and storage
+
+int CGridCtrl::GetRowCount() const
+{
+    return d->rows.Count();
+}
+
+int CGridCtrl::GetColumnCount() const
+{
+    return d->cols.Count();
+}
+
+int CGridCtrl::GetFixedRowCount() const
+{
+    return d->fixedRows;
+}
+
+int CGridCtrl::GetFixedColumnCount() const
+{
+    return d->fixedCols;
+}
+
+bool CGridCtrl::SetRowCount(int rows)
+{
+    const int oldRows = GetRowCount();
+    if (rows < 0)
+        return false;
+    if (rows == oldRows)
+        return true;
+
+    ForgetTopLeft();
+    d->fixedRows = std::min(d->fixedRows, rows);
+    if (d->focusCell.row >= rows)
+        SetFocusCell(-1, -1);
+
+    if (rows < oldRows) {
+        for (int row = rows; row < oldRows; ++row) {
+            for (int col = 0; col < GetColumnCount(); ++col)
+                DestroyCell(row, col);
+        }
+        d->cells.resize(size_t(rows));
+        d->rows.Resize(rows, 0);
+    } else {
+        const int height = d->defaults[CGridCtrlPrivate::Normal].GetHeight();
+        const int cols = GetColumnCount();
+        d->cells.reserve(size_t(rows));
+        d->rows.Resize(rows, height);
+        for (int row = oldRows; row < rows; ++row) {
+            GridRow& cells = d->cells.emplace_back(size_t(cols));
+            for (int col = 0; col < cols; ++col)
+                cells[size_t(col)] = CreateCell(row, col);
+        }
+    }
+
+    SetModified(true, -1, -1);
+    ResetScrollBars();
+    Refresh();
+    return true;
+}
+
+bool CGridCtrl::SetColumnCount(int cols)
+{
+    const int oldCols = GetColumnCount();
+    if (cols < 0)
+        return false;
+    if (cols == oldCols)
+        return true;
+
+    ForgetTopLeft();
+    d->fixedCols = std::min(d->fixedCols, cols);
+    if (d->focusCell.col >= cols)
+        SetFocusCell(-1, -1);
+
+    if (cols < oldCols) {
+        for (int row = 0; row < GetRowCount(); ++row) {
+            for (int col = cols; col < oldCols; ++col)
+                DestroyCell(row, col);
+        }
+    }
+    d->cols.Resize(cols, d->defaults[CGridCtrlPrivate::FixedCol].GetWidth());
+    for (int row = 0; row < GetRowCount(); ++row) {
+        GridRow& cells = d->cells[size_t(row)];
+        cells.resize(size_t(cols));
+        for (int col = oldCols; col < cols; ++col)
+            cells[size_t(col)] = CreateCell(row, col);
+    }
+
+    SetModified(true, -1, -1);
+    ResetScrollBars();
+    Refresh();
+    return true;
+}
+
+void CGridCtrl::MarkFixedRows(int oldCount, int newCount)
+{
+    for (int row = std::min(oldCount, newCount); row < std::max(oldCount, newCount); ++row) {
+        for (int col = 0; col < GetColumnCount(); ++col) {
+            CGridCellBase* cell = GetCell(row, col);
+            if (!cell)
+                continue;
+            if (newCount > oldCount) {
+                cell->SetState(cell->GetState() | kFixedRowBits);
+            } else if (col < d->fixedCols) {
+                cell->SetState(cell->GetState() & ~GVIS_FIXEDROW);
+                continue;
+            } else {
+                cell->SetState(cell->GetState() & ~kFixedRowBits);
+            }
+            cell->SetBackClr(CLR_DEFAULT);
+            cell->SetTextClr(CLR_DEFAULT);
+        }
+    }
+}
+
+void CGridCtrl::MarkFixedColumns(int oldCount, int newCount)
+{
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int col = std::min(oldCount, newCount); col < std::max(oldCount, newCount); ++col) {
+            CGridCellBase* cell = GetCell(row, col);
+            if (!cell)
+                continue;
+            if (newCount > oldCount) {
+                cell->SetState(cell->GetState() | kFixedColBits);
+            } else if (row < d->fixedRows) {
+                cell->SetState(cell->GetState() & ~GVIS_FIXEDCOL);
+                continue;
+            } else {
+                cell->SetState(cell->GetState() & ~kFixedColBits);
+            }
+            cell->SetBackClr(CLR_DEFAULT);
+            cell->SetTextClr(CLR_DEFAULT);
+        }
+    }
+}
+
+bool CGridCtrl::SetFixedRowCount(int fixedRows)
+{
+    if (fixedRows < 0)
+        return false;
+    if (fixedRows == d->fixedRows)
+        return true;
+    ResetSelectedRange();
+    ForgetTopLeft();
+    if (fixedRows > GetRowCount() && !SetRowCount(fixedRows))
+        return false;
+    MarkFixedRows(d->fixedRows, fixedRows);
+    d->fixedRows = fixedRows;
+    Refresh();
+    return true;
+}
+
+bool CGridCtrl::SetFixedColumnCount(int fixedCols)
+{
+    if (fixedCols < 0)
+        return false;
+    if (fixedCols == d->fixedCols)
+        return true;
+    ResetSelectedRange();
+    ForgetTopLeft();
+    if (fixedCols > GetColumnCount() && !SetColumnCount(fixedCols))
+        return false;
+    MarkFixedColumns(d->fixedCols, fixedCols);
+    d->fixedCols = fixedCols;
+    Refresh();
+    return true;
+}
+
+int CGridCtrl::InsertRow(const QString& heading, int row)
+{
+    if (row != -1 && (row < d->fixedRows || row >= GetRowCount()))
+        return -1;
+
+    ForgetTopLeft();
+    ResetSelectedRange();
+    if (GetColumnCount() == 0)
+        SetColumnCount(1);
+
+    if (row == -1)
+        row = GetRowCount();
+    const int cols = GetColumnCount();
+    d->rows.Insert(row, 0);
+    GridRow& cells = *d->cells.emplace(d->cells.begin() + row, size_t(cols));
+    for (int col = 0; col < cols; ++col)
+        cells[size_t(col)] = CreateCell(row, col);
+
+    SetItemText(row, 0, heading);
+    const int height = heading.isEmpty() ? d->defaults[CGridCtrlPrivate::FixedRow].GetHeight()
+                                         : GetTextExtent(row, 0, heading).height();
+    d->rows.SetSize(row, height);
+
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return row;
+}
+
+bool CGridCtrl::DeleteRow(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return false;
+    ResetSelectedRange();
+    for (int col = 0; col < GetColumnCount(); ++col)
+        DestroyCell(row, col);
+    d->cells.erase(d->cells.begin() + row);
+    d->rows.Remove(row);
+    if (row < d->fixedRows)
+        --d->fixedRows;
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return true;
+}
+
+void CGridCtrl::DeleteNonFixedRows()
+{
+    ResetSelectedRange();
+    for (int row = GetRowCount() - 1; row >= d->fixedRows; --row)
+        DeleteRow(row);
+}
+
+std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col)
+{
+    std::unique_ptr<CGridCellBase> cell = std::make_unique<CGridCell>();
+    cell->SetGrid(this);
+    cell->SetCoords(row, col);
+    uint32_t state = cell->GetState();
+    if (col < d->fixedCols)
+        state |= kFixedColBits;
+    if (row < d->fixedRows)
+        state |= kFixedRowBits;
+    cell->SetState(state);
+    cell->SetFormat(cell->GetDefaultCell()->GetFormat());
+    return cell;
+}
+
+void CGridCtrl::DestroyCell(int row, int col)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    StoreState(row, col, cell, 0);
+    d->cells[size_t(row)][size_t(col)].reset();
+}
+
+CGridCellBase* CGridCtrl::GetCell(int row, int col) const
+{
+    if (!IsValid(row, col))
+        return nullptr;
+    return d->cells[size_t(row)][size_t(col)].get();
+}
+
+bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
+{
+    if (!IsValid(row, col))
+        return false;
+    if (cell)
+        cell->SetCoords(row, col);
+    d->cells[size_t(row)][size_t(col)].swap(cell);
+    return true;
+}
+
+bool CGridCtrl::SetCellType(int row, int col, GridCellFactory factory)
+{
+    CGridCellBase* old = GetCell(row, col);
+    if (!old || !factory)
+        return false;
+    std::unique_ptr<CGridCellBase> cell = factory();
+    if (!cell)
+        return false;
+    *cell = *old;
+    SetCell(row, col, cell);
+    return true;
+}
+
+CGridDefaultCell* CGridCtrl::GetDefaultCell(bool fixedRow, bool fixedCol) const
+{
+    return &d->Default(fixedRow, fixedCol);
+}
+
+bool CGridCtrl::IsValid(int row, int col) const
+{
+    return row >= 0 && row < GetRowCount() && col >= 0 && col < GetColumnCount();
+}
+
+bool CGridCtrl::IsValid(const CCellRange& range) const
+{
+    return range.GetMinRow() >= 0 && range.GetMinCol() >= 0 && range.GetMaxRow() >= 0 && range.GetMaxCol() >= 0
+        && range.GetMaxRow() < GetRowCount() && range.GetMaxCol() < GetColumnCount()
+        && range.GetMinRow() <= range.GetMaxRow() && range.GetMinCol() <= range.GetMaxCol();
+}
+
+CCellID CGridCtrl::GetNextItem(CCellID start, int flags) const
+{
+    // The GetNextItem state flags are the state bits, except "modified".
+    uint32_t wanted = uint32_t(flags) & (GVIS_FOCUSED | GVIS_SELECTED | GVIS_DROPHILITED | GVIS_READONLY | GVIS_FIXED);
+    if (flags & GVNI_MODIFIED)
+        wanted |= GVIS_MODIFIED;
+    const auto matches = [&](int row, int col) { return (GetItemState(row, col) & wanted) != 0; };
+    const int rows = GetRowCount();
+    const int cols = GetColumnCount();
+
+    if ((flags & (LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT)) == (LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT)) {
+        int col = start.col + 1 <= 0 ? d->fixedCols : start.col + 1;
+        for (int row = start.row <= 0 ? d->fixedRows : start.row; row < rows; ++row, col = d->fixedCols) {
+            for (; col < cols; ++col) {
+                if (matches(row, col))
+                    return CCellID(row, col);
+            }
+        }
+    } else if ((flags & (LVNI_BELOW | LVNI_TORIGHT)) == (LVNI_BELOW | LVNI_TORIGHT)) {
+        const int firstCol = start.col < 0 ? d->fixedCols : start.col + 1;
+        for (int row = start.row <= 0 ? d->fixedRows : start.row; row < rows; ++row) {
+            for (int col = firstCol; col < cols; ++col) {
+                if (matches(row, col))
+                    return CCellID(row, col);
+            }
+        }
+    } else if (flags & LVNI_ABOVE) {
+        for (int row = std::min(start.row - 1, rows - 1); row >= d->fixedRows; --row) {
+            if (matches(row, start.col))
+                return CCellID(row, start.col);
+        }
+    } else if (flags & LVNI_BELOW) {
+        for (int row = std::max(start.row + 1, 0); row < rows; ++row) {
+            if (matches(row, start.col))
+                return CCellID(row, start.col);
+        }
+    } else if (flags & LVNI_TOLEFT) {
+        for (int col = std::min(start.col - 1, cols - 1); col >= d->fixedCols; --col) {
+            if (matches(start.row, col))
+                return CCellID(start.row, col);
+        }
+    } else if (flags & LVNI_TORIGHT) {
+        for (int col = std::max(start.col + 1, 0); col < cols; ++col) {
+            if (matches(start.row, col))
+                return CCellID(start.row, col);
+        }
+    }
+    return CCellID();
+}
+
+void CGridCtrl::SendMessageToParent(int row, int col, int code)
+{
+    Q_EMIT notification(code, row, col);
+}
+
+// --- switches and colours
+
+void CGridCtrl::SetEditable(bool editable)
+{
+    d->editable = editable;
+}
+
+bool CGridCtrl::IsEditable() const
+{
+    return d->editable;
+}
+
+void CGridCtrl::EnableTitleTips(bool on)
+{
+    d->titleTips = on;
+}
+
+void CGridCtrl::SetFrameFocusCell(bool frame)
+{
+    d->frameFocusCell = frame;
+}
+
+bool CGridCtrl::GetFrameFocusCell() const
+{
+    return d->frameFocusCell;
+}
+
+void CGridCtrl::SetTrackFocusCell(bool track)
+{
+    d->trackFocusCell = track;
+}
+
+bool CGridCtrl::GetTrackFocusCell() const
+{
+    return d->trackFocusCell;
+}
+
+void CGridCtrl::SetGridLineColor(COLORREF colour)
+{
+    d->gridLineColour = colour;
+}
+
+COLORREF CGridCtrl::GetGridLineColor() const
+{
+    return d->gridLineColour;
+}
+
+void CGridCtrl::SetGridBkColor(COLORREF colour)
+{
+    d->gridBkColour = colour;
+}
+
+COLORREF CGridCtrl::GetGridBkColor() const
+{
+    return d->gridBkColour;
+}
+
+void CGridCtrl::SetFixedTextColor(COLORREF colour)
+{
+    for (int i : {CGridCtrlPrivate::FixedCol, CGridCtrlPrivate::FixedRow, CGridCtrlPrivate::FixedRowCol})
+        d->defaults[size_t(i)].SetTextClr(colour);
+}
+
+void CGridCtrl::SetFixedBkColor(COLORREF colour)
+{
+    for (int i : {CGridCtrlPrivate::FixedCol, CGridCtrlPrivate::FixedRow, CGridCtrlPrivate::FixedRowCol})
+        d->defaults[size_t(i)].SetBackClr(colour);
+}
+
+void CGridCtrl::SetDefCellMargin(uint32_t margin)
+{
+    for (CGridDefaultCell& def : d->defaults)
+        def.SetMargin(margin);
+}
+
+void CGridCtrl::EnableRowHighlight(bool on, COLORREF colour)
+{
+    d->rowHighlight = on;
+    d->rowHighlightColour = colour;
+}
+
+void CGridCtrl::EnableCellHover(bool on)
+{
+    d->cellHover = on;
+}
+
+void CGridCtrl::SetRowHighlightColor(COLORREF colour)
+{
+    d->rowHighlightColour = colour;
+}
+
+void CGridCtrl::SetRowHighlightSelColor(COLORREF colour)
+{
+    d->selectionBkColour = colour;
+}
+
+COLORREF CGridCtrl::GetRowHighlightSelColor() const
+{
+    return d->selectionBkColour;
+}
+
+COLORREF CGridCtrl::GetSelectionTextColor() const
+{
+    return d->selectionTextColour;
+}
+
+void CGridCtrl::SetHeaderSort(bool on)
+{
+    d->headerSort = on;
+}
+
+bool CGridCtrl::GetHeaderSort() const
+{
+    return d->headerSort;
+}
+
+void CGridCtrl::SetSortAscending(bool ascending)
+{
+    d->sortAscending = ascending;
+}
+
+bool CGridCtrl::GetSortAscending() const
+{
+    return d->sortAscending;
+}
+
+// --- system colours and font
+
+void CGridCtrl::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        OnSysColorChange();
+    else if (event->type() == QEvent::FontChange)
+        OnSetFont();
+}
+
+void CGridCtrl::OnSysColorChange()
+{
+    const SystemColours sys = ReadSystemColours(palette());
+    for (int i : {CGridCtrlPrivate::Normal, CGridCtrlPrivate::FixedRow, CGridCtrlPrivate::FixedCol, CGridCtrlPrivate::FixedRowCol}) {
+        CGridDefaultCell& def = d->defaults[size_t(i)];
+        if (def.GetTextClr() == d->sysWindowText)
+            def.SetTextClr(sys.windowText);
+        if (def.GetBackClr() == d->sysWindow)
+            def.SetBackClr(sys.window);
+    }
+    if (d->gridBkColour == d->sys3DShadow)
+        d->gridBkColour = sys.shadow;
+    d->sysWindowText = sys.windowText;
+    d->sysWindow = sys.window;
+    d->sys3DFace = sys.face;
+    d->sys3DShadow = sys.shadow;
+}
+
+void CGridCtrl::OnSetFont()
+{
+    // Data cells take the font as given, header cells the same face extra bold.
+    LogFont font = ToLogFont(this->font());
+    d->defaults[CGridCtrlPrivate::Normal].SetFont(&font);
+    font.weight = 800;
+    for (int i : {CGridCtrlPrivate::FixedCol, CGridCtrlPrivate::FixedRow, CGridCtrlPrivate::FixedRowCol})
+        d->defaults[size_t(i)].SetFont(&font);
+    Refresh();
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "ui/ColorRef.h"
+#include "core/text/LogFont.h"
+#include "ui/grid/CCellID.h"
+#include "ui/grid/CCellRange.h"
+#include "ui/grid/GV_ITEM.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CGridCellBase;
+class CGridDefaultCell;
+struct CGridCtrlPrivate;
+
+// Makes a cell of some class; the grid uses it to turn cells into other kinds.
+using GridCellFactory = std::unique_ptr<CGridCellBase> (*)();
+
+template <class Cell>
+std::unique_ptr<CGridCellBase> MakeGridCell()
+{
+    return std::make_unique<Cell>();
+}
+
+// The grid every list screen shows: a table of cell objects with fixed (header) rows
+// at the top and fixed columns at the left, one height per row and one width per
+// column, a focus cell, a selection and four default cells that supply what a cell
+// leaves unset. Only the non-fixed cells scroll. Painted by itself, visible cells only.
+//
+// Screens drive it by direct calls and learn of user actions from `notification`,
+// which carries the list-view codes of GridDefs.h with the row and column concerned.
+class CGridCtrl : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget* parent = nullptr);
+    ~CGridCtrl() override;
+
+    // Places the grid in its parent with its control id and sets every row height and
+    // column width to the normal default cell's size.
+    bool Create(const QRect& rect, QWidget* parent, int id);
+    int GetDlgCtrlID() const;
+
+    // --- rows, columns and cells
+    int GetRowCount() const;
+    int GetColumnCount() const;
+    int GetFixedRowCount() const;
+    int GetFixedColumnCount() const;
+    bool SetRowCount(int rows);
+    bool SetColumnCount(int cols);
+    bool SetFixedRowCount(int fixedRows);
+    bool SetFixedColumnCount(int fixedCols);
+    // Inserts a row before `row` (-1 appends) with `heading` in column 0; the new row
+    // or -1 when refused (inside the fixed rows, or at or past the row count).
+    int InsertRow(const QString& heading, int row = -1);
+    bool DeleteRow(int row);
+    void DeleteNonFixedRows();
+
+    CGridCellBase* GetCell(int row, int col) const;
+    // Puts `cell` at (row, col); on success `cell` holds the cell that was there.
+    bool SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell);
+    // Replaces a cell by a new one from `factory` with the old cell's attributes.
+    bool SetCellType(int row, int col, GridCellFactory factory);
+    CGridDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
+
+    bool IsValid(int row, int col) const;
+    bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
+    bool IsValid(const CCellRange& range) const;
+
+    // The first cell from `start`, in the direction of the LVNI_ bits, whose state has
+    // one of the GVNI_ state bits; (-1, -1) when none.
+    CCellID GetNextItem(CCellID start, int flags) const;
+
+    // --- cell attributes
+    bool SetItem(const GV_ITEM* item);
+    bool GetItem(GV_ITEM* item) const;
+    bool SetItemText(int row, int col, const QString& text);
+    bool SetItemTextFmt(int row, int col, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(4, 5);
+    QString GetItemText(int row, int col) const;
+    int GetItemInt(int row, int col) const;
+    bool SetItemInt(int row, int col, int value);
+    bool SetItemData(int row, int col, int32_t data);
+    int32_t GetItemData(int row, int col) const;
+    bool SetItemImage(int row, int col, int image);
+    bool SetItemState(int row, int col, uint32_t state);
+    uint32_t GetItemState(int row, int col) const;
+    bool SetItemFormat(int row, int col, uint32_t format);
+    bool SetItemBkColour(int row, int col, COLORREF colour);
+    COLORREF GetItemBkColour(int row, int col) const;
+    bool SetItemFgColour(int row, int col, COLORREF colour);
+    bool SetItemFont(int row, int col, const LogFont& font);
+    bool SetItemHoverColour(int row, int col, bool on, COLORREF colour);
+    bool IsItemEditing(int row, int col) const;
+
+    // Marks one cell (row and column above 0) or the whole grid. Marking the sort
+    // column, or the grid as a whole, ends the sorted state; clearing the grid clears
+    // every cell's mark.
+    void SetModified(bool modified = true, int row = -1, int col = -1);
+    bool GetModified() const;
+
+    bool IsCellEditable(int row, int col) const;
+    bool IsCellEditable(const CCellID& cell) const { return IsCellEditable(cell.row, cell.col); }
+    bool IsSelectable() const;
+    bool IsCellSelected(int row, int col) const;
+    bool IsCellSelected(const CCellID& cell) const { return IsCellSelected(cell.row, cell.col); }
+
+    // --- sizes
+    int GetRowHeight(int row) const;
+    int GetColumnWidth(int col) const;
+    bool SetRowHeight(int row, int height);
+    bool SetColumnWidth(int col, int width);
+    int GetVirtualWidth() const;
+    int GetVirtualHeight() const;
+    int GetFixedRowHeight() const;
+    int GetFixedColumnWidth() const;
+    int GetAutoSizeStyle() const;
+    bool AutoSizeColumn(int col, int style = GVS_DEFAULT, bool resetScroll = true);
+    void AutoSizeColumns(int style = GVS_DEFAULT);
+    bool AutoSizeRow(int row, bool resetScroll = true);
+    void AutoSizeRows();
+    void AutoSize(int style = GVS_DEFAULT);
+    // Spreads the difference between the client width and the columns' total over the
+    // columns (all, or the non-fixed ones), the remainder a pixel each from the first.
+    void ExpandColumnsToFit(bool includeFixed = true);
+    QSize GetTextExtent(int row, int col, const QString& text) const;
+    bool IsCellVisible(int row, int col) const;
+    bool IsCellVisible(const CCellID& cell) const { return IsCellVisible(cell.row, cell.col); }
+    bool InvalidateCellRect(int row, int col);
+    bool InvalidateCellRect(const CCellID& cell) { return InvalidateCellRect(cell.row, cell.col); }
+    void SetGridLines(int mode);
+    int GetGridLines() const;
+    // Clears selection and sort column, stores the flag and switches fixed-row
+    // selection off, whatever the flag.
+    void SetListMode(bool listMode);
+    bool GetListMode() const;
+
+    // --- sorting
+    bool SortTextItems(int col, bool ascending);
+    bool SortTextItemsInRange(int col, bool ascending, int low, int high);
+    bool SortNumericItems(int col, bool ascending);
+    bool SortNumericItemsInRange(int col, bool ascending, int low, int high);
+    void SetSortColumn(int col);
+    int GetSortColumn() const;
+    void SetSortAscending(bool ascending);
+    bool GetSortAscending() const;
+    void SetHeaderSort(bool on);
+    bool GetHeaderSort() const;
+
+    // --- focus and selection
+    CCellID GetFocusCell() const;
+    // Moves the focus (a fixed row or column is raised to the first non-fixed one);
+    // returns the old focus cell.
+    CCellID SetFocusCell(CCellID cell);
+    CCellID SetFocusCell(int row, int col) { return SetFocusCell(CCellID(row, col)); }
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint = false, bool selectCells = true);
+    void SetSelectedRange(const CCellRange& range, bool forceRepaint = false, bool selectCells = true);
+    // Unselects every cell and clears the focus cell.
+    void ResetSelectedRange();
+    CCellRange GetSelectedCellRange() const;
+    void EnableSelection(bool enable);
+    void SetSingleRowSelection(bool single);
+    bool GetSingleRowSelection() const;
+    bool GetSingleColSelection() const;
+    bool GetFixedRowSelection() const;
+
+    // --- geometry and painting
+    bool GetCellOrigin(int row, int col, QPoint& origin) const;
+    // The cell's pixels in viewport coordinates (right and bottom are its last pixels).
+    bool GetCellRect(int row, int col, QRect& rect) const;
+    CCellID GetTopleftNonFixedCell() const;
+    CCellRange GetVisibleNonFixedCellRange(QRect* rect = nullptr) const;
+    void ResetScrollBars();
+    bool RedrawCell(int row, int col);
+    bool RedrawCell(const CCellID& cell) { return RedrawCell(cell.row, cell.col); }
+    virtual bool RedrawRow(int row);
+    // Repaints the whole grid.
+    virtual void Refresh();
+
+    // --- switches and colours
+    void SetEditable(bool editable);
+    bool IsEditable() const;
+    void EnableTitleTips(bool on);
+    // Painting always goes through Qt's backing store, which buffers it.
+    void SetDoubleBuffering(bool) {}
+    void SetFrameFocusCell(bool frame);
+    bool GetFrameFocusCell() const;
+    void SetTrackFocusCell(bool track);
+    bool GetTrackFocusCell() const;
+    void SetGridColor(COLORREF colour) { SetGridLineColor(colour); }
+    void SetGridLineColor(COLORREF colour);
+    COLORREF GetGridLineColor() const;
+    void SetBkColor(COLORREF colour) { SetGridBkColor(colour); }
+    void SetGridBkColor(COLORREF colour);
+    COLORREF GetGridBkColor() const;
+    void SetFixedTextColor(COLORREF colour);
+    void SetFixedBkColor(COLORREF colour);
+    void SetDefCellMargin(uint32_t margin);
+    void EnableRowHighlight(bool on, COLORREF colour);
+    void EnableCellHover(bool on);
+    void SetRowHighlightColor(COLORREF colour);
+    void SetRowHighlightSelColor(COLORREF colour);
+    COLORREF GetRowHighlightSelColor() const;
+    COLORREF GetSelectionTextColor() const;
+
+Q_SIGNALS:
+    // A list-view notification code (NM_CLICK, LVN_ITEMCHANGED, ...) about a cell,
+    // (-1, -1) when it is about none.
+    void notification(int code, int row, int col);
+
+protected:
+    // Makes the cell for (row, col) with its grid, kind bits and the default format.
+    virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
+    // Unselects and deletes the cell at (row, col).
+    virtual void DestroyCell(int row, int col);
+    // Paints the part of the grid inside `clip` (viewport coordinates).
+    virtual void OnDraw(QPainter& painter, const QRect& clip);
+    void EraseBkgnd(QPainter& painter, const QRect& clip);
+
+    void SendMessageToParent(int row, int col, int code);
+
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SetupDefaultCells();
+    void OnSysColorChange();
+    void OnSetFont();
+    // Repaints a changed cell: its rectangle when it is on screen, the whole grid once
+    // a burst of changes passes a threshold before the next paint.
+    void CellChanged(int row, int col);
+    // Stores a cell's state, keeping the selected-cell set in step.
+    void StoreState(int row, int col, CGridCellBase* cell, uint32_t state);
+    void ForgetTopLeft();
+    // Gives the cells of rows (columns) entering or leaving the fixed area their kind bits.
+    void MarkFixedRows(int oldCount, int newCount);
+    void MarkFixedColumns(int oldCount, int newCount);
+    template <class Key>
+    bool SortRange(int col, bool ascending, int low, int high);
+    // Puts rows low .. low + order.size() - 1 in a new order (row low + k becomes the
+    // row that was at low + order[k]); focus and selection move with their cells.
+    void ReorderRows(int low, const std::vector<int>& order);
+
+    std::unique_ptr<CGridCtrlPrivate> d;
+};

@@ -1,0 +1,271 @@
+// Geometry, scrolling and painting. Only the cells inside the repainted region are
+// painted; the row and column ranges come from the axes by binary search.
+
+#include "ui/grid/CGridCtrl.h"
+
+#include "ui/GdiQt.h"
+#include "ui/grid/GridCtrl_p.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// One visible row or column: its index and first pixel.
+struct Line
+{
+    int index;
+    int start;
+};
+
+// The visible entries of one axis that meet the pixels [from, to]: the fixed ones
+// first, then the scrolling ones from `scrolledFirst` (shown from `fixedSize` on) to
+// `scrolledLast`. Hidden entries are left out.
+std::vector<Line> LinesIn(const GridAxis& axis, int fixedCount, int scrolledFirst, int scrolledLast, int from, int to)
+{
+    std::vector<Line> lines;
+    for (int i = 0; i < fixedCount; ++i) {
+        const int start = int(axis.Offset(i));
+        const int size = axis.Size(i);
+        if (size > 0 && start <= to && start + size > from)
+            lines.push_back({i, start});
+    }
+    const int fixedSize = int(axis.Offset(fixedCount));
+    const int64_t origin = axis.Offset(scrolledFirst) - fixedSize;
+    int i = scrolledFirst;
+    if (from > fixedSize) {
+        const int at = axis.IndexAt(origin + from);
+        if (at < 0)
+            return lines;
+        i = std::max(i, at);
+    }
+    for (; i <= scrolledLast; ++i) {
+        const int64_t start = axis.Offset(i) - origin;
+        if (start > to)
+            break;
+        if (axis.Size(i) > 0)
+            lines.push_back({i, int(start)});
+    }
+    return lines;
+}
+
+} // namespace
+
+void CGridCtrl::ForgetTopLeft()
+{
+    d->topLeft = CCellID();
+}
+
+CCellID CGridCtrl::GetTopleftNonFixedCell() const
+{
+    if (d->topLeft.IsValid())
+        return d->topLeft;
+    const auto first = [](const GridAxis& axis, int fixed, int position) {
+        if (fixed >= axis.Count() - 1)
+            return fixed;
+        return axis.FirstReaching(fixed, axis.Count() - 1, axis.Offset(fixed) + position);
+    };
+    d->topLeft = CCellID(first(d->rows, d->fixedRows, verticalScrollBar()->value()),
+                         first(d->cols, d->fixedCols, horizontalScrollBar()->value()));
+    return d->topLeft;
+}
+
+CCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* rect) const
+{
+    const CCellID topLeft = GetTopleftNonFixedCell();
+    const QSize client = viewport()->size();
+    // The last entry from `first` on that reaches the client's edge, and the edge.
+    const auto last = [](const GridAxis& axis, int fixed, int first, int clientSize, int& edge) {
+        const int count = axis.Count();
+        const int64_t fixedSize = axis.Offset(fixed);
+        const int64_t target = axis.Offset(first) + clientSize - fixedSize;
+        const int end = axis.FirstReaching(first + 1, count + 1, target);
+        if (end <= count) {
+            edge = clientSize;
+            return end - 1;
+        }
+        edge = int(std::min<int64_t>(fixedSize + axis.Span(first, count), INT_MAX));
+        return count - 1;
+    };
+    int right = 0;
+    int bottom = 0;
+    const int lastRow = last(d->rows, d->fixedRows, topLeft.row, client.height(), bottom);
+    const int lastCol = last(d->cols, d->fixedCols, topLeft.col, client.width(), right);
+    if (rect)
+        *rect = QRect(0, 0, right, bottom);
+    return CCellRange(topLeft.row, topLeft.col, lastRow, lastCol);
+}
+
+bool CGridCtrl::GetCellOrigin(int row, int col, QPoint& origin) const
+{
+    if (!IsValid(row, col))
+        return false;
+    const CCellID topLeft = GetTopleftNonFixedCell();
+    if ((row >= d->fixedRows && row < topLeft.row) || (col >= d->fixedCols && col < topLeft.col))
+        return false;
+    const int64_t x = col < d->fixedCols ? d->cols.Offset(col) : d->cols.Offset(d->fixedCols) + d->cols.Span(topLeft.col, col);
+    const int64_t y = row < d->fixedRows ? d->rows.Offset(row) : d->rows.Offset(d->fixedRows) + d->rows.Span(topLeft.row, row);
+    if (x > INT_MAX || y > INT_MAX)
+        return false;
+    origin = QPoint(int(x), int(y));
+    return true;
+}
+
+bool CGridCtrl::GetCellRect(int row, int col, QRect& rect) const
+{
+    QPoint origin;
+    if (!GetCellOrigin(row, col, origin))
+        return false;
+    rect = QRect(origin, QSize(d->cols.Size(col), d->rows.Size(row)));
+    return true;
+}
+
+void CGridCtrl::ResetScrollBars()
+{
+    ForgetTopLeft();
+    const int fixedWidth = GetFixedColumnWidth();
+    const int fixedHeight = GetFixedRowHeight();
+    // The area without the grid's own bars, less the fixed part that never scrolls.
+    const QSize available = maximumViewportSize();
+    int visibleWidth = available.width() - fixedWidth;
+    int visibleHeight = available.height() - fixedHeight;
+    const int scrolledWidth = GetVirtualWidth() - fixedWidth;
+    const int scrolledHeight = GetVirtualHeight() - fixedHeight;
+    if (visibleWidth <= 0 || visibleHeight <= 0) {
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+        Refresh();
+        return;
+    }
+    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (visibleHeight < scrolledHeight)
+        visibleWidth -= barExtent;
+    if (visibleWidth < scrolledWidth)
+        visibleHeight -= barExtent;
+    horizontalScrollBar()->setRange(0, std::max(0, scrolledWidth - visibleWidth));
+    horizontalScrollBar()->setPageStep(std::max(visibleWidth, 1));
+    verticalScrollBar()->setRange(0, std::max(0, scrolledHeight - visibleHeight));
+    verticalScrollBar()->setPageStep(std::max(visibleHeight, 1));
+    Refresh();
+}
+
+void CGridCtrl::scrollContentsBy(int, int)
+{
+    ForgetTopLeft();
+    Refresh();
+}
+
+void CGridCtrl::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    ResetScrollBars();
+}
+
+void CGridCtrl::Refresh()
+{
+    d->fullRepaintPending = true;
+    viewport()->update();
+}
+
+bool CGridCtrl::RedrawCell(int row, int col)
+{
+    return InvalidateCellRect(row, col);
+}
+
+bool CGridCtrl::RedrawRow(int row)
+{
+    bool all = true;
+    for (int col = 0; col < GetColumnCount(); ++col)
+        all = RedrawCell(row, col) && all;
+    return all;
+}
+
+void CGridCtrl::CellChanged(int row, int col)
+{
+    if (d->fullRepaintPending || !isVisible() || !IsCellVisible(row, col))
+        return;
+    if (++d->pendingCellRepaints > kCellRepaintBurst) {
+        Refresh();
+        return;
+    }
+    InvalidateCellRect(row, col);
+}
+
+void CGridCtrl::paintEvent(QPaintEvent* event)
+{
+    d->pendingCellRepaints = 0;
+    d->fullRepaintPending = false;
+    QPainter painter(viewport());
+    for (const QRect& clip : event->region()) {
+        painter.setClipRect(clip);
+        OnDraw(painter, clip);
+    }
+}
+
+void CGridCtrl::EraseBkgnd(QPainter& painter, const QRect& clip)
+{
+    QRect visible;
+    GetVisibleNonFixedCellRange(&visible);
+    const int fixedWidth = GetFixedColumnWidth();
+    const int fixedHeight = GetFixedRowHeight();
+    const int right = visible.width();
+    const int bottom = visible.height();
+    const auto fill = [&](const QRect& area, COLORREF colour) {
+        const QRect part = area.intersected(clip);
+        if (!part.isEmpty())
+            painter.fillRect(part, ToQColor(colour));
+    };
+    const auto background = [&](bool fixedRow, bool fixedCol) { return d->Default(fixedRow, fixedCol).GetBackClr(); };
+    fill(QRect(0, 0, fixedWidth, fixedHeight), background(true, true));
+    fill(QRect(0, fixedHeight, fixedWidth, bottom - fixedHeight), background(false, true));
+    fill(QRect(fixedWidth, 0, right - fixedWidth, fixedHeight), background(true, false));
+    fill(QRect(fixedWidth, fixedHeight, right - fixedWidth, bottom - fixedHeight), background(false, false));
+    // Beyond the last column and below the last row.
+    fill(QRect(right, clip.top(), std::max(0, clip.right() + 1 - right), clip.height()), d->gridBkColour);
+    fill(QRect(clip.left(), bottom, std::max(0, right - clip.left()), std::max(0, clip.bottom() + 1 - bottom)), d->gridBkColour);
+}
+
+void CGridCtrl::OnDraw(QPainter& painter, const QRect& clip)
+{
+    EraseBkgnd(painter, clip);
+    QRect visible;
+    const CCellRange range = GetVisibleNonFixedCellRange(&visible);
+    const std::vector<Line> rows = LinesIn(d->rows, d->fixedRows, range.GetMinRow(), range.GetMaxRow(), clip.top(), clip.bottom());
+    const std::vector<Line> cols = LinesIn(d->cols, d->fixedCols, range.GetMinCol(), range.GetMaxCol(), clip.left(), clip.right());
+
+    for (const Line& row : rows) {
+        for (const Line& col : cols) {
+            CGridCellBase* cell = GetCell(row.index, col.index);
+            if (!cell)
+                continue;
+            const QRect rect(col.start, row.start, d->cols.Size(col.index), d->rows.Size(row.index));
+            cell->Draw(painter, row.index, col.index, rect, false);
+        }
+    }
+
+    // Grid lines on the scrolling cells; fixed cells draw their own borders.
+    const int fixedWidth = GetFixedColumnWidth();
+    const int fixedHeight = GetFixedRowHeight();
+    painter.setPen(QPen(ToQColor(d->gridLineColour), 0));
+    if (d->gridLines & GVL_VERT) {
+        for (const Line& col : cols) {
+            if (col.index < d->fixedCols)
+                continue;
+            const int x = col.start + d->cols.Size(col.index) - 1;
+            painter.drawLine(x, fixedHeight, x, visible.height() - 1);
+        }
+    }
+    if (d->gridLines & GVL_HORZ) {
+        for (const Line& row : rows) {
+            if (row.index < d->fixedRows)
+                continue;
+            const int y = row.start + d->rows.Size(row.index) - 1;
+            painter.drawLine(fixedWidth, y, visible.width() - 1, y);
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// The focus cell and the selected cells.
+
+#include "ui/grid/CGridCtrl.h"
+
+#include "ui/grid/GridCtrl_p.h"
+
+CCellID CGridCtrl::GetFocusCell() const
+{
+    return d->focusCell;
+}
+
+CCellID CGridCtrl::SetFocusCell(CCellID cell)
+{
+    if (cell == d->focusCell)
+        return cell;
+
+    const CCellID old = d->focusCell;
+    if (cell.row != -1 && cell.row < d->fixedRows)
+        cell.row = d->fixedRows;
+    if (cell.col != -1 && cell.col < d->fixedCols)
+        cell.col = d->fixedCols;
+    d->focusCell = cell;
+
+    // The fixed cells of the focus row and column show it; repaint those that change.
+    const auto redrawTracks = [this](CCellID at, CCellID other) {
+        if (!d->trackFocusCell)
+            return;
+        if (at.col != other.col) {
+            for (int row = 0; row < d->fixedRows; ++row)
+                RedrawCell(row, at.col);
+        }
+        if (at.row != other.row) {
+            for (int col = 0; col < d->fixedCols; ++col)
+                RedrawCell(at.row, col);
+        }
+    };
+
+    if (IsValid(old)) {
+        SendMessageToParent(old.row, old.col, LVN_ITEMCHANGING);
+        SetItemState(old.row, old.col, GetItemState(old.row, old.col) & ~GVIS_FOCUSED);
+        redrawTracks(old, cell);
+    }
+    if (IsValid(cell)) {
+        SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_FOCUSED);
+        redrawTracks(cell, old);
+        SendMessageToParent(cell.row, cell.col, LVN_ITEMCHANGED);
+    }
+    return old;
+}
+
+void CGridCtrl::SetSelectedRange(const CCellRange& range, bool forceRepaint, bool selectCells)
+{
+    SetSelectedRange(range.GetMinRow(), range.GetMinCol(), range.GetMaxRow(), range.GetMaxCol(), forceRepaint, selectCells);
+}
+
+// Changed cells are repainted at the next paint whether forced or not: Qt paints only
+// from paint events.
+void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool, bool selectCells)
+{
+    if (!d->enableSelection)
+        return;
+
+    const auto raise = [](int& index, int fixed) {
+        if (index >= 0 && index < fixed)
+            index = fixed;
+    };
+    raise(minRow, d->fixedRows);
+    raise(maxRow, d->fixedRows);
+    raise(minCol, d->fixedCols);
+    raise(maxCol, d->fixedCols);
+    if (selectCells) {
+        for (const CCellID cell : d->selected.Cells()) {
+            if (!IsValid(cell)) {
+                d->selected.Remove(cell);
+                continue;
+            }
+            SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) & ~GVIS_SELECTED);
+        }
+    }
+
+    const bool allSet = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
+    if (!allSet || maxRow >= GetRowCount() || maxCol >= GetColumnCount() || minRow > maxRow || minCol > maxCol)
+        return;
+    for (int row = minRow; row <= maxRow; ++row) {
+        for (int col = minCol; col <= maxCol; ++col) {
+            const uint32_t state = GetItemState(row, col);
+            if (bool(state & GVIS_SELECTED) == selectCells)
+                continue;
+            SetItemState(row, col, selectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+        }
+    }
+}
+
+void CGridCtrl::ResetSelectedRange()
+{
+    SetSelectedRange(-1, -1, -1, -1);
+    SetFocusCell(-1, -1);
+}
+
+CCellRange CGridCtrl::GetSelectedCellRange() const
+{
+    return d->selected.Bounds(GetRowCount(), GetColumnCount());
+}
+
+void CGridCtrl::EnableSelection(bool enable)
+{
+    ResetSelectedRange();
+    d->enableSelection = enable;
+    ResetSelectedRange();
+}
+
+void CGridCtrl::SetSingleRowSelection(bool single)
+{
+    d->singleRowSelection = single;
+}
+
+bool CGridCtrl::GetSingleRowSelection() const
+{
+    return d->singleRowSelection && d->listMode;
+}
+
+bool CGridCtrl::GetSingleColSelection() const
+{
+    return d->singleColSelection;
+}
+
+bool CGridCtrl::GetFixedRowSelection() const
+{
+    return d->fixedRowSelection;
+}

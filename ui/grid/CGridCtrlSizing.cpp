@@ -1,0 +1,241 @@
+// Row heights and column widths: reading, setting, fitting to contents, visibility.
+
+#include "ui/grid/CGridCtrl.h"
+
+#include "ui/grid/GridCtrl_p.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+int ClampToInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+int CGridCtrl::GetRowHeight(int row) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return -1;
+    return d->rows.Size(row);
+}
+
+int CGridCtrl::GetColumnWidth(int col) const
+{
+    if (col < 0 || col >= GetColumnCount())
+        return -1;
+    return d->cols.Size(col);
+}
+
+bool CGridCtrl::SetRowHeight(int row, int height)
+{
+    if (row < 0 || row >= GetRowCount() || height < 0)
+        return false;
+    d->rows.SetSize(row, height);
+    ResetScrollBars();
+    return true;
+}
+
+bool CGridCtrl::SetColumnWidth(int col, int width)
+{
+    if (col < 0 || col >= GetColumnCount() || width < 0)
+        return false;
+    d->cols.SetSize(col, width);
+    ResetScrollBars();
+    return true;
+}
+
+int CGridCtrl::GetVirtualWidth() const
+{
+    return ClampToInt(d->cols.Total());
+}
+
+int CGridCtrl::GetVirtualHeight() const
+{
+    return ClampToInt(d->rows.Total());
+}
+
+int CGridCtrl::GetFixedRowHeight() const
+{
+    return ClampToInt(d->rows.Offset(d->fixedRows));
+}
+
+int CGridCtrl::GetFixedColumnWidth() const
+{
+    return ClampToInt(d->cols.Offset(d->fixedCols));
+}
+
+int CGridCtrl::GetAutoSizeStyle() const
+{
+    return d->autoSizeStyle;
+}
+
+bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
+{
+    if (GetColumnWidth(col) <= 0)
+        return false;
+    if (style == GVS_DEFAULT)
+        style = d->autoSizeStyle;
+    const int first = (style & GVS_HEADER) ? 0 : d->fixedRows;
+    const int last = (style & GVS_DATA) ? GetRowCount() - 1 : d->fixedRows - 1;
+
+    int width = 0;
+    for (int row = first; row <= last; ++row) {
+        if (const CGridCellBase* cell = GetCell(row, col))
+            width = std::max(width, cell->GetCellExtent().width());
+    }
+    d->cols.SetSize(col, width);
+    if (resetScroll)
+        ResetScrollBars();
+    return true;
+}
+
+void CGridCtrl::AutoSizeColumns(int style)
+{
+    for (int col = 0; col < GetColumnCount(); ++col) {
+        if (GetColumnWidth(col) > 0)
+            AutoSizeColumn(col, style, false);
+    }
+    ResetScrollBars();
+}
+
+bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
+{
+    if (GetRowHeight(row) <= 0)
+        return false;
+    int height = 0;
+    for (int col = 0; col < GetColumnCount(); ++col) {
+        if (const CGridCellBase* cell = GetCell(row, col))
+            height = std::max(height, cell->GetCellExtent().height());
+    }
+    d->rows.SetSize(row, height);
+    if (resetScroll)
+        ResetScrollBars();
+    return true;
+}
+
+void CGridCtrl::AutoSizeRows()
+{
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (GetRowHeight(row) > 0)
+            AutoSizeRow(row, false);
+    }
+    ResetScrollBars();
+}
+
+void CGridCtrl::AutoSize(int style)
+{
+    if (style == GVS_DEFAULT)
+        style = d->autoSizeStyle;
+    const int first = (style & GVS_HEADER) ? 0 : d->fixedRows;
+    const int last = (style & GVS_DATA) ? GetRowCount() - 1 : d->fixedRows - 1;
+
+    // Measured rows start again from 1 pixel, so rows taller than their contents shrink.
+    for (int row = first; row <= last; ++row) {
+        if (d->rows.Size(row) > 0)
+            d->rows.SetSize(row, 1);
+    }
+    for (int col = 0; col < GetColumnCount(); ++col) {
+        if (d->cols.Size(col) <= 0)
+            continue;
+        d->cols.SetSize(col, 0);
+        for (int row = first; row <= last; ++row) {
+            if (d->rows.Size(row) <= 0)
+                continue;
+            const CGridCellBase* cell = GetCell(row, col);
+            if (!cell)
+                continue;
+            const QSize extent = cell->GetCellExtent();
+            d->cols.SetSize(col, std::max(d->cols.Size(col), extent.width()));
+            d->rows.SetSize(row, std::max(d->rows.Size(row), extent.height()));
+        }
+    }
+    ResetScrollBars();
+    Refresh();
+}
+
+void CGridCtrl::ExpandColumnsToFit(bool includeFixed)
+{
+    const int cols = GetColumnCount();
+    if (cols == 0)
+        return;
+    const int first = includeFixed ? 0 : d->fixedCols;
+    const int count = cols - first;
+    if (count <= 0)
+        return;
+
+    const int64_t difference = int64_t(viewport()->width()) - d->cols.Total();
+    const int64_t share = difference / count;
+    const int64_t remainder = std::llabs(difference) % count;
+    for (int col = first; col < cols; ++col) {
+        int64_t width = d->cols.Size(col) + share;
+        if (col - first < remainder)
+            width += difference > 0 ? 1 : -1;
+        // A column cannot be narrower than nothing: it is hidden instead.
+        d->cols.SetSize(col, ClampToInt(std::max<int64_t>(width, 0)));
+    }
+    Refresh();
+    ResetScrollBars();
+}
+
+QSize CGridCtrl::GetTextExtent(int row, int col, const QString& text) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell ? cell->GetTextExtent(text) : QSize(0, 0);
+}
+
+bool CGridCtrl::IsCellVisible(int row, int col) const
+{
+    if (!IsValid(row, col))
+        return false;
+    const CCellID topLeft = GetTopleftNonFixedCell();
+    if ((col >= d->fixedCols && col < topLeft.col) || (row >= d->fixedRows && row < topLeft.row))
+        return false;
+
+    const QSize client = viewport()->size();
+    const int64_t left = col < d->fixedCols ? d->cols.Offset(col) : d->cols.Offset(d->fixedCols) + d->cols.Span(topLeft.col, col);
+    if (left >= client.width())
+        return false;
+    const int64_t top = row < d->fixedRows ? d->rows.Offset(row) : d->rows.Offset(d->fixedRows) + d->rows.Span(topLeft.row, row);
+    return top < client.height();
+}
+
+bool CGridCtrl::InvalidateCellRect(int row, int col)
+{
+    if (!updatesEnabled() || !IsCellVisible(row, col))
+        return false;
+    QRect rect;
+    if (!GetCellRect(row, col, rect))
+        return false;
+    viewport()->update(rect.adjusted(0, 0, 1, 1));
+    return true;
+}
+
+void CGridCtrl::SetGridLines(int mode)
+{
+    d->gridLines = mode;
+    Refresh();
+}
+
+int CGridCtrl::GetGridLines() const
+{
+    return d->gridLines;
+}
+
+void CGridCtrl::SetListMode(bool listMode)
+{
+    ResetSelectedRange();
+    SetSortColumn(-1);
+    d->listMode = listMode;
+    d->fixedRowSelection = false;
+    Refresh();
+}
+
+bool CGridCtrl::GetListMode() const
+{
+    return d->listMode;
+}

@@ -51,6 +51,9 @@ public:
     bool IsLoggedOn() const { return GetState() == SocketState::LoggedOn; }
     // A socket exists (connecting, connected, or a failed connect not yet closed).
     bool IsOpen() const;
+    // This computer's IPv4 address on the connected socket, the first number in the low
+    // bits (so written as a u32 the bytes go out in network order); 0 when unknown.
+    uint32_t GetLocalAddress() const;
 
     // Copies a finished packet into a pooled block at the tail of the send queue.
     // 0, or -1 when the packet is refused (none, 2 bytes or less, over 2048, or no

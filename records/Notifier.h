@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
     // Returns the id to unregister with.
     int Add(Listener listener)
     {
-        m_listeners.emplace_back(++m_lastId, std::move(listener));
+        m_listeners.emplace_back(++m_lastId, std::make_shared<Listener>(std::move(listener)));
         return m_lastId;
     }
 
@@ -37,8 +38,9 @@ public:
         // Listeners added meanwhile wait for the next notification.
         const size_t count = m_listeners.size();
         for (size_t i = 0; i < count; ++i) {
-            if (m_listeners[i].second)
-                m_listeners[i].second(args...);
+            // Held while it runs: it may unregister itself, or add listeners.
+            if (const std::shared_ptr<Listener> listener = m_listeners[i].second)
+                (*listener)(args...);
         }
         if (--m_depth == 0)
             Compact();
@@ -58,7 +60,7 @@ private:
         std::erase_if(m_listeners, [](const auto& entry) { return !entry.second; });
     }
 
-    std::vector<std::pair<int, Listener>> m_listeners;
+    std::vector<std::pair<int, std::shared_ptr<Listener>>> m_listeners;
     int m_lastId = 0;
     int m_depth = 0;
 };

@@ -139,6 +139,11 @@ void OrderTestServer::SendProgress(uint16_t kind, uint16_t value)
 // Empty record answers: the kind's progress goes from started (1) to complete (2).
 void OrderTestServer::OnQuery(const PeerPacket& packet)
 {
+    if (packet.Code() == m_closeOn) {
+        m_closeOn = -1;
+        m_peer->Cut();
+        return;
+    }
     const uint8_t subCode = packet.Body().U8();
     for (const Query& query : kQueries) {
         if (query.request != packet.Code() || query.subCode != subCode)

@@ -30,6 +30,8 @@ public:
     void SetEchoHeartbeats(bool on) { m_echo = on; }
     // The server clock the logon reply carries; 0 (the default) is this computer's now.
     void SetServerTime(std::time_t time) { m_serverTime = time; }
+    // The next request with this code is not answered: the server closes instead.
+    void CloseOnRequest(int code) { m_closeOn = code; }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 
@@ -45,6 +47,7 @@ private:
     bool m_echo = true;
     std::time_t m_serverTime = 0;
     const SeedUser* m_user = nullptr;
+    int m_closeOn = -1;
 };
 
 } // namespace testserver

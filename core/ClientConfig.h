@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/mem/Intlist.h"
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 class ActionLog;
+struct itemMail;
 
 // The one configuration and session object of the client: the settings read at
 // start-up, the session values of the logon, the shared objects and small lookups.
@@ -15,9 +17,9 @@ class ActionLog;
 // Members that join later, with the code that owns their types:
 //   routeCfg, cfdRouteCfg (route tables); defOrderListed, defOrderOther,
 //   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
-//   market lists); mailList; analyserModule (the quote-analysis plug-in).
-// Their Init steps are marked in ClientConfig::Init; Cleanup, which frees them at
-// exit, arrives with them.
+//   market lists); analyserModule (the quote-analysis plug-in).
+// Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
+// they join (each adds its step).
 class ClientConfig : public Config
 {
 public:
@@ -98,6 +100,18 @@ public:
     int OnLoginComplete();
     // The logged-in user's trader id.
     uint32_t GetTraderID() const;
+    // Rebuilds the mail list from today's message journal and asks the order server
+    // for the user's newer mails. Returns 1.
+    int LoadMails(uint32_t traderId);
+    // Appends the mail to the message journal (not to the mail list). Returns 1.
+    int AppendMail(const itemMail& mail);
+    // Sets the journal's Flag of every mail with the same sender, recipient and date.
+    // Returns 1.
+    int MarkMailFlag(const itemMail& mail);
+    // unreadMail: 1 when a mail of the list has bit 1 (value 2) of its flag word set.
+    int UpdateUnreadFlag();
+    // Removes and deletes every mail of the list.
+    void FreeMails();
     // The exit half below the shell: frees what the configuration object owns.
     // Returns 1.
     int Cleanup();
@@ -147,6 +161,7 @@ public:
     int32_t pnlUseL1AskBidPx = 0;
     int32_t pnlUseLastPx = 0;
     int32_t windowSequence = 0;
+    Intlist mailList; // mail date to itemMail, ascending; the records are owned
     int32_t unreadMail = 0;
     double valueFactor = 1.1;
     double priceThreshold = 6.0;

@@ -78,6 +78,9 @@ public:
     uint32_t GetHeartbeatCount() const;
     void SetHeartbeatCount(uint32_t count);
 
+    // Writes one action-log line for a received packet a handler cannot use.
+    void DropPacket(const uint8_t* packet, const char* reason) const;
+
 protected:
     // One whole received packet, in place in the receive block: valid only during the
     // call. The base does nothing and returns 0.
@@ -89,9 +92,6 @@ protected:
     // The server closed the connection. The base closes the socket, empties the
     // buffers and sets state 0; it tells nobody.
     virtual void OnClose(int error);
-    // Writes one action-log line for a packet a handler cannot use.
-    void DropPacket(const uint8_t* packet, const char* reason) const;
-
 private:
     void OnReceive();
     void OnSend();

@@ -81,6 +81,7 @@ int ClientConfig::OnLoginComplete()
         RequestRouteConfigFile(g_OrderServer);
         RequestServerScreenList();
         RequestServerText();
+        LoadMails(traderId);
         return 1;
     }
     CQueryTaskManager::Instance().RegisterInitialDownload(0);
@@ -109,6 +110,7 @@ uint32_t ClientConfig::GetTraderID() const
 
 int ClientConfig::Cleanup()
 {
+    FreeMails();
     RunCleanupSteps();
     return 1;
 }

@@ -12,6 +12,7 @@ public:
     void ClearSymbolExposure() override {}
     void CloseLeverageAlerts() override {}
     int ChangePassword() override { return 0; }
+    void AddMessage(const itemMail*) override {}
 };
 
 NullSessionScreens g_nullScreens;

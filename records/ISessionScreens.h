@@ -1,5 +1,7 @@
 #pragma once
 
+struct itemMail;
+
 // What the logon bookkeeping tells the open screens. The shell sets its
 // implementation at start-up; the null one has no screens and no dialogs.
 class ISessionScreens
@@ -21,6 +23,9 @@ public:
     virtual void CloseLeverageAlerts() = 0;
     // The change-password dialog, modal; 1 when the password was changed (OK).
     virtual int ChangePassword() = 0;
+    // The message window, when open, lists a mail just received, or for null rebuilds
+    // its list from the mail list.
+    virtual void AddMessage(const itemMail* mail) = 0;
 };
 
 ISessionScreens& SessionScreens();

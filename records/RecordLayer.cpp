@@ -2,6 +2,9 @@
 
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/ServerSwitches.h"
+#include "records/itemMail.h"
 #include "records/itemTrader.h"
 
 #include <algorithm>
@@ -28,6 +31,8 @@ public:
         CurrentTrader.login[0] = 0;
         CurrentTrader.flags = 0;
         CurrentTraderExt.agreementState = 0;
+        g_FlatOutSwitch = 0;
+        g_StopOutSwitch = 0;
     }
 
     void QuoteLogonFinished() override { GetClientConfig().OnConnectFinished(); }
@@ -35,14 +40,29 @@ public:
 
 LogonRecords g_logonRecords;
 
+// The messages read by the records of this layer.
+const struct
+{
+    uint16_t code;
+    int (*read)(const uint8_t* packet);
+} kReaders[] = {
+    {21, ReadServerSwitch},
+    {2010, ReceiveMail},
+    {2021, ReadServerText},
+};
+
 } // namespace
 
 void InstallRecordLayer()
 {
     SetSessionRecords(&g_logonRecords);
+    for (const auto& reader : kReaders)
+        g_OrderServer.SetRecordHandler(reader.code, [read = reader.read](const uint8_t* packet) { read(packet); });
 }
 
 void UninstallRecordLayer()
 {
     SetSessionRecords(nullptr);
+    for (const auto& reader : kReaders)
+        g_OrderServer.SetRecordHandler(reader.code, nullptr);
 }

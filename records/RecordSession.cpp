@@ -1,6 +1,7 @@
 #include "records/RecordSession.h"
 
 #include "records/ISessionScreens.h"
+#include "records/ServerSwitches.h"
 
 #include <array>
 #include <vector>
@@ -35,6 +36,11 @@ void DeleteSessionRecords()
             break;
         case SessionKind::LeverageAlerts:
             SessionScreens().CloseLeverageAlerts();
+            break;
+        case SessionKind::Accounts:
+            ServerText().clear();
+            if (const auto& deleteAll = DeleteAlls()[static_cast<size_t>(i)])
+                deleteAll();
             break;
         default:
             if (const auto& deleteAll = DeleteAlls()[static_cast<size_t>(i)])

@@ -62,6 +62,7 @@ std::vector<Bytes> TraderQueries(uint32_t traderId, uint32_t branchId)
         PacketWriter::Order(2018).U8(1).U8(3).Done(),
         PacketWriter::Order(2017).U8(3).Done(),
         PacketWriter::Order(2021).U8(2).Done(),
+        PacketWriter::Order(2012).U8(0).U32(traderId).U32(0).Done(), // newer mails than the journal's
     };
 }
 
@@ -162,7 +163,7 @@ TEST_F(LogonDownload, APlainTraderLogsOnToBothServersAndDownloadsItsOwnRecords)
     ASSERT_FALSE(env.chart.marketTimes.empty());
     EXPECT_EQ(env.chart.marketTimes.back()[0], kServerTime);
 
-    ExpectSequence(RequestsAfterLogon(13), TraderQueries(101, 1));
+    ExpectSequence(RequestsAfterLogon(14), TraderQueries(101, 1));
     EXPECT_EQ(env.shell.finishes, (std::vector<std::string>{"Logon Successful !"}));
     EXPECT_EQ(g_OrderServer.IsDownloadComplete(), 1);
     EXPECT_EQ(GetClientConfig().routeIdLines.at(1), "1:ARCA");
@@ -234,10 +235,10 @@ TEST(LogonComplete, AUserWhoNeverChangedThePasswordIsAskedAfterTheHandlerReturns
     RecordingSessionScreens screens{calls};
     CurrentTrader.flags = 0; // a plain trader, password bit clear
     EXPECT_EQ(GetClientConfig().OnLoginComplete(), 1);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"mail list"}));
     EXPECT_TRUE(env.notify.Messages().empty());
     LogonEnvironment::RunQueued();
-    EXPECT_EQ(calls, (std::vector<std::string>{"change password"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"mail list", "change password"}));
     EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Password change required at first successful logon!",
                                                             "The password change successful!"}));
     // Not logged on: no query was built.

@@ -25,6 +25,8 @@ public:
         return passwordAnswer;
     }
 
+    void AddMessage(const itemMail* mail) override { m_calls.push_back(mail ? "mail" : "mail list"); }
+
     int passwordAnswer = 1;
 
 private:

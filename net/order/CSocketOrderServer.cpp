@@ -102,6 +102,10 @@ int CSocketOrderServer::OnLogonReply(const uint8_t* packet, int length)
     reader.Attach(packet, 2);
     reader.GetShort();
     const uint8_t result = reader.GetByte();
+    if (reader.Failed()) {
+        DropPacket(packet, "logon reply without its result");
+        return 0;
+    }
     ILogonShell& shell = LogonShell();
 
     if (result == 0) {

@@ -194,6 +194,7 @@ TEST_F(OrderLogonReply, ACutShortReplyIsDroppedAndChangesNothing)
     reply[0] = 20;
     reply[1] = 0;
     Process(reply);
+    Process(Bytes{4, 0, 2, 0}); // not even the result
     EXPECT_EQ(g_OrderServer.GetState(), SocketState::Connected);
     EXPECT_TRUE(env.shell.messages.empty());
 }

@@ -66,6 +66,9 @@ protected:
     {
         GetClientConfig().FreeMails();
         UninstallRecordLayer();
+        // Writes what is pending now, so that nothing is left for the journal's own
+        // save at exit, which would run after the market clock is gone.
+        DBMailHelper::GetInstance().Open(env.dir.Path());
     }
 
     LogonEnvironment env;

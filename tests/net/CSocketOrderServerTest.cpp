@@ -211,6 +211,20 @@ TEST_F(OrderLogonReply, AgreementStepRunsWhenTheServerAsksForIt)
     EXPECT_TRUE(env.shell.Said("Checking sucessful!"));
 }
 
+TEST_F(OrderLogonReply, AUserOnDelayedQuotesIsNeverAskedToSign)
+{
+    env.shell.queryAnswer = 4;
+    PacketWriter reply = PacketWriter::Order(2);
+    reply.U8(1).U32(101).U32(0x100081).U32(1).Str("Alice");
+    reply.U32(1772719623).U16(2026).U8(3).U8(5).U8(9).U8(7).U8(3).Str("").U8(0).U32(0).U8(0);
+    Process(reply.Str("DEMO").Str("x").U8(1).U32(0).U16(100).U8(0).Done());
+    EXPECT_EQ(env.shell.queries, 1);
+    EXPECT_EQ(env.shell.checks, 0);
+    EXPECT_EQ(g_OrderServer.GetAgreementValue(), 4);
+    EXPECT_EQ(g_OrderServer.GetQueueCount(), 1); // the agreement state without its time
+    EXPECT_TRUE(env.shell.Said("Checking sucessful!"));
+}
+
 TEST_F(OrderLogonReply, UnsignedAgreementsStopTheLogonBeforeTheQuoteConnection)
 {
     env.shell.checkAnswer = 5;
@@ -462,6 +476,17 @@ TEST_F(Heartbeat, ASilentServerIsDroppedAfterIntervalTimesMisses)
     EXPECT_EQ(g_OrderServer.GetState(), SocketState::Idle);
     LogonEnvironment::RunQueued();
     EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Missing Heart Beat! Order Server disconnected!"}));
+}
+
+TEST_F(Heartbeat, MissLimitZeroBeatsButNeverDrops)
+{
+    GetClientConfig().heartbeatMissLimit = 0;
+    server.SetEchoHeartbeats(false);
+    echo = false;
+    for (int64_t tick = 100000; tick <= 140000; tick += 1000)
+        EXPECT_EQ(TickAt(tick), 1);
+    EXPECT_EQ(beats.size(), 36u); // the first, then every second from 106000 on
+    EXPECT_TRUE(g_OrderServer.IsLoggedOn());
 }
 
 TEST_F(Heartbeat, IntervalZeroSendsNoBeatAndNeverDrops)

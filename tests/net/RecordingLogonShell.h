@@ -18,8 +18,16 @@ public:
     void SetServerLineState(int value) override { lineStates.push_back(value); }
     void CloseLogonDialog() override { ++dialogCloses; }
     void OnLogonFinish(const std::string& text) override { finishes.push_back(text); }
-    int QueryAgreement(uint8_t, uint32_t, uint32_t, int) override { return queryAnswer; }
-    int CheckAgreement(uint8_t, uint32_t, uint32_t, int) override { return checkAnswer; }
+    int QueryAgreement(uint8_t, uint32_t, uint32_t, int) override
+    {
+        ++queries;
+        return queryAnswer;
+    }
+    int CheckAgreement(uint8_t, uint32_t, uint32_t, int) override
+    {
+        ++checks;
+        return checkAnswer;
+    }
 
     bool Said(const std::string& text) const
     {
@@ -30,6 +38,8 @@ public:
     std::vector<int> lineStates;
     std::vector<std::string> finishes;
     int dialogCloses = 0;
+    int queries = 0;
+    int checks = 0;
     int queryAnswer = -1;
     int checkAnswer = -1;
 };

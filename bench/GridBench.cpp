@@ -4,9 +4,10 @@
 // painting a 1200x800 screen and paging down, and 1,000 cell updates, with and without
 // a sorted view kept sorted.
 //
-// Both sides are laid out alike: one header row, no row-number column. Row heights and
-// column widths are each side's own, so the paint cases report the rows and columns a
-// screen shows and the time per painted cell as well as per screen.
+// Both sides are laid out alike: one header row, no row-number column, and the view's
+// rows and columns get the grid's default height and width, so that a screen shows
+// the same cells on both. The paint cases still report the rows and columns a screen
+// shows, and the time per painted cell as well as per screen.
 //
 // The shared fixtures come first; each group of cases after them builds what it needs
 // from these and registers its figures in main().
@@ -93,6 +94,19 @@ std::unique_ptr<CGridCtrl> FilledGrid()
     return grid;
 }
 
+// The grid's default row height and column width.
+QSize GridCellSize()
+{
+    static const QSize size = [] {
+        CGridCtrl probe;
+        probe.Create(QRect(QPoint(0, 0), kScreen), nullptr, 1);
+        probe.SetRowCount(1);
+        probe.SetColumnCount(1);
+        return QSize(probe.GetColumnWidth(0), probe.GetRowHeight(0));
+    }();
+    return size;
+}
+
 // A model and the view that shows it; the view is attached before the rows arrive. A
 // view that shows the model sorted goes through `proxy`.
 struct ModelView
@@ -110,6 +124,9 @@ std::unique_ptr<ModelView> FilledModel()
     for (int col = 0; col < kCols; ++col)
         pair->model.setHorizontalHeaderItem(col, new QStandardItem(QStringLiteral("Column %1").arg(col)));
     pair->view.verticalHeader()->hide();
+    pair->view.verticalHeader()->setMinimumSectionSize(1);
+    pair->view.verticalHeader()->setDefaultSectionSize(GridCellSize().height());
+    pair->view.horizontalHeader()->setDefaultSectionSize(GridCellSize().width());
     pair->view.setModel(&pair->model);
     pair->view.resize(kScreen);
     for (int row = 1; row <= kRows; ++row) {

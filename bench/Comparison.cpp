@@ -72,10 +72,11 @@ public:
         }
     }
 
+    // The case's results, or null when it did not run (filtered out).
     const Measured* Find(const std::string& name) const
     {
         const auto it = m_results.find(name);
-        return it == m_results.end() || it->second.runs == 0 ? nullptr : &it->second;
+        return it == m_results.end() ? nullptr : &it->second;
     }
 
     bool AnyFailed() const
@@ -127,11 +128,16 @@ void PrintFigure(const Registered& entry, const CollectingReporter& reporter)
     if (!ours)
         return;
     std::printf("%s (ours: %s)\n", figure.name.c_str(), entry.oursLabel.c_str());
+    if (!ours->error.empty()) {
+        std::printf("    FAILED: %s\n", ours->error.c_str());
+        return;
+    }
     for (size_t i = 0; i < entry.baselineLabels.size(); ++i) {
         const std::string& label = entry.baselineLabels[i];
         const Measured* base = reporter.Find(BaselineName(figure, i));
-        if (!base) {
-            std::printf("    %-24s %12s  %12s  %8s  %s\n", "", "", "not run", "", label.c_str());
+        if (!base || !base->error.empty()) {
+            const std::string why = base ? "FAILED: " + base->error : "not run";
+            std::printf("    %-24s %12s  %12s  %8s  %s (%s)\n", "", "", "", "", label.c_str(), why.c_str());
             continue;
         }
         if (!figure.per.empty())

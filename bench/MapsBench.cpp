@@ -85,25 +85,32 @@ KeySet<Key> MakeKeySet(std::vector<Key> keys)
     return set;
 }
 
-const KeySet<int32_t>& Keys(int32_t, size_t count)
+template <class Key>
+std::vector<Key> MakeKeys(size_t count);
+
+template <>
+std::vector<int32_t> MakeKeys(size_t count)
 {
-    static std::unordered_map<size_t, KeySet<int32_t>> cache;
+    return OrderIds(count);
+}
+
+template <>
+std::vector<std::string> MakeKeys(size_t count)
+{
+    return Symbols(count);
+}
+
+template <class Key>
+const KeySet<Key>& Keys(size_t count)
+{
+    static std::unordered_map<size_t, KeySet<Key>> cache;
     auto [it, added] = cache.try_emplace(count);
     if (added)
-        it->second = MakeKeySet(OrderIds(count));
+        it->second = MakeKeySet(MakeKeys<Key>(count));
     return it->second;
 }
 
-const KeySet<std::string>& Keys(const std::string&, size_t count)
-{
-    static std::unordered_map<size_t, KeySet<std::string>> cache;
-    auto [it, added] = cache.try_emplace(count);
-    if (added)
-        it->second = MakeKeySet(Symbols(count));
-    return it->second;
-}
-
-// Locks a std::mutex around each operation, or does nothing.
+// Stands in for a std::mutex where the standard map runs without a lock.
 struct Unlocked
 {
     void lock() {}
@@ -135,7 +142,7 @@ struct Sizing
 template <class K>
 const auto& KeysOf(const Sizing& sizing)
 {
-    return Keys(typename K::KeyType{}, sizing.keys);
+    return Keys<typename K::KeyType>(sizing.keys);
 }
 
 template <class K>
@@ -233,12 +240,12 @@ void StdFind(benchmark::State& state, Sizing sizing)
     bench::SetUnits(state, double(set.probes.size()));
 }
 
+// Every figure of one map kind; `keyType` names the standard maps' key type.
 template <class K>
-void RegisterKind(const std::string& kind, const std::string& ours)
+void RegisterKind(const std::string& kind, const std::string& ours, const std::string& keyType)
 {
-    const std::string stdMap = kind == "int" ? "std::unordered_map<int32_t, void*>" : "std::unordered_map<std::string, void*>";
-    const std::string stdMulti
-        = kind == "int" ? "std::unordered_multimap<int32_t, void*>" : "std::unordered_multimap<std::string, void*>";
+    const std::string stdMap = "std::unordered_map<" + keyType + ", void*>";
+    const std::string stdMulti = "std::unordered_multimap<" + keyType + ", void*>";
     const std::string locked = " under std::mutex";
     for (const Sizing sizing : {Sizing{100'000, 100'000}, Sizing{10'000, 1000}, Sizing{100'000, 1000}}) {
         const std::string args = "/keys:" + std::to_string(sizing.keys) + "/buckets:" + std::to_string(sizing.buckets);
@@ -262,7 +269,7 @@ void RegisterKind(const std::string& kind, const std::string& ours)
 
 int main(int argc, char** argv)
 {
-    RegisterKind<IntKind>("int", "Intmap");
-    RegisterKind<StrKind>("str", "Strmap");
+    RegisterKind<IntKind>("int", "Intmap", "int32_t");
+    RegisterKind<StrKind>("str", "Strmap", "std::string");
     return bench::RunAll(argc, argv);
 }

@@ -157,7 +157,8 @@ void Receive(PkgBlock* block, const std::vector<uint8_t>& stream, OnPacket onPac
     }
 }
 
-void Finish(benchmark::State& state, bool correct)
+// Fails the case when a pass read wrong totals; sets the counters every case reports.
+void Report(benchmark::State& state, bool correct)
 {
     if (!correct)
         state.SkipWithError("read totals differ from the encoded ones");
@@ -179,7 +180,7 @@ void OurDecode(benchmark::State& state)
         correct = correct && totals == stream.totals;
     }
     FreePkgBlock(block);
-    Finish(state, correct);
+    Report(state, correct);
 }
 
 void OurFraming(benchmark::State& state)
@@ -199,7 +200,7 @@ void OurFraming(benchmark::State& state)
         correct = correct && packets == stream.totals.packets;
     }
     FreePkgBlock(block);
-    Finish(state, correct);
+    Report(state, correct);
 }
 
 // The framing floor: from one length prefix to the next over the whole stream in place.
@@ -220,7 +221,7 @@ void LengthWalk(benchmark::State& state)
         benchmark::DoNotOptimize(codes);
         correct = correct && packets == stream.totals.packets;
     }
-    Finish(state, correct);
+    Report(state, correct);
 }
 
 // The memory floor: every byte read once.
@@ -238,7 +239,7 @@ void ByteSum(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         correct = correct && sum == expected;
     }
-    Finish(state, correct);
+    Report(state, correct);
 }
 
 } // namespace

@@ -25,21 +25,21 @@ constexpr int32_t kBaseTime = 1709647620;
 constexpr uint8_t kLevel1 = 10;
 constexpr uint8_t kPrint = 15;
 
-// What a pass reads: prices summed in cents, so that the sums are exact.
+// What a pass reads. A wrongly read price is off by a cent at least, far more than the
+// rounding of a sum of decoded prices, so sums compare to a tenth of a cent.
 struct Totals
 {
-    int64_t cents = 0;
+    double prices = 0;
     uint64_t quantities = 0;
     int64_t times = 0;
     int packets = 0;
 
-    bool operator==(const Totals&) const = default;
+    bool Matches(const Totals& other) const
+    {
+        return std::fabs(prices - other.prices) < 0.001 && quantities == other.quantities && times == other.times
+            && packets == other.packets;
+    }
 };
-
-int64_t Cents(double price)
-{
-    return std::llround(price * 100);
-}
 
 // The encoded stream and the totals a correct decode of it gives.
 struct Recording
@@ -85,7 +85,7 @@ Recording RecordStream()
             pkg.PutCompactQty(bidSize);
             pkg.PutCompactQty(volume);
             pkg.PutRelPrice(base, cents[s] / 100.0);
-            expected.cents += 3 * int64_t(cents[s]);
+            expected.prices += 3 * cents[s] / 100.0;
             expected.quantities += uint64_t(askSize) + bidSize + volume;
         } else {
             const uint32_t size = static_cast<uint32_t>(1 + random() % 1000);
@@ -94,7 +94,7 @@ Recording RecordStream()
             pkg.PutRelInt(kBaseTime, time);
             pkg.PutRelPrice(base, cents[s] / 100.0);
             pkg.PutCompactQty(size);
-            expected.cents += cents[s];
+            expected.prices += cents[s] / 100.0;
             expected.quantities += size;
         }
         const uint8_t* packet = pkg.Finish();
@@ -122,21 +122,21 @@ void Decode(const uint8_t* packet, Totals& totals)
         if (mask & 0x01)
             totals.times += reader.GetInt();
         if (mask & 0x02)
-            totals.cents += Cents(reader.GetRelPrice(base));
+            totals.prices += reader.GetRelPrice(base);
         if (mask & 0x04)
             totals.quantities += reader.GetCompactQty();
         if (mask & 0x08)
-            totals.cents += Cents(reader.GetRelPrice(base));
+            totals.prices += reader.GetRelPrice(base);
         if (mask & 0x10)
             totals.quantities += reader.GetCompactQty();
         if (mask & 0x20)
             totals.quantities += reader.GetCompactQty();
         if (mask & 0x40)
-            totals.cents += Cents(reader.GetRelPrice(base));
+            totals.prices += reader.GetRelPrice(base);
         return;
     }
     totals.times += reader.GetRelInt(kBaseTime);
-    totals.cents += Cents(reader.GetRelPrice(base));
+    totals.prices += reader.GetRelPrice(base);
     totals.quantities += reader.GetCompactQty();
 }
 
@@ -177,7 +177,7 @@ void OurDecode(benchmark::State& state)
     for (auto _ : state) {
         Totals totals;
         Receive(block, stream.bytes, [&totals](const uint8_t* packet) { Decode(packet, totals); });
-        correct = correct && totals == stream.totals;
+        correct = correct && totals.Matches(stream.totals);
     }
     FreePkgBlock(block);
     Report(state, correct);

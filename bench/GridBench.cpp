@@ -10,7 +10,7 @@
 // shows, and the time per painted cell as well as per screen.
 //
 // The shared fixtures come first; each group of cases after them builds what it needs
-// from these and registers its figures in main().
+// from these; RegisterFigures() at the end pairs each of our cases with its baseline.
 
 #include "bench/Comparison.h"
 #include "ui/grid/CCellRange.h"

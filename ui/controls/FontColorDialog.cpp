@@ -6,9 +6,30 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// The chooser lists installed faces in points: start it on the face that is drawn and
+// the point size nearest the record's pixel height.
+QFont ChooserFont(const LogFont& font)
+{
+    QFont shown = ToQFont(font);
+    const QFontInfo drawn(shown);
+    shown.setFamily(drawn.family());
+    if (shown.pixelSize() > 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        shown.setPointSizeF(shown.pixelSize() * 72.0 / dpi);
+    }
+    return shown;
+}
+
+} // namespace
 
 FontColorDialog::FontColorDialog(const LogFont& font, COLORREF textColour, QWidget* parent)
     : QDialog(parent),
@@ -21,7 +42,7 @@ FontColorDialog::FontColorDialog(const LogFont& font, COLORREF textColour, QWidg
     m_fontChooser->setObjectName(QStringLiteral("fontChooser"));
     m_fontChooser->setWindowFlags(Qt::Widget);
     m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    m_fontChooser->setCurrentFont(ToQFont(font));
+    m_fontChooser->setCurrentFont(ChooserFont(font));
 
     m_colour->setObjectName(QStringLiteral("textColour"));
     m_colour->setFixedSize(48, 20);

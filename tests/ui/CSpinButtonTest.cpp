@@ -3,6 +3,7 @@
 #include "tests/ui/ControlTestSupport.h"
 #include "tests/ui/FakeControlTimers.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -51,6 +52,21 @@ TEST_F(CSpinButtonTest, TakesThePlaceholdersPlaceAndName)
     EXPECT_EQ(form.findChildren<QWidget*>("IDC_SPIN_QTY"), QList<QWidget*>{spin});
     EXPECT_EQ(spin->UpperHalf(), QRect(0, 0, 12, 10));
     EXPECT_EQ(spin->LowerHalf(), QRect(0, 11, 12, 10));
+}
+
+TEST_F(CSpinButtonTest, TakesThePlaceholdersPlaceInALayout)
+{
+    QWidget dialog;
+    auto* layout = new QHBoxLayout(&dialog);
+    auto* field = new QWidget;
+    auto* placeholder = new QWidget;
+    placeholder->setObjectName("IDC_SPIN_PRICE");
+    layout->addWidget(field);
+    layout->addWidget(placeholder);
+    CSpinButton* other = new CSpinButton;
+    ASSERT_TRUE(other->Create("IDC_SPIN_PRICE", &dialog, nullptr));
+    EXPECT_EQ(layout->indexOf(other), 1);
+    EXPECT_EQ(layout->count(), 2);
 }
 
 TEST_F(CSpinButtonTest, AMissingPlaceholderMakesCreateFail)

@@ -2,6 +2,7 @@
 
 #include "ui/GdiQt.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -40,6 +41,8 @@ bool CSpinButton::Create(const QString& placeholder, QWidget* parent, const QPix
     setGeometry(stand->geometry());
     setEnabled(stand->isEnabled());
     setVisible(!stand->isHidden());
+    if (QLayout* layout = parent->layout())
+        delete layout->replaceWidget(stand, this);
     delete stand;
     return true;
 }

@@ -28,7 +28,7 @@ public:
     ~CSpinButton() override;
 
     // Takes the place of `parent`'s child widget named `placeholder`: its geometry,
-    // name and state; the placeholder is deleted. `skin` (12 x 10 cells: up and down
+    // name, state and place in the parent's layout; the placeholder is deleted. `skin` (12 x 10 cells: up and down
     // arrow across, normal and hot down) is shared, not owned; without one the button
     // draws its own chevrons. False, and no button, when there is no such child.
     bool Create(const QString& placeholder, QWidget* parent, const QPixmap* skin);

@@ -11,7 +11,7 @@
 #include "tests/support/TextBytes.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -109,13 +109,13 @@ TEST_F(ClientConfigTest, TheShippedSettingsHoldEveryKeyOfTheCore)
     for (int i = 0; i < 8; ++i)
         keys.push_back({"L2Color", "Brand" + std::to_string(i), "0"});
     for (const Key& k : keys) {
-        const TiXmlElement* section = db.FindSection(k.section);
-        ASSERT_NE(section, nullptr) << k.section;
-        EXPECT_NE(section->FirstChildElement(k.key), nullptr) << k.section << "/" << k.key;
+        const pugi::xml_node section = db.FindSection(k.section);
+        ASSERT_TRUE(section) << k.section;
+        EXPECT_TRUE(section.child(k.key.c_str())) << k.section << "/" << k.key;
         EXPECT_EQ(db.GetValue(k.section, k.key), k.value) << k.section << "/" << k.key;
     }
     for (const char* section : {"IDConfig", "Mails", "OrderActives", "MarketWatchs"})
-        EXPECT_NE(db.FindSection(section), nullptr) << section;
+        EXPECT_TRUE(db.FindSection(section)) << section;
 }
 
 TEST_F(ClientConfigTest, StartUpEmptiesTheOldJournalSections)

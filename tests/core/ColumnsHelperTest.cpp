@@ -5,9 +5,10 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -85,7 +86,7 @@ protected:
         DefineOrderColumns(columns);
     }
 
-    TiXmlElement* Section() { return db.FindSection("ORDERMGMT"); }
+    pugi::xml_node Section() { return db.FindSection("ORDERMGMT"); }
 
     TempProgramDir dir;
     DBHelper& db = DBHelper::GetInstance();
@@ -94,14 +95,14 @@ protected:
 
 TEST_F(ColumnsHelperTest, ALayoutShowsOnlyTheColumnsItNames)
 {
-    TiXmlDocument parsed;
-    parsed.Parse("<ORDERMGMT><Columns>"
+    pugi::xml_document parsed;
+    parsed.load_string("<ORDERMGMT><Columns>"
                  "<Column index=\"0\" title=\"Route\" width=\"70\" />"
                  "<Column index=\"1\" title=\"Price\" width=\"0\" />"
                  "<Column index=\"x\" title=\"Shares\" width=\"20\" />"
                  "<Column index=\"2\" title=\"Unknown\" width=\"20\" />"
                  "</Columns></ORDERMGMT>");
-    columns.LoadLayout(parsed.RootElement());
+    columns.LoadLayout(parsed.document_element());
     EXPECT_EQ(columns.GetColumnIndex("Route"), 0);
     EXPECT_EQ(columns.GetColumn("Route")->width, 70);
     EXPECT_EQ(columns.GetColumnIndex("Price"), 1);
@@ -115,7 +116,7 @@ TEST_F(ColumnsHelperTest, ALayoutShowsOnlyTheColumnsItNames)
 TEST_F(ColumnsHelperTest, WithoutColumnsTheDefinedLayoutStays)
 {
     columns.LoadLayout(Section());
-    columns.LoadLayout(nullptr);
+    columns.LoadLayout(pugi::xml_node());
     EXPECT_EQ(columns.GetColumnIndex("Shares"), 2);
     EXPECT_EQ(columns.GetColumnIndex("Route"), -1);
 }
@@ -128,15 +129,14 @@ TEST_F(ColumnsHelperTest, ASavedLayoutIsWrittenByNameAndRestored)
     ASSERT_TRUE(columns.SaveLayout(Section()));
 
     ASSERT_EQ(db.Open(dir.Path()), 1);
-    const TiXmlElement* saved = Section()->FirstChildElement("Columns");
-    ASSERT_NE(saved, nullptr);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    saved->Accept(&printer);
-    EXPECT_EQ(printer.Str(), "<Columns>"
-                             "<Column index=\"1\" title=\"Route\" width=\"80\" />"
-                             "<Column index=\"2\" title=\"Shares\" width=\"40\" />"
-                             "<Column index=\"0\" title=\"Symbol\" width=\"50\" />"
+    const pugi::xml_node saved = Section().child("Columns");
+    ASSERT_TRUE(saved);
+    std::ostringstream printed;
+    saved.print(printed, "", pugi::format_raw);
+    EXPECT_EQ(printed.str(), "<Columns>"
+                             "<Column index=\"1\" title=\"Route\" width=\"80\"/>"
+                             "<Column index=\"2\" title=\"Shares\" width=\"40\"/>"
+                             "<Column index=\"0\" title=\"Symbol\" width=\"50\"/>"
                              "</Columns>");
 
     ColumnsHelper restored;
@@ -151,11 +151,9 @@ TEST_F(ColumnsHelperTest, ASavedLayoutIsWrittenByNameAndRestored)
     columns.GetColumn("Route")->index = -1;
     ASSERT_TRUE(columns.SaveLayout(Section()));
     ASSERT_EQ(db.Open(dir.Path()), 1);
-    int count = 0;
-    for (const TiXmlElement* e = Section()->FirstChildElement("Columns")->FirstChildElement(); e; e = e->NextSiblingElement())
-        ++count;
-    EXPECT_EQ(count, 2);
-    EXPECT_FALSE(columns.SaveLayout(nullptr));
+    const auto saved2 = Section().child("Columns").children();
+    EXPECT_EQ(std::distance(saved2.begin(), saved2.end()), 2);
+    EXPECT_FALSE(columns.SaveLayout(pugi::xml_node()));
 }
 
 TEST_F(ColumnsHelperTest, InEnglishTheHeadersAreTheNames)

@@ -3,7 +3,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <csignal>
 #include <filesystem>
@@ -77,19 +77,19 @@ protected:
     }
 
     // The names of the root's (or a section's) child elements, in order.
-    static std::vector<std::string> ChildNames(const TiXmlElement* parent)
+    static std::vector<std::string> ChildNames(const pugi::xml_node& parent)
     {
         std::vector<std::string> names;
-        for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
-            names.push_back(e->ValueStr());
+        for (const pugi::xml_node e : parent.children())
+            names.push_back(e.name());
         return names;
     }
 
     std::vector<std::string> SavedSections() const
     {
-        TiXmlDocument saved;
-        saved.LoadFile(dir.File("QelConfig.xml"));
-        return ChildNames(saved.RootElement());
+        pugi::xml_document saved;
+        saved.load_file(dir.File("QelConfig.xml").c_str());
+        return ChildNames(saved.document_element());
     }
 
     TempProgramDir dir;
@@ -205,7 +205,7 @@ TEST_F(DBHelperTest, DoublesRoundTripThroughPercentG)
 TEST_F(DBHelperTest, ClearSectionEmptiesASectionAndKeepsIt)
 {
     EXPECT_EQ(db.ClearSection("Alerts"), 1);
-    ASSERT_NE(db.FindSection("Alerts"), nullptr);
+    ASSERT_TRUE(db.FindSection("Alerts"));
     EXPECT_TRUE(ChildNames(db.FindSection("Alerts")).empty());
     EXPECT_EQ(File().find("<Keep>"), std::string::npos);
 
@@ -237,41 +237,41 @@ TEST_F(DBHelperTest, ClearJournalSectionsEmptiesBothAndSavesInAnyCase)
 
 TEST_F(DBHelperTest, MergedSectionsKeepTheirPlaceAndNewOnesGoWhereAsked)
 {
-    TiXmlElement level2("Level2");
-    TiXmlElement grid("Grid");
-    grid.LinkEndChild(new TiXmlText("1"));
-    level2.InsertEndChild(grid);
-    TiXmlElement update("UPDATE");
-    TiXmlElement late("LATE");
+    pugi::xml_document patch;
+    pugi::xml_node level2 = patch.append_child("Level2");
+    level2.append_child("Grid").text().set("1");
+    const pugi::xml_node update = patch.append_child("UPDATE");
+    const pugi::xml_node late = patch.append_child("LATE");
 
     const std::string before = File();
-    EXPECT_EQ(db.MergeSection(&level2, ""), 1);
-    EXPECT_EQ(db.MergeSection(&update, "SERVERS"), 1);
-    EXPECT_EQ(db.MergeSection(&late, ""), 1);
-    EXPECT_EQ(db.MergeSection(&late, "Missing"), 1); // exists now: replaced in place
-    EXPECT_EQ(db.MergeSection(nullptr, ""), 0);
-    TiXmlElement other("OTHER");
-    EXPECT_EQ(db.MergeSection(&other, "Missing"), 0);
+    EXPECT_EQ(db.MergeSection(level2, ""), 1);
+    EXPECT_EQ(db.MergeSection(update, "SERVERS"), 1);
+    EXPECT_EQ(db.MergeSection(late, ""), 1);
+    EXPECT_EQ(db.MergeSection(late, "Missing"), 1); // exists now: replaced in place
+    EXPECT_EQ(db.MergeSection(pugi::xml_node(), ""), 0);
+    const pugi::xml_node other = patch.append_child("OTHER");
+    EXPECT_EQ(db.MergeSection(other, "Missing"), 0);
     EXPECT_EQ(File(), before); // merges do not save
 
     EXPECT_EQ(ChildNames(db.FindSection("Level2")), std::vector<std::string>{"Grid"});
-    EXPECT_EQ(ChildNames(db.FindSection("Level2")->Parent()->ToElement()),
+    EXPECT_EQ(ChildNames(db.FindSection("Level2").parent()),
               (std::vector<std::string>{"Connection", "SERVERS", "UPDATE", "SERVERS1", "Level2", "MargOTCBB",
                                         "MarketWatchs", "Mails", "OrderActives", "Alerts", "LATE"}));
 }
 
 TEST_F(DBHelperTest, MergedKeysGoIntoTheirSection)
 {
-    TiXmlElement keep("Keep");
-    keep.LinkEndChild(new TiXmlText("9"));
-    TiXmlElement extra("Extra");
-    EXPECT_EQ(db.MergeKey(&keep, "Alerts", ""), 1);
-    EXPECT_EQ(db.MergeKey(&extra, "Alerts", "Item"), 1);
+    pugi::xml_document patch;
+    pugi::xml_node keep = patch.append_child("Keep");
+    keep.text().set("9");
+    const pugi::xml_node extra = patch.append_child("Extra");
+    EXPECT_EQ(db.MergeKey(keep, "Alerts", ""), 1);
+    EXPECT_EQ(db.MergeKey(extra, "Alerts", "Item"), 1);
     EXPECT_EQ(db.GetValue("Alerts", "Keep"), "9");
     EXPECT_EQ(ChildNames(db.FindSection("Alerts")), (std::vector<std::string>{"Item", "Extra", "Keep", "Item"}));
 
     const std::string before = File();
-    EXPECT_EQ(db.MergeKey(&keep, "Missing", ""), 0);
+    EXPECT_EQ(db.MergeKey(keep, "Missing", ""), 0);
     EXPECT_TRUE(db.Save());
     EXPECT_EQ(SavedSections().size(), 9u);
     EXPECT_NE(File(), before);
@@ -285,15 +285,15 @@ TEST_F(DBHelperTest, MarketWatchesAreCopiedAfterTheMarginRulesOfTheCopyFile)
 
     dir.WriteFile(copyName, "<Copy><A/><MargOTCBB/><B/><MarketWatchs><Old/></MarketWatchs></Copy>");
     EXPECT_TRUE(db.CopyMarketWatchs());
-    TiXmlDocument copy;
-    ASSERT_TRUE(copy.LoadFile(dir.File(copyName)));
-    EXPECT_EQ(ChildNames(copy.RootElement()), (std::vector<std::string>{"A", "MargOTCBB", "MarketWatchs", "B"}));
-    EXPECT_EQ(ChildNames(copy.RootElement()->FirstChildElement("MarketWatchs")), std::vector<std::string>{"Watch"});
+    pugi::xml_document copy;
+    ASSERT_TRUE(copy.load_file(dir.File(copyName).c_str()));
+    EXPECT_EQ(ChildNames(copy.document_element()), (std::vector<std::string>{"A", "MargOTCBB", "MarketWatchs", "B"}));
+    EXPECT_EQ(ChildNames(copy.document_element().child("MarketWatchs")), std::vector<std::string>{"Watch"});
 
     dir.WriteFile(copyName, "<Copy><A/><MarketWatchs/></Copy>");
     EXPECT_TRUE(db.CopyMarketWatchs());
-    ASSERT_TRUE(copy.LoadFile(dir.File(copyName)));
-    EXPECT_EQ(ChildNames(copy.RootElement()), std::vector<std::string>{"A"});
+    ASSERT_TRUE(copy.load_file(dir.File(copyName).c_str()));
+    EXPECT_EQ(ChildNames(copy.document_element()), std::vector<std::string>{"A"});
 }
 
 TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
@@ -318,7 +318,7 @@ TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
         EXPECT_EQ(db.Open(dir.Path()), 0) << c.what;
         EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "") << c.what;
         EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "1|1"), 0) << c.what;
-        EXPECT_EQ(db.FindSection("Connection"), nullptr) << c.what;
+        EXPECT_FALSE(db.FindSection("Connection")) << c.what;
     }
 }
 

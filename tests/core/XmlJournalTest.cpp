@@ -7,7 +7,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,16 +27,11 @@ protected:
     // OrderActive records in the file on disk; -1 when it cannot be read.
     int RecordsOnDisk(const std::string& file = kFile) const
     {
-        TiXmlDocument document;
-        if (!document.LoadFile(dir.File(file)))
+        pugi::xml_document document;
+        if (!document.load_file(dir.File(file).c_str()))
             return -1;
-        const TiXmlElement* list = document.RootElement() ? document.RootElement()->FirstChildElement("OrderActives")
-                                                          : nullptr;
-        int count = 0;
-        for (const TiXmlElement* e = list ? list->FirstChildElement("OrderActive") : nullptr; e;
-             e = e->NextSiblingElement("OrderActive"))
-            ++count;
-        return count;
+        const auto records = document.document_element().child("OrderActives").children("OrderActive");
+        return static_cast<int>(std::distance(records.begin(), records.end()));
     }
 
     void Append(DBLogHelper& journal, int orderId = 1)
@@ -202,14 +197,13 @@ TEST_F(XmlJournalTest, ASecondOpenKeepsTheSavedRecordsAndAppendsAfterThem)
     journal.Open(dir.Path());
     clock.AdvanceSeconds(1);
     Append(journal, 2);
-    TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(dir.File(kFile)));
-    const TiXmlElement* list = document.RootElement()->FirstChildElement("OrderActives");
-    const TiXmlElement* first = list->FirstChildElement("OrderActive");
-    ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->FirstChildElement("orderid")->GetText(), "1");
-    ASSERT_NE(first->NextSiblingElement("OrderActive"), nullptr);
-    EXPECT_STREQ(first->NextSiblingElement("OrderActive")->FirstChildElement("orderid")->GetText(), "2");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(dir.File(kFile).c_str()));
+    const pugi::xml_node first = document.document_element().child("OrderActives").child("OrderActive");
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(first.child("orderid").text().get(), "1");
+    ASSERT_TRUE(first.next_sibling("OrderActive"));
+    EXPECT_STREQ(first.next_sibling("OrderActive").child("orderid").text().get(), "2");
 }
 
 TEST_F(XmlJournalTest, PendingRecordsAreWrittenBeforeAReopenAndAtExit)
@@ -226,9 +220,9 @@ TEST_F(XmlJournalTest, PendingRecordsAreWrittenBeforeAReopenAndAtExit)
         Append(journal);
         EXPECT_EQ(next.ReadFile(kFile).find("<OrderActive>"), std::string::npos);
     }
-    TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(next.File(kFile)));
-    EXPECT_NE(document.RootElement()->FirstChildElement("OrderActives")->FirstChildElement("OrderActive"), nullptr);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(next.File(kFile).c_str()));
+    EXPECT_TRUE(document.document_element().child("OrderActives").child("OrderActive"));
 }
 
 TEST_F(XmlJournalTest, AFailedSaveKeepsTheRecordsForTheNextOne)

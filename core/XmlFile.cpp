@@ -84,6 +84,32 @@ void SyncDirectoryOf(const std::string& path)
     }
 }
 
+// The form the writer gives a comment: a '-' before another '-' or at the end is
+// followed by a blank, as XML allows no "--" inside a comment. Loading gives comments
+// this form at once, so that saving never changes them again.
+void NormalizeComments(pugi::xml_node node)
+{
+    struct Walker final : pugi::xml_tree_walker
+    {
+        bool for_each(pugi::xml_node& n) override
+        {
+            if (n.type() != pugi::node_comment)
+                return true;
+            const std::string value = n.value();
+            std::string written;
+            for (size_t i = 0; i < value.size(); ++i) {
+                written += value[i];
+                if (value[i] == '-' && (i + 1 == value.size() || value[i + 1] == '-'))
+                    written += ' ';
+            }
+            if (written != value)
+                n.set_value(written.c_str());
+            return true;
+        }
+    } walker;
+    node.traverse(walker);
+}
+
 } // namespace
 
 int XmlElementDepth(const pugi::xml_node& node)
@@ -150,6 +176,7 @@ XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size
         return Failure(XmlLoadStatus::TooDeep,
                        "elements nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     }
+    NormalizeComments(document);
     return {};
 }
 

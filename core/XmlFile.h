@@ -12,9 +12,10 @@
 
 // How the program's XML files are parsed: comments are kept (an administrator's notes
 // survive a save); the declaration is dropped, as every save writes its own; line ends
-// inside values are kept as they are, so a value reads back exactly as it was written.
-inline constexpr unsigned kXmlParseFlags =
-    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_comments;
+// inside values and a value of blanks only are kept as they are, so that a value
+// reads back exactly as it was written.
+inline constexpr unsigned kXmlParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
+                                           | pugi::parse_comments | pugi::parse_ws_pcdata_single;
 
 // Limits of what the program's XML files may be.
 struct XmlLimits

@@ -1,5 +1,7 @@
 #include "core/DBHelper.h"
 
+#include "core/ActionLog.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -322,14 +324,126 @@ TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
     }
 }
 
-TEST(DBHelperOpen, DeepNestingIsRefusedNotParsed)
+std::string Repeated(const std::string& part, int count)
 {
     std::string text;
-    for (int i = 0; i < 100000; ++i)
-        text += "<a>";
+    for (int i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+// A settings file whose keys sit `depth` levels below the root element.
+std::string NestedSettings(int depth)
+{
+    return "<QelConfig><Connection>" + Repeated("<a>", depth) + Repeated("</a>", depth) + "<HeartBeat>5|3</HeartBeat>"
+           + "</Connection></QelConfig>";
+}
+
+TEST(DBHelperOpen, DeepNestingIsRefusedOnASmallStack)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        int result;
+    } cases[] = {
+        {"open tags only", Repeated("<a>", 100000), 0},
+        {"closing marks in texts", "<r>" + Repeated("<a>/>", 40000) + Repeated("</a>", 40000) + "</r>", 0},
+        {"closing marks in comments", "<r>" + Repeated("<a><!-- </a></a> -->", 20000) + Repeated("</a>", 20000) + "</r>", 0},
+        {"one level too deep", NestedSettings(DBHelper::kMaxDepth - 1), 0},
+        {"as deep as allowed", NestedSettings(DBHelper::kMaxDepth - 2), 1},
+    };
+    for (const auto& c : cases) {
+        TempProgramDir dir;
+        dir.WriteFile("QelConfig.xml", c.text);
+        RunOnSmallStack([&] {
+            DBHelper& db = DBHelper::GetInstance();
+            ASSERT_EQ(db.Open(dir.Path()), c.result) << c.what;
+            if (c.result == 1) {
+                EXPECT_TRUE(db.Save()) << c.what;
+                EXPECT_EQ(db.Open(dir.Path()), 1) << c.what;
+            }
+        });
+    }
+}
+
+TEST(DBHelperOpen, AFolderOrAnOversizedFileIsRefused)
+{
+    DBHelper& db = DBHelper::GetInstance();
+    TempProgramDir folder;
+    std::filesystem::create_directory(folder.File("QelConfig.xml"));
+    EXPECT_EQ(db.Open(folder.Path()), 0);
+
+    TempProgramDir large;
+    large.WriteFile("QelConfig.xml", "<QelConfig><Connection><HeartBeat>5|3</HeartBeat></Connection>");
+    // Sparse: larger than allowed without filling the disk.
+    std::filesystem::resize_file(large.File("QelConfig.xml"), DBHelper::kMaxFileBytes + 1);
+    EXPECT_EQ(db.Open(large.Path()), 0);
+}
+
+// Starts the store three times over the same file, saving at each start as start-up does.
+TEST(DBHelperOpen, AFileThatLoadedLoadsAgainAfterEverySave)
+{
+    const std::string file = "<?xml version=\"1.0\" encoding=\"&quot;?&gt;&lt;\" ?>\n"
+                             "<QelConfig>\n"
+                             "  <Frame><Title>\xe9&lt;b</Title></Frame>\n"
+                             "  <EndKey><Define>a&#1;b&#27;c</Define></EndKey>\n"
+                             "  <Level2><Font> Arial, -11 </Font></Level2>\n"
+                             "  <Mails><Mail>old</Mail></Mails>\n"
+                             "</QelConfig>\n";
     TempProgramDir dir;
-    dir.WriteFile("QelConfig.xml", text);
-    EXPECT_EQ(DBHelper::GetInstance().Open(dir.Path()), 0);
+    dir.WriteFile("QelConfig.xml", file);
+    DBHelper& db = DBHelper::GetInstance();
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_EQ(db.Open(dir.Path()), 1) << "start " << start;
+        EXPECT_EQ(db.GetValue("Frame", "Title"), "\xe9<b") << start;
+        EXPECT_EQ(db.GetValue("EndKey", "Define"), "a\x01" "b\x1b" "c") << start;
+        EXPECT_EQ(db.GetValue("Level2", "Font"), " Arial, -11 ") << start;
+        ASSERT_TRUE(db.ClearJournalSections()) << start;
+    }
+    EXPECT_EQ(dir.ReadFile("QelConfig.xml").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<QelConfig>", 0), 0u);
+}
+
+TEST_F(DBHelperTest, AReadOnlyFileIsNotReplacedAndTheFailureIsLogged)
+{
+    GetActionLog().Open(dir.Path());
+    const std::string before = File();
+    chmod(dir.File("QelConfig.xml").c_str(), 0444);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "9|9"), 0);
+    EXPECT_FALSE(db.Save());
+    chmod(dir.File("QelConfig.xml").c_str(), 0644);
+    GetActionLog().Close();
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9"); // kept in memory for the next save
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    EXPECT_NE(log.find("QelConfig.xml could not be saved (" + dir.File("QelConfig.xml") + " is read-only)"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(DBHelperTest, ASettingsFileThatIsALinkIsWrittenThroughTheLink)
+{
+    dir.WriteFile("shared/QelConfig.xml", File());
+    std::filesystem::remove(dir.File("QelConfig.xml"));
+    std::filesystem::create_symlink("shared/QelConfig.xml", dir.File("QelConfig.xml"));
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "8|4"), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("QelConfig.xml")));
+    EXPECT_NE(dir.ReadFile("shared/QelConfig.xml").find("<HeartBeat>8|4</HeartBeat>"), std::string::npos);
+}
+
+TEST_F(DBHelperTest, APatchThatWouldMakeTheFileUnreadableIsNotSaved)
+{
+    pugi::xml_document patch;
+    pugi::xml_node node = patch.append_child("Deep");
+    for (int i = 0; i < DBHelper::kMaxDepth; ++i)
+        node = node.append_child("a");
+    const std::string before = File();
+    EXPECT_EQ(db.MergeSection(patch.first_child(), ""), 1);
+    EXPECT_FALSE(db.Save());
+    EXPECT_EQ(File(), before);
 }
 
 // Takes the override of file permissions from this thread (the tests may run as

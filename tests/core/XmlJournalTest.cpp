@@ -3,7 +3,9 @@
 
 #include "core/ActionLog.h"
 #include "core/DBLogHelper.h"
+#include "core/XmlChild.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +252,78 @@ TEST_F(XmlJournalTest, SavesLeaveNoTemporaryFile)
     clock.AdvanceSeconds(1);
     Append(journal);
     EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+}
+
+TEST_F(XmlJournalTest, ADeeplyNestedFileIsMovedAsideWithoutRecursion)
+{
+    std::string deep = "<LogOrderActive><OrderActives>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    dir.WriteFile(kFile, deep);
+    RunOnSmallStack([&] {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        clock.AdvanceSeconds(1);
+        Append(journal);
+    });
+    EXPECT_EQ(dir.ReadFile(kFile + ".20260305140703.bad"), deep);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+}
+
+TEST_F(XmlJournalTest, ADeclarationOfAnyTextDoesNotSpoilTheNextOpen)
+{
+    dir.WriteFile(kFile, "<?xml version=\"1.0\" encoding=\"&quot;?&gt;&lt;\" ?>"
+                         "<LogOrderActive><OrderActives/></LogOrderActive>");
+    for (int open = 0; open < 3; ++open) {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        clock.AdvanceSeconds(1);
+        Append(journal, open);
+    }
+    EXPECT_EQ(RecordsOnDisk(), 3);
+    EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+}
+
+TEST_F(XmlJournalTest, TextsReadBackAsWrittenOpenAfterOpen)
+{
+    const std::string note = "\xe9<b &amp; \xff\xfe>";
+    for (int open = 0; open < 3; ++open) {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        if (open == 0) {
+            OrderActiveEntry entry;
+            entry.note = note;
+            clock.AdvanceSeconds(1);
+            journal.Append(entry);
+        }
+        EXPECT_EQ(GetChildText(journal.FindSection("OrderActives").child("OrderActive"), "note"), note) << open;
+    }
+}
+
+TEST_F(XmlJournalTest, AFolderWhereTheFileShouldBeKeepsTheRecordsInMemory)
+{
+    std::filesystem::create_directory(dir.File(kFile));
+    GetActionLog().Open(dir.Path());
+    DBLogHelper journal;
+    EXPECT_EQ(journal.Open(dir.Path()), 1);
+    clock.AdvanceSeconds(1);
+    Append(journal);
+    GetActionLog().Close();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(kFile)));
+    EXPECT_TRUE(journal.FindSection("OrderActives").child("OrderActive"));
+    EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt")
+                  .find("Journal " + dir.File(kFile) + " cannot be used (not a plain file); records are kept in memory only"),
+              std::string::npos);
+}
+
+TEST_F(XmlJournalTest, AnOversizedFileIsMovedAside)
+{
+    dir.WriteFile(kFile, "<LogOrderActive><OrderActives>");
+    std::filesystem::resize_file(dir.File(kFile), XmlJournal::kMaxFileBytes + 1); // sparse
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    EXPECT_EQ(std::filesystem::file_size(dir.File(kFile + ".20260305140703.bad")), XmlJournal::kMaxFileBytes + 1);
+    EXPECT_EQ(RecordsOnDisk(), 0);
 }
 
 } // namespace

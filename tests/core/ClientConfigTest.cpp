@@ -1,6 +1,7 @@
 #include "core/ClientConfig.h"
 
 #include "core/time/TimeHelper.h"
+#include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
@@ -125,6 +126,17 @@ TEST_F(ClientConfigTest, StartUpEmptiesTheOldJournalSections)
     EXPECT_EQ(file.find("<Mail>"), std::string::npos);
     EXPECT_EQ(file.find("<O />"), std::string::npos);
     EXPECT_NE(file.find("<Mails />"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, WhatTheJournalsReportAtStartUpReachesTheActionLog)
+{
+    dir.WriteFile("Log/LogMail20260305.xml", "<LogMail><Mails><Mail>");
+    ASSERT_EQ(InitWith(ShippedSettings()), 0);
+    config.actionLog.Close();
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    EXPECT_NE(log.find("Journal " + dir.File("Log/LogMail20260305.xml") + " cannot be read ("), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("moved to " + dir.File("Log/LogMail20260305.xml.20260305140703.bad")), std::string::npos) << log;
 }
 
 TEST_F(ClientConfigTest, ASettingsFileThatCannotBeLoadedEndsStartUp)

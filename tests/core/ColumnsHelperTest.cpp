@@ -1,5 +1,6 @@
 #include "core/ColumnsHelper.h"
 
+#include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/IColumnGrid.h"
 #include "tests/support/TempProgramDir.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -111,6 +113,36 @@ TEST_F(ColumnsHelperTest, ALayoutShowsOnlyTheColumnsItNames)
     EXPECT_EQ(columns.GetColumnIndex("Symbol"), -1);
     EXPECT_EQ(columns.GetColumnIndex("Unknown"), -1);
     EXPECT_EQ(columns.GetColumn("Unknown"), nullptr);
+}
+
+TEST_F(ColumnsHelperTest, IndexesOutsideTheDefinedColumnsAreIgnoredAndLogged)
+{
+    pugi::xml_document parsed;
+    parsed.load_string("<ORDERMGMT><Columns>"
+                       "<Column index=\"2147483647\" title=\"Route\" width=\"70\" />"
+                       "<Column index=\"10000000\" title=\"Price\" width=\"10\" />"
+                       "<Column index=\"-2\" title=\"Shares\" />"
+                       "<Column index=\"4\" title=\"Symbol\" />"
+                       "</Columns></ORDERMGMT>");
+    GetActionLog().Open(dir.Path());
+    columns.LoadLayout(parsed.document_element());
+    GetActionLog().Close();
+    for (const char* name : {"Symbol", "Price", "Shares", "Route"})
+        EXPECT_EQ(columns.GetColumnIndex(name), -1) << name;
+    EXPECT_EQ(columns.GetColumn("Route")->width, 45);
+    FakeGrid grid;
+    columns.ApplyToGrid(grid);
+    EXPECT_EQ(grid.GetColumnCount(), 0);
+
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    EXPECT_NE(log.find("Column layout of ORDERMGMT: index 2147483647 of column Route is outside 0 to 3, ignored"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("index 10000000 of column Price"), std::string::npos);
+    EXPECT_NE(log.find("index -2 of column Shares"), std::string::npos);
+    EXPECT_NE(log.find("index 4 of column Symbol"), std::string::npos);
 }
 
 TEST_F(ColumnsHelperTest, WithoutColumnsTheDefinedLayoutStays)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -173,6 +174,38 @@ TEST(XmlFile, ASaveThroughALinkReplacesTheFileItPointsTo)
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.xml")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link2.xml")));
     EXPECT_EQ(dir.ReadFile("real/a.xml"), std::string(kDeclaration) + "\n<s />\n");
+}
+
+// The parser's memory, made to run out after a few small blocks.
+class ScopedParserMemoryLimit
+{
+public:
+    ScopedParserMemoryLimit()
+    {
+        s_left = 4;
+        pugi::set_memory_management_functions(&Allocate, &std::free);
+    }
+    ~ScopedParserMemoryLimit() { pugi::set_memory_management_functions(&std::malloc, &std::free); }
+
+private:
+    static void* Allocate(size_t size) { return s_left-- > 0 ? std::malloc(size) : nullptr; }
+    static inline int s_left = 0;
+};
+
+TEST(XmlFile, RunningOutOfMemoryIsReportedNotThrown)
+{
+    const std::string text = "<r>" + Repeated("<a>1</a>", 20000) + "</r>";
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", text);
+    pugi::xml_document document;
+    XmlLoadResult result;
+    {
+        ScopedParserMemoryLimit limit;
+        result = LoadXmlFile(document, dir.File("a.xml"), {1u << 20, 32});
+    }
+    EXPECT_EQ(result.status, XmlLoadStatus::OutOfMemory);
+    EXPECT_EQ(result.description, "out of memory");
+    EXPECT_TRUE(LoadXmlFile(document, dir.File("a.xml"), {1u << 20, 32}).Ok());
 }
 
 } // namespace

@@ -201,9 +201,9 @@ int CSocketQuoteServer::TriggerSend(int events)
 
 int CSocketQuoteServer::ProcessPackage(uint8_t* packet)
 {
-    const uint8_t code = packet[2];
-    if (code > CEncryptHelper::kQuoteEncipheredCode && !CEncryptHelper::Instance().DecryptQuotePacket(packet))
+    if (packet[2] > CEncryptHelper::kQuoteEncipheredCode && !CEncryptHelper::Instance().DecryptQuotePacket(packet))
         return 0;
+    const uint8_t code = packet[2]; // the real code of an unwrapped packet
     switch (code) {
     case 2:
         OnLogonReply(packet);

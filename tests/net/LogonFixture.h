@@ -15,7 +15,11 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // The surroundings of a logon: a program directory whose settings name the server
@@ -45,12 +49,18 @@ public:
         GetActionLog().Close();
     }
 
+    // The shipped settings with the server line, LOGON/Reconnect and the title
+    // "Varenta"; the password scrambler takes the installation's rule from them.
     void WriteSettings(const std::string& serverLine, int reconnect)
     {
-        dir.WriteFile("QelConfig.xml", "<QelConfig><LOGON><Reconnect>" + std::to_string(reconnect) +
-                                           "</Reconnect></LOGON><SERVERS><content>" + serverLine +
-                                           "</content></SERVERS><Frame><Title>Varenta</Title></Frame></QelConfig>");
-        DBHelper::GetInstance().Open(dir.Path());
+        std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+        std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Replace(settings, "<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + serverLine + "</content>");
+        Replace(settings, "<Reconnect>0</Reconnect>", "<Reconnect>" + std::to_string(reconnect) + "</Reconnect>");
+        Replace(settings, "<Title></Title>", "<Title>Varenta</Title>");
+        dir.WriteFile("QelConfig.xml", settings);
+        EXPECT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+        EXPECT_TRUE(CEncrypt::LoadRule());
     }
 
     // What the login dialog does: both connections closed, the session values filled,
@@ -70,6 +80,14 @@ public:
         std::memcpy(config.scrambledPassword.data(), scrambled, sizeof scrambled);
         g_OrderServer.SetState(SocketState::Connecting);
         g_OrderServer.Connect("127.0.0.1", orderPort);
+    }
+
+    static void Replace(std::string& text, const std::string& from, const std::string& to)
+    {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << "the shipped settings have no " << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
     }
 
     // Runs the queued calls (deferred messages, posted commands).

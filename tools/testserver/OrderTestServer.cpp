@@ -82,8 +82,9 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
         char plain[CEncrypt::kScrambledSize] = {};
         std::strncpy(plain, user->password.c_str(), sizeof plain - 1);
         char scrambled[CEncrypt::kScrambledSize];
-        CEncrypt::ScramblePassword(plain, scrambled);
-        if (password != std::string(scrambled, strnlen(scrambled, sizeof scrambled)))
+        // Without the installation's rule no password can be checked.
+        if (!CEncrypt::ScramblePassword(plain, scrambled) ||
+            password != std::string(scrambled, strnlen(scrambled, sizeof scrambled)))
             user = nullptr;
     }
     if (!user) {

@@ -8,8 +8,8 @@
 
 namespace testserver {
 
-// The test order server: accepts the users of its seed (firm, login and scrambled
-// password), answers the logon with the reply and every tail, echoes heartbeats,
+// The test order server: accepts the users of its seed (firm, login and the password
+// scrambled with the scrambler's rule in force, as the installation's server does), answers the logon with the reply and every tail, echoes heartbeats,
 // names its quote server (message 9), serves the initial download with empty record
 // answers and the progress messages of each kind, and closes on logout. Everything it
 // receives is captured in Peer(), where tests also script extra replies.

@@ -1,7 +1,12 @@
 // varenta-testserver: the test order server and quote server on loopback ports, for
 // trying the client without the firm's servers.
 //
-//   varenta-testserver [seed-file] [--order-port N] [--quote-port N]
+//   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
+//
+// The password scrambler's rule is the installation's: it is read from the settings
+// file QelConfig.xml of DIR (by default the one the program ships with).
+#include "core/DBHelper.h"
+#include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -16,7 +21,7 @@ namespace {
 
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [seed-file] [--order-port N] [--quote-port N]\n", program);
+    std::fprintf(stderr, "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n", program);
     return 2;
 }
 
@@ -26,12 +31,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::string seedPath = VARENTA_DEMO_SEED;
+    std::string settingsDir = VARENTA_SETTINGS_DIR;
     int orderPort = 0;
     int quotePort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--order-port" || arg == "--quote-port") && i + 1 < argc)
             (arg == "--order-port" ? orderPort : quotePort) = std::atoi(argv[++i]);
+        else if (arg == "--settings" && i + 1 < argc)
+            settingsDir = std::string(argv[++i]) + "/";
         else if (!arg.empty() && arg[0] != '-')
             seedPath = arg;
         else
@@ -44,6 +52,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!testserver::LoadSeedFile(seedPath, seed, error)) {
         std::fprintf(stderr, "%s: %s\n", seedPath.c_str(), error.c_str());
+        return 1;
+    }
+    if (DBHelper::GetInstance().Open(settingsDir) != 1 || !CEncrypt::LoadRule()) {
+        std::fprintf(stderr, "%sQelConfig.xml: no usable Scrambler section\n", settingsDir.c_str());
         return 1;
     }
     InitPkgBlockPool(400);

@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(config.IsDownloadComplete() || g_OrderServer.IsDownloadComplete() == 0);
     for (const auto& [id, line] : config.routeIdLines)
         Check(id >= 0 && id <= 100 && line.size() < 1024);
+    config.FreeMails();
     g_OrderServer.Disconnect(); // empties what the handlers queued
     return 0;
 }

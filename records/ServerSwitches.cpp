@@ -4,7 +4,6 @@
 #include "net/order/CSocketOrderServer.h"
 
 #include <cstring>
-#include <vector>
 
 int g_FlatOutSwitch = 0;
 int g_StopOutSwitch = 0;
@@ -49,9 +48,10 @@ int ReadServerText(const uint8_t* packet)
         g_OrderServer.DropPacket(packet, "server text cut short");
         return 1;
     }
-    // A buffer of n bytes holds at most n - 1 characters.
-    std::vector<char> text(length - 1);
+    // A buffer of n bytes holds at most n - 1 characters, up to the first zero.
+    std::string text(length - 1, '\0');
     reader.GetBytes(text.data(), static_cast<uint16_t>(text.size()));
-    ServerText().assign(text.data(), strnlen(text.data(), text.size()));
+    text.resize(std::strlen(text.c_str()));
+    ServerText() = text;
     return 1;
 }

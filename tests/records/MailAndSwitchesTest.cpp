@@ -163,6 +163,9 @@ TEST(ServerText, IsKeptUntilTheSessionIsReset)
     EXPECT_EQ(ServerText(), "Hello");
     Process(PacketWriter::Order(2021).U8(0).U32(60).Raw(std::string("short")).Done());
     EXPECT_EQ(ServerText(), "Hello") << "a text shorter than its length is dropped";
+    Process(PacketWriter::Order(2021).U8(0).U32(1).Done()); // room for the terminating zero only
+    EXPECT_EQ(ServerText(), "");
+    Process(PacketWriter::Order(2021).U8(0).U32(6).Raw(std::string("Hello")).U8(0).Done());
     GetClientConfig().ResetSessionData();
     EXPECT_EQ(ServerText(), "");
     UninstallRecordLayer();

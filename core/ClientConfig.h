@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/mem/Intlist.h"
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 class ActionLog;
+struct itemMail;
 
 // The one configuration and session object of the client: the settings read at
 // start-up, the session values of the logon, the shared objects and small lookups.
@@ -15,9 +17,9 @@ class ActionLog;
 // Members that join later, with the code that owns their types:
 //   routeCfg, cfdRouteCfg (route tables); defOrderListed, defOrderOther,
 //   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
-//   market lists); mailList; analyserModule (the quote-analysis plug-in).
-// Their Init steps are marked in ClientConfig::Init; Cleanup, which frees them at
-// exit, arrives with them.
+//   market lists); analyserModule (the quote-analysis plug-in).
+// Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
+// they join (each adds its step).
 class ClientConfig : public Config
 {
 public:
@@ -70,6 +72,50 @@ public:
     // Text of a socket error code of the quote connection's connect.
     static const char* GetSocketErrorText(int code);
 
+    // --- logon bookkeeping and the initial download ---
+    // Empties the download progress and enters the record kinds of the download, each
+    // at 0: the kinds of a manager or administrator when `manager` is 1, of a plain
+    // trader when 0.
+    void ResetQueryFlags(int manager);
+    // Applies a progress report of the order server: -1 when the code is not a kind of
+    // the download (ignored, nothing logged); else 1 when every kind is now complete,
+    // 0 when not.
+    int ApplyDownloadProgress(uint16_t code, uint16_t value);
+    // Every kind of the download is complete: 2 or more, route files 8 or more.
+    bool IsDownloadComplete() const;
+    // Keeps a line "id:name" of the route-id list; the first line of an id stays.
+    // Returns 1 when kept, 0 when dropped (id outside 0..100, or already present).
+    int AddRouteIdLine(const std::string& line);
+
+    // The operations below reach the records and the connections, so they are defined
+    // by the record layer (records/ClientConfigSession.cpp) and link with it.
+    //
+    // The quote logon succeeded: resets the session's records, lets the open windows
+    // refresh and starts the initial download.
+    void OnConnectFinished();
+    // Announces the reset to the windows, then deletes every record of the session.
+    // Returns 1.
+    int ResetSessionData();
+    // Sends the initial download's queries for the user's role. Returns 1.
+    int OnLoginComplete();
+    // The logged-in user's trader id.
+    uint32_t GetTraderID() const;
+    // Rebuilds the mail list from today's message journal and asks the order server
+    // for the user's newer mails. Returns 1.
+    int LoadMails(uint32_t traderId);
+    // Appends the mail to the message journal (not to the mail list). Returns 1.
+    int AppendMail(const itemMail& mail);
+    // Sets the journal's Flag of every mail with the same sender, recipient and date.
+    // Returns 1.
+    int MarkMailFlag(const itemMail& mail);
+    // unreadMail: 1 when a mail of the list has bit 1 (value 2) of its flag word set.
+    int UpdateUnreadFlag();
+    // Removes and deletes every mail of the list.
+    void FreeMails();
+    // The exit half below the shell: frees what the configuration object owns.
+    // Returns 1.
+    int Cleanup();
+
     // The next basket order id of the market day; 0 without IDConfig in the settings.
     int AllocBasketOrderID();
     int NewBasketOrderID() { return AllocBasketOrderID(); }
@@ -115,12 +161,14 @@ public:
     int32_t pnlUseL1AskBidPx = 0;
     int32_t pnlUseLastPx = 0;
     int32_t windowSequence = 0;
+    Intlist mailList; // mail date to itemMail, ascending; the records are owned
     int32_t unreadMail = 0;
     double valueFactor = 1.1;
     double priceThreshold = 6.0;
     double orderFeeAllowance = 100.0;
     int32_t feeDisplayAll = 1;
     uint16_t orderCostPercent = 100;
+    uint32_t logonReplyValue = 0; // kept from the logon reply; nothing reads it
     int32_t bpMultiplier = 2;
     int32_t overnightBpMultiplier = 2;
     std::map<std::string, int> ecnNames; // ECN route name to number

@@ -126,6 +126,17 @@ bool CSocketServer::IsOpen() const
     return d->socket != nullptr;
 }
 
+uint32_t CSocketServer::GetLocalAddress() const
+{
+    if (!d->socket)
+        return 0;
+    bool ok = false;
+    const uint32_t address = d->socket->localAddress().toIPv4Address(&ok);
+    if (!ok)
+        return 0;
+    return (address >> 24 & 0xFF) | (address >> 16 & 0xFF) << 8 | (address >> 8 & 0xFF) << 16 | (address & 0xFF) << 24;
+}
+
 int CSocketServer::QueuePacket(const uint8_t* packet)
 {
     if (!packet)

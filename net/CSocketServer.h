@@ -51,6 +51,9 @@ public:
     bool IsLoggedOn() const { return GetState() == SocketState::LoggedOn; }
     // A socket exists (connecting, connected, or a failed connect not yet closed).
     bool IsOpen() const;
+    // This computer's IPv4 address on the connected socket, the first number in the low
+    // bits (so written as a u32 the bytes go out in network order); 0 when unknown.
+    uint32_t GetLocalAddress() const;
 
     // Copies a finished packet into a pooled block at the tail of the send queue.
     // 0, or -1 when the packet is refused (none, 2 bytes or less, over 2048, or no
@@ -75,6 +78,9 @@ public:
     uint32_t GetHeartbeatCount() const;
     void SetHeartbeatCount(uint32_t count);
 
+    // Writes one action-log line for a received packet a handler cannot use.
+    void DropPacket(const uint8_t* packet, const char* reason) const;
+
 protected:
     // One whole received packet, in place in the receive block: valid only during the
     // call. The base does nothing and returns 0.
@@ -86,9 +92,6 @@ protected:
     // The server closed the connection. The base closes the socket, empties the
     // buffers and sets state 0; it tells nobody.
     virtual void OnClose(int error);
-    // Writes one action-log line for a packet a handler cannot use.
-    void DropPacket(const uint8_t* packet, const char* reason) const;
-
 private:
     void OnReceive();
     void OnSend();

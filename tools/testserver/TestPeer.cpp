@@ -22,9 +22,9 @@ TestPeer::~TestPeer()
         QObject::disconnect(socket, nullptr, this, nullptr);
 }
 
-bool TestPeer::Listen()
+bool TestPeer::Listen(uint16_t port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 uint16_t TestPeer::Port() const

@@ -30,8 +30,9 @@ public:
     explicit TestPeer(Protocol protocol);
     ~TestPeer() override;
 
-    // Starts listening; false when no port could be had.
-    bool Listen();
+    // Starts listening on 127.0.0.1, on `port` or, for 0, a port the system picks;
+    // false when the port could not be had.
+    bool Listen(uint16_t port = 0);
     uint16_t Port() const;
     Protocol GetProtocol() const { return m_protocol; }
 

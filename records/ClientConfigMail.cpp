@@ -1,0 +1,83 @@
+// The mail list and the message journal: mails of today kept across logons, received
+// ones added as they come.
+#include "core/ClientConfig.h"
+
+#include "core/DBMailHelper.h"
+#include "core/time/TimeHelper.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/ISessionScreens.h"
+#include "records/itemMail.h"
+
+#include <algorithm>
+
+int ClientConfig::LoadMails(uint32_t traderId)
+{
+    FreeMails();
+    const std::time_t todayStart = TimeHelper::GetInstance().GetTodayStart();
+    uint32_t latest = 0;
+    for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails()) {
+        const itemMail mail = itemMail::FromEntry(entry);
+        if (static_cast<std::time_t>(mail.date) <= todayStart)
+            continue;
+        mailList.InsertSorted(static_cast<int32_t>(mail.date), new itemMail(mail));
+        latest = std::max(latest, mail.date);
+    }
+    SessionScreens().AddMessage(nullptr);
+    if (g_OrderServer.IsLoggedOn())
+        g_OrderServer.RequestMails(traderId, latest);
+    UpdateUnreadFlag();
+    return 1;
+}
+
+int ClientConfig::AppendMail(const itemMail& mail)
+{
+    DBMailHelper::GetInstance().Append(mail.ToEntry());
+    return 1;
+}
+
+int ClientConfig::MarkMailFlag(const itemMail& mail)
+{
+    DBMailHelper::GetInstance().MarkFlag(mail.from, mail.to, static_cast<int32_t>(mail.date),
+                                         static_cast<int32_t>(mail.flag));
+    return 1;
+}
+
+int ClientConfig::UpdateUnreadFlag()
+{
+    int unread = 0;
+    mailList.Lock();
+    IntlistNode* node = nullptr;
+    for (mailList.GetHead(node); node && !unread; Intlist::GetNext(node))
+        unread = (node->ValueAs<itemMail>()->flag & 0x2) ? 1 : 0;
+    mailList.Unlock();
+    unreadMail = unread;
+    return unreadMail;
+}
+
+void ClientConfig::FreeMails()
+{
+    int32_t date = 0;
+    void* mail = nullptr;
+    while (mailList.RemoveHead(date, mail))
+        delete static_cast<itemMail*>(mail);
+}
+
+int ReceiveMail(const uint8_t* packet)
+{
+    CPkgBuff reader;
+    reader.Attach(packet, 4);
+    itemMail received;
+    received.Read(reader);
+    if (reader.Failed()) {
+        g_OrderServer.DropPacket(packet, "mail cut short");
+        return 1;
+    }
+    ClientConfig& config = GetClientConfig();
+    auto* mail = new itemMail(received);
+    config.mailList.InsertSorted(static_cast<int32_t>(mail->date), mail);
+    config.AppendMail(*mail);
+    config.UpdateUnreadFlag();
+    SessionScreens().AddMessage(mail);
+    return 1;
+}

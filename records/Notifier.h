@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The listeners of one kind of change: windows register when they are created and
+// unregister when they are destroyed, and every notification calls each registered
+// listener in registration order. A listener may unregister itself, or another one,
+// while it is being called.
+template <class... Args>
+class Notifier
+{
+public:
+    using Listener = std::function<void(Args...)>;
+
+    // Returns the id to unregister with.
+    int Add(Listener listener)
+    {
+        m_listeners.emplace_back(++m_lastId, std::make_shared<Listener>(std::move(listener)));
+        return m_lastId;
+    }
+
+    void Remove(int id)
+    {
+        for (auto& entry : m_listeners) {
+            if (entry.first == id)
+                entry.second = nullptr;
+        }
+        if (m_depth == 0)
+            Compact();
+    }
+
+    void operator()(Args... args)
+    {
+        ++m_depth;
+        // Listeners added meanwhile wait for the next notification.
+        const size_t count = m_listeners.size();
+        for (size_t i = 0; i < count; ++i) {
+            // Held while it runs: it may unregister itself, or add listeners.
+            if (const std::shared_ptr<Listener> listener = m_listeners[i].second)
+                (*listener)(args...);
+        }
+        if (--m_depth == 0)
+            Compact();
+    }
+
+    size_t Count() const
+    {
+        size_t n = 0;
+        for (const auto& entry : m_listeners)
+            n += entry.second ? 1 : 0;
+        return n;
+    }
+
+private:
+    void Compact()
+    {
+        std::erase_if(m_listeners, [](const auto& entry) { return !entry.second; });
+    }
+
+    std::vector<std::pair<int, std::shared_ptr<Listener>>> m_listeners;
+    int m_lastId = 0;
+    int m_depth = 0;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/mem/Intmap.h"
+
+#include <cstdint>
+
+// The container of one record kind: records by integer key in an Intmap of 1000
+// buckets. Unlike the map beneath it the container owns its records: they live from
+// the first message that names their key until DeleteAll.
+template <class R>
+class RecordMap
+{
+public:
+    explicit RecordMap(uint32_t buckets = 1000) : m_map(buckets) {}
+    ~RecordMap() { DeleteAll(); }
+    RecordMap(const RecordMap&) = delete;
+    RecordMap& operator=(const RecordMap&) = delete;
+
+    R* Find(int32_t key)
+    {
+        IntmapNode* node = m_map.Lookup(key);
+        return node ? node->ValueAs<R>() : nullptr;
+    }
+
+    // A new record, a copy of `record`, stored under the key.
+    R* Insert(int32_t key, const R& record)
+    {
+        R* stored = new R(record);
+        if (!m_map.Add(key, stored)) {
+            delete stored;
+            return nullptr;
+        }
+        return stored;
+    }
+
+    // The store routine: the stored record takes the fields of the mask; a key never
+    // seen before gets a new record, a copy of the whole received one.
+    template <class Layout>
+    R* Store(int32_t key, const R& received, uint32_t mask, const Layout& layout)
+    {
+        if (R* stored = Find(key)) {
+            layout.Copy(*stored, received, mask);
+            return stored;
+        }
+        return Insert(key, received);
+    }
+
+    // Frees every record and empties the container. Returns 1.
+    int DeleteAll()
+    {
+        m_map.Lock();
+        for (IntmapNode* node = m_map.GetFirstNode(); node; node = m_map.GetNextNode(node))
+            delete node->ValueAs<R>();
+        m_map.RemoveAll();
+        m_map.Unlock();
+        return 1;
+    }
+
+    // Calls f(record) for every record; the caller must not change the container meanwhile.
+    template <class F>
+    void ForEach(F&& f)
+    {
+        m_map.Lock();
+        for (IntmapNode* node = m_map.GetFirstNode(); node; node = m_map.GetNextNode(node))
+            f(*node->ValueAs<R>());
+        m_map.Unlock();
+    }
+
+    int GetCount() { return m_map.GetCount(); }
+
+private:
+    Intmap m_map;
+};

@@ -1,0 +1,84 @@
+#include "records/itemMail.h"
+
+#include "core/DBMailHelper.h"
+#include "net/codec/CPkgBuff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <size_t N>
+void CopyText(char (&to)[N], const std::string& from)
+{
+    const size_t length = std::min(from.size(), N - 1);
+    std::memcpy(to, from.data(), length);
+    to[length] = 0;
+}
+
+template <size_t N>
+void PutText(CPkgBuff& writer, const char (&text)[N])
+{
+    writer.PutRawString(text, static_cast<uint16_t>(strnlen(text, N - 1)));
+}
+
+} // namespace
+
+int itemMail::Read(CPkgBuff& reader)
+{
+    reader.GetStringBuf(from, sizeof from);
+    reader.GetStringBuf(to, sizeof to);
+    id = static_cast<uint32_t>(reader.GetInt());
+    reader.GetStringBuf(title, sizeof title);
+    flag = static_cast<uint32_t>(reader.GetInt());
+    priority = reader.GetByte();
+    for (auto& part : text)
+        reader.GetStringBuf(part, sizeof part);
+    date = static_cast<uint32_t>(reader.GetInt());
+    return 1;
+}
+
+int itemMail::Write(CPkgBuff& writer) const
+{
+    PutText(writer, from);
+    PutText(writer, to);
+    writer.PutInt(static_cast<int32_t>(id));
+    PutText(writer, title);
+    writer.PutInt(static_cast<int32_t>(flag));
+    writer.PutByte(priority);
+    for (const auto& part : text)
+        PutText(writer, part);
+    writer.PutInt(static_cast<int32_t>(date));
+    return 1;
+}
+
+MailEntry itemMail::ToEntry() const
+{
+    MailEntry entry;
+    entry.from = from;
+    entry.to = to;
+    entry.id = static_cast<int32_t>(id);
+    entry.flag = static_cast<int32_t>(flag);
+    entry.priority = priority;
+    entry.title = title;
+    for (size_t i = 0; i < entry.texts.size(); ++i)
+        entry.texts[i] = text[i];
+    entry.date = static_cast<int32_t>(date);
+    return entry;
+}
+
+itemMail itemMail::FromEntry(const MailEntry& entry)
+{
+    itemMail mail;
+    CopyText(mail.from, entry.from);
+    CopyText(mail.to, entry.to);
+    mail.id = static_cast<uint32_t>(entry.id);
+    CopyText(mail.title, entry.title);
+    mail.flag = static_cast<uint32_t>(entry.flag);
+    mail.priority = entry.priority;
+    for (size_t i = 0; i < entry.texts.size(); ++i)
+        CopyText(mail.text[i], entry.texts[i]);
+    mail.date = static_cast<uint32_t>(entry.date);
+    return mail;
+}

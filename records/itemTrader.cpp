@@ -1,0 +1,4 @@
+#include "records/itemTrader.h"
+
+itemTrader CurrentTrader;
+itemTraderExt CurrentTraderExt;

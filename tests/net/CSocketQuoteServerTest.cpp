@@ -1,0 +1,160 @@
+#include "net/quote/CSocketQuoteServer.h"
+
+#include "net/SecondTimer.h"
+#include "tests/net/LogonFixture.h"
+#include "tests/net/TodaysLog.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+using testpeer::PacketWriter;
+using testpeer::PeerPacket;
+using testpeer::Protocol;
+using testpeer::TestPeer;
+
+constexpr uint32_t kLoopback = 127 | 1u << 24;
+
+testserver::Seed DemoSeed()
+{
+    testserver::Seed seed;
+    std::string error;
+    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
+    return seed;
+}
+
+// The order logon happens for real; the quote side is the test's.
+class QuoteConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(order.Listen());
+        ASSERT_TRUE(quote.Listen());
+        order.SetQuoteServerPort(quote.Port());
+    }
+
+    std::string DirectLine() const
+    {
+        return "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+    }
+
+    void LogOn()
+    {
+        env.StartLogon("alice", "alice1", order.Port());
+        ASSERT_TRUE(WaitUntil([] { return g_OrderServer.IsLoggedOn(); }));
+    }
+
+    LogonEnvironment env;
+    testserver::OrderTestServer order{DemoSeed()};
+    testserver::QuoteTestServer quote{DemoSeed()};
+};
+
+TEST_F(QuoteConnection, ConnectsToTheLinesQuoteServerAndLogsOn)
+{
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    const std::vector<PeerPacket> logons = quote.Peer().PacketsWithCode(1);
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].SubCode(), 0);
+    testpeer::PacketReader body = logons[0].Body();
+    EXPECT_EQ(body.U32(), 101u);
+    EXPECT_EQ(body.Str(), "DEMO.alice");
+    EXPECT_EQ(body.Str(), "DEMO.alice");
+    EXPECT_EQ(body.U8(), 5);
+    EXPECT_EQ(body.U32(), kLoopback);
+    EXPECT_EQ(body.U16(), 0x1C30);
+    EXPECT_EQ(body.U32(), order.GetSeed().users[0].Flags());
+    EXPECT_EQ(body.U8(), 1);
+    EXPECT_EQ(body.U8(), 1);
+    EXPECT_EQ(body.Remaining(), 0u);
+    EXPECT_EQ(g_QuoteServer.IsDemo(), 0);
+    EXPECT_TRUE(env.shell.Said("QuoteServer Logon successful:!"));
+    EXPECT_TRUE(order.Peer().PacketsWithCode(9).empty());
+}
+
+TEST_F(QuoteConnection, AsksTheOrderServerForTheAddressWhenTheLineSaysSo)
+{
+    env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|1||", 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    const std::vector<PeerPacket> asks = order.Peer().PacketsWithCode(9);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].bytes, (Bytes{6, 0, 9, 0, 1, 20}));
+    const std::string log = TodaysLog(env.dir);
+    EXPECT_NE(log.find("Quote server 127.0.0.1:" + std::to_string(quote.Port())), std::string::npos);
+}
+
+TEST_F(QuoteConnection, ALineWithoutQuoteFieldsLeavesTheOrderConnectionAlone)
+{
+    env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()), 0);
+    LogOn();
+    LogonEnvironment::RunQueued();
+    EXPECT_EQ(g_QuoteServer.GetState(), SocketState::Idle);
+    EXPECT_EQ(quote.Peer().Connections(), 0);
+    EXPECT_TRUE(g_OrderServer.IsLoggedOn());
+}
+
+TEST_F(QuoteConnection, ADemonstrationFeedIsMarked)
+{
+    quote.SetDemo(true);
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    EXPECT_EQ(g_QuoteServer.IsDemo(), 1);
+}
+
+TEST_F(QuoteConnection, ARefusedLogonDisconnects)
+{
+    TestPeer refusing(Protocol::Quote);
+    ASSERT_TRUE(refusing.Listen());
+    refusing.OnCode(1, [](TestPeer& peer, const PeerPacket&) {
+        peer.Send(PacketWriter::Quote(2).U8(0).Str("No quotes for you").Done());
+    });
+    env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(refusing.Port()),
+                      0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([&] { return env.shell.Said("No quotes for you"); }));
+    EXPECT_TRUE(env.shell.Said("QuoteServer Logon Error:!"));
+    EXPECT_EQ(g_QuoteServer.GetState(), SocketState::Idle);
+}
+
+TEST_F(QuoteConnection, IsDroppedByTheSecondTimerWhenTheOrderConnectionIsDown)
+{
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    RunSecondTimer();
+    EXPECT_TRUE(g_QuoteServer.IsLoggedOn());
+    order.Peer().Cut();
+    ASSERT_TRUE(WaitUntil([] { return g_OrderServer.GetState() == SocketState::Idle; }));
+    int shellSteps = 0;
+    RunSecondTimer([&] { ++shellSteps; });
+    EXPECT_EQ(g_QuoteServer.GetState(), SocketState::Idle);
+    EXPECT_EQ(shellSteps, 1);
+}
+
+TEST_F(QuoteConnection, LogoutSendsCode3AndRequestsOnAClosedSocketGiveOneNotice)
+{
+    EXPECT_EQ(g_QuoteServer.Logout(), -1);
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    EXPECT_EQ(g_QuoteServer.Logout(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.GetState() == SocketState::Idle; }));
+    EXPECT_EQ(quote.Peer().PacketsWithCode(3)[0].bytes, (Bytes{4, 0, 3, 0}));
+    const uint8_t request[] = {5, 0, 31, 1, 0};
+    g_QuoteServer.SendPackage(request);
+    g_QuoteServer.SendPackage(request);
+    LogonEnvironment::RunQueued();
+    EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Quote Server Disconnect!"}));
+}
+
+} // namespace

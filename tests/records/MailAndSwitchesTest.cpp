@@ -1,0 +1,174 @@
+#include "core/DBMailHelper.h"
+#include "core/time/TimeHelper.h"
+#include "records/RecordLayer.h"
+#include "records/ServerSwitches.h"
+#include "records/itemMail.h"
+#include "tests/net/LogonFixture.h"
+#include "tests/records/RecordingSessionScreens.h"
+#include "tools/testserver/PeerPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+using testpeer::PacketWriter;
+
+constexpr std::time_t kTodayStart = 1772668800;
+
+Bytes MailPacket(const char* from, uint32_t flag, uint8_t priority, uint32_t date, const std::string& text = "hi")
+{
+    return PacketWriter::Order(2010)
+        .Str(from)
+        .Str("alice")
+        .U32(9)
+        .Str("Subject")
+        .U32(flag)
+        .U8(priority)
+        .Str(text)
+        .Str("")
+        .Str("")
+        .Str("")
+        .U32(date)
+        .Done();
+}
+
+void Process(Bytes packet)
+{
+    g_OrderServer.ProcessPackage(packet.data());
+}
+
+std::vector<uint32_t> MailDates()
+{
+    std::vector<uint32_t> dates;
+    IntlistNode* node = nullptr;
+    for (GetClientConfig().mailList.GetHead(node); node; Intlist::GetNext(node))
+        dates.push_back(node->ValueAs<itemMail>()->date);
+    return dates;
+}
+
+class Mails : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallRecordLayer();
+        DBMailHelper::GetInstance().Open(env.dir.Path());
+        TimeHelper::GetInstance().SetTodayStart(kTodayStart);
+        GetClientConfig().FreeMails();
+    }
+    void TearDown() override
+    {
+        GetClientConfig().FreeMails();
+        UninstallRecordLayer();
+        // Writes what is pending now, so that nothing is left for the journal's own
+        // save at exit, which would run after the market clock is gone.
+        DBMailHelper::GetInstance().Open(env.dir.Path());
+    }
+
+    LogonEnvironment env;
+    std::vector<std::string> calls;
+    RecordingSessionScreens screens{calls};
+};
+
+TEST_F(Mails, AReceivedMailJoinsTheListInDateOrderAndTheJournal)
+{
+    Process(MailPacket("bob", 0, 1, kTodayStart + 50));
+    Process(MailPacket("carl", 2, 0, kTodayStart + 10, std::string(300, 'x')));
+    EXPECT_EQ(MailDates(), (std::vector<uint32_t>{kTodayStart + 10, kTodayStart + 50}));
+    EXPECT_EQ(GetClientConfig().unreadMail, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"mail", "mail"}));
+
+    const std::vector<MailEntry> journal = DBMailHelper::GetInstance().ReadMails();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[1].from, "carl");
+    EXPECT_EQ(journal[1].texts[0], std::string(255, 'x')) << "cut to its field";
+}
+
+TEST_F(Mails, ACutShortMailIsDropped)
+{
+    Bytes packet = MailPacket("bob", 0, 1, kTodayStart + 50);
+    packet.resize(packet.size() - 2);
+    packet[0] = static_cast<uint8_t>(packet.size());
+    Process(packet);
+    EXPECT_TRUE(MailDates().empty());
+    EXPECT_TRUE(DBMailHelper::GetInstance().ReadMails().empty());
+}
+
+TEST_F(Mails, LoadingKeepsTodaysMailsOnlyAndAsksForNewerOnes)
+{
+    itemMail mail;
+    std::strcpy(mail.from, "bob");
+    std::strcpy(mail.to, "alice");
+    for (const auto& [date, priority, flag] : {std::tuple{kTodayStart, 1, 2}, std::tuple{kTodayStart + 1, 12, 0},
+                                               std::tuple{kTodayStart + 60, 3, 0}}) {
+        mail.date = static_cast<uint32_t>(date);
+        mail.priority = static_cast<uint8_t>(priority);
+        mail.flag = static_cast<uint32_t>(flag);
+        GetClientConfig().AppendMail(mail);
+    }
+    g_OrderServer.SetState(SocketState::LoggedOn);
+    EXPECT_EQ(GetClientConfig().LoadMails(101), 1);
+    EXPECT_EQ(MailDates(), (std::vector<uint32_t>{kTodayStart + 1, kTodayStart + 60}));
+    IntlistNode* first = nullptr;
+    GetClientConfig().mailList.GetHead(first);
+    EXPECT_EQ(first->ValueAs<itemMail>()->priority, 12);
+    EXPECT_EQ(GetClientConfig().unreadMail, 0) << "the unread mail of yesterday was not loaded";
+    EXPECT_EQ(calls, (std::vector<std::string>{"mail list"}));
+    EXPECT_EQ(g_OrderServer.GetQueueCount(), 1); // 2012 with the newest date
+}
+
+TEST_F(Mails, MarkingSetsTheFlagOfEveryMatchingJournalMail)
+{
+    itemMail mail;
+    std::strcpy(mail.from, "bob");
+    std::strcpy(mail.to, "alice");
+    mail.date = kTodayStart + 5;
+    GetClientConfig().AppendMail(mail);
+    GetClientConfig().AppendMail(mail);
+    mail.flag = 2;
+    GetClientConfig().MarkMailFlag(mail);
+    for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails())
+        EXPECT_EQ(entry.flag, 2);
+}
+
+TEST(ServerSwitches, FlatOutAndStopOutFollowTheServersReports)
+{
+    LogonEnvironment env;
+    InstallRecordLayer();
+    std::vector<std::pair<int, int>> reports;
+    const int id = ServerSwitchChanged().Add([&](int kind, int value) { reports.emplace_back(kind, value); });
+    Process(PacketWriter::Order(21).U8(6).U8(1).Done());
+    Process(PacketWriter::Order(21).U8(8).U8(1).Done());
+    Process(PacketWriter::Order(21).U8(8).U8(0).Done());
+    Process(PacketWriter::Order(21).U8(1).F64(5).F64(6).Done()); // for the loss-control window
+    Process(PacketWriter::Order(21).U8(6).Done());               // cut short
+    EXPECT_EQ(g_FlatOutSwitch, 1);
+    EXPECT_EQ(g_StopOutSwitch, 0);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{6, 1}, {8, 1}, {8, 0}}));
+    ServerSwitchChanged().Remove(id);
+    UninstallRecordLayer();
+}
+
+TEST(ServerText, IsKeptUntilTheSessionIsReset)
+{
+    LogonEnvironment env;
+    InstallRecordLayer();
+    Process(PacketWriter::Order(2021).U8(0).U32(6).Raw(std::string("Hello")).U8(0).Done());
+    EXPECT_EQ(ServerText(), "Hello");
+    Process(PacketWriter::Order(2021).U8(0).U32(60).Raw(std::string("short")).Done());
+    EXPECT_EQ(ServerText(), "Hello") << "a text shorter than its length is dropped";
+    Process(PacketWriter::Order(2021).U8(0).U32(1).Done()); // room for the terminating zero only
+    EXPECT_EQ(ServerText(), "");
+    Process(PacketWriter::Order(2021).U8(0).U32(6).Raw(std::string("Hello")).U8(0).Done());
+    GetClientConfig().ResetSessionData();
+    EXPECT_EQ(ServerText(), "");
+    UninstallRecordLayer();
+}
+
+} // namespace

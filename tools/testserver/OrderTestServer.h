@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tools/testserver/SeedFile.h"
+#include "tools/testserver/TestPeer.h"
+
+#include <ctime>
+#include <memory>
+
+namespace testserver {
+
+// The test order server: accepts the users of its seed (firm, login and the password
+// scrambled with the scrambler's rule in force, as the installation's server does), answers the logon with the reply and every tail, echoes heartbeats,
+// names its quote server (message 9), serves the initial download with empty record
+// answers and the progress messages of each kind, and closes on logout. Everything it
+// receives is captured in Peer(), where tests also script extra replies.
+class OrderTestServer
+{
+public:
+    explicit OrderTestServer(Seed seed);
+    ~OrderTestServer();
+
+    bool Listen(uint16_t port = 0);
+    uint16_t Port() const;
+    testpeer::TestPeer& Peer() { return *m_peer; }
+    const Seed& GetSeed() const { return m_seed; }
+
+    // The quote server the logon reply and message 10 name (127.0.0.1).
+    void SetQuoteServerPort(uint16_t port) { m_quotePort = port; }
+    // Off: heartbeats go unanswered (a silent server).
+    void SetEchoHeartbeats(bool on) { m_echo = on; }
+    // The server clock the logon reply carries; 0 (the default) is this computer's now.
+    void SetServerTime(std::time_t time) { m_serverTime = time; }
+    // The next request with this code is not answered: the server closes instead.
+    void CloseOnRequest(int code) { m_closeOn = code; }
+    // The user of the last accepted logon; null before.
+    const SeedUser* LoggedOnUser() const { return m_user; }
+
+private:
+    void OnLogon(const testpeer::PeerPacket& packet);
+    void OnQuery(const testpeer::PeerPacket& packet);
+    void OnRouteConfig(const testpeer::PeerPacket& packet);
+    void SendProgress(uint16_t kind, uint16_t value);
+
+    Seed m_seed;
+    std::unique_ptr<testpeer::TestPeer> m_peer;
+    uint16_t m_quotePort = 0;
+    bool m_echo = true;
+    std::time_t m_serverTime = 0;
+    const SeedUser* m_user = nullptr;
+    int m_closeOn = -1;
+};
+
+} // namespace testserver

@@ -1,0 +1,78 @@
+// varenta-testserver: the test order server and quote server on loopback ports, for
+// trying the client without the firm's servers.
+//
+//   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
+//
+// The password scrambler's rule is the installation's: it is read from the settings
+// file QelConfig.xml of DIR (by default the one the program ships with).
+#include "core/DBHelper.h"
+#include "net/codec/CEncrypt.h"
+#include "net/codec/PkgBlock.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int Usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n", program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::string seedPath = VARENTA_DEMO_SEED;
+    std::string settingsDir = VARENTA_SETTINGS_DIR;
+    int orderPort = 0;
+    int quotePort = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--order-port" || arg == "--quote-port") && i + 1 < argc)
+            (arg == "--order-port" ? orderPort : quotePort) = std::atoi(argv[++i]);
+        else if (arg == "--settings" && i + 1 < argc)
+            settingsDir = std::string(argv[++i]) + "/";
+        else if (!arg.empty() && arg[0] != '-')
+            seedPath = arg;
+        else
+            return Usage(argv[0]);
+    }
+    if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF)
+        return Usage(argv[0]);
+
+    testserver::Seed seed;
+    std::string error;
+    if (!testserver::LoadSeedFile(seedPath, seed, error)) {
+        std::fprintf(stderr, "%s: %s\n", seedPath.c_str(), error.c_str());
+        return 1;
+    }
+    if (DBHelper::GetInstance().Open(settingsDir) != 1 || !CEncrypt::LoadRule()) {
+        std::fprintf(stderr, "%sQelConfig.xml: no usable Scrambler section\n", settingsDir.c_str());
+        return 1;
+    }
+    InitPkgBlockPool(400);
+    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(seed);
+    if (!quote.Listen(static_cast<uint16_t>(quotePort)) || !order.Listen(static_cast<uint16_t>(orderPort))) {
+        std::fprintf(stderr, "cannot listen on the ports asked for\n");
+        return 1;
+    }
+    order.SetQuoteServerPort(quote.Port());
+
+    std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());
+    std::printf("order server: 127.0.0.1:%u\n", order.Port());
+    std::printf("quote server: 127.0.0.1:%u\n", quote.Port());
+    std::printf("server line (SERVERS): 127.0.0.1|%u|0|127.0.0.1|%u\n", order.Port(), quote.Port());
+    for (const testserver::SeedUser& user : seed.users)
+        std::printf("user %s, password %s, %s\n", user.login.c_str(), user.password.c_str(), user.role.c_str());
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -191,13 +191,13 @@ int ReadTrader(const uint8_t* packet)
         g_OrderServer.DropPacket(packet, "trader record cut short");
         return 1;
     }
-    if (mask == 0)
+    if (mask == 0 || received.id == 0)
         return 1;
     itemTrader* trader = FindTrader(received.id);
     if (!trader)
         trader = CreateTrader(received.id);
     if (!trader)
-        return 1; // id 0
+        return 1;
     trader->Copy(received, mask);
     if (received.id == CurrentTrader.id) {
         CurrentTrader.Copy(received, mask);

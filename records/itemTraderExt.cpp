@@ -136,7 +136,7 @@ int ReadTraderExt(const uint8_t* packet)
         g_OrderServer.DropPacket(packet, "trader extension cut short");
         return 1;
     }
-    if (mask == 0)
+    if (mask == 0 || received.traderId == 0)
         return 1;
     itemTraderExt* ext = FindTraderExt(received.traderId);
     if (!ext)

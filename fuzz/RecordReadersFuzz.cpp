@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CollectAccountTraders(a.main.id);
     });
     for (const itemAcctLink* link : GetAllAcctLinks()) {
-        Check(FindAcctLink(link->traderId, link->accountId) != nullptr || link->traderId == 0);
+        Check(FindAcctLink(link->traderId, link->accountId) == link);
         std::string text;
         GetAcctLinkText(*link, text);
         link->GetFlagsText();

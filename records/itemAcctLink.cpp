@@ -191,7 +191,9 @@ int ReadAcctLinks(const uint8_t* packet)
             g_OrderServer.DropPacket(packet, "account links cut short; the links before the cut are kept");
             return 1;
         }
-        if (op == 2) {
+        // A link without a trader or an account could never be found again, and each
+        // repeat would add another copy: such entries are ignored.
+        if (op == 2 && received.traderId != 0 && received.accountId != 0) {
             itemAcctLink* link = FindAcctLink(received.traderId, received.accountId);
             if (link)
                 link->Copy(received);

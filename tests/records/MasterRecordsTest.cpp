@@ -227,6 +227,11 @@ TEST_F(MasterRecords, LinksAddAndRemoveWithTheirNotifications)
     lta.flags = 0x2;
     EXPECT_EQ(lta.GetFlagsText(), "L");
     EXPECT_EQ(FindTradingLink(50), FindAcctLink(2, 50));
+
+    // A link without an account could never be found again: repeats would pile up.
+    for (int i = 0; i < 2; ++i)
+        Process(PacketWriter::Order(1003).U8(2).U32(5).U32(0).U32(0x9).U32(0).U32(0).U8(0).Done());
+    EXPECT_EQ(GetAllAcctLinks().size(), 1u);
 }
 
 TEST_F(MasterRecords, TraderExtensionsBankAccountsAndTheScreenList)

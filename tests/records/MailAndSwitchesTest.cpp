@@ -1,5 +1,6 @@
 #include "core/DBMailHelper.h"
 #include "core/time/TimeHelper.h"
+#include "net/codec/CPkgBuff.h"
 #include "records/RecordLayer.h"
 #include "records/ServerSwitches.h"
 #include "records/itemMail.h"

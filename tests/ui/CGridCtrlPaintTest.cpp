@@ -1,3 +1,4 @@
+#include "ui/CImageList.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
@@ -116,6 +117,160 @@ TEST_F(CGridCtrlPaintTest, ScrollingKeepsTheHeaderAndMovesTheData)
     EXPECT_EQ(grid.GetTopleftNonFixedCell().row, 41);
     EXPECT_EQ(image.pixelColor(70 + 5, 20 + 5), QColor(250, 0, 0));
     EXPECT_TRUE(grid.IsCellVisible(0, 1));
+}
+
+// Pixels of rendered cells: what each state and attribute paints where.
+class CGridCtrlRenderTest : public CGridCtrlPaintTest
+{
+protected:
+    QImage Render() { return grid.viewport()->grab().toImage(); }
+    QRect Cell(int row, int col)
+    {
+        QRect rect;
+        EXPECT_TRUE(grid.GetCellRect(row, col, rect));
+        return rect;
+    }
+    QColor DefaultBack() const { return ToQColor(grid.GetDefaultCell(false, false)->GetBackClr()); }
+    QColor DefaultText() const { return ToQColor(grid.GetDefaultCell(false, false)->GetTextClr()); }
+};
+
+TEST_F(CGridCtrlRenderTest, FocusFrameAndSelectionColours)
+{
+    grid.SetRowHighlightSelColor(RGB(10, 20, 200));
+    grid.SetSelectedRange(2, 1, 2, 3);
+    grid.SetFocusCell(2, 2);
+    const QImage image = Render();
+    const QRect selected = Cell(2, 1);
+    const QRect focused = Cell(2, 2);
+    EXPECT_EQ(image.pixelColor(selected.center()), QColor(10, 20, 200));
+    // The focused, selected cell: selection background framed in the selection text colour.
+    EXPECT_EQ(image.pixelColor(focused.center()), QColor(10, 20, 200));
+    const QColor frame = ToQColor(grid.GetSelectionTextColor());
+    EXPECT_EQ(image.pixelColor(focused.left(), focused.center().y()), frame);
+    EXPECT_EQ(image.pixelColor(focused.center().x(), focused.top()), frame);
+    EXPECT_EQ(image.pixelColor(focused.right() - 1, focused.center().y()), frame);
+    EXPECT_EQ(image.pixelColor(focused.right(), focused.center().y()), ToQColor(grid.GetGridLineColor()));
+
+    grid.SetFrameFocusCell(false);
+    EXPECT_EQ(Render().pixelColor(focused.left(), focused.center().y()), QColor(10, 20, 200));
+}
+
+TEST_F(CGridCtrlRenderTest, ASelectedCellUnderTheMouseShowsItsOwnOrTheDefaultBackground)
+{
+    grid.SetRowHighlightSelColor(RGB(10, 20, 200));
+    grid.SetSelectedRange(3, 1, 3, 2);
+    grid.GetCell(3, 1)->SetMouseOver(true);
+    grid.SetItemHoverColour(3, 2, true, RGB(250, 240, 0));
+    grid.GetCell(3, 2)->SetMouseOver(true);
+    const QImage image = Render();
+    EXPECT_EQ(image.pixelColor(Cell(3, 1).center()), DefaultBack());
+    EXPECT_EQ(image.pixelColor(Cell(3, 2).center()), QColor(250, 240, 0));
+}
+
+TEST_F(CGridCtrlRenderTest, HeaderCellsDrawTheirEdgesOrTheFocusTrack)
+{
+    grid.SetGridColor(RGB(0, 0, 255));
+    QRect header = Cell(0, 3);
+    QImage image = Render();
+    EXPECT_EQ(image.pixelColor(header.right(), header.center().y()), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(header.center().x(), header.bottom()), QColor(0, 0, 255));
+    EXPECT_NE(image.pixelColor(header.left(), header.center().y()), QColor(0, 0, 255));
+
+    // The focus cell's column header is sunken while the grid tracks the focus cell.
+    grid.SetFocusCell(5, 3);
+    image = Render();
+    const QColor shadow = QApplication::palette().color(QPalette::Dark);
+    EXPECT_EQ(image.pixelColor(header.left(), header.center().y()).rgb(), shadow.rgb());
+    EXPECT_NE(image.pixelColor(header.right(), header.center().y()), QColor(0, 0, 255));
+    grid.SetTrackFocusCell(false);
+    grid.Refresh();
+    image = Render();
+    EXPECT_EQ(image.pixelColor(header.right(), header.center().y()), QColor(0, 0, 255));
+}
+
+TEST_F(CGridCtrlRenderTest, ImagesShowWhereTheyFitAndMoveTheText)
+{
+    QPixmap strip(32, 16);
+    strip.fill(QColor(255, 0, 0));
+    QPainter(&strip).fillRect(16, 0, 16, 16, QColor(0, 200, 0));
+    CImageList images;
+    ASSERT_TRUE(images.Create(strip, QSize(16, 16)));
+    grid.SetImageList(&images);
+    grid.SetItemImage(2, 2, 1);
+    grid.SetItemImage(3, 2, 5); // no such image
+    const QImage image = Render();
+    const QRect cell = Cell(2, 2);
+    const int margin = int(grid.GetCell(2, 2)->GetMargin());
+    EXPECT_EQ(image.pixelColor(cell.left() + margin + 2, cell.top() + 2), QColor(0, 200, 0));
+    EXPECT_EQ(image.pixelColor(Cell(3, 2).left() + margin + 2, Cell(3, 2).top() + 2), DefaultBack());
+
+    QRect text = cell;
+    grid.GetCell(2, 2)->GetTextRect(text);
+    EXPECT_EQ(text.left(), cell.left() + 16 + margin);
+    text = Cell(3, 2);
+    grid.GetCell(3, 2)->GetTipTextRect(text);
+    EXPECT_EQ(text, Cell(3, 2));
+
+    // An image taller than the cell is left out, but the text still starts after it.
+    QPixmap tall(20, 40);
+    tall.fill(QColor(255, 0, 0));
+    CImageList big;
+    ASSERT_TRUE(big.Create(tall, QSize(20, 40)));
+    grid.SetImageList(&big);
+    grid.SetItemImage(2, 2, 0);
+    EXPECT_NE(Render().pixelColor(cell.left() + margin + 2, cell.top() + 2), QColor(255, 0, 0));
+    text = cell;
+    grid.GetCell(2, 2)->GetTextRect(text);
+    EXPECT_EQ(text.left(), cell.left() + 20 + margin);
+}
+
+TEST_F(CGridCtrlRenderTest, TheSortColumnsHeaderShowsAnArrow)
+{
+    grid.SetItemText(0, 2, "Px");
+    const QRect header = Cell(0, 2);
+    const auto arrowPixels = [&] {
+        const QImage image = Render();
+        const QColor shadow = QApplication::palette().color(QPalette::Mid);
+        int count = 0;
+        for (int x = header.center().x(); x < header.right(); ++x) {
+            for (int y = header.top(); y < header.bottom(); ++y)
+                count += image.pixelColor(x, y).rgb() == shadow.rgb();
+        }
+        return count;
+    };
+    EXPECT_EQ(arrowPixels(), 0);
+    grid.SetSortColumn(2);
+    grid.SetSortAscending(true);
+    EXPECT_GT(arrowPixels(), 4);
+    grid.SetSortColumn(-1);
+    EXPECT_EQ(arrowPixels(), 0);
+}
+
+TEST_F(CGridCtrlRenderTest, PrintingShadesOnlyCellsWithTheirOwnColours)
+{
+    grid.SetItemBkColour(2, 2, RGB(200, 100, 0));
+    QImage page(200, 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        EXPECT_TRUE(grid.GetCell(2, 2)->PrintCell(painter, 2, 2, QRect(0, 0, 70, 20)));
+        EXPECT_TRUE(grid.GetCell(2, 3)->PrintCell(painter, 2, 3, QRect(100, 0, 70, 20)));
+        EXPECT_FALSE(grid.GetCell(2, 3)->PrintCell(painter, 2, 3, QRect(100, 50, 0, 20)));
+    }
+    EXPECT_EQ(page.pixelColor(35, 10), QColor(200, 100, 0));
+    EXPECT_EQ(page.pixelColor(135, 10), QColor(Qt::white));
+}
+
+TEST_F(CGridCtrlRenderTest, DeleteAllItemsLeavesAnEmptyGrid)
+{
+    grid.SetFocusCell(3, 3);
+    EXPECT_TRUE(grid.DeleteAllItems());
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    EXPECT_EQ(grid.GetColumnCount(), 0);
+    EXPECT_EQ(grid.GetFixedRowCount(), 0);
+    EXPECT_FALSE(grid.GetFocusCell().IsValid());
+    EXPECT_FALSE(grid.IsVisibleVScroll());
+    EXPECT_EQ(Render().pixelColor(10, 10), ToQColor(grid.GetGridBkColor()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include "ui/GdiQt.h"
+#include "ui/controls/CtrlResizer.h"
 #include "ui/grid/CGridCell.h"
 #include "ui/grid/GridCtrl_p.h"
 
@@ -73,6 +74,7 @@ bool CGridCtrl::Create(const QRect& rect, QWidget* parent, int id)
         setParent(parent);
     setGeometry(rect);
     d->id = id;
+    setProperty(kControlIdProperty, id);
     const CGridDefaultCell& def = d->defaults[CGridCtrlPrivate::Normal];
     for (int row = 0; row < GetRowCount(); ++row)
         d->rows.SetSize(row, def.GetHeight());

@@ -4,6 +4,7 @@
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridDefaultCell.h"
+#include "ui/grid/GridGlyphText.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -63,6 +64,46 @@ int TextFlags(uint32_t format)
             flags |= Qt::TextWordWrap;
     }
     return flags;
+}
+
+// Draws `text` into `rect` by the cell's format. A single line that fits (or is cut
+// to fit with an ellipsis) is placed by hand, which spares the text layout that
+// rectangle drawing goes through; anything else is laid out in the rectangle.
+void DrawCellText(QPainter& painter, const QRect& rect, uint32_t format, const QString& text, const QFontMetrics& metrics,
+                  const QRawFont* rawFont = nullptr)
+{
+    if (!(format & DT_SINGLELINE)) {
+        painter.drawText(rect, TextFlags(format), text);
+        return;
+    }
+    const int room = std::max(rect.width(), 0);
+    // Plain text that fits is drawn from its glyphs; one layout serves to measure and draw.
+    static GridGlyphText glyphs;
+    const bool plain = rawFont && glyphs.Layout(*rawFont, text);
+    QString shown = text;
+    int width = plain ? glyphs.Width() : metrics.horizontalAdvance(text);
+    if (width > room) {
+        if (!(format & DT_END_ELLIPSIS)) {
+            painter.drawText(rect, TextFlags(format), text);
+            return;
+        }
+        shown = metrics.elidedText(text, Qt::ElideRight, room);
+        width = metrics.horizontalAdvance(shown);
+    }
+    int x = rect.left();
+    if (format & DT_RIGHT)
+        x = rect.right() + 1 - width;
+    else if (format & DT_CENTER)
+        x = rect.left() + (rect.width() - width) / 2;
+    int baseline = rect.top() + metrics.ascent();
+    if (format & DT_BOTTOM)
+        baseline = rect.bottom() + 1 - metrics.descent();
+    else if (format & DT_VCENTER)
+        baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    if (plain && shown.size() == text.size())
+        glyphs.Draw(painter, QPoint(x, baseline));
+    else
+        painter.drawText(QPoint(x, baseline), shown);
 }
 
 // The sort direction mark at the right of a header cell; narrows the text rectangle.
@@ -163,7 +204,9 @@ bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool e
         }
     }
 
-    painter.setFont(GetFontObject());
+    const QFont font = GetFontObject();
+    if (painter.font() != font)
+        painter.setFont(font);
     const int margin = int(GetMargin());
     textRect.adjust(margin, 0, -margin, 0);
     QSize image;
@@ -177,12 +220,15 @@ bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool e
     if (row == 0 && col == grid->GetSortColumn())
         DrawSortArrow(painter, textRect, margin, grid->GetSortAscending());
 
-    const uint32_t format = GetFormat();
-    QString text = GetText();
-    if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
-        text = painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(textRect.width(), 0));
-    painter.setPen(ToQColor(textColour));
-    painter.drawText(textRect, TextFlags(format), text);
+    const QString text = GetText();
+    if (!text.isEmpty()) {
+        painter.setPen(ToQColor(textColour));
+        const std::optional<QFontMetrics>& metrics = def->FontMetrics();
+        if (IsDefaultFont() && metrics)
+            DrawCellText(painter, textRect, GetFormat(), text, *metrics, &def->RawFont());
+        else
+            DrawCellText(painter, textRect, GetFormat(), text, QFontMetrics(font));
+    }
     painter.restore();
     return true;
 }

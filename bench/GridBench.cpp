@@ -1,16 +1,31 @@
 // The grid beside a QTableView over a QStandardItemModel, on the work of a busy list
-// screen: filling 100,000 rows of 12 columns, sorting them by a number and by a text
-// column, updating 1,000 random cells of a shown table, and the heap each row costs.
+// screen of 100,000 rows and 12 columns: filling it, the memory it holds, sorting it by
+// a number and by a text (from insertion order and from another column's order),
+// painting a 1200x800 screen and paging down, and 1,000 cell updates, with and without
+// a sorted view kept sorted.
+//
+// Both sides are laid out alike: one header row, no row-number column, and the view's
+// rows and columns get the grid's default height and width, so that a screen shows
+// the same cells on both. The paint cases still report the rows and columns a screen
+// shows, and the time per painted cell as well as per screen.
+//
+// The shared fixtures come first; each group of cases after them builds what it needs
+// from these; RegisterFigures() at the end pairs each of our cases with its baseline.
 
+#include "bench/Comparison.h"
+#include "ui/grid/CCellRange.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include <benchmark/benchmark.h>
-
 #include <malloc.h>
+#include <unistd.h>
 
 #include <array>
 #include <memory>
@@ -19,13 +34,19 @@
 
 namespace {
 
+// --- Table contents ---------------------------------------------------------------
+
 constexpr int kRows = 100000;
 constexpr int kCols = 12;
-constexpr int kPriceCol = 1;  // numbers with decimals
-constexpr int kSymbolCol = 2; // text
+constexpr int kIdCol = 0;          // rising order ids: sorting by it restores insertion order
+constexpr int kPriceCol = 1;       // numbers with decimals
+constexpr int kSymbolCol = 2;      // text
+constexpr int kQuantityCol = 3;    // whole numbers
 constexpr int kUpdates = 1000;
+constexpr int kPageDowns = 20;
+constexpr QSize kScreen(1200, 800);
 
-// Column kinds repeat every three columns: a price, a symbol, a quantity.
+// After the id column, kinds repeat every three columns: a price, a symbol, a quantity.
 bool IsNumeric(int col)
 {
     return col % 3 != 2;
@@ -33,6 +54,8 @@ bool IsNumeric(int col)
 
 double Number(int row, int col)
 {
+    if (col == kIdCol)
+        return row;
     const uint32_t h = uint32_t(row) * 2654435761u ^ uint32_t(col) * 40503u;
     return col % 3 == 1 ? (h % 100000) / 100.0 : double(h % 10000);
 }
@@ -46,10 +69,19 @@ QString Text(int row, int col)
     return QString::fromLatin1(symbol);
 }
 
+// What the model holds: numbers as numbers, so that it sorts them as numbers.
+QVariant Value(int row, int col)
+{
+    return IsNumeric(col) ? QVariant(Number(row, col)) : QVariant(Text(row, col));
+}
+
+// --- The two sides ----------------------------------------------------------------
+
+// Data rows are 1 .. kRows below the one header row.
 std::unique_ptr<CGridCtrl> FilledGrid()
 {
     auto grid = std::make_unique<CGridCtrl>();
-    grid->Create(QRect(0, 0, 800, 600), nullptr, 1);
+    grid->Create(QRect(QPoint(0, 0), kScreen), nullptr, 1);
     grid->SetColumnCount(kCols);
     grid->SetRowCount(kRows + 1);
     grid->SetFixedRowCount(1);
@@ -62,28 +94,47 @@ std::unique_ptr<CGridCtrl> FilledGrid()
     return grid;
 }
 
-// A model and the view that shows it; the view is attached before the rows arrive.
+// The grid's default row height and column width.
+QSize GridCellSize()
+{
+    static const QSize size = [] {
+        CGridCtrl probe;
+        probe.Create(QRect(QPoint(0, 0), kScreen), nullptr, 1);
+        probe.SetRowCount(1);
+        probe.SetColumnCount(1);
+        return QSize(probe.GetColumnWidth(0), probe.GetRowHeight(0));
+    }();
+    return size;
+}
+
+// A model and the view that shows it; the view is attached before the rows arrive. A
+// view that shows the model sorted goes through `proxy`.
 struct ModelView
 {
     QStandardItemModel model;
+    std::unique_ptr<QSortFilterProxyModel> proxy;
     QTableView view;
 };
 
+// Model rows are 0 .. kRows - 1 and hold data rows 1 .. kRows.
 std::unique_ptr<ModelView> FilledModel()
 {
     auto pair = std::make_unique<ModelView>();
     pair->model.setColumnCount(kCols);
     for (int col = 0; col < kCols; ++col)
         pair->model.setHorizontalHeaderItem(col, new QStandardItem(QStringLiteral("Column %1").arg(col)));
+    pair->view.verticalHeader()->hide();
+    pair->view.verticalHeader()->setMinimumSectionSize(1);
+    pair->view.verticalHeader()->setDefaultSectionSize(GridCellSize().height());
+    pair->view.horizontalHeader()->setDefaultSectionSize(GridCellSize().width());
     pair->view.setModel(&pair->model);
-    pair->view.resize(800, 600);
+    pair->view.resize(kScreen);
     for (int row = 1; row <= kRows; ++row) {
         QList<QStandardItem*> items;
         items.reserve(kCols);
         for (int col = 0; col < kCols; ++col) {
             auto* item = new QStandardItem;
-            // Numbers as numbers, so that the model sorts them as numbers.
-            item->setData(IsNumeric(col) ? QVariant(Number(row, col)) : QVariant(Text(row, col)), Qt::DisplayRole);
+            item->setData(Value(row, col), Qt::DisplayRole);
             items.append(item);
         }
         pair->model.appendRow(items);
@@ -91,48 +142,186 @@ std::unique_ptr<ModelView> FilledModel()
     return pair;
 }
 
+// Qt 6.4 destroys a QStandardItemModel that was sorted in place in quadratic time
+// (minutes at 100,000 rows): every case that sorts the model puts it back in insertion
+// order before it goes.
+void RestoreInsertionOrder(ModelView& pair)
+{
+    pair.model.sort(kIdCol, Qt::AscendingOrder);
+}
+
+// --- Screens ------------------------------------------------------------------------
+
+void ShowScreen(QWidget& widget)
+{
+    widget.resize(kScreen);
+    widget.show();
+    QApplication::processEvents();
+}
+
+// Paints the whole widget, children and all, before returning.
+void PaintNow(QWidget& widget)
+{
+    widget.repaint();
+}
+
+void ScrollToTop(QAbstractScrollArea& area)
+{
+    area.verticalScrollBar()->setValue(0);
+    PaintNow(area);
+}
+
+void PageDown(QAbstractScrollArea& area)
+{
+    area.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    PaintNow(area);
+}
+
+struct ScreenSize
+{
+    int rows; // data rows shown, the last perhaps in part
+    int cols;
+};
+
+ScreenSize ShownBy(const CGridCtrl& grid)
+{
+    const CCellRange range = grid.GetVisibleNonFixedCellRange();
+    return {range.GetMaxRow() - range.GetMinRow() + 1, range.GetMaxCol() - range.GetMinCol() + 1};
+}
+
+ScreenSize ShownBy(const QTableView& view)
+{
+    const QSize client = view.viewport()->size();
+    const int lastRow = view.rowAt(client.height() - 1);
+    const int lastCol = view.columnAt(client.width() - 1);
+    const int rows = (lastRow < 0 ? view.model()->rowCount() - 1 : lastRow) - view.rowAt(0) + 1;
+    const int cols = (lastCol < 0 ? view.model()->columnCount() - 1 : lastCol) - view.columnAt(0) + 1;
+    return {rows, cols};
+}
+
+// The screen's rows and columns as counters, and its cells times `screens` as the units.
+void ReportScreen(benchmark::State& state, ScreenSize shown, int screens)
+{
+    state.counters["rows_per_screen"] = shown.rows;
+    state.counters["cols_per_screen"] = shown.cols;
+    bench::SetUnits(state, double(shown.rows) * shown.cols * screens);
+}
+
+// --- Memory readings --------------------------------------------------------------
+
 size_t HeapInUse()
 {
     return mallinfo2().uordblks;
 }
 
-void BM_GridFill(benchmark::State& state)
+size_t ResidentBytes()
 {
-    for (auto _ : state) {
-        auto grid = FilledGrid();
-        benchmark::DoNotOptimize(grid.get());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kCols);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? size_t(fields[1].toULongLong()) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-void BM_ModelViewFill(benchmark::State& state)
+// Heap and resident memory that building `fill()` adds, per cell; freed memory is handed
+// back to the system first, so that the resident growth is the table's own.
+template <class Fill>
+void MeasureMemory(benchmark::State& state, Fill fill)
 {
     for (auto _ : state) {
-        auto pair = FilledModel();
-        benchmark::DoNotOptimize(pair.get());
+        malloc_trim(0);
+        const size_t heap = HeapInUse();
+        const size_t resident = ResidentBytes();
+        auto table = fill();
+        const double cells = double(kRows) * kCols;
+        state.counters["heap_bytes_per_cell"] = double(HeapInUse() - heap) / cells;
+        state.counters["rss_bytes_per_cell"] = double(ResidentBytes() - resident) / cells;
     }
-    state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
 
-// Each pass sorts by the price column, then by the symbol column, so every sort starts
-// from the order the other left.
-void BM_GridSort(benchmark::State& state)
+// --- Filling --------------------------------------------------------------------------
+
+void GridFill(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FilledGrid().get());
+    bench::SetUnits(state, double(kRows) * kCols);
+}
+
+void ModelViewFill(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FilledModel().get());
+    bench::SetUnits(state, double(kRows) * kCols);
+}
+
+// --- Sorting ------------------------------------------------------------------------
+
+struct SortCase
+{
+    int col;
+    int fromCol; // the column whose order each sort starts from
+};
+
+void GridSortBy(CGridCtrl& grid, int col)
+{
+    if (IsNumeric(col))
+        grid.SortNumericItems(col, true);
+    else
+        grid.SortTextItems(col, true);
+}
+
+void GridSort(benchmark::State& state, SortCase sort)
 {
     auto grid = FilledGrid();
     for (auto _ : state) {
-        grid->SortNumericItems(kPriceCol, true);
-        grid->SortTextItems(kSymbolCol, true);
+        state.PauseTiming();
+        GridSortBy(*grid, sort.fromCol);
+        state.ResumeTiming();
+        GridSortBy(*grid, sort.col);
     }
 }
 
-void BM_ModelViewSort(benchmark::State& state)
+void ModelViewSort(benchmark::State& state, SortCase sort)
 {
     auto pair = FilledModel();
     for (auto _ : state) {
-        pair->model.sort(kPriceCol, Qt::AscendingOrder);
-        pair->model.sort(kSymbolCol, Qt::AscendingOrder);
+        state.PauseTiming();
+        pair->model.sort(sort.fromCol, Qt::AscendingOrder);
+        state.ResumeTiming();
+        pair->model.sort(sort.col, Qt::AscendingOrder);
     }
+    RestoreInsertionOrder(*pair);
 }
+
+// --- Painting and scrolling ---------------------------------------------------------
+
+// One whole screen painted.
+template <class Widget>
+void PaintScreen(benchmark::State& state, Widget& widget)
+{
+    ShowScreen(widget);
+    for (auto _ : state)
+        PaintNow(widget);
+    ReportScreen(state, ShownBy(widget), 1);
+}
+
+// From the top, page down a screen at a time, painting each.
+template <class Widget>
+void PageDowns(benchmark::State& state, Widget& widget)
+{
+    ShowScreen(widget);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScrollToTop(widget);
+        state.ResumeTiming();
+        for (int i = 0; i < kPageDowns; ++i)
+            PageDown(widget);
+    }
+    ReportScreen(state, ShownBy(widget), kPageDowns);
+}
+
+// --- Updating -------------------------------------------------------------------------
 
 // The same 1,000 random cells and new values for both, made before the clock runs. Two
 // sets of values for the same cells take turns, so that every update changes its cell
@@ -145,89 +334,148 @@ struct Update
     QVariant value;
 };
 
-std::array<std::vector<Update>, 2> RandomUpdates()
+const std::array<std::vector<Update>, 2>& RandomUpdates()
 {
-    std::mt19937 random(7);
-    std::array<std::vector<Update>, 2> updates;
-    for (int i = 0; i < kUpdates; ++i) {
-        const int row = 1 + int(random() % kRows);
-        const int col = int(random() % kCols);
-        for (std::vector<Update>& set : updates) {
-            const int source = 1 + int(random() % kRows);
-            set.push_back({row, col, Text(source, col), IsNumeric(col) ? QVariant(Number(source, col)) : QVariant(Text(source, col))});
+    static const std::array<std::vector<Update>, 2> updates = [] {
+        std::mt19937 random(7);
+        std::array<std::vector<Update>, 2> sets;
+        for (int i = 0; i < kUpdates; ++i) {
+            const int row = 1 + int(random() % kRows);
+            // Every column but the ids, which never change.
+            const int col = 1 + int(random() % (kCols - 1));
+            for (std::vector<Update>& set : sets) {
+                const int source = 1 + int(random() % kRows);
+                set.push_back({row, col, Text(source, col), Value(source, col)});
+            }
         }
-    }
+        return sets;
+    }();
     return updates;
 }
 
-// Random cells of a shown table get new values; each pass ends when the screen is painted.
-void BM_GridUpdate(benchmark::State& state)
+// Random cells of a shown table get new values; each pass ends when the screen is
+// painted. With `resort`, the grid is sorted by price and sorts itself again after each
+// pass, as a sorted list screen does after a refresh.
+void GridUpdate(benchmark::State& state, bool resort)
 {
     auto grid = FilledGrid();
-    grid->show();
-    QApplication::processEvents();
-    const auto updates = RandomUpdates();
+    if (resort)
+        grid->SortNumericItems(kPriceCol, true);
+    ShowScreen(*grid);
     size_t pass = 0;
     for (auto _ : state) {
-        for (const Update& u : updates[pass++ % 2])
+        for (const Update& u : RandomUpdates()[pass++ % 2])
             grid->SetItemText(u.row, u.col, u.text);
+        if (resort)
+            grid->SortNumericItems(kPriceCol, true);
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * kUpdates);
+    bench::SetUnits(state, kUpdates);
 }
 
-void BM_ModelViewUpdate(benchmark::State& state)
+// The same with the model; sorted, the view shows it through a proxy that sorts by
+// price and keeps itself sorted as values change.
+void ModelViewUpdate(benchmark::State& state, bool sorted)
 {
     auto pair = FilledModel();
-    pair->view.show();
-    QApplication::processEvents();
-    const auto updates = RandomUpdates();
+    if (sorted) {
+        pair->proxy = std::make_unique<QSortFilterProxyModel>();
+        pair->proxy->setDynamicSortFilter(true);
+        pair->proxy->setSourceModel(&pair->model);
+        pair->proxy->sort(kPriceCol, Qt::AscendingOrder);
+        pair->view.setModel(pair->proxy.get());
+    }
+    ShowScreen(pair->view);
     size_t pass = 0;
     for (auto _ : state) {
-        for (const Update& u : updates[pass++ % 2])
+        for (const Update& u : RandomUpdates()[pass++ % 2])
             pair->model.setData(pair->model.index(u.row - 1, u.col), u.value);
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * kUpdates);
+    bench::SetUnits(state, kUpdates);
 }
 
-void BM_GridMemory(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
-        auto grid = FilledGrid();
-        state.counters["bytes_per_row"] = double(HeapInUse() - before) / kRows;
-    }
-}
+// --- Registration -------------------------------------------------------------------
 
-void BM_ModelViewMemory(benchmark::State& state)
+void RegisterFigures()
 {
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
-        auto pair = FilledModel();
-        state.counters["bytes_per_row"] = double(HeapInUse() - before) / kRows;
+    using benchmark::kMicrosecond;
+    using benchmark::kMillisecond;
+    const auto times = [](int count, benchmark::TimeUnit unit) {
+        return [count, unit](benchmark::internal::Benchmark* b) { b->Iterations(count)->Unit(unit); };
+    };
+    const std::string grid = "CGridCtrl";
+    const std::string modelView = "QTableView over QStandardItemModel";
+
+    bench::Compare({"memory/100000x12", "", "", {"heap_bytes_per_cell", "rss_bytes_per_cell"}},
+                   {grid, [](benchmark::State& s) { MeasureMemory(s, FilledGrid); }},
+                   {{modelView, [](benchmark::State& s) { MeasureMemory(s, FilledModel); }}}, times(1, kMillisecond));
+
+    bench::Compare({"fill/100000x12", "table", "cell", {}}, {grid + ", SetItemText", GridFill},
+                   {{modelView + ", appendRow", ModelViewFill}}, times(3, kMillisecond));
+
+    struct NamedSort
+    {
+        const char* name;
+        SortCase sort;
+    };
+    const NamedSort sorts[] = {
+        {"sort/numeric/from:insertion_order", {kPriceCol, kIdCol}},
+        {"sort/numeric/from:quantity_order", {kPriceCol, kQuantityCol}},
+        {"sort/text/from:insertion_order", {kSymbolCol, kIdCol}},
+        {"sort/text/from:price_order", {kSymbolCol, kPriceCol}},
+    };
+    for (const NamedSort& named : sorts) {
+        const SortCase sort = named.sort;
+        const std::string how = IsNumeric(sort.col) ? ", SortNumericItems" : ", SortTextItems";
+        bench::Compare({named.name, "sort", "", {}},
+                       {grid + how, [sort](benchmark::State& s) { GridSort(s, sort); }},
+                       {{modelView + ", QStandardItemModel::sort", [sort](benchmark::State& s) { ModelViewSort(s, sort); }}},
+                       times(3, kMillisecond));
     }
+
+    bench::Compare({"paint/screen_1200x800", "screen", "cell", {"rows_per_screen", "cols_per_screen"}},
+                   {grid,
+                    [](benchmark::State& s) {
+                        auto widget = FilledGrid();
+                        PaintScreen(s, *widget);
+                    }},
+                   {{modelView,
+                     [](benchmark::State& s) {
+                         auto pair = FilledModel();
+                         PaintScreen(s, pair->view);
+                     }}},
+                   times(200, kMicrosecond));
+    bench::Compare({"paint/20_page_downs", "20 page-downs", "cell", {"rows_per_screen", "cols_per_screen"}},
+                   {grid,
+                    [](benchmark::State& s) {
+                        auto widget = FilledGrid();
+                        PageDowns(s, *widget);
+                    }},
+                   {{modelView,
+                     [](benchmark::State& s) {
+                         auto pair = FilledModel();
+                         PageDowns(s, pair->view);
+                     }}},
+                   times(20, kMillisecond));
+
+    bench::Compare({"update/1000_cells", "pass", "update", {}},
+                   {grid + ", SetItemText", [](benchmark::State& s) { GridUpdate(s, false); }},
+                   {{modelView + ", setData", [](benchmark::State& s) { ModelViewUpdate(s, false); }}},
+                   times(200, kMicrosecond));
+    bench::Compare({"update/1000_cells/sorted_by_price", "pass", "update", {}},
+                   {grid + ", SetItemText, then SortNumericItems", [](benchmark::State& s) { GridUpdate(s, true); }},
+                   {{modelView + " through QSortFilterProxyModel (dynamic sort), setData",
+                     [](benchmark::State& s) { ModelViewUpdate(s, true); }}},
+                   times(20, kMillisecond));
 }
 
 } // namespace
-
-BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ModelViewFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridSort)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ModelViewSort)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridUpdate)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_ModelViewUpdate)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_GridMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ModelViewMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    RegisterFigures();
+    return bench::RunAll(argc, argv);
 }

@@ -1,15 +1,19 @@
-// Intmap and Strmap beside std::unordered_map on the same keys: building a map of
-// N keys (and emptying it) and looking every key up in shuffled order.
+// Intmap and Strmap beside the standard hash maps on the same keys, operation for
+// operation:
+// - Add (a new node, no search for the key) beside std::unordered_multimap::emplace,
+//   which keeps duplicate keys as Add does;
+// - SetAt (the searching insert) beside std::unordered_map::emplace;
+// - Lookup beside std::unordered_map::find.
+// Our maps take their lock in every one of these, so each figure also has the standard
+// map under a std::mutex. Two sizings: a table with as many buckets as keys (the
+// standard map then gets reserve() for the same keys), and the 1000 buckets the record
+// maps (orders, accounts, trades) are built with, where the standard map grows as it
+// likes. With 1000 buckets the chains grow with the keys: 100 nodes each at 100,000.
 //
-// Our inserts need no heap call per node. A lookup pays for the map's lock (a
-// compare-and-swap to take it, an exchange to give it back, as a mutex does), which is
-// the gap to a bare std::unordered_map; StdIntLookupLocked
-// gives the standard map the same guarantee for comparison. With 1000 buckets the chains grow with the
-// key count (100 nodes each at 100,000 keys), as the maps' owners chose.
+// The insert cases build a map of every key and destroy it in each iteration.
+#include "bench/Comparison.h"
 #include "core/mem/Intmap.h"
 #include "core/mem/Strmap.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -65,184 +69,207 @@ std::vector<std::string> Symbols(size_t count)
     return symbols;
 }
 
+// The keys of one case, and the same keys shuffled for the lookups.
 template <class Key>
-std::vector<Key> Shuffled(std::vector<Key> keys)
+struct KeySet
 {
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(3));
-    return keys;
+    std::vector<Key> keys;
+    std::vector<Key> probes;
+};
+
+template <class Key>
+KeySet<Key> MakeKeySet(std::vector<Key> keys)
+{
+    KeySet<Key> set{keys, std::move(keys)};
+    std::shuffle(set.probes.begin(), set.probes.end(), std::mt19937(3));
+    return set;
 }
 
-const std::vector<int32_t>& Ids(size_t count)
+template <class Key>
+std::vector<Key> MakeKeys(size_t count);
+
+template <>
+std::vector<int32_t> MakeKeys(size_t count)
 {
-    static std::unordered_map<size_t, std::vector<int32_t>> cache;
+    return OrderIds(count);
+}
+
+template <>
+std::vector<std::string> MakeKeys(size_t count)
+{
+    return Symbols(count);
+}
+
+template <class Key>
+const KeySet<Key>& Keys(size_t count)
+{
+    static std::unordered_map<size_t, KeySet<Key>> cache;
     auto [it, added] = cache.try_emplace(count);
     if (added)
-        it->second = OrderIds(count);
+        it->second = MakeKeySet(MakeKeys<Key>(count));
     return it->second;
 }
 
-const std::vector<std::string>& Texts(size_t count)
+// Stands in for a std::mutex where the standard map runs without a lock.
+struct Unlocked
 {
-    static std::unordered_map<size_t, std::vector<std::string>> cache;
-    auto [it, added] = cache.try_emplace(count);
-    if (added)
-        it->second = Symbols(count);
-    return it->second;
+    void lock() {}
+    void unlock() {}
+};
+
+// One map kind under test: ours (Intmap or Strmap) and the standard maps for its keys.
+template <class Ours, class Key>
+struct Kind
+{
+    using OurMap = Ours;
+    using KeyType = Key;
+    using StdMap = std::unordered_map<Key, void*>;
+    using StdMultimap = std::unordered_multimap<Key, void*>;
+};
+
+using IntKind = Kind<Intmap, int32_t>;
+using StrKind = Kind<Strmap, std::string>;
+
+// One case's sizes: the key count and our bucket count; the standard map is reserved
+// for the keys only when ours has a bucket per key.
+struct Sizing
+{
+    size_t keys;
+    uint32_t buckets;
+    bool Presized() const { return buckets == keys; }
+};
+
+template <class K>
+const auto& KeysOf(const Sizing& sizing)
+{
+    return Keys<typename K::KeyType>(sizing.keys);
 }
 
-// Arguments: key count, bucket count (0 = as many buckets as keys).
-uint32_t Buckets(const benchmark::State& state)
+template <class K>
+void OurAdd(benchmark::State& state, Sizing sizing)
 {
-    return static_cast<uint32_t>(state.range(1) ? state.range(1) : state.range(0));
-}
-
-void IntmapInsert(benchmark::State& state)
-{
-    const auto& keys = Ids(static_cast<size_t>(state.range(0)));
+    const auto& keys = KeysOf<K>(sizing).keys;
     for (auto _ : state) {
-        Intmap map(Buckets(state));
+        typename K::OurMap map(sizing.buckets);
         for (size_t i = 0; i < keys.size(); ++i)
             map.Add(keys[i], V(i));
         benchmark::DoNotOptimize(map.GetFirstNode());
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+    bench::SetUnits(state, double(keys.size()));
 }
 
-void IntmapLookup(benchmark::State& state)
+template <class K>
+void OurSetAt(benchmark::State& state, Sizing sizing)
 {
-    const auto& keys = Ids(static_cast<size_t>(state.range(0)));
-    const auto probes = Shuffled(keys);
-    Intmap map(Buckets(state));
-    for (size_t i = 0; i < keys.size(); ++i)
-        map.Add(keys[i], V(i));
+    const auto& keys = KeysOf<K>(sizing).keys;
     for (auto _ : state) {
-        for (int32_t key : probes)
-            benchmark::DoNotOptimize(map.Lookup(key));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
-}
-
-void StdIntInsert(benchmark::State& state)
-{
-    const auto& keys = Ids(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
-        std::unordered_map<int, void*> map;
+        typename K::OurMap map(sizing.buckets);
         for (size_t i = 0; i < keys.size(); ++i)
+            map.SetAt(keys[i], V(i));
+        benchmark::DoNotOptimize(map.GetFirstNode());
+    }
+    bench::SetUnits(state, double(keys.size()));
+}
+
+template <class K>
+void OurLookup(benchmark::State& state, Sizing sizing)
+{
+    const auto& set = KeysOf<K>(sizing);
+    typename K::OurMap map(sizing.buckets);
+    for (size_t i = 0; i < set.keys.size(); ++i)
+        map.Add(set.keys[i], V(i));
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const auto& key : set.probes)
+            found += map.Lookup(key) != nullptr;
+    }
+    if (found != set.probes.size() * size_t(state.iterations()))
+        state.SkipWithError("Lookup missed keys that were added");
+    bench::SetUnits(state, double(set.probes.size()));
+}
+
+// Inserts every key with emplace, the standard map reserved when ours is presized.
+template <class Map, class Lock>
+void StdInsert(benchmark::State& state, const auto& keys, bool reserve)
+{
+    Lock lock;
+    for (auto _ : state) {
+        Map map;
+        if (reserve)
+            map.reserve(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            std::lock_guard guard(lock);
             map.emplace(keys[i], V(i));
+        }
         benchmark::DoNotOptimize(map.begin());
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+    bench::SetUnits(state, double(keys.size()));
 }
 
-void StdIntLookup(benchmark::State& state)
+template <class K, class Lock>
+void StdAdd(benchmark::State& state, Sizing sizing)
 {
-    const auto& keys = Ids(static_cast<size_t>(state.range(0)));
-    const auto probes = Shuffled(keys);
-    std::unordered_map<int, void*> map;
-    for (size_t i = 0; i < keys.size(); ++i)
-        map.emplace(keys[i], V(i));
-    for (auto _ : state) {
-        for (int32_t key : probes)
-            benchmark::DoNotOptimize(map.find(key));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
+    StdInsert<typename K::StdMultimap, Lock>(state, KeysOf<K>(sizing).keys, sizing.Presized());
 }
 
-// The same lookups under a mutex, the guarantee our maps give their callers.
-void StdIntLookupLocked(benchmark::State& state)
+template <class K, class Lock>
+void StdEmplace(benchmark::State& state, Sizing sizing)
 {
-    const auto& keys = Ids(static_cast<size_t>(state.range(0)));
-    const auto probes = Shuffled(keys);
-    std::unordered_map<int, void*> map;
-    std::mutex lock;
-    for (size_t i = 0; i < keys.size(); ++i)
-        map.emplace(keys[i], V(i));
+    StdInsert<typename K::StdMap, Lock>(state, KeysOf<K>(sizing).keys, sizing.Presized());
+}
+
+template <class K, class Lock>
+void StdFind(benchmark::State& state, Sizing sizing)
+{
+    const auto& set = KeysOf<K>(sizing);
+    typename K::StdMap map;
+    if (sizing.Presized())
+        map.reserve(set.keys.size());
+    for (size_t i = 0; i < set.keys.size(); ++i)
+        map.emplace(set.keys[i], V(i));
+    Lock lock;
+    size_t found = 0;
     for (auto _ : state) {
-        for (int32_t key : probes) {
+        for (const auto& key : set.probes) {
             std::lock_guard guard(lock);
-            benchmark::DoNotOptimize(map.find(key));
+            found += map.find(key) != map.end();
         }
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
+    if (found != set.probes.size() * size_t(state.iterations()))
+        state.SkipWithError("find missed keys that were added");
+    bench::SetUnits(state, double(set.probes.size()));
 }
 
-void StrmapInsert(benchmark::State& state)
+// Every figure of one map kind; `keyType` names the standard maps' key type.
+template <class K>
+void RegisterKind(const std::string& kind, const std::string& ours, const std::string& keyType)
 {
-    const auto& keys = Texts(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
-        Strmap map(Buckets(state));
-        for (size_t i = 0; i < keys.size(); ++i)
-            map.Add(keys[i], V(i));
-        benchmark::DoNotOptimize(map.GetFirstNode());
+    const std::string stdMap = "std::unordered_map<" + keyType + ", void*>";
+    const std::string stdMulti = "std::unordered_multimap<" + keyType + ", void*>";
+    const std::string locked = " under std::mutex";
+    for (const Sizing sizing : {Sizing{100'000, 100'000}, Sizing{10'000, 1000}, Sizing{100'000, 1000}}) {
+        const std::string args = "/keys:" + std::to_string(sizing.keys) + "/buckets:" + std::to_string(sizing.buckets);
+        const std::string reserved = sizing.Presized() ? " (reserved)" : "";
+        const auto bind = [sizing](void (*body)(benchmark::State&, Sizing)) {
+            return [sizing, body](benchmark::State& state) { body(state, sizing); };
+        };
+        bench::Compare({kind + "/add" + args, "", "key", {}}, {ours + "::Add", bind(OurAdd<K>)},
+                       {{stdMulti + "::emplace" + reserved, bind(StdAdd<K, Unlocked>)},
+                        {stdMulti + "::emplace" + reserved + locked, bind(StdAdd<K, std::mutex>)}});
+        bench::Compare({kind + "/set_at" + args, "", "key", {}}, {ours + "::SetAt", bind(OurSetAt<K>)},
+                       {{stdMap + "::emplace" + reserved, bind(StdEmplace<K, Unlocked>)},
+                        {stdMap + "::emplace" + reserved + locked, bind(StdEmplace<K, std::mutex>)}});
+        bench::Compare({kind + "/lookup" + args, "", "key", {}}, {ours + "::Lookup", bind(OurLookup<K>)},
+                       {{stdMap + "::find" + reserved, bind(StdFind<K, Unlocked>)},
+                        {stdMap + "::find" + reserved + locked, bind(StdFind<K, std::mutex>)}});
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
-}
-
-void StrmapLookup(benchmark::State& state)
-{
-    const auto& keys = Texts(static_cast<size_t>(state.range(0)));
-    const auto probes = Shuffled(keys);
-    Strmap map(Buckets(state));
-    for (size_t i = 0; i < keys.size(); ++i)
-        map.Add(keys[i], V(i));
-    for (auto _ : state) {
-        for (const std::string& key : probes)
-            benchmark::DoNotOptimize(map.Lookup(key));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
-}
-
-void StdStrInsert(benchmark::State& state)
-{
-    const auto& keys = Texts(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
-        std::unordered_map<std::string, void*> map;
-        for (size_t i = 0; i < keys.size(); ++i)
-            map.emplace(keys[i], V(i));
-        benchmark::DoNotOptimize(map.begin());
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
-}
-
-void StdStrLookup(benchmark::State& state)
-{
-    const auto& keys = Texts(static_cast<size_t>(state.range(0)));
-    const auto probes = Shuffled(keys);
-    std::unordered_map<std::string, void*> map;
-    for (size_t i = 0; i < keys.size(); ++i)
-        map.emplace(keys[i], V(i));
-    for (auto _ : state) {
-        for (const std::string& key : probes)
-            benchmark::DoNotOptimize(map.find(key));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
-}
-
-// {keys, buckets}: the system's 1000-bucket record maps, and a table sized to the keys.
-void MapArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"keys", "buckets"});
-    for (int64_t keys : {10'000, 100'000}) {
-        b->Args({keys, 1000});
-        b->Args({keys, 0});
-    }
-}
-
-void StdArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"keys"});
-    for (int64_t keys : {10'000, 100'000})
-        b->Args({keys});
 }
 
 } // namespace
 
-BENCHMARK(IntmapInsert)->Apply(MapArgs);
-BENCHMARK(StdIntInsert)->Apply(StdArgs);
-BENCHMARK(IntmapLookup)->Apply(MapArgs);
-BENCHMARK(StdIntLookup)->Apply(StdArgs);
-BENCHMARK(StdIntLookupLocked)->Apply(StdArgs);
-BENCHMARK(StrmapInsert)->Apply(MapArgs);
-BENCHMARK(StdStrInsert)->Apply(StdArgs);
-BENCHMARK(StrmapLookup)->Apply(MapArgs);
-BENCHMARK(StdStrLookup)->Apply(StdArgs);
+int main(int argc, char** argv)
+{
+    RegisterKind<IntKind>("int", "Intmap", "int32_t");
+    RegisterKind<StrKind>("str", "Strmap", "std::string");
+    return bench::RunAll(argc, argv);
+}

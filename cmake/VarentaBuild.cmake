@@ -12,7 +12,15 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
-if(VARENTA_SANITIZE)
+if(VARENTA_FUZZ)
+  # Every library is built with the fuzzer's coverage instrumentation and the
+  # sanitizers, so that the fuzz targets see into the code they call.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VARENTA_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VARENTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -9,8 +9,6 @@
 #include "core/IUserNotify.h"
 #include "core/LeadingNumber.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -48,13 +46,13 @@ int ClientConfig::Init()
         return -1;
     }
     db.ClearJournalSections();
-    DBLogHelper::GetInstance().Open(programDirectory);
-    DBMailHelper::GetInstance().Open(programDirectory);
-
+    // The action log opens before the journals, so that what they report reaches it.
     actionLog.Open(programDirectory);
     std::string version = versionText;
     std::replace(version.begin(), version.end(), ',', '.');
     actionLog.Write(1, "Version %s Client Init..", version.c_str());
+    DBLogHelper::GetInstance().Open(programDirectory);
+    DBMailHelper::GetInstance().Open(programDirectory);
 
     const LanguageSetting language = ReadLanguageSetting();
     Globalization::GetInstance().Load(language.useEnglish, language.typeCode, programDirectory);
@@ -229,22 +227,24 @@ int ClientConfig::AllocBasketOrderID()
     std::snprintf(day, sizeof day, "%02d%02d%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
 
     DBHelper& db = DBHelper::GetInstance();
-    TiXmlElement* ids = db.FindSection("IDConfig");
+    pugi::xml_node ids = db.FindSection("IDConfig");
     if (!ids)
         return 0;
     int id = 1;
-    const char* date = ids->Attribute("Date");
-    if (!date || std::strcmp(date, day) != 0) {
-        ids->RemoveAttribute("Date");
-        ids->RemoveAttribute("BasketOrderID");
-        ids->SetAttribute("Date", day);
+    const pugi::xml_attribute date = ids.attribute("Date");
+    if (!date || std::strcmp(date.value(), day) != 0) {
+        ids.remove_attribute("Date");
+        ids.remove_attribute("BasketOrderID");
+        ids.append_attribute("Date").set_value(day);
     } else {
-        int last = 0;
-        ids->QueryIntAttribute("BasketOrderID", &last);
+        const int last = LeadingInt(ids.attribute("BasketOrderID").value()).value_or(0);
         // A hand-edited counter at the limit starts again rather than overflow.
         id = last < INT_MAX ? last + 1 : 1;
     }
-    ids->SetAttribute("BasketOrderID", id);
+    pugi::xml_attribute counter = ids.attribute("BasketOrderID");
+    if (!counter)
+        counter = ids.append_attribute("BasketOrderID");
+    counter.set_value(id);
     db.Save();
     return id;
 }

@@ -2,11 +2,26 @@
 
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/ActionLog.h"
 #include "core/IColumnGrid.h"
-
-#include <tinyxml.h>
+#include "core/LeadingNumber.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// An attribute's leading number, read as the settings' numbers are; none when the
+// attribute is missing or does not start with a number.
+std::optional<int> AttributeInt(const pugi::xml_node& element, const char* name)
+{
+    const pugi::xml_attribute attribute = element.attribute(name);
+    if (!attribute)
+        return std::nullopt;
+    return LeadingInt(attribute.value());
+}
+
+} // namespace
 
 ColumnsHelper::ColumnsHelper(ColumnTexts texts)
     : m_texts(std::move(texts))
@@ -48,9 +63,9 @@ void ColumnsHelper::ApplyToGrid(IColumnGrid& grid) const
 {
     const bool english = m_texts.isEnglish();
     for (const auto& [name, column] : m_columns) {
-        if (column->index == -1)
+        if (column->index < 0)
             continue;
-        if (grid.GetColumnCount() < column->index + 1)
+        if (grid.GetColumnCount() <= column->index)
             grid.SetColumnCount(column->index + 1);
         if (english) {
             grid.SetItemText(0, column->index, name);
@@ -101,44 +116,48 @@ std::vector<std::string> ColumnsHelper::GetTitleOrder() const
     return order;
 }
 
-void ColumnsHelper::LoadLayout(const TiXmlElement* parent)
+void ColumnsHelper::LoadLayout(const pugi::xml_node& parent)
 {
-    const TiXmlElement* columns = parent ? parent->FirstChildElement("Columns") : nullptr;
+    const pugi::xml_node columns = parent.child("Columns");
     if (!columns)
         return;
     for (auto& entry : m_columns)
         entry.second->index = -1;
-    for (const TiXmlElement* e = columns->FirstChildElement("Column"); e; e = e->NextSiblingElement("Column")) {
-        int index = 0;
-        if (e->QueryIntAttribute("index", &index) != TIXML_SUCCESS)
+    const int count = static_cast<int>(m_columns.size());
+    for (const pugi::xml_node e : columns.children("Column")) {
+        const std::optional<int> index = AttributeInt(e, "index");
+        if (!index)
             continue;
-        const char* title = e->Attribute("title");
+        const char* title = e.attribute("title").as_string(nullptr);
         ColumnInfo* column = title ? GetColumn(title) : nullptr;
         if (!column)
             continue;
-        column->index = index;
-        int width = 0;
-        if (e->QueryIntAttribute("width", &width) == TIXML_SUCCESS && width > 0)
-            column->width = width;
+        if (*index < 0 || *index >= count) {
+            GetActionLog().Write(1, "Column layout of %s: index %d of column %s is outside 0 to %d, ignored",
+                                 parent.name(), *index, title, count - 1);
+            continue;
+        }
+        column->index = *index;
+        if (const std::optional<int> width = AttributeInt(e, "width"); width && *width > 0)
+            column->width = *width;
     }
 }
 
-bool ColumnsHelper::SaveLayout(TiXmlElement* parent) const
+bool ColumnsHelper::SaveLayout(pugi::xml_node parent) const
 {
     if (!parent)
         return false;
-    TiXmlElement* columns = parent->FirstChildElement("Columns");
+    pugi::xml_node columns = parent.child("Columns");
     if (!columns)
-        columns = parent->LinkEndChild(new TiXmlElement("Columns"))->ToElement();
-    columns->Clear();
+        columns = parent.append_child("Columns");
+    columns.remove_children();
     for (const auto& [name, column] : m_columns) {
         if (column->index == -1)
             continue;
-        auto* e = new TiXmlElement("Column");
-        e->SetAttribute("index", column->index);
-        e->SetAttribute("title", name);
-        e->SetAttribute("width", column->width);
-        columns->LinkEndChild(e);
+        pugi::xml_node e = columns.append_child("Column");
+        e.append_attribute("index").set_value(column->index);
+        e.append_attribute("title").set_value(name.c_str());
+        e.append_attribute("width").set_value(column->width);
     }
     return DBHelper::GetInstance().Save();
 }

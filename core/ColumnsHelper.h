@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,7 +9,6 @@
 #include <vector>
 
 class IColumnGrid;
-class TiXmlElement;
 
 // A column as a window defines it, in display order.
 struct ColumnDef
@@ -67,11 +68,13 @@ public:
     std::vector<std::string> GetTitleOrder() const;
 
     // Takes indexes and widths from the `Columns` child of a window's section; columns
-    // it does not name are hidden. Without a section or `Columns` nothing changes.
-    void LoadLayout(const TiXmlElement* parent);
+    // it does not name are hidden. Without a section or `Columns` nothing changes. An
+    // index outside the defined columns (0 to their count - 1) is ignored with a log
+    // line: a layout this program saved never holds one.
+    void LoadLayout(const pugi::xml_node& parent);
     // Writes the shown columns into the section's `Columns` (made when missing) and
     // saves the settings file; false when nothing was saved.
-    bool SaveLayout(TiXmlElement* parent) const;
+    bool SaveLayout(pugi::xml_node parent) const;
 
     // The process's language texts.
     static ColumnTexts ProcessTexts();

@@ -4,28 +4,23 @@
 #include "core/DAORecordSet.h"
 #include "core/LeadingNumber.h"
 #include "core/LocalTables.h"
-#include "core/XmlFileSave.h"
+#include "core/XmlFile.h"
 
 #include <QtGlobal>
-#include <tinyxml.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdarg>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr const char* kFileName = "QelConfig.xml";
 constexpr const char* kCopyFileName = "QelConfig_CopyTo.xml";
 constexpr const char* kEcnListId = "ECNLST";
-
-// Deeper nesting than this is no settings file; refusing it keeps the XML parser,
-// which recurses per level, far from the end of the stack.
-constexpr int kMaxDepth = 256;
+// The declaration of the shipped file, written by every save.
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+constexpr XmlLimits kLimits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth};
 
 // Debug traces: for the developer's console only, never shown to the user.
 __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...)
@@ -47,43 +42,20 @@ bool IsServerSection(const std::string& section)
     return section == "SERVERS" || section == "SERVERS1" || section == "SERVERS2";
 }
 
-std::string ElementText(const TiXmlElement* element)
+int MergeInto(pugi::xml_node parent, const pugi::xml_node& element, const std::string& afterName)
 {
-    const TiXmlNode* first = element->FirstChild();
-    const TiXmlText* text = first ? first->ToText() : nullptr;
-    return text ? text->ValueStr() : std::string();
-}
-
-// Nesting depth of the tags of an XML text, counted from '<name', '</' and '/>'.
-// Markup inside comments may make it a little larger than the real depth, never smaller.
-int TagDepth(const std::string& text)
-{
-    int depth = 0;
-    int deepest = 0;
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        const char next = text[i + 1];
-        if (c == '<' && next == '/') {
-            --depth;
-        } else if (c == '/' && next == '>') {
-            --depth;
-        } else if (c == '<' && (std::isalpha(static_cast<unsigned char>(next)) || next == '_' || next == ':')) {
-            deepest = std::max(deepest, ++depth);
-        }
+    if (pugi::xml_node existing = parent.child(element.name())) {
+        if (!parent.insert_copy_before(element, existing))
+            return 0;
+        parent.remove_child(existing);
+        return 1;
     }
-    return deepest;
-}
-
-int MergeInto(TiXmlElement* parent, const TiXmlElement* element, const std::string& afterName)
-{
-    if (TiXmlElement* existing = parent->FirstChildElement(element->ValueStr()))
-        return parent->ReplaceChild(existing, *element) ? 1 : 0;
     if (afterName.empty())
-        return parent->InsertEndChild(*element) ? 1 : 0;
-    TiXmlElement* after = parent->FirstChildElement(afterName);
+        return parent.append_copy(element) ? 1 : 0;
+    const pugi::xml_node after = parent.child(afterName.c_str());
     if (!after)
         return 0;
-    return parent->InsertAfterChild(after, *element) ? 1 : 0;
+    return parent.insert_copy_after(element, after) ? 1 : 0;
 }
 
 std::string GenConfigSelect(const char* where)
@@ -103,10 +75,7 @@ std::string GenConfigInsert()
 
 } // namespace
 
-DBHelper::DBHelper()
-    : m_document(std::make_unique<TiXmlDocument>())
-{
-}
+DBHelper::DBHelper() = default;
 
 DBHelper::~DBHelper() = default;
 
@@ -120,22 +89,15 @@ int DBHelper::Open(const std::string& directory)
 {
     m_directory = directory;
     m_path = directory + kFileName;
-    m_document = std::make_unique<TiXmlDocument>();
-    m_root = nullptr;
+    m_root = pugi::xml_node();
 
-    std::ifstream in(m_path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (TagDepth(bytes) > kMaxDepth) {
+    const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
+    if (!loaded.Ok()) {
         Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
-              "Elements nested too deep", 0, 0);
+              loaded.description.c_str(), loaded.row, loaded.column);
         return 0;
     }
-    if (!m_document->LoadFile(m_path)) {
-        Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
-              m_document->ErrorDesc(), m_document->ErrorRow(), m_document->ErrorCol());
-        return 0;
-    }
-    m_root = m_document->RootElement();
+    m_root = m_document.document_element();
     if (!m_root) {
         Trace("Could not load QelConfig File root element.Exiting.\n");
         return 0;
@@ -143,14 +105,14 @@ int DBHelper::Open(const std::string& directory)
     return 1;
 }
 
-TiXmlElement* DBHelper::FindKey(const std::string& section, const std::string& key) const
+pugi::xml_node DBHelper::FindKey(const std::string& section, const std::string& key) const
 {
-    TiXmlElement* s = m_root ? m_root->FirstChildElement(section) : nullptr;
+    const pugi::xml_node s = m_root.child(section.c_str());
     if (!s) {
         Trace("!!!!!!!!!!!!!!!Could not find %s id!!!!!!!!!!!!!!! \n", section.c_str());
-        return nullptr;
+        return {};
     }
-    TiXmlElement* k = s->FirstChildElement(IsServerSection(section) ? std::string("content") : key);
+    const pugi::xml_node k = s.child(IsServerSection(section) ? "content" : key.c_str());
     if (!k)
         Trace("!!!!!!!!!!!!!!!Could not find %s id %s subid!!!!!!!!!!!!!!! \n", section.c_str(), key.c_str());
     return k;
@@ -158,23 +120,23 @@ TiXmlElement* DBHelper::FindKey(const std::string& section, const std::string& k
 
 std::string DBHelper::GetValue(const std::string& section, const std::string& key) const
 {
-    const TiXmlElement* k = FindKey(section, key);
-    return k ? ElementText(k) : std::string();
+    const pugi::xml_node k = FindKey(section, key);
+    return k ? XmlElementText(k) : std::string();
 }
 
 std::optional<std::string> DBHelper::GetValueBuf(const std::string& section, const std::string& key, size_t length) const
 {
-    const TiXmlElement* s = m_root ? m_root->FirstChildElement(section) : nullptr;
+    const pugi::xml_node s = m_root.child(section.c_str());
     if (!s) {
         Trace("!!!!!!!!!!!!Could not find %s id!!!!!!!!!!! \n", section.c_str());
         return std::nullopt;
     }
-    const TiXmlElement* k = s->FirstChildElement(key);
+    const pugi::xml_node k = s.child(key.c_str());
     if (!k) {
         Trace("!!!!!!!!!!!!!!!Could not find %s id %s subid!!!!!!!!!!!!!!! \n", section.c_str(), key.c_str());
         return std::nullopt;
     }
-    std::string value = ElementText(k);
+    std::string value = XmlElementText(k);
     value.resize(std::min(value.size(), length ? length - 1 : 0));
     return value;
 }
@@ -197,11 +159,11 @@ double DBHelper::GetDouble(const std::string& section, const std::string& key) c
 
 int DBHelper::SetValue(const std::string& section, const std::string& key, const std::string& value)
 {
-    TiXmlElement* k = FindKey(section, key);
+    pugi::xml_node k = FindKey(section, key);
     if (!k)
         return 0;
-    k->Clear();
-    k->LinkEndChild(new TiXmlText(value));
+    k.remove_children();
+    k.append_child(pugi::node_pcdata).set_value(value.c_str());
     return WriteFile() ? 1 : 0;
 }
 
@@ -218,9 +180,9 @@ int DBHelper::SetDouble(const std::string& section, const std::string& key, doub
     return SetValue(section, key, std::string(text, result.ptr));
 }
 
-TiXmlElement* DBHelper::FindSection(const std::string& name) const
+pugi::xml_node DBHelper::FindSection(const std::string& name) const
 {
-    TiXmlElement* section = m_root ? m_root->FirstChildElement(name) : nullptr;
+    const pugi::xml_node section = m_root.child(name.c_str());
     if (!section)
         Trace("Could not find %s id \n", name.c_str());
     return section;
@@ -234,27 +196,31 @@ bool DBHelper::Save()
 
 bool DBHelper::WriteFile()
 {
-    return m_root && SaveXmlAtomically(*m_document, m_path);
+    if (!m_root)
+        return false;
+    std::string error;
+    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits.maxDepth, &error))
+        return true;
+    GetActionLog().Write(1, "QelConfig.xml could not be saved (%s); the change is kept until the next save",
+                         error.c_str());
+    return false;
 }
 
 int DBHelper::ClearSection(const std::string& name)
 {
-    TiXmlElement* section = FindSection(name);
+    pugi::xml_node section = FindSection(name);
     if (!section)
         return 0;
-    section->Clear();
+    section.remove_children();
     return Save() ? 1 : 0;
 }
 
 int DBHelper::RemoveKeys(const std::string& section, const std::string& key)
 {
-    TiXmlElement* s = FindSection(section);
+    pugi::xml_node s = FindSection(section);
     if (!s)
         return 0;
-    for (TiXmlElement* k = s->FirstChildElement(key); k;) {
-        TiXmlElement* next = k->NextSiblingElement(key);
-        s->RemoveChild(k);
-        k = next;
+    while (s.remove_child(key.c_str())) {
     }
     return Save() ? 1 : 0;
 }
@@ -266,18 +232,18 @@ bool DBHelper::ClearJournalSections()
     return Save();
 }
 
-int DBHelper::MergeSection(const TiXmlElement* element, const std::string& afterName)
+int DBHelper::MergeSection(const pugi::xml_node& element, const std::string& afterName)
 {
-    if (!element || !m_root)
+    if (element.type() != pugi::node_element || !m_root)
         return 0;
     return MergeInto(m_root, element, afterName);
 }
 
-int DBHelper::MergeKey(const TiXmlElement* element, const std::string& section, const std::string& afterName)
+int DBHelper::MergeKey(const pugi::xml_node& element, const std::string& section, const std::string& afterName)
 {
-    if (!element || !m_root)
+    if (element.type() != pugi::node_element || !m_root)
         return 0;
-    TiXmlElement* s = m_root->FirstChildElement(section);
+    const pugi::xml_node s = m_root.child(section.c_str());
     if (!s)
         return 0;
     return MergeInto(s, element, afterName);
@@ -286,20 +252,23 @@ int DBHelper::MergeKey(const TiXmlElement* element, const std::string& section, 
 bool DBHelper::CopyMarketWatchs()
 {
     const std::string copyPath = m_directory + kCopyFileName;
-    TiXmlDocument copy;
-    if (!copy.LoadFile(copyPath))
+    pugi::xml_document copy;
+    if (!LoadXmlFile(copy, copyPath, kLimits).Ok())
         return false;
-    TiXmlElement* copyRoot = copy.RootElement();
+    pugi::xml_node copyRoot = copy.document_element();
     if (!copyRoot)
         return false;
-    if (TiXmlElement* old = copyRoot->FirstChildElement("MarketWatchs"))
-        copyRoot->RemoveChild(old);
-    const TiXmlElement* watches = FindSection("MarketWatchs");
+    copyRoot.remove_child("MarketWatchs");
+    const pugi::xml_node watches = FindSection("MarketWatchs");
     if (!watches)
         return false;
-    if (TiXmlElement* margin = copyRoot->FirstChildElement("MargOTCBB"))
-        copyRoot->InsertAfterChild(margin, *watches);
-    return SaveXmlAtomically(copy, copyPath);
+    if (const pugi::xml_node margin = copyRoot.child("MargOTCBB"))
+        copyRoot.insert_copy_after(watches, margin);
+    std::string error;
+    if (SaveXmlFile(copy, copyPath, kDeclaration, kLimits.maxDepth, &error))
+        return true;
+    GetActionLog().Write(1, "%s could not be saved (%s)", kCopyFileName, error.c_str());
+    return false;
 }
 
 int DBHelper::LoadEcnList(std::map<std::string, int>& names)

@@ -2,31 +2,35 @@
 
 #include "core/LocalDatabase.h"
 
+#include <pugixml.hpp>
+
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class TiXmlDocument;
-class TiXmlElement;
 
 // The settings store: the whole of "QelConfig.xml" in memory. Sections are the root's
 // child elements, keys their child elements, values the keys' texts. The sections
 // SERVERS, SERVERS1 and SERVERS2 hold their value in the child "content" and take no
 // key. Reads come from memory; every write rewrites the whole file at once through a
 // temporary file, so nothing needs saving at exit. The store never adds a key.
+// A file larger than kMaxFileBytes or nested deeper than kMaxDepth is refused like a
+// malformed one: the real file is a few kilobytes and five levels deep.
 // User-interface thread only.
 class DBHelper
 {
 public:
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+    static constexpr int kMaxDepth = 32;
+
     static DBHelper& GetInstance();
     virtual ~DBHelper();
     DBHelper(const DBHelper&) = delete;
     DBHelper& operator=(const DBHelper&) = delete;
 
     // Loads directory + "QelConfig.xml" (directory ends with '/'). 1, or 0 when the
-    // file is missing, unreadable, not well-formed or without a root element.
+    // file is missing, unreadable, not a plain file, too large, too deep, not
+    // well-formed or without a root element.
     int Open(const std::string& directory);
 
     // The value, or empty when the section or key is missing.
@@ -46,9 +50,12 @@ public:
     // "%g": six significant digits.
     int SetDouble(const std::string& section, const std::string& key, double value);
 
-    TiXmlElement* FindSection(const std::string& name) const;
+    // The section element; an empty node (false in a test) when there is none.
+    pugi::xml_node FindSection(const std::string& name) const;
 
-    // Logs the save and writes the whole document; false when the file was not written.
+    // Logs the save and writes the whole document; false when the file was not written
+    // (read-only, not writable, disk full), which the action log says. The change
+    // stays in memory and reaches the file with the next save that succeeds.
     bool Save();
 
     // Removes every child of the section and saves: 1 when saved, 0 for a missing
@@ -62,12 +69,15 @@ public:
     // Configuration patches of the update client. Neither saves: the caller saves once
     // after the last patch. A section (or key) of the same name is replaced in place;
     // a new one goes after `afterName`, or last when afterName is empty.
-    int MergeSection(const TiXmlElement* element, const std::string& afterName);
-    int MergeKey(const TiXmlElement* element, const std::string& section, const std::string& afterName);
+    int MergeSection(const pugi::xml_node& element, const std::string& afterName);
+    int MergeKey(const pugi::xml_node& element, const std::string& section, const std::string& afterName);
 
     // Puts a copy of the section "MarketWatchs" into the existing "QelConfig_CopyTo.xml"
     // of the program directory, right after its "MargOTCBB"; false when nothing was saved.
     bool CopyMarketWatchs();
+
+    // The whole document as it stands in memory (checks and the fuzz targets).
+    const pugi::xml_document& Document() const { return m_document; }
 
     // The local database connection; it is never opened.
     LocalDatabase* GetDatabase() { return &m_database; }
@@ -87,12 +97,12 @@ private:
     DBHelper();
 
     // The key element of a value, or null after the debug trace.
-    TiXmlElement* FindKey(const std::string& section, const std::string& key) const;
+    pugi::xml_node FindKey(const std::string& section, const std::string& key) const;
     bool WriteFile();
 
     LocalDatabase m_database;
-    std::unique_ptr<TiXmlDocument> m_document;
-    TiXmlElement* m_root = nullptr;
+    pugi::xml_document m_document;
+    pugi::xml_node m_root;
     std::string m_path;
     std::string m_directory;
 };

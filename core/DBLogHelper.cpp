@@ -3,8 +3,6 @@
 #include "core/SystemClock.h"
 #include "core/XmlChild.h"
 
-#include <tinyxml.h>
-
 DBLogHelper& DBLogHelper::GetInstance()
 {
     static DBLogHelper instance;
@@ -18,7 +16,7 @@ DBLogHelper::DBLogHelper()
 
 void DBLogHelper::Append(const OrderActiveEntry& entry)
 {
-    TiXmlElement* list = FindSection("OrderActives");
+    pugi::xml_node list = FindSection("OrderActives");
     if (!list)
         return;
 
@@ -28,7 +26,7 @@ void DBLogHelper::Append(const OrderActiveEntry& entry)
     char localTime[32];
     std::strftime(localTime, sizeof localTime, "%Y-%m-%d %H:%M:%S", &local);
 
-    auto* record = new TiXmlElement("OrderActive");
+    const pugi::xml_node record = list.append_child("OrderActive");
     SetChildInt(record, "accid", entry.accountId);
     SetChildInt(record, "trid", entry.traderId);
     SetChildInt(record, "orderid", entry.orderId);
@@ -43,6 +41,5 @@ void DBLogHelper::Append(const OrderActiveEntry& entry)
     SetChildInt(record, "entrid", entry.entererId);
     SetChildInt(record, "origoid", entry.origOrderId);
     SetChildInt(record, "origtkn", entry.origToken);
-    list->LinkEndChild(record);
     SaveDeferred(1);
 }

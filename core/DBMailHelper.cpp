@@ -2,8 +2,6 @@
 
 #include "core/XmlChild.h"
 
-#include <tinyxml.h>
-
 namespace {
 
 constexpr const char* kTextNames[] = {"Text1", "Text2", "Text3", "Text4"};
@@ -23,10 +21,10 @@ DBMailHelper::DBMailHelper()
 
 void DBMailHelper::Append(const MailEntry& mail)
 {
-    TiXmlElement* list = FindSection("Mails");
+    pugi::xml_node list = FindSection("Mails");
     if (!list)
         return;
-    auto* record = new TiXmlElement("Mail");
+    const pugi::xml_node record = list.append_child("Mail");
     SetChildText(record, "From", mail.from);
     SetChildText(record, "To", mail.to);
     SetChildInt(record, "ID", mail.id);
@@ -36,18 +34,14 @@ void DBMailHelper::Append(const MailEntry& mail)
     for (size_t i = 0; i < mail.texts.size(); ++i)
         SetChildText(record, kTextNames[i], mail.texts[i]);
     SetChildInt(record, "Date", mail.date);
-    list->LinkEndChild(record);
     SaveDeferred(1);
 }
 
 std::vector<MailEntry> DBMailHelper::ReadMails()
 {
     std::vector<MailEntry> mails;
-    const TiXmlElement* list = FindSection("Mails");
-    if (!list)
-        return mails;
-    for (const TiXmlElement* record = list->FirstChildElement("Mail"); record;
-         record = record->NextSiblingElement("Mail")) {
+    const pugi::xml_node list = FindSection("Mails");
+    for (const pugi::xml_node record : list.children("Mail")) {
         MailEntry& mail = mails.emplace_back();
         mail.from = GetChildText(record, "From");
         mail.to = GetChildText(record, "To");
@@ -64,10 +58,10 @@ std::vector<MailEntry> DBMailHelper::ReadMails()
 
 void DBMailHelper::MarkFlag(const std::string& from, const std::string& to, int32_t date, int32_t flag)
 {
-    TiXmlElement* list = FindSection("Mails");
+    const pugi::xml_node list = FindSection("Mails");
     if (!list)
         return;
-    for (TiXmlElement* record = list->FirstChildElement("Mail"); record; record = record->NextSiblingElement("Mail")) {
+    for (const pugi::xml_node record : list.children("Mail")) {
         if (GetChildText(record, "From") == from && GetChildText(record, "To") == to
             && GetChildLong(record, "Date") == date)
             SetChildInt(record, "Flag", flag);

@@ -87,12 +87,20 @@ int Globalization::ReadFile(const std::string& typeCode)
         UseEnglish();
         return 0;
     }
+    m_longKeys = {};
+    m_cutTexts = {};
     char16_t line[TextFile::kLineSize];
     while (!reader.IsEof()) {
         if (reader.ReadLine(line))
             ParseLine(line);
     }
     reader.Close();
+    if (m_longKeys.count > 0 || m_cutTexts.count > 0)
+        GetActionLog().Write(0,
+                             "Language file %s: %zu keys longer than %zu characters skipped (first: %s), "
+                             "%zu texts cut to %zu characters (first: %s)",
+                             m_path.c_str(), m_longKeys.count, kLangKeyMax, m_longKeys.first.c_str(),
+                             m_cutTexts.count, kLangTextMax, m_cutTexts.first.c_str());
     m_languageName = GetLangText("language");
     return 1;
 }
@@ -108,13 +116,14 @@ void Globalization::ParseLine(std::u16string_view line)
     if (key.empty())
         return;
     if (key.size() > kLangKeyMax) {
-        GetActionLog().Write(0, "Language key longer than %zu characters skipped: %s", kLangKeyMax,
-                             ToUtf8(key).c_str());
+        if (m_longKeys.count++ == 0)
+            m_longKeys.first = ToUtf8(key.substr(0, 64));
         return;
     }
     std::u16string_view text = Trimmed(line.substr(equals + 1));
     if (text.size() > kLangTextMax) {
-        GetActionLog().Write(0, "Language text of %s cut to %zu characters", ToUtf8(key).c_str(), kLangTextMax);
+        if (m_cutTexts.count++ == 0)
+            m_cutTexts.first = ToUtf8(key);
         // Never split a surrogate pair.
         const bool splitsPair = text[kLangTextMax - 1] >= 0xD800 && text[kLangTextMax - 1] <= 0xDBFF;
         text = text.substr(0, splitsPair ? kLangTextMax - 1 : kLangTextMax);

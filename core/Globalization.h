@@ -24,7 +24,8 @@ public:
     const std::string& LanguageName() const { return m_languageName; }
 
     // One line of a language file: "key = text", or a "c_" comment. The first
-    // definition of a key wins.
+    // definition of a key wins. Keys too long to define and texts too long to keep
+    // are counted; reading a file logs one line about them.
     void ParseLine(std::u16string_view line);
 
 private:
@@ -33,8 +34,17 @@ private:
     int ReadFile(const std::string& typeCode);
     void UseEnglish();
 
+    // What ParseLine could not take whole, for one log line per file.
+    struct Oversized
+    {
+        size_t count = 0;
+        std::string first;
+    };
+
     std::string m_path;
     std::string m_languageName;
+    Oversized m_longKeys;
+    Oversized m_cutTexts;
 };
 
 // Keys hold at most this many characters; a longer key cannot be defined.

@@ -1,6 +1,6 @@
 #include "core/XmlChild.h"
 
-#include <tinyxml.h>
+#include "core/XmlFile.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -25,47 +25,42 @@ std::string WithoutControls(const std::string& text)
 
 } // namespace
 
-TiXmlElement* SetChildText(TiXmlElement* parent, const char* name, const std::string& text)
+pugi::xml_node SetChildText(pugi::xml_node parent, const char* name, const std::string& text)
 {
     if (!parent)
-        return nullptr;
-    TiXmlElement* child = parent->FirstChildElement(name);
-    const bool created = child == nullptr;
-    if (created)
-        child = new TiXmlElement(name);
+        return {};
+    pugi::xml_node child = parent.child(name);
+    if (child)
+        child.remove_children();
     else
-        child->Clear();
-    child->LinkEndChild(new TiXmlText(WithoutControls(text)));
-    if (created)
-        parent->LinkEndChild(child);
+        child = parent.append_child(name);
+    child.append_child(pugi::node_pcdata).set_value(WithoutControls(text).c_str());
     return child;
 }
 
-TiXmlElement* SetChildInt(TiXmlElement* parent, const char* name, int32_t value)
+pugi::xml_node SetChildInt(pugi::xml_node parent, const char* name, int32_t value)
 {
     return SetChildText(parent, name, std::to_string(value));
 }
 
-TiXmlElement* SetChildDouble(TiXmlElement* parent, const char* name, double value)
+pugi::xml_node SetChildDouble(pugi::xml_node parent, const char* name, double value)
 {
     char text[400]; // the widest double in fixed notation with six decimals fits
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
     return SetChildText(parent, name, std::string(text, result.ptr));
 }
 
-std::string GetChildText(const TiXmlElement* parent, const char* name)
+std::string GetChildText(const pugi::xml_node& parent, const char* name)
 {
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? std::string(text) : std::string();
+    return XmlElementText(parent.child(name));
 }
 
-long GetChildLong(const TiXmlElement* parent, const char* name)
+long GetChildLong(const pugi::xml_node& parent, const char* name)
 {
     return std::strtol(GetChildText(parent, name).c_str(), nullptr, 10);
 }
 
-double GetChildDouble(const TiXmlElement* parent, const char* name)
+double GetChildDouble(const pugi::xml_node& parent, const char* name)
 {
     const std::string text = GetChildText(parent, name);
     const char* begin = text.c_str();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <cstdint>
 #include <string>
-
-class TiXmlElement;
 
 // Values kept as the text of a child element (<qty>100</qty>), as the journals and
 // the settings file hold them. Numbers are written and read in the C locale whatever
@@ -12,18 +12,18 @@ class TiXmlElement;
 // Sets the text of the first child element `name` of `parent`, creating the child at
 // the end when there is none; an existing child keeps its place. Control characters
 // other than tab, LF and CR are dropped, as XML cannot hold them. Returns the child,
-// or null when `parent` is null.
-TiXmlElement* SetChildText(TiXmlElement* parent, const char* name, const std::string& text);
+// or an empty node when `parent` is empty.
+pugi::xml_node SetChildText(pugi::xml_node parent, const char* name, const std::string& text);
 // "%d".
-TiXmlElement* SetChildInt(TiXmlElement* parent, const char* name, int32_t value);
+pugi::xml_node SetChildInt(pugi::xml_node parent, const char* name, int32_t value);
 // "%f": six decimals.
-TiXmlElement* SetChildDouble(TiXmlElement* parent, const char* name, double value);
+pugi::xml_node SetChildDouble(pugi::xml_node parent, const char* name, double value);
 
 // The text of the first child element `name`; empty when the parent or the child is
 // missing or the child has no text.
-std::string GetChildText(const TiXmlElement* parent, const char* name);
+std::string GetChildText(const pugi::xml_node& parent, const char* name);
 // The signed decimal number at the start of the child's text (leading blanks
 // skipped), 0 when there is none.
-long GetChildLong(const TiXmlElement* parent, const char* name);
+long GetChildLong(const pugi::xml_node& parent, const char* name);
 // The floating-point number at the start of the child's text, 0 when there is none.
-double GetChildDouble(const TiXmlElement* parent, const char* name);
+double GetChildDouble(const pugi::xml_node& parent, const char* name);

@@ -2,16 +2,18 @@
 
 #include "core/ActionLog.h"
 #include "core/SystemClock.h"
-#include "core/XmlFileSave.h"
+#include "core/XmlFile.h"
 
 #include <QDebug>
-#include <tinyxml.h>
 
 #include <filesystem>
 
 namespace {
 
 constexpr int32_t kBurstRecords = 10;
+// The declaration of the files the journal creates, written by every save.
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>";
+constexpr XmlLimits kLimits{XmlJournal::kMaxFileBytes, XmlJournal::kMaxDepth};
 
 std::tm LocalTime(std::time_t t)
 {
@@ -26,7 +28,6 @@ XmlJournal::XmlJournal(const char* fileFormat, const char* rootName, const char*
     : m_fileFormat(fileFormat)
     , m_rootName(rootName)
     , m_listName(listName)
-    , m_document(std::make_unique<TiXmlDocument>())
     , m_lastSave(SystemNow())
 {
     // The action log is made first so that it outlives the journal, whose
@@ -39,14 +40,11 @@ XmlJournal::~XmlJournal()
     SavePending();
 }
 
-std::unique_ptr<TiXmlDocument> XmlJournal::NewDocument() const
+void XmlJournal::StartDocument()
 {
-    auto document = std::make_unique<TiXmlDocument>(m_path);
-    document->LinkEndChild(new TiXmlDeclaration("1.0", "ASCII", "yes"));
-    auto* root = new TiXmlElement(m_rootName);
-    root->LinkEndChild(new TiXmlElement(m_listName));
-    document->LinkEndChild(root);
-    return document;
+    m_document.reset();
+    m_root = m_document.append_child(m_rootName);
+    m_root.append_child(m_listName);
 }
 
 int XmlJournal::Open(const std::string& directory)
@@ -61,41 +59,60 @@ int XmlJournal::Open(const std::string& directory)
     std::snprintf(name, sizeof name, m_fileFormat, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
     m_path = directory + name;
 
-    auto document = std::make_unique<TiXmlDocument>(m_path);
-    if (document->LoadFile(m_path)) {
-        m_document = std::move(document);
-        m_root = m_document->FirstChildElement();
+    const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
+    switch (loaded.status) {
+    case XmlLoadStatus::Ok:
+        m_root = m_document.document_element();
         if (m_root) {
             EnsureList();
             return 1;
         }
-        // Only a declaration or comments: give it the root and the list.
-        m_document->LinkEndChild(new TiXmlElement(m_rootName))->LinkEndChild(new TiXmlElement(m_listName));
-        m_root = m_document->FirstChildElement();
-        Write();
-        return 1;
+        if (m_document.first_child()) {
+            // Only comments: give it the root and the list.
+            m_root = m_document.append_child(m_rootName);
+            m_root.append_child(m_listName);
+            Write();
+            return 1;
+        }
+        MoveAside("the file is empty");
+        break;
+    case XmlLoadStatus::Missing:
+        break;
+    case XmlLoadStatus::NotAFile:
+        KeepInMemory(loaded.description);
+        break;
+    case XmlLoadStatus::Unreadable:
+    case XmlLoadStatus::TooLarge:
+    case XmlLoadStatus::Malformed:
+    case XmlLoadStatus::TooDeep:
+    case XmlLoadStatus::OutOfMemory:
+        MoveAside(loaded.description);
+        break;
     }
-
-    std::error_code ec;
-    if (std::filesystem::exists(m_path, ec))
-        MoveAside(document->ErrorDesc());
-    m_document = NewDocument();
-    m_root = m_document->FirstChildElement();
+    StartDocument();
     Write();
     return 1;
 }
 
 void XmlJournal::EnsureList()
 {
-    if (m_root->FirstChildElement(m_listName))
+    if (m_root.child(m_listName))
         return;
     // Without the list every record of the day would be dropped.
     GetActionLog().Write(1, "Journal %s has no %s element; an empty one was added", m_path.c_str(), m_listName);
-    m_root->LinkEndChild(new TiXmlElement(m_listName));
+    m_root.append_child(m_listName);
     Write();
 }
 
-void XmlJournal::MoveAside(const char* reason)
+void XmlJournal::KeepInMemory(const std::string& reason)
+{
+    // Never overwrite what could not be read: this run keeps its records in memory.
+    GetActionLog().Write(1, "Journal %s cannot be used (%s); records are kept in memory only", m_path.c_str(),
+                         reason.c_str());
+    m_path.clear();
+}
+
+void XmlJournal::MoveAside(const std::string& reason)
 {
     const std::tm now = LocalTime(SystemNow());
     char stamp[32];
@@ -108,19 +125,16 @@ void XmlJournal::MoveAside(const char* reason)
 
     std::filesystem::rename(m_path, aside, ec);
     if (ec) {
-        // Never overwrite what could not be read: this run keeps its records in memory.
-        GetActionLog().Write(1, "Journal %s cannot be read (%s) nor moved aside (%s); records are kept in memory only",
-                             m_path.c_str(), reason, ec.message().c_str());
-        m_path.clear();
+        KeepInMemory(reason + ", and it cannot be moved aside: " + ec.message());
         return;
     }
     GetActionLog().Write(1, "Journal %s cannot be read (%s); moved to %s and a new journal started", m_path.c_str(),
-                         reason, aside.c_str());
+                         reason.c_str(), aside.c_str());
 }
 
-TiXmlElement* XmlJournal::FindSection(const char* name)
+pugi::xml_node XmlJournal::FindSection(const char* name)
 {
-    TiXmlElement* section = m_root ? m_root->FirstChildElement(name) : nullptr;
+    const pugi::xml_node section = m_root.child(name);
     if (!section)
         qDebug("Could not find %s id ", name);
     return section;
@@ -155,14 +169,15 @@ bool XmlJournal::SavePending()
 
 bool XmlJournal::Write()
 {
-    if (!m_path.empty() && SaveXmlAtomically(*m_document, m_path)) {
+    std::string error = "no file to write to";
+    if (!m_path.empty() && SaveXmlFile(m_document, m_path, kDeclaration, kLimits.maxDepth, &error)) {
         m_saveFailing = false;
         return true;
     }
     // One line per run of failures; the records stay pending and go with a later save.
     if (!m_saveFailing)
-        GetActionLog().Write(1, "Journal %s could not be written; its records are kept for the next save",
-                             m_path.empty() ? m_fileFormat : m_path.c_str());
+        GetActionLog().Write(1, "Journal %s could not be written (%s); its records are kept for the next save",
+                             m_path.empty() ? m_fileFormat : m_path.c_str(), error.c_str());
     m_saveFailing = true;
     return false;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <pugixml.hpp>
+
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <string>
-
-class TiXmlDocument;
-class TiXmlElement;
 
 // A daily XML journal: one file per local calendar day under the program's Log
 // folder, whose whole document is held in memory and rewritten whole on each save.
@@ -16,22 +15,31 @@ class TiXmlElement;
 class XmlJournal
 {
 public:
+    // A day's file larger or deeper than this is not a journal this program wrote (a
+    // busy day is a few megabytes, four levels deep): it is moved aside like a broken one.
+    static constexpr size_t kMaxFileBytes = 128u << 20;
+    static constexpr int kMaxDepth = 32;
+
     XmlJournal(const XmlJournal&) = delete;
     XmlJournal& operator=(const XmlJournal&) = delete;
 
     // Opens the file of the current local date in `directory` (ending with a
     // separator), first writing what is pending for the file open so far. A missing
     // file is started empty; a file that cannot be read is moved aside and a new one
-    // started. Never fails: without a writable file the journal keeps its records in
-    // memory and writes them once it can. Returns 1.
+    // started; something that is not a plain file (a folder) is left alone and the
+    // day's records are kept in memory only. Never fails: without a writable file the
+    // journal keeps its records in memory and writes them once it can. Returns 1.
     int Open(const std::string& directory);
 
-    // The first child element `name` of the root, or null (with a debug trace).
-    TiXmlElement* FindSection(const char* name);
+    // The first child element `name` of the root, or an empty node (with a debug trace).
+    pugi::xml_node FindSection(const char* name);
 
     // `newRecord` is 1 after a record was added, changed or removed, 0 from the timer.
     // Writes the file when the deferral rule allows it.
     void SaveDeferred(int newRecord);
+
+    // The whole document as it stands in memory (checks and the fuzz targets).
+    const pugi::xml_document& Document() const { return m_document; }
 
     // Path of the file chosen by the last Open.
     const std::string& Path() const { return m_path; }
@@ -43,11 +51,10 @@ protected:
     // Writes what is still pending.
     ~XmlJournal();
 
-    TiXmlDocument& Document() { return *m_document; }
-
 private:
-    std::unique_ptr<TiXmlDocument> NewDocument() const;
-    void MoveAside(const char* reason);
+    void StartDocument();
+    void MoveAside(const std::string& reason);
+    void KeepInMemory(const std::string& reason);
     void EnsureList();
     bool SavePending();
     bool Write();
@@ -55,8 +62,8 @@ private:
     const char* m_fileFormat;
     const char* m_rootName;
     const char* m_listName;
-    std::unique_ptr<TiXmlDocument> m_document;
-    TiXmlElement* m_root = nullptr;
+    pugi::xml_document m_document;
+    pugi::xml_node m_root;
     std::string m_path;
     int32_t m_pending = 0;      // records added, changed or removed since the last save
     std::time_t m_lastSave = 0; // this computer's clock, whole seconds

@@ -1,6 +1,7 @@
 // Framing of a received byte stream and the readers of the packets in it: the stream
 // arrives in reads of a size the input chooses, and each packet is read as a sequence
 // of fields the input chooses. Readers must stay inside their packet whatever it says.
+#include "net/codec/CEncryptHelper.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
 #include "core/IUserNotify.h"
@@ -23,11 +24,23 @@ void Check(bool condition)
         std::abort();
 }
 
+// A quote packet marked as enciphered is unwrapped in place, within its length.
+void Unwrap(const uint8_t* packet, uint16_t length)
+{
+    if (packet[2] <= CEncryptHelper::kQuoteEncipheredCode)
+        return;
+    uint8_t copy[PkgBlock::kDataSize];
+    std::memcpy(copy, packet, length);
+    if (CEncryptHelper::Instance().DecryptQuotePacket(copy) == 1)
+        Check(length >= 4 && copy[2] == packet[3] && std::memcmp(copy + 2, packet + 3, length - 3u) == 0);
+}
+
 void ReadFields(const uint8_t* packet)
 {
     const uint16_t length = static_cast<uint16_t>(packet[0] | packet[1] << 8);
     if (length < 3)
         return;
+    Unwrap(packet, length);
     CPkgBuff reader;
     reader.Attach(packet, 3);
     double base = 0.0;

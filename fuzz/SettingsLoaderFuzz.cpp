@@ -1,48 +1,31 @@
-// Fuzz target: the settings file as start-up and the column layouts read it.
+// The settings file "QelConfig.xml" as start-up reads and saves it, and as the column
+// layouts and the basket counter use it. A file that opens must open again after
+// every save, with every value as it was in memory.
 #include "core/ClientConfig.h"
 #include "core/ColumnsHelper.h"
 #include "core/DBHelper.h"
-
-#include <tinyxml.h>
+#include "fuzz/FuzzProgramDir.h"
+#include "fuzz/XmlSnapshot.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
-// A temporary program directory for the whole run, removed at exit.
-struct FuzzProgramDir
+// The file on disk must load to exactly what the store holds.
+void CheckReload(DBHelper& db, const std::string& dir)
 {
-    FuzzProgramDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varenta-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern + "/";
-        setenv("VARENTA_HOME", path.c_str(), 1);
-    }
-    ~FuzzProgramDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-const std::string& ProgramDir()
-{
-    static const FuzzProgramDir dir;
-    return dir.path;
+    const std::string before = XmlSnapshot(db.Document());
+    FuzzCheck(db.Open(dir) == 1);
+    FuzzCheck(XmlSnapshot(db.Document()) == before);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& dir = ProgramDir();
+    const std::string& dir = FuzzProgramDir();
     {
         std::ofstream out(dir + "QelConfig.xml", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -51,22 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClientConfig config;
     if (config.Init() != 0)
         return 0;
-    config.AllocBasketOrderID();
-
     DBHelper& db = DBHelper::GetInstance();
+    CheckReload(db, dir); // after the start-up save
+
+    if (db.FindSection("IDConfig")) {
+        config.AllocBasketOrderID();
+        CheckReload(db, dir);
+    }
+
     ColumnsHelper columns;
     columns.AddColumn({"Symbol", "symbol", 0, 50, 1});
     columns.AddColumn({"Price", "price", 1, 60, 0});
-    const TiXmlElement* root = db.FindSection("LANGUAGE") ? db.FindSection("LANGUAGE")->Parent()->ToElement() : nullptr;
-    for (const TiXmlElement* section = root ? root->FirstChildElement() : nullptr; section;
-         section = section->NextSiblingElement()) {
+    for (const pugi::xml_node section : db.Document().document_element().children()) {
         columns.LoadLayout(section);
         columns.GetTitleOrder();
-        for (const TiXmlElement* key = section->FirstChildElement(); key; key = key->NextSiblingElement()) {
-            db.GetValue(section->ValueStr(), key->ValueStr());
-            db.GetIntDef(section->ValueStr(), key->ValueStr(), 1);
-            db.GetDouble(section->ValueStr(), key->ValueStr());
-            db.GetValueBuf(section->ValueStr(), key->ValueStr(), 8);
+        for (const pugi::xml_node key : section.children()) {
+            db.GetValue(section.name(), key.name());
+            db.GetIntDef(section.name(), key.name(), 1);
+            db.GetDouble(section.name(), key.name());
+            db.GetValueBuf(section.name(), key.name(), 8);
         }
     }
     return 0;

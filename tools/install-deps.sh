@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
-  libtinyxml-dev libpugixml-dev libsqlite3-dev
+  libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales
+  # Faces drawn for the Windows fonts the screens name (ui/FontSubstitutes.h).
+  fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()

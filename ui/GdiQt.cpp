@@ -1,5 +1,7 @@
 #include "ui/GdiQt.h"
 
+#include "ui/FontSubstitutes.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,6 +34,8 @@ double LogicalDpi()
 
 QFont ToQFont(const LogFont& font)
 {
+    if (QGuiApplication::instance())
+        InstallFontSubstitutes();
     QFont result;
     if (!font.faceName.empty())
         result.setFamily(QString::fromStdString(font.faceName));

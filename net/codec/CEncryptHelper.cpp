@@ -2,6 +2,8 @@
 
 #include "core/ActionLog.h"
 
+#include <cstring>
+
 namespace {
 
 uint16_t ReadU16(const uint8_t* p)
@@ -24,9 +26,18 @@ int CEncryptHelper::DecryptOrderPacket(const uint8_t* packet)
     return 0;
 }
 
-int CEncryptHelper::DecryptQuotePacket(const uint8_t* packet)
+int CEncryptHelper::DecryptQuotePacket(uint8_t* packet)
 {
-    GetActionLog().Write(0, "quote server: message %u (%u bytes) marked as enciphered while the cipher is off, dropped",
-                         packet[2], ReadU16(packet));
-    return 0;
+    const uint16_t length = ReadU16(packet);
+    if (length < 4) {
+        GetActionLog().Write(0, "quote server: enciphered packet of %u bytes has no real code, dropped", length);
+        return 0;
+    }
+    if (packet[2] == kQuoteScrambledMode) {
+        GetActionLog().Write(0, "quote server: message %u (%u bytes) has a scrambled body while the cipher is off, dropped",
+                             packet[3], length);
+        return 0;
+    }
+    std::memmove(packet + 2, packet + 3, length - 3u);
+    return 1;
 }

@@ -1,6 +1,7 @@
 #include "core/ClientConfig.h"
 
 #include "core/time/TimeHelper.h"
+#include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
@@ -11,7 +12,7 @@
 #include "tests/support/TextBytes.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -109,13 +110,13 @@ TEST_F(ClientConfigTest, TheShippedSettingsHoldEveryKeyOfTheCore)
     for (int i = 0; i < 8; ++i)
         keys.push_back({"L2Color", "Brand" + std::to_string(i), "0"});
     for (const Key& k : keys) {
-        const TiXmlElement* section = db.FindSection(k.section);
-        ASSERT_NE(section, nullptr) << k.section;
-        EXPECT_NE(section->FirstChildElement(k.key), nullptr) << k.section << "/" << k.key;
+        const pugi::xml_node section = db.FindSection(k.section);
+        ASSERT_TRUE(section) << k.section;
+        EXPECT_TRUE(section.child(k.key.c_str())) << k.section << "/" << k.key;
         EXPECT_EQ(db.GetValue(k.section, k.key), k.value) << k.section << "/" << k.key;
     }
     for (const char* section : {"IDConfig", "Mails", "OrderActives", "MarketWatchs"})
-        EXPECT_NE(db.FindSection(section), nullptr) << section;
+        EXPECT_TRUE(db.FindSection(section)) << section;
 }
 
 TEST_F(ClientConfigTest, StartUpEmptiesTheOldJournalSections)
@@ -125,6 +126,17 @@ TEST_F(ClientConfigTest, StartUpEmptiesTheOldJournalSections)
     EXPECT_EQ(file.find("<Mail>"), std::string::npos);
     EXPECT_EQ(file.find("<O />"), std::string::npos);
     EXPECT_NE(file.find("<Mails />"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, WhatTheJournalsReportAtStartUpReachesTheActionLog)
+{
+    dir.WriteFile("Log/LogMail20260305.xml", "<LogMail><Mails><Mail>");
+    ASSERT_EQ(InitWith(ShippedSettings()), 0);
+    config.actionLog.Close();
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    EXPECT_NE(log.find("Journal " + dir.File("Log/LogMail20260305.xml") + " cannot be read ("), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("moved to " + dir.File("Log/LogMail20260305.xml.20260305140703.bad")), std::string::npos) << log;
 }
 
 TEST_F(ClientConfigTest, ASettingsFileThatCannotBeLoadedEndsStartUp)

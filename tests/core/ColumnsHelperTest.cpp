@@ -1,13 +1,16 @@
 #include "core/ColumnsHelper.h"
 
+#include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/IColumnGrid.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
+#include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -85,7 +88,7 @@ protected:
         DefineOrderColumns(columns);
     }
 
-    TiXmlElement* Section() { return db.FindSection("ORDERMGMT"); }
+    pugi::xml_node Section() { return db.FindSection("ORDERMGMT"); }
 
     TempProgramDir dir;
     DBHelper& db = DBHelper::GetInstance();
@@ -94,14 +97,14 @@ protected:
 
 TEST_F(ColumnsHelperTest, ALayoutShowsOnlyTheColumnsItNames)
 {
-    TiXmlDocument parsed;
-    parsed.Parse("<ORDERMGMT><Columns>"
+    pugi::xml_document parsed;
+    parsed.load_string("<ORDERMGMT><Columns>"
                  "<Column index=\"0\" title=\"Route\" width=\"70\" />"
                  "<Column index=\"1\" title=\"Price\" width=\"0\" />"
                  "<Column index=\"x\" title=\"Shares\" width=\"20\" />"
                  "<Column index=\"2\" title=\"Unknown\" width=\"20\" />"
                  "</Columns></ORDERMGMT>");
-    columns.LoadLayout(parsed.RootElement());
+    columns.LoadLayout(parsed.document_element());
     EXPECT_EQ(columns.GetColumnIndex("Route"), 0);
     EXPECT_EQ(columns.GetColumn("Route")->width, 70);
     EXPECT_EQ(columns.GetColumnIndex("Price"), 1);
@@ -112,10 +115,40 @@ TEST_F(ColumnsHelperTest, ALayoutShowsOnlyTheColumnsItNames)
     EXPECT_EQ(columns.GetColumn("Unknown"), nullptr);
 }
 
+TEST_F(ColumnsHelperTest, IndexesOutsideTheDefinedColumnsAreIgnoredAndLogged)
+{
+    pugi::xml_document parsed;
+    parsed.load_string("<ORDERMGMT><Columns>"
+                       "<Column index=\"2147483647\" title=\"Route\" width=\"70\" />"
+                       "<Column index=\"10000000\" title=\"Price\" width=\"10\" />"
+                       "<Column index=\"-2\" title=\"Shares\" />"
+                       "<Column index=\"4\" title=\"Symbol\" />"
+                       "</Columns></ORDERMGMT>");
+    GetActionLog().Open(dir.Path());
+    columns.LoadLayout(parsed.document_element());
+    GetActionLog().Close();
+    for (const char* name : {"Symbol", "Price", "Shares", "Route"})
+        EXPECT_EQ(columns.GetColumnIndex(name), -1) << name;
+    EXPECT_EQ(columns.GetColumn("Route")->width, 45);
+    FakeGrid grid;
+    columns.ApplyToGrid(grid);
+    EXPECT_EQ(grid.GetColumnCount(), 0);
+
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    EXPECT_NE(log.find("Column layout of ORDERMGMT: index 2147483647 of column Route is outside 0 to 3, ignored"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("index 10000000 of column Price"), std::string::npos);
+    EXPECT_NE(log.find("index -2 of column Shares"), std::string::npos);
+    EXPECT_NE(log.find("index 4 of column Symbol"), std::string::npos);
+}
+
 TEST_F(ColumnsHelperTest, WithoutColumnsTheDefinedLayoutStays)
 {
     columns.LoadLayout(Section());
-    columns.LoadLayout(nullptr);
+    columns.LoadLayout(pugi::xml_node());
     EXPECT_EQ(columns.GetColumnIndex("Shares"), 2);
     EXPECT_EQ(columns.GetColumnIndex("Route"), -1);
 }
@@ -128,15 +161,14 @@ TEST_F(ColumnsHelperTest, ASavedLayoutIsWrittenByNameAndRestored)
     ASSERT_TRUE(columns.SaveLayout(Section()));
 
     ASSERT_EQ(db.Open(dir.Path()), 1);
-    const TiXmlElement* saved = Section()->FirstChildElement("Columns");
-    ASSERT_NE(saved, nullptr);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    saved->Accept(&printer);
-    EXPECT_EQ(printer.Str(), "<Columns>"
-                             "<Column index=\"1\" title=\"Route\" width=\"80\" />"
-                             "<Column index=\"2\" title=\"Shares\" width=\"40\" />"
-                             "<Column index=\"0\" title=\"Symbol\" width=\"50\" />"
+    const pugi::xml_node saved = Section().child("Columns");
+    ASSERT_TRUE(saved);
+    std::ostringstream printed;
+    saved.print(printed, "", pugi::format_raw);
+    EXPECT_EQ(printed.str(), "<Columns>"
+                             "<Column index=\"1\" title=\"Route\" width=\"80\"/>"
+                             "<Column index=\"2\" title=\"Shares\" width=\"40\"/>"
+                             "<Column index=\"0\" title=\"Symbol\" width=\"50\"/>"
                              "</Columns>");
 
     ColumnsHelper restored;
@@ -151,11 +183,9 @@ TEST_F(ColumnsHelperTest, ASavedLayoutIsWrittenByNameAndRestored)
     columns.GetColumn("Route")->index = -1;
     ASSERT_TRUE(columns.SaveLayout(Section()));
     ASSERT_EQ(db.Open(dir.Path()), 1);
-    int count = 0;
-    for (const TiXmlElement* e = Section()->FirstChildElement("Columns")->FirstChildElement(); e; e = e->NextSiblingElement())
-        ++count;
-    EXPECT_EQ(count, 2);
-    EXPECT_FALSE(columns.SaveLayout(nullptr));
+    const auto saved2 = Section().child("Columns").children();
+    EXPECT_EQ(std::distance(saved2.begin(), saved2.end()), 2);
+    EXPECT_FALSE(columns.SaveLayout(pugi::xml_node()));
 }
 
 TEST_F(ColumnsHelperTest, InEnglishTheHeadersAreTheNames)

@@ -1,9 +1,11 @@
 #include "core/DBHelper.h"
 
+#include "core/ActionLog.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <csignal>
 #include <filesystem>
@@ -77,19 +79,19 @@ protected:
     }
 
     // The names of the root's (or a section's) child elements, in order.
-    static std::vector<std::string> ChildNames(const TiXmlElement* parent)
+    static std::vector<std::string> ChildNames(const pugi::xml_node& parent)
     {
         std::vector<std::string> names;
-        for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
-            names.push_back(e->ValueStr());
+        for (const pugi::xml_node e : parent.children())
+            names.push_back(e.name());
         return names;
     }
 
     std::vector<std::string> SavedSections() const
     {
-        TiXmlDocument saved;
-        saved.LoadFile(dir.File("QelConfig.xml"));
-        return ChildNames(saved.RootElement());
+        pugi::xml_document saved;
+        saved.load_file(dir.File("QelConfig.xml").c_str());
+        return ChildNames(saved.document_element());
     }
 
     TempProgramDir dir;
@@ -205,7 +207,7 @@ TEST_F(DBHelperTest, DoublesRoundTripThroughPercentG)
 TEST_F(DBHelperTest, ClearSectionEmptiesASectionAndKeepsIt)
 {
     EXPECT_EQ(db.ClearSection("Alerts"), 1);
-    ASSERT_NE(db.FindSection("Alerts"), nullptr);
+    ASSERT_TRUE(db.FindSection("Alerts"));
     EXPECT_TRUE(ChildNames(db.FindSection("Alerts")).empty());
     EXPECT_EQ(File().find("<Keep>"), std::string::npos);
 
@@ -237,41 +239,41 @@ TEST_F(DBHelperTest, ClearJournalSectionsEmptiesBothAndSavesInAnyCase)
 
 TEST_F(DBHelperTest, MergedSectionsKeepTheirPlaceAndNewOnesGoWhereAsked)
 {
-    TiXmlElement level2("Level2");
-    TiXmlElement grid("Grid");
-    grid.LinkEndChild(new TiXmlText("1"));
-    level2.InsertEndChild(grid);
-    TiXmlElement update("UPDATE");
-    TiXmlElement late("LATE");
+    pugi::xml_document patch;
+    pugi::xml_node level2 = patch.append_child("Level2");
+    level2.append_child("Grid").text().set("1");
+    const pugi::xml_node update = patch.append_child("UPDATE");
+    const pugi::xml_node late = patch.append_child("LATE");
 
     const std::string before = File();
-    EXPECT_EQ(db.MergeSection(&level2, ""), 1);
-    EXPECT_EQ(db.MergeSection(&update, "SERVERS"), 1);
-    EXPECT_EQ(db.MergeSection(&late, ""), 1);
-    EXPECT_EQ(db.MergeSection(&late, "Missing"), 1); // exists now: replaced in place
-    EXPECT_EQ(db.MergeSection(nullptr, ""), 0);
-    TiXmlElement other("OTHER");
-    EXPECT_EQ(db.MergeSection(&other, "Missing"), 0);
+    EXPECT_EQ(db.MergeSection(level2, ""), 1);
+    EXPECT_EQ(db.MergeSection(update, "SERVERS"), 1);
+    EXPECT_EQ(db.MergeSection(late, ""), 1);
+    EXPECT_EQ(db.MergeSection(late, "Missing"), 1); // exists now: replaced in place
+    EXPECT_EQ(db.MergeSection(pugi::xml_node(), ""), 0);
+    const pugi::xml_node other = patch.append_child("OTHER");
+    EXPECT_EQ(db.MergeSection(other, "Missing"), 0);
     EXPECT_EQ(File(), before); // merges do not save
 
     EXPECT_EQ(ChildNames(db.FindSection("Level2")), std::vector<std::string>{"Grid"});
-    EXPECT_EQ(ChildNames(db.FindSection("Level2")->Parent()->ToElement()),
+    EXPECT_EQ(ChildNames(db.FindSection("Level2").parent()),
               (std::vector<std::string>{"Connection", "SERVERS", "UPDATE", "SERVERS1", "Level2", "MargOTCBB",
                                         "MarketWatchs", "Mails", "OrderActives", "Alerts", "LATE"}));
 }
 
 TEST_F(DBHelperTest, MergedKeysGoIntoTheirSection)
 {
-    TiXmlElement keep("Keep");
-    keep.LinkEndChild(new TiXmlText("9"));
-    TiXmlElement extra("Extra");
-    EXPECT_EQ(db.MergeKey(&keep, "Alerts", ""), 1);
-    EXPECT_EQ(db.MergeKey(&extra, "Alerts", "Item"), 1);
+    pugi::xml_document patch;
+    pugi::xml_node keep = patch.append_child("Keep");
+    keep.text().set("9");
+    const pugi::xml_node extra = patch.append_child("Extra");
+    EXPECT_EQ(db.MergeKey(keep, "Alerts", ""), 1);
+    EXPECT_EQ(db.MergeKey(extra, "Alerts", "Item"), 1);
     EXPECT_EQ(db.GetValue("Alerts", "Keep"), "9");
     EXPECT_EQ(ChildNames(db.FindSection("Alerts")), (std::vector<std::string>{"Item", "Extra", "Keep", "Item"}));
 
     const std::string before = File();
-    EXPECT_EQ(db.MergeKey(&keep, "Missing", ""), 0);
+    EXPECT_EQ(db.MergeKey(keep, "Missing", ""), 0);
     EXPECT_TRUE(db.Save());
     EXPECT_EQ(SavedSections().size(), 9u);
     EXPECT_NE(File(), before);
@@ -285,15 +287,15 @@ TEST_F(DBHelperTest, MarketWatchesAreCopiedAfterTheMarginRulesOfTheCopyFile)
 
     dir.WriteFile(copyName, "<Copy><A/><MargOTCBB/><B/><MarketWatchs><Old/></MarketWatchs></Copy>");
     EXPECT_TRUE(db.CopyMarketWatchs());
-    TiXmlDocument copy;
-    ASSERT_TRUE(copy.LoadFile(dir.File(copyName)));
-    EXPECT_EQ(ChildNames(copy.RootElement()), (std::vector<std::string>{"A", "MargOTCBB", "MarketWatchs", "B"}));
-    EXPECT_EQ(ChildNames(copy.RootElement()->FirstChildElement("MarketWatchs")), std::vector<std::string>{"Watch"});
+    pugi::xml_document copy;
+    ASSERT_TRUE(copy.load_file(dir.File(copyName).c_str()));
+    EXPECT_EQ(ChildNames(copy.document_element()), (std::vector<std::string>{"A", "MargOTCBB", "MarketWatchs", "B"}));
+    EXPECT_EQ(ChildNames(copy.document_element().child("MarketWatchs")), std::vector<std::string>{"Watch"});
 
     dir.WriteFile(copyName, "<Copy><A/><MarketWatchs/></Copy>");
     EXPECT_TRUE(db.CopyMarketWatchs());
-    ASSERT_TRUE(copy.LoadFile(dir.File(copyName)));
-    EXPECT_EQ(ChildNames(copy.RootElement()), std::vector<std::string>{"A"});
+    ASSERT_TRUE(copy.load_file(dir.File(copyName).c_str()));
+    EXPECT_EQ(ChildNames(copy.document_element()), std::vector<std::string>{"A"});
 }
 
 TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
@@ -318,18 +320,130 @@ TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
         EXPECT_EQ(db.Open(dir.Path()), 0) << c.what;
         EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "") << c.what;
         EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "1|1"), 0) << c.what;
-        EXPECT_EQ(db.FindSection("Connection"), nullptr) << c.what;
+        EXPECT_FALSE(db.FindSection("Connection")) << c.what;
     }
 }
 
-TEST(DBHelperOpen, DeepNestingIsRefusedNotParsed)
+std::string Repeated(const std::string& part, int count)
 {
     std::string text;
-    for (int i = 0; i < 100000; ++i)
-        text += "<a>";
+    for (int i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+// A settings file whose keys sit `depth` levels below the root element.
+std::string NestedSettings(int depth)
+{
+    return "<QelConfig><Connection>" + Repeated("<a>", depth) + Repeated("</a>", depth) + "<HeartBeat>5|3</HeartBeat>"
+           + "</Connection></QelConfig>";
+}
+
+TEST(DBHelperOpen, DeepNestingIsRefusedOnASmallStack)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        int result;
+    } cases[] = {
+        {"open tags only", Repeated("<a>", 100000), 0},
+        {"closing marks in texts", "<r>" + Repeated("<a>/>", 40000) + Repeated("</a>", 40000) + "</r>", 0},
+        {"closing marks in comments", "<r>" + Repeated("<a><!-- </a></a> -->", 20000) + Repeated("</a>", 20000) + "</r>", 0},
+        {"one level too deep", NestedSettings(DBHelper::kMaxDepth - 1), 0},
+        {"as deep as allowed", NestedSettings(DBHelper::kMaxDepth - 2), 1},
+    };
+    for (const auto& c : cases) {
+        TempProgramDir dir;
+        dir.WriteFile("QelConfig.xml", c.text);
+        RunOnSmallStack([&] {
+            DBHelper& db = DBHelper::GetInstance();
+            ASSERT_EQ(db.Open(dir.Path()), c.result) << c.what;
+            if (c.result == 1) {
+                EXPECT_TRUE(db.Save()) << c.what;
+                EXPECT_EQ(db.Open(dir.Path()), 1) << c.what;
+            }
+        });
+    }
+}
+
+TEST(DBHelperOpen, AFolderOrAnOversizedFileIsRefused)
+{
+    DBHelper& db = DBHelper::GetInstance();
+    TempProgramDir folder;
+    std::filesystem::create_directory(folder.File("QelConfig.xml"));
+    EXPECT_EQ(db.Open(folder.Path()), 0);
+
+    TempProgramDir large;
+    large.WriteFile("QelConfig.xml", "<QelConfig><Connection><HeartBeat>5|3</HeartBeat></Connection>");
+    // Sparse: larger than allowed without filling the disk.
+    std::filesystem::resize_file(large.File("QelConfig.xml"), DBHelper::kMaxFileBytes + 1);
+    EXPECT_EQ(db.Open(large.Path()), 0);
+}
+
+// Starts the store three times over the same file, saving at each start as start-up does.
+TEST(DBHelperOpen, AFileThatLoadedLoadsAgainAfterEverySave)
+{
+    const std::string file = "<?xml version=\"1.0\" encoding=\"&quot;?&gt;&lt;\" ?>\n"
+                             "<QelConfig>\n"
+                             "  <Frame><Title>\xe9&lt;b</Title></Frame>\n"
+                             "  <EndKey><Define>a&#1;b&#27;c</Define></EndKey>\n"
+                             "  <Level2><Font> Arial, -11 </Font></Level2>\n"
+                             "  <Mails><Mail>old</Mail></Mails>\n"
+                             "</QelConfig>\n";
     TempProgramDir dir;
-    dir.WriteFile("QelConfig.xml", text);
-    EXPECT_EQ(DBHelper::GetInstance().Open(dir.Path()), 0);
+    dir.WriteFile("QelConfig.xml", file);
+    DBHelper& db = DBHelper::GetInstance();
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_EQ(db.Open(dir.Path()), 1) << "start " << start;
+        EXPECT_EQ(db.GetValue("Frame", "Title"), "\xe9<b") << start;
+        EXPECT_EQ(db.GetValue("EndKey", "Define"), "a\x01" "b\x1b" "c") << start;
+        EXPECT_EQ(db.GetValue("Level2", "Font"), " Arial, -11 ") << start;
+        ASSERT_TRUE(db.ClearJournalSections()) << start;
+    }
+    EXPECT_EQ(dir.ReadFile("QelConfig.xml").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<QelConfig>", 0), 0u);
+}
+
+TEST_F(DBHelperTest, AReadOnlyFileIsNotReplacedAndTheFailureIsLogged)
+{
+    GetActionLog().Open(dir.Path());
+    const std::string before = File();
+    chmod(dir.File("QelConfig.xml").c_str(), 0444);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "9|9"), 0);
+    EXPECT_FALSE(db.Save());
+    chmod(dir.File("QelConfig.xml").c_str(), 0644);
+    GetActionLog().Close();
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9"); // kept in memory for the next save
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    EXPECT_NE(log.find("QelConfig.xml could not be saved (" + dir.File("QelConfig.xml") + " is read-only)"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(DBHelperTest, ASettingsFileThatIsALinkIsWrittenThroughTheLink)
+{
+    dir.WriteFile("shared/QelConfig.xml", File());
+    std::filesystem::remove(dir.File("QelConfig.xml"));
+    std::filesystem::create_symlink("shared/QelConfig.xml", dir.File("QelConfig.xml"));
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "8|4"), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("QelConfig.xml")));
+    EXPECT_NE(dir.ReadFile("shared/QelConfig.xml").find("<HeartBeat>8|4</HeartBeat>"), std::string::npos);
+}
+
+TEST_F(DBHelperTest, APatchThatWouldMakeTheFileUnreadableIsNotSaved)
+{
+    pugi::xml_document patch;
+    pugi::xml_node node = patch.append_child("Deep");
+    for (int i = 0; i < DBHelper::kMaxDepth; ++i)
+        node = node.append_child("a");
+    const std::string before = File();
+    EXPECT_EQ(db.MergeSection(patch.first_child(), ""), 1);
+    EXPECT_FALSE(db.Save());
+    EXPECT_EQ(File(), before);
 }
 
 // Takes the override of file permissions from this thread (the tests may run as

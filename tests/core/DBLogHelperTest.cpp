@@ -4,7 +4,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <string>
 #include <utility>
@@ -19,15 +19,14 @@ constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
 std::vector<Children> RecordsInFile(const std::string& path)
 {
     std::vector<Children> records;
-    TiXmlDocument document;
-    if (!document.LoadFile(path))
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str()))
         return records;
-    const TiXmlElement* list = document.RootElement()->FirstChildElement("OrderActives");
-    for (const TiXmlElement* r = list->FirstChildElement(); r; r = r->NextSiblingElement()) {
-        EXPECT_STREQ(r->Value(), "OrderActive");
+    for (const pugi::xml_node r : document.document_element().child("OrderActives").children()) {
+        EXPECT_STREQ(r.name(), "OrderActive");
         Children& children = records.emplace_back();
-        for (const TiXmlElement* c = r->FirstChildElement(); c; c = c->NextSiblingElement())
-            children.emplace_back(c->Value(), c->GetText() ? c->GetText() : "");
+        for (const pugi::xml_node c : r.children())
+            children.emplace_back(c.name(), c.text().get());
     }
     return records;
 }

@@ -5,7 +5,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -42,14 +42,13 @@ protected:
     std::vector<std::vector<std::string>> MailsInFile() const
     {
         std::vector<std::vector<std::string>> mails;
-        TiXmlDocument document;
-        if (!document.LoadFile(dir.File(kFile)))
+        pugi::xml_document document;
+        if (!document.load_file(dir.File(kFile).c_str()))
             return mails;
-        const TiXmlElement* list = document.RootElement()->FirstChildElement("Mails");
-        for (const TiXmlElement* m = list->FirstChildElement("Mail"); m; m = m->NextSiblingElement("Mail")) {
+        for (const pugi::xml_node m : document.document_element().child("Mails").children("Mail")) {
             auto& children = mails.emplace_back();
-            for (const TiXmlElement* c = m->FirstChildElement(); c; c = c->NextSiblingElement())
-                children.push_back(std::string(c->Value()) + "=" + (c->GetText() ? c->GetText() : ""));
+            for (const pugi::xml_node c : m.children())
+                children.push_back(std::string(c.name()) + "=" + c.text().get());
         }
         return mails;
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -238,6 +239,26 @@ TEST_F(GlobalizationTest, EnglishLeavesEveryWordAsItIs)
     Globalization::GetInstance().Load(true, "804", dir.Path());
     EXPECT_EQ(TranslateStatusText("Canceled buy"), "Canceled buy");
     EXPECT_EQ(TranslateColumnTitle("L1 BID"), "L1 BID");
+}
+
+TEST_F(GlobalizationTest, OverlongLinesAreSummedUpInOneLogLine)
+{
+    ScopedTimeZone zone("UTC0");
+    FakeClock clock; // 2026-03-05
+    std::u16string lines;
+    for (int i = 0; i < 500; ++i)
+        lines += u"text" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" = " + std::u16string(300, u'x')
+                 + u"\n";
+    lines += u"a_key_of_twenty_chars = y\nanother_key_too_long_here = z\n";
+    GetActionLog().Open(dir.Path());
+    EXPECT_EQ(LoadFile(Utf16LeBytes(lines)), 1);
+    GetActionLog().Close();
+    EXPECT_EQ(GetLangText("texta").size(), kLangTextMax);
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    const std::string summary = "2 keys longer than 19 characters skipped (first: a_key_of_twenty_chars), "
+                                "500 texts cut to 249 characters (first: texta)";
+    EXPECT_NE(log.find(summary), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 } // namespace

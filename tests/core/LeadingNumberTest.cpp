@@ -25,8 +25,9 @@ TEST(LeadingNumber, IntegersReadLikeAtoiAndSaturate)
     for (const IntCase& c : cases) {
         size_t used = 0;
         EXPECT_EQ(LeadingInt(c.text, &used), c.value) << c.text;
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(used, c.used) << c.text;
+        }
     }
 }
 

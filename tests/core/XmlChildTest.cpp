@@ -1,32 +1,35 @@
 #include "core/XmlChild.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
+
+#include <sstream>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> ChildNames(const TiXmlElement& parent)
+std::vector<std::string> ChildNames(const pugi::xml_node& parent)
 {
     std::vector<std::string> names;
-    for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement())
-        names.emplace_back(e->Value());
+    for (const pugi::xml_node e : parent.children())
+        names.emplace_back(e.name());
     return names;
 }
 
 TEST(XmlChild, SettingAnExistingChildReplacesItsTextInPlace)
 {
-    TiXmlElement parent("Mail");
-    SetChildText(&parent, "From", "a");
-    SetChildInt(&parent, "Flag", 1);
-    SetChildText(&parent, "To", "b");
-    TiXmlElement* flag = SetChildInt(&parent, "Flag", 6);
-    EXPECT_EQ(flag, parent.FirstChildElement("Flag"));
+    pugi::xml_document document;
+    const pugi::xml_node parent = document.append_child("Mail");
+    SetChildText(parent, "From", "a");
+    SetChildInt(parent, "Flag", 1);
+    SetChildText(parent, "To", "b");
+    const pugi::xml_node flag = SetChildInt(parent, "Flag", 6);
+    EXPECT_EQ(flag, parent.child("Flag"));
     EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"From", "Flag", "To"}));
-    EXPECT_EQ(GetChildText(&parent, "Flag"), "6");
-    EXPECT_EQ(flag->FirstChild(), flag->LastChild());
+    EXPECT_EQ(GetChildText(parent, "Flag"), "6");
+    EXPECT_EQ(flag.first_child(), flag.last_child());
 }
 
 TEST(XmlChild, NumbersAreWrittenAsTheJournalsHoldThem)
@@ -36,13 +39,14 @@ TEST(XmlChild, NumbersAreWrittenAsTheJournalsHoldThem)
         double value;
         const char* text;
     } cases[] = {{12.5, "12.500000"}, {-0.1, "-0.100000"}, {0, "0.000000"}, {1e20, "100000000000000000000.000000"}};
-    TiXmlElement parent("p");
+    pugi::xml_document document;
+    const pugi::xml_node parent = document.append_child("p");
     for (const auto& c : cases) {
-        SetChildDouble(&parent, "price", c.value);
-        EXPECT_EQ(GetChildText(&parent, "price"), c.text);
+        SetChildDouble(parent, "price", c.value);
+        EXPECT_EQ(GetChildText(parent, "price"), c.text);
     }
-    SetChildInt(&parent, "qty", -2147483647 - 1);
-    EXPECT_EQ(GetChildText(&parent, "qty"), "-2147483648");
+    SetChildInt(parent, "qty", -2147483647 - 1);
+    EXPECT_EQ(GetChildText(parent, "qty"), "-2147483648");
 }
 
 TEST(XmlChild, NumbersAreReadFromTheStartOfTheText)
@@ -56,40 +60,41 @@ TEST(XmlChild, NumbersAreReadFromTheStartOfTheText)
         {"42", 42, 42},      {"  -7xyz", -7, -7},  {" 3.25 ", 3, 3.25}, {"+5", 5, 5},
         {"abc", 0, 0},       {"", 0, 0},           {"12.500000", 12, 12.5},
     };
-    TiXmlElement parent("p");
+    pugi::xml_document document;
+    const pugi::xml_node parent = document.append_child("p");
     for (const auto& c : cases) {
-        SetChildText(&parent, "v", c.text);
-        EXPECT_EQ(GetChildLong(&parent, "v"), c.number) << c.text;
-        EXPECT_DOUBLE_EQ(GetChildDouble(&parent, "v"), c.real) << c.text;
+        SetChildText(parent, "v", c.text);
+        EXPECT_EQ(GetChildLong(parent, "v"), c.number) << c.text;
+        EXPECT_DOUBLE_EQ(GetChildDouble(parent, "v"), c.real) << c.text;
     }
 }
 
 TEST(XmlChild, AMissingParentOrChildReadsEmpty)
 {
-    TiXmlElement parent("p");
-    parent.LinkEndChild(new TiXmlElement("empty"));
-    EXPECT_EQ(GetChildText(nullptr, "v"), "");
-    EXPECT_EQ(GetChildLong(nullptr, "v"), 0);
-    EXPECT_EQ(GetChildDouble(&parent, "missing"), 0);
-    EXPECT_EQ(GetChildText(&parent, "empty"), "");
-    EXPECT_EQ(SetChildText(nullptr, "v", "x"), nullptr);
+    pugi::xml_document document;
+    const pugi::xml_node parent = document.append_child("p");
+    pugi::xml_node(parent).append_child("empty");
+    EXPECT_EQ(GetChildText(pugi::xml_node(), "v"), "");
+    EXPECT_EQ(GetChildLong(pugi::xml_node(), "v"), 0);
+    EXPECT_EQ(GetChildDouble(parent, "missing"), 0);
+    EXPECT_EQ(GetChildText(parent, "empty"), "");
+    EXPECT_FALSE(SetChildText(pugi::xml_node(), "v", "x"));
 }
 
 TEST(XmlChild, ControlCharactersAreDroppedSoTheFileStaysWellFormed)
 {
-    TiXmlDocument document;
-    auto* root = new TiXmlElement("r");
-    document.LinkEndChild(root);
+    pugi::xml_document document;
+    const pugi::xml_node root = document.append_child("r");
     SetChildText(root, "note", "a\x01" "b\tc\x1b" "d\x7f<&>");
     EXPECT_EQ(GetChildText(root, "note"), "ab\tcd<&>");
 
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    EXPECT_EQ(std::string(printer.CStr()).find("&#x01;"), std::string::npos);
-    TiXmlDocument reread;
-    reread.Parse(printer.CStr());
-    ASSERT_FALSE(reread.Error()) << reread.ErrorDesc();
-    EXPECT_EQ(GetChildText(reread.RootElement(), "note"), "ab\tcd<&>");
+    std::ostringstream printed;
+    document.save(printed);
+    EXPECT_EQ(printed.str().find("&#"), std::string::npos);
+    pugi::xml_document reread;
+    const pugi::xml_parse_result parsed = reread.load_string(printed.str().c_str());
+    ASSERT_TRUE(parsed) << parsed.description();
+    EXPECT_EQ(GetChildText(reread.document_element(), "note"), "ab\tcd<&>");
 }
 
 } // namespace

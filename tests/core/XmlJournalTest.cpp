@@ -3,11 +3,13 @@
 
 #include "core/ActionLog.h"
 #include "core/DBLogHelper.h"
+#include "core/XmlChild.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,16 +29,11 @@ protected:
     // OrderActive records in the file on disk; -1 when it cannot be read.
     int RecordsOnDisk(const std::string& file = kFile) const
     {
-        TiXmlDocument document;
-        if (!document.LoadFile(dir.File(file)))
+        pugi::xml_document document;
+        if (!document.load_file(dir.File(file).c_str()))
             return -1;
-        const TiXmlElement* list = document.RootElement() ? document.RootElement()->FirstChildElement("OrderActives")
-                                                          : nullptr;
-        int count = 0;
-        for (const TiXmlElement* e = list ? list->FirstChildElement("OrderActive") : nullptr; e;
-             e = e->NextSiblingElement("OrderActive"))
-            ++count;
-        return count;
+        const auto records = document.document_element().child("OrderActives").children("OrderActive");
+        return static_cast<int>(std::distance(records.begin(), records.end()));
     }
 
     void Append(DBLogHelper& journal, int orderId = 1)
@@ -202,14 +199,13 @@ TEST_F(XmlJournalTest, ASecondOpenKeepsTheSavedRecordsAndAppendsAfterThem)
     journal.Open(dir.Path());
     clock.AdvanceSeconds(1);
     Append(journal, 2);
-    TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(dir.File(kFile)));
-    const TiXmlElement* list = document.RootElement()->FirstChildElement("OrderActives");
-    const TiXmlElement* first = list->FirstChildElement("OrderActive");
-    ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->FirstChildElement("orderid")->GetText(), "1");
-    ASSERT_NE(first->NextSiblingElement("OrderActive"), nullptr);
-    EXPECT_STREQ(first->NextSiblingElement("OrderActive")->FirstChildElement("orderid")->GetText(), "2");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(dir.File(kFile).c_str()));
+    const pugi::xml_node first = document.document_element().child("OrderActives").child("OrderActive");
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(first.child("orderid").text().get(), "1");
+    ASSERT_TRUE(first.next_sibling("OrderActive"));
+    EXPECT_STREQ(first.next_sibling("OrderActive").child("orderid").text().get(), "2");
 }
 
 TEST_F(XmlJournalTest, PendingRecordsAreWrittenBeforeAReopenAndAtExit)
@@ -226,9 +222,9 @@ TEST_F(XmlJournalTest, PendingRecordsAreWrittenBeforeAReopenAndAtExit)
         Append(journal);
         EXPECT_EQ(next.ReadFile(kFile).find("<OrderActive>"), std::string::npos);
     }
-    TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(next.File(kFile)));
-    EXPECT_NE(document.RootElement()->FirstChildElement("OrderActives")->FirstChildElement("OrderActive"), nullptr);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(next.File(kFile).c_str()));
+    EXPECT_TRUE(document.document_element().child("OrderActives").child("OrderActive"));
 }
 
 TEST_F(XmlJournalTest, AFailedSaveKeepsTheRecordsForTheNextOne)
@@ -256,6 +252,78 @@ TEST_F(XmlJournalTest, SavesLeaveNoTemporaryFile)
     clock.AdvanceSeconds(1);
     Append(journal);
     EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+}
+
+TEST_F(XmlJournalTest, ADeeplyNestedFileIsMovedAsideWithoutRecursion)
+{
+    std::string deep = "<LogOrderActive><OrderActives>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    dir.WriteFile(kFile, deep);
+    RunOnSmallStack([&] {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        clock.AdvanceSeconds(1);
+        Append(journal);
+    });
+    EXPECT_EQ(dir.ReadFile(kFile + ".20260305140703.bad"), deep);
+    EXPECT_EQ(RecordsOnDisk(), 1);
+}
+
+TEST_F(XmlJournalTest, ADeclarationOfAnyTextDoesNotSpoilTheNextOpen)
+{
+    dir.WriteFile(kFile, "<?xml version=\"1.0\" encoding=\"&quot;?&gt;&lt;\" ?>"
+                         "<LogOrderActive><OrderActives/></LogOrderActive>");
+    for (int open = 0; open < 3; ++open) {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        clock.AdvanceSeconds(1);
+        Append(journal, open);
+    }
+    EXPECT_EQ(RecordsOnDisk(), 3);
+    EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+}
+
+TEST_F(XmlJournalTest, TextsReadBackAsWrittenOpenAfterOpen)
+{
+    const std::string note = "\xe9<b &amp; \xff\xfe>";
+    for (int open = 0; open < 3; ++open) {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        if (open == 0) {
+            OrderActiveEntry entry;
+            entry.note = note;
+            clock.AdvanceSeconds(1);
+            journal.Append(entry);
+        }
+        EXPECT_EQ(GetChildText(journal.FindSection("OrderActives").child("OrderActive"), "note"), note) << open;
+    }
+}
+
+TEST_F(XmlJournalTest, AFolderWhereTheFileShouldBeKeepsTheRecordsInMemory)
+{
+    std::filesystem::create_directory(dir.File(kFile));
+    GetActionLog().Open(dir.Path());
+    DBLogHelper journal;
+    EXPECT_EQ(journal.Open(dir.Path()), 1);
+    clock.AdvanceSeconds(1);
+    Append(journal);
+    GetActionLog().Close();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(kFile)));
+    EXPECT_TRUE(journal.FindSection("OrderActives").child("OrderActive"));
+    EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt")
+                  .find("Journal " + dir.File(kFile) + " cannot be used (not a plain file); records are kept in memory only"),
+              std::string::npos);
+}
+
+TEST_F(XmlJournalTest, AnOversizedFileIsMovedAside)
+{
+    dir.WriteFile(kFile, "<LogOrderActive><OrderActives>");
+    std::filesystem::resize_file(dir.File(kFile), XmlJournal::kMaxFileBytes + 1); // sparse
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    EXPECT_EQ(std::filesystem::file_size(dir.File(kFile + ".20260305140703.bad")), XmlJournal::kMaxFileBytes + 1);
+    EXPECT_EQ(RecordsOnDisk(), 0);
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "net/codec/CEncrypt.h"
 
+#include "core/DBHelper.h"
+#include "tests/support/TempProgramDir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <cctype>
 #include <cstring>
@@ -9,6 +15,35 @@
 #include <vector>
 
 namespace {
+
+std::string ShippedSettings()
+{
+    std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The rule of a settings file, read through the settings store.
+std::optional<ScrambleRule> RuleOf(const std::string& settings, std::string* error = nullptr)
+{
+    TempProgramDir dir;
+    dir.WriteFile("QelConfig.xml", settings);
+    if (DBHelper::GetInstance().Open(dir.Path()) != 1)
+        return std::nullopt;
+    return ReadScrambleRule(DBHelper::GetInstance(), error);
+}
+
+// Every test here scrambles with the rule of the shipped settings.
+class ShippedRule : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const std::optional<ScrambleRule> rule = RuleOf(ShippedSettings());
+        ASSERT_TRUE(rule.has_value());
+        CEncrypt::SetRule(rule);
+    }
+};
+const auto* const g_shippedRule = ::testing::AddGlobalTestEnvironment(new ShippedRule);
 
 using Bytes = std::vector<uint8_t>;
 
@@ -117,6 +152,78 @@ TEST(CEncrypt, AShortRememberedTextIsReadNoFurtherThanItsEnd)
     CEncrypt::UnscramblePasswordWide(cut.get(), out);
     EXPECT_EQ(std::string(out, 3), "abc");
     EXPECT_EQ(Restored(std::string()), "");
+}
+
+TEST(CEncrypt, TheRuleIsTheShippedSetting)
+{
+    const std::optional<ScrambleRule> rule = RuleOf(ShippedSettings());
+    ASSERT_TRUE(rule.has_value());
+    EXPECT_EQ(rule->seedBase, 33u);
+    EXPECT_EQ(rule->seedSpan, 94u);
+    EXPECT_EQ(rule->multiplier, 1103515245u);
+    EXPECT_EQ(rule->increment, 12345u);
+    EXPECT_EQ(rule->modulus, 2147483647u);
+    EXPECT_EQ(rule->offsetBase, 64u);
+    EXPECT_EQ(rule->offsetSpan, 63u);
+}
+
+TEST(CEncrypt, WithoutAUsableRuleNothingIsScrambled)
+{
+    const std::string shipped = ShippedSettings();
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = shipped;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct
+    {
+        std::string settings;
+        const char* error;
+    } cases[] = {
+        {with("<SeedBase>33</SeedBase>", ""), "Scrambler/SeedBase is not a number: \"\""},
+        {with("<Modulus>2147483647</Modulus>", "<Modulus>2147483647x</Modulus>"), "Scrambler/Modulus is not a number"},
+        {with("<Multiplier>1103515245</Multiplier>", "<Multiplier>4294967296</Multiplier>"), "Multiplier is not"},
+        {with("<SeedSpan>94</SeedSpan>", "<SeedSpan>0</SeedSpan>"), "Scrambler: a span or the modulus is 0"},
+        {with("<SeedBase>33</SeedBase>", "<SeedBase>0</SeedBase>"), "the seed would not always be a byte other than 0"},
+        {with("<SeedBase>33</SeedBase>", "<SeedBase>163</SeedBase>"), "the seed would not always be a byte"},
+        {with("<OffsetBase>64</OffsetBase>", "<OffsetBase>194</OffsetBase>"), "an offset could be more than 255"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(RuleOf(c.settings, &error).has_value()) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // The settings in force hold no usable rule: the scramblers read them and give nothing.
+    ASSERT_FALSE(RuleOf(cases[0].settings).has_value());
+    CEncrypt::SetRule(std::nullopt);
+    char form[CEncrypt::kScrambledSize];
+    EXPECT_EQ(CEncrypt::ScramblePassword("secret", form), 0);
+    EXPECT_EQ(std::string(form, sizeof form), std::string(20, '\0'));
+    EXPECT_FALSE(CEncrypt::CanSendPassword("secret"));
+    // Once the settings hold the rule again, the next scramble reads it.
+    ASSERT_TRUE(RuleOf(shipped).has_value());
+    EXPECT_EQ(CEncrypt::ScramblePassword("secret", form), 1);
+    EXPECT_EQ(static_cast<uint8_t>(form[0]), 0x73);
+}
+
+TEST(CEncrypt, PasswordsThatWouldLoseACharacterCannotBeSent)
+{
+    int refused = 0;
+    for (int b = 1; b < 256; ++b) {
+        for (size_t at = 0; at < 18; ++at) {
+            const std::string password = std::string(at, 'a') + static_cast<char>(b);
+            const std::string form = Scrambled(password.c_str());
+            const bool whole = std::strlen(form.c_str()) == 19u;
+            EXPECT_EQ(CEncrypt::CanSendPassword(password.c_str()), whole) << b << " at " << at;
+            if (b < 128) {
+                EXPECT_TRUE(whole) << b << " at " << at; // ASCII always goes through
+            }
+            refused += whole ? 0 : 1;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(CEncrypt::CanSendPassword(""));
+    EXPECT_TRUE(CEncrypt::CanSendPassword("P\xc3\xa4ss")); // "Päss": none of its bytes scrambles to 0 here
 }
 
 } // namespace

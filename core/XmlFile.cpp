@@ -1,0 +1,305 @@
+#include "core/XmlFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+XmlLoadResult Failure(XmlLoadStatus status, std::string description)
+{
+    XmlLoadResult result;
+    result.status = status;
+    result.description = std::move(description);
+    return result;
+}
+
+std::string SystemError(int error)
+{
+    return std::strerror(error);
+}
+
+class StringWriter final : public pugi::xml_writer
+{
+public:
+    explicit StringWriter(std::string& text) : m_text(text) {}
+    void write(const void* data, size_t size) override { m_text.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_text;
+};
+
+// The file a path finally names, following symbolic links (at most 40, as the system does).
+bool ResolveLinks(const std::string& path, std::string& target, std::string& error)
+{
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string link(4096, '\0');
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            error = "cannot read the link " + target;
+            return false;
+        }
+        link.resize(static_cast<size_t>(length));
+        if (link.front() != '/') {
+            const size_t slash = target.rfind('/');
+            link = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+        target = link;
+    }
+    error = "too many levels of symbolic links at " + path;
+    return false;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncDirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The form the writer gives a comment: a '-' before another '-' or at the end is
+// followed by a blank, as XML allows no "--" inside a comment. Loading gives comments
+// this form at once, so that saving never changes them again.
+void NormalizeComments(pugi::xml_node node)
+{
+    struct Walker final : pugi::xml_tree_walker
+    {
+        bool for_each(pugi::xml_node& n) override
+        {
+            if (n.type() != pugi::node_comment)
+                return true;
+            const std::string value = n.value();
+            std::string written;
+            for (size_t i = 0; i < value.size(); ++i) {
+                written += value[i];
+                if (value[i] == '-' && (i + 1 == value.size() || value[i + 1] == '-'))
+                    written += ' ';
+            }
+            if (written != value)
+                n.set_value(written.c_str());
+            return true;
+        }
+    } walker;
+    node.traverse(walker);
+}
+
+} // namespace
+
+int XmlElementDepth(const pugi::xml_node& node)
+{
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_element)
+            deepest = std::max(deepest, depth + 1);
+        if (current.first_child()) {
+            current = current.first_child();
+            ++depth;
+            continue;
+        }
+        while (current && !current.next_sibling() && current != node) {
+            current = current.parent();
+            --depth;
+        }
+        if (!current || current == node)
+            break;
+        current = current.next_sibling();
+    }
+    return deepest;
+}
+
+XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size_t size, const XmlLimits& limits)
+{
+    document.reset();
+    if (size > limits.maxBytes)
+        return Failure(XmlLoadStatus::TooLarge, "file of " + std::to_string(size) + " bytes, more than the "
+                                                    + std::to_string(limits.maxBytes) + " allowed");
+    pugi::xml_parse_result parsed;
+    try {
+        parsed = document.load_buffer(data, size, kXmlParseFlags, pugi::encoding_auto);
+    } catch (const std::bad_alloc&) {
+        document.reset();
+        return Failure(XmlLoadStatus::OutOfMemory, "out of memory");
+    }
+    if (parsed.status == pugi::status_out_of_memory) {
+        document.reset();
+        return Failure(XmlLoadStatus::OutOfMemory, "out of memory");
+    }
+    // A file of only comments (or nothing) loads; the caller decides what a missing root means.
+    if (!parsed && parsed.status != pugi::status_no_document_element) {
+        document.reset();
+        XmlLoadResult result = Failure(XmlLoadStatus::Malformed, parsed.description());
+        const auto* bytes = static_cast<const char*>(data);
+        const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0)), size);
+        result.row = 1;
+        result.column = 1;
+        for (size_t i = 0; i < end; ++i) {
+            if (bytes[i] == '\n') {
+                ++result.row;
+                result.column = 1;
+            } else {
+                ++result.column;
+            }
+        }
+        return result;
+    }
+    if (XmlElementDepth(document) > limits.maxDepth) {
+        document.reset();
+        return Failure(XmlLoadStatus::TooDeep,
+                       "elements nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    }
+    NormalizeComments(document);
+    return {};
+}
+
+XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path, const XmlLimits& limits)
+{
+    document.reset();
+    // Non-blocking, so that a pipe put where the file should be cannot hold the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        return Failure(error == ENOENT ? XmlLoadStatus::Missing : XmlLoadStatus::Unreadable, SystemError(error));
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Failure(XmlLoadStatus::NotAFile, "not a plain file");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > limits.maxBytes) {
+        ::close(fd);
+        return Failure(XmlLoadStatus::TooLarge, "file of " + std::to_string(st.st_size) + " bytes, more than the "
+                                                    + std::to_string(limits.maxBytes) + " allowed");
+    }
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return Failure(XmlLoadStatus::OutOfMemory, "out of memory");
+    }
+    // The file may have changed size since fstat: read what is there, up to one byte
+    // more than the limit allows.
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > limits.maxBytes)
+                break;
+            try {
+                bytes.resize(std::min(limits.maxBytes + 1, std::max<size_t>(used * 2, 4096)));
+            } catch (const std::bad_alloc&) {
+                ::close(fd);
+                return Failure(XmlLoadStatus::OutOfMemory, "out of memory");
+            }
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Failure(XmlLoadStatus::Unreadable, SystemError(error));
+        }
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return LoadXmlBuffer(document, bytes.data(), used, limits);
+}
+
+bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
+                 int maxDepth, std::string* error)
+{
+    const auto fail = [&](std::string reason) {
+        if (error)
+            *error = std::move(reason);
+        return false;
+    };
+
+    std::string text;
+    try {
+        text = declaration;
+        text += '\n';
+        StringWriter writer(text);
+        document.save(writer, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+        // What is written must load again; a document that would not is not written.
+        pugi::xml_document check;
+        const XmlLoadResult reread = LoadXmlBuffer(check, text.data(), text.size(), {text.size(), maxDepth});
+        if (!reread.Ok())
+            return fail("the document would not load again: " + reread.description);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
+
+    std::string target;
+    std::string why;
+    if (!ResolveLinks(path, target, why))
+        return fail(why);
+    mode_t mode = 0644;
+    struct stat old{};
+    if (::stat(target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            return fail(target + " is not a plain file");
+        // A read-only file is the user's way of keeping it as it is.
+        if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return fail(target + " is read-only");
+        mode = old.st_mode & 07777;
+    }
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return fail("cannot create a file beside " + target + ": " + SystemError(errno));
+    bool ok = WriteAll(fd, text);
+    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail("cannot write " + target + ": " + SystemError(writeError));
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot replace " + target + ": " + SystemError(renameError));
+    }
+    SyncDirectoryOf(target);
+    return true;
+}
+
+std::string XmlElementText(const pugi::xml_node& element)
+{
+    const pugi::xml_node first = element.first_child();
+    if (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)
+        return first.value();
+    return {};
+}

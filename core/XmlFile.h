@@ -1,0 +1,72 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <string>
+
+// Loading and saving the program's XML files (settings, copy file, journals, column
+// layouts). The files are small and a few levels deep; anything far beyond that is
+// refused before it can exhaust memory, so a hostile file costs a message, never the
+// program.
+
+// How the program's XML files are parsed: comments are kept (an administrator's notes
+// survive a save); the declaration is dropped, as every save writes its own; line ends
+// inside values and a value of blanks only are kept as they are, so that a value
+// reads back exactly as it was written.
+inline constexpr unsigned kXmlParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
+                                           | pugi::parse_comments | pugi::parse_ws_pcdata_single;
+
+// Limits of what the program's XML files may be.
+struct XmlLimits
+{
+    size_t maxBytes;
+    int maxDepth; // element levels, the root being level 1
+};
+
+enum class XmlLoadStatus
+{
+    Ok,
+    Missing,     // no such file
+    NotAFile,    // a directory or something else that is not a plain file
+    Unreadable,  // it exists but cannot be read
+    TooLarge,    // more than maxBytes
+    Malformed,   // not well-formed
+    TooDeep,     // elements nested deeper than maxDepth
+    OutOfMemory,
+};
+
+struct XmlLoadResult
+{
+    XmlLoadStatus status = XmlLoadStatus::Ok;
+    std::string description; // what went wrong, for the log
+    int row = 0;             // where, for a malformed file (1-based; 0 when not known)
+    int column = 0;
+
+    bool Ok() const { return status == XmlLoadStatus::Ok; }
+};
+
+// Replaces `document` with the file's content. On failure the document is left empty.
+XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path, const XmlLimits& limits);
+// The same from bytes in memory (the fuzz targets and the save check).
+XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size_t size, const XmlLimits& limits);
+
+// Element levels of the deepest element below `node` (0 for a node without elements).
+int XmlElementDepth(const pugi::xml_node& node);
+
+// Writes `declaration` (a whole "<?xml ... ?>" line) and the document, indented by four
+// blanks, to a temporary file beside the file `path` names and renames it over that
+// file, so that a crash or a full disk never leaves a broken file. When `path` is a
+// symbolic link the file it points to is replaced and the link stays. The file keeps
+// its permissions. Before anything is written the text is parsed back: a document that
+// would not load again (malformed, or deeper than maxDepth) is not written. Size is not
+// checked: records held in memory are better on the disk, even in a file too large
+// to be read back, than lost. A file that exists but may not be written
+// (read-only) is left as it is. On failure nothing changes on the disk, the function
+// returns false and `error` (when given) says why.
+bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
+                 int maxDepth, std::string* error = nullptr);
+
+// The text of an element as a value: its first child when that is a text or CDATA
+// node, else empty.
+std::string XmlElementText(const pugi::xml_node& element);

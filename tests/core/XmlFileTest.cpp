@@ -1,0 +1,211 @@
+#include "core/XmlFile.h"
+
+#include "tests/support/SmallStack.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr XmlLimits kLimits{4096, 32};
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+
+std::string Nested(int depth, const std::string& inner = "x")
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+std::string Repeated(const std::string& part, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+struct LoadCase
+{
+    const char* name;
+    std::string text;
+    XmlLoadStatus status;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XmlFileLoad : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(XmlFileLoad, RefusesWhatIsNoFileOfOurs)
+{
+    const LoadCase& c = GetParam();
+    RunOnSmallStack([&] {
+        pugi::xml_document document;
+        const XmlLoadResult result = LoadXmlBuffer(document, c.text.data(), c.text.size(), {1u << 24, 32});
+        EXPECT_EQ(result.status, c.status) << result.description;
+        if (!result.Ok()) {
+            EXPECT_FALSE(document.first_child());
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlFileLoad,
+    ::testing::Values(
+        LoadCase{"ThirtyTwoLevels", Nested(32), XmlLoadStatus::Ok},
+        LoadCase{"ThirtyThreeLevels", Nested(33), XmlLoadStatus::TooDeep},
+        // Closing marks inside texts, comments and attribute values close nothing.
+        LoadCase{"MarksInTextsCloseNothing", "<r>" + Repeated("<a>/>", 40000), XmlLoadStatus::Malformed},
+        LoadCase{"MarksInTextsOfAClosedFile", "<r>" + Repeated("<a>/>", 40000) + Repeated("</a>", 40000) + "</r>",
+                 XmlLoadStatus::TooDeep},
+        LoadCase{"MarksInCommentsAndValues",
+                 "<r>" + Repeated("<a v=\"/>\"><!-- </a> -->", 5000) + Repeated("</a>", 5000) + "</r>",
+                 XmlLoadStatus::TooDeep},
+        LoadCase{"OpenTagsOnly", Repeated("<a>", 100000), XmlLoadStatus::Malformed},
+        LoadCase{"CommentsOnly", "<!-- nothing -->", XmlLoadStatus::Ok},
+        LoadCase{"Broken", "<r><a></r>", XmlLoadStatus::Malformed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlFile, AMalformedFileSaysWhere)
+{
+    const std::string text = "<r>\n  <a>\n  </b>\n</r>";
+    pugi::xml_document document;
+    const XmlLoadResult result = LoadXmlBuffer(document, text.data(), text.size(), kLimits);
+    EXPECT_EQ(result.status, XmlLoadStatus::Malformed);
+    EXPECT_EQ(result.row, 3);
+    EXPECT_FALSE(result.description.empty());
+}
+
+TEST(XmlFile, WhatIsNotAPlainFileOrTooLargeIsNotRead)
+{
+    TempProgramDir dir;
+    pugi::xml_document document;
+    EXPECT_EQ(LoadXmlFile(document, dir.File("none.xml"), kLimits).status, XmlLoadStatus::Missing);
+    std::filesystem::create_directory(dir.File("folder.xml"));
+    EXPECT_EQ(LoadXmlFile(document, dir.File("folder.xml"), kLimits).status, XmlLoadStatus::NotAFile);
+    ASSERT_EQ(mkfifo(dir.File("pipe.xml").c_str(), 0600), 0);
+    EXPECT_EQ(LoadXmlFile(document, dir.File("pipe.xml"), kLimits).status, XmlLoadStatus::NotAFile);
+
+    dir.WriteFile("large.xml", "<r>" + std::string(kLimits.maxBytes, ' ') + "</r>");
+    EXPECT_EQ(LoadXmlFile(document, dir.File("large.xml"), kLimits).status, XmlLoadStatus::TooLarge);
+    dir.WriteFile("fits.xml", "<r>" + std::string(kLimits.maxBytes - 7, ' ') + "</r>");
+    EXPECT_EQ(LoadXmlFile(document, dir.File("fits.xml"), kLimits).status, XmlLoadStatus::Ok);
+}
+
+TEST(XmlFile, ASaveWritesItsOwnDeclarationAndEveryValueReadsBack)
+{
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", "<?xml version=\"1.0\" encoding=\"&quot;?&gt;&lt;\" ?>\n"
+                           "<r><v>\xe9&lt;b</v><c>a&#1;b\rc</c><w at=\"x&quot;&#10;y\"/><!-- note --><!--a--b---></r>");
+    pugi::xml_document document;
+    ASSERT_TRUE(LoadXmlFile(document, dir.File("a.xml"), kLimits).Ok());
+    std::string first;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits.maxDepth));
+        if (round == 0)
+            first = dir.ReadFile("a.xml");
+        EXPECT_EQ(dir.ReadFile("a.xml"), first) << round; // a save changes nothing it read
+        ASSERT_TRUE(LoadXmlFile(document, dir.File("a.xml"), kLimits).Ok()) << round;
+        const pugi::xml_node root = document.document_element();
+        EXPECT_STREQ(root.child("v").text().get(), "\xe9<b") << round;
+        EXPECT_STREQ(root.child("c").text().get(), "a\x01" "b\rc") << round;
+        EXPECT_STREQ(root.child("w").attribute("at").value(), "x\"\ny") << round;
+    }
+    EXPECT_EQ(dir.ReadFile("a.xml").rfind(std::string(kDeclaration) + "\n<r>", 0), 0u);
+    EXPECT_NE(dir.ReadFile("a.xml").find("<!-- note -->"), std::string::npos);
+}
+
+TEST(XmlFile, ADocumentThatWouldNotLoadAgainIsNotWritten)
+{
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", "<r/>");
+    pugi::xml_document document;
+    document.append_child("r").append_child("bad name"); // printed as an element with a broken attribute
+    std::string error;
+    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits.maxDepth, &error));
+    EXPECT_NE(error.find("would not load again"), std::string::npos) << error;
+
+    pugi::xml_document deep;
+    pugi::xml_node node = deep.append_child("r");
+    for (int i = 0; i < 40; ++i)
+        node = node.append_child("a");
+    EXPECT_FALSE(SaveXmlFile(deep, dir.File("a.xml"), kDeclaration, kLimits.maxDepth));
+    EXPECT_EQ(dir.ReadFile("a.xml"), "<r/>");
+}
+
+TEST(XmlFile, AReadOnlyFileIsLeftAsItIs)
+{
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", "<r/>");
+    chmod(dir.File("a.xml").c_str(), 0444);
+    pugi::xml_document document;
+    document.append_child("s");
+    std::string error;
+    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits.maxDepth, &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(dir.ReadFile("a.xml"), "<r/>");
+    chmod(dir.File("a.xml").c_str(), 0644);
+}
+
+TEST(XmlFile, ASaveThroughALinkReplacesTheFileItPointsTo)
+{
+    TempProgramDir dir;
+    dir.WriteFile("real/a.xml", "<r/>");
+    ASSERT_EQ(symlink("real/a.xml", dir.File("link.xml").c_str()), 0);
+    ASSERT_EQ(symlink("link.xml", dir.File("link2.xml").c_str()), 0);
+    pugi::xml_document document;
+    document.append_child("s");
+    ASSERT_TRUE(SaveXmlFile(document, dir.File("link2.xml"), kDeclaration, kLimits.maxDepth));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.xml")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link2.xml")));
+    EXPECT_EQ(dir.ReadFile("real/a.xml"), std::string(kDeclaration) + "\n<s />\n");
+}
+
+// The parser's memory, made to run out after a few small blocks.
+class ScopedParserMemoryLimit
+{
+public:
+    ScopedParserMemoryLimit()
+    {
+        s_left = 4;
+        pugi::set_memory_management_functions(&Allocate, &std::free);
+    }
+    ~ScopedParserMemoryLimit() { pugi::set_memory_management_functions(&std::malloc, &std::free); }
+
+private:
+    static void* Allocate(size_t size) { return s_left-- > 0 ? std::malloc(size) : nullptr; }
+    static inline int s_left = 0;
+};
+
+TEST(XmlFile, RunningOutOfMemoryIsReportedNotThrown)
+{
+    const std::string text = "<r>" + Repeated("<a>1</a>", 20000) + "</r>";
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", text);
+    pugi::xml_document document;
+    XmlLoadResult result;
+    {
+        ScopedParserMemoryLimit limit;
+        result = LoadXmlFile(document, dir.File("a.xml"), {1u << 20, 32});
+    }
+    EXPECT_EQ(result.status, XmlLoadStatus::OutOfMemory);
+    EXPECT_EQ(result.description, "out of memory");
+    EXPECT_TRUE(LoadXmlFile(document, dir.File("a.xml"), {1u << 20, 32}).Ok());
+}
+
+} // namespace

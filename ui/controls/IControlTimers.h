@@ -1,0 +1,28 @@
+#pragma once
+
+// Timers of the small controls, numbered per control as the controls number them.
+// Qt's timers by default; tests put in a clock of their own and drive it.
+
+class ITimerClient
+{
+public:
+    virtual void OnTimer(int id) = 0;
+
+protected:
+    ~ITimerClient() = default;
+};
+
+class IControlTimers
+{
+public:
+    virtual ~IControlTimers() = default;
+    // Starts the client's timer `id` to fire every periodMs; a running one restarts.
+    virtual void SetTimer(ITimerClient& client, int id, int periodMs) = 0;
+    // Stops the timer; one that is not running is left alone.
+    virtual void KillTimer(ITimerClient& client, int id) = 0;
+};
+
+// The timers in use.
+IControlTimers& ControlTimers();
+// Replaces the timers (tests); null restores Qt's.
+void SetControlTimers(IControlTimers* timers);

@@ -1,0 +1,31 @@
+#include "ui/sheet/CSheetView.h"
+
+#include "ui/sheet/CSheetFrame.h"
+
+CSheetView::CSheetView(QWidget* parent) : QWidget(parent)
+{
+}
+
+CSheetFrame* CSheetView::GetSheetFrame() const
+{
+    return qobject_cast<CSheetFrame*>(parentWidget());
+}
+
+QScrollBar* CSheetView::GetScrollBarCtrl(Qt::Orientation orientation) const
+{
+    const CSheetFrame* frame = GetSheetFrame();
+    return frame ? frame->GetScrollBar(orientation) : nullptr;
+}
+
+void CSheetView::OnChangedTab(int)
+{
+}
+
+bool CSheetView::OnCommand(int)
+{
+    return false;
+}
+
+void CSheetView::OnScroll(Qt::Orientation, int, int, QScrollBar*)
+{
+}

@@ -1,6 +1,7 @@
 #include "ui/controls/CScrollBarCorner.h"
 #include "ui/controls/CScrollBarST.h"
 #include "ui/UIResources.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "tests/ui/ScrollHostFake.h"
 
 #include <QApplication>
@@ -8,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace {
 
-// A bar whose repeat timers run on a clock the test moves.
+// A bar whose mouse handlers the test calls directly.
 class TimedBar : public CScrollBarST
 {
 public:
@@ -20,46 +20,6 @@ public:
     using CScrollBarST::OnLButtonUp;
     using CScrollBarST::OnMouseLeave;
     using CScrollBarST::OnMouseMove;
-
-    // Moves the clock, firing every timer that falls due on the way, in time order.
-    void Advance(int ms)
-    {
-        const int64_t end = now + ms;
-        for (;;) {
-            auto next = timers.end();
-            for (auto it = timers.begin(); it != timers.end(); ++it) {
-                if (it->second.due <= end && (next == timers.end() || it->second.due < next->second.due))
-                    next = it;
-            }
-            if (next == timers.end())
-                break;
-            now = next->second.due;
-            next->second.due += next->second.period;
-            OnTimer(next->first);
-        }
-        now = end;
-    }
-
-    std::map<int, int> Running() const
-    {
-        std::map<int, int> running;
-        for (const auto& [id, timer] : timers)
-            running[id] = timer.period;
-        return running;
-    }
-
-protected:
-    void SetTimer(int id, int ms) override { timers[id] = {now + ms, ms}; }
-    void KillTimer(int id) override { timers.erase(id); }
-
-private:
-    struct Timer
-    {
-        int64_t due;
-        int period;
-    };
-    int64_t now = 0;
-    std::map<int, Timer> timers;
 };
 
 class CScrollBarSTTest : public ::testing::Test
@@ -76,6 +36,7 @@ protected:
 
     std::vector<std::pair<int, int>>& Sent() { return host.codes[SB_VERT]; }
 
+    FakeControlTimers timers;
     ScrollHostFake host;
     TimedBar bar;
 };
@@ -156,24 +117,25 @@ TEST_F(CScrollBarSTTest, AHeldArrowRepeatsAfterAPauseWhileTheCursorStaysOnIt)
     bar.OnLButtonDown(QPoint(8, 5));
     EXPECT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].first, SB_LINEUP);
-    bar.Advance(499);
+    timers.AdvanceMs(499);
     EXPECT_EQ(Sent().size(), 1u);
-    bar.Advance(1); // 500 ms: the first repeat, then every 100 ms
+    timers.AdvanceMs(1); // 500 ms: the first repeat, then every 100 ms
     EXPECT_EQ(Sent().size(), 2u);
-    EXPECT_EQ(bar.Running(), (std::map<int, int>{{CScrollBarST::kRepeatTimer, 100}}));
-    bar.Advance(200);
+    EXPECT_TRUE(timers.IsRunning(CScrollBarST::kRepeatTimer));
+    EXPECT_FALSE(timers.IsRunning(CScrollBarST::kFirstDelayTimer));
+    timers.AdvanceMs(200);
     EXPECT_EQ(Sent().size(), 4u);
 
     bar.OnMouseMove(QPoint(8, 100)); // off the arrow: paused, timer still running
-    bar.Advance(300);
+    timers.AdvanceMs(300);
     EXPECT_EQ(Sent().size(), 4u);
     bar.OnMouseMove(QPoint(8, 3)); // back on it: resumes without a new delay
-    bar.Advance(100);
+    timers.AdvanceMs(100);
     EXPECT_EQ(Sent().size(), 5u);
 
     bar.OnLButtonUp();
-    EXPECT_TRUE(bar.Running().empty());
-    bar.Advance(1000);
+    EXPECT_FALSE(timers.IsRunning(CScrollBarST::kRepeatTimer));
+    timers.AdvanceMs(1000);
     EXPECT_EQ(Sent().size(), 5u); // and no end-of-scroll code
     for (const auto& sent : Sent())
         EXPECT_EQ(sent.first, SB_LINEUP);
@@ -182,9 +144,10 @@ TEST_F(CScrollBarSTTest, AHeldArrowRepeatsAfterAPauseWhileTheCursorStaysOnIt)
 TEST_F(CScrollBarSTTest, ReleasedBeforeTheFirstDelayStopsTheDelayTimer)
 {
     bar.OnLButtonDown(QPoint(8, 200)); // track after the thumb
-    EXPECT_EQ(bar.Running(), (std::map<int, int>{{CScrollBarST::kFirstDelayTimer, 500}}));
+    EXPECT_TRUE(timers.IsRunning(CScrollBarST::kFirstDelayTimer));
     bar.OnLButtonUp();
-    EXPECT_TRUE(bar.Running().empty());
+    EXPECT_FALSE(timers.IsRunning(CScrollBarST::kFirstDelayTimer));
+    timers.AdvanceMs(1000);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].first, SB_PAGEDOWN);
 }
@@ -193,7 +156,7 @@ TEST_F(CScrollBarSTTest, DraggingTheThumbTracksClampedPositions)
 {
     bar.OnLButtonDown(QPoint(8, 120));
     EXPECT_TRUE(Sent().empty());
-    EXPECT_TRUE(bar.Running().empty());
+    EXPECT_FALSE(timers.IsRunning(CScrollBarST::kFirstDelayTimer));
     bar.OnMouseMove(QPoint(8, 140)); // 20 pixels at 2 pixels a unit
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0], std::make_pair(SB_THUMBTRACK, 60));

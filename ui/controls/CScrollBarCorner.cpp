@@ -1,8 +1,9 @@
 #include "ui/controls/CScrollBarCorner.h"
 
+#include "ui/SystemMetrics.h"
+
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 
 namespace {
 
@@ -21,7 +22,7 @@ bool CScrollBarCorner::Create(QWidget* host)
         return false;
     m_pHost = host;
     setParent(host);
-    const int extent = host->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, host);
+    const int extent = ScrollBarExtent(host);
     const QRect area = host->rect();
     setGeometry(area.right() + 1 - extent, area.bottom() + 1 - extent, extent, extent);
     show();

@@ -1,23 +1,13 @@
 #include "ui/controls/CScrollBarST.h"
 
 #include "ui/controls/IScrollBarHost.h"
+#include "ui/SystemMetrics.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 
 #include <algorithm>
-
-namespace {
-
-// The system's scroll-bar thickness, which the custom bars take over.
-int BarExtent(const QWidget* widget)
-{
-    return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
-}
-
-} // namespace
 
 void TileBlt(QPainter& painter, const QRect& target, const QPixmap& source, const QRect& sourceRect)
 {
@@ -37,7 +27,11 @@ CScrollBarST::CScrollBarST()
     setMouseTracking(true);
 }
 
-CScrollBarST::~CScrollBarST() = default;
+CScrollBarST::~CScrollBarST()
+{
+    ControlTimers().KillTimer(*this, kFirstDelayTimer);
+    ControlTimers().KillTimer(*this, kRepeatTimer);
+}
 
 bool CScrollBarST::Create(QWidget* host, int bar)
 {
@@ -49,7 +43,7 @@ bool CScrollBarST::Create(QWidget* host, int bar)
     m_nBar = bar;
     setParent(host);
     const QRect area = host->rect();
-    const int extent = BarExtent(host);
+    const int extent = ScrollBarExtent(host);
     if (IsVertical())
         setGeometry(area.right() + 1 - extent, area.top(), extent, area.height());
     else
@@ -302,7 +296,7 @@ void CScrollBarST::OnLButtonDown(QPoint point)
         return;
     m_nPressed = part;
     SendScroll(part);
-    SetTimer(kFirstDelayTimer, kFirstDelayMs);
+    ControlTimers().SetTimer(*this, kFirstDelayTimer, kFirstDelayMs);
     m_bOutside = false;
 }
 
@@ -310,10 +304,10 @@ void CScrollBarST::OnLButtonUp()
 {
     if (m_nPressed != None) {
         if (m_bRepeating) {
-            KillTimer(kRepeatTimer);
+            ControlTimers().KillTimer(*this, kRepeatTimer);
             m_bRepeating = false;
         } else {
-            KillTimer(kFirstDelayTimer);
+            ControlTimers().KillTimer(*this, kFirstDelayTimer);
         }
     }
     m_nPressed = None;
@@ -323,8 +317,8 @@ void CScrollBarST::OnTimer(int id)
 {
     if (id == kFirstDelayTimer) {
         m_bRepeating = true;
-        KillTimer(kFirstDelayTimer);
-        SetTimer(kRepeatTimer, kRepeatMs);
+        ControlTimers().KillTimer(*this, kFirstDelayTimer);
+        ControlTimers().SetTimer(*this, kRepeatTimer, kRepeatMs);
         id = kRepeatTimer;
     }
     if (id == kRepeatTimer && !m_bOutside && m_nPressed != None && m_nPressed != Thumb)
@@ -360,28 +354,4 @@ void CScrollBarST::OnMouseLeave()
     m_bTracking = false;
     m_nHover = None;
     update();
-}
-
-void CScrollBarST::SetTimer(int id, int ms)
-{
-    int& timer = m_qtTimers[id == kRepeatTimer ? 1 : 0];
-    if (timer)
-        killTimer(timer);
-    timer = startTimer(ms);
-}
-
-void CScrollBarST::KillTimer(int id)
-{
-    int& timer = m_qtTimers[id == kRepeatTimer ? 1 : 0];
-    if (timer)
-        killTimer(timer);
-    timer = 0;
-}
-
-void CScrollBarST::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_qtTimers[0])
-        OnTimer(kFirstDelayTimer);
-    else if (event->timerId() == m_qtTimers[1])
-        OnTimer(kRepeatTimer);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/IControlTimers.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -16,7 +18,7 @@ class QPixmap;
 //
 // A held arrow or track part scrolls once at the press, once more after 500 ms and then
 // every 100 ms while the cursor stays on it.
-class CScrollBarST : public QWidget
+class CScrollBarST : public QWidget, public ITimerClient
 {
     Q_OBJECT
 
@@ -55,13 +57,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
-    // The repeat timers by their ids; a test replaces them to drive the repeat itself.
-    virtual void SetTimer(int id, int ms);
-    virtual void KillTimer(int id);
-    void OnTimer(int id);
+public:
+    // The first-delay and repeat timers (through the control timers).
+    void OnTimer(int id) override;
 
+protected:
     void OnLButtonDown(QPoint point);
     void OnLButtonUp();
     void OnMouseMove(QPoint point);
@@ -101,7 +102,6 @@ private:
     int m_nHover = None;
     QPoint m_ptDragStart;
     const QPixmap* m_hSkin = nullptr;
-    int m_qtTimers[2] = {0, 0}; // Qt timer ids of the first-delay and repeat timers
 };
 
 // Copies the top-left part of `source` (as much as fits) over `target` in rows and

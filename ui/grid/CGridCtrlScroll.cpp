@@ -4,20 +4,14 @@
 
 #include "ui/grid/CGridCtrl.h"
 
+#include "ui/SystemMetrics.h"
 #include "ui/grid/GridCtrl_p.h"
 
 #include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
 
 namespace {
-
-// The system's scroll-bar thickness.
-int BarExtent(const QWidget* widget)
-{
-    return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
-}
 
 // Bars narrower or shorter than this are not shown.
 constexpr int kMinCustomBarLength = 24;
@@ -105,7 +99,7 @@ void CGridCtrl::ResetScrollBars()
     d->vScrollMax = 0;
     if (visible.width() > 0 && visible.height() > 0) {
         // A bar over the grid's own area takes its room from the other direction.
-        const int extent = BarExtent(this);
+        const int extent = ScrollBarExtent(this);
         if (visible.height() < scrolledHeight && !ExternalBar(SB_VERT))
             visible.rwidth() -= extent;
         if (visible.width() < scrolledWidth && !ExternalBar(SB_HORZ))
@@ -192,7 +186,7 @@ void CGridCtrl::LayoutScrollBars()
     if (!d->customScrollBars || !d->customVBar)
         return;
     const QRect client = viewport()->geometry();
-    const int extent = BarExtent(this);
+    const int extent = ScrollBarExtent(this);
     const bool vertical = d->barState & kVertBarShown;
     const bool horizontal = d->barState & kHorzBarShown;
     const int right = client.x() + client.width();

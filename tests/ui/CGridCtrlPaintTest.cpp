@@ -3,6 +3,7 @@
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridDefaultCell.h"
+#include "ui/grid/GridGlyphText.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <QApplication>
@@ -244,6 +245,62 @@ TEST_F(CGridCtrlRenderTest, TheSortColumnsHeaderShowsAnArrow)
     EXPECT_GT(arrowPixels(), 4);
     grid.SetSortColumn(-1);
     EXPECT_EQ(arrowPixels(), 0);
+}
+
+// The columns of `rect` that hold pixels of the text colour.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& rect, const QColor& ink)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (image.pixelColor(x, y).rgb() == ink.rgb()) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(CGridCtrlRenderTest, TextKeepsToItsAlignmentAndItsCell)
+{
+    grid.SetItemText(2, 1, "8888");
+    grid.SetItemText(2, 2, "8888");
+    grid.SetItemFormat(2, 2, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    grid.SetItemText(2, 3, QString(40, QLatin1Char('W')));
+    grid.SetItemText(3, 1, QString::fromUtf8("â¬ 8")); // not plain Latin: laid out by Qt
+    const QImage image = Render();
+    const QColor ink = DefaultText();
+    const int margin = int(grid.GetCell(2, 1)->GetMargin());
+
+    const auto [leftFirst, leftLast] = InkColumns(image, Cell(2, 1), ink);
+    ASSERT_GE(leftFirst, 0);
+    EXPECT_LE(leftFirst, Cell(2, 1).left() + margin + 2);
+    EXPECT_LT(leftLast, Cell(2, 1).center().x());
+
+    const auto [rightFirst, rightLast] = InkColumns(image, Cell(2, 2), ink);
+    ASSERT_GE(rightFirst, 0);
+    EXPECT_GT(rightFirst, Cell(2, 2).center().x());
+    EXPECT_GE(rightLast, Cell(2, 2).right() - margin - 6); // less the glyph's side bearing and shading
+
+    // Cut with an ellipsis inside its own cell; the next cell stays clear.
+    EXPECT_GE(InkColumns(image, Cell(2, 3), ink).first, 0);
+    EXPECT_EQ(InkColumns(image, Cell(2, 4), ink).first, -1);
+    EXPECT_GE(InkColumns(image, Cell(3, 1), ink).first, 0);
+}
+
+TEST(GridGlyphTextTest, LaysOutPlainLatinOnly)
+{
+    const QFont font;
+    const QRawFont raw = QRawFont::fromFont(font);
+    GridGlyphText text;
+    ASSERT_TRUE(text.Layout(raw, QStringLiteral("IBM 12.50")));
+    EXPECT_NEAR(text.Width(), QFontMetrics(font).horizontalAdvance(QStringLiteral("IBM 12.50")), 2);
+    EXPECT_FALSE(text.Layout(raw, QString::fromUtf8("å")));
+    EXPECT_FALSE(text.Layout(QRawFont(), QStringLiteral("IBM")));
 }
 
 TEST_F(CGridCtrlRenderTest, PrintingShadesOnlyCellsWithTheirOwnColours)

@@ -77,7 +77,8 @@ void DrawCellText(QPainter& painter, const QRect& rect, uint32_t format, const Q
         return;
     }
     const int room = std::max(rect.width(), 0);
-    // Plain text that fits is drawn from its glyphs; one layout serves to measure and draw.
+    // Plain text is drawn from its glyphs; one layout serves to measure and draw. Cells
+    // paint on the user-interface thread only, so one set of buffers serves them all.
     static GridGlyphText glyphs;
     const bool plain = rawFont && glyphs.Layout(*rawFont, text);
     QString shown = text;

@@ -51,6 +51,9 @@ public:
     QRect GetPartRect(int part) const;
     static QRect GetSkinRect(int part, int state, bool vertical);
 
+    // The first-delay and repeat timers (through the control timers).
+    void OnTimer(int id) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,11 +61,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-public:
-    // The first-delay and repeat timers (through the control timers).
-    void OnTimer(int id) override;
-
-protected:
     void OnLButtonDown(QPoint point);
     void OnLButtonUp();
     void OnMouseMove(QPoint point);

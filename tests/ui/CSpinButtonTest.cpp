@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,11 @@ struct SharedSkin
     COLORREF hotCell;
     COLORREF mark;
 };
+
+void PrintTo(const SharedSkin& skin, std::ostream* os)
+{
+    *os << skin.name;
+}
 
 class CSpinButtonSharedSkinTest : public ::testing::TestWithParam<SharedSkin>
 {

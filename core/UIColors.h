@@ -25,6 +25,15 @@ inline constexpr uint32_t kSkinThumb[3] = {Rgb(134, 134, 134), Rgb(200, 200, 200
 inline constexpr uint32_t kSkinTrack = Rgb(88, 88, 88);
 inline constexpr uint32_t kSkinCorner = Rgb(64, 64, 64);
 
+// The spin buttons' skins, cells of up and down arrows, normal and hot: the light one
+// (grey cells, blue chevrons) and the dark one (dark cells, white triangles).
+inline constexpr uint32_t kSpinLightCell = Rgb(240, 240, 240);
+inline constexpr uint32_t kSpinLightHotCell = Rgb(167, 175, 188);
+inline constexpr uint32_t kSpinLightMark = Rgb(0, 162, 232);
+inline constexpr uint32_t kSpinDarkCell = Rgb(40, 40, 40);
+inline constexpr uint32_t kSpinDarkHotCell = Rgb(88, 80, 67);
+inline constexpr uint32_t kSpinDarkMark = Rgb(255, 255, 255);
+
 // Link colours in the order of the link-group menu: none, red, yellow, green, orange,
 // blue, purple, all.
 inline constexpr uint32_t kLinkColours[8] = {Rgb(128, 128, 128), Rgb(220, 40, 40),  Rgb(240, 220, 40), Rgb(40, 180, 60),

@@ -88,16 +88,33 @@ QPixmap ScrollBarSkin()
     return skin;
 }
 
-// Two arrow buttons, one above the other, on a light face.
-QPixmap SpinArrows(QSize size)
+// A spin-button skin of 12 x 10 cells: the up arrow in column 0 and the down arrow in
+// column 1, normal in row 0 and hot in row 1; the rows below are plain cell colour.
+// The marks are chevrons or filled triangles.
+QPixmap SpinSkin(QSize size, uint32_t cell, uint32_t hotCell, uint32_t mark, bool chevrons)
 {
-    QPixmap arrows(size);
-    arrows.fill(QColor(224, 224, 224));
-    QPainter painter(&arrows);
-    const int half = size.height() / 2;
-    Triangle(painter, QRect(0, 0, size.width(), half), Qt::UpArrow, Qt::black);
-    Triangle(painter, QRect(0, half, size.width(), size.height() - half), Qt::DownArrow, Qt::black);
-    return arrows;
+    constexpr QSize kSpinCell(12, 10);
+    QPixmap skin(size);
+    skin.fill(Colour(cell));
+    QPainter painter(&skin);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QRect box(QPoint(column * kSpinCell.width(), row * kSpinCell.height()), kSpinCell);
+            painter.fillRect(box, Colour(row == 1 ? hotCell : cell));
+            const Qt::ArrowType direction = column == 0 ? Qt::UpArrow : Qt::DownArrow;
+            if (!chevrons) {
+                Triangle(painter, box, direction, Colour(mark));
+                continue;
+            }
+            // Two strokes meeting at the middle, 3 pixels from the cell's top and bottom.
+            painter.setPen(QPen(Colour(mark), 2));
+            const int tip = direction == Qt::UpArrow ? box.top() + 3 : box.bottom() - 3;
+            const int ends = direction == Qt::UpArrow ? box.bottom() - 3 : box.top() + 3;
+            painter.drawLine(box.left() + 3, ends, box.center().x(), tip);
+            painter.drawLine(box.center().x() + 1, tip, box.right() - 3, ends);
+        }
+    }
+    return skin;
 }
 
 // Simple marks for the grids' icons: coloured discs, squares and arrows.
@@ -214,8 +231,8 @@ void UIResources::Load()
     m_gaugeFace.Create(Strip(1, QSize(188, 77), white, GaugeFace), QSize(188, 57));
     m_gaugeLabels.Create(Strip(3, QSize(82, 20), white, GaugeLabel), QSize(82, 20));
     m_scrollBarSkin = ScrollBarSkin();
-    m_spin = SpinArrows(QSize(24, 30));
-    m_spinAlt = SpinArrows(QSize(24, 29));
+    m_spin = SpinSkin(QSize(24, 30), UIColors::kSpinLightCell, UIColors::kSpinLightHotCell, UIColors::kSpinLightMark, true);
+    m_spinAlt = SpinSkin(QSize(24, 29), UIColors::kSpinDarkCell, UIColors::kSpinDarkHotCell, UIColors::kSpinDarkMark, false);
     for (size_t i = 0; i < m_linkColours.size(); ++i)
         LinkMark(m_linkColours[i], int(i));
 }

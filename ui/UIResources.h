@@ -31,6 +31,8 @@ public:
     const CImageList* GetGaugeImage() const { return &m_gaugeFace; }
     const CImageList* GetGaugeLabelImages() const { return &m_gaugeLabels; }
     const QPixmap* GetScrollBarSkin() const { return &m_scrollBarSkin; }
+    // The spin buttons' skins (12 x 10 cells: up and down arrows, normal and hot): the
+    // light one of the cancel/replace dialog and the dark one of the order-entry window.
     const QPixmap* GetSpinBitmap() const { return &m_spin; }
     const QPixmap* GetSpinBitmapAlt() const { return &m_spinAlt; }
     // Marks 0 to 7 in the order none, red, yellow, green, orange, blue, purple, all;

@@ -202,6 +202,44 @@ TEST_F(CScrollBarSTTest, AHorizontalBarMeasuresAlongItsWidth)
     horizontal.OnLButtonUp();
 }
 
+TEST_F(CScrollBarSTTest, TheSheetFrameFormPaintsAPlainBackgroundAndNoThumbWithoutAPage)
+{
+    UIResources::GetInstance().Load();
+    bar.SetSkin(GetScrollBarSkin());
+    bar.SetForm(CScrollBarST::SheetFrameForm);
+    const auto at = [&](int y) { return bar.grab().toImage().pixelColor(8, y); };
+    const QColor back(88, 88, 88);
+    const QColor thumb(134, 134, 134);
+    EXPECT_EQ(at(127), thumb); // in the thumb at position 50
+    EXPECT_EQ(at(60), back);
+
+    host.info[SB_VERT].nPage = 0;
+    EXPECT_EQ(bar.GetPartRect(CScrollBarST::Thumb).height(), 0);
+    EXPECT_EQ(at(20), back);
+    EXPECT_EQ(at(119), back); // where the grid's bar draws its 6-pixel thumb
+
+    // The background shows even while the host has no scroll state.
+    host.hasInfo = false;
+    EXPECT_EQ(at(127), back);
+}
+
+TEST_F(CScrollBarSTTest, TheListBoxFormPaintsOnlyAVerticalBar)
+{
+    UIResources::GetInstance().Load();
+    const QColor arrow(64, 64, 64);
+    for (const CScrollBarST::Form form : {CScrollBarST::GridForm, CScrollBarST::ListBoxForm}) {
+        TimedBar horizontal;
+        horizontal.SetForm(form);
+        horizontal.SetSkin(GetScrollBarSkin());
+        ASSERT_TRUE(horizontal.Create(&host, SB_HORZ));
+        horizontal.setGeometry(0, 0, 234, 17);
+        EXPECT_EQ(horizontal.grab().toImage().pixelColor(1, 1) == arrow, form == CScrollBarST::GridForm) << form;
+    }
+    bar.SetSkin(GetScrollBarSkin());
+    bar.SetForm(CScrollBarST::ListBoxForm);
+    EXPECT_EQ(bar.grab().toImage().pixelColor(1, 1), arrow);
+}
+
 TEST_F(CScrollBarSTTest, TheCornerShowsTheSkinsCornerCell)
 {
     UIResources::GetInstance().Load();

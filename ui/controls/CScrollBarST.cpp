@@ -86,6 +86,9 @@ bool CScrollBarST::ComputeGeometry(Geometry& g) const
     const int units = info.nMax - info.nMin + 1;
     const double ratio = units > 0 ? double(g.track) / units : 0.0;
     g.thumb = g.track < kMinThumb ? 0 : std::max(kMinThumb, int(info.nPage * ratio));
+    // The sheet frame's bar shows no thumb while its control has no page.
+    if (m_form == SheetFrameForm && info.nPage <= 0)
+        g.thumb = 0;
     // The thumb stays inside the track whatever the position and the range's minimum.
     g.offset = std::clamp(int((info.nPos - info.nMin) * ratio), 0, std::max(0, g.track - g.thumb));
     return true;
@@ -182,14 +185,20 @@ void CScrollBarST::paintEvent(QPaintEvent*)
     if (!m_hSkin || m_hSkin->isNull())
         return;
     // Qt's backing store buffers the paint, so a dragged thumb does not flicker.
+    if (m_form == ListBoxForm && !IsVertical())
+        return;
+    QPainter painter(this);
+    if (m_form == SheetFrameForm)
+        painter.fillRect(rect(), m_crBack);
     Geometry g;
     if (!ComputeGeometry(g))
         return;
-    QPainter painter(this);
     DrawArrow(painter, Oriented(0, g.arrow), true, StateOf(FirstArrow));
     DrawArrow(painter, Oriented(g.length - g.arrow, g.length), false, StateOf(LastArrow));
-    DrawTrack(painter, Oriented(g.thickness, g.length - g.thickness), Normal);
-    DrawThumb(painter, Oriented(g.thickness + g.offset, g.thickness + g.offset + g.thumb), StateOf(Thumb));
+    if (m_form != SheetFrameForm)
+        DrawTrack(painter, Oriented(g.thickness, g.length - g.thickness), Normal);
+    if (g.thumb > 0)
+        DrawThumb(painter, Oriented(g.thickness + g.offset, g.thickness + g.offset + g.thumb), StateOf(Thumb));
 }
 
 void CScrollBarST::DrawArrow(QPainter& painter, const QRect& rect, bool first, int state) const

@@ -2,6 +2,7 @@
 
 #include "ui/controls/IControlTimers.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -18,6 +19,10 @@ class QPixmap;
 //
 // A held arrow or track part scrolls once at the press, once more after 500 ms and then
 // every 100 ms while the cursor stays on it.
+//
+// Three hosts use it, each in its own form: the grid's (the full skin), the sheet
+// frame's (a plain background in place of the track, no thumb while the host has no
+// page) and the list box's (vertical only; a horizontal bar paints nothing).
 class CScrollBarST : public QWidget, public ITimerClient
 {
     Q_OBJECT
@@ -26,6 +31,7 @@ public:
     // Parts of the bar, numbered by the scroll code they send.
     enum Part { None = -1, FirstArrow = 0, LastArrow = 1, TrackBefore = 2, TrackAfter = 3, Thumb = 5 };
     enum State { Normal = 0, Hover = 1, Pressed = 2 };
+    enum Form { GridForm, SheetFrameForm, ListBoxForm };
     static constexpr int kCell = 17;
     static constexpr int kMinThumb = 6;
     static constexpr int kFirstDelayTimer = 200;
@@ -42,6 +48,9 @@ public:
     bool Create(QWidget* host, int bar);
     // The shared skin; the bar does not own it and paints nothing without it.
     void SetSkin(const QPixmap* skin);
+    // The host's form of the bar; the grid's until set.
+    void SetForm(Form form) { m_form = form; }
+    Form GetForm() const { return m_form; }
     // Keeps the bar above the host's contents and repaints it; hosts call it after
     // placing the bar.
     void UpdateBar();
@@ -100,6 +109,9 @@ private:
     int m_nHover = None;
     QPoint m_ptDragStart;
     const QPixmap* m_hSkin = nullptr;
+    Form m_form = GridForm;
+    // The sheet frame's background in place of the track.
+    QColor m_crBack{88, 88, 88};
 };
 
 // Copies the top-left part of `source` (as much as fits) over `target` in rows and

@@ -71,13 +71,15 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
     raise(minCol, d->fixedCols);
     raise(maxCol, d->fixedCols);
     if (selectCells) {
-        for (const CCellID cell : d->selected.Cells()) {
-            if (!IsValid(cell)) {
-                d->selected.Remove(cell);
-                continue;
+        // Every selected cell loses its mark and the set is emptied at once; cells no
+        // longer in the grid simply drop out.
+        d->selected.ForEach([this](CCellID id) {
+            if (CGridCellBase* cell = GetCell(id.row, id.col)) {
+                cell->SetState(cell->GetState() & ~GVIS_SELECTED);
+                CellChanged(id.row, id.col);
             }
-            SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) & ~GVIS_SELECTED);
-        }
+        });
+        d->selected.Clear();
     }
 
     const bool allSet = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
@@ -91,12 +93,17 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
 
     if (!allSet || maxRow >= GetRowCount() || maxCol >= GetColumnCount() || minRow > maxRow || minCol > maxCol)
         return;
+    if (selectCells)
+        d->selected.Reserve(d->selected.Count() + size_t(maxRow - minRow + 1) * size_t(maxCol - minCol + 1));
     for (int row = minRow; row <= maxRow; ++row) {
+        const GridRow& cells = d->cells[size_t(row)];
         for (int col = minCol; col <= maxCol; ++col) {
-            const uint32_t state = GetItemState(row, col);
-            if (bool(state & GVIS_SELECTED) == selectCells)
+            CGridCellBase* cell = cells[size_t(col)].get();
+            if (!cell || bool(cell->GetState() & GVIS_SELECTED) == selectCells)
                 continue;
-            SetItemState(row, col, selectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+            const uint32_t state = cell->GetState();
+            StoreState(row, col, cell, selectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+            CellChanged(row, col);
         }
     }
 }

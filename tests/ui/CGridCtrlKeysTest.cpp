@@ -165,6 +165,7 @@ TEST_F(CGridCtrlKeysTest, DeleteEmptiesAnEditableCellBetweenTheLabelEditNotifica
     Key(Qt::Key_Delete);
     EXPECT_EQ(log.Take(), (Notes{{LVN_BEGINLABELEDIT, 2, 2}, {LVN_ENDLABELEDIT, 2, 2}}));
     EXPECT_EQ(textAtEnd, "");
+    EXPECT_TRUE(grid.edits.empty()) << "Delete types no character";
     EXPECT_TRUE(grid.GetItemState(2, 2) & GVIS_MODIFIED);
     EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 2));
 

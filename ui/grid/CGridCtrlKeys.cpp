@@ -57,8 +57,11 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
         modifiers |= Qt::ShiftModifier;
     }
     OnKeyDown(key, modifiers);
-    // The character the key types, as the platform's character message would carry it.
+    // The character the key types, as a character message would carry it; Delete
+    // types none.
     const QString text = event->text();
+    if (key == Qt::Key_Delete)
+        return;
     if (!text.isEmpty())
         OnChar(text.at(0).unicode(), modifiers);
     else if (key == Qt::Key_Tab)

@@ -2,8 +2,8 @@
 // screen of 100,000 rows and 12 columns: filling it, the memory it holds, sorting it by
 // a number and by a text (from insertion order and from another column's order),
 // painting a 1200x800 screen and paging down (also at 1,000 rows, to show that neither
-// grows with the row count), and 1,000 cell updates, with and without
-// a sorted view kept sorted.
+// grows with the row count), selecting every cell and paging the focus beside one
+// screen's paint, and 1,000 cell updates, with and without a sorted view kept sorted.
 //
 // Both sides are laid out alike: one header row, no row-number column, and the view's
 // rows and columns get the grid's default height and width, so that a screen shows
@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -398,6 +399,50 @@ void ModelViewUpdate(benchmark::State& state, bool sorted)
     bench::SetUnits(state, kUpdates);
 }
 
+// --- Selecting and moving the focus -----------------------------------------------------
+
+// Select every cell (Ctrl+A) and page the focus down, as a trader does through a big
+// list: the first page-down leaves one cell selected, the others move the focus on.
+void GridSelectAllAndPage(benchmark::State& state)
+{
+    auto grid = FilledGrid();
+    ShowScreen(*grid);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->ResetSelectedRange();
+        grid->OnVScroll(SB_TOP, 0);
+        grid->SetFocusCell(1, 0);
+        state.ResumeTiming();
+        grid->OnKeyDown(Qt::Key_A, Qt::ControlModifier);
+        if (grid->GetSelectedCellRange() != CCellRange(1, 0, kRows, kCols - 1)) {
+            state.SkipWithError("Ctrl+A did not select every cell");
+            return;
+        }
+        for (int i = 0; i < kPageDowns; ++i)
+            grid->OnKeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    }
+    if (grid->GetFocusCell().row <= 1)
+        state.SkipWithError("the focus did not move");
+}
+
+void ModelViewSelectAllAndPage(benchmark::State& state)
+{
+    auto pair = FilledModel();
+    ShowScreen(pair->view);
+    for (auto _ : state) {
+        state.PauseTiming();
+        pair->view.clearSelection();
+        pair->view.setCurrentIndex(pair->model.index(0, 0));
+        pair->view.verticalScrollBar()->setValue(0);
+        state.ResumeTiming();
+        pair->view.selectAll();
+        for (int i = 0; i < kPageDowns; ++i) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(&pair->view, &key);
+        }
+    }
+}
+
 // --- Registration -------------------------------------------------------------------
 
 void RegisterFigures()
@@ -465,6 +510,17 @@ void RegisterFigures()
                          }}},
                        times(20, kMillisecond));
     }
+
+    // Selecting everything and paging the focus costs no more than painting one screen.
+    bench::Compare({"select/all_then_20_page_downs", "pass", "", {}},
+                   {grid + ", Ctrl+A then Page Down keys", GridSelectAllAndPage},
+                   {{grid + ", one screen painted",
+                     [](benchmark::State& s) {
+                         auto widget = FilledGrid();
+                         PaintScreen(s, *widget);
+                     }},
+                    {modelView + ", selectAll then Page Down keys", ModelViewSelectAllAndPage}},
+                   times(20, kMillisecond));
 
     bench::Compare({"update/1000_cells", "pass", "update", {}},
                    {grid + ", SetItemText", [](benchmark::State& s) { GridUpdate(s, false); }},

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <utility>
+
 namespace {
 
 TEST(GridSelection, CellsBeyondSixteenBitsDoNotAlias)
@@ -37,6 +41,48 @@ TEST(GridSelection, MoveRowsMovesOnlyTheGivenRows)
     EXPECT_TRUE(selection.Contains(CCellID(3, 1)));
     EXPECT_TRUE(selection.Contains(CCellID(2, 2)));
     EXPECT_EQ(selection.Count(), 3u);
+    EXPECT_TRUE(selection.CheckInvariants());
+}
+
+} // namespace
+
+namespace {
+
+// Random adds and removes agree with a reference set at every step.
+TEST(GridSelection, AgreesWithAReferenceSetThroughAddsRemovesAndClears)
+{
+    GridSelection selection;
+    std::set<std::pair<int, int>> reference;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const CCellID cell(int(random() % 300), int(random() % 4));
+        switch (random() % 10) {
+        case 0:
+        case 1:
+        case 2:
+            selection.Remove(cell);
+            reference.erase({cell.row, cell.col});
+            break;
+        case 3:
+            if (random() % 50 == 0) {
+                selection.Clear();
+                reference.clear();
+            }
+            break;
+        default:
+            selection.Add(cell);
+            reference.insert({cell.row, cell.col});
+            break;
+        }
+        ASSERT_EQ(selection.Count(), reference.size()) << step;
+        ASSERT_EQ(selection.Contains(cell), reference.count({cell.row, cell.col}) == 1) << step;
+    }
+    std::set<std::pair<int, int>> seen;
+    selection.ForEach([&](CCellID cell) { seen.insert({cell.row, cell.col}); });
+    EXPECT_EQ(seen, reference);
+    EXPECT_TRUE(selection.CheckInvariants());
+    selection.Reserve(100000);
+    EXPECT_EQ(selection.Count(), reference.size());
     EXPECT_TRUE(selection.CheckInvariants());
 }
 

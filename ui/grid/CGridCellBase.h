@@ -91,6 +91,8 @@ public:
     virtual QSize GetCellExtent() const;
     // The part of the cell rectangle `rect` that its text takes: right of its image.
     virtual bool GetTextRect(QRect& rect) const;
+    // The text the title tip shows.
+    virtual QString GetTipText() const { return GetText(); }
     // Where the title tip shows the cell's text.
     virtual bool GetTipTextRect(QRect& rect) const { return GetTextRect(rect); }
     // Prints the cell into `rect` on a printer's page: shaded like the screen when the

@@ -5,6 +5,7 @@
 #include "ui/grid/CGridCell.h"
 #include "ui/grid/GridCtrl_p.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPalette>
 #include <QScrollBar>
@@ -44,6 +45,10 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 {
     // Every pixel of the viewport is painted by the grid.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Every move reaches the grid, for the dividers' cursors and the hover.
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    d->mouseScrollLines = QApplication::wheelScrollLines();
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnBarAction(SB_HORZ, horizontalScrollBar(), action); });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
@@ -135,6 +140,8 @@ bool CGridCtrl::SetRowCount(int rows)
         return true;
 
     ForgetTopLeft();
+    if (rows < oldRows)
+        ClearHover();
     d->fixedRows = std::min(d->fixedRows, rows);
     if (d->focusCell.row >= rows)
         SetFocusCell(-1, -1);
@@ -173,6 +180,8 @@ bool CGridCtrl::SetColumnCount(int cols)
         return true;
 
     ForgetTopLeft();
+    if (cols < oldCols)
+        ClearHover();
     d->fixedCols = std::min(d->fixedCols, cols);
     if (d->focusCell.col >= cols)
         SetFocusCell(-1, -1);
@@ -278,6 +287,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
 
     ForgetTopLeft();
     ResetSelectedRange();
+    ClearHover();
     if (GetColumnCount() == 0)
         SetColumnCount(1);
 
@@ -305,6 +315,7 @@ bool CGridCtrl::DeleteRow(int row)
         return false;
     std::lock_guard lock(d->drawLock);
     ResetSelectedRange();
+    ClearHover();
     for (int col = 0; col < GetColumnCount(); ++col)
         DestroyCell(row, col);
     d->cells.erase(d->cells.begin() + row);
@@ -327,6 +338,7 @@ bool CGridCtrl::DeleteAllItems()
 {
     std::lock_guard lock(d->drawLock);
     ResetSelectedRange();
+    ClearHover();
     for (int row = 0; row < GetRowCount(); ++row) {
         for (int col = 0; col < GetColumnCount(); ++col)
             DestroyCell(row, col);
@@ -391,6 +403,8 @@ bool CGridCtrl::SetCellType(int row, int col, GridCellFactory factory)
     std::unique_ptr<CGridCellBase> cell = factory();
     if (!cell)
         return false;
+    // The new cell does not carry the hover and tint switches: forget them.
+    ClearHover();
     *cell = *old;
     SetCell(row, col, cell);
     return true;
@@ -633,6 +647,8 @@ void CGridCtrl::changeEvent(QEvent* event)
         OnSysColorChange();
     else if (event->type() == QEvent::FontChange)
         OnSetFont();
+    else if (event->type() == QEvent::ActivationChange && !isActiveWindow() && d->titleTip)
+        d->titleTip->Hide(); // never over an application in the background
 }
 
 void CGridCtrl::OnSysColorChange()

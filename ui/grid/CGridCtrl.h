@@ -6,6 +6,7 @@
 #include "ui/grid/CCellRange.h"
 #include "ui/grid/GV_ITEM.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/controls/IControlTimers.h"
 #include "ui/controls/IScrollBarHost.h"
 
 #include <QAbstractScrollArea>
@@ -20,6 +21,7 @@ class CGridDefaultCell;
 class CImageList;
 class QPixmap;
 class QScrollBar;
+class CTitleTip;
 struct CGridCtrlPrivate;
 
 // Makes a cell of some class; the grid uses it to turn cells into other kinds.
@@ -43,7 +45,7 @@ std::unique_ptr<CGridCellBase> MakeGridCell()
 // its own bars, through scroll-bar controls of another window (`HideScrollBars`) or
 // through skinned bars laid over its edges (`SetCustomScrollBars`); all of them reach
 // it as the scroll codes of `OnHScroll` and `OnVScroll`.
-class CGridCtrl : public QAbstractScrollArea, public IScrollBarHost
+class CGridCtrl : public QAbstractScrollArea, public IScrollBarHost, public ITimerClient
 {
     Q_OBJECT
 
@@ -174,11 +176,68 @@ public:
     // Unselects every cell and clears the focus cell.
     void ResetSelectedRange();
     CCellRange GetSelectedCellRange() const;
+    // Selection shapes: every data cell; the columns (rows, cells) from the selection
+    // start cell to `current`.
+    void SelectAllCells();
+    void SelectColumns(CCellID current, bool forceRepaint = false, bool selectCells = true);
+    void SelectRows(CCellID current, bool forceRepaint = false, bool selectCells = true);
+    void SelectCells(CCellID current, bool forceRepaint = false, bool selectCells = true);
+    // Extends the selection to `current` in the shape of the mouse mode.
+    void OnSelecting(CCellID current);
+    GridMouseMode GetMouseMode() const;
     void EnableSelection(bool enable);
     void SetSingleRowSelection(bool single);
     bool GetSingleRowSelection() const;
     bool GetSingleColSelection() const;
     bool GetFixedRowSelection() const;
+    bool GetFixedColumnSelection() const;
+
+    // --- editing and the edit commands (the in-place editor and the clipboard fill these)
+    virtual void OnEditCut();
+    virtual void OnEditCopy();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
+    // Opens an editor on the cell. `point` is relative to the cell, (-1, -1) when the
+    // keyboard started it; `character` is VK_LBUTTON (mouse, F2), a typed character,
+    // or the Qt key that ended the previous edit (Tab, the arrows, paging, Home, End).
+    virtual void OnEditCell(int row, int col, QPoint point, uint32_t character);
+    // Ends the edit of the focus cell.
+    virtual void EndEditing();
+    // Stores the text an editor returned; an unchanged text changes nothing.
+    virtual void OnEndEditCell(int row, int col, const QString& text);
+    // The report of an editor that closed: row, column, text, and in lParam the Qt key
+    // that ended it. Tab and the navigation keys move on and edit the next cell.
+    void OnEndInPlaceEdit(const GV_ITEM& item);
+
+    // --- keyboard: the key as Qt names it, with the modifiers held
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void OnChar(uint32_t character, Qt::KeyboardModifiers modifiers);
+    bool GetHandleTabKey() const;
+    void SetHandleTabKey(bool handle);
+
+    // --- mouse
+    // The point relative to the cell's top-left corner; (0, 0) when the cell has none.
+    QPoint GetPointClicked(int row, int col, QPoint point) const;
+    // Tints (or un-tints) every cell of the row; never the header row 0.
+    void SetRowHighlight(int row, bool flag);
+    bool GetCellHover() const;
+    bool GetRowHighlight() const;
+    // The row tinted under the mouse, -1 when none.
+    int GetHighlightedRow() const;
+    // The cell under the mouse while cell hover is on; (-1, -1) when none.
+    CCellID GetHoverCell() const;
+    // Rows a wheel notch scrolls; -1 scrolls a page. The system's setting by default.
+    void SetMouseScrollLines(int lines);
+    int GetMouseScrollLines() const;
+    // Whether a dragged divider may make a column (row) 0 wide (high).
+    void SetColumnHide(bool allow);
+    void SetRowHide(bool allow);
+    void SetColumnResize(bool allow);
+    void SetRowResize(bool allow);
+    CTitleTip* GetTitleTip() const;
+    // The mouse capture went to another window: stops the auto-scroll and any drag.
+    void OnCaptureChanged();
+    void OnTimer(int id) override;
 
     // --- geometry and painting
     bool GetCellOrigin(int row, int col, QPoint& origin) const;
@@ -267,6 +326,9 @@ Q_SIGNALS:
     // A list-view notification code (NM_CLICK, LVN_ITEMCHANGED, ...) about a cell,
     // (-1, -1) when it is about none.
     void notification(int code, int row, int col);
+    // Posted after every left click released on a cell: the grid's control id and
+    // BN_CLICKED, as a button's command.
+    void command(int id, int code);
 
 protected:
     // Makes the cell for (row, col) with its grid, kind bits and the default format.
@@ -279,6 +341,29 @@ protected:
 
     void SendMessageToParent(int row, int col, int code);
 
+    // A press in the fixed rows (columns): the header sort, then column (row) selection.
+    virtual void OnFixedRowClick(CCellID& cell);
+    virtual void OnFixedColumnClick(CCellID& cell);
+
+    // The mouse handlers, with viewport points.
+    void OnMouseMove(QPoint point, Qt::KeyboardModifiers modifiers);
+    void OnMouseLeave();
+    void OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers);
+    void OnLButtonUp(QPoint point);
+    void OnLButtonDblClk(QPoint point);
+    void OnRButtonUp(QPoint point);
+    void OnMouseWheel(int delta);
+
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -287,6 +372,17 @@ protected:
 
 private:
     void SetupDefaultCells();
+    // Un-tints the highlighted row and clears the hovered cell; true when anything was set.
+    bool ClearHover();
+    void HoverStep(QPoint point);
+    void TitleTipStep(CCellID cell);
+    // The mode the cursor asks for over `point`: a divider, or Idle.
+    void DividerTest(QPoint point);
+    void StartSizing(QPoint point);
+    void EndSizing(QPoint point);
+    // The sizing guide: a 2-pixel band at x (column) or y (row), -1 for none.
+    void MoveGuide(int position);
+    void StopAutoScroll();
     void OnSysColorChange();
     void OnSetFont();
     // Repaints a changed cell: its rectangle when it is on screen, the whole grid once

@@ -206,6 +206,14 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
         painter.setClipRect(clip);
         OnDraw(painter, clip);
     }
+    // The guide line of a divider being dragged, inverted over the cells.
+    if (d->guide >= 0) {
+        painter.setClipping(false);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        const QRect band = d->mouseMode == GridMouseMode::SizingColumn ? QRect(d->guide, 0, 2, viewport()->height())
+                                                                        : QRect(0, d->guide, viewport()->width(), 2);
+        painter.fillRect(band, Qt::white);
+    }
 }
 
 void CGridCtrl::EraseBkgnd(QPainter& painter, const QRect& clip)

@@ -286,6 +286,8 @@ void CGridCtrl::OnBarAction(int bar, QScrollBar* source, int action)
 
 void CGridCtrl::Scroll(int bar, int code, int position)
 {
+    if (d->titleTip)
+        d->titleTip->Hide();
     const bool vertical = bar == SB_VERT;
     const GridAxis& axis = vertical ? d->rows : d->cols;
     const int fixed = vertical ? d->fixedRows : d->fixedCols;

@@ -4,6 +4,8 @@
 
 #include "ui/grid/GridCtrl_p.h"
 
+#include <algorithm>
+
 CCellID CGridCtrl::GetFocusCell() const
 {
     return d->focusCell;
@@ -69,30 +71,46 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
     raise(minCol, d->fixedCols);
     raise(maxCol, d->fixedCols);
     if (selectCells) {
-        for (const CCellID cell : d->selected.Cells()) {
-            if (!IsValid(cell)) {
-                d->selected.Remove(cell);
-                continue;
+        // Every selected cell loses its mark and the set is emptied at once; cells no
+        // longer in the grid simply drop out.
+        d->selected.ForEach([this](CCellID id) {
+            if (CGridCellBase* cell = GetCell(id.row, id.col)) {
+                cell->SetState(cell->GetState() & ~GVIS_SELECTED);
+                CellChanged(id.row, id.col);
             }
-            SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) & ~GVIS_SELECTED);
-        }
+        });
+        d->selected.Clear();
     }
 
     const bool allSet = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
+    // The cells a Ctrl press keeps come back, except where one row is all there may be.
+    if (selectCells && allSet && !GetSingleRowSelection()) {
+        for (const CCellID cell : d->previousSelected.Cells()) {
+            if (IsValid(cell))
+                SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_SELECTED);
+        }
+    }
+
     if (!allSet || maxRow >= GetRowCount() || maxCol >= GetColumnCount() || minRow > maxRow || minCol > maxCol)
         return;
+    if (selectCells)
+        d->selected.Reserve(d->selected.Count() + size_t(maxRow - minRow + 1) * size_t(maxCol - minCol + 1));
     for (int row = minRow; row <= maxRow; ++row) {
+        const GridRow& cells = d->cells[size_t(row)];
         for (int col = minCol; col <= maxCol; ++col) {
-            const uint32_t state = GetItemState(row, col);
-            if (bool(state & GVIS_SELECTED) == selectCells)
+            CGridCellBase* cell = cells[size_t(col)].get();
+            if (!cell || bool(cell->GetState() & GVIS_SELECTED) == selectCells)
                 continue;
-            SetItemState(row, col, selectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+            const uint32_t state = cell->GetState();
+            StoreState(row, col, cell, selectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
+            CellChanged(row, col);
         }
     }
 }
 
 void CGridCtrl::ResetSelectedRange()
 {
+    d->previousSelected.Clear();
     SetSelectedRange(-1, -1, -1, -1);
     SetFocusCell(-1, -1);
 }
@@ -100,6 +118,73 @@ void CGridCtrl::ResetSelectedRange()
 CCellRange CGridCtrl::GetSelectedCellRange() const
 {
     return d->selected.Bounds(GetRowCount(), GetColumnCount());
+}
+
+void CGridCtrl::SelectAllCells()
+{
+    if (!d->enableSelection)
+        return;
+    SetSelectedRange(d->fixedRows, d->fixedCols, GetRowCount() - 1, GetColumnCount() - 1);
+}
+
+void CGridCtrl::SelectColumns(CCellID current, bool forceRepaint, bool selectCells)
+{
+    if (!d->enableSelection || !IsValid(current) || current.col < d->fixedCols)
+        return;
+    int first = current.col;
+    int last = current.col;
+    if (!GetSingleColSelection()) {
+        first = std::min(d->selectionStart.col, current.col);
+        last = std::max(d->selectionStart.col, current.col);
+    }
+    SetSelectedRange(d->fixedRows, first, GetRowCount() - 1, last, forceRepaint, selectCells);
+}
+
+void CGridCtrl::SelectRows(CCellID current, bool forceRepaint, bool selectCells)
+{
+    if (!d->enableSelection || !IsValid(current) || current.row < d->fixedRows)
+        return;
+    int first = current.row;
+    int last = current.row;
+    if (!GetSingleRowSelection()) {
+        first = std::min(d->selectionStart.row, current.row);
+        last = std::max(d->selectionStart.row, current.row);
+    }
+    SetSelectedRange(first, d->fixedCols, last, GetColumnCount() - 1, forceRepaint, selectCells);
+}
+
+void CGridCtrl::SelectCells(CCellID current, bool forceRepaint, bool selectCells)
+{
+    if (!d->enableSelection || !IsValid(current) || current.row < d->fixedRows || current.col < d->fixedCols)
+        return;
+    const CCellID start = d->selectionStart;
+    SetSelectedRange(std::min(start.row, current.row), std::min(start.col, current.col), std::max(start.row, current.row),
+                     std::max(start.col, current.col), forceRepaint, selectCells);
+}
+
+void CGridCtrl::OnSelecting(CCellID current)
+{
+    switch (d->mouseMode) {
+    case GridMouseMode::SelectAll:
+        SelectAllCells();
+        return;
+    case GridMouseMode::SelectColumns:
+        SelectColumns(current);
+        return;
+    case GridMouseMode::SelectRows:
+        SelectRows(current);
+        return;
+    case GridMouseMode::SelectCells:
+        SelectCells(current);
+        return;
+    default:
+        return;
+    }
+}
+
+GridMouseMode CGridCtrl::GetMouseMode() const
+{
+    return d->mouseMode;
 }
 
 void CGridCtrl::EnableSelection(bool enable)
@@ -127,4 +212,9 @@ bool CGridCtrl::GetSingleColSelection() const
 bool CGridCtrl::GetFixedRowSelection() const
 {
     return d->fixedRowSelection;
+}
+
+bool CGridCtrl::GetFixedColumnSelection() const
+{
+    return d->fixedColSelection;
 }

@@ -110,6 +110,9 @@ bool CGridCtrl::SortRange(int col, bool ascending, int low, int high)
 
 void CGridCtrl::ReorderRows(int low, const std::vector<int>& order)
 {
+    // The tint and the hovered cell belong to the rows under the mouse, not to the
+    // records that move.
+    ClearHover();
     std::vector<GridRow> moved(order.size());
     for (size_t k = 0; k < order.size(); ++k)
         moved[k] = std::move(d->cells[size_t(low + order[k])]);

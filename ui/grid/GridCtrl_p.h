@@ -3,6 +3,7 @@
 #include "ui/grid/CCellID.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridDefaultCell.h"
+#include "ui/grid/CTitleTip.h"
 #include "ui/grid/GridAxis.h"
 #include "ui/grid/GridSelection.h"
 #include "core/mem/ReentrantLock.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One row of the grid: a cell per column.
@@ -42,7 +44,10 @@ struct CGridCtrlPrivate
     std::array<CGridDefaultCell, 4> defaults;
 
     GridSelection selected;
+    // Cells a new mouse selection keeps (a Ctrl press adds to the old selection).
+    GridSelection previousSelected;
     CCellID focusCell;
+    CCellID selectionStart; // anchor of drag and Shift selections
     mutable CCellID topLeft; // cached; forgotten on every scroll and layout change
 
     int id = 0;
@@ -74,6 +79,35 @@ struct CGridCtrlPrivate
     bool frameFocusCell = true;
     bool cellHover = false;
     bool rowHighlight = false;
+    bool fixedColSelection = true; // a press in the fixed columns selects rows
+    bool handleTabKey = true;
+
+    // The mouse: the gesture running, where it started and where it was last.
+    GridMouseMode mouseMode = GridMouseMode::Idle;
+    bool leftButtonDown = false; // kept by hand: a move can arrive after the release
+    bool captured = false;       // a press holds the mouse until its release
+    QPoint clickDownPoint;
+    QPoint lastMousePoint;
+    std::optional<QPoint> cursorPoint; // the cursor as the latest mouse event gave it
+    CCellID clickDownCell;
+    int autoScrollTimer = 0;
+    bool allowRowResize = true;
+    bool allowColResize = true;
+    bool allowRowHide = true;
+    bool allowColHide = true;
+    bool hiddenRowUnhide = true;
+    bool hiddenColUnhide = true;
+    bool allowDragAndDrop = false;
+    int mouseScrollLines = 3;
+    bool leaveTracking = false;
+    // The size a divider drag may not go below: the sized entry's origin.
+    int sizingOrigin = 0;
+    int guide = -1; // the sizing guide's x (columns) or y (rows), -1 none
+
+    // Hover: the cell under the mouse (by address, never by pointer) and the tinted row.
+    CCellID hoverCell;
+    int highlightRow = -1;
+    std::unique_ptr<CTitleTip> titleTip;
 
     // Scrolling: the largest scroll units of each axis (0 when nothing scrolls), the
     // bars needed, the positions last set, and the bars that show them.

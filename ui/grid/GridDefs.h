@@ -64,6 +64,9 @@ inline constexpr int LVN_BEGINLABELEDIT = -105;
 inline constexpr int LVN_ENDLABELEDIT = -106;
 inline constexpr int LVN_BEGINDRAG = -109;
 
+// The command code of a left click released on a grid cell.
+inline constexpr int BN_CLICKED = 0;
+
 // Grid-line modes.
 inline constexpr int GVL_NONE = 0;
 inline constexpr int GVL_HORZ = 1;
@@ -75,3 +78,28 @@ inline constexpr int GVS_DEFAULT = 0;
 inline constexpr int GVS_HEADER = 1;
 inline constexpr int GVS_DATA = 2;
 inline constexpr int GVS_BOTH = 3;
+
+// What the mouse is doing on a grid.
+enum class GridMouseMode {
+    Idle = 0,
+    SelectAll = 1,        // pressed on the top-left fixed block
+    SelectColumns = 2,    // dragging a column selection started in the fixed rows
+    SelectRows = 3,       // dragging a row selection
+    SelectCells = 4,      // dragging a cell selection
+    ScrollCells = 5,      // never set
+    OverRowDivider = 6,   // over a row divider, no button
+    SizingRow = 7,        // dragging a row divider
+    OverColumnDivider = 8,
+    SizingColumn = 9,
+    PrepareEdit = 10,     // pressed on the focus cell: the release starts editing
+    PrepareDrag = 11,     // pressed on a selected cell, or moved after a press on the focus cell
+    Dragging = 12,
+};
+
+// The "character" that starts an edit by the mouse or by F2.
+inline constexpr uint32_t VK_LBUTTON = 1;
+
+// Timer id of the auto-scroll that extends a mouse selection (the left-press message's
+// value) and its period.
+inline constexpr int kAutoScrollTimerId = 513;
+inline constexpr int kAutoScrollIntervalMs = 25;

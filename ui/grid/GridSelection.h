@@ -17,8 +17,19 @@ public:
     bool Contains(CCellID cell) const { return m_cells.count(Key(cell)) != 0; }
     void Add(CCellID cell) { m_cells.insert(Key(cell)); }
     void Remove(CCellID cell) { m_cells.erase(Key(cell)); }
-    void Clear() { m_cells.clear(); }
+    // Gives back the room of a large set too: emptying a set keeps its buckets, and
+    // each later emptying would sweep them all again.
+    void Clear() { std::unordered_set<uint64_t>().swap(m_cells); }
     bool Empty() const { return m_cells.empty(); }
+    // Room for `count` cells in all, so that a large selection grows without rehashing.
+    void Reserve(size_t count) { m_cells.reserve(count); }
+    // Calls visit(cell) for every cell; the set must not change meanwhile.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (uint64_t key : m_cells)
+            visit(Cell(key));
+    }
     size_t Count() const { return m_cells.size(); }
 
     // A copy of the cells, in no particular order, safe to walk while the set changes.

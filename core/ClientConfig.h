@@ -9,6 +9,7 @@
 #include <string>
 
 class ActionLog;
+struct QuoteAnalyserEntries;
 struct itemMail;
 
 // The one configuration and session object of the client: the settings read at
@@ -17,7 +18,7 @@ struct itemMail;
 // Members that join later, with the code that owns their types:
 //   routeCfg, cfdRouteCfg (route tables); defOrderListed, defOrderOther,
 //   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
-//   market lists); analyserModule (the quote-analysis plug-in).
+//   market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
 // they join (each adds its step).
 class ClientConfig : public Config
@@ -177,6 +178,9 @@ public:
     int32_t acaNumber = 5;
     int32_t mouseClickMode = 0;
     int32_t acctTraderOrder = 0;
+    // The loaded quote-analysis plug-in's entries (core/QuoteAnalyserEntries.h); null
+    // while none is loaded. The quote decoders test it on every message.
+    const QuoteAnalyserEntries* analyserModule = nullptr;
 
 private:
     void ReadHeartbeat();

@@ -3,6 +3,7 @@
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/QuoteDecoders.h"
 #include "records/ServerSwitches.h"
 #include "records/itemMail.h"
 #include "records/itemTrader.h"
@@ -58,6 +59,7 @@ void InstallRecordLayer()
     SetSessionRecords(&g_logonRecords);
     for (const auto& reader : kReaders)
         g_OrderServer.SetRecordHandler(reader.code, [read = reader.read](const uint8_t* packet) { read(packet); });
+    InstallQuoteDecoders();
 }
 
 void UninstallRecordLayer()
@@ -65,4 +67,5 @@ void UninstallRecordLayer()
     SetSessionRecords(nullptr);
     for (const auto& reader : kReaders)
         g_OrderServer.SetRecordHandler(reader.code, nullptr);
+    UninstallQuoteDecoders();
 }

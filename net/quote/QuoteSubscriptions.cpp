@@ -28,6 +28,10 @@ struct SubscriptionWord
     void* Value() const { return reinterpret_cast<void*>(uintptr_t{kind} << 32 | count); }
 };
 
+// The market-wide subscriptions' key: empty, but with a place in memory, as the map
+// copies and compares keys by their bytes.
+constexpr std::string_view kMarketWide = "";
+
 constexpr uint8_t kSubscribe = 1;
 constexpr uint8_t kUnsubscribe = 2;
 
@@ -74,6 +78,8 @@ void CSocketQuoteServer::SendSubscription(std::string_view symbol, int kind, uin
 
 int CSocketQuoteServer::Subscribe(std::string_view symbol, int kind)
 {
+    if (symbol.empty())
+        symbol = kMarketWide;
     if (symbol.size() > kStrmapKeyMax) {
         GetActionLog().Write(0, "Subscription refused: symbol longer than %d characters", int(kStrmapKeyMax));
         return 0;
@@ -99,6 +105,8 @@ int CSocketQuoteServer::Subscribe(std::string_view symbol, int kind)
 
 int CSocketQuoteServer::Unsubscribe(std::string_view symbol, int kind)
 {
+    if (symbol.empty())
+        symbol = kMarketWide;
     StrmapNode* node = symbol.size() > kStrmapKeyMax ? nullptr : FindSubscription(symbol, kind);
     if (!node)
         return 0;
@@ -116,13 +124,13 @@ int CSocketQuoteServer::SubscribeMarket(int kind)
 {
     if (kind < 0 || kind > kMaxMarketKind || (kind == 1 && !(m_traderFlags & kRightNews)))
         return 0;
-    Subscribe({}, kind);
+    Subscribe(kMarketWide, kind);
     return 1;
 }
 
 int CSocketQuoteServer::UnsubscribeMarket(int kind)
 {
-    Unsubscribe({}, kind);
+    Unsubscribe(kMarketWide, kind);
     return 1;
 }
 
@@ -149,6 +157,8 @@ int CSocketQuoteServer::GetSubscriptionCount()
 
 uint32_t CSocketQuoteServer::GetReferenceCount(std::string_view symbol, int kind)
 {
+    if (symbol.empty())
+        symbol = kMarketWide;
     const StrmapNode* node = symbol.size() > kStrmapKeyMax ? nullptr : FindSubscription(symbol, kind);
     return node ? SubscriptionWord::Of(node).count : 0;
 }

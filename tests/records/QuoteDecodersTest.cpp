@@ -347,6 +347,40 @@ TEST_F(QuoteDecoders, SymbolsLongerThanARecordAreNotCut)
     EXPECT_EQ(GetIssueInfo(twenty.substr(0, 19), 0), nullptr);
 }
 
+TEST_F(QuoteDecoders, AFirstDepthSubscriptionAndALogonEmptyTheBooks)
+{
+    double base = 0;
+    Feed(PacketWriter::Quote(50).Str("QD_SUB").U8(1).U8('B').U32(1).RelPrice(base, 1.00).CompactQty(5).Done());
+    Feed(PacketWriter::Quote(80).Str("QD_SUB").U8(1).U8('B').U32(7).CompactQty(5).U32(10000).U32(0).Done());
+    base = 0;
+    Feed(PacketWriter::Quote(11).Str("QD_SUB").U8(1).U32(5).U8(0x80).RelPrice(base, 1.00).CompactQty(100).U8('A')
+             .RelInt(kBase, kBase).Done());
+    base = 0;
+    Feed(PacketWriter::Quote(15).Str("QD_SUB").RelPrice(base, 1.00).CompactQty(10).U16(0).RelInt(kBase, kBase).Done());
+    IssueInfo* r = GetIssueInfo("QD_SUB", 0);
+    const uint32_t flags = g_QuoteServer.GetTraderFlags();
+    g_QuoteServer.SetTraderFlags(CSocketQuoteServer::kRightRegional);
+
+    // Not logged on: recorded, nothing sent, the kind's books emptied.
+    EXPECT_EQ(g_QuoteServer.Subscribe("QD_SUB", 3), 0);
+    EXPECT_EQ(r->orderBook[0].GetCount(), 0);
+    EXPECT_EQ(r->levelBook[0].GetCount(), 1);
+    EXPECT_EQ(g_QuoteServer.Subscribe("QD_SUB", 3), 1);
+    Feed(PacketWriter::Quote(50).Str("QD_SUB").U8(1).U8('B').U32(1).RelPrice(base, 1.00).CompactQty(5).Done());
+    EXPECT_EQ(r->orderBook[0].GetCount(), 1); // a second reference empties nothing
+
+    // The logon's re-subscription empties every book and the prints.
+    EXPECT_EQ(g_QuoteServer.ResubscribeAll(), 1);
+    EXPECT_EQ(r->orderBook[0].GetCount(), 0);
+    EXPECT_EQ(r->levelBook[0].GetCount(), 0);
+    EXPECT_EQ(r->marketMakers[0].GetCount(), 0);
+    EXPECT_EQ(r->PrintCount(), 0);
+    EXPECT_DOUBLE_EQ(r->last, 1.00); // the level-1 values stay
+    g_QuoteServer.Unsubscribe("QD_SUB", 3);
+    g_QuoteServer.Unsubscribe("QD_SUB", 3);
+    g_QuoteServer.SetTraderFlags(flags);
+}
+
 // What a loaded plug-in receives.
 struct AnalyserCalls
 {

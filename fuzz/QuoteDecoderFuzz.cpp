@@ -13,7 +13,6 @@
 #include "records/IssueInfo.h"
 #include "records/QuoteDecoders.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -40,8 +39,6 @@ void CheckOrder(const Entry* head, bool bid)
     for (const Entry* e = head; e && e->next; e = e->next) {
         const double here = static_cast<double>(e->price);
         const double next = static_cast<double>(e->next->price);
-        if (std::isnan(here) || std::isnan(next))
-            continue;
         Check(bid ? next <= here : next >= here);
     }
 }

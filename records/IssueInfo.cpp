@@ -312,14 +312,15 @@ int InitIssueInfoMap(uint32_t bucketCount)
 
 IssueInfo* GetIssueInfo(std::string_view symbol, int create)
 {
-    if (symbol.empty() || symbol.size() > IssueInfo::kMaxSymbol || symbol.find('\0') != std::string_view::npos)
+    // The map refuses a key with a zero inside.
+    if (symbol.empty() || symbol.size() > IssueInfo::kMaxSymbol)
         return nullptr;
     Strmap& map = IssueMap();
     if (map.BucketCount() == 0)
         EnsureTable(kDefaultBuckets);
     if (StrmapNode* node = map.Lookup(symbol))
         return node->ValueAs<IssueInfo>();
-    if (create != 1)
+    if (create != 1 || !StrmapTraits::Fits(symbol))
         return nullptr;
     auto* record = new IssueInfo(symbol);
     if (!map.Add(symbol, record)) {

@@ -11,12 +11,10 @@
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
 
-#include <cstring>
+#include <cmath>
+
 
 namespace {
-
-// Room for a symbol one character longer than a record holds, so a longer one shows.
-constexpr int kSymbolBuffer = IssueInfo::kMaxSymbol + 2;
 
 int Drop(const uint8_t* packet, const char* reason)
 {
@@ -28,18 +26,24 @@ int Drop(const uint8_t* packet, const char* reason)
 // (logged) when the symbol cannot have one.
 IssueInfo* ReadRecord(CPkgBuff& reader, const uint8_t* packet)
 {
-    char symbol[kSymbolBuffer];
-    reader.GetStringBuf(symbol, sizeof symbol);
+    const std::string_view symbol = reader.GetStringView();
     if (reader.Failed()) {
         Drop(packet, "symbol cut short");
         return nullptr;
     }
-    const size_t length = strnlen(symbol, sizeof symbol);
-    if (length > IssueInfo::kMaxSymbol) {
+    if (symbol.size() > IssueInfo::kMaxSymbol) {
         Drop(packet, "symbol longer than a market record holds");
         return nullptr;
     }
-    return GetIssueInfo(std::string_view(symbol, length), 1);
+    return GetIssueInfo(symbol, 1);
+}
+
+// A price the server cannot have meant: not a number, or infinite. It would break the
+// books' price order, so the message (or the list from that entry on) is dropped.
+template <class... Prices>
+bool Finite(Prices... prices)
+{
+    return (std::isfinite(prices) && ...);
 }
 
 const QuoteAnalyserEntries* Analyser()
@@ -91,6 +95,7 @@ struct PrintFields
         askSize = reader.GetCompactQty();
         quoteTime = static_cast<uint32_t>(reader.GetRelInt(timeBase));
     }
+    bool Finite() const { return ::Finite(price, bid, ask); }
     void AddTo(IssueInfo& record) const
     {
         record.AddTradePrint(price, Size(size), flags, time, exchange, bid, ask, Size(bidSize), Size(askSize),
@@ -235,6 +240,8 @@ int DecodeLevel1(const uint8_t* packet)
         prevLast = reader.GetRelPrice(base);
     if (reader.Failed())
         return Drop(packet, "level 1 cut short");
+    if (!Finite(ask, bid, last, high, low, open, prevClose, prevBid, extra, prevLast))
+        return Drop(packet, "level 1 price not a number");
 
     const double bidBefore = record->bid;
     const double askBefore = record->ask;
@@ -309,6 +316,8 @@ int DecodeMarketMakers(const uint8_t* packet)
             time = static_cast<uint32_t>(reader.GetRelInt(timeBase));
         if (reader.Failed())
             return Drop(packet, "market makers cut short");
+        if (!Finite(price))
+            return Drop(packet, "market maker price not a number");
         const int side = f & 0x01;
         const QuoteLstEntry* entry = record->marketMakers[side].Update(side, participantId, flags, price, Size(size), time);
         record->NotifyMarketMakers(side, entry);
@@ -342,6 +351,8 @@ int DecodeTradePrint(const uint8_t* packet)
         print.ReadQuote(reader, base, timeBase);
     if (reader.Failed())
         return Drop(packet, "print cut short");
+    if (!print.Finite())
+        return Drop(packet, "print price not a number");
 
     print.AddTo(*record);
     record->AddVolume(print.size);
@@ -378,6 +389,10 @@ int DecodePrintList(const uint8_t* packet)
         print.ReadQuote(reader, base, timeBase);
         if (reader.Failed()) {
             Drop(packet, "print list cut short");
+            break;
+        }
+        if (!print.Finite()) {
+            Drop(packet, "print price not a number");
             break;
         }
         print.AddTo(*record);
@@ -418,6 +433,10 @@ int DecodeBookOrders(const uint8_t* packet, bool single)
         order.Read(reader, base);
         if (reader.Failed()) {
             Drop(packet, "order book cut short");
+            break;
+        }
+        if (!Finite(order.price)) {
+            Drop(packet, "order price not a number");
             break;
         }
         if (!order.Usable()) {

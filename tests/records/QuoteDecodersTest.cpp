@@ -332,6 +332,24 @@ TEST_F(QuoteDecoders, OrdersAndLevelsBelowSize1AreLeftOut)
     EXPECT_EQ(r->levelBook[0].GetCount(), 0);
 }
 
+// A price in the double form that is not a number would break the books' order.
+TEST_F(QuoteDecoders, PricesThatAreNotNumbersAreDropped)
+{
+    const double nan = std::nan("");
+    double base = 0;
+    Feed(PacketWriter::Quote(50).Str("QD_NAN").U8(3).U8('S').U32(1).RelPrice(base, 2.00).CompactQty(5)
+             .U8('S').U32(2).U8(3).F64(nan).CompactQty(5).U8('S').U32(3).RelPrice(base, 1.00).CompactQty(5).Done());
+    IssueInfo* r = GetIssueInfo("QD_NAN", 0);
+    EXPECT_EQ(Orders(r->orderBook[1]), (std::vector<std::pair<uint32_t, int32_t>>{{1, 5}}));
+    Feed(PacketWriter::Quote(10).Str("QD_NAN").U16(0x08).U8(3).F64(nan).Done());
+    Feed(PacketWriter::Quote(11).Str("QD_NAN").U8(1).U32(5).U8(0x80).U8(3).F64(nan).CompactQty(100).U8('A')
+             .RelInt(kBase, kBase).Done());
+    Feed(PacketWriter::Quote(15).Str("QD_NAN").U8(3).F64(nan).CompactQty(10).U16(0).RelInt(kBase, kBase).Done());
+    EXPECT_EQ(r->bid, 0.0);
+    EXPECT_EQ(r->marketMakers[0].GetHead(), nullptr);
+    EXPECT_EQ(r->PrintCount(), 0);
+}
+
 TEST_F(QuoteDecoders, SymbolsLongerThanARecordAreNotCut)
 {
     const std::string symbol(26, 'S');

@@ -1,7 +1,8 @@
 // The grid beside a QTableView over a QStandardItemModel, on the work of a busy list
 // screen of 100,000 rows and 12 columns: filling it, the memory it holds, sorting it by
 // a number and by a text (from insertion order and from another column's order),
-// painting a 1200x800 screen and paging down, and 1,000 cell updates, with and without
+// painting a 1200x800 screen and paging down (also at 1,000 rows, to show that neither
+// grows with the row count), and 1,000 cell updates, with and without
 // a sorted view kept sorted.
 //
 // Both sides are laid out alike: one header row, no row-number column, and the view's
@@ -77,17 +78,17 @@ QVariant Value(int row, int col)
 
 // --- The two sides ----------------------------------------------------------------
 
-// Data rows are 1 .. kRows below the one header row.
-std::unique_ptr<CGridCtrl> FilledGrid()
+// Data rows are 1 .. rows below the one header row.
+std::unique_ptr<CGridCtrl> FilledGrid(int rows = kRows)
 {
     auto grid = std::make_unique<CGridCtrl>();
     grid->Create(QRect(QPoint(0, 0), kScreen), nullptr, 1);
     grid->SetColumnCount(kCols);
-    grid->SetRowCount(kRows + 1);
+    grid->SetRowCount(rows + 1);
     grid->SetFixedRowCount(1);
     for (int col = 0; col < kCols; ++col)
         grid->SetItemText(0, col, QStringLiteral("Column %1").arg(col));
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         for (int col = 0; col < kCols; ++col)
             grid->SetItemText(row, col, Text(row, col));
     }
@@ -116,8 +117,8 @@ struct ModelView
     QTableView view;
 };
 
-// Model rows are 0 .. kRows - 1 and hold data rows 1 .. kRows.
-std::unique_ptr<ModelView> FilledModel()
+// Model rows are 0 .. rows - 1 and hold data rows 1 .. rows.
+std::unique_ptr<ModelView> FilledModel(int rows = kRows)
 {
     auto pair = std::make_unique<ModelView>();
     pair->model.setColumnCount(kCols);
@@ -129,7 +130,7 @@ std::unique_ptr<ModelView> FilledModel()
     pair->view.horizontalHeader()->setDefaultSectionSize(GridCellSize().width());
     pair->view.setModel(&pair->model);
     pair->view.resize(kScreen);
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         QList<QStandardItem*> items;
         items.reserve(kCols);
         for (int col = 0; col < kCols; ++col) {
@@ -159,10 +160,12 @@ void ShowScreen(QWidget& widget)
     QApplication::processEvents();
 }
 
-// Paints the whole widget, children and all, before returning.
-void PaintNow(QWidget& widget)
+// Paints the whole widget, children and all, before returning. A scroll area's own
+// repaint leaves its viewport, where the cells are, to a later paint: it is painted too.
+void PaintNow(QAbstractScrollArea& area)
 {
-    widget.repaint();
+    area.repaint();
+    area.viewport()->repaint();
 }
 
 void ScrollToTop(QAbstractScrollArea& area)
@@ -408,8 +411,8 @@ void RegisterFigures()
     const std::string modelView = "QTableView over QStandardItemModel";
 
     bench::Compare({"memory/100000x12", "", "", {"heap_bytes_per_cell", "rss_bytes_per_cell"}},
-                   {grid, [](benchmark::State& s) { MeasureMemory(s, FilledGrid); }},
-                   {{modelView, [](benchmark::State& s) { MeasureMemory(s, FilledModel); }}}, times(1, kMillisecond));
+                   {grid, [](benchmark::State& s) { MeasureMemory(s, [] { return FilledGrid(); }); }},
+                   {{modelView, [](benchmark::State& s) { MeasureMemory(s, [] { return FilledModel(); }); }}}, times(1, kMillisecond));
 
     bench::Compare({"fill/100000x12", "table", "cell", {}}, {grid + ", SetItemText", GridFill},
                    {{modelView + ", appendRow", ModelViewFill}}, times(3, kMillisecond));
@@ -434,30 +437,34 @@ void RegisterFigures()
                        times(3, kMillisecond));
     }
 
-    bench::Compare({"paint/screen_1200x800", "screen", "cell", {"rows_per_screen", "cols_per_screen"}},
-                   {grid,
-                    [](benchmark::State& s) {
-                        auto widget = FilledGrid();
-                        PaintScreen(s, *widget);
-                    }},
-                   {{modelView,
-                     [](benchmark::State& s) {
-                         auto pair = FilledModel();
-                         PaintScreen(s, pair->view);
-                     }}},
-                   times(200, kMicrosecond));
-    bench::Compare({"paint/20_page_downs", "20 page-downs", "cell", {"rows_per_screen", "cols_per_screen"}},
-                   {grid,
-                    [](benchmark::State& s) {
-                        auto widget = FilledGrid();
-                        PageDowns(s, *widget);
-                    }},
-                   {{modelView,
-                     [](benchmark::State& s) {
-                         auto pair = FilledModel();
-                         PageDowns(s, pair->view);
-                     }}},
-                   times(20, kMillisecond));
+    // Painting and paging cost what a screen shows, whatever the row count.
+    for (const int rows : {kRows, 1000}) {
+        const std::string suffix = rows == kRows ? "" : "/rows:" + std::to_string(rows);
+        bench::Compare({"paint/screen_1200x800" + suffix, "screen", "cell", {"rows_per_screen", "cols_per_screen"}},
+                       {grid,
+                        [rows](benchmark::State& s) {
+                            auto widget = FilledGrid(rows);
+                            PaintScreen(s, *widget);
+                        }},
+                       {{modelView,
+                         [rows](benchmark::State& s) {
+                             auto pair = FilledModel(rows);
+                             PaintScreen(s, pair->view);
+                         }}},
+                       times(200, kMicrosecond));
+        bench::Compare({"paint/20_page_downs" + suffix, "20 page-downs", "cell", {"rows_per_screen", "cols_per_screen"}},
+                       {grid,
+                        [rows](benchmark::State& s) {
+                            auto widget = FilledGrid(rows);
+                            PageDowns(s, *widget);
+                        }},
+                       {{modelView,
+                         [rows](benchmark::State& s) {
+                             auto pair = FilledModel(rows);
+                             PageDowns(s, pair->view);
+                         }}},
+                       times(20, kMillisecond));
+    }
 
     bench::Compare({"update/1000_cells", "pass", "update", {}},
                    {grid + ", SetItemText", [](benchmark::State& s) { GridUpdate(s, false); }},

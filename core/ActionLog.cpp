@@ -97,6 +97,13 @@ int ActionLog::Write(int level, const char* format, ...)
     return 0;
 }
 
+ActionLog::ActionLog()
+{
+    // Every line is stamped by the market clock: make it first so that it outlives
+    // the log, which journals may still write to while the program exits.
+    GetMarketTimer();
+}
+
 ActionLog& GetActionLog()
 {
     static ActionLog log;

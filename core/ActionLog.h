@@ -12,7 +12,7 @@
 class ActionLog
 {
 public:
-    ActionLog() = default;
+    ActionLog();
     ~ActionLog();
     ActionLog(const ActionLog&) = delete;
     ActionLog& operator=(const ActionLog&) = delete;

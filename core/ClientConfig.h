@@ -9,6 +9,7 @@
 #include <string>
 
 class ActionLog;
+class RouteCfg;
 struct QuoteAnalyserEntries;
 struct itemMail;
 
@@ -16,7 +17,7 @@ struct itemMail;
 // start-up, the session values of the logon, the shared objects and small lookups.
 //
 // Members that join later, with the code that owns their types:
-//   routeCfg, cfdRouteCfg (route tables); defOrderListed, defOrderOther,
+//   defOrderListed, defOrderOther,
 //   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
 //   market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
@@ -113,6 +114,9 @@ public:
     int UpdateUnreadFlag();
     // Removes and deletes every mail of the list.
     void FreeMails();
+    // The route tables the order server sends: 0 the regular one, 1 the CFD one (any
+    // other value gives the regular one).
+    RouteCfg& GetRouteCfg(int which);
     // The exit half below the shell: frees what the configuration object owns.
     // Returns 1.
     int Cleanup();

@@ -13,6 +13,8 @@ public:
     void CloseLeverageAlerts() override {}
     int ChangePassword() override { return 0; }
     void AddMessage(const itemMail*) override {}
+    void OpenScreenLayout(QIODevice&) override {}
+    void ScreenDownloadProgress(int) override {}
 };
 
 NullSessionScreens g_nullScreens;

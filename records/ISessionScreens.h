@@ -1,5 +1,6 @@
 #pragma once
 
+class QIODevice;
 struct itemMail;
 
 // What the logon bookkeeping tells the open screens. The shell sets its
@@ -26,6 +27,11 @@ public:
     // The message window, when open, lists a mail just received, or for null rebuilds
     // its list from the mail list.
     virtual void AddMessage(const itemMail* mail) = 0;
+    // A screen layout stored on the server arrived: every open screen closes and the
+    // layout is loaded from the file (open, at its start).
+    virtual void OpenScreenLayout(QIODevice& file) = 0;
+    // The screen-layout dialog, when open, shows the download's progress.
+    virtual void ScreenDownloadProgress(int percent) = 0;
 };
 
 ISessionScreens& SessionScreens();

@@ -62,7 +62,7 @@ class RecordLayout
 public:
     RecordLayout(MaskWidth width, std::initializer_list<RecordField> fields) : m_width(width), m_fields(fields)
     {
-        std::sort(m_fields.begin(), m_fields.end(),
+        std::stable_sort(m_fields.begin(), m_fields.end(),
                   [](const RecordField& a, const RecordField& b) { return a.bit < b.bit; });
     }
 

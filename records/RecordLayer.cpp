@@ -4,8 +4,16 @@
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/QuoteDecoders.h"
+#include "records/RecordSession.h"
+#include "records/RouteCfg.h"
 #include "records/ServerSwitches.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemBankAccount.h"
+#include "records/itemBranch.h"
 #include "records/itemMail.h"
+#include "records/itemPerson.h"
+#include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
 
 #include <algorithm>
@@ -47,10 +55,34 @@ const struct
     uint16_t code;
     int (*read)(const uint8_t* packet);
 } kReaders[] = {
-    {21, ReadServerSwitch},
-    {2010, ReceiveMail},
-    {2021, ReadServerText},
+    {21, ReadServerSwitch},  {1000, ReadTrader},     {1001, ReadAccount},      {1003, ReadAcctLinks},
+    {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
+    {1011, ReadAddresses},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
 };
+
+// What the session reset deletes of this layer's kinds.
+const struct
+{
+    SessionKind kind;
+    int (*deleteAll)();
+} kDeleteAlls[] = {
+    {SessionKind::Branches, DeleteAllBranches},
+    {SessionKind::Traders, DeleteAllTraders},
+    {SessionKind::Accounts, DeleteAllAccounts},
+    {SessionKind::AcctLinks, DeleteAllAcctLinks},
+    {SessionKind::RouteRules, DeleteAllRouteRules},
+    {SessionKind::Addresses, DeleteAllAddresses},
+    {SessionKind::Persons, DeleteAllPersons},
+    {SessionKind::BankAccounts, DeleteAllBankAccounts},
+    {SessionKind::ServerScreens, DeleteAllServerScreens},
+    {SessionKind::TraderExtensions, DeleteAllTraderExts},
+};
+
+void LoadRouteFile(int kind, const uint8_t* bytes, int length)
+{
+    GetClientConfig().GetRouteCfg(kind == 2 ? 1 : 0).LoadFromServer(reinterpret_cast<const char*>(bytes), length);
+}
 
 } // namespace
 
@@ -59,6 +91,10 @@ void InstallRecordLayer()
     SetSessionRecords(&g_logonRecords);
     for (const auto& reader : kReaders)
         g_OrderServer.SetRecordHandler(reader.code, [read = reader.read](const uint8_t* packet) { read(packet); });
+    for (const auto& step : kDeleteAlls)
+        SetSessionDeleteAll(step.kind, step.deleteAll);
+    g_OrderServer.SetRouteFileLoader(LoadRouteFile);
+    LoadAcctTraderOrder();
     InstallQuoteDecoders();
 }
 
@@ -67,5 +103,8 @@ void UninstallRecordLayer()
     SetSessionRecords(nullptr);
     for (const auto& reader : kReaders)
         g_OrderServer.SetRecordHandler(reader.code, nullptr);
+    for (const auto& step : kDeleteAlls)
+        SetSessionDeleteAll(step.kind, nullptr);
+    g_OrderServer.SetRouteFileLoader(nullptr);
     UninstallQuoteDecoders();
 }

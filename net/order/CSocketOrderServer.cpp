@@ -19,11 +19,39 @@
 #include "net/quote/CSocketQuoteServer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 CSocketOrderServer g_OrderServer;
 
 namespace {
+
+// A server list as the logon reply and message 10 carry it: a count, then kind,
+// address and port per server. A list longer than the client keeps is read whole and
+// cut; on a short packet the reader is marked failed and `kept` counts what was read.
+struct ServerList
+{
+    int count = 0;
+    int kept = 0;
+    std::array<ClientConfig::ServerEntry, ClientConfig::kMaxServers> entries{};
+};
+
+ServerList ReadServerList(CPkgBuff& reader)
+{
+    ServerList list;
+    list.count = reader.GetByte();
+    for (int i = 0; i < list.count; ++i) {
+        ClientConfig::ServerEntry entry;
+        entry.kind = reader.GetByte();
+        entry.address = static_cast<uint32_t>(reader.GetInt());
+        entry.port = reader.GetShort();
+        if (reader.Failed())
+            break;
+        if (list.kept < ClientConfig::kMaxServers)
+            list.entries[static_cast<size_t>(list.kept++)] = entry;
+    }
+    return list;
+}
 
 constexpr uint32_t kDelayedQuotes = 0x80;
 constexpr uint32_t kExchAgreements = 0x200;
@@ -176,18 +204,10 @@ int CSocketOrderServer::OnLogonReply(const uint8_t* packet, int length)
 int CSocketOrderServer::ReadLogonTails(CPkgBuff& reader, int length)
 {
     ClientConfig& config = GetClientConfig();
-    const int count = reader.GetByte();
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        ClientConfig::ServerEntry entry;
-        entry.kind = reader.GetByte();
-        entry.address = static_cast<uint32_t>(reader.GetInt());
-        entry.port = reader.GetShort();
-        if (reader.Failed())
-            break;
-        if (kept < ClientConfig::kMaxServers)
-            config.serverList[static_cast<size_t>(kept++)] = entry;
-    }
+    const ServerList list = ReadServerList(reader);
+    const int count = list.count;
+    const int kept = list.kept;
+    std::copy(list.entries.begin(), list.entries.begin() + kept, config.serverList.begin());
     config.serverCount = static_cast<uint8_t>(kept);
     if (reader.Failed()) {
         GetActionLog().Write(0, "order server: logon reply's server list cut short after %d of %d entries", kept,
@@ -379,27 +399,16 @@ int CSocketOrderServer::OnServerList(const uint8_t* packet)
     CPkgBuff reader;
     reader.Attach(packet, 4);
     ClientConfig& config = GetClientConfig();
-    const int count = reader.GetByte();
-    int kept = 0;
-    ClientConfig::ServerEntry entries[ClientConfig::kMaxServers];
-    for (int i = 0; i < count; ++i) {
-        ClientConfig::ServerEntry entry;
-        entry.kind = reader.GetByte();
-        entry.address = static_cast<uint32_t>(reader.GetInt());
-        entry.port = reader.GetShort();
-        if (reader.Failed())
-            break;
-        if (kept < ClientConfig::kMaxServers)
-            entries[kept++] = entry;
-    }
+    const ServerList list = ReadServerList(reader);
     if (reader.Failed()) {
         DropPacket(packet, "server list cut short");
         return 0;
     }
+    const int kept = list.kept;
     config.serverCount = static_cast<uint8_t>(kept);
-    std::copy(entries, entries + kept, config.serverList.begin());
+    std::copy(list.entries.begin(), list.entries.begin() + kept, config.serverList.begin());
     for (int i = 0; i < kept; ++i) {
-        const ClientConfig::ServerEntry& entry = entries[i];
+        const ClientConfig::ServerEntry& entry = list.entries[static_cast<size_t>(i)];
         if (entry.kind != 20)
             continue;
         GetActionLog().Write(0, "Quote server %u.%u.%u.%u:%u from the order server..", entry.address & 0xFF,

@@ -189,7 +189,11 @@ int CSocketOrderServer::OnRouteConfig(const uint8_t* packet)
         return 0;
     }
     if (operation == 2 && (kind == 1 || kind == 2)) {
-        if (!file.AppendBlock(reader) || !file.IsComplete())
+        if (!file.AppendBlock(reader))
+            return 0;
+        // A file announced with 0 bytes completes with its first (empty) block: the
+        // download goes on to the next file instead of waiting for bytes that never come.
+        if (!file.IsComplete() && file.GetFileLength() != 0)
             return 0;
         if (p->routeFileLoader)
             p->routeFileLoader(kind, file.GetBuffer(), file.GetFileLength());

@@ -31,7 +31,8 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\nuser bob pw trader\n", "line 2: user needs login, password, role, id and branch"},
         {"# no firm\nuser bob pw trader 1 1\n", "the seed names no firm"},
         {"firm A\n", "the seed names no user"},
-        {"firm A\nbranch 1\n", "line 2: unknown keyword \"branch\""},
+        {"firm A\nbranch 1\n", "line 2: branch needs id, short name, open|close|deleted, limit, person and address"},
+        {"firm A\nbranches 1\n", "line 2: unknown keyword \"branches\""},
     };
     for (const Case& c : cases) {
         Seed seed;

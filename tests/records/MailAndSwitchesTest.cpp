@@ -1,5 +1,6 @@
 #include "core/DBMailHelper.h"
 #include "core/time/TimeHelper.h"
+#include "net/codec/CPkgBuff.h"
 #include "records/RecordLayer.h"
 #include "records/ServerSwitches.h"
 #include "records/itemMail.h"
@@ -153,6 +154,31 @@ TEST(ServerSwitches, FlatOutAndStopOutFollowTheServersReports)
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{6, 1}, {8, 1}, {8, 0}}));
     ServerSwitchChanged().Remove(id);
     UninstallRecordLayer();
+}
+
+TEST(ServerSwitches, TheLossControlFiguresAndTheBuilders)
+{
+    LogonEnvironment env;
+    InstallRecordLayer();
+    std::vector<double> figures;
+    std::vector<uint32_t> bases;
+    const int bp = FirmBuyingPowerReported().Add([&](double max, double used) { figures = {max, used}; });
+    const int basis = UnrealizedBasisReported().Add([&](uint32_t value) { bases.push_back(value); });
+    Process(PacketWriter::Order(21).U8(1).F64(5e6).F64(1.5e6).Done());
+    Process(PacketWriter::Order(21).U8(4).U32(1).Done());
+    Process(PacketWriter::Order(21).U8(4).U16(1).Done()); // cut short
+    Process(PacketWriter::Order(21).U8(3).U32(1).Done()); // unknown kind
+    FirmBuyingPowerReported().Remove(bp);
+    UnrealizedBasisReported().Remove(basis);
+    EXPECT_EQ(figures, (std::vector<double>{5e6, 1.5e6}));
+    EXPECT_EQ(bases, (std::vector<uint32_t>{1}));
+    UninstallRecordLayer();
+
+    const auto bytes = [](const uint8_t* packet) { return Bytes(packet, packet + (packet[0] | packet[1] << 8)); };
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    EXPECT_EQ(bytes(BuildServerSwitch(buffer, 2.5e6, 2)), PacketWriter::Order(21).U8(2).F64(2.5e6).Done());
+    EXPECT_EQ(bytes(BuildServerSwitchInt(buffer, 1, 4)), PacketWriter::Order(21).U8(4).U32(1).Done());
+    EXPECT_EQ(bytes(BuildLossCtrlSwitch(buffer, 1001, 0)), PacketWriter::Order(1106).U8(3).U32(1001).U8(0).Done());
 }
 
 TEST(ServerText, IsKeptUntilTheSessionIsReset)

@@ -2,6 +2,8 @@
 
 #include "records/ISessionScreens.h"
 
+#include <QIODevice>
+
 #include <string>
 #include <vector>
 
@@ -27,7 +29,15 @@ public:
 
     void AddMessage(const itemMail* mail) override { m_calls.push_back(mail ? "mail" : "mail list"); }
 
+    void OpenScreenLayout(QIODevice& file) override
+    {
+        m_calls.push_back("open layout");
+        layouts.push_back(file.readAll().toStdString());
+    }
+    void ScreenDownloadProgress(int percent) override { m_calls.push_back("progress " + std::to_string(percent)); }
+
     int passwordAnswer = 1;
+    std::vector<std::string> layouts;
 
 private:
     std::vector<std::string>& m_calls;

@@ -1,7 +1,9 @@
+#include "ui/CImageList.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridDefaultCell.h"
+#include "ui/grid/GridGlyphText.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <QApplication>
@@ -116,6 +118,216 @@ TEST_F(CGridCtrlPaintTest, ScrollingKeepsTheHeaderAndMovesTheData)
     EXPECT_EQ(grid.GetTopleftNonFixedCell().row, 41);
     EXPECT_EQ(image.pixelColor(70 + 5, 20 + 5), QColor(250, 0, 0));
     EXPECT_TRUE(grid.IsCellVisible(0, 1));
+}
+
+// Pixels of rendered cells: what each state and attribute paints where.
+class CGridCtrlRenderTest : public CGridCtrlPaintTest
+{
+protected:
+    QImage Render() { return grid.viewport()->grab().toImage(); }
+    QRect Cell(int row, int col)
+    {
+        QRect rect;
+        EXPECT_TRUE(grid.GetCellRect(row, col, rect));
+        return rect;
+    }
+    QColor DefaultBack() const { return ToQColor(grid.GetDefaultCell(false, false)->GetBackClr()); }
+    QColor DefaultText() const { return ToQColor(grid.GetDefaultCell(false, false)->GetTextClr()); }
+};
+
+TEST_F(CGridCtrlRenderTest, FocusFrameAndSelectionColours)
+{
+    grid.SetRowHighlightSelColor(RGB(10, 20, 200));
+    grid.SetSelectedRange(2, 1, 2, 3);
+    grid.SetFocusCell(2, 2);
+    const QImage image = Render();
+    const QRect selected = Cell(2, 1);
+    const QRect focused = Cell(2, 2);
+    EXPECT_EQ(image.pixelColor(selected.center()), QColor(10, 20, 200));
+    // The focused, selected cell: selection background framed in the selection text colour.
+    EXPECT_EQ(image.pixelColor(focused.center()), QColor(10, 20, 200));
+    const QColor frame = ToQColor(grid.GetSelectionTextColor());
+    EXPECT_EQ(image.pixelColor(focused.left(), focused.center().y()), frame);
+    EXPECT_EQ(image.pixelColor(focused.center().x(), focused.top()), frame);
+    EXPECT_EQ(image.pixelColor(focused.right() - 1, focused.center().y()), frame);
+    EXPECT_EQ(image.pixelColor(focused.right(), focused.center().y()), ToQColor(grid.GetGridLineColor()));
+
+    grid.SetFrameFocusCell(false);
+    EXPECT_EQ(Render().pixelColor(focused.left(), focused.center().y()), QColor(10, 20, 200));
+}
+
+TEST_F(CGridCtrlRenderTest, ASelectedCellUnderTheMouseShowsItsOwnOrTheDefaultBackground)
+{
+    grid.SetRowHighlightSelColor(RGB(10, 20, 200));
+    grid.SetSelectedRange(3, 1, 3, 2);
+    grid.GetCell(3, 1)->SetMouseOver(true);
+    grid.SetItemHoverColour(3, 2, true, RGB(250, 240, 0));
+    grid.GetCell(3, 2)->SetMouseOver(true);
+    const QImage image = Render();
+    EXPECT_EQ(image.pixelColor(Cell(3, 1).center()), DefaultBack());
+    EXPECT_EQ(image.pixelColor(Cell(3, 2).center()), QColor(250, 240, 0));
+}
+
+TEST_F(CGridCtrlRenderTest, HeaderCellsDrawTheirEdgesOrTheFocusTrack)
+{
+    grid.SetGridColor(RGB(0, 0, 255));
+    QRect header = Cell(0, 3);
+    QImage image = Render();
+    EXPECT_EQ(image.pixelColor(header.right(), header.center().y()), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(header.center().x(), header.bottom()), QColor(0, 0, 255));
+    EXPECT_NE(image.pixelColor(header.left(), header.center().y()), QColor(0, 0, 255));
+
+    // The focus cell's column header is sunken while the grid tracks the focus cell.
+    grid.SetFocusCell(5, 3);
+    image = Render();
+    const QColor shadow = QApplication::palette().color(QPalette::Dark);
+    EXPECT_EQ(image.pixelColor(header.left(), header.center().y()).rgb(), shadow.rgb());
+    EXPECT_NE(image.pixelColor(header.right(), header.center().y()), QColor(0, 0, 255));
+    grid.SetTrackFocusCell(false);
+    grid.Refresh();
+    image = Render();
+    EXPECT_EQ(image.pixelColor(header.right(), header.center().y()), QColor(0, 0, 255));
+}
+
+TEST_F(CGridCtrlRenderTest, ImagesShowWhereTheyFitAndMoveTheText)
+{
+    QPixmap strip(32, 16);
+    strip.fill(QColor(255, 0, 0));
+    QPainter(&strip).fillRect(16, 0, 16, 16, QColor(0, 200, 0));
+    CImageList images;
+    ASSERT_TRUE(images.Create(strip, QSize(16, 16)));
+    grid.SetImageList(&images);
+    grid.SetItemImage(2, 2, 1);
+    grid.SetItemImage(3, 2, 5); // no such image
+    const QImage image = Render();
+    const QRect cell = Cell(2, 2);
+    const int margin = int(grid.GetCell(2, 2)->GetMargin());
+    EXPECT_EQ(image.pixelColor(cell.left() + margin + 2, cell.top() + 2), QColor(0, 200, 0));
+    EXPECT_EQ(image.pixelColor(Cell(3, 2).left() + margin + 2, Cell(3, 2).top() + 2), DefaultBack());
+
+    QRect text = cell;
+    grid.GetCell(2, 2)->GetTextRect(text);
+    EXPECT_EQ(text.left(), cell.left() + 16 + margin);
+    text = Cell(3, 2);
+    grid.GetCell(3, 2)->GetTipTextRect(text);
+    EXPECT_EQ(text, Cell(3, 2));
+
+    // An image taller than the cell is left out, but the text still starts after it.
+    QPixmap tall(20, 40);
+    tall.fill(QColor(255, 0, 0));
+    CImageList big;
+    ASSERT_TRUE(big.Create(tall, QSize(20, 40)));
+    grid.SetImageList(&big);
+    grid.SetItemImage(2, 2, 0);
+    EXPECT_NE(Render().pixelColor(cell.left() + margin + 2, cell.top() + 2), QColor(255, 0, 0));
+    text = cell;
+    grid.GetCell(2, 2)->GetTextRect(text);
+    EXPECT_EQ(text.left(), cell.left() + 20 + margin);
+}
+
+TEST_F(CGridCtrlRenderTest, TheSortColumnsHeaderShowsAnArrow)
+{
+    grid.SetItemText(0, 2, "Px");
+    const QRect header = Cell(0, 2);
+    const auto arrowPixels = [&] {
+        const QImage image = Render();
+        const QColor shadow = QApplication::palette().color(QPalette::Mid);
+        int count = 0;
+        for (int x = header.center().x(); x < header.right(); ++x) {
+            for (int y = header.top(); y < header.bottom(); ++y)
+                count += image.pixelColor(x, y).rgb() == shadow.rgb();
+        }
+        return count;
+    };
+    EXPECT_EQ(arrowPixels(), 0);
+    grid.SetSortColumn(2);
+    grid.SetSortAscending(true);
+    EXPECT_GT(arrowPixels(), 4);
+    grid.SetSortColumn(-1);
+    EXPECT_EQ(arrowPixels(), 0);
+}
+
+// The columns of `rect` that hold pixels of the text colour.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& rect, const QColor& ink)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (image.pixelColor(x, y).rgb() == ink.rgb()) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(CGridCtrlRenderTest, TextKeepsToItsAlignmentAndItsCell)
+{
+    grid.SetItemText(2, 1, "8888");
+    grid.SetItemText(2, 2, "8888");
+    grid.SetItemFormat(2, 2, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    grid.SetItemText(2, 3, QString(40, QLatin1Char('W')));
+    grid.SetItemText(3, 1, QString::fromUtf8("â¬ 8")); // not plain Latin: laid out by Qt
+    const QImage image = Render();
+    const QColor ink = DefaultText();
+    const int margin = int(grid.GetCell(2, 1)->GetMargin());
+
+    const auto [leftFirst, leftLast] = InkColumns(image, Cell(2, 1), ink);
+    ASSERT_GE(leftFirst, 0);
+    EXPECT_LE(leftFirst, Cell(2, 1).left() + margin + 2);
+    EXPECT_LT(leftLast, Cell(2, 1).center().x());
+
+    const auto [rightFirst, rightLast] = InkColumns(image, Cell(2, 2), ink);
+    ASSERT_GE(rightFirst, 0);
+    EXPECT_GT(rightFirst, Cell(2, 2).center().x());
+    EXPECT_GE(rightLast, Cell(2, 2).right() - margin - 6); // less the glyph's side bearing and shading
+
+    // Cut with an ellipsis inside its own cell; the next cell stays clear.
+    EXPECT_GE(InkColumns(image, Cell(2, 3), ink).first, 0);
+    EXPECT_EQ(InkColumns(image, Cell(2, 4), ink).first, -1);
+    EXPECT_GE(InkColumns(image, Cell(3, 1), ink).first, 0);
+}
+
+TEST(GridGlyphTextTest, LaysOutPlainLatinOnly)
+{
+    const QFont font;
+    const QRawFont raw = QRawFont::fromFont(font);
+    GridGlyphText text;
+    ASSERT_TRUE(text.Layout(raw, QStringLiteral("IBM 12.50")));
+    EXPECT_NEAR(text.Width(), QFontMetrics(font).horizontalAdvance(QStringLiteral("IBM 12.50")), 2);
+    EXPECT_FALSE(text.Layout(raw, QString::fromUtf8("å")));
+    EXPECT_FALSE(text.Layout(QRawFont(), QStringLiteral("IBM")));
+}
+
+TEST_F(CGridCtrlRenderTest, PrintingShadesOnlyCellsWithTheirOwnColours)
+{
+    grid.SetItemBkColour(2, 2, RGB(200, 100, 0));
+    QImage page(200, 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        EXPECT_TRUE(grid.GetCell(2, 2)->PrintCell(painter, 2, 2, QRect(0, 0, 70, 20)));
+        EXPECT_TRUE(grid.GetCell(2, 3)->PrintCell(painter, 2, 3, QRect(100, 0, 70, 20)));
+        EXPECT_FALSE(grid.GetCell(2, 3)->PrintCell(painter, 2, 3, QRect(100, 50, 0, 20)));
+    }
+    EXPECT_EQ(page.pixelColor(35, 10), QColor(200, 100, 0));
+    EXPECT_EQ(page.pixelColor(135, 10), QColor(Qt::white));
+}
+
+TEST_F(CGridCtrlRenderTest, DeleteAllItemsLeavesAnEmptyGrid)
+{
+    grid.SetFocusCell(3, 3);
+    EXPECT_TRUE(grid.DeleteAllItems());
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    EXPECT_EQ(grid.GetColumnCount(), 0);
+    EXPECT_EQ(grid.GetFixedRowCount(), 0);
+    EXPECT_FALSE(grid.GetFocusCell().IsValid());
+    EXPECT_FALSE(grid.IsVisibleVScroll());
+    EXPECT_EQ(Render().pixelColor(10, 10), ToQColor(grid.GetGridBkColor()));
 }
 
 } // namespace

@@ -1,9 +1,15 @@
 #include "ui/sheet/CSheetFrame.h"
 
 #include "ui/SystemMetrics.h"
+#include "ui/UIResources.h"
+#include "ui/controls/CScrollBarCorner.h"
+#include "ui/controls/CScrollBarST.h"
 #include "ui/sheet/CFolderTabCtrl.h"
 #include "ui/sheet/CSheetView.h"
 #include "tests/ui/ControlTestSupport.h"
+#include "tests/ui/FakeControlTimers.h"
+
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +27,7 @@ public:
     std::vector<int> tabs;
     std::vector<int> commands;
     std::vector<std::tuple<Qt::Orientation, int, int>> scrolls;
+    std::vector<QScrollBar*> senders;
     int handledCommand = 42;
 
     void OnChangedTab(int tab) override { tabs.push_back(tab); }
@@ -29,21 +36,27 @@ public:
         commands.push_back(id);
         return id == handledCommand;
     }
-    void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar*) override
+    void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar* bar) override
     {
         scrolls.emplace_back(orientation, code, position);
+        senders.push_back(bar);
     }
 };
 
 class CSheetFrameTest : public ::testing::Test
 {
 protected:
-    void Make(int tabWidth, QSize size = QSize(600, 300))
+    void Make(int tabWidth, QSize size = QSize(600, 300), bool customBars = false)
     {
         host.resize(size);
         host.show();
         frame = new CSheetFrame;
         view = new RecordingView;
+        if (customBars) {
+            UIResources::GetInstance().Load();
+            frame->SetScrollBarSkin(GetScrollBarSkin());
+            frame->SetCustomScrollBars(true);
+        }
         ASSERT_TRUE(frame->Create(&host, view, QStringLiteral("Position  \nAccount\nOrders"), tabWidth));
         frame->resize(size);
         extent = ScrollBarExtent(frame);
@@ -146,15 +159,88 @@ TEST_F(CSheetFrameTest, TheViewScrollsWithTheFramesBarsAndHearsTheirActions)
     horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
     horizontal->setSliderPosition(30); // as a thumb drag moves it
 
-    using S = CSheetView;
     const std::vector<std::tuple<Qt::Orientation, int, int>> expected = {
-        {Qt::Vertical, S::SB_LINEDOWN, 1},
-        {Qt::Vertical, S::SB_PAGEDOWN, 11},
-        {Qt::Horizontal, S::SB_PAGEDOWN, 10},
-        {Qt::Horizontal, S::SB_LINEUP, 9},
-        {Qt::Horizontal, S::SB_THUMBTRACK, 30},
+        {Qt::Vertical, SB_LINEDOWN, 1},
+        {Qt::Vertical, SB_PAGEDOWN, 11},
+        {Qt::Horizontal, SB_PAGEDOWN, 10},
+        {Qt::Horizontal, SB_LINEUP, 9},
+        {Qt::Horizontal, SB_THUMBTRACK, 30},
     };
     EXPECT_EQ(view->scrolls, expected);
+}
+
+TEST_F(CSheetFrameTest, SkinnedBarsLieOverTheScrollBarsAndTheCornerOverTheSizeBox)
+{
+    Make(-1, QSize(600, 300), true);
+    CScrollBarST* vBar = frame->GetCustomScrollBar(Qt::Vertical);
+    CScrollBarST* hBar = frame->GetCustomScrollBar(Qt::Horizontal);
+    CScrollBarCorner* corner = frame->GetCustomCorner();
+    ASSERT_TRUE(vBar && hBar && corner);
+    EXPECT_EQ(vBar->GetForm(), CScrollBarST::SheetFrameForm);
+    EXPECT_EQ(vBar->parentWidget(), frame);
+
+    const auto check = [&] {
+        EXPECT_EQ(vBar->geometry(), frame->GetScrollBar(Qt::Vertical)->geometry());
+        EXPECT_EQ(hBar->geometry(), frame->GetScrollBar(Qt::Horizontal)->geometry());
+        EXPECT_EQ(corner->geometry(), frame->GetSizeBox()->geometry());
+        EXPECT_TRUE(Shown(vBar) && Shown(hBar) && Shown(corner));
+    };
+    check();
+    frame->resize(450, 200);
+    check();
+    EXPECT_EQ(hBar->geometry().left(), frame->GetTabCtrl().geometry().right() + 1);
+
+    // Over the view the skinned parts would hide it: they go with the scroll bars.
+    frame->ShowControls(0);
+    EXPECT_FALSE(Shown(vBar) || Shown(hBar) || Shown(corner));
+    frame->ShowControls(-2);
+    EXPECT_FALSE(Shown(vBar) || Shown(hBar) || Shown(corner));
+    frame->ShowControls(-1);
+    check();
+
+    // The skinned bar paints over the frame: its arrow shows the skin.
+    QScrollBar* vertical = frame->GetScrollBar(Qt::Vertical);
+    vertical->setRange(0, 90);
+    vertical->setPageStep(10);
+    const QImage image = Render(*frame);
+    EXPECT_EQ(image.pixelColor(vBar->geometry().left() + 1, 1), QColor(64, 64, 64));
+    EXPECT_EQ(image.pixelColor(corner->geometry().center()), QColor(64, 64, 64));
+}
+
+TEST_F(CSheetFrameTest, TheSkinnedBarsScrollCodesReachTheViewAsTheScrollBars)
+{
+    FakeControlTimers timers;
+    Make(-1, QSize(600, 300), true);
+    QScrollBar* vertical = frame->GetScrollBar(Qt::Vertical);
+    QScrollBar* horizontal = frame->GetScrollBar(Qt::Horizontal);
+    vertical->setRange(0, 90);
+    vertical->setPageStep(10);
+    horizontal->setRange(0, 40);
+    horizontal->setPageStep(10);
+    CScrollBarST& vBar = *frame->GetCustomScrollBar(Qt::Vertical);
+    CScrollBarST& hBar = *frame->GetCustomScrollBar(Qt::Horizontal);
+
+    Click(vBar, vBar.GetPartRect(CScrollBarST::LastArrow).center());
+    Click(vBar, vBar.GetPartRect(CScrollBarST::TrackAfter).center());
+    Click(hBar, hBar.GetPartRect(CScrollBarST::FirstArrow).center());
+
+    // Dragging the thumb moves the scroll bar underneath and tracks the view.
+    const QRect thumb = vBar.GetPartRect(CScrollBarST::Thumb);
+    Press(vBar, thumb.center());
+    const int track = vBar.height() - 2 * vBar.width();
+    const QPoint quarter(0, (25 * track + 99) / 100); // the pixels of 25 of the 100 units
+    Move(vBar, thumb.center() + quarter);
+    Release(vBar, thumb.center() + quarter);
+    EXPECT_EQ(vertical->value(), 25);
+
+    const std::vector<std::tuple<Qt::Orientation, int, int>> expected = {
+        {Qt::Vertical, SB_LINEDOWN, 0},
+        {Qt::Vertical, SB_PAGEDOWN, 0},
+        {Qt::Horizontal, SB_LINELEFT, 0},
+        {Qt::Vertical, SB_THUMBTRACK, 25},
+    };
+    EXPECT_EQ(view->scrolls, expected);
+    EXPECT_EQ(view->senders, (std::vector<QScrollBar*>{vertical, vertical, horizontal, vertical}));
 }
 
 TEST(CSheetFrame, CreateNeedsAParentAndAView)

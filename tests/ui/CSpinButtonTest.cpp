@@ -1,5 +1,6 @@
 #include "ui/controls/CSpinButton.h"
 
+#include "ui/UIResources.h"
 #include "tests/ui/ControlTestSupport.h"
 #include "tests/ui/FakeControlTimers.h"
 
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,6 +211,72 @@ TEST_F(CSpinButtonTest, PaintsSkinCellsForEachHalfAndTheHotRowUnderTheMouse)
     EXPECT_EQ(PixelAt(image, 5, 3), RGB(10, 10, 10));
     EXPECT_EQ(PixelAt(image, 5, 15), RGB(40, 40, 40));
 }
+
+// The shared skins: cell colours per half and state, and the arrow mark in each cell.
+struct SharedSkin
+{
+    const char* name;
+    const QPixmap* (*skin)();
+    QSize size;
+    COLORREF cell;
+    COLORREF hotCell;
+    COLORREF mark;
+};
+
+void PrintTo(const SharedSkin& skin, std::ostream* os)
+{
+    *os << skin.name;
+}
+
+class CSpinButtonSharedSkinTest : public ::testing::TestWithParam<SharedSkin>
+{
+};
+
+bool HasColour(const QImage& image, const QRect& area, COLORREF colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (PixelAt(image, x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(CSpinButtonSharedSkinTest, PaintsTheSkinsCellsAndMarks)
+{
+    const SharedSkin& p = GetParam();
+    UIResources::GetInstance().Load();
+    ASSERT_EQ(p.skin()->size(), p.size);
+    QWidget form;
+    auto* placeholder = new QWidget(&form);
+    placeholder->setObjectName("IDC_SPIN");
+    placeholder->setGeometry(0, 0, 12, 21); // two halves of one cell each
+    CSpinButton spin;
+    ASSERT_TRUE(spin.Create("IDC_SPIN", &form, p.skin()));
+
+    const QRect upper(0, 0, 12, 10);
+    const QRect lower(0, 11, 12, 10);
+    QImage image = Render(spin);
+    EXPECT_EQ(PixelAt(image, 0, 0), p.cell);
+    EXPECT_EQ(PixelAt(image, 0, 20), p.cell);
+    EXPECT_TRUE(HasColour(image, upper, p.mark));
+    EXPECT_TRUE(HasColour(image, lower, p.mark));
+
+    Move(spin, QPoint(5, 15));
+    image = Render(spin);
+    EXPECT_EQ(PixelAt(image, 0, 0), p.cell);
+    EXPECT_EQ(PixelAt(image, 0, 20), p.hotCell);
+    EXPECT_TRUE(HasColour(image, lower, p.mark));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, CSpinButtonSharedSkinTest,
+    ::testing::Values(SharedSkin{"light", [] { return UIResources::GetInstance().GetSpinBitmap(); }, QSize(24, 30),
+                                 RGB(240, 240, 240), RGB(167, 175, 188), RGB(0, 162, 232)},
+                      SharedSkin{"dark", [] { return UIResources::GetInstance().GetSpinBitmapAlt(); }, QSize(24, 29),
+                                 RGB(40, 40, 40), RGB(88, 80, 67), RGB(255, 255, 255)}),
+    [](const ::testing::TestParamInfo<SharedSkin>& info) { return std::string(info.param.name); });
 
 TEST_F(CSpinButtonTest, WithoutASkinTheHotHalfIsFilledBlueGrey)
 {

@@ -1,5 +1,7 @@
 #include "ui/controls/TitleButton.h"
 
+#include "ui/CImageList.h"
+#include "ui/UIResources.h"
 #include "ui/controls/FontManager.h"
 #include "tests/ui/ControlTestSupport.h"
 
@@ -12,8 +14,8 @@ namespace {
 
 using namespace control_test;
 
-// A strip of `count` 20 x 18 images, image i filled with grey level 10 * (i + 1).
-QPixmap Images(int count, int base = 0)
+// A list of `count` 20 x 18 images, image i filled with grey level 10 * (i + 1).
+CImageList Images(int count, int base = 0)
 {
     QPixmap strip(count * TitleButton::kImageWidth, TitleButton::kImageHeight);
     QPainter painter(&strip);
@@ -22,7 +24,10 @@ QPixmap Images(int count, int base = 0)
         painter.fillRect(i * TitleButton::kImageWidth, 0, TitleButton::kImageWidth, TitleButton::kImageHeight,
                          QColor(level, level, level));
     }
-    return strip;
+    painter.end();
+    CImageList images;
+    images.Create(strip, QSize(TitleButton::kImageWidth, TitleButton::kImageHeight));
+    return images;
 }
 
 COLORREF Grey(int level)
@@ -52,8 +57,8 @@ protected:
         return PixelAt(canvas, 20, 10);
     }
 
-    QPixmap images = Images(3);
-    QPixmap restoreImages = Images(3, 100);
+    CImageList images = Images(3);
+    CImageList restoreImages = Images(3, 100);
     TitleButton button;
 };
 
@@ -100,7 +105,7 @@ TEST_F(TitleButtonTest, AFixedButtonShowsImageZeroAndReportsNoRectButStillHitTes
 
 TEST_F(TitleButtonTest, ALinkButtonDrawsItsGroupAndTheHoverFillAndFrame)
 {
-    QPixmap links = Images(8);
+    CImageList links = Images(8);
     button.SetImages(&links);
     button.SetImageCount(8);
     const auto drawLink = [&](int group) {
@@ -125,6 +130,35 @@ TEST_F(TitleButtonTest, ALinkButtonDrawsItsGroupAndTheHoverFillAndFrame)
     const QImage onImage = drawLink(2);
     EXPECT_EQ(PixelAt(onImage, 20, 10), Grey(30));
     EXPECT_EQ(PixelAt(onImage, 10, 2), RGB(98, 184, 255));
+}
+
+TEST_F(TitleButtonTest, DrawsTheSharedCaptionButtonImages)
+{
+    UIResources::GetInstance().Load();
+    const CImageList* shared = UIResources::GetInstance().GetCaptionButtonImages(0);
+    ASSERT_NE(shared, nullptr);
+    button.SetImages(shared);
+    const QImage strip = shared->Strip().toImage();
+    const auto canvas = [&] {
+        QImage image(60, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        button.Draw(painter, TitleButton::kNormal);
+        painter.end();
+        return image;
+    };
+    // The button's middle shows the middle of the state's image: 0 normal, 1 hover,
+    // 2 pressed.
+    const QPoint middle(8, 4); // off the image's centre line
+    for (int state = 0; state < 3; ++state) {
+        if (state == 1)
+            button.SetHover();
+        if (state == 2)
+            button.Press();
+        EXPECT_EQ(PixelAt(canvas(), 10 + middle.x(), 2 + middle.y()),
+                  PixelAt(strip, state * TitleButton::kImageWidth + middle.x(), middle.y()))
+            << state;
+    }
 }
 
 TEST_F(TitleButtonTest, PressAndReleaseRepaintTheOwnerOnlyWhenTheStateChanges)

@@ -1,6 +1,7 @@
 #include "tools/testserver/OrderTestServer.h"
 
 #include "net/codec/CEncrypt.h"
+#include "tools/testserver/SeedPackets.h"
 
 #include <cstring>
 #include <map>
@@ -34,6 +35,8 @@ constexpr Query kQueries[] = {
     {1110, 1, 1010}, {1111, 1, 1011}, {2017, 3, 2017},
 };
 
+namespace packets = seedpackets;
+
 } // namespace
 
 OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order))
@@ -50,11 +53,25 @@ OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     });
     peer.OnCode(2018, [this](TestPeer&, const PeerPacket& packet) { OnRouteConfig(packet); });
     peer.OnCode(2021, [this](TestPeer& p, const PeerPacket&) {
-        const std::string text = "Test server of " + m_seed.firm;
+        const std::string text = m_seed.serverText.empty() ? "Test server of " + m_seed.firm : m_seed.serverText;
         p.Send(PacketWriter::Order(2021).U8(0).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text).U8(0).Done());
     });
-    for (const Query& query : kQueries)
-        peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
+    peer.OnCode(21, [this](TestPeer& p, const PeerPacket& packet) {
+        const uint8_t kind = packet.Body().U8();
+        if (kind == 7 || kind == 9)
+            p.Send(PacketWriter::Order(21).U8(kind == 7 ? 6 : 8).U8(kind == 7 ? m_seed.flatOut : m_seed.stopOut).Done());
+    });
+    peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
+    for (const Query& query : kQueries) {
+        if (query.request != 2017)
+            peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
+    }
+    peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
+        if (packet.Body().U8() == 2)
+            OnScreenRequest(packet);
+        else
+            OnQuery(packet);
+    });
 }
 
 OrderTestServer::~OrderTestServer() = default;
@@ -93,7 +110,7 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
     }
     m_user = user;
 
-    const std::time_t now = m_serverTime ? m_serverTime : std::time(nullptr);
+    const std::time_t now = Now();
     std::tm wall{};
     localtime_r(&now, &wall);
     PacketWriter reply = PacketWriter::Order(2);
@@ -137,7 +154,12 @@ void OrderTestServer::SendProgress(uint16_t kind, uint16_t value)
     m_peer->Send(PacketWriter::Order(5000).U16(kind).U16(value).Done());
 }
 
-// Empty record answers: the kind's progress goes from started (1) to complete (2).
+uint32_t OrderTestServer::Now() const
+{
+    return static_cast<uint32_t>(m_serverTime ? m_serverTime : std::time(nullptr));
+}
+
+// Each query's records come between its kind's progress reports 1 and 2.
 void OrderTestServer::OnQuery(const PeerPacket& packet)
 {
     if (packet.Code() == m_closeOn) {
@@ -145,39 +167,195 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
         m_peer->Cut();
         return;
     }
-    const uint8_t subCode = packet.Body().U8();
+    PacketReader body = packet.Body();
+    const uint8_t subCode = body.U8();
     for (const Query& query : kQueries) {
         if (query.request != packet.Code() || query.subCode != subCode)
             continue;
+        uint8_t scope = 0;
+        uint32_t id = 0;
+        if (query.request == 1104) {
+            scope = body.U8() == 1 ? 1 : 2;
+            id = body.U32();
+        } else if (query.request != 1033 && query.request != 2017) {
+            scope = body.U8();
+            body.U32();
+            id = body.U32();
+        }
         SendProgress(query.answer, 1);
-        if (query.answer == 2017)
-            m_peer->Send(PacketWriter::Order(2017).U8(3).U16(0).Done()); // no stored screens
+        Answer(query.request, scope, id);
         SendProgress(query.answer, 2);
         return;
     }
 }
 
-// The route files: an empty regular file, then the route-id lines of the seed. The
-// client counts route progress reports; eight complete the kind.
+std::vector<const SeedAccount*> OrderTestServer::AccountsOf(uint8_t scope, uint32_t id) const
+{
+    std::vector<const SeedAccount*> accounts;
+    for (const SeedAccount& account : m_seed.accounts) {
+        bool inScope = false;
+        if (scope == 1)
+            inScope = account.id == id;
+        else if (scope == 2)
+            inScope = id == 0 || account.branchId == id;
+        else if (scope == 3) {
+            for (const SeedLink& link : m_seed.links)
+                inScope = inScope || (link.traderId == id && link.accountId == account.id);
+        }
+        if (inScope)
+            accounts.push_back(&account);
+    }
+    return accounts;
+}
+
+void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
+{
+    TestPeer& peer = *m_peer;
+    switch (request) {
+    case 1033:
+        for (const SeedRouteRule& rule : m_seed.routeRules)
+            peer.Send(packets::RouteRule(rule));
+        break;
+    case 1104:
+        for (const SeedBranch& branch : m_seed.branches) {
+            if (scope == 2 || branch.id == id)
+                peer.Send(packets::Branch(branch));
+        }
+        break;
+    case 1100:
+        for (const SeedUser& user : m_seed.users) {
+            const bool inScope = scope == 2 ? id == 0 || user.branchId == id : user.traderId == id;
+            if (!inScope)
+                continue;
+            peer.Send(packets::Trader(user));
+            if (user.hasExtension)
+                peer.Send(packets::TraderExt(user));
+        }
+        break;
+    case 1101:
+        for (const SeedAccount* account : AccountsOf(scope, id))
+            peer.Send(packets::Account(*account));
+        // The firm's bank accounts go to its administrators.
+        if (m_user && m_user->role == "admin") {
+            for (const SeedBankAccount& bank : m_seed.bankAccounts)
+                peer.Send(packets::BankAccount(bank));
+        }
+        break;
+    case 1105:
+    case 1106:
+        for (const SeedAccount* account : AccountsOf(scope, id)) {
+            if (request == 1105 && account->hasRisk)
+                peer.Send(packets::RiskCtrl(*account));
+            if (request == 1106 && account->hasLoss)
+                peer.Send(packets::LossCtrl(*account));
+        }
+        break;
+    case 1003: {
+        std::vector<const SeedLink*> links;
+        for (const SeedLink& link : m_seed.links) {
+            const SeedAccount* account = m_seed.FindAccount(link.accountId);
+            const bool inScope = scope == 3   ? link.traderId == id
+                                 : scope == 2 ? id == 0 || (account && account->branchId == id)
+                                              : link.accountId == id;
+            if (inScope)
+                links.push_back(&link);
+        }
+        if (!links.empty())
+            peer.Send(packets::Links(links, Now()));
+        break;
+    }
+    case 1110:
+        for (const SeedPerson& person : m_seed.persons) {
+            if (scope == 1 ? person.id == id : id == 0 || person.ownerId == id)
+                peer.Send(packets::Person(person));
+        }
+        break;
+    case 1111: {
+        std::vector<const SeedAddress*> addresses;
+        for (const SeedAddress& address : m_seed.addresses) {
+            if (scope == 1 ? address.id == id : id == 0 || address.ownerId == id)
+                addresses.push_back(&address);
+        }
+        if (!addresses.empty())
+            peer.Send(packets::Addresses(addresses));
+        break;
+    }
+    case 2017:
+        peer.Send(packets::ScreenList(m_seed.screens));
+        break;
+    default: // orders, trades and positions: none in the seed
+        break;
+    }
+}
+
+// One stored screen, in blocks.
+void OrderTestServer::OnScreenRequest(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    body.U8();
+    const uint16_t number = body.U16();
+    for (const SeedScreen& screen : m_seed.screens) {
+        if (screen.number != number)
+            continue;
+        PacketWriter head = PacketWriter::Order(2017);
+        head.U8(2).U16(number);
+        for (const Bytes& block : packets::FileBlocks(head, screen.data))
+            m_peer->Send(block);
+    }
+}
+
+// The mails to the user (or to ALL) that are newer than the client's latest.
+void OrderTestServer::OnMailRequest(const PeerPacket& packet)
+{
+    if (!m_user)
+        return;
+    PacketReader body = packet.Body();
+    body.U8();
+    body.U32();
+    const uint32_t latest = body.U32();
+    const uint32_t date = Now();
+    if (date <= latest)
+        return;
+    uint32_t id = 0;
+    for (const SeedMail& mail : m_seed.mails) {
+        ++id;
+        if (mail.to == m_user->login || mail.to == "ALL")
+            m_peer->Send(packets::Mail(mail, id, date));
+    }
+}
+
+// The route files, each announced by its length and sent in blocks, and the route-id
+// lines. Two progress reports follow each of the four answers; the client counts them,
+// and eight complete the kind.
 void OrderTestServer::OnRouteConfig(const PeerPacket& packet)
 {
     PacketReader body = packet.Body();
     const uint8_t kind = body.U8();
     const uint8_t operation = body.U8();
-    if (kind != 1)
+    if (kind != 1 && kind != 2)
         return;
+    const std::string& file = kind == 1 ? m_seed.routeFile : m_seed.cfdRouteFile;
     if (operation == 3) {
-        m_peer->Send(PacketWriter::Order(2018).U8(1).U8(3).U16(0).Done());
-        for (uint16_t i = 1; i <= 4; ++i)
-            SendProgress(2018, i);
-    } else if (operation == 5) {
+        m_peer->Send(PacketWriter::Order(2018).U8(kind).U8(3).U16(static_cast<uint16_t>(file.size())).Done());
+        if (kind == 1)
+            SendProgress(2018, 1), SendProgress(2018, 2);
+        else
+            SendProgress(2018, 5), SendProgress(2018, 6);
+    } else if (operation == 2) {
+        PacketWriter head = PacketWriter::Order(2018);
+        head.U8(kind).U8(2);
+        for (const Bytes& block : packets::FileBlocks(head, file))
+            m_peer->Send(block);
+        if (kind == 2)
+            SendProgress(2018, 7), SendProgress(2018, 8);
+    } else if (operation == 5 && kind == 1) {
         PacketWriter lines = PacketWriter::Order(2018);
         lines.U8(1).U8(5).U32(static_cast<uint32_t>(m_seed.routeIdLines.size()));
         for (const std::string& line : m_seed.routeIdLines)
             lines.Str(line);
         m_peer->Send(lines.Done());
-        for (uint16_t i = 5; i <= 8; ++i)
-            SendProgress(2018, i);
+        SendProgress(2018, 3);
+        SendProgress(2018, 4);
     }
 }
 

@@ -5,14 +5,19 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace testserver {
 
 // The test order server: accepts the users of its seed (firm, login and the password
-// scrambled with the scrambler's rule in force, as the installation's server does), answers the logon with the reply and every tail, echoes heartbeats,
-// names its quote server (message 9), serves the initial download with empty record
-// answers and the progress messages of each kind, and closes on logout. Everything it
-// receives is captured in Peer(), where tests also script extra replies.
+// scrambled with the scrambler's rule in force, as the installation's server does),
+// answers the logon with the reply and every tail, echoes heartbeats, names its quote
+// server (message 9), and serves the initial download from the seed: each query is
+// answered with the records of its scope (one trader's accounts and links, one
+// branch's, or the whole firm's for a firm-level user) between progress reports 1 and
+// 2, the route files in blocks, the route-id lines, the screen list and screens, the
+// server text, the user's mails and the firm-wide switches. It closes on logout.
+// Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
 public:
@@ -39,7 +44,14 @@ private:
     void OnLogon(const testpeer::PeerPacket& packet);
     void OnQuery(const testpeer::PeerPacket& packet);
     void OnRouteConfig(const testpeer::PeerPacket& packet);
+    void OnScreenRequest(const testpeer::PeerPacket& packet);
+    void OnMailRequest(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
+    // The records that answer one query.
+    void Answer(uint16_t request, uint8_t scope, uint32_t id);
+    // The accounts of a scope: 1 one account, 2 one branch (0 all), 3 one trader's links.
+    std::vector<const SeedAccount*> AccountsOf(uint8_t scope, uint32_t id) const;
+    uint32_t Now() const;
 
     Seed m_seed;
     std::unique_ptr<testpeer::TestPeer> m_peer;

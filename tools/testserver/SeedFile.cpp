@@ -1,6 +1,7 @@
 #include "tools/testserver/SeedFile.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace testserver {
@@ -24,6 +25,73 @@ const SeedUser* Seed::FindUser(const std::string& login) const
     return nullptr;
 }
 
+const SeedUser* Seed::FindUserById(uint32_t id) const
+{
+    for (const SeedUser& user : users) {
+        if (user.traderId == id)
+            return &user;
+    }
+    return nullptr;
+}
+
+SeedAccount* Seed::FindAccount(uint32_t id)
+{
+    for (SeedAccount& account : accounts) {
+        if (account.id == id)
+            return &account;
+    }
+    return nullptr;
+}
+
+const SeedAccount* Seed::FindAccount(uint32_t id) const
+{
+    return const_cast<Seed*>(this)->FindAccount(id);
+}
+
+namespace {
+
+bool StatusOf(const std::string& word, uint32_t& status)
+{
+    if (word == "open")
+        status = 1;
+    else if (word == "close")
+        status = 0;
+    else if (word == "deleted")
+        status = 3;
+    else
+        return false;
+    return true;
+}
+
+// E enable, O/L/D type, T trade, F feed bill, S solicit, C confirm.
+bool LinkFlagsOf(const std::string& letters, uint32_t& flags)
+{
+    flags = 0;
+    for (char c : letters) {
+        switch (c) {
+        case 'E': flags |= 0x1; break;
+        case 'O': break;
+        case 'L': flags |= 0x2; break;
+        case 'D': flags |= 0x4; break;
+        case 'T': flags |= 0x8; break;
+        case 'F': flags |= 0x10; break;
+        case 'S': flags |= 0x20; break;
+        case 'C': flags |= 0x40; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+std::string Rest(std::istringstream& fields)
+{
+    std::string rest;
+    std::getline(fields >> std::ws, rest);
+    return rest;
+}
+
+} // namespace
+
 bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
 {
     seed = Seed();
@@ -37,32 +105,144 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
         if (!(fields >> keyword) || keyword[0] == '#')
             continue;
         const std::string where = "line " + std::to_string(number) + ": ";
+        const auto fail = [&](const std::string& what) {
+            error = where + what;
+            return false;
+        };
         if (keyword == "firm") {
-            if (!(fields >> seed.firm)) {
-                error = where + "firm needs a name";
-                return false;
-            }
+            if (!(fields >> seed.firm))
+                return fail("firm needs a name");
         } else if (keyword == "user") {
             SeedUser user;
-            if (!(fields >> user.login >> user.password >> user.role >> user.traderId >> user.branchId)) {
-                error = where + "user needs login, password, role, id and branch";
-                return false;
-            }
-            if (user.role != "trader" && user.role != "manager" && user.role != "admin") {
-                error = where + "role must be trader, manager or admin";
-                return false;
-            }
-            std::getline(fields >> std::ws, user.name);
+            if (!(fields >> user.login >> user.password >> user.role >> user.traderId >> user.branchId))
+                return fail("user needs login, password, role, id and branch");
+            if (user.role != "trader" && user.role != "manager" && user.role != "admin")
+                return fail("role must be trader, manager or admin");
+            user.name = Rest(fields);
             if (user.name.empty())
                 user.name = user.login;
             seed.users.push_back(user);
+        } else if (keyword == "userext") {
+            std::string login;
+            uint32_t person = 0;
+            int32_t agreement = 0, feed = 0;
+            if (!(fields >> login >> person >> agreement >> feed))
+                return fail("userext needs login, person, agreement and quote feed");
+            SeedUser* user = const_cast<SeedUser*>(seed.FindUser(login));
+            if (!user)
+                return fail("userext names no user \"" + login + "\"");
+            user->personId = person;
+            user->agreement = agreement;
+            user->quoteFeed = feed;
+            user->hasExtension = true;
         } else if (keyword == "routeid") {
             std::string routeLine;
             fields >> routeLine;
             seed.routeIdLines.push_back(routeLine);
+        } else if (keyword == "branch") {
+            SeedBranch branch;
+            std::string status;
+            if (!(fields >> branch.id >> branch.shortName >> status >> branch.limit >> branch.personId >>
+                  branch.addressId) ||
+                !StatusOf(status, branch.status) || branch.id == 0)
+                return fail("branch needs id, short name, open|close|deleted, limit, person and address");
+            branch.name = Rest(fields);
+            seed.branches.push_back(branch);
+        } else if (keyword == "person") {
+            SeedPerson person;
+            std::string kind;
+            if (!(fields >> person.id >> person.ownerId >> kind >> person.first >> person.last >> person.email))
+                return fail("person needs id, branch, kind (or -), first, last and e-mail");
+            person.kind = kind == "-" ? 0 : kind[0];
+            seed.persons.push_back(person);
+        } else if (keyword == "address") {
+            SeedAddress address;
+            if (!(fields >> address.id >> address.ownerId >> address.city >> address.state >> address.zip))
+                return fail("address needs id, branch, city, state, zip and street");
+            address.street = Rest(fields);
+            seed.addresses.push_back(address);
+        } else if (keyword == "account") {
+            SeedAccount account;
+            std::string status, kind;
+            if (!(fields >> account.id >> account.name >> account.branchId >> status >> kind >> account.personId >>
+                  account.addressId) ||
+                !StatusOf(status, account.flags) || account.id == 0)
+                return fail("account needs id, name, branch, open|close|deleted, cash|margin|cfd, person and address");
+            if (kind == "margin")
+                account.flags |= 0x10;
+            else if (kind == "cfd")
+                account.flags |= 0x20;
+            else if (kind != "cash")
+                return fail("account kind must be cash, margin or cfd");
+            account.note = Rest(fields);
+            seed.accounts.push_back(account);
+        } else if (keyword == "equity" || keyword == "risk" || keyword == "loss") {
+            uint32_t id = 0;
+            fields >> id;
+            SeedAccount* account = seed.FindAccount(id);
+            if (!account)
+                return fail(keyword + " names no account of the seed");
+            bool ok = false;
+            if (keyword == "equity")
+                ok = account->hasEquity = static_cast<bool>(fields >> account->openBuyingPower >>
+                                                            account->currentBuyingPower >> account->initialMargin >>
+                                                            account->openEquity);
+            else if (keyword == "risk")
+                ok = account->hasRisk = static_cast<bool>(fields >> account->riskFlags >> account->sharesPerOrder >>
+                                                          account->dollarsPerOrder >> account->sharesPerDay);
+            else
+                ok = account->hasLoss = static_cast<bool>(fields >> account->lossFlags >> account->totalMaxLoss >>
+                                                          account->positionMaxLoss);
+            if (!ok)
+                return fail(keyword + " is missing a figure");
+        } else if (keyword == "link") {
+            SeedLink link;
+            std::string letters;
+            if (!(fields >> link.traderId >> link.accountId >> letters >> link.dealId) ||
+                !LinkFlagsOf(letters, link.flags))
+                return fail("link needs trader id, account id, flag letters (E O L D T F S C) and deal");
+            seed.links.push_back(link);
+        } else if (keyword == "routerule") {
+            SeedRouteRule rule;
+            int liquidity = 0, swap = 0;
+            if (!(fields >> rule.name >> rule.letters >> liquidity >> swap))
+                return fail("routerule needs name, letters, liquidity and listed swap");
+            rule.liquidity = static_cast<uint8_t>(liquidity);
+            rule.listedSwap = static_cast<uint8_t>(swap);
+            seed.routeRules.push_back(rule);
+        } else if (keyword == "route") {
+            std::string table, records;
+            if (!(fields >> table >> records) || (table != "regular" && table != "cfd"))
+                return fail("route needs regular|cfd and the records");
+            (table == "regular" ? seed.routeFile : seed.cfdRouteFile) += records;
+        } else if (keyword == "screen") {
+            SeedScreen screen;
+            if (!(fields >> screen.number >> screen.name))
+                return fail("screen needs number, name and layout");
+            screen.data = Rest(fields);
+            seed.screens.push_back(screen);
+        } else if (keyword == "bank") {
+            SeedBankAccount bank;
+            if (!(fields >> bank.id >> bank.number))
+                return fail("bank needs id, number and description");
+            bank.description = Rest(fields);
+            seed.bankAccounts.push_back(bank);
+        } else if (keyword == "mail") {
+            SeedMail mail;
+            if (!(fields >> mail.from >> mail.to >> mail.title))
+                return fail("mail needs from, to, title and text");
+            mail.text = Rest(fields);
+            seed.mails.push_back(mail);
+        } else if (keyword == "servertext") {
+            seed.serverText = Rest(fields);
+        } else if (keyword == "switch") {
+            std::string which;
+            int value = -1;
+            if (!(fields >> which >> value) || (which != "flatout" && which != "stopout") || value < 0 || value > 1)
+                return fail("switch needs flatout|stopout and 0 or 1");
+            (which == "flatout" ? seed.flatOut : seed.stopOut) = static_cast<uint8_t>(value);
         } else {
-            error = where + "unknown keyword \"" + keyword + "\"";
-            return false;
+            return fail("unknown keyword \"" + keyword + "\"");
         }
     }
     if (seed.firm.empty()) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace testserver {
 
-// A user the test order server accepts.
+// A user the test order server accepts, and its trader record.
 struct SeedUser
 {
     std::string login;
@@ -15,9 +16,89 @@ struct SeedUser
     uint32_t traderId = 0;
     uint32_t branchId = 0; // 0 = firm level
     std::string name;
+    uint32_t personId = 0;
+    int32_t agreement = 0;  // trader extension: agreement state
+    int32_t quoteFeed = 0;  // trader extension: quote feed bits
+    bool hasExtension = false;
 
     // The trader flag word: open, the role, the quote rights and a changed password.
     uint32_t Flags() const;
+};
+
+struct SeedBranch
+{
+    uint32_t id = 0;
+    std::string shortName;
+    uint32_t status = 1; // 0 close, 1 open, 3 deleted
+    double limit = 0;
+    uint32_t personId = 0;
+    uint32_t addressId = 0;
+    std::string name;
+};
+
+struct SeedPerson
+{
+    uint32_t id = 0;
+    uint32_t ownerId = 0; // branch
+    char kind = 0;
+    std::string first, last, email;
+};
+
+struct SeedAddress
+{
+    uint32_t id = 0;
+    uint32_t ownerId = 0; // branch
+    std::string city, state, zip, street;
+};
+
+struct SeedAccount
+{
+    uint32_t id = 0;
+    std::string name;
+    uint32_t branchId = 0;
+    uint32_t flags = 0; // status and kind bits
+    uint32_t personId = 0;
+    uint32_t addressId = 0;
+    std::string note;
+    bool hasEquity = false;
+    double openBuyingPower = 0, currentBuyingPower = 0, initialMargin = 0, openEquity = 0;
+    bool hasRisk = false;
+    uint32_t riskFlags = 0, sharesPerOrder = 0, dollarsPerOrder = 0, sharesPerDay = 0;
+    bool hasLoss = false;
+    uint32_t lossFlags = 0;
+    double totalMaxLoss = 0, positionMaxLoss = 0;
+};
+
+struct SeedLink
+{
+    uint32_t traderId = 0;
+    uint32_t accountId = 0;
+    uint32_t flags = 0;
+    uint32_t dealId = 0;
+};
+
+struct SeedRouteRule
+{
+    std::string name, letters;
+    uint8_t liquidity = 0, listedSwap = 0;
+};
+
+struct SeedScreen
+{
+    uint16_t number = 0;
+    std::string name;
+    std::string data;
+};
+
+struct SeedBankAccount
+{
+    uint32_t id = 0;
+    std::string number, description;
+};
+
+struct SeedMail
+{
+    std::string from, to, title, text;
 };
 
 // The firm the test servers serve, read from a plain text file that people edit:
@@ -28,14 +109,32 @@ struct SeedUser
 //   user     alice  alice1    trader   101  1       Alice Archer
 //   routeid  1:ARCA
 //
-// Fields are separated by blanks; the name is the rest of the line.
+// Fields are separated by blanks; the last field named "..." is the rest of the line.
+// The keywords and their fields are listed in res/demo-seed.txt.
 struct Seed
 {
     std::string firm;
     std::vector<SeedUser> users;
     std::vector<std::string> routeIdLines; // "id:name", sent with the route files
+    std::vector<SeedBranch> branches;
+    std::vector<SeedPerson> persons;
+    std::vector<SeedAddress> addresses;
+    std::vector<SeedAccount> accounts;
+    std::vector<SeedLink> links;
+    std::vector<SeedRouteRule> routeRules;
+    std::string routeFile;    // the regular route table's text
+    std::string cfdRouteFile; // the CFD route table's text
+    std::vector<SeedScreen> screens;
+    std::vector<SeedBankAccount> bankAccounts;
+    std::vector<SeedMail> mails;
+    std::string serverText;
+    uint8_t flatOut = 0;
+    uint8_t stopOut = 0;
 
     const SeedUser* FindUser(const std::string& login) const;
+    const SeedUser* FindUserById(uint32_t id) const;
+    SeedAccount* FindAccount(uint32_t id);
+    const SeedAccount* FindAccount(uint32_t id) const;
 };
 
 // Reads a seed; false with `error` naming the file's line when it cannot be used.

@@ -1,9 +1,9 @@
 #include "ui/controls/TitleButton.h"
 
+#include "ui/CImageList.h"
 #include "ui/GdiQt.h"
 
 #include <QPainter>
-#include <QPixmap>
 #include <QWidget>
 
 namespace {
@@ -39,19 +39,14 @@ void TitleButton::Repaint() const
         m_owner->update(m_rect);
 }
 
-void TitleButton::DrawImage(QPainter& painter, const QPixmap& images, int index, const QPoint& at)
-{
-    painter.drawPixmap(at, images, QRect(index * kImageWidth, 0, kImageWidth, kImageHeight));
-}
-
 void TitleButton::Draw(QPainter& painter, int windowState) const
 {
     const bool restore = (m_id == 1 && windowState == kMaximized) || (m_id == 2 && windowState == kMinimized);
-    const QPixmap* images = restore && m_restoreImages ? m_restoreImages : m_images;
+    const CImageList* images = restore && m_restoreImages ? m_restoreImages : m_images;
     if (!images)
         return;
     const int index = m_fixed ? 0 : m_pressed ? 2 : m_hover ? 1 : 0;
-    DrawImage(painter, *images, index, m_rect.topLeft());
+    images->Draw(painter, index, m_rect.topLeft());
 }
 
 void TitleButton::DrawLink(QPainter& painter, int linkGroup) const
@@ -59,7 +54,7 @@ void TitleButton::DrawLink(QPainter& painter, int linkGroup) const
     if (m_hover)
         painter.fillRect(m_rect, ToQColor(kLinkHover));
     if (m_images && linkGroup >= 0 && linkGroup < m_imageCount)
-        DrawImage(painter, *m_images, linkGroup, m_rect.topLeft());
+        m_images->Draw(painter, linkGroup, m_rect.topLeft());
     if (m_hover) {
         painter.setPen(ToQColor(kLinkHover));
         painter.setBrush(Qt::NoBrush);

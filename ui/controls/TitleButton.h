@@ -2,15 +2,15 @@
 
 #include <QRect>
 
+class CImageList;
 class QPainter;
-class QPixmap;
 class QWidget;
 
 // One owner-drawn button of a frame's own caption. Not a widget: it knows its place in
 // the owner's coordinates, its images and its hover and pressed state, and paints
-// into the painter the owner paints its caption with. Images are 20 x 18 pixels, side
-// by side in one pixmap (shared, not owned); a normal button has 0 normal, 1 hover,
-// 2 pressed.
+// into the painter the owner paints its caption with. Images are 20 x 18 pixels in an
+// image list (shared, not owned; the frames take theirs from the shared images); a
+// normal button has 0 normal, 1 hover, 2 pressed.
 class TitleButton
 {
 public:
@@ -24,10 +24,10 @@ public:
     void SetId(int id) { m_id = id; }
     int GetId() const { return m_id; }
     void SetRect(int left, int top, int right, int bottom) { m_rect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
-    void SetImages(const QPixmap* images) { m_images = images; }
+    void SetImages(const CImageList* images) { m_images = images; }
     // The images shown instead while the window is maximized (button 1) or
     // minimized (button 2).
-    void SetRestoreImages(const QPixmap* images) { m_restoreImages = images; }
+    void SetRestoreImages(const CImageList* images) { m_restoreImages = images; }
     void SetImageCount(int count) { m_imageCount = count; }
     void SetFixed(bool fixed) { m_fixed = fixed; }
     void SetOwner(QWidget* owner) { m_owner = owner; }
@@ -53,15 +53,14 @@ public:
 
 private:
     void Repaint() const;
-    static void DrawImage(QPainter& painter, const QPixmap& images, int index, const QPoint& at);
-
+    
     int m_id = 0;
     QRect m_rect;
     bool m_hover = false;
     bool m_pressed = false;
     bool m_fixed = false;
-    const QPixmap* m_images = nullptr;
-    const QPixmap* m_restoreImages = nullptr;
+    const CImageList* m_images = nullptr;
+    const CImageList* m_restoreImages = nullptr;
     int m_imageCount = 0;
     QWidget* m_owner = nullptr;
 };

@@ -75,7 +75,7 @@ void CGridCell::SetHoverColour(bool on, COLORREF colour)
 void CGridCell::Reset()
 {
     CGridCellBase::Reset();
-    m_text.clear();
+    m_text.Clear();
     m_image = -1;
     m_grid = nullptr;
     m_editing = false;

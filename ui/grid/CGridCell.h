@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CellText.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ public:
     CGridCell& operator=(const CGridCell&) = delete;
     using CGridCellBase::operator=;
 
-    void SetText(const QString& text) override { m_text = text; }
+    void SetText(const QString& text) override { m_text.Set(text); }
     void SetImage(int image) override { m_image = image; }
     void SetData(int32_t data) override { m_data = data; }
     void SetFormat(uint32_t format) override { m_format = format; }
@@ -27,7 +28,7 @@ public:
     // A text cell does not keep its position.
     void SetCoords(int, int) override {}
 
-    QString GetText() const override { return m_text; }
+    QString GetText() const override { return m_text.Get(); }
     int GetImage() const override { return m_image; }
     int32_t GetData() const override { return m_data; }
     uint32_t GetFormat() const override;
@@ -57,7 +58,7 @@ public:
 protected:
     // Members ordered for size: a grid holds one cell object per row and column.
     int32_t m_data = 0;
-    QString m_text;
+    CellText m_text;
     int m_image = -1;
     uint32_t m_format = GV_UNSET;
     COLORREF m_textColour = CLR_DEFAULT;

@@ -89,6 +89,24 @@ public:
     virtual QSize GetTextExtent(const QString& text) const;
     // Size the cell needs for its text, image and margins.
     virtual QSize GetCellExtent() const;
+    // The part of the cell rectangle `rect` that its text takes: right of its image.
+    virtual bool GetTextRect(QRect& rect) const;
+    // Where the title tip shows the cell's text.
+    virtual bool GetTipTextRect(QRect& rect) const { return GetTextRect(rect); }
+    // Prints the cell into `rect` on a printer's page: shaded like the screen when the
+    // grid prints shaded, grey text for colours on a black-and-white printer.
+    virtual bool PrintCell(QPainter& painter, int row, int col, QRect rect, bool shaded = true, bool monochrome = false);
+
+    // Mouse and cursor, called by the grid's mouse handling with points relative to
+    // the cell. The cursor hook sets the arrow and answers true.
+    virtual void OnMouseEnter();
+    virtual void OnMouseOver() {}
+    virtual void OnMouseLeave();
+    virtual void OnClick(QPoint) {}
+    virtual void OnClickDown(QPoint) {}
+    virtual void OnRClick(QPoint) {}
+    virtual void OnDblClick(QPoint) {}
+    virtual bool OnSetCursor();
 
 protected:
     uint32_t m_state = 0;

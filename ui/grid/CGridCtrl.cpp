@@ -1,13 +1,16 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include "ui/GdiQt.h"
+#include "ui/controls/CtrlResizer.h"
 #include "ui/grid/CGridCell.h"
 #include "ui/grid/GridCtrl_p.h"
 
 #include <QEvent>
 #include <QPalette>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -41,6 +44,10 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 {
     // Every pixel of the viewport is painted by the grid.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnBarAction(SB_HORZ, horizontalScrollBar(), action); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnBarAction(SB_VERT, verticalScrollBar(), action); });
 
     const SystemColours sys = ReadSystemColours(palette());
     d->sysWindowText = sys.windowText;
@@ -67,11 +74,14 @@ bool CGridCtrl::Create(const QRect& rect, QWidget* parent, int id)
         setParent(parent);
     setGeometry(rect);
     d->id = id;
+    setProperty(kControlIdProperty, id);
     const CGridDefaultCell& def = d->defaults[CGridCtrlPrivate::Normal];
     for (int row = 0; row < GetRowCount(); ++row)
         d->rows.SetSize(row, def.GetHeight());
     for (int col = 0; col < GetColumnCount(); ++col)
         d->cols.SetSize(col, def.GetWidth());
+    if (d->customScrollBars && !d->customVBar)
+        CreateCustomScrollBars();
     ResetScrollBars();
     d->titleTips = false;
     if (parent)
@@ -293,6 +303,7 @@ bool CGridCtrl::DeleteRow(int row)
 {
     if (row < 0 || row >= GetRowCount())
         return false;
+    std::lock_guard lock(d->drawLock);
     ResetSelectedRange();
     for (int col = 0; col < GetColumnCount(); ++col)
         DestroyCell(row, col);
@@ -310,6 +321,25 @@ void CGridCtrl::DeleteNonFixedRows()
     ResetSelectedRange();
     for (int row = GetRowCount() - 1; row >= d->fixedRows; --row)
         DeleteRow(row);
+}
+
+bool CGridCtrl::DeleteAllItems()
+{
+    std::lock_guard lock(d->drawLock);
+    ResetSelectedRange();
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int col = 0; col < GetColumnCount(); ++col)
+            DestroyCell(row, col);
+    }
+    d->cells.clear();
+    d->rows.Clear();
+    d->cols.Clear();
+    d->focusCell = CCellID();
+    d->fixedRows = 0;
+    d->fixedCols = 0;
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return true;
 }
 
 std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col)
@@ -453,6 +483,36 @@ bool CGridCtrl::IsEditable() const
 void CGridCtrl::EnableTitleTips(bool on)
 {
     d->titleTips = on;
+}
+
+void CGridCtrl::SetTitleTipBackClr(COLORREF colour)
+{
+    d->titleTipBackColour = colour;
+}
+
+void CGridCtrl::SetTitleTipTextClr(COLORREF colour)
+{
+    d->titleTipTextColour = colour;
+}
+
+COLORREF CGridCtrl::GetTitleTipBackClr() const
+{
+    return d->titleTipBackColour;
+}
+
+COLORREF CGridCtrl::GetTitleTipTextClr() const
+{
+    return d->titleTipTextColour;
+}
+
+void CGridCtrl::SetImageList(const CImageList* images)
+{
+    d->imageList = images;
+}
+
+const CImageList* CGridCtrl::GetImageList() const
+{
+    return d->imageList;
 }
 
 void CGridCtrl::SetFrameFocusCell(bool frame)

@@ -6,6 +6,7 @@
 #include "ui/grid/CCellRange.h"
 #include "ui/grid/GV_ITEM.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/controls/IScrollBarHost.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -16,6 +17,9 @@
 
 class CGridCellBase;
 class CGridDefaultCell;
+class CImageList;
+class QPixmap;
+class QScrollBar;
 struct CGridCtrlPrivate;
 
 // Makes a cell of some class; the grid uses it to turn cells into other kinds.
@@ -34,7 +38,12 @@ std::unique_ptr<CGridCellBase> MakeGridCell()
 //
 // Screens drive it by direct calls and learn of user actions from `notification`,
 // which carries the list-view codes of GridDefs.h with the row and column concerned.
-class CGridCtrl : public QAbstractScrollArea
+//
+// Scroll positions are pixel offsets into the non-fixed area. The grid scrolls through
+// its own bars, through scroll-bar controls of another window (`HideScrollBars`) or
+// through skinned bars laid over its edges (`SetCustomScrollBars`); all of them reach
+// it as the scroll codes of `OnHScroll` and `OnVScroll`.
+class CGridCtrl : public QAbstractScrollArea, public IScrollBarHost
 {
     Q_OBJECT
 
@@ -61,6 +70,8 @@ public:
     int InsertRow(const QString& heading, int row = -1);
     bool DeleteRow(int row);
     void DeleteNonFixedRows();
+    // Empties the grid: no cells, no sizes, all four counts 0.
+    bool DeleteAllItems();
 
     CGridCellBase* GetCell(int row, int col) const;
     // Puts `cell` at (row, col); on success `cell` holds the cell that was there.
@@ -171,11 +182,48 @@ public:
 
     // --- geometry and painting
     bool GetCellOrigin(int row, int col, QPoint& origin) const;
+    bool GetCellOrigin(const CCellID& cell, QPoint& origin) const { return GetCellOrigin(cell.row, cell.col, origin); }
     // The cell's pixels in viewport coordinates (right and bottom are its last pixels).
     bool GetCellRect(int row, int col, QRect& rect) const;
+    bool GetCellRect(const CCellID& cell, QRect& rect) const { return GetCellRect(cell.row, cell.col, rect); }
     CCellID GetTopleftNonFixedCell() const;
     CCellRange GetVisibleNonFixedCellRange(QRect* rect = nullptr) const;
+    // The cell under a viewport point; -1 for a coordinate outside the cells (or inside
+    // the fixed ones when they are not allowed), each coordinate on its own.
+    CCellID GetCellFromPt(QPoint point, bool allowFixed = true) const;
+    // Near a row's top or bottom edge inside the fixed columns (near a column's edge
+    // inside the fixed rows), where dragging resizes it.
+    bool MouseOverRowResizeArea(QPoint point) const;
+    bool MouseOverColumnResizeArea(QPoint point) const;
+    void EnsureVisible(int row, int col);
+    void EnsureVisible(const CCellID& cell) { EnsureVisible(cell.row, cell.col); }
+
+    // --- scroll bars (bar SB_HORZ, SB_VERT or SB_BOTH)
+    int GetScrollPos32(int bar, bool track = false) const;
+    bool SetScrollPos32(int bar, int position, bool redraw = true);
+    void EnableScrollBars(int bar, bool enable = true);
+    bool IsVisibleHScroll() const;
+    bool IsVisibleVScroll() const;
+    // Works out which bars are needed, their ranges and pages, and puts the positions
+    // last set back on them.
     void ResetScrollBars();
+    // Shows the ranges and positions on scroll-bar controls of another window (either
+    // may be null) in place of the grid's own bars.
+    void HideScrollBars(QScrollBar* horizontal, QScrollBar* vertical);
+    // Skinned bars over the right and bottom edges; takes effect when the grid is
+    // created, so screens call it before `Create`.
+    void SetCustomScrollBars(bool on, const QPixmap* skin);
+    void LayoutScrollBars();
+    // The scroll codes of a bar: SB_LINEDOWN, SB_PAGEUP, SB_THUMBTRACK with its position, ...
+    virtual void OnHScroll(int code, int position);
+    virtual void OnVScroll(int code, int position);
+
+    // The scroll state as a custom bar reads it.
+    bool GetScrollInfo(int bar, SCROLLINFO& info) const override;
+    void SetScrollInfo(int bar, const SCROLLINFO& info, bool redraw) override;
+    void OnScrollBarCode(int bar, int code, int position) override;
+    QWidget* ScrollHostWidget() override { return this; }
+
     bool RedrawCell(int row, int col);
     bool RedrawCell(const CCellID& cell) { return RedrawCell(cell.row, cell.col); }
     virtual bool RedrawRow(int row);
@@ -186,6 +234,13 @@ public:
     void SetEditable(bool editable);
     bool IsEditable() const;
     void EnableTitleTips(bool on);
+    void SetTitleTipBackClr(COLORREF colour);
+    void SetTitleTipTextClr(COLORREF colour);
+    COLORREF GetTitleTipBackClr() const;
+    COLORREF GetTitleTipTextClr() const;
+    // The images cells show by index; not owned, null for none.
+    void SetImageList(const CImageList* images);
+    const CImageList* GetImageList() const;
     // Painting always goes through Qt's backing store, which buffers it.
     void SetDoubleBuffering(bool) {}
     void SetFrameFocusCell(bool frame);
@@ -225,6 +280,7 @@ protected:
     void SendMessageToParent(int row, int col, int code);
 
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -239,6 +295,12 @@ private:
     // Stores a cell's state, keeping the selected-cell set in step.
     void StoreState(int row, int col, CGridCellBase* cell, uint32_t state);
     void ForgetTopLeft();
+    QScrollBar* ScrollBarOf(int bar) const;
+    QScrollBar* ExternalBar(int bar) const;
+    // A Qt scroll-bar action on one of the grid's bars, as the scroll code it stands for.
+    void OnBarAction(int bar, QScrollBar* source, int action);
+    void Scroll(int bar, int code, int position);
+    void CreateCustomScrollBars();
     // Gives the cells of rows (columns) entering or leaving the fixed area their kind bits.
     void MarkFixedRows(int oldCount, int newCount);
     void MarkFixedColumns(int oldCount, int newCount);

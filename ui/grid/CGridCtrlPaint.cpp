@@ -8,11 +8,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 
 namespace {
 
@@ -70,8 +69,7 @@ CCellID CGridCtrl::GetTopleftNonFixedCell() const
             return fixed;
         return axis.FirstReaching(fixed, axis.Count() - 1, axis.Offset(fixed) + position);
     };
-    d->topLeft = CCellID(first(d->rows, d->fixedRows, verticalScrollBar()->value()),
-                         first(d->cols, d->fixedCols, horizontalScrollBar()->value()));
+    d->topLeft = CCellID(first(d->rows, d->fixedRows, GetScrollPos32(SB_VERT)), first(d->cols, d->fixedCols, GetScrollPos32(SB_HORZ)));
     return d->topLeft;
 }
 
@@ -125,51 +123,54 @@ bool CGridCtrl::GetCellRect(int row, int col, QRect& rect) const
     return true;
 }
 
-void CGridCtrl::ResetScrollBars()
-{
-    ForgetTopLeft();
-    const int fixedWidth = GetFixedColumnWidth();
-    const int fixedHeight = GetFixedRowHeight();
-    // The area without the grid's own bars, less the fixed part that never scrolls.
-    const QSize available = maximumViewportSize();
-    int visibleWidth = available.width() - fixedWidth;
-    int visibleHeight = available.height() - fixedHeight;
-    const int scrolledWidth = GetVirtualWidth() - fixedWidth;
-    const int scrolledHeight = GetVirtualHeight() - fixedHeight;
-    if (visibleWidth <= 0 || visibleHeight <= 0) {
-        horizontalScrollBar()->setRange(0, 0);
-        verticalScrollBar()->setRange(0, 0);
-        Refresh();
-        return;
-    }
-    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (visibleHeight < scrolledHeight)
-        visibleWidth -= barExtent;
-    if (visibleWidth < scrolledWidth)
-        visibleHeight -= barExtent;
-    horizontalScrollBar()->setRange(0, std::max(0, scrolledWidth - visibleWidth));
-    horizontalScrollBar()->setPageStep(std::max(visibleWidth, 1));
-    verticalScrollBar()->setRange(0, std::max(0, scrolledHeight - visibleHeight));
-    verticalScrollBar()->setPageStep(std::max(visibleHeight, 1));
-    Refresh();
-}
-
-void CGridCtrl::scrollContentsBy(int, int)
-{
-    ForgetTopLeft();
-    Refresh();
-}
-
-void CGridCtrl::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    ResetScrollBars();
-}
-
 void CGridCtrl::Refresh()
 {
     d->fullRepaintPending = true;
     viewport()->update();
+}
+
+CCellID CGridCtrl::GetCellFromPt(QPoint point, bool allowFixed) const
+{
+    const CCellID topLeft = GetTopleftNonFixedCell();
+    // One coordinate: a fixed entry by its own offset, a scrolling one counted from the
+    // top-left cell after the fixed ones.
+    const auto find = [&](const GridAxis& axis, int fixed, int first, int pixel) {
+        const int fixedSize = int(axis.Offset(fixed));
+        if (pixel < 0 || (pixel < fixedSize && !allowFixed))
+            return -1;
+        if (pixel < fixedSize)
+            return axis.IndexAt(pixel);
+        if (first >= axis.Count())
+            return -1;
+        return axis.IndexAt(axis.Offset(first) + (pixel - fixedSize));
+    };
+    return CCellID(find(d->rows, d->fixedRows, topLeft.row, point.y()), find(d->cols, d->fixedCols, topLeft.col, point.x()));
+}
+
+bool CGridCtrl::MouseOverRowResizeArea(QPoint point) const
+{
+    if (point.x() >= GetFixedColumnWidth())
+        return false;
+    const CCellID cell = GetCellFromPt(point);
+    QPoint origin;
+    if (!GetCellOrigin(cell, origin))
+        return false;
+    if (point.y() - origin.y() <= kResizeCaptureRange && cell.row != 0)
+        return true;
+    return origin.y() + d->rows.Size(cell.row) - point.y() <= kResizeCaptureRange;
+}
+
+bool CGridCtrl::MouseOverColumnResizeArea(QPoint point) const
+{
+    if (point.y() >= GetFixedRowHeight())
+        return false;
+    const CCellID cell = GetCellFromPt(point);
+    QPoint origin;
+    if (!GetCellOrigin(cell, origin))
+        return false;
+    if (point.x() - origin.x() <= kResizeCaptureRange && cell.col != 0)
+        return true;
+    return origin.x() + d->cols.Size(cell.col) - point.x() <= kResizeCaptureRange;
 }
 
 bool CGridCtrl::RedrawCell(int row, int col)
@@ -232,40 +233,57 @@ void CGridCtrl::EraseBkgnd(QPainter& painter, const QRect& clip)
 
 void CGridCtrl::OnDraw(QPainter& painter, const QRect& clip)
 {
+    if (!updatesEnabled())
+        return;
     EraseBkgnd(painter, clip);
+    std::lock_guard lock(d->drawLock);
     QRect visible;
     const CCellRange range = GetVisibleNonFixedCellRange(&visible);
     const std::vector<Line> rows = LinesIn(d->rows, d->fixedRows, range.GetMinRow(), range.GetMaxRow(), clip.top(), clip.bottom());
     const std::vector<Line> cols = LinesIn(d->cols, d->fixedCols, range.GetMinCol(), range.GetMaxCol(), clip.left(), clip.right());
-
-    for (const Line& row : rows) {
-        for (const Line& col : cols) {
-            CGridCellBase* cell = GetCell(row.index, col.index);
-            if (!cell)
-                continue;
-            const QRect rect(col.start, row.start, d->cols.Size(col.index), d->rows.Size(row.index));
-            cell->Draw(painter, row.index, col.index, rect, false);
+    // The fixed entries come first in each list.
+    const auto firstScrolled = [](const std::vector<Line>& lines, int fixed) {
+        return std::find_if(lines.begin(), lines.end(), [fixed](const Line& line) { return line.index >= fixed; });
+    };
+    const auto rowSplit = firstScrolled(rows, d->fixedRows);
+    const auto colSplit = firstScrolled(cols, d->fixedCols);
+    using Span = std::pair<std::vector<Line>::const_iterator, std::vector<Line>::const_iterator>;
+    const auto drawBlock = [&](Span rowSpan, Span colSpan) {
+        for (auto row = rowSpan.first; row != rowSpan.second; ++row) {
+            for (auto col = colSpan.first; col != colSpan.second; ++col) {
+                CGridCellBase* cell = GetCell(row->index, col->index);
+                if (!cell)
+                    continue;
+                const QRect rect(col->start, row->start, d->cols.Size(col->index), d->rows.Size(row->index));
+                cell->Draw(painter, row->index, col->index, rect, false);
+            }
         }
-    }
+    };
+    // The top-left block, the fixed columns, the fixed rows, then the scrolling cells.
+    const Span fixedRows{rows.begin(), rowSplit};
+    const Span scrolledRows{rowSplit, rows.end()};
+    const Span fixedCols{cols.begin(), colSplit};
+    const Span scrolledCols{colSplit, cols.end()};
+    drawBlock(fixedRows, fixedCols);
+    drawBlock(scrolledRows, fixedCols);
+    drawBlock(fixedRows, scrolledCols);
+    drawBlock(scrolledRows, scrolledCols);
 
     // Grid lines on the scrolling cells; fixed cells draw their own borders.
     const int fixedWidth = GetFixedColumnWidth();
     const int fixedHeight = GetFixedRowHeight();
     painter.setPen(QPen(ToQColor(d->gridLineColour), 0));
     if (d->gridLines & GVL_VERT) {
-        for (const Line& col : cols) {
-            if (col.index < d->fixedCols)
-                continue;
-            const int x = col.start + d->cols.Size(col.index) - 1;
+        for (auto col = colSplit; col != cols.end(); ++col) {
+            const int x = col->start + d->cols.Size(col->index) - 1;
             painter.drawLine(x, fixedHeight, x, visible.height() - 1);
         }
     }
     if (d->gridLines & GVL_HORZ) {
-        for (const Line& row : rows) {
-            if (row.index < d->fixedRows)
-                continue;
-            const int y = row.start + d->rows.Size(row.index) - 1;
+        for (auto row = rowSplit; row != rows.end(); ++row) {
+            const int y = row->start + d->rows.Size(row->index) - 1;
             painter.drawLine(fixedWidth, y, visible.width() - 1, y);
         }
     }
+    painter.setPen(Qt::NoPen);
 }

@@ -3,6 +3,7 @@
 #include "ui/grid/CGridCell.h"
 
 #include <QFontMetrics>
+#include <QRawFont>
 
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
     // Metrics of the font, for measuring the cells that use it; empty without a
     // graphical application.
     const std::optional<QFontMetrics>& FontMetrics() const { return m_metrics; }
+    // The font's glyphs for drawing plain text fast; invalid without a graphical
+    // application.
+    const QRawFont& RawFont() const { return m_rawFont; }
 
     uint32_t GetStyle() const { return m_style; }
     void SetStyle(uint32_t style) { m_style = style; }
@@ -44,5 +48,6 @@ private:
     QSize m_size{30, 10};
     QFont m_fontObject;
     std::optional<QFontMetrics> m_metrics;
+    QRawFont m_rawFont;
     uint32_t m_style = 0;
 };

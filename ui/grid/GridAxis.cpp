@@ -8,18 +8,18 @@ void GridAxis::Touch(int index)
     m_offsets.resize(m_sizes.size() + 1);
 }
 
-void GridAxis::Update() const
+void GridAxis::Update(int upTo) const
 {
-    const int count = Count();
-    for (int i = m_validUpTo; i < count; ++i)
+    for (int i = m_validUpTo; i < upTo; ++i)
         m_offsets[size_t(i) + 1] = m_offsets[size_t(i)] + m_sizes[size_t(i)];
-    m_validUpTo = count;
+    m_validUpTo = std::max(m_validUpTo, upTo);
 }
 
 void GridAxis::SetSize(int index, int size)
 {
     if (m_sizes[size_t(index)] == size)
         return;
+    m_total += int64_t(size) - m_sizes[size_t(index)];
     m_sizes[size_t(index)] = size;
     Touch(index);
 }
@@ -27,11 +27,13 @@ void GridAxis::SetSize(int index, int size)
 void GridAxis::Insert(int index, int size)
 {
     m_sizes.insert(m_sizes.begin() + index, size);
+    m_total += size;
     Touch(index);
 }
 
 void GridAxis::Remove(int index)
 {
+    m_total -= m_sizes[size_t(index)];
     m_sizes.erase(m_sizes.begin() + index);
     Touch(index);
 }
@@ -39,6 +41,10 @@ void GridAxis::Remove(int index)
 void GridAxis::Resize(int count, int sizeForNew)
 {
     const int old = Count();
+    for (int i = count; i < old; ++i)
+        m_total -= m_sizes[size_t(i)];
+    if (count > old)
+        m_total += int64_t(count - old) * sizeForNew;
     m_sizes.resize(size_t(count), sizeForNew);
     Touch(std::min(old, count));
 }
@@ -46,6 +52,7 @@ void GridAxis::Resize(int count, int sizeForNew)
 void GridAxis::Clear()
 {
     m_sizes.clear();
+    m_total = 0;
     Touch(0);
 }
 
@@ -60,7 +67,7 @@ void GridAxis::Reorder(int first, const std::vector<int>& order)
 int64_t GridAxis::Offset(int index) const
 {
     if (index > m_validUpTo)
-        Update();
+        Update(index);
     return m_offsets[size_t(index)];
 }
 
@@ -68,7 +75,7 @@ int GridAxis::IndexAt(int64_t pixel) const
 {
     if (pixel < 0)
         return -1;
-    Update();
+    Update(Count());
     // The first entry whose end lies beyond the pixel.
     const auto end = std::upper_bound(m_offsets.begin() + 1, m_offsets.end(), pixel);
     if (end == m_offsets.end())
@@ -81,7 +88,7 @@ int GridAxis::FirstReaching(int first, int last, int64_t offset) const
     if (first >= last)
         return last;
     if (last > m_validUpTo)
-        Update();
+        Update(std::min(last, Count()));
     const auto it = std::lower_bound(m_offsets.begin() + first, m_offsets.begin() + last, offset);
     return int(it - m_offsets.begin());
 }
@@ -89,6 +96,11 @@ int GridAxis::FirstReaching(int first, int last, int64_t offset) const
 bool GridAxis::CheckInvariants() const
 {
     if (m_offsets.size() != m_sizes.size() + 1 || m_offsets[0] != 0)
+        return false;
+    int64_t total = 0;
+    for (int size : m_sizes)
+        total += size;
+    if (total != m_total)
         return false;
     if (m_validUpTo < 0 || m_validUpTo > Count())
         return false;

@@ -27,7 +27,8 @@ public:
 
     // Sum of the sizes before `index` (0 .. Count()).
     int64_t Offset(int index) const;
-    int64_t Total() const { return Offset(Count()); }
+    // Kept as sizes change, so asking for it computes no offsets.
+    int64_t Total() const { return m_total; }
     // Sum of the sizes of first .. last - 1.
     int64_t Span(int first, int last) const { return Offset(last) - Offset(first); }
 
@@ -42,9 +43,11 @@ public:
 
 private:
     void Touch(int index);
-    void Update() const;
+    // Brings the offsets up to date as far as entry `upTo`.
+    void Update(int upTo) const;
 
     std::vector<int> m_sizes;
+    int64_t m_total = 0;
     mutable std::vector<int64_t> m_offsets{0}; // m_offsets[i]: sum of the sizes before i
     mutable int m_validUpTo = 0;               // m_offsets[0 .. m_validUpTo] are right
 };

@@ -5,6 +5,12 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/GridAxis.h"
 #include "ui/grid/GridSelection.h"
+#include "core/mem/ReentrantLock.h"
+#include "ui/controls/CScrollBarCorner.h"
+#include "ui/controls/CScrollBarST.h"
+
+#include <QPointer>
+#include <QScrollBar>
 
 #include <array>
 #include <memory>
@@ -12,6 +18,13 @@
 
 // One row of the grid: a cell per column.
 using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
+
+// Pixels either side of a row or column edge where a press starts resizing it.
+inline constexpr int kResizeCaptureRange = 3;
+
+// Scroll-bar state bits: which bars are needed.
+inline constexpr int kHorzBarShown = 1;
+inline constexpr int kVertBarShown = 2;
 
 // Cell changes repainted one rectangle at a time before the next paint; past this the
 // whole grid is repainted once.
@@ -61,6 +74,27 @@ struct CGridCtrlPrivate
     bool frameFocusCell = true;
     bool cellHover = false;
     bool rowHighlight = false;
+
+    // Scrolling: the largest scroll units of each axis (0 when nothing scrolls), the
+    // bars needed, the positions last set, and the bars that show them.
+    int hScrollMax = 0;
+    int vScrollMax = 0;
+    int barState = 0;
+    int lastHPos = 0;
+    int lastVPos = 0;
+    bool resettingBars = false;
+    QPointer<QScrollBar> externalHBar;
+    QPointer<QScrollBar> externalVBar;
+    bool customScrollBars = false;
+    const QPixmap* scrollBarSkin = nullptr;
+    std::unique_ptr<CScrollBarST> customVBar;
+    std::unique_ptr<CScrollBarST> customHBar;
+    std::unique_ptr<CScrollBarCorner> corner;
+
+    const CImageList* imageList = nullptr;
+    COLORREF titleTipBackColour = CLR_DEFAULT;
+    COLORREF titleTipTextColour = CLR_DEFAULT;
+    ReentrantLock drawLock;
 
     int pendingCellRepaints = 0;
     bool fullRepaintPending = false;

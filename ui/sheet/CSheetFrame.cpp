@@ -1,9 +1,12 @@
 #include "ui/sheet/CSheetFrame.h"
 
 #include "ui/SystemMetrics.h"
+#include "ui/controls/CScrollBarCorner.h"
+#include "ui/controls/CScrollBarST.h"
 #include "ui/sheet/CFolderTabCtrl.h"
 #include "ui/sheet/CSheetView.h"
 
+#include <QScrollBar>
 #include <QSizeGrip>
 
 #include <algorithm>
@@ -15,19 +18,19 @@ int ScrollCodeOf(int action)
 {
     switch (QAbstractSlider::SliderAction(action)) {
     case QAbstractSlider::SliderSingleStepSub:
-        return CSheetView::SB_LINEUP;
+        return SB_LINEUP;
     case QAbstractSlider::SliderSingleStepAdd:
-        return CSheetView::SB_LINEDOWN;
+        return SB_LINEDOWN;
     case QAbstractSlider::SliderPageStepSub:
-        return CSheetView::SB_PAGEUP;
+        return SB_PAGEUP;
     case QAbstractSlider::SliderPageStepAdd:
-        return CSheetView::SB_PAGEDOWN;
+        return SB_PAGEDOWN;
     case QAbstractSlider::SliderMove:
-        return CSheetView::SB_THUMBTRACK;
+        return SB_THUMBTRACK;
     case QAbstractSlider::SliderToMinimum:
-        return CSheetView::SB_TOP;
+        return SB_TOP;
     case QAbstractSlider::SliderToMaximum:
-        return CSheetView::SB_BOTTOM;
+        return SB_BOTTOM;
     case QAbstractSlider::SliderNoAction:
         return -1;
     }
@@ -39,8 +42,8 @@ int ScrollCodeOf(int action)
 CSheetFrame::CSheetFrame(QWidget* parent)
     : QWidget(parent),
       m_tabCtrl(new CFolderTabCtrl(this)),
-      m_wndHScroll(new SheetScrollBar(Qt::Horizontal, this)),
-      m_wndVScroll(new SheetScrollBar(Qt::Vertical, this)),
+      m_wndHScroll(new QScrollBar(Qt::Horizontal, this)),
+      m_wndVScroll(new QScrollBar(Qt::Vertical, this)),
       m_wndSizeBox(new QSizeGrip(this))
 {
     m_wndHScroll->setObjectName(QStringLiteral("m_wndHScroll"));
@@ -57,6 +60,17 @@ CSheetFrame::CSheetFrame(QWidget* parent)
             [this](int action) { OnScrollAction(Qt::Horizontal, action); });
     connect(m_wndVScroll, &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnScrollAction(Qt::Vertical, action); });
+    // The skinned bars show the scroll bars' state, so they repaint as it changes.
+    for (QScrollBar* control : {m_wndHScroll, m_wndVScroll}) {
+        connect(control, &QAbstractSlider::valueChanged, this, [this, control] {
+            if (CScrollBarST* bar = GetCustomScrollBar(control->orientation()))
+                bar->update();
+        });
+        connect(control, &QAbstractSlider::rangeChanged, this, [this, control] {
+            if (CScrollBarST* bar = GetCustomScrollBar(control->orientation()))
+                bar->update();
+        });
+    }
 }
 
 CSheetFrame::~CSheetFrame() = default;
@@ -69,6 +83,8 @@ bool CSheetFrame::Create(QWidget* parent, CSheetView* view, const QString& tabLa
     setParent(parent);
     if (!tabLabels.isEmpty())
         m_tabCtrl->Load(tabLabels);
+    if (m_bCustomScrollBars)
+        CreateCustomBars();
     ShowControls(m_cxTabs);
 
     // The view comes last, so it lies above the size box when it fills the frame.
@@ -80,9 +96,94 @@ bool CSheetFrame::Create(QWidget* parent, CSheetView* view, const QString& tabLa
     return true;
 }
 
-SheetScrollBar* CSheetFrame::GetScrollBar(Qt::Orientation orientation) const
+QScrollBar* CSheetFrame::GetScrollBar(Qt::Orientation orientation) const
 {
     return orientation == Qt::Horizontal ? m_wndHScroll : m_wndVScroll;
+}
+
+QScrollBar* CSheetFrame::ScrollBarOf(int bar) const
+{
+    if (bar == SB_HORZ)
+        return m_wndHScroll;
+    if (bar == SB_VERT)
+        return m_wndVScroll;
+    return nullptr;
+}
+
+void CSheetFrame::SetCustomScrollBars(bool on)
+{
+    m_bCustomScrollBars = on;
+}
+
+void CSheetFrame::SetScrollBarSkin(const QPixmap* skin)
+{
+    m_skin = skin;
+    for (CScrollBarST* bar : {m_vBar.get(), m_hBar.get()}) {
+        if (bar) {
+            bar->SetSkin(skin);
+            bar->update();
+        }
+    }
+    if (m_corner) {
+        m_corner->SetSkin(skin);
+        m_corner->update();
+    }
+}
+
+CScrollBarST* CSheetFrame::GetCustomScrollBar(Qt::Orientation orientation) const
+{
+    return orientation == Qt::Horizontal ? m_hBar.get() : m_vBar.get();
+}
+
+CScrollBarCorner* CSheetFrame::GetCustomCorner() const
+{
+    return m_corner.get();
+}
+
+void CSheetFrame::CreateCustomBars()
+{
+    if (m_vBar)
+        return;
+    m_vBar = std::make_unique<CScrollBarST>();
+    m_hBar = std::make_unique<CScrollBarST>();
+    m_corner = std::make_unique<CScrollBarCorner>();
+    m_vBar->setObjectName(QStringLiteral("m_vBar"));
+    m_hBar->setObjectName(QStringLiteral("m_hBar"));
+    m_corner->setObjectName(QStringLiteral("m_corner"));
+    for (CScrollBarST* bar : {m_vBar.get(), m_hBar.get()})
+        bar->SetForm(CScrollBarST::SheetFrameForm);
+    m_vBar->Create(this, SB_VERT);
+    m_hBar->Create(this, SB_HORZ);
+    m_corner->Create(this);
+    SetScrollBarSkin(m_skin);
+}
+
+bool CSheetFrame::GetScrollInfo(int bar, SCROLLINFO& info) const
+{
+    const QScrollBar* control = ScrollBarOf(bar);
+    if (!control)
+        return false;
+    // The scroll bar's maximum is the last position; the range's end is a page on.
+    info.nMin = control->minimum();
+    info.nPage = control->pageStep();
+    info.nMax = control->maximum() + std::max(0, info.nPage - 1);
+    info.nPos = control->value();
+    info.nTrackPos = control->sliderPosition();
+    return true;
+}
+
+void CSheetFrame::SetScrollInfo(int bar, const SCROLLINFO& info, bool)
+{
+    if (QScrollBar* control = ScrollBarOf(bar))
+        control->setValue(info.nPos);
+}
+
+void CSheetFrame::OnScrollBarCode(int bar, int code, int position)
+{
+    QScrollBar* control = ScrollBarOf(bar);
+    if (!control || !m_view)
+        return;
+    m_view->OnScroll(control->orientation(), code, position, control);
 }
 
 QWidget* CSheetFrame::GetSizeBox() const
@@ -107,6 +208,8 @@ void CSheetFrame::ShowControls(int width)
     m_tabCtrl->setVisible(show);
     if (show)
         RecalcLayout();
+    else
+        LayoutCustomBars(false);
 }
 
 void CSheetFrame::RecalcLayout()
@@ -141,6 +244,7 @@ void CSheetFrame::Layout(int cx, int cy)
     const int w = std::min(m_cxTabs, cx - 4 * extent);
     if (w < 0) {
         m_view->setGeometry(0, 0, cx, cy);
+        LayoutCustomBars(false);
         return;
     }
     const int right = std::max(0, cx - extent);
@@ -150,6 +254,25 @@ void CSheetFrame::Layout(int cx, int cy)
     m_wndHScroll->setGeometry(w, bottom, std::max(0, right - w), extent);
     m_tabCtrl->setGeometry(0, bottom, w, extent);
     m_wndSizeBox->setGeometry(right, bottom, extent, extent);
+    LayoutCustomBars(!m_wndVScroll->isHidden());
+}
+
+void CSheetFrame::LayoutCustomBars(bool shown)
+{
+    if (!m_bCustomScrollBars || !m_vBar)
+        return;
+    // The skinned parts show only while the scroll bars they cover are in use.
+    m_vBar->setGeometry(m_wndVScroll->geometry());
+    m_hBar->setGeometry(m_wndHScroll->geometry());
+    m_corner->setGeometry(QRect(QPoint(m_wndHScroll->geometry().right() + 1, m_wndVScroll->geometry().bottom() + 1),
+                                QPoint(width() - 1, height() - 1)));
+    for (QWidget* part : {static_cast<QWidget*>(m_vBar.get()), static_cast<QWidget*>(m_hBar.get()),
+                          static_cast<QWidget*>(m_corner.get())})
+        part->setVisible(shown);
+    m_vBar->UpdateBar();
+    m_hBar->UpdateBar();
+    m_corner->raise();
+    m_corner->update();
 }
 
 void CSheetFrame::OnScrollAction(Qt::Orientation orientation, int action)
@@ -157,6 +280,6 @@ void CSheetFrame::OnScrollAction(Qt::Orientation orientation, int action)
     const int code = ScrollCodeOf(action);
     if (code < 0 || !m_view)
         return;
-    SheetScrollBar* bar = GetScrollBar(orientation);
+    QScrollBar* bar = GetScrollBar(orientation);
     m_view->OnScroll(orientation, code, bar->sliderPosition(), bar);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/IScrollBarHost.h"
+
 #include <QWidget>
 
 class CSheetFrame;
@@ -12,18 +14,6 @@ class CSheetView : public QWidget
     Q_OBJECT
 
 public:
-    // Scroll codes of the frame's bars as the view receives them.
-    enum ScrollCode
-    {
-        SB_LINEUP = 0,
-        SB_LINEDOWN = 1,
-        SB_PAGEUP = 2,
-        SB_PAGEDOWN = 3,
-        SB_THUMBTRACK = 5,
-        SB_TOP = 6,
-        SB_BOTTOM = 7,
-    };
-
     explicit CSheetView(QWidget* parent = nullptr);
 
     // The frame this view lives in; null before the frame has taken it.
@@ -35,7 +25,8 @@ public:
     virtual void OnChangedTab(int tab);
     // A command for the frame; true when the view handled it.
     virtual bool OnCommand(int id);
-    // The user worked one of the frame's scroll bars: a ScrollCode, the bar's
-    // position for SB_THUMBTRACK, and the bar.
+    // The user worked one of the frame's scroll bars (or the skinned bar over it): a
+    // scroll code (SB_LINEUP .. SB_BOTTOM), the thumb's position for SB_THUMBTRACK,
+    // and the frame's scroll bar of that orientation.
     virtual void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar* bar);
 };

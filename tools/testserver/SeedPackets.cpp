@@ -1,0 +1,180 @@
+#include "tools/testserver/SeedPackets.h"
+
+namespace testserver::seedpackets {
+
+using testpeer::Bytes;
+using testpeer::PacketWriter;
+
+Bytes Trader(const SeedUser& user)
+{
+    // id, login, branch, flag word, person; never the password (0x0004).
+    const uint16_t mask = 0x0001 | 0x0002 | 0x0008 | 0x0010 | 0x0020;
+    return PacketWriter::Order(1000)
+        .U16(mask)
+        .U32(user.traderId)
+        .Str(user.login)
+        .U32(user.branchId)
+        .U32(user.Flags())
+        .U32(user.personId)
+        .Done();
+}
+
+Bytes TraderExt(const SeedUser& user)
+{
+    return PacketWriter::Order(2033)
+        .U32(0x1 | 0x2 | 0x20)
+        .U32(user.traderId)
+        .I32(user.agreement)
+        .I32(user.quoteFeed)
+        .Done();
+}
+
+Bytes Branch(const SeedBranch& branch)
+{
+    // Wire order: id, short name, name (0x4), flag word (0x8), person, address, limit.
+    return PacketWriter::Order(1004)
+        .U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0800)
+        .U32(branch.id)
+        .Str(branch.shortName)
+        .Str(branch.name)
+        .U32(branch.status)
+        .U32(branch.personId)
+        .U32(branch.addressId)
+        .F64(branch.limit)
+        .Done();
+}
+
+Bytes Person(const SeedPerson& person)
+{
+    return PacketWriter::Order(1010)
+        .U16(0x0001 | 0x0002 | 0x0004 | 0x0020 | 0x0080 | 0x0400)
+        .U32(person.id)
+        .U32(person.ownerId)
+        .U8(static_cast<uint8_t>(person.kind))
+        .Str(person.first)
+        .Str(person.last)
+        .Str(person.email)
+        .Done();
+}
+
+Bytes Addresses(const std::vector<const SeedAddress*>& addresses)
+{
+    PacketWriter packet = PacketWriter::Order(1011);
+    for (const SeedAddress* address : addresses) {
+        packet.U16(0x0001 | 0x0002 | 0x0010 | 0x0020 | 0x0040 | 0x0080)
+            .U32(address->id)
+            .U32(address->ownerId)
+            .Str(address->street)
+            .Str(address->city)
+            .Str(address->state)
+            .Str(address->zip);
+    }
+    return packet.U16(0).Done();
+}
+
+Bytes Account(const SeedAccount& account)
+{
+    PacketWriter packet = PacketWriter::Order(1001);
+    packet.U8(account.hasEquity ? 0x01 | 0x10 | 0x20 : 0x01);
+    // Main part: id, name, branch, flag word, person (0x80), address (0x100), note (0x1000).
+    packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0080 | 0x0100 | 0x1000)
+        .U32(account.id)
+        .Str(account.name)
+        .U32(account.branchId)
+        .U32(account.flags)
+        .U32(account.personId)
+        .U32(account.addressId)
+        .Str(account.note);
+    if (account.hasEquity) {
+        // id, open BP, initial margin, open equity, current BP (0x40); a skipped u16;
+        // the code part: id and account code 'I'.
+        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040)
+            .U32(account.id)
+            .F64(account.openBuyingPower)
+            .F64(account.initialMargin)
+            .F64(account.openEquity)
+            .F64(account.currentBuyingPower)
+            .U16(0)
+            .U16(0x1 | 0x4)
+            .U32(account.id)
+            .U8('I');
+    }
+    return packet.Done();
+}
+
+Bytes RiskCtrl(const SeedAccount& account)
+{
+    return PacketWriter::Order(1005)
+        .U8(0)
+        .U32(0x001 | 0x002 | 0x008 | 0x010 | 0x400)
+        .U32(account.id)
+        .U32(account.riskFlags)
+        .U32(account.sharesPerOrder)
+        .U32(account.dollarsPerOrder)
+        .U32(account.sharesPerDay)
+        .Done();
+}
+
+Bytes LossCtrl(const SeedAccount& account)
+{
+    return PacketWriter::Order(1006)
+        .U8(1)
+        .U32(0x001 | 0x002 | 0x008 | 0x010)
+        .U32(account.id)
+        .U32(account.lossFlags)
+        .F64(account.totalMaxLoss)
+        .F64(account.positionMaxLoss)
+        .Done();
+}
+
+Bytes Links(const std::vector<const SeedLink*>& links, uint32_t modifyTime)
+{
+    PacketWriter packet = PacketWriter::Order(1003);
+    for (const SeedLink* link : links)
+        packet.U8(2).U32(link->traderId).U32(link->accountId).U32(link->flags).U32(link->dealId).U32(modifyTime);
+    return packet.U8(0).Done();
+}
+
+Bytes RouteRule(const SeedRouteRule& rule)
+{
+    return PacketWriter::Order(1033).Str(rule.name).Str(rule.letters).U8(rule.liquidity).U8(rule.listedSwap).Done();
+}
+
+Bytes BankAccount(const SeedBankAccount& bank)
+{
+    return PacketWriter::Order(2014).U32(0x1 | 0x2 | 0x4).U32(bank.id).Str(bank.number).Str(bank.description).Done();
+}
+
+Bytes ScreenList(const std::vector<SeedScreen>& screens)
+{
+    PacketWriter packet = PacketWriter::Order(2017);
+    packet.U8(3).U16(static_cast<uint16_t>(screens.size()));
+    for (const SeedScreen& screen : screens)
+        packet.U16(screen.number).Str(screen.name).U32(static_cast<uint32_t>(screen.data.size()));
+    return packet.Done();
+}
+
+Bytes Mail(const SeedMail& mail, uint32_t id, uint32_t date)
+{
+    PacketWriter packet = PacketWriter::Order(2010);
+    packet.Str(mail.from).Str(mail.to).U32(id).Str(mail.title).U32(0).U8(0);
+    for (size_t chunk = 0; chunk < 4; ++chunk)
+        packet.Str(chunk * 255 < mail.text.size() ? mail.text.substr(chunk * 255, 255) : std::string());
+    return packet.U32(date).Done();
+}
+
+std::vector<Bytes> FileBlocks(const PacketWriter& head, const std::string& data)
+{
+    std::vector<Bytes> blocks;
+    const size_t count = data.size() / 1024 + 1;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t from = i * 1024;
+        const std::string piece = from < data.size() ? data.substr(from, 1024) : std::string();
+        PacketWriter block = head;
+        block.U16(static_cast<uint16_t>(i + 1)).U16(static_cast<uint16_t>(piece.size())).Raw(piece);
+        blocks.push_back(block.Done());
+    }
+    return blocks;
+}
+
+} // namespace testserver::seedpackets

@@ -10,6 +10,7 @@
 
 class ActionLog;
 class RouteCfg;
+struct QuoteAnalyserEntries;
 struct itemMail;
 
 // The one configuration and session object of the client: the settings read at
@@ -18,7 +19,7 @@ struct itemMail;
 // Members that join later, with the code that owns their types:
 //   defOrderListed, defOrderOther,
 //   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
-//   market lists); analyserModule (the quote-analysis plug-in).
+//   market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
 // they join (each adds its step).
 class ClientConfig : public Config
@@ -181,6 +182,9 @@ public:
     int32_t acaNumber = 5;
     int32_t mouseClickMode = 0;
     int32_t acctTraderOrder = 0;
+    // The loaded quote-analysis plug-in's entries (core/QuoteAnalyserEntries.h); null
+    // while none is loaded. The quote decoders test it on every message.
+    const QuoteAnalyserEntries* analyserModule = nullptr;
 
 private:
     void ReadHeartbeat();

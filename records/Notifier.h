@@ -34,6 +34,8 @@ public:
 
     void operator()(Args... args)
     {
+        if (m_listeners.empty())
+            return;
         ++m_depth;
         // Listeners added meanwhile wait for the next notification.
         const size_t count = m_listeners.size();

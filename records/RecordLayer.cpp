@@ -3,6 +3,7 @@
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/QuoteDecoders.h"
 #include "records/RecordSession.h"
 #include "records/RouteCfg.h"
 #include "records/ServerSwitches.h"
@@ -94,6 +95,7 @@ void InstallRecordLayer()
         SetSessionDeleteAll(step.kind, step.deleteAll);
     g_OrderServer.SetRouteFileLoader(LoadRouteFile);
     LoadAcctTraderOrder();
+    InstallQuoteDecoders();
 }
 
 void UninstallRecordLayer()
@@ -104,4 +106,5 @@ void UninstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, nullptr);
     g_OrderServer.SetRouteFileLoader(nullptr);
+    UninstallQuoteDecoders();
 }

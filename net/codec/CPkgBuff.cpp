@@ -237,6 +237,15 @@ std::string CPkgBuff::GetString()
     return std::string(reinterpret_cast<const char*>(p), length);
 }
 
+std::string_view CPkgBuff::GetStringView()
+{
+    const uint16_t length = ReadStringLength();
+    const uint8_t* p = Take(length);
+    if (!p)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(p), length);
+}
+
 char* CPkgBuff::GetStringBuf(char* destination, int size)
 {
     const uint16_t length = ReadStringLength();

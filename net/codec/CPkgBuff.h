@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Builder and reader of the packets of both server protocols: u16 total length
 // (counting itself), the message code, then packed little-endian fields. The buffer
@@ -53,6 +54,8 @@ public:
     double GetDouble();
     void GetBytes(void* destination, uint16_t length);
     std::string GetString();
+    // The string in place in the packet, valid while the packet is: no copy.
+    std::string_view GetStringView();
     // Copies at most size - 1 bytes of the string and a terminating zero; always
     // moves past the whole string. Returns the destination.
     char* GetStringBuf(char* destination, int size);

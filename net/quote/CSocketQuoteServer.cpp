@@ -131,6 +131,20 @@ int CSocketQuoteServer::OnLogonReply(const uint8_t* packet)
     shell.AddLogonMessage(text);
     SetState(SocketState::LoggedOn);
     SessionRecords().QuoteLogonFinished();
+    ResubscribeAll();
+    return 0;
+}
+
+int CSocketQuoteServer::OnBaseValue(const uint8_t* packet)
+{
+    CPkgBuff reader;
+    reader.Attach(packet, 3);
+    const uint32_t value = static_cast<uint32_t>(reader.GetInt());
+    if (reader.Failed()) {
+        DropPacket(packet, "base value cut short");
+        return 0;
+    }
+    m_baseValue = value;
     return 0;
 }
 
@@ -205,6 +219,9 @@ int CSocketQuoteServer::ProcessPackage(uint8_t* packet)
         return 0;
     const uint8_t code = packet[2]; // the real code of an unwrapped packet
     switch (code) {
+    case 9:
+        OnBaseValue(packet);
+        break;
     case 2:
         OnLogonReply(packet);
         break;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/mem/Strmap.h"
 #include "net/CSocketServer.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 // The connection to the quote server: address choice, logon and logout. It has no
 // heartbeat of its own: the one-second timer drops it whenever the order connection
@@ -40,6 +42,40 @@ public:
     // The decoder of a market-data message code.
     void SetDecoder(uint8_t code, Decoder decoder);
 
+    // --- subscriptions: one reference count per (symbol, kind) ---
+    // Kinds for a symbol: 0 level 1, 1 market makers, 2 time and sales, 3 order book,
+    // 4 chart, 5 option chain, 6 price-level book. For the empty symbol (market-wide):
+    // 0 top lists, 1 news, 2 high/low events, 3 and 4.
+    static constexpr int kMaxKind = 6;
+    static constexpr int kMaxMarketKind = 4;
+    // Trader-flag rights the gates read.
+    static constexpr uint32_t kRightRegional = 0x100;
+    static constexpr uint32_t kRightFutures = 0x800;
+    static constexpr uint32_t kRightOptions = 0x1000;
+    static constexpr uint32_t kRightNews = 0x2000;
+
+    // 1 when an existing count was raised; 0 for a new subscription (sent when logged
+    // on, else by the next logon) and for one refused by a right, a kind out of range or
+    // a symbol longer than the key limit (nothing is recorded then).
+    int Subscribe(std::string_view symbol, int kind);
+    // 1 when the last reference went (the unsubscribe is sent when logged on), else 0.
+    int Unsubscribe(std::string_view symbol, int kind);
+    // Market-wide kinds 0..4: 0 when refused (news without the right), else 1.
+    int SubscribeMarket(int kind);
+    int UnsubscribeMarket(int kind);
+    // After every quote logon: empties the books and prints of every subscribed symbol
+    // and sends every subscription again. Returns 1.
+    int ResubscribeAll();
+    // Number of (symbol, kind) entries.
+    int GetSubscriptionCount();
+    // References of one (symbol, kind); 0 when there is no entry.
+    uint32_t GetReferenceCount(std::string_view symbol, int kind);
+
+    // The base value of quote message 9, against which the compact times are coded.
+    // It keeps its value across messages, reconnections and logons.
+    void SetBaseValue(uint32_t value) { m_baseValue = value; }
+    uint32_t GetBaseValue() const { return m_baseValue; }
+
     // The logged-on trader's flag word: the logon sends it and the entitlement gates read it.
     void SetTraderFlags(uint32_t flags) { m_traderFlags = flags; }
     uint32_t GetTraderFlags() const { return m_traderFlags; }
@@ -53,8 +89,15 @@ protected:
 private:
     int OnLogonReply(const uint8_t* packet);
     int OnServerMessage(const uint8_t* packet);
+    int OnBaseValue(const uint8_t* packet);
     void NoticeDisconnect();
+    StrmapNode* FindSubscription(std::string_view symbol, int kind);
+    bool PassesGate(std::string_view symbol, int kind) const;
+    void SendSubscription(std::string_view symbol, int kind, uint8_t action);
 
+    // Key: the symbol; value: a SubscriptionWord (kind and count kept apart).
+    Strmap m_subscriptions{200};
+    uint32_t m_baseValue = 0;
     uint32_t m_traderFlags = 0;
     int m_demo = 0;
     bool m_disconnectNoticed = false;

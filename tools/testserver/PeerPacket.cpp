@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 namespace testpeer {
@@ -41,6 +42,46 @@ PacketWriter& PacketWriter::F64(double value)
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return U32(static_cast<uint32_t>(bits)).U32(static_cast<uint32_t>(bits >> 32));
+}
+
+PacketWriter& PacketWriter::RelPrice(double& base, double price)
+{
+    const long long cents = std::llround(price * 100);
+    if (cents == 0)
+        return U8(7);
+    const long long change = cents - std::llround(base * 100);
+    base = cents / 100.0;
+    if (change >= -64 && change <= 63)
+        return U8(static_cast<uint8_t>((change + 64) << 1));
+    if (cents > 0 && cents < 16384)
+        return U16(static_cast<uint16_t>(cents << 2 | 1));
+    return U8(3).F64(cents / 100.0);
+}
+
+PacketWriter& PacketWriter::CompactQty(uint32_t quantity)
+{
+    uint32_t hundreds = 0;
+    if (quantity != 0 && quantity % 100 == 0) {
+        quantity /= 100;
+        hundreds = 1;
+    }
+    if (quantity < 64)
+        return U8(static_cast<uint8_t>(quantity << 2 | hundreds));
+    if (quantity < 8192)
+        return U16(static_cast<uint16_t>(quantity << 3 | 0x2 | hundreds));
+    if (quantity < (1u << 28))
+        return U32(quantity << 4 | 0x6 | hundreds);
+    return U8(static_cast<uint8_t>(0xE | hundreds)).U32(quantity);
+}
+
+PacketWriter& PacketWriter::RelInt(int32_t base, int32_t value)
+{
+    const int64_t change = int64_t{value} - base;
+    if (change >= -63 && change <= 63)
+        return U8(static_cast<uint8_t>((change + 64) << 1));
+    if (change >= -510 && change <= 511)
+        return U16(static_cast<uint16_t>((change + 511) << 2 | 1));
+    return U8(3).I32(value);
 }
 
 PacketWriter& PacketWriter::Str(std::string_view text)

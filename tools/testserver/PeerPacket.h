@@ -34,6 +34,16 @@ public:
     // 0xFF 0xFF and the first 510 bytes.
     PacketWriter& Str(std::string_view text);
     PacketWriter& Raw(const Bytes& bytes);
+
+    // The quote protocol's compact numbers, written from their tables here rather than
+    // by the client's codec. Prices go in whole cents.
+    // Relative price against a running base (0 at the start of each message): the zero
+    // form, a one-byte change, the two-byte absolute form, or the tag and a double.
+    PacketWriter& RelPrice(double& base, double price);
+    // Compact quantity: one, two or four bytes, or a tag and a u32; hundreds folded in.
+    PacketWriter& CompactQty(uint32_t quantity);
+    // Relative integer against a base: one byte, two bytes, or a tag and the i32.
+    PacketWriter& RelInt(int32_t base, int32_t value);
     PacketWriter& Raw(std::string_view bytes);
 
     Bytes Done() const;

@@ -1,16 +1,37 @@
 #include "tools/testserver/QuoteTestServer.h"
 
+#include <QDateTime>
+#include <QTimer>
+
+#include <iterator>
+
 namespace testserver {
 
+using testpeer::Bytes;
 using testpeer::PacketWriter;
 using testpeer::PeerPacket;
 using testpeer::Protocol;
 using testpeer::TestPeer;
 
+namespace {
+
+constexpr int kTickMs = 10;
+
+std::string Name(const QuoteTestServer::Subscription& s)
+{
+    return s.first + "/" + std::to_string(s.second);
+}
+
+} // namespace
+
 QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Quote))
 {
     m_peer->OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     m_peer->OnCode(3, [](TestPeer& peer, const PeerPacket&) { peer.Cut(); });
+    m_peer->OnCode(20, [this](TestPeer&, const PeerPacket& packet) { OnRequest(packet); });
+    m_timer = new QTimer(m_peer.get());
+    m_timer->setInterval(kTickMs);
+    QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
 }
 
 QuoteTestServer::~QuoteTestServer() = default;
@@ -39,7 +60,105 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
         return;
     }
     ++m_logons;
+    // A new session: the client sends its subscriptions again.
+    m_subscriptions.clear();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
+    const int32_t base = Now();
+    m_stream.SetBaseTime(base);
+    m_peer->Send(PacketWriter::Quote(9).I32(base).Done());
+}
+
+void QuoteTestServer::OnRequest(const PeerPacket& packet)
+{
+    if (packet.SubCode() != 0)
+        return;
+    testpeer::PacketReader body = packet.Body();
+    const uint8_t one = body.U8();
+    const uint8_t action = body.U8();
+    const int kind = body.U8();
+    const std::string symbol = body.Str();
+    if (!body.Ok() || one != 1 || (action != 1 && action != 2))
+        return;
+    const Subscription subscription{symbol, kind};
+    if (action == 1) {
+        ++m_subscribeRequests;
+        m_log.push_back("+" + Name(subscription));
+        if (m_subscriptions.insert(subscription).second && !symbol.empty() && m_rate > 0 && Streams(symbol)) {
+            const Bytes snapshot = m_stream.Snapshot(symbol, kind, Now());
+            if (!snapshot.empty())
+                m_peer->Send(snapshot);
+        }
+    } else {
+        ++m_unsubscribeRequests;
+        m_log.push_back("-" + Name(subscription));
+        m_subscriptions.erase(subscription);
+    }
+}
+
+bool QuoteTestServer::IsSubscribed(const std::string& symbol, int kind) const
+{
+    return m_subscriptions.count({symbol, kind}) != 0;
+}
+
+bool QuoteTestServer::SendIfSubscribed(const std::string& symbol, int kind, const Bytes& packet)
+{
+    if (!IsSubscribed(symbol, kind) || !m_peer->HasClient())
+        return false;
+    m_peer->Send(packet);
+    return true;
+}
+
+bool QuoteTestServer::Streams(const std::string& symbol) const
+{
+    return m_streamSymbols.empty() || m_streamSymbols.count(symbol) != 0;
+}
+
+int32_t QuoteTestServer::Now() const
+{
+    return static_cast<int32_t>(QDateTime::currentSecsSinceEpoch());
+}
+
+void QuoteTestServer::StartStream(int messagesPerSecond, std::vector<std::string> symbols)
+{
+    m_rate = std::max(0, messagesPerSecond);
+    m_streamSymbols = std::set<std::string>(symbols.begin(), symbols.end());
+    m_owed = 0;
+    if (m_rate > 0)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+void QuoteTestServer::OnTick()
+{
+    m_owed += m_rate * (kTickMs / 1000.0);
+    const int due = static_cast<int>(m_owed);
+    m_owed -= due;
+    SendGenerated(due);
+}
+
+int QuoteTestServer::SendGenerated(int count)
+{
+    if (!m_peer->HasClient())
+        return 0;
+    std::vector<Subscription> streamed;
+    for (const Subscription& s : m_subscriptions) {
+        if (!s.first.empty() && Streams(s.first))
+            streamed.push_back(s);
+    }
+    int sent = 0;
+    Bytes batch;
+    for (int i = 0; i < count && !streamed.empty(); ++i) {
+        const Subscription& s = streamed[m_next++ % streamed.size()];
+        const Bytes packet = m_stream.Next(s.first, s.second, Now());
+        if (packet.empty())
+            continue;
+        batch.insert(batch.end(), packet.begin(), packet.end());
+        ++sent;
+    }
+    if (!batch.empty())
+        m_peer->Send(batch);
+    return sent;
 }
 
 } // namespace testserver

@@ -1,18 +1,31 @@
 #pragma once
 
+#include "tools/testserver/QuoteStream.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+class QTimer;
 
 namespace testserver {
 
 // The test quote server: accepts the logon of a seed user ("firm.login"), refuses any
-// other, and closes on logout. Captured requests and scripted extras are in Peer().
+// other, sends the base value of the compact times (the time of the logon) after the
+// logon, keeps the client's
+// subscriptions and closes on logout. It streams market data only for what the client
+// subscribes: scripted messages through SendIfSubscribed, and, once started, a
+// generated market (QuoteStream) at a given rate. Captured requests and scripted extras
+// are in Peer().
 class QuoteTestServer
 {
 public:
+    using Subscription = std::pair<std::string, int>; // (symbol, kind); "" = market-wide
+
     explicit QuoteTestServer(Seed seed);
     ~QuoteTestServer();
 
@@ -24,13 +37,45 @@ public:
     void SetDemo(bool on) { m_result = on ? 3 : 1; }
     int Logons() const { return m_logons; }
 
+    // --- subscriptions, as the client's requests (code 20, sub-code 0) left them ---
+    const std::set<Subscription>& Subscriptions() const { return m_subscriptions; }
+    bool IsSubscribed(const std::string& symbol, int kind) const;
+    int SubscribeRequests() const { return m_subscribeRequests; }
+    int UnsubscribeRequests() const { return m_unsubscribeRequests; }
+    // Every subscribe and unsubscribe in arrival order: "+SYM/0", "-SYM/0".
+    const std::vector<std::string>& SubscriptionLog() const { return m_log; }
+
+    // --- market data ---
+    // Sends the packet when the client subscribes (symbol, kind); true when sent.
+    bool SendIfSubscribed(const std::string& symbol, int kind, const testpeer::Bytes& packet);
+    // Generates `messagesPerSecond` messages a second over the subscriptions (for the
+    // symbols listed, or for all when the list is empty); a first subscription of the
+    // print, order-book or price-level kind gets the current list at once. 0 stops.
+    void StartStream(int messagesPerSecond, std::vector<std::string> symbols = {});
+    // Sends `count` generated messages at once (tests); returns how many went out.
+    int SendGenerated(int count);
+
 private:
     void OnLogon(const testpeer::PeerPacket& packet);
+    void OnRequest(const testpeer::PeerPacket& packet);
+    void OnTick();
+    bool Streams(const std::string& symbol) const;
+    int32_t Now() const;
 
     Seed m_seed;
     std::unique_ptr<testpeer::TestPeer> m_peer;
     uint8_t m_result = 1;
     int m_logons = 0;
+    std::set<Subscription> m_subscriptions;
+    int m_subscribeRequests = 0;
+    int m_unsubscribeRequests = 0;
+    std::vector<std::string> m_log;
+    QuoteStream m_stream;
+    QTimer* m_timer = nullptr;
+    int m_rate = 0;
+    double m_owed = 0; // messages due but not yet sent
+    size_t m_next = 0; // round robin over the subscriptions
+    std::set<std::string> m_streamSymbols;
 };
 
 } // namespace testserver

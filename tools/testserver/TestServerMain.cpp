@@ -2,6 +2,11 @@
 // trying the client without the firm's servers.
 //
 //   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
+//                      [--quote-rate N] [--quote-symbols SYM,SYM,...]
+//
+// The quote server streams a made-up market for what the client subscribes: N
+// messages a second in all (default 20; 0 sends nothing unasked), for every
+// subscribed symbol or only for the symbols listed.
 //
 // The password scrambler's rule is the installation's: it is read from the settings
 // file QelConfig.xml of DIR (by default the one the program ships with).
@@ -13,16 +18,36 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n", program);
+    std::fprintf(stderr,
+                 "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n"
+                 "          [--quote-rate N] [--quote-symbols SYM,SYM,...]\n"
+                 "  --quote-rate N      quote messages a second over the subscribed symbols (default 20, 0 = none)\n"
+                 "  --quote-symbols L   stream only these symbols (comma-separated; default: every subscribed one)\n",
+                 program);
     return 2;
+}
+
+std::vector<std::string> SplitSymbols(const std::string& list)
+{
+    std::vector<std::string> symbols;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start)
+            symbols.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return symbols;
 }
 
 } // namespace
@@ -34,10 +59,16 @@ int main(int argc, char** argv)
     std::string settingsDir = VARENTA_SETTINGS_DIR;
     int orderPort = 0;
     int quotePort = 0;
+    int quoteRate = 20;
+    std::vector<std::string> quoteSymbols;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--order-port" || arg == "--quote-port") && i + 1 < argc)
             (arg == "--order-port" ? orderPort : quotePort) = std::atoi(argv[++i]);
+        else if (arg == "--quote-rate" && i + 1 < argc)
+            quoteRate = std::atoi(argv[++i]);
+        else if (arg == "--quote-symbols" && i + 1 < argc)
+            quoteSymbols = SplitSymbols(argv[++i]);
         else if (arg == "--settings" && i + 1 < argc)
             settingsDir = std::string(argv[++i]) + "/";
         else if (!arg.empty() && arg[0] != '-')
@@ -45,7 +76,7 @@ int main(int argc, char** argv)
         else
             return Usage(argv[0]);
     }
-    if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF)
+    if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF || quoteRate < 0)
         return Usage(argv[0]);
 
     testserver::Seed seed;
@@ -66,11 +97,14 @@ int main(int argc, char** argv)
         return 1;
     }
     order.SetQuoteServerPort(quote.Port());
+    quote.StartStream(quoteRate, quoteSymbols);
 
     std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());
     std::printf("order server: 127.0.0.1:%u\n", order.Port());
     std::printf("quote server: 127.0.0.1:%u\n", quote.Port());
     std::printf("server line (SERVERS): 127.0.0.1|%u|0|127.0.0.1|%u\n", order.Port(), quote.Port());
+    std::printf("quote stream: %d messages a second for %s\n", quoteRate,
+                quoteSymbols.empty() ? "every subscribed symbol" : "the symbols listed");
     for (const testserver::SeedUser& user : seed.users)
         std::printf("user %s, password %s, %s\n", user.login.c_str(), user.password.c_str(), user.role.c_str());
     std::fflush(stdout);

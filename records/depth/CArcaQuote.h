@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/mem/SpinLock.h"
+
+#include <cstdint>
+
+// One price level of a price-level book.
+struct ArcaQuoteEntry
+{
+    uint32_t participantId; // of the update that opened the level
+    int32_t price;          // ten-thousandths of a currency unit
+    int32_t size;           // the sum of the sizes at this price
+    char side;              // 'B' bid, anything else ask
+    uint32_t time;
+    ArcaQuoteEntry* next;
+
+    double Price() const { return price / 10000.0; }
+};
+
+// The price-level book of one side: one entry per price, best first (bid descending,
+// ask ascending). Entries come from a process-wide pool.
+class CArcaQuote
+{
+public:
+    CArcaQuote() = default;
+    virtual ~CArcaQuote();
+    CArcaQuote(const CArcaQuote&) = delete;
+    CArcaQuote& operator=(const CArcaQuote&) = delete;
+
+    // Adds the size to the level at exactly this price (its time replaced), or inserts a
+    // new level in price order. Returns the level; null only when no memory could be had.
+    // A sum past the largest size stays at the largest size.
+    ArcaQuoteEntry* AddLevel(uint32_t participantId, char side, int32_t price, int32_t size, uint32_t time);
+    ArcaQuoteEntry* FindLevel(int32_t price);
+    // Takes the size off the level and replaces its time; a level left below 1 is
+    // removed. Returns the level, or null when removed or absent.
+    ArcaQuoteEntry* RemoveSize(int32_t price, int32_t size, uint32_t time);
+    ArcaQuoteEntry* GetHead() const { return m_head; }
+    void RemoveAll();
+    int GetCount();
+
+private:
+    SpinLock m_lock;
+    ArcaQuoteEntry* m_head = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/mem/SpinLock.h"
+
+#include <cstdint>
+
+// One order of an order book.
+struct ISLDQuoteEntry
+{
+    uint32_t orderId;
+    double price;
+    int32_t size;
+    char side;     // 'B' bid, anything else ask
+    uint32_t time; // this computer's clock when the message came
+    ISLDQuoteEntry* next;
+};
+
+// The order book of one side: one entry per order, best price first (bid descending,
+// ask ascending) and, among equal prices, in arrival order. Entries come from a
+// process-wide pool.
+class CISLDQuote
+{
+public:
+    CISLDQuote() = default;
+    virtual ~CISLDQuote();
+    CISLDQuote(const CISLDQuote&) = delete;
+    CISLDQuote& operator=(const CISLDQuote&) = delete;
+
+    // Inserts a new order behind the orders at its price; never checks for an existing
+    // id. Null only when no memory could be had.
+    ISLDQuoteEntry* AddOrder(uint32_t orderId, char side, double price, int32_t size, uint32_t time);
+    // The first entry with the id, or null.
+    ISLDQuoteEntry* FindOrder(uint32_t orderId);
+    // Replaces size and time of the first entry with the id; a size of 0 removes it.
+    // Returns the entry, or null when the id is absent or the entry was removed.
+    ISLDQuoteEntry* ChangeSize(uint32_t orderId, int32_t size, uint32_t time);
+    // Takes the first entry with the id out of the book. True when there was one.
+    bool RemoveOrder(uint32_t orderId);
+    ISLDQuoteEntry* GetHead() const { return m_head; }
+    void RemoveAll();
+    int GetCount();
+
+private:
+    SpinLock m_lock;
+    ISLDQuoteEntry* m_head = nullptr;
+};

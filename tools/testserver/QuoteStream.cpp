@@ -1,0 +1,199 @@
+#include "tools/testserver/QuoteStream.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace testserver {
+
+using testpeer::Bytes;
+using testpeer::PacketWriter;
+
+namespace {
+
+constexpr uint32_t kMakers[] = {0x41524341 /* ARCA */, 0x5144534E /* NSDQ */, 0x53544142 /* BATS */,
+                                0x58474445 /* EDGX */, 0x4F435347 /* GSCO */, 0x4F43534D /* MSCO */};
+constexpr char kExchanges[] = {'Q', 'N', 'P', 'Z', 'K', 'D'};
+constexpr size_t kMaxOrders = 40;
+constexpr size_t kMaxPrints = 30;
+constexpr size_t kMaxSnapshotLevels = 40;
+
+double Price(int64_t cents)
+{
+    return static_cast<double>(cents) / 100.0;
+}
+
+} // namespace
+
+QuoteStream::QuoteStream(uint32_t seed) : m_random(seed) {}
+
+QuoteStream::Symbol& QuoteStream::State(const std::string& symbol)
+{
+    auto [it, added] = m_symbols.try_emplace(symbol);
+    Symbol& s = it->second;
+    if (added) {
+        s.cents = 500 + static_cast<int64_t>(m_random() % 20000);
+        s.open = s.high = s.low = s.cents;
+    }
+    return s;
+}
+
+void QuoteStream::Walk(Symbol& s)
+{
+    s.cents = std::max<int64_t>(1, s.cents + static_cast<int64_t>(m_random() % 3) - 1);
+    s.high = std::max(s.high, s.cents);
+    s.low = std::min(s.low, s.cents);
+}
+
+uint32_t QuoteStream::Size()
+{
+    return 100 * (1 + m_random() % 20) + (m_random() % 4 == 0 ? m_random() % 100 : 0);
+}
+
+Bytes QuoteStream::Next(const std::string& symbol, int kind, int32_t now)
+{
+    Symbol& s = State(symbol);
+    switch (kind) {
+    case 0:
+        return Level1(symbol, s, now);
+    case 1:
+        return MarketMakers(symbol, s, now);
+    case 2:
+        return TradePrint(symbol, s, now);
+    case 3:
+        return OrderBook(symbol, s);
+    case 6:
+        return PriceLevels(symbol, s, now);
+    default:
+        return {};
+    }
+}
+
+Bytes QuoteStream::Level1(const std::string& symbol, Symbol& s, int32_t now)
+{
+    Walk(s);
+    double base = 0;
+    const uint16_t mask = s.sentStatic ? 0x007F : 0x0FFF;
+    PacketWriter m = PacketWriter::Quote(10).Str(symbol).U16(mask).I32(now);
+    m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
+    m.CompactQty(s.volume).RelPrice(base, Price(s.cents));
+    if (!s.sentStatic) {
+        m.RelPrice(base, Price(s.high)).RelPrice(base, Price(s.low)).RelPrice(base, Price(s.open));
+        m.RelPrice(base, Price(s.open)).U8('Q');
+        s.sentStatic = true;
+    }
+    return m.Done();
+}
+
+Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t now)
+{
+    Walk(s);
+    const int count = 1 + static_cast<int>(m_random() % 3);
+    PacketWriter m = PacketWriter::Quote(11).Str(symbol).U8(static_cast<uint8_t>(count));
+    double base = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool ask = m_random() % 2;
+        const int64_t away = 1 + static_cast<int64_t>(m_random() % 10);
+        m.U32(kMakers[m_random() % std::size(kMakers)]).U8(ask ? 0x81 : 0x80);
+        m.RelPrice(base, Price(ask ? s.cents + away : std::max<int64_t>(1, s.cents - away)));
+        m.CompactQty(Size()).U8(m_random() % 10 == 0 ? 'C' : 'A').RelInt(m_baseTime, now);
+    }
+    return m.Done();
+}
+
+Bytes QuoteStream::TradePrint(const std::string& symbol, Symbol& s, int32_t now)
+{
+    Walk(s);
+    const Print print{s.cents, Size(), now, kExchanges[m_random() % std::size(kExchanges)]};
+    s.volume += print.size;
+    s.prints.push_back(print);
+    if (s.prints.size() > kMaxPrints)
+        s.prints.erase(s.prints.begin());
+    double base = 0;
+    return PacketWriter::Quote(15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(0)
+        .RelInt(m_baseTime, now).U8(static_cast<uint8_t>(print.exchange)).RelPrice(base, Price(s.cents - 1))
+        .RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).Done();
+}
+
+Bytes QuoteStream::OrderBook(const std::string& symbol, Symbol& s)
+{
+    Walk(s);
+    double base = 0;
+    if (s.orders.size() < kMaxOrders / 2 || (s.orders.size() < kMaxOrders && m_random() % 2)) {
+        const char side = m_random() % 2 ? 'B' : 'S';
+        const int64_t away = static_cast<int64_t>(m_random() % 8);
+        const Order order{m_nextOrderId++, side, side == 'B' ? std::max<int64_t>(1, s.cents - away) : s.cents + away,
+                          Size()};
+        s.orders.push_back(order);
+        return PacketWriter::Quote(50).Str(symbol).U8(1).U8(static_cast<uint8_t>(order.side)).U32(order.id)
+            .RelPrice(base, Price(order.cents)).CompactQty(order.size).Done();
+    }
+    const size_t at = m_random() % s.orders.size();
+    Order& order = s.orders[at];
+    const bool remove = m_random() % 3 == 0;
+    order.size = remove ? 0 : std::max<uint32_t>(100, order.size / 2);
+    Bytes packet = PacketWriter::Quote(51).Str(symbol).U32(order.id).U8(remove ? 'D' : 'E').CompactQty(order.size)
+                       .U8(static_cast<uint8_t>(order.side)).Done();
+    if (remove)
+        s.orders.erase(s.orders.begin() + static_cast<std::ptrdiff_t>(at));
+    return packet;
+}
+
+Bytes QuoteStream::PriceLevels(const std::string& symbol, Symbol& s, int32_t now)
+{
+    Walk(s);
+    const bool bid = m_random() % 2;
+    auto& levels = bid ? s.bidLevels : s.askLevels;
+    const char side = bid ? 'B' : 'S';
+    const int64_t price = (bid ? std::max<int64_t>(1, s.cents - static_cast<int64_t>(m_random() % 6))
+                               : s.cents + static_cast<int64_t>(m_random() % 6)) * 100;
+    const auto held = levels.find(price);
+    if (held != levels.end() && m_random() % 2) {
+        const uint32_t size = std::min(held->second, Size());
+        held->second -= size;
+        if (held->second == 0)
+            levels.erase(held);
+        return PacketWriter::Quote(81).Str(symbol).U8(static_cast<uint8_t>(side)).U32(kMakers[0]).U8('R')
+            .CompactQty(size).U32(static_cast<uint32_t>(price)).U32(0).Done();
+    }
+    const uint32_t size = Size();
+    levels[price] += size;
+    return PacketWriter::Quote(80).Str(symbol).U8(1).U8(static_cast<uint8_t>(side)).U32(kMakers[0]).CompactQty(size)
+        .U32(static_cast<uint32_t>(price)).I32(now).Done();
+}
+
+Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)
+{
+    Symbol& s = State(symbol);
+    double base = 0;
+    if (kind == 2) {
+        PacketWriter m = PacketWriter::Quote(16).Str(symbol).U8(static_cast<uint8_t>(s.prints.size()));
+        for (const Print& p : s.prints) {
+            m.RelPrice(base, Price(p.cents)).CompactQty(p.size).U16(0).RelInt(m_baseTime, p.time);
+            m.U8(static_cast<uint8_t>(p.exchange)).RelPrice(base, Price(p.cents - 1)).RelPrice(base, Price(p.cents + 1));
+            m.CompactQty(100).CompactQty(100).RelInt(m_baseTime, p.time);
+        }
+        return m.Done();
+    }
+    if (kind == 3) {
+        PacketWriter m = PacketWriter::Quote(52).Str(symbol).U8(static_cast<uint8_t>(s.orders.size()));
+        for (const Order& o : s.orders)
+            m.U8(static_cast<uint8_t>(o.side)).U32(o.id).RelPrice(base, Price(o.cents)).CompactQty(o.size);
+        return m.Done();
+    }
+    if (kind == 6) {
+        // The best levels of each side, as many as one message holds.
+        std::vector<std::pair<char, std::pair<int64_t, uint32_t>>> best;
+        for (auto it = s.bidLevels.rbegin(); it != s.bidLevels.rend() && best.size() < kMaxSnapshotLevels; ++it)
+            best.push_back({'B', *it});
+        const size_t bids = best.size();
+        for (auto it = s.askLevels.begin(); it != s.askLevels.end() && best.size() < bids + kMaxSnapshotLevels; ++it)
+            best.push_back({'S', *it});
+        PacketWriter m = PacketWriter::Quote(82).Str(symbol).U8(static_cast<uint8_t>(best.size()));
+        for (const auto& [side, level] : best)
+            m.U8(static_cast<uint8_t>(side)).U32(kMakers[0]).U32(static_cast<uint32_t>(level.first)).CompactQty(level.second).I32(now);
+        return m.Done();
+    }
+    return {};
+}
+
+} // namespace testserver

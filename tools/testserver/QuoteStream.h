@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// A made-up market for the symbols a client subscribes: prices walk a cent at a time,
+// and each message is one the quote server sends for a subscription kind, in the
+// compact encodings: level 1 (kind 0), market makers (1), prints (2), the order book
+// (3) and the price-level book (6). Times are coded against the base time, the value of
+// quote message 9. The same seed gives the same stream.
+class QuoteStream
+{
+public:
+    explicit QuoteStream(uint32_t seed = 20261214);
+
+    void SetBaseTime(int32_t baseTime) { m_baseTime = baseTime; }
+
+    // One message of the kind for the symbol; empty for kinds without messages.
+    testpeer::Bytes Next(const std::string& symbol, int kind, int32_t now);
+    // What a first subscription of the kind gets at once: the print list (kind 2), the
+    // order book (3) or the price levels (6) as they stand; empty for the others.
+    testpeer::Bytes Snapshot(const std::string& symbol, int kind, int32_t now);
+
+private:
+    struct Order
+    {
+        uint32_t id;
+        char side;
+        int64_t cents;
+        uint32_t size;
+    };
+    struct Print
+    {
+        int64_t cents;
+        uint32_t size;
+        int32_t time;
+        char exchange;
+    };
+    struct Symbol
+    {
+        int64_t cents = 0; // last
+        int64_t open = 0;
+        int64_t high = 0;
+        int64_t low = 0;
+        uint32_t volume = 0;
+        bool sentStatic = false;
+        std::vector<Order> orders;
+        std::map<int64_t, uint32_t> bidLevels; // price in ten-thousandths -> size
+        std::map<int64_t, uint32_t> askLevels;
+        std::vector<Print> prints;
+    };
+
+    Symbol& State(const std::string& symbol);
+    void Walk(Symbol& s);
+    testpeer::Bytes Level1(const std::string& symbol, Symbol& s, int32_t now);
+    testpeer::Bytes MarketMakers(const std::string& symbol, Symbol& s, int32_t now);
+    testpeer::Bytes TradePrint(const std::string& symbol, Symbol& s, int32_t now);
+    testpeer::Bytes OrderBook(const std::string& symbol, Symbol& s);
+    testpeer::Bytes PriceLevels(const std::string& symbol, Symbol& s, int32_t now);
+    uint32_t Size();
+
+    int32_t m_baseTime = 0;
+    std::mt19937 m_random;
+    uint32_t m_nextOrderId = 1;
+    std::map<std::string, Symbol> m_symbols;
+};
+
+} // namespace testserver

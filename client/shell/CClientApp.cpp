@@ -12,6 +12,7 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "net/VersionWord.h"
+#include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -78,6 +79,8 @@ int CClientApp::InitGlobals()
     ClientConfig& config = GetClientConfig();
     if (config.Init() == -1)
         return 0;
+    // The password scrambler's rule is the installation's (a log line says when it is missing).
+    CEncrypt::LoadRule();
     ReadTradingWindowLimit();
     if (!config.mainTitle.empty())
         QApplication::setApplicationName(QString::fromStdString(config.mainTitle));
@@ -112,6 +115,7 @@ int CClientApp::ExitInstance(int exitCode)
     FreeLangTexts();
     m_loggedOn = 0;
     ResetWindowLimits();
+    GetActionLog().Close();
     return exitCode;
 }
 

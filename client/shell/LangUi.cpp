@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaProperty>
 #include <QWidget>
 
 namespace {
@@ -39,10 +40,11 @@ void SetWndLangTextAffix(QWidget* window, std::string_view key, std::string_view
     const QString text = LangTextWithAffix(key, affix, before);
     if (!window || text.isEmpty())
         return;
-    // Buttons, labels and edits show their text; top-level windows their title.
-    if (window->isWindow())
-        window->setWindowTitle(text);
-    else if (!QMetaObject::invokeMethod(window, "setText", Q_ARG(QString, text)))
+    // Buttons, labels and edits show their text; dialogs and frames their title.
+    const QMetaProperty property = window->metaObject()->property(window->metaObject()->indexOfProperty("text"));
+    if (property.isValid() && property.isWritable())
+        property.write(window, text);
+    else
         window->setWindowTitle(text);
 }
 

@@ -276,7 +276,9 @@ void CMainFrame::ApplySettingsToMenu()
     }
     config.arrowKeys = db.GetInt("CONFIG", "ARROW");
     check(33215, config.arrowKeys);
-    db.SetInt("CONFIG", "ARROW", config.arrowKeys);
+    // Written back as a number; a file that already holds it is not rewritten.
+    if (db.GetValue("CONFIG", "ARROW") != std::to_string(config.arrowKeys))
+        db.SetInt("CONFIG", "ARROW", config.arrowKeys);
     bar->update();
 }
 

@@ -336,17 +336,14 @@ void CMainFrame::ShowLanguage()
     const int langId = DBHelper::GetInstance().GetInt("LANGUAGE", "LANGID");
     const int primary = langId & 0x3FF;
     const int sub = langId >> 10;
-    static constexpr struct
-    {
-        int id, primary, sub;
-    } kLanguages[] = {{33279, 9, 1},  {33280, 4, 2},  {33281, 4, 1},  {33282, 10, 3}, {33283, 12, 1}, {33284, 13, 1},
-                      {33285, 17, 1}, {33286, 25, 1}, {33287, 14, 1}, {33288, 7, 1},  {33289, 18, 1}};
-    for (const auto& language : kLanguages) {
-        QAction* action = Action(language.id);
+    for (int id = cmd::LanguageFirst; id <= cmd::LanguageLast; ++id) {
+        QAction* action = Action(id);
         if (!action)
             continue;
+        const int language = LanguageIdOfCommand(id);
         action->setCheckable(true);
-        const bool match = language.primary == primary && (primary != 4 || language.sub == sub);
+        // Chinese is told apart by its sub-language, the others by the primary language alone.
+        const bool match = (language & 0x3FF) == primary && (primary != 4 || (language >> 10) == sub);
         action->setChecked(match);
     }
 }

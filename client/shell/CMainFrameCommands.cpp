@@ -24,31 +24,6 @@ constexpr const char* kQuitQuestion = "\n\nDo you want to quit?";
 constexpr const char* kQuitAfterList = "\r\nDo you want to Quit?";
 constexpr const char* kNotChecked = "The overnight buying power of your accounts cannot be checked yet (not available).";
 
-// Primary language and sub-language of a language command.
-struct LanguageId
-{
-    int primary;
-    int sub;
-};
-
-LanguageId LanguageOf(MainFrameCommand command)
-{
-    switch (command) {
-    case MainFrameCommand::English: return {9, 1};
-    case MainFrameCommand::ChineseSimplified: return {4, 2};
-    case MainFrameCommand::ChineseTraditional: return {4, 1};
-    case MainFrameCommand::Spanish: return {10, 3};
-    case MainFrameCommand::French: return {12, 1};
-    case MainFrameCommand::Hebrew: return {13, 1};
-    case MainFrameCommand::Japanese: return {17, 1};
-    case MainFrameCommand::Russian: return {25, 1};
-    case MainFrameCommand::Hungarian: return {14, 1};
-    case MainFrameCommand::German: return {7, 1};
-    case MainFrameCommand::Korean: return {18, 1};
-    default: return {9, 1};
-    }
-}
-
 } // namespace
 
 void CMainFrame::OnCommand(int id)
@@ -65,7 +40,6 @@ void CMainFrame::OnCommand(int id)
         return;
     case MainFrameCommand::ConnectionStatus:
         m_indicator->update();
-        UpdateStatusPanes();
         return;
     case MainFrameCommand::TempOrders: {
         const std::optional<int> count = TradingCommands().PendingOrderCount();
@@ -137,8 +111,7 @@ void CMainFrame::ToggleSwitch(int id, const char* section, const char* key, int&
 
 void CMainFrame::OnLanguage(int id)
 {
-    const LanguageId language = LanguageOf(static_cast<MainFrameCommand>(id));
-    const int langId = language.primary + 1024 * language.sub;
+    const int langId = LanguageIdOfCommand(id);
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", langId);
     GetActionLog().Write(0, "Set language..");

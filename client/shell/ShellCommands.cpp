@@ -10,3 +10,14 @@ bool IsMainFrameCommand(int id)
         return id >= cmd::LanguageFirst && id <= cmd::LanguageLast;
     }
 }
+
+int LanguageIdOfCommand(int id)
+{
+    // English, Chinese Simplified, Chinese Traditional, Spanish, French, Hebrew,
+    // Japanese, Russian, Hungarian, German, Korean.
+    static constexpr int kIds[] = {9 + 1024 * 1,  4 + 1024 * 2,  4 + 1024 * 1,  10 + 1024 * 3, 12 + 1024 * 1, 13 + 1024 * 1,
+                                   17 + 1024 * 1, 25 + 1024 * 1, 14 + 1024 * 1, 7 + 1024 * 1,  18 + 1024 * 1};
+    if (id < cmd::LanguageFirst || id > cmd::LanguageLast)
+        return 0;
+    return kIds[id - cmd::LanguageFirst];
+}

@@ -73,3 +73,7 @@ enum class MainFrameCommand : int
 
 // True for the ids of MainFrameCommand.
 bool IsMainFrameCommand(int id);
+
+// The Windows language identifier of a language command (33279 to 33289): primary
+// language + 1024 x sub-language; 0 for other ids.
+int LanguageIdOfCommand(int id);

@@ -12,6 +12,8 @@ packages=(
   locales
   # Faces drawn for the Windows fonts the screens name (ui/FontSubstitutes.h).
   fonts-liberation2 fonts-dejavu-core
+  # A virtual X server for the screen-grab test and for running the program without a display.
+  xvfb xauth
 )
 
 missing=()

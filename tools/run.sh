@@ -1,10 +1,45 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program and the test servers, starts the test
+# servers with the demo firm on loopback ports and the program against them, in a
+# program directory of its own (build/run-home). The servers stop when the program ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARENTA_RUN_BUILD:-$root/build/release}
+home=${VARENTA_RUN_HOME:-$root/build/run-home}
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  cat >&2 <<'TEXT'
+No display: the program needs a screen. Run it under a virtual X server:
+    xvfb-run -a bash tools/run.sh
+or without any screen (nothing visible, for a smoke run):
+    QT_QPA_PLATFORM=offscreen bash tools/run.sh
+TEXT
+  exit 2
+fi
 
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENTA_TESTS=OFF -DVARENTA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Varenta
-exec "$build/client/shell/Varenta"
+cmake --build "$build" -j "$(nproc)" --target Varenta varenta-testserver
+
+# The test servers pick free ports and print the server line for the settings.
+mkdir -p "$home"
+log="$home/testserver.txt"
+"$build/tools/testserver/varenta-testserver" --settings "$root/res" >"$log" 2>&1 &
+servers=$!
+trap 'kill "$servers" 2>/dev/null || true; wait "$servers" 2>/dev/null || true' EXIT
+line=""
+for _ in $(seq 1 100); do
+  line=$(sed -n 's/^server line (SERVERS): //p' "$log")
+  [[ -n "$line" ]] && break
+  kill -0 "$servers" 2>/dev/null || { cat "$log" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -n "$line" ]] || { echo "the test servers did not start" >&2; cat "$log" >&2; exit 1; }
+
+# A fresh settings file each run, pointing at the servers.
+sed -z "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
+echo "Test servers: $line"
+grep '^user ' "$log" | sed 's/^/  /'
+echo "Log on with firm DEMO, user alice, password alice1."
+
+VARENTA_HOME="$home" "$build/client/shell/Varenta"

@@ -1,13 +1,21 @@
-// Varenta: start-up wiring. The screens join here as they are built.
-#include "core/ClientConfig.h"
+// Varenta: start-up wiring.
+#include "client/shell/CClientApp.h"
+#include "client/shell/QtUserNotify.h"
 
-#include <cstdio>
+#include <QApplication>
 
-int main()
+int main(int argc, char** argv)
 {
-    ClientConfig& config = GetClientConfig();
-    if (config.Init() != 0)
+    QApplication app(argc, argv);
+    QtUserNotify notify;
+    SetUserNotify(&notify);
+    if (!theApp.InitInstance()) {
+        theApp.ExitInstance();
+        SetUserNotify(nullptr);
         return 1;
-    std::printf("Varenta %s\nprogram directory: %s\n", config.versionText.c_str(), config.programDirectory.c_str());
-    return 0;
+    }
+    const int code = QApplication::exec();
+    const int exitCode = theApp.ExitInstance(code);
+    SetUserNotify(nullptr);
+    return exitCode;
 }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "net/IConnectionEvents.h"
+#include "net/ILogonShell.h"
+#include "records/ISessionScreens.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class DlgLogin;
+
+// The application object: start-up in a fixed order, the modal login before the
+// event loop, the calls the connections make during a logon, the application's own
+// commands, and shut-down. It is the shell's implementation of what the connections
+// and the record layer tell the windows.
+class CClientApp final : public ILogonShell, public IConnectionEvents, public ISessionScreens
+{
+public:
+    CClientApp();
+    ~CClientApp() override;
+
+    // Start-up; false ends the program before the event loop.
+    bool InitInstance();
+    // Configuration, limits, shell services, the packet pool and the version word; 0
+    // when the configuration object failed.
+    int InitGlobals();
+    // Shut-down after the main frame closed. Returns the exit code.
+    int ExitInstance(int exitCode = 0);
+
+    // --- logon ---
+    // Runs the login dialog modally (command 32771).
+    void OnLogon();
+    // Runs the open login dialog; by default its modal loop. Tests drive it instead.
+    std::function<void(DlgLogin&)> loginRunner;
+    DlgLogin* LoginDialog() const { return m_loginDialog; }
+    void OnLogonRetry();
+    void SetLoggedOn(int value) { m_loggedOn = value; }
+    int IsLoggedOn() const { return m_loggedOn; }
+    // The automatic reconnection: the order connection to the last line, with the
+    // last user's logon.
+    void Reconnect();
+    uint16_t Version() const { return m_version; }
+
+    // ILogonShell
+    void AddLogonMessage(const std::string& text) override;
+    void SetServerLineState(int value) override { m_serverLineState = value; }
+    void CloseLogonDialog() override;
+    void OnLogonFinish(const std::string& text) override;
+    int QueryAgreement(uint8_t agreement, uint32_t traderId, uint32_t traderFlags, int previous) override;
+    int CheckAgreement(uint8_t agreement, uint32_t traderId, uint32_t traderFlags, int previous) override;
+
+    // IConnectionEvents
+    void ConnectionStatusChanged() override;
+    void SwitchLine() override { OnLogonRetry(); }
+
+    // ISessionScreens: the screens join as they are built.
+    void SessionDataResetting() override {}
+    void ReloadDisplaySettings() override;
+    void RedrawTradeManager() override {}
+    void RefreshRiskControl() override {}
+    void ClearSymbolExposure() override {}
+    void CloseLeverageAlerts() override {}
+    int ChangePassword() override;
+    void AddMessage(const itemMail*) override {}
+
+    // --- market-watch sections ---
+    void BuildMarketWatchMenu();
+    pugi::xml_node FindMarketWatchSection(int index) const;
+    std::string GetMarketWatchName(int index) const;
+    const std::vector<std::string>& MarketWatchNames() const { return m_watchNames; }
+
+    // The application's commands: what the main frame does not handle itself.
+    void OnCommand(int id);
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+
+private:
+    std::unique_ptr<CMainFrame> m_frame;
+    DlgLogin* m_loginDialog = nullptr;
+    int m_loggedOn = 0;
+    int m_serverLineState = 0;
+    uint16_t m_version = 0;
+    std::vector<std::string> m_watchNames;
+    bool m_servicesInstalled = false;
+};
+
+extern CClientApp theApp;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QStatusBar;
+
+// The status bar's two connection lights: the order light at the left, the quote
+// light at the right. A light is off while its connection is not logged on and
+// otherwise steps through four phases with the connection's traffic.
+class CConnectionIndicator : public QWidget
+{
+public:
+    static constexpr int kId = 32847;
+
+    explicit CConnectionIndicator(QStatusBar* statusBar);
+
+    // Image 0 order off, 1-4 order phases, 5 quote off, 6-9 quote phases.
+    static int LightImage(bool quote, bool loggedOn, uint32_t sent, uint32_t received);
+    int OrderImage() const;
+    int QuoteImage() const;
+    // The tool tip of a light: 1 order, 2 quote.
+    static QString ToolTipText(int tool);
+
+    QSize sizeHint() const override { return {32, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};

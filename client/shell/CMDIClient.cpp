@@ -1,0 +1,62 @@
+#include "client/shell/CMDIClient.h"
+
+#include "client/shell/dlgMainFrameBackCfg.h"
+#include "core/DBHelper.h"
+#include "core/text/strfuncs.h"
+#include "ui/GdiQt.h"
+
+#include <QPainter>
+
+CMDIClient::CMDIClient(QWidget* parent) : QMdiArea(parent)
+{
+    setObjectName(QStringLiteral("MDIClient"));
+    const DBHelper& db = DBHelper::GetInstance();
+    const std::string title = db.GetValueBuf("Frame", "Title", 50).value_or(std::string());
+    displayText = title.empty() ? kBuiltInText : title;
+    fontText = db.GetValue("Frame", "Font");
+    if (fontText.empty())
+        fontText = kDefaultFont;
+    backColour = static_cast<COLORREF>(db.GetInt("Frame", "ColBk"));
+    if (backColour == 0)
+        backColour = kDefaultBack;
+    textColour = static_cast<COLORREF>(db.GetInt("Frame", "ColFg"));
+    if (textColour == 0)
+        textColour = kDefaultText;
+}
+
+void CMDIClient::EditBackground()
+{
+    dlgMainFrameBackCfg dialog(this);
+    dialog.backColour = backColour;
+    dialog.textColour = textColour;
+    dialog.displayText = displayText;
+    dialog.fontText = fontText;
+    if (dialog.Run() != QDialog::Accepted)
+        return;
+    fontText = dialog.fontText;
+    backColour = dialog.backColour;
+    textColour = dialog.textColour;
+    displayText = dialog.displayText;
+    DBHelper& db = DBHelper::GetInstance();
+    db.SetInt("Frame", "ColBk", static_cast<int>(backColour));
+    db.SetInt("Frame", "ColFg", static_cast<int>(textColour));
+    db.SetValue("Frame", "Font", fontText);
+    viewport()->update();
+}
+
+void CMDIClient::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), ToQColor(backColour));
+    LogFont font;
+    ParseFontText(font, fontText);
+    painter.setFont(ToQFont(font));
+    painter.setPen(ToQColor(textColour));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(displayText));
+}
+
+void CMDIClient::resizeEvent(QResizeEvent* event)
+{
+    QMdiArea::resizeEvent(event);
+    viewport()->update();
+}

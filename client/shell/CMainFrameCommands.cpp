@@ -1,0 +1,216 @@
+// The main frame's own commands, its closing and the debug console.
+#include "client/shell/CMainFrame.h"
+
+#include "client/shell/CConnectionIndicator.h"
+#include "client/shell/DebugConsole.h"
+#include "client/shell/ITradingCommands.h"
+#include "client/shell/ShellCommands.h"
+#include "core/ActionLog.h"
+#include "core/ClientConfig.h"
+#include "core/DBHelper.h"
+#include "core/Globalization.h"
+#include "core/IUserNotify.h"
+#include "core/time/TimeHelper.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kQuitQuestion = "\n\nDo you want to quit?";
+constexpr const char* kQuitAfterList = "\r\nDo you want to Quit?";
+constexpr const char* kNotChecked = "The overnight buying power of your accounts cannot be checked yet (not available).";
+
+} // namespace
+
+void CMainFrame::OnCommand(int id)
+{
+    if (!IsMainFrameCommand(id)) {
+        dispatcher(id);
+        return;
+    }
+    ClientConfig& config = GetClientConfig();
+    const auto command = static_cast<MainFrameCommand>(id);
+    switch (command) {
+    case MainFrameCommand::CancelAll:
+        TradingCommands().CancelAll();
+        return;
+    case MainFrameCommand::ConnectionStatus:
+        m_indicator->update();
+        return;
+    case MainFrameCommand::TempOrders: {
+        const std::optional<int> count = TradingCommands().PendingOrderCount();
+        ShowMessage(count ? std::to_string(*count) : std::string("not available"));
+        return;
+    }
+    case MainFrameCommand::ClockFormat: {
+        const bool on = !GetMarketTimer().Is24Hour();
+        GetMarketTimer().Set24Hour(on);
+        Action(id)->setChecked(on);
+        DBHelper::GetInstance().SetInt("CLOCK", "GLOBAL", on ? 1 : 0);
+        UpdateStatusPanes();
+        return;
+    }
+    case MainFrameCommand::Linkage:
+        ToggleSwitch(id, "LINKAGE", "TRADEWND", config.tradeWndLinkage);
+        return;
+    case MainFrameCommand::ArrowKeys:
+        GetActionLog().Write(0, "Set arrow keys %d ..", config.arrowKeys ? 0 : 1);
+        ToggleSwitch(id, "CONFIG", "ARROW", config.arrowKeys);
+        return;
+    case MainFrameCommand::CloseAllLongs:
+    case MainFrameCommand::CloseAllShorts:
+        TradingCommands().CloseAllPositions(id);
+        return;
+    case MainFrameCommand::AcctTraderSwitch:
+        ToggleSwitch(id, "TRADEWND", "AcctTrader", config.acctTraderOrder);
+        AskRestart();
+        return;
+    case MainFrameCommand::English:
+    case MainFrameCommand::ChineseSimplified:
+    case MainFrameCommand::ChineseTraditional:
+    case MainFrameCommand::Spanish:
+    case MainFrameCommand::French:
+    case MainFrameCommand::Hebrew:
+    case MainFrameCommand::Japanese:
+    case MainFrameCommand::Russian:
+    case MainFrameCommand::Hungarian:
+    case MainFrameCommand::German:
+    case MainFrameCommand::Korean:
+        OnLanguage(id);
+        return;
+    case MainFrameCommand::MouseClick:
+        GetActionLog().Write(0, config.mouseClickMode ? "Switch to right mouse click.." : "Switch to left mouse click..");
+        ToggleSwitch(id, "MOUSECLICK", "Left_Right", config.mouseClickMode);
+        return;
+    case MainFrameCommand::ResearchPanel:
+        ToggleSwitch(id, "TipRanks", "Display", config.researchPanelOn);
+        return;
+    case MainFrameCommand::DebugConsole:
+        OnStartConsole();
+        return;
+    case MainFrameCommand::Nothing57600:
+    case MainFrameCommand::Nothing33213:
+    case MainFrameCommand::Nothing33220:
+        return;
+    }
+}
+
+void CMainFrame::ToggleSwitch(int id, const char* section, const char* key, int& value)
+{
+    value = value ? 0 : 1;
+    if (QAction* action = Action(id)) {
+        action->setCheckable(true);
+        action->setChecked(value != 0);
+    }
+    DBHelper::GetInstance().SetInt(section, key, value);
+}
+
+void CMainFrame::OnLanguage(int id)
+{
+    const int langId = LanguageIdOfCommand(id);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", langId);
+    GetActionLog().Write(0, "Set language..");
+    DBHelper& db = DBHelper::GetInstance();
+    db.SetValue("LANGUAGE", "TYPE_CODE", hex);
+    db.SetInt("LANGUAGE", "LANGID", langId);
+    const std::string message = GetLangText("lang_msg");
+    const std::string proceed = GetLangText("want_continue");
+    const std::string question = !message.empty() && !proceed.empty()
+                                     ? message + "\n\n\t" + proceed
+                                     : "You have to close the program in order for the change to take effect.\n\n\tDo you want to continue?";
+    if (ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok) {
+        m_closeWithoutAsking = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+std::string CMainFrame::OvernightNotice() const
+{
+    const std::optional<std::vector<std::string>> lines = TradingCommands().OvernightCheck();
+    if (!lines)
+        return kNotChecked;
+    std::string list;
+    for (const std::string& line : *lines)
+        list += (list.empty() ? "" : "\r\n") + line;
+    return list;
+}
+
+bool CMainFrame::AskToClose()
+{
+    const std::string notice = OvernightNotice();
+    const std::string wantQuit = GetLangText("want_quit");
+    std::string question;
+    if (notice.empty())
+        question = wantQuit.empty() ? kQuitQuestion : wantQuit;
+    else
+        question = wantQuit.empty() ? notice + kQuitAfterList : wantQuit;
+    return ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok;
+}
+
+void CMainFrame::AskRestart()
+{
+    const std::string notice = OvernightNotice();
+    if (notice.empty()) {
+        ShowMessage(GetLangTextDef("need_restart", "\nThe Application must be restart \nto reflect the changes!"));
+        m_closeWithoutAsking = true;
+        close();
+        return;
+    }
+    const std::string wantQuit = GetLangText("want_quit");
+    if (ShowMessage(wantQuit.empty() ? notice + kQuitAfterList : wantQuit, PromptButtons::OkCancel) == PromptAnswer::Ok) {
+        m_closeWithoutAsking = true;
+        close();
+        return;
+    }
+    ToggleSwitch(33269, "TRADEWND", "AcctTrader", GetClientConfig().acctTraderOrder);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeWithoutAsking && !AskToClose()) {
+        event->ignore();
+        return;
+    }
+    m_closeWithoutAsking = false;
+    for (auto& [id, timer] : m_timers)
+        timer->stop();
+    if (m_console)
+        m_console->close();
+    event->accept();
+}
+
+void CMainFrame::OnStartConsole()
+{
+    if (!m_console) {
+        m_console = new DebugConsole(this);
+        m_console->runCommand = [this](const QString& command) { OnConsoleCommand(command); };
+        connect(m_console, &QObject::destroyed, this, [this] { m_console = nullptr; });
+    }
+    m_console->show();
+    m_console->raise();
+}
+
+void CMainFrame::OnConsoleCommand(const QString& command)
+{
+    if (command == QLatin1String("sym list")) {
+        WriteConsole(QStringLiteral("watch sym list"));
+        dispatcher(32926); // the Data Watch List command
+    } else if (command == QLatin1String("count position")) {
+        const std::optional<int> count = TradingCommands().PositionCount();
+        WriteConsole(QStringLiteral("Number of itemPositions : ") +
+                     (count ? QString::number(*count) : QStringLiteral("not available")));
+    } else if (command == QLatin1String("copy xml")) {
+        DBHelper::GetInstance().CopyMarketWatchs();
+    }
+}
+
+void CMainFrame::WriteConsole(const QString& text)
+{
+    if (m_console)
+        m_console->Write(text);
+}

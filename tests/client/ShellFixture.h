@@ -1,0 +1,82 @@
+#pragma once
+
+#include "client/shell/CClientApp.h"
+#include "client/shell/CMainFrame.h"
+#include "client/shell/DlgLogin.h"
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+// The shipped settings with some texts replaced ("<Chart>0</Chart>" -> "<Chart>31</Chart>").
+inline std::string FixtureSettings(const std::map<std::string, std::string>& replacements)
+{
+    std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : replacements) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << "the shipped settings have no " << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A program directory with a fixture settings file, the recording prompt service and
+// the application started; the login dialog is cancelled unless a test drives it.
+class ShellFixture : public ::testing::Test
+{
+protected:
+    void StartApp(const std::map<std::string, std::string>& replacements = {})
+    {
+        dir.WriteFile("QelConfig.xml", FixtureSettings(replacements));
+        theApp.loginRunner = loginRunner ? loginRunner : [](DlgLogin&) {};
+        ASSERT_TRUE(theApp.InitInstance());
+        frame = theApp.MainFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (frame)
+            theApp.ExitInstance();
+        theApp.loginRunner = [](DlgLogin& dialog) { dialog.exec(); };
+        QApplication::processEvents();
+    }
+
+    // The top-level menu titles in their order.
+    std::vector<std::string> MenuTitles() const
+    {
+        std::vector<std::string> titles;
+        for (QAction* top : frame->menuBar()->actions())
+            titles.push_back(top->text().toStdString());
+        return titles;
+    }
+
+    std::string Setting(const char* section, const char* key) const { return DBHelper::GetInstance().GetValue(section, key); }
+
+    std::string ActionLogText() const
+    {
+        const time_t now = time(nullptr);
+        tm local{};
+        localtime_r(&now, &local);
+        std::ifstream in(ActionLog::FileName(dir.Path(), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    TempProgramDir dir;
+    RecordingUserNotify notify;
+    std::function<void(DlgLogin&)> loginRunner;
+    CMainFrame* frame = nullptr;
+};

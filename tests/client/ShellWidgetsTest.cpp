@@ -1,0 +1,199 @@
+// The small windows of the shell: self-closing notice, information tip, network
+// tools, language setters and the login dialog's own checks.
+#include "client/shell/AutoMessageBox.h"
+#include "client/shell/CInfoWnd.h"
+#include "client/shell/DlgLogin.h"
+#include "client/shell/LangUi.h"
+#include "client/shell/dlgNetworkTools.h"
+#include "core/DBHelper.h"
+#include "core/Globalization.h"
+#include "net/codec/CEncrypt.h"
+#include "client/shell/MainMenuTable.h"
+#include "tests/client/ShellFixture.h"
+#include "tests/support/TextBytes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+TEST(AutoMessageBox, ClosesItselfOnItsTimer)
+{
+    QWidget parent;
+    AutoMessageBox box(&parent);
+    box.show();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_NE(box.PendingTimer(), 0);
+    box.OnTimer(101);
+    EXPECT_TRUE(box.isVisible());
+    box.OnTimer(AutoMessageBox::kTimerId);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.PendingTimer(), 0);
+}
+
+TEST(CInfoWnd, TwoLinesMakeATallerTipAndEmptyTextShowsNothing)
+{
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    owner.activateWindow();
+    CInfoWnd tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    tip.ShowText(QPoint(10, 10), "one line");
+    const int oneLine = tip.height();
+    tip.ShowText(QPoint(10, 10), "one line\nsecond line");
+    EXPECT_GT(tip.height(), oneLine);
+    const QRect shown = tip.geometry();
+    tip.ShowText(QPoint(10, 10), "");
+    EXPECT_EQ(tip.geometry(), shown);
+    tip.Hide();
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST(CInfoWnd, TipAtTheScreenEdgeMovesBackOnScreen)
+{
+    QWidget owner;
+    owner.resize(100, 100);
+    owner.show();
+    CInfoWnd tip;
+    tip.Create(&owner);
+    const QRect screen = owner.screen()->geometry();
+    tip.ShowText(owner.mapFromGlobal(QPoint(screen.right() - 2, screen.bottom() - 2)), "a rather long tip text");
+    EXPECT_LE(tip.geometry().right(), screen.right());
+    EXPECT_LE(tip.geometry().bottom(), screen.bottom());
+}
+
+TEST(NetworkTools, CommandsAreArgumentListsForCheckedAddresses)
+{
+    const std::optional<ToolCommand> ping = NetworkToolCommand(true, "10.0.0.1");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->program, "ping");
+    EXPECT_EQ(ping->arguments, (QStringList{"-c", "10", "10.0.0.1"}));
+    const std::optional<ToolCommand> trace = NetworkToolCommand(false, "quotes.example.com");
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(trace->program, "traceroute");
+    EXPECT_EQ(trace->arguments, (QStringList{"quotes.example.com"}));
+    EXPECT_TRUE(NetworkToolCommand(true, "fe80::1"));
+    for (const char* bad : {"a;reboot", "-f", "host name", "$(id)", "a|b", "x\ny", ""})
+        EXPECT_FALSE(NetworkToolCommand(true, bad)) << bad;
+    EXPECT_FALSE(NetworkToolCommand(true, QString(100, 'a')));
+}
+
+TEST(NetworkTools, ButtonsStartTheToolsAndEmptyAddressDoesNothing)
+{
+    TempProgramDir dir;
+    dlgNetworkTools dialog(nullptr);
+    std::vector<ToolCommand> started;
+    dialog.starter = [&started](const ToolCommand& command) { started.push_back(command); };
+    auto* ping = dialog.findChild<QPushButton*>("1486");
+    auto* trace = dialog.findChild<QPushButton*>("1485");
+    ASSERT_TRUE(ping && trace);
+    QTest::mouseClick(ping, Qt::LeftButton);
+    EXPECT_TRUE(started.empty());
+    dialog.addressEdit->setText("10.0.0.1");
+    QTest::mouseClick(ping, Qt::LeftButton);
+    QTest::mouseClick(trace, Qt::LeftButton);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].arguments.last(), "10.0.0.1");
+    EXPECT_EQ(started[1].program, "traceroute");
+    dialog.addressEdit->setText("a&b");
+    QTest::mouseClick(ping, Qt::LeftButton);
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_TRUE(dialog.output->toPlainText().contains("Not a host name or address: a&b"));
+}
+
+TEST(LoginDialog, OrderServerOfTheServerLine)
+{
+    struct Case
+    {
+        const char* line;
+        bool ok;
+        const char* host;
+        int port;
+    };
+    for (const Case& c : {Case{"127.0.0.1|4000|0|127.0.0.1|4001", true, "127.0.0.1", 4000}, Case{"orders.example|81", true, "orders.example", 81},
+                          Case{"", false, "", 0}, Case{"host", false, "", 0}, Case{"host|0", false, "", 0}, Case{"host|70000", false, "", 0},
+                          Case{"|4000", false, "", 0}}) {
+        std::string host;
+        int port = 0;
+        EXPECT_EQ(OrderServerOfLine(c.line, host, port), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(host, c.host);
+            EXPECT_EQ(port, c.port);
+        }
+    }
+}
+
+class LoginDialogChecks : public ShellFixture
+{
+};
+
+TEST_F(LoginDialogChecks, UnsendablePasswordAndMissingServerLineAreRefused)
+{
+    dir.WriteFile("QelConfig.xml", FixtureSettings({}));
+    ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    ASSERT_TRUE(CEncrypt::LoadRule());
+    // A password with a character that scrambles to a zero byte.
+    QString unsendable;
+    for (int prefix = 0; prefix < 4 && unsendable.isEmpty(); ++prefix)
+        for (char16_t c = 0x80; c < 0x800 && unsendable.isEmpty(); ++c) {
+            const QString candidate = QString(prefix, 'a') + QChar(c);
+            if (!CEncrypt::CanSendPassword(candidate.toUtf8().constData()))
+                unsendable = candidate;
+        }
+    ASSERT_FALSE(unsendable.isEmpty());
+    DlgLogin dialog;
+    dialog.passwordEdit->setText(unsendable);
+    dialog.OnOK();
+    dialog.passwordEdit->setText("alice1");
+    dialog.OnOK();
+    ASSERT_EQ(notify.Texts().size(), 2u);
+    EXPECT_EQ(notify.Texts()[0], CEncrypt::kUnsendablePasswordText);
+    EXPECT_EQ(notify.Texts()[1], "No order server is set up (SERVERS in QelConfig.xml).");
+    EXPECT_TRUE(dialog.okButton->isEnabled());
+    dialog.AddMessage("first");
+    dialog.AddMessage("second");
+    EXPECT_EQ(dialog.notices->toPlainText(), "first\nsecond");
+}
+
+TEST(LangUi, SettersKeepEnglishWithoutALanguageText)
+{
+    QLabel label("Address");
+    SetWndLangText(&label, "route_address");
+    EXPECT_EQ(label.text(), "Address");
+    QWidget frame;
+    frame.setWindowTitle("Chart");
+    SetFrameLangTitle(&frame, "chart", 2);
+    EXPECT_EQ(frame.windowTitle(), "Chart");
+}
+
+TEST(LangUi, SettersPutTheLanguageTextWithAffixAndNumber)
+{
+    TempProgramDir dir;
+    dir.WriteFile("X40c.lng", Utf16LeBytes(u"route_address = Adresse\nchart = Graphique\nsection = Section\n"));
+    ASSERT_EQ(Globalization::GetInstance().Load(false, "40c", dir.Path()), 1);
+    QLabel label("Address");
+    SetWndLangText(&label, "route_address");
+    EXPECT_EQ(label.text(), "Adresse");
+    SetWndLangTextAffix(&label, "route_address", ":", false);
+    EXPECT_EQ(label.text(), "Adresse:");
+    QWidget frame;
+    SetFrameLangTitle(&frame, "chart", 2);
+    EXPECT_EQ(frame.windowTitle(), "Graphique 2");
+    SetFrameLangTitle(&frame, "chart", 0);
+    EXPECT_EQ(frame.windowTitle(), "Graphique");
+    QMenu menu;
+    QMenu* sub = menu.addMenu("Market Watch");
+    QAction* item = sub->addAction("Section 1");
+    item->setProperty(kCommandIdProperty, 32914);
+    SetMenuLangTextAffix(&menu, 32914, "section", "  1", false);
+    EXPECT_EQ(item->text(), "Section  1");
+    SetMenuPopupLangText(&menu, 0, "chart");
+    EXPECT_EQ(sub->title(), "Graphique");
+    Globalization::GetInstance().Load(true, "409", dir.Path());
+}
+
+} // namespace

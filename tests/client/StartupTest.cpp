@@ -1,0 +1,173 @@
+// Start-up with a fixture settings file: limits, menus per edition, role and
+// language, market-watch names, version, and shut-down.
+#include "client/shell/LangUi.h"
+#include "client/shell/ScreenLimits.h"
+#include "core/Globalization.h"
+#include "net/VersionWord.h"
+#include "records/itemTrader.h"
+#include "tests/client/ShellFixture.h"
+#include "tests/support/TextBytes.h"
+
+#include <QToolBar>
+
+namespace {
+
+using Startup = ShellFixture;
+
+struct LimitCase
+{
+    const char* marketWatch;
+    const char* maxRow;
+    const char* chart;
+    const char* tradingWindow;
+    int sections, rows, charts, trading;
+};
+
+class StartupLimits : public ShellFixture, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+TEST_P(StartupLimits, VersionConfigIsClamped)
+{
+    const LimitCase& c = GetParam();
+    StartApp({{"<MarketWatch>0</MarketWatch>", std::string("<MarketWatch>") + c.marketWatch + "</MarketWatch>"},
+              {"<MarketWatchMaxRow>0</MarketWatchMaxRow>", std::string("<MarketWatchMaxRow>") + c.maxRow + "</MarketWatchMaxRow>"},
+              {"<Chart>0</Chart>", std::string("<Chart>") + c.chart + "</Chart>"},
+              {"<TradingWindow>0</TradingWindow>", std::string("<TradingWindow>") + c.tradingWindow + "</TradingWindow>"}});
+    EXPECT_EQ(MarketWatchSectionCount, c.sections);
+    EXPECT_EQ(MarketWatchRowLimit, c.rows);
+    EXPECT_EQ(ChartWindowLimit, c.charts);
+    EXPECT_EQ(TradingWindowLimit, c.trading);
+    EXPECT_EQ(ChartWindowsAllowed, 0); // no logon yet
+    // The Market Watch pop-up keeps one item per section (none for a negative count).
+    QMenu* trade = frame->TopMenu("&Trade");
+    ASSERT_NE(trade, nullptr);
+    QMenu* sections = trade->actions().at(6)->menu();
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->actions().size(), std::max(c.sections, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupLimits,
+                         ::testing::Values(LimitCase{"12", "100", "31", "31", 10, 101, 30, 30},
+                                           LimitCase{"0", "150", "7", "0", 5, 101, 7, 5},
+                                           LimitCase{"-3", "7", "0", "2", -3, 8, 10, 2},
+                                           LimitCase{"3", "0", "30", "30", 3, 40, 30, 30}));
+
+TEST_F(Startup, FullEditionMenusWithoutManagerBeforeLogon)
+{
+    StartApp();
+    EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"&File", "&Trade", "&Config", "&Logon", "Tools", "Language",
+                                                      "&Window", "&Help"}));
+    EXPECT_TRUE(frame->ToolBar()->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Varenta");
+    EXPECT_EQ(theApp.Version(), ApplicationVersionWord());
+    // Level 2 defaults are written on the first start.
+    EXPECT_EQ(Setting("Level2", "ShowOrders"), "1");
+    EXPECT_EQ(Setting("Level2", "ShowColor"), "0");
+    // The display switches are written as 0 when empty.
+    EXPECT_EQ(Setting("CLOCK", "GLOBAL"), "0");
+    EXPECT_EQ(Setting("TipRanks", "Display"), "0");
+    // The research switch leaves the Config pop-up.
+    EXPECT_EQ(FindMenuAction(frame->TopMenu("&Config"), 33334), nullptr);
+    // English is checked from LANGUAGE/LANGID 1033.
+    EXPECT_TRUE(frame->Action(33279)->isChecked());
+    EXPECT_FALSE(frame->Action(33285)->isChecked());
+}
+
+TEST_F(Startup, ReducedEditionTakesTheShortTradeMenuAndHidesTheToolbar)
+{
+    StartApp({{"<ID>2</ID>", "<ID>1</ID>"}});
+    const std::vector<std::string> titles = MenuTitles();
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[1], "Trade");
+    QMenu* trade = frame->menuBar()->actions().at(1)->menu();
+    EXPECT_NE(FindMenuAction(trade, 33188), nullptr); // Short Hand
+    EXPECT_EQ(FindMenuAction(trade, 32786), nullptr); // no Time/Sale
+    EXPECT_FALSE(frame->ToolBar()->isVisible());
+    EXPECT_FALSE(frame->ToolBar()->isEnabled());
+}
+
+TEST_F(Startup, ManagerMenuFollowsTheRole)
+{
+    StartApp();
+    CurrentTrader.flags = itemTrader::kRoleManager;
+    frame->ApplySettingsToMenu();
+    ASSERT_GE(MenuTitles().size(), 3u);
+    EXPECT_EQ(MenuTitles()[2], "Manager");
+    CurrentTrader.flags = 0;
+    frame->ApplySettingsToMenu();
+    EXPECT_EQ(MenuTitles()[2], "&Config");
+    CurrentTrader = itemTrader{};
+}
+
+TEST_F(Startup, MenusTakeTheLanguageTexts)
+{
+    dir.WriteFile("X40c.lng", Utf16LeBytes(u"language = Francais\nfile = Fichier\nlogon = Connexion\n"
+                                           u"exit = Quitter\nsection = Section\n"));
+    StartApp({{"<ID>1</ID>\n        <TYPE_CODE>409</TYPE_CODE>", "<ID>1</ID>\n        <TYPE_CODE>40c</TYPE_CODE>"}});
+    ASSERT_FALSE(IsEnglishUI());
+    EXPECT_EQ(MenuTitles()[0], "Fichier");
+    EXPECT_EQ(MenuTitles()[2], "&Config"); // no text for "config": the English one stays
+    EXPECT_EQ(frame->Action(57665)->text(), "Quitter");
+    EXPECT_EQ(frame->Action(32771)->text(), "Connexion");
+    EXPECT_EQ(frame->TopMenu("&Logon")->title(), "Connexion");
+    // Market-watch names are put on after the language texts.
+    EXPECT_EQ(frame->Action(32914)->text(), "Market Watch 0");
+}
+
+TEST_F(Startup, MarketWatchNamesComeFromTheSettings)
+{
+    StartApp({{"<MarketWatchs />", "<MarketWatchs><MarketWatch windowid=\"2\" /><MarketWatch name=\"A&amp;B\" windowid=\"1\" />"
+                                   "</MarketWatchs>"}});
+    EXPECT_EQ(theApp.MarketWatchNames(),
+              (std::vector<std::string>{"Market Watch 0", "A&B", "Market Watch 2", "Market Watch 3", "Market Watch 4"}));
+    EXPECT_EQ(frame->Action(32915)->text(), "A&&B");
+    EXPECT_EQ(frame->Action(32916)->text(), "Market Watch 2");
+    EXPECT_EQ(theApp.GetMarketWatchName(2), "Market Watch 2");
+    EXPECT_EQ(theApp.GetMarketWatchName(7), "");
+    // Missing sections were added to the document.
+    EXPECT_TRUE(theApp.FindMarketWatchSection(4));
+}
+
+TEST_F(Startup, TimersRunWithTheirPeriods)
+{
+    StartApp();
+    EXPECT_EQ(frame->TimerInterval(CMainFrame::kBannerTimer), 200);
+    EXPECT_EQ(frame->TimerInterval(CMainFrame::kSecondTimer), 1000);
+    EXPECT_EQ(frame->TimerInterval(CMainFrame::kMinuteTimer), 60000);
+    EXPECT_EQ(frame->TimerInterval(CMainFrame::kReopenLoginTimer), 1000);
+    EXPECT_EQ(frame->TimerInterval(CMainFrame::kUpdateCheckTimer), -1);
+}
+
+TEST_F(Startup, CancelledLoginLeavesTheMainWindowOpenAndShutsDownCleanly)
+{
+    int runs = 0;
+    loginRunner = [&runs](DlgLogin& dialog) {
+        ++runs;
+        dialog.reject();
+    };
+    StartApp();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(theApp.LoginDialog(), nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(theApp.IsLoggedOn(), 0);
+    // Logon opens the dialog again.
+    frame->OnCommand(32771);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(theApp.ExitInstance(), 0);
+    frame = nullptr;
+    EXPECT_EQ(GetMainFrame(), nullptr);
+    EXPECT_NE(ActionLogText().find("Client APP exit instance.."), std::string::npos);
+    EXPECT_NE(ActionLogText().find("Main frame destroy.."), std::string::npos);
+}
+
+TEST_F(Startup, BrokenSettingsEndStartUp)
+{
+    dir.WriteFile("QelConfig.xml", "<QelConfig>");
+    theApp.loginRunner = [](DlgLogin&) {};
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Please reinstall your front end or call support! QelConfig.xml Error!"}));
+    EXPECT_EQ(theApp.MainFrame(), nullptr);
+}
+
+} // namespace

@@ -16,10 +16,13 @@
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "platform/AnalyserPlugin.h"
+#include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/itemTrader.h"
 
 #include <QApplication>
+#include <QIODevice>
 #include <QMdiArea>
 #include <QMenuBar>
 
@@ -81,6 +84,8 @@ int CClientApp::InitGlobals()
         return 0;
     // The password scrambler's rule is the installation's (a log line says when it is missing).
     CEncrypt::LoadRule();
+    // The quote-analysis plug-in, when the settings enable it; the decoders feed it.
+    LoadAnalyserPlugin(config);
     ReadTradingWindowLimit();
     if (!config.mainTitle.empty())
         QApplication::setApplicationName(QString::fromStdString(config.mainTitle));
@@ -112,11 +117,21 @@ int CClientApp::ExitInstance(int exitCode)
     ClientConfig& config = GetClientConfig();
     config.Cleanup();
     config.ResetSessionData();
+    FreeAllIssueInfos();
+    UnloadAnalyserPlugin(config);
     FreeLangTexts();
     m_loggedOn = 0;
     ResetWindowLimits();
     GetActionLog().Close();
     return exitCode;
+}
+
+void CClientApp::OpenScreenLayout(QIODevice& file)
+{
+    // Screen layouts open with the screens they hold; until those exist the layout
+    // is only noted.
+    GetActionLog().Write(1, "Screen layout of %lld bytes received; no screen can open it yet",
+                         static_cast<long long>(file.size()));
 }
 
 void CClientApp::OnLogon()

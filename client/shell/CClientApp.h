@@ -68,6 +68,8 @@ public:
     void CloseLeverageAlerts() override {}
     int ChangePassword() override;
     void AddMessage(const itemMail*) override {}
+    void OpenScreenLayout(QIODevice& file) override;
+    void ScreenDownloadProgress(int) override {}
 
     // --- market-watch sections ---
     void BuildMarketWatchMenu();

@@ -33,6 +33,15 @@ public:
         return stored;
     }
 
+    // Frees the record of the key, if any.
+    void Remove(int32_t key)
+    {
+        if (R* stored = Find(key)) {
+            m_map.Remove(key);
+            delete stored;
+        }
+    }
+
     // The store routine: the stored record takes the fields of the mask; a key never
     // seen before gets a new record, a copy of the whole received one.
     template <class Layout>

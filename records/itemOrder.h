@@ -151,6 +151,15 @@ struct itemOrder
     // Cancels `shares` of the leaves; 0 or less cancels all of them.
     int SendCancel(int32_t shares) const;
     int SendCancelReplace(double newPrice, int32_t newShares) const;
+    // The range order's prices, and its cancel; both start sending at once.
+    int SendModifyRange(double high, double low) const;
+    int SendCancelRange() const;
+    // The administrator's confirm and route change (the new route is put into `route`
+    // first); 0 and nothing sent for an order that does not wait for confirmation.
+    int SendConfirm() const;
+    int SendChangeRoute() const;
+    // The administrator's close of an open order.
+    int SendManualClose() const;
 };
 
 // The order map (by order id) and the pending copies (by client token).
@@ -175,6 +184,10 @@ int32_t GetOpenBuyShares(uint32_t accid, std::string_view symbol);
 int32_t GetOpenSellSharesExcept(uint32_t accid, std::string_view symbol, const itemOrder* except);
 // Sends a cancel of all leaves for every open stored order of the account.
 void CancelAccountOrders(uint32_t accid);
+
+// The order history of an account between two times (1020 sub-code 15); starts
+// sending at once.
+int RequestOrderHistory(uint32_t accid, uint32_t from, uint32_t to, uint32_t extra1, uint32_t extra2);
 
 // The order windows, in the order they are told (the order and the mask).
 Notifier<const itemOrder&, uint32_t>& OrderChanged();

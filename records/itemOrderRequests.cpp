@@ -67,3 +67,69 @@ int itemOrder::SendCancelReplace(double newPrice, int32_t newShares) const
         b.PutInt(newShares);
     });
 }
+
+namespace {
+
+// A request of the order id alone, or with what `fill` adds after it.
+template <class Fill>
+int SendOrderAction(const itemOrder& order, uint8_t subCode, Fill&& fill)
+{
+    return SendOrderRequest(1020, [&](CPkgBuff& b) {
+        b.PutByte(subCode);
+        b.PutInt(static_cast<int32_t>(order.orderid));
+        fill(b);
+    });
+}
+
+int SendAndTrigger(int sent)
+{
+    if (sent)
+        g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    return sent;
+}
+
+} // namespace
+
+int itemOrder::SendModifyRange(double high, double low) const
+{
+    return SendAndTrigger(SendOrderAction(*this, 16, [&](CPkgBuff& b) {
+        b.PutDouble(high);
+        b.PutDouble(low);
+    }));
+}
+
+int itemOrder::SendCancelRange() const
+{
+    return SendAndTrigger(SendOrderAction(*this, 17, [](CPkgBuff&) {}));
+}
+
+int itemOrder::SendConfirm() const
+{
+    if (!IsConfirming())
+        return 0;
+    return SendOrderAction(*this, 10, [](CPkgBuff&) {});
+}
+
+int itemOrder::SendChangeRoute() const
+{
+    if (!IsConfirming())
+        return 0;
+    return SendOrderAction(*this, 1, [&](CPkgBuff& b) { b.PutString(route); });
+}
+
+int itemOrder::SendManualClose() const
+{
+    return SendOrderAction(*this, 9, [](CPkgBuff& b) { b.PutInt(0); });
+}
+
+int RequestOrderHistory(uint32_t accid, uint32_t from, uint32_t to, uint32_t extra1, uint32_t extra2)
+{
+    return SendAndTrigger(SendOrderRequest(1020, [&](CPkgBuff& b) {
+        b.PutByte(15);
+        b.PutInt(static_cast<int32_t>(from));
+        b.PutInt(static_cast<int32_t>(to));
+        b.PutInt(static_cast<int32_t>(extra1));
+        b.PutInt(static_cast<int32_t>(extra2));
+        b.PutInt(static_cast<int32_t>(accid));
+    }));
+}

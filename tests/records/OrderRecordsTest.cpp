@@ -353,4 +353,24 @@ TEST_F(OrderRequests, CancelAndCancelReplace)
               Hex(PacketWriter::Order(1020).U8(14).U32(0x01020304).F64(99.5).U32(150).Done()));
 }
 
+TEST_F(OrderRequests, RangeConfirmRouteCloseAndHistory)
+{
+    itemOrder o = NewOrder();
+    o.orderid = 77;
+    const auto packet = [](uint8_t sub) { return PacketWriter::Order(1020).U8(sub).U32(77); };
+    EXPECT_EQ(Sent([&] { return o.SendModifyRange(12.5, 10.25); }), Hex(packet(16).F64(12.5).F64(10.25).Done()));
+    EXPECT_EQ(Sent([&] { return o.SendCancelRange(); }), Hex(packet(17).Done()));
+    EXPECT_EQ(Sent([&] { return o.SendManualClose(); }), Hex(packet(9).U32(0).Done()));
+
+    EXPECT_EQ(o.SendConfirm(), 0) << "not waiting for confirmation";
+    EXPECT_EQ(o.SendChangeRoute(), 0);
+    o.status |= itemOrder::kConfirming;
+    EXPECT_EQ(Sent([&] { return o.SendConfirm(); }), Hex(packet(10).Done()));
+    o.SetRoute("NSDQ");
+    EXPECT_EQ(Sent([&] { return o.SendChangeRoute(); }), Hex(packet(1).Str("NSDQ").Done()));
+
+    EXPECT_EQ(Sent([] { return RequestOrderHistory(1001, 1000, 2000, 0, 0); }),
+              Hex(PacketWriter::Order(1020).U8(15).U32(1000).U32(2000).U32(0).U32(0).U32(1001).Done()));
+}
+
 } // namespace

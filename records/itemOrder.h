@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class CPkgBuff;
@@ -138,6 +139,34 @@ struct itemOrder
     void SetTWAP() { flags2 |= kTWAP; }
     void SetPOV() { flags2 |= kVWAP | kTWAP; }
 
+    // --- texts and codes ---
+    // "L", "M", "S$", "S%", "SR", "SM" or "SL"; with values the prices follow ("SL:12.5").
+    std::string GetTypeCode(bool withValues) const;
+    // Parses a type code (clears the type bits first); a stop-range code reads the buy
+    // bit, so the side comes first. 1 parsed, 0 refused.
+    int SetTypeCode(const char* code, bool withValues);
+    std::string GetTIFText() const;
+    // A word ("DAY", "GTC" ...; empty is DAY) or minutes ("30", "30MIN") or seconds
+    // ("120SEC"); outside 0..32767 refused. 1 set, 0 refused.
+    int SetTIFText(std::string_view text);
+    // Mode 'i' or 'I' parses the buffer in the basket lines' short form; any other mode
+    // writes the time-in-force word into it (`size` bytes).
+    void TIFText(char mode, char* buffer, size_t size);
+    const char* GetStatusText() const;
+    const char* GetSideCode() const;
+    // "B", "SS" or "S" (clearing the buy and stop bits first); 1, or 0 for any other text.
+    int SetSideCode(std::string_view text);
+    // The words of the order-type boxes; sets bits only.
+    void SetTypeText(std::string_view word);
+    // The instruction words ("AON", "ALO", pegs, algorithms).
+    void SetInstructionText(std::string_view word);
+    // A route name with its one-letter type suffix ("ARCAM"). 1 set, 0 refused.
+    int SetRouteCode(const char* code);
+    // "trader:account" or "account"; 1 when the trader has a link to the open account.
+    int SetAccountText(uint32_t defaultTrader, std::string_view text);
+    // "T", "S", "M", "C", then "Short", then "Buy" or "Sell" ("SM Short Sell").
+    std::string GetTypeSideText() const;
+
     // Whether the order managers still list the order as working.
     bool IsWorking() const;
     // The first entry time when set and not later than the creation time, else that.
@@ -161,6 +190,9 @@ struct itemOrder
     // The administrator's close of an open order.
     int SendManualClose() const;
 };
+
+// A branch's short name (or its display text); the id when no branch has it; "" for 0.
+std::string GetBranchText(uint32_t branchId, bool shortName);
 
 // The order map (by order id) and the pending copies (by client token).
 itemOrder* FindOrder(uint32_t orderid);

@@ -3,6 +3,7 @@
 // byte for byte on the wire of the test order server.
 #include "records/RecordLayer.h"
 #include "records/itemAccount.h"
+#include "records/itemBranch.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
@@ -371,6 +372,33 @@ TEST_F(OrderRequests, RangeConfirmRouteCloseAndHistory)
 
     EXPECT_EQ(Sent([] { return RequestOrderHistory(1001, 1000, 2000, 0, 0); }),
               Hex(PacketWriter::Order(1020).U8(15).U32(1000).U32(2000).U32(0).U32(0).U32(1001).Done()));
+}
+
+TEST_F(OrderRequests, AccountAndBranchTexts)
+{
+    const struct
+    {
+        const char* text;
+        int result;
+        uint32_t accid, trid;
+    } cases[] = {
+        {"ALC01", 1, 1001, 101},       // the default trader
+        {"alice:ALC02", 1, 1002, 101}, // the trader by login
+        {"nobody:ALC02", 0, 1002, 5},  // an unknown login leaves the trader, who has no link
+        {"ALC03", 0, 0, 5},            // closed
+        {"BOB01", 0, 0, 5},            // not downloaded for this trader
+    };
+    for (const auto& c : cases) {
+        itemOrder o;
+        o.trid = 5;
+        EXPECT_EQ(o.SetAccountText(101, c.text), c.result) << c.text;
+        EXPECT_EQ(o.accid, c.accid) << c.text;
+        EXPECT_EQ(o.trid, c.trid) << c.text;
+    }
+    EXPECT_EQ(GetBranchText(1, true), "NY");
+    EXPECT_EQ(GetBranchText(1, false), FindBranch(1)->GetText());
+    EXPECT_EQ(GetBranchText(77, true), "77");
+    EXPECT_EQ(GetBranchText(0, true), "");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "records/itemBranch.h"
 #include "records/itemMail.h"
 #include "records/itemOrder.h"
+#include "records/itemOrderEvent.h"
 #include "records/itemPerson.h"
 #include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
@@ -57,7 +58,7 @@ const struct
 } kReaders[] = {
     {21, ReadServerSwitch},  {1000, ReadTrader},     {1001, ReadAccount},      {1003, ReadAcctLinks},
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
-    {1011, ReadAddresses},   {1020, ReadOrder},      {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {1011, ReadAddresses},   {1020, ReadOrder},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
 };
 

@@ -5,6 +5,7 @@
 #include "records/itemAccount.h"
 #include "records/itemBranch.h"
 #include "records/itemOrder.h"
+#include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -399,6 +400,15 @@ TEST_F(OrderRequests, AccountAndBranchTexts)
     EXPECT_EQ(GetBranchText(1, false), FindBranch(1)->GetText());
     EXPECT_EQ(GetBranchText(77, true), "77");
     EXPECT_EQ(GetBranchText(0, true), "");
+}
+
+TEST_F(OrderRequests, ImportedPositionGoesAsAnUpdateWithTheKey)
+{
+    EXPECT_EQ(ImportPosition("NOPE", "IBM", 2, 10, 1), 0);
+    EXPECT_EQ(ImportPosition("ALC01", "IBM", 4, 10, 1), 0);
+    EXPECT_EQ(Sent([] { return ImportPosition("ALC01", " ibm ", 2, -200, 5.5); }),
+              Hex(PacketWriter::Order(1102).U8(2).U16(0xFF).U32(1001).Str("IBM").U8(2).U32(1)
+                      .I32(200).F64(5.5).I32(0).F64(0).Done()));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "records/itemPerson.h"
 #include "records/itemPosition.h"
 #include "records/itemScreenSaver.h"
+#include "records/itemTrade.h"
 #include "records/itemTrader.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ const struct
 } kReaders[] = {
     {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition},     {1001, ReadAccount},      {1003, ReadAcctLinks},
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
-    {1011, ReadAddresses},   {1020, ReadOrder},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
 };
 
@@ -75,6 +76,7 @@ const struct
     {SessionKind::AcctLinks, DeleteAllAcctLinks},
     {SessionKind::Orders, DeleteAllOrders},
     {SessionKind::Positions, DeleteAllPositions},
+    {SessionKind::Trades, DeleteAllTrades},
     {SessionKind::RouteRules, DeleteAllRouteRules},
     {SessionKind::Addresses, DeleteAllAddresses},
     {SessionKind::Persons, DeleteAllPersons},

@@ -12,6 +12,7 @@ class ActionLog;
 class RouteCfg;
 struct QuoteAnalyserEntries;
 struct itemMail;
+struct itemOrderEvent;
 
 // The one configuration and session object of the client: the settings read at
 // start-up, the session values of the logon, the shared objects and small lookups.
@@ -107,6 +108,9 @@ public:
     int LoadMails(uint32_t traderId);
     // Appends the mail to the message journal (not to the mail list). Returns 1.
     int AppendMail(const itemMail& mail);
+    // Journals an order event of an order the logged-in user entered; others are
+    // ignored. Returns 1.
+    int AppendOrderActive(const itemOrderEvent& event);
     // Sets the journal's Flag of every mail with the same sender, recipient and date.
     // Returns 1.
     int MarkMailFlag(const itemMail& mail);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The field-presence mask every record of the order server travels with: bit i stands
@@ -60,7 +61,12 @@ template <class R>
 class RecordLayout
 {
 public:
-    RecordLayout(MaskWidth width, std::initializer_list<RecordField> fields) : m_width(width), m_fields(fields)
+    RecordLayout(MaskWidth width, std::initializer_list<RecordField> fields)
+        : RecordLayout(width, std::vector<RecordField>(fields))
+    {
+    }
+    // Fields that share a bit travel in the order given.
+    RecordLayout(MaskWidth width, std::vector<RecordField> fields) : m_width(width), m_fields(std::move(fields))
     {
         std::stable_sort(m_fields.begin(), m_fields.end(),
                   [](const RecordField& a, const RecordField& b) { return a.bit < b.bit; });

@@ -12,8 +12,12 @@
 #include "records/itemBankAccount.h"
 #include "records/itemBranch.h"
 #include "records/itemMail.h"
+#include "records/itemOrder.h"
+#include "records/itemOrderEvent.h"
 #include "records/itemPerson.h"
+#include "records/itemPosition.h"
 #include "records/itemScreenSaver.h"
+#include "records/itemTrade.h"
 #include "records/itemTrader.h"
 
 #include <algorithm>
@@ -55,9 +59,9 @@ const struct
     uint16_t code;
     int (*read)(const uint8_t* packet);
 } kReaders[] = {
-    {21, ReadServerSwitch},  {1000, ReadTrader},     {1001, ReadAccount},      {1003, ReadAcctLinks},
+    {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition},     {1001, ReadAccount},      {1003, ReadAcctLinks},
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
-    {1011, ReadAddresses},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
 };
 
@@ -71,6 +75,9 @@ const struct
     {SessionKind::Traders, DeleteAllTraders},
     {SessionKind::Accounts, DeleteAllAccounts},
     {SessionKind::AcctLinks, DeleteAllAcctLinks},
+    {SessionKind::Orders, DeleteAllOrders},
+    {SessionKind::Positions, DeleteAllPositions},
+    {SessionKind::Trades, DeleteAllTrades},
     {SessionKind::RouteRules, DeleteAllRouteRules},
     {SessionKind::Addresses, DeleteAllAddresses},
     {SessionKind::Persons, DeleteAllPersons},

@@ -22,6 +22,18 @@ public:
         return node ? node->ValueAs<R>() : nullptr;
     }
 
+    // The first record of the key that `match` accepts (keys may repeat).
+    template <class Match>
+    R* FindIf(int32_t key, Match&& match)
+    {
+        IntmapNode* node = nullptr;
+        for (m_map.FindFirst(key, node); node; m_map.FindNext(key, node)) {
+            if (match(*node->ValueAs<R>()))
+                return node->ValueAs<R>();
+        }
+        return nullptr;
+    }
+
     // A new record, a copy of `record`, stored under the key.
     R* Insert(int32_t key, const R& record)
     {
@@ -31,6 +43,15 @@ public:
             return nullptr;
         }
         return stored;
+    }
+
+    // Frees the record of the key, if any.
+    void Remove(int32_t key)
+    {
+        if (R* stored = Find(key)) {
+            m_map.Remove(key);
+            delete stored;
+        }
     }
 
     // The store routine: the stored record takes the fields of the mask; a key never

@@ -1,0 +1,193 @@
+#include "records/itemPosition.h"
+
+#include "net/codec/CPkgBuff.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/OrderRequest.h"
+#include "records/RecordMap.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+
+#include <QString>
+
+namespace {
+
+RecordMap<itemPosition>& Positions()
+{
+    static RecordMap<itemPosition> map(32768);
+    return map;
+}
+
+} // namespace
+
+const RecordLayout<itemPosition>& itemPosition::Layout()
+{
+    using P = itemPosition;
+    static const RecordLayout<itemPosition> layout(
+        MaskWidth::Bits16,
+        {Field(kBitAccount, &P::accid), Field(kBitSymbol, &P::secsym), Field(kBitType, &P::type),
+         Field(kBitBranch, &P::brid), Field(kBitInitShares, &P::initShares), Field(kBitInitPrice, &P::initPrice),
+         Field(kBitShares, &P::shares), Field(kBitAvgCost, &P::avgCost), Field(kBitServerPnL, &P::serverPnL),
+         Field(kBitRealized, &P::realized), Field(kBitCreate, &P::createTime), Field(kBitModify, &P::modifyTime),
+         Field(kBitExtra, &P::extraWord)});
+    return layout;
+}
+
+int itemPosition::SendUpdate(uint32_t mask) const
+{
+    return SendOrderRequestAnyState(1102, [&](CPkgBuff& b) {
+        b.PutByte(2);
+        Layout().Write(b, *this, (mask | kKeyBits) & 0xFFFF);
+    });
+}
+
+void itemPosition::Notify(uint32_t mask)
+{
+    if (g_OrderServer.IsDownloadComplete())
+        PositionChanged()(*this, mask);
+}
+
+const char* itemPosition::GetTypeText() const
+{
+    switch (type) {
+    case kCash:
+        return "Cash";
+    case kMargin:
+        return "Margin";
+    case kShortType:
+        return "Short";
+    default:
+        return "Error";
+    }
+}
+
+void itemPosition::CalcEquityPnL(const Quote& q, bool closedRule, double& unrealizedOut, double& basisOut)
+{
+    const double s = shares;
+    double u = 0, basis = 0;
+    if (!IsLong() && !IsShortPosition()) {
+        u = basis = 0;
+    } else if (closedRule) {
+        u = basis = IsLong() ? (q.last - avgCost) * s : (avgCost - q.last) * s;
+    } else {
+        const PnLSwitches& sw = GetPnLSwitches();
+        const double mark = IsLong() ? q.bid : q.ask;
+        double reference = avgCost;
+        double price = mark;
+        if ((sw.avgPx || sw.yClosePx) && (sw.l1AskBidPx || sw.lastPx)) {
+            reference = sw.avgPx ? initPrice : q.prevClose;
+            price = sw.l1AskBidPx ? mark : q.last;
+        }
+        // A short position gains when the price falls below its basis.
+        basis = IsLong() ? (price - reference) * s : (reference - price) * s;
+        const double unrealizedMark = sw.lastPx ? q.last : mark;
+        u = IsLong() ? (unrealizedMark - avgCost) * s : (avgCost - unrealizedMark) * s;
+    }
+    unrealized = u;
+    unrealizedOut = u;
+    basisOut = basis;
+}
+
+void itemPosition::CheckLossLimits(double shortLimit, double longLimit, double price, bool& shortHit,
+                                   bool& longHit) const
+{
+    shortHit = longHit = false;
+    if (avgCost == 0)
+        return;
+    if (IsLong() && longLimit != 0 && (avgCost - price) / avgCost * 100 > longLimit)
+        longHit = true;
+    if (IsShortPosition() && shortLimit != 0 && (price - avgCost) / avgCost * 100 > shortLimit)
+        shortHit = true;
+}
+
+PnLSwitches& GetPnLSwitches()
+{
+    static PnLSwitches switches;
+    return switches;
+}
+
+int ParsePositionType(std::string_view text)
+{
+    if (text == "Cash")
+        return 1;
+    if (text == "Margin")
+        return 2;
+    return text == "Short" ? 3 : 0;
+}
+
+itemPosition* FindPosition(uint32_t accid, std::string_view symbol, uint8_t type)
+{
+    return Positions().FindIf(static_cast<int32_t>(accid), [&](const itemPosition& p) {
+        return (type == 0 || p.type == type) && TextOf(p.secsym) == symbol;
+    });
+}
+
+itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask)
+{
+    itemPosition* stored = FindPosition(received.accid, TextOf(received.secsym), received.type);
+    if (stored) {
+        stored->Copy(received, mask);
+        stored->localFlags &= ~itemPosition::kFlatOutSent;
+    } else {
+        itemPosition fresh;
+        fresh.Copy(received, mask | itemPosition::kKeyBits);
+        stored = Positions().Insert(static_cast<int32_t>(received.accid), fresh);
+    }
+    if (stored)
+        stored->Notify(mask);
+    return stored;
+}
+
+int ImportPosition(std::string_view accountName, std::string_view symbol, int type, int32_t shares, double price)
+{
+    const itemAccount* account = FindAccountByName(accountName);
+    if (!account || type < 1 || type > 3)
+        return 0;
+    const std::string upper =
+        QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())).trimmed().toUpper().toStdString();
+    itemPosition built;
+    built.accid = account->main.id;
+    built.brid = account->main.branchId;
+    CopyText(built.secsym, upper);
+    built.type = static_cast<uint8_t>(type);
+    built.initShares = shares < 0 ? -shares : shares;
+    built.initPrice = price;
+    const itemPosition* stored = FindPosition(built.accid, TextOf(built.secsym), built.type);
+    return built.SendUpdate(stored ? built.Compare(*stored) : 0xFF);
+}
+
+int DeleteAllPositions()
+{
+    return Positions().DeleteAll();
+}
+
+int GetPositionCount()
+{
+    return Positions().GetCount();
+}
+
+void ForEachPosition(const std::function<void(itemPosition&)>& f)
+{
+    Positions().ForEach(f);
+}
+
+Notifier<const itemPosition&, uint32_t>& PositionChanged()
+{
+    static Notifier<const itemPosition&, uint32_t> notifier;
+    return notifier;
+}
+
+int ReadPosition(const uint8_t* packet)
+{
+    CPkgBuff reader;
+    reader.Attach(packet, 4);
+    itemPosition received;
+    const uint32_t mask = received.Read(reader);
+    if (reader.Failed()) {
+        g_OrderServer.DropPacket(packet, "position record cut short");
+        return 1;
+    }
+    if (received.accid == 0) // a position without its account could never be found again
+        return 1;
+    UpdatePosition(received, mask);
+    return 1;
+}

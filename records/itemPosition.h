@@ -1,0 +1,91 @@
+#pragma once
+
+#include "records/Notifier.h"
+#include "records/RecordFields.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class CPkgBuff;
+
+// The holding of one account in one symbol under one type (1 cash, 2 margin, 3 short),
+// as the order server keeps it (message 1002, 16-bit presence mask).
+struct itemPosition
+{
+    static constexpr uint32_t kBitAccount = 1u << 0, kBitSymbol = 1u << 1, kBitType = 1u << 2,
+                              kBitBranch = 1u << 3, kBitInitShares = 1u << 4, kBitInitPrice = 1u << 5,
+                              kBitShares = 1u << 6, kBitAvgCost = 1u << 7, kBitServerPnL = 1u << 8,
+                              kBitRealized = 1u << 9, kBitCreate = 1u << 10, kBitModify = 1u << 11,
+                              kBitExtra = 1u << 15;
+    static constexpr uint32_t kKeyBits = 0xF; // key and branch always travel
+    static constexpr uint8_t kCash = 1, kMargin = 2, kShortType = 3;
+    static constexpr uint32_t kFlatOutSent = 1u << 1;
+
+    uint32_t accid = 0;
+    char secsym[26] = {};
+    uint8_t type = 0;
+    uint32_t brid = 0;
+    int32_t initShares = 0;
+    double initPrice = 0;
+    int32_t shares = 0;
+    uint32_t extraWord = 0; // carried, not interpreted
+    double avgCost = 0;
+    double serverPnL = 0;
+    double realized = 0;
+    uint32_t createTime = 0;
+    uint32_t modifyTime = 0;
+    // Not on the wire.
+    uint32_t localFlags = 0;
+    double unrealized = 0;
+
+    static const RecordLayout<itemPosition>& Layout();
+
+    void Copy(const itemPosition& from, uint32_t mask) { Layout().Copy(*this, from, mask); }
+    uint32_t Compare(const itemPosition& other) const { return Layout().Compare(*this, other); }
+    uint32_t Read(CPkgBuff& reader) { return Layout().Read(reader, *this); }
+    // Request 1102 sub-code 2 with the key and branch added; sent in any state. 1.
+    int SendUpdate(uint32_t mask) const;
+    // Tells the position windows, once the initial download is complete.
+    void Notify(uint32_t mask);
+
+    bool IsLong() const { return type == kCash || type == kMargin; }
+    bool IsShortPosition() const { return type == kShortType; }
+    bool IsFlatOutSent() const { return localFlags & kFlatOutSent; }
+    void SetFlatOutSent() { localFlags |= kFlatOutSent; }
+    // "Cash", "Margin", "Short" or "Error".
+    const char* GetTypeText() const;
+
+    // The quote a P&L is computed against.
+    struct Quote
+    {
+        double bid = 0, ask = 0, last = 0, prevClose = 0;
+    };
+    // Unrealized and basis P&L of an equity position; `closedRule`: the market is
+    // closed and the caller asks for the closed-market rule. Stores the unrealized value.
+    void CalcEquityPnL(const Quote& quote, bool closedRule, double& unrealizedOut, double& basisOut);
+    // Whether the loss from the average cost to `price` passes the limit (percent) of
+    // the position's side.
+    void CheckLossLimits(double shortLimit, double longLimit, double price, bool& shortHit, bool& longHit) const;
+};
+
+// The P&L switches of the risk-control settings: the basis (init price or previous
+// close) and the mark (bid/ask or last).
+struct PnLSwitches
+{
+    bool avgPx = false, yClosePx = false, l1AskBidPx = false, lastPx = false;
+};
+PnLSwitches& GetPnLSwitches();
+
+// 1, 2, 3 for "Cash", "Margin", "Short"; 0 otherwise.
+int ParsePositionType(std::string_view text);
+// Type 0 matches any type (the first found).
+itemPosition* FindPosition(uint32_t accid, std::string_view symbol, uint8_t type);
+itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask);
+// One line of a clearing firm's position file, sent as an update. 1 sent, 0 refused.
+int ImportPosition(std::string_view accountName, std::string_view symbol, int type, int32_t shares, double price);
+int DeleteAllPositions();
+int GetPositionCount();
+void ForEachPosition(const std::function<void(itemPosition&)>& f);
+Notifier<const itemPosition&, uint32_t>& PositionChanged();
+int ReadPosition(const uint8_t* packet);

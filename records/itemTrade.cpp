@@ -1,0 +1,207 @@
+#include "records/itemTrade.h"
+
+#include "core/mem/Strmap.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/OrderRequest.h"
+#include "records/RecordMap.h"
+#include "records/StatusText.h"
+#include "records/itemOrder.h"
+
+#include <cstring>
+
+namespace {
+
+RecordMap<itemTrade>& Trades()
+{
+    static RecordMap<itemTrade> map(32768);
+    return map;
+}
+
+Strmap& TradesBySymbol()
+{
+    static Strmap index(1000);
+    return index;
+}
+
+// The layout of bits 0 to 31 with the first server text at bit 30; `allTexts` adds
+// the two texts that only the reader takes.
+RecordLayout<itemTrade> MakeLayout(bool allTexts)
+{
+    using T = itemTrade;
+    std::vector<RecordField> fields = {
+        Field(1u << 0, &T::tradeid),     Field(1u << 1, &T::trid),         Field(1u << 2, &T::accid),
+        Field(1u << 3, &T::entrid),      Field(1u << 4, &T::origacc),      Field(1u << 5, &T::origtrid),
+        Field(1u << 6, &T::origoid),     Field(1u << 7, &T::orderid),      Field(1u << 8, &T::brid),
+        Field(1u << 9, &T::route),       Field(1u << 10, &T::bkrsym),      Field(1u << 11, &T::trtype),
+        Field(1u << 12, &T::status),     Field(1u << 13, &T::execnum),     Field(1u << 14, &T::conftxt),
+        Field(1u << 15, &T::token),      Field(1u << 16, &T::qty),         Field(1u << 17, &T::price),
+        Field(1u << 18, &T::secsym),     Field(1u << 19, &T::exchange),    Field(1u << 20, &T::askprice),
+        Field(1u << 21, &T::bidprice),   Field(1u << 22, &T::rrno),        Field(1u << 23, &T::commision),
+        Field(1u << 24, &T::e_date),     Field(1u << 25, &T::c_date),      Field(1u << 26, &T::m_date),
+        Field(1u << 27, &T::serverWord), Field(1u << 28, &T::ecnFee),      Field(1u << 29, &T::serverValue),
+        Field(1u << 30, &T::serverText1),
+    };
+    if (allTexts) {
+        fields.push_back(Field(1u << 30, &T::serverText2));
+        fields.push_back(Field(1u << 30, &T::serverText3));
+    }
+    fields.push_back(Field(1u << 31, &T::orderFlags));
+    return RecordLayout<itemTrade>(MaskWidth::Bits32, fields);
+}
+
+const RecordLayout<itemTrade>& Layout()
+{
+    static const RecordLayout<itemTrade> layout = MakeLayout(false);
+    return layout;
+}
+
+const RecordLayout<itemTrade>& ReadLayout()
+{
+    static const RecordLayout<itemTrade> layout = MakeLayout(true);
+    return layout;
+}
+
+} // namespace
+
+void itemTrade::Copy(const itemTrade& from, uint32_t mask)
+{
+    Layout().Copy(*this, from, mask);
+}
+
+uint32_t itemTrade::Compare(const itemTrade& other) const
+{
+    return Layout().Compare(*this, other);
+}
+
+uint32_t itemTrade::Read(CPkgBuff& reader)
+{
+    return ReadLayout().Read(reader, *this);
+}
+
+void itemTrade::Write(CPkgBuff& writer, uint32_t mask) const
+{
+    Layout().Write(writer, *this, mask);
+}
+
+void itemTrade::Notify(uint32_t mask)
+{
+    if (g_OrderServer.IsDownloadComplete())
+        TradeChanged()(*this, mask);
+}
+
+const char* itemTrade::GetSideCode() const
+{
+    if (IsBuy())
+        return "B";
+    return IsShort() ? "SS" : "S";
+}
+
+const char* itemTrade::GetSideText() const
+{
+    if (IsBuy())
+        return "BUY";
+    return IsShort() ? "SHORT" : "SELL";
+}
+
+int itemTrade::InitFromOrder(const itemOrder& order)
+{
+    trid = order.trid;
+    accid = order.accid;
+    entrid = order.entrid;
+    origacc = order.accid;
+    origtrid = order.trid;
+    origoid = order.origoid;
+    orderid = order.orderid;
+    brid = order.brid;
+    std::memcpy(route, order.route, sizeof route);
+    std::memcpy(bkrsym, order.bkrsym, sizeof bkrsym);
+    std::memcpy(conftxt, order.conftxt, sizeof conftxt);
+    std::memcpy(secsym, order.secsym, sizeof secsym);
+    exchange = order.exchange;
+    askprice = order.askprice;
+    bidprice = order.bidprice;
+    std::memcpy(rrno, order.rrno, sizeof rrno);
+    std::memcpy(token, order.token, sizeof token);
+    c_date = order.c_date;
+    trtype = 'O';
+    status = order.status | kOpen;
+    orderFlags = order.flags2;
+    return 1;
+}
+
+int itemTrade::SendUpdate(uint32_t mask) const
+{
+    return SendOrderRequestAnyState(1021, [&](CPkgBuff& b) {
+        b.PutByte(1);
+        Write(b, mask);
+    });
+}
+
+int itemTrade::SendCancel()
+{
+    SetOpen(false);
+    return SendUpdate(kBitTradeId | kBitStatus);
+}
+
+itemTrade* FindTrade(uint32_t tradeid)
+{
+    return Trades().Find(static_cast<int32_t>(tradeid));
+}
+
+itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
+{
+    const auto key = static_cast<int32_t>(received.tradeid);
+    itemTrade* stored = Trades().Find(key);
+    if (stored) {
+        stored->Copy(received, mask);
+    } else {
+        stored = Trades().Insert(key, received);
+        if (stored)
+            TradesBySymbol().Add(TextOf(stored->secsym), stored);
+    }
+    if (stored)
+        stored->Notify(mask);
+    return stored;
+}
+
+void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f)
+{
+    StrmapNode* node = nullptr;
+    for (TradesBySymbol().FindFirst(symbol, node); node; TradesBySymbol().FindNext(symbol, node))
+        f(*node->ValueAs<itemTrade>());
+}
+
+int DeleteAllTrades()
+{
+    TradesBySymbol().RemoveAll();
+    return Trades().DeleteAll();
+}
+
+int GetTradeCount()
+{
+    return Trades().GetCount();
+}
+
+Notifier<const itemTrade&, uint32_t>& TradeChanged()
+{
+    static Notifier<const itemTrade&, uint32_t> notifier;
+    return notifier;
+}
+
+int ReadTrade(const uint8_t* packet)
+{
+    CPkgBuff reader;
+    reader.Attach(packet, 4);
+    if (reader.GetByte() != 1) // history records and their end belong to the history report
+        return 1;
+    itemTrade received;
+    const uint32_t mask = received.Read(reader);
+    if (reader.Failed()) {
+        g_OrderServer.DropPacket(packet, "trade record cut short");
+        return 1;
+    }
+    if (received.tradeid) // a trade without its id could never be found again
+        UpdateTrade(received, mask);
+    return 1;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "records/Notifier.h"
+#include "records/RecordFields.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class CPkgBuff;
+struct itemOrder;
+
+// One execution of an order (message 1021, 32-bit presence mask).
+struct itemTrade
+{
+    static constexpr uint32_t kBitTradeId = 1u << 0, kBitStatus = 1u << 12, kBitSymbol = 1u << 18,
+                              kBitServerTexts = 1u << 30, kBitOrderFlags = 1u << 31;
+    // Status word bits.
+    static constexpr uint32_t kOpen = 1u << 0, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8, kCFD = 1u << 24;
+
+    uint32_t tradeid = 0;
+    uint32_t trid = 0;
+    uint32_t accid = 0;
+    uint32_t entrid = 0;
+    uint32_t origacc = 0;
+    uint32_t origtrid = 0;
+    uint32_t origoid = 0;
+    uint32_t orderid = 0;
+    uint32_t brid = 0;
+    char route[10] = {};
+    char bkrsym[5] = {};
+    uint8_t trtype = 0;
+    uint32_t status = 0;
+    uint8_t execnum = 0;
+    char conftxt[20] = {};
+    char token[16] = {};
+    int32_t qty = 0;
+    double price = 0;
+    char secsym[26] = {};
+    uint8_t exchange = 0;
+    double askprice = 0;
+    double bidprice = 0;
+    char rrno[8] = {};
+    double commision = 0;
+    uint32_t e_date = 0;
+    uint32_t c_date = 0;
+    uint32_t m_date = 0;
+    uint32_t serverWord = 0; // carried, not interpreted
+    double ecnFee = 0;
+    double serverValue = 0; // carried, not interpreted
+    char serverText1[3] = {};
+    char serverText2[30] = {}; // read only
+    char serverText3[30] = {}; // read only
+    uint32_t orderFlags = 0;   // the order's second flag word
+
+    void Init() { *this = itemTrade(); }
+    void CopyAll(const itemTrade& from) { *this = from; }
+    // Bit 30 copies and compares the first server text only.
+    void Copy(const itemTrade& from, uint32_t mask);
+    uint32_t Compare(const itemTrade& other) const;
+    // Bit 30 reads all three server texts.
+    uint32_t Read(CPkgBuff& reader);
+    // Bit 30 writes the first server text only.
+    void Write(CPkgBuff& writer, uint32_t mask) const;
+    // Tells the trade windows, once the initial download is complete.
+    void Notify(uint32_t mask);
+
+    bool IsOpen() const { return status & kOpen; }
+    bool IsBuy() const { return status & kBuy; }
+    bool IsShort() const { return status & kShort; }
+    bool IsTraining() const { return status & kCFD; }
+    void SetOpen(bool on) { status = on ? status | kOpen : status & ~kOpen; }
+    void SetShort(bool on) { status = on ? status | kShort : status & ~kShort; }
+    // "B" (also a buy to cover), "SS" or "S".
+    const char* GetSideCode() const;
+    // "BUY", "SHORT" or "SELL".
+    const char* GetSideText() const;
+    double GetECNFee() const { return ecnFee; }
+
+    // The order's fields of a trade made from it; quantity, price and execution times
+    // stay. 1.
+    int InitFromOrder(const itemOrder& order);
+    // Request 1021 sub-code 1, sent in any state. 1.
+    int SendUpdate(uint32_t mask) const;
+    // Clears the open bit and sends the trade id and status.
+    int SendCancel();
+};
+
+itemTrade* FindTrade(uint32_t tradeid);
+itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask);
+// The stored trades of a symbol, newest first.
+void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f);
+int DeleteAllTrades();
+int GetTradeCount();
+Notifier<const itemTrade&, uint32_t>& TradeChanged();
+int ReadTrade(const uint8_t* packet);

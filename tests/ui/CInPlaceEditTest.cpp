@@ -163,4 +163,20 @@ TEST_F(CInPlaceEditTest, EndEditingReportsOnceAndRefusalsSendNothing)
     EXPECT_FALSE(Editor(2, 2) || Editor(2, 3));
 }
 
+TEST_F(CInPlaceEditTest, AScrollOrAResizeEndsTheEdit)
+{
+    Shape(200, 5);
+    for (const char* how : {"scroll", "resize"}) {
+        grid.SetFocusCell(1, 1);
+        grid.OnEditCell(1, 1, QPoint(-1, -1), 'k');
+        ASSERT_TRUE(grid.IsItemEditing(1, 1)) << how;
+        if (QByteArray(how) == "scroll")
+            grid.OnVScroll(SB_LINEDOWN, 0);
+        else
+            grid.resize(grid.width() - 10, grid.height());
+        EXPECT_FALSE(grid.IsItemEditing(1, 1)) << how;
+        EXPECT_EQ(grid.GetItemText(1, 1), "k") << how;
+    }
+}
+
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(CGridCtrlKeysTest, AnEditEndedWithTabEditsTheNextCellAndWithEnterStays)
     grid.OnEndInPlaceEdit(item);
     EXPECT_EQ(grid.GetItemText(2, 4), "new");
     EXPECT_EQ(grid.GetFocusCell(), CCellID(3, 1));
-    EXPECT_EQ(log.Take(), (Notes{{LVN_ENDLABELEDIT, 2, 4}, {LVN_ITEMCHANGING, 2, 4}, {LVN_ITEMCHANGED, 3, 1}}));
+    EXPECT_EQ(log.Take(), (Notes{{LVN_ENDLABELEDIT, 2, 4}, {LVN_ITEMCHANGING, 2, 4}, {LVN_ITEMCHANGED, 3, 1}, {LVN_BEGINLABELEDIT, 3, 1}}));
     ASSERT_EQ(grid.edits.size(), 1u);
     EXPECT_EQ(grid.edits[0], (RecordingGrid::Edit{3, 1, QPoint(-1, -1), uint32_t(Qt::Key_Tab)}));
 

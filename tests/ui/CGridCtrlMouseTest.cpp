@@ -111,7 +111,7 @@ TEST_F(CGridCtrlMouseTest, PressAndReleaseOnTheFocusCellEditsButAMoveBetweenDoes
     EXPECT_EQ(grid.GetMouseMode(), GridMouseMode::PrepareDrag);
     Release(Centre(3, 2) + QPoint(5, 0));
     EXPECT_EQ(grid.edits.size(), 1u);
-    EXPECT_EQ(log.Take(), (Notes{{NM_CLICK, 3, 2}, {LVN_ITEMCHANGING, 3, 2}}));
+    EXPECT_EQ(log.Take(), (Notes{{LVN_ENDLABELEDIT, 3, 2}, {NM_CLICK, 3, 2}, {LVN_ITEMCHANGING, 3, 2}})) << "the press ends the open edit";
     EXPECT_FALSE(grid.IsValid(grid.GetFocusCell()));
     EXPECT_FALSE(grid.IsValid(grid.GetSelectedCellRange()));
 

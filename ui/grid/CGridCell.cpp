@@ -3,6 +3,7 @@
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridDefaultCell.h"
+#include "ui/grid/CInPlaceEdit.h"
 
 CGridCell::CGridCell() = default;
 
@@ -84,4 +85,36 @@ void CGridCell::Reset()
     m_textColour = CLR_DEFAULT;
     m_backColour = CLR_DEFAULT;
     m_font.reset();
+}
+
+bool CGridCell::Edit(int row, int col, QRect rect, QPoint, int id, uint32_t character)
+{
+    if (m_editing && m_editWnd) {
+        m_editWnd->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (!m_grid)
+        return false;
+    m_editing = true;
+    const uint32_t format = GetFormat();
+    const Qt::Alignment alignment = format & DT_RIGHT ? Qt::AlignRight : format & DT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    m_editWnd = new CInPlaceEdit(m_grid->viewport(), rect, alignment, id, row, col, GetText(), character);
+    return true;
+}
+
+void CGridCell::EndEdit()
+{
+    if (m_editWnd)
+        m_editWnd->EndEdit();
+}
+
+void CGridCell::OnEndEdit()
+{
+    m_editing = false;
+    m_editWnd = nullptr;
+}
+
+CInPlaceEdit* CGridCell::GetEditWnd() const
+{
+    return m_editWnd;
 }

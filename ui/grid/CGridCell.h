@@ -3,7 +3,11 @@
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CellText.h"
 
+#include <QPointer>
+
 #include <memory>
+
+class CInPlaceEdit;
 
 // The text cell every grid is filled with. Format, margin and font left unset come
 // from the grid's default cell for the cell's kind; colours left at CLR_DEFAULT are
@@ -52,6 +56,12 @@ public:
     COLORREF GetRowHighlightColour() const override { return m_rowHighlightColour; }
     void SetRowHighlightColour(COLORREF colour) override { m_rowHighlightColour = colour; }
 
+    // Opens a `CInPlaceEdit` on the grid over `rect`; an open editor just takes the focus.
+    bool Edit(int row, int col, QRect rect, QPoint point, int id, uint32_t character) override;
+    void EndEdit() override;
+    void OnEndEdit() override;
+    CInPlaceEdit* GetEditWnd() const;
+
     // Back to a blank cell. The data word, hover and row-highlight members stay.
     void Reset() override;
 
@@ -72,4 +82,5 @@ protected:
     bool m_rowHighlight = false;
     std::unique_ptr<LogFont> m_font;
     CGridCtrl* m_grid = nullptr;
+    QPointer<CInPlaceEdit> m_editWnd;
 };

@@ -110,6 +110,14 @@ public:
     virtual void OnDblClick(QPoint) {}
     virtual bool OnSetCursor();
 
+    // Editing. `Edit` opens the cell's editor over `rect` (grid client coordinates) with
+    // the control id and the character that started it; false when the cell has none.
+    // `EndEdit` closes an open editor, which reports its text to the grid; the grid then
+    // calls `OnEndEdit`, after which the cell no longer counts as being edited.
+    virtual bool Edit(int, int, QRect, QPoint, int, uint32_t) { return false; }
+    virtual void EndEdit() {}
+    virtual void OnEndEdit() {}
+
 protected:
     uint32_t m_state = 0;
 };

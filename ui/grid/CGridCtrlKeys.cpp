@@ -281,20 +281,37 @@ void CGridCtrl::OnEditSelectAll()
     SelectAllCells();
 }
 
-void CGridCtrl::OnEditCell(int, int, QPoint, uint32_t)
+void CGridCtrl::OnEditCell(int row, int col, QPoint point, uint32_t character)
 {
     if (d->titleTip)
         d->titleTip->Hide();
+    if (!IsValid(row, col) || !IsCellEditable(row, col))
+        return;
+    EnsureVisible(row, col);
+    QRect rect;
+    if (!IsCellVisible(row, col) || !GetCellRect(row, col, rect))
+        return;
+    SendMessageToParent(row, col, LVN_BEGINLABELEDIT);
+    if (CGridCellBase* cell = GetCell(row, col))
+        cell->Edit(row, col, rect, point, kInPlaceEditId, character);
 }
 
-void CGridCtrl::EndEditing() {}
+void CGridCtrl::EndEditing()
+{
+    if (!IsValid(d->focusCell))
+        return;
+    if (CGridCellBase* cell = GetCell(d->focusCell.row, d->focusCell.col))
+        cell->EndEdit();
+}
 
 void CGridCtrl::OnEndEditCell(int row, int col, const QString& text)
 {
-    if (GetItemText(row, col) == text)
-        return;
-    SetModified(true, row, col);
-    SetItemText(row, col, text);
+    if (GetItemText(row, col) != text) {
+        SetModified(true, row, col);
+        SetItemText(row, col, text);
+    }
+    if (CGridCellBase* cell = GetCell(row, col))
+        cell->OnEndEdit();
 }
 
 // Extends a mouse selection while the mouse is held outside the cells: the keys move

@@ -286,6 +286,7 @@ void CGridCtrl::OnBarAction(int bar, QScrollBar* source, int action)
 
 void CGridCtrl::Scroll(int bar, int code, int position)
 {
+    EndEditing();
     if (d->titleTip)
         d->titleTip->Hide();
     const bool vertical = bar == SB_VERT;
@@ -396,6 +397,7 @@ void CGridCtrl::scrollContentsBy(int, int)
 
 void CGridCtrl::resizeEvent(QResizeEvent* event)
 {
+    EndEditing();
     QAbstractScrollArea::resizeEvent(event);
     ResetScrollBars();
 }

@@ -99,6 +99,9 @@ enum class GridMouseMode {
 // The "character" that starts an edit by the mouse or by F2.
 inline constexpr uint32_t VK_LBUTTON = 1;
 
+// Control id of the editors the grid opens over its cells.
+inline constexpr int kInPlaceEditId = 8;
+
 // Timer id of the auto-scroll that extends a mouse selection (the left-press message's
 // value) and its period.
 inline constexpr int kAutoScrollTimerId = 513;

@@ -5,6 +5,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
+#include "records/ReferenceDecoders.h"
 #include "records/RecordSession.h"
 #include "records/RouteCfg.h"
 #include "records/SecInfo.h"
@@ -100,6 +101,7 @@ void InstallRecordLayer()
     g_OrderServer.SetRouteFileLoader(LoadRouteFile);
     LoadAcctTraderOrder();
     InstallQuoteDecoders();
+    InstallReferenceDecoders();
 }
 
 void UninstallRecordLayer()
@@ -111,4 +113,5 @@ void UninstallRecordLayer()
         SetSessionDeleteAll(step.kind, nullptr);
     g_OrderServer.SetRouteFileLoader(nullptr);
     UninstallQuoteDecoders();
+    UninstallReferenceDecoders();
 }

@@ -22,22 +22,6 @@ int Drop(const uint8_t* packet, const char* reason)
     return 0;
 }
 
-// Reads the symbol at the reader's position and finds or creates its record; null
-// (logged) when the symbol cannot have one.
-IssueInfo* ReadRecord(CPkgBuff& reader, const uint8_t* packet)
-{
-    const std::string_view symbol = reader.GetStringView();
-    if (reader.Failed()) {
-        Drop(packet, "symbol cut short");
-        return nullptr;
-    }
-    if (symbol.size() > IssueInfo::kMaxSymbol) {
-        Drop(packet, "symbol longer than a market record holds");
-        return nullptr;
-    }
-    return GetIssueInfo(symbol, 1);
-}
-
 // A price the server cannot have meant: not a number, or infinite. It would break the
 // books' price order, so the message (or the list from that entry on) is dropped.
 template <class... Prices>
@@ -180,6 +164,23 @@ const struct
 
 } // namespace
 
+// Reads the symbol at the reader's position and finds or creates its record; null
+// (logged) when the symbol cannot have one.
+IssueInfo* ReadQuoteRecord(CPkgBuff& reader, const uint8_t* packet)
+{
+    const std::string_view symbol = reader.GetStringView();
+    if (reader.Failed()) {
+        Drop(packet, "symbol cut short");
+        return nullptr;
+    }
+    if (symbol.size() > IssueInfo::kMaxSymbol) {
+        Drop(packet, "symbol longer than a market record holds");
+        return nullptr;
+    }
+    return GetIssueInfo(symbol, 1);
+}
+
+
 uint16_t PrintConditionCode(uint16_t flags)
 {
     uint16_t kind = 3;
@@ -198,7 +199,7 @@ int DecodeLevel1(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const uint16_t mask = reader.GetShort();
@@ -292,7 +293,7 @@ int DecodeMarketMakers(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -338,7 +339,7 @@ int DecodeTradePrint(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const int32_t timeBase = TimeBase();
@@ -373,7 +374,7 @@ int DecodePrintList(const uint8_t* packet)
     reader.Attach(packet, 3);
     if (packet[2] == 19)
         reader.GetByte();
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -422,7 +423,7 @@ int DecodeBookOrders(const uint8_t* packet, bool single)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -457,7 +458,7 @@ int DecodeLevels(const uint8_t* packet, bool priceFirst)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -513,7 +514,7 @@ int DecodeBookChange(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const uint32_t orderId = static_cast<uint32_t>(reader.GetInt());
@@ -551,7 +552,7 @@ int DecodeLevelReduce(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 3);
-    IssueInfo* record = ReadRecord(reader, packet);
+    IssueInfo* record = ReadQuoteRecord(reader, packet);
     if (!record)
         return 0;
     const char side = static_cast<char>(reader.GetByte());

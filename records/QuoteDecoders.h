@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class CPkgBuff;
+class IssueInfo;
+
 // The decoders of the live market data of the quote connection: level 1 (10), market
 // makers (11), prints (15, 16, 17, 19), the order book (50-52) and the price-level book
 // (80-82). Each reads one whole packet (the code at offset 2), writes the symbol's
@@ -26,3 +29,8 @@ void UninstallQuoteDecoders();
 
 // The plug-in's condition code of a print's flags.
 uint16_t PrintConditionCode(uint16_t flags);
+
+// Reads the symbol at the reader's position and finds or creates its market record;
+// null (the packet dropped and logged) when the symbol is cut short or longer than a
+// record holds.
+IssueInfo* ReadQuoteRecord(CPkgBuff& reader, const uint8_t* packet);

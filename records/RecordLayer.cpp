@@ -3,9 +3,12 @@
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
+#include "records/ReferenceDecoders.h"
 #include "records/RecordSession.h"
 #include "records/RouteCfg.h"
+#include "records/SecInfo.h"
 #include "records/ServerSwitches.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -63,6 +66,7 @@ const struct
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
     {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
+    {2003, ReadSecRecords},    {2005, ReadUntradableList}, {2016, ReadEssList},  {2030, ReadSecInfo},
 };
 
 // What the session reset deletes of this layer's kinds.
@@ -84,6 +88,7 @@ const struct
     {SessionKind::BankAccounts, DeleteAllBankAccounts},
     {SessionKind::ServerScreens, DeleteAllServerScreens},
     {SessionKind::TraderExtensions, DeleteAllTraderExts},
+    {SessionKind::SecurityRecords, FreeAllSecInfos},
 };
 
 void LoadRouteFile(int kind, const uint8_t* bytes, int length)
@@ -103,6 +108,7 @@ void InstallRecordLayer()
     g_OrderServer.SetRouteFileLoader(LoadRouteFile);
     LoadAcctTraderOrder();
     InstallQuoteDecoders();
+    InstallReferenceDecoders();
 }
 
 void UninstallRecordLayer()
@@ -114,4 +120,5 @@ void UninstallRecordLayer()
         SetSessionDeleteAll(step.kind, nullptr);
     g_OrderServer.SetRouteFileLoader(nullptr);
     UninstallQuoteDecoders();
+    UninstallReferenceDecoders();
 }

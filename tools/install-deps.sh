@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales
+  # Time zones, so the option expiry tests can cross a clock change.
+  tzdata
   # Faces drawn for the Windows fonts the screens name (ui/FontSubstitutes.h).
   fonts-liberation2 fonts-dejavu-core
   # A virtual X server for the screen-grab test and for running the program without a display.

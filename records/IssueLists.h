@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/mem/Strmap.h"
+#include "records/Notifier.h"
+#include "records/SecInfo.h"
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <string_view>
+
+// The market-wide symbol lists: the quote server's top lists in three price bands, the
+// security records of message 2003, the risk-maintenance symbols, the untradable
+// symbols and the Ess list. One process-wide object (GetIssueLists).
+class IssueLists
+{
+public:
+    static constexpr int kTypes = 6, kBands = 3, kEntries = 20, kSymbolSize = 26;
+    static constexpr size_t kUntradableMax = 15;
+    using TopList = char[kEntries][kSymbolSize];
+
+    IssueLists();
+    ~IssueLists();
+    IssueLists(const IssueLists&) = delete;
+    IssueLists& operator=(const IssueLists&) = delete;
+
+    // The 20 entries of a list; null for a type outside 1..6 or a band outside 0..2.
+    TopList* GetTopList(int band, int type);
+
+    // --- message-2003 security records ---
+    SecInfo* FindSecRecord(std::string_view symbol);
+    // A cleared record of the symbol, added to the map; null when it cannot be keyed.
+    SecInfo* NewSecRecord(std::string_view symbol);
+    // The query of one symbol's record (2030). Returns 1.
+    int RequestSecInfo(std::string_view symbol);
+    // Message 2004: the symbol's flags and shortable size. Returns 1.
+    int RequestSecInfoChange(const SecInfo& record);
+
+    // --- risk-maintenance symbols ---
+    void AddRiskMaintainSymbol(std::string_view symbol);
+    bool IsRiskMaintainSymbol(std::string_view symbol);
+
+    // --- untradable symbols ---
+    int IsUntradable(std::string_view symbol);
+    // Sets a symbol of at most 15 characters; 0 for a longer one.
+    int AddUntradable(std::string_view symbol);
+    void ClearUntradable();
+    // Message 2005 with the byte 1. Returns 1.
+    int RequestUntradable();
+
+    // --- the Ess list ---
+    void AddEssSymbol(std::string_view symbol);
+    void RemoveEssSymbol(std::string_view symbol);
+    void ClearEssSymbols();
+    bool IsEssSymbol(std::string_view symbol) const;
+
+    // The untradable-list dialog: the list kind of 2005 sub 0, and each symbol added.
+    Notifier<int> untradableKind;
+    Notifier<std::string_view> untradableAdded;
+    // The Ess list editor: the list was emptied, a symbol was added.
+    Notifier<> essCleared;
+    Notifier<std::string_view> essAdded;
+
+private:
+    std::deque<SecInfo> m_records; // never returned singly
+    TopList m_topLists[kTypes][kBands] = {};
+    Strmap m_secRecords{200};
+    Strmap m_riskMaintain{200};
+    Strmap m_untradable{200};
+    std::set<std::string, std::less<>> m_ess;
+};
+
+IssueLists& GetIssueLists();
+
+// Readers of order messages 2003, 2005 and 2016. Return 1.
+int ReadSecRecords(const uint8_t* packet);
+int ReadUntradableList(const uint8_t* packet);
+int ReadEssList(const uint8_t* packet);

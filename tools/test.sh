@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARENTA_TEST_BUILD:-$root/build/test}
-jobs=$(nproc)
+jobs=${VARENTA_JOBS:-$(nproc)}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARENTA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"

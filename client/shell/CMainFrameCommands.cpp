@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kQuitQuestion = "\n\nDo you want to quit?";
 constexpr const char* kQuitAfterList = "\r\nDo you want to Quit?";
+constexpr const char* kNotChecked = "The overnight buying power of your accounts cannot be checked yet (not available).";
 constexpr const char* kOvernightExceeded =
     "Account %s has exceeded Overnight Buying Power.This will generate a Reg T margin call which can only be met by "
     "depositing funds.However, if you sold an overnight position today, additional OverNight Buying Power may be "
@@ -133,8 +134,11 @@ void CMainFrame::OnLanguage(int id)
 
 std::string CMainFrame::OvernightNotice() const
 {
+    const std::optional<std::vector<std::string>> names = TradingCommands().OvernightCheck();
+    if (!names)
+        return kNotChecked;
     std::string list;
-    for (const std::string& name : TradingCommands().OvernightExceeded()) {
+    for (const std::string& name : *names) {
         char line[400];
         std::snprintf(line, sizeof line, kOvernightExceeded, name.c_str());
         list += (list.empty() ? "" : "\r\n") + std::string(line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,13 @@ class ITradingCommands
 {
 public:
     virtual ~ITradingCommands() = default;
-    // Cancels every active order of each account linked to the user, once per link.
+    // Cancels every active order of each account linked to the user, once per account.
     virtual void CancelAll() = 0;
-    // Closes positions at market, once per link: kind 0 all, 33255 longs, 33256 shorts.
+    // Closes positions at market, once per account: kind 0 all, 33255 longs, 33256 shorts.
     virtual void CloseAllPositions(int kind) = 0;
-    // The names of the user's linked accounts whose overnight buying power is exceeded.
-    virtual std::vector<std::string> OvernightExceeded() = 0;
+    // The names of the user's linked accounts whose overnight buying power is exceeded;
+    // nothing when the accounts cannot be checked.
+    virtual std::optional<std::vector<std::string>> OvernightCheck() = 0;
     // The number of new orders sent and not yet acknowledged.
     virtual int PendingOrderCount() = 0;
     // The number of position records.

@@ -11,17 +11,22 @@
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// The user's links that carry any right; an account linked twice comes twice.
+// The user's links that carry any right, one per account: an account linked twice
+// is still cancelled or closed once.
 std::vector<itemAcctLink> UserLinks()
 {
     std::vector<itemAcctLink> links;
-    for (const itemAcctLink* link : GetAllAcctLinks())
-        if (link->traderId == CurrentTrader.id && link->flags != 0)
+    for (const itemAcctLink* link : GetAllAcctLinks()) {
+        if (link->traderId != CurrentTrader.id || link->flags == 0)
+            continue;
+        if (std::none_of(links.begin(), links.end(), [&](const itemAcctLink& kept) { return kept.accountId == link->accountId; }))
             links.push_back(*link);
+    }
     return links;
 }
 
@@ -131,18 +136,6 @@ void RecordTradingCommands::FlatOutPosition(const itemPosition& position, const 
     if (!account->IsProprietary())
         order.status |= itemOrder::kNonProprietary;
     order.SendNew();
-}
-
-std::vector<std::string> RecordTradingCommands::OvernightExceeded()
-{
-    std::vector<std::string> names;
-    for (const itemAcctLink* link : GetAllAcctLinks()) {
-        if (link->traderId != CurrentTrader.id)
-            continue;
-        if (const itemAccount* account = FindAccount(link->accountId); account && account->AlwaysZero())
-            names.push_back(account->main.name);
-    }
-    return names;
 }
 
 int RecordTradingCommands::PendingOrderCount() { return GetPendingOrderCount(); }

@@ -12,7 +12,9 @@ class RecordTradingCommands final : public ITradingCommands
 public:
     void CancelAll() override;
     void CloseAllPositions(int kind) override;
-    std::vector<std::string> OvernightExceeded() override;
+    // The accounts carry no overnight buying-power rule yet, so none is reported as
+    // within it.
+    std::optional<std::vector<std::string>> OvernightCheck() override { return std::nullopt; }
     int PendingOrderCount() override;
     int PositionCount() override;
 

@@ -86,7 +86,7 @@ class RecordingTrading final : public ITradingCommands
 public:
     void CancelAll() override { calls.push_back(0); }
     void CloseAllPositions(int kind) override { calls.push_back(kind); }
-    std::vector<std::string> OvernightExceeded() override { return exceeded; }
+    std::optional<std::vector<std::string>> OvernightCheck() override { return exceeded; }
     int PendingOrderCount() override { return 4; }
     int PositionCount() override { return 7; }
     std::vector<int> calls;
@@ -127,6 +127,14 @@ TEST_F(MainFrameCommands, ClosingListsTheAccountsOverTheirOvernightBuyingPower)
     SetTradingCommands(nullptr);
     EXPECT_EQ(notify.Texts()[1], "\n\nDo you want to quit?");
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kSecondTimer), -1);
+}
+
+TEST_F(MainFrameCommands, ClosingNeverSaysOkForAccountsItCouldNotCheck)
+{
+    notify.Script({PromptAnswer::Cancel});
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(notify.Texts()[0], "The overnight buying power of your accounts cannot be checked yet (not available).\r\n"
+                                 "Do you want to Quit?");
 }
 
 TEST_F(MainFrameCommands, AcctTraderSwitchAsksToRestartAndCancelTogglesBack)

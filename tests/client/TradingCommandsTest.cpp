@@ -222,7 +222,7 @@ TEST_F(TradingCommands, CountsAndOvernightCheck)
     Position(1002, "IBM", 1, 10);
     EXPECT_EQ(::TradingCommands().PositionCount(), 2);
     EXPECT_EQ(::TradingCommands().PendingOrderCount(), 0);
-    EXPECT_TRUE(::TradingCommands().OvernightExceeded().empty()) << "no account exceeds it";
+    EXPECT_FALSE(::TradingCommands().OvernightCheck()) << "no rule to check the accounts with";
 }
 
 TEST_F(TradingCommands, DefaultOrdersAdoptTheTradersAccount)

@@ -23,7 +23,6 @@ public:
 
     // The PDF file the next print goes to; empty: the user cancels.
     QString outputFile;
-    bool grayScale = false;
     std::vector<QWidget*> openedFor;
 
     bool ChoosePrinter(QPrinter& printer, QWidget* parent) override
@@ -36,7 +35,6 @@ public:
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
         printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        printer.setColorMode(grayScale ? QPrinter::GrayScale : QPrinter::Color);
         return true;
     }
 };

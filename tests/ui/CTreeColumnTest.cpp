@@ -3,6 +3,7 @@
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/CGridTreeCell.h"
+#include "ui/grid/CInPlaceEdit.h"
 
 #include "GridTestSupport.h"
 
@@ -424,6 +425,60 @@ TEST_F(TreeColumnTest, BoxesShowPlusWhenCollapsedAndMinusWhenExpanded)
     // The last row of the tree never shows a box.
     const QRect last = BoxOf(7);
     EXPECT_FALSE(Shows(image, QRect(last.x() + 1, last.y(), last.width() - 2, 1), kRed));
+}
+
+TEST_F(TreeColumnTest, LinesJoinEachRowToItsParentAndPassOnToLaterSiblings)
+{
+    Build();
+    tree.SetTreeLineColour(kRed);
+    const QImage image = Paint();
+    const int indent = tree.GetTreeIndent();
+    // A point of a row's cell: x counted in indents left of the box's middle, y at the
+    // cell's top, the box's middle or the cell's bottom above the grid line.
+    enum Y { Top, Middle, Bottom };
+    const struct
+    {
+        int row;
+        int indentsLeft;
+        Y y;
+        bool red;
+    } cases[] = {
+        {2, 1, Top, true},     // A1 hangs from A's line...
+        {2, 1, Bottom, true},  // ...which goes on, since A2 follows
+        {4, 1, Top, true},     // A2, the last under A: the line comes down...
+        {4, 1, Bottom, false}, // ...and stops at its middle
+        {3, 1, Top, true},     // A1a hangs from A1's line
+        {3, 1, Bottom, false}, // the last under A1
+        {3, 2, Top, true},     // A's line passes A1a on its way to A2
+        {3, 2, Bottom, true},
+        {6, 1, Bottom, false}, // B1, the last under B: C is shallower
+        {5, 1, Middle, false}, // a top-level row hangs from nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.indentsLeft << " indents left, y " << c.y);
+        QRect cell;
+        ASSERT_TRUE(grid.GetCellRect(c.row, 0, cell));
+        const QRect box = BoxOf(c.row);
+        const int x = box.x() + box.width() / 2 - c.indentsLeft * indent;
+        const int y = c.y == Top ? cell.top() : c.y == Middle ? box.y() + box.height() / 2 : cell.bottom() - 1;
+        EXPECT_EQ(Shows(image, QRect(x, y, 1, 1), kRed), c.red);
+    }
+}
+
+TEST_F(TreeColumnTest, EditorOpensOnTheTreeColumnAndStoresTheText)
+{
+    Build();
+    grid.OnEditCell(2, 0, QPoint(-1, -1), VK_LBUTTON);
+    CInPlaceEdit* editor = tree.GetEditWnd();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Cell(2)->IsEditing());
+    EXPECT_TRUE(grid.IsItemEditing(2, 0));
+    editor->setText(QStringLiteral("IBM"));
+    Cell(2)->EndEdit();
+    EXPECT_EQ(grid.GetItemText(2, 0), QStringLiteral("IBM"));
+    EXPECT_EQ(tree.GetEditWnd(), nullptr);
+    EXPECT_FALSE(Cell(2)->IsEditing());
+    EXPECT_EQ(tree.GetTreeLevel(2), 2);
 }
 
 TEST_F(TreeColumnTest, IndentBelowSixDrawsNoLinesButStillIndentsText)

@@ -16,6 +16,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # A virtual X server for the screen-grab test and for running the program without a display.
   xvfb xauth
+  # pdftotext, with which the printing tests read their PDF print-outs back.
+  poppler-utils
 )
 
 missing=()

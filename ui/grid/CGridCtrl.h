@@ -22,7 +22,9 @@ class CImageList;
 class QPixmap;
 class QScrollBar;
 class CTitleTip;
+class QPainter;
 struct CGridCtrlPrivate;
+struct CPrintInfo;
 
 // Makes a cell of some class; the grid uses it to turn cells into other kinds.
 using GridCellFactory = std::unique_ptr<CGridCellBase> (*)();
@@ -322,6 +324,15 @@ public:
     COLORREF GetRowHighlightSelColor() const;
     COLORREF GetSelectionTextColor() const;
 
+    // --- printing
+    // Asks for a printer through the print dialog service and prints the whole grid on
+    // as many pages as its rows need, scaled so that every column fits the paper width.
+    void Print();
+    // Header and footer heights, left and right margins, top and bottom margins and the
+    // gap between header and headings (heights in character heights, margins in
+    // character widths); a negative value keeps the present one.
+    void SetPrintMarginInfo(int header, int footer, int left, int right, int top, int bottom, int gap);
+
 Q_SIGNALS:
     // A list-view notification code (NM_CLICK, LVN_ITEMCHANGED, ...) about a cell,
     // (-1, -1) when it is about none.
@@ -340,6 +351,17 @@ protected:
     void EraseBkgnd(QPainter& painter, const QRect& clip);
 
     void SendMessageToParent(int row, int col, int code);
+
+    // The steps of a print job, each on the printer's painter. Beginning measures the
+    // pages and sets the page count; each page prints header, headings, row buttons,
+    // data rows and footer; the end frees the printer font.
+    virtual void OnBeginPrinting(QPainter* dc, CPrintInfo* info);
+    virtual void OnPrint(QPainter* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(QPainter* dc, CPrintInfo* info);
+    virtual void PrintColumnHeadings(QPainter* dc, CPrintInfo* info);
+    virtual void PrintHeader(QPainter* dc, CPrintInfo* info);
+    virtual void PrintFooter(QPainter* dc, CPrintInfo* info);
+    virtual void PrintRowButtons(QPainter* dc, CPrintInfo* info);
 
     // A press in the fixed rows (columns): the header sort, then column (row) selection.
     virtual void OnFixedRowClick(CCellID& cell);

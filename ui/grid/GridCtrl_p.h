@@ -5,6 +5,7 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/CTitleTip.h"
 #include "ui/grid/GridAxis.h"
+#include "ui/grid/GridPrint_p.h"
 #include "ui/grid/GridSelection.h"
 #include "core/mem/ReentrantLock.h"
 #include "ui/controls/CScrollBarCorner.h"
@@ -132,6 +133,8 @@ struct CGridCtrlPrivate
 
     int pendingCellRepaints = 0;
     bool fullRepaintPending = false;
+
+    GridPrintState print;
 
     CGridDefaultCell& Default(bool fixedRow, bool fixedCol)
     {

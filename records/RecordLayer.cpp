@@ -107,6 +107,10 @@ void InstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, step.deleteAll);
     g_OrderServer.SetRouteFileLoader(LoadRouteFile);
+    SetShortRequirementSource([](uint32_t accid) {
+        const itemAccount* account = FindAccount(accid);
+        return account ? account->GetShortRequirement() : 0.0;
+    });
     LoadAcctTraderOrder();
     InstallQuoteDecoders();
     InstallReferenceDecoders();
@@ -120,6 +124,7 @@ void UninstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, nullptr);
     g_OrderServer.SetRouteFileLoader(nullptr);
+    SetShortRequirementSource(nullptr);
     UninstallQuoteDecoders();
     UninstallReferenceDecoders();
 }

@@ -33,6 +33,7 @@ protected:
     void TearDown() override
     {
         GetClientConfig().ResetSessionData();
+        g_OrderServer.ClearDownloadComplete(); // later tests start before a download
         UninstallRecordLayer();
     }
 

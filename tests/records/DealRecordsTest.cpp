@@ -3,7 +3,9 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
 #include "records/itemDeal.h"
+#include "tests/records/LoggedOnOrderServer.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "tools/testserver/DealDesk.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QCoreApplication>
@@ -379,6 +381,47 @@ TEST_F(DealRecords, TheTieredReadingSharesTheScheduleBytesOnTheWire)
     ASSERT_NE(FindDeal(7), nullptr);
     EXPECT_EQ(FindDeal(7)->GetTiers().shareRate[0], 0.02f);
     EXPECT_EQ(FindDeal(7)->GetTiers().futuresBase, 4.0f);
+}
+
+// Commit, request and delete against the test order server's deals.
+class DealRequests : public LoggedOnOrderServer
+{
+protected:
+    void TearDown() override
+    {
+        DeleteAllDeals();
+        LoggedOnOrderServer::TearDown();
+    }
+
+    testserver::DealDesk desk{order.Peer()};
+};
+
+TEST_F(DealRequests, ACommittedDealComesBackFromTheServerAndCanBeRequestedAndDeleted)
+{
+    itemDeal deal;
+    deal.id = 21;
+    std::strcpy(deal.name, "NEW");
+    deal.baseComm = 1.0;
+    deal.AddRoute(Route("ARCA", 0.25), false);
+    EXPECT_EQ(Sent([&] { return SendDeal(deal); }),
+              Hex(PacketWriter::Order(1031).U8(1).U16(0x3103).U32(21).Str("NEW").F64(1.0).U32(0).U8(1)
+                      .U8(0x03).Str("ARCA").F64(0.25).Done()));
+    ASSERT_TRUE(WaitUntil([] { return FindDeal(21) != nullptr; }));
+    EXPECT_DOUBLE_EQ(FindDeal(21)->FindRoute("ARCA")->perTicket, 0.25);
+
+    DeleteAllDeals();
+    EXPECT_EQ(Sent([] { return RequestDeals(0); }), Hex(PacketWriter::Order(1031).U8(2).U32(0).Done()));
+    ASSERT_TRUE(WaitUntil([] { return FindDeal(21) != nullptr; }));
+    EXPECT_STREQ(FindDeal(21)->name, "NEW");
+
+    EXPECT_EQ(Sent([] { return SendDealDelete(21); }), Hex(PacketWriter::Order(1031).U8(3).U32(21).Done()));
+    ASSERT_TRUE(WaitUntil([] { return FindDeal(21) == nullptr; }));
+    EXPECT_EQ(desk.Count(), 0);
+
+    g_OrderServer.Disconnect();
+    EXPECT_EQ(RequestDeals(0), 0) << "nothing is built while not logged on";
+    EXPECT_EQ(SendDeal(deal), 0);
+    EXPECT_EQ(SendDealDelete(21), 0);
 }
 
 } // namespace

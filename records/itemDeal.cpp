@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -287,6 +287,20 @@ TEST_F(OrderCheck, SideChecksAndTheirBuyingPowerAmounts)
     }
 }
 
+TEST_F(OrderCheck, HasBuyingPowerComparesWithTheUnheldBuyingPower)
+{
+    itemOrder order = Order(itemOrder::kBuy, 100, 100); // a cash order: P = 2 x 100
+    Account().equity.currentBuyingPower = 20010;
+    Account().equity.heldBuyingPower = 10;
+    EXPECT_TRUE(order.HasBuyingPower());
+    Account().equity.heldBuyingPower = 11;
+    EXPECT_FALSE(order.HasBuyingPower());
+    order.status &= ~itemOrder::kCash; // margin, above the threshold: P = 1.5 x 100
+    EXPECT_TRUE(order.HasBuyingPower());
+    order.accid = 999;
+    EXPECT_FALSE(order.HasBuyingPower());
+}
+
 TEST_F(OrderCheck, StopOrdersOpenTheStopDialog)
 {
     RecordingStopOrderDialog dialog;

@@ -14,6 +14,7 @@
 #include "records/itemAcctLink.h"
 #include "records/itemBankAccount.h"
 #include "records/itemBranch.h"
+#include "records/itemDeal.h"
 #include "records/itemMail.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
@@ -64,7 +65,7 @@ const struct
 } kReaders[] = {
     {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition},     {1001, ReadAccount},      {1003, ReadAcctLinks},
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
-    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1031, ReadDeals},      {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
     {2003, ReadSecRecords},    {2005, ReadUntradableList}, {2016, ReadEssList},  {2030, ReadSecInfo},
 };
@@ -106,6 +107,10 @@ void InstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, step.deleteAll);
     g_OrderServer.SetRouteFileLoader(LoadRouteFile);
+    SetShortRequirementSource([](uint32_t accid) {
+        const itemAccount* account = FindAccount(accid);
+        return account ? account->GetShortRequirement() : 0.0;
+    });
     LoadAcctTraderOrder();
     InstallQuoteDecoders();
     InstallReferenceDecoders();
@@ -119,6 +124,7 @@ void UninstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, nullptr);
     g_OrderServer.SetRouteFileLoader(nullptr);
+    SetShortRequirementSource(nullptr);
     UninstallQuoteDecoders();
     UninstallReferenceDecoders();
 }

@@ -172,6 +172,11 @@ void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(item
         f(*node->ValueAs<itemTrade>());
 }
 
+void ForEachTrade(const std::function<void(itemTrade&)>& f)
+{
+    Trades().ForEach(f);
+}
+
 int DeleteAllTrades()
 {
     TradesBySymbol().RemoveAll();

@@ -90,6 +90,7 @@ itemTrade* FindTrade(uint32_t tradeid);
 itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask);
 // The stored trades of a symbol, newest first.
 void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f);
+void ForEachTrade(const std::function<void(itemTrade&)>& f);
 int DeleteAllTrades();
 int GetTradeCount();
 Notifier<const itemTrade&, uint32_t>& TradeChanged();

@@ -209,11 +209,10 @@ int GetNewsObjCount()
     return Stories().GetCount();
 }
 
-int RequestNewsBodies(uint32_t requestId, const std::vector<uint32_t>& ids)
+const uint8_t* BuildNewsBodiesRequest(uint8_t* buffer, uint32_t requestId, const std::vector<uint32_t>& ids)
 {
-    uint8_t buffer[CPkgBuff::kMaxPacket];
     CPkgBuff request;
-    request.Init(buffer, sizeof buffer);
+    request.Init(buffer, CPkgBuff::kMaxPacket);
     request.PutByte(70);
     request.PutInt(0);
     request.PutInt(static_cast<int32_t>(requestId));
@@ -229,15 +228,21 @@ int RequestNewsBodies(uint32_t requestId, const std::vector<uint32_t>& ids)
         request.PutInt(static_cast<int32_t>(id));
         ++count;
     }
-    NewsScreen& screen = GetNewsScreen();
-    if (requestId == screen.waitingRequest)
-        screen.storyIds(ids);
     if (count == 0)
-        return 0;
+        return nullptr;
     const uint16_t end = request.SetPosition(countAt);
     request.PutByte(static_cast<uint8_t>(count));
     request.SetPosition(end);
-    const uint8_t* packet = request.Finish();
+    return request.Finish();
+}
+
+int RequestNewsBodies(uint32_t requestId, const std::vector<uint32_t>& ids)
+{
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    const uint8_t* packet = BuildNewsBodiesRequest(buffer, requestId, ids);
+    NewsScreen& screen = GetNewsScreen();
+    if (requestId == screen.waitingRequest)
+        screen.storyIds(ids);
     if (packet && g_QuoteServer.IsLoggedOn())
         g_QuoteServer.SendPackage(packet);
     return 0;

@@ -62,6 +62,8 @@ uint32_t GetNewsCategoryCode(std::string_view name);
 // order, at most 27 in one request; nothing is sent when all are held. The news screen
 // gets the whole list when it waits for the request. Returns 0.
 int RequestNewsBodies(uint32_t requestId, const std::vector<uint32_t>& ids);
+// That request in `buffer` (CPkgBuff::kMaxPacket bytes); null when every story is held.
+const uint8_t* BuildNewsBodiesRequest(uint8_t* buffer, uint32_t requestId, const std::vector<uint32_t>& ids);
 inline constexpr int kMaxStoryRequest = 27;
 
 // Reads quote message 71: story text in chunks (sub-code 1), headlines (2) or a list of

@@ -3,6 +3,8 @@
 // request 1026, subscriptions and strike table.
 #include "records/OptionDecoders.h"
 
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
@@ -104,6 +106,7 @@ protected:
 TEST_F(OptionDecoders, SeriesThenQuotesMakeParsedOptions)
 {
     FakeClock clock(LocalDate(2026, 11, 10)); // November: March is next year
+    GetMarketTimer().SetServerNow(clock.Now());
     Feed(Series("OPX", {"OPX\\26C150", "OPX\\26O150"}));
     const OptSeriesDef* series = GetOptSeriesDef("OPX\\26C150", "", 0);
     ASSERT_NE(series, nullptr);
@@ -270,7 +273,7 @@ TEST_F(OptionDecoders, OrderRequestCarriesTheTermsAndTheUnderlyingsPrice)
     uint8_t buffer[CPkgBuff::kMaxPacket];
     CPkgBuff packet;
     packet.Init(buffer, sizeof buffer);
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = GetMarketTimer().Now();
     ASSERT_EQ(option->BuildOptionRequest(packet), 1);
     const Bytes bytes(buffer, buffer + (buffer[0] | buffer[1] << 8));
     PacketReader r(bytes, 2);
@@ -283,7 +286,7 @@ TEST_F(OptionDecoders, OrderRequestCarriesTheTermsAndTheUnderlyingsPrice)
     EXPECT_EQ(r.U32(), 100u);
     const auto now = static_cast<std::time_t>(r.U32());
     EXPECT_GE(now, before - 1);
-    EXPECT_LE(now, std::time(nullptr) + 1);
+    EXPECT_LE(now, GetMarketTimer().Now() + 1);
     EXPECT_EQ(r.U32(), 12345u);
     EXPECT_TRUE(r.Ok());
     EXPECT_EQ(r.Remaining(), 0u);

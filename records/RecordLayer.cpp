@@ -51,7 +51,11 @@ public:
         g_StopOutSwitch = 0;
     }
 
-    void QuoteLogonFinished() override { GetClientConfig().OnConnectFinished(); }
+    void QuoteLogonFinished() override
+    {
+        GetIssueLists().ClearListSubscriptions();
+        GetClientConfig().OnConnectFinished();
+    }
 };
 
 LogonRecords g_logonRecords;

@@ -55,7 +55,7 @@ const char* watchInfo::GetTimeText() const
 
 watchInfo* GetWatchInfo(std::string_view symbol, int create)
 {
-    if (symbol.empty() || symbol.size() > watchInfo::kMaxSymbol)
+    if (symbol.empty() || symbol.size() > watchInfo::kMaxSymbol || !StrmapTraits::Fits(symbol))
         return nullptr;
     if (StrmapNode* node = Watches().Lookup(symbol))
         return node->ValueAs<watchInfo>();
@@ -67,17 +67,27 @@ watchInfo* GetWatchInfo(std::string_view symbol, int create)
     return record.release();
 }
 
-int SetWatchInfo(std::string_view symbol, uint8_t type, uint8_t state, uint32_t time)
+namespace {
+
+// The record that took the event; null when it was not stored.
+watchInfo* Store(std::string_view symbol, uint8_t type, uint8_t state, uint32_t time)
 {
     if (type != watchInfo::kYearHigh && type != watchInfo::kYearLow)
-        return 0;
+        return nullptr;
     watchInfo* record = GetWatchInfo(symbol, 1);
     if (!record)
-        return 0;
+        return nullptr;
     record->type = type;
     record->state = state;
     record->time = time;
-    return 1;
+    return record;
+}
+
+} // namespace
+
+int SetWatchInfo(std::string_view symbol, uint8_t type, uint8_t state, uint32_t time)
+{
+    return Store(symbol, type, state, time) ? 1 : 0;
 }
 
 int GetWatchInfoCount()
@@ -148,8 +158,8 @@ int DecodeHighLowEvent(const uint8_t* packet)
         return 0;
     }
     HighLowScreens& screens = GetHighLowScreens();
-    if (SetWatchInfo(e.symbol, e.type, e.state, e.time))
-        screens.yearEvent(*GetWatchInfo(e.symbol, 0));
+    if (const watchInfo* stored = Store(e.symbol, e.type, e.state, e.time))
+        screens.yearEvent(*stored);
     // The tickers show day highs and lows too: they get the event as received.
     watchInfo single;
     std::memcpy(single.symbol, e.symbol.data(), e.symbol.size());

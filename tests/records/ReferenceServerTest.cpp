@@ -7,6 +7,7 @@
 #include "records/NewsObj.h"
 #include "records/OptInfo.h"
 #include "records/RecordLayer.h"
+#include "records/ReferenceDecoders.h"
 #include "records/watchInfo.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -156,6 +157,36 @@ TEST_F(ReferenceServer, TopListsFundamentalsAndHighLows)
     g_QuoteServer.Unsubscribe("FUND", 0);
     g_QuoteServer.UnsubscribeMarket(0);
     g_QuoteServer.UnsubscribeMarket(2);
+}
+
+// The test server program's own data decodes whole: every option of the chain parses
+// by its series, and every story arrives in full.
+TEST(DemoReferenceData, DecodesWhole)
+{
+    InstallReferenceDecoders();
+    const testserver::ReferenceData data = testserver::DemoReferenceData();
+    for (testpeer::Bytes packet : data.ChainMessages("DEMO"))
+        g_QuoteServer.ProcessPackage(packet.data());
+    std::vector<uint32_t> ids;
+    for (const auto& [id, story] : data.stories)
+        ids.push_back(id);
+    for (testpeer::Bytes packet : data.StoryMessages(0, ids))
+        g_QuoteServer.ProcessPackage(packet.data());
+    for (const auto& option : data.chains.at("DEMO").options) {
+        const OptInfo* record = GetOptInfo(option.symbol, 0);
+        ASSERT_NE(record, nullptr) << option.symbol;
+        EXPECT_EQ(record->openInterest, static_cast<int32_t>(option.openInterest));
+        EXPECT_EQ(record->quotes[0].size(), 2u);
+    }
+    for (const auto& [id, story] : data.stories) {
+        const NewsObj* received = GetNewsObj(id, 0);
+        ASSERT_NE(received, nullptr);
+        ASSERT_NE(received->Text(), nullptr);
+        EXPECT_EQ(received->Text(), story.text);
+    }
+    UninstallReferenceDecoders();
+    FreeAllOptInfos();
+    FreeAllNewsObjs();
 }
 
 } // namespace

@@ -173,4 +173,35 @@ Bytes ReferenceData::HighLowEvent(const HighLow& e)
     return PacketWriter::Quote(91).Str(e.symbol).U8(e.type).U8(e.state).U32(e.time).Done();
 }
 
+ReferenceData DemoReferenceData()
+{
+    ReferenceData data;
+    data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, 58.40, 31.15, 44.02};
+    data.topLists[{0, 1}] = {"DEMO", "WIDG", "GADG", "SPRK"};
+    data.topLists[{0, 2}] = {"SPRK", "DEMO"};
+    data.topLists[{0, 3}] = {"GADG"};
+    data.topLists[{1, 4}] = {"LOWP", "PENN"};
+    data.topLists[{2, 5}] = {"BIGC"};
+    ReferenceData::Chain chain;
+    for (const char* month : {"C", "F", "O", "R"}) {
+        for (int strike : {40, 45, 50}) {
+            const std::string symbol = std::string("DEMO\\26") + month + std::to_string(strike);
+            chain.series.push_back({symbol, 'D', 0, 100});
+            const bool call = month[0] < 'M';
+            const double value = std::max(0.05, call ? 44.0 - strike + 1.5 : strike - 44.0 + 1.5);
+            ReferenceData::Option option{symbol, value - 0.05, value + 0.05, value, 10, 12, 250, 1000u + strike, {}};
+            option.exchanges = {{'C', {value - 0.05, value + 0.05}}, {'A', {value - 0.10, value + 0.10}}};
+            chain.options.push_back(option);
+        }
+    }
+    data.chains["DEMO"] = chain;
+    data.stories[1001] = {1772719623, 9, "Demo Widgets upgraded to buy", "DEMO",
+                          "An analyst raised Demo Widgets to buy on strong orders."};
+    data.stories[1002] = {1772719700, 15, "Gadget Corp raises its dividend", "GADG",
+                          std::string("Gadget Corp will pay more. ") + std::string(3000, '.')};
+    data.stories[1003] = {1772719800, 1, "Markets open higher", "DEMO,GADG", "Stocks rose at the open."};
+    data.highLows = {{"DEMO", 3, 1, 1772719623}, {"PENN", 4, 1, 1772719650}};
+    return data;
+}
+
 } // namespace testserver

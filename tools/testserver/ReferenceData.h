@@ -91,4 +91,8 @@ public:
     static testpeer::Bytes HighLowEvent(const HighLow& event);
 };
 
+// What the test server program serves: fundamentals and an option chain of "DEMO",
+// top lists in the three bands, three stories and two 52-week events.
+ReferenceData DemoReferenceData();
+
 } // namespace testserver

@@ -52,7 +52,11 @@ public:
         g_StopOutSwitch = 0;
     }
 
-    void QuoteLogonFinished() override { GetClientConfig().OnConnectFinished(); }
+    void QuoteLogonFinished() override
+    {
+        GetIssueLists().ClearListSubscriptions();
+        GetClientConfig().OnConnectFinished();
+    }
 };
 
 LogonRecords g_logonRecords;

@@ -117,7 +117,6 @@ public:
     void OnClearScreen();
     void OnOpenServerScreen();
     void OnSendDefaultScreen();
-    int ScreenFileVersion = 1;
     std::string ScreenFilePath;
     // The file dialogs of Open and Save Screen: the chosen path, empty on Cancel.
     std::function<QString(bool save, const QString& suggested)> chooseScreenFile;

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -237,12 +238,13 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
     ScreenFrame* frame = FrameForKind(*def, kind);
     if (!frame)
         return true;
-    frame->show();
-    frame->LoadLayout(blob, size, ScreenFileVersion);
-    m_screens->SeenWindowSerial(frame->windowSerial);
+    frame->SubWindow()->show();
+    frame->LoadLayout(blob, size);
+    m_screens->SeenWindowSerial(frame->GetWindowSerial());
     if (section >= 0) {
         const QString name = QString::fromStdString(GetMarketWatchName(section));
-        frame->setWindowTitle(name);
+        frame->SetFrameText(name, true);
+        frame->SetFrameTitle(name, true);
         frame->View()->setText(QStringLiteral("Market Watch: %1").arg(name));
         if (kind >= k::kMarketWatchFirst && kind < k::kMarketWatchFirst + 5)
             SetFrameLangTitle(frame, "market_watch", kind - 14);

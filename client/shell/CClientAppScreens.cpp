@@ -149,7 +149,7 @@ void CClientApp::ApplyCaption(ScreenFrame& frame, const ScreenDef& def, bool isN
     case ScreenCaption::Caption: {
         const std::string text = GetLangText(def.captionKey);
         if (!text.empty())
-            frame.setWindowTitle(QString::fromStdString(text));
+            frame.SetFrameText(QString::fromStdString(text), true);
         return;
     }
     }
@@ -162,8 +162,7 @@ void CClientApp::Bring(ScreenFrame& frame, const ScreenDef& def)
         frame.ActivateWindow();
         return;
     case ScreenBring::MdiActivate:
-        if (frame.mdiArea())
-            frame.mdiArea()->setActiveSubWindow(&frame);
+        frame.MdiActivate();
         return;
     case ScreenBring::MdiActivateRestore:
         frame.MdiActivateRestore();
@@ -211,7 +210,7 @@ ScreenFrame* CClientApp::OpenScreen(const ScreenDef& def)
     }
     ScreenFrame* frame = m_screens->Create(def);
     if (def.serial)
-        frame->windowSerial = m_screens->NextWindowSerial();
+        frame->SetWindowSerial(m_screens->NextWindowSerial());
     if (std::string(def.frameClass) == "frmTrade") {
         frame->slotIndex = m_screens->FreeTradeSlot();
         frame->defaultsNotStored = true;
@@ -256,7 +255,8 @@ ScreenFrame* CClientApp::OpenMarketWatchSection(int section)
         frame->setFocus();
     }
     const QString name = QString::fromStdString(GetMarketWatchName(section));
-    frame->setWindowTitle(name);
+    frame->SetFrameText(name, true);
+    frame->SetFrameTitle(name, true);
     frame->View()->setText(QStringLiteral("Market Watch: %1").arg(name));
     return frame;
 }
@@ -267,9 +267,9 @@ ScreenFrame* CClientApp::OpenQuoteInfo(const char* symbol, int linkGroup)
     if (!frame)
         return nullptr;
     if (linkGroup > 0)
-        frame->SetLinkID(linkGroup);
+        frame->SetLinkGroup(linkGroup);
     if (symbol && *symbol)
-        frame->View()->setText(QStringLiteral("Quote Info: %1").arg(QString::fromUtf8(symbol)));
+        frame->SetSymbol(QString::fromUtf8(symbol), 1);
     return frame;
 }
 
@@ -278,7 +278,7 @@ ScreenFrame* CClientApp::OpenMarketMinder(int section, const std::vector<std::st
     ScreenFrame* frame = OpenMarketWatchSection(section);
     if (!frame)
         return nullptr;
-    frame->SetLinkID(linkGroup);
+    frame->SetLinkGroup(linkGroup);
     QStringList list;
     for (const std::string& symbol : symbols)
         list << QString::fromStdString(symbol);
@@ -293,8 +293,8 @@ ScreenFrame* CClientApp::OpenNewsForSymbol(const char* symbol, int linkGroup)
     if (!frame)
         return nullptr;
     if (symbol && *symbol)
-        frame->View()->setText(QStringLiteral("News: %1").arg(QString::fromUtf8(symbol)));
-    frame->SetLinkID(linkGroup);
+        frame->SetSymbol(QString::fromUtf8(symbol), 1);
+    frame->SetLinkGroup(linkGroup);
     return frame;
 }
 
@@ -320,8 +320,8 @@ bool CClientApp::OnScreenCommand(int id)
         if (id == 32913 && !GetClientConfig().analyserModule)
             return true;
         ScreenFrame* frame = OpenScreen(*def);
-        if (frame && id == 32936 && frame->windowTitle().isEmpty())
-            frame->setWindowTitle(QStringLiteral("news"));
+        if (frame && id == 32936 && frame->GetCurSymbol().isEmpty())
+            frame->EnableSymbolTyping(true);
         return true;
     }
     for (const int nothing : kNothing)
@@ -403,7 +403,7 @@ bool CClientApp::OnScreenCommand(int id)
         if (std::sscanf(stored.c_str(), "%d,%d,%d,%d", &top, &bottom, &left, &right) != 4)
             top = bottom = left = right = 0;
         if (ScreenFrame* risk = m_screens->Single(*FindScreenByClass("frmRiskCtrlNew")))
-            risk->PlaceFrame(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+            risk->PlaceFrame(QRect(left, top, right - left, bottom - top));
         return true;
     }
     case 32919:

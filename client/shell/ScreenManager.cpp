@@ -4,9 +4,12 @@
 #include "client/shell/ScreenFrame.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <cstring>
+
+int ScreenFileVersion = 1;
 
 ScreenManager::~ScreenManager()
 {
@@ -16,19 +19,21 @@ ScreenManager::~ScreenManager()
 
 ScreenFrame* ScreenManager::Create(const ScreenDef& def)
 {
-    auto* frame = new ScreenFrame(def);
-    m_area->addSubWindow(frame);
+    auto* frame = new ScreenFrame(def, m_area);
+    QMdiSubWindow* sub = frame->SubWindow();
     if (def.width > 0) {
         if (def.x >= 0)
-            frame->setGeometry(def.x, def.y, def.width, def.height);
+            sub->setGeometry(def.x, def.y, def.width, def.height);
         else
-            frame->resize(def.width, def.height);
+            sub->resize(def.width, def.height);
     }
     frame->onGone = [this](ScreenFrame* gone) { Forget(gone); };
     m_frames.insert(m_frames.begin(), frame);
+    if (def.listed)
+        frame->AddToFrameList();
     if (def.instances == ScreenInstances::Single)
         m_single[&def] = frame;
-    frame->show();
+    sub->show();
     return frame;
 }
 
@@ -109,7 +114,7 @@ void ScreenManager::CloseInOrder(const std::vector<ScreenFrame*>& order)
     std::vector<QPointer<ScreenFrame>> snapshot(order.begin(), order.end());
     for (const QPointer<ScreenFrame>& frame : snapshot)
         if (frame)
-            frame->close();
+            frame->SubWindow()->close();
 }
 
 void ScreenManager::CloseEverything()

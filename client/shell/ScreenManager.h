@@ -8,6 +8,10 @@
 #include <vector>
 
 class QMdiArea;
+
+// The version of the last layout stream read: 1 "ScrSaveFile", 0 "DeskTopFile" (whose
+// blobs carry no link ids).
+extern int ScreenFileVersion;
 class ScreenFrame;
 struct ScreenDef;
 

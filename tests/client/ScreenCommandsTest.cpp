@@ -6,11 +6,13 @@
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/frame/CDetachFrame.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/support/TextBytes.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 
@@ -166,7 +168,7 @@ TEST_F(ScreenCommands, CountedScreensStopAtTheirLimits)
     // Serials: trading, time/sale and quote-info windows share one counter.
     std::vector<int> serials;
     for (ScreenFrame* frame : Screens().Frames("frmTrade"))
-        serials.insert(serials.begin(), frame->windowSerial);
+        serials.insert(serials.begin(), frame->GetWindowSerial());
     EXPECT_EQ(serials, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Screens().WindowSerial(), 25);
     // Tickers sit in the first free slots, 0 to 4.
@@ -216,17 +218,17 @@ TEST_F(ScreenCommands, DetachedSingleScreenComesForwardThroughItsTwin)
     Command(32777);
     ScreenFrame* account = Screens().Single(*FindScreenByClass("frmAccount"));
     ASSERT_TRUE(account);
-    EXPECT_EQ(account->size(), QSize(1000, 500));
+    EXPECT_EQ(account->SubWindow()->size(), QSize(1000, 500));
     account->Detach();
     ASSERT_TRUE(account->IsDetached());
-    EXPECT_FALSE(account->isVisible());
+    EXPECT_FALSE(account->SubWindow()->isVisible());
     Command(32777);
     EXPECT_EQ(Screens().Count("frmAccount"), 1);
     EXPECT_TRUE(account->IsDetached());
-    account->GetDetachFrame()->close();
+    account->GetDetachFrame()->AttachBack();
     QApplication::processEvents();
     EXPECT_FALSE(account->IsDetached());
-    EXPECT_TRUE(account->isVisible());
+    EXPECT_TRUE(account->SubWindow()->isVisible());
     const std::string log = ActionLogText();
     for (const char* text : {"Open account manager..", "Detach account manager..", "Attach account manager.."})
         EXPECT_NE(log.find(text), std::string::npos) << text;
@@ -238,9 +240,9 @@ TEST_F(ScreenCommands, ClosingClearsTheSlotAndLogs)
     Command(32856);
     ScreenFrame* risk = Screens().Single(*FindScreenByClass("frmRiskCtrlNew"));
     ASSERT_TRUE(risk);
-    EXPECT_EQ(risk->size(), QSize(650, 320)); // no stored position
-    risk->setGeometry(30, 40, 500, 300);
-    risk->close();
+    EXPECT_EQ(risk->SubWindow()->size(), QSize(650, 320)); // no stored position
+    risk->SubWindow()->setGeometry(30, 40, 500, 300);
+    risk->SubWindow()->close();
     QApplication::processEvents();
     EXPECT_FALSE(Screens().Single(*FindScreenByClass("frmRiskCtrlNew")));
     EXPECT_EQ(Setting("RISKCTRL", "SCREEN"), "40, 340, 30, 530");
@@ -251,7 +253,7 @@ TEST_F(ScreenCommands, ClosingClearsTheSlotAndLogs)
     Command(32856);
     risk = Screens().Single(*FindScreenByClass("frmRiskCtrlNew"));
     ASSERT_TRUE(risk);
-    EXPECT_EQ(risk->geometry(), QRect(30, 40, 500, 300));
+    EXPECT_EQ(risk->FrameRect(), QRect(30, 40, 500, 300));
 }
 
 TEST_F(ScreenCommands, SwitchesRouteConfigAndOtherRefusals)
@@ -316,7 +318,7 @@ TEST_F(ScreenCommands, OpenQuoteInfoWithSymbolAndGroup)
     ScreenFrame* frame = theApp.OpenQuoteInfo("MSFT", 3);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetLinkID(), 3);
-    EXPECT_EQ(frame->windowSerial, 1);
+    EXPECT_EQ(frame->GetWindowSerial(), 1);
     EXPECT_TRUE(frame->View()->text().contains("MSFT"));
     ScreenFrame* news = theApp.OpenNewsForSymbol("IBM", 2);
     ASSERT_TRUE(news);

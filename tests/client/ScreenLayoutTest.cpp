@@ -5,6 +5,7 @@
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/frame/CDetachFrame.h"
 #include "client/shell/dlgScreenSaver.h"
 #include "core/ScreenLayoutFile.h"
 #include "records/itemScreenSaver.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -77,7 +79,7 @@ protected:
     {
         std::vector<Shown> shown;
         for (ScreenFrame* f : Screens().Frames())
-            shown.push_back({f->Def().frameClass, f->geometry(), f->windowSerial, f->GetLinkID(), f->IsDetached(), f->slotIndex});
+            shown.push_back({f->Def().frameClass, f->FrameRect(), f->GetWindowSerial(), f->GetLinkID(), f->IsDetached(), f->slotIndex});
         std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
             return std::tie(a.cls, a.serial, a.slot) < std::tie(b.cls, b.serial, b.slot);
         });
@@ -131,7 +133,7 @@ TEST_F(ScreenLayout, SaveThenLoadRestoresTheScreens)
 
     int x = 10;
     for (ScreenFrame* f : Screens().Frames()) {
-        f->setGeometry(x, x / 2, 300 + x, 200 + x);
+        f->SubWindow()->setGeometry(x, x / 2, 300 + x, 200 + x);
         x += 15;
     }
     ScreenFrame* account = Screens().Single(*FindScreenByClass("frmAccount"));
@@ -173,8 +175,8 @@ TEST_F(ScreenLayout, SaveThenLoadRestoresTheScreens)
     // Two trading windows come back oldest first, with their serials.
     std::vector<ScreenFrame*> trades = Screens().Frames("frmTrade");
     ASSERT_EQ(trades.size(), 2u);
-    EXPECT_EQ(trades[1]->windowSerial, 1);
-    EXPECT_EQ(trades[0]->windowSerial, 2);
+    EXPECT_EQ(trades[1]->GetWindowSerial(), 1);
+    EXPECT_EQ(trades[0]->GetWindowSerial(), 2);
 
     // Saving what was loaded gives the same file.
     EXPECT_EQ(Save(), bytes);
@@ -239,15 +241,15 @@ TEST_F(ScreenLayout, OlderFilesCarryNoLinkIds)
     // the tab and the detach part; no link id, so link group 0.
     const std::string account = Rect(5, 6, 405, 306) + Int(0) + Int(0) + Int(1);
     ASSERT_EQ(Load("DeskTopFile" + Record(3, account + Int(0)) + Record(30, Int(0))), 1);
-    EXPECT_EQ(theApp.ScreenFileVersion, 0);
+    EXPECT_EQ(ScreenFileVersion, 0);
     ScreenFrame* frame = Screens().Single(*FindScreenByClass("frmAccount"));
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->geometry(), QRect(5, 6, 400, 300));
+    EXPECT_EQ(frame->FrameRect(), QRect(5, 6, 400, 300));
     EXPECT_EQ(frame->GetLinkID(), 0);
     EXPECT_EQ(frame->accountTab, 1);
     // The same with link ids, as written today.
     ASSERT_EQ(Load("ScrSaveFile" + Record(3, account + Int(4) + Int(0))), 1);
-    EXPECT_EQ(theApp.ScreenFileVersion, 1);
+    EXPECT_EQ(ScreenFileVersion, 1);
     EXPECT_EQ(Screens().Single(*FindScreenByClass("frmAccount"))->GetLinkID(), 4);
 }
 

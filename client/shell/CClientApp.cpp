@@ -22,8 +22,10 @@
 #include "records/DefOrderAccount.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "records/ServerSwitches.h"
 #include "records/itemTrader.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIODevice>
 #include <QMdiArea>
@@ -63,6 +65,14 @@ bool CClientApp::InitInstance()
     m_frame->dispatcher = [this](int id) { OnCommand(id); };
     m_frame->openDefaultScreen = [this] { OpenDefaultScreen(); };
     m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());
+    // The server's flat-out and stop-out switches show as check marks.
+    for (int id : {cmd::EnableFlatOut, cmd::EnableStopOut})
+        if (QAction* item = m_frame->Action(id))
+            item->setCheckable(true);
+    m_switchListener = ServerSwitchChanged().Add([this](int kind, int value) {
+        if (QAction* item = m_frame ? m_frame->Action(kind == 6 ? cmd::EnableFlatOut : cmd::EnableStopOut) : nullptr)
+            item->setChecked(value == 1);
+    });
 
     const ClientConfig& config = GetClientConfig();
     m_frame->show();
@@ -111,6 +121,10 @@ int CClientApp::ExitInstance(int exitCode)
     GetActionLog().Write(1, "Client APP exit instance..");
     g_QuoteServer.Disconnect();
     g_OrderServer.Disconnect();
+    if (m_switchListener >= 0) {
+        ServerSwitchChanged().Remove(m_switchListener);
+        m_switchListener = -1;
+    }
     if (m_screens)
         m_screens->CloseEverything();
     m_screens.reset();

@@ -137,6 +137,7 @@ private:
 
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<ScreenManager> m_screens;
+    int m_switchListener = -1;
     DlgLogin* m_loginDialog = nullptr;
     int m_loggedOn = 0;
     int m_serverLineState = 0;

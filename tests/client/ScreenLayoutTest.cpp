@@ -373,3 +373,33 @@ TEST_F(ScreenLayout, ServerLayoutOpensThroughAPrivateFile)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.Path() + "tmp.scr")));
     DeleteAllServerScreens();
 }
+
+// A user opens screens from the menus, arranges them, saves the default layout and
+// quits; the next start opens them where they were.
+TEST_F(ScreenLayout, ScreensComeBackAfterARestart)
+{
+    for (int id : {32778, 32777, 32914, 32786})
+        frame->Action(id)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Screens().Frames().size(), 4u);
+    int x = 0;
+    for (ScreenFrame* f : Screens().Frames()) {
+        f->SubWindow()->setGeometry(20 + x, 10 + x, 400, 250);
+        x += 40;
+    }
+    Screens().Frames("frmTimeSell")[0]->SetLinkID(2);
+    const std::vector<Shown> before = State();
+    theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(dir.Path() + "Default.scr"); };
+    frame->Action(57603)->trigger();
+    theApp.chooseScreenFile = nullptr;
+
+    theApp.ExitInstance();
+    QApplication::processEvents();
+    frame = nullptr;
+    StartApp();
+    CurrentTrader.SetManager();
+    ASSERT_TRUE(Screens().Frames().empty());
+    frame->OnTimer(CMainFrame::kDefaultScreenTimer);
+    QApplication::processEvents();
+    EXPECT_EQ(State(), before);
+}

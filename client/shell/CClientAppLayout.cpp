@@ -248,7 +248,8 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
         frame->View()->setText(QStringLiteral("Market Watch: %1").arg(name));
         if (kind >= k::kMarketWatchFirst && kind < k::kMarketWatchFirst + 5)
             SetFrameLangTitle(frame, "market_watch", kind - 14);
-    } else if (def->caption == ScreenCaption::Titled || def->caption == ScreenCaption::CaptionOnNew) {
+    } else if (kind == k::kAccountManager || kind == k::kTradeManager || kind == k::kTopList ||
+               (kind >= k::kShortHand && kind <= k::kMngTrades)) {
         SetFrameLangTitle(frame, def->captionKey, 0);
     }
     return true;

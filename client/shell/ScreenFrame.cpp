@@ -77,6 +77,7 @@ ScreenFrame::ScreenFrame(const ScreenDef& def, QMdiArea* mdi) : frmTemplet(mdi),
     m_view = new QLabel(QString::fromUtf8(def.name), this);
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setAlignment(Qt::AlignCenter);
+    m_view->setAutoFillBackground(true);
     SetView(m_view);
     SetFrameText(QString::fromUtf8(def.name), false);
     SetFrameTitle(QString::fromUtf8(def.name), false);

@@ -21,12 +21,12 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
 {
     auto* frame = new ScreenFrame(def, m_area);
     QMdiSubWindow* sub = frame->SubWindow();
-    if (def.width > 0) {
-        if (def.x >= 0)
-            sub->setGeometry(def.x, def.y, def.width, def.height);
-        else
-            sub->resize(def.width, def.height);
-    }
+    if (def.width > 0 && def.x >= 0)
+        sub->setGeometry(def.x, def.y, def.width, def.height);
+    else if (def.width > 0)
+        sub->resize(def.width, def.height);
+    else
+        frame->PlaceFrame(QRect()); // the frames' default size, 650 x 320
     frame->onGone = [this](ScreenFrame* gone) { Forget(gone); };
     m_frames.insert(m_frames.begin(), frame);
     if (def.listed)

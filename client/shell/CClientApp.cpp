@@ -4,6 +4,7 @@
 #include "client/shell/CMDIClient.h"
 #include "client/shell/DlgLogin.h"
 #include "client/shell/LangUi.h"
+#include "client/shell/ScreenManager.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ShellCommands.h"
 #include "client/shell/dlgNetworkTools.h"
@@ -11,6 +12,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/ScreenLayoutFile.h"
 #include "net/VersionWord.h"
 #include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
@@ -20,8 +22,10 @@
 #include "records/DefOrderAccount.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "records/ServerSwitches.h"
 #include "records/itemTrader.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIODevice>
 #include <QMdiArea>
@@ -59,6 +63,16 @@ bool CClientApp::InitInstance()
     if (!m_frame->Create())
         return false;
     m_frame->dispatcher = [this](int id) { OnCommand(id); };
+    m_frame->openDefaultScreen = [this] { OpenDefaultScreen(); };
+    m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());
+    // The server's flat-out and stop-out switches show as check marks.
+    for (int id : {cmd::EnableFlatOut, cmd::EnableStopOut})
+        if (QAction* item = m_frame->Action(id))
+            item->setCheckable(true);
+    m_switchListener = ServerSwitchChanged().Add([this](int kind, int value) {
+        if (QAction* item = m_frame ? m_frame->Action(kind == 6 ? cmd::EnableFlatOut : cmd::EnableStopOut) : nullptr)
+            item->setChecked(value == 1);
+    });
 
     const ClientConfig& config = GetClientConfig();
     m_frame->show();
@@ -107,6 +121,13 @@ int CClientApp::ExitInstance(int exitCode)
     GetActionLog().Write(1, "Client APP exit instance..");
     g_QuoteServer.Disconnect();
     g_OrderServer.Disconnect();
+    if (m_switchListener >= 0) {
+        ServerSwitchChanged().Remove(m_switchListener);
+        m_switchListener = -1;
+    }
+    if (m_screens)
+        m_screens->CloseEverything();
+    m_screens.reset();
     m_frame.reset();
     if (m_servicesInstalled) {
         SetSessionScreens(nullptr);
@@ -129,10 +150,13 @@ int CClientApp::ExitInstance(int exitCode)
 
 void CClientApp::OpenScreenLayout(QIODevice& file)
 {
-    // Screen layouts open with the screens they hold; until those exist the layout
-    // is only noted.
-    GetActionLog().Write(1, "Screen layout of %lld bytes received; no screen can open it yet",
-                         static_cast<long long>(file.size()));
+    if (file.size() > screenfile::kMaxFileSize) {
+        GetActionLog().Write(0, "Screen layout of %lld bytes is too large; not opened", static_cast<long long>(file.size()));
+        return;
+    }
+    ScreenLayoutReader reader(file.readAll().toStdString());
+    CloseAllScreens();
+    LoadScreenFile(reader);
 }
 
 void CClientApp::OnLogon()
@@ -302,6 +326,8 @@ void CClientApp::OnCommand(int id)
         OnLogonRetry();
         return;
     default:
+        if (OnScreenCommand(id))
+            return;
         GetActionLog().Write(0, "Command %d: its screen is not available yet..", id);
         return;
     }

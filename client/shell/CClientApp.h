@@ -14,6 +14,12 @@
 
 class CMainFrame;
 class DlgLogin;
+class QString;
+class ScreenFrame;
+class ScreenLayoutReader;
+class ScreenLayoutWriter;
+class ScreenManager;
+struct ScreenDef;
 
 // The application object: start-up in a fixed order, the modal login before the
 // event loop, the calls the connections make during a logon, the application's own
@@ -82,8 +88,56 @@ public:
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
+    // --- screens ---
+    // The screen commands: opens, brings forward or refuses a screen, or runs the
+    // command's work. False for ids that are no screen command.
+    bool OnScreenCommand(int id);
+    ScreenManager* Screens() const { return m_screens.get(); }
+    // Opens or brings forward a screen as its menu command does; null when refused.
+    ScreenFrame* OpenScreen(const ScreenDef& def);
+    ScreenFrame* OpenMarketWatchSection(int section);
+    ScreenFrame* OpenTicker(const ScreenDef& def);
+    ScreenFrame* OpenQuoteInfo(const char* symbol, int linkGroup);
+    ScreenFrame* OpenMarketMinder(int section, const std::vector<std::string>& symbols, int linkGroup);
+    ScreenFrame* OpenNewsForSymbol(const char* symbol, int linkGroup);
+    ScreenFrame* ShowTradesOfOrder(uint32_t orderId);
+    // Whether the user may open the screen; says why not unless `quiet`.
+    bool MayOpen(const ScreenDef& def, bool quiet);
+
+    // --- screen layouts ---
+    int SaveScreenFile(ScreenLayoutWriter& writer);
+    // 1 at the end of the stream; 0 on a bad magic or a record cut short (the screens
+    // opened so far stay open).
+    int LoadScreenFile(ScreenLayoutReader& reader);
+    int LoadScreenFile(const QString& path);
+    int CloseAllScreens();
+    void OpenDefaultScreen();
+    void OnOpenScreen();
+    void OnSaveScreen();
+    void OnClearScreen();
+    void OnOpenServerScreen();
+    void OnSendDefaultScreen();
+    std::string ScreenFilePath;
+    // The file dialogs of Open and Save Screen: the chosen path, empty on Cancel.
+    std::function<QString(bool save, const QString& suggested)> chooseScreenFile;
+
 private:
+    void ApplyCaption(ScreenFrame& frame, const ScreenDef& def, bool isNew);
+    void Bring(ScreenFrame& frame, const ScreenDef& def);
+    void OnServerSwitch(int id);
+    void OnRequestRouteConfig();
+    void OnFeedback();
+    void OnOpenLink(const char* key, const char* logText);
+    void OnDataWatchList();
+    void OnCodecSelfTest();
+    void OnOvernightCheck();
+    void StoreTradeDefaults(ScreenFrame& frame);
+    bool LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t* blob, int size);
+    ScreenFrame* FrameForKind(const ScreenDef& def, int kind);
+
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<ScreenManager> m_screens;
+    int m_switchListener = -1;
     DlgLogin* m_loginDialog = nullptr;
     int m_loggedOn = 0;
     int m_serverLineState = 0;

@@ -35,7 +35,8 @@ constexpr int kImageCounts[FrameWindow::kButtonCount] = {3, 3, 3, 3, 1, 8};
 FrameWindow::FrameWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The client area behind a view that leaves parts unpainted shows the window colour.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(kBorder, kCaptionHeight, kBorder, kBorder);

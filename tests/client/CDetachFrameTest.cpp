@@ -56,6 +56,20 @@ TEST_F(DetachFrames, DetachThenAttachKeepsGroupSerialListAndPlace)
     EXPECT_EQ(FrameList, frame);
 }
 
+TEST_F(DetachFrames, ActivatingTheScreenRaisesItsTwinWhileDetached)
+{
+    TestFrame* first = Open();
+    TestFrame* second = Open();
+    first->ActivateWindow();
+    EXPECT_EQ(area.activeSubWindow(), first->SubWindow());
+    second->ActivateWindow();
+    EXPECT_EQ(area.activeSubWindow(), second->SubWindow());
+    first->Detach();
+    first->ActivateWindow();
+    EXPECT_TRUE(first->Twin()->isVisible());
+    EXPECT_FALSE(first->SubWindow()->isVisible());
+}
+
 TEST_F(DetachFrames, TitleMenuOfTheTwinOffersAttach)
 {
     TestFrame* frame = Open();
@@ -69,6 +83,11 @@ TEST_F(DetachFrames, TitleMenuOfTheTwinOffersAttach)
     };
     QTest::mouseClick(twin, Qt::LeftButton, {}, twin->CaptionButton(FrameWindow::TitleMenuButton).GetRect().center());
     EXPECT_EQ(items, (std::vector<std::pair<QString, bool>>{{"Detach Window", false}, {"Attach Window", true}}));
+    // The button stays pressed until the pointer leaves it.
+    EXPECT_TRUE(twin->CaptionButton(FrameWindow::TitleMenuButton).IsPressed());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(twin, &leave);
+    EXPECT_FALSE(twin->CaptionButton(FrameWindow::TitleMenuButton).IsPressed());
     RunPosted();
     EXPECT_FALSE(twin);
     EXPECT_FALSE(frame->IsDetached());

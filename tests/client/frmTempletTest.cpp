@@ -270,6 +270,21 @@ TEST_F(CaptionButtons, ButtonsSitRightToLeftFromTheRightEdge)
     EXPECT_EQ(frame->TitleRect(), QRect(QPoint(10, 0), QPoint(w - 5 - 120 - 1, 29)));
 }
 
+TEST_F(CaptionButtons, HoverFollowsThePointerAndGoesWithIt)
+{
+    TestFrame* frame = Open();
+    QTest::mouseMove(frame, Centre(frame, FrameWindow::LinkButton));
+    EXPECT_EQ(frame->HoverButton(), FrameWindow::LinkButton);
+    EXPECT_TRUE(frame->CaptionButton(FrameWindow::LinkButton).IsHover());
+    QTest::mouseMove(frame, Centre(frame, FrameWindow::CloseButton));
+    EXPECT_EQ(frame->HoverButton(), FrameWindow::CloseButton);
+    EXPECT_FALSE(frame->CaptionButton(FrameWindow::LinkButton).IsHover());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(frame, &leave);
+    EXPECT_EQ(frame->HoverButton(), -1);
+    EXPECT_FALSE(frame->CaptionButton(FrameWindow::CloseButton).IsHover());
+}
+
 TEST_F(CaptionButtons, LinkButtonMenuSetsTheGroupAndTitleMenuOffersDetach)
 {
     TestFrame* frame = Open();

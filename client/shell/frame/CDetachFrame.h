@@ -71,6 +71,8 @@ protected:
     void OnTypedSymbol(const QString& symbol) override { SetSymbol(symbol, 1); }
     void OnCaptionButton(int id) override;
     void OnCaptionDoubleClick() override;
+    // Maximize, minimize, title menu and link buttons stay pressed until the pointer leaves.
+    bool ReleasesAfterClick(int id) const override { return id == CloseButton || id == PictureButton; }
 
     void changeEvent(QEvent* event) override;
 

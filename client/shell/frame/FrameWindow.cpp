@@ -35,7 +35,8 @@ constexpr int kImageCounts[FrameWindow::kButtonCount] = {3, 3, 3, 3, 1, 8};
 FrameWindow::FrameWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The client area behind a view that leaves parts unpainted shows the window colour.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(kBorder, kCaptionHeight, kBorder, kBorder);
@@ -398,7 +399,8 @@ void FrameWindow::mouseReleaseEvent(QMouseEvent* event)
     m_sizing = {};
     const int id = HitTestCaptionButton(event->position().toPoint());
     if (id >= 0 && m_buttons[size_t(id)].IsPressed()) {
-        m_buttons[size_t(id)].Release();
+        if (ReleasesAfterClick(id))
+            m_buttons[size_t(id)].Release();
         RepaintCaption();
         OnCaptionButton(id);
         return;
@@ -426,11 +428,16 @@ void FrameWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FrameWindow::leaveEvent(QEvent* event)
 {
-    if (m_hoverButton >= 0) {
-        m_buttons[size_t(m_hoverButton)].ClearHover();
-        m_hoverButton = -1;
-        RepaintCaption();
+    bool changed = false;
+    for (TitleButton& button : m_buttons) {
+        if (button.IsHover() || button.IsPressed()) {
+            button.ClearHover();
+            changed = true;
+        }
     }
+    m_hoverButton = -1;
+    if (changed)
+        RepaintCaption();
     QWidget::leaveEvent(event);
 }
 

@@ -108,6 +108,8 @@ protected:
     virtual void OnTypedSymbol(const QString& symbol) = 0;
     // A click released on a caption button.
     virtual void OnCaptionButton(int id) = 0;
+    // False for a button that stays pressed after its click until the pointer leaves it.
+    virtual bool ReleasesAfterClick(int) const { return true; }
     // A double click on the caption band.
     virtual void OnCaptionDoubleClick() = 0;
     // A press anywhere in the caption or borders.

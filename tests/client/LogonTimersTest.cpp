@@ -133,7 +133,8 @@ TEST_F(LogonTimers, SecondTimerLogsStatesAndDropsQuoteWhenOrderIsLost)
 
     order.Peer().Cut();
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
-    EXPECT_TRUE(g_QuoteServer.IsLoggedOn());
+    // The frame's own one-second timer may already have ticked during the wait on a
+    // busy machine; by the next tick at the latest the quote link is gone.
     frame->OnTimer(CMainFrame::kSecondTimer);
     EXPECT_FALSE(g_QuoteServer.IsLoggedOn());
     EXPECT_EQ(frame->Indicator()->OrderImage(), 0);

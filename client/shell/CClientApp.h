@@ -6,6 +6,9 @@
 #include "client/shell/Reconnection.h"
 #include "records/ISessionScreens.h"
 
+#include <QList>
+#include <QSslCertificate>
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -66,7 +69,9 @@ public:
     AgreementRequest agreementRequest;
     // Opens a signing address in the default browser; null: the desktop's own opener.
     std::function<bool(const std::string&)> urlOpener;
-    static AgreementRequest DefaultAgreementRequest();
+    // Authorities trusted beside the system's for the agreement service (tests).
+    QList<QSslCertificate> agreementAuthorities;
+    AgreementRequest DefaultAgreementRequest();
     // Opens http(s) addresses only; false for others and when nothing opened.
     bool OpenAgreementUrl(const std::string& url);
 

@@ -4,26 +4,34 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/SystemClock.h"
+#include "net/CHttpsClient.h"
 #include "net/DeferredMessage.h"
 #include "net/order/CSocketOrderServer.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace {
-
-// Until the HTTPS request class is plugged in, every request fails with this text.
-bool NoHttpsRequest(const std::string&, int, const std::string&, std::string&, std::string& error)
-{
-    error = "HTTPS requests are not available in this build.";
-    return false;
-}
-
-} // namespace
-
 AgreementRequest CClientApp::DefaultAgreementRequest()
 {
-    return NoHttpsRequest;
+    // A verified HTTPS GET: the server's certificate and name are always checked.
+    return [this](const std::string& host, int port, const std::string& path, std::string& answer, std::string& error) {
+        if (host.empty() || port <= 0 || port > 0xFFFF) {
+            error = "The agreement service is not set up (AGREEMENT/DOMAIN and AGREEMENT/PORT).";
+            return false;
+        }
+        CHttpsClient client;
+        for (const QSslCertificate& certificate : agreementAuthorities)
+            client.AddTrustedCertificate(certificate);
+        client.SetServer(host);
+        client.SetPort(static_cast<uint16_t>(port));
+        client.SetObject(path);
+        if (!client.OpenRequest("GET") || !client.SendRequest()) {
+            error = client.GetErrorText();
+            return false;
+        }
+        answer = client.ReadResponse();
+        return true;
+    };
 }
 
 bool CClientApp::OpenAgreementUrl(const std::string& url)

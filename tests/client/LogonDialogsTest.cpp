@@ -11,6 +11,7 @@
 #include "core/MD5.h"
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/LogonFixture.h"
+#include "tools/testserver/HttpTestServer.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -448,6 +449,49 @@ TEST_F(AgreementChecks, NoUsableAnswerSaysUnavailable)
     EXPECT_EQ(theApp.QueryAgreement(7, 101, 0, 0), -1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Agreement Server unavailable!", "TLS handshake failed",
                                                  "Agreement Server unavailable!", "TLS handshake failed"}));
+}
+
+// Over HTTPS against the loopback server with its self-signed certificate.
+TEST_F(AgreementChecks, TheServiceIsAskedOverVerifiedHttps)
+{
+    testpeer::HttpTestServer server;
+    ASSERT_TRUE(server.ListenTls(testpeer::TestTlsIdentity("localhost")));
+    GetClientConfig().agreementHost = "127.0.0.1";
+    GetClientConfig().agreementPort = server.Port();
+    theApp.agreementAuthorities = {testpeer::TestTlsIdentity("localhost").certificate};
+
+    server.SetResponse(200, R"(<r success="true"><a type="NA" signed="y"/><a type="NO" signed="y"/></r>)");
+    EXPECT_EQ(theApp.CheckAgreement(7, 101, 0x100, 0), -1);
+    EXPECT_EQ(theApp.QueryAgreement(7, 101, 0x100, 0), 5);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[0].method, "GET");
+    EXPECT_TRUE(server.Requests()[0].target.startsWith("/agreements.action?username=alice&domain=DEMO7&token="));
+    EXPECT_TRUE(server.Requests()[0].target.endsWith("&quoteLevel2=1&options=0&professional=0"));
+
+    server.SetResponse(200, R"(<r success="true"><a type="NP" signed="n" url="https://sign.example/p"/></r>)");
+    EXPECT_EQ(theApp.CheckAgreement(7, 101, 0, 2), 0);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://sign.example/p"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Please sign the exchange agreement first."});
+    theApp.agreementAuthorities.clear();
+}
+
+TEST_F(AgreementChecks, AnUntrustedCertificateCountsAsUnavailable)
+{
+    testpeer::HttpTestServer server;
+    ASSERT_TRUE(server.ListenTls(testpeer::TestTlsIdentity("localhost")));
+    server.SetResponse(200, R"(<r success="true"></r>)");
+    GetClientConfig().agreementHost = "127.0.0.1";
+    GetClientConfig().agreementPort = server.Port();
+    EXPECT_EQ(theApp.CheckAgreement(7, 101, 0, 0), -1);
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[0].empty());
+    EXPECT_EQ(shown[1], "Agreement Server unavailable!");
+
+    // Not set up at all: told so, no request.
+    GetClientConfig().agreementHost.clear();
+    EXPECT_EQ(theApp.QueryAgreement(7, 101, 0, 0), -1);
+    EXPECT_EQ(Shown().back(), "The agreement service is not set up (AGREEMENT/DOMAIN and AGREEMENT/PORT).");
 }
 
 } // namespace

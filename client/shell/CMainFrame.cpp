@@ -165,6 +165,10 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
+    // The message pane: room on the left for the bar's messages (reconnection state).
+    auto* messagePane = new QWidget(bar);
+    messagePane->setObjectName(QStringLiteral("0"));
+    bar->addWidget(messagePane, 1);
     for (const PaneDef& pane : kPanes) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::number(pane.id));

@@ -181,6 +181,8 @@ protected:
         clock.AdvanceMs(ms);
         frame->OnTimer(CMainFrame::kSecondTimer);
     }
+    // The frame's own one-second timer stops; the test ticks it.
+    void DriveTheTimerByHand() { frame->StopTimer(CMainFrame::kSecondTimer); }
     std::string StatusMessage() const { return frame->statusBar()->currentMessage().toStdString(); }
 
     FakeClock clock{std::time(nullptr), 1000};
@@ -189,6 +191,7 @@ protected:
 TEST_F(Reconnecting, AnOrderDropClosesTheQuoteLinkAndLogsOnAgain)
 {
     StartAndLogOn("alice", "alice1", 1);
+    DriveTheTimerByHand();
     order->Peer().Cut();
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
     Tick(0);
@@ -213,6 +216,7 @@ TEST_F(Reconnecting, AnOrderDropClosesTheQuoteLinkAndLogsOnAgain)
 TEST_F(Reconnecting, AQuoteOnlyDropKeepsTheOrderLinkLoggedOn)
 {
     StartAndLogOn("alice", "alice1", 1);
+    DriveTheTimerByHand();
     const int quoteConnections = quote->Peer().Connections();
     quote->Peer().Cut();
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_QuoteServer.IsLoggedOn(); }, 10000));
@@ -231,6 +235,7 @@ TEST_F(Reconnecting, AQuoteOnlyDropKeepsTheOrderLinkLoggedOn)
 TEST_F(Reconnecting, RetriesWithGrowingPausesUntilTheRestartedServersAnswer)
 {
     StartAndLogOn("alice", "alice1", 1);
+    DriveTheTimerByHand();
     const uint16_t orderPort = order->Port();
     const uint16_t quotePort = quote->Port();
     KillServers();

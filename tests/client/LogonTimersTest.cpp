@@ -77,6 +77,8 @@ TEST_F(LogonTimers, SecondTimerLogsStatesAndDropsQuoteWhenOrderIsLost)
     // The minute timer writes the status line while both are logged on.
     frame->OnTimer(CMainFrame::kMinuteTimer);
 
+    // The test drives the one-second timer itself from here on.
+    frame->StopTimer(CMainFrame::kSecondTimer);
     order->Peer().Cut();
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
     EXPECT_TRUE(g_QuoteServer.IsLoggedOn());

@@ -30,7 +30,7 @@
 #include <QIODevice>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QLabel>
 
 #include <cstdio>
 
@@ -60,7 +60,7 @@ CClientApp::CClientApp()
     m_reconnection.reconnectQuote = [] { g_QuoteServer.ConnectServer(); };
     m_reconnection.showStatus = [this](const std::string& text) {
         if (m_frame)
-            m_frame->statusBar()->showMessage(QString::fromStdString(text));
+            m_frame->Pane(0)->setText(QString::fromStdString(text));
     };
 }
 

@@ -10,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStatusBar>
+#include <QLabel>
 
 #include <sys/stat.h>
 
@@ -183,7 +183,7 @@ protected:
     }
     // The frame's own one-second timer stops; the test ticks it.
     void DriveTheTimerByHand() { frame->StopTimer(CMainFrame::kSecondTimer); }
-    std::string StatusMessage() const { return frame->statusBar()->currentMessage().toStdString(); }
+    std::string StatusMessage() const { return frame->Pane(0)->text().toStdString(); }
 
     FakeClock clock{std::time(nullptr), 1000};
 };

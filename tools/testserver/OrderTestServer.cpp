@@ -62,6 +62,8 @@ OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
             p.Send(PacketWriter::Order(21).U8(kind == 7 ? 6 : 8).U8(kind == 7 ? m_seed.flatOut : m_seed.stopOut).Done());
     });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
+    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
+    peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
         if (query.request != 2017)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
@@ -100,9 +102,14 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
         std::strncpy(plain, user->password.c_str(), sizeof plain - 1);
         char scrambled[CEncrypt::kScrambledSize];
         // Without the installation's rule no password can be checked.
-        if (!CEncrypt::ScramblePassword(plain, scrambled) ||
-            password != std::string(scrambled, strnlen(scrambled, sizeof scrambled)))
+        const auto changed = m_changedPasswords.find(user->traderId);
+        if (changed != m_changedPasswords.end()) {
+            if (password != changed->second)
+                user = nullptr;
+        } else if (!CEncrypt::ScramblePassword(plain, scrambled) ||
+                   password != std::string(scrambled, strnlen(scrambled, sizeof scrambled))) {
             user = nullptr;
+        }
     }
     if (!user) {
         m_peer->Send(PacketWriter::Order(2).U8(0).Str("LoginErr: unknown user or wrong password").Done());
@@ -169,6 +176,10 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
     }
     PacketReader body = packet.Body();
     const uint8_t subCode = body.U8();
+    if (packet.Code() == 1100 && subCode == 2) {
+        OnTraderChange(body);
+        return;
+    }
     for (const Query& query : kQueries) {
         if (query.request != packet.Code() || query.subCode != subCode)
             continue;
@@ -286,6 +297,50 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     default: // orders, trades and positions: none in the seed
         break;
     }
+}
+
+// A trader change of the logged-on user: a new password (and the flag word when the
+// change is the forced first one) is taken and confirmed with the changed fields.
+void OrderTestServer::OnTraderChange(PacketReader& body)
+{
+    const uint16_t mask = body.U16();
+    const uint32_t id = body.U32();
+    if (!m_user || id != m_user->traderId || !(mask & 0x0004))
+        return;
+    if (mask & 0x0002)
+        body.Str();
+    const std::string password = body.Str();
+    const uint32_t flags = (mask & 0x0010) ? body.U32() : m_user->Flags();
+    if (!body.Ok())
+        return;
+    m_changedPasswords[id] = password;
+    m_peer->Send(PacketWriter::Order(1000).U16(0x0001 | 0x0004 | 0x0010).U32(id).Str(password).U32(flags).Done());
+}
+
+// A trader-extension change: confirmed by sending the record of the trader it names.
+void OrderTestServer::OnTraderExtChange(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    if (body.U8() != 2)
+        return;
+    body.U8();
+    body.U32();
+    const uint32_t id = body.U32();
+    if (!body.Ok() || !m_user)
+        return;
+    m_peer->Send(PacketWriter::Order(2033).U32(0x1).U32(id).Done());
+}
+
+// The code of a two-factor logon: answered with a server message.
+void OrderTestServer::OnAuthorizationCode(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    const std::string code = body.Str();
+    body.Str();
+    if (!body.Ok())
+        return;
+    const bool accepted = !m_authorizationCode.empty() && code == m_authorizationCode;
+    m_peer->Send(PacketWriter::Order(2001).U16(0).U16(0).Str(accepted ? "Authorization code accepted." : "Authorization code refused.").Done());
 }
 
 // One stored screen, in blocks.

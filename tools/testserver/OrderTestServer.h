@@ -4,6 +4,8 @@
 #include "tools/testserver/TestPeer.h"
 
 #include <ctime>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,7 +14,8 @@ namespace testserver {
 // The test order server: accepts the users of its seed (firm, login and the password
 // scrambled with the scrambler's rule in force, as the installation's server does),
 // answers the logon with the reply and every tail, echoes heartbeats, names its quote
-// server (message 9), and serves the initial download from the seed: each query is
+// server (message 9), takes password changes (1100 sub-code 2) and answers trader
+// extension changes (2033) and two-factor codes (2035), and serves the initial download from the seed: each query is
 // answered with the records of its scope (one trader's accounts and links, one
 // branch's, or the whole firm's for a firm-level user) between progress reports 1 and
 // 2, the route files in blocks, the route-id lines, the screen list and screens, the
@@ -37,6 +40,8 @@ public:
     void SetServerTime(std::time_t time) { m_serverTime = time; }
     // The next request with this code is not answered: the server closes instead.
     void CloseOnRequest(int code) { m_closeOn = code; }
+    // The verification code a two-factor logon must send (none: every code is refused).
+    void SetAuthorizationCode(std::string code) { m_authorizationCode = std::move(code); }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 
@@ -46,6 +51,9 @@ private:
     void OnRouteConfig(const testpeer::PeerPacket& packet);
     void OnScreenRequest(const testpeer::PeerPacket& packet);
     void OnMailRequest(const testpeer::PeerPacket& packet);
+    void OnTraderChange(testpeer::PacketReader& body);
+    void OnTraderExtChange(const testpeer::PeerPacket& packet);
+    void OnAuthorizationCode(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
@@ -60,6 +68,8 @@ private:
     std::time_t m_serverTime = 0;
     const SeedUser* m_user = nullptr;
     int m_closeOn = -1;
+    std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
+    std::string m_authorizationCode;
 };
 
 } // namespace testserver

@@ -1,7 +1,7 @@
 // Commission deal messages (1031) on arbitrary bodies: the input is a run of (u16 body
 // length, body) messages. Afterwards every stored deal must write back into one
 // package (or be refused with a message) and read back to the same deal.
-#include "core/IUserNotify.h"
+#include "fuzz/FuzzChecks.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
@@ -13,24 +13,6 @@
 #include <vector>
 
 namespace {
-
-class SilentNotify final : public IUserNotify
-{
-public:
-    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-template <size_t N>
-void Terminated(const char (&text)[N])
-{
-    Check(std::memchr(text, 0, N) != nullptr);
-}
 
 template <class T>
 bool Same(const T& a, const T& b)

@@ -8,6 +8,7 @@
 // two options are known before each input, so that quotes meet records. After every
 // message: option sides stay in price order, story texts stay within their limit, only
 // 52-week events are stored and the chart library gets whole arrays.
+#include "fuzz/FuzzChecks.h"
 #include "net/IChartLibrary.h"
 #include "net/codec/PkgBlock.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -31,12 +32,6 @@ const std::vector<uint8_t> kFamilies[] = {{35, 36}, {71}, {90, 91}, {26, 28}, {1
 const char* const kOptions[] = {"AAA\\26C10", "BBB\\26O20"};
 const char* const kWatched[] = {"AAA", "BBB", "CCC"};
 constexpr uint32_t kStoryIds = 8;
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Checks each array handed over and touches every element, so that the sanitizers see
 // a short one.

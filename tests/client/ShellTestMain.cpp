@@ -1,4 +1,5 @@
 #include "net/codec/PkgBlock.h"
+#include "tests/support/OpenSslLeaks.h"
 
 #include <QApplication>
 

@@ -3,6 +3,7 @@
 #include "net/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/HistoryReports.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
 
@@ -246,10 +247,16 @@ int ReadOrder(const uint8_t* packet)
     CPkgBuff reader;
     reader.Attach(packet, 4);
     const uint8_t subCode = reader.GetByte();
-    if (subCode != 1) {
-        // History records and their end belong to the history report.
-        if (subCode != 5 && subCode != 6)
-            ShowMessageLater("WRONG");
+    if (subCode == 6) {
+        const auto count = static_cast<uint32_t>(reader.GetInt());
+        if (reader.Failed())
+            g_OrderServer.DropPacket(packet, "order history end cut short");
+        else
+            NotifyHisOrderEnd(count);
+        return 1;
+    }
+    if (subCode != 1 && subCode != 5) {
+        ShowMessageLater("WRONG");
         return 1;
     }
     itemOrder received;
@@ -258,7 +265,9 @@ int ReadOrder(const uint8_t* packet)
         g_OrderServer.DropPacket(packet, "order record cut short");
         return 1;
     }
-    if (received.orderid) // an order without its id could never be found again
+    if (subCode == 5) // the history report's, never the day's orders
+        NotifyHisOrderRecord(received);
+    else if (received.orderid) // an order without its id could never be found again
         UpdateOrder(received, mask);
     return 1;
 }

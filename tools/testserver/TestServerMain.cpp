@@ -97,6 +97,7 @@ int main(int argc, char** argv)
         return 1;
     }
     order.SetQuoteServerPort(quote.Port());
+    order.SetMarketPrices(&quote.Prices());
     quote.StartStream(quoteRate, quoteSymbols);
 
     std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());

@@ -57,7 +57,11 @@ Bytes Ack(uint8_t result, uint32_t token, uint32_t orderid)
 class OrderRecords : public ::testing::Test
 {
 protected:
-    void SetUp() override { InstallRecordLayer(); }
+    void SetUp() override
+    {
+        InstallRecordLayer();
+        g_OrderServer.ClearDownloadComplete(); // an earlier logon in this process may have completed one
+    }
     void TearDown() override
     {
         DeleteAllOrders();

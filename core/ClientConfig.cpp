@@ -81,8 +81,11 @@ int ClientConfig::Init()
     l2Font = db.GetValue("Level2", "Font").substr(0, 49);
     l2ColorBand = db.GetDouble("Level2", "ColorBand");
 
-    // The symbol table is created and its special-maintenance set loaded here; then
-    // the three default orders are read from DEFORDQ, DEFORDN and DEFORDO/Global.
+    // The symbol table is created and its special-maintenance set loaded here.
+
+    defOrderOther.FromString(db.GetValue("DEFORDQ", "Global"));
+    defOrderListed.FromString(db.GetValue("DEFORDN", "Global"));
+    defOrderOption.FromString(db.GetValue("DEFORDO", "Global"));
 
     defOrderFlags = db.GetInt("DEFORDFLG", "Global");
     defOrderPcent = db.GetDouble("DEFORDPRG", "Pcent");

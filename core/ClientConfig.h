@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/DefOrderCfg.h"
 #include "core/mem/Intlist.h"
 
 #include <array>
@@ -18,9 +19,7 @@ struct itemOrderEvent;
 // start-up, the session values of the logon, the shared objects and small lookups.
 //
 // Members that join later, with the code that owns their types:
-//   defOrderListed, defOrderOther,
-//   defOrderOption (default orders) and hotkeys; alertManager; symbolTable (the
-//   market lists).
+//   hotkeys; alertManager; symbolTable (the market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
 // they join (each adds its step).
 class ClientConfig : public Config
@@ -162,6 +161,10 @@ public:
     std::array<uint32_t, 8> l2BandColours{kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey};
     int32_t tickerWindowLimit = 5;
     std::string endKeyDefine; // at most 49 characters
+    // The global default orders: listed stocks (market 'A' or 'N'), other stocks, options.
+    DefOrderCfg defOrderListed;
+    DefOrderCfg defOrderOther;
+    DefOrderCfg defOrderOption;
     int32_t defOrderFlags = 0;
     double defOrderPcent = 0;
     double defOrderDollar = 0;

@@ -1,7 +1,7 @@
 // File transfer blocks as the order server sends them: an announced length, then
 // blocks in any order, of any announced and real size. What is stored never runs past
 // the announced length, and a complete file has received exactly that many bytes.
-#include "core/IUserNotify.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzProgramDir.h"
 #include "net/CFileHelper.h"
 #include "net/codec/CPkgBuff.h"
@@ -10,15 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-class SilentNotify final : public IUserNotify
-{
-public:
-    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

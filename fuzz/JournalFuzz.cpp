@@ -3,7 +3,7 @@
 // was in memory may be missing or changed in what is read back.
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
-#include "core/IUserNotify.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzProgramDir.h"
 #include "fuzz/XmlSnapshot.h"
 
@@ -14,12 +14,6 @@
 #include <string>
 
 namespace {
-
-class SilentNotify final : public IUserNotify
-{
-public:
-    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-};
 
 template<class Journal, class Append>
 void OpenAppendReopen(const std::string& dir, const std::string& fileFormat, const std::string& file, Append append)

@@ -3,7 +3,7 @@
 // dispatched. Handlers must stay inside their packet whatever it says, and the session
 // values they fill must stay inside their limits.
 #include "core/ClientConfig.h"
-#include "core/IUserNotify.h"
+#include "fuzz/FuzzChecks.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
@@ -14,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-class SilentNotify final : public IUserNotify
-{
-public:
-    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // An accepted logon reply of a manager, with every tail.
 std::vector<uint8_t> LogonReply()

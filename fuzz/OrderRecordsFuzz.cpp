@@ -4,7 +4,8 @@
 // found again under its key, keep its texts terminated and give its texts, and the
 // session reset frees it all.
 #include "core/ClientConfig.h"
-#include "core/IUserNotify.h"
+#include "fuzz/FuzzChecks.h"
+#include "fuzz/OrderMessageRun.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
 #include "records/itemOrder.h"
@@ -17,24 +18,6 @@
 #include <vector>
 
 namespace {
-
-class SilentNotify final : public IUserNotify
-{
-public:
-    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-template <size_t N>
-void Terminated(const char (&text)[N])
-{
-    Check(std::memchr(text, 0, N) != nullptr);
-}
 
 constexpr uint16_t kCodes[] = {1002, 1020, 1021, 1023, 1024};
 
@@ -54,21 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CurrentTrader = itemTrader();
     CurrentTrader.id = data[0];
 
-    std::vector<uint8_t> packet;
-    for (size_t at = 1; at + 3 <= size;) {
-        const uint16_t code = kCodes[data[at] % std::size(kCodes)];
-        size_t length = data[at + 1] | data[at + 2] << 8;
-        at += 3;
-        length = std::min({length, size - at, size_t{2000}});
-        packet.assign(4 + length, 0);
-        packet[0] = static_cast<uint8_t>(packet.size());
-        packet[1] = static_cast<uint8_t>(packet.size() >> 8);
-        packet[2] = static_cast<uint8_t>(code);
-        packet[3] = static_cast<uint8_t>(code >> 8);
-        std::memcpy(packet.data() + 4, data + at, length);
-        at += length;
-        g_OrderServer.ProcessPackage(packet.data());
-    }
+    DispatchOrderMessages(data + 1, size - 1, kCodes);
 
     ForEachOrder([](itemOrder& o) {
         Terminated(o.route);

@@ -4,25 +4,13 @@
 #include "net/codec/CEncryptHelper.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
-#include "core/IUserNotify.h"
+#include "fuzz/FuzzChecks.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-class SilentNotify final : public IUserNotify
-{
-public:
-    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // A quote packet marked as enciphered is unwrapped in place, within its length.
 void Unwrap(const uint8_t* packet, uint16_t length)

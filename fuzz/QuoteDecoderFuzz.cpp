@@ -7,6 +7,7 @@
 // fixed symbols (bits 4-5), so that messages meet in the same books; with it set the
 // body is the whole message after the code. After every message the books of the
 // fixed symbols must be in price order and the print list whole.
+#include "fuzz/FuzzChecks.h"
 #include "core/IUserNotify.h"
 #include "net/codec/PkgBlock.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -25,12 +26,6 @@ namespace {
 
 const std::vector<uint8_t> kFamilies[] = {{10}, {11}, {15, 16, 17, 19}, {50, 51, 52}, {80, 81, 82}};
 const char* const kSymbols[] = {"AAA", "BBB", "CCC", "DDD"};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Better-or-equal walk: an entry never has a better price than the one before it.
 template <class Entry>

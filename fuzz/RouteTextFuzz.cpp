@@ -1,21 +1,12 @@
 // The route table text as the order server or a file gives it: parsed, written back,
 // and the written text must parse to the same table again. The grid rows and the
 // order windows' lookups run over whatever was kept.
+#include "fuzz/FuzzChecks.h"
 #include "records/RouteCfg.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,6 +17,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "platform/AnalyserPlugin.h"
+#include "records/DefOrderAccount.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/itemTrader.h"
@@ -167,6 +168,8 @@ void CClientApp::OnLogonFinish(const std::string& text)
     GetActionLog().Write(0, "Logon Finish - Start..");
     if (!m_loginDialog)
         return;
+    AdoptTraderAccount(GetClientConfig().defOrderOther);
+    AdoptTraderAccount(GetClientConfig().defOrderListed);
     ChartWindowsAllowed = ChartWindowLimit;
     const int remember = m_loginDialog->OnLogonAccepted(QString::fromStdString(text));
     if (m_frame) {

@@ -23,6 +23,10 @@ namespace {
 constexpr const char* kQuitQuestion = "\n\nDo you want to quit?";
 constexpr const char* kQuitAfterList = "\r\nDo you want to Quit?";
 constexpr const char* kNotChecked = "The overnight buying power of your accounts cannot be checked yet (not available).";
+constexpr const char* kOvernightExceeded =
+    "Account %s has exceeded Overnight Buying Power.This will generate a Reg T margin call which can only be met by "
+    "depositing funds.However, if you sold an overnight position today, additional OverNight Buying Power may be "
+    "availabe. Call your broker for assistance.";
 
 } // namespace
 
@@ -42,8 +46,7 @@ void CMainFrame::OnCommand(int id)
         m_indicator->update();
         return;
     case MainFrameCommand::TempOrders: {
-        const std::optional<int> count = TradingCommands().PendingOrderCount();
-        ShowMessage(count ? std::to_string(*count) : std::string("not available"));
+        ShowMessage(std::to_string(TradingCommands().PendingOrderCount()));
         return;
     }
     case MainFrameCommand::ClockFormat: {
@@ -131,12 +134,15 @@ void CMainFrame::OnLanguage(int id)
 
 std::string CMainFrame::OvernightNotice() const
 {
-    const std::optional<std::vector<std::string>> lines = TradingCommands().OvernightCheck();
-    if (!lines)
+    const std::optional<std::vector<std::string>> names = TradingCommands().OvernightCheck();
+    if (!names)
         return kNotChecked;
     std::string list;
-    for (const std::string& line : *lines)
-        list += (list.empty() ? "" : "\r\n") + line;
+    for (const std::string& name : *names) {
+        char line[400];
+        std::snprintf(line, sizeof line, kOvernightExceeded, name.c_str());
+        list += (list.empty() ? "" : "\r\n") + std::string(line);
+    }
     return list;
 }
 
@@ -201,9 +207,7 @@ void CMainFrame::OnConsoleCommand(const QString& command)
         WriteConsole(QStringLiteral("watch sym list"));
         dispatcher(32926); // the Data Watch List command
     } else if (command == QLatin1String("count position")) {
-        const std::optional<int> count = TradingCommands().PositionCount();
-        WriteConsole(QStringLiteral("Number of itemPositions : ") +
-                     (count ? QString::number(*count) : QStringLiteral("not available")));
+        WriteConsole(QStringLiteral("Number of itemPositions : ") + QString::number(TradingCommands().PositionCount()));
     } else if (command == QLatin1String("copy xml")) {
         DBHelper::GetInstance().CopyMarketWatchs();
     }

@@ -5,8 +5,7 @@
 #include <vector>
 
 // The main frame's trading commands, which work on the order, position and account
-// records. The order records plug their implementation in; until then the null one
-// does nothing and says the commands are not available.
+// records. The records' own implementation is in force unless a test sets another.
 class ITradingCommands
 {
 public:
@@ -15,18 +14,16 @@ public:
     virtual void CancelAll() = 0;
     // Closes positions at market, once per account: kind 0 all, 33255 longs, 33256 shorts.
     virtual void CloseAllPositions(int kind) = 0;
-    // The overnight buying-power lines of the user's accounts (empty: none exceeded);
+    // The names of the user's linked accounts whose overnight buying power is exceeded;
     // nothing when the accounts cannot be checked.
     virtual std::optional<std::vector<std::string>> OvernightCheck() = 0;
-    // The number of orders sent and not yet acknowledged; nothing when unknown.
-    virtual std::optional<int> PendingOrderCount() = 0;
-    // The number of position records; nothing when unknown.
-    virtual std::optional<int> PositionCount() = 0;
+    // The number of new orders sent and not yet acknowledged.
+    virtual int PendingOrderCount() = 0;
+    // The number of position records.
+    virtual int PositionCount() = 0;
 };
 
-// The text of a trading command that cannot run yet.
-inline constexpr const char* kTradingNotAvailable = "Orders, positions and accounts are not available yet: %s is not available.";
-
 ITradingCommands& TradingCommands();
-// Makes `commands` the one in force (the caller keeps ownership); null restores the null one.
+// Makes `commands` the one in force (the caller keeps ownership); null restores the
+// records' own.
 void SetTradingCommands(ITradingCommands* commands);

@@ -80,28 +80,17 @@ TEST_F(MainFrameCommands, LanguageCommandWritesBothKeysAndCancelKeepsRunning)
     EXPECT_EQ(Setting("LANGUAGE", "LANGID"), "3082");
 }
 
-TEST_F(MainFrameCommands, TradingCommandsSayTheyAreNotAvailable)
-{
-    frame->OnCommand(32810);
-    frame->OnCommand(33255);
-    frame->OnCommand(33256);
-    ASSERT_EQ(notify.Texts().size(), 3u);
-    EXPECT_NE(notify.Texts()[0].find("Cancel All is not available"), std::string::npos);
-    EXPECT_NE(notify.Texts()[1].find("Close Out All Longs is not available"), std::string::npos);
-    EXPECT_NE(notify.Texts()[2].find("Close Out All Shorts is not available"), std::string::npos);
-}
-
 // A trading service that records the calls and reports one exceeded account.
 class RecordingTrading final : public ITradingCommands
 {
 public:
     void CancelAll() override { calls.push_back(0); }
     void CloseAllPositions(int kind) override { calls.push_back(kind); }
-    std::optional<std::vector<std::string>> OvernightCheck() override { return lines; }
-    std::optional<int> PendingOrderCount() override { return 4; }
-    std::optional<int> PositionCount() override { return 7; }
+    std::optional<std::vector<std::string>> OvernightCheck() override { return exceeded; }
+    int PendingOrderCount() override { return 4; }
+    int PositionCount() override { return 7; }
     std::vector<int> calls;
-    std::vector<std::string> lines;
+    std::vector<std::string> exceeded;
 };
 
 TEST_F(MainFrameCommands, TradingCommandsGoToTheTradingService)
@@ -117,18 +106,22 @@ TEST_F(MainFrameCommands, TradingCommandsGoToTheTradingService)
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"4"}));
 }
 
-TEST_F(MainFrameCommands, ClosingAsksAndSaysTheOvernightCheckIsNotAvailable)
+TEST_F(MainFrameCommands, ClosingListsTheAccountsOverTheirOvernightBuyingPower)
 {
+    RecordingTrading trading;
+    trading.exceeded = {"ALC01", "ALC02"};
+    SetTradingCommands(&trading);
     notify.Script({PromptAnswer::Cancel});
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
     ASSERT_EQ(notify.Messages().size(), 1u);
     EXPECT_EQ(notify.Messages()[0].buttons, PromptButtons::OkCancel);
-    EXPECT_EQ(notify.Texts()[0], "The overnight buying power of your accounts cannot be checked yet (not available).\r\n"
-                                 "Do you want to Quit?");
+    const std::string line = " has exceeded Overnight Buying Power.This will generate a Reg T margin call which can "
+                             "only be met by depositing funds.However, if you sold an overnight position today, "
+                             "additional OverNight Buying Power may be availabe. Call your broker for assistance.";
+    EXPECT_EQ(notify.Texts()[0], "Account ALC01" + line + "\r\nAccount ALC02" + line + "\r\nDo you want to Quit?");
 
-    RecordingTrading trading;
-    SetTradingCommands(&trading);
+    trading.exceeded.clear();
     notify.Script({PromptAnswer::Ok});
     EXPECT_TRUE(frame->close());
     SetTradingCommands(nullptr);
@@ -136,16 +129,26 @@ TEST_F(MainFrameCommands, ClosingAsksAndSaysTheOvernightCheckIsNotAvailable)
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kSecondTimer), -1);
 }
 
+TEST_F(MainFrameCommands, ClosingNeverSaysOkForAccountsItCouldNotCheck)
+{
+    notify.Script({PromptAnswer::Cancel});
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(notify.Texts()[0], "The overnight buying power of your accounts cannot be checked yet (not available).\r\n"
+                                 "Do you want to Quit?");
+}
+
 TEST_F(MainFrameCommands, AcctTraderSwitchAsksToRestartAndCancelTogglesBack)
 {
+    RecordingTrading trading;
+    trading.exceeded = {"ALC01"}; // a list to read: the restart is a question
+    SetTradingCommands(&trading);
     notify.Script({PromptAnswer::Cancel});
     frame->OnCommand(33269);
     EXPECT_EQ(Setting("TRADEWND", "AcctTrader"), "0");
     EXPECT_FALSE(frame->Action(33269)->isChecked());
     EXPECT_TRUE(frame->isVisible());
 
-    RecordingTrading trading; // every account checked, none exceeded
-    SetTradingCommands(&trading);
+    trading.exceeded.clear(); // none exceeded: restart at once
     frame->OnCommand(33269);
     SetTradingCommands(nullptr);
     EXPECT_EQ(Setting("TRADEWND", "AcctTrader"), "1");
@@ -271,7 +274,7 @@ TEST_F(MainFrameCommands, DebugConsoleRunsItsThreeCommands)
     DebugConsole* console = frame->Console();
     ASSERT_NE(console, nullptr);
     console->Submit("count position");
-    EXPECT_TRUE(console->Text().contains("Number of itemPositions : not available"));
+    EXPECT_TRUE(console->Text().contains("Number of itemPositions : 0"));
     console->Submit("COUNT POSITION");
     EXPECT_EQ(console->Text().count("Number of itemPositions"), 1);
     console->Submit("sym list");

@@ -6,6 +6,7 @@
 #include "records/HistoryReports.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
+#include "records/itemTrader.h"
 
 #include <cstring>
 
@@ -162,12 +163,18 @@ itemOrder* UpdateOrder(const itemOrder& received, uint32_t mask)
 {
     const auto key = static_cast<int32_t>(received.orderid);
     itemOrder* stored = Orders().Find(key);
-    if (stored)
+    if (stored) {
         stored->Copy(received, mask);
-    else
-        stored = Orders().Insert(key, received);
-    if (stored)
         stored->Notify(mask);
+        if (stored->trid == CurrentTrader.id)
+            stored->SendToChart();
+    } else {
+        stored = Orders().Insert(key, received);
+        if (stored && stored->trid == CurrentTrader.id)
+            stored->SendToChart();
+        if (stored)
+            stored->Notify(mask);
+    }
     // The pending copy goes as soon as its order is stored, so that the order is never
     // counted twice, even when its acknowledgement is lost.
     if (received.origtkn) {

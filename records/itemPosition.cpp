@@ -132,8 +132,10 @@ itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask)
         fresh.Copy(received, mask | itemPosition::kKeyBits);
         stored = Positions().Insert(static_cast<int32_t>(received.accid), fresh);
     }
-    if (stored)
+    if (stored) {
         stored->Notify(mask);
+        stored->SendToChart();
+    }
     return stored;
 }
 

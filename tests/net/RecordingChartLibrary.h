@@ -19,8 +19,10 @@ public:
     }
     void Chart_AddPoint(const char*, int, const ChartPoint*, int) override {}
     void Chart_GetData(const char*, uint8_t, uint8_t, uint32_t, uint32_t, const ChartBar*, int) override {}
-    void Chart_SendOrder(const ChartOrder&) override {}
-    void Chart_SendPosition(const ChartPosition&) override {}
+    void Chart_SendOrder(const ChartOrder& order) override { orders.push_back(order); }
+    void Chart_SendPosition(const ChartPosition& position) override { positions.push_back(position); }
 
     std::vector<std::array<int64_t, 7>> marketTimes;
+    std::vector<ChartOrder> orders;
+    std::vector<ChartPosition> positions;
 };

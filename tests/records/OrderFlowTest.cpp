@@ -3,6 +3,7 @@
 // the quote test server's prices; partial fills, cancels, cancel/replaces, refusals and
 // odd sequences; and a download of made-up records.
 #include "core/DBLogHelper.h"
+#include "core/time/TimeHelper.h"
 #include "records/RecordLayer.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
@@ -170,6 +171,26 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     EXPECT_DOUBLE_EQ(position->avgCost, inside.ask);
     EXPECT_EQ(position->brid, 1u);
 
+    // alice's order and position went to the chart library: accepted, then done.
+    ASSERT_EQ(env.chart.orders.size(), 2u);
+    EXPECT_EQ(env.chart.orders[0].chartState, 1u);
+    EXPECT_EQ(env.chart.orders[1].chartState, 4u);
+    const ChartOrder& charted = env.chart.orders[1];
+    EXPECT_EQ(charted.orderId, id);
+    EXPECT_STREQ(charted.account, "ALC01");
+    EXPECT_STREQ(charted.side, "B");
+    EXPECT_EQ(charted.quantity, 300u);
+    EXPECT_EQ(charted.leaves, 0u);
+    const std::optional<std::tm> entry = GetMarketTimer().LocalTime(kServerTime);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(charted.entryTime, static_cast<uint32_t>(entry->tm_year << 20 | (entry->tm_mon + 1) << 16 |
+                                                       entry->tm_mday << 11 | entry->tm_hour << 6 | entry->tm_min));
+    ASSERT_EQ(env.chart.positions.size(), 1u);
+    EXPECT_STREQ(env.chart.positions[0].account, "ALC01 (day)");
+    EXPECT_STREQ(env.chart.positions[0].symbol, "IBM");
+    EXPECT_EQ(env.chart.positions[0].shares, 300u);
+    EXPECT_EQ(env.chart.positions[0].type, itemPosition::kMargin);
+
     // Both events of alice's own order are in the order-activity journal.
     DBLogHelper::GetInstance().Open(env.dir.Path());
     const std::vector<int> journaled = JournaledOrderIds();
@@ -201,6 +222,11 @@ TEST_F(OrderFlowEndToEnd, PartialFillsThenCancelOfTheRest)
     EXPECT_EQ(stored->cxlqty, 300);
     EXPECT_STREQ(stored->GetStatusText(), "Canceled");
     EXPECT_EQ(GetOpenSellShares(1001, "MSFT"), 0);
+
+    std::vector<uint32_t> states;
+    for (const ChartOrder& charted : env.chart.orders)
+        states.push_back(charted.chartState);
+    EXPECT_EQ(states, (std::vector<uint32_t>{1, 2, 4})) << "accepted, partially executed, canceled";
 
     // A cancel of a closed order is refused.
     Run([&] { return stored->SendCancel(0); }, 1);

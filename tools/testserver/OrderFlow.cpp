@@ -118,8 +118,9 @@ bool OrderFlow::Fill(uint32_t orderid, int32_t shares)
     const double price = FillPrice(order);
     order.leaves -= shares;
     order.modified = Now();
+    order.status |= kExecuted; // with leaves: partially executed
     if (order.leaves == 0)
-        order.status = (order.status & ~kOpen) | kExecuted;
+        order.status &= ~kOpen;
     Emit(Event(order, order.leaves ? kPartiallyExecuted : kExecute, shares, price, Now(), ""));
     Emit(OrderRecord(order));
     Book(order, shares, price);

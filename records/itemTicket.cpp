@@ -8,6 +8,7 @@
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
 #include "records/itemAcctLink.h"
+#include "records/itemTrade.h"
 
 namespace {
 
@@ -185,31 +186,67 @@ int RequestTicketHistory(uint32_t accid, uint32_t from, uint32_t to, uint32_t ex
     });
 }
 
+namespace {
+
+// Which side of a position type an execution counts on: 1 buy, -1 sell, 0 not at all.
+// Cash and margin take the executions that are not short with the matching cash bit;
+// short takes the short ones, where `coverBuy` (a buy to cover) counts as a buy.
+int SideOf(int type, bool isShort, bool cash, bool buy, bool coverBuy)
+{
+    if (type == 3)
+        return isShort ? (coverBuy ? 1 : -1) : 0;
+    if ((type != 1 && type != 2) || isShort || cash != (type == 1))
+        return 0;
+    return buy ? 1 : -1;
+}
+
+class SideSums
+{
+public:
+    void Add(int side, int32_t qty, double price)
+    {
+        (side > 0 ? m_result.buyShares : m_result.sellShares) += qty;
+        (side > 0 ? m_buySum : m_sellSum) += qty * price;
+    }
+    SideAverages Result() const
+    {
+        SideAverages result = m_result;
+        result.buyAverage = result.buyShares ? m_buySum / result.buyShares : 0;
+        result.sellAverage = result.sellShares ? m_sellSum / result.sellShares : 0;
+        return result;
+    }
+
+private:
+    SideAverages m_result;
+    double m_buySum = 0;
+    double m_sellSum = 0;
+};
+
+} // namespace
+
 SideAverages GetTicketAverages(uint32_t accid, std::string_view symbol, int type)
 {
-    SideAverages result;
-    if (type < 1 || type > 3)
-        return result;
-    double buySum = 0, sellSum = 0;
+    SideSums sums;
     ForEachTicketOfSymbol(symbol, [&](itemTicket& t) {
-        if (t.accid != accid)
-            return;
-        bool buySide = false;
-        if (type == 3) {
-            if (!t.IsShort())
-                return;
-            buySide = t.IsClosing();
-        } else {
-            const bool cash = t.status & itemTicket::kCash;
-            if (t.IsShort() || cash != (type == 1))
-                return;
-            buySide = t.IsBuy();
-        }
-        (buySide ? result.buyShares : result.sellShares) += t.qty;
-        (buySide ? buySum : sellSum) += t.qty * t.price;
+        const int side =
+            SideOf(type, t.IsShort(), t.status & itemTicket::kCash, t.IsBuy(), t.IsClosing());
+        if (t.accid == accid && side)
+            sums.Add(side, t.qty, t.price);
     });
-    result.buyAverage = result.buyShares ? buySum / result.buyShares : 0;
-    result.sellAverage = result.sellShares ? sellSum / result.sellShares : 0;
+    return sums.Result();
+}
+
+SideAverages GetTradeAverages(uint32_t accid, std::string_view symbol, int type, int32_t positionShares)
+{
+    SideSums sums;
+    ForEachTradeOfSymbol(symbol, [&](itemTrade& t) {
+        const int side = SideOf(type, t.IsShort(), t.IsCash(), t.IsBuy(), t.IsBuy());
+        if (t.accid == accid && t.IsOpen() && side)
+            sums.Add(side, t.qty, t.price);
+    });
+    SideAverages result = sums.Result();
+    if (type >= 1 && type <= 3)
+        result.buyShares = positionShares;
     return result;
 }
 

@@ -96,6 +96,9 @@ struct SideAverages
     double sellAverage = 0;
 };
 SideAverages GetTicketAverages(uint32_t accid, std::string_view symbol, int type);
+// The same over the open trades (a buy to cover is a short buy), with the buy share sum
+// then set to the given position size.
+SideAverages GetTradeAverages(uint32_t accid, std::string_view symbol, int type, int32_t positionShares);
 
 // A deal's per-ticket adjustments ("Market Adjust$", "Limit Adjust$").
 struct DealAdjust

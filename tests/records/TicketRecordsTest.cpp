@@ -5,10 +5,12 @@
 #include "records/RecordLayer.h"
 #include "records/itemAcctLink.h"
 #include "records/itemTicket.h"
+#include "records/itemTrade.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -52,6 +54,7 @@ protected:
     void TearDown() override
     {
         DeleteAllTickets();
+        DeleteAllTrades();
         DeleteAllAcctLinks();
         SetDealAdjustLookup(nullptr);
         UninstallRecordLayer();
@@ -203,6 +206,42 @@ TEST_F(TicketRecords, AveragesPerSideFollowThePositionType)
         EXPECT_DOUBLE_EQ(a.buyAverage, c.expected.buyAverage) << c.type;
         EXPECT_DOUBLE_EQ(a.sellAverage, c.expected.sellAverage) << c.type;
     }
+}
+
+TEST_F(TicketRecords, TradeAveragesTakeOpenTradesAndThePositionsSize)
+{
+    constexpr uint32_t O = itemTrade::kOpen, B = itemTrade::kBuy, S = itemTrade::kShort, C = itemTrade::kCash;
+    const struct
+    {
+        uint32_t status;
+        int32_t qty;
+        double price;
+    } trades[] = {
+        {O | B | C, 100, 10}, {O | B | C, 100, 12}, {B | C, 500, 1}, // the last one canceled
+        {O | C, 50, 13},      {O | S, 30, 20},      {O | S | B, 10, 19},
+    };
+    uint32_t id = 1;
+    for (const auto& t : trades) {
+        itemTrade trade;
+        trade.tradeid = id++;
+        trade.accid = 1001;
+        trade.status = t.status;
+        trade.qty = t.qty;
+        trade.price = t.price;
+        std::strcpy(trade.secsym, "IBM");
+        UpdateTrade(trade, 0xFFFFFFFF);
+    }
+    SideAverages cash = GetTradeAverages(1001, "IBM", 1, 150);
+    EXPECT_EQ(cash.buyShares, 150) << "forced to the position's size";
+    EXPECT_DOUBLE_EQ(cash.buyAverage, 11);
+    EXPECT_EQ(cash.sellShares, 50);
+    EXPECT_DOUBLE_EQ(cash.sellAverage, 13);
+    SideAverages shorts = GetTradeAverages(1001, "IBM", 3, 10);
+    EXPECT_EQ(shorts.buyShares, 10);
+    EXPECT_DOUBLE_EQ(shorts.buyAverage, 19);
+    EXPECT_EQ(shorts.sellShares, 30);
+    EXPECT_EQ(GetTradeAverages(1001, "IBM", 2, 0).sellShares, 0);
+    EXPECT_EQ(GetTradeAverages(1001, "IBM", 9, 70).buyShares, 0);
 }
 
 } // namespace

@@ -56,7 +56,9 @@ struct Life
 
 std::string Symbol(uint32_t n)
 {
-    return "L" + std::to_string(n % kSymbols);
+    std::string symbol = "L";
+    symbol.append(std::to_string(n % kSymbols));
+    return symbol;
 }
 
 // The order connection reads packets in place, so they are kept writable.

@@ -20,9 +20,9 @@ void OrderFlow::Emit(const Bytes& packet)
     if (code == 1024 && packet[4] == 0)
         label += " refused";
     else if (code == 1023)
-        label += "/" + std::to_string(packet[14]); // low byte of the flag word
+        label.append("/").append(std::to_string(packet[14])); // low byte of the flag word
     else if (code == 1020 || code == 1021)
-        label += "/" + std::to_string(packet[4]);
+        label.append("/").append(std::to_string(packet[4]));
     m_log.push_back(label);
     m_send(packet);
 }

@@ -1,3 +1,5 @@
+#include "net/codec/PkgBlock.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,5 +12,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // As the program does at start-up: tests that log on without the application's
+    // start-up need the connections' block pool too.
+    InitPkgBlockPool(400);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/HistoryReports.h"
 #include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
 #include "records/ReferenceDecoders.h"
@@ -21,6 +22,7 @@
 #include "records/itemPerson.h"
 #include "records/itemPosition.h"
 #include "records/itemScreenSaver.h"
+#include "records/itemTicket.h"
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 
@@ -67,9 +69,9 @@ const struct
     uint16_t code;
     int (*read)(const uint8_t* packet);
 } kReaders[] = {
-    {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition},     {1001, ReadAccount},      {1003, ReadAcctLinks},
+    {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition}, {1102, ReadPositionHistory},     {1001, ReadAccount},      {1003, ReadAcctLinks},
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
-    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1031, ReadDeals},      {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1022, ReadTicket}, {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1031, ReadDeals},      {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
     {2003, ReadSecRecords},    {2005, ReadUntradableList}, {2016, ReadEssList},  {2030, ReadSecInfo},
 };
@@ -87,6 +89,7 @@ const struct
     {SessionKind::Orders, DeleteAllOrders},
     {SessionKind::Positions, DeleteAllPositions},
     {SessionKind::Trades, DeleteAllTrades},
+    {SessionKind::Tickets, DeleteAllTickets},
     {SessionKind::RouteRules, DeleteAllRouteRules},
     {SessionKind::Addresses, DeleteAllAddresses},
     {SessionKind::Persons, DeleteAllPersons},

@@ -182,6 +182,14 @@ struct itemOrder
     double GetBuyingPowerPrice() const;
     // Whether the account's buying power less its held amount covers the order.
     bool HasBuyingPower() const;
+    // Created after today's midnight of the market clock.
+    bool IsEnteredToday() const;
+    // The symbol's previous close, 0 when it is not above 0.00001 or unknown.
+    double GetPrevClose() const;
+    // Hands the order to the chart library when the logged-in trader's enabled link
+    // reaches its open account; SendToChartIfLive skips a finished order.
+    void SendToChart() const;
+    void SendToChartIfLive() const;
 
     // Whether the order managers still list the order as working.
     bool IsWorking() const;

@@ -27,8 +27,8 @@ public:
     {
         bars.push_back({symbol, kind, fieldMask, from, to, std::vector<ChartBar>(b, b + count)});
     }
-    void Chart_SendOrder(const ChartOrder&) override {}
-    void Chart_SendPosition(const ChartPosition&) override {}
+    void Chart_SendOrder(const ChartOrder& order) override { orders.push_back(order); }
+    void Chart_SendPosition(const ChartPosition& position) override { positions.push_back(position); }
 
     struct Points
     {
@@ -49,4 +49,6 @@ public:
     std::vector<std::array<int64_t, 7>> marketTimes;
     std::vector<Points> points;
     std::vector<Bars> bars;
+    std::vector<ChartOrder> orders;
+    std::vector<ChartPosition> positions;
 };

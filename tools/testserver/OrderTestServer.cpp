@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace testserver {
 
@@ -39,9 +40,16 @@ namespace packets = seedpackets;
 
 } // namespace
 
-OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order))
+OrderTestServer::OrderTestServer(Seed seed)
+    : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order)),
+      m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
 {
     TestPeer& peer = *m_peer;
+    std::set<uint32_t> accounts;
+    for (const SeedAccount& account : m_seed.accounts)
+        accounts.insert(account.id);
+    m_flow.SetKnownAccounts(std::move(accounts));
+    m_flow.SetClock([this] { return Now(); });
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
@@ -68,6 +76,7 @@ OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
         if (query.request != 2017)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
+    peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);
@@ -294,7 +303,69 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 2017:
         peer.Send(packets::ScreenList(m_seed.screens));
         break;
-    default: // orders, trades and positions: none in the seed
+    case 1020:
+    case 1021:
+    case 1102: {
+        const std::vector<const SeedAccount*> inScope = AccountsOf(scope, id);
+        std::set<uint32_t> accounts;
+        for (const SeedAccount* account : inScope)
+            accounts.insert(account->id);
+        const std::vector<Bytes> kept = request == 1020   ? m_flow.OrdersOf(accounts)
+                                        : request == 1021 ? m_flow.TradesOf(accounts)
+                                                          : m_flow.PositionsOf(accounts);
+        for (const Bytes& packet : kept)
+            peer.Send(packet);
+        if (inScope.empty())
+            break;
+        const SeedAccount& first = *inScope.front();
+        const uint32_t trader = m_user ? m_user->traderId : 0;
+        if (request == 1020) {
+            for (uint32_t n = 0; n < m_sampleOrders; ++n)
+                peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first.id, trader, first.branchId)));
+        } else if (request == 1021) {
+            for (uint32_t n = 0; n < m_sampleTrades; ++n)
+                peer.Send(orderflow::TradeRecord(orderflow::SampleTrade(n, first.id, trader, first.branchId)));
+        } else {
+            for (uint32_t n = 0; n < m_samplePositions; ++n)
+                peer.Send(orderflow::PositionRecord(orderflow::SamplePosition(n, first.id, first.branchId)));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The order requests: the download's query, new orders, cancels and cancel/replaces.
+void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    switch (body.U8()) {
+    case 2:
+        OnQuery(packet);
+        break;
+    case 3: {
+        orderflow::Order order;
+        if (orderflow::ReadNewOrder(packet.Body(), order))
+            m_flow.OnNewOrder(std::move(order));
+        break;
+    }
+    case 4: {
+        const uint32_t orderid = body.U32();
+        const int32_t shares = body.I32();
+        if (body.Ok())
+            m_flow.OnCancel(orderid, shares);
+        break;
+    }
+    case 14: {
+        const uint32_t orderid = body.U32();
+        const double price = body.F64();
+        const int32_t shares = body.I32();
+        if (body.Ok())
+            m_flow.OnReplace(orderid, price, shares);
+        break;
+    }
+    default:
         break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
 
@@ -20,6 +21,9 @@ namespace testserver {
 // branch's, or the whole firm's for a firm-level user) between progress reports 1 and
 // 2, the route files in blocks, the route-id lines, the screen list and screens, the
 // server text, the user's mails and the firm-wide switches. It closes on logout.
+// New orders, cancels and cancel/replaces (message 1020 sub-codes 3, 4 and 14) go to
+// its OrderFlow, which answers them; the download's orders, trades and positions are
+// those the flow keeps, plus as many made-up ones as a test asks for.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -42,6 +46,16 @@ public:
     void CloseOnRequest(int code) { m_closeOn = code; }
     // The verification code a two-factor logon must send (none: every code is refused).
     void SetAuthorizationCode(std::string code) { m_authorizationCode = std::move(code); }
+    // The order book keeping, for scripting fills, refusals and odd sequences.
+    OrderFlow& Flow() { return m_flow; }
+    // The prices orders fill at (the quote test server's); null: none.
+    void SetMarketPrices(IMarketPrices* prices) { m_flow.SetMarketPrices(prices); }
+    // Made-up records added to each download of orders, trades and positions, for the
+    // first account of the query's scope.
+    void SetSampleDownload(uint32_t orders, uint32_t trades, uint32_t positions)
+    {
+        m_sampleOrders = orders, m_sampleTrades = trades, m_samplePositions = positions;
+    }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 
@@ -54,6 +68,7 @@ private:
     void OnTraderChange(testpeer::PacketReader& body);
     void OnTraderExtChange(const testpeer::PeerPacket& packet);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
+    void OnOrderRequest(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
@@ -70,6 +85,10 @@ private:
     int m_closeOn = -1;
     std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
     std::string m_authorizationCode;
+    OrderFlow m_flow;
+    uint32_t m_sampleOrders = 0;
+    uint32_t m_sampleTrades = 0;
+    uint32_t m_samplePositions = 0;
 };
 
 } // namespace testserver

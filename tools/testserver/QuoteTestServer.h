@@ -55,6 +55,8 @@ public:
     void StartStream(int messagesPerSecond, std::vector<std::string> symbols = {});
     // Sends `count` generated messages at once (tests); returns how many went out.
     int SendGenerated(int count);
+    // The prices the stream quotes, for the order test server to fill at.
+    IMarketPrices& Prices() { return m_stream; }
 
     // --- reference data, served as the client asks ---
     // A first subscription of a symbol's level 1 gets its fundamentals, of its option

@@ -99,6 +99,7 @@ int main(int argc, char** argv)
         return 1;
     }
     order.SetQuoteServerPort(quote.Port());
+    order.SetMarketPrices(&quote.Prices());
     quote.StartStream(quoteRate, quoteSymbols);
     quote.Reference() = testserver::DemoReferenceData();
 

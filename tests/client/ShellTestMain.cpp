@@ -15,8 +15,5 @@ int main(int argc, char** argv)
     // Tests that send without starting the application need the packet pool too.
     InitPkgBlockPool(400);
     ::testing::InitGoogleTest(&argc, argv);
-    // As the program does at start-up: tests that log on without the application's
-    // start-up need the connections' block pool too.
-    InitPkgBlockPool(400);
     return RUN_ALL_TESTS();
 }

@@ -22,63 +22,9 @@ namespace {
 
 constexpr double kEpsilon = 0.00001;
 
-// What the account totals read of one position.
-struct PositionFigures
-{
-    double unrealized = 0;
-    double cost = 0;
-    double last = 0;
-    double basis = 0;
-};
-
 const OptInfo* OptionOf(const itemPosition& position)
 {
     return GetOptInfo(TextOf(position.secsym).substr(1), 0);
-}
-
-// The position's P&L against its market record: the symbol's quote for equities, the
-// option record for options (values x shares x contract size). False without a record,
-// and the position counts no P&L then.
-bool GetFigures(itemPosition& position, bool closed, PositionFigures& out)
-{
-    const bool closedRule = closed && !TimeHelper::GetInstance().IsMarketOpen();
-    itemPosition::Quote quote;
-    double multiplier = 1;
-    if (position.secsym[0] == '+') {
-        const OptInfo* option = OptionOf(position);
-        if (!option)
-            return false;
-        quote = {option->bid, option->ask, option->last, option->prevClose};
-        multiplier = option->contractSize;
-    } else {
-        const IssueInfo* info = GetIssueInfo(TextOf(position.secsym), 0);
-        if (!info)
-            return false;
-        quote = {info->bid, info->ask, info->last, info->prevClose};
-    }
-    double unrealized = 0, basis = 0;
-    position.CalcEquityPnL(quote, closedRule, unrealized, basis);
-    position.unrealized = unrealized * multiplier;
-    out.unrealized = unrealized * multiplier;
-    out.basis = basis * multiplier;
-    out.cost = position.shares * position.avgCost * multiplier;
-    out.last = quote.last;
-    return true;
-}
-
-// Factor x shares x last for a non-marginable symbol (else 1 x ...); a short position
-// counts negative when `signedShort`; 0 without a quote.
-double MarketValueOf(const itemPosition& position, double factor, bool signedShort)
-{
-    if (!position.IsLong() && !position.IsShortPosition())
-        return 0;
-    const IssueInfo* info = GetIssueInfo(TextOf(position.secsym), 0);
-    if (!info)
-        return 0;
-    const SecInfo* security = FindSecInfo(TextOf(position.secsym));
-    const double applied = security && (security->flags & SecInfo::kNonMarginable) ? factor : 1.0;
-    const double value = applied * position.shares * info->last;
-    return position.IsShortPosition() && signedShort ? -value : value;
 }
 
 template <class F>
@@ -106,8 +52,9 @@ uint32_t itemAccount::GetRiskSummary(bool closed, RiskSummary& out)
     ForEachPositionOf(main.id, [&](itemPosition& position) {
         out.serverPnL += position.serverPnL;
         out.totalShares += position.shares;
-        PositionFigures figures;
-        if (!GetFigures(position, closed, figures))
+        // Without a market record the position counts no P&L.
+        itemPosition::Values figures;
+        if (!position.GetValues(closed ? 1 : 0, figures))
             return;
         if (checkPositions) {
             bool shortHit = false, longHit = false;
@@ -136,7 +83,7 @@ uint32_t itemAccount::GetRiskSummaryEx(bool closed, RiskSummary& out)
 {
     const uint32_t flags = GetRiskSummary(closed, out);
     ForEachPositionOf(main.id, [&](itemPosition& position) {
-        out.marketValue += MarketValueOf(position, equity.leverage, false);
+        out.marketValue += position.GetMarketValue(equity.leverage, false);
         AddSymbol(std::string(TextOf(position.secsym)));
     });
     return flags;
@@ -241,7 +188,7 @@ double itemAccount::GetMarginValue() const
     const double n1 = GetClientConfig().bpMultiplier;
     double sum = 0;
     ForEachPositionOf(main.id, [&](itemPosition& position) {
-        const double value = MarketValueOf(position, equity.leverage, true);
+        const double value = position.GetMarketValue(equity.leverage, true);
         const bool scaled = IsMargin() && (position.type == itemPosition::kCash || position.secsym[0] == '+');
         sum += scaled ? n1 * value : value;
     });

@@ -1,3 +1,4 @@
+#include "records/itemDeal.h"
 #include "records/itemTicket.h"
 
 #include "core/mem/Strmap.h"
@@ -23,12 +24,6 @@ Strmap& TicketsBySymbol()
 {
     static Strmap index(1000);
     return index;
-}
-
-std::function<std::optional<DealAdjust>(uint32_t)>& DealLookup()
-{
-    static std::function<std::optional<DealAdjust>(uint32_t)> lookup;
-    return lookup;
 }
 
 const RecordLayout<itemTicket>& Layout()
@@ -102,15 +97,14 @@ void itemTicket::SplitFees(double& pureCommission, double& fee) const
 
 double itemTicket::GetCommissionRate() const
 {
-    if (!DealLookup())
-        return 0;
     const itemAcctLink* link = FindAcctLink(trid, accid);
-    std::optional<DealAdjust> deal = DealLookup()(link ? link->dealId : 0);
+    const itemDeal* deal = FindDeal(link ? link->dealId : 0);
     if (!deal)
-        deal = DealLookup()(0);
+        deal = FindDeal(0);
     if (!deal)
         return 0;
-    return status & kMarket ? deal->marketAdjust : deal->limitAdjust;
+    const double adjust = status & kMarket ? deal->marketAdjust : deal->limitAdjust;
+    return adjust == kDealUnsetValue ? 0 : adjust; // an unset value is no adjustment
 }
 
 itemTicket* FindTicket(uint32_t ticketid)
@@ -248,11 +242,6 @@ SideAverages GetTradeAverages(uint32_t accid, std::string_view symbol, int type,
     if (type >= 1 && type <= 3)
         result.buyShares = positionShares;
     return result;
-}
-
-void SetDealAdjustLookup(std::function<std::optional<DealAdjust>(uint32_t dealId)> lookup)
-{
-    DealLookup() = std::move(lookup);
 }
 
 int ReadTicket(const uint8_t* packet)

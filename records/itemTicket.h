@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 class CPkgBuff;
@@ -99,15 +98,6 @@ SideAverages GetTicketAverages(uint32_t accid, std::string_view symbol, int type
 // The same over the open trades (a buy to cover is a short buy), with the buy share sum
 // then set to the given position size.
 SideAverages GetTradeAverages(uint32_t accid, std::string_view symbol, int type, int32_t positionShares);
-
-// A deal's per-ticket adjustments ("Market Adjust$", "Limit Adjust$").
-struct DealAdjust
-{
-    double marketAdjust = 0;
-    double limitAdjust = 0;
-};
-// Plugged in by the deal records: the deal of an id, or none.
-void SetDealAdjustLookup(std::function<std::optional<DealAdjust>(uint32_t dealId)> lookup);
 
 // The reader of message 1022.
 int ReadTicket(const uint8_t* packet);

@@ -2,6 +2,7 @@
 // index, side codes, the fee split, the commission rate of the account's deal and the
 // averages per side.
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemDeal.h"
 #include "records/RecordLayer.h"
 #include "records/itemAcctLink.h"
 #include "records/itemTicket.h"
@@ -56,7 +57,7 @@ protected:
         DeleteAllTickets();
         DeleteAllTrades();
         DeleteAllAcctLinks();
-        SetDealAdjustLookup(nullptr);
+        DeleteAllDeals();
         UninstallRecordLayer();
     }
 };
@@ -139,11 +140,13 @@ TEST_F(TicketRecords, CommissionRateComesFromTheLinksDealOrTheDefaultDeal)
     link.accountId = 1002;
     link.dealId = 8; // no such deal
     CreateAcctLink(link);
-    std::map<uint32_t, DealAdjust> deals = {{7, {0.5, 0.25}}, {0, {0.1, 0.05}}};
-    SetDealAdjustLookup([&](uint32_t id) -> std::optional<DealAdjust> {
-        auto it = deals.find(id);
-        return it == deals.end() ? std::nullopt : std::optional<DealAdjust>(it->second);
-    });
+    const auto deal = [](uint32_t id, double market, double limit) {
+        itemDeal& d = *FindOrCreateDeal(id);
+        d.marketAdjust = market;
+        d.limitAdjust = limit;
+    };
+    deal(7, 0.5, 0.25);
+    deal(0, 0.1, 0.05);
     const struct
     {
         uint32_t accid;
@@ -161,10 +164,13 @@ TEST_F(TicketRecords, CommissionRateComesFromTheLinksDealOrTheDefaultDeal)
         t.status = c.market ? itemTicket::kMarket : 0;
         EXPECT_DOUBLE_EQ(t.GetCommissionRate(), c.rate) << c.accid << " " << c.market;
     }
-    deals.clear();
     itemTicket t;
     t.trid = 101;
     t.accid = 1001;
+    deal(7, kDealUnsetValue, 0.25);
+    t.status = itemTicket::kMarket;
+    EXPECT_DOUBLE_EQ(t.GetCommissionRate(), 0) << "an unset adjustment";
+    DeleteAllDeals();
     EXPECT_DOUBLE_EQ(t.GetCommissionRate(), 0) << "no deal at all";
 }
 

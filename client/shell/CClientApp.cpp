@@ -26,6 +26,7 @@
 #include "platform/AnalyserPlugin.h"
 #include "records/DefOrderAccount.h"
 #include "records/IssueInfo.h"
+#include "records/IssueLists.h"
 #include "records/RecordLayer.h"
 #include "records/ServerSwitches.h"
 #include "records/itemTrader.h"
@@ -116,6 +117,8 @@ int CClientApp::InitGlobals()
     ClientConfig& config = GetClientConfig();
     if (config.Init() == -1)
         return 0;
+    // The symbol lists' risk-maintenance set comes from the local database.
+    GetIssueLists().LoadRiskMaintainSymbols(DBHelper::GetInstance().GetDatabase());
     // The password scrambler's rule is the installation's (a log line says when it is missing).
     CEncrypt::LoadRule();
     // The ECN list the user keeps in the settings, where the local database has none.

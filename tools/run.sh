@@ -36,10 +36,12 @@ for _ in $(seq 1 100); do
 done
 [[ -n "$line" ]] || { echo "the test servers did not start" >&2; cat "$log" >&2; exit 1; }
 
-# A fresh settings file each run, pointing at the servers.
-sed -z "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
+# A fresh settings file each run, pointing at the servers, with the demo firm filled in
+# as an installation for the firm would have it.
+sed -z -e "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" \
+  "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
 echo "Test servers: $line"
 grep '^user ' "$log" | sed 's/^/  /'
-echo "Log on with firm DEMO, user alice, password alice1."
+echo "Log on with firm DEMO (filled in), user alice, password alice1."
 
 VARENTA_HOME="$home" "$build/client/shell/Varenta"

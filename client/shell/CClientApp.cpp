@@ -30,6 +30,7 @@
 #include "records/RecordLayer.h"
 #include "records/ServerSwitches.h"
 #include "records/itemTrader.h"
+#include "ui/UIResources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,6 +83,7 @@ bool CClientApp::InitInstance()
     SetMainFrame(m_frame.get());
     if (!m_frame->Create())
         return false;
+    UIResources::GetInstance().Load();
     m_frame->dispatcher = [this](int id) { OnCommand(id); };
     m_frame->openDefaultScreen = [this] { OpenDefaultScreen(); };
     m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());

@@ -5,6 +5,7 @@
 #include "core/Globalization.h"
 #include "net/VersionWord.h"
 #include "records/itemTrader.h"
+#include "ui/UIResources.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/support/TextBytes.h"
 
@@ -72,6 +73,10 @@ TEST_F(Startup, FullEditionMenusWithoutManagerBeforeLogon)
     // English is checked from LANGUAGE/LANGID 1033.
     EXPECT_TRUE(frame->Action(33279)->isChecked());
     EXPECT_FALSE(frame->Action(33285)->isChecked());
+    // The shared images are loaded: the frames' caption buttons have their pictures.
+    ASSERT_NE(UIResources::GetInstance().GetCaptionButtonImages(0), nullptr);
+    EXPECT_EQ(UIResources::GetInstance().GetCaptionButtonImages(0)->GetImageCount(), 3);
+    EXPECT_EQ(UIResources::GetInstance().GetCaptionButtonImages(5)->GetImageCount(), 8);
 }
 
 TEST_F(Startup, ReducedEditionTakesTheShortTradeMenuAndHidesTheToolbar)

@@ -25,6 +25,8 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "platform/AnalyserPlugin.h"
 #include "records/DefOrderAccount.h"
+#include "records/FileImports.h"
+#include "records/ITraderImportTimer.h"
 #include "records/IssueInfo.h"
 #include "records/IssueLists.h"
 #include "records/RecordLayer.h"
@@ -86,6 +88,8 @@ bool CClientApp::InitInstance()
     UIResources::GetInstance().Load();
     m_frame->dispatcher = [this](int id) { OnCommand(id); };
     m_frame->openDefaultScreen = [this] { OpenDefaultScreen(); };
+    m_frame->traderImport = [](std::vector<std::string>& lines) { ImportTraderFile(lines); };
+    SetTraderImportTimer(m_frame.get());
     m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());
     // The server's flat-out and stop-out switches show as check marks.
     for (int id : {cmd::EnableFlatOut, cmd::EnableStopOut})
@@ -155,6 +159,7 @@ int CClientApp::ExitInstance(int exitCode)
     if (m_screens)
         m_screens->CloseEverything();
     m_screens.reset();
+    SetTraderImportTimer(nullptr);
     m_frame.reset();
     if (m_servicesInstalled) {
         SetSessionScreens(nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/ITraderImportTimer.h"
+
 #include <QMainWindow>
 
 #include <cstdint>
@@ -19,7 +21,7 @@ struct tm;
 
 // The main window: menu bar, toolbar, status bar with the connection lights, the MDI
 // area the screens live in, and the timers that drive the background work.
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public ITraderImportTimer
 {
 public:
     // Timer ids and periods.
@@ -74,6 +76,8 @@ public:
     std::function<void(std::vector<std::string>&)> traderImport; // timer 108 with the pending lines
     std::function<void()> openDefaultScreen;                      // timer 200
     std::vector<std::string> pendingTraderLines;
+    // The trader import's next lines run from timer 108.
+    void ContinueLater(std::vector<std::string> lines, int delayMs) override;
 
     // --- hot keys ---
     // The hot-key translator gives a key's name and the command bound to it.

@@ -203,3 +203,9 @@ void CMainFrame::UpdateStatusPanes()
         m_panes[cmd::PaneTime]->setText(QString::fromStdString(FormatClock(*now, clock.Is24Hour())));
     m_indicator->update();
 }
+
+void CMainFrame::ContinueLater(std::vector<std::string> lines, int delayMs)
+{
+    pendingTraderLines = std::move(lines);
+    StartTimer(kTraderImportTimer, delayMs);
+}

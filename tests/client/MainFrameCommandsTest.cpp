@@ -4,6 +4,7 @@
 #include "client/shell/DebugConsole.h"
 #include "client/shell/ITradingCommands.h"
 #include "core/ClientConfig.h"
+#include "records/ITraderImportTimer.h"
 #include "core/time/TimeHelper.h"
 #include "tests/client/ShellFixture.h"
 
@@ -194,6 +195,10 @@ TEST_F(MainFrameCommands, OneShotTimersStopThemselves)
     EXPECT_EQ(imported, (std::vector<std::string>{"t1,pw1", "t2,pw2"}));
     EXPECT_TRUE(frame->pendingTraderLines.empty());
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kTraderImportTimer), -1);
+    // The import hands the rest of its file to the frame's timer.
+    TraderImportTimer().ContinueLater({"t3,pw3"}, 250);
+    EXPECT_EQ(frame->pendingTraderLines, (std::vector<std::string>{"t3,pw3"}));
+    EXPECT_EQ(frame->TimerInterval(CMainFrame::kTraderImportTimer), 250);
 
     int screens = 0;
     frame->openDefaultScreen = [&screens] { ++screens; };

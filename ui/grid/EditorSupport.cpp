@@ -4,7 +4,6 @@
 
 #include "ui/grid/GridDefs.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -12,8 +11,10 @@ namespace {
 
 void Type(QLineEdit& edit, int key, const QString& text)
 {
+    // Straight to the editor's own handlers: a key it does not take must not travel
+    // on to the grid, which would open another editor.
     QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(&edit, &typed);
+    static_cast<QObject&>(edit).event(&typed);
 }
 
 void TypeCharacter(QLineEdit& edit, uint32_t character)

@@ -1,5 +1,5 @@
 // The order-flow readers on arbitrary bodies: orders, acknowledgements, events,
-// trades and positions. The input is a run of (reader byte, u16 body length, body)
+// trades, tickets, positions and the history reports' records. The input is a run of (reader byte, u16 body length, body)
 // messages after the logged-in user's id byte. Afterwards every kept record must be
 // found again under its key, keep its texts terminated and give its texts, and the
 // session reset frees it all.
@@ -7,9 +7,11 @@
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/OrderMessageRun.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/HistoryReports.h"
 #include "records/RecordLayer.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
+#include "records/itemTicket.h"
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 
@@ -19,7 +21,26 @@
 
 namespace {
 
-constexpr uint16_t kCodes[] = {1002, 1020, 1021, 1023, 1024};
+constexpr uint16_t kCodes[] = {1002, 1020, 1021, 1023, 1024, 1022, 1102};
+
+// Open history reports: what they are handed has its texts terminated.
+struct CheckingOrderReport : IOrderHistoryReport
+{
+    void Add(const itemOrder& o) override { Terminated(o.secsym), Terminated(o.route); }
+    void AddExecution(const itemTicket& t) override { Terminated(t.secsym); }
+    void End(uint32_t) override {}
+};
+template <class Record>
+struct CheckingReport : IHistoryReport<Record>
+{
+    void Add(const Record& r) override { Terminated(r.secsym); }
+    void End(uint32_t) override {}
+};
+struct CheckingPositionReport : IHistoryReport<itemHisPosition>
+{
+    void Add(const itemHisPosition& p) override { Terminated(p.position.secsym); }
+    void End(uint32_t) override {}
+};
 
 } // namespace
 
@@ -29,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = [] {
         SetUserNotify(&silent);
         InstallRecordLayer();
+        static CheckingOrderReport orders;
+        static CheckingPositionReport positions;
+        static CheckingReport<itemTicket> tickets;
+        static CheckingReport<itemTrade> trades;
+        GetHistoryReportSlots() = {&orders, &positions, &tickets, &trades};
         return true;
     }();
     (void)ready;
@@ -71,8 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(indexed);
         }
     }
+    for (int id = 0; id < 256; ++id) {
+        if (itemTicket* t = FindTicket(static_cast<uint32_t>(id))) {
+            Terminated(t->secsym);
+            Terminated(t->serverText);
+            Check(t->HasLiquidity() || t->liquidity == 0);
+            bool indexed = false;
+            ForEachTicketOfSymbol(t->secsym, [&](itemTicket& other) { indexed = indexed || &other == t; });
+            Check(indexed);
+        }
+    }
     GetClientConfig().ResetSessionData();
-    Check(GetOrderCount() == 0 && GetPendingOrderCount() == 0 && GetPositionCount() == 0 && GetTradeCount() == 0);
+    Check(GetOrderCount() == 0 && GetPendingOrderCount() == 0 && GetPositionCount() == 0 && GetTradeCount() == 0 &&
+          GetTicketCount() == 0);
     g_OrderServer.Disconnect();
     return 0;
 }

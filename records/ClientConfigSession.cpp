@@ -19,13 +19,13 @@
 namespace {
 
 // The forced first password change runs after the socket handler that started the
-// download has returned: a modal dialog must not run inside it.
+// download has returned: a modal dialog must not run inside it. The shell tells the
+// user of success once the server has confirmed the change.
 void ChangePasswordLater()
 {
     const auto run = [] {
         ShowMessage("Password change required at first successful logon!");
-        if (SessionScreens().ChangePassword() == 1)
-            ShowMessage("The password change successful!");
+        SessionScreens().ChangePassword();
     };
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, run, Qt::QueuedConnection);

@@ -22,7 +22,8 @@ public:
     virtual void ClearSymbolExposure() = 0;
     // Every open leverage alert window is closed.
     virtual void CloseLeverageAlerts() = 0;
-    // The change-password dialog, modal; 1 when the password was changed (OK).
+    // The change-password dialog, modal; 1 when the change was sent (OK). The shell
+    // tells the user of success once the server confirms it.
     virtual int ChangePassword() = 0;
     // The message window, when open, lists a mail just received, or for null rebuilds
     // its list from the mail list.

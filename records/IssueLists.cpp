@@ -1,5 +1,6 @@
 #include "records/IssueLists.h"
 
+#include "core/DAORecordSet.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/OrderRequest.h"
@@ -50,6 +51,7 @@ IssueLists::~IssueLists()
 {
     m_secRecords.RemoveAll();
     m_riskMaintain.RemoveAll();
+    m_listSubscriptions.RemoveAll();
     m_untradable.RemoveAll();
 }
 
@@ -107,6 +109,22 @@ void IssueLists::AddRiskMaintainSymbol(std::string_view symbol)
 bool IssueLists::IsRiskMaintainSymbol(std::string_view symbol)
 {
     return StrmapTraits::Fits(symbol) && m_riskMaintain.Lookup(symbol) != nullptr;
+}
+
+int IssueLists::LoadRiskMaintainSymbols(LocalDatabase* database)
+{
+    DAORecordSet rs;
+    if (!rs.Open(database, "Select * from RSKMaintain"))
+        return 0;
+    int count = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const std::string symbol = rs.GetFieldText("secsym");
+        if (symbol.empty())
+            continue;
+        AddRiskMaintainSymbol(symbol);
+        ++count;
+    }
+    return count;
 }
 
 int IssueLists::IsUntradable(std::string_view symbol)

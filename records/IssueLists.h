@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class LocalDatabase;
 
 // The market-wide symbol lists: the quote server's top lists in three price bands, the
 // security records of message 2003, the risk-maintenance symbols, the untradable
@@ -40,6 +43,26 @@ public:
     // --- risk-maintenance symbols ---
     void AddRiskMaintainSymbol(std::string_view symbol);
     bool IsRiskMaintainSymbol(std::string_view symbol);
+    // Adds the "secsym" of every row of the local database's RSKMaintain table; nothing
+    // when the database is not open. Returns the number of symbols read.
+    int LoadRiskMaintainSymbols(LocalDatabase* database);
+
+    // --- batch list subscription (quote message 60) ---
+    // Counts one reference per symbol; the symbols of a first reference go out in sub-code
+    // 1 (add) requests. Unsubscribe takes one back; the symbols of the last reference go
+    // out in sub-code 2 (remove). Requests are sent only while the quote connection is
+    // logged on. Return the number of symbols sent.
+    int SubscribeList(const std::vector<std::string>& symbols);
+    int UnsubscribeList(const std::vector<std::string>& symbols);
+    // Sub-code 3 with the byte. Returns 1.
+    int SetListOption(uint8_t value);
+    // References of a symbol; 0 when it has none.
+    uint32_t GetListReferences(std::string_view symbol);
+    // The quote connection forgets the list at every logon: emptied then.
+    void ClearListSubscriptions();
+    // The requests of sub-code 1 or 2 for the symbols: as many packets (code, sub-code,
+    // count byte, the symbols) as they need, each within one packet's size.
+    static std::vector<std::vector<uint8_t>> BuildListRequests(uint8_t subCode, const std::vector<std::string>& symbols);
 
     // --- untradable symbols ---
     int IsUntradable(std::string_view symbol);
@@ -67,6 +90,7 @@ private:
     TopList m_topLists[kTypes][kBands] = {};
     Strmap m_secRecords{200};
     Strmap m_riskMaintain{200};
+    Strmap m_listSubscriptions; // list mode: symbol -> reference count
     Strmap m_untradable{200};
     std::set<std::string, std::less<>> m_ess;
 };

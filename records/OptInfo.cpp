@@ -3,6 +3,9 @@
 #include "core/mem/Strmap.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,7 @@ struct OptionMaps
     Strmap seriesBySymbol{1000};
     Strmap seriesByUnderlying{500};
     Strmap adjusted{500};
+    StrikeTable strikes;
 };
 
 OptionMaps& Maps()
@@ -76,6 +80,29 @@ void File(OptInfo* record)
     }
     maps.options.SetAt(symbol, record);
     maps.byUnderlying.Add(underlying, record);
+}
+
+// A record filed among the options or the adjusted options.
+OptInfo* FindFiled(std::string_view symbol)
+{
+    if (OptInfo* found = Find<OptInfo>(Maps().options, symbol))
+        return found;
+    return Find<OptInfo>(Maps().adjusted, symbol);
+}
+
+// Finds the option, or makes it with the underlying (cut to the record's field) and
+// files it.
+OptInfo* FindOrMake(std::string_view symbol, std::string_view underlying)
+{
+    if (OptInfo* found = FindFiled(symbol))
+        return found;
+    if (symbol.empty() || symbol.size() >= sizeof OptInfo::symbol || !StrmapTraits::Fits(symbol))
+        return nullptr;
+    auto record = std::make_unique<OptInfo>();
+    CopyText(record->symbol, sizeof record->symbol, symbol);
+    CopyText(record->underlying, sizeof record->underlying, underlying);
+    File(record.get());
+    return record.release();
 }
 
 } // namespace
@@ -210,6 +237,7 @@ int FreeAllOptInfos()
     for (StrmapNode* node = maps.seriesBySymbol.GetFirstNode(); node; node = maps.seriesBySymbol.GetNextNode(node))
         delete node->ValueAs<OptSeriesDef>();
     maps.byUnderlying.RemoveAll();
+    maps.strikes.clear();
     maps.seriesBySymbol.RemoveAll();
     maps.seriesByUnderlying.RemoveAll();
     return 1;
@@ -267,4 +295,86 @@ OptInfo* FindOptInfo(std::string_view underlying, uint32_t expiry, double strike
             return node->ValueAs<OptInfo>();
     }
     return nullptr;
+}
+
+OptInfo* GetOptInfoForRoot(std::string_view underlying, std::string_view optionSymbol)
+{
+    return FindOrMake(WithoutPlus(optionSymbol), underlying);
+}
+
+OptInfo* GetOptInfoBySymbol(std::string_view optionSymbol, std::string_view underlying)
+{
+    return FindOrMake(WithoutPlus(optionSymbol), underlying);
+}
+
+std::string OptInfo::ServerSymbol() const
+{
+    return symbol[0] == '+' ? std::string(symbol) : "+" + std::string(symbol);
+}
+
+int OptInfo::Subscribe(int kinds)
+{
+    const std::string server = ServerSymbol();
+    if (kinds & 1)
+        g_QuoteServer.Subscribe(server, 0);
+    if (kinds & 2)
+        g_QuoteServer.Subscribe(server, 1);
+    return 1;
+}
+
+int OptInfo::Unsubscribe(int kinds)
+{
+    const std::string server = ServerSymbol();
+    if (kinds & 1)
+        g_QuoteServer.Unsubscribe(server, 0);
+    if (kinds & 2)
+        g_QuoteServer.Unsubscribe(server, 1);
+    return 1;
+}
+
+int OptInfo::BuildOptionRequest(CPkgBuff& packet)
+{
+    double price = 0;
+    if (const IssueInfo* base = GetIssueInfo(underlying, 1))
+        price = base->last < 0.0001 ? base->bid : base->last;
+    const double scaled = price * 1000;
+    const auto underlyingPrice = std::isfinite(scaled) && scaled >= 0 && scaled < 4294967296.0 ? static_cast<uint32_t>(scaled) : 0u;
+    const std::string server = ServerSymbol();
+    packet.PutShort(1026);
+    packet.PutByte(1);
+    packet.PutString(server.c_str());
+    packet.PutInt(static_cast<int32_t>(expiry));
+    packet.PutInt(strike);
+    packet.PutString(underlying);
+    packet.PutInt(contractSize);
+    packet.PutInt(static_cast<int32_t>(GetMarketTimer().Now()));
+    packet.PutInt(static_cast<int32_t>(underlyingPrice));
+    return packet.Finish() ? 1 : 0;
+}
+
+void BuildStrikeTable(std::string_view underlying)
+{
+    StrikeTable& table = Maps().strikes;
+    table.clear();
+    if (!StrmapTraits::Fits(underlying))
+        return;
+    StrmapNode* node = nullptr;
+    for (Maps().byUnderlying.FindFirst(underlying, node); node; Maps().byUnderlying.FindNext(underlying, node)) {
+        const OptInfo* record = node->ValueAs<OptInfo>();
+        table[record->expiry].push_back(record->strike / 1000.0);
+    }
+    for (auto& [expiry, strikes] : table) {
+        std::sort(strikes.begin(), strikes.end());
+        strikes.erase(std::unique(strikes.begin(), strikes.end()), strikes.end());
+    }
+}
+
+void ClearStrikeTable()
+{
+    Maps().strikes.clear();
+}
+
+const StrikeTable& GetStrikeTable()
+{
+    return Maps().strikes;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <ctime>
 #include <list>
+#include <map>
 #include <string_view>
+#include <vector>
+
+class CPkgBuff;
 
 // How the option symbols of one underlying are read: the series symbol, its
 // underlying, class letter, year code, contract size and, when the server gives one,
@@ -50,6 +55,16 @@ public:
     // Sets (or, for size 0 or no price, removes) one exchange's quote on side 0 (asks,
     // ascending) or 1 (bids, descending). Returns 0.
     int UpdateExchQuote(int side, char exchange, char condition, double price, int32_t size);
+    // Flag 1 level 1 (kind 0), flag 2 level 2 (kind 1) of the symbol with '+' in front.
+    // Return 1.
+    int Subscribe(int kinds);
+    int Unsubscribe(int kinds);
+    // Order message 1026 into the caller's started packet, finished: the option, its
+    // terms, the market clock and the underlying's price (last, else bid) x 1000.
+    // 1, or 0 when it did not fit.
+    int BuildOptionRequest(CPkgBuff& packet);
+    // The symbol as the servers take it: with '+' in front.
+    std::string ServerSymbol() const;
 
     char symbol[26] = {};
     char underlying[12] = {};
@@ -90,3 +105,16 @@ OptInfo* GetOptInfo(std::string_view optionSymbol, int create);
 // The record among the adjusted options (symbol holding the underlying followed by '7').
 OptInfo* FindAdjustedOptInfo(std::string_view optionSymbol);
 OptInfo* FindOptInfo(std::string_view underlying, uint32_t expiry, double strike, int call);
+// The option of quote 36/0: found by its symbol (without '+') or made with the
+// underlying and filed; null when the symbol cannot be keyed.
+OptInfo* GetOptInfoForRoot(std::string_view underlying, std::string_view optionSymbol);
+// The option of quotes 35/3 and 36/3: found, or made with symbol and underlying as
+// given and filed; null when the symbol cannot be keyed.
+OptInfo* GetOptInfoBySymbol(std::string_view optionSymbol, std::string_view underlying);
+
+// Expiry to the sorted distinct strikes (strike / 1000) of one underlying's options,
+// for the option-strategy picker.
+using StrikeTable = std::map<uint32_t, std::vector<double>>;
+void BuildStrikeTable(std::string_view underlying);
+void ClearStrikeTable();
+const StrikeTable& GetStrikeTable();

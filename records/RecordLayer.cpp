@@ -3,6 +3,7 @@
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/HistoryReports.h"
 #include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
 #include "records/ReferenceDecoders.h"
@@ -14,12 +15,14 @@
 #include "records/itemAcctLink.h"
 #include "records/itemBankAccount.h"
 #include "records/itemBranch.h"
+#include "records/itemDeal.h"
 #include "records/itemMail.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemPerson.h"
 #include "records/itemPosition.h"
 #include "records/itemScreenSaver.h"
+#include "records/itemTicket.h"
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 
@@ -51,7 +54,11 @@ public:
         g_StopOutSwitch = 0;
     }
 
-    void QuoteLogonFinished() override { GetClientConfig().OnConnectFinished(); }
+    void QuoteLogonFinished() override
+    {
+        GetIssueLists().ClearListSubscriptions();
+        GetClientConfig().OnConnectFinished();
+    }
 };
 
 LogonRecords g_logonRecords;
@@ -62,9 +69,9 @@ const struct
     uint16_t code;
     int (*read)(const uint8_t* packet);
 } kReaders[] = {
-    {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition},     {1001, ReadAccount},      {1003, ReadAcctLinks},
+    {21, ReadServerSwitch},  {1000, ReadTrader},     {1002, ReadPosition}, {1102, ReadPositionHistory},     {1001, ReadAccount},      {1003, ReadAcctLinks},
     {1004, ReadBranch},      {1005, ReadRiskCtrl},   {1006, ReadLossCtrl},     {1010, ReadPerson},
-    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
+    {1011, ReadAddresses},   {1020, ReadOrder},      {1021, ReadTrade},      {1022, ReadTicket}, {1023, ReadOrderEvent}, {1024, ReadNewOrderAck},   {1031, ReadDeals},      {1033, ReadRouteRule},  {2010, ReceiveMail},      {2014, ReadBankAccount},
     {2017, ReadServerScreens}, {2021, ReadServerText}, {2033, ReadTraderExt},
     {2003, ReadSecRecords},    {2005, ReadUntradableList}, {2016, ReadEssList},  {2030, ReadSecInfo},
 };
@@ -82,6 +89,7 @@ const struct
     {SessionKind::Orders, DeleteAllOrders},
     {SessionKind::Positions, DeleteAllPositions},
     {SessionKind::Trades, DeleteAllTrades},
+    {SessionKind::Tickets, DeleteAllTickets},
     {SessionKind::RouteRules, DeleteAllRouteRules},
     {SessionKind::Addresses, DeleteAllAddresses},
     {SessionKind::Persons, DeleteAllPersons},
@@ -106,6 +114,10 @@ void InstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, step.deleteAll);
     g_OrderServer.SetRouteFileLoader(LoadRouteFile);
+    SetShortRequirementSource([](uint32_t accid) {
+        const itemAccount* account = FindAccount(accid);
+        return account ? account->GetShortRequirement() : 0.0;
+    });
     LoadAcctTraderOrder();
     InstallQuoteDecoders();
     InstallReferenceDecoders();
@@ -119,6 +131,7 @@ void UninstallRecordLayer()
     for (const auto& step : kDeleteAlls)
         SetSessionDeleteAll(step.kind, nullptr);
     g_OrderServer.SetRouteFileLoader(nullptr);
+    SetShortRequirementSource(nullptr);
     UninstallQuoteDecoders();
     UninstallReferenceDecoders();
 }

@@ -5,13 +5,17 @@
 #include <cstdint>
 
 // The container of one record kind: records by integer key in an Intmap of 1000
-// buckets. Unlike the map beneath it the container owns its records: they live from
+// buckets (0: a plain list without a table). Unlike the map beneath it the container owns its records: they live from
 // the first message that names their key until DeleteAll.
 template <class R>
 class RecordMap
 {
 public:
-    explicit RecordMap(uint32_t buckets = 1000) : m_map(buckets) {}
+    explicit RecordMap(uint32_t buckets = 1000)
+    {
+        if (buckets)
+            m_map.InitHashTable(buckets);
+    }
     ~RecordMap() { DeleteAll(); }
     RecordMap(const RecordMap&) = delete;
     RecordMap& operator=(const RecordMap&) = delete;

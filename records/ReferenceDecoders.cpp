@@ -6,7 +6,12 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/IssueLists.h"
+#include "records/ChartDecoders.h"
+#include "records/NewsObj.h"
+#include "records/OptionDecoders.h"
 #include "records/QuoteDecoders.h"
+#include "records/RecordSession.h"
+#include "records/watchInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,7 +249,10 @@ const struct
     int (*decode)(const uint8_t* packet);
 } kDecoders[] = {
     {13, DecodeFundamentals}, {14, DecodeShortFundamentals}, {18, DecodeTopList},
-    {20, DecodeTopList},      {32, DecodeStatusWords},       {61, DecodeListPrices},
+    {20, DecodeTopList},      {26, DecodeChartPoints},       {28, DecodeChartBars},
+    {32, DecodeStatusWords},  {35, DecodeOptionData},        {36, DecodeOptionData},
+    {61, DecodeListPrices},   {71, ReadNewsMessage},         {90, DecodeHighLowList},
+    {91, DecodeHighLowEvent},
 };
 
 } // namespace
@@ -253,10 +261,12 @@ void InstallReferenceDecoders()
 {
     for (const auto& decoder : kDecoders)
         g_QuoteServer.SetDecoder(decoder.code, [decode = decoder.decode](const uint8_t* packet) { decode(packet); });
+    SetSessionDeleteAll(SessionKind::News, FreeAllNewsObjs);
 }
 
 void UninstallReferenceDecoders()
 {
     for (const auto& decoder : kDecoders)
         g_QuoteServer.SetDecoder(decoder.code, nullptr);
+    SetSessionDeleteAll(SessionKind::News, nullptr);
 }

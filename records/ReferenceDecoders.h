@@ -17,5 +17,7 @@ int DecodeListPrices(const uint8_t* packet);
 // The top-list window: the band a top-list message refreshed.
 Notifier<int>& TopListChanged();
 
+// Plugs these and the chart (26, 28), option (35, 36), news (71) and high/low (90, 91)
+// decoders into g_QuoteServer, and the stories into the session reset.
 void InstallReferenceDecoders();
 void UninstallReferenceDecoders();

@@ -10,6 +10,9 @@
 #include <string_view>
 
 class CPkgBuff;
+struct BPFigures;
+struct RiskSummary;
+struct RiskViewBuyingPower;
 
 // The main part of an account: master data and rights (16-bit presence mask). Bit
 // 0x2000 carries the whole alert block, written together in this order.
@@ -223,6 +226,34 @@ struct itemAccount
     std::string GetDisplayName() const;
     // No account is ever over its overnight buying power.
     int AlwaysZero() const { return 0; }
+
+    // --- figures and risk flags (itemAccountFigures.cpp) ---
+    // The raised risk flags and the position totals; `closed`: use the closed-market
+    // P&L rule when the market is closed. The Ex form adds market values and symbols.
+    uint32_t GetRiskSummary(bool closed, RiskSummary& out);
+    uint32_t GetRiskSummaryEx(bool closed, RiskSummary& out);
+    // "PL,", "T,", "M,", "S,", "G," for each flag present.
+    static const char* GetRiskFlagsText(uint32_t flags);
+    // 1 when there is nothing to report, 0 when the new flags must be sent.
+    int SetRiskFlags(uint32_t flags);
+    void SetRiskFlagBits(uint32_t word);
+    // Request 1101 sub 3 with the new risk bits in the flag word (any state).
+    int SendRiskFlags(uint32_t flags) const;
+    double GetShortRequirement() const;
+    double GetMarginValue() const;
+    BPFigures GetBPFigures(double pnl, double marketValue) const;
+    BPFigures GetBPFiguresBrief(double pnl, double marketValue) const;
+    RiskViewBuyingPower GetRiskViewBuyingPower(double marginValue) const;
+    double GetLeverage() const { return equity.leverage; }
+    double GetBuyingPower() const { return equity.currentBuyingPower; }
+    // Shares of today's open trades; `added` and `removed` (0 or negative) of those
+    // with a liquidity indicator.
+    int64_t GetTradeShares(int64_t& added, int64_t& removed) const;
+    // Request 1101 sub 2 setting the open buying power to 100 (any state). 0 without an
+    // equity block.
+    int SendEquityReset();
+    int SubscribePositionQuotes() const;
+    int UnsubscribePositionQuotes() const;
 
 private:
     bool Bit(int bit) const { return (main.flags & 1u << bit) != 0; }

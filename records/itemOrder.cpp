@@ -3,8 +3,10 @@
 #include "net/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/HistoryReports.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
+#include "records/itemTrader.h"
 
 #include <cstring>
 
@@ -161,12 +163,18 @@ itemOrder* UpdateOrder(const itemOrder& received, uint32_t mask)
 {
     const auto key = static_cast<int32_t>(received.orderid);
     itemOrder* stored = Orders().Find(key);
-    if (stored)
+    if (stored) {
         stored->Copy(received, mask);
-    else
-        stored = Orders().Insert(key, received);
-    if (stored)
         stored->Notify(mask);
+        if (stored->trid == CurrentTrader.id)
+            stored->SendToChart();
+    } else {
+        stored = Orders().Insert(key, received);
+        if (stored && stored->trid == CurrentTrader.id)
+            stored->SendToChart();
+        if (stored)
+            stored->Notify(mask);
+    }
     // The pending copy goes as soon as its order is stored, so that the order is never
     // counted twice, even when its acknowledgement is lost.
     if (received.origtkn) {
@@ -246,10 +254,16 @@ int ReadOrder(const uint8_t* packet)
     CPkgBuff reader;
     reader.Attach(packet, 4);
     const uint8_t subCode = reader.GetByte();
-    if (subCode != 1) {
-        // History records and their end belong to the history report.
-        if (subCode != 5 && subCode != 6)
-            ShowMessageLater("WRONG");
+    if (subCode == 6) {
+        const auto count = static_cast<uint32_t>(reader.GetInt());
+        if (reader.Failed())
+            g_OrderServer.DropPacket(packet, "order history end cut short");
+        else
+            NotifyHisOrderEnd(count);
+        return 1;
+    }
+    if (subCode != 1 && subCode != 5) {
+        ShowMessageLater("WRONG");
         return 1;
     }
     itemOrder received;
@@ -258,7 +272,9 @@ int ReadOrder(const uint8_t* packet)
         g_OrderServer.DropPacket(packet, "order record cut short");
         return 1;
     }
-    if (received.orderid) // an order without its id could never be found again
+    if (subCode == 5) // the history report's, never the day's orders
+        NotifyHisOrderRecord(received);
+    else if (received.orderid) // an order without its id could never be found again
         UpdateOrder(received, mask);
     return 1;
 }

@@ -167,6 +167,30 @@ struct itemOrder
     // "T", "S", "M", "C", then "Short", then "Buy" or "Sell" ("SM Short Sell").
     std::string GetTypeSideText() const;
 
+    // --- the pre-send check (itemOrderCheck.cpp) ---
+    // Fills the derived fields, checks rights, quantity, price band, cash and margin
+    // rules and the position, reserves buying power and asks for confirmation. 1 when
+    // the order may be sent; 0 with the reason in `message` (empty when the user said
+    // No). Options bit 0 prices a market order from the other side of the quote.
+    int CheckBeforeSend(std::string& message, int options);
+    // The side checks: 1 passed, 0 refused; `amount` the buying power the order needs.
+    // CheckSell's options bit 4: check the position.
+    int CheckBuy(std::string& message, double& amount);
+    int CheckSell(std::string& message, int options, double& amount);
+    int CheckShort(std::string& message, double& amount);
+    // The price a buying-power figure takes for this order.
+    double GetBuyingPowerPrice() const;
+    // Whether the account's buying power less its held amount covers the order.
+    bool HasBuyingPower() const;
+    // Created after today's midnight of the market clock.
+    bool IsEnteredToday() const;
+    // The symbol's previous close, 0 when it is not above 0.00001 or unknown.
+    double GetPrevClose() const;
+    // Hands the order to the chart library when the logged-in trader's enabled link
+    // reaches its open account; SendToChartIfLive skips a finished order.
+    void SendToChart() const;
+    void SendToChartIfLive() const;
+
     // Whether the order managers still list the order as working.
     bool IsWorking() const;
     // The first entry time when set and not later than the creation time, else that.

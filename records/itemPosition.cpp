@@ -9,12 +9,34 @@
 
 #include <QString>
 
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 RecordMap<itemPosition>& Positions()
 {
     static RecordMap<itemPosition> map(32768);
     return map;
+}
+
+// The stored positions by their whole key (account, type, symbol). All positions of
+// an account share one chain of the map, so a firm account holding thousands of
+// symbols would otherwise make every lookup walk all of them.
+std::unordered_map<std::string, itemPosition*>& PositionsByKey()
+{
+    static std::unordered_map<std::string, itemPosition*> index;
+    return index;
+}
+
+std::string KeyOf(uint32_t accid, uint8_t type, std::string_view symbol)
+{
+    std::string key(5 + symbol.size(), '\0');
+    for (int i = 0; i < 4; ++i)
+        key[static_cast<size_t>(i)] = static_cast<char>(accid >> (8 * i));
+    key[4] = static_cast<char>(type);
+    key.replace(5, symbol.size(), symbol);
+    return key;
 }
 
 } // namespace
@@ -116,6 +138,10 @@ int ParsePositionType(std::string_view text)
 
 itemPosition* FindPosition(uint32_t accid, std::string_view symbol, uint8_t type)
 {
+    if (type != 0) {
+        const auto it = PositionsByKey().find(KeyOf(accid, type, symbol));
+        return it == PositionsByKey().end() ? nullptr : it->second;
+    }
     return Positions().FindIf(static_cast<int32_t>(accid), [&](const itemPosition& p) {
         return (type == 0 || p.type == type) && TextOf(p.secsym) == symbol;
     });
@@ -131,9 +157,13 @@ itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask)
         itemPosition fresh;
         fresh.Copy(received, mask | itemPosition::kKeyBits);
         stored = Positions().Insert(static_cast<int32_t>(received.accid), fresh);
+        if (stored)
+            PositionsByKey().emplace(KeyOf(stored->accid, stored->type, TextOf(stored->secsym)), stored);
     }
-    if (stored)
+    if (stored) {
         stored->Notify(mask);
+        stored->SendToChart();
+    }
     return stored;
 }
 
@@ -157,6 +187,7 @@ int ImportPosition(std::string_view accountName, std::string_view symbol, int ty
 
 int DeleteAllPositions()
 {
+    PositionsByKey().clear();
     return Positions().DeleteAll();
 }
 

@@ -8,6 +8,9 @@
 #include <string_view>
 
 class CPkgBuff;
+class IssueInfo;
+class OptInfo;
+struct itemOrder;
 
 // The holding of one account in one symbol under one type (1 cash, 2 margin, 3 short),
 // as the order server keeps it (message 1002, 16-bit presence mask).
@@ -64,6 +67,36 @@ struct itemPosition
     // Unrealized and basis P&L of an equity position; `closedRule`: the market is
     // closed and the caller asks for the closed-market rule. Stores the unrealized value.
     void CalcEquityPnL(const Quote& quote, bool closedRule, double& unrealizedOut, double& basisOut);
+    // The same against the symbol's market record (looked up when null); `closedFlag`
+    // asks for the closed-market rule while the market is closed. Null, with the
+    // outputs left alone, when the symbol has no market record.
+    const IssueInfo* CalcEquityPnL(const IssueInfo* record, int closedFlag, double& unrealizedOut,
+                                   double& basisOut);
+    // An option position against its option record (looked up by the symbol without
+    // its "+" when null); every value is per share times the contract size.
+    const OptInfo* CalcOptionPnL(const OptInfo* record, int closedFlag, double& unrealizedOut, double& basisOut);
+    struct Values
+    {
+        double unrealized = 0, cost = 0, bid = 0, ask = 0, last = 0, prevClose = 0, basis = 0;
+    };
+    // The P&L of an option or equity position with its quote; 0 (and unrealized 0)
+    // without a market record.
+    int GetValues(int closedFlag, Values& out);
+    // factor x shares x last, the factor only for a symbol its security record marks
+    // non-marginable; negative for a short position when `signedValue`. 0 without a
+    // market record or for another type.
+    double GetMarketValue(double factor, bool signedValue) const;
+    // Bid (long) or ask (short), else the last, the previous close, the init price.
+    double GetMarketPrice() const;
+    // Unrealized P&L against a quote: long at the bid (the last with the LastPx switch),
+    // short at the ask (or the last).
+    double GetUnrealized(const Quote& quote) const;
+    // The symbol's previous close, 0 when it is not above 0.00001 or unknown.
+    double GetPrevClose() const;
+    // Hands the position to the chart library when the logged-in trader has a link to
+    // its account: 1 (also without a link, nothing sent), 0 when the account is unknown.
+    int SendToChart() const;
+
     // Whether the loss from the average cost to `price` passes the limit (percent) of
     // the position's side.
     void CheckLossLimits(double shortLimit, double longLimit, double price, bool& shortHit, bool& longHit) const;
@@ -79,6 +112,13 @@ PnLSwitches& GetPnLSwitches();
 
 // 1, 2, 3 for "Cash", "Margin", "Short"; 0 otherwise.
 int ParsePositionType(std::string_view text);
+// One position of an account and symbol over all types: shares summed, init price and
+// average cost weighted by shares. False when the account holds none of the symbol.
+bool GetCombinedPosition(uint32_t accid, std::string_view symbol, itemPosition& combined);
+// The realized P&L of an account's positions in a symbol.
+double GetRealizedSum(uint32_t accid, std::string_view symbol);
+// The cash and margin shares of the order's account and symbol less its open sells.
+int32_t GetSellableShares(const itemOrder& order);
 // Type 0 matches any type (the first found).
 itemPosition* FindPosition(uint32_t accid, std::string_view symbol, uint8_t type);
 itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask);

@@ -3,6 +3,7 @@
 #include "core/mem/Strmap.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/HistoryReports.h"
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
@@ -172,6 +173,11 @@ void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(item
         f(*node->ValueAs<itemTrade>());
 }
 
+void ForEachTrade(const std::function<void(itemTrade&)>& f)
+{
+    Trades().ForEach(f);
+}
+
 int DeleteAllTrades()
 {
     TradesBySymbol().RemoveAll();
@@ -193,7 +199,16 @@ int ReadTrade(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 4);
-    if (reader.GetByte() != 1) // history records and their end belong to the history report
+    const uint8_t subCode = reader.GetByte();
+    if (subCode == 4) {
+        const auto count = static_cast<uint32_t>(reader.GetInt());
+        if (reader.Failed())
+            g_OrderServer.DropPacket(packet, "trade history end cut short");
+        else
+            NotifyHisTradeEnd(count);
+        return 1;
+    }
+    if (subCode != 1 && subCode != 3)
         return 1;
     itemTrade received;
     const uint32_t mask = received.Read(reader);
@@ -201,7 +216,9 @@ int ReadTrade(const uint8_t* packet)
         g_OrderServer.DropPacket(packet, "trade record cut short");
         return 1;
     }
-    if (received.tradeid) // a trade without its id could never be found again
+    if (subCode == 3) // the history report's, never the day's trades
+        NotifyHisTradeRecord(received);
+    else if (received.tradeid) // a trade without its id could never be found again
         UpdateTrade(received, mask);
     return 1;
 }

@@ -16,7 +16,8 @@ struct itemTrade
     static constexpr uint32_t kBitTradeId = 1u << 0, kBitStatus = 1u << 12, kBitSymbol = 1u << 18,
                               kBitServerTexts = 1u << 30, kBitOrderFlags = 1u << 31;
     // Status word bits.
-    static constexpr uint32_t kOpen = 1u << 0, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8, kCFD = 1u << 24;
+    static constexpr uint32_t kOpen = 1u << 0, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8, kAddsLiquidity = 1u << 20,
+                              kCFD = 1u << 24, kLiquidityValid = 1u << 28;
 
     uint32_t tradeid = 0;
     uint32_t trid = 0;
@@ -69,6 +70,10 @@ struct itemTrade
     bool IsBuy() const { return status & kBuy; }
     bool IsShort() const { return status & kShort; }
     bool IsTraining() const { return status & kCFD; }
+    bool IsCash() const { return status & kCash; }
+    // The liquidity bit (20) is valid only when bit 28 says so.
+    bool HasLiquidity() const { return status & kLiquidityValid; }
+    bool AddsLiquidity() const { return status & kAddsLiquidity; }
     void SetOpen(bool on) { status = on ? status | kOpen : status & ~kOpen; }
     void SetShort(bool on) { status = on ? status | kShort : status & ~kShort; }
     // "B" (also a buy to cover), "SS" or "S".
@@ -90,6 +95,7 @@ itemTrade* FindTrade(uint32_t tradeid);
 itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask);
 // The stored trades of a symbol, newest first.
 void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f);
+void ForEachTrade(const std::function<void(itemTrade&)>& f);
 int DeleteAllTrades();
 int GetTradeCount();
 Notifier<const itemTrade&, uint32_t>& TradeChanged();

@@ -156,13 +156,45 @@ void Connection(QPainter& painter, int index, const QRect& cell)
     painter.drawRect(cell.adjusted(0, 0, -1, -1));
 }
 
-void CaptionButton(QPainter& painter, int index, const QRect& cell)
+// Caption buttons: list 0 close, 1 maximize, 2 minimize, 3 title menu, 4 the fixed
+// picture, 5 the link colours (image n for group n), 6 restore; images normal, hover,
+// pressed.
+void LinkBox(QPainter& painter, int group, const QRect& box);
+
+void CaptionButton(QPainter& painter, int list, int index, const QRect& cell)
 {
+    if (list == 5) {
+        LinkBox(painter, index, QRect(cell.left() + 3, cell.top() + 2, 14, 14));
+        return;
+    }
     painter.setPen(QColor(90, 90, 90));
     painter.setBrush(index % 3 == 0 ? QColor(210, 210, 210) : index % 3 == 1 ? QColor(235, 235, 235) : QColor(170, 170, 170));
     painter.drawRect(cell.adjusted(1, 1, -2, -2));
     painter.setPen(QPen(Qt::black, 2));
-    painter.drawLine(cell.left() + 6, cell.center().y(), cell.right() - 6, cell.center().y());
+    const QRect glyph(cell.left() + 6, cell.top() + 5, cell.width() - 12, cell.height() - 10);
+    switch (list) {
+    case 0:
+        painter.drawLine(glyph.topLeft(), glyph.bottomRight());
+        painter.drawLine(glyph.bottomLeft(), glyph.topRight());
+        break;
+    case 1:
+        painter.drawRect(glyph.adjusted(0, 0, -1, -1));
+        break;
+    case 3:
+        Triangle(painter, glyph, Qt::DownArrow, Qt::black);
+        break;
+    case 4:
+        painter.fillRect(glyph, QColor(40, 120, 200));
+        break;
+    case 6:
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(glyph.adjusted(2, 0, 0, -2));
+        painter.drawRect(glyph.adjusted(0, 2, -2, 0));
+        break;
+    default:
+        painter.drawLine(glyph.left(), glyph.bottom(), glyph.right(), glyph.bottom());
+        break;
+    }
 }
 
 void GaugeMark(QPainter& painter, int index, const QRect& cell)
@@ -195,7 +227,11 @@ void LinkMark(QPixmap& mark, int index)
     mark = QPixmap(20, 18);
     mark.fill(Qt::white);
     QPainter painter(&mark);
-    const QRect box(3, 2, 14, 14);
+    LinkBox(painter, index, QRect(3, 2, 14, 14));
+}
+
+void LinkBox(QPainter& painter, int index, const QRect& box)
+{
     if (index == 7) {
         for (int i = 1; i <= 6; ++i)
             painter.fillRect(QRect(box.left() + (i - 1) * 14 / 6, box.top(), 3, box.height()), Colour(UIColors::kLinkColours[i]));
@@ -224,8 +260,10 @@ void UIResources::Load()
     m_historyIcons.Create(Strip(8, QSize(16, 16), white, Icon), QSize(16, 16), &white);
     m_connection.Create(Strip(10, QSize(16, 16), QColor(236, 236, 236), Connection), QSize(16, 16));
     const int buttons[7] = {3, 3, 3, 3, 1, 8, 3};
-    for (size_t i = 0; i < m_captionButtons.size(); ++i)
-        m_captionButtons[i].Create(Strip(buttons[i], QSize(20, 18), QColor(236, 236, 236), CaptionButton), QSize(20, 18));
+    for (size_t i = 0; i < m_captionButtons.size(); ++i) {
+        const auto draw = [list = int(i)](QPainter& painter, int index, const QRect& cell) { CaptionButton(painter, list, index, cell); };
+        m_captionButtons[i].Create(Strip(buttons[i], QSize(20, 18), QColor(236, 236, 236), draw), QSize(20, 18));
+    }
     m_gaugeMarks.Create(Strip(4, QSize(13, 13), white, GaugeMark), QSize(13, 13));
     // The face's bitmap is taller than the list's image, which keeps its top part.
     m_gaugeFace.Create(Strip(1, QSize(188, 77), white, GaugeFace), QSize(188, 57));

@@ -2,8 +2,14 @@
 
 #include "client/shell/CMainFrame.h"
 #include "client/shell/CMDIClient.h"
+#include "client/shell/DlgChangePassword.h"
 #include "client/shell/DlgLogin.h"
+#include "client/shell/DlgLogout.h"
+#include "client/shell/DlgTwoFactorSetup.h"
+#include "client/shell/dlgCfgEcnList.h"
+#include "client/shell/dlgCfgNetWork.h"
 #include "client/shell/LangUi.h"
+#include "client/shell/ScreenManager.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ShellCommands.h"
 #include "client/shell/dlgNetworkTools.h"
@@ -11,6 +17,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/ScreenLayoutFile.h"
 #include "net/VersionWord.h"
 #include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
@@ -20,12 +27,15 @@
 #include "records/DefOrderAccount.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "records/ServerSwitches.h"
 #include "records/itemTrader.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIODevice>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QLabel>
 
 #include <cstdio>
 
@@ -44,6 +54,19 @@ QString MenuText(const std::string& name)
 CClientApp::CClientApp()
 {
     loginRunner = [](DlgLogin& dialog) { dialog.exec(); };
+    m_reconnection.reconnectOrder = [this] {
+        if (m_loginDialog) {
+            m_loginDialog->Reconnect();
+            return;
+        }
+        DlgLogin hidden(m_frame.get());
+        hidden.Reconnect();
+    };
+    m_reconnection.reconnectQuote = [] { g_QuoteServer.ConnectServer(); };
+    m_reconnection.showStatus = [this](const std::string& text) {
+        if (m_frame)
+            m_frame->Pane(0)->setText(QString::fromStdString(text));
+    };
 }
 
 CClientApp::~CClientApp() = default;
@@ -59,6 +82,16 @@ bool CClientApp::InitInstance()
     if (!m_frame->Create())
         return false;
     m_frame->dispatcher = [this](int id) { OnCommand(id); };
+    m_frame->openDefaultScreen = [this] { OpenDefaultScreen(); };
+    m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());
+    // The server's flat-out and stop-out switches show as check marks.
+    for (int id : {cmd::EnableFlatOut, cmd::EnableStopOut})
+        if (QAction* item = m_frame->Action(id))
+            item->setCheckable(true);
+    m_switchListener = ServerSwitchChanged().Add([this](int kind, int value) {
+        if (QAction* item = m_frame ? m_frame->Action(kind == 6 ? cmd::EnableFlatOut : cmd::EnableStopOut) : nullptr)
+            item->setChecked(value == 1);
+    });
 
     const ClientConfig& config = GetClientConfig();
     m_frame->show();
@@ -85,6 +118,9 @@ int CClientApp::InitGlobals()
         return 0;
     // The password scrambler's rule is the installation's (a log line says when it is missing).
     CEncrypt::LoadRule();
+    // The ECN list the user keeps in the settings, where the local database has none.
+    if (config.GetEcnMap().empty())
+        LoadEcnListSetting(config.GetEcnMap());
     // The quote-analysis plug-in, when the settings enable it; the decoders feed it.
     LoadAnalyserPlugin(config);
     ReadTradingWindowLimit();
@@ -107,6 +143,13 @@ int CClientApp::ExitInstance(int exitCode)
     GetActionLog().Write(1, "Client APP exit instance..");
     g_QuoteServer.Disconnect();
     g_OrderServer.Disconnect();
+    if (m_switchListener >= 0) {
+        ServerSwitchChanged().Remove(m_switchListener);
+        m_switchListener = -1;
+    }
+    if (m_screens)
+        m_screens->CloseEverything();
+    m_screens.reset();
     m_frame.reset();
     if (m_servicesInstalled) {
         SetSessionScreens(nullptr);
@@ -122,6 +165,7 @@ int CClientApp::ExitInstance(int exitCode)
     UnloadAnalyserPlugin(config);
     FreeLangTexts();
     m_loggedOn = 0;
+    m_reconnection.Stop();
     ResetWindowLimits();
     GetActionLog().Close();
     return exitCode;
@@ -129,16 +173,21 @@ int CClientApp::ExitInstance(int exitCode)
 
 void CClientApp::OpenScreenLayout(QIODevice& file)
 {
-    // Screen layouts open with the screens they hold; until those exist the layout
-    // is only noted.
-    GetActionLog().Write(1, "Screen layout of %lld bytes received; no screen can open it yet",
-                         static_cast<long long>(file.size()));
+    if (file.size() > screenfile::kMaxFileSize) {
+        GetActionLog().Write(0, "Screen layout of %lld bytes is too large; not opened", static_cast<long long>(file.size()));
+        return;
+    }
+    ScreenLayoutReader reader(file.readAll().toStdString());
+    CloseAllScreens();
+    LoadScreenFile(reader);
 }
 
 void CClientApp::OnLogon()
 {
-    if (!m_loginDialog)
+    if (!m_loginDialog) {
         m_loginDialog = new DlgLogin(m_frame.get());
+        m_loginDialog->OnInitDialog();
+    }
     loginRunner(*m_loginDialog);
     delete m_loginDialog;
     m_loginDialog = nullptr;
@@ -166,6 +215,7 @@ void CClientApp::OnLogonFinish(const std::string& text)
 {
     m_loggedOn = 1;
     GetActionLog().Write(0, "Logon Finish - Start..");
+    GetClientConfig().agreementPage.clear();
     if (!m_loginDialog)
         return;
     AdoptTraderAccount(GetClientConfig().defOrderOther);
@@ -180,18 +230,6 @@ void CClientApp::OnLogonFinish(const std::string& text)
         m_frame->StartUpdateCheckTimer(3);
     }
     GetActionLog().Write(0, "Logon Finish - End..");
-}
-
-int CClientApp::QueryAgreement(uint8_t, uint32_t, uint32_t, int)
-{
-    GetActionLog().Write(0, "Agreement query: no agreement service..");
-    return -1;
-}
-
-int CClientApp::CheckAgreement(uint8_t, uint32_t, uint32_t, int)
-{
-    GetActionLog().Write(0, "Agreement check: no agreement service..");
-    return -1;
 }
 
 void CClientApp::ConnectionStatusChanged()
@@ -210,21 +248,25 @@ void CClientApp::ReloadDisplaySettings()
 
 int CClientApp::ChangePassword()
 {
-    GetActionLog().Write(1, "Change password: the dialog is not available yet..");
-    return 0;
+    return RunChangePassword(1);
 }
 
-void CClientApp::Reconnect()
+int CClientApp::RunChangePassword(int forced)
 {
-    std::string host;
-    int port = 0;
-    m_loggedOn = 0;
-    if (!OrderServerOfLine(DBHelper::GetInstance().GetValue("SERVERS"), host, port))
-        return;
-    GetActionLog().Write(1, "Reconnect to %s:%d..", host.c_str(), port);
-    g_QuoteServer.Disconnect();
-    g_OrderServer.Disconnect();
-    g_OrderServer.Connect(host, port);
+    DlgChangePassword dialog(forced, m_frame.get());
+    if (changePasswordRunner)
+        changePasswordRunner(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted)
+        return 0;
+    WatchPasswordConfirmation(dialog.SentPassword());
+    return 1;
+}
+
+void CClientApp::SetServerLineState(int value)
+{
+    DlgLogin::SetServerLineState(value);
 }
 
 pugi::xml_node CClientApp::FindMarketWatchSection(int index) const
@@ -301,7 +343,35 @@ void CClientApp::OnCommand(int id)
     case cmd::SwitchLine:
         OnLogonRetry();
         return;
+    case cmd::Logout: {
+        DlgLogout dialog(m_frame.get());
+        dialog.exec();
+        return;
+    }
+    case cmd::ChangePassword:
+        RunChangePassword(0);
+        return;
+    case cmd::TwoFactorSetup: {
+        DlgTwoFactorSetup dialog(m_frame.get());
+        dialog.OnInitDialog();
+        dialog.exec();
+        return;
+    }
+    case cmd::NetworkConfig: {
+        dlgCfgNetWork dialog(m_frame.get());
+        dialog.OnInitDialog();
+        dialog.exec();
+        return;
+    }
+    case cmd::EcnList: {
+        dlgCfgEcnList dialog(m_frame.get());
+        dialog.OnInitDialog();
+        dialog.exec();
+        return;
+    }
     default:
+        if (OnScreenCommand(id))
+            return;
         GetActionLog().Write(0, "Command %d: its screen is not available yet..", id);
         return;
     }

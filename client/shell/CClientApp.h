@@ -2,7 +2,12 @@
 
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"
+#include "client/shell/AgreementCheck.h"
+#include "client/shell/Reconnection.h"
 #include "records/ISessionScreens.h"
+
+#include <QList>
+#include <QSslCertificate>
 
 #include <pugixml.hpp>
 
@@ -14,6 +19,12 @@
 
 class CMainFrame;
 class DlgLogin;
+class QString;
+class ScreenFrame;
+class ScreenLayoutReader;
+class ScreenLayoutWriter;
+class ScreenManager;
+struct ScreenDef;
 
 // The application object: start-up in a fixed order, the modal login before the
 // event loop, the calls the connections make during a logon, the application's own
@@ -40,20 +51,35 @@ public:
     std::function<void(DlgLogin&)> loginRunner;
     DlgLogin* LoginDialog() const { return m_loginDialog; }
     void OnLogonRetry();
+    // The change-password dialog (forced 1 after the first logon); 1 when the change
+    // was sent. Success is shown once the server confirms it.
+    int RunChangePassword(int forced);
+    // Runs the change-password dialog; by default its modal loop. Tests drive it instead.
+    std::function<void(class DlgChangePassword&)> changePasswordRunner;
     void SetLoggedOn(int value) { m_loggedOn = value; }
     int IsLoggedOn() const { return m_loggedOn; }
-    // The automatic reconnection: the order connection to the last line, with the
-    // last user's logon.
-    void Reconnect();
+    // The automatic reconnection after a lost logon (the one-second timer drives it).
+    Reconnection& GetReconnection() { return m_reconnection; }
     uint16_t Version() const { return m_version; }
 
     // ILogonShell
     void AddLogonMessage(const std::string& text) override;
-    void SetServerLineState(int value) override { m_serverLineState = value; }
+    void SetServerLineState(int value) override;
     void CloseLogonDialog() override;
     void OnLogonFinish(const std::string& text) override;
     int QueryAgreement(uint8_t agreement, uint32_t traderId, uint32_t traderFlags, int previous) override;
     int CheckAgreement(uint8_t agreement, uint32_t traderId, uint32_t traderFlags, int previous) override;
+
+    // --- agreement check ---
+    // The HTTPS GET of the agreement service; null: the built-in request.
+    AgreementRequest agreementRequest;
+    // Opens a signing address in the default browser; null: the desktop's own opener.
+    std::function<bool(const std::string&)> urlOpener;
+    // Authorities trusted beside the system's for the agreement service (tests).
+    QList<QSslCertificate> agreementAuthorities;
+    AgreementRequest DefaultAgreementRequest();
+    // Opens http(s) addresses only; false for others and when nothing opened.
+    bool OpenAgreementUrl(const std::string& url);
 
     // IConnectionEvents
     void ConnectionStatusChanged() override;
@@ -82,14 +108,63 @@ public:
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
+    // --- screens ---
+    // The screen commands: opens, brings forward or refuses a screen, or runs the
+    // command's work. False for ids that are no screen command.
+    bool OnScreenCommand(int id);
+    ScreenManager* Screens() const { return m_screens.get(); }
+    // Opens or brings forward a screen as its menu command does; null when refused.
+    ScreenFrame* OpenScreen(const ScreenDef& def);
+    ScreenFrame* OpenMarketWatchSection(int section);
+    ScreenFrame* OpenTicker(const ScreenDef& def);
+    ScreenFrame* OpenQuoteInfo(const char* symbol, int linkGroup);
+    ScreenFrame* OpenMarketMinder(int section, const std::vector<std::string>& symbols, int linkGroup);
+    ScreenFrame* OpenNewsForSymbol(const char* symbol, int linkGroup);
+    ScreenFrame* ShowTradesOfOrder(uint32_t orderId);
+    // Whether the user may open the screen; says why not unless `quiet`.
+    bool MayOpen(const ScreenDef& def, bool quiet);
+
+    // --- screen layouts ---
+    int SaveScreenFile(ScreenLayoutWriter& writer);
+    // 1 at the end of the stream; 0 on a bad magic or a record cut short (the screens
+    // opened so far stay open).
+    int LoadScreenFile(ScreenLayoutReader& reader);
+    int LoadScreenFile(const QString& path);
+    int CloseAllScreens();
+    void OpenDefaultScreen();
+    void OnOpenScreen();
+    void OnSaveScreen();
+    void OnClearScreen();
+    void OnOpenServerScreen();
+    void OnSendDefaultScreen();
+    std::string ScreenFilePath;
+    // The file dialogs of Open and Save Screen: the chosen path, empty on Cancel.
+    std::function<QString(bool save, const QString& suggested)> chooseScreenFile;
+
 private:
+    void ApplyCaption(ScreenFrame& frame, const ScreenDef& def, bool isNew);
+    void Bring(ScreenFrame& frame, const ScreenDef& def);
+    void OnServerSwitch(int id);
+    void OnRequestRouteConfig();
+    void OnFeedback();
+    void OnOpenLink(const char* key, const char* logText);
+    void OnDataWatchList();
+    void OnCodecSelfTest();
+    void OnOvernightCheck();
+    void StoreTradeDefaults(ScreenFrame& frame);
+    bool LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t* blob, int size);
+    ScreenFrame* FrameForKind(const ScreenDef& def, int kind);
+    bool RunAgreementRequest(struct AgreementCheck& check, uint8_t domainNumber, int traderFlags, int flags);
+
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<ScreenManager> m_screens;
+    int m_switchListener = -1;
     DlgLogin* m_loginDialog = nullptr;
     int m_loggedOn = 0;
-    int m_serverLineState = 0;
     uint16_t m_version = 0;
     std::vector<std::string> m_watchNames;
     bool m_servicesInstalled = false;
+    Reconnection m_reconnection;
 };
 
 extern CClientApp theApp;

@@ -165,6 +165,11 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
+    // The message pane (id 0) on the left: the reconnection state, for one.
+    auto* messagePane = new QLabel(bar);
+    messagePane->setObjectName(QStringLiteral("0"));
+    bar->addWidget(messagePane, 1);
+    m_panes[0] = messagePane;
     for (const PaneDef& pane : kPanes) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::number(pane.id));

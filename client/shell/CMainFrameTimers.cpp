@@ -8,6 +8,7 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
+#include "core/SystemClock.h"
 #include "core/time/TimeHelper.h"
 #include "net/SecondTimer.h"
 #include "net/order/CSocketOrderServer.h"
@@ -127,13 +128,7 @@ void CMainFrame::LogConnectionChange(const char* which, int state)
 
 void CMainFrame::RunReconnection()
 {
-    if (DBHelper::GetInstance().GetInt("LOGON", "Reconnect") != 1)
-        return;
-    if (g_OrderServer.IsLoggedOn() && g_QuoteServer.IsLoggedOn())
-        return;
-    if (!theApp.IsLoggedOn())
-        return;
-    theApp.Reconnect();
+    theApp.GetReconnection().OnSecond(DBHelper::GetInstance().GetInt("LOGON", "Reconnect") == 1, SystemTickMs());
 }
 
 void CMainFrame::OnCheckUpdate()

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // The connection to the quote server: address choice, logon and logout. It has no
@@ -68,6 +69,8 @@ public:
     int ResubscribeAll();
     // Number of (symbol, kind) entries.
     int GetSubscriptionCount();
+    // Every (symbol, kind) entry with its reference count, in map order.
+    void ForEachSubscription(const std::function<void(const std::string&, int, int)>& visit) const;
     // References of one (symbol, kind); 0 when there is no entry.
     uint32_t GetReferenceCount(std::string_view symbol, int kind);
 

@@ -155,6 +155,14 @@ int CSocketQuoteServer::GetSubscriptionCount()
     return m_subscriptions.GetCount();
 }
 
+void CSocketQuoteServer::ForEachSubscription(const std::function<void(const std::string&, int, int)>& visit) const
+{
+    for (const StrmapNode* node = m_subscriptions.GetFirstNode(); node; node = m_subscriptions.GetNextNode(node)) {
+        const SubscriptionWord word = SubscriptionWord::Of(node);
+        visit(node->key, static_cast<int>(word.kind), static_cast<int>(word.count));
+    }
+}
+
 uint32_t CSocketQuoteServer::GetReferenceCount(std::string_view symbol, int kind)
 {
     if (symbol.empty())

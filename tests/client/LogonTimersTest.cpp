@@ -8,7 +8,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/itemTrader.h"
-#include "tests/client/ShellFixture.h"
+#include "tests/client/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -20,62 +20,7 @@
 
 namespace {
 
-testserver::Seed DemoSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\n"
-                                      "user alice alice1 trader 101 1 Alice Archer\n"
-                                      "user mark mark1 manager 201 1 Mark Mills\n",
-                                      seed, error))
-        << error;
-    return seed;
-}
-
-class LogonTimers : public ShellFixture
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        ClientStatus& status = ClientStatus::GetInstance();
-        status.SetOrderConnected(0);
-        status.SetQuoteConnected(0);
-    }
-
-    // Starts the program; its login dialog logs on as the user.
-    void StartAndLogOn(const std::string& user, const std::string& password, int reconnect = 0)
-    {
-        loginRunner = [this, user, password](DlgLogin& dialog) {
-            dialog.findChild<QLineEdit*>("firm")->setText("DEMO");
-            dialog.findChild<QLineEdit*>("user")->setText(QString::fromStdString(user));
-            dialog.findChild<QLineEdit*>("password")->setText(QString::fromStdString(password));
-            QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-            notices = dialog.findChild<QPlainTextEdit*>("1006")->toPlainText().toStdString();
-            dialogResult = dialog.result();
-        };
-        const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"},
-                  {"<Reconnect>0</Reconnect>", "<Reconnect>" + std::to_string(reconnect) + "</Reconnect>"},
-                  {"<Title></Title>", "<Title>Varenta Test</Title>"}});
-        ASSERT_TRUE(loggedOn) << notices;
-    }
-
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        CurrentTrader = itemTrader{};
-    }
-
-    testserver::OrderTestServer order{DemoSeed()};
-    testserver::QuoteTestServer quote{DemoSeed()};
-    bool loggedOn = false;
-    int dialogResult = -1;
-    std::string notices;
-};
+using LogonTimers = LogonFixture;
 
 TEST_F(LogonTimers, LogonReachesTheMainWindow)
 {
@@ -94,7 +39,8 @@ TEST_F(LogonTimers, LogonReachesTheMainWindow)
     EXPECT_EQ(frame->Pane(33348)->text(), "DEMO");
     EXPECT_EQ(frame->Pane(32792)->text(), "alice");
     EXPECT_EQ(frame->Pane(32793)->text(), "Trader");
-    EXPECT_EQ(frame->Pane(32795)->text().toStdString(), "127.0.0.1:" + std::to_string(order.Port()));
+    EXPECT_EQ(frame->Pane(32795)->text().toStdString(),
+              "127.0.0.1|" + std::to_string(order->Port()) + "|0|127.0.0.1|" + std::to_string(quote->Port()));
     EXPECT_TRUE(frame->windowTitle().startsWith("Varenta Test")) << frame->windowTitle().toStdString();
     EXPECT_EQ(frame->windowTitle().count('/'), 2);
 
@@ -131,7 +77,9 @@ TEST_F(LogonTimers, SecondTimerLogsStatesAndDropsQuoteWhenOrderIsLost)
     // The minute timer writes the status line while both are logged on.
     frame->OnTimer(CMainFrame::kMinuteTimer);
 
-    order.Peer().Cut();
+    // The test drives the one-second timer itself from here on.
+    frame->StopTimer(CMainFrame::kSecondTimer);
+    order->Peer().Cut();
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
     EXPECT_TRUE(g_QuoteServer.IsLoggedOn());
     frame->OnTimer(CMainFrame::kSecondTimer);
@@ -147,19 +95,6 @@ TEST_F(LogonTimers, SecondTimerLogsStatesAndDropsQuoteWhenOrderIsLost)
     EXPECT_EQ(theApp.IsLoggedOn(), 1);
 }
 
-TEST_F(LogonTimers, ReconnectionStartsOnceWhenSwitchedOn)
-{
-    StartAndLogOn("alice", "alice1", 1);
-    order.Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
-    frame->OnTimer(CMainFrame::kSecondTimer);
-    EXPECT_EQ(theApp.IsLoggedOn(), 0);
-    EXPECT_NE(ActionLogText().find("Reconnect to 127.0.0.1:"), std::string::npos);
-    // The logon runs again without a dialog and finishes.
-    EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
-    EXPECT_TRUE(g_OrderServer.IsLoggedOn());
-}
-
 TEST_F(LogonTimers, WrongPasswordLetsTheUserTryAgain)
 {
     bool enabledAgain = false;
@@ -172,8 +107,7 @@ TEST_F(LogonTimers, WrongPasswordLetsTheUserTryAgain)
         EXPECT_FALSE(ok->isEnabled());
         enabledAgain = QTest::qWaitFor([ok] { return ok->isEnabled(); }, 10000);
     };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    StartApp(Settings(0));
     EXPECT_TRUE(enabledAgain);
     EXPECT_EQ(theApp.IsLoggedOn(), 0);
 }

@@ -1,3 +1,6 @@
+#include "net/codec/PkgBlock.h"
+#include "tests/support/OpenSslLeaks.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Tests that send without starting the application need the packet pool too.
+    InitPkgBlockPool(400);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

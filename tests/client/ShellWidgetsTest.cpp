@@ -105,25 +105,18 @@ TEST(NetworkTools, ButtonsStartTheToolsAndEmptyAddressDoesNothing)
     EXPECT_TRUE(dialog.output->toPlainText().contains("Not a host name or address: a&b"));
 }
 
-TEST(LoginDialog, OrderServerOfTheServerLine)
+TEST(LoginDialog, ServerLineFieldsAndTheLineInUse)
 {
     struct Case
     {
         const char* line;
-        bool ok;
-        const char* host;
-        int port;
+        size_t fields;
+        const char* inUse; // with host "h" and port "9"
     };
-    for (const Case& c : {Case{"127.0.0.1|4000|0|127.0.0.1|4001", true, "127.0.0.1", 4000}, Case{"orders.example|81", true, "orders.example", 81},
-                          Case{"", false, "", 0}, Case{"host", false, "", 0}, Case{"host|0", false, "", 0}, Case{"host|70000", false, "", 0},
-                          Case{"|4000", false, "", 0}}) {
-        std::string host;
-        int port = 0;
-        EXPECT_EQ(OrderServerOfLine(c.line, host, port), c.ok) << c.line;
-        if (c.ok) {
-            EXPECT_EQ(host, c.host);
-            EXPECT_EQ(port, c.port);
-        }
+    for (const Case& c : {Case{"127.0.0.1|4000|0|127.0.0.1|4001|note", 6, "h|9|0|127.0.0.1|4001|note"},
+                          Case{"orders.example|81", 2, "h|9|"}, Case{"", 0, "h|9|"}, Case{"|0|0||0|", 6, "h|9|0||0|"}}) {
+        EXPECT_EQ(SplitServerLine(c.line).size(), c.fields) << c.line;
+        EXPECT_EQ(ReplaceOrderServer(c.line, "h", "9"), c.inUse) << c.line;
     }
 }
 
@@ -146,6 +139,7 @@ TEST_F(LoginDialogChecks, UnsendablePasswordAndMissingServerLineAreRefused)
         }
     ASSERT_FALSE(unsendable.isEmpty());
     DlgLogin dialog;
+    dialog.userEdit->setText("alice");
     dialog.passwordEdit->setText(unsendable);
     dialog.OnOK();
     dialog.passwordEdit->setText("alice1");

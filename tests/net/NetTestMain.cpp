@@ -1,6 +1,7 @@
 // The net tests drive sockets and queued calls, so they run inside an application
 // object whose event loop the tests spin while they wait.
 #include "net/codec/PkgBlock.h"
+#include "tests/support/OpenSslLeaks.h"
 
 #include <QCoreApplication>
 

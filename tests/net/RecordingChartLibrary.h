@@ -3,6 +3,7 @@
 #include "net/IChartLibrary.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 // Records the chart library calls; in force for its lifetime.
@@ -17,10 +18,37 @@ public:
     {
         marketTimes.push_back({static_cast<int64_t>(serverTime), year, month, day, hour, minute, second});
     }
-    void Chart_AddPoint(const char*, int, const ChartPoint*, int) override {}
-    void Chart_GetData(const char*, uint8_t, uint8_t, uint32_t, uint32_t, const ChartBar*, int) override {}
-    void Chart_SendOrder(const ChartOrder&) override {}
-    void Chart_SendPosition(const ChartPosition&) override {}
+    void Chart_AddPoint(const char* symbol, int kind, const ChartPoint* p, int count) override
+    {
+        points.push_back({symbol, kind, std::vector<ChartPoint>(p, p + count)});
+    }
+    void Chart_GetData(const char* symbol, uint8_t kind, uint8_t fieldMask, uint32_t from, uint32_t to,
+                       const ChartBar* b, int count) override
+    {
+        bars.push_back({symbol, kind, fieldMask, from, to, std::vector<ChartBar>(b, b + count)});
+    }
+    void Chart_SendOrder(const ChartOrder& order) override { orders.push_back(order); }
+    void Chart_SendPosition(const ChartPosition& position) override { positions.push_back(position); }
+
+    struct Points
+    {
+        std::string symbol;
+        int kind;
+        std::vector<ChartPoint> points;
+    };
+    struct Bars
+    {
+        std::string symbol;
+        uint8_t kind;
+        uint8_t fieldMask;
+        uint32_t from;
+        uint32_t to;
+        std::vector<ChartBar> bars;
+    };
 
     std::vector<std::array<int64_t, 7>> marketTimes;
+    std::vector<Points> points;
+    std::vector<Bars> bars;
+    std::vector<ChartOrder> orders;
+    std::vector<ChartPosition> positions;
 };

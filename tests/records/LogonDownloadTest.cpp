@@ -239,8 +239,8 @@ TEST(LogonComplete, AUserWhoNeverChangedThePasswordIsAskedAfterTheHandlerReturns
     EXPECT_TRUE(env.notify.Messages().empty());
     LogonEnvironment::RunQueued();
     EXPECT_EQ(calls, (std::vector<std::string>{"mail list", "change password"}));
-    EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Password change required at first successful logon!",
-                                                            "The password change successful!"}));
+    // Success is told only when the server confirms the change, not here.
+    EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Password change required at first successful logon!"}));
     // Not logged on: no query was built.
     EXPECT_EQ(g_OrderServer.GetQueueCount(), 2) << "only the route-file request and the screen list, which have no "
                                                    "state test";

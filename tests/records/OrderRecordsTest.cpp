@@ -6,6 +6,7 @@
 #include "records/itemBranch.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
+#include "records/itemTicket.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -56,7 +57,11 @@ Bytes Ack(uint8_t result, uint32_t token, uint32_t orderid)
 class OrderRecords : public ::testing::Test
 {
 protected:
-    void SetUp() override { InstallRecordLayer(); }
+    void SetUp() override
+    {
+        InstallRecordLayer();
+        g_OrderServer.ClearDownloadComplete(); // an earlier logon in this process may have completed one
+    }
     void TearDown() override
     {
         DeleteAllOrders();
@@ -400,6 +405,16 @@ TEST_F(OrderRequests, AccountAndBranchTexts)
     EXPECT_EQ(GetBranchText(1, false), FindBranch(1)->GetText());
     EXPECT_EQ(GetBranchText(77, true), "77");
     EXPECT_EQ(GetBranchText(0, true), "");
+}
+
+TEST_F(OrderRequests, TicketQueries)
+{
+    EXPECT_EQ(Sent([] { return RequestAccountTickets(1001); }),
+              Hex(PacketWriter::Order(1022).U8(2).U8(1).U32(0).U32(1001).Done()));
+    EXPECT_EQ(Sent([] { return RequestBranchTickets(1); }),
+              Hex(PacketWriter::Order(1022).U8(2).U8(2).U32(0).U32(1).Done()));
+    EXPECT_EQ(Sent([] { return RequestTicketHistory(1001, 1000, 2000, 3, 4); }),
+              Hex(PacketWriter::Order(1022).U8(3).U32(1000).U32(2000).U32(3).U32(4).U32(1001).Done()));
 }
 
 TEST_F(OrderRequests, ImportedPositionGoesAsAnUpdateWithTheKey)

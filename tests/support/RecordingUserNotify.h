@@ -27,6 +27,8 @@ public:
     void Script(std::initializer_list<PromptAnswer> answers) { m_answers.insert(m_answers.end(), answers); }
     const std::vector<Shown>& Messages() const { return m_shown; }
     std::vector<std::string> Texts() const;
+    // Forgets what was shown so far.
+    void Clear() { m_shown.clear(); }
 
 private:
     std::deque<PromptAnswer> m_answers;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace testserver {
 
@@ -39,9 +40,16 @@ namespace packets = seedpackets;
 
 } // namespace
 
-OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order))
+OrderTestServer::OrderTestServer(Seed seed)
+    : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order)),
+      m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
 {
     TestPeer& peer = *m_peer;
+    std::set<uint32_t> accounts;
+    for (const SeedAccount& account : m_seed.accounts)
+        accounts.insert(account.id);
+    m_flow.SetKnownAccounts(std::move(accounts));
+    m_flow.SetClock([this] { return Now(); });
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
@@ -62,10 +70,13 @@ OrderTestServer::OrderTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
             p.Send(PacketWriter::Order(21).U8(kind == 7 ? 6 : 8).U8(kind == 7 ? m_seed.flatOut : m_seed.stopOut).Done());
     });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
+    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
+    peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
         if (query.request != 2017)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
+    peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);
@@ -100,9 +111,14 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
         std::strncpy(plain, user->password.c_str(), sizeof plain - 1);
         char scrambled[CEncrypt::kScrambledSize];
         // Without the installation's rule no password can be checked.
-        if (!CEncrypt::ScramblePassword(plain, scrambled) ||
-            password != std::string(scrambled, strnlen(scrambled, sizeof scrambled)))
+        const auto changed = m_changedPasswords.find(user->traderId);
+        if (changed != m_changedPasswords.end()) {
+            if (password != changed->second)
+                user = nullptr;
+        } else if (!CEncrypt::ScramblePassword(plain, scrambled) ||
+                   password != std::string(scrambled, strnlen(scrambled, sizeof scrambled))) {
             user = nullptr;
+        }
     }
     if (!user) {
         m_peer->Send(PacketWriter::Order(2).U8(0).Str("LoginErr: unknown user or wrong password").Done());
@@ -169,6 +185,10 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
     }
     PacketReader body = packet.Body();
     const uint8_t subCode = body.U8();
+    if (packet.Code() == 1100 && subCode == 2) {
+        OnTraderChange(body);
+        return;
+    }
     for (const Query& query : kQueries) {
         if (query.request != packet.Code() || query.subCode != subCode)
             continue;
@@ -283,9 +303,115 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 2017:
         peer.Send(packets::ScreenList(m_seed.screens));
         break;
-    default: // orders, trades and positions: none in the seed
+    case 1020:
+    case 1021:
+    case 1102: {
+        const std::vector<const SeedAccount*> inScope = AccountsOf(scope, id);
+        std::set<uint32_t> accounts;
+        for (const SeedAccount* account : inScope)
+            accounts.insert(account->id);
+        const std::vector<Bytes> kept = request == 1020   ? m_flow.OrdersOf(accounts)
+                                        : request == 1021 ? m_flow.TradesOf(accounts)
+                                                          : m_flow.PositionsOf(accounts);
+        for (const Bytes& packet : kept)
+            peer.Send(packet);
+        if (inScope.empty())
+            break;
+        const SeedAccount& first = *inScope.front();
+        const uint32_t trader = m_user ? m_user->traderId : 0;
+        if (request == 1020) {
+            for (uint32_t n = 0; n < m_sampleOrders; ++n)
+                peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first.id, trader, first.branchId)));
+        } else if (request == 1021) {
+            for (uint32_t n = 0; n < m_sampleTrades; ++n)
+                peer.Send(orderflow::TradeRecord(orderflow::SampleTrade(n, first.id, trader, first.branchId)));
+        } else {
+            for (uint32_t n = 0; n < m_samplePositions; ++n)
+                peer.Send(orderflow::PositionRecord(orderflow::SamplePosition(n, first.id, first.branchId)));
+        }
         break;
     }
+    default:
+        break;
+    }
+}
+
+// The order requests: the download's query, new orders, cancels and cancel/replaces.
+void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    switch (body.U8()) {
+    case 2:
+        OnQuery(packet);
+        break;
+    case 3: {
+        orderflow::Order order;
+        if (orderflow::ReadNewOrder(packet.Body(), order))
+            m_flow.OnNewOrder(std::move(order));
+        break;
+    }
+    case 4: {
+        const uint32_t orderid = body.U32();
+        const int32_t shares = body.I32();
+        if (body.Ok())
+            m_flow.OnCancel(orderid, shares);
+        break;
+    }
+    case 14: {
+        const uint32_t orderid = body.U32();
+        const double price = body.F64();
+        const int32_t shares = body.I32();
+        if (body.Ok())
+            m_flow.OnReplace(orderid, price, shares);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// A trader change of the logged-on user: a new password (and the flag word when the
+// change is the forced first one) is taken and confirmed with the changed fields.
+void OrderTestServer::OnTraderChange(PacketReader& body)
+{
+    const uint16_t mask = body.U16();
+    const uint32_t id = body.U32();
+    if (!m_user || id != m_user->traderId || !(mask & 0x0004))
+        return;
+    if (mask & 0x0002)
+        body.Str();
+    const std::string password = body.Str();
+    const uint32_t flags = (mask & 0x0010) ? body.U32() : m_user->Flags();
+    if (!body.Ok())
+        return;
+    m_changedPasswords[id] = password;
+    m_peer->Send(PacketWriter::Order(1000).U16(0x0001 | 0x0004 | 0x0010).U32(id).Str(password).U32(flags).Done());
+}
+
+// A trader-extension change: confirmed by sending the record of the trader it names.
+void OrderTestServer::OnTraderExtChange(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    if (body.U8() != 2)
+        return;
+    body.U8();
+    body.U32();
+    const uint32_t id = body.U32();
+    if (!body.Ok() || !m_user)
+        return;
+    m_peer->Send(PacketWriter::Order(2033).U32(0x1).U32(id).Done());
+}
+
+// The code of a two-factor logon: answered with a server message.
+void OrderTestServer::OnAuthorizationCode(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    const std::string code = body.Str();
+    body.Str();
+    if (!body.Ok())
+        return;
+    const bool accepted = !m_authorizationCode.empty() && code == m_authorizationCode;
+    m_peer->Send(PacketWriter::Order(2001).U16(0).U16(0).Str(accepted ? "Authorization code accepted." : "Authorization code refused.").Done());
 }
 
 // One stored screen, in blocks.

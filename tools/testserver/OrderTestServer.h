@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
 
 #include <ctime>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,11 +15,15 @@ namespace testserver {
 // The test order server: accepts the users of its seed (firm, login and the password
 // scrambled with the scrambler's rule in force, as the installation's server does),
 // answers the logon with the reply and every tail, echoes heartbeats, names its quote
-// server (message 9), and serves the initial download from the seed: each query is
+// server (message 9), takes password changes (1100 sub-code 2) and answers trader
+// extension changes (2033) and two-factor codes (2035), and serves the initial download from the seed: each query is
 // answered with the records of its scope (one trader's accounts and links, one
 // branch's, or the whole firm's for a firm-level user) between progress reports 1 and
 // 2, the route files in blocks, the route-id lines, the screen list and screens, the
 // server text, the user's mails and the firm-wide switches. It closes on logout.
+// New orders, cancels and cancel/replaces (message 1020 sub-codes 3, 4 and 14) go to
+// its OrderFlow, which answers them; the download's orders, trades and positions are
+// those the flow keeps, plus as many made-up ones as a test asks for.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -37,6 +44,18 @@ public:
     void SetServerTime(std::time_t time) { m_serverTime = time; }
     // The next request with this code is not answered: the server closes instead.
     void CloseOnRequest(int code) { m_closeOn = code; }
+    // The verification code a two-factor logon must send (none: every code is refused).
+    void SetAuthorizationCode(std::string code) { m_authorizationCode = std::move(code); }
+    // The order book keeping, for scripting fills, refusals and odd sequences.
+    OrderFlow& Flow() { return m_flow; }
+    // The prices orders fill at (the quote test server's); null: none.
+    void SetMarketPrices(IMarketPrices* prices) { m_flow.SetMarketPrices(prices); }
+    // Made-up records added to each download of orders, trades and positions, for the
+    // first account of the query's scope.
+    void SetSampleDownload(uint32_t orders, uint32_t trades, uint32_t positions)
+    {
+        m_sampleOrders = orders, m_sampleTrades = trades, m_samplePositions = positions;
+    }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 
@@ -46,6 +65,10 @@ private:
     void OnRouteConfig(const testpeer::PeerPacket& packet);
     void OnScreenRequest(const testpeer::PeerPacket& packet);
     void OnMailRequest(const testpeer::PeerPacket& packet);
+    void OnTraderChange(testpeer::PacketReader& body);
+    void OnTraderExtChange(const testpeer::PeerPacket& packet);
+    void OnAuthorizationCode(const testpeer::PeerPacket& packet);
+    void OnOrderRequest(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
@@ -60,6 +83,12 @@ private:
     std::time_t m_serverTime = 0;
     const SeedUser* m_user = nullptr;
     int m_closeOn = -1;
+    std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
+    std::string m_authorizationCode;
+    OrderFlow m_flow;
+    uint32_t m_sampleOrders = 0;
+    uint32_t m_sampleTrades = 0;
+    uint32_t m_samplePositions = 0;
 };
 
 } // namespace testserver

@@ -84,6 +84,19 @@ PacketWriter& PacketWriter::RelInt(int32_t base, int32_t value)
     return U8(3).I32(value);
 }
 
+PacketWriter& PacketWriter::RelIntWide(int32_t base, int32_t value)
+{
+    constexpr int64_t kWide = int64_t{1} << 28;
+    const int64_t change = int64_t{value} - base;
+    if (change >= -63 && change <= 63)
+        return U8(static_cast<uint8_t>((change + 64) << 1));
+    if (change >= -8191 && change <= 8191)
+        return U16(static_cast<uint16_t>((change + 8192) << 2 | 1));
+    if (change > -kWide && change < kWide)
+        return U32(static_cast<uint32_t>((change + kWide) << 3 | 3));
+    return U8(7).I32(value);
+}
+
 PacketWriter& PacketWriter::Str(std::string_view text)
 {
     const size_t n = text.size();

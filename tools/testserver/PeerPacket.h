@@ -44,6 +44,8 @@ public:
     PacketWriter& CompactQty(uint32_t quantity);
     // Relative integer against a base: one byte, two bytes, or a tag and the i32.
     PacketWriter& RelInt(int32_t base, int32_t value);
+    // Wide relative integer: one, two or four bytes, or a tag and the i32.
+    PacketWriter& RelIntWide(int32_t base, int32_t value);
     PacketWriter& Raw(std::string_view bytes);
 
     Bytes Done() const;

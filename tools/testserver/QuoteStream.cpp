@@ -37,6 +37,12 @@ QuoteStream::Symbol& QuoteStream::State(const std::string& symbol)
     return s;
 }
 
+InsideQuote QuoteStream::Inside(const std::string& symbol)
+{
+    const Symbol& s = State(symbol);
+    return {Price(std::max<int64_t>(1, s.cents - 1)), Price(s.cents + 1), Price(s.cents)};
+}
+
 void QuoteStream::Walk(Symbol& s)
 {
     s.cents = std::max<int64_t>(1, s.cents + static_cast<int64_t>(m_random() % 3) - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/testserver/IMarketPrices.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <cstdint>
@@ -15,10 +16,14 @@ namespace testserver {
 // compact encodings: level 1 (kind 0), market makers (1), prints (2), the order book
 // (3) and the price-level book (6). Times are coded against the base time, the value of
 // quote message 9. The same seed gives the same stream.
-class QuoteStream
+class QuoteStream : public IMarketPrices
 {
 public:
     explicit QuoteStream(uint32_t seed = 20261214);
+
+    // The level-1 prices the stream sends for the symbol now: bid a cent under the last,
+    // ask a cent over it.
+    InsideQuote Inside(const std::string& symbol) override;
 
     void SetBaseTime(int32_t baseTime) { m_baseTime = baseTime; }
 

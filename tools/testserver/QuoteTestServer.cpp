@@ -29,6 +29,7 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     m_peer->OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     m_peer->OnCode(3, [](TestPeer& peer, const PeerPacket&) { peer.Cut(); });
     m_peer->OnCode(20, [this](TestPeer&, const PeerPacket& packet) { OnRequest(packet); });
+    m_peer->OnCode(70, [this](TestPeer&, const PeerPacket& packet) { OnStoryRequest(packet); });
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
@@ -83,16 +84,59 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
     if (action == 1) {
         ++m_subscribeRequests;
         m_log.push_back("+" + Name(subscription));
-        if (m_subscriptions.insert(subscription).second && !symbol.empty() && m_rate > 0 && Streams(symbol)) {
+        const bool first = m_subscriptions.insert(subscription).second;
+        if (first && !symbol.empty() && m_rate > 0 && Streams(symbol)) {
             const Bytes snapshot = m_stream.Snapshot(symbol, kind, Now());
             if (!snapshot.empty())
                 m_peer->Send(snapshot);
         }
+        if (first)
+            ServeReference(symbol, kind);
     } else {
         ++m_unsubscribeRequests;
         m_log.push_back("-" + Name(subscription));
         m_subscriptions.erase(subscription);
     }
+}
+
+void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
+{
+    std::vector<Bytes> messages;
+    if (symbol.empty()) {
+        if (kind == 0)
+            messages = m_reference.TopListMessages();
+        else if (kind == 1 && !m_reference.stories.empty())
+            messages.push_back(m_reference.StoryIds(0));
+        else if (kind == 2 && !m_reference.highLows.empty())
+            messages.push_back(m_reference.HighLowList());
+    } else if (kind == 0) {
+        messages.push_back(m_reference.FundamentalsMessage(symbol));
+    } else if (kind == 5) {
+        messages = m_reference.ChainMessages(symbol);
+    }
+    Bytes batch;
+    for (const Bytes& message : messages)
+        batch.insert(batch.end(), message.begin(), message.end());
+    if (!batch.empty())
+        m_peer->Send(batch);
+}
+
+// Code 70: u32 (0), u32 request id, sub-code 3, count byte, the story ids.
+void QuoteTestServer::OnStoryRequest(const PeerPacket& packet)
+{
+    testpeer::PacketReader body(packet.bytes, 3);
+    body.U32();
+    const uint32_t requestId = body.U32();
+    const uint8_t sub = body.U8();
+    const int count = body.U8();
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(body.U32());
+    if (!body.Ok() || sub != 3)
+        return;
+    m_storyRequests.push_back(ids);
+    for (const Bytes& message : m_reference.StoryMessages(requestId, ids))
+        m_peer->Send(message);
 }
 
 bool QuoteTestServer::IsSubscribed(const std::string& symbol, int kind) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/testserver/QuoteStream.h"
+#include "tools/testserver/ReferenceData.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
 
@@ -54,11 +55,24 @@ public:
     void StartStream(int messagesPerSecond, std::vector<std::string> symbols = {});
     // Sends `count` generated messages at once (tests); returns how many went out.
     int SendGenerated(int count);
+    // The prices the stream quotes, for the order test server to fill at.
+    IMarketPrices& Prices() { return m_stream; }
+
+    // --- reference data, served as the client asks ---
+    // A first subscription of a symbol's level 1 gets its fundamentals, of its option
+    // chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
+    // the story ids, high/low events (2) the list. A story request (code 70, sub-code
+    // 3) gets the headlines and texts of the stories asked for.
+    ReferenceData& Reference() { return m_reference; }
+    // Story ids of every story request, in arrival order.
+    const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
 
 private:
     void OnLogon(const testpeer::PeerPacket& packet);
     void OnRequest(const testpeer::PeerPacket& packet);
     void OnTick();
+    void ServeReference(const std::string& symbol, int kind);
+    void OnStoryRequest(const testpeer::PeerPacket& packet);
     bool Streams(const std::string& symbol) const;
     int32_t Now() const;
 
@@ -76,6 +90,8 @@ private:
     double m_owed = 0; // messages due but not yet sent
     size_t m_next = 0; // round robin over the subscriptions
     std::set<std::string> m_streamSymbols;
+    ReferenceData m_reference;
+    std::vector<std::vector<uint32_t>> m_storyRequests;
 };
 
 } // namespace testserver

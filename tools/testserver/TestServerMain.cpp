@@ -6,7 +6,9 @@
 //
 // The quote server streams a made-up market for what the client subscribes: N
 // messages a second in all (default 20; 0 sends nothing unasked), for every
-// subscribed symbol or only for the symbols listed.
+// subscribed symbol or only for the symbols listed. It also serves demonstration
+// reference data: fundamentals and an option chain of DEMO, top lists, news stories
+// and 52-week high/low events, each when the client subscribes to it.
 //
 // The password scrambler's rule is the installation's: it is read from the settings
 // file QelConfig.xml of DIR (by default the one the program ships with).
@@ -97,7 +99,9 @@ int main(int argc, char** argv)
         return 1;
     }
     order.SetQuoteServerPort(quote.Port());
+    order.SetMarketPrices(&quote.Prices());
     quote.StartStream(quoteRate, quoteSymbols);
+    quote.Reference() = testserver::DemoReferenceData();
 
     std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());
     std::printf("order server: 127.0.0.1:%u\n", order.Port());

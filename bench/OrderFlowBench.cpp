@@ -1,0 +1,390 @@
+// The order flow on the client's side, from packets in memory through the order
+// connection's dispatch into the records:
+//
+//   order life - one new order encoded as the new-order request does (message 1020
+//                sub-code 3 with every field and the pending copy), then its
+//                acknowledgement, "Accept" event, order record, fill event, order
+//                record, trade and position decoded and applied. 100,000 orders, each
+//                with its own id, over 1,000 symbols; the aim is under 3 microseconds
+//                an order. Beside it the decode floor: the same packets read into
+//                records on the stack, nothing stored.
+//   download   - the initial download of 100,000 orders, 100,000 trades and 10,000
+//                positions; the aim is at least a million records a second. Beside it
+//                the same readers storing into maps with the record classes' 1000
+//                buckets (100 nodes a chain at 100,000 orders), and into the standard
+//                hash maps.
+//
+// The packets are written by the test order server's encoders, not by the client's.
+#include "bench/Comparison.h"
+#include "core/mem/Strmap.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/codec/PkgBlock.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/RecordLayer.h"
+#include "records/RecordMap.h"
+#include "records/StatusText.h"
+#include "records/itemOrder.h"
+#include "records/itemOrderEvent.h"
+#include "records/itemPosition.h"
+#include "records/itemTrade.h"
+#include "tools/testserver/OrderFlowPackets.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+
+constexpr uint32_t kLifeOrders = 100000;
+constexpr uint32_t kSymbols = 1000;
+constexpr uint32_t kDownloadOrders = 100000;
+constexpr uint32_t kDownloadTrades = 100000;
+constexpr uint32_t kDownloadPositions = 10000;
+constexpr uint32_t kAccount = 1001;
+constexpr uint32_t kTrader = 101;
+
+// The server's answers to one order, in the order a server sends them.
+struct Life
+{
+    itemOrder order; // as the trading window hands it to the new-order request
+    std::vector<Bytes> answers;
+};
+
+std::string Symbol(uint32_t n)
+{
+    std::string symbol = "L";
+    symbol.append(std::to_string(n % kSymbols));
+    return symbol;
+}
+
+// The order connection reads packets in place, so they are kept writable.
+std::vector<Life>& Lives()
+{
+    static std::vector<Life> lives = [] {
+        std::vector<Life> all(kLifeOrders);
+        for (uint32_t n = 0; n < kLifeOrders; ++n) {
+            Life& life = all[n];
+            itemOrder& o = life.order;
+            o.trid = o.entrid = kTrader;
+            o.accid = kAccount;
+            o.brid = 1;
+            std::strcpy(o.route, "ARCA");
+            CopyText(o.secsym, Symbol(n));
+            o.status = itemOrder::kBuy;
+            o.qty = 100;
+            o.price = 10.25;
+            o.origtkn = n + 2;
+
+            orderflow::Order server;
+            server.id = 5000000 + n;
+            server.trader = server.enteredBy = kTrader;
+            server.account = kAccount;
+            server.token = o.origtkn;
+            server.branch = 1;
+            server.route = "ARCA";
+            server.symbol = Symbol(n);
+            server.qty = server.leaves = 100;
+            server.price = 10.25;
+            server.status = orderflow::kOpen | orderflow::kAccepted | orderflow::kBuy;
+            life.answers.push_back(orderflow::Ack(true, server.token, server.id));
+            life.answers.push_back(orderflow::Event(server, orderflow::kAccept, 100, 10.25, 1772719623, ""));
+            life.answers.push_back(orderflow::OrderRecord(server));
+            server.leaves = 0;
+            server.status = (server.status & ~orderflow::kOpen) | orderflow::kExecuted;
+            life.answers.push_back(orderflow::Event(server, orderflow::kExecute, 100, 10.24, 1772719623, ""));
+            life.answers.push_back(orderflow::OrderRecord(server));
+            orderflow::Trade trade;
+            trade.id = 7000000 + n;
+            trade.trader = trade.enteredBy = kTrader;
+            trade.account = kAccount;
+            trade.order = server.id;
+            trade.branch = 1;
+            trade.route = "ARCA";
+            trade.status = orderflow::kOpen | orderflow::kBuy;
+            trade.qty = 100;
+            trade.price = 10.24;
+            trade.symbol = server.symbol;
+            life.answers.push_back(orderflow::TradeRecord(trade));
+            orderflow::Position position;
+            position.account = kAccount;
+            position.symbol = server.symbol;
+            position.type = 2;
+            position.branch = 1;
+            position.shares = static_cast<int32_t>(100 * (n / kSymbols + 1));
+            position.avgCost = 10.24;
+            life.answers.push_back(orderflow::PositionRecord(position));
+        }
+        return all;
+    }();
+    return lives;
+}
+
+struct Download
+{
+    std::vector<Bytes> packets;
+    size_t records = 0;
+};
+
+Download& DownloadPackets()
+{
+    static Download download = [] {
+        Download d;
+        for (uint32_t n = 0; n < kDownloadOrders; ++n)
+            d.packets.push_back(orderflow::OrderRecord(orderflow::SampleOrder(n, kAccount, kTrader, 1)));
+        for (uint32_t n = 0; n < kDownloadTrades; ++n)
+            d.packets.push_back(orderflow::TradeRecord(orderflow::SampleTrade(n, kAccount, kTrader, 1)));
+        for (uint32_t n = 0; n < kDownloadPositions; ++n)
+            d.packets.push_back(orderflow::PositionRecord(orderflow::SamplePosition(n, kAccount, 1)));
+        d.records = d.packets.size();
+        return d;
+    }();
+    return download;
+}
+
+void Prepare()
+{
+    static const bool ready = [] {
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        return true;
+    }();
+    (void)ready;
+    DeleteAllOrders();
+    DeleteAllTrades();
+    DeleteAllPositions();
+}
+
+// What the new-order request writes, and the pending copy it keeps.
+void EncodeNewOrder(itemOrder& order, uint8_t* buffer)
+{
+    order.lvsqty = order.qty;
+    order.status |= itemOrder::kOpen;
+    CPkgBuff writer;
+    writer.Init(buffer, 0);
+    writer.PutShort(1020);
+    writer.PutByte(3);
+    order.Write(writer, 0xFFFFFFFF);
+    writer.PutDouble(0);
+    benchmark::DoNotOptimize(writer.Finish());
+    AddPendingOrder(order);
+}
+
+void OrderLifeOurs(benchmark::State& state)
+{
+    std::vector<Life>& lives = Lives();
+    Prepare();
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    size_t n = 0;
+    for (auto _ : state) {
+        if (n == lives.size()) {
+            state.PauseTiming();
+            Prepare();
+            n = 0;
+            state.ResumeTiming();
+        }
+        Life& life = lives[n++];
+        itemOrder order = life.order;
+        EncodeNewOrder(order, buffer);
+        for (Bytes& packet : life.answers)
+            g_OrderServer.ProcessPackage(packet.data());
+    }
+    const itemOrder* last = FindOrder(5000000 + static_cast<uint32_t>(n - 1));
+    if (!last || last->lvsqty != 0 || GetPendingOrderCount() != 0 || GetTradeCount() != static_cast<int>(n))
+        state.SkipWithError("the order's life did not end executed, traded and without its pending copy");
+    bench::SetUnits(state, 1);
+}
+
+// The same packets read into records on the stack: nothing stored, nobody told.
+void OrderLifeDecodeOnly(benchmark::State& state)
+{
+    const std::vector<Life>& lives = Lives();
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    size_t n = 0;
+    for (auto _ : state) {
+        const Life& life = lives[n++ % lives.size()];
+        itemOrder order = life.order;
+        CPkgBuff writer;
+        writer.Init(buffer, 0);
+        writer.PutShort(1020);
+        writer.PutByte(3);
+        order.Write(writer, 0xFFFFFFFF);
+        writer.PutDouble(0);
+        benchmark::DoNotOptimize(writer.Finish());
+        for (const Bytes& packet : life.answers) {
+            CPkgBuff reader;
+            reader.Attach(packet.data(), 4);
+            const uint16_t code = static_cast<uint16_t>(packet[2] | packet[3] << 8);
+            if (code == 1002) {
+                itemPosition p;
+                benchmark::DoNotOptimize(p.Read(reader));
+                continue;
+            }
+            reader.GetByte();
+            if (code == 1020) {
+                itemOrder o;
+                benchmark::DoNotOptimize(o.Read(reader));
+            } else if (code == 1021) {
+                itemTrade t;
+                benchmark::DoNotOptimize(t.Read(reader));
+            } else if (code == 1023) {
+                itemOrderEvent e;
+                benchmark::DoNotOptimize(e.Read(reader));
+            } else {
+                benchmark::DoNotOptimize(reader.GetInt());
+            }
+        }
+    }
+    bench::SetUnits(state, 1);
+}
+
+void DownloadOurs(benchmark::State& state)
+{
+    Download& download = DownloadPackets();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prepare();
+        state.ResumeTiming();
+        for (Bytes& packet : download.packets)
+            g_OrderServer.ProcessPackage(packet.data());
+    }
+    if (GetOrderCount() != static_cast<int>(kDownloadOrders) || GetTradeCount() != static_cast<int>(kDownloadTrades) ||
+        GetPositionCount() != static_cast<int>(kDownloadPositions))
+        state.SkipWithError("the download did not store every record");
+    bench::SetUnits(state, static_cast<double>(download.records));
+}
+
+template <class Stores>
+void ReadAll(const std::vector<Bytes>& packets, Stores& stores)
+{
+    for (const Bytes& packet : packets) {
+        CPkgBuff reader;
+        reader.Attach(packet.data(), 4);
+        const uint16_t code = static_cast<uint16_t>(packet[2] | packet[3] << 8);
+        if (code == 1002) {
+            itemPosition p;
+            const uint32_t mask = p.Read(reader);
+            stores.Position(p, mask);
+            continue;
+        }
+        reader.GetByte();
+        if (code == 1020) {
+            itemOrder o;
+            const uint32_t mask = o.Read(reader);
+            stores.Order(o, mask);
+        } else {
+            itemTrade t;
+            const uint32_t mask = t.Read(reader);
+            stores.Trade(t, mask);
+        }
+    }
+}
+
+// The record classes' bucket counts: 1000 buckets for orders, trades, positions and
+// the trades' symbol index.
+struct ThousandBucketStores
+{
+    RecordMap<itemOrder> orders{1000};
+    RecordMap<itemTrade> trades{1000};
+    Strmap tradesBySymbol{1000};
+    RecordMap<itemPosition> positions{1000};
+
+    ~ThousandBucketStores() { tradesBySymbol.RemoveAll(); }
+
+    void Order(const itemOrder& o, uint32_t mask) { orders.Store(static_cast<int32_t>(o.orderid), o, mask, itemOrder::Layout()); }
+    void Trade(const itemTrade& t, uint32_t mask)
+    {
+        if (itemTrade* stored = trades.Find(static_cast<int32_t>(t.tradeid))) {
+            stored->Copy(t, mask);
+        } else if (itemTrade* added = trades.Insert(static_cast<int32_t>(t.tradeid), t)) {
+            tradesBySymbol.Add(TextOf(added->secsym), added);
+        }
+    }
+    void Position(const itemPosition& p, uint32_t mask)
+    {
+        itemPosition* stored = positions.FindIf(static_cast<int32_t>(p.accid), [&](const itemPosition& x) {
+            return x.type == p.type && std::strcmp(x.secsym, p.secsym) == 0;
+        });
+        if (stored)
+            stored->Copy(p, mask);
+        else
+            positions.Insert(static_cast<int32_t>(p.accid), p);
+    }
+};
+
+struct StandardStores
+{
+    std::unordered_map<uint32_t, itemOrder> orders;
+    std::unordered_map<uint32_t, itemTrade> trades;
+    std::unordered_multimap<std::string, itemTrade*> tradesBySymbol;
+    std::unordered_multimap<uint32_t, itemPosition> positions;
+
+    void Order(const itemOrder& o, uint32_t mask)
+    {
+        auto [it, added] = orders.try_emplace(o.orderid, o);
+        if (!added)
+            it->second.Copy(o, mask);
+    }
+    void Trade(const itemTrade& t, uint32_t mask)
+    {
+        auto [it, added] = trades.try_emplace(t.tradeid, t);
+        if (added)
+            tradesBySymbol.emplace(t.secsym, &it->second);
+        else
+            it->second.Copy(t, mask);
+    }
+    void Position(const itemPosition& p, uint32_t mask)
+    {
+        auto range = positions.equal_range(p.accid);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.type == p.type && std::strcmp(it->second.secsym, p.secsym) == 0) {
+                it->second.Copy(p, mask);
+                return;
+            }
+        }
+        positions.emplace(p.accid, p);
+    }
+};
+
+// The readers of the download storing into fresh containers; making and freeing them
+// is left out of the time, as the record containers' reset is.
+template <class Stores>
+void DownloadInto(benchmark::State& state)
+{
+    const Download& download = DownloadPackets();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stores = std::make_unique<Stores>();
+        state.ResumeTiming();
+        ReadAll(download.packets, *stores);
+        state.PauseTiming();
+        stores.reset();
+        state.ResumeTiming();
+    }
+    bench::SetUnits(state, static_cast<double>(download.records));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto fixed = [](benchmark::internal::Benchmark* b) { b->Iterations(kLifeOrders); };
+    bench::Compare({"orders/life:100000_orders", "order", "", {}},
+                   {"encode 1020/3 + pending copy, then 1024, 1023, 1020/1, 1023, 1020/1, 1021/1, 1002 "
+                    "through the order connection's dispatch into the records",
+                    OrderLifeOurs},
+                   {{"the same packets encoded and read into records on the stack (decode floor)",
+                     OrderLifeDecodeOnly}},
+                   fixed);
+    const auto few = [](benchmark::internal::Benchmark* b) { b->Iterations(5)->Unit(benchmark::kMillisecond); };
+    bench::Compare({"orders/download:210000_records", "download", "record", {}},
+                   {"order connection dispatch + readers + record containers", DownloadOurs},
+                   {{"readers storing into maps of the record classes' 1000 buckets",
+                     DownloadInto<ThousandBucketStores>},
+                    {"readers storing into std::unordered_map / unordered_multimap", DownloadInto<StandardStores>}},
+                   few);
+    return bench::RunAll(argc, argv);
+}

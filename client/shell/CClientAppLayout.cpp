@@ -1,0 +1,380 @@
+// Screen-layout files of the application object: writing the open screens, reading
+// them back (with the same rights and window limits as the menus), closing all
+// screens before a load, the default layout, and the layouts stored on the server.
+#include "client/shell/CClientApp.h"
+
+#include "client/shell/CMDIClient.h"
+#include "client/shell/CMainFrame.h"
+#include "client/shell/LangUi.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenFrame.h"
+#include "client/shell/ScreenLimits.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/dlgScreenSaver.h"
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "core/Globalization.h"
+#include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
+#include "core/ScreenLayoutFile.h"
+#include "records/OrderRequest.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace k = screenfile;
+
+namespace {
+
+// Single-instance screens written when open, in the order of the file.
+constexpr const char* kSinglesAfterQuoteInfo[] = {
+    "frmBasketOrder", "frmShortHand", "frmMngAccounts", "frmMngPositions", "frmMngActiveOrders",
+    "frmMngTrades", "frmAdmConfirmOrders", "frmAdmTrades", "frmRiskCtrlNew", "frmPosition",
+};
+
+const ScreenDef& Def(const char* frameClass)
+{
+    return *FindScreenByClass(frameClass);
+}
+
+// Adds the key to the section when the settings file lacks it.
+void SetOrAdd(const std::string& section, const std::string& key, const std::string& value)
+{
+    DBHelper& db = DBHelper::GetInstance();
+    pugi::xml_node node = db.FindSection(section);
+    if (node && !node.child(key.c_str()))
+        node.append_child(key.c_str());
+    db.SetValue(section, key, value);
+}
+
+} // namespace
+
+void CClientApp::StoreTradeDefaults(ScreenFrame& frame)
+{
+    // A trading window opened by its command gets its own copy of the global
+    // default orders at the first layout save.
+    DBHelper& db = DBHelper::GetInstance();
+    const std::string id = "id" + std::to_string(frame.slotIndex);
+    const int flags = db.GetInt("DEFORDFLG", "Global");
+    for (const char* section : {"DEFORDN", "DEFORDQ", "DEFORDO"})
+        SetOrAdd(section, id, db.GetValue(section, "Global"));
+    SetOrAdd("DEFORDFLG", id, std::to_string(flags & ~0x10));
+    db.Save();
+    frame.defaultsNotStored = false;
+}
+
+int CClientApp::SaveScreenFile(ScreenLayoutWriter& writer)
+{
+    uint8_t buffer[k::kRecordBufferSize];
+    auto emit = [&](ScreenFrame* frame, int kind) {
+        if (frame)
+            writer.Emit(kind, buffer, frame->SaveLayout(buffer, sizeof buffer));
+    };
+    if (m_frame)
+        writer.Emit(k::kMainFrame, buffer, m_frame->SaveLayout(buffer));
+
+    std::vector<ScreenFrame*> trades = m_screens->Frames("frmTrade");
+    std::reverse(trades.begin(), trades.end()); // oldest first
+    for (ScreenFrame* trade : trades) {
+        if (trade->defaultsNotStored && trade->slotIndex >= 0)
+            StoreTradeDefaults(*trade);
+        emit(trade, k::kTrading);
+    }
+    emit(m_screens->Single(Def("frmAccount")), k::kAccountManager);
+    emit(m_screens->Single(Def("frmOrders")), k::kTradeManager);
+    for (ScreenFrame* frame : m_screens->Frames("frmTimeSell"))
+        emit(frame, k::kTimeSale);
+    for (ScreenFrame* chart : m_screens->Frames("frmChart")) {
+        const int length = chart->SaveLayout(buffer, sizeof buffer);
+        if (writer.Emit(k::kChart, buffer, length))
+            writer.WriteBlock(k::kChartTag, {}); // the chart library's data for this chart
+    }
+    for (int section = 0; section < ScreenManager::kMarketWatchSlots; ++section)
+        emit(m_screens->MarketWatch(section), k::KindOfMarketWatchSection(section));
+    emit(m_screens->Single(Def("frmToplist")), k::kTopList);
+    for (int slot = 0; slot < ScreenManager::kL1TickerSlots; ++slot)
+        emit(m_screens->L1Ticker(slot), k::kL1Ticker);
+    emit(m_screens->Single(Def("frmMktClock")), k::kMarketClock);
+    writer.EmitEmpty(k::kBarPositions);
+    const QByteArray dock = m_frame ? m_frame->saveState() : QByteArray();
+    writer.WriteBlock(k::kDockTag, std::string_view(dock.constData(), static_cast<size_t>(dock.size())));
+    emit(m_screens->Single(Def("frmNewsView")), k::kNews);
+    emit(m_screens->Single(Def("frmAdmOrders")), k::kOrderManager);
+    emit(m_screens->Single(Def("frmHiLow52")), k::kHiLow52);
+    for (ScreenFrame* frame : m_screens->Frames("frmQuoteInfo"))
+        emit(frame, k::kQuoteInfo);
+    for (const char* cls : kSinglesAfterQuoteInfo)
+        emit(m_screens->Single(Def(cls)), Def(cls).layoutKind);
+    return 1;
+}
+
+int CClientApp::CloseAllScreens()
+{
+    if (!m_screens)
+        return 0;
+    std::vector<ScreenFrame*> order;
+    auto add = [&order](ScreenFrame* frame) {
+        if (frame)
+            order.push_back(frame);
+    };
+    auto addAll = [&](const char* cls) {
+        for (ScreenFrame* frame : m_screens->Frames(cls))
+            order.push_back(frame);
+    };
+    addAll("frmTrade");
+    add(m_screens->Single(Def("frmAccount")));
+    add(m_screens->Single(Def("frmOrders")));
+    addAll("frmTimeSell");
+    for (int slot = 0; slot < ScreenManager::kL1TickerSlots; ++slot)
+        add(m_screens->L1Ticker(slot));
+    addAll("frmChart");
+    add(m_screens->Single(Def("frmToplist")));
+    for (int section = 0; section < ScreenManager::kMarketWatchSlots; ++section)
+        add(m_screens->MarketWatch(section));
+    add(m_screens->Single(Def("frmMktClock")));
+    add(m_screens->Single(Def("frmNewsView")));
+    add(m_screens->Single(Def("frmAdmOrders")));
+    addAll("frmQuoteInfo");
+    for (const char* cls : {"frmBasketOrder", "frmShortHand", "frmMngAccounts", "frmMngPositions", "frmMngActiveOrders",
+                            "frmMngTrades", "frmMessage", "frmAdmConfirmOrders", "frmAdmTrades", "frmRiskCtrlNew",
+                            "frmPosition"})
+        add(m_screens->Single(Def(cls)));
+    m_screens->CloseInOrder(order);
+    return 0;
+}
+
+ScreenFrame* CClientApp::FrameForKind(const ScreenDef& def, int kind)
+{
+    const char* cls = def.frameClass;
+    if (!MayOpen(def, true)) {
+        GetActionLog().Write(0, "Screen layout: %s is not open to this user; its record is skipped", cls);
+        return nullptr;
+    }
+    const int section = k::MarketWatchSectionOfKind(kind);
+    if (section >= 0) {
+        if (section >= MarketWatchSectionCount) {
+            GetActionLog().Write(0, "Screen layout: market watch section %d is beyond the %d sections; skipped",
+                                 section + 1, MarketWatchSectionCount);
+            return nullptr;
+        }
+        ScreenFrame* frame = m_screens->MarketWatch(section);
+        if (!frame) {
+            frame = m_screens->Create(def);
+            frame->slotIndex = section;
+            m_screens->MarketWatch(section) = frame;
+        }
+        return frame;
+    }
+    switch (def.instances) {
+    case ScreenInstances::Single:
+        if (ScreenFrame* open = m_screens->Single(def))
+            return open;
+        return m_screens->Create(def);
+    case ScreenInstances::Ticker: {
+        const int slot = m_screens->FreeL1Slot(ScreenManager::kL1TickerSlots);
+        if (slot < 0) {
+            GetActionLog().Write(0, "Screen layout: every L1 ticker slot is in use; the ticker is skipped");
+            return nullptr;
+        }
+        ScreenFrame* frame = m_screens->Create(def);
+        frame->slotIndex = slot;
+        m_screens->L1Ticker(slot) = frame;
+        return frame;
+    }
+    case ScreenInstances::Counted: {
+        const std::string name = cls;
+        const int limit = name == "frmTrade"      ? TradingWindowLimit
+                          : name == "frmChart"    ? ChartWindowsAllowed
+                          : name == "frmTimeSell" ? 10
+                                                  : 10;
+        if (m_screens->Count(cls) >= limit) {
+            GetActionLog().Write(0, "Screen layout: %s is at its limit of %d windows; skipped", cls, limit);
+            return nullptr;
+        }
+        const int tradeSlot = name == "frmTrade" ? m_screens->FreeTradeSlot() : -1;
+        if (name == "frmTrade" && tradeSlot < 0)
+            return nullptr;
+        ScreenFrame* frame = m_screens->Create(def);
+        frame->slotIndex = tradeSlot;
+        return frame;
+    }
+    case ScreenInstances::EveryTime:
+    case ScreenInstances::Section:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t* blob, int size)
+{
+    if (kind == k::kMainFrame) {
+        if (m_frame && size >= 16)
+            m_frame->LoadLayout(blob);
+        return true;
+    }
+    if (kind == k::kBarPositions || kind == k::kChart) {
+        std::string_view data;
+        if (!reader.ReadBlock(kind == k::kChart ? k::kChartTag : k::kDockTag, data)) {
+            GetActionLog().Write(0, "Screen layout: the data after a kind %d record cannot be read; the screens so far stay", kind);
+            return false;
+        }
+        if (kind == k::kBarPositions) {
+            if (m_frame)
+                m_frame->restoreState(QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+            return true;
+        }
+    }
+    const int section = k::MarketWatchSectionOfKind(kind);
+    const ScreenDef* def = section >= 0 ? FindScreenByClass("frmMKTMinderNew") : FindScreenByKind(kind);
+    if (!def || kind == k::kOptionChain) {
+        GetActionLog().Write(0, "Screen layout: a record of kind %d (%d bytes) is skipped", kind, size);
+        return true;
+    }
+    ScreenFrame* frame = FrameForKind(*def, kind);
+    if (!frame)
+        return true;
+    frame->SubWindow()->show();
+    frame->LoadLayout(blob, size);
+    m_screens->SeenWindowSerial(frame->GetWindowSerial());
+    if (section >= 0) {
+        const QString name = QString::fromStdString(GetMarketWatchName(section));
+        frame->SetFrameText(name, true);
+        frame->SetFrameTitle(name, true);
+        frame->View()->setText(QStringLiteral("Market Watch: %1").arg(name));
+        if (kind >= k::kMarketWatchFirst && kind < k::kMarketWatchFirst + 5)
+            SetFrameLangTitle(frame, "market_watch", kind - 14);
+    } else if (kind == k::kAccountManager || kind == k::kTradeManager || kind == k::kTopList ||
+               (kind >= k::kShortHand && kind <= k::kMngTrades)) {
+        SetFrameLangTitle(frame, def->captionKey, 0);
+    }
+    return true;
+}
+
+int CClientApp::LoadScreenFile(ScreenLayoutReader& reader)
+{
+    if (!m_screens)
+        return 0;
+    if (!reader.ReadMagic()) {
+        ShowMessage(GetLangTextDef("file_incorrect", "The file format is not correct!"));
+        return 0;
+    }
+    ScreenFileVersion = reader.Version();
+    ScreenLayoutReader::Record record;
+    for (;;) {
+        switch (reader.Next(record)) {
+        case ScreenLayoutReader::Status::End:
+            if (reader.SkippedOversize() > 0)
+                GetActionLog().Write(0, "Screen layout: %d oversize records skipped", reader.SkippedOversize());
+            return 1;
+        case ScreenLayoutReader::Status::Truncated:
+            GetActionLog().Write(0, "Screen layout: a record runs past the end of the file; the screens so far stay");
+            return 0;
+        case ScreenLayoutReader::Status::Record:
+            if (!LoadRecord(reader, record.kind, record.blob, record.size))
+                return 0;
+            break;
+        }
+    }
+}
+
+int CClientApp::LoadScreenFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    if (file.size() > k::kMaxFileSize) {
+        ShowMessage(GetLangTextDef("file_incorrect", "The file format is not correct!"));
+        return 0;
+    }
+    ScreenLayoutReader reader(file.readAll().toStdString());
+    file.close();
+    CloseAllScreens();
+    return LoadScreenFile(reader);
+}
+
+void CClientApp::OpenDefaultScreen()
+{
+    const QString path = QString::fromStdString(ProgramDirectory()) + QStringLiteral("Default.scr");
+    if (LoadScreenFile(path) < 0) {
+        ShowMessage(GetLangTextDef("no_screen", "No Default Screen"));
+        return;
+    }
+    ScreenFilePath = path.toStdString();
+}
+
+void CClientApp::OnOpenScreen()
+{
+    DBHelper::GetInstance().Save();
+    const QString path = chooseScreenFile ? chooseScreenFile(false, QString::fromStdString(ScreenFilePath))
+                                          : QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("Open Screen File"),
+                                                                         QString::fromStdString(ScreenFilePath),
+                                                                         QStringLiteral("Screen File(*.scr)"));
+    if (path.isEmpty())
+        return;
+    ScreenFilePath = path.left(1000).toStdString();
+    GetActionLog().Write(1, "Open screen file %s ..", ScreenFilePath.c_str());
+    if (LoadScreenFile(path) < 0)
+        ShowMessage(GetLangTextDef("no_file", "Open File Error!"));
+}
+
+void CClientApp::OnSaveScreen()
+{
+    DBHelper::GetInstance().Save();
+    QString path = chooseScreenFile ? chooseScreenFile(true, QString::fromStdString(ScreenFilePath))
+                                    : QFileDialog::getSaveFileName(m_frame.get(), QStringLiteral("Save Screen File"),
+                                                                   QString::fromStdString(ScreenFilePath),
+                                                                   QStringLiteral("Screen File(*.scr)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".scr");
+    ScreenFilePath = path.left(1000).toStdString();
+    GetActionLog().Write(1, "Save screen file %s ..", ScreenFilePath.c_str());
+    ScreenLayoutWriter writer;
+    SaveScreenFile(writer);
+    std::string error;
+    if (!writer.SaveTo(path.toStdString(), error)) {
+        GetActionLog().Write(0, "Save screen file failed: %s; the old file is kept", error.c_str());
+        ShowMessage(GetLangTextDef("no_file", "Open File Error!"));
+    }
+}
+
+void CClientApp::OnClearScreen()
+{
+    CloseAllScreens();
+    GetActionLog().Write(1, "Clear screen..");
+}
+
+void CClientApp::OnOpenServerScreen()
+{
+    GetActionLog().Write(1, "Load screen file from server..");
+    dlgScreenSaver dialog(m_frame.get());
+    dialog.exec();
+}
+
+void CClientApp::OnSendDefaultScreen()
+{
+    QFile file(QString::fromStdString(ProgramDirectory()) + QStringLiteral("Default.scr"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > k::kMaxFileSize)
+        return;
+    const QByteArray bytes = file.readAll();
+    constexpr qsizetype kBlock = 1024;
+    qsizetype at = 0;
+    bool first = true;
+    do {
+        const qsizetype length = std::min(kBlock, bytes.size() - at);
+        SendOrderRequest(2017, [&](CPkgBuff& b) {
+            b.PutByte(first ? 2 : 1);
+            b.PutShort(static_cast<uint16_t>(length));
+            b.PutBytes(bytes.constData() + at, static_cast<uint16_t>(length));
+        });
+        at += length;
+        first = false;
+    } while (at < bytes.size());
+    GetActionLog().Write(1, "Send screen file to server..");
+}

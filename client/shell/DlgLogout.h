@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+
+// "Are you sure to Disconnect to Server?": OK logs out of both servers and stops the
+// one-second timer (and with it any automatic reconnection).
+class DlgLogout : public QDialog
+{
+public:
+    explicit DlgLogout(QWidget* parent = nullptr);
+
+    void OnOK();
+
+    QCheckBox* deleteDataBox;
+    int deleteData = 0; // taken from the box; the logout does not depend on it
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+
+// The route lists' built-in defaults, one route per line.
+QString DefaultAllRoutes();
+QString DefaultPreferredRoutes();
+// DEFROUTE/OPTION with every comma made a line break.
+QString DefaultOptionRoutes();
+
+// "Route Configure": the trading window's three route lists. "Default" refills the
+// boxes with the built-in defaults without storing anything; the caller takes the
+// lists from the boxes when the dialog ends with OK.
+class DlgRouteConfigure : public QDialog
+{
+public:
+    explicit DlgRouteConfigure(QWidget* parent = nullptr);
+
+    QPlainTextEdit* AllRoutes() const { return m_all; }
+    QPlainTextEdit* OptionRoutes() const { return m_option; }
+    QPlainTextEdit* PreferredRoutes() const { return m_preferred; }
+    // Command 1058.
+    void OnDefault();
+
+private:
+    QPlainTextEdit* m_all = nullptr;
+    QPlainTextEdit* m_option = nullptr;
+    QPlainTextEdit* m_preferred = nullptr;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "client/shell/frame/frmTemplet.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct ScreenDef;
+class QLabel;
+class QMdiArea;
+
+// The frame of one screen (one of the table of screens): its size, its action-log
+// texts, its detached twin and its layout blob. Screens whose views come later show
+// an empty view that names the screen.
+class ScreenFrame : public frmTemplet
+{
+public:
+    ScreenFrame(const ScreenDef& def, QMdiArea* mdi);
+    ~ScreenFrame() override;
+
+    const ScreenDef& Def() const { return m_def; }
+    QLabel* View() const { return m_view; }
+
+    // The market-watch section, ticker slot or trading-window index; -1 when none.
+    int slotIndex = -1;
+    // Set on a trading window opened by its command until the first layout save
+    // stores its own default orders.
+    bool defaultsNotStored = false;
+    // The short-hand view's "Confirm For Sending Order" box.
+    bool confirmSending = false;
+    // The account manager's sheet tab and the column widths of its two grids.
+    int accountTab = 0;
+    std::vector<int32_t> columnWidths[2];
+
+    // Brings the frame forward as MDI activation does, restoring it when minimized.
+    void MdiActivateRestore();
+    void MdiActivate();
+
+    int SetSymbol(const QString& symbol, int initiated) override;
+    void Detach() override;
+    int GetIconID() const override;
+    // Blobs are written into the layout writer's 5000-byte buffer.
+    int SaveLayout(uint8_t* buffer, int reserved) override;
+    // Reads only within `length`; link ids only from files that carry them.
+    int LoadLayout(const uint8_t* buffer, int length) override;
+
+    // Called once when the frame closes or goes (the screen manager forgets it).
+    std::function<void(ScreenFrame*)> onGone;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Gone();
+
+    const ScreenDef& m_def;
+    QLabel* m_view = nullptr;
+    bool m_gone = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Builds and reads FIX tag=value messages. Building: Init with the output buffer, the
+// message's fields through the Add functions, then Finish, which puts BeginString and
+// BodyLength in front and the checksum behind. Reading: Parse checks the framing,
+// the body length and the checksum, then indexes the fields; the Get functions read
+// them in place (the message must outlive the reads).
+class CFixFormat
+{
+public:
+    static constexpr int kCapacity = 1024; // output buffer of a message
+    static constexpr int kMaxBody = 500; // bytes of fields between BodyLength and CheckSum
+    static constexpr int kMaxFields = 100;
+    static constexpr int kMaxValue = 100; // longer values are cut
+    static constexpr char kSoh = '\x01';
+
+    enum class ParseResult
+    {
+        Ok,
+        Garbled, // not a whole message, or its body length or checksum is wrong
+        TooManyFields,
+    };
+
+    CFixFormat() = default;
+    virtual ~CFixFormat() = default;
+
+    // --- building ---
+    void Init(char* out, int capacity);
+    // Each appends "tag=value<SOH>"; a field that does not fit the body is dropped and
+    // fails the Finish. A SOH inside a text becomes a blank.
+    void AddText(int tag, std::string_view text);
+    void AddInt(int tag, int64_t value);
+    void AddReal(int tag, double value); // as "%g"
+    void AddChar(int tag, char value);
+    // Writes "8=<version><SOH>9=<body length><SOH><body>10=<checksum><SOH>" and returns
+    // its length; 0 (nothing written) when a field was dropped or it would not fit.
+    int Finish(std::string_view version);
+
+    // --- reading ---
+    ParseResult Parse(const char* message, int length);
+    int FieldCount() const { return m_fieldCount; }
+    // The value of the first field with the tag; empty and false when absent.
+    bool Find(int tag, std::string_view& value) const;
+    // Copies the value (no terminator) and gives its length; false, destination
+    // untouched, when the tag is absent or the value longer than `capacity`.
+    bool GetValue(int tag, char* destination, int capacity, int& length) const;
+    int GetInt(int tag) const; // 0 when absent or not a number
+    double GetReal(int tag) const;
+    std::string_view GetText(int tag) const;
+    char GetMsgType() const; // first character of tag 35, 0 when absent
+
+    // Length of the first whole message at the start of `data` (by its BodyLength):
+    // 0 while more bytes are needed, -1 when the bytes cannot start a message.
+    static int FrameLength(const char* data, int length);
+
+private:
+    void Append(int tag, const char* value, int length);
+
+    struct Field
+    {
+        int tag;
+        int start;
+        int length;
+    };
+
+    char* m_out = nullptr;
+    int m_capacity = 0;
+    char m_body[kMaxBody];
+    int m_bodyLength = 0;
+    bool m_dropped = false;
+
+    const char* m_message = nullptr;
+    Field m_fields[kMaxFields];
+    int m_fieldCount = 0;
+};

@@ -1,0 +1,97 @@
+#include "records/FileImports.h"
+
+#include "core/IUserNotify.h"
+#include "core/LeadingNumber.h"
+#include "records/ITraderImportTimer.h"
+#include "records/itemPosition.h"
+#include "records/itemTrader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kPositionFormat = "The position file format is not right, please check format and try again.";
+constexpr const char* kTraderFormat = "The trader file format is not right, please check format and try again.";
+// Lines named in full in a skipped-lines message; the rest are counted.
+constexpr size_t kLinesNamed = 10;
+
+// The line's fields split at every ",".
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+// The format message followed by the lines that were skipped.
+void ReportSkipped(const char* formatText, const std::vector<std::string>& skipped)
+{
+    if (skipped.empty())
+        return;
+    std::string text = formatText;
+    text += "\nSkipped lines:";
+    for (size_t i = 0; i < std::min(skipped.size(), kLinesNamed); ++i)
+        text += "\n" + skipped[i];
+    if (skipped.size() > kLinesNamed)
+        text += "\n... and " + std::to_string(skipped.size() - kLinesNamed) + " more";
+    ShowMessage(text);
+}
+
+} // namespace
+
+int ImportPositionFile(const std::vector<std::string>& lines)
+{
+    int imported = 0;
+    std::vector<std::string> skipped;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string_view> fields = Fields(lines[i]);
+        if (fields.size() < 8) {
+            skipped.push_back("line " + std::to_string(i + 1) + ": " + lines[i]);
+            continue;
+        }
+        const int type = LeadingInt(fields[3]).value_or(0);
+        const auto shares = LeadingInt(fields[4]).value_or(0);
+        const double price = LeadingDouble(fields[7]).value_or(0.0);
+        imported += ImportPosition(fields[1], fields[2], type, shares, price) == 1 ? 1 : 0;
+    }
+    ReportSkipped(kPositionFormat, skipped);
+    char summary[64];
+    std::snprintf(summary, sizeof summary, "Successful imported %d postions\n", imported);
+    ShowMessage(summary);
+    return skipped.empty() ? 1 : 0;
+}
+
+int ImportTraderFile(const std::vector<std::string>& lines)
+{
+    int sent = 0;
+    std::vector<std::string> skipped;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) {
+            skipped.push_back(line);
+            continue;
+        }
+        const std::string_view login = std::string_view(line).substr(0, comma);
+        if (login.empty())
+            continue;
+        const std::string_view rest = std::string_view(line).substr(comma + 1);
+        const std::string_view note = rest.substr(0, rest.find(','));
+        sent += SendTraderNote(note, login) == 1 ? 1 : 0;
+        if (sent == kTraderImportPortion && i + 1 < lines.size()) {
+            TraderImportTimer().ContinueLater(std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1, lines.end()),
+                                              kTraderImportDelayMs);
+            break;
+        }
+    }
+    ReportSkipped(kTraderFormat, skipped);
+    return skipped.empty() ? 1 : 0;
+}

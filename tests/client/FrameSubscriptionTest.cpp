@@ -1,0 +1,145 @@
+// A frame's quote subscriptions against the quote test server: each frame asks the
+// connection once per (symbol, kind), the connection tells the server once for all
+// frames, and a detached screen keeps its counts through its twin.
+#include "client/shell/frame/FrameMessages.h"
+#include "net/codec/PkgBlock.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "tests/client/FrameFixture.h"
+#include "tests/net/LogonFixture.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
+
+namespace {
+
+testserver::Seed Seed()
+{
+    testserver::Seed seed;
+    std::string error;
+    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
+    return seed;
+}
+
+class FrameSubscriptions : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        InitPkgBlockPool(400);
+        ASSERT_TRUE(order.Listen());
+        ASSERT_TRUE(quote.Listen());
+        order.SetQuoteServerPort(quote.Port());
+        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()), 0);
+        env.StartLogon("alice", "alice1", order.Port());
+        ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.IsLoggedOn() && quote.Logons() == 1; }));
+        // Level 2 (kind 1) needs the regional right.
+        g_QuoteServer.SetTraderFlags(CSocketQuoteServer::kRightRegional);
+    }
+
+    // Everything sent before reaches the server before this marker does.
+    void Sync()
+    {
+        const std::string marker = "SYNC" + std::to_string(++syncs);
+        g_QuoteServer.Subscribe(marker, 0);
+        ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(marker, 0); }));
+        g_QuoteServer.Unsubscribe(marker, 0);
+    }
+
+    std::vector<std::string> LogOf(const std::string& symbol) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : quote.SubscriptionLog()) {
+            if (line.compare(1, symbol.size() + 1, symbol + "/") == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    LogonEnvironment env;
+    testserver::OrderTestServer order{Seed()};
+    testserver::QuoteTestServer quote{Seed()};
+    int syncs = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FrameSubscriptions, EachPairGoesToTheServerOnceAcrossFrames)
+{
+    TestFrame* a = Open();
+    TestFrame* b = Open();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a->Subscribe("XOM", 0), 1);
+    b->Subscribe("XOM", 0);
+    b->Subscribe("XOM", 2);
+    Sync();
+    EXPECT_EQ(LogOf("XOM"), (Lines{"+XOM/0", "+XOM/2"}));
+    EXPECT_EQ(a->GetSubscriptionCount(), 1);
+    EXPECT_EQ(a->GetSubscriptionRequests("XOM", 0), 3);
+    EXPECT_EQ(b->GetSubscriptionCount(), 2);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("XOM", 0), 2u);
+
+    // Two of a's three requests go without a word to the connection; the third
+    // releases a's one reference, b's keeps the server subscription.
+    a->Unsubscribe("XOM", 0);
+    a->Unsubscribe("XOM", 0);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("XOM", 0), 2u);
+    a->Unsubscribe("XOM", 0);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("XOM", 0), 1u);
+    EXPECT_EQ(a->GetSubscriptionCount(), 0);
+    // A pair never subscribed is ignored.
+    a->Unsubscribe("XOM", 0);
+    a->Unsubscribe("XOM", 5);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("XOM", 0), 1u);
+
+    // b's two subscribes of (XOM, 0) and one of (XOM, 2): two unsubscribes.
+    b->Subscribe("XOM", 0);
+    b->UnsubscribeAll();
+    EXPECT_EQ(b->GetSubscriptionCount(), 0);
+    Sync();
+    EXPECT_EQ(LogOf("XOM"), (Lines{"+XOM/0", "+XOM/2", "-XOM/0", "-XOM/2"}));
+}
+
+TEST_F(FrameSubscriptions, ViewsSubscribeThroughTheirFrameAndClosingGivesTheRestBack)
+{
+    TestFrame* frame = Open();
+    SendFrameMessage(frame->view, FrameMessage::Subscribe, "IBM", 1);
+    SendFrameMessage(frame->view, FrameMessage::Subscribe, "IBM", 1);
+    SendFrameMessage(frame->view, FrameMessage::Subscribe, "IBM", 3);
+    SendFrameMessage(frame->view, FrameMessage::Unsubscribe, "IBM", 3);
+    EXPECT_EQ(frame->GetSubscriptionRequests("IBM", 1), 2);
+    Sync();
+    EXPECT_EQ(LogOf("IBM"), (Lines{"+IBM/1", "+IBM/3", "-IBM/3"}));
+    // A screen that leaves without giving its quotes back still releases them.
+    delete frame->SubWindow();
+    Sync();
+    EXPECT_EQ(LogOf("IBM"), (Lines{"+IBM/1", "+IBM/3", "-IBM/3", "-IBM/1"}));
+}
+
+TEST_F(FrameSubscriptions, TwinsViewSubscribesThroughTheScreenAndCountsSurviveAttaching)
+{
+    TestFrame* frame = Open(2);
+    frame->SetWindowSerial(11);
+    frame->Subscribe("CSCO", 0);
+    frame->Detach();
+    TestTwin* twin = frame->Twin();
+    SendFrameMessage(twin->view, FrameMessage::Subscribe, "CSCO", 0);
+    SendFrameMessage(twin->view, FrameMessage::Subscribe, "CSCO", 2);
+    EXPECT_EQ(frame->GetSubscriptionRequests("CSCO", 0), 2);
+    EXPECT_EQ(frame->GetSubscriptionCount(), 2);
+
+    twin->AttachBack();
+    RunPosted();
+    EXPECT_FALSE(frame->IsDetached());
+    EXPECT_EQ(frame->GetSubscriptionRequests("CSCO", 0), 2);
+    EXPECT_EQ(frame->GetSubscriptionRequests("CSCO", 2), 1);
+    EXPECT_EQ(frame->GetLinkID(), 2);
+    EXPECT_EQ(frame->GetWindowSerial(), 11);
+    Sync();
+    EXPECT_EQ(LogOf("CSCO"), (Lines{"+CSCO/0", "+CSCO/2"}));
+
+    SendFrameMessage(frame->view, FrameMessage::UnsubscribeAll);
+    Sync();
+    EXPECT_EQ(LogOf("CSCO"), (Lines{"+CSCO/0", "+CSCO/2", "-CSCO/0", "-CSCO/2"}));
+}
+
+} // namespace

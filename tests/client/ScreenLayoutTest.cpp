@@ -1,0 +1,405 @@
+// Screen-layout files through the application: save then load restores the screens
+// with their kinds, rectangles, serials, link groups and detach state; the reader's
+// hardened cases; rights and limits on load; the default layout and the commands.
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenFrame.h"
+#include "client/shell/ScreenLimits.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/frame/CDetachFrame.h"
+#include "client/shell/dlgScreenSaver.h"
+#include "core/ScreenLayoutFile.h"
+#include "records/itemScreenSaver.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrl.h"
+#include "tests/client/ShellFixture.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace {
+
+std::string Int(int32_t value)
+{
+    uint8_t bytes[4];
+    screenfile::PutInt(bytes, value);
+    return std::string(reinterpret_cast<const char*>(bytes), 4);
+}
+
+std::string Rect(int l, int t, int r, int b)
+{
+    return Int(l) + Int(t) + Int(r) + Int(b);
+}
+
+std::string Record(int kind, const std::string& blob)
+{
+    return Int(static_cast<int32_t>(blob.size())) + Int(kind) + blob;
+}
+
+// What a frame shows after a load, for comparison.
+struct Shown
+{
+    std::string cls;
+    QRect rect;
+    int serial;
+    int link;
+    bool detached;
+    int slot;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s)
+{
+    return out << s.cls << " (" << s.rect.x() << "," << s.rect.y() << " " << s.rect.width() << "x" << s.rect.height()
+               << ") serial " << s.serial << " link " << s.link << (s.detached ? " detached" : "") << " slot " << s.slot;
+}
+
+class ScreenLayout : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartApp();
+        CurrentTrader = itemTrader{};
+        CurrentTrader.SetManager();
+        ChartWindowsAllowed = 10;
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        CurrentTrader = itemTrader{};
+    }
+
+    ScreenManager& Screens() { return *theApp.Screens(); }
+
+    std::vector<Shown> State()
+    {
+        std::vector<Shown> shown;
+        for (ScreenFrame* f : Screens().Frames())
+            shown.push_back({f->Def().frameClass, f->FrameRect(), f->GetWindowSerial(), f->GetLinkID(), f->IsDetached(), f->slotIndex});
+        std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+            return std::tie(a.cls, a.serial, a.slot) < std::tie(b.cls, b.serial, b.slot);
+        });
+        return shown;
+    }
+
+    std::string Save()
+    {
+        ScreenLayoutWriter writer;
+        EXPECT_EQ(theApp.SaveScreenFile(writer), 1);
+        return writer.Bytes();
+    }
+
+    int Load(const std::string& bytes)
+    {
+        theApp.CloseAllScreens();
+        QApplication::processEvents();
+        ScreenLayoutReader reader(bytes);
+        const int result = theApp.LoadScreenFile(reader);
+        QApplication::processEvents();
+        return result;
+    }
+
+    std::vector<std::string> Classes()
+    {
+        std::vector<std::string> classes;
+        for (const Shown& s : State())
+            classes.push_back(s.cls);
+        return classes;
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenLayout, SaveThenLoadRestoresTheScreens)
+{
+    theApp.OnCommand(32778); // two trading windows
+    theApp.OnCommand(32778);
+    theApp.OnCommand(32777); // account manager
+    theApp.OnCommand(32786); // time/sale
+    theApp.OnCommand(32916); // market watch section 2
+    theApp.OnCommand(33188); // short hand
+    theApp.OnCommand(33176); // basket orders
+    theApp.OnCommand(33194); // orders manager
+    theApp.OnCommand(32856); // risk control
+    theApp.OnCommand(32845); // L1 ticker
+    theApp.OnCommand(32782); // chart
+    theApp.OnCommand(32936); // news
+    theApp.OpenQuoteInfo("MSFT", 6);
+    ASSERT_EQ(Screens().Frames().size(), 13u);
+
+    int x = 10;
+    for (ScreenFrame* f : Screens().Frames()) {
+        f->SubWindow()->setGeometry(x, x / 2, 300 + x, 200 + x);
+        x += 15;
+    }
+    ScreenFrame* account = Screens().Single(*FindScreenByClass("frmAccount"));
+    account->SetLinkID(3);
+    account->columnWidths[0] = {50, 60};
+    account->columnWidths[1] = {70};
+    account->accountTab = 1;
+    account->Detach();
+    account->GetDetachFrame()->setGeometry(400, 300, 500, 250);
+    Screens().Single(*FindScreenByClass("frmMngActiveOrders"))->SetLinkID(2);
+    Screens().Single(*FindScreenByClass("frmMngActiveOrders"))->Detach();
+    Screens().Single(*FindScreenByClass("frmRiskCtrlNew"))->SetLinkID(5);
+    Screens().Frames("frmTimeSell")[0]->SetLinkID(4);
+    Screens().Single(*FindScreenByClass("frmShortHand"))->confirmSending = true;
+
+    const std::vector<Shown> before = State();
+    const std::string bytes = Save();
+    EXPECT_EQ(bytes.substr(0, 11), "ScrSaveFile");
+
+    const int serialBefore = Screens().WindowSerial();
+    Screens().ResetWindowSerial();
+    ASSERT_EQ(Load(bytes), 1);
+    const std::vector<Shown> after = State();
+    // Slot indexes of trading windows are given anew in file order; compare the rest.
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]);
+    EXPECT_GT(Screens().WindowSerial(), serialBefore - 1);
+
+    ScreenFrame* loaded = Screens().Single(*FindScreenByClass("frmAccount"));
+    ASSERT_TRUE(loaded && loaded->IsDetached());
+    EXPECT_EQ(loaded->GetDetachFrame()->geometry(), QRect(400, 300, 500, 250));
+    EXPECT_EQ(loaded->columnWidths[0], (std::vector<int32_t>{50, 60}));
+    EXPECT_EQ(loaded->columnWidths[1], (std::vector<int32_t>{70}));
+    EXPECT_EQ(loaded->accountTab, 1);
+    EXPECT_TRUE(Screens().Single(*FindScreenByClass("frmShortHand"))->confirmSending);
+    EXPECT_EQ(Screens().MarketWatch(2)->windowTitle().toStdString(), theApp.GetMarketWatchName(2));
+
+    // Two trading windows come back oldest first, with their serials.
+    std::vector<ScreenFrame*> trades = Screens().Frames("frmTrade");
+    ASSERT_EQ(trades.size(), 2u);
+    EXPECT_EQ(trades[1]->GetWindowSerial(), 1);
+    EXPECT_EQ(trades[0]->GetWindowSerial(), 2);
+
+    // Saving what was loaded gives the same file.
+    EXPECT_EQ(Save(), bytes);
+}
+
+TEST_F(ScreenLayout, FileOrderAndFraming)
+{
+    theApp.OnCommand(32936); // news
+    theApp.OnCommand(32778);
+    theApp.OnCommand(32777);
+    const std::string bytes = Save();
+    ScreenLayoutReader reader(bytes);
+    ASSERT_TRUE(reader.ReadMagic());
+    std::vector<int> kinds;
+    ScreenLayoutReader::Record record;
+    while (reader.Next(record) == ScreenLayoutReader::Status::Record) {
+        kinds.push_back(record.kind);
+        if (record.kind == 21) {
+            EXPECT_EQ(record.size, 0);
+            std::string_view dock;
+            EXPECT_TRUE(reader.ReadBlock(screenfile::kDockTag, dock));
+            EXPECT_FALSE(dock.empty());
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 21, 22}));
+}
+
+TEST_F(ScreenLayout, HardenedReaderKeepsLaterScreens)
+{
+    const std::string magic = "ScrSaveFile";
+    const std::string standard = Rect(10, 10, 300, 200) + Int(0) + Int(0) + Int(0);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int result;
+        std::vector<std::string> classes;
+    } cases[] = {
+        {"only the magic", magic, 1, {}},
+        {"option chain then later kinds", magic + Record(23, standard) + Record(26, standard) + Record(22, standard), 1,
+         {"frmNewsView", "frmQuoteInfo"}},
+        {"unknown kind 9 of 20 bytes", magic + Record(9, std::string(20, 'x')) + Record(22, standard), 1, {"frmNewsView"}},
+        {"oversize record", magic + Record(26, std::string(6000, 'x')) + Record(22, standard), 1, {"frmNewsView"}},
+        {"truncated record keeps what came before", magic + Record(22, standard) + Int(24) + Int(26) + "abc", 0,
+         {"frmNewsView"}},
+        {"bar positions from elsewhere", magic + Record(22, standard) + Int(0) + Int(21) + "MFC archive" + Record(26, standard), 0,
+         {"frmNewsView"}},
+        {"a short blob", magic + Record(26, "abc") + Record(1, "xy"), 1, {"frmQuoteInfo"}},
+        {"market watch section beyond the menu", magic + Record(55, standard) + Record(17, standard), 1, {"frmMKTMinderNew"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(c.bytes), c.result) << c.what;
+        EXPECT_EQ(Classes(), c.classes) << c.what;
+    }
+    EXPECT_EQ(Load("NotAScreen!"), 0);
+    EXPECT_EQ(notify.Messages().back().text, "The file format is not correct!");
+}
+
+TEST_F(ScreenLayout, OlderFilesCarryNoLinkIds)
+{
+    // An account manager blob of a "DeskTopFile": rectangle, two empty column lists,
+    // the tab and the detach part; no link id, so link group 0.
+    const std::string account = Rect(5, 6, 405, 306) + Int(0) + Int(0) + Int(1);
+    ASSERT_EQ(Load("DeskTopFile" + Record(3, account + Int(0)) + Record(30, Int(0))), 1);
+    EXPECT_EQ(ScreenFileVersion, 0);
+    ScreenFrame* frame = Screens().Single(*FindScreenByClass("frmAccount"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->FrameRect(), QRect(5, 6, 400, 300));
+    EXPECT_EQ(frame->GetLinkID(), 0);
+    EXPECT_EQ(frame->accountTab, 1);
+    // The same with link ids, as written today.
+    ASSERT_EQ(Load("ScrSaveFile" + Record(3, account + Int(4) + Int(0))), 1);
+    EXPECT_EQ(ScreenFileVersion, 1);
+    EXPECT_EQ(Screens().Single(*FindScreenByClass("frmAccount"))->GetLinkID(), 4);
+}
+
+TEST_F(ScreenLayout, RolesAndLimitsApplyOnLoad)
+{
+    theApp.OnCommand(32800); // order manager (Manager menu)
+    theApp.OnCommand(32777);
+    for (int i = 0; i < 5; ++i)
+        theApp.OnCommand(32778);
+    const std::string bytes = Save();
+
+    CurrentTrader = itemTrader{}; // a plain trader, three trading windows allowed
+    TradingWindowLimit = 3;
+    ASSERT_EQ(Load(bytes), 1);
+    EXPECT_EQ(Screens().Count("frmAdmOrders"), 0);
+    EXPECT_EQ(Screens().Count("frmAccount"), 1);
+    EXPECT_EQ(Screens().Count("frmTrade"), 3);
+    for (ScreenFrame* trade : Screens().Frames("frmTrade"))
+        EXPECT_GE(trade->slotIndex, 0);
+    EXPECT_NE(ActionLogText().find("frmAdmOrders is not open to this user"), std::string::npos);
+    TradingWindowLimit = 5;
+}
+
+TEST_F(ScreenLayout, TradingDefaultsAreStoredAtTheFirstSaveOnly)
+{
+    DBHelper::GetInstance().SetValue("DEFORDN", "Global", "N-order");
+    DBHelper::GetInstance().SetValue("DEFORDFLG", "Global", "49");
+    theApp.OnCommand(32778);
+    Save();
+    EXPECT_EQ(Setting("DEFORDN", "id0"), "N-order");
+    EXPECT_EQ(Setting("DEFORDFLG", "id0"), "33"); // 49 without 0x10
+    DBHelper::GetInstance().SetValue("DEFORDN", "Global", "changed");
+    Save();
+    EXPECT_EQ(Setting("DEFORDN", "id0"), "N-order");
+}
+
+TEST_F(ScreenLayout, CloseAllIsOnePassOverASnapshot)
+{
+    theApp.OnCommand(32778);
+    theApp.OnCommand(32777);
+    theApp.OnCommand(33119); // 52-week high/low is not closed by close-all
+    // A frame that refuses to close stays, and the pass still ends.
+    struct Refuse : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+    } refuse;
+    ScreenFrame* account = Screens().Single(*FindScreenByClass("frmAccount"));
+    account->installEventFilter(&refuse);
+    EXPECT_EQ(theApp.CloseAllScreens(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"frmAccount", "frmHiLow52"}));
+    account->removeEventFilter(&refuse);
+    theApp.OnCommand(32830); // Clear Screen
+    QApplication::processEvents();
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"frmHiLow52"}));
+    EXPECT_NE(ActionLogText().find("Clear screen.."), std::string::npos);
+}
+
+TEST_F(ScreenLayout, OpenAndSaveCommandsAndTheDefaultScreen)
+{
+    theApp.OnCommand(32777);
+    theApp.OnCommand(32786);
+    const std::string path = dir.Path() + "Default.scr";
+    theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(dir.Path() + "Default"); };
+    theApp.OnCommand(57603);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_NE(ActionLogText().find("Save screen file " + path + " .."), std::string::npos);
+    theApp.OnCommand(32830);
+    QApplication::processEvents();
+    ASSERT_TRUE(Screens().Frames().empty());
+
+    frame->OnTimer(CMainFrame::kDefaultScreenTimer); // after logon
+    QApplication::processEvents();
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"frmAccount", "frmTimeSell"}));
+    EXPECT_EQ(theApp.ScreenFilePath, path);
+
+    theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(dir.Path() + "missing.scr"); };
+    theApp.OnCommand(57601);
+    EXPECT_EQ(notify.Messages().back().text, "Open File Error!");
+    EXPECT_EQ(Screens().Frames().size(), 2u); // nothing closed
+
+    QFile::remove(QString::fromStdString(path));
+    theApp.OpenDefaultScreen();
+    EXPECT_EQ(notify.Messages().back().text, "No Default Screen");
+    theApp.chooseScreenFile = nullptr;
+}
+
+TEST_F(ScreenLayout, ServerLayoutOpensThroughAPrivateFile)
+{
+    theApp.OnCommand(32777);
+    const std::string bytes = Save();
+    theApp.OnCommand(32830);
+    QApplication::processEvents();
+
+    auto* screen = new itemScreenSaver(4, static_cast<int>(bytes.size()));
+    screen->SetName("../../etc/passwd");
+    AddServerScreen(screen);
+    auto* other = new itemScreenSaver(2, 10);
+    other->SetName("Other");
+    AddServerScreen(other);
+    dlgScreenSaver dialog;
+    EXPECT_EQ(dialog.Grid()->GetRowCount(), 3);
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, 1).toStdString(), "2");
+    EXPECT_EQ(dialog.Grid()->GetItemText(2, 3).toStdString(), std::to_string(bytes.size()) + " Byte");
+    dialog.OnOpen(); // nothing selected: nothing happens
+    EXPECT_TRUE(Screens().Frames().empty());
+    dialog.SelectRow(2);
+    ASSERT_TRUE(dialog.Selected());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("2047")->text(), "4");
+    // The data arrives: the layout opens from a temporary file of its own name.
+    screen->StoreData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    QApplication::processEvents();
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"frmAccount"}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.Path() + "tmp.scr")));
+    DeleteAllServerScreens();
+}
+
+// A user opens screens from the menus, arranges them, saves the default layout and
+// quits; the next start opens them where they were.
+TEST_F(ScreenLayout, ScreensComeBackAfterARestart)
+{
+    for (int id : {32778, 32777, 32914, 32786})
+        frame->Action(id)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Screens().Frames().size(), 4u);
+    int x = 0;
+    for (ScreenFrame* f : Screens().Frames()) {
+        f->SubWindow()->setGeometry(20 + x, 10 + x, 400, 250);
+        x += 40;
+    }
+    Screens().Frames("frmTimeSell")[0]->SetLinkID(2);
+    const std::vector<Shown> before = State();
+    theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(dir.Path() + "Default.scr"); };
+    frame->Action(57603)->trigger();
+    theApp.chooseScreenFile = nullptr;
+
+    theApp.ExitInstance();
+    QApplication::processEvents();
+    frame = nullptr;
+    StartApp();
+    CurrentTrader.SetManager();
+    ASSERT_TRUE(Screens().Frames().empty());
+    frame->OnTimer(CMainFrame::kDefaultScreenTimer);
+    QApplication::processEvents();
+    EXPECT_EQ(State(), before);
+}

@@ -1,0 +1,157 @@
+// Screen commands that talk to the order server, against the test server after a
+// logon through the login dialog: the server-wide switches, the route configuration
+// request and the upload of the default layout, checked by the bytes the server got.
+#include "client/shell/ScreenManager.h"
+#include "core/ProgramDir.h"
+#include "records/ServerSwitches.h"
+#include "records/itemTrader.h"
+#include "tests/client/ShellFixture.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+testserver::Seed Seed()
+{
+    testserver::Seed seed;
+    std::string error;
+    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\n"
+                                      "user alice alice1 trader 101 1 Alice Archer\n"
+                                      "user ann ann1 admin 301 0 Ann Adams\n",
+                                      seed, error))
+        << error;
+    return seed;
+}
+
+class ScreenServer : public ShellFixture
+{
+protected:
+    void LogOn(const std::string& user, const std::string& password)
+    {
+        ASSERT_TRUE(order.Listen());
+        ASSERT_TRUE(quote.Listen());
+        order.SetQuoteServerPort(quote.Port());
+        bool loggedOn = false;
+        loginRunner = [&](DlgLogin& dialog) {
+            dialog.findChild<QLineEdit*>("firm")->setText("DEMO");
+            dialog.findChild<QLineEdit*>("user")->setText(QString::fromStdString(user));
+            dialog.findChild<QLineEdit*>("password")->setText(QString::fromStdString(password));
+            QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+        };
+        const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+        ASSERT_TRUE(loggedOn);
+    }
+
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        CurrentTrader = itemTrader{};
+    }
+
+    // The packets of a code the server received, waiting until `count` are there.
+    std::vector<testpeer::PeerPacket> Received(int code, size_t count)
+    {
+        if (!QTest::qWaitFor([&] { return order.Peer().PacketsWithCode(code).size() >= count; }, 5000))
+            ADD_FAILURE() << "fewer than " << count << " packets of " << code;
+        return order.Peer().PacketsWithCode(code);
+    }
+
+    testserver::OrderTestServer order{Seed()};
+    testserver::QuoteTestServer quote{Seed()};
+};
+
+} // namespace
+
+TEST_F(ScreenServer, SwitchesAskAndSendTheOtherValue)
+{
+    LogOn("ann", "ann1");
+    ASSERT_TRUE(CurrentTrader.IsAdmin());
+    struct Case
+    {
+        int command;
+        int* value;
+        int current;
+        PromptAnswer answer;
+        const char* question;
+        int kind;
+        int sent; // -1: nothing sent
+    } cases[] = {
+        {33352, &g_FlatOutSwitch, 1, PromptAnswer::Cancel, "Do you want to disable FlatOut for all accounts on the server?", 6, -1},
+        {33352, &g_FlatOutSwitch, 1, PromptAnswer::Ok, "Do you want to disable FlatOut for all accounts on the server?", 6, 0},
+        {33353, &g_StopOutSwitch, 0, PromptAnswer::Ok, "Do you want to enable StopOut for all accounts on the server?", 8, 1},
+        {33353, &g_StopOutSwitch, 0, PromptAnswer::Cancel, "Do you want to enable StopOut for all accounts on the server?", 8, -1},
+    };
+    for (const Case& c : cases) {
+        // Kinds 7 and 9 are the menu's own queries at logon; only 6 and 8 count here.
+        auto sent = [&] {
+            size_t n = 0;
+            for (const auto& packet : order.Peer().PacketsWithCode(21))
+                n += packet.Body().U8() == c.kind;
+            return n;
+        };
+        const size_t before = sent();
+        *c.value = c.current;
+        frame->Action(c.command)->setChecked(c.current == 1);
+        notify.Script({c.answer});
+        theApp.OnCommand(c.command);
+        EXPECT_EQ(notify.Messages().back().text, c.question);
+        if (c.sent < 0) {
+            QApplication::processEvents();
+            EXPECT_EQ(sent(), before) << c.command;
+            EXPECT_EQ(frame->Action(c.command)->isChecked(), c.current == 1); // set again after the click toggled it
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == before + 1; }, 5000)) << c.command;
+        const testpeer::PeerPacket packet = order.Peer().PacketsWithCode(21).back();
+        EXPECT_EQ(packet.bytes, (testpeer::Bytes{6, 0, 21, 0, static_cast<uint8_t>(c.kind), static_cast<uint8_t>(c.sent)}));
+        EXPECT_EQ(*c.value, c.current); // the server's answer changes it, not the command
+    }
+}
+
+TEST_F(ScreenServer, RouteConfigIsDoneOnlyAfterTheRequest)
+{
+    LogOn("alice", "alice1");
+    const size_t before = order.Peer().PacketsWithCode(2018).size();
+    theApp.OnCommand(33331);
+    EXPECT_EQ(notify.Messages().back().text, "Route config is done!");
+    EXPECT_GT(Received(2018, before + 1).size(), before);
+}
+
+TEST_F(ScreenServer, DefaultLayoutGoesUpInBlocksOf1024)
+{
+    LogOn("alice", "alice1");
+    struct Case
+    {
+        size_t size;
+        std::vector<uint16_t> blocks;
+    } cases[] = {{0, {0}}, {1024, {1024}}, {1025, {1024, 1}}, {2500, {1024, 1024, 452}}};
+    for (const Case& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i)
+            bytes[i] = static_cast<char>(i * 7);
+        dir.WriteFile("Default.scr", bytes);
+        // The server's own 2017 traffic is the screen list; count the uploads only.
+        const size_t before = order.Peer().PacketsWithCode(2017).size();
+        theApp.OnCommand(33314);
+        const std::vector<testpeer::PeerPacket> all = Received(2017, before + c.blocks.size());
+        ASSERT_EQ(all.size(), before + c.blocks.size()) << c.size;
+        std::string joined;
+        for (size_t i = 0; i < c.blocks.size(); ++i) {
+            testpeer::PacketReader body = all[before + i].Body();
+            EXPECT_EQ(body.U8(), i == 0 ? 2 : 1) << c.size;
+            const uint16_t length = body.U16();
+            EXPECT_EQ(length, c.blocks[i]) << c.size;
+            const testpeer::Bytes block = body.Raw(length);
+            joined.append(block.begin(), block.end());
+        }
+        EXPECT_EQ(joined, bytes) << c.size;
+    }
+    EXPECT_NE(ActionLogText().find("Send screen file to server.."), std::string::npos);
+}

@@ -1,0 +1,353 @@
+// Account figures: the risk summary and its flags, the reporting rule with its delay,
+// the short requirement, the buying-power figures, the trade share counts, and the
+// account requests (risk flags, equity reset, flat out) byte for byte.
+#include "core/ClientConfig.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/AccountFigures.h"
+#include "records/IssueInfo.h"
+#include "records/RecordLayer.h"
+#include "records/itemAccount.h"
+#include "records/itemPosition.h"
+#include "records/itemTrade.h"
+#include "tests/records/LoggedOnOrderServer.h"
+#include "tests/support/FakeClock.h"
+#include "tools/testserver/PeerPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using testpeer::Bytes;
+using testpeer::Hex;
+using testpeer::PacketWriter;
+
+constexpr uint32_t kAccount = 501;
+
+void Process(Bytes packet)
+{
+    g_OrderServer.ProcessPackage(packet.data());
+}
+
+void Quote(const char* symbol, double bid, double ask, double last)
+{
+    IssueInfo* info = GetIssueInfo(symbol, 1);
+    info->bid = bid;
+    info->ask = ask;
+    info->last = last;
+}
+
+void Position(uint32_t accid, const char* symbol, uint8_t type, int32_t shares, double avgCost, double serverPnL = 0)
+{
+    itemPosition p;
+    p.accid = accid;
+    std::strncpy(p.secsym, symbol, sizeof p.secsym - 1);
+    p.type = type;
+    p.shares = shares;
+    p.avgCost = avgCost;
+    p.serverPnL = serverPnL;
+    UpdatePosition(p, 0xFFFF);
+}
+
+class AccountFigures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallRecordLayer();
+        Process(PacketWriter::Order(1001).U8(0x01).U16(0x0001).U32(kAccount).Done());
+        account = FindAccount(kAccount);
+        ASSERT_NE(account, nullptr);
+    }
+    void TearDown() override
+    {
+        DeleteAllPositions();
+        DeleteAllTrades();
+        DeleteAllAccounts();
+        FreeAllIssueInfos();
+        GetClientConfig().bpMultiplier = 2;
+        GetClientConfig().overnightBpMultiplier = 2;
+        UninstallRecordLayer();
+    }
+
+    itemAccount* account = nullptr;
+};
+
+TEST_F(AccountFigures, RiskFlagsTextListsTheFlagsInItsOrder)
+{
+    const struct
+    {
+        uint32_t flags;
+        const char* text;
+    } cases[] = {
+        {0, ""},
+        {kRiskShortRise, "S,"},
+        {kRiskGain | kRiskLoss, "PL,G,"},
+        {kRiskFlagBits, "PL,T,M,S,G,"},
+        {kRiskFlagBits | 0x1, "PL,T,M,S,G,"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(itemAccount::GetRiskFlagsText(c.flags), c.text) << std::hex << c.flags;
+}
+
+TEST_F(AccountFigures, RiskSummaryRaisesTheFlagsOfItsLimits)
+{
+    // Long 100 IBM at 10 (bid 7, last 7.5): -300 unrealized, 25% below the cost.
+    // Short 100 XYZ at 20 (ask 23, last 23): -300 unrealized, 15% above the price.
+    Quote("IBM", 7, 7.5, 7.5);
+    Quote("XYZ", 22.5, 23, 23);
+    Position(kAccount, "IBM", itemPosition::kMargin, 100, 10, 5);
+    Position(kAccount, "XYZ", itemPosition::kShortType, 100, 20, 7);
+    Position(kAccount + 1, "IBM", itemPosition::kCash, 1000, 1);
+    struct Case
+    {
+        const char* what;
+        uint8_t shortRise, marginDrop, totalDrop;
+        double lossAlert, gainAlert, dayGainLoss;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"all limits 0", 0, 0, 90, 0, 0, 0, 0},
+        {"short rise 10, margin drop 30", 10, 30, 0, 0, 0, 0, kRiskShortRise},
+        {"margin drop 20", 0, 20, 0, 0, 0, 0, kRiskMarginDrop},
+        {"total drop 20 of the 3000 cost: 600 is 20%, not above", 0, 50, 20, 0, 0, 0, 0},
+        {"total drop 19", 0, 50, 19, 0, 0, 0, kRiskTotalDrop},
+        {"total drop without position limits", 0, 0, 1, 0, 0, 0, 0},
+        {"loss alert 500 at -500.01", 0, 0, 0, 500, 0, 99.99, kRiskLoss},
+        {"loss alert 500 at -500", 0, 0, 0, 500, 0, 100, 0},
+        {"gain alert 100", 0, 0, 0, 0, 100, 700.5, kRiskGain},
+    };
+    for (const Case& c : cases) {
+        account->main.shortRise = c.shortRise;
+        account->main.marginDrop = c.marginDrop;
+        account->main.totalDrop = c.totalDrop;
+        account->main.lossAlert = c.lossAlert;
+        account->main.gainAlert = c.gainAlert;
+        account->equity.dayGainLoss = c.dayGainLoss;
+        RiskSummary summary;
+        EXPECT_EQ(account->GetRiskSummary(false, summary), c.flags) << c.what;
+        EXPECT_DOUBLE_EQ(summary.pnl, -600) << c.what;
+        EXPECT_DOUBLE_EQ(summary.serverPnL, 12) << c.what;
+        EXPECT_DOUBLE_EQ(summary.totalCost, 3000) << c.what;
+        EXPECT_EQ(summary.totalShares, 200) << c.what;
+        EXPECT_DOUBLE_EQ(summary.dayGainLoss, c.dayGainLoss) << c.what;
+    }
+
+    RiskSummary ex;
+    account->equity.leverage = 4;
+    account->GetRiskSummaryEx(false, ex);
+    EXPECT_DOUBLE_EQ(ex.marketValue, 750 + 2300) << "shorts count positive";
+    EXPECT_EQ(account->symbols.count("IBM") + account->symbols.count("XYZ"), 2u);
+}
+
+TEST_F(AccountFigures, APositionWithoutAQuoteRaisesNoFlag)
+{
+    Position(kAccount, "NOQUOTE", itemPosition::kCash, 100, 10, 3);
+    account->main.marginDrop = 1;
+    account->main.totalDrop = 1;
+    RiskSummary summary;
+    EXPECT_EQ(account->GetRiskSummary(false, summary), 0u);
+    EXPECT_DOUBLE_EQ(summary.serverPnL, 3);
+    EXPECT_EQ(summary.totalShares, 100);
+    EXPECT_DOUBLE_EQ(summary.totalCost, 0);
+}
+
+TEST_F(AccountFigures, RaisedFlagsAreReportedAtOnceThenAfterTheAlertDelay)
+{
+    ScopedTimeZone utc("UTC");
+    FakeClock clock(1772704800); // 2026-03-05 10:00 UTC
+    account->main.alertDelay = 30;
+    // The server answers each report by setting the account's flags (message 1001).
+    const auto report = [&](uint32_t flags) {
+        const int quiet = account->SetRiskFlags(flags);
+        if (!quiet)
+            account->SetRiskFlagBits(flags);
+        return quiet;
+    };
+    EXPECT_EQ(report(kRiskShortRise), 0) << "10:00 raised: reported at once";
+    EXPECT_EQ(report(kRiskShortRise), 1) << "unchanged";
+    clock.AdvanceSeconds(5 * 60);
+    EXPECT_EQ(report(0), 0) << "10:05 all cleared: reported";
+    clock.AdvanceSeconds(5 * 60);
+    EXPECT_EQ(report(kRiskShortRise), 1) << "10:10 raised again within the delay";
+    clock.AdvanceSeconds(21 * 60);
+    EXPECT_EQ(report(kRiskShortRise), 0) << "10:31 the delay has passed";
+
+    // Two raised; clearing one reports nothing, clearing the last reports the empty set.
+    EXPECT_EQ(report(kRiskShortRise | kRiskGain), 0) << "a new flag with an empty slot";
+    EXPECT_EQ(account->SetRiskFlags(kRiskGain), 1);
+    EXPECT_EQ(account->SetRiskFlags(0), 0);
+}
+
+TEST_F(AccountFigures, WithoutADelayARaisedFlagIsReportedEachTimeItIsNew)
+{
+    ScopedTimeZone utc("UTC");
+    FakeClock clock(1772704800);
+    account->main.alertDelay = 0;
+    EXPECT_EQ(account->SetRiskFlags(kRiskLoss), 0);
+    account->SetRiskFlagBits(kRiskLoss);
+    EXPECT_EQ(account->SetRiskFlags(0), 0);
+    account->SetRiskFlagBits(0);
+    EXPECT_EQ(account->SetRiskFlags(kRiskLoss), 0);
+    EXPECT_EQ(account->main.flags & kRiskFlagBits, 0u) << "the flag word changes only from the server";
+}
+
+TEST_F(AccountFigures, ShortRequirementFollowsTheMarginFlag)
+{
+    Quote("SHRT", 9.9, 10.1, 10);
+    Position(kAccount, "SHRT", itemPosition::kShortType, 100, 12);
+    Position(kAccount, "SHRT", itemPosition::kMargin, 500, 12); // longs carry nothing
+    Position(kAccount, "NOQUOTE", itemPosition::kShortType, 100, 12);
+    EXPECT_DOUBLE_EQ(account->GetShortRequirement(), 1500);
+    account->SetFlagBit25(true);
+    EXPECT_DOUBLE_EQ(account->GetShortRequirement(), 2000);
+}
+
+TEST_F(AccountFigures, BuyingPowerFigures)
+{
+    itemEquity& e = account->equity;
+    e.equity = 10000;
+    e.endOfDayUnrealized = 200;
+    e.dayGainLoss = 300;
+    e.leverage = 4;
+    e.openBuyingPower = 40000;
+    e.overnightBuyingPower = 5000;
+    e.initialMargin = 8000;
+    // P = 500, V = 20000: E = 10300, leverage 20000/10300, unused (500+300-200)x4+40000-20000.
+    const BPFigures f = account->GetBPFigures(500, 20000);
+    EXPECT_DOUBLE_EQ(f.liveEquity, 10300);
+    EXPECT_DOUBLE_EQ(f.liveLeverage, 20000.0 / 10300);
+    EXPECT_DOUBLE_EQ(f.unusedBuyingPower, 22400);
+    EXPECT_DOUBLE_EQ(f.percentOverOvernight, (10300.0 - 5000) / 10300 * 100);
+    EXPECT_DOUBLE_EQ(f.marginRatioPercent, 10300.0 / 8000 * 100);
+    EXPECT_DOUBLE_EQ(f.initialMargin, 8000);
+
+    // Zero and negative equity, no initial margin.
+    e.initialMargin = 0;
+    const BPFigures zero = account->GetBPFigures(-9800, 0);
+    EXPECT_DOUBLE_EQ(zero.liveEquity, 0);
+    EXPECT_DOUBLE_EQ(zero.liveLeverage, -1.0);
+    EXPECT_DOUBLE_EQ(zero.percentOverOvernight, 0);
+    EXPECT_DOUBLE_EQ(zero.marginRatioPercent, 100);
+    const BPFigures brief = account->GetBPFiguresBrief(500, 20000);
+    EXPECT_DOUBLE_EQ(brief.unusedBuyingPower, 22400);
+    EXPECT_DOUBLE_EQ(brief.percentOverOvernight, 0) << "the brief form leaves the rest";
+}
+
+TEST_F(AccountFigures, CashAccountsShowScaledBuyingPowerAndMarginValue)
+{
+    Quote("CASH1", 9, 11, 10);
+    Position(kAccount, "CASH1", itemPosition::kCash, 100, 8);
+    Position(kAccount, "CASH1", itemPosition::kShortType, 10, 8);
+    GetClientConfig().bpMultiplier = 2;
+    GetClientConfig().overnightBpMultiplier = 4;
+    itemEquity& e = account->equity;
+    e.openBuyingPower = 8000;
+    e.overnightBuyingPower = 4000;
+    e.currentBuyingPower = 6000;
+    e.heldBuyingPower = 1000;
+
+    // Cash account: values as they are, shorts negative; buying power divided down.
+    EXPECT_DOUBLE_EQ(account->GetMarginValue(), 1000 - 100);
+    RiskViewBuyingPower cash = account->GetRiskViewBuyingPower(900);
+    EXPECT_DOUBLE_EQ(cash.openBuyingPower, 4000);
+    EXPECT_DOUBLE_EQ(cash.overnightBuyingPower, 1000);
+    EXPECT_DOUBLE_EQ(cash.currentBuyingPower, 6000);
+    EXPECT_DOUBLE_EQ(cash.availableBuyingPower, (6000 - 1000 - 150) / 2.0);
+    EXPECT_DOUBLE_EQ(cash.accountValue, 900 + 3000);
+
+    // Margin account: cash positions count N1 times; buying power as stored.
+    account->SetMargin(true);
+    EXPECT_DOUBLE_EQ(account->GetMarginValue(), 2 * 1000 - 100);
+    RiskViewBuyingPower margin = account->GetRiskViewBuyingPower(1900);
+    EXPECT_DOUBLE_EQ(margin.openBuyingPower, 8000);
+    EXPECT_DOUBLE_EQ(margin.overnightBuyingPower, 4000);
+    EXPECT_DOUBLE_EQ(margin.availableBuyingPower, 6000 - 1000 - 150);
+    EXPECT_DOUBLE_EQ(margin.accountValue, 1900 + 6000);
+}
+
+TEST_F(AccountFigures, TradeSharesSplitTheLiquidity)
+{
+    constexpr uint32_t kOpen = itemTrade::kOpen, kValid = 1u << 28, kAdded = 1u << 20;
+    const struct
+    {
+        uint32_t id, accid, status;
+        int32_t qty;
+    } trades[] = {
+        {1, kAccount, kOpen, 100},                   // no liquidity indicator
+        {2, kAccount, kOpen | kValid | kAdded, 200}, // added
+        {3, kAccount, kOpen | kValid, 300},          // removed
+        {4, kAccount, kValid | kAdded, 400},         // canceled: not counted
+        {5, kAccount + 1, kOpen | kValid, 500},      // another account
+    };
+    for (const auto& t : trades) {
+        itemTrade trade;
+        trade.tradeid = t.id;
+        trade.accid = t.accid;
+        trade.status = t.status;
+        trade.qty = t.qty;
+        UpdateTrade(trade, 0xFFFFFFFF);
+    }
+    int64_t added = 0, removed = 0;
+    EXPECT_EQ(account->GetTradeShares(added, removed), 600);
+    EXPECT_EQ(added, 200);
+    EXPECT_EQ(removed, -300);
+}
+
+TEST_F(AccountFigures, BranchBuyingPowerLeavesOutDeletedAndCfdAccounts)
+{
+    const struct
+    {
+        uint32_t id, branch, flags;
+        double open;
+    } accounts[] = {
+        {601, 7, 1, 1000}, {602, 7, 0, 2000}, {603, 7, 2, 4000}, {604, 7, 1 | 0x20, 8000}, {605, 8, 1, 16000},
+    };
+    for (const auto& a : accounts) {
+        Process(PacketWriter::Order(1001).U8(0x01).U16(0x0001).U32(a.id).Done());
+        itemAccount* stored = FindAccount(a.id);
+        stored->main.branchId = a.branch;
+        stored->main.flags = a.flags;
+        stored->equity.openBuyingPower = a.open;
+    }
+    EXPECT_DOUBLE_EQ(GetBranchBuyingPower(7), 3000);
+    EXPECT_DOUBLE_EQ(GetBranchBuyingPower(9), 0);
+}
+
+// The account requests on the wire of the test order server.
+class AccountRequests : public LoggedOnOrderServer
+{
+};
+
+TEST_F(AccountRequests, RiskFlagsEquityResetAndFlatOutOnTheWire)
+{
+    itemAccount* account = FindAccount(1001);
+    ASSERT_NE(account, nullptr);
+    const uint32_t flags = account->main.flags;
+
+    // Risk flags: id and flag word, the new risk bits in it; the account keeps its own.
+    EXPECT_EQ(Sent([&] { return account->SendRiskFlags(kRiskLoss | kRiskShortRise | 0x1); }),
+              Hex(PacketWriter::Order(1101).U8(3).U8(0x01).U16(0x0009).U32(1001)
+                      .U32((flags & ~kRiskFlagBits) | kRiskLoss | kRiskShortRise).U16(0).Done()));
+    EXPECT_EQ(account->main.flags, flags);
+
+    // Equity reset: open buying power 5000 -> 100, current 8000 -> 3100 (kept locally).
+    account->equity.accountId = 1001;
+    account->equity.openBuyingPower = 5000;
+    account->equity.currentBuyingPower = 8000;
+    EXPECT_EQ(Sent([&] { return account->SendEquityReset(); }),
+              Hex(PacketWriter::Order(1101).U8(2).U8(0x10).U16(0x0003).U32(1001).F64(100.0).U16(1).Done()));
+    EXPECT_DOUBLE_EQ(account->equity.openBuyingPower, 100);
+    EXPECT_DOUBLE_EQ(account->equity.currentBuyingPower, 3100);
+    itemAccount noEquity;
+    EXPECT_EQ(noEquity.SendEquityReset(), 0);
+
+    EXPECT_EQ(Sent([&] { return FlatOutAccount(1001); }),
+              Hex(PacketWriter::Order(1101).U8(5).U32(1001).U8(0).U32(0).U32(0).Done()));
+    g_OrderServer.Disconnect();
+    EXPECT_EQ(FlatOutAccount(1001), 0);
+}
+
+} // namespace

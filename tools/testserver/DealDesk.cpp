@@ -1,0 +1,48 @@
+#include "tools/testserver/DealDesk.h"
+
+#include "tools/testserver/TestPeer.h"
+
+namespace testserver {
+
+DealDesk::DealDesk(testpeer::TestPeer& peer)
+{
+    peer.OnCode(1031, [this](testpeer::TestPeer& p, const testpeer::PeerPacket& packet) { OnRequest(p, packet); });
+}
+
+void DealDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet)
+{
+    testpeer::PacketReader body = packet.Body();
+    const uint8_t sub = body.U8();
+    switch (sub) {
+    case 1: {
+        // The client's package has the server's form: kind 1, mask, id, ...
+        body.U16();
+        const uint32_t id = body.U32();
+        if (!body.Ok())
+            return;
+        m_deals[id] = packet.bytes;
+        peer.Send(packet.bytes);
+        break;
+    }
+    case 2: {
+        const uint32_t id = body.U32();
+        for (const auto& [stored, bytes] : m_deals) {
+            if (id == 0 || id == stored)
+                peer.Send(bytes);
+        }
+        break;
+    }
+    case 3: {
+        const uint32_t id = body.U32();
+        if (!body.Ok())
+            return;
+        m_deals.erase(id);
+        peer.Send(testpeer::PacketWriter::Order(1031).U8(3).U32(id).Done());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace testserver

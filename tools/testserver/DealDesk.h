@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+
+#include <cstdint>
+#include <map>
+
+namespace testpeer {
+class TestPeer;
+}
+
+namespace testserver {
+
+// The order server's commission deals (message 1031) on a test peer: a committed deal
+// (sub 1) is stored and sent back as the server's deal package; a request (sub 2) is
+// answered with the stored deal of the id, or every one for 0; a deletion (sub 3) is
+// answered with kind 3.
+class DealDesk
+{
+public:
+    explicit DealDesk(testpeer::TestPeer& peer);
+
+    int Count() const { return static_cast<int>(m_deals.size()); }
+
+private:
+    void OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet);
+
+    // The stored packages (kind 1 messages) by deal id.
+    std::map<uint32_t, testpeer::Bytes> m_deals;
+};
+
+} // namespace testserver

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testpeer {
+
+// A certificate and its key from the kit's tls folder: "localhost" (for localhost and
+// 127.0.0.1) or "otherhost" (for otherhost.invalid only). Self-signed, test use only.
+struct TlsIdentity
+{
+    QSslCertificate certificate;
+    QSslKey key;
+};
+TlsIdentity TestTlsIdentity(const std::string& name);
+
+// A loopback HTTP server for tests, plain or over TLS. Every request gets the scripted
+// answer and the connection is closed after it. Runs on the thread's event loop.
+class HttpTestServer : public QTcpServer
+{
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // path and query as sent
+        QByteArray headers; // the header lines as sent
+    };
+
+    HttpTestServer();
+    ~HttpTestServer() override;
+
+    // Plain HTTP on 127.0.0.1; false when no port could be had.
+    bool ListenPlain();
+    // HTTPS on 127.0.0.1 with `identity`; with `requireClientCertificate` every
+    // handshake without one is turned down.
+    bool ListenTls(const TlsIdentity& identity, bool requireClientCertificate = false);
+    uint16_t Port() const { return serverPort(); }
+
+    void SetResponse(int status, const QByteArray& body);
+
+    const std::vector<Request>& Requests() const { return m_requests; }
+    // Connections accepted (each TLS connection is one handshake attempt).
+    int Connections() const { return m_connections; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void OnReadyRead(QTcpSocket* socket);
+
+    bool m_tls = false;
+    bool m_requireClientCertificate = false;
+    TlsIdentity m_identity;
+    int m_status = 200;
+    QByteArray m_body;
+    std::vector<Request> m_requests;
+    int m_connections = 0;
+    std::map<QTcpSocket*, QByteArray> m_pending; // request bytes per connection
+};
+
+} // namespace testpeer

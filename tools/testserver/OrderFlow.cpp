@@ -1,0 +1,261 @@
+#include "tools/testserver/OrderFlow.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace testserver {
+
+using namespace orderflow;
+using testpeer::Bytes;
+
+OrderFlow::OrderFlow(Send send)
+    : m_send(std::move(send)), m_now([] { return static_cast<uint32_t>(std::time(nullptr)); })
+{
+}
+
+void OrderFlow::Emit(const Bytes& packet)
+{
+    const int code = packet[2] | packet[3] << 8;
+    std::string label = std::to_string(code);
+    if (code == 1024 && packet[4] == 0)
+        label += " refused";
+    else if (code == 1023)
+        label.append("/").append(std::to_string(packet[14])); // low byte of the flag word
+    else if (code == 1020 || code == 1021)
+        label.append("/").append(std::to_string(packet[4]));
+    m_log.push_back(label);
+    m_send(packet);
+}
+
+void OrderFlow::OnNewOrder(Order order)
+{
+    std::string reason;
+    if (!m_refusals.empty()) {
+        reason = m_refusals.front();
+        m_refusals.pop_front();
+    } else if (!m_accounts.count(order.account)) {
+        reason = "Unknown account";
+    } else if (order.qty <= 0) {
+        reason = "Invalid quantity";
+    } else if (order.symbol.empty()) {
+        reason = "Invalid symbol";
+    }
+    if (!reason.empty()) {
+        Refuse(order, reason);
+        return;
+    }
+    order.id = m_nextOrderId++;
+    order.leaves = order.qty;
+    order.canceled = 0;
+    order.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kOpen | kAccepted;
+    order.created = order.modified = Now();
+    Accept(order, true);
+}
+
+void OrderFlow::Refuse(const Order& order, const std::string& reason)
+{
+    Order refused = order;
+    refused.id = 0;
+    refused.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kRejected;
+    Emit(Ack(false, order.token, 0));
+    Emit(Event(refused, kSendRej, order.qty, order.price, Now(), reason));
+}
+
+void OrderFlow::Accept(Order& order, bool ack)
+{
+    const Order& stored = m_orders[order.id] = order;
+    if (ack && m_sendAck && !m_recordFirst)
+        Emit(Ack(true, stored.token, stored.id));
+    Emit(Event(stored, kAccept, stored.qty, stored.price, Now(), ""));
+    Emit(OrderRecord(stored));
+    if (ack && m_sendAck && m_recordFirst)
+        Emit(Ack(true, stored.token, stored.id));
+    AutoFill(stored.id);
+}
+
+void OrderFlow::AutoFill(uint32_t orderid)
+{
+    const Order* order = FindOrder(orderid);
+    if (!m_autoFill || !order || !Marketable(*order))
+        return;
+    while (order->IsOpen())
+        Fill(orderid, m_piece);
+}
+
+bool OrderFlow::Marketable(const Order& order) const
+{
+    if (order.status & kMarket)
+        return true;
+    const InsideQuote quote = m_prices->Inside(order.symbol);
+    const double price = order.IsBuy() ? quote.ask : quote.bid;
+    if (price <= 0)
+        return false;
+    return order.IsBuy() ? price <= order.price + 1e-9 : price >= order.price - 1e-9;
+}
+
+double OrderFlow::FillPrice(const Order& order) const
+{
+    const InsideQuote quote = m_prices->Inside(order.symbol);
+    double price = order.IsBuy() ? quote.ask : quote.bid;
+    if (price <= 0)
+        price = quote.last;
+    if (price <= 0)
+        return order.price;
+    if (order.status & kMarket)
+        return price;
+    // A limit is never filled at a worse price.
+    return order.IsBuy() ? std::min(price, order.price) : std::max(price, order.price);
+}
+
+bool OrderFlow::Fill(uint32_t orderid, int32_t shares)
+{
+    auto it = m_orders.find(orderid);
+    if (it == m_orders.end() || !it->second.IsOpen())
+        return false;
+    Order& order = it->second;
+    if (shares <= 0 || shares > order.leaves)
+        shares = order.leaves;
+    const double price = FillPrice(order);
+    order.leaves -= shares;
+    order.modified = Now();
+    order.status |= kExecuted; // with leaves: partially executed
+    if (order.leaves == 0)
+        order.status &= ~kOpen;
+    Emit(Event(order, order.leaves ? kPartiallyExecuted : kExecute, shares, price, Now(), ""));
+    Emit(OrderRecord(order));
+    Book(order, shares, price);
+    return true;
+}
+
+// The trade of one fill and the position it changes.
+void OrderFlow::Book(const Order& order, int32_t shares, double price)
+{
+    Trade trade;
+    trade.id = m_nextTradeId++;
+    trade.trader = order.trader;
+    trade.account = order.account;
+    trade.enteredBy = order.enteredBy;
+    trade.order = order.id;
+    trade.branch = order.branch;
+    trade.route = order.route;
+    trade.status = (order.status & (kBuy | kShort | kCash)) | kOpen;
+    trade.qty = shares;
+    trade.price = price;
+    trade.symbol = order.symbol;
+    trade.executed = Now();
+    m_trades.push_back(trade);
+    Emit(TradeRecord(trade));
+
+    // Buys and sells of a long position go to the cash or margin position; short sales
+    // and buys to cover to the short one.
+    const bool shortSide = order.status & kShort;
+    const uint8_t type = shortSide ? 3 : (order.status & kCash ? 1 : 2);
+    const bool adds = shortSide ? !order.IsBuy() : order.IsBuy();
+    Position& position = m_positions[{order.account, order.symbol, type}];
+    if (position.account == 0) {
+        position.account = order.account;
+        position.symbol = order.symbol;
+        position.type = type;
+        position.branch = order.branch;
+        position.created = Now();
+    }
+    if (adds) {
+        const double cost = position.avgCost * position.shares + price * shares;
+        position.shares += shares;
+        position.avgCost = position.shares ? cost / position.shares : 0;
+    } else {
+        position.realized += (type == 3 ? position.avgCost - price : price - position.avgCost) * shares;
+        position.shares -= shares;
+    }
+    position.modified = Now();
+    Emit(PositionRecord(position));
+}
+
+void OrderFlow::CancelLeaves(Order& order, int32_t shares, EventCode code)
+{
+    if (shares <= 0 || shares > order.leaves)
+        shares = order.leaves;
+    order.leaves -= shares;
+    order.canceled += shares;
+    order.modified = Now();
+    if (order.leaves == 0)
+        order.status = (order.status & ~kOpen) | kCanceled;
+    Emit(Event(order, code, shares, order.price, Now(), ""));
+    Emit(OrderRecord(order));
+}
+
+void OrderFlow::OnCancel(uint32_t orderid, int32_t shares)
+{
+    auto it = m_orders.find(orderid);
+    if (it == m_orders.end() || !it->second.IsOpen()) {
+        Order unknown = it == m_orders.end() ? Order{} : it->second;
+        unknown.id = orderid;
+        Emit(Event(unknown, kCancelRej, shares, 0, Now(), "Order not open"));
+        return;
+    }
+    CancelLeaves(it->second, shares, kCanceledEvent);
+}
+
+void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
+{
+    auto it = m_orders.find(orderid);
+    if (it == m_orders.end() || !it->second.IsOpen() || shares <= 0) {
+        Order unknown = it == m_orders.end() ? Order{} : it->second;
+        unknown.id = orderid;
+        Emit(Event(unknown, kCancelReplaceRej, shares, price, Now(), "Order not open"));
+        return;
+    }
+    Order replacement = it->second;
+    CancelLeaves(it->second, 0, kCancelReplace);
+    replacement.id = m_nextOrderId++;
+    replacement.origin = orderid;
+    replacement.price = price;
+    replacement.qty = replacement.leaves = shares;
+    replacement.canceled = 0;
+    replacement.created = replacement.modified = Now();
+    Accept(replacement, false);
+}
+
+const Order* OrderFlow::FindOrder(uint32_t orderid) const
+{
+    auto it = m_orders.find(orderid);
+    return it == m_orders.end() ? nullptr : &it->second;
+}
+
+const Position* OrderFlow::FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const
+{
+    auto it = m_positions.find({account, symbol, type});
+    return it == m_positions.end() ? nullptr : &it->second;
+}
+
+std::vector<Bytes> OrderFlow::OrdersOf(const std::set<uint32_t>& accounts) const
+{
+    std::vector<Bytes> packets;
+    for (const auto& [id, order] : m_orders) {
+        if (accounts.count(order.account))
+            packets.push_back(OrderRecord(order));
+    }
+    return packets;
+}
+
+std::vector<Bytes> OrderFlow::TradesOf(const std::set<uint32_t>& accounts) const
+{
+    std::vector<Bytes> packets;
+    for (const Trade& trade : m_trades) {
+        if (accounts.count(trade.account))
+            packets.push_back(TradeRecord(trade));
+    }
+    return packets;
+}
+
+std::vector<Bytes> OrderFlow::PositionsOf(const std::set<uint32_t>& accounts) const
+{
+    std::vector<Bytes> packets;
+    for (const auto& [key, position] : m_positions) {
+        if (accounts.count(position.account))
+            packets.push_back(PositionRecord(position));
+    }
+    return packets;
+}
+
+} // namespace testserver

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "tools/testserver/IMarketPrices.h"
+#include "tools/testserver/OrderFlowPackets.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace testserver {
+
+// The order server's book keeping: it accepts or refuses new orders, fills them at the
+// market's prices, cancels and replaces them, and reports each step with the messages
+// a real server sends, in its order:
+//   new order:  1024 acknowledgement, 1023 "Accept", 1020/1 the order;
+//   each fill:  1023 "PartiallyExecuted" or "Execute", 1020/1 the order, 1021/1 the
+//               trade, 1002 the position;
+//   cancel:     1023 "Canceled", 1020/1 the order (or 1023 "CancelRej");
+//   replace:    1023 "CancelReplace" and 1020/1 for the old order, then the new order
+//               (origin = the old one) as a new order without the acknowledgement;
+//   refusal:    1024 refused, 1023 "Send_Rej" with the reason.
+// Buys fill at the ask and sells at the bid; a price the market does not know is the
+// order's own. A market order, or a limit order the market has reached, fills at once
+// when auto-fill is on; others rest until Fill.
+class OrderFlow
+{
+public:
+    using Send = std::function<void(const testpeer::Bytes&)>;
+
+    explicit OrderFlow(Send send);
+
+    // --- configuration and scripting ---
+    void SetMarketPrices(IMarketPrices* prices) { m_prices = prices ? prices : &m_noPrices; }
+    void SetClock(std::function<uint32_t()> now) { m_now = std::move(now); }
+    // The accounts that may trade; an order for any other is refused "Unknown account".
+    void SetKnownAccounts(std::set<uint32_t> accounts) { m_accounts = std::move(accounts); }
+    void SetAutoFill(bool on) { m_autoFill = on; }
+    // Auto fills come in pieces of at most this many shares (0: whole).
+    void SetFillPiece(int32_t shares) { m_piece = shares; }
+    // The next new order is refused with this reason.
+    void RefuseNext(std::string reason) { m_refusals.push_back(std::move(reason)); }
+    // Odd sequences: no acknowledgement at all, or the order record before it.
+    void SetSendAck(bool on) { m_sendAck = on; }
+    void SetRecordBeforeAck(bool on) { m_recordFirst = on; }
+
+    // --- requests of the client (message 1020) ---
+    void OnNewOrder(orderflow::Order order);
+    void OnCancel(uint32_t orderid, int32_t shares);
+    void OnReplace(uint32_t orderid, double price, int32_t shares);
+
+    // Fills `shares` of an open order's leaves (0 or more than the leaves: all of
+    // them) at the market price; false for an order that is not open.
+    bool Fill(uint32_t orderid, int32_t shares = 0);
+
+    // --- what the server keeps ---
+    const orderflow::Order* FindOrder(uint32_t orderid) const;
+    const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const;
+    const std::vector<orderflow::Trade>& Trades() const { return m_trades; }
+    // Every message the flow sent, in order: "1024" (or "1024 refused"), "1023/<event
+    // code>", "1020/1", "1021/1", "1002".
+    const std::vector<std::string>& SentLog() const { return m_log; }
+    // The records of the initial download for these accounts.
+    std::vector<testpeer::Bytes> OrdersOf(const std::set<uint32_t>& accounts) const;
+    std::vector<testpeer::Bytes> TradesOf(const std::set<uint32_t>& accounts) const;
+    std::vector<testpeer::Bytes> PositionsOf(const std::set<uint32_t>& accounts) const;
+
+private:
+    void Emit(const testpeer::Bytes& packet);
+    void Accept(orderflow::Order& order, bool ack);
+    void AutoFill(uint32_t orderid);
+    bool Marketable(const orderflow::Order& order) const;
+    double FillPrice(const orderflow::Order& order) const;
+    void Book(const orderflow::Order& order, int32_t shares, double price);
+    void CancelLeaves(orderflow::Order& order, int32_t shares, orderflow::EventCode code);
+    void Refuse(const orderflow::Order& order, const std::string& reason);
+    uint32_t Now() const { return m_now(); }
+
+    using PositionKey = std::tuple<uint32_t, std::string, uint8_t>;
+
+    Send m_send;
+    NullMarketPrices m_noPrices;
+    IMarketPrices* m_prices = &m_noPrices;
+    std::function<uint32_t()> m_now;
+    std::set<uint32_t> m_accounts;
+    bool m_autoFill = true;
+    int32_t m_piece = 0;
+    std::deque<std::string> m_refusals;
+    bool m_sendAck = true;
+    bool m_recordFirst = false;
+    uint32_t m_nextOrderId = 5001;
+    uint32_t m_nextTradeId = 9001;
+    std::map<uint32_t, orderflow::Order> m_orders;
+    std::vector<orderflow::Trade> m_trades;
+    std::map<PositionKey, orderflow::Position> m_positions;
+    std::vector<std::string> m_log;
+};
+
+} // namespace testserver

@@ -1,0 +1,208 @@
+#include "tools/testserver/OrderFlowPackets.h"
+
+namespace orderflow {
+
+using testpeer::Bytes;
+using testpeer::PacketReader;
+using testpeer::PacketWriter;
+
+namespace {
+
+// The order fields the server reports: id, trader, account, entered by, origin, token,
+// branch, route, status, quantity, leaves, canceled, symbol, price, created, modified.
+constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 18 |
+                                1u << 25 | 1u << 26;
+// Trade fields: id, trader, account, entered by, order, branch, route, status,
+// quantity, price, symbol, execution time.
+constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 16 | 1u << 17 | 1u << 18 |
+                                1u << 24;
+// Position fields: bits 0 to 11.
+constexpr uint16_t kPositionMask = 0xFFF;
+
+} // namespace
+
+bool ReadNewOrder(PacketReader body, Order& order)
+{
+    if (body.U8() != 3)
+        return false;
+    const uint32_t mask = body.U32();
+    for (int bit = 0; bit < 31; ++bit) {
+        if (!(mask & (1u << bit)))
+            continue;
+        switch (bit) {
+        case 0: order.id = body.U32(); break;
+        case 1: order.trader = body.U32(); break;
+        case 2: order.account = body.U32(); break;
+        case 3: order.enteredBy = body.U32(); break;
+        case 4: order.origin = body.U32(); break;
+        case 5: order.token = body.U32(); break;
+        case 6: order.branch = body.U32(); break;
+        case 7: order.route = body.Str(); break;
+        case 9: order.status = body.U32(); break;
+        case 10: case 17: body.U8(); break;
+        case 8: case 11: case 12: case 23: body.Str(); break;
+        case 13: order.qty = body.I32(); break;
+        case 14: order.leaves = body.I32(); break;
+        case 15: order.canceled = body.I32(); break;
+        case 16: order.symbol = body.Str(); break;
+        case 18: order.price = body.F64(); break;
+        case 19: case 20: case 21: case 22: body.F64(); break;
+        case 24: body.U16(); break;
+        default: body.U32(); break; // times, server words, second flags, first entry
+        }
+    }
+    if (mask & (1u << 31)) {
+        const uint32_t inner = body.U32();
+        for (int bit = 0; bit < 6; ++bit) {
+            if (inner & (1u << bit))
+                (bit == 2 || bit == 3) ? static_cast<void>(body.F64()) : static_cast<void>(body.U32());
+        }
+    }
+    body.F64(); // the account's short requirement
+    return body.Ok();
+}
+
+Bytes Ack(bool accepted, uint32_t token, uint32_t orderid)
+{
+    return PacketWriter::Order(1024).U8(accepted ? 1 : 0).U32(token).U32(orderid).Done();
+}
+
+Bytes Event(const Order& order, EventCode code, int32_t qty, double price, uint32_t time, const std::string& note)
+{
+    const uint32_t flags = code | (order.status & kBuy ? 1u << 8 : 0) | (order.status & kShort ? 1u << 9 : 0);
+    return PacketWriter::Order(1023)
+        .U8(1)
+        .U8(0)
+        .U32(order.trader)
+        .U32(order.account)
+        .U32(flags)
+        .U32(order.id)
+        .Str(order.symbol)
+        .Str(order.route)
+        .F64(price)
+        .I32(qty)
+        .U32(time)
+        .Str(note)
+        .U32(order.enteredBy)
+        .U32(order.origin)
+        .U32(order.token)
+        .Done();
+}
+
+Bytes OrderRecord(const Order& o)
+{
+    return PacketWriter::Order(1020)
+        .U8(1)
+        .U32(kOrderMask)
+        .U32(o.id).U32(o.trader).U32(o.account).U32(o.enteredBy).U32(o.origin).U32(o.token).U32(o.branch)
+        .Str(o.route)
+        .U32(o.status)
+        .I32(o.qty).I32(o.leaves).I32(o.canceled)
+        .Str(o.symbol)
+        .F64(o.price)
+        .U32(o.created).U32(o.modified)
+        .Done();
+}
+
+Bytes TradeRecord(const Trade& t)
+{
+    return PacketWriter::Order(1021)
+        .U8(1)
+        .U32(kTradeMask)
+        .U32(t.id).U32(t.trader).U32(t.account).U32(t.enteredBy).U32(t.order).U32(t.branch)
+        .Str(t.route)
+        .U32(t.status)
+        .I32(t.qty)
+        .F64(t.price)
+        .Str(t.symbol)
+        .U32(t.executed)
+        .Done();
+}
+
+Bytes PositionRecord(const Position& p)
+{
+    return PacketWriter::Order(1002)
+        .U16(kPositionMask)
+        .U32(p.account)
+        .Str(p.symbol)
+        .U8(p.type)
+        .U32(p.branch)
+        .I32(p.initShares)
+        .F64(p.initPrice)
+        .I32(p.shares)
+        .F64(p.avgCost)
+        .F64(0) // the server's P&L value
+        .F64(p.realized)
+        .U32(p.created)
+        .U32(p.modified)
+        .Done();
+}
+
+namespace {
+
+// Ids of made-up records start here, far above those of the day's live orders.
+constexpr uint32_t kSampleBase = 1000000;
+
+std::string SampleSymbol(uint32_t n)
+{
+    std::string symbol = "S";
+    for (uint32_t rest = n; ; rest /= 26) {
+        symbol += static_cast<char>('A' + rest % 26);
+        if (rest < 26)
+            break;
+    }
+    return symbol;
+}
+
+} // namespace
+
+Order SampleOrder(uint32_t n, uint32_t account, uint32_t trader, uint32_t branch)
+{
+    Order o;
+    o.id = kSampleBase + n;
+    o.trader = o.enteredBy = trader;
+    o.account = account;
+    o.token = n + 2;
+    o.branch = branch;
+    o.route = "ARCA";
+    o.status = kAccepted | (n % 3 ? kOpen : kExecuted) | (n % 2 ? kBuy : 0);
+    o.qty = 100 + static_cast<int32_t>(n % 10) * 100;
+    o.leaves = o.status & kOpen ? o.qty : 0;
+    o.symbol = SampleSymbol(n % 5000);
+    o.price = 10 + (n % 1000) / 100.0;
+    o.created = o.modified = 1772719623 + n;
+    return o;
+}
+
+Trade SampleTrade(uint32_t n, uint32_t account, uint32_t trader, uint32_t branch)
+{
+    const Order order = SampleOrder(n, account, trader, branch);
+    Trade t;
+    t.id = kSampleBase + n;
+    t.trader = t.enteredBy = trader;
+    t.account = account;
+    t.order = order.id;
+    t.branch = branch;
+    t.route = order.route;
+    t.status = kOpen | (order.status & kBuy);
+    t.qty = order.qty;
+    t.price = order.price;
+    t.symbol = order.symbol;
+    t.executed = order.created;
+    return t;
+}
+
+Position SamplePosition(uint32_t n, uint32_t account, uint32_t branch)
+{
+    Position p;
+    p.account = account;
+    p.symbol = SampleSymbol(n);
+    p.type = static_cast<uint8_t>(1 + n % 3);
+    p.branch = branch;
+    p.initShares = p.shares = 100 + static_cast<int32_t>(n % 50) * 10;
+    p.initPrice = p.avgCost = 20 + (n % 400) / 8.0;
+    p.created = p.modified = 1772719623;
+    return p;
+}
+
+} // namespace orderflow

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+
+#include <cstdint>
+#include <string>
+
+// The order server's side of an order's life: its orders, trades and positions as the
+// server keeps them, and the messages that report them (1024, 1023, 1020/1, 1021/1,
+// 1002), written field by field here rather than by the client's records.
+namespace orderflow {
+
+// Status word bits of orders and trades.
+inline constexpr uint32_t kOpen = 1u << 0, kExecuted = 1u << 1, kCanceled = 1u << 2, kRejected = 1u << 3,
+                          kAccepted = 1u << 4, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8,
+                          kMarket = 1u << 9;
+
+// Event codes of message 1023.
+enum EventCode : uint8_t {
+    kAccept = 2,
+    kSendRej = 3,
+    kCanceledEvent = 5,
+    kCancelRej = 6,
+    kExecute = 9,
+    kCancelReplace = 17,
+    kCancelReplaceRej = 18,
+    kPartiallyExecuted = 19,
+};
+
+struct Order
+{
+    uint32_t id = 0;
+    uint32_t trader = 0;
+    uint32_t account = 0;
+    uint32_t enteredBy = 0;
+    uint32_t origin = 0;
+    uint32_t token = 0;
+    uint32_t branch = 0;
+    std::string route;
+    uint32_t status = 0;
+    int32_t qty = 0;
+    int32_t leaves = 0;
+    int32_t canceled = 0;
+    std::string symbol;
+    double price = 0;
+    uint32_t created = 0;
+    uint32_t modified = 0;
+
+    bool IsOpen() const { return status & kOpen; }
+    bool IsBuy() const { return status & kBuy; }
+};
+
+struct Trade
+{
+    uint32_t id = 0;
+    uint32_t trader = 0;
+    uint32_t account = 0;
+    uint32_t enteredBy = 0;
+    uint32_t order = 0;
+    uint32_t branch = 0;
+    std::string route;
+    uint32_t status = 0;
+    int32_t qty = 0;
+    double price = 0;
+    std::string symbol;
+    uint32_t executed = 0;
+};
+
+struct Position
+{
+    uint32_t account = 0;
+    std::string symbol;
+    uint8_t type = 0; // 1 cash, 2 margin, 3 short
+    uint32_t branch = 0;
+    int32_t initShares = 0;
+    double initPrice = 0;
+    int32_t shares = 0;
+    double avgCost = 0;
+    double realized = 0;
+    uint32_t created = 0;
+    uint32_t modified = 0;
+};
+
+// Message 1020 sub-code 3 as the client sends it: the order written with every field
+// and the range block, then the short requirement. False when it does not parse.
+bool ReadNewOrder(testpeer::PacketReader body, Order& order);
+
+testpeer::Bytes Ack(bool accepted, uint32_t token, uint32_t orderid);
+testpeer::Bytes Event(const Order& order, EventCode code, int32_t qty, double price, uint32_t time,
+                      const std::string& note);
+testpeer::Bytes OrderRecord(const Order& order);
+testpeer::Bytes TradeRecord(const Trade& trade);
+testpeer::Bytes PositionRecord(const Position& position);
+
+// Made-up records for a download of any size: the n-th order, trade (of the n-th
+// order) and position of an account, all different.
+Order SampleOrder(uint32_t n, uint32_t account, uint32_t trader, uint32_t branch);
+Trade SampleTrade(uint32_t n, uint32_t account, uint32_t trader, uint32_t branch);
+Position SamplePosition(uint32_t n, uint32_t account, uint32_t branch);
+
+} // namespace orderflow

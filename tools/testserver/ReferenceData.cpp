@@ -1,0 +1,207 @@
+#include "tools/testserver/ReferenceData.h"
+
+#include <algorithm>
+
+namespace testserver {
+
+using testpeer::Bytes;
+using testpeer::PacketWriter;
+
+namespace {
+
+constexpr uint32_t kUnused = 0;
+
+PacketWriter News(uint32_t requestId, uint8_t subCode)
+{
+    return std::move(PacketWriter::Quote(71).U32(kUnused).U32(requestId).U8(subCode));
+}
+
+} // namespace
+
+Bytes ReferenceData::FundamentalsMessage(const std::string& symbol) const
+{
+    const auto found = fundamentals.find(symbol);
+    if (found == fundamentals.end())
+        return {};
+    const Fundamentals& f = found->second;
+    return PacketWriter::Quote(13)
+        .Str(symbol)
+        .Str(f.company)
+        .F64(f.peRatio)
+        .U32(f.avgVolume)
+        .F64(f.high52)
+        .F64(f.low52)
+        .F64(0)
+        .F64(0)
+        .U32(0)
+        .U32(0)
+        .U32(0)
+        .Str(f.company)
+        .F64(0)
+        .F64(f.vwap)
+        .Done();
+}
+
+std::vector<Bytes> ReferenceData::TopListMessages() const
+{
+    std::vector<Bytes> messages;
+    for (int band = 0; band < 3; ++band) {
+        PacketWriter w = band == 0 ? PacketWriter::Quote(18) : std::move(PacketWriter::Quote(20).U8(static_cast<uint8_t>(band)));
+        bool any = false;
+        for (const auto& [key, symbols] : topLists) {
+            if (key.first != band)
+                continue;
+            any = true;
+            const size_t count = std::min<size_t>(symbols.size(), 20);
+            w.U8(static_cast<uint8_t>(key.second)).U8(static_cast<uint8_t>(count));
+            for (size_t slot = 0; slot < count; ++slot)
+                w.U8(static_cast<uint8_t>(slot)).Str(symbols[slot]);
+        }
+        if (any)
+            messages.push_back(w.U8(0).Done());
+    }
+    return messages;
+}
+
+Bytes ReferenceData::StatusWords(const std::vector<std::pair<std::string, uint32_t>>& words)
+{
+    PacketWriter w = PacketWriter::Quote(32);
+    w.U8(0).U8(static_cast<uint8_t>(words.size()));
+    for (const auto& [symbol, word] : words)
+        w.Str(symbol).U32(word);
+    return w.Done();
+}
+
+std::vector<Bytes> ReferenceData::ChainMessages(const std::string& underlying) const
+{
+    const auto found = chains.find(underlying);
+    if (found == chains.end())
+        return {};
+    const Chain& chain = found->second;
+    std::vector<Bytes> messages;
+    PacketWriter series = PacketWriter::Quote(35);
+    series.U8(0).Str(underlying).U8(static_cast<uint8_t>(chain.series.size()));
+    for (const Series& s : chain.series) {
+        series.Str(s.name).U8(static_cast<uint8_t>(s.classLetter)).U8(s.yearCode).U16(s.contractSize);
+        for (int i = 0; i < 26; ++i)
+            series.RelIntWide(0, 0);
+    }
+    messages.push_back(series.Done());
+    for (const Option& o : chain.options) {
+        double base = 0;
+        messages.push_back(PacketWriter::Quote(35)
+                               .U8(1)
+                               .Str("+" + o.symbol)
+                               .U8(0x01 | 0x04 | 0x08 | 0x20 | 0x40)
+                               .U8(0x04 | 0x08 | 0x80) // last, volume, open interest
+                               .RelPrice(base, o.ask)
+                               .CompactQty(o.askSize)
+                               .RelPrice(base, o.bid)
+                               .CompactQty(o.bidSize)
+                               .RelPrice(base, o.last)
+                               .CompactQty(o.volume)
+                               .CompactQty(o.openInterest)
+                               .Done());
+        if (o.exchanges.empty())
+            continue;
+        base = 0;
+        PacketWriter w = PacketWriter::Quote(35);
+        w.U8(2).Str("+" + o.symbol).U8(static_cast<uint8_t>(o.exchanges.size()));
+        for (const auto& [letter, quote] : o.exchanges)
+            w.U8(static_cast<uint8_t>(letter)).U8(' ').RelPrice(base, quote.second).CompactQty(10).RelPrice(base, quote.first).CompactQty(10);
+        messages.push_back(w.Done());
+    }
+    return messages;
+}
+
+Bytes ReferenceData::StoryIds(uint32_t requestId) const
+{
+    PacketWriter w = News(requestId, 3);
+    const size_t count = std::min<size_t>(stories.size(), 127);
+    w.U8(static_cast<uint8_t>(count));
+    size_t n = 0;
+    for (auto it = stories.begin(); n < count; ++it, ++n)
+        w.U32(it->first);
+    return w.Done();
+}
+
+std::vector<Bytes> ReferenceData::StoryMessages(uint32_t requestId, const std::vector<uint32_t>& ids, size_t chunk) const
+{
+    std::vector<Bytes> messages;
+    std::vector<uint32_t> known;
+    for (uint32_t id : ids) {
+        if (stories.count(id))
+            known.push_back(id);
+    }
+    if (known.empty())
+        return messages;
+    PacketWriter headlines = News(requestId, 2);
+    headlines.U8(static_cast<uint8_t>(known.size()));
+    for (uint32_t id : known) {
+        const Story& s = stories.at(id);
+        headlines.U32(id).U32(s.time).U32(static_cast<uint32_t>(s.text.size())).U32(s.category).Str(s.headline).Str(s.symbols);
+    }
+    messages.push_back(headlines.Done());
+    chunk = std::clamp<size_t>(chunk, 1, 2000);
+    for (uint32_t id : known) {
+        const std::string& text = stories.at(id).text;
+        for (size_t offset = 0; offset < text.size(); offset += chunk) {
+            const std::string part = text.substr(offset, chunk);
+            messages.push_back(News(requestId, 1)
+                                   .U8(1)
+                                   .U32(id)
+                                   .U32(static_cast<uint32_t>(offset))
+                                   .U16(static_cast<uint16_t>(part.size()))
+                                   .Raw(std::string_view(part))
+                                   .Done());
+        }
+    }
+    return messages;
+}
+
+Bytes ReferenceData::HighLowList() const
+{
+    PacketWriter w = PacketWriter::Quote(90);
+    w.U16(static_cast<uint16_t>(highLows.size()));
+    for (const HighLow& e : highLows)
+        w.Str(e.symbol).U8(e.type).U8(e.state).U32(e.time);
+    return w.Done();
+}
+
+Bytes ReferenceData::HighLowEvent(const HighLow& e)
+{
+    return PacketWriter::Quote(91).Str(e.symbol).U8(e.type).U8(e.state).U32(e.time).Done();
+}
+
+ReferenceData DemoReferenceData()
+{
+    ReferenceData data;
+    data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, 58.40, 31.15, 44.02};
+    data.topLists[{0, 1}] = {"DEMO", "WIDG", "GADG", "SPRK"};
+    data.topLists[{0, 2}] = {"SPRK", "DEMO"};
+    data.topLists[{0, 3}] = {"GADG"};
+    data.topLists[{1, 4}] = {"LOWP", "PENN"};
+    data.topLists[{2, 5}] = {"BIGC"};
+    ReferenceData::Chain chain;
+    for (const char* month : {"C", "F", "O", "R"}) {
+        for (int strike : {40, 45, 50}) {
+            const std::string symbol = std::string("DEMO\\26") + month + std::to_string(strike);
+            chain.series.push_back({symbol, 'D', 0, 100});
+            const bool call = month[0] < 'M';
+            const double value = std::max(0.05, call ? 44.0 - strike + 1.5 : strike - 44.0 + 1.5);
+            ReferenceData::Option option{symbol, value - 0.05, value + 0.05, value, 10, 12, 250, 1000u + strike, {}};
+            option.exchanges = {{'C', {value - 0.05, value + 0.05}}, {'A', {value - 0.10, value + 0.10}}};
+            chain.options.push_back(option);
+        }
+    }
+    data.chains["DEMO"] = chain;
+    data.stories[1001] = {1772719623, 9, "Demo Widgets upgraded to buy", "DEMO",
+                          "An analyst raised Demo Widgets to buy on strong orders."};
+    data.stories[1002] = {1772719700, 15, "Gadget Corp raises its dividend", "GADG",
+                          std::string("Gadget Corp will pay more. ") + std::string(3000, '.')};
+    data.stories[1003] = {1772719800, 1, "Markets open higher", "DEMO,GADG", "Stocks rose at the open."};
+    data.highLows = {{"DEMO", 3, 1, 1772719623}, {"PENN", 4, 1, 1772719650}};
+    return data;
+}
+
+} // namespace testserver

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// The reference data a test quote server serves, and its messages: fundamentals of a
+// symbol (13), top lists (18 and 20), symbol status words (32), option chains of an
+// underlying (35: series, quotes, per-exchange quotes), news (71: story ids, headlines,
+// story text in chunks) and 52-week high/low events (90 and 91). Tests and scripts
+// fill it; QuoteTestServer sends from it on subscriptions and requests.
+class ReferenceData
+{
+public:
+    struct Fundamentals
+    {
+        std::string company;
+        double peRatio = 0;
+        uint32_t avgVolume = 0;
+        double high52 = 0;
+        double low52 = 0;
+        double vwap = 0;
+    };
+    struct Option
+    {
+        std::string symbol; // without '+', e.g. "OPX\\26C150"
+        double bid = 0;
+        double ask = 0;
+        double last = 0;
+        uint32_t bidSize = 0;
+        uint32_t askSize = 0;
+        uint32_t volume = 0;
+        uint32_t openInterest = 0;
+        // Per-exchange quotes: letter -> (bid, ask), sizes 10.
+        std::map<char, std::pair<double, double>> exchanges;
+    };
+    struct Series
+    {
+        std::string name; // the option symbols of the series
+        char classLetter = 'A';
+        uint8_t yearCode = 0;
+        uint16_t contractSize = 100;
+    };
+    struct Chain
+    {
+        std::vector<Series> series;
+        std::vector<Option> options;
+    };
+    struct Story
+    {
+        uint32_t time = 0;
+        uint32_t category = 1;
+        std::string headline;
+        std::string symbols;
+        std::string text;
+    };
+    struct HighLow
+    {
+        std::string symbol;
+        uint8_t type = 3;
+        uint8_t state = 1;
+        uint32_t time = 0;
+    };
+
+    std::map<std::string, Fundamentals> fundamentals;
+    // (band, type) -> up to 20 symbols in slot order.
+    std::map<std::pair<int, int>, std::vector<std::string>> topLists;
+    std::map<std::string, Chain> chains;
+    std::map<uint32_t, Story> stories;
+    std::vector<HighLow> highLows;
+
+    // --- messages ---
+    testpeer::Bytes FundamentalsMessage(const std::string& symbol) const;
+    // One message per band that has lists (18 for band 0, 20 for the others).
+    std::vector<testpeer::Bytes> TopListMessages() const;
+    static testpeer::Bytes StatusWords(const std::vector<std::pair<std::string, uint32_t>>& words);
+    // The series, then per option its quote and its per-exchange quotes.
+    std::vector<testpeer::Bytes> ChainMessages(const std::string& underlying) const;
+    // Sub-code 3: every story id, for the client to ask for the ones it lacks.
+    testpeer::Bytes StoryIds(uint32_t requestId) const;
+    // The headlines and the text (in chunks of at most `chunk` bytes) of the stories
+    // asked for; unknown ids are skipped.
+    std::vector<testpeer::Bytes> StoryMessages(uint32_t requestId, const std::vector<uint32_t>& ids,
+                                               size_t chunk = 1000) const;
+    testpeer::Bytes HighLowList() const;
+    static testpeer::Bytes HighLowEvent(const HighLow& event);
+};
+
+// What the test server program serves: fundamentals and an option chain of "DEMO",
+// top lists in the three bands, three stories and two 52-week events.
+ReferenceData DemoReferenceData();
+
+} // namespace testserver

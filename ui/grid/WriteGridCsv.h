@@ -1,0 +1,11 @@
+#pragma once
+
+class CGridCtrl;
+class QIODevice;
+
+// Writes the grid as comma-separated text into the open file: one line per row (fixed
+// rows included) ending in "\n", the cells in column order joined by ",". Commas,
+// carriage returns and line feeds inside a cell become blanks, so every line keeps
+// its columns. No quoting and no header of its own. Writes nothing for a grid of at
+// most one row or at most one column.
+void WriteGridCsv(const CGridCtrl& grid, QIODevice& file);

@@ -16,6 +16,7 @@
 #include "bench/Comparison.h"
 #include "ui/grid/CCellRange.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,9 +81,10 @@ QVariant Value(int row, int col)
 // --- The two sides ----------------------------------------------------------------
 
 // Data rows are 1 .. rows below the one header row.
-std::unique_ptr<CGridCtrl> FilledGrid(int rows = kRows)
+template <class Grid = CGridCtrl>
+std::unique_ptr<Grid> FilledGrid(int rows = kRows)
 {
-    auto grid = std::make_unique<CGridCtrl>();
+    auto grid = std::make_unique<Grid>();
     grid->Create(QRect(QPoint(0, 0), kScreen), nullptr, 1);
     grid->SetColumnCount(kCols);
     grid->SetRowCount(rows + 1);
@@ -377,6 +379,40 @@ void GridUpdate(benchmark::State& state, bool resort)
     bench::SetUnits(state, kUpdates);
 }
 
+// A sorted list screen as the screens run it: the sortable grid sorted by price with a
+// header click, a few rows selected, and after each pass of updates `Resort`, which
+// keeps the selection and the focus on their records.
+void GridExResortUpdate(benchmark::State& state)
+{
+    auto grid = FilledGrid<CGridCtrlEx>();
+    grid->SetColumnSortType(kPriceCol, GRID_SORT_DECIMAL);
+    grid->SetSortAscending(true);
+    grid->SortByColumn(kPriceCol);
+    grid->SetFocusCell(10, kPriceCol);
+    grid->SetSelectedRange(10, 0, 14, kCols - 1);
+    const auto selectedIds = [&grid] {
+        std::vector<int> rows;
+        grid->GetSelectedRows(rows);
+        QStringList ids;
+        for (int row : rows)
+            ids << grid->GetItemText(row, kIdCol);
+        ids.sort();
+        return ids;
+    };
+    const QStringList before = selectedIds();
+    ShowScreen(*grid);
+    size_t pass = 0;
+    for (auto _ : state) {
+        for (const Update& u : RandomUpdates()[pass++ % 2])
+            grid->SetItemText(u.row, u.col, u.text);
+        grid->Resort();
+        QApplication::processEvents();
+    }
+    if (selectedIds() != before || before.size() != 5)
+        state.SkipWithError("the selection did not stay on its five records");
+    bench::SetUnits(state, kUpdates);
+}
+
 // The same with the model; sorted, the view shows it through a proxy that sorts by
 // price and keeps itself sorted as values change.
 void ModelViewUpdate(benchmark::State& state, bool sorted)
@@ -528,6 +564,11 @@ void RegisterFigures()
                    times(200, kMicrosecond));
     bench::Compare({"update/1000_cells/sorted_by_price", "pass", "update", {}},
                    {grid + ", SetItemText, then SortNumericItems", [](benchmark::State& s) { GridUpdate(s, true); }},
+                   {{modelView + " through QSortFilterProxyModel (dynamic sort), setData",
+                     [](benchmark::State& s) { ModelViewUpdate(s, true); }}},
+                   times(20, kMillisecond));
+    bench::Compare({"update/1000_cells/resort_by_price", "pass", "update", {}},
+                   {"CGridCtrlEx, SetItemText, then Resort keeping the selection", GridExResortUpdate},
                    {{modelView + " through QSortFilterProxyModel (dynamic sort), setData",
                      [](benchmark::State& s) { ModelViewUpdate(s, true); }}},
                    times(20, kMillisecond));

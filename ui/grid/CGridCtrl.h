@@ -19,6 +19,7 @@
 class CGridCellBase;
 class CGridDefaultCell;
 class CImageList;
+class QMimeData;
 class QPixmap;
 class QScrollBar;
 class CTitleTip;
@@ -178,6 +179,8 @@ public:
     // Unselects every cell and clears the focus cell.
     void ResetSelectedRange();
     CCellRange GetSelectedCellRange() const;
+    // Every selected cell, in no particular order.
+    std::vector<CCellID> GetSelectedCells() const;
     // Selection shapes: every data cell; the columns (rows, cells) from the selection
     // start cell to `current`.
     void SelectAllCells();
@@ -194,11 +197,26 @@ public:
     bool GetFixedRowSelection() const;
     bool GetFixedColumnSelection() const;
 
-    // --- editing and the edit commands (the in-place editor and the clipboard fill these)
+    // --- editing and the clipboard
+    // Copy puts the selection's bounding range on the clipboard as text: a tab after
+    // every shown column but the range's last, CR LF between shown rows; hidden rows
+    // and columns are left out, unselected cells give empty fields. Cut copies, then
+    // empties the editable selected cells. Paste writes the clipboard's lines (split on
+    // tabs and commas, trimmed) from the focus cell on, over hidden rows and columns.
     virtual void OnEditCut();
     virtual void OnEditCopy();
     virtual void OnEditPaste();
     virtual void OnEditSelectAll();
+    // Whether each command can run now.
+    bool OnUpdateEditCopy() const;
+    bool OnUpdateEditCut() const;
+    bool OnUpdateEditPaste() const;
+    bool OnUpdateEditSelectAll() const;
+    // The selection as clipboard data, null when nothing is selected; the caller owns it.
+    virtual QMimeData* CopyTextFromGrid() const;
+    virtual void CutSelectedText();
+    // Pastes the text of `data` from `start` on; false when nothing could be pasted there.
+    virtual bool PasteTextToGrid(CCellID start, const QMimeData* data);
     // Opens an editor on the cell. `point` is relative to the cell, (-1, -1) when the
     // keyboard started it; `character` is VK_LBUTTON (mouse, F2), a typed character,
     // or the Qt key that ended the previous edit (Tab, the arrows, paging, Home, End).

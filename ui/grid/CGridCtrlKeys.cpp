@@ -270,17 +270,6 @@ void CGridCtrl::OnEndInPlaceEdit(const GV_ITEM& item)
     }
 }
 
-void CGridCtrl::OnEditCut() {}
-
-void CGridCtrl::OnEditCopy() {}
-
-void CGridCtrl::OnEditPaste() {}
-
-void CGridCtrl::OnEditSelectAll()
-{
-    SelectAllCells();
-}
-
 void CGridCtrl::OnEditCell(int row, int col, QPoint point, uint32_t character)
 {
     if (d->titleTip)

@@ -120,6 +120,11 @@ CCellRange CGridCtrl::GetSelectedCellRange() const
     return d->selected.Bounds(GetRowCount(), GetColumnCount());
 }
 
+std::vector<CCellID> CGridCtrl::GetSelectedCells() const
+{
+    return d->selected.Cells();
+}
+
 void CGridCtrl::SelectAllCells()
 {
     if (!d->enableSelection)

@@ -1,6 +1,7 @@
 #include "ui/grid/CInPlaceEdit.h"
 
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/EditorSupport.h"
 #include "ui/grid/GV_ITEM.h"
 
 #include <QFocusEvent>
@@ -14,30 +15,6 @@ namespace {
 // One end at a time for every editor: the report can move the focus, and a focus loss
 // must not report a second time while the first report runs.
 bool s_ending = false;
-
-bool IsExitKey(int key)
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Left:
-        return true;
-    default:
-        return false;
-    }
-}
-
-CGridCtrl* OwnerGrid(QWidget* widget)
-{
-    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* grid = qobject_cast<CGridCtrl*>(w))
-            return grid;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -57,47 +34,7 @@ CInPlaceEdit::CInPlaceEdit(QWidget* parent, QRect rect, Qt::Alignment alignment,
     setText(initText);
     show();
     setFocus(Qt::OtherFocusReason);
-    StartWith(firstChar);
-}
-
-void CInPlaceEdit::StartWith(uint32_t firstChar)
-{
-    switch (firstChar) {
-    case VK_LBUTTON:
-    case '\r':
-    case Qt::Key_Return:
-        deselect();
-        setCursorPosition(int(text().size()));
-        return;
-    case '\b': {
-        deselect();
-        setCursorPosition(int(text().size()));
-        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-        keyPressEvent(&back);
-        return;
-    }
-    case '\t':
-    case ' ':
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        selectAll();
-        return;
-    default: {
-        selectAll();
-        const char32_t code = char32_t(firstChar);
-        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&code, 1));
-        keyPressEvent(&typed);
-        return;
-    }
-    }
+    StartEditWith(*this, firstChar, false);
 }
 
 bool CInPlaceEdit::event(QEvent* event)
@@ -123,7 +60,7 @@ bool CInPlaceEdit::event(QEvent* event)
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (IsExitKey(key) && (m_exitOnArrows || event->modifiers() & Qt::ControlModifier)) {
+    if (IsEditExitKey(key) && (m_exitOnArrows || event->modifiers() & Qt::ControlModifier)) {
         LeaveWith(key);
         return;
     }

@@ -38,7 +38,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void StartWith(uint32_t firstChar);
     void LeaveWith(int key);
     void Grow();
 

@@ -297,6 +297,27 @@ int itemDeal::Write(CPkgBuff& writer) const
     return 1;
 }
 
+namespace {
+
+// The schedule words of the tiered reading, in their order.
+template <class Tiers, class Word>
+void ForEachTierWord(Tiers& tiers, Word&& word)
+{
+    word(tiers.equityBase);
+    for (int i = 0; i < 3; ++i) {
+        word(tiers.shareRate[i]);
+        word(tiers.shareRange[i]);
+    }
+    word(tiers.optionBase);
+    for (int i = 0; i < 2; ++i) {
+        word(tiers.contractRate[i]);
+        word(tiers.contractRange[i]);
+    }
+    word(tiers.futuresBase);
+}
+
+} // namespace
+
 DealTiers itemDeal::GetTiers() const
 {
     unsigned char bytes[kScheduleBytes];
@@ -305,21 +326,10 @@ DealTiers itemDeal::GetTiers() const
     ForEachScheduleField([&](void* field, size_t size) { std::memcpy(bytes + at, field, size), at += size; }, fields);
     DealTiers tiers;
     at = 0;
-    auto word = [&](auto& out) {
+    ForEachTierWord(tiers, [&](auto& out) {
         std::memcpy(&out, bytes + at, 4);
         at += 4;
-    };
-    word(tiers.equityBase);
-    for (int i = 0; i < 3; ++i) {
-        word(tiers.shareRate[i]);
-        word(tiers.shareRange[i]);
-    }
-    word(tiers.optionBase);
-    for (int i = 0; i < 2; ++i) {
-        word(tiers.contractRate[i]);
-        word(tiers.contractRange[i]);
-    }
-    word(tiers.futuresBase);
+    });
     return tiers;
 }
 
@@ -327,21 +337,10 @@ void itemDeal::SetTiers(const DealTiers& tiers)
 {
     unsigned char bytes[kScheduleBytes];
     size_t at = 0;
-    auto word = [&](const auto& value) {
+    ForEachTierWord(tiers, [&](const auto& value) {
         std::memcpy(bytes + at, &value, 4);
         at += 4;
-    };
-    word(tiers.equityBase);
-    for (int i = 0; i < 3; ++i) {
-        word(tiers.shareRate[i]);
-        word(tiers.shareRange[i]);
-    }
-    word(tiers.optionBase);
-    for (int i = 0; i < 2; ++i) {
-        word(tiers.contractRate[i]);
-        word(tiers.contractRange[i]);
-    }
-    word(tiers.futuresBase);
+    });
     at = 0;
     ForEachScheduleField([&](void* field, size_t size) { std::memcpy(field, bytes + at, size), at += size; }, *this);
 }

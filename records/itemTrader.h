@@ -145,10 +145,10 @@ struct itemTraderExt
     uint32_t changeMask = 0;
 
     void Init() { *this = itemTraderExt(); }
-    // The mask; when not 0, the fields of bits 0x1-0x20 as u32 each. ORed into the
-    // change mask.
+    // The mask; when not 0, the fields of bits 0x1-0x80 (0x1-0x40 as u32, the address
+    // as a string). ORed into the change mask.
     uint32_t Read(CPkgBuff& reader);
-    // The mask or 1, the trader id, the fields of bits 0x2-0x20.
+    // The mask or 1, the trader id, the fields of bits 0x2-0x80.
     void Write(CPkgBuff& writer, uint32_t mask) const;
     // 1 when the ids differ, else the differing fields of bits 0x2-0x20.
     uint32_t Compare(const itemTraderExt& other) const;

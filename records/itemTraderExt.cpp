@@ -16,7 +16,7 @@ RecordMap<itemTraderExt>& TraderExts()
     return map;
 }
 
-// Bits 0x1-0x20 travel as u32 each.
+// Bits 0x1-0x20 as u32 each: what the windows compare.
 const RecordLayout<itemTraderExt>& WireLayout()
 {
     static const RecordLayout<itemTraderExt> layout(
@@ -27,6 +27,7 @@ const RecordLayout<itemTraderExt>& WireLayout()
     return layout;
 }
 
+// Every field: the wire form (the two-factor switch as u32, its address as a string).
 const RecordLayout<itemTraderExt>& CopyLayout()
 {
     static const RecordLayout<itemTraderExt> layout(
@@ -42,14 +43,16 @@ const RecordLayout<itemTraderExt>& CopyLayout()
 
 uint32_t itemTraderExt::Read(CPkgBuff& reader)
 {
-    const uint32_t mask = WireLayout().Read(reader, *this);
+    const uint32_t mask = CopyLayout().Read(reader, *this);
     changeMask |= mask;
     return mask;
 }
 
 void itemTraderExt::Write(CPkgBuff& writer, uint32_t mask) const
 {
-    WireLayout().Write(writer, *this, (mask | 1) & 0x3F);
+    // The two-factor fields travel too: without them the two-factor request would
+    // carry nothing but the trader id.
+    CopyLayout().Write(writer, *this, (mask | 1) & 0xFF);
 }
 
 uint32_t itemTraderExt::Compare(const itemTraderExt& other) const

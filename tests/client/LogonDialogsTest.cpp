@@ -185,8 +185,10 @@ TEST_F(LoggedOnDialogs, TwoFactorSwitchAndAuthorizationCodeRequests)
     PacketReader ext = extPacket.Body();
     EXPECT_EQ(ext.U8(), 2);
     EXPECT_EQ(ext.U8(), 0);
-    ext.U32();
+    EXPECT_EQ(ext.U32(), 0xC1u);
     EXPECT_EQ(ext.U32(), 101u);
+    EXPECT_EQ(ext.U32(), 0u) << "the two-factor switch, now off";
+    EXPECT_EQ(ext.Str(), "alice@example.com");
     EXPECT_EQ(ext.U8(), 0);
 
     order->SetAuthorizationCode("12a");

@@ -242,6 +242,10 @@ TEST_F(MasterRecords, TraderExtensionsBankAccountsAndTheScreenList)
     EXPECT_STREQ(FindTraderExt(4)->GetQuoteFeedText(), "20MinutesDelay");
     Process(PacketWriter::Order(2033).U32(0x3).U32(3).U32(1).Done());
     EXPECT_EQ(CurrentTraderExt.agreementState, 1);
+    Process(PacketWriter::Order(2033).U32(0xC1).U32(3).U32(2).Str("ann@demo.test").Done());
+    EXPECT_EQ(CurrentTraderExt.twoFactorSwitch, 2);
+    EXPECT_STREQ(CurrentTraderExt.twoFactorAddress, "ann@demo.test");
+    EXPECT_EQ(CurrentTraderExt.agreementState, 1) << "fields outside the mask stay";
     Process(PacketWriter::Order(2033).U32(0).Done());
 
     Process(PacketWriter::Order(2014).U32(0x5).U32(77).Str("Payroll").Done());

@@ -78,17 +78,22 @@ void NotifyHisTradeEnd(uint32_t count)
         report->End(count);
 }
 
+void ReadHistoryEnd(CPkgBuff& reader, const uint8_t* packet, const char* what, void (*notifyEnd)(uint32_t))
+{
+    const auto count = static_cast<uint32_t>(reader.GetInt());
+    if (reader.Failed())
+        g_OrderServer.DropPacket(packet, what);
+    else
+        notifyEnd(count);
+}
+
 int ReadPositionHistory(const uint8_t* packet)
 {
     CPkgBuff reader;
     reader.Attach(packet, 4);
     const uint8_t subCode = reader.GetByte();
     if (subCode == 4) {
-        const auto count = static_cast<uint32_t>(reader.GetInt());
-        if (reader.Failed())
-            g_OrderServer.DropPacket(packet, "position history end cut short");
-        else
-            NotifyHisPositionEnd(count);
+        ReadHistoryEnd(reader, packet, "position history end cut short", NotifyHisPositionEnd);
     } else if (subCode == 3) {
         itemHisPosition position;
         position.Read(reader);

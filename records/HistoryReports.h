@@ -61,5 +61,9 @@ void NotifyHisTicketEnd(uint32_t count);
 void NotifyHisTradeRecord(const itemTrade& trade);
 void NotifyHisTradeEnd(uint32_t count);
 
+// The end of a history report: the record count after the sub-code goes to
+// `notifyEnd`; a count cut short drops the packet with `what` in the log line.
+void ReadHistoryEnd(CPkgBuff& reader, const uint8_t* packet, const char* what, void (*notifyEnd)(uint32_t));
+
 // The reader of message 1102: sub-code 3 a history position, 4 its end.
 int ReadPositionHistory(const uint8_t* packet);

@@ -255,11 +255,7 @@ int ReadOrder(const uint8_t* packet)
     reader.Attach(packet, 4);
     const uint8_t subCode = reader.GetByte();
     if (subCode == 6) {
-        const auto count = static_cast<uint32_t>(reader.GetInt());
-        if (reader.Failed())
-            g_OrderServer.DropPacket(packet, "order history end cut short");
-        else
-            NotifyHisOrderEnd(count);
+        ReadHistoryEnd(reader, packet, "order history end cut short", NotifyHisOrderEnd);
         return 1;
     }
     if (subCode != 1 && subCode != 5) {

@@ -250,11 +250,7 @@ int ReadTicket(const uint8_t* packet)
     reader.Attach(packet, 4);
     const uint8_t subCode = reader.GetByte();
     if (subCode == 4) {
-        const auto count = static_cast<uint32_t>(reader.GetInt());
-        if (reader.Failed())
-            g_OrderServer.DropPacket(packet, "ticket history end cut short");
-        else
-            NotifyHisTicketEnd(count);
+        ReadHistoryEnd(reader, packet, "ticket history end cut short", NotifyHisTicketEnd);
         return 1;
     }
     if (subCode != 1 && subCode != 3)

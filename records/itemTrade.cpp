@@ -201,11 +201,7 @@ int ReadTrade(const uint8_t* packet)
     reader.Attach(packet, 4);
     const uint8_t subCode = reader.GetByte();
     if (subCode == 4) {
-        const auto count = static_cast<uint32_t>(reader.GetInt());
-        if (reader.Failed())
-            g_OrderServer.DropPacket(packet, "trade history end cut short");
-        else
-            NotifyHisTradeEnd(count);
+        ReadHistoryEnd(reader, packet, "trade history end cut short", NotifyHisTradeEnd);
         return 1;
     }
     if (subCode != 1 && subCode != 3)

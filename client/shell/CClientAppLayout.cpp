@@ -245,7 +245,7 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
         const QString name = QString::fromStdString(GetMarketWatchName(section));
         frame->SetFrameText(name, true);
         frame->SetFrameTitle(name, true);
-        frame->View()->setText(QStringLiteral("Market Watch: %1").arg(name));
+        frame->SetStandInText(QStringLiteral("Market Watch: %1").arg(name));
         if (kind >= k::kMarketWatchFirst && kind < k::kMarketWatchFirst + 5)
             SetFrameLangTitle(frame, "market_watch", kind - 14);
     } else if (kind == k::kAccountManager || kind == k::kTradeManager || kind == k::kTopList ||

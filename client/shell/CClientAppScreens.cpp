@@ -257,7 +257,7 @@ ScreenFrame* CClientApp::OpenMarketWatchSection(int section)
     const QString name = QString::fromStdString(GetMarketWatchName(section));
     frame->SetFrameText(name, true);
     frame->SetFrameTitle(name, true);
-    frame->View()->setText(QStringLiteral("Market Watch: %1").arg(name));
+    frame->SetStandInText(QStringLiteral("Market Watch: %1").arg(name));
     return frame;
 }
 
@@ -282,8 +282,8 @@ ScreenFrame* CClientApp::OpenMarketMinder(int section, const std::vector<std::st
     QStringList list;
     for (const std::string& symbol : symbols)
         list << QString::fromStdString(symbol);
-    if (!list.isEmpty())
-        frame->View()->setText(frame->View()->text() + QLatin1Char('\n') + list.join(QLatin1Char(' ')));
+    if (!list.isEmpty() && frame->StandIn())
+        frame->SetStandInText(frame->StandIn()->text() + QLatin1Char('\n') + list.join(QLatin1Char(' ')));
     return frame;
 }
 
@@ -302,7 +302,7 @@ ScreenFrame* CClientApp::ShowTradesOfOrder(uint32_t orderId)
 {
     ScreenFrame* frame = OpenScreen(*FindScreenByClass("frmAdmTrades"));
     if (frame)
-        frame->View()->setText(QStringLiteral("Trades of order %1").arg(orderId));
+        frame->SetStandInText(QStringLiteral("Trades of order %1").arg(orderId));
     return frame;
 }
 

@@ -71,13 +71,20 @@ bool ReadColumns(const uint8_t* b, int length, int& pos, std::vector<int32_t>& w
 
 } // namespace
 
-ScreenFrame::ScreenFrame(const ScreenDef& def, QMdiArea* mdi) : frmTemplet(mdi), m_def(def)
+ScreenFrame::ScreenFrame(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, nullptr) {}
+
+ScreenFrame::ScreenFrame(const ScreenDef& def, QMdiArea* mdi, QWidget* view) : frmTemplet(mdi), m_def(def)
 {
     setObjectName(QString::fromUtf8(def.frameClass));
-    m_view = new QLabel(QString::fromUtf8(def.name), this);
+    if (!view) {
+        m_standIn = new QLabel(QString::fromUtf8(def.name), this);
+        m_standIn->setAlignment(Qt::AlignCenter);
+        m_standIn->setAutoFillBackground(true);
+        view = m_standIn;
+    }
+    m_view = view;
+    m_view->setParent(this);
     m_view->setObjectName(QStringLiteral("view"));
-    m_view->setAlignment(Qt::AlignCenter);
-    m_view->setAutoFillBackground(true);
     SetView(m_view);
     SetFrameText(QString::fromUtf8(def.name), false);
     SetFrameTitle(QString::fromUtf8(def.name), false);
@@ -128,10 +135,16 @@ void ScreenFrame::MdiActivateRestore()
     MdiActivate();
 }
 
+void ScreenFrame::SetStandInText(const QString& text)
+{
+    if (m_standIn)
+        m_standIn->setText(text);
+}
+
 int ScreenFrame::SetSymbol(const QString& symbol, int initiated)
 {
     SetCurSymbol(symbol);
-    m_view->setText(QStringLiteral("%1: %2").arg(QString::fromUtf8(m_def.name), symbol));
+    SetStandInText(QStringLiteral("%1: %2").arg(QString::fromUtf8(m_def.name), symbol));
     if (initiated == 1)
         LinkSymbol(symbol);
     return 0;

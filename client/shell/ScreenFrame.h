@@ -11,8 +11,9 @@ class QLabel;
 class QMdiArea;
 
 // The frame of one screen (one of the table of screens): its size, its action-log
-// texts, its detached twin and its layout blob. Screens whose views come later show
-// an empty view that names the screen.
+// texts, its detached twin and its layout blob. A screen with a view of its own
+// derives from it (registered in ScreenRegistry) and passes its view up; the others
+// show a stand-in view that names the screen.
 class ScreenFrame : public frmTemplet
 {
 public:
@@ -20,7 +21,11 @@ public:
     ~ScreenFrame() override;
 
     const ScreenDef& Def() const { return m_def; }
-    QLabel* View() const { return m_view; }
+    QWidget* View() const { return m_view; }
+    // The stand-in view naming the screen; null when the screen has its own view.
+    QLabel* StandIn() const { return m_standIn; }
+    // Writes the stand-in's text; nothing when the screen has its own view.
+    void SetStandInText(const QString& text);
 
     // The market-watch section, ticker slot or trading-window index; -1 when none.
     int slotIndex = -1;
@@ -49,12 +54,16 @@ public:
     std::function<void(ScreenFrame*)> onGone;
 
 protected:
+    // A screen with its own view: the frame takes `view` as its client.
+    ScreenFrame(const ScreenDef& def, QMdiArea* mdi, QWidget* view);
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Gone();
 
     const ScreenDef& m_def;
-    QLabel* m_view = nullptr;
+    QWidget* m_view = nullptr;
+    QLabel* m_standIn = nullptr;
     bool m_gone = false;
 };

@@ -2,6 +2,7 @@
 
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
+#include "client/shell/ScreenRegistry.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,7 +20,7 @@ ScreenManager::~ScreenManager()
 
 ScreenFrame* ScreenManager::Create(const ScreenDef& def)
 {
-    auto* frame = new ScreenFrame(def, m_area);
+    ScreenFrame* frame = MakeScreenFrame(def, m_area);
     QMdiSubWindow* sub = frame->SubWindow();
     if (def.width > 0 && def.x >= 0)
         sub->setGeometry(def.x, def.y, def.width, def.height);

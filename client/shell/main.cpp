@@ -1,4 +1,5 @@
 // Varenta: start-up wiring.
+#include "client/Screens.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QtUserNotify notify;
+    RegisterScreens();
     SetUserNotify(&notify);
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();

@@ -117,8 +117,8 @@ TEST_F(ScreenCommands, EveryScreenCommandPerRole)
             if (may) {
                 EXPECT_EQ(open, 1) << def.frameClass << " role " << static_cast<int>(role);
                 ScreenFrame* frame = Screens().Frames(def.frameClass).empty() ? nullptr : Screens().Frames(def.frameClass)[0];
-                if (def.listed && frame) {
-                    EXPECT_EQ(frame->View()->text().toStdString(), def.name) << def.frameClass;
+                if (def.listed && frame && frame->StandIn()) {
+                    EXPECT_EQ(frame->StandIn()->text().toStdString(), def.name) << def.frameClass;
                 }
                 EXPECT_EQ(notify.Messages().size(), messages) << def.frameClass;
                 // The second command brings a single screen forward and opens no other.
@@ -321,7 +321,8 @@ TEST_F(ScreenCommands, OpenQuoteInfoWithSymbolAndGroup)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetLinkID(), 3);
     EXPECT_EQ(frame->GetWindowSerial(), 1);
-    EXPECT_TRUE(frame->View()->text().contains("MSFT"));
+    ASSERT_TRUE(frame->StandIn());
+    EXPECT_TRUE(frame->StandIn()->text().contains("MSFT"));
     ScreenFrame* news = theApp.OpenNewsForSymbol("IBM", 2);
     ASSERT_TRUE(news);
     EXPECT_EQ(theApp.OpenNewsForSymbol("AAPL", 4), news);

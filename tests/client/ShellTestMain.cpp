@@ -1,3 +1,4 @@
+#include "client/Screens.h"
 #include "net/codec/PkgBlock.h"
 #include "tests/support/OpenSslLeaks.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Tests that send without starting the application need the packet pool too.
     InitPkgBlockPool(400);
+    // The screens register their frames as the program does.
+    RegisterScreens();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

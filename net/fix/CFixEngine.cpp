@@ -180,18 +180,20 @@ bool CFixEngine::RefuseUnknownParty(std::string& reply)
     if (m_in.GetText(49) == m_targetId && m_in.GetText(56) == m_senderId)
         return false;
     GetActionLog().Write(0, "FIX: message %d from an unknown party refused", m_in.GetInt(34));
-    if (m_loggedOn) {
-        // The partner of this session sent it: told why, in the session's numbering.
-        Begin('3');
-        m_out.AddInt(45, m_in.GetInt(34));
-        m_out.AddText(58, "CompID problem");
-        End(reply);
-        Begin('5');
-        m_out.AddText(58, "CompID problem");
-        End(reply);
+    if (!m_loggedOn) {
+        // A logon from an unknown party is closed unanswered: it takes none of the
+        // partner's numbers and learns nothing of the session.
+        Close();
+        return true;
     }
-    // A logon from an unknown party is closed unanswered: it gets no number of the
-    // partner's session and learns nothing of it.
+    // Within the partner's session: told why, in the session's numbering.
+    Begin('3');
+    m_out.AddInt(45, m_in.GetInt(34));
+    m_out.AddText(58, "CompID problem");
+    End(reply);
+    Begin('5');
+    m_out.AddText(58, "CompID problem");
+    End(reply);
     Close();
     return true;
 }

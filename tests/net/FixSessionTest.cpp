@@ -248,6 +248,23 @@ TEST_F(FixSession, AGapIsAskedForOnceAndTheMessagesComeAgain)
     EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":21");
 }
 
+TEST_F(FixSession, ALogonPastTheStoredNumberGetsTheMissingMessagesAgain)
+{
+    // Earlier today the session ended expecting 2; the counterparty had sent 2 and 3.
+    DBHelper::GetInstance().SetValue("FIXAPI", "SeqRecv", std::string(kToday) + ":2");
+    peer.SetNextSeqNum(2);
+    peer.Lose("D", {{11, "2002"}, {1, "ACC1"}, {54, "1"}, {40, "1"}, {55, "IBM"}, {38, "100"}});
+    peer.Lose("1", {{112, "earlier"}});
+    LogOn(); // 4
+    ASSERT_TRUE(peer.WaitForMessages(3));
+    EXPECT_EQ(ReceivedTypes(), (std::vector<std::string>{"A", "2", "82002"}));
+    EXPECT_EQ(peer.Received()[1].Get(7), "2");
+    EXPECT_EQ(peer.Received()[1].Get(16), "999999");
+    Exchange("1", {{112, "fifth"}}, 1);
+    EXPECT_EQ(Last().Get(112), "fifth");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":6");
+}
+
 TEST_F(FixSession, AGapThatIsNeverFilledIsAskedForAgainThenLoggedOut)
 {
     peer.SetAnswersResends(false);

@@ -53,12 +53,14 @@ struct FixExecution
 // The accepting side of a FIX 4.0 session. The connection that owns it hands every
 // received message to Process and sends what it writes into the reply; it calls
 // CheckHeartbeat every second; it closes the connection, after sending the reply,
-// once SessionClosed says so. A gap in the counterparty's numbers is asked for with a
-// resend request; when it is still open a heartbeat interval later it is asked for
-// once more, and after another interval the session is logged out: a session that
-// silently drops orders is worse than one that ends. Identities come from the settings section FIXAPI
+// once SessionClosed says so. Identities come from the settings section FIXAPI
 // (SenderID, TargetID); the next numbers to send and to expect are kept there as
 // "yyyymmdd:n" (SeqSend, SeqRecv) and start again at 1 each local day.
+//
+// A gap in the counterparty's numbers is asked for with a resend request; when it is
+// still open a heartbeat interval later it is asked for once more, and after another
+// interval the session is logged out: a session that silently drops orders is worse
+// than one that ends.
 class CFixEngine
 {
 public:

@@ -8,6 +8,11 @@
 //                with its own id, over 1,000 symbols; the aim is under 3 microseconds
 //                an order. Beside it the decode floor: the same packets read into
 //                records on the stack, nothing stored.
+//   order life in a firm - the same life, the new order carrying its account's short
+//                requirement as the new-order request computes it, in a firm of
+//                10,000 accounts of 10 positions each; beside it the same with one
+//                account of 10 positions. The account's figures walk only its own
+//                positions, so the firm's size should not show.
 //   download   - the initial download of 100,000 orders, 100,000 trades and 10,000
 //                positions; the aim is at least a million records a second. Beside it
 //                the same readers storing into maps with the record classes' 1000
@@ -23,13 +28,17 @@
 #include "records/RecordLayer.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
+#include "records/IssueInfo.h"
+#include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemPosition.h"
 #include "records/itemTrade.h"
 #include "tools/testserver/OrderFlowPackets.h"
+#include "tools/testserver/PeerPacket.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,6 +47,7 @@
 namespace {
 
 using testpeer::Bytes;
+using testpeer::PacketWriter;
 
 constexpr uint32_t kLifeOrders = 100000;
 constexpr uint32_t kSymbols = 1000;
@@ -46,6 +56,9 @@ constexpr uint32_t kDownloadTrades = 100000;
 constexpr uint32_t kDownloadPositions = 10000;
 constexpr uint32_t kAccount = 1001;
 constexpr uint32_t kTrader = 101;
+constexpr uint32_t kFirmAccounts = 10000;
+constexpr uint32_t kPositionsPerAccount = 10;
+constexpr uint32_t kFirmLives = 20000;
 
 // The server's answers to one order, in the order a server sends them.
 struct Life
@@ -158,31 +171,57 @@ void Prepare()
     DeleteAllPositions();
 }
 
-// What the new-order request writes, and the pending copy it keeps.
+// A firm of `accounts` accounts from kAccount on, each with 10 positions of which two
+// are short against a last price.
+void PrepareFirm(uint32_t accounts)
+{
+    Prepare();
+    DeleteAllAccounts();
+    for (uint32_t s = 0; s < kPositionsPerAccount; ++s)
+        GetIssueInfo(Symbol(s), 1)->last = 10.25;
+    for (uint32_t a = 0; a < accounts; ++a) {
+        const uint32_t id = kAccount + a;
+        Bytes account = PacketWriter::Order(1001).U8(0x01).U16(0x0001).U32(id).Done();
+        g_OrderServer.ProcessPackage(account.data());
+        for (uint32_t s = 0; s < kPositionsPerAccount; ++s) {
+            itemPosition p;
+            p.accid = id;
+            CopyText(p.secsym, Symbol(s));
+            p.type = s < 2 ? itemPosition::kShortType : itemPosition::kMargin;
+            p.shares = 100;
+            p.avgCost = 10;
+            UpdatePosition(p, 0xFFFF);
+        }
+    }
+}
+
+// What the new-order request writes, with the account's short requirement, and the
+// pending copy it keeps.
 void EncodeNewOrder(itemOrder& order, uint8_t* buffer)
 {
     order.lvsqty = order.qty;
     order.status |= itemOrder::kOpen;
+    const itemAccount* account = FindAccount(order.accid);
     CPkgBuff writer;
     writer.Init(buffer, 0);
     writer.PutShort(1020);
     writer.PutByte(3);
     order.Write(writer, 0xFFFFFFFF);
-    writer.PutDouble(0);
+    writer.PutDouble(account ? account->GetShortRequirement() : 0);
     benchmark::DoNotOptimize(writer.Finish());
     AddPendingOrder(order);
 }
 
-void OrderLifeOurs(benchmark::State& state)
+void RunLives(benchmark::State& state, const std::function<void()>& prepare)
 {
     std::vector<Life>& lives = Lives();
-    Prepare();
+    prepare();
     uint8_t buffer[CPkgBuff::kMaxPacket];
     size_t n = 0;
     for (auto _ : state) {
         if (n == lives.size()) {
             state.PauseTiming();
-            Prepare();
+            prepare();
             n = 0;
             state.ResumeTiming();
         }
@@ -196,6 +235,21 @@ void OrderLifeOurs(benchmark::State& state)
     if (!last || last->lvsqty != 0 || GetPendingOrderCount() != 0 || GetTradeCount() != static_cast<int>(n))
         state.SkipWithError("the order's life did not end executed, traded and without its pending copy");
     bench::SetUnits(state, 1);
+}
+
+void OrderLifeOurs(benchmark::State& state)
+{
+    RunLives(state, Prepare);
+}
+
+template <uint32_t Accounts>
+void OrderLifeInFirm(benchmark::State& state)
+{
+    RunLives(state, [] { PrepareFirm(Accounts); });
+    const itemAccount* account = FindAccount(kAccount);
+    if (!account || account->GetShortRequirement() != 1.5 * 2 * 100 * 10.25)
+        state.SkipWithError("the account's short requirement is not its own two shorts");
+    DeleteAllAccounts();
 }
 
 // The same packets read into records on the stack: nothing stored, nobody told.
@@ -379,6 +433,11 @@ int main(int argc, char** argv)
                    {{"the same packets encoded and read into records on the stack (decode floor)",
                      OrderLifeDecodeOnly}},
                    fixed);
+    const auto firm = [](benchmark::internal::Benchmark* b) { b->Iterations(kFirmLives); };
+    bench::Compare({"orders/life_in_firm:10000_accounts_x_10_positions", "order", "", {}},
+                   {"the order's life with its short requirement, 10,000 accounts of 10 positions",
+                    OrderLifeInFirm<kFirmAccounts>},
+                   {{"the same with one account of 10 positions", OrderLifeInFirm<1>}}, firm);
     const auto few = [](benchmark::internal::Benchmark* b) { b->Iterations(5)->Unit(benchmark::kMillisecond); };
     bench::Compare({"orders/download:210000_records", "download", "record", {}},
                    {"order connection dispatch + readers + record containers", DownloadOurs},

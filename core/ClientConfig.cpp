@@ -1,5 +1,7 @@
 #include "core/ClientConfig.h"
 
+#include "VersionInfo.h"
+
 #include "core/time/TimeHelper.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
@@ -28,7 +30,8 @@ bool IsOneOf(const std::string& route, std::initializer_list<const char*> names)
 ClientConfig::ClientConfig()
     : actionLog(GetActionLog())
 {
-    versionText = "1.60.3";
+    // Until Init reads the version block: the same product version.
+    versionText = VARENTA_PRODUCT_VERSION;
 }
 
 ClientConfig::~ClientConfig()

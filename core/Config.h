@@ -19,7 +19,7 @@ public:
     static uint16_t VersionNumber(const std::string& versionText);
 
     uint16_t versionNumber = 0;
-    // The product version as the version block writes it: "1, 60, 3, 0".
+    // The product version as the version block writes it: "4, 0, 0, 0".
     std::string versionText;
     std::string specialBuild;
     // The program's file name without its directory.

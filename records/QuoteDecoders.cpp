@@ -11,6 +11,7 @@
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
 
+#include <array>
 #include <cmath>
 
 
@@ -382,22 +383,22 @@ int DecodePrintList(const uint8_t* packet)
         return Drop(packet, "print list cut short");
     const int32_t timeBase = TimeBase();
     double base = 0;
-    record->ClearTradePrints();
+    // The whole list is read before the record's prints are touched: a list cut
+    // short changes nothing.
+    std::array<PrintFields, 255> prints;
     for (int i = 0; i < count; ++i) {
-        PrintFields print;
+        PrintFields& print = prints[static_cast<size_t>(i)];
         print.ReadHead(reader, base, timeBase);
         print.exchange = static_cast<char>(reader.GetByte());
         print.ReadQuote(reader, base, timeBase);
-        if (reader.Failed()) {
-            Drop(packet, "print list cut short");
-            break;
-        }
-        if (!print.Finite()) {
-            Drop(packet, "print price not a number");
-            break;
-        }
-        print.AddTo(*record);
+        if (reader.Failed())
+            return Drop(packet, "print list cut short");
+        if (!print.Finite())
+            return Drop(packet, "print price not a number");
     }
+    record->ClearTradePrints();
+    for (int i = 0; i < count; ++i)
+        prints[static_cast<size_t>(i)].AddTo(*record);
     record->ReplayTradePrints();
     return 0;
 }

@@ -38,6 +38,16 @@ public:
         return nullptr;
     }
 
+    // Calls f(record) for every record of the key (keys may repeat); only the key's
+    // chain is walked.
+    template <class F>
+    void ForEachOf(int32_t key, F&& f)
+    {
+        IntmapNode* node = nullptr;
+        for (m_map.FindFirst(key, node); node; m_map.FindNext(key, node))
+            f(*node->ValueAs<R>());
+    }
+
     // A new record, a copy of `record`, stored under the key.
     R* Insert(int32_t key, const R& record)
     {

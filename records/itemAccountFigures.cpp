@@ -27,15 +27,6 @@ const OptInfo* OptionOf(const itemPosition& position)
     return GetOptInfo(TextOf(position.secsym).substr(1), 0);
 }
 
-template <class F>
-void ForEachPositionOf(uint32_t accountId, F&& f)
-{
-    ForEachPosition([&](itemPosition& position) {
-        if (position.accid == accountId)
-            f(position);
-    });
-}
-
 int MinuteOfDay(int hour, int minute)
 {
     return hour * 60 + minute;

@@ -1,5 +1,6 @@
 #include "records/itemPosition.h"
 
+#include "core/ClientConfig.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/OrderRequest.h"
@@ -54,6 +55,14 @@ const RecordLayout<itemPosition>& itemPosition::Layout()
     return layout;
 }
 
+int itemPosition::LoadFromList()
+{
+    constexpr uint32_t kListBits = 0xFF0;
+    const itemPosition* stored = FindPosition(accid, TextOf(secsym), type);
+    Copy(stored ? *stored : itemPosition(), kListBits);
+    return stored ? 1 : 0;
+}
+
 int itemPosition::SendUpdate(uint32_t mask) const
 {
     return SendOrderRequestAnyState(1102, [&](CPkgBuff& b) {
@@ -91,7 +100,7 @@ void itemPosition::CalcEquityPnL(const Quote& q, bool closedRule, double& unreal
     } else if (closedRule) {
         u = basis = IsLong() ? (q.last - avgCost) * s : (avgCost - q.last) * s;
     } else {
-        const PnLSwitches& sw = GetPnLSwitches();
+        const PnLSwitches sw = PnLSwitches::FromConfig();
         const double mark = IsLong() ? q.bid : q.ask;
         double reference = avgCost;
         double price = mark;
@@ -99,7 +108,12 @@ void itemPosition::CalcEquityPnL(const Quote& q, bool closedRule, double& unreal
             reference = sw.avgPx ? initPrice : q.prevClose;
             price = sw.l1AskBidPx ? mark : q.last;
         }
-        // A short position gains when the price falls below its basis.
+        // A short position gains when the price falls below its basis, so its basis P&L
+        // is (basis - price) x S. The short rows of the switch table as first written
+        // take the long form, (ask - init price) x S, and their own example reads +50
+        // for a short of 100 with an init price of 10.50 and the ask at 11; that short
+        // has lost 50 (buying back costs 11 a share, it was sold at 10.50), and -50 is
+        // what it shows here.
         basis = IsLong() ? (price - reference) * s : (reference - price) * s;
         const double unrealizedMark = sw.lastPx ? q.last : mark;
         u = IsLong() ? (unrealizedMark - avgCost) * s : (avgCost - unrealizedMark) * s;
@@ -121,10 +135,11 @@ void itemPosition::CheckLossLimits(double shortLimit, double longLimit, double p
         shortHit = true;
 }
 
-PnLSwitches& GetPnLSwitches()
+PnLSwitches PnLSwitches::FromConfig()
 {
-    static PnLSwitches switches;
-    return switches;
+    const ClientConfig& config = GetClientConfig();
+    return {config.pnlUseAvgPx != 0, config.pnlUseYClosePx != 0, config.pnlUseL1AskBidPx != 0,
+            config.pnlUseLastPx != 0};
 }
 
 int ParsePositionType(std::string_view text)
@@ -199,6 +214,11 @@ int GetPositionCount()
 void ForEachPosition(const std::function<void(itemPosition&)>& f)
 {
     Positions().ForEach(f);
+}
+
+void ForEachPositionOf(uint32_t accid, const std::function<void(itemPosition&)>& f)
+{
+    Positions().ForEachOf(static_cast<int32_t>(accid), f);
 }
 
 Notifier<const itemPosition&, uint32_t>& PositionChanged()

@@ -47,6 +47,10 @@ struct itemPosition
     void Copy(const itemPosition& from, uint32_t mask) { Layout().Copy(*this, from, mask); }
     uint32_t Compare(const itemPosition& other) const { return Layout().Compare(*this, other); }
     uint32_t Read(CPkgBuff& reader) { return Layout().Read(reader, *this); }
+    // Fills this record's values (bits 4 to 11: init shares and price, shares, average
+    // cost, server P&L, realized, create and modify time) from the stored position
+    // with this record's key: 1. None stored: those values cleared, the key kept; 0.
+    int LoadFromList();
     // Request 1102 sub-code 2 with the key and branch added; sent in any state. 1.
     int SendUpdate(uint32_t mask) const;
     // Tells the position windows, once the initial download is complete.
@@ -103,12 +107,14 @@ struct itemPosition
 };
 
 // The P&L switches of the risk-control settings: the basis (init price or previous
-// close) and the mark (bid/ask or last).
+// close) and the mark (bid/ask or last). The configuration object's pnlUse* members
+// hold them; every P&L reads them from there when it is computed.
 struct PnLSwitches
 {
     bool avgPx = false, yClosePx = false, l1AskBidPx = false, lastPx = false;
+
+    static PnLSwitches FromConfig();
 };
-PnLSwitches& GetPnLSwitches();
 
 // 1, 2, 3 for "Cash", "Margin", "Short"; 0 otherwise.
 int ParsePositionType(std::string_view text);
@@ -127,5 +133,7 @@ int ImportPosition(std::string_view accountName, std::string_view symbol, int ty
 int DeleteAllPositions();
 int GetPositionCount();
 void ForEachPosition(const std::function<void(itemPosition&)>& f);
+// The positions of one account: only its chain of the position map is walked.
+void ForEachPositionOf(uint32_t accid, const std::function<void(itemPosition&)>& f);
 Notifier<const itemPosition&, uint32_t>& PositionChanged();
 int ReadPosition(const uint8_t* packet);

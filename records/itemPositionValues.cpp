@@ -54,7 +54,7 @@ const OptInfo* itemPosition::CalcOptionPnL(const OptInfo* record, int closedFlag
         if (ClosedRule(closedFlag)) {
             u = basis = isLong ? record->last - avgCost : avgCost - record->last;
         } else {
-            const PnLSwitches& sw = GetPnLSwitches();
+            const PnLSwitches sw = PnLSwitches::FromConfig();
             const double mark = isLong ? record->bid : record->ask;
             double reference = avgCost;
             double price = mark;
@@ -133,7 +133,7 @@ double itemPosition::GetMarketPrice() const
 
 double itemPosition::GetUnrealized(const Quote& quote) const
 {
-    const bool last = GetPnLSwitches().lastPx;
+    const bool last = PnLSwitches::FromConfig().lastPx;
     if (IsLong())
         return ((last ? quote.last : quote.bid) - avgCost) * shares;
     if (IsShortPosition())

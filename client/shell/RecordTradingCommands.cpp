@@ -82,8 +82,8 @@ void RecordTradingCommands::CloseAllPositions(int kind)
     for (const itemAcctLink& link : UserLinks()) {
         // A copy: a message box shown for one position lets new records arrive.
         std::vector<itemPosition> positions;
-        ForEachPosition([&](itemPosition& position) {
-            if (position.accid == link.accountId && Takes(position, kind))
+        ForEachPositionOf(link.accountId, [&](itemPosition& position) {
+            if (Takes(position, kind))
                 positions.push_back(position);
         });
         for (const itemPosition& position : positions)

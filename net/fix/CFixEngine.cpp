@@ -134,11 +134,67 @@ bool CFixEngine::GapAnswered(std::string& reply, int expected)
 {
     if (m_resendAskedFrom == expected)
         return false;
+    AskResend(reply, expected);
+    m_resendRepeated = false;
+    return true;
+}
+
+void CFixEngine::AskResend(std::string& reply, int expected)
+{
     m_resendAskedFrom = expected;
+    m_resendAskedAt = SystemNow();
     Begin('2');
     m_out.AddInt(7, expected);
-    m_out.AddInt(16, 0);
+    m_out.AddInt(16, kResendToEnd);
     End(reply);
+}
+
+void CFixEngine::NoteExpected(int expected)
+{
+    if (m_resendAskedFrom != 0 && expected > m_gapTop)
+        m_resendAskedFrom = 0;
+}
+
+int CFixEngine::CheckGap(std::time_t now, std::string& reply)
+{
+    const int interval = m_heartbeat > 0 ? m_heartbeat : kDefaultHeartbeat;
+    if (m_resendAskedFrom == 0 || now - m_resendAskedAt < interval)
+        return 0;
+    const int expected = ReadSequence(kSeqRecv);
+    if (!m_resendRepeated) {
+        m_resendRepeated = true;
+        AskResend(reply, expected);
+        return 1;
+    }
+    const std::string text = "Sequence gap not filled, expecting " + std::to_string(expected);
+    GetActionLog().Write(0, "FIX: %s, session closed", text.c_str());
+    Begin('5');
+    m_out.AddText(58, text);
+    End(reply);
+    Close();
+    return 1;
+}
+
+bool CFixEngine::RefuseUnknownParty(std::string& reply)
+{
+    if (m_in.GetText(49) == m_targetId && m_in.GetText(56) == m_senderId)
+        return false;
+    GetActionLog().Write(0, "FIX: message %d from an unknown party refused", m_in.GetInt(34));
+    if (!m_loggedOn) {
+        // A logon from an unknown party is closed unanswered: it takes none of the
+        // partner's numbers and learns nothing of the session.
+        Close();
+        return true;
+    }
+    // Within the partner's session: told why, in the session's numbering.
+    Begin('3');
+    m_out.AddInt(45, m_in.GetInt(34));
+    m_out.AddText(58, "CompID problem");
+    End(reply);
+    Begin('5');
+    m_out.AddText(58, "CompID problem");
+    End(reply);
+    Close();
     return true;
 }
 
@@ -162,23 +218,14 @@ int CFixEngine::Process(const char* message, int length, std::string& reply)
         Close();
         return 0;
     }
-    if (m_in.GetText(49) != m_targetId || m_in.GetText(56) != m_senderId) {
-        GetActionLog().Write(0, "FIX: message %d from an unknown party refused", m_in.GetInt(34));
-        Begin('3');
-        m_out.AddInt(45, m_in.GetInt(34));
-        m_out.AddText(58, "CompID problem");
-        End(reply);
-        Begin('5');
-        m_out.AddText(58, "CompID problem");
-        End(reply);
-        Close();
+    if (RefuseUnknownParty(reply))
         return 1;
-    }
 
     const int expected = ReadSequence(kSeqRecv);
     if (type == '4') {
         const int next = m_in.GetInt(36);
         WriteSequence(kSeqRecv, next >= 1 ? next : expected + 1);
+        NoteExpected(next >= 1 ? next : expected + 1);
         return 0;
     }
     const int number = m_in.GetInt(34);
@@ -192,12 +239,16 @@ int CFixEngine::Process(const char* message, int length, std::string& reply)
         return 1;
     }
     const bool gap = number > expected;
+    if (gap)
+        m_gapTop = std::max(m_gapTop, number);
     // Past a gap only the session's own messages are handled; the rest come again
     // with the resend asked for.
     if (gap && type != 'A' && type != '2' && type != '5')
         return GapAnswered(reply, expected) ? 1 : 0;
-    if (!gap)
+    if (!gap) {
         WriteSequence(kSeqRecv, expected + 1);
+        NoteExpected(expected + 1);
+    }
     HandleSession(type, reply);
     if (gap && !m_closed)
         GapAnswered(reply, expected);
@@ -284,15 +335,18 @@ void CFixEngine::FillOrder()
 int CFixEngine::CheckHeartbeat(std::string& reply)
 {
     reply.clear();
-    if (m_heartbeat == 0 || !m_loggedOn)
+    if (!m_loggedOn)
         return 0;
     const std::time_t now = SystemNow();
-    if (now - m_lastReceive > m_heartbeat + 10) {
+    if (m_heartbeat != 0 && now - m_lastReceive > m_heartbeat + 10) {
         GetActionLog().Write(0, "FIX: nothing received for %d seconds, session closed", static_cast<int>(now - m_lastReceive));
         Close();
         return 0;
     }
-    if (now - m_lastSend < m_heartbeat - 10)
+    if (CheckGap(now, reply))
+        return 1;
+    // A heartbeat goes when nothing else has gone for a whole interval.
+    if (m_heartbeat == 0 || now - m_lastSend < m_heartbeat)
         return 0;
     Begin('0');
     End(reply);

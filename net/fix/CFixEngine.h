@@ -56,12 +56,20 @@ struct FixExecution
 // once SessionClosed says so. Identities come from the settings section FIXAPI
 // (SenderID, TargetID); the next numbers to send and to expect are kept there as
 // "yyyymmdd:n" (SeqSend, SeqRecv) and start again at 1 each local day.
+//
+// A gap in the counterparty's numbers is asked for with a resend request; when it is
+// still open a heartbeat interval later it is asked for once more, and after another
+// interval the session is logged out: a session that silently drops orders is worse
+// than one that ends.
 class CFixEngine
 {
 public:
     static constexpr const char* kVersion = "FIX.4.0";
     static constexpr int kDefaultHeartbeat = 60;
     static constexpr int kMaxIdLength = 49;
+    // EndSeqNo of a resend request for everything from BeginSeqNo on (FIX 4.0 and 4.1
+    // have no "infinity" 0).
+    static constexpr int kResendToEnd = 999999;
 
     CFixEngine();
     virtual ~CFixEngine() = default;
@@ -73,7 +81,8 @@ public:
 
     // 1 when a reply was written (it may be empty when the session was closed), else 0.
     int Process(const char* message, int length, std::string& reply);
-    // 1 when a heartbeat was written, else 0.
+    // 1 when a message was written (a heartbeat, a resend request repeated, or the
+    // logout of a gap that stayed open), else 0.
     int CheckHeartbeat(std::string& reply);
 
     // Execution reports ("8") and the cancel reject ("9"), appended to `reply`.
@@ -99,7 +108,13 @@ private:
     void AddReportHead(const FixExecution& e, int clOrdId, int execId, char transType, char status);
     void AddZeroFills();
     void Close();
+    bool RefuseUnknownParty(std::string& reply);
+    // Asks for everything from `expected` on, once per expected number.
     bool GapAnswered(std::string& reply, int expected);
+    void AskResend(std::string& reply, int expected);
+    // Ends the gap once every number up to the highest seen has come.
+    void NoteExpected(int expected);
+    int CheckGap(std::time_t now, std::string& reply);
     void HandleSession(char msgType, std::string& reply);
     void FillOrder();
     int MinutesUntilExpiry() const;
@@ -116,8 +131,12 @@ private:
     int m_heartbeat = kDefaultHeartbeat;
     std::time_t m_lastReceive = 0;
     std::time_t m_lastSend = 0;
-    // The expected number a resend was last asked from, so a gap is asked about once.
+    // The open gap: the expected number a resend was last asked from (0: none open),
+    // when it was asked, whether it was asked again, and the highest number seen past it.
     int m_resendAskedFrom = 0;
+    std::time_t m_resendAskedAt = 0;
+    bool m_resendRepeated = false;
+    int m_gapTop = 0;
 
     CFixFormat m_in;
     CFixFormat m_out;

@@ -11,10 +11,10 @@ TEST(CModuleVersion, TheProgramsOwnBlockIsRead)
     CModuleVersion version;
     ASSERT_TRUE(version.Load());
     EXPECT_EQ(version.Fixed().signature, CModuleVersion::kSignature);
-    EXPECT_EQ(version.Fixed().productVersionMS, (1u << 16) | 60u);
-    EXPECT_EQ(version.Fixed().productVersionLS, 3u << 16);
+    EXPECT_EQ(version.Fixed().productVersionMS, 4u << 16);
+    EXPECT_EQ(version.Fixed().productVersionLS, 0u);
     // Value names match without regard to case.
-    EXPECT_EQ(version.GetValue("PRODUCTVERSION"), "1, 60, 3, 0");
+    EXPECT_EQ(version.GetValue("PRODUCTVERSION"), "4, 0, 0, 0");
     EXPECT_EQ(version.GetValue("ProductVersion"), VARENTA_PRODUCT_VERSION);
     EXPECT_EQ(version.GetValue("specialbuild"), VARENTA_SPECIAL_BUILD);
     EXPECT_EQ(version.GetValue("CompanyName"), "");

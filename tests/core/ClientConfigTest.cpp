@@ -57,7 +57,7 @@ TEST_F(ClientConfigTest, TheShippedSettingsStartWithTheirDefaults)
 {
     ASSERT_EQ(InitWith(ShippedSettings()), 0);
     EXPECT_TRUE(notify.Messages().empty());
-    EXPECT_EQ(config.versionText, "1, 60, 3, 0");
+    EXPECT_EQ(config.versionText, "4, 0, 0, 0");
     EXPECT_EQ(config.programDirectory, dir.Path());
     EXPECT_EQ(config.uiVersion, 2);
     EXPECT_EQ(config.otcRuleU, "Cash");
@@ -77,7 +77,7 @@ TEST_F(ClientConfigTest, TheShippedSettingsStartWithTheirDefaults)
 
     // Start-up writes its line to the action log of the day.
     const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
-    EXPECT_NE(log.find(" , Version 1. 60. 3. 0 Client Init.. \r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" , Version 4. 0. 0. 0 Client Init.. \r\n"), std::string::npos) << log;
 }
 
 // The store never adds a key, so every key the core reads or writes must be in the

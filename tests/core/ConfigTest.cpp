@@ -16,8 +16,8 @@ TEST(Config, ModuleInfoComesFromTheProgramAndItsVersion)
     Config config;
     EXPECT_EQ(config.GetModuleInfo(), 0);
     EXPECT_EQ(config.versionText, VARENTA_PRODUCT_VERSION);
-    EXPECT_EQ(config.versionText, "1, 60, 3, 0");
-    EXPECT_EQ(config.versionNumber, 0x013C);
+    EXPECT_EQ(config.versionText, "4, 0, 0, 0");
+    EXPECT_EQ(config.versionNumber, 0x0400);
     EXPECT_EQ(config.specialBuild, VARENTA_SPECIAL_BUILD);
     EXPECT_EQ(config.executableName, "varenta_core_tests");
     EXPECT_EQ(config.programDirectory, dir.Path());

@@ -334,7 +334,7 @@ TEST_F(OrderSession, SendsTheLogonAndIsAccepted)
     EXPECT_EQ(body.Str(), std::string(scrambled));
     EXPECT_EQ(body.U8(), 5);                  // heartbeat seconds
     EXPECT_EQ(body.U32(), kLoopback);         // this side's address, bytes in network order
-    EXPECT_EQ(body.U16(), 0x1C30);            // version 1.60.3.0
+    EXPECT_EQ(body.U16(), 0x4000);            // version 4.0.0.0
     EXPECT_EQ(body.Remaining(), 0u);
     EXPECT_EQ(server.LoggedOnUser()->login, "alice");
     // The scrambled password is never logged.

@@ -70,7 +70,7 @@ TEST_F(QuoteConnection, ConnectsToTheLinesQuoteServerAndLogsOn)
     EXPECT_EQ(body.Str(), "DEMO.alice");
     EXPECT_EQ(body.U8(), 5);
     EXPECT_EQ(body.U32(), kLoopback);
-    EXPECT_EQ(body.U16(), 0x1C30);
+    EXPECT_EQ(body.U16(), 0x4000); // version 4.0.0.0
     EXPECT_EQ(body.U32(), order.GetSeed().users[0].Flags());
     EXPECT_EQ(body.U8(), 1);
     EXPECT_EQ(body.U8(), 1);

@@ -9,6 +9,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempProgramDir.h"
 #include "tools/testserver/FixTestPeer.h"
+#include "tools/testserver/TestPeer.h"
 
 #include <QTest>
 
@@ -68,6 +69,18 @@ class FixSession : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Every order is acknowledged with a new-order report carrying its ClOrdID.
+        server.sessionStarted = [this](CFixEngine& engine) {
+            engine.orderReceived = [this, &engine](const FixOrder& order) {
+                FixExecution e;
+                e.orderId = e.clOrdId = order.clOrdId;
+                e.symbol = order.symbol;
+                e.orderQty = order.quantity;
+                std::string report;
+                engine.BuildNewReport(e, report);
+                server.Send(report);
+            };
+        };
         ASSERT_TRUE(server.Listen());
         ASSERT_TRUE(peer.Connect(server.Port()));
     }
@@ -86,6 +99,21 @@ protected:
     }
 
     const FixTestPeer::Message& Last() const { return peer.Received().back(); }
+
+    // The type of every message received, with its TestReqID or ClOrdID when it has one.
+    std::vector<std::string> ReceivedTypes() const
+    {
+        std::vector<std::string> types;
+        for (const auto& m : peer.Received())
+            types.push_back(m.Type() + m.Get(112) + m.Get(11));
+        return types;
+    }
+
+    void Second(int seconds)
+    {
+        clock.AdvanceSeconds(seconds);
+        server.OnSecond();
+    }
 
     FakeClock clock{kNow};
     FixSettings settings;
@@ -115,29 +143,65 @@ TEST_F(FixSession, LogonIsAnsweredWithTheAgreedIntervalAndNumbersAreStored)
     EXPECT_EQ(server.Engine()->HeartbeatInterval(), 30);
 }
 
-TEST_F(FixSession, HeartbeatsAfterTwentySecondsAndClosesAfterFortyOfSilence)
+TEST_F(FixSession, HeartbeatsAfterAWholeIntervalAndClosesAfterFortyOfSilence)
 {
     LogOn(30);
-    auto second = [&](int seconds) {
-        clock.AdvanceSeconds(seconds);
-        server.OnSecond();
-    };
-    second(19); // 19 s: nothing yet
-    second(1); // 20 s since our logon: a heartbeat
+    Second(29); // 29 s: nothing yet
+    Second(1); // 30 s since our logon: a heartbeat
     ASSERT_TRUE(peer.WaitForMessages(2));
-    second(5);
-    Exchange("1", {{112, "T"}}, 1); // 25 s: answered at once
-    second(19); // 44 s: nothing
-    second(1); // 45 s: 20 s since the answer
+    Second(5);
+    Exchange("1", {{112, "T"}}, 1); // 35 s: answered at once
+    Second(29); // 64 s: nothing
+    Second(1); // 65 s: 30 s since the answer
     ASSERT_TRUE(peer.WaitForMessages(4));
-    second(20); // 65 s: 40 s without a message from the peer, a heartbeat still
-    second(1); // 66 s: over 40, closed
+    Second(10); // 75 s: 40 s without a message from the peer, still open
+    EXPECT_NE(server.Engine(), nullptr);
+    Second(1); // 76 s: over 40, closed
     EXPECT_TRUE(peer.WaitForClosed());
     EXPECT_EQ(server.Engine(), nullptr);
-    std::vector<std::string> types;
-    for (const auto& m : peer.Received())
-        types.push_back(m.Type() + m.Get(112));
-    EXPECT_EQ(types, (std::vector<std::string>{"A", "0", "0T", "0", "0"}));
+    EXPECT_EQ(ReceivedTypes(), (std::vector<std::string>{"A", "0", "0T", "0"}));
+}
+
+// Seconds of a driven clock at which the engine sends heartbeats while the
+// counterparty sends one every interval, and the second the engine gives up once
+// the counterparty falls silent.
+TEST(FixHeartbeat, AHeartbeatGoesAfterAWholeIntervalWithoutSending)
+{
+    for (const int interval : {5, 15, 30, 60}) {
+        FakeClock clock{kNow};
+        FixSettings settings;
+        CFixEngine engine;
+        engine.LoadIds();
+        FixTestPeer peer("BROKER", "VARENTA");
+        std::string reply;
+        const QByteArray logon = peer.Build("A", {{108, std::to_string(interval)}}, 1);
+        ASSERT_EQ(engine.Process(logon.constData(), static_cast<int>(logon.size()), reply), 1);
+        peer.SetNextSeqNum(2);
+        std::vector<int> heartbeats;
+        int closedAt = 0;
+        for (int t = 1; t <= 5 * interval + 20 && closedAt == 0; ++t) {
+            clock.AdvanceSeconds(1);
+            if (t % interval == 0 && t <= 3 * interval) {
+                const QByteArray heartbeat = peer.Build("0", {}, peer.NextSeqNum());
+                peer.SetNextSeqNum(peer.NextSeqNum() + 1);
+                engine.Process(heartbeat.constData(), static_cast<int>(heartbeat.size()), reply);
+            }
+            if (engine.CheckHeartbeat(reply) == 1) {
+                EXPECT_EQ(ParseFixMessage(QByteArray::fromStdString(reply)).Type(), "0");
+                heartbeats.push_back(t);
+            }
+            if (engine.SessionClosed())
+                closedAt = t;
+        }
+        // The counterparty's last message came at 3 intervals; more than 10 s past the
+        // next interval without one ends the session.
+        const int closeAt = 4 * interval + 11;
+        std::vector<int> expected;
+        for (int t = interval; t < closeAt; t += interval)
+            expected.push_back(t);
+        EXPECT_EQ(heartbeats, expected) << "interval " << interval;
+        EXPECT_EQ(closedAt, closeAt) << "interval " << interval;
+    }
 }
 
 TEST_F(FixSession, AnswersTestAndResendRequests)
@@ -159,29 +223,97 @@ TEST_F(FixSession, AnswersTestAndResendRequests)
 
 TEST_F(FixSession, AGapIsAskedForOnceAndTheMessagesComeAgain)
 {
-    LogOn();
-    Exchange("0", {}, 0); // 2
-    Exchange("0", {}, 1, 5); // 3 and 4 missing
-    EXPECT_EQ(Last().Type(), "2");
-    EXPECT_EQ(Last().Get(7), "3");
-    EXPECT_EQ(Last().Get(16), "0");
-    const size_t answered = peer.Received().size();
-    peer.Send("0", {}, 6); // still past the gap: not asked again
-    // The counterparty resends 3 and 4, then 5 and 6 again.
-    peer.SetNextSeqNum(3);
-    Exchange("1", {{112, "third"}, {43, "Y"}}, 1);
-    EXPECT_EQ(peer.Received().size(), answered + 1);
-    EXPECT_EQ(Last().Get(112), "third");
+    LogOn(); // 1
+    peer.Lose("1", {{112, "lost"}}); // 2 never arrives
+    const FixTestPeer::Fields order = {{11, "1001"}, {1, "ACC1"}, {54, "1"}, {40, "2"}, {55, "IBM"}, {38, "100"},
+                                       {44, "25.5"}};
+    peer.Send("D", order); // 3: past the gap, held back until the gap is filled
+    // The engine asks for everything from 2 on; the peer fills 2 and sends the order again.
+    ASSERT_TRUE(peer.WaitForMessages(3));
+    const FixTestPeer::Message& resend = peer.Received()[1];
+    EXPECT_EQ(resend.Type(), "2");
+    EXPECT_EQ(resend.Get(7), "2");
+    EXPECT_EQ(resend.Get(16), "999999");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":4");
     Exchange("1", {{112, "fourth"}}, 1);
-    EXPECT_EQ(Last().Get(112), "fourth");
-    Exchange("1", {{112, "fifth"}}, 1);
-    Exchange("1", {{112, "sixth"}}, 1);
-    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":7");
+    Second(30);
+    ASSERT_TRUE(peer.WaitForMessages(5));
+    EXPECT_EQ(ReceivedTypes(), (std::vector<std::string>{"A", "2", "81001", "0fourth", "0"}))
+        << "the order acknowledged once, the gap asked for once";
+
     // A sequence reset moves the expected number on.
     Exchange("4", {{36, "20"}}, 0);
     Exchange("1", {{112, "twentieth"}}, 1, 20);
     EXPECT_EQ(Last().Get(112), "twentieth");
     EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":21");
+}
+
+TEST_F(FixSession, ALogonPastTheStoredNumberGetsTheMissingMessagesAgain)
+{
+    // Earlier today the session ended expecting 2; the counterparty had sent 2 and 3.
+    DBHelper::GetInstance().SetValue("FIXAPI", "SeqRecv", std::string(kToday) + ":2");
+    peer.SetNextSeqNum(2);
+    peer.Lose("D", {{11, "2002"}, {1, "ACC1"}, {54, "1"}, {40, "1"}, {55, "IBM"}, {38, "100"}});
+    peer.Lose("1", {{112, "earlier"}});
+    LogOn(); // 4
+    ASSERT_TRUE(peer.WaitForMessages(3));
+    EXPECT_EQ(ReceivedTypes(), (std::vector<std::string>{"A", "2", "82002"}));
+    EXPECT_EQ(peer.Received()[1].Get(7), "2");
+    EXPECT_EQ(peer.Received()[1].Get(16), "999999");
+    Exchange("1", {{112, "fifth"}}, 1);
+    EXPECT_EQ(Last().Get(112), "fifth");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":6");
+}
+
+TEST_F(FixSession, AGapThatIsNeverFilledIsAskedForAgainThenLoggedOut)
+{
+    peer.SetAnswersResends(false);
+    LogOn(10); // 1
+    peer.Lose("D", {{11, "1001"}}); // 2
+    Exchange("1", {{112, "past the gap"}}, 1); // 3: not answered, the gap is asked for
+    EXPECT_EQ(Last().Type(), "2");
+    EXPECT_EQ(Last().Get(7), "2");
+    EXPECT_EQ(Last().Get(16), "999999");
+    // Still past the same gap: the session's own messages are answered, the gap is not
+    // asked for again.
+    Exchange("2", {{7, "1"}, {16, "999999"}}, 1); // 4
+    EXPECT_EQ(Last().Type(), "4");
+    Second(9);
+    Second(1); // an interval after the request: asked once more
+    ASSERT_TRUE(peer.WaitForMessages(4));
+    EXPECT_EQ(Last().Type(), "2");
+    EXPECT_EQ(Last().Get(7), "2");
+    Second(9);
+    EXPECT_TRUE(peer.Connected());
+    Second(1); // another interval: the session ends, saying why
+    EXPECT_TRUE(peer.WaitForClosed());
+    EXPECT_EQ(ReceivedTypes(), (std::vector<std::string>{"A", "2", "4", "2", "5"}));
+    EXPECT_EQ(Last().Get(58), "Sequence gap not filled, expecting 2");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":2");
+}
+
+TEST(FixSessionRefusals, AnUnknownPartyIsRefusedWithoutSpendingThePartnersNumbers)
+{
+    FakeClock clock{kNow};
+    FixSettings settings;
+    FixSessionServer server;
+    ASSERT_TRUE(server.Listen());
+    {
+        FixTestPeer intruder("INTRUDER", "VARENTA");
+        ASSERT_TRUE(intruder.Connect(server.Port()));
+        intruder.Send("A", {{98, "0"}, {108, "30"}});
+        EXPECT_TRUE(intruder.WaitForClosed());
+        EXPECT_TRUE(intruder.Received().empty());
+    }
+    EXPECT_EQ(FixSettings::Get("SeqSend"), "");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), "");
+    FixTestPeer broker("BROKER", "VARENTA");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Engine() == nullptr; }, testpeer::kWaitMs));
+    ASSERT_TRUE(broker.Connect(server.Port()));
+    broker.Send("A", {{98, "0"}, {108, "30"}});
+    ASSERT_TRUE(broker.WaitForMessages(1));
+    EXPECT_EQ(broker.Received()[0].Type(), "A");
+    EXPECT_EQ(broker.Received()[0].SeqNum(), 1);
 }
 
 TEST(FixSessionRefusals, RefusesWhatASessionMustNotAccept)
@@ -194,16 +326,25 @@ TEST(FixSessionRefusals, RefusesWhatASessionMustNotAccept)
         std::string type;
         int seqNum; // 0: the next number
         std::vector<std::string> answer; // message types the peer gets before the close
+        std::string storedRecv = ""; // SeqRecv before the session
+        std::string text = ""; // Text (58) of the last answer
     };
+    const std::string low = "MsgSeqNum too low, expecting ";
     const Case cases[] = {
         {"a heartbeat before logon", false, "BROKER", "0", 0, {}},
         {"an unknown sender", true, "INTRUDER", "0", 0, {"3", "5"}},
-        {"a number already used", true, "BROKER", "0", 1, {"5"}},
+        {"a logon from an unknown sender", false, "INTRUDER", "A", 1, {}},
+        {"a number already used", true, "BROKER", "0", 1, {"5"}, "", low + "2"},
         {"a logout", true, "BROKER", "5", 0, {"5"}},
+        // The session's own messages numbered too low end it as any other would.
+        {"a logon numbered too low", false, "BROKER", "A", 3, {"5"}, std::string(kToday) + ":5", low + "5"},
+        {"a second logon numbered too low", true, "BROKER", "A", 1, {"5"}, "", low + "2"},
+        {"a resend request numbered too low", true, "BROKER", "2", 1, {"5"}, "", low + "2"},
+        {"a logout numbered too low", true, "BROKER", "5", 1, {"5"}, "", low + "2"},
     };
     FakeClock clock{kNow};
     for (const Case& c : cases) {
-        FixSettings settings;
+        FixSettings settings("", c.storedRecv);
         FixSessionServer server;
         ASSERT_TRUE(server.Listen());
         FixTestPeer broker("BROKER", "VARENTA");
@@ -221,6 +362,9 @@ TEST(FixSessionRefusals, RefusesWhatASessionMustNotAccept)
         for (size_t i = before; i < broker.Received().size(); ++i)
             answer.push_back(broker.Received()[i].Type());
         EXPECT_EQ(answer, c.answer) << c.name;
+        if (!c.text.empty() && broker.Received().size() > before) {
+            EXPECT_EQ(broker.Received().back().Get(58), c.text) << c.name;
+        }
         if (c.answer.size() == 2 && broker.Received().size() > before) {
             EXPECT_EQ(broker.Received()[before].Get(45), std::to_string(broker.NextSeqNum())) << c.name;
         }

@@ -6,6 +6,7 @@
 #include "records/AccountFigures.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
 #include "records/itemTrade.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +206,26 @@ TEST_F(AccountFigures, ShortRequirementFollowsTheMarginFlag)
     EXPECT_DOUBLE_EQ(account->GetShortRequirement(), 1500);
     account->SetFlagBit25(true);
     EXPECT_DOUBLE_EQ(account->GetShortRequirement(), 2000);
+}
+
+TEST_F(AccountFigures, FiguresTakeOnlyTheAccountsOwnPositions)
+{
+    // The position map has 32768 chains keyed by account id: 501 + 32768 shares the
+    // account's chain, 502 has its own.
+    Quote("SHRT", 9.9, 10.1, 10);
+    Position(kAccount, "SHRT", itemPosition::kShortType, 100, 12, 5);
+    Position(kAccount + 32768, "SHRT", itemPosition::kShortType, 700, 12, 50);
+    Position(kAccount + 32768, "OTHER", itemPosition::kMargin, 700, 12, 50);
+    Position(kAccount + 1, "SHRT", itemPosition::kShortType, 900, 12, 500);
+    EXPECT_DOUBLE_EQ(account->GetShortRequirement(), 1500);
+    RiskSummary summary;
+    account->GetRiskSummary(false, summary);
+    EXPECT_EQ(summary.totalShares, 100);
+    EXPECT_DOUBLE_EQ(summary.serverPnL, 5);
+    std::vector<std::string> symbols;
+    ForEachPositionOf(kAccount + 32768, [&](itemPosition& p) { symbols.emplace_back(TextOf(p.secsym)); });
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_EQ(symbols, (std::vector<std::string>{"OTHER", "SHRT"}));
 }
 
 TEST_F(AccountFigures, BuyingPowerFigures)

@@ -1,6 +1,7 @@
 // The order record: the wire form, the store routine with its pending copies, the
 // acknowledgement, the open-share sums and the working rule; and the order requests
 // byte for byte on the wire of the test order server.
+#include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/itemAccount.h"
 #include "records/itemBranch.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -337,6 +340,35 @@ TEST_F(OrderRequests, NewOrderIsSentWithEveryFieldAndKeptAsPendingCopy)
     own.origtkn = 900;
     Sent([&] { return own.SendNew(); });
     EXPECT_EQ(own.origtkn, 900u);
+}
+
+TEST_F(OrderRequests, NewOrderCarriesTheAccountsShortRequirement)
+{
+    itemAccount* account = FindAccount(1001);
+    ASSERT_NE(account, nullptr);
+    GetIssueInfo("SHRTQ", 1)->last = 12.5;
+    itemPosition shortPosition;
+    shortPosition.accid = 1001;
+    std::strcpy(shortPosition.secsym, "SHRTQ");
+    shortPosition.type = itemPosition::kShortType;
+    shortPosition.shares = 300;
+    UpdatePosition(shortPosition, 0xFFFF);
+    // The double after the order: 1.5 x shares x last, 2 x with the margin flag.
+    const auto requirementSent = [&] {
+        itemOrder o = NewOrder();
+        Sent([&] { return o.SendNew(); });
+        const Bytes& packet = order.Peer().Packets().back().bytes;
+        uint64_t bits = 0;
+        for (size_t i = 0; i < 8; ++i)
+            bits |= uint64_t(packet[packet.size() - 8 + i]) << (8 * i);
+        return std::bit_cast<double>(bits);
+    };
+    EXPECT_DOUBLE_EQ(requirementSent(), 1.5 * 300 * 12.5);
+    EXPECT_DOUBLE_EQ(requirementSent(), account->GetShortRequirement());
+    account->SetFlagBit25(true);
+    EXPECT_DOUBLE_EQ(requirementSent(), 2 * 300 * 12.5);
+    account->SetFlagBit25(false);
+    DeleteAllPositions();
 }
 
 TEST_F(OrderRequests, ANewOrderWithoutAKnownAccountIsRefused)

@@ -3,9 +3,13 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
 #include "records/itemPosition.h"
+#include "tests/records/PnLSwitchesSetting.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -23,7 +27,7 @@ protected:
     void SetUp() override { InstallRecordLayer(); }
     void TearDown() override
     {
-        GetPnLSwitches() = PnLSwitches();
+        SetPnLSwitches({});
         DeleteAllPositions();
         UninstallRecordLayer();
     }
@@ -52,6 +56,57 @@ TEST_F(PositionRecords, StoreByAccountSymbolAndType)
     Process(PacketWriter::Order(1002).U16(0x0047).U32(1001).Str("IBM").U8(2).I32(0).Done());
     EXPECT_FALSE(FindPosition(1001, "IBM", 2)->IsFlatOutSent()) << "every update clears it";
     EXPECT_EQ(GetPositionCount(), 2) << "a flat position stays";
+}
+
+TEST_F(PositionRecords, LoadFromListCopiesTheStoredValuesOfTheKey)
+{
+    // Margin IBM of 1001 with every field; short IBM of 1001; margin IBM of 1002.
+    Process(PacketWriter::Order(1002).U16(0x0FFF).U32(1001).Str("IBM").U8(2).U32(7).I32(200).F64(9.5).I32(300)
+                .F64(10.25).F64(12.5).F64(-4).U32(1772700000).U32(1772710000).Done());
+    Process(PacketWriter::Order(1002).U16(0x00CF).U32(1001).Str("IBM").U8(3).U32(7).I32(50).F64(11).Done());
+    Process(PacketWriter::Order(1002).U16(0x00CF).U32(1002).Str("IBM").U8(2).U32(7).I32(80).F64(20).Done());
+    const struct
+    {
+        uint32_t accid;
+        const char* symbol;
+        uint8_t type;
+        int found;
+        int32_t initShares, shares;
+        double initPrice, avgCost, serverPnL, realized;
+        uint32_t createTime, modifyTime;
+    } cases[] = {
+        {1001, "IBM", 2, 1, 200, 300, 9.5, 10.25, 12.5, -4, 1772700000, 1772710000},
+        {1001, "IBM", 3, 1, 0, 50, 0, 11, 0, 0, 0, 0},
+        {1002, "IBM", 2, 1, 0, 80, 0, 20, 0, 0, 0, 0},
+        {1001, "IBM", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // no cash position
+        {1001, "MSFT", 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, // no such symbol
+        {1003, "IBM", 2, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // no such account
+    };
+    for (const auto& c : cases) {
+        // The trading window's record, holding the values of whatever it showed before.
+        itemPosition p;
+        p.accid = c.accid;
+        std::strcpy(p.secsym, c.symbol);
+        p.type = c.type;
+        p.brid = 99;
+        p.initShares = p.shares = 1;
+        p.initPrice = p.avgCost = p.serverPnL = p.realized = 1;
+        p.createTime = p.modifyTime = 1;
+        const std::string key = std::to_string(c.accid) + " " + c.symbol + " " + std::to_string(c.type);
+        EXPECT_EQ(p.LoadFromList(), c.found) << key;
+        EXPECT_EQ(p.accid, c.accid) << key;
+        EXPECT_STREQ(p.secsym, c.symbol) << key;
+        EXPECT_EQ(p.type, c.type) << key;
+        EXPECT_EQ(p.brid, 99u) << key << ": the branch is not a value of the list";
+        EXPECT_EQ(p.initShares, c.initShares) << key;
+        EXPECT_EQ(p.shares, c.shares) << key;
+        EXPECT_EQ(p.initPrice, c.initPrice) << key;
+        EXPECT_EQ(p.avgCost, c.avgCost) << key;
+        EXPECT_EQ(p.serverPnL, c.serverPnL) << key;
+        EXPECT_EQ(p.realized, c.realized) << key;
+        EXPECT_EQ(p.createTime, c.createTime) << key;
+        EXPECT_EQ(p.modifyTime, c.modifyTime) << key;
+    }
 }
 
 TEST_F(PositionRecords, TypeTexts)
@@ -83,7 +138,9 @@ TEST_F(PositionRecords, EquityPnL)
         {1, 10, 10.5, {true, false, false, true}, false, -50, -100},
         {2, 10, 10.5, {false, true, true, false}, false, -100, -80},
         {2, 10, 10.5, {false, true, false, true}, false, -50, -30},
-        // Short 100 at 10: a rise of the price is a loss.
+        // Short 100 at 10: a rise of the price is a loss. Against an init price of 10.50
+        // with the ask at 11 the short has lost 50: basis -50. The long form of the rule,
+        // (ask - init price) x S, would read +50, a gain the short never made.
         {3, 10, 10.5, {true, false, true, false}, false, -100, -50},
         {3, 10, 10.5, {}, false, -100, -100},
         {3, 10, 10.5, {false, false, false, true}, false, 50, -100},
@@ -98,7 +155,7 @@ TEST_F(PositionRecords, EquityPnL)
         p.shares = 100;
         p.avgCost = c.avgCost;
         p.initPrice = c.initPrice;
-        GetPnLSwitches() = c.switches;
+        SetPnLSwitches(c.switches);
         double unrealized = 1, basis = 1;
         p.CalcEquityPnL(quote, c.closedRule, unrealized, basis);
         EXPECT_NEAR(unrealized, c.unrealized, 1e-9) << "type " << int(c.type);

@@ -1,6 +1,7 @@
 // A position's figures against the market model: equity and option P&L under the
 // switches and market hours, market value and price, the combined views and the
 // sellable shares.
+#include "core/ClientConfig.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -8,6 +9,7 @@
 #include "records/SecInfo.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
+#include "tests/records/PnLSwitchesSetting.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        GetPnLSwitches() = PnLSwitches();
+        SetPnLSwitches({});
         DeleteAllPositions();
         DeleteAllOrders();
         UninstallRecordLayer();
@@ -84,7 +86,7 @@ TEST_F(PositionValues, EquityPnLLooksUpTheMarketRecordAndFollowsMarketHours)
     };
     for (const auto& c : cases) {
         SetMarketOpen(c.open);
-        GetPnLSwitches().lastPx = c.lastPx;
+        GetClientConfig().pnlUseLastPx = c.lastPx ? 1 : 0;
         itemPosition p = Position("PVEQ", itemPosition::kMargin, 100, 10);
         double u = 1, basis = 1;
         EXPECT_NE(p.CalcEquityPnL(nullptr, c.flag, u, basis), nullptr);
@@ -103,6 +105,27 @@ TEST_F(PositionValues, EquityPnLLooksUpTheMarketRecordAndFollowsMarketHours)
     values.unrealized = 5;
     EXPECT_EQ(none.GetValues(0, values), 0);
     EXPECT_EQ(values.unrealized, 0);
+}
+
+TEST_F(PositionValues, TheConfigurationsSwitchesDecideThePnL)
+{
+    Quote("PVCFG", 9, 9.2, 9.5, 9.8);
+    itemPosition p = Position("PVCFG", itemPosition::kMargin, 100, 10, 10.5);
+    itemPosition::Values values;
+    ASSERT_EQ(p.GetValues(0, values), 1);
+    EXPECT_DOUBLE_EQ(values.unrealized, -100);
+    EXPECT_DOUBLE_EQ(values.basis, -100);
+    // As the risk-control settings leave them: the previous close and the last price.
+    ClientConfig& config = GetClientConfig();
+    config.pnlUseYClosePx = 1;
+    config.pnlUseLastPx = 1;
+    ASSERT_EQ(p.GetValues(0, values), 1);
+    EXPECT_DOUBLE_EQ(values.unrealized, -50);
+    EXPECT_NEAR(values.basis, -30, 1e-9);
+    itemPosition::Quote quote{9, 9.2, 9.5, 9.8};
+    EXPECT_DOUBLE_EQ(p.GetUnrealized(quote), -50);
+    config.pnlUseLastPx = 0;
+    EXPECT_DOUBLE_EQ(p.GetUnrealized(quote), -100);
 }
 
 TEST_F(PositionValues, OptionPnLScalesByTheContractSize)
@@ -135,7 +158,7 @@ TEST_F(PositionValues, OptionPnLScalesByTheContractSize)
     };
     for (const auto& c : cases) {
         SetMarketOpen(!c.closed);
-        GetPnLSwitches() = c.sw;
+        SetPnLSwitches(c.sw);
         itemPosition p = Position("+PVOPT", c.type, 2, 1.0, 1.1);
         double u = 0, basis = 0;
         EXPECT_EQ(p.CalcOptionPnL(&option, 1, u, basis), &option);
@@ -199,7 +222,7 @@ TEST_F(PositionValues, ValuesMarketValueAndPrice)
     const itemPosition::Quote q{19, 21, 20, 18};
     EXPECT_DOUBLE_EQ(p.GetUnrealized(q), 400);
     EXPECT_DOUBLE_EQ(shortPosition.GetUnrealized(q), -600);
-    GetPnLSwitches().lastPx = true;
+    GetClientConfig().pnlUseLastPx = 1;
     EXPECT_DOUBLE_EQ(p.GetUnrealized(q), 500);
     EXPECT_DOUBLE_EQ(shortPosition.GetUnrealized(q), -500);
 }

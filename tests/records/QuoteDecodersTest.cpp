@@ -238,6 +238,55 @@ TEST_F(QuoteDecoders, APrintListOf40KeepsTheLast30AndLeavesLastAndVolume)
     }
 }
 
+TEST_F(QuoteDecoders, APrintListCutShortLeavesThePrintsHeld)
+{
+    // A list of `count` prints of sizes first, first + 1, ...; `cut` bytes taken off its end.
+    const auto list = [](uint8_t code, int count, uint32_t first, size_t cut) {
+        PacketWriter m = PacketWriter::Quote(code);
+        if (code == 19)
+            m.U8(0xEE);
+        m.Str("QD_CUTLIST").U8(static_cast<uint8_t>(count));
+        double base = 0;
+        for (int i = 0; i < count; ++i) {
+            m.RelPrice(base, 10 + i / 100.0).CompactQty(first + static_cast<uint32_t>(i)).U16(0)
+                .RelInt(kBase, kBase + i).U8('Q');
+            m.RelPrice(base, 10).RelPrice(base, 10.5).CompactQty(1).CompactQty(2).RelInt(kBase, kBase);
+        }
+        Bytes packet = m.Done();
+        packet.resize(packet.size() - cut);
+        packet[0] = static_cast<uint8_t>(packet.size());
+        return packet;
+    };
+    const auto sizes = [](const IssueInfo& r) {
+        std::vector<int> held;
+        for (const TradePrint* p = r.OldestPrint(); p; p = p->next)
+            held.push_back(p->size);
+        return held;
+    };
+    for (uint8_t code : {16, 17, 19}) {
+        Feed(list(code, 3, 100, 0));
+        IssueInfo* r = GetIssueInfo("QD_CUTLIST", 0);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(sizes(*r), (std::vector<int>{100, 101, 102}));
+        const Bytes whole = list(code, 4, 500, 0);
+        // Cut inside the third of four prints: two whole prints read, then the list ends.
+        const size_t perPrint = (whole.size() - list(code, 2, 500, 0).size()) / 2;
+        const Bytes cut = list(code, 4, 500, perPrint + perPrint / 2);
+        std::vector<int> replayed;
+        const int id = GetMarketScreens().timeSales.Add([&](const IssueInfo& record, const TradePrint& p) {
+            if (std::string(record.symbol) == "QD_CUTLIST")
+                replayed.push_back(p.size);
+        });
+        Feed(cut);
+        GetMarketScreens().timeSales.Remove(id);
+        EXPECT_EQ(sizes(*r), (std::vector<int>{100, 101, 102})) << int(code);
+        EXPECT_TRUE(replayed.empty()) << int(code);
+        Feed(whole);
+        EXPECT_EQ(sizes(*r), (std::vector<int>{500, 501, 502, 503})) << int(code);
+        r->ClearTradePrints();
+    }
+}
+
 TEST_F(QuoteDecoders, MarketMakersKeepPriceOrderAndPartialUpdates)
 {
     double base = 0;

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace testpeer {
@@ -93,7 +94,52 @@ QByteArray FixTestPeer::Build(const std::string& type, const Fields& fields, int
 
 void FixTestPeer::Send(const std::string& type, const Fields& fields, int seqNum)
 {
-    SendRaw(Build(type, fields, seqNum ? seqNum : m_next++));
+    const int number = seqNum ? seqNum : m_next++;
+    m_sent[number] = Kept{type, fields};
+    SendRaw(Build(type, fields, number));
+}
+
+void FixTestPeer::Lose(const std::string& type, const Fields& fields)
+{
+    m_sent[m_next++] = Kept{type, fields};
+}
+
+namespace {
+
+bool IsSessionMessage(const std::string& type)
+{
+    return type == "0" || type == "1" || type == "2" || type == "4" || type == "5" || type == "A";
+}
+
+} // namespace
+
+void FixTestPeer::AnswerResend(const Message& request)
+{
+    const int begin = std::max(1, std::atoi(request.Get(7).c_str()));
+    const int end = std::atoi(request.Get(16).c_str());
+    const int last = std::min(end == 999999 ? m_next - 1 : end, m_next - 1);
+    int gapFrom = 0;
+    for (int n = begin; n <= last; ++n) {
+        const auto kept = m_sent.find(n);
+        if (kept == m_sent.end() || IsSessionMessage(kept->second.type)) {
+            if (gapFrom == 0)
+                gapFrom = n;
+            continue;
+        }
+        if (gapFrom != 0)
+            SendGapFill(gapFrom, n);
+        gapFrom = 0;
+        Fields fields = {{43, "Y"}};
+        fields.insert(fields.end(), kept->second.fields.begin(), kept->second.fields.end());
+        SendRaw(Build(kept->second.type, fields, n));
+    }
+    if (gapFrom != 0)
+        SendGapFill(gapFrom, last + 1);
+}
+
+void FixTestPeer::SendGapFill(int from, int newSeqNo)
+{
+    SendRaw(Build("4", {{43, "Y"}, {123, "Y"}, {36, std::to_string(newSeqNo)}}, from));
 }
 
 void FixTestPeer::SendRaw(const QByteArray& bytes)
@@ -111,6 +157,8 @@ void FixTestPeer::OnReadyRead()
         const QByteArray raw = m_stream.left(end + 8);
         m_stream.remove(0, end + 8);
         m_received.push_back(ParseFixMessage(raw));
+        if (m_answersResends && m_received.back().Type() == "2")
+            AnswerResend(m_received.back());
     }
 }
 

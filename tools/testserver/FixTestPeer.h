@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,12 @@ namespace testpeer {
 // messages with its own header (35, 49, 56, 34, 52) and numbering, and keeps what it
 // receives, read by a parser of its own that checks body length and checksum. Waits
 // spin the event loop until their condition holds.
+//
+// It answers a resend request as a FIX 4.0 initiator does: EndSeqNo 999999 means
+// everything from BeginSeqNo on, any other EndSeqNo is the last number wanted (so 0
+// asks for nothing). Application messages of the range go again with PossDupFlag
+// (43) "Y" under their own numbers; session messages and numbers never sent are
+// covered by a SequenceReset with GapFillFlag (123) "Y".
 class FixTestPeer : public QObject
 {
 public:
@@ -42,8 +49,12 @@ public:
     // A whole message: header, `fields`, trailer. Numbered with the next number, or
     // with `seqNum` when given (the next number is then left as it is).
     void Send(const std::string& type, const Fields& fields, int seqNum = 0);
+    // Numbers and keeps a message without sending it, as if it were lost on the way.
+    void Lose(const std::string& type, const Fields& fields);
     // Bytes as they are.
     void SendRaw(const QByteArray& bytes);
+    // Off: resend requests go unanswered.
+    void SetAnswersResends(bool answers) { m_answersResends = answers; }
     // Builds the message Send would send, without sending it.
     QByteArray Build(const std::string& type, const Fields& fields, int seqNum);
 
@@ -57,12 +68,22 @@ public:
     bool Connected() const;
 
 private:
+    struct Kept
+    {
+        std::string type;
+        Fields fields;
+    };
+
     void OnReadyRead();
+    void AnswerResend(const Message& request);
+    void SendGapFill(int from, int newSeqNo);
 
     std::string m_sender;
     std::string m_target;
     std::string m_time = "20260305-14:07:03";
     int m_next = 1;
+    bool m_answersResends = true;
+    std::map<int, Kept> m_sent; // by number: what a resend sends again
     QTcpSocket* m_socket = nullptr;
     QByteArray m_stream;
     std::vector<Message> m_received;

@@ -1,0 +1,5 @@
+#include "client/trading/TradingScreens.h"
+
+void RegisterTradingScreens()
+{
+}

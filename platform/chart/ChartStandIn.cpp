@@ -29,13 +29,27 @@ ChartStandIn& ChartStandIn::GetInstance()
     return library;
 }
 
-void ChartStandIn::Log(std::string line)
+void ChartStandIn::Log(std::string_view line)
 {
-    // The log keeps the last calls only: a long session makes a great many.
-    constexpr size_t kKeep = 10000;
-    if (m_calls.size() >= kKeep)
-        m_calls.erase(m_calls.begin(), m_calls.begin() + kKeep / 2);
-    m_calls.push_back(std::move(line));
+    if (m_calls.empty())
+        m_calls.resize(kKeptCalls);
+    if (m_callCount == 0)
+        m_callNext = 0;
+    CallLine& slot = m_calls[m_callNext];
+    const size_t n = std::min(line.size(), sizeof slot.text - 1);
+    std::memcpy(slot.text, line.data(), n);
+    slot.text[n] = 0;
+    m_callNext = (m_callNext + 1) % kKeptCalls;
+    m_callCount = std::min(m_callCount + 1, kKeptCalls);
+}
+
+std::vector<std::string> ChartStandIn::Calls() const
+{
+    std::vector<std::string> calls;
+    const size_t first = (m_callNext + kKeptCalls - m_callCount) % kKeptCalls;
+    for (size_t i = 0; i < m_callCount; ++i)
+        calls.emplace_back(m_calls[(first + i) % kKeptCalls].text);
+    return calls;
 }
 
 ChartView* ChartStandIn::Find(QWidget* chart, const char* call)
@@ -108,12 +122,14 @@ void ChartStandIn::Chart_SetCurrMktTime(uint32_t serverTime, int year, int month
 
 void ChartStandIn::Chart_SetLevel1Info(const char* symbol, const ChartLevel1Info& info, int mask)
 {
-    const std::string name = Text(symbol);
-    char line[96];
-    std::snprintf(line, sizeof line, " %d %.4f", mask, info.last);
-    Log("Chart_SetLevel1Info " + name + line);
-    for (ChartView* chart : Charts())
-        if (chart->Symbol() == name)
+    // Every quote comes this way: nothing here allocates.
+    const std::string_view name = symbol ? std::string_view(symbol) : std::string_view();
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "Chart_SetLevel1Info %.*s %d %.4f", static_cast<int>(name.size()),
+                                name.data(), mask, info.last);
+    Log(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
+    for (const QPointer<ChartView>& chart : m_charts)
+        if (chart && chart->Symbol() == name)
             chart->SetLevel1(info);
 }
 

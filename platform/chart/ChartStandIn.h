@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ChartView;
@@ -73,8 +74,10 @@ public:
     void Chart_SetRoute(QWidget* chart, const char* route, const chartlib::ChartRouteInfo& info);
 
     // --- for tests and the status of the library ---
-    const std::vector<std::string>& Calls() const { return m_calls; }
-    void ClearCalls() { m_calls.clear(); }
+    // The calls, oldest first (the last kKeptCalls of them).
+    std::vector<std::string> Calls() const;
+    void ClearCalls() { m_callCount = 0; }
+    static constexpr size_t kKeptCalls = 4096;
     // The charts alive, oldest first.
     std::vector<ChartView*> Charts() const;
     // The packed market time the charts ask up to (the wall clock until a logon sets it).
@@ -89,11 +92,19 @@ public:
 
 private:
     ChartStandIn() = default;
-    void Log(std::string line);
+    // Keeps the line (cut to the log's width) without allocating once the log exists:
+    // level 1 arrives with every quote.
+    void Log(std::string_view line);
     ChartView* Find(QWidget* chart, const char* call);
     QWidget* Make(QWidget* parent, QWidget* frame, const char* call);
 
-    std::vector<std::string> m_calls;
+    struct CallLine
+    {
+        char text[128];
+    };
+    std::vector<CallLine> m_calls; // a ring of kKeptCalls lines
+    size_t m_callNext = 0;
+    size_t m_callCount = 0;
     std::vector<QPointer<ChartView>> m_charts;
     std::vector<std::string> m_watchNames;
     std::vector<chartlib::ChartAccountInfo> m_accounts;

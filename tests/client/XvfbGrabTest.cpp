@@ -183,6 +183,9 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(DistinctColours(shot), 10);
     ASSERT_TRUE(shot.save(QString::fromStdString(dir.File("default-order.png"))));
+    // A copy to look at, where the caller asks for one.
+    if (const QString keep = qEnvironmentVariable("VARENTA_GRAB_DIR"); !keep.isEmpty())
+        shot.save(keep + QStringLiteral("/default-order.png"));
 }
 
 } // namespace

@@ -154,6 +154,20 @@ TEST_F(ChartStandInTest, EveryCallIsLoggedAndASymbolChangeAsksTheFrameForData)
                                         "Chart_GetTitle: not a chart"}));
 }
 
+TEST_F(ChartStandInTest, TheLogKeepsTheLastCallsInOrder)
+{
+    ChartLevel1Info level1;
+    level1.last = 1.5;
+    for (size_t i = 0; i < ChartStandIn::kKeptCalls + 2; ++i)
+        library.Chart_SetLevel1Info("LOG", level1, static_cast<int>(i));
+    const std::vector<std::string> calls = library.Calls();
+    ASSERT_EQ(calls.size(), ChartStandIn::kKeptCalls);
+    EXPECT_EQ(calls.front(), "Chart_SetLevel1Info LOG 2 1.5000");
+    EXPECT_EQ(calls.back(), "Chart_SetLevel1Info LOG " + std::to_string(ChartStandIn::kKeptCalls + 1) + " 1.5000");
+    library.ClearCalls();
+    EXPECT_TRUE(library.Calls().empty());
+}
+
 TEST_F(ChartStandInTest, TheTitleIsAtMost51Characters)
 {
     const std::string symbol(99, 'S');

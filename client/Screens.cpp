@@ -1,6 +1,9 @@
 #include "client/Screens.h"
 
+#include "client/trading/TradingScreens.h"
+
 void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
+    RegisterTradingScreens();
 }

@@ -90,6 +90,7 @@ int DBHelper::Open(const std::string& directory)
     m_directory = directory;
     m_path = directory + kFileName;
     m_root = pugi::xml_node();
+    m_lostWrites.clear();
 
     const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
     if (!loaded.Ok()) {
@@ -160,8 +161,13 @@ double DBHelper::GetDouble(const std::string& section, const std::string& key) c
 int DBHelper::SetValue(const std::string& section, const std::string& key, const std::string& value)
 {
     pugi::xml_node k = FindKey(section, key);
-    if (!k)
+    if (!k) {
+        // The store adds no keys: say once which value is lost, so the shipped file can
+        // be mended.
+        if (m_root && m_lostWrites.insert(section + '/' + key).second)
+            GetActionLog().Write(1, "QelConfig.xml has no %s/%s; the value is not saved", section.c_str(), key.c_str());
         return 0;
+    }
     k.remove_children();
     k.append_child(pugi::node_pcdata).set_value(value.c_str());
     return WriteFile() ? 1 : 0;

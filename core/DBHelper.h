@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
     double GetDouble(const std::string& section, const std::string& key) const;
 
     // Replace an existing key's value and save the file: 1 when saved. 0 for a missing
-    // section or key (nothing changes) or a failed save (the new value stays in memory
+    // section or key (nothing changes; the action log names the first such write of each
+    // key after the file was opened) or a failed save (the new value stays in memory
     // and reaches the file with the next save).
     int SetValue(const std::string& section, const std::string& key, const std::string& value);
     int SetInt(const std::string& section, const std::string& key, int value);
@@ -105,4 +107,5 @@ private:
     pugi::xml_node m_root;
     std::string m_path;
     std::string m_directory;
+    std::set<std::string> m_lostWrites; // "section/key" of writes that found no key
 };

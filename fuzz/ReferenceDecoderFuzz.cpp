@@ -53,6 +53,7 @@ public:
     }
     void Chart_SendOrder(const ChartOrder&) override {}
     void Chart_SendPosition(const ChartPosition&) override {}
+    void Chart_SetLevel1Info(const char*, const ChartLevel1Info&, int) override {}
 
     uint64_t sum = 0;
 };

@@ -10,6 +10,7 @@ public:
     void Chart_GetData(const char*, uint8_t, uint8_t, uint32_t, uint32_t, const ChartBar*, int) override {}
     void Chart_SendOrder(const ChartOrder&) override {}
     void Chart_SendPosition(const ChartPosition&) override {}
+    void Chart_SetLevel1Info(const char*, const ChartLevel1Info&, int) override {}
 };
 
 NullChartLibrary g_nullChart;
@@ -25,4 +26,9 @@ IChartLibrary& ChartLibrary()
 void SetChartLibrary(IChartLibrary* library)
 {
     g_chart = library ? library : &g_nullChart;
+}
+
+bool HasChartLibrary()
+{
+    return g_chart != &g_nullChart;
 }

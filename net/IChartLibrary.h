@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One point of a chart-data message, as the chart library takes it.
@@ -57,6 +58,42 @@ struct ChartPosition
     uint8_t type = 0; // 1 cash, 2 margin, 3 short
 };
 
+// The level-1 quote of one symbol as the chart library takes it (144 bytes, the
+// library's own layout; bytes 1-7 and those after the description stay 0).
+#pragma pack(push, 1)
+struct ChartLevel1Info
+{
+    uint8_t marketCode = 0;
+    uint8_t reserved1[7] = {};
+    double bid = 0;
+    int32_t bidSize = 0;
+    uint8_t reserved2[4] = {};
+    double ask = 0;
+    int32_t askSize = 0;
+    uint32_t quoteTime = 0; // packed date-time
+    double last = 0;
+    double high = 0;
+    double low = 0;
+    double extraPrice = 0;
+    int32_t volume = 0;
+    uint8_t reserved3[4] = {};
+    double prevClose = 0;
+    double open = 0;
+    double prevBid = 0;
+    double prevLast = 0;
+    char description[32] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(ChartLevel1Info) == 144);
+static_assert(offsetof(ChartLevel1Info, bid) == 8 && offsetof(ChartLevel1Info, bidSize) == 16);
+static_assert(offsetof(ChartLevel1Info, ask) == 24 && offsetof(ChartLevel1Info, askSize) == 32);
+static_assert(offsetof(ChartLevel1Info, quoteTime) == 36 && offsetof(ChartLevel1Info, last) == 40);
+static_assert(offsetof(ChartLevel1Info, high) == 48 && offsetof(ChartLevel1Info, low) == 56);
+static_assert(offsetof(ChartLevel1Info, extraPrice) == 64 && offsetof(ChartLevel1Info, volume) == 72);
+static_assert(offsetof(ChartLevel1Info, prevClose) == 80 && offsetof(ChartLevel1Info, open) == 88);
+static_assert(offsetof(ChartLevel1Info, prevBid) == 96 && offsetof(ChartLevel1Info, prevLast) == 104);
+static_assert(offsetof(ChartLevel1Info, description) == 112);
+
 // The outside charting library's entry points that the connections and the records
 // call. No result is read. Buffers passed in are the caller's and live only for the
 // call; the library copies what it keeps. The null implementation draws nothing.
@@ -71,7 +108,13 @@ public:
                                const ChartBar* bars, int count) = 0;
     virtual void Chart_SendOrder(const ChartOrder& order) = 0;
     virtual void Chart_SendPosition(const ChartPosition& position) = 0;
+    // Every level-1 change of a symbol the user may see (mask of quote message 10;
+    // 0xFFFF when a chart is given a symbol); the library picks its own symbols.
+    virtual void Chart_SetLevel1Info(const char* symbol, const ChartLevel1Info& info, int mask) = 0;
 };
+
+// True while a library other than the null one is in force.
+bool HasChartLibrary();
 
 IChartLibrary& ChartLibrary();
 // Makes `library` the one in force (the caller keeps ownership); null restores the null one.

@@ -3,6 +3,7 @@
 #include "core/ClientConfig.h"
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/ChartLevel1.h"
 #include "records/HistoryReports.h"
 #include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
@@ -121,6 +122,7 @@ void InstallRecordLayer()
     LoadAcctTraderOrder();
     InstallQuoteDecoders();
     InstallReferenceDecoders();
+    InstallChartLevel1();
 }
 
 void UninstallRecordLayer()
@@ -134,4 +136,5 @@ void UninstallRecordLayer()
     SetShortRequirementSource(nullptr);
     UninstallQuoteDecoders();
     UninstallReferenceDecoders();
+    UninstallChartLevel1();
 }

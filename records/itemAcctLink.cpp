@@ -341,6 +341,19 @@ AccountChoices GetAccountChoices()
     return choices;
 }
 
+AccountChoices GetOwnLinkChoices()
+{
+    AccountChoices choices;
+    for (const itemAcctLink* link : GetAllAcctLinks()) {
+        if (link->traderId != CurrentTrader.id)
+            continue;
+        std::string text;
+        GetAccountNameText(link->accountId, text);
+        choices.entries.push_back({text, link->accountId, CurrentTrader.id});
+    }
+    return choices;
+}
+
 uint32_t ParseAccountText(std::string_view text)
 {
     const PickedText picked = SplitPicked(text);

@@ -92,6 +92,9 @@ struct AccountChoices
     std::map<std::string, uint32_t> TextMap() const;
 };
 AccountChoices GetAccountChoices();
+// Every link of the logged-in user, in link-table order, as its account's display text
+// (name, or number); nothing selected. The default-order settings offer these.
+AccountChoices GetOwnLinkChoices();
 
 // The account id of a picked text (0 when not found), or its link.
 uint32_t ParseAccountText(std::string_view text);

@@ -17,6 +17,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/ProgramDir.h"
 #include "core/ScreenLayoutFile.h"
 #include "net/VersionWord.h"
 #include "net/codec/CEncrypt.h"
@@ -24,6 +25,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "platform/AnalyserPlugin.h"
+#include "platform/chart/ChartStandIn.h"
 #include "records/DefOrderAccount.h"
 #include "records/FileImports.h"
 #include "records/ITraderImportTimer.h"
@@ -108,6 +110,7 @@ bool CClientApp::InitInstance()
     m_frame->SetMenuLanguage();
     BuildMarketWatchMenu();
     m_frame->menuBar()->update();
+    StartChartLibrary();
 
     DBHelper& db = DBHelper::GetInstance();
     if (db.GetValue("Level2", "ShowOrders").empty()) {
@@ -116,6 +119,20 @@ bool CClientApp::InitInstance()
     }
     OnLogon();
     return true;
+}
+
+void CClientApp::StartChartLibrary()
+{
+    // Ours, unless another library is in force already (tests record the calls).
+    ChartStandIn& charts = ChartStandIn::GetInstance();
+    if (!HasChartLibrary())
+        SetChartLibrary(&charts);
+    const std::string directory = ProgramDirectory();
+    charts.Chart_SetDefPath((directory + "Default.cst").c_str(), (directory + "Default.cdr").c_str());
+    std::vector<const char*> names;
+    for (const std::string& name : m_watchNames)
+        names.push_back(name.c_str());
+    charts.Chart_LoadWatchList(names.data(), static_cast<int>(names.size()), 0);
 }
 
 int CClientApp::InitGlobals()
@@ -161,6 +178,8 @@ int CClientApp::ExitInstance(int exitCode)
     m_screens.reset();
     SetTraderImportTimer(nullptr);
     m_frame.reset();
+    if (&ChartLibrary() == &ChartStandIn::GetInstance())
+        SetChartLibrary(nullptr);
     if (m_servicesInstalled) {
         SetSessionScreens(nullptr);
         SetConnectionEvents(nullptr);

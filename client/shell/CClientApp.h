@@ -152,6 +152,8 @@ private:
     void OnCodecSelfTest();
     void OnOvernightCheck();
     void StoreTradeDefaults(ScreenFrame& frame);
+    // Puts the chart library in force and hands it its paths and the market-watch names.
+    void StartChartLibrary();
     bool LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t* blob, int size);
     ScreenFrame* FrameForKind(const ScreenDef& def, int kind);
     bool RunAgreementRequest(struct AgreementCheck& check, uint8_t domainNumber, int traderFlags, int flags);

@@ -5,6 +5,7 @@
 
 #include "client/shell/CMDIClient.h"
 #include "client/shell/CMainFrame.h"
+#include "client/shell/DialogRegistry.h"
 #include "client/shell/LangUi.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
@@ -92,10 +93,9 @@ struct LaterDialog
     const char* name;
 };
 constexpr LaterDialog kLaterDialogs[] = {
-    {32820, "Default Order"},  {32831, "Order Handle"},       {32849, "Network"},
-    {32855, "Focused Market Maker List"}, {32868, "Hot Key"}, {32772, "Logout"},
-    {57664, "About"},          {33312, "Symbol List"},        {33318, "Buying Power Alert"},
-    {33332, "Update Check"},   {33355, "Two-Factor Setup"},
+    {32849, "Network"},        {32855, "Focused Market Maker List"}, {32868, "Hot Key"},
+    {32772, "Logout"},         {57664, "About"},              {33312, "Symbol List"},
+    {33318, "Buying Power Alert"}, {33332, "Update Check"},   {33355, "Two-Factor Setup"},
 };
 
 // Ids that do nothing.
@@ -336,6 +336,8 @@ bool CClientApp::OnScreenCommand(int id)
             GetActionLog().Write(0, "%s: the dialog is not available yet..", dialog.name);
         return true;
     }
+    if (RunDialogCommand(id, m_frame.get()))
+        return true;
     for (const LaterDialog& dialog : kLaterDialogs) {
         if (id != dialog.id)
             continue;

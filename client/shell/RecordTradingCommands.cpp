@@ -1,6 +1,7 @@
 #include "client/shell/RecordTradingCommands.h"
 
 #include "core/ClientConfig.h"
+#include "core/DefOrderRule.h"
 #include "core/IUserNotify.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
@@ -44,9 +45,9 @@ bool Takes(const itemPosition& position, int kind)
 // route gets the market letter. Empty when the route has no market form.
 std::string MarketRoute(char marketCode)
 {
-    const ClientConfig& config = GetClientConfig();
-    std::string route = (marketCode == 'A' || marketCode == 'N') ? config.defOrderListed.GetRoute()
-                                                                  : config.defOrderOther.GetRoute();
+    // A symbol without a market letter takes the OTC record here.
+    const DefOrderQuery query{true, marketCode ? marketCode : 'Q', false};
+    std::string route = PickDefOrder(query, GlobalDefOrders(GetClientConfig()))->GetRoute();
     if (route.size() <= 2)
         route = "NITEM";
     if (route.back() == 'L' || route.back() == 'M') {

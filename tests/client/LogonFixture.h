@@ -81,7 +81,8 @@ protected:
     }
 
     // Starts the program; its login dialog logs on as the user.
-    void StartAndLogOn(const std::string& user, const std::string& password, int reconnect = 0)
+    void StartAndLogOn(const std::string& user, const std::string& password, int reconnect = 0,
+                       std::map<std::string, std::string> more = {})
     {
         loginRunner = [this, user, password](DlgLogin& dialog) {
             dialog.firmEdit->setText("DEMO");
@@ -90,7 +91,7 @@ protected:
             QTest::mouseClick(dialog.okButton, Qt::LeftButton);
             WaitForLogon(dialog);
         };
-        StartApp(Settings(reconnect));
+        StartApp(Settings(reconnect, std::move(more)));
         ASSERT_TRUE(loggedOn) << notices;
     }
 

@@ -3,6 +3,11 @@
 // this through xvfb-grab.sh; in the ordinary offscreen run it skips.
 #include "client/shell/CConnectionIndicator.h"
 #include "client/shell/CMDIClient.h"
+#include "client/trading/DlgDefOrder.h"
+#include "core/ClientConfig.h"
+#include "records/RouteCfg.h"
+#include "records/itemAcctLink.h"
+#include "tools/testserver/SeedFile.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -12,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QComboBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -52,8 +59,26 @@ testserver::Seed DemoSeed()
     return seed;
 }
 
+// Logs on as alice in the login dialog; true once logged on.
+bool LogOnAsAlice(DlgLogin& dialog)
+{
+    dialog.firmEdit->setText("DEMO");
+    dialog.userEdit->setText("alice");
+    dialog.passwordEdit->setText("alice1");
+    QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+    return QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+}
+
 class XvfbGrab : public ShellFixture
 {
+protected:
+    // Starts the program against the servers.
+    void StartWith(const testserver::OrderTestServer& order, const testserver::QuoteTestServer& quote)
+    {
+        const std::string line =
+            "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    }
 };
 
 TEST_F(XvfbGrab, LoginDialogThenMainWindow)
@@ -74,14 +99,9 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
         // The OK button as the screen shows it.
         const QImage ok = GrabFromScreen(*dialog.okButton);
         EXPECT_GT(DistinctColours(ok), 3);
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("alice");
-        dialog.passwordEdit->setText("alice1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+        loggedOn = LogOnAsAlice(dialog);
     };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    StartWith(order, quote);
     ASSERT_TRUE(loggedOn);
 
     ASSERT_FALSE(login.isNull());
@@ -109,6 +129,63 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
     const QColor quote_light(main.pixel(light + QPoint(16, 0)));
     EXPECT_GT(quote_light.blue(), 100);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("main.png"))));
+}
+
+TEST_F(XvfbGrab, DefaultOrderDialog)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(order.Listen());
+    ASSERT_TRUE(quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    bool loggedOn = false;
+    loginRunner = [&](DlgLogin& dialog) { loggedOn = LogOnAsAlice(dialog); };
+    StartWith(order, quote);
+    ASSERT_TRUE(loggedOn);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return GetOwnLinkChoices().entries.size() == 3 && GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+
+    QImage shot;
+    QStringList accounts;
+    QString route, otherRoute;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = dynamic_cast<DlgDefOrder*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        shot = GrabFromScreen(*dialog);
+        DlgDefOrder::Group& otc = dialog->GetGroup(0);
+        for (int row = 0; row < otc.account->count(); ++row)
+            accounts << otc.account->itemText(row);
+        route = otc.route->currentText();
+        otherRoute = dialog->GetGroup(1).route->currentText();
+        // The account box as the screen shows it carries its text.
+        EXPECT_GT(DistinctColours(GrabFromScreen(*otc.account)), 3);
+        EXPECT_GT(DistinctColours(GrabFromScreen(*otc.route)), 3);
+        dialog->reject();
+    });
+    poll->start();
+    QAction* item = frame->Action(32820);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+
+    EXPECT_EQ(accounts, (QStringList{"ALC01", "ALC02", "ALC03"}));
+    EXPECT_EQ(route, "ARCA");
+    EXPECT_EQ(otherRoute, "ARCA");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(DistinctColours(shot), 10);
+    ASSERT_TRUE(shot.save(QString::fromStdString(dir.File("default-order.png"))));
+    // A copy to look at, where the caller asks for one.
+    if (const QString keep = qEnvironmentVariable("VARENTA_GRAB_DIR"); !keep.isEmpty())
+        shot.save(keep + QStringLiteral("/default-order.png"));
 }
 
 } // namespace

@@ -163,6 +163,28 @@ TEST_F(DBHelperTest, AValueOfAMissingKeyIsNeverWritten)
     EXPECT_EQ(db.GetValue("Connection", "Missing"), "");
 }
 
+TEST_F(DBHelperTest, AWriteToAMissingKeyIsLoggedOncePerKey)
+{
+    GetActionLog().Open(dir.Path());
+    EXPECT_EQ(db.SetValue("Connection", "Missing", "1"), 0);
+    EXPECT_EQ(db.SetInt("Connection", "Missing", 2), 0);
+    EXPECT_EQ(db.SetDouble("Nowhere", "Pcent", 1.5), 0);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "7|7"), 1);
+    GetActionLog().Close();
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    const auto count = [&log](const std::string& text) {
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("QelConfig.xml has no Connection/Missing; the value is not saved"), 1) << log;
+    EXPECT_EQ(count("QelConfig.xml has no Nowhere/Pcent; the value is not saved"), 1) << log;
+    EXPECT_EQ(count("has no Connection/HeartBeat"), 0) << log;
+}
+
 TEST_F(DBHelperTest, AWriteReplacesTheValueAndSavesTheWholeFile)
 {
     EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "10|4"), 1);

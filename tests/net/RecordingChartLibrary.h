@@ -29,6 +29,10 @@ public:
     }
     void Chart_SendOrder(const ChartOrder& order) override { orders.push_back(order); }
     void Chart_SendPosition(const ChartPosition& position) override { positions.push_back(position); }
+    void Chart_SetLevel1Info(const char* symbol, const ChartLevel1Info& info, int mask) override
+    {
+        level1.push_back({symbol, info, mask});
+    }
 
     struct Points
     {
@@ -51,4 +55,11 @@ public:
     std::vector<Bars> bars;
     std::vector<ChartOrder> orders;
     std::vector<ChartPosition> positions;
+    struct Level1
+    {
+        std::string symbol;
+        ChartLevel1Info info;
+        int mask;
+    };
+    std::vector<Level1> level1;
 };

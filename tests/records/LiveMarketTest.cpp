@@ -108,4 +108,32 @@ TEST_F(LiveMarket, AGeneratedStreamFillsTheSubscribedSymbolsOnly)
     EXPECT_FALSE(quote.SendIfSubscribed("LIVE1", 0, PacketWriter::Quote(10).Str("LIVE1").U16(0).Done()));
 }
 
+TEST_F(LiveMarket, EveryLevel1MessageReachesTheChartLibraryOnce)
+{
+    RecordingChartLibrary& chart = env.chart;
+    chart.level1.clear();
+    g_QuoteServer.Subscribe("LIVE2", 0);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("LIVE2", 0); }));
+    const auto send = [&](uint16_t mask, double price) {
+        double base = 0;
+        ASSERT_TRUE(quote.SendIfSubscribed("LIVE2", 0, PacketWriter::Quote(10).Str("LIVE2").U16(mask).RelPrice(base, price).Done()));
+    };
+    send(0x08, 20.5);
+    send(0x08, 20.75);
+    send(0x40, 20.6);
+    send(0x08, 21);
+    ASSERT_TRUE(WaitUntil([&] { return chart.level1.size() >= 4; }));
+    ASSERT_EQ(chart.level1.size(), 4u);
+    for (const auto& call : chart.level1)
+        EXPECT_EQ(call.symbol, "LIVE2");
+    EXPECT_EQ(chart.level1[0].mask, 0x08);
+    EXPECT_EQ(chart.level1[0].info.bid, 20.5);
+    EXPECT_EQ(chart.level1[1].info.bid, 20.75);
+    EXPECT_EQ(chart.level1[1].info.prevBid, 20.5);
+    EXPECT_EQ(chart.level1[2].mask, 0x40);
+    EXPECT_EQ(chart.level1[2].info.last, 20.6);
+    EXPECT_EQ(chart.level1[2].info.bid, 20.75);
+    EXPECT_EQ(chart.level1[3].info.bid, 21);
+}
+
 } // namespace

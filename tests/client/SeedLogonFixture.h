@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/ClientConfig.h"
+#include "records/RouteCfg.h"
+#include "records/itemAcctLink.h"
+#include "tests/client/LogonFixture.h"
+#include "tools/testserver/SeedFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <string>
+
+// The entries of a list box, in order.
+inline QStringList ComboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int row = 0; row < box->count(); ++row)
+        texts << box->itemText(row);
+    return texts;
+}
+
+// The program logged on against test servers that serve the shipped demo firm
+// (alice 101: ALC01 1001 margin, ALC02 1002 cash, ALC03 1003 closed; regular routes
+// ARCA and INET, CFD route CFD).
+class SeedLogonFixture : public LogonFixture
+{
+protected:
+    void SetUp() override
+    {
+        testserver::Seed seed;
+        std::string error;
+        ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+        order = std::make_unique<testserver::OrderTestServer>(seed);
+        quote = std::make_unique<testserver::QuoteTestServer>(seed);
+        ASSERT_TRUE(order->Listen());
+        ASSERT_TRUE(quote->Listen());
+        order->SetQuoteServerPort(quote->Port());
+        ClientStatus::GetInstance().SetOrderConnected(0);
+        ClientStatus::GetInstance().SetQuoteConnected(0);
+    }
+
+    // Logs on with the fixture settings plus `more`, and waits for the user's links and
+    // both route tables.
+    void LogOn(const std::string& user, const std::string& password, std::map<std::string, std::string> more = {})
+    {
+        StartAndLogOn(user, password, 0, std::move(more));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                ClientConfig& config = GetClientConfig();
+                return !GetOwnLinkChoices().entries.empty() && config.GetRouteCfg(0).IsLoaded() &&
+                       config.GetRouteCfg(1).IsLoaded();
+            },
+            10000));
+    }
+
+    // Runs `act` on the modal dialog of type D once it shows (the caller then starts it).
+    template <class D>
+    void WhenShown(std::function<void(D&)> act)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        });
+        poll->start();
+    }
+};

@@ -1,6 +1,9 @@
 #include "client/Screens.h"
 
+#include "client/update/CUpdateHelper.h"
+
 void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
+    RegisterUpdateClient();
 }

@@ -1,9 +1,11 @@
 #include "client/Screens.h"
 
 #include "client/trading/TradingScreens.h"
+#include "client/update/CUpdateHelper.h"
 
 void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
     RegisterTradingScreens();
+    RegisterUpdateClient();
 }

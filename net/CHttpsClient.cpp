@@ -1,9 +1,9 @@
 #include "net/CHttpsClient.h"
 
+#include "net/HttpProxy.h"
+
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -19,19 +19,6 @@ constexpr const char* kConnectFailed = "Cannot connect to internet";
 constexpr const char* kRequestFailed = "Cannot perform http request";
 constexpr const char* kInvalidCa = "Cannot perform http request, client authentication needed, invalid client certificate is used";
 constexpr const char* kMemory = "Memory Exception occured";
-
-// The system's proxy configuration, except for this machine itself.
-class SystemProxyFactory final : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
-        const QString host = query.peerHostName();
-        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
-            return {QNetworkProxy(QNetworkProxy::NoProxy)};
-        return systemProxyForQuery(query);
-    }
-};
 
 // The certificate errors that say the server's chain does not end at a trusted authority.
 bool IsUntrustedIssuer(const QSslError& error)
@@ -92,7 +79,7 @@ bool CHttpsClient::OpenRequest(const std::string& verb)
     try {
         CloseHandles();
         m_session = std::make_unique<QNetworkAccessManager>();
-        m_session->setProxyFactory(new SystemProxyFactory);
+        InstallSystemProxy(*m_session);
 
         QUrl url;
         url.setScheme(QStringLiteral("https"));

@@ -24,7 +24,8 @@ cmake --build "$build" -j "$(nproc)" --target Varenta varenta-testserver
 # The test servers pick free ports and print the server line for the settings.
 mkdir -p "$home"
 log="$home/testserver.txt"
-"$build/tools/testserver/varenta-testserver" --settings "$root/res" >"$log" 2>&1 &
+"$build/tools/testserver/varenta-testserver" --settings "$root/res" --update-folder "${VARENTA_RUN_UPDATES:-$root/res/demo-update}" \
+  >"$log" 2>&1 &
 servers=$!
 trap 'kill "$servers" 2>/dev/null || true; wait "$servers" 2>/dev/null || true' EXIT
 line=""
@@ -36,12 +37,17 @@ for _ in $(seq 1 100); do
 done
 [[ -n "$line" ]] || { echo "the test servers did not start" >&2; cat "$log" >&2; exit 1; }
 
-# A fresh settings file each run, pointing at the servers, with the demo firm filled in
-# as an installation for the firm would have it.
+# A fresh settings file each run, pointing at the servers (the update server too), with
+# the demo firm filled in as an installation for the firm would have it.
+domain=$(sed -n 's/^update domain (UPDATE DOMAIN): //p' "$log")
+read -r update_login update_password < <(sed -n 's/^update login (UPDATE LOGIN, PASSWORD): //p' "$log")
 sed -z -e "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" \
+  -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" -e "s#<DOMAIN></DOMAIN>#<DOMAIN>$domain</DOMAIN>#" \
+  -e "s#<LOGIN></LOGIN>#<LOGIN>$update_login</LOGIN>#" -e "s#<PASSWORD></PASSWORD>#<PASSWORD>$update_password</PASSWORD>#" \
   "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
 echo "Test servers: $line"
 grep '^user ' "$log" | sed 's/^/  /'
+echo "Update server: $domain (Help > Check For Updates)"
 echo "Log on with firm DEMO (filled in), user alice, password alice1."
 
 VARENTA_HOME="$home" "$build/client/shell/Varenta"

@@ -13,6 +13,7 @@
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
 #include "client/shell/ITradingCommands.h"
+#include "client/shell/IUpdateManager.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
@@ -409,14 +410,17 @@ bool CClientApp::OnScreenCommand(int id)
         return true;
     }
     case 32919:
-    case 33351: {
-        const std::string enable = DBHelper::GetInstance().GetValue("UPDATE", "ENABLE");
-        if (!enable.empty() && enable != "1")
+        if (!IsUpdateEnabled())
             ShowMessage("Function disabled!");
         else
-            GetActionLog().Write(0, "Update manager: %s is not available yet..", id == 32919 ? "check" : "roll back");
+            UpdateManager().CheckForUpdates(true);
         return true;
-    }
+    case 33351:
+        if (!IsUpdateEnabled())
+            ShowMessage("Function disabled!");
+        else
+            GetActionLog().Write(0, "Update manager: roll back is not available yet..");
+        return true;
     case 33349:
     case 33350:
         GetActionLog().Write(0, "Market watch sections: their views re-apply the settings..");

@@ -72,7 +72,6 @@ public:
     static std::string FormatClock(const tm& time, bool hours24);
 
     // What the timers reach of parts that join later; each does nothing until set.
-    std::function<void()> updateCheck;                            // timer 107
     std::function<void(std::vector<std::string>&)> traderImport; // timer 108 with the pending lines
     std::function<void()> openDefaultScreen;                      // timer 200
     std::vector<std::string> pendingTraderLines;

@@ -4,6 +4,7 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/CConnectionIndicator.h"
 #include "client/shell/ClientStatus.h"
+#include "client/shell/IUpdateManager.h"
 #include "client/shell/ShellCommands.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
@@ -134,13 +135,10 @@ void CMainFrame::RunReconnection()
 void CMainFrame::OnCheckUpdate()
 {
     StopTimer(kUpdateCheckTimer);
-    const DBHelper& db = DBHelper::GetInstance();
-    const std::string enable = db.GetValue("UPDATE", "ENABLE");
-    if (db.GetInt("UPDATE", "AUTOCHECK") != 1 || !(enable.empty() || db.GetInt("UPDATE", "ENABLE") == 1))
+    if (DBHelper::GetInstance().GetInt("UPDATE", "AUTOCHECK") != 1 || !IsUpdateEnabled())
         return;
     GetActionLog().Write(0, "Check for updates..");
-    if (updateCheck)
-        updateCheck();
+    UpdateManager().CheckForUpdates(false);
 }
 
 bool CMainFrame::UpdateCaptionDate()

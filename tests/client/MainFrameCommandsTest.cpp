@@ -3,6 +3,7 @@
 #include "client/shell/CMDIClient.h"
 #include "client/shell/DebugConsole.h"
 #include "client/shell/ITradingCommands.h"
+#include "client/shell/IUpdateManager.h"
 #include "core/ClientConfig.h"
 #include "records/ITraderImportTimer.h"
 #include "core/time/TimeHelper.h"
@@ -176,8 +177,18 @@ TEST_F(MainFrameCommands, OneShotTimersStopThemselves)
 {
     DBHelper& db = DBHelper::GetInstance();
     db.SetInt("UPDATE", "AUTOCHECK", 1); // ENABLE stays empty
-    int checks = 0;
-    frame->updateCheck = [&checks] { ++checks; };
+    struct CountingUpdates final : IUpdateManager
+    {
+        void CheckForUpdates(bool showDialog) override
+        {
+            ++checks;
+            EXPECT_FALSE(showDialog);
+        }
+        int checks = 0;
+    } updates;
+    IUpdateManager& previous = UpdateManager();
+    SetUpdateManager(&updates);
+    int& checks = updates.checks;
     frame->StartUpdateCheckTimer(3);
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kUpdateCheckTimer), 3000);
     frame->OnTimer(CMainFrame::kUpdateCheckTimer);
@@ -186,6 +197,7 @@ TEST_F(MainFrameCommands, OneShotTimersStopThemselves)
     db.SetInt("UPDATE", "ENABLE", 0);
     frame->OnTimer(CMainFrame::kUpdateCheckTimer);
     EXPECT_EQ(checks, 1);
+    SetUpdateManager(&previous);
 
     std::vector<std::string> imported;
     frame->traderImport = [&imported](std::vector<std::string>& lines) { imported = lines; };

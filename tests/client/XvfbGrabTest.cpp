@@ -8,13 +8,17 @@
 #include "records/RouteCfg.h"
 #include "records/itemAcctLink.h"
 #include "tools/testserver/SeedFile.h"
+#include "client/update/CUpdateHelper.h"
 #include "tests/client/ShellFixture.h"
+#include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QComboBox>
@@ -23,6 +27,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -59,25 +64,34 @@ testserver::Seed DemoSeed()
     return seed;
 }
 
-// Logs on as alice in the login dialog; true once logged on.
-bool LogOnAsAlice(DlgLogin& dialog)
-{
-    dialog.firmEdit->setText("DEMO");
-    dialog.userEdit->setText("alice");
-    dialog.passwordEdit->setText("alice1");
-    QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-    return QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-}
-
 class XvfbGrab : public ShellFixture
 {
 protected:
-    // Starts the program against the servers.
-    void StartWith(const testserver::OrderTestServer& order, const testserver::QuoteTestServer& quote)
+    // Starts the program against the test servers and logs on as alice; the login
+    // dialog as the screen showed it goes to `login` when asked for.
+    bool LogOn(const testserver::OrderTestServer& order, const testserver::QuoteTestServer& quote,
+               std::map<std::string, std::string> settings = {}, QImage* login = nullptr)
     {
+        bool loggedOn = false;
+        loginRunner = [&](DlgLogin& dialog) {
+            dialog.show();
+            if (login) {
+                *login = GrabFromScreen(dialog);
+                // The OK button as the screen shows it.
+                const QImage ok = GrabFromScreen(*dialog.okButton);
+                EXPECT_GT(DistinctColours(ok), 3);
+            }
+            dialog.firmEdit->setText("DEMO");
+            dialog.userEdit->setText("alice");
+            dialog.passwordEdit->setText("alice1");
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+        };
         const std::string line =
             "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+        settings["<SERVERS>\n        <content></content>"] = "<SERVERS>\n        <content>" + line + "</content>";
+        StartApp(settings);
+        return loggedOn;
     }
 };
 
@@ -92,17 +106,7 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
     order.SetQuoteServerPort(quote.Port());
 
     QImage login;
-    bool loggedOn = false;
-    loginRunner = [&](DlgLogin& dialog) {
-        dialog.show();
-        login = GrabFromScreen(dialog);
-        // The OK button as the screen shows it.
-        const QImage ok = GrabFromScreen(*dialog.okButton);
-        EXPECT_GT(DistinctColours(ok), 3);
-        loggedOn = LogOnAsAlice(dialog);
-    };
-    StartWith(order, quote);
-    ASSERT_TRUE(loggedOn);
+    ASSERT_TRUE(LogOn(order, quote, {}, &login));
 
     ASSERT_FALSE(login.isNull());
     EXPECT_GE(login.width(), 300);
@@ -143,10 +147,7 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     ASSERT_TRUE(order.Listen());
     ASSERT_TRUE(quote.Listen());
     order.SetQuoteServerPort(quote.Port());
-    bool loggedOn = false;
-    loginRunner = [&](DlgLogin& dialog) { loggedOn = LogOnAsAlice(dialog); };
-    StartWith(order, quote);
-    ASSERT_TRUE(loggedOn);
+    ASSERT_TRUE(LogOn(order, quote));
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return GetOwnLinkChoices().entries.size() == 3 && GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
 
@@ -186,6 +187,44 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     // A copy to look at, where the caller asks for one.
     if (const QString keep = qEnvironmentVariable("VARENTA_GRAB_DIR"); !keep.isEmpty())
         shot.save(keep + QStringLiteral("/default-order.png"));
+TEST_F(XvfbGrab, UpdateNotice)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    ASSERT_TRUE(order.Listen());
+    ASSERT_TRUE(quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    // The demo update folder, as varenta-testserver serves it.
+    testpeer::HttpTestServer updates;
+    updates.ServeFolder(QStringLiteral(VARENTA_SOURCE_DIR "/res/demo-update"));
+    updates.RequireBasicAuth("demo", "demoupdate1");
+    ASSERT_TRUE(updates.ListenPlain());
+    ASSERT_TRUE(LogOn(order, quote,
+                      {{"<COMPANY></COMPANY>", "<COMPANY>DEMO</COMPANY>"},
+                       {"<LOGIN></LOGIN>", "<LOGIN>demo</LOGIN>"},
+                       {"<PASSWORD></PASSWORD>", "<PASSWORD>demoupdate1</PASSWORD>"},
+                       {"<DOMAIN></DOMAIN>", "<DOMAIN>127.0.0.1:" + std::to_string(updates.Port()) + "/</DOMAIN>"}}));
+
+    CUpdateHelper& manager = CUpdateHelper::Instance();
+    frame->Action(32919)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&manager] { return manager.NoticeDialog() != nullptr; }, 10000));
+    dlgUpgradeInfo& notice = *manager.NoticeDialog();
+    EXPECT_EQ(notice.headline->text(), "A new version 4.0.1.0 of Quillan is here.");
+    EXPECT_TRUE(notice.notes->toPlainText().contains("\n- Faster start-up"));
+
+    const QImage shot = GrabFromScreen(notice);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(DistinctColours(shot), 10);
+    // The release notes' text area carries drawn text, not an empty box.
+    const QImage notes = GrabFromScreen(*notice.notes->viewport());
+    EXPECT_GT(DistinctColours(notes), 3);
+    EXPECT_GT(DistinctColours(GrabFromScreen(*notice.headline)), 2);
+    ASSERT_TRUE(shot.save(QString::fromStdString(dir.File("update-notice.png"))));
+
+    QTest::mouseClick(notice.skipButton, Qt::LeftButton);
+    EXPECT_FALSE(manager.IsCheckRunning());
 }
 
 } // namespace

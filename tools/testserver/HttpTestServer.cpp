@@ -1,6 +1,8 @@
 #include "tools/testserver/HttpTestServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -19,10 +21,30 @@ QByteArray Reason(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 302: return "Found";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+QByteArray Head(int status, qsizetype length, const QByteArray& extra = {})
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + Reason(status) + "\r\n" + extra
+           + "Content-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length)
+           + "\r\nConnection: close\r\n\r\n";
+}
+
+// The header's value (name matched without regard to case), trimmed.
+QByteArray HeaderValue(const QByteArray& headers, const QByteArray& name)
+{
+    for (const QByteArray& line : headers.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
 }
 
 } // namespace
@@ -55,6 +77,77 @@ void HttpTestServer::SetResponse(int status, const QByteArray& body)
 {
     m_status = status;
     m_body = body;
+}
+
+void HttpTestServer::ServeFolder(const QString& root)
+{
+    m_folder = root.isEmpty() ? QString() : QFileInfo(root).canonicalFilePath();
+}
+
+void HttpTestServer::RequireBasicAuth(const QByteArray& user, const QByteArray& password)
+{
+    m_credentials = user + ':' + password;
+}
+
+void HttpTestServer::ScriptPath(const QByteArray& path, PathScript script, const QByteArray& location)
+{
+    m_scripts[path] = {script, location};
+}
+
+std::vector<QByteArray> HttpTestServer::RequestedPaths() const
+{
+    std::vector<QByteArray> paths;
+    for (const Request& request : m_requests)
+        paths.push_back(request.path);
+    return paths;
+}
+
+bool HttpTestServer::Authorized(const QByteArray& headers) const
+{
+    if (m_credentials.isEmpty())
+        return true;
+    return HeaderValue(headers, "Authorization") == "Basic " + m_credentials.toBase64();
+}
+
+int HttpTestServer::AnswerFromFolder(QTcpSocket* socket, const QByteArray& path)
+{
+    const auto script = m_scripts.find(path);
+    if (script != m_scripts.end() && script->second.script == PathScript::Redirect) {
+        socket->write(Head(302, 0, "Location: " + script->second.location + "\r\n"));
+        return 302;
+    }
+    // The file, only when it lies inside the folder once links and ".." are resolved.
+    const QFileInfo file(m_folder + QLatin1Char('/') + QString::fromUtf8(path));
+    const QString real = file.canonicalFilePath();
+    QFile content(real);
+    const bool inside = !real.isEmpty() && real.startsWith(m_folder + QLatin1Char('/'));
+    if (!inside || !file.isFile() || (script != m_scripts.end() && script->second.script == PathScript::NotFound)
+        || !content.open(QIODevice::ReadOnly)) {
+        socket->write(Head(404, 0));
+        return 404;
+    }
+    QByteArray body = content.readAll();
+    if (script == m_scripts.end()) {
+        socket->write(Head(200, body.size()) + body);
+        return 200;
+    }
+    switch (script->second.script) {
+    case PathScript::ShortBody:
+        socket->write(Head(200, body.size()) + body.left(body.size() / 2));
+        return 200;
+    case PathScript::Stall:
+        socket->write(Head(200, body.size()) + body.left(body.size() / 2));
+        return 0;
+    case PathScript::WrongBytes:
+        for (char& c : body)
+            c = static_cast<char>(c ^ 0x5A);
+        socket->write(Head(200, body.size()) + body);
+        return 200;
+    case PathScript::NotFound:
+    case PathScript::Redirect:
+        break;
+    }
+    return 200;
 }
 
 void HttpTestServer::incomingConnection(qintptr descriptor)
@@ -108,14 +201,26 @@ void HttpTestServer::OnReadyRead(QTcpSocket* socket)
         return;
     const qsizetype lineEnd = pending.indexOf("\r\n");
     const QList<QByteArray> requestLine = pending.left(lineEnd).split(' ');
-    m_requests.push_back({requestLine.value(0), requestLine.value(1), pending.mid(lineEnd + 2, end - lineEnd)});
+    Request request{requestLine.value(0), requestLine.value(1), pending.mid(lineEnd + 2, end - lineEnd), {}, 0};
+    const QByteArray target = request.target;
+    request.path = QByteArray::fromPercentEncoding(target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')));
     m_pending.erase(socket);
 
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + Reason(m_status) + "\r\n";
-    answer += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-    answer += "Connection: close\r\n\r\n" + m_body;
-    socket->write(answer);
-    socket->disconnectFromHost();
+    if (!Authorized(request.headers)) {
+        request.status = 401;
+        socket->write(Head(401, 0, "WWW-Authenticate: Basic realm=\"update\"\r\n"));
+    } else if (!m_folder.isEmpty()) {
+        request.status = AnswerFromFolder(socket, request.path);
+    } else {
+        request.status = m_status;
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + Reason(m_status) + "\r\n";
+        answer += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n";
+        answer += "Connection: close\r\n\r\n" + m_body;
+        socket->write(answer);
+    }
+    m_requests.push_back(request);
+    if (request.status != 0)
+        socket->disconnectFromHost();
 }
 
 } // namespace testpeer

@@ -3,6 +3,7 @@
 //
 //   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
 //                      [--quote-rate N] [--quote-symbols SYM,SYM,...]
+//                      [--update-folder DIR [--update-port N]]
 //
 // The quote server streams a made-up market for what the client subscribes: N
 // messages a second in all (default 20; 0 sends nothing unasked), for every
@@ -10,15 +11,21 @@
 // reference data: fundamentals and an option chain of DEMO, top lists, news stories
 // and 52-week high/low events, each when the client subscribes to it.
 //
+// With --update-folder it also runs the update server: plain HTTP on loopback, serving
+// the files of DIR to the demo update login (Basic authentication), and prints the
+// values of the settings section UPDATE that point the client at it.
+//
 // The password scrambler's rule is the installation's: it is read from the settings
 // file QelConfig.xml of DIR (by default the one the program ships with).
 #include "core/DBHelper.h"
 #include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
+#include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,9 +39,10 @@ int Usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n"
-                 "          [--quote-rate N] [--quote-symbols SYM,SYM,...]\n"
+                 "          [--quote-rate N] [--quote-symbols SYM,SYM,...] [--update-folder DIR [--update-port N]]\n"
                  "  --quote-rate N      quote messages a second over the subscribed symbols (default 20, 0 = none)\n"
-                 "  --quote-symbols L   stream only these symbols (comma-separated; default: every subscribed one)\n",
+                 "  --quote-symbols L   stream only these symbols (comma-separated; default: every subscribed one)\n"
+                 "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n",
                  program);
     return 2;
 }
@@ -52,6 +60,10 @@ std::vector<std::string> SplitSymbols(const std::string& list)
     return symbols;
 }
 
+// The demo update folder's login; the update server turns every other one away.
+constexpr const char* kUpdateUser = "demo";
+constexpr const char* kUpdatePassword = "demoupdate1";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +75,8 @@ int main(int argc, char** argv)
     int quotePort = 0;
     int quoteRate = 20;
     std::vector<std::string> quoteSymbols;
+    std::string updateFolder;
+    int updatePort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--order-port" || arg == "--quote-port") && i + 1 < argc)
@@ -71,6 +85,10 @@ int main(int argc, char** argv)
             quoteRate = std::atoi(argv[++i]);
         else if (arg == "--quote-symbols" && i + 1 < argc)
             quoteSymbols = SplitSymbols(argv[++i]);
+        else if (arg == "--update-folder" && i + 1 < argc)
+            updateFolder = argv[++i];
+        else if (arg == "--update-port" && i + 1 < argc)
+            updatePort = std::atoi(argv[++i]);
         else if (arg == "--settings" && i + 1 < argc)
             settingsDir = std::string(argv[++i]) + "/";
         else if (!arg.empty() && arg[0] != '-')
@@ -78,7 +96,8 @@ int main(int argc, char** argv)
         else
             return Usage(argv[0]);
     }
-    if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF || quoteRate < 0)
+    if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF || quoteRate < 0
+        || updatePort < 0 || updatePort > 0xFFFF)
         return Usage(argv[0]);
 
     testserver::Seed seed;
@@ -103,12 +122,27 @@ int main(int argc, char** argv)
     quote.StartStream(quoteRate, quoteSymbols);
     quote.Reference() = testserver::DemoReferenceData();
 
+    testpeer::HttpTestServer update;
+    if (!updateFolder.empty()) {
+        update.ServeFolder(QString::fromStdString(updateFolder));
+        update.RequireBasicAuth(kUpdateUser, kUpdatePassword);
+        if (!update.listen(QHostAddress::LocalHost, static_cast<uint16_t>(updatePort))) {
+            std::fprintf(stderr, "cannot listen on the update port asked for\n");
+            return 1;
+        }
+    }
+
     std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());
     std::printf("order server: 127.0.0.1:%u\n", order.Port());
     std::printf("quote server: 127.0.0.1:%u\n", quote.Port());
     std::printf("server line (SERVERS): 127.0.0.1|%u|0|127.0.0.1|%u\n", order.Port(), quote.Port());
     std::printf("quote stream: %d messages a second for %s\n", quoteRate,
                 quoteSymbols.empty() ? "every subscribed symbol" : "the symbols listed");
+    if (!updateFolder.empty()) {
+        std::printf("update server: http://127.0.0.1:%u/ serving %s\n", update.Port(), updateFolder.c_str());
+        std::printf("update domain (UPDATE DOMAIN): 127.0.0.1:%u/\n", update.Port());
+        std::printf("update login (UPDATE LOGIN, PASSWORD): %s %s\n", kUpdateUser, kUpdatePassword);
+    }
     for (const testserver::SeedUser& user : seed.users)
         std::printf("user %s, password %s, %s\n", user.login.c_str(), user.password.c_str(), user.role.c_str());
     std::fflush(stdout);

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "client/shell/IUpdateManager.h"
+#include "client/update/UpdateDownload.h"
+#include "client/update/UpdateManifest.h"
+#include "client/update/dlgUpgrade.h"
+#include "client/update/dlgUpgradeInfo.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QNetworkAccessManager;
+
+// The update manager: asks the update server whether a newer version exists, tells
+// the user, and downloads the changed files under their staged names for the
+// install. One cycle at a time: the check-running flag is set from the start of a
+// check until the cycle ends, and every check asked for meanwhile only logs.
+//
+// Settings, section UPDATE: COMPANY, LOGIN and DOMAIN must not be empty; DOMAIN is
+// the host and folder of the update server ending in '/', optionally with "https://"
+// (plain http otherwise); PASSWORD is the update folder's password, sent with LOGIN in
+// an Authorization header (never in an address); REQUIREHTTPS 1 refuses a plain
+// server; REQUIREHASH 1 refuses a file whose manifest entry has no sha256.
+//
+// Everything runs on the user-interface thread: requests are asynchronous and their
+// results reach the dialogs as queued calls.
+class CUpdateHelper final : public IUpdateManager
+{
+public:
+    // The process-wide manager.
+    static CUpdateHelper& Instance();
+
+    // Tests make managers of their own.
+    CUpdateHelper();
+    ~CUpdateHelper() override;
+    CUpdateHelper(const CUpdateHelper&) = delete;
+    CUpdateHelper& operator=(const CUpdateHelper&) = delete;
+
+    // --- the cycle ---
+    void CheckForUpdates(bool showDialog) override;
+    void OnCheckResult(bool loaded);
+    bool IsNewerVersion();
+    void ShowNotice();
+    void SkipVersion();
+    void RemindLater();
+    void StartDownload();
+    void OnDownloadDone(bool ok);
+    void CloseCheck();
+    // The install hand-over that follows a finished download.
+    void Install();
+    // Deletes the manifest and, for every entry a download takes, its staged file.
+    void CleanUp();
+
+    // --- parts of it ---
+    // Reads section UPDATE and the program directory; false when COMPANY, LOGIN or
+    // DOMAIN is empty.
+    bool ReadSettings();
+    // The address of a file of the update folder, with "?abc=<seconds>"; nothing when
+    // DOMAIN does not make a usable address (or is plain http while https is required).
+    std::optional<QUrl> MakeUrl(const std::string& file) const;
+    // Loads a manifest of the program directory; false when it does not load.
+    bool LoadManifest(const std::string& file);
+
+    std::string GetManifestVersion() const;
+    std::string GetRunningVersion() const;
+    std::string GetReleaseNote() const { return m_releaseNote; }
+    std::string GetStatusText() const { return m_statusText; }
+    bool IsCheckRunning() const { return m_checkRunning; }
+    bool UpdaterIncluded() const { return m_updaterIncluded; }
+    const UpdateManifest& Manifest() const { return m_manifest; }
+    const std::string& ProgramDirectory() const { return m_programDir; }
+
+    dlgUpgrade* ProgressDialog() const { return m_progress; }
+    dlgUpgradeInfo* NoticeDialog() const { return m_notice; }
+
+    // --- seams ---
+    // The running version text in place of the program's own ("3, 12, 6, 6").
+    void SetRunningVersion(std::string text) { m_runningVersion = std::move(text); }
+    // Certificates trusted beside the system's authorities (a test server's).
+    void AddTrustedCertificate(const QSslCertificate& certificate) { m_trusted.append(certificate); }
+    // Longest wait for the next bytes of an answer.
+    void SetTransferTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // Starts the main frame's timer 107 with a period in seconds.
+    std::function<void(int seconds)> startCheckTimer;
+    // The program's seconds since 1970, for the address's "?abc=".
+    std::function<long long()> clock;
+
+private:
+    QNetworkAccessManager& Network();
+    UpdateDownload::Options DownloadOptions() const;
+    void DownloadNext();
+    void OnFileDone(const UpdateFileEntry& entry, bool ok, const std::string& error);
+    void SetStatus(std::string text);
+    void EndCycle();
+    // The dialog's call, queued as a posted message would be.
+    template <typename Dialog, typename Call>
+    static void Post(const QPointer<Dialog>& dialog, Call call);
+
+    UpdateManifest m_manifest;
+    std::string m_programDir;
+    std::string m_programFile;
+    std::string m_domain;
+    std::string m_login;
+    std::string m_password;
+    bool m_requireHash = false;
+    bool m_requireHttps = false;
+    std::string m_releaseNote;
+    bool m_updaterIncluded = false;
+    QPointer<dlgUpgrade> m_progress;
+    QPointer<dlgUpgradeInfo> m_notice;
+    std::string m_statusText;
+    bool m_checkRunning = false;
+    bool m_skipBackup = false;
+
+    std::string m_runningVersion;
+    QList<QSslCertificate> m_trusted;
+    int m_timeoutMs = 60000;
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<UpdateDownload> m_download;
+    std::vector<UpdateFileEntry> m_entries; // of the running download
+    size_t m_nextEntry = 0;
+    bool m_downloadOk = true;
+};
+
+// Installs the process-wide update manager as the shell's (start-up).
+void RegisterUpdateClient();

@@ -1,0 +1,28 @@
+#pragma once
+
+// The names of every file the update cycle creates, reads or deletes in the program
+// directory. The updater keeps its own copy of this table (refitter/UpdateFileNames.h):
+// the two programs share no source, only these names, and a test keeps the two
+// blocks below word for word the same.
+namespace update_files {
+
+// --- file names: begin ---
+// The current manifest, downloaded by the client and read by both programs.
+inline constexpr const char* kManifest = "UpdateInfo.xml";
+// The manifest of one past version, filled with its four version components.
+inline constexpr const char* kVersionedManifestFormat = "UpdateInfo.%d.%d.%d.%d.xml";
+// A listed file's staged copy and its backup copy: the file name followed directly
+// by the suffix, with no separator.
+inline constexpr const char* kStagedSuffix = "tmp";
+inline constexpr const char* kBackupSuffix = "backup";
+// The updater program, which swaps the staged files in.
+inline constexpr const char* kUpdater = "Refitter";
+// The scripts that come with the installation: the backup run before an install
+// and the roll-back to the previous version.
+inline constexpr const char* kBackupScript = "Backup.sh";
+inline constexpr const char* kDowngradeScript = "Downgrade.sh";
+// The backup folder the roll-back looks in for the program file.
+inline constexpr const char* kBackupFolder = "QuillanBackup/";
+// --- file names: end ---
+
+} // namespace update_files

@@ -1,11 +1,13 @@
 // Varenta: start-up wiring.
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
+#include "core/XmlFile.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QtUserNotify notify;
     SetUserNotify(&notify);

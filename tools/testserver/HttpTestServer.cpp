@@ -57,6 +57,12 @@ void HttpTestServer::SetResponse(int status, const QByteArray& body)
     m_body = body;
 }
 
+void HttpTestServer::SetBodyCut(qsizetype bytes, bool stall)
+{
+    m_bodyCut = bytes;
+    m_stall = stall;
+}
+
 void HttpTestServer::incomingConnection(qintptr descriptor)
 {
     ++m_connections;
@@ -113,8 +119,11 @@ void HttpTestServer::OnReadyRead(QTcpSocket* socket)
 
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + Reason(m_status) + "\r\n";
     answer += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-    answer += "Connection: close\r\n\r\n" + m_body;
+    answer += "Connection: close\r\n\r\n";
+    answer += m_bodyCut < 0 ? m_body : m_body.left(m_bodyCut);
     socket->write(answer);
+    if (m_bodyCut >= 0 && m_stall)
+        return;
     socket->disconnectFromHost();
 }
 

@@ -44,6 +44,10 @@ public:
     uint16_t Port() const { return serverPort(); }
 
     void SetResponse(int status, const QByteArray& body);
+    // Answers send the whole header (with the whole body's length) but only the first
+    // `bytes` of the body; then the connection is closed, or with `stall` kept open
+    // with nothing more sent. A negative count sends bodies whole again.
+    void SetBodyCut(qsizetype bytes, bool stall = false);
 
     const std::vector<Request>& Requests() const { return m_requests; }
     // Connections accepted (each TLS connection is one handshake attempt).
@@ -60,6 +64,8 @@ private:
     TlsIdentity m_identity;
     int m_status = 200;
     QByteArray m_body;
+    qsizetype m_bodyCut = -1;
+    bool m_stall = false;
     std::vector<Request> m_requests;
     int m_connections = 0;
     std::map<QTcpSocket*, QByteArray> m_pending; // request bytes per connection

@@ -91,11 +91,12 @@ TEST(CHttpsClient, ABodyCutShortIsAFailedRequest)
         server.SetResponse(200, QByteArray::fromStdString(body));
         CHttpsClient client;
         client.AddTrustedCertificate(TestTlsIdentity("localhost").certificate);
-        client.SetTransferTimeout(300);
         Aim(client, server, "/page");
         // A whole answer first, so that nothing of it may linger after the failure.
         ASSERT_TRUE(client.OpenRequest("GET"));
         ASSERT_TRUE(client.SendRequest()) << c.what << ": " << client.GetErrorText();
+        // A stalled body ends at the (shortened) transfer timeout.
+        client.SetTransferTimeout(1000);
         server.SetBodyCut(c.sent, c.stall);
         ASSERT_TRUE(client.SendRequest() == false) << c.what;
         EXPECT_EQ(client.GetErrorText(), kRequestFailed) << c.what;

@@ -1,10 +1,12 @@
 #include "core/ActionLog.h"
 
+#include "core/FileOwner.h"
 #include "core/time/TimeHelper.h"
 #include "core/SystemClock.h"
 
 #include <cstdarg>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,9 +39,14 @@ int ActionLog::Open(const std::string& directory)
     m_file = std::fopen(path.c_str(), "ab");
     if (!m_file) {
         std::error_code ec;
-        std::filesystem::create_directories(directory + "Log", ec);
+        if (std::filesystem::create_directories(directory + "Log", ec))
+            AdoptFolderOwner(directory + "Log");
         m_file = std::fopen(path.c_str(), "ab");
     }
+    // The day's first line: a file this run has just made.
+    struct stat st{};
+    if (m_file && ::fstat(fileno(m_file), &st) == 0 && st.st_size == 0)
+        AdoptFolderOwner(path);
     return 1;
 }
 

@@ -92,6 +92,9 @@ int DBHelper::Open(const std::string& directory)
     m_root = pugi::xml_node();
     m_lostWrites.clear();
 
+    // Left by a save that was killed midway (the file-size limit, a crash).
+    if (const int stale = RemoveStaleSaveFiles(m_path))
+        GetActionLog().Write(1, "%d unfinished copies of %s removed", stale, kFileName);
     const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
     if (!loaded.Ok()) {
         Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
@@ -205,7 +208,7 @@ bool DBHelper::WriteFile()
     if (!m_root)
         return false;
     std::string error;
-    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits.maxDepth, &error))
+    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits, &error))
         return true;
     GetActionLog().Write(1, "QelConfig.xml could not be saved (%s); the change is kept until the next save",
                          error.c_str());
@@ -271,7 +274,7 @@ bool DBHelper::CopyMarketWatchs()
     if (const pugi::xml_node margin = copyRoot.child("MargOTCBB"))
         copyRoot.insert_copy_after(watches, margin);
     std::string error;
-    if (SaveXmlFile(copy, copyPath, kDeclaration, kLimits.maxDepth, &error))
+    if (SaveXmlFile(copy, copyPath, kDeclaration, kLimits, &error))
         return true;
     GetActionLog().Write(1, "%s could not be saved (%s)", kCopyFileName, error.c_str());
     return false;

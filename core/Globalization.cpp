@@ -83,6 +83,7 @@ int Globalization::ReadFile(const std::string& typeCode)
 {
     TextFileReader reader(m_path);
     if (!reader.IsOpen()) {
+        GetActionLog().Write(1, "Language file %s cannot be read (%s)", m_path.c_str(), reader.OpenError().c_str());
         ShowMessage("Couldn't open X" + typeCode + ".lng file!\n\nUse default language: English");
         UseEnglish();
         return 0;

@@ -1,6 +1,12 @@
 #include "core/TextFile.h"
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,10 +29,35 @@ void TextFile::Close()
     m_file = nullptr;
 }
 
-TextFileReader::TextFileReader(const std::string& path)
+TextFileReader::TextFileReader(const std::string& path, size_t maxBytes)
 {
-    m_file = std::fopen(path.c_str(), "rb");
-    m_eof = m_file == nullptr;
+    m_eof = true;
+    // Non-blocking, so that a pipe put where the file should be cannot hold the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        m_openError = std::strerror(errno);
+        return;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_openError = "not a plain file";
+        return;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        m_openError = "file of " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes)
+                      + " allowed";
+        return;
+    }
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        m_openError = std::strerror(errno);
+        ::close(fd);
+        return;
+    }
+    m_bytesLeft = maxBytes;
+    m_eof = false;
     DetectEncoding();
 }
 
@@ -52,6 +83,7 @@ void TextFileReader::DetectEncoding()
     m_encoding = NoMark;
     m_pushedBack = false;
     std::fseek(m_file, 0, SEEK_SET);
+    m_bytesLeft += static_cast<size_t>(m_blockSize);
     m_position = -1;
     m_firstLine = true;
     m_eof = false;
@@ -60,7 +92,9 @@ void TextFileReader::DetectEncoding()
 uint8_t TextFileReader::ReadByte()
 {
     if (m_position == -1 || m_position == kBlockSize - 1) {
-        const size_t got = m_file ? std::fread(m_block, 1, kBlockSize, m_file) : 0;
+        const size_t want = std::min<size_t>(kBlockSize, m_bytesLeft);
+        const size_t got = m_file && want > 0 ? std::fread(m_block, 1, want, m_file) : 0;
+        m_bytesLeft -= got;
         if (got == 0) {
             m_eof = true;
             return 0;

@@ -1,9 +1,14 @@
 #include "core/XmlFile.h"
 
+#include "core/FileOwner.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -177,7 +182,13 @@ XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size
                        "elements nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     }
     NormalizeComments(document);
-    return {};
+    XmlLoadResult result;
+    // Loaded without a root: say why when there was more than blanks to read.
+    const auto* bytes = static_cast<const char*>(data);
+    if (parsed.status == pugi::status_no_document_element
+        && std::any_of(bytes, bytes + size, [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }))
+        result.description = parsed.description();
+    return result;
 }
 
 XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path, const XmlLimits& limits)
@@ -237,7 +248,7 @@ XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path,
 }
 
 bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
-                 int maxDepth, std::string* error)
+                 const XmlLimits& limits, std::string* error)
 {
     const auto fail = [&](std::string reason) {
         if (error)
@@ -253,7 +264,7 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
         document.save(writer, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
         // What is written must load again; a document that would not is not written.
         pugi::xml_document check;
-        const XmlLoadResult reread = LoadXmlBuffer(check, text.data(), text.size(), {text.size(), maxDepth});
+        const XmlLoadResult reread = LoadXmlBuffer(check, text.data(), text.size(), limits);
         if (!reread.Ok())
             return fail("the document would not load again: " + reread.description);
     } catch (const std::bad_alloc&) {
@@ -266,7 +277,8 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
         return fail(why);
     mode_t mode = 0644;
     struct stat old{};
-    if (::stat(target.c_str(), &old) == 0) {
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing) {
         if (!S_ISREG(old.st_mode))
             return fail(target + " is not a plain file");
         // A read-only file is the user's way of keeping it as it is.
@@ -279,6 +291,12 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return fail("cannot create a file beside " + target + ": " + SystemError(errno));
+    // The file stays its owner's, also when another user (root) saves it.
+    if (replacing && !KeepOwner(fd, old, why)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("cannot give the new " + target + " the owner of the old one: " + why);
+    }
     bool ok = WriteAll(fd, text);
     ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const int writeError = errno;
@@ -287,6 +305,8 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
         ::unlink(temp.c_str());
         return fail("cannot write " + target + ": " + SystemError(writeError));
     }
+    if (!replacing)
+        AdoptFolderOwner(temp);
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
@@ -294,6 +314,36 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
     }
     SyncDirectoryOf(target);
     return true;
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int RemoveStaleSaveFiles(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* folder = ::opendir(directory.c_str());
+    if (!folder)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (!std::all_of(name.begin() + static_cast<ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        const std::string stale = (slash == std::string::npos ? std::string() : directory) + name;
+        struct stat st{};
+        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(stale.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 std::string XmlElementText(const pugi::xml_node& element)

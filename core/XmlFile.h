@@ -39,7 +39,8 @@ enum class XmlLoadStatus
 struct XmlLoadResult
 {
     XmlLoadStatus status = XmlLoadStatus::Ok;
-    std::string description; // what went wrong, for the log
+    std::string description; // what went wrong, for the log; for a file loaded without a
+                             // root element that held more than blanks, the parser's reason
     int row = 0;             // where, for a malformed file (1-based; 0 when not known)
     int column = 0;
 
@@ -58,14 +59,24 @@ int XmlElementDepth(const pugi::xml_node& node);
 // blanks, to a temporary file beside the file `path` names and renames it over that
 // file, so that a crash or a full disk never leaves a broken file. When `path` is a
 // symbolic link the file it points to is replaced and the link stays. The file keeps
-// its permissions. Before anything is written the text is parsed back: a document that
-// would not load again (malformed, or deeper than maxDepth) is not written. Size is not
-// checked: records held in memory are better on the disk, even in a file too large
-// to be read back, than lost. A file that exists but may not be written
-// (read-only) is left as it is. On failure nothing changes on the disk, the function
-// returns false and `error` (when given) says why.
+// its permissions. Before anything is written the text is parsed back under `limits`:
+// a document that would not load again (malformed, deeper than maxDepth, or written
+// larger than maxBytes, the indentation included) is not written. A caller whose
+// records are better on the disk even in a file too large to be read back passes
+// SIZE_MAX as maxBytes. A file that exists but may not be written (read-only) is left
+// as it is. On failure nothing changes on the disk, the function returns false and
+// `error` (when given) says why.
 bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
-                 int maxDepth, std::string* error = nullptr);
+                 const XmlLimits& limits, std::string* error = nullptr);
+
+// Makes a write beyond the file-size limit (ulimit -f) fail with EFBIG, as a full disk
+// does, instead of ending the process: a save then takes its failed road and the old
+// file stays. Called once at start-up.
+void IgnoreFileSizeSignal();
+
+// Removes what a save of `path` that was killed midway left beside it: plain files
+// named `path` + "." + six letters or digits. Returns how many were removed.
+int RemoveStaleSaveFiles(const std::string& path);
 
 // The text of an element as a value: its first child when that is a text or CDATA
 // node, else empty.

@@ -14,6 +14,9 @@ constexpr int32_t kBurstRecords = 10;
 // The declaration of the files the journal creates, written by every save.
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>";
 constexpr XmlLimits kLimits{XmlJournal::kMaxFileBytes, XmlJournal::kMaxDepth};
+// A day's records are better on the disk, even in a file too large to be read back
+// (the next start moves it aside, whole), than lost with the program's memory.
+constexpr XmlLimits kSaveLimits{SIZE_MAX, XmlJournal::kMaxDepth};
 
 std::tm LocalTime(std::time_t t)
 {
@@ -58,6 +61,7 @@ int XmlJournal::Open(const std::string& directory)
     char name[128];
     std::snprintf(name, sizeof name, m_fileFormat, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
     m_path = directory + name;
+    RemoveStaleSaveFiles(m_path);
 
     const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
     switch (loaded.status) {
@@ -74,7 +78,7 @@ int XmlJournal::Open(const std::string& directory)
             Write();
             return 1;
         }
-        MoveAside("the file is empty");
+        MoveAside(loaded.description.empty() ? "the file is empty" : loaded.description);
         break;
     case XmlLoadStatus::Missing:
         break;
@@ -170,7 +174,7 @@ bool XmlJournal::SavePending()
 bool XmlJournal::Write()
 {
     std::string error = "no file to write to";
-    if (!m_path.empty() && SaveXmlFile(m_document, m_path, kDeclaration, kLimits.maxDepth, &error)) {
+    if (!m_path.empty() && SaveXmlFile(m_document, m_path, kDeclaration, kSaveLimits, &error)) {
         m_saveFailing = false;
         return true;
     }

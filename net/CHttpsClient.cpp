@@ -46,6 +46,14 @@ bool IsClientCertificateRefusal(bool encrypted, QNetworkReply::NetworkError erro
     return error == QNetworkReply::SslHandshakeFailedError || (encrypted && error == QNetworkReply::RemoteHostClosedError);
 }
 
+// The errors that only report the answer's HTTP status (4xx, 5xx): the answer itself
+// came whole.
+bool IsHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
 } // namespace
 
 CHttpsClient::CHttpsClient() = default;
@@ -125,7 +133,7 @@ CHttpsClient::Attempt CHttpsClient::SendOnce()
     request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(m_transferTimeoutMs);
 
     QNetworkReply* reply = m_session->sendCustomRequest(request, QByteArray::fromStdString(m_verb));
     QList<QSslError> certificateErrors;
@@ -141,8 +149,11 @@ CHttpsClient::Attempt CHttpsClient::SendOnce()
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     const QNetworkReply::NetworkError error = reply->error();
-    // An answer with any HTTP status is a sent request; the caller reads what came.
-    if (error == QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    // An answer with any HTTP status is a sent request; the caller reads what came. A
+    // transfer that broke off after the status line (the server closed, the timeout
+    // fired) is a failed one: its body is not all there.
+    if (error == QNetworkReply::NoError
+        || (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && IsHttpStatusError(error))) {
         m_body = reply->readAll().toStdString();
         m_bodyRead = 0;
         return Attempt::Done;
@@ -160,6 +171,9 @@ CHttpsClient::Attempt CHttpsClient::SendOnce()
 
 bool CHttpsClient::SendRequest()
 {
+    // A failed request leaves nothing to read, not even an earlier answer.
+    m_body.clear();
+    m_bodyRead = 0;
     if (!m_session)
         return Fail(kRequestFailed, QNetworkReply::ProtocolInvalidOperationError);
     try {

@@ -37,6 +37,8 @@ public:
     // Trusts `certificate` as an authority (or a self-signed server certificate) on
     // top of the system's authorities, for every later request of this object.
     void AddTrustedCertificate(const QSslCertificate& certificate);
+    // Longest a single attempt may wait for the server (tests shorten it).
+    void SetTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
 
     bool OpenRequest(const std::string& verb);
     bool SendRequest();
@@ -61,6 +63,7 @@ private:
     uint16_t m_port = 443;
     uint32_t m_context = 0;
     uint32_t m_errorCode = 0;
+    int m_transferTimeoutMs = kTransferTimeoutMs;
     QList<QSslCertificate> m_trusted;
 
     // The open request: its manager ("session"), verb and address.

@@ -44,6 +44,9 @@ int SocketErrorCode(QAbstractSocket::SocketError error)
     }
 }
 
+// The code of a connection this client gave up (WSAECONNABORTED).
+constexpr int kDroppedByClient = 10053;
+
 } // namespace
 
 CSocketServer::CSocketServer(const char* name, int headerSize)
@@ -260,14 +263,14 @@ void CSocketServer::OnReceive()
         if (!block) {
             GetActionLog().Write(1, "%s server: no packet block free to receive into, connection dropped",
                                  d->name.c_str());
-            Disconnect();
+            DropConnection(kDroppedByClient);
             return;
         }
         const qint64 count = socket->read(reinterpret_cast<char*>(block->data + block->writeOffset),
                                           PkgBlock::kDataSize - block->writeOffset);
         if (count < 0) {
             ShowMessageLater(GetLangTextDef("read_error", "Read Data Error!"));
-            Disconnect();
+            DropConnection(kDroppedByClient);
             return;
         }
         if (count == 0)
@@ -283,7 +286,7 @@ void CSocketServer::OnReceive()
             // The stream cannot be cut into packets again from here.
             GetActionLog().Write(1, "%s server: length field over %u bytes in the stream, connection dropped",
                                  d->name.c_str(), PkgBlock::kDataSize);
-            Disconnect();
+            DropConnection(kDroppedByClient);
             return;
         }
         block->Compact();
@@ -341,7 +344,7 @@ void CSocketServer::OnSend()
                                        out->GetDataLength());
     if (count <= 0) {
         GetActionLog().Write(0, "%s server: socket write failed, connection dropped", d->name.c_str());
-        Disconnect();
+        DropConnection(kDroppedByClient);
         return;
     }
     out->readOffset += static_cast<uint16_t>(count);
@@ -364,7 +367,18 @@ void CSocketServer::OnSocketError(int qtError)
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     ShowMessageLater(GetLangTextDef("read_error", "Read Data Error!"));
-    Disconnect();
+    const int code = SocketErrorCode(error);
+    DropConnection(code > 0 ? code : kDroppedByClient);
+}
+
+// A connection this client gives up ends the way one the server closes does, so that
+// the connection's owner tells the user, the login dialog and the reconnection, once:
+// the socket is unhooked before it closes, so its own close is not reported again.
+void CSocketServer::DropConnection(int error)
+{
+    if (!d->socket)
+        return;
+    OnClose(error);
 }
 
 void CSocketServer::CloseSocket()

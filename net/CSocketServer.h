@@ -89,8 +89,10 @@ protected:
     // (10061 refused, 11001 host not found, 10060 timed out, ...). The base disconnects
     // on an error and otherwise sets state 2.
     virtual void OnConnect(int error);
-    // The server closed the connection. The base closes the socket, empties the
-    // buffers and sets state 0; it tells nobody.
+    // The connection ended: the server closed it, or this client gave it up (a stream
+    // it cannot cut into packets, a failed read or write; error 10053 or the socket's
+    // code). The base closes the socket, empties the buffers and sets state 0; it tells
+    // nobody.
     virtual void OnClose(int error);
 private:
     void OnReceive();
@@ -99,6 +101,7 @@ private:
     void ScheduleSend();
     void Deliver(uint8_t* packet);
     void CloseSocket();
+    void DropConnection(int error);
     void ResetSession();
 
     std::unique_ptr<CSocketServerPrivate> d;

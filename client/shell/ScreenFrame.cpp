@@ -44,10 +44,18 @@ private:
     const ScreenDef& m_def;
 };
 
-// A rectangle some window could have.
+// A rectangle some window could have. The corners come from a file or the server and
+// may lie anywhere in the int range: the sizes are taken in 64 bits, before any of
+// QRect's own int arithmetic.
 bool Plausible(const QRect& r)
 {
-    return r.isValid() && r.width() <= 30000 && r.height() <= 30000 && std::abs(r.left()) <= 30000 && std::abs(r.top()) <= 30000;
+    constexpr int64_t kLimit = 30000;
+    const int64_t left = r.left();
+    const int64_t top = r.top();
+    const int64_t width = int64_t{r.right()} - left + 1;
+    const int64_t height = int64_t{r.bottom()} - top + 1;
+    return width > 0 && height > 0 && width <= kLimit && height <= kLimit && left >= -kLimit && left <= kLimit
+           && top >= -kLimit && top <= kLimit;
 }
 
 // A column-width list at `pos`; false, `pos` unchanged, when it does not fit the blob.

@@ -13,7 +13,9 @@
 
 bool IsHostNameSyntax(const QString& address)
 {
-    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9.:][A-Za-z0-9.:-]{0,98}$"));
+    // Anchored at both ends of the whole text: a "$" would also match before a final line end.
+    static const QRegularExpression host(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.:][A-Za-z0-9.:-]{0,98}")));
     return host.match(address).hasMatch();
 }
 

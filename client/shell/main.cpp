@@ -2,11 +2,13 @@
 #include "client/Screens.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
+#include "core/XmlFile.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QtUserNotify notify;
     RegisterScreens();

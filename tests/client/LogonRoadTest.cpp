@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -172,6 +174,48 @@ TEST_F(LogonRoad, CancelBeforeAnAttemptClosesWithoutAQuestion)
     EXPECT_EQ(DlgLogin::LineState(1), 0);
 }
 
+// What a broken server may send: random bytes, and a packet whose length field is over
+// 2048. Neither can be cut into packets, so the client gives the connection up.
+struct CorruptStream
+{
+    const char* what;
+    testpeer::Bytes bytes;
+};
+
+const CorruptStream kCorruptStreams[] = {
+    {"random bytes", {0x5A, 0xC3, 0x17, 0x99, 0x00, 0xFE, 0x42, 0x08, 0x71, 0x3D}},
+    {"a length field of 2049", testpeer::Garbled(testpeer::Garbled(testpeer::PacketWriter::Order(2).U8(1).Done(), 0, 0x01), 1, 0x08)},
+};
+
+// The client's own drop during logon ends the attempt as a server's close does: the
+// disconnect message, once, and OK enabled again for another try.
+TEST_F(LogonRoad, ACorruptStreamDuringLogonLetsTheUserTryAgain)
+{
+    for (const CorruptStream& c : kCorruptStreams) {
+        SCOPED_TRACE(c.what);
+        const testpeer::Bytes garbage = c.bytes;
+        order->Peer().OnCode(1, [garbage](testpeer::TestPeer& peer, const testpeer::PeerPacket&) { peer.Send(garbage); });
+        bool enabledAgain = false;
+        loginRunner = [&enabledAgain](DlgLogin& dialog) {
+            dialog.firmEdit->setText("DEMO");
+            dialog.userEdit->setText("alice");
+            dialog.passwordEdit->setText("alice1");
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            EXPECT_FALSE(dialog.okButton->isEnabled());
+            enabledAgain = QTest::qWaitFor([&dialog] { return dialog.okButton->isEnabled(); }, 10000);
+        };
+        notify.Clear();
+        StartApp(Settings(0));
+        EXPECT_TRUE(enabledAgain);
+        EXPECT_EQ(theApp.IsLoggedOn(), 0);
+        EXPECT_EQ(g_OrderServer.GetState(), SocketState::Idle);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+        QApplication::processEvents();
+        const std::vector<std::string> texts = notify.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Order Server Disconnect!"), 1);
+    }
+}
+
 class Reconnecting : public LogonFixture
 {
 protected:
@@ -212,6 +256,34 @@ TEST_F(Reconnecting, AnOrderDropClosesTheQuoteLinkAndLogsOnAgain)
     EXPECT_FALSE(theApp.GetReconnection().IsActive());
     EXPECT_EQ(order->Peer().Connections(), 2);
 }
+
+// After logon the client's own drop is noticed as a server's close is: the notice,
+// once, and the automatic reconnection.
+class CorruptStreamAfterLogon : public Reconnecting, public ::testing::WithParamInterface<CorruptStream>
+{
+};
+
+TEST_P(CorruptStreamAfterLogon, IsNoticedOnceAndReconnected)
+{
+    StartAndLogOn("alice", "alice1", 1);
+    DriveTheTimerByHand();
+    order->Peer().Send(GetParam().bytes);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(Count(ActionLogText(), "Order Server Disconnect!"), 1u);
+    EXPECT_EQ(Count(ActionLogText(), "length field over 2048 bytes in the stream, connection dropped"), 1u);
+    Tick(0);
+    EXPECT_TRUE(theApp.GetReconnection().IsActive());
+    EXPECT_EQ(StatusMessage(), "Connection lost: reconnecting...");
+    Tick(2000);
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    EXPECT_EQ(order->Peer().Connections(), 2);
+    Tick(1000);
+    EXPECT_EQ(StatusMessage(), "Logged on again.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, CorruptStreamAfterLogon, ::testing::ValuesIn(kCorruptStreams),
+                         [](const auto& info) { return std::string(info.index == 0 ? "RandomBytes" : "Length2049"); });
 
 TEST_F(Reconnecting, AQuoteOnlyDropKeepsTheOrderLinkLoggedOn)
 {

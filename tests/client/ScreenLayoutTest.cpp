@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -233,6 +235,39 @@ TEST_F(ScreenLayout, HardenedReaderKeepsLaterScreens)
     }
     EXPECT_EQ(Load("NotAScreen!"), 0);
     EXPECT_EQ(notify.Messages().back().text, "The file format is not correct!");
+}
+
+TEST_F(ScreenLayout, RectanglesAtTheEndsOfTheIntRangeAreIgnored)
+{
+    const int32_t kMin = std::numeric_limits<int32_t>::min();
+    const int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case
+    {
+        const char* what;
+        int32_t l, t, r, b;
+        bool applied;
+    } cases[] = {
+        {"a window's rectangle", 10, 20, 310, 220, true},
+        {"width beyond the int range", -2000000000, 0, 1999999999, 300, false},
+        {"height beyond the int range", 0, -2000000000, 300, 1999999999, false},
+        {"left at the int minimum", kMin, 0, 100, 300, false},
+        {"top at the int minimum", 0, kMin, 300, 100, false},
+        {"right at the int maximum", 0, 0, kMax, 300, false},
+        {"bottom at the int maximum", 0, 0, 300, kMax, false},
+        {"far away but small", 1999999000, 1999999000, 1999999300, 1999999200, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Load("ScrSaveFile" + Record(22, Rect(c.l, c.t, c.r, c.b) + Int(0) + Int(0) + Int(0))), 1) << c.what;
+        ASSERT_EQ(Classes(), std::vector<std::string>{"frmNewsView"}) << c.what;
+        const QRect shown = Screens().Frames().front()->FrameRect();
+        if (c.applied) {
+            EXPECT_EQ(shown, QRect(QPoint(c.l, c.t), QPoint(c.r - 1, c.b - 1))) << c.what;
+        } else {
+            EXPECT_LE(shown.width(), 30000) << c.what;
+            EXPECT_LE(std::abs(shown.left()), 30000) << c.what;
+            EXPECT_LE(std::abs(shown.top()), 30000) << c.what;
+        }
+    }
 }
 
 TEST_F(ScreenLayout, OlderFilesCarryNoLinkIds)

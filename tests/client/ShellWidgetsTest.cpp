@@ -77,7 +77,7 @@ TEST(NetworkTools, CommandsAreArgumentListsForCheckedAddresses)
     EXPECT_EQ(trace->program, "traceroute");
     EXPECT_EQ(trace->arguments, (QStringList{"quotes.example.com"}));
     EXPECT_TRUE(NetworkToolCommand(true, "fe80::1"));
-    for (const char* bad : {"a;reboot", "-f", "host name", "$(id)", "a|b", "x\ny", ""})
+    for (const char* bad : {"a;reboot", "-f", "host name", "$(id)", "a|b", "x\ny", "", "a\n", "a\r"})
         EXPECT_FALSE(NetworkToolCommand(true, bad)) << bad;
     EXPECT_FALSE(NetworkToolCommand(true, QString(100, 'a')));
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +49,25 @@ TEST_F(ActionLogTest, AMissingLogFolderIsMadeAndTheFileOpenedAtOnce)
     EXPECT_EQ(log.Open(dir.Path()), 1);
     EXPECT_TRUE(log.IsOpen());
     EXPECT_TRUE(dir.Exists(name));
+}
+
+// Started by root in a user's program directory: the folder and the day's file it makes
+// are the user's, so that the user's next start can write them.
+TEST_F(ActionLogTest, WhatRootCreatesBelongsToTheProgramDirectorysOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to create files for another user";
+    ASSERT_EQ(chown(dir.Path().c_str(), 4321, 4322), 0);
+    ActionLog log;
+    log.Open(dir.Path());
+    log.Write(1, "started");
+    log.Close();
+    for (const std::string& made : {std::string("Log"), name}) {
+        struct stat st{};
+        ASSERT_EQ(stat(dir.File(made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, 4321u) << made;
+        EXPECT_EQ(st.st_gid, 4322u) << made;
+    }
 }
 
 TEST_F(ActionLogTest, AClosedLogDropsLinesAndCreatesNothing)

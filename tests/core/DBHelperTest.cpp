@@ -1,19 +1,21 @@
 #include "core/DBHelper.h"
 
 #include "core/ActionLog.h"
+#include "core/XmlFile.h"
+#include "tests/support/ScopedCapabilityDrop.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,15 @@ protected:
     }
 
     std::string File() const { return dir.ReadFile("QelConfig.xml"); }
+
+    // Every action-log file of the program directory, joined.
+    std::string ActionLogText() const
+    {
+        std::string log;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+            log += dir.ReadFile("Log/" + entry.path().filename().string());
+        return log;
+    }
 
     std::vector<std::string> FileNames() const
     {
@@ -437,12 +448,34 @@ TEST_F(DBHelperTest, AReadOnlyFileIsNotReplacedAndTheFailureIsLogged)
     GetActionLog().Close();
     EXPECT_EQ(File(), before);
     EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9"); // kept in memory for the next save
-    std::string log;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
-        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    const std::string log = ActionLogText();
     EXPECT_NE(log.find("QelConfig.xml could not be saved (" + dir.File("QelConfig.xml") + " is read-only)"),
               std::string::npos)
         << log;
+}
+
+// A settings file that loads, near the size limit, which the save's indentation would
+// take over it: the next start would refuse the file, so the save is refused instead.
+TEST_F(DBHelperTest, ASaveTheNextStartWouldRefuseKeepsTheOldFile)
+{
+    const std::string key = "<k>1</k>";
+    std::string large = "<QelConfig><Connection><HeartBeat>5|3</HeartBeat></Connection><Big>";
+    large.reserve(DBHelper::kMaxFileBytes);
+    while (large.size() + key.size() + 32 < DBHelper::kMaxFileBytes)
+        large += key;
+    large += "</Big></QelConfig>";
+    ASSERT_LE(large.size(), DBHelper::kMaxFileBytes);
+    dir.WriteFile("QelConfig.xml", large);
+    GetActionLog().Open(dir.Path());
+    ASSERT_EQ(db.Open(dir.Path()), 1);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "9|9"), 0);
+    GetActionLog().Close();
+    EXPECT_EQ(File(), large);
+    EXPECT_EQ(db.Open(dir.Path()), 1) << "the program still starts";
+    const std::string log = ActionLogText();
+    EXPECT_NE(log.find("QelConfig.xml could not be saved (the document would not load again: file of "),
+              std::string::npos)
+        << log.substr(0, 2000);
 }
 
 TEST_F(DBHelperTest, ASettingsFileThatIsALinkIsWrittenThroughTheLink)
@@ -468,25 +501,6 @@ TEST_F(DBHelperTest, APatchThatWouldMakeTheFileUnreadableIsNotSaved)
     EXPECT_EQ(File(), before);
 }
 
-// Takes the override of file permissions from this thread (the tests may run as
-// root), so that a read-only directory is read-only for it too.
-class ScopedNoPermissionOverride
-{
-public:
-    ScopedNoPermissionOverride()
-    {
-        syscall(SYS_capget, &m_header, m_saved);
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        syscall(SYS_capset, &m_header, reduced);
-    }
-    ~ScopedNoPermissionOverride() { syscall(SYS_capset, &m_header, m_saved); }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-};
-
 bool CanCreateFileIn(const std::string& dir)
 {
     const std::string probe = dir + "probe";
@@ -503,7 +517,7 @@ TEST_F(DBHelperTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile)
     const std::string before = File();
     chmod(dir.Path().c_str(), 0555);
     {
-        ScopedNoPermissionOverride noOverride;
+        ScopedCapabilityDrop noOverride(CAP_DAC_OVERRIDE);
         if (CanCreateFileIn(dir.Path())) {
             chmod(dir.Path().c_str(), 0755);
             GTEST_SKIP() << "this environment writes into read-only directories";
@@ -544,6 +558,38 @@ TEST_F(DBHelperTest, ASavedFileKeepsItsPermissions)
     struct stat st{};
     ASSERT_EQ(stat(dir.File("QelConfig.xml").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A save stopped by the file-size limit (ulimit -f) fails like a full disk instead of
+// ending the program, and leaves no temporary file; one left by an earlier run that
+// did end is removed at the next start.
+TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
+{
+    const std::string before = File();
+    dir.WriteFile("QelConfig.xml.a1B2c3", "left by a killed save");
+    dir.WriteFile("QelConfig.xml.keep", "not ours");
+    dir.WriteFile("QelConfig.xml.a1B2c3d", "not ours either");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        IgnoreFileSizeSignal();
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 64; // the file no longer fits
+        setrlimit(RLIMIT_FSIZE, &small);
+        DBHelper& store = DBHelper::GetInstance();
+        const int opened = store.Open(dir.Path());
+        const int saved = store.SetValue("Connection", "HeartBeat", "9|9");
+        _exit(opened == 1 && saved == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(File(), before);
+    std::vector<std::string> names = FileNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3d", "QelConfig.xml.keep"}));
 }
 
 } // namespace

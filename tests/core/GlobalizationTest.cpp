@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +167,22 @@ TEST_F(GlobalizationTest, AMissingFileIsToldAndEnglishUsed)
     EXPECT_EQ(notify.Messages()[0].buttons, PromptButtons::Ok);
     EXPECT_TRUE(IsEnglishUI());
     EXPECT_EQ(Globalization::GetInstance().LanguageName(), "English");
+}
+
+TEST_F(GlobalizationTest, APipeWhereTheFileShouldBeIsToldAndEnglishUsed)
+{
+    ScopedTimeZone zone("UTC0");
+    FakeClock clock; // 2026-03-05
+    ASSERT_EQ(mkfifo(dir.File("X804.lng").c_str(), 0600), 0);
+    GetActionLog().Open(dir.Path());
+    EXPECT_EQ(Globalization::GetInstance().Load(false, "804", dir.Path()), 0);
+    GetActionLog().Close();
+    EXPECT_TRUE(IsEnglishUI());
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts()[0], "Couldn't open X804.lng file!\n\nUse default language: English");
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    EXPECT_NE(log.find("Language file " + dir.File("X804.lng") + " cannot be read (not a plain file)"), std::string::npos)
+        << log;
 }
 
 TEST_F(GlobalizationTest, CodesThatAreNotAShortHexNumberAreRefused)

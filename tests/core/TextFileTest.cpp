@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,6 +87,46 @@ TEST(TextFileReader, AMissingFileIsNotOpenAndAtItsEnd)
     char16_t line[TextFile::kLineSize] = u"kept";
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_EQ(std::u16string(line), u"kept");
+}
+
+// Only plain files of a bounded size are read: a pipe or a link to a device would hold
+// the reader (and the program's start) for ever.
+TEST(TextFileReader, RefusesWhatIsNoPlainFileOrTooLarge)
+{
+    TempProgramDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.lng").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("zero.lng").c_str()), 0);
+    dir.WriteFile("folder/.keep", "");
+    dir.WriteFile("large.lng", "");
+    std::filesystem::resize_file(dir.File("large.lng"), TextFile::kMaxFileBytes + 1); // sparse
+    const std::string small = Utf16LeBytes(u"ok = yes\r\nno = no\r\n");
+    dir.WriteFile("small.lng", small);
+    const std::string smallTooLarge = "file of " + std::to_string(small.size()) + " bytes, more than the "
+                                      + std::to_string(small.size() - 1) + " allowed";
+    const struct
+    {
+        const char* name;
+        size_t maxBytes;
+        std::string error;
+    } cases[] = {
+        {"pipe.lng", TextFile::kMaxFileBytes, "not a plain file"},
+        {"zero.lng", TextFile::kMaxFileBytes, "not a plain file"},
+        {"folder", TextFile::kMaxFileBytes, "not a plain file"},
+        {"large.lng", TextFile::kMaxFileBytes, "more than the 16777216 allowed"},
+        {"small.lng", small.size() - 1, smallTooLarge},
+    };
+    for (const auto& c : cases) {
+        TextFileReader reader(dir.File(c.name), c.maxBytes);
+        EXPECT_FALSE(reader.IsOpen()) << c.name;
+        EXPECT_TRUE(reader.IsEof()) << c.name;
+        EXPECT_NE(reader.OpenError().find(c.error), std::string::npos) << c.name << ": " << reader.OpenError();
+    }
+    TextFileReader fits(dir.File("small.lng"), small.size());
+    char16_t line[TextFile::kLineSize];
+    ASSERT_TRUE(fits.ReadLine(line));
+    EXPECT_EQ(std::u16string(line), u"ok = yes");
+    ASSERT_TRUE(fits.ReadLine(line));
+    EXPECT_EQ(std::u16string(line), u"no = no");
 }
 
 TEST(TextFileReader, AfterTheEndEveryReadFails)

@@ -1,5 +1,6 @@
 #include "core/XmlFile.h"
 
+#include "tests/support/ScopedCapabilityDrop.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
@@ -116,7 +117,7 @@ TEST(XmlFile, ASaveWritesItsOwnDeclarationAndEveryValueReadsBack)
     ASSERT_TRUE(LoadXmlFile(document, dir.File("a.xml"), kLimits).Ok());
     std::string first;
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits.maxDepth));
+        ASSERT_TRUE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits));
         if (round == 0)
             first = dir.ReadFile("a.xml");
         EXPECT_EQ(dir.ReadFile("a.xml"), first) << round; // a save changes nothing it read
@@ -137,15 +138,39 @@ TEST(XmlFile, ADocumentThatWouldNotLoadAgainIsNotWritten)
     pugi::xml_document document;
     document.append_child("r").append_child("bad name"); // printed as an element with a broken attribute
     std::string error;
-    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits.maxDepth, &error));
+    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits, &error));
     EXPECT_NE(error.find("would not load again"), std::string::npos) << error;
 
     pugi::xml_document deep;
     pugi::xml_node node = deep.append_child("r");
     for (int i = 0; i < 40; ++i)
         node = node.append_child("a");
-    EXPECT_FALSE(SaveXmlFile(deep, dir.File("a.xml"), kDeclaration, kLimits.maxDepth));
+    EXPECT_FALSE(SaveXmlFile(deep, dir.File("a.xml"), kDeclaration, kLimits));
     EXPECT_EQ(dir.ReadFile("a.xml"), "<r/>");
+}
+
+TEST(XmlFile, ASaveLargerThanTheLoadLimitIsNotWritten)
+{
+    // Compact on the disk, larger once the save has indented it.
+    TempProgramDir dir;
+    const std::string compact = "<r>" + Repeated("<a><b>1</b></a>", 40) + "</r>";
+    dir.WriteFile("a.xml", compact);
+    pugi::xml_document document;
+    ASSERT_TRUE(LoadXmlFile(document, dir.File("a.xml"), {compact.size(), 32}).Ok());
+    ASSERT_TRUE(SaveXmlFile(document, dir.File("measure.xml"), kDeclaration, {SIZE_MAX, 32}));
+    const size_t written = dir.ReadFile("measure.xml").size();
+    ASSERT_GT(written, compact.size());
+
+    std::string error;
+    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, {written - 1, 32}, &error));
+    EXPECT_NE(error.find("file of " + std::to_string(written) + " bytes, more than the " + std::to_string(written - 1)
+                         + " allowed"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(dir.ReadFile("a.xml"), compact);
+    ASSERT_TRUE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, {written, 32}, &error)) << error;
+    EXPECT_EQ(dir.ReadFile("a.xml"), dir.ReadFile("measure.xml"));
+    EXPECT_TRUE(LoadXmlFile(document, dir.File("a.xml"), {written, 32}).Ok());
 }
 
 TEST(XmlFile, AReadOnlyFileIsLeftAsItIs)
@@ -156,10 +181,50 @@ TEST(XmlFile, AReadOnlyFileIsLeftAsItIs)
     pugi::xml_document document;
     document.append_child("s");
     std::string error;
-    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits.maxDepth, &error));
+    EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits, &error));
     EXPECT_NE(error.find("read-only"), std::string::npos) << error;
     EXPECT_EQ(dir.ReadFile("a.xml"), "<r/>");
     chmod(dir.File("a.xml").c_str(), 0644);
+}
+
+// Another user who may write the program directory (root) saves a user's file: the file
+// stays the user's, and what the save creates belongs to the folder's owner.
+TEST(XmlFile, ASaveKeepsTheFilesOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own files as another user";
+    constexpr uid_t kUser = 4321;
+    constexpr gid_t kGroup = 4322;
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", "<r/>");
+    ASSERT_EQ(chown(dir.File("a.xml").c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(chmod(dir.File("a.xml").c_str(), 0600), 0);
+    pugi::xml_document document;
+    document.append_child("s");
+    std::string error;
+    ASSERT_TRUE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits, &error)) << error;
+    struct stat st{};
+    ASSERT_EQ(stat(dir.File("a.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Without the right to give a file away the save is refused and the old file stays.
+    const std::string saved = dir.ReadFile("a.xml");
+    document.append_child("t");
+    {
+        ScopedCapabilityDrop noChown(CAP_CHOWN);
+        EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits, &error));
+    }
+    EXPECT_NE(error.find("the owner of the old one"), std::string::npos) << error;
+    EXPECT_EQ(dir.ReadFile("a.xml"), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    ASSERT_EQ(chown(dir.Path().c_str(), kUser, kGroup), 0);
+    ASSERT_TRUE(SaveXmlFile(document, dir.File("new.xml"), kDeclaration, kLimits, &error)) << error;
+    ASSERT_EQ(stat(dir.File("new.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
 }
 
 TEST(XmlFile, ASaveThroughALinkReplacesTheFileItPointsTo)
@@ -170,7 +235,7 @@ TEST(XmlFile, ASaveThroughALinkReplacesTheFileItPointsTo)
     ASSERT_EQ(symlink("link.xml", dir.File("link2.xml").c_str()), 0);
     pugi::xml_document document;
     document.append_child("s");
-    ASSERT_TRUE(SaveXmlFile(document, dir.File("link2.xml"), kDeclaration, kLimits.maxDepth));
+    ASSERT_TRUE(SaveXmlFile(document, dir.File("link2.xml"), kDeclaration, kLimits));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.xml")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link2.xml")));
     EXPECT_EQ(dir.ReadFile("real/a.xml"), std::string(kDeclaration) + "\n<s />\n");

@@ -168,6 +168,35 @@ TEST_F(XmlJournalTest, AnEmptyFileIsMovedAsideToo)
     EXPECT_EQ(RecordsOnDisk(), 0);
 }
 
+TEST_F(XmlJournalTest, AFileMovedAsideIsLoggedWithTheParsersReason)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"nothing", "", "(the file is empty)"},
+        {"blanks and line ends", " \r\n\t\n", "(the file is empty)"},
+        {"random bytes", std::string("\x93\xfe\x07 9k\x80\x01zz\xc3", 11), "(No document element found)"},
+        {"text without markup", "order 17 filled", "(No document element found)"},
+    };
+    for (const auto& c : cases) {
+        TempProgramDir day;
+        day.WriteFile(kFile, c.bytes);
+        GetActionLog().Open(day.Path());
+        {
+            DBLogHelper journal;
+            journal.Open(day.Path());
+        }
+        GetActionLog().Close();
+        const std::string log = day.ReadFile("Log/LogAction20260305.txt");
+        EXPECT_NE(log.find("Journal " + day.File(kFile) + " cannot be read " + c.reason), std::string::npos)
+            << c.what << ": " << log;
+        EXPECT_EQ(day.ReadFile(kFile + ".20260305140703.bad"), c.bytes) << c.what;
+    }
+}
+
 TEST_F(XmlJournalTest, AFileWithOnlyADeclarationGetsItsRootAndList)
 {
     dir.WriteFile(kFile, "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n<!-- nothing -->\n");

@@ -74,6 +74,37 @@ TEST(CHttpsClient, ReturnsBodiesWholeWhateverTheirLengthOrStatus)
     }
 }
 
+// An answer cut after its status line is a failed request, whose partial body is never
+// handed over: the server closes mid-body, or the body stalls until the timeout fires.
+TEST(CHttpsClient, ABodyCutShortIsAFailedRequest)
+{
+    const std::string body(3000, 'b');
+    const struct
+    {
+        const char* what;
+        qsizetype sent;
+        bool stall;
+    } cases[] = {{"closed mid-body", 1000, false}, {"closed after the header", 0, false}, {"stalled mid-body", 1000, true}};
+    for (const auto& c : cases) {
+        HttpTestServer server;
+        ASSERT_TRUE(server.ListenTls(TestTlsIdentity("localhost")));
+        server.SetResponse(200, QByteArray::fromStdString(body));
+        CHttpsClient client;
+        client.AddTrustedCertificate(TestTlsIdentity("localhost").certificate);
+        Aim(client, server, "/page");
+        // A whole answer first, so that nothing of it may linger after the failure.
+        ASSERT_TRUE(client.OpenRequest("GET"));
+        ASSERT_TRUE(client.SendRequest()) << c.what << ": " << client.GetErrorText();
+        // A stalled body ends at the (shortened) transfer timeout.
+        client.SetTransferTimeout(1000);
+        server.SetBodyCut(c.sent, c.stall);
+        ASSERT_TRUE(client.SendRequest() == false) << c.what;
+        EXPECT_EQ(client.GetErrorText(), kRequestFailed) << c.what;
+        EXPECT_NE(client.GetErrorCode(), 0u) << c.what;
+        EXPECT_EQ(client.ReadResponse(), "") << c.what;
+    }
+}
+
 TEST(CHttpsClient, RefusesServersItCannotVerify)
 {
     struct Case

@@ -197,7 +197,9 @@ TEST_F(CSocketServerTest, ALengthOver2048DropsTheConnection)
     ASSERT_TRUE(WaitFor([&] { return connection.GetState() == SocketState::Idle; }));
     EXPECT_EQ(connection.packets, std::vector<Bytes>{good});
     EXPECT_FALSE(connection.IsOpen());
-    EXPECT_EQ(events.statusChanges, 1);
+    // The same road as a close by the server, once: the connection's owner is told.
+    EXPECT_EQ(connection.closes, 1);
+    EXPECT_EQ(events.statusChanges, 0); // the base's close tells nobody
     EXPECT_TRUE(peer.WaitForClientGone());
     EXPECT_NE(Log().find("order server: length field over 2048 bytes in the stream, connection dropped"),
               std::string::npos);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using testserver::Seed;
@@ -33,6 +38,13 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\n", "the seed names no user"},
         {"firm A\nbranch 1\n", "line 2: branch needs id, short name, open|close|deleted, limit, person and address"},
         {"firm A\nbranches 1\n", "line 2: unknown keyword \"branches\""},
+        {"firm A\nuser bob pw trader -1 1\n", "line 2: user needs login, password, role, id and branch"},
+        {"firm A\nuser bob pw trader 1 -2\n", "line 2: user needs login, password, role, id and branch"},
+        {"firm A\nuser bob pw trader 1 1\naccount -7 X 1 open cash 0 0\n",
+         "line 3: account needs id, name, branch, open|close|deleted, cash|margin|cfd, person and address"},
+        {"firm A\nuser bob pw trader 1 1\nlink 1 -1001 EOT 0\n",
+         "line 3: link needs trader id, account id, flag letters (E O L D T F S C) and deal"},
+        {"firm A\nuser bob pw trader 1 1\nuser bob pw2 manager 2 1\n", "line 3: user \"bob\" is given twice"},
     };
     for (const Case& c : cases) {
         Seed seed;
@@ -40,6 +52,20 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         EXPECT_FALSE(testserver::ParseSeed(c.text, seed, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(SeedFile, AFolderOrAPipeIsNoSeedFile)
+{
+    const std::string base = ::testing::TempDir() + "seed-" + std::to_string(getpid());
+    ASSERT_TRUE(std::filesystem::create_directories(base + "/folder"));
+    ASSERT_EQ(mkfifo((base + "/pipe").c_str(), 0600), 0);
+    Seed seed;
+    std::string error;
+    EXPECT_FALSE(testserver::LoadSeedFile(base + "/folder", seed, error));
+    EXPECT_EQ(error, base + "/folder is a folder, not a seed file");
+    EXPECT_FALSE(testserver::LoadSeedFile(base + "/pipe", seed, error));
+    EXPECT_EQ(error, base + "/pipe is not a plain file");
+    std::filesystem::remove_all(base);
 }
 
 } // namespace

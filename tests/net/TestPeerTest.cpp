@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -107,6 +108,39 @@ TEST(TestPeer, ALengthOutsideTheFramingStopsCapture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.BytesReceived() == stream.size(); }, testpeer::kWaitMs));
     EXPECT_EQ(peer.Packets().size(), 1u);
     EXPECT_TRUE(peer.FramingBroken());
+}
+
+// A second connection (a port probe, a client's new attempt) neither silences nor takes
+// the replies of one still in use: each packet is answered on its own connection.
+TEST(TestPeer, EachConnectionIsReadAndAnsweredOnItsOwn)
+{
+    TestPeer peer(Protocol::Quote);
+    ASSERT_TRUE(peer.Listen());
+    peer.OnCode(20, [](TestPeer& p, const PeerPacket& request) { p.Send(PacketWriter::Quote(10).U8(request.Body().U8()).Done()); });
+    QuoteClient session;
+    ASSERT_EQ(session.Connect("127.0.0.1", peer.Port()), 0);
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    auto probe = std::make_unique<QTcpSocket>();
+    probe->connectToHost(QHostAddress::LocalHost, peer.Port());
+    ASSERT_TRUE(peer.WaitForConnections(2));
+
+    const Bytes first = PacketWriter::Quote(20).U8(0).U8(1).Done();
+    session.SendPackage(first.data());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.packets.size() == 1; }, testpeer::kWaitMs));
+    EXPECT_EQ(session.packets[0], (Bytes{4, 0, 10, 1}));
+    EXPECT_EQ(peer.Packets().back().connection, 1);
+
+    // The probe goes: the session is the newest open connection again.
+    probe->disconnectFromHost();
+    probe.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.OpenConnections() == 1; }, testpeer::kWaitMs));
+    const Bytes second = PacketWriter::Quote(20).U8(0).U8(2).Done();
+    session.SendPackage(second.data());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.packets.size() == 2; }, testpeer::kWaitMs));
+    EXPECT_EQ(session.packets[1], (Bytes{4, 0, 10, 2}));
+    peer.Send(PacketWriter::Quote(9).Done());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.packets.size() == 3; }, testpeer::kWaitMs));
+    EXPECT_EQ(session.packets[2], (Bytes{3, 0, 9}));
 }
 
 } // namespace

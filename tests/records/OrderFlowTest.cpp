@@ -14,8 +14,12 @@
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
+#include <QHostAddress>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -303,6 +307,47 @@ TEST_F(OrderFlowEndToEnd, OddSequencesCountTheOrderOnce)
         EXPECT_EQ(GetPendingOrderCount(), 0) << "ack " << c.sendAck;
         EXPECT_EQ(GetOpenBuyShares(1001, "IBM"), open) << "ack " << c.sendAck;
     }
+}
+
+// A burst of marketable orders while the quote stream keeps the loop busy: every one is
+// acknowledged, accepted and filled, and the next download carries them all.
+TEST_F(OrderFlowEndToEnd, EveryOrderOfABurstOnABusyLoopIsAnswered)
+{
+    const char* symbols[] = {"IBM", "MSFT", "AAPL", "ORCL"};
+    for (const char* symbol : symbols)
+        ASSERT_GE(g_QuoteServer.Subscribe(symbol, 0), 0);
+    quote.StartStream(20000);
+    ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.GetReceives() > 20; }));
+
+    // Something else connects to the order port meanwhile (a port probe): the session
+    // goes on being read and answered.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, order.Port());
+    ASSERT_TRUE(order.Peer().WaitForConnections(2));
+
+    constexpr int kOrders = 30;
+    std::vector<uint32_t> tokens;
+    for (int i = 0; i < kOrders; ++i) {
+        const char* symbol = symbols[i % 4];
+        itemOrder o = NewOrder(symbol, true, 100, quote.Prices().Inside(symbol).ask + 1.0);
+        ASSERT_EQ(o.SendNew(), 1) << i;
+        tokens.push_back(o.origtkn);
+        if (i == kOrders / 2)
+            probe.disconnectFromHost();
+    }
+    const auto answered = [&] {
+        return std::count(order.Flow().SentLog().begin(), order.Flow().SentLog().end(), "1024");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return answered() == kOrders; })) << answered() << " of " << kOrders << " answered";
+    ASSERT_TRUE(WaitUntil([&] { return GetPendingOrderCount() == 0; }));
+    quote.StartStream(0);
+    for (uint32_t id = 5001; id < 5001 + kOrders; ++id) {
+        const orderflow::Order* kept = order.Flow().FindOrder(id);
+        ASSERT_NE(kept, nullptr) << id;
+        EXPECT_EQ(kept->leaves, 0) << id;
+        EXPECT_NE(std::find(tokens.begin(), tokens.end(), kept->token), tokens.end()) << id;
+    }
+    EXPECT_EQ(order.Flow().OrdersOf({1001}).size(), static_cast<size_t>(kOrders));
 }
 
 TEST(OrderFlowDownload, TheDownloadCarriesTheKeptAndTheMadeUpRecords)

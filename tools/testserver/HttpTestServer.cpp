@@ -150,6 +150,12 @@ int HttpTestServer::AnswerFromFolder(QTcpSocket* socket, const QByteArray& path)
     return 200;
 }
 
+void HttpTestServer::SetBodyCut(qsizetype bytes, bool stall)
+{
+    m_bodyCut = bytes;
+    m_stall = stall;
+}
+
 void HttpTestServer::incomingConnection(qintptr descriptor)
 {
     ++m_connections;
@@ -215,8 +221,11 @@ void HttpTestServer::OnReadyRead(QTcpSocket* socket)
         request.status = m_status;
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + Reason(m_status) + "\r\n";
         answer += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-        answer += "Connection: close\r\n\r\n" + m_body;
+        answer += "Connection: close\r\n\r\n";
+        answer += m_bodyCut < 0 ? m_body : m_body.left(m_bodyCut);
         socket->write(answer);
+        if (m_bodyCut >= 0 && m_stall)
+            request.status = 0;
     }
     m_requests.push_back(request);
     if (request.status != 0)

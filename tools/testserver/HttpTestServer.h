@@ -61,6 +61,10 @@ public:
     uint16_t Port() const { return serverPort(); }
 
     void SetResponse(int status, const QByteArray& body);
+    // Answers send the whole header (with the whole body's length) but only the first
+    // `bytes` of the body; then the connection is closed, or with `stall` kept open
+    // with nothing more sent. A negative count sends bodies whole again.
+    void SetBodyCut(qsizetype bytes, bool stall = false);
 
     // Serves the files below `root` (empty: back to the scripted answer).
     void ServeFolder(const QString& root);
@@ -95,6 +99,8 @@ private:
     TlsIdentity m_identity;
     int m_status = 200;
     QByteArray m_body;
+    qsizetype m_bodyCut = -1;
+    bool m_stall = false;
     std::vector<Request> m_requests;
     int m_connections = 0;
     std::map<QTcpSocket*, QByteArray> m_pending; // request bytes per connection

@@ -1,7 +1,10 @@
 #include "tools/testserver/SeedFile.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace testserver {
@@ -83,6 +86,37 @@ bool LinkFlagsOf(const std::string& letters, uint32_t& flags)
     return true;
 }
 
+// An id or count field: decimal digits only. A stream reads "-5" into an unsigned
+// number as a huge one; here it fails the line.
+template<class T>
+struct Unsigned
+{
+    T& value;
+};
+
+template<class T>
+std::istream& operator>>(std::istream& in, Unsigned<T> field)
+{
+    std::string token;
+    if (!(in >> token))
+        return in;
+    const bool digits = !token.empty() && token.size() <= 10
+                        && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const unsigned long long value = digits ? std::stoull(token) : 0;
+    if (!digits || value > std::numeric_limits<T>::max()) {
+        in.setstate(std::ios::failbit);
+        return in;
+    }
+    field.value = static_cast<T>(value);
+    return in;
+}
+
+template<class T>
+Unsigned<T> Id(T& value)
+{
+    return {value};
+}
+
 std::string Rest(std::istringstream& fields)
 {
     std::string rest;
@@ -114,10 +148,12 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 return fail("firm needs a name");
         } else if (keyword == "user") {
             SeedUser user;
-            if (!(fields >> user.login >> user.password >> user.role >> user.traderId >> user.branchId))
+            if (!(fields >> user.login >> user.password >> user.role >> Id(user.traderId) >> Id(user.branchId)))
                 return fail("user needs login, password, role, id and branch");
             if (user.role != "trader" && user.role != "manager" && user.role != "admin")
                 return fail("role must be trader, manager or admin");
+            if (seed.FindUser(user.login))
+                return fail("user \"" + user.login + "\" is given twice");
             user.name = Rest(fields);
             if (user.name.empty())
                 user.name = user.login;
@@ -126,7 +162,7 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             std::string login;
             uint32_t person = 0;
             int32_t agreement = 0, feed = 0;
-            if (!(fields >> login >> person >> agreement >> feed))
+            if (!(fields >> login >> Id(person) >> agreement >> feed))
                 return fail("userext needs login, person, agreement and quote feed");
             SeedUser* user = const_cast<SeedUser*>(seed.FindUser(login));
             if (!user)
@@ -142,8 +178,8 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
         } else if (keyword == "branch") {
             SeedBranch branch;
             std::string status;
-            if (!(fields >> branch.id >> branch.shortName >> status >> branch.limit >> branch.personId >>
-                  branch.addressId) ||
+            if (!(fields >> Id(branch.id) >> branch.shortName >> status >> branch.limit >> Id(branch.personId) >>
+                  Id(branch.addressId)) ||
                 !StatusOf(status, branch.status) || branch.id == 0)
                 return fail("branch needs id, short name, open|close|deleted, limit, person and address");
             branch.name = Rest(fields);
@@ -151,21 +187,21 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
         } else if (keyword == "person") {
             SeedPerson person;
             std::string kind;
-            if (!(fields >> person.id >> person.ownerId >> kind >> person.first >> person.last >> person.email))
+            if (!(fields >> Id(person.id) >> Id(person.ownerId) >> kind >> person.first >> person.last >> person.email))
                 return fail("person needs id, branch, kind (or -), first, last and e-mail");
             person.kind = kind == "-" ? 0 : kind[0];
             seed.persons.push_back(person);
         } else if (keyword == "address") {
             SeedAddress address;
-            if (!(fields >> address.id >> address.ownerId >> address.city >> address.state >> address.zip))
+            if (!(fields >> Id(address.id) >> Id(address.ownerId) >> address.city >> address.state >> address.zip))
                 return fail("address needs id, branch, city, state, zip and street");
             address.street = Rest(fields);
             seed.addresses.push_back(address);
         } else if (keyword == "account") {
             SeedAccount account;
             std::string status, kind;
-            if (!(fields >> account.id >> account.name >> account.branchId >> status >> kind >> account.personId >>
-                  account.addressId) ||
+            if (!(fields >> Id(account.id) >> account.name >> Id(account.branchId) >> status >> kind >> Id(account.personId) >>
+                  Id(account.addressId)) ||
                 !StatusOf(status, account.flags) || account.id == 0)
                 return fail("account needs id, name, branch, open|close|deleted, cash|margin|cfd, person and address");
             if (kind == "margin")
@@ -178,7 +214,7 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             seed.accounts.push_back(account);
         } else if (keyword == "equity" || keyword == "risk" || keyword == "loss") {
             uint32_t id = 0;
-            fields >> id;
+            fields >> Id(id);
             SeedAccount* account = seed.FindAccount(id);
             if (!account)
                 return fail(keyword + " names no account of the seed");
@@ -188,17 +224,17 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                                                             account->currentBuyingPower >> account->initialMargin >>
                                                             account->openEquity);
             else if (keyword == "risk")
-                ok = account->hasRisk = static_cast<bool>(fields >> account->riskFlags >> account->sharesPerOrder >>
-                                                          account->dollarsPerOrder >> account->sharesPerDay);
+                ok = account->hasRisk = static_cast<bool>(fields >> Id(account->riskFlags) >> Id(account->sharesPerOrder) >>
+                                                          Id(account->dollarsPerOrder) >> Id(account->sharesPerDay));
             else
-                ok = account->hasLoss = static_cast<bool>(fields >> account->lossFlags >> account->totalMaxLoss >>
+                ok = account->hasLoss = static_cast<bool>(fields >> Id(account->lossFlags) >> account->totalMaxLoss >>
                                                           account->positionMaxLoss);
             if (!ok)
                 return fail(keyword + " is missing a figure");
         } else if (keyword == "link") {
             SeedLink link;
             std::string letters;
-            if (!(fields >> link.traderId >> link.accountId >> letters >> link.dealId) ||
+            if (!(fields >> Id(link.traderId) >> Id(link.accountId) >> letters >> Id(link.dealId)) ||
                 !LinkFlagsOf(letters, link.flags))
                 return fail("link needs trader id, account id, flag letters (E O L D T F S C) and deal");
             seed.links.push_back(link);
@@ -217,13 +253,13 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             (table == "regular" ? seed.routeFile : seed.cfdRouteFile) += records;
         } else if (keyword == "screen") {
             SeedScreen screen;
-            if (!(fields >> screen.number >> screen.name))
+            if (!(fields >> Id(screen.number) >> screen.name))
                 return fail("screen needs number, name and layout");
             screen.data = Rest(fields);
             seed.screens.push_back(screen);
         } else if (keyword == "bank") {
             SeedBankAccount bank;
-            if (!(fields >> bank.id >> bank.number))
+            if (!(fields >> Id(bank.id) >> bank.number))
                 return fail("bank needs id, number and description");
             bank.description = Rest(fields);
             seed.bankAccounts.push_back(bank);
@@ -258,6 +294,15 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
 
 bool LoadSeedFile(const std::string& path, Seed& seed, std::string& error)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + " is a folder, not a seed file";
+        return false;
+    }
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + " is not a plain file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read " + path;

@@ -1,6 +1,7 @@
 #include "tools/testserver/TestPeer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -35,6 +36,13 @@ uint16_t TestPeer::Port() const
 bool TestPeer::HasClient() const
 {
     return m_client && m_client->state() == QAbstractSocket::ConnectedState;
+}
+
+int TestPeer::OpenConnections() const
+{
+    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(), [](const auto& entry) {
+        return entry.first->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 bool TestPeer::WaitForConnections(int count, int timeoutMs)
@@ -73,68 +81,108 @@ void TestPeer::OnOtherPackets(Handler handler)
 void TestPeer::OnNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        const int connection = ++m_accepted;
+        Connection& connection = m_connections[socket];
+        connection.number = ++m_accepted;
         m_client = socket;
-        m_stream.clear();
         m_bytesReceived = 0;
         m_framingBroken = false;
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, connection] { OnReadyRead(socket, connection); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] {
-            if (m_client == socket)
-                m_client = nullptr;
-        });
+        connect(socket, &QObject::destroyed, this, [this, socket] { OnGone(socket); });
     }
 }
 
-void TestPeer::OnReadyRead(QTcpSocket* socket, int connection)
+void TestPeer::OnGone(QTcpSocket* socket)
+{
+    m_connections.erase(socket);
+    if (m_replyTo == socket)
+        m_replyTo = nullptr;
+    if (m_client != socket)
+        return;
+    // The newest of those still open takes over.
+    m_client = nullptr;
+    int newest = 0;
+    for (const auto& [other, connection] : m_connections) {
+        if (connection.number > newest && other->state() == QAbstractSocket::ConnectedState) {
+            newest = connection.number;
+            m_client = other;
+        }
+    }
+}
+
+void TestPeer::OnReadyRead(QTcpSocket* socket)
 {
     const QByteArray chunk = socket->readAll();
-    if (socket != m_client)
-        return; // an older connection still draining
-    m_bytesReceived += static_cast<size_t>(chunk.size());
-    if (m_framingBroken)
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
         return;
-    m_stream.insert(m_stream.end(), chunk.begin(), chunk.end());
+    Connection& connection = found->second;
+    connection.bytesReceived += static_cast<size_t>(chunk.size());
+    if (socket == m_client)
+        m_bytesReceived = connection.bytesReceived;
+    if (connection.framingBroken)
+        return;
+    connection.stream.insert(connection.stream.end(), chunk.begin(), chunk.end());
+    // Framed from a copy: a handler may close this connection, which ends its state.
+    Bytes stream;
+    stream.swap(connection.stream);
     const size_t header = m_protocol == Protocol::Order ? 4 : 3;
+    const int number = connection.number;
     size_t offset = 0;
-    while (m_stream.size() - offset >= 2) {
-        const size_t length = m_stream[offset] | m_stream[offset + 1] << 8;
+    bool broken = false;
+    while (stream.size() - offset >= 2) {
+        const size_t length = stream[offset] | stream[offset + 1] << 8;
         if (length < header || length > kMaxPacket) {
-            m_framingBroken = true;
+            broken = true;
             break;
         }
-        if (m_stream.size() - offset < length)
+        if (stream.size() - offset < length)
             break;
         PeerPacket packet;
         packet.protocol = m_protocol;
-        packet.connection = connection;
-        packet.bytes.assign(m_stream.begin() + static_cast<long>(offset),
-                            m_stream.begin() + static_cast<long>(offset + length));
+        packet.connection = number;
+        packet.bytes.assign(stream.begin() + static_cast<long>(offset), stream.begin() + static_cast<long>(offset + length));
         offset += length;
-        Deliver(std::move(packet));
-        if (socket != m_client)
+        Deliver(socket, std::move(packet));
+        if (!m_connections.count(socket) || socket->state() != QAbstractSocket::ConnectedState)
             return; // a handler cut the connection
     }
-    m_stream.erase(m_stream.begin(), m_stream.begin() + static_cast<long>(offset));
+    Connection& still = m_connections[socket];
+    still.framingBroken = broken;
+    if (socket == m_client)
+        m_framingBroken = broken;
+    still.stream.assign(stream.begin() + static_cast<long>(offset), stream.end());
 }
 
-void TestPeer::Deliver(PeerPacket packet)
+void TestPeer::Deliver(QTcpSocket* socket, PeerPacket packet)
 {
     m_packets.push_back(packet);
+    QTcpSocket* const outer = m_replyTo;
+    m_replyTo = socket;
     const auto found = m_handlers.find(packet.Code());
     if (found != m_handlers.end())
         found->second(*this, packet);
     else if (m_otherHandler)
         m_otherHandler(*this, packet);
+    m_replyTo = outer;
+}
+
+QTcpSocket* TestPeer::Target() const
+{
+    return m_replyTo ? m_replyTo : m_client;
 }
 
 void TestPeer::Write(const Bytes& bytes)
 {
-    if (!m_client)
+    Write(Target(), bytes);
+}
+
+void TestPeer::Write(QTcpSocket* socket, const Bytes& bytes)
+{
+    if (!socket || !m_connections.count(socket))
         return;
-    m_client->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    m_client->flush();
+    socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    socket->flush();
 }
 
 void TestPeer::Send(const Bytes& bytes)
@@ -165,14 +213,17 @@ void TestPeer::SendInPieces(const Bytes& bytes, const std::vector<size_t>& cuts,
 
 void TestPeer::SendLater(const Bytes& bytes, int delayMs)
 {
-    QTimer::singleShot(delayMs, this, [this, bytes] { Write(bytes); });
+    // Chosen now: a reply sent late still goes to the connection it answers. Without a
+    // connection yet, the newest one when the time comes.
+    const QPointer<QTcpSocket> socket = Target();
+    const bool chosen = socket != nullptr;
+    QTimer::singleShot(delayMs, this, [this, socket, chosen, bytes] { Write(chosen ? socket.data() : Target(), bytes); });
 }
 
 void TestPeer::Cut()
 {
-    if (!m_client)
-        return;
-    m_client->disconnectFromHost();
+    if (QTcpSocket* socket = Target())
+        socket->disconnectFromHost();
 }
 
 } // namespace testpeer

@@ -20,8 +20,12 @@ inline constexpr int kWaitMs = 10000;
 // A loopback TCP server for tests, speaking the framing of either protocol. It
 // listens on 127.0.0.1 on a port the system picks, captures every packet the client
 // sends, runs scripted handlers per message code, and sends what a test asks for,
-// whole, merged, in pieces, late, garbled or not at all (Cut). All of it runs on the
-// thread's event loop; the Wait functions spin that loop until their condition holds.
+// whole, merged, in pieces, late, garbled or not at all (Cut). Every connection is
+// read and framed on its own: a handler's sends (and Cut) go to the connection its
+// packet came from, so that a second connection (a port probe, a client's new
+// attempt) never takes over or silences one that is still in use; sends outside a
+// handler go to the newest connection still open. All of it runs on the thread's
+// event loop; the Wait functions spin that loop until their condition holds.
 class TestPeer : public QObject
 {
 public:
@@ -40,6 +44,8 @@ public:
     int Connections() const { return m_accepted; }
     bool HasClient() const;
     bool WaitForConnections(int count, int timeoutMs = kWaitMs);
+    // Connections accepted and not yet closed.
+    int OpenConnections() const;
     // Waits until the newest connection is closed (by either side).
     bool WaitForClientGone(int timeoutMs = kWaitMs);
 
@@ -58,7 +64,8 @@ public:
     // Runs for packets no code handler takes.
     void OnOtherPackets(Handler handler);
 
-    // --- what the server sends, to the newest connection ---
+    // --- what the server sends: inside a handler to the packet's connection, else to
+    // the newest connection still open ---
     // One write of the bytes (a packet, or several joined: they arrive together).
     void Send(const Bytes& bytes);
     // Writes in pieces cut at the given offsets; with a gap, each piece goes that many
@@ -66,22 +73,35 @@ public:
     void SendInPieces(const Bytes& bytes, const std::vector<size_t>& cuts, int gapMs = 0);
     // One write, after a delay.
     void SendLater(const Bytes& bytes, int delayMs);
-    // Closes the newest connection from the server's side, after what was sent.
+    // Closes the connection (as Send chooses it) from the server's side, after what
+    // was sent.
     void Cut();
 
 private:
+    struct Connection
+    {
+        int number = 0;
+        Bytes stream; // received bytes not yet framed
+        size_t bytesReceived = 0;
+        bool framingBroken = false;
+    };
+
     void OnNewConnection();
-    void OnReadyRead(QTcpSocket* socket, int connection);
-    void Deliver(PeerPacket packet);
+    void OnReadyRead(QTcpSocket* socket);
+    void OnGone(QTcpSocket* socket);
+    void Deliver(QTcpSocket* socket, PeerPacket packet);
+    QTcpSocket* Target() const;
     void Write(const Bytes& bytes);
+    void Write(QTcpSocket* socket, const Bytes& bytes);
 
     Protocol m_protocol;
     QTcpServer* m_server = nullptr;
-    QTcpSocket* m_client = nullptr; // newest connection
+    QTcpSocket* m_client = nullptr;  // newest connection still open
+    QTcpSocket* m_replyTo = nullptr; // the connection whose packet a handler is answering
+    std::map<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
-    Bytes m_stream; // unframed bytes of the newest connection
-    size_t m_bytesReceived = 0;
-    bool m_framingBroken = false;
+    size_t m_bytesReceived = 0;      // of the newest connection
+    bool m_framingBroken = false;    // of the newest connection
     std::vector<PeerPacket> m_packets;
     std::map<int, Handler> m_handlers;
     Handler m_otherHandler;

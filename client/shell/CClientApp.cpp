@@ -194,10 +194,12 @@ void CClientApp::OpenScreenLayout(QIODevice& file)
 
 void CClientApp::OnLogon()
 {
-    if (!m_loginDialog) {
-        m_loginDialog = new DlgLogin(m_frame.get());
-        m_loginDialog->OnInitDialog();
-    }
+    // A login dialog already running (a second Logon from the menu or the reopen timer
+    // while it is open) keeps running alone.
+    if (m_loginDialog)
+        return;
+    m_loginDialog = new DlgLogin(m_frame.get());
+    m_loginDialog->OnInitDialog();
     loginRunner(*m_loginDialog);
     delete m_loginDialog;
     m_loginDialog = nullptr;

@@ -2,6 +2,8 @@
 // language, market-watch names, version, and shut-down.
 #include "client/shell/LangUi.h"
 #include "client/shell/ScreenLimits.h"
+#include "core/ClientConfig.h"
+#include "core/QuoteAnalyserEntries.h"
 #include "core/Globalization.h"
 #include "net/VersionWord.h"
 #include "records/itemTrader.h"
@@ -164,6 +166,27 @@ TEST_F(Startup, CancelledLoginLeavesTheMainWindowOpenAndShutsDownCleanly)
     EXPECT_EQ(GetMainFrame(), nullptr);
     EXPECT_NE(ActionLogText().find("Client APP exit instance.."), std::string::npos);
     EXPECT_NE(ActionLogText().find("Main frame destroy.."), std::string::npos);
+}
+
+TEST_F(Startup, ALogonRequestWhileTheLoginDialogRunsLeavesTheOneDialog)
+{
+    int runs = 0;
+    loginRunner = [&runs](DlgLogin& dialog) {
+        ++runs;
+        CMainFrame* main = theApp.MainFrame();
+        // The agreement window closed and the Logon item chosen while the dialog is open.
+        GetClientConfig().agreementClosed = 1;
+        main->OnTimer(CMainFrame::kReopenLoginTimer);
+        main->Action(32771)->trigger();
+        EXPECT_EQ(theApp.LoginDialog(), &dialog);
+        EXPECT_EQ(main->findChildren<DlgLogin*>().size(), 1);
+        dialog.reject();
+    };
+    StartApp();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(theApp.LoginDialog(), nullptr);
+    EXPECT_EQ(GetClientConfig().agreementClosed, 0);
+    EXPECT_TRUE(frame->findChildren<DlgLogin*>().isEmpty());
 }
 
 TEST_F(Startup, BrokenSettingsEndStartUp)

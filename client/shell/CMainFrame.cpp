@@ -239,10 +239,19 @@ void CMainFrame::ApplySettingsToMenu()
         bar->insertAction(topAt(2), m_savedManager);
         m_savedManager = nullptr;
     }
-    // The quote-analysis plug-in is not loaded: its pop-up stays out.
-    if (!m_savedZudur) {
-        m_savedZudur = topAt(m_savedManager ? 2 : 3);
-        bar->removeAction(m_savedZudur);
+    // The quote-analysis pop-up is shown only while its plug-in is loaded.
+    if (GetClientConfig().analyserModule) {
+        if (m_savedZudur) {
+            m_savedZudur->setText(QStringLiteral("ZUDur"));
+            bar->insertAction(topAt(m_savedManager ? 2 : 3), m_savedZudur);
+            m_savedZudur = nullptr;
+        }
+    } else if (!m_savedZudur) {
+        for (QAction* top : bar->actions())
+            if (top->property(kEnglishTitle).toString() == QLatin1String("ZUdur"))
+                m_savedZudur = top;
+        if (m_savedZudur)
+            bar->removeAction(m_savedZudur);
     }
 
     ClientConfig& config = GetClientConfig();

@@ -107,6 +107,40 @@ TEST_F(Startup, ManagerMenuFollowsTheRole)
     CurrentTrader = itemTrader{};
 }
 
+TEST_F(Startup, AnalysisMenuShowsWhileThePluginIsLoaded)
+{
+    StartApp();
+    const QuoteAnalyserEntries plugin;
+    struct Case
+    {
+        uint32_t role;
+        bool loaded;
+        std::vector<std::string> leading;
+    };
+    // The menu set-up runs again after every quote logon, with the role and plug-in of the moment.
+    for (const Case& c : {Case{0, true, {"&File", "&Trade", "ZUDur", "&Config"}},
+                          Case{itemTrader::kRoleManager, true, {"&File", "&Trade", "Manager", "ZUDur", "&Config"}},
+                          Case{itemTrader::kRoleManager, false, {"&File", "&Trade", "Manager", "&Config"}},
+                          Case{itemTrader::kRoleManager, true, {"&File", "&Trade", "Manager", "ZUDur", "&Config"}},
+                          Case{0, true, {"&File", "&Trade", "ZUDur", "&Config"}},
+                          Case{0, false, {"&File", "&Trade", "&Config"}}}) {
+        SCOPED_TRACE(testing::Message() << c.role << " " << c.loaded);
+        CurrentTrader.flags = c.role;
+        GetClientConfig().analyserModule = c.loaded ? &plugin : nullptr;
+        frame->ApplySettingsToMenu();
+        std::vector<std::string> titles = MenuTitles();
+        titles.resize(std::min(titles.size(), c.leading.size()));
+        EXPECT_EQ(titles, c.leading);
+        EXPECT_EQ(MenuTitles().back(), "&Help");
+    }
+    // The pop-up keeps its items.
+    GetClientConfig().analyserModule = &plugin;
+    frame->ApplySettingsToMenu();
+    EXPECT_NE(FindMenuAction(frame->TopMenu("ZUdur"), 32926), nullptr);
+    GetClientConfig().analyserModule = nullptr;
+    CurrentTrader = itemTrader{};
+}
+
 TEST_F(Startup, MenusTakeTheLanguageTexts)
 {
     dir.WriteFile("X40c.lng", Utf16LeBytes(u"language = Francais\nfile = Fichier\nlogon = Connexion\n"

@@ -88,6 +88,9 @@ CMainFrame::~CMainFrame()
 {
     GetActionLog().Write(1, "Main frame destroy..");
     qApp->removeEventFilter(this);
+    // The toolbar hides while the frame's children go; the menu items may be gone by then.
+    if (m_toolBar)
+        disconnect(m_toolBar, nullptr, this, nullptr);
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
@@ -107,6 +110,12 @@ bool CMainFrame::Create()
     CreateStatusBar();
     m_mdi = new CMDIClient(this);
     setCentralWidget(m_mdi);
+    for (int id : {cmd::ViewToolBar, cmd::ViewStatusBar})
+        for (QAction* item : Actions(id))
+            item->setCheckable(true);
+    // The bar items' check marks follow the bars, whoever shows or hides them.
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this] { SyncBarChecks(); });
+    SyncBarChecks();
     m_banner = new CaptionBanner(this, menuBar());
     menuBar()->setCornerWidget(m_banner, Qt::TopRightCorner);
     ApplySettingsToMenu();
@@ -133,8 +142,9 @@ void CMainFrame::CollectActions(QMenu* menu)
         const int id = action->property(kCommandIdProperty).toInt();
         if (id == 0 || action->isSeparator())
             continue;
-        // Items of one command in two pop-ups (the reduced Trade) share the first action's handler.
-        m_actions.emplace(id, action);
+        // Items of one command in two pop-ups (the reduced Trade) run the same command.
+        if (!m_actions.emplace(id, action).second)
+            m_repeatedActions.emplace(id, action);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     }
 }
@@ -195,6 +205,18 @@ QAction* CMainFrame::Action(int id) const
 {
     const auto it = m_actions.find(id);
     return it == m_actions.end() ? nullptr : it->second;
+}
+
+std::vector<QAction*> CMainFrame::Actions(int id) const
+{
+    std::vector<QAction*> items;
+    if (QAction* first = Action(id))
+        items.push_back(first);
+    const auto [from, to] = m_repeatedActions.equal_range(id);
+    for (auto it = from; it != to; ++it)
+        if (it->second)
+            items.push_back(it->second);
+    return items;
 }
 
 QMenu* CMainFrame::TopMenu(const QString& englishTitle) const
@@ -309,6 +331,7 @@ void CMainFrame::UseSimpleTradeMenu(int editionLevel)
         m_savedSimpleTrade->setText(QStringLiteral("Trade"));
         m_toolBar->setEnabled(false);
         m_toolBar->hide();
+        SyncBarChecks();
         m_savedSimpleTrade = nullptr;
         return;
     }

@@ -11,8 +11,10 @@
 #include "core/DBHelper.h"
 #include "core/time/TimeHelper.h"
 #include "records/itemTrader.h"
+#include "ui/UIResources.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -153,7 +155,11 @@ void CMainFrame::CreateToolBar()
 {
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("128"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The buttons show the toolbar's images at their own size; the text is the tip.
+    const CImageList* images = UIResources::GetInstance().GetToolbarImages();
+    m_toolBar->setIconSize(images->GetImageSize().isValid() ? images->GetImageSize() : QSize(16, 15));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    int image = 0;
     for (int id : kToolbar) {
         if (id == 0) {
             m_toolBar->addSeparator();
@@ -166,6 +172,12 @@ void CMainFrame::CreateToolBar()
             action->setProperty(kCommandIdProperty, id);
             m_actions.emplace(id, action);
             connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        }
+        QRect cell;
+        if (images->GetImageRect(image++, cell)) {
+            action->setIcon(QIcon(images->Strip().copy(cell)));
+            // The menus keep their plain texts.
+            action->setIconVisibleInMenu(false);
         }
         m_toolBar->addAction(action);
     }

@@ -7,12 +7,14 @@
 #include "client/shell/ShellCommands.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/support/RecordingPrintDialog.h"
+#include "ui/UIResources.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -108,6 +110,36 @@ TEST_F(MainMenuItems, HelpTopicsOpensTheHelpFileOrSaysNoneIsInstalled)
     ClickMenuItem(frame->TopMenu("&Help"), cmd::HelpTopics);
     EXPECT_EQ(opened, std::vector<QString>{path});
     EXPECT_EQ(notify.Texts().size(), 1u);
+}
+
+TEST_F(MainMenuItems, ToolbarButtonsShowTheirImagesWithTheTextAsTip)
+{
+    StartApp();
+    QToolBar* bar = frame->ToolBar();
+    EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    std::vector<QImage> seen;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        ASSERT_FALSE(action->icon().isNull());
+        const QImage image = action->icon().pixmap(QSize(16, 15)).toImage();
+        EXPECT_EQ(image.size(), QSize(16, 15));
+        // Each button its own image, in the toolbar's order.
+        for (const QImage& other : seen)
+            EXPECT_NE(image, other);
+        seen.push_back(image);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        QString tip = action->text(); // the text without its mnemonic mark
+        tip.replace("&&", "\x01").remove('&').replace('\x01', '&');
+        EXPECT_EQ(button->toolTip(), tip);
+        EXPECT_FALSE(action->isIconVisibleInMenu());
+    }
+    EXPECT_EQ(seen.size(), size_t(UIResources::kToolbarImageCount));
+    // The bar stays one standard button high.
+    EXPECT_LE(bar->height(), 40);
 }
 
 // A Top 20 screen whose view is a grid.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cstring>
 #include <functional>
 
 // Every image is drawn here from simple shapes, at the sizes and counts the windows
@@ -197,6 +198,34 @@ void CaptionButton(QPainter& painter, int list, int index, const QRect& cell)
     }
 }
 
+// Toolbar buttons: a coloured tile with the button's short mark, in toolbar order:
+// trading, account manager, trade manager, time and sales, market watch, top 20,
+// level 1 ticker, options, research, chart, alerts, news, chat, network, network tools,
+// market clock, home.
+void ToolbarImage(QPainter& painter, int index, const QRect& cell)
+{
+    struct Mark
+    {
+        const char* text;
+        QRgb colour;
+    };
+    static constexpr Mark kMarks[UIResources::kToolbarImageCount] = {
+        {"T", 0x1f6fb5}, {"A", 0x2e8b57}, {"M", 0x6a5acd}, {"TS", 0xb8860b}, {"W", 0x008b8b}, {"20", 0xcd5c5c},
+        {"L1", 0x4682b4}, {"O", 0x8b4513}, {"R", 0x708090}, {"C", 0x228b22}, {"!", 0xd2691e}, {"N", 0x483d8b},
+        {"@", 0x20b2aa}, {"NW", 0x556b2f}, {"NT", 0x8b008b}, {"CL", 0xb22222}, {"H", 0x2f4f4f}};
+    const Mark& mark = kMarks[index % UIResources::kToolbarImageCount];
+    const QRect tile = cell.adjusted(1, 1, -1, -1);
+    painter.setPen(QColor(mark.colour).darker(140));
+    painter.setBrush(QColor(mark.colour));
+    painter.drawRect(tile.adjusted(0, 0, -1, -1));
+    QFont font = painter.font();
+    font.setPixelSize(std::strlen(mark.text) > 1 ? 8 : 11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(tile, Qt::AlignCenter, QString::fromLatin1(mark.text));
+}
+
 void GaugeMark(QPainter& painter, int index, const QRect& cell)
 {
     static const QColor colours[] = {Qt::red, QColor(255, 165, 0), Qt::yellow, Qt::green};
@@ -264,6 +293,8 @@ void UIResources::Load()
         const auto draw = [list = int(i)](QPainter& painter, int index, const QRect& cell) { CaptionButton(painter, list, index, cell); };
         m_captionButtons[i].Create(Strip(buttons[i], QSize(20, 18), QColor(236, 236, 236), draw), QSize(20, 18));
     }
+    const QColor face(236, 236, 236);
+    m_toolbar.Create(Strip(kToolbarImageCount, QSize(16, 15), face, ToolbarImage), QSize(16, 15));
     m_gaugeMarks.Create(Strip(4, QSize(13, 13), white, GaugeMark), QSize(13, 13));
     // The face's bitmap is taller than the list's image, which keeps its top part.
     m_gaugeFace.Create(Strip(1, QSize(188, 77), white, GaugeFace), QSize(188, 57));

@@ -27,6 +27,9 @@ public:
     const CImageList* GetConnectionImageList() const { return &m_connection; }
     // Lists 0 to 6; null outside.
     const CImageList* GetCaptionButtonImages(int index) const;
+    // The main toolbar's buttons, 16 x 15 each, in the order of the toolbar's buttons.
+    static constexpr int kToolbarImageCount = 17;
+    const CImageList* GetToolbarImages() const { return &m_toolbar; }
     const CImageList* GetGaugeMarkImages() const { return &m_gaugeMarks; }
     const CImageList* GetGaugeImage() const { return &m_gaugeFace; }
     const CImageList* GetGaugeLabelImages() const { return &m_gaugeLabels; }
@@ -46,6 +49,7 @@ private:
     CImageList m_historyIcons;
     CImageList m_connection;
     std::array<CImageList, 7> m_captionButtons;
+    CImageList m_toolbar;
     CImageList m_gaugeMarks;
     CImageList m_gaugeFace;
     CImageList m_gaugeLabels;

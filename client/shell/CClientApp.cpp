@@ -9,6 +9,7 @@
 #include "client/shell/dlgCfgEcnList.h"
 #include "client/shell/dlgCfgNetWork.h"
 #include "client/shell/LangUi.h"
+#include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ShellCommands.h"
@@ -35,11 +36,14 @@
 #include "records/ServerSwitches.h"
 #include "records/itemTrader.h"
 #include "ui/UIResources.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIODevice>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
 
@@ -83,16 +87,21 @@ bool CClientApp::InitInstance()
         return false;
     ReadWindowLimits();
 
+    // The shared images first: the toolbar takes its buttons' images from them.
+    UIResources::GetInstance().Load();
     m_frame = std::make_unique<CMainFrame>();
     SetMainFrame(m_frame.get());
     if (!m_frame->Create())
         return false;
-    UIResources::GetInstance().Load();
     m_frame->dispatcher = [this](int id) { OnCommand(id); };
     m_frame->openDefaultScreen = [this] { OpenDefaultScreen(); };
     m_frame->traderImport = [](std::vector<std::string>& lines) { ImportTraderFile(lines); };
     SetTraderImportTimer(m_frame.get());
     m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());
+    QObject::connect(m_frame->MdiClient(), &QMdiArea::subWindowActivated, m_frame.get(), [this] { UpdatePrintItem(); });
+    if (QMenu* file = m_frame->TopMenu(QStringLiteral("&File")))
+        QObject::connect(file, &QMenu::aboutToShow, m_frame.get(), [this] { UpdatePrintItem(); });
+    UpdatePrintItem();
     // The server's flat-out and stop-out switches show as check marks.
     for (int id : {cmd::EnableFlatOut, cmd::EnableStopOut})
         if (QAction* item = m_frame->Action(id))
@@ -213,10 +222,12 @@ void CClientApp::OpenScreenLayout(QIODevice& file)
 
 void CClientApp::OnLogon()
 {
-    if (!m_loginDialog) {
-        m_loginDialog = new DlgLogin(m_frame.get());
-        m_loginDialog->OnInitDialog();
-    }
+    // A login dialog already running (a second Logon from the menu or the reopen timer
+    // while it is open) keeps running alone.
+    if (m_loginDialog)
+        return;
+    m_loginDialog = new DlgLogin(m_frame.get());
+    m_loginDialog->OnInitDialog();
     loginRunner(*m_loginDialog);
     delete m_loginDialog;
     m_loginDialog = nullptr;
@@ -369,6 +380,12 @@ void CClientApp::OnCommand(int id)
     case cmd::WindowTile:
         m_frame->MdiClient()->tileSubWindows();
         return;
+    case cmd::WindowArrange:
+        m_frame->MdiClient()->ArrangeIcons();
+        return;
+    case cmd::FilePrint:
+        OnPrint();
+        return;
     case cmd::SwitchLine:
         OnLogonRetry();
         return;
@@ -404,4 +421,20 @@ void CClientApp::OnCommand(int id)
         GetActionLog().Write(0, "Command %d: its screen is not available yet..", id);
         return;
     }
+}
+
+void CClientApp::UpdatePrintItem()
+{
+    if (!m_frame || !m_screens)
+        return;
+    ScreenFrame* active = m_screens->Active();
+    if (QAction* print = m_frame->Action(cmd::FilePrint))
+        print->setEnabled(active && active->PrintableGrid());
+}
+
+void CClientApp::OnPrint()
+{
+    ScreenFrame* active = m_screens ? m_screens->Active() : nullptr;
+    if (CGridCtrl* grid = active ? active->PrintableGrid() : nullptr)
+        grid->Print();
 }

@@ -145,6 +145,9 @@ private:
     void ApplyCaption(ScreenFrame& frame, const ScreenDef& def, bool isNew);
     void Bring(ScreenFrame& frame, const ScreenDef& def);
     void OnServerSwitch(int id);
+    // File > Print: enabled while the active screen has a grid to print.
+    void UpdatePrintItem();
+    void OnPrint();
     void OnRequestRouteConfig();
     void OnFeedback();
     void OnOpenLink(const char* key, const char* logText);

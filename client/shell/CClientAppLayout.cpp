@@ -13,6 +13,7 @@
 #include "client/shell/dlgScreenSaver.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/DefOrderCfg.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
@@ -60,9 +61,13 @@ void CClientApp::StoreTradeDefaults(ScreenFrame& frame)
     // default orders at the first layout save.
     DBHelper& db = DBHelper::GetInstance();
     const std::string id = "id" + std::to_string(frame.slotIndex);
-    const int flags = db.GetInt("DEFORDFLG", "Global");
-    for (const char* section : {"DEFORDN", "DEFORDQ", "DEFORDO"})
-        SetOrAdd(section, id, db.GetValue(section, "Global"));
+    const int flags = db.GetInt("DEFORDFLG", id);
+    for (const char* section : {"DEFORDN", "DEFORDQ", "DEFORDO"}) {
+        // Through the order's own form: a damaged global text is stored as a valid order.
+        DefOrderCfg order;
+        order.FromString(db.GetValue(section, "Global"));
+        SetOrAdd(section, id, order.ToString());
+    }
     SetOrAdd("DEFORDFLG", id, std::to_string(flags & ~0x10));
     db.Save();
     frame.defaultsNotStored = false;

@@ -20,6 +20,9 @@ public:
 
     // The background dialog, modal; on OK the choice is saved and shown.
     void EditBackground();
+    // Lines the minimized screens up along the bottom edge, left to right in the order
+    // they were opened, starting a row above when one is full.
+    void ArrangeIcons();
 
     std::string displayText;
     std::string fontText;

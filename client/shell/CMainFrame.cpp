@@ -11,8 +11,10 @@
 #include "core/DBHelper.h"
 #include "core/time/TimeHelper.h"
 #include "records/itemTrader.h"
+#include "ui/UIResources.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -88,6 +90,9 @@ CMainFrame::~CMainFrame()
 {
     GetActionLog().Write(1, "Main frame destroy..");
     qApp->removeEventFilter(this);
+    // The toolbar hides while the frame's children go; the menu items may be gone by then.
+    if (m_toolBar)
+        disconnect(m_toolBar, nullptr, this, nullptr);
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
@@ -107,6 +112,12 @@ bool CMainFrame::Create()
     CreateStatusBar();
     m_mdi = new CMDIClient(this);
     setCentralWidget(m_mdi);
+    for (int id : {cmd::ViewToolBar, cmd::ViewStatusBar})
+        for (QAction* item : Actions(id))
+            item->setCheckable(true);
+    // The bar items' check marks follow the bars, whoever shows or hides them.
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this] { SyncBarChecks(); });
+    SyncBarChecks();
     m_banner = new CaptionBanner(this, menuBar());
     menuBar()->setCornerWidget(m_banner, Qt::TopRightCorner);
     ApplySettingsToMenu();
@@ -133,8 +144,9 @@ void CMainFrame::CollectActions(QMenu* menu)
         const int id = action->property(kCommandIdProperty).toInt();
         if (id == 0 || action->isSeparator())
             continue;
-        // Items of one command in two pop-ups (the reduced Trade) share the first action's handler.
-        m_actions.emplace(id, action);
+        // Items of one command in two pop-ups (the reduced Trade) run the same command.
+        if (!m_actions.emplace(id, action).second)
+            m_repeatedActions.emplace(id, action);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     }
 }
@@ -143,7 +155,11 @@ void CMainFrame::CreateToolBar()
 {
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("128"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The buttons show the toolbar's images at their own size; the text is the tip.
+    const CImageList* images = UIResources::GetInstance().GetToolbarImages();
+    m_toolBar->setIconSize(images->GetImageSize().isValid() ? images->GetImageSize() : QSize(16, 15));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    int image = 0;
     for (int id : kToolbar) {
         if (id == 0) {
             m_toolBar->addSeparator();
@@ -156,6 +172,12 @@ void CMainFrame::CreateToolBar()
             action->setProperty(kCommandIdProperty, id);
             m_actions.emplace(id, action);
             connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        }
+        QRect cell;
+        if (images->GetImageRect(image++, cell)) {
+            action->setIcon(QIcon(images->Strip().copy(cell)));
+            // The menus keep their plain texts.
+            action->setIconVisibleInMenu(false);
         }
         m_toolBar->addAction(action);
     }
@@ -195,6 +217,18 @@ QAction* CMainFrame::Action(int id) const
 {
     const auto it = m_actions.find(id);
     return it == m_actions.end() ? nullptr : it->second;
+}
+
+std::vector<QAction*> CMainFrame::Actions(int id) const
+{
+    std::vector<QAction*> items;
+    if (QAction* first = Action(id))
+        items.push_back(first);
+    const auto [from, to] = m_repeatedActions.equal_range(id);
+    for (auto it = from; it != to; ++it)
+        if (it->second)
+            items.push_back(it->second);
+    return items;
 }
 
 QMenu* CMainFrame::TopMenu(const QString& englishTitle) const
@@ -239,10 +273,19 @@ void CMainFrame::ApplySettingsToMenu()
         bar->insertAction(topAt(2), m_savedManager);
         m_savedManager = nullptr;
     }
-    // The quote-analysis plug-in is not loaded: its pop-up stays out.
-    if (!m_savedZudur) {
-        m_savedZudur = topAt(m_savedManager ? 2 : 3);
-        bar->removeAction(m_savedZudur);
+    // The quote-analysis pop-up is shown only while its plug-in is loaded.
+    if (GetClientConfig().analyserModule) {
+        if (m_savedZudur) {
+            m_savedZudur->setText(QStringLiteral("ZUDur"));
+            bar->insertAction(topAt(m_savedManager ? 2 : 3), m_savedZudur);
+            m_savedZudur = nullptr;
+        }
+    } else if (!m_savedZudur) {
+        for (QAction* top : bar->actions())
+            if (top->property(kEnglishTitle).toString() == QLatin1String("ZUdur"))
+                m_savedZudur = top;
+        if (m_savedZudur)
+            bar->removeAction(m_savedZudur);
     }
 
     ClientConfig& config = GetClientConfig();
@@ -300,6 +343,7 @@ void CMainFrame::UseSimpleTradeMenu(int editionLevel)
         m_savedSimpleTrade->setText(QStringLiteral("Trade"));
         m_toolBar->setEnabled(false);
         m_toolBar->hide();
+        SyncBarChecks();
         m_savedSimpleTrade = nullptr;
         return;
     }

@@ -2,7 +2,9 @@
 
 #include "records/ITraderImportTimer.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,8 @@ public:
     QMenu* TopMenu(const QString& englishTitle) const;
     // The action of a command id: menu item and toolbar button share it; null when none.
     QAction* Action(int id) const;
+    // Every item of a command id: the reduced Trade pop-up repeats some of the full one's.
+    std::vector<QAction*> Actions(int id) const;
     QMenu* ContextMenu() const { return m_contextMenu; }
 
     // --- commands ---
@@ -55,6 +59,15 @@ public:
     // the others go to the dispatcher (the application's commands).
     void OnCommand(int id);
     std::function<void(int)> dispatcher;
+
+    // Toolbar and Status Bar: show or hide the bar; the items' check marks follow it.
+    void ToggleBar(int id);
+    // Help Topics: opens the help file beside the program, or says that none is installed.
+    void WinHelp();
+    // The help file: the program's name with ".chm", in the program directory.
+    static QString HelpFilePath();
+    // Opens a help file; the desktop's viewer by default.
+    std::function<bool(const QString&)> openHelpFile;
 
     // --- timers ---
     void OnTimer(int id);
@@ -130,6 +143,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CollectActions(QMenu* menu);
+    void SyncBarChecks();
     void ToggleSwitch(int id, const char* section, const char* key, int& value);
     void OnLanguage(int id);
     void AskRestart();
@@ -147,6 +161,8 @@ private:
     QAction* m_savedSimpleTrade = nullptr;
     bool m_simpleTradeTaken = false;
     std::map<int, QAction*> m_actions;
+    // The items of the reduced Trade pop-up go with it in the full edition.
+    std::multimap<int, QPointer<QAction>> m_repeatedActions;
     std::map<int, QTimer*> m_timers;
     std::map<int, QLabel*> m_panes;
     DebugConsole* m_console = nullptr;

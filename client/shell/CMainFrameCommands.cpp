@@ -10,10 +10,16 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
 #include "core/time/TimeHelper.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
 #include <QTimer>
 
 #include <cstdio>
@@ -95,11 +101,52 @@ void CMainFrame::OnCommand(int id)
     case MainFrameCommand::DebugConsole:
         OnStartConsole();
         return;
+    case MainFrameCommand::ViewToolBar:
+    case MainFrameCommand::ViewStatusBar:
+        ToggleBar(id);
+        return;
+    case MainFrameCommand::HelpTopics:
+        WinHelp();
+        return;
     case MainFrameCommand::Nothing57600:
     case MainFrameCommand::Nothing33213:
     case MainFrameCommand::Nothing33220:
         return;
     }
+}
+
+void CMainFrame::ToggleBar(int id)
+{
+    QWidget* bar = id == cmd::ViewToolBar ? static_cast<QWidget*>(m_toolBar) : statusBar();
+    bar->setVisible(bar->isHidden());
+    SyncBarChecks();
+}
+
+void CMainFrame::SyncBarChecks()
+{
+    for (QAction* item : Actions(cmd::ViewToolBar))
+        item->setChecked(!m_toolBar->isHidden());
+    for (QAction* item : Actions(cmd::ViewStatusBar))
+        item->setChecked(!statusBar()->isHidden());
+}
+
+QString CMainFrame::HelpFilePath()
+{
+    const QString program = QFileInfo(QString::fromStdString(ExecutablePath())).completeBaseName();
+    return QString::fromStdString(ProgramDirectory()) + (program.isEmpty() ? QStringLiteral("Varenta") : program) +
+           QStringLiteral(".chm");
+}
+
+void CMainFrame::WinHelp()
+{
+    const QString path = HelpFilePath();
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage("No help file is installed (" + path.toStdString() + ").");
+        return;
+    }
+    const bool opened = openHelpFile ? openHelpFile(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        ShowMessage("The help file " + path.toStdString() + " cannot be opened: no program to show it is installed.");
 }
 
 void CMainFrame::ToggleSwitch(int id, const char* section, const char* key, int& value)

@@ -3,6 +3,7 @@
 #include "client/shell/DlgLogin.h"
 #include "client/shell/LangUi.h"
 #include "core/ActionLog.h"
+#include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "net/DeferredMessage.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -40,6 +42,23 @@ std::string Field(const QLineEdit* edit)
 bool SameScrambled(const char* a, const char* b)
 {
     return std::strncmp(a, b, CEncrypt::kScrambledSize) == 0;
+}
+
+// The old password typed is the one in use: the trader record's when the server sent
+// one, else the one of the current logon (held only in its scrambled form).
+bool IsCurrentPassword(const std::string& typed)
+{
+    char scrambled[CEncrypt::kScrambledSize] = {};
+    CEncrypt::ScramblePassword(typed.c_str(), scrambled);
+    if (CurrentTrader.password[0] != '\0') {
+        char legacy[CEncrypt::kScrambledSize] = {};
+        CEncrypt::ScramblePasswordLegacy(typed.c_str(), legacy);
+        return SameScrambled(scrambled, CurrentTrader.password) || SameScrambled(legacy, CurrentTrader.password);
+    }
+    const auto& logon = GetClientConfig().scrambledPassword;
+    char current[CEncrypt::kScrambledSize] = {};
+    std::memcpy(current, logon.data(), std::min(logon.size(), sizeof current - 1));
+    return current[0] != '\0' && SameScrambled(scrambled, current);
 }
 
 } // namespace
@@ -112,11 +131,7 @@ void DlgChangePassword::OnOK()
     };
     if (newPassword.size() < 8)
         return refuse("more_8char", "Please enter a password that is at least 8 characters long!");
-    char scrambled[CEncrypt::kScrambledSize] = {};
-    char legacy[CEncrypt::kScrambledSize] = {};
-    CEncrypt::ScramblePassword(oldPassword.c_str(), scrambled);
-    CEncrypt::ScramblePasswordLegacy(oldPassword.c_str(), legacy);
-    if (!SameScrambled(scrambled, CurrentTrader.password) && !SameScrambled(legacy, CurrentTrader.password))
+    if (!IsCurrentPassword(oldPassword))
         return refuse("inv_password", "Invalid old Password!");
     if (!HasUpperLowerDigit(newPassword))
         return refuse(nullptr, "Please enter a password that contains at least one uppercase letter, one lowercase "
@@ -188,6 +203,10 @@ void WatchPasswordConfirmation(const std::string& scrambled)
             std::strncmp(CurrentTrader.password, scrambled.c_str(), sizeof CurrentTrader.password) != 0)
             return;
         TraderChanged().Remove(*id);
+        // A reconnection logs on with the new password.
+        auto& logon = GetClientConfig().scrambledPassword;
+        logon.fill(0);
+        std::memcpy(logon.data(), scrambled.data(), std::min(scrambled.size(), logon.size() - 1));
         ShowMessageLater("The password change successful!");
     });
 }

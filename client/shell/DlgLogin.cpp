@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 int PasswordLength = 0;
@@ -194,7 +195,9 @@ void DlgLogin::OnInitDialog()
         serverCombo->setEnabled(false);
 
     (serverCombo->isEnabled() ? static_cast<QWidget*>(serverCombo) : userEdit)->setFocus();
-    userEdit->setSelection(static_cast<int>(config.firmName.size()) + 1, userEdit->text().size());
+    // The selection starts past the firm's length, at most at the end of the text.
+    const int selectFrom = std::min(static_cast<int>(config.firmName.size()) + 1, static_cast<int>(userEdit->text().size()));
+    userEdit->setSelection(selectFrom, static_cast<int>(userEdit->text().size()) - selectFrom);
 
     AppendNotice();
 

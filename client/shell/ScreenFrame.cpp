@@ -7,6 +7,7 @@
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/ScreenLayoutFile.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -324,4 +325,13 @@ int ScreenFrame::LoadLayout(const uint8_t* b, int length)
         return detach();
     }
     return 0;
+}
+
+CGridCtrl* ScreenFrame::PrintableGrid() const
+{
+    if (!m_view)
+        return nullptr;
+    if (auto* grid = qobject_cast<CGridCtrl*>(m_view))
+        return grid;
+    return m_view->findChild<CGridCtrl*>();
 }

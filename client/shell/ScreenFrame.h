@@ -7,6 +7,7 @@
 #include <vector>
 
 struct ScreenDef;
+class CGridCtrl;
 class QLabel;
 class QMdiArea;
 
@@ -37,6 +38,10 @@ public:
     // The account manager's sheet tab and the column widths of its two grids.
     int accountTab = 0;
     std::vector<int32_t> columnWidths[2];
+
+    // What File > Print prints while the frame is active: the grid of its view (the view
+    // itself or the first grid inside it); null when the screen has nothing to print.
+    virtual CGridCtrl* PrintableGrid() const;
 
     // Brings the frame forward as MDI activation does, restoring it when minimized.
     void MdiActivateRestore();

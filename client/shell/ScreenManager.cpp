@@ -123,3 +123,9 @@ void ScreenManager::CloseEverything()
     std::vector<ScreenFrame*> all = m_frames;
     CloseInOrder(all);
 }
+
+ScreenFrame* ScreenManager::Active() const
+{
+    QMdiSubWindow* sub = m_area->activeSubWindow();
+    return sub ? dynamic_cast<ScreenFrame*>(sub->widget()) : nullptr;
+}

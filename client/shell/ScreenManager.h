@@ -44,6 +44,9 @@ public:
     // The lowest free trading-window index; -1 when all are taken.
     int FreeTradeSlot() const;
 
+    // The frame of the active MDI window, null when none or not a screen.
+    ScreenFrame* Active() const;
+
     // Listed frames, newest first; of one class when given.
     std::vector<ScreenFrame*> Frames(const char* frameClass = nullptr) const;
     int Count(const char* frameClass) const;

@@ -5,6 +5,7 @@
 #include "client/shell/DlgAuthorizationCode.h"
 #include "client/shell/DlgChangePassword.h"
 #include "client/shell/DlgTwoFactorSetup.h"
+#include "client/shell/ShellCommands.h"
 #include "client/shell/dlgCfgEcnList.h"
 #include "client/shell/dlgCfgNetWork.h"
 #include "core/ClientConfig.h"
@@ -15,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstring>
 
@@ -140,6 +143,48 @@ TEST_F(LoggedOnDialogs, PasswordChangeIsSentAndToldOnlyWhenTheServerConfirms)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The password change successful!"});
     EXPECT_EQ(PasswordLength, 9);
+}
+
+TEST_F(LoggedOnDialogs, PasswordChangeChecksTheLogonPasswordAndTheNewOneLogsOn)
+{
+    StartAndLogOn("alice", "alice1");
+    ASSERT_EQ(CurrentTrader.password[0], '\0') << "the server sends no password with the trader";
+    std::string oldTyped = "Alice1x";
+    theApp.changePasswordRunner = [&oldTyped](DlgChangePassword& dialog) {
+        QTest::keyClicks(dialog.oldEdit, QString::fromStdString(oldTyped));
+        QTest::keyClicks(dialog.newEdit, "Newpass12");
+        QTest::keyClicks(dialog.confirmEdit, "Newpass12");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+    };
+    ClickMenuItem(frame->TopMenu("&Logon"), cmd::ChangePassword);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Invalid old Password!"});
+    oldTyped = "alice1";
+    ClickMenuItem(frame->TopMenu("&Logon"), cmd::ChangePassword);
+    theApp.changePasswordRunner = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notify.Texts().size() == 2; }, 10000));
+    EXPECT_EQ(notify.Texts().back(), "The password change successful!");
+
+    // Log off through the Logout dialog, then log on with the new password.
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+    });
+    ClickMenuItem(frame->TopMenu("&Logon"), cmd::Logout);
+    ASSERT_TRUE(order->Peer().WaitForClientGone());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    theApp.loginRunner = [this](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("alice");
+        dialog.passwordEdit->clear();
+        QTest::keyClicks(dialog.passwordEdit, "Newpass12");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        loggedOn = QTest::qWaitFor([] { return g_OrderServer.IsLoggedOn(); }, 10000);
+        notices = dialog.notices->toPlainText().toStdString();
+    };
+    ClickMenuItem(frame->TopMenu("&Logon"), cmd::Logon);
+    EXPECT_TRUE(loggedOn) << notices;
+    EXPECT_EQ(notices.find("LoginErr"), std::string::npos) << notices;
 }
 
 TEST_F(LoggedOnDialogs, ForcedChangeCancelledWithYesLogsOutOfBoth)

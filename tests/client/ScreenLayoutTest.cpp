@@ -310,15 +310,22 @@ TEST_F(ScreenLayout, RolesAndLimitsApplyOnLoad)
 
 TEST_F(ScreenLayout, TradingDefaultsAreStoredAtTheFirstSaveOnly)
 {
-    DBHelper::GetInstance().SetValue("DEFORDN", "Global", "N-order");
-    DBHelper::GetInstance().SetValue("DEFORDFLG", "Global", "49");
+    DBHelper& db = DBHelper::GetInstance();
+    db.SetValue("DEFORDN", "Global", "300,ARCA,,DAY,-1,,LMT");
+    db.SetValue("DEFORDQ", "Global", "200,NSDQ"); // short: the missing fields take their defaults
+    db.SetValue("DEFORDFLG", "Global", "49");
+    // The window's own flag word, not the global one, is what its defaults keep.
+    db.FindSection("DEFORDFLG").append_child("id0");
+    db.SetValue("DEFORDFLG", "id0", "50");
     theApp.OnCommand(32778);
     Save();
-    EXPECT_EQ(Setting("DEFORDN", "id0"), "N-order");
-    EXPECT_EQ(Setting("DEFORDFLG", "id0"), "33"); // 49 without 0x10
-    DBHelper::GetInstance().SetValue("DEFORDN", "Global", "changed");
+    EXPECT_EQ(Setting("DEFORDN", "id0"), "300,ARCA,,DAY,-1,,LMT");
+    EXPECT_EQ(Setting("DEFORDQ", "id0"), "200,NSDQ,,,-1,,");
+    EXPECT_EQ(Setting("DEFORDO", "id0"), "0,,,,-1,,"); // an empty global order is the empty default
+    EXPECT_EQ(Setting("DEFORDFLG", "id0"), "34"); // 50 without 0x10
+    db.SetValue("DEFORDN", "Global", "changed");
     Save();
-    EXPECT_EQ(Setting("DEFORDN", "id0"), "N-order");
+    EXPECT_EQ(Setting("DEFORDN", "id0"), "300,ARCA,,DAY,-1,,LMT");
 }
 
 TEST_F(ScreenLayout, CloseAllIsOnePassOverASnapshot)

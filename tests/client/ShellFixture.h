@@ -3,13 +3,17 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
 #include "client/shell/DlgLogin.h"
+#include "client/shell/LangUi.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,30 @@ protected:
         for (QAction* top : frame->menuBar()->actions())
             titles.push_back(top->text().toStdString());
         return titles;
+    }
+
+    // Chooses an item of a top-level pop-up as the user does: a click on the pop-up's
+    // title in the menu bar, then a click on the item.
+    void ClickMenuItem(QMenu* popup, int id)
+    {
+        ASSERT_NE(popup, nullptr);
+        QMenuBar* bar = frame->menuBar();
+        const QRect title = bar->actionGeometry(popup->menuAction());
+        ASSERT_TRUE(title.isValid()) << "the pop-up is not in the menu bar";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        QAction* item = FindMenuAction(popup, id);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        EXPECT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
+    }
+
+    // Clicks the toolbar button of a command.
+    void ClickToolButton(int id)
+    {
+        QWidget* button = frame->ToolBar()->widgetForAction(frame->Action(id));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     std::string Setting(const char* section, const char* key) const { return DBHelper::GetInstance().GetValue(section, key); }

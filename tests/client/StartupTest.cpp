@@ -2,6 +2,8 @@
 // language, market-watch names, version, and shut-down.
 #include "client/shell/LangUi.h"
 #include "client/shell/ScreenLimits.h"
+#include "core/ClientConfig.h"
+#include "core/QuoteAnalyserEntries.h"
 #include "core/Globalization.h"
 #include "net/VersionWord.h"
 #include "records/itemTrader.h"
@@ -105,6 +107,40 @@ TEST_F(Startup, ManagerMenuFollowsTheRole)
     CurrentTrader = itemTrader{};
 }
 
+TEST_F(Startup, AnalysisMenuShowsWhileThePluginIsLoaded)
+{
+    StartApp();
+    const QuoteAnalyserEntries plugin;
+    struct Case
+    {
+        uint32_t role;
+        bool loaded;
+        std::vector<std::string> leading;
+    };
+    // The menu set-up runs again after every quote logon, with the role and plug-in of the moment.
+    for (const Case& c : {Case{0, true, {"&File", "&Trade", "ZUDur", "&Config"}},
+                          Case{itemTrader::kRoleManager, true, {"&File", "&Trade", "Manager", "ZUDur", "&Config"}},
+                          Case{itemTrader::kRoleManager, false, {"&File", "&Trade", "Manager", "&Config"}},
+                          Case{itemTrader::kRoleManager, true, {"&File", "&Trade", "Manager", "ZUDur", "&Config"}},
+                          Case{0, true, {"&File", "&Trade", "ZUDur", "&Config"}},
+                          Case{0, false, {"&File", "&Trade", "&Config"}}}) {
+        SCOPED_TRACE(testing::Message() << c.role << " " << c.loaded);
+        CurrentTrader.flags = c.role;
+        GetClientConfig().analyserModule = c.loaded ? &plugin : nullptr;
+        frame->ApplySettingsToMenu();
+        std::vector<std::string> titles = MenuTitles();
+        titles.resize(std::min(titles.size(), c.leading.size()));
+        EXPECT_EQ(titles, c.leading);
+        EXPECT_EQ(MenuTitles().back(), "&Help");
+    }
+    // The pop-up keeps its items.
+    GetClientConfig().analyserModule = &plugin;
+    frame->ApplySettingsToMenu();
+    EXPECT_NE(FindMenuAction(frame->TopMenu("ZUdur"), 32926), nullptr);
+    GetClientConfig().analyserModule = nullptr;
+    CurrentTrader = itemTrader{};
+}
+
 TEST_F(Startup, MenusTakeTheLanguageTexts)
 {
     dir.WriteFile("X40c.lng", Utf16LeBytes(u"language = Francais\nfile = Fichier\nlogon = Connexion\n"
@@ -164,6 +200,27 @@ TEST_F(Startup, CancelledLoginLeavesTheMainWindowOpenAndShutsDownCleanly)
     EXPECT_EQ(GetMainFrame(), nullptr);
     EXPECT_NE(ActionLogText().find("Client APP exit instance.."), std::string::npos);
     EXPECT_NE(ActionLogText().find("Main frame destroy.."), std::string::npos);
+}
+
+TEST_F(Startup, ALogonRequestWhileTheLoginDialogRunsLeavesTheOneDialog)
+{
+    int runs = 0;
+    loginRunner = [&runs](DlgLogin& dialog) {
+        ++runs;
+        CMainFrame* main = theApp.MainFrame();
+        // The agreement window closed and the Logon item chosen while the dialog is open.
+        GetClientConfig().agreementClosed = 1;
+        main->OnTimer(CMainFrame::kReopenLoginTimer);
+        main->Action(32771)->trigger();
+        EXPECT_EQ(theApp.LoginDialog(), &dialog);
+        EXPECT_EQ(main->findChildren<DlgLogin*>().size(), 1);
+        dialog.reject();
+    };
+    StartApp();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(theApp.LoginDialog(), nullptr);
+    EXPECT_EQ(GetClientConfig().agreementClosed, 0);
+    EXPECT_TRUE(frame->findChildren<DlgLogin*>().isEmpty());
 }
 
 TEST_F(Startup, BrokenSettingsEndStartUp)

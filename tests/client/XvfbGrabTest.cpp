@@ -9,6 +9,7 @@
 #include "records/itemAcctLink.h"
 #include "tools/testserver/SeedFile.h"
 #include "client/update/CUpdateHelper.h"
+#include "client/shell/frame/FrameWindow.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QComboBox>
@@ -28,6 +31,7 @@
 #include <QToolBar>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -187,6 +191,8 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     // A copy to look at, where the caller asks for one.
     if (const QString keep = qEnvironmentVariable("VARENTA_GRAB_DIR"); !keep.isEmpty())
         shot.save(keep + QStringLiteral("/default-order.png"));
+}
+
 TEST_F(XvfbGrab, UpdateNotice)
 {
     if (!OnRealDisplay())
@@ -225,6 +231,56 @@ TEST_F(XvfbGrab, UpdateNotice)
 
     QTest::mouseClick(notice.skipButton, Qt::LeftButton);
     EXPECT_FALSE(manager.IsCheckRunning());
+}
+
+// Saves a grab in the test's program directory and, when VARENTA_GRAB_OUT names a
+// directory, there too (to look at it).
+void SaveGrab(const QImage& image, const std::string& programDir, const char* name)
+{
+    EXPECT_TRUE(image.save(QString::fromStdString(programDir + name)));
+    const QByteArray out = qgetenv("VARENTA_GRAB_OUT");
+    if (!out.isEmpty())
+        image.save(QString::fromLocal8Bit(out) + "/" + name);
+}
+
+TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    ASSERT_TRUE(order.Listen());
+    ASSERT_TRUE(quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    ASSERT_TRUE(LogOn(order, quote));
+
+    ClickToolButton(32778); // Trading
+    const QList<QMdiSubWindow*> subs = frame->MdiClient()->subWindowList();
+    ASSERT_EQ(subs.size(), 1);
+    QPointer<QMdiSubWindow> sub = subs.front();
+    auto* screen = static_cast<FrameWindow*>(sub->widget());
+    const auto click = [screen](int button) {
+        QTest::mouseClick(screen, Qt::LeftButton, {}, screen->CaptionButton(button).GetRect().center());
+    };
+    click(FrameWindow::MaximizeButton);
+    ASSERT_TRUE(sub->isMaximized());
+    const QImage maximized = GrabFromScreen(*frame);
+    SaveGrab(maximized, dir.Path(), "trading-maximized.png");
+    // The caption band runs along the top of the MDI area, its buttons at the right.
+    const QPoint caption = frame->MdiClient()->mapTo(frame, QPoint(frame->MdiClient()->width() / 2, 3));
+    EXPECT_EQ(QColor(maximized.pixel(caption)), QColor(68, 68, 68));
+    const QPoint close = screen->mapTo(frame, screen->CaptionButton(FrameWindow::CloseButton).GetRect().center());
+    EXPECT_NE(QColor(maximized.pixel(close)), QColor(68, 68, 68));
+
+    click(FrameWindow::MaximizeButton); // restore
+    EXPECT_FALSE(sub->isMaximized());
+    ClickMenuItem(frame->TopMenu("&Trade"), 59393); // Status Bar off
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+    SaveGrab(GrabFromScreen(*frame), dir.Path(), "trading-restored.png");
+    ClickMenuItem(frame->TopMenu("&Trade"), 59393);
+    EXPECT_TRUE(frame->statusBar()->isVisible());
+    click(FrameWindow::CloseButton);
+    EXPECT_TRUE(QTest::qWaitFor([&sub] { return sub.isNull(); }));
 }
 
 } // namespace

@@ -322,18 +322,47 @@ TEST_F(CaptionButtons, PictureDoesNothingAndCloseClosesTheScreen)
     EXPECT_EQ(FrameList, nullptr);
 }
 
-TEST_F(CaptionButtons, MaximizeHidesTheCaptionAndRestoreBringsItBack)
+TEST_F(CaptionButtons, AMaximizedFrameKeepsItsCaptionToRestoreMinimizeAndClose)
 {
     TestFrame* frame = Open();
+    QPointer<QMdiSubWindow> sub = frame->SubWindow();
     Click(frame, FrameWindow::MaximizeButton);
-    EXPECT_TRUE(frame->SubWindow()->isMaximized());
-    EXPECT_EQ(frame->view->geometry().topLeft(), QPoint(0, 0));
-    frame->SubWindow()->showNormal();
+    ASSERT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), area.viewport()->rect());
+    // The caption stays over the view, its maximize button showing the restore images.
     EXPECT_EQ(frame->view->geometry().topLeft(), QPoint(6, 30));
-    // A double click on the caption band toggles too; on a button it only presses it.
+    EXPECT_EQ(frame->CaptionButton(FrameWindow::MaximizeButton).GetRect(), QRect(frame->width() - 45, 5, 20, 18));
+    // A maximized frame is not dragged away by its caption.
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(60, 15));
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 35), frame->mapToGlobal(QPointF(90, 35)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(frame, &move);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(90, 35));
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+
+    Click(frame, FrameWindow::MaximizeButton); // restore
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), QRect(20, 20, 400, 300));
+    Click(frame, FrameWindow::MaximizeButton);
+    Click(frame, FrameWindow::MinimizeButton);
+    EXPECT_TRUE(sub->isMinimized());
+    Click(frame, FrameWindow::MinimizeButton); // restore from the minimized caption
+    EXPECT_FALSE(sub->isMinimized());
+    Click(frame, FrameWindow::MaximizeButton);
+    Click(frame, FrameWindow::CloseButton);
+    RunPosted();
+    EXPECT_FALSE(sub);
+    EXPECT_EQ(FrameList, nullptr);
+}
+
+TEST_F(CaptionButtons, DoubleClickOnTheCaptionBandTogglesMaximized)
+{
+    TestFrame* frame = Open();
+    // A double click on the caption band toggles; on a button it only presses it.
     QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(50, 15));
     EXPECT_TRUE(frame->SubWindow()->isMaximized());
-    frame->SubWindow()->showNormal();
+    QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_FALSE(frame->SubWindow()->isMaximized());
     QTest::mouseDClick(frame, Qt::LeftButton, {}, Centre(frame, FrameWindow::MaximizeButton));
     EXPECT_FALSE(frame->SubWindow()->isMaximized());
     EXPECT_TRUE(frame->CaptionButton(FrameWindow::MaximizeButton).IsPressed());

@@ -8,6 +8,7 @@
 #include "GridTestSupport.h"
 
 #include <QImage>
+#include <QTest>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,21 @@ TEST_F(TreeColumnTest, MouseTogglesByBoxClickAndByDoubleClickOnReadOnlyCells)
     send(QEvent::MouseButtonDblClick, onText);
     send(QEvent::MouseButtonRelease, onText);
     EXPECT_EQ(ShownRows(), (std::vector<int>{1, 5, 7}));
+}
+
+TEST_F(TreeColumnTest, DoubleClickOnABoxTogglesItOnce)
+{
+    Build();
+    grid.SetEditable(false);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, BoxOf(1).center());
+    ASSERT_EQ(ShownRows(), (std::vector<int>{1, 5, 6, 7}));
+    // Qt delivers press, release, press, double click, release.
+    // Expanded once: the direct children show again.
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, BoxOf(1).center());
+    EXPECT_EQ(ShownRows(), (std::vector<int>{1, 2, 4, 5, 6, 7}));
+    // Collapsed once.
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, BoxOf(5).center());
+    EXPECT_EQ(ShownRows(), (std::vector<int>{1, 2, 4, 5, 7}));
 }
 
 TEST_F(TreeColumnTest, DoubleClickOnAnEditableCellDoesNotToggle)

@@ -375,6 +375,12 @@ void CGridTreeCellBase::OnDblClick(QPoint point)
     const CGridCtrl* grid = GetGrid();
     if (!m_tree || !grid)
         return;
-    if ((IsReadOnly() || !grid->IsEditable()) && !HitExpandBox(point))
+    if (HitExpandBox(point)) {
+        // Qt delivers a second press before the double click, and that press toggled the
+        // branch again; it is taken back, so a double click on the box toggles it once.
+        m_tree->ToggleBranch(m_row);
+        return;
+    }
+    if (IsReadOnly() || !grid->IsEditable())
         m_tree->ToggleBranch(m_row);
 }

@@ -126,8 +126,9 @@ protected:
     void SetWindowText(const QString& text);
     void StoreFrameTitle(const QString& text) { m_frameTitle = text; }
     void SetCaptionActive(bool active);
-    // The view area keeps clear of the caption and borders unless `bare`.
-    void SetBare(bool bare);
+    // A pinned frame (maximized) keeps its caption, borders and buttons but is not
+    // moved or sized by the mouse.
+    void SetPinned(bool pinned) { m_pinned = pinned; }
     // The menu position of a caption button: its left edge, 25 pixels below its top,
     // in screen coordinates.
     QPoint MenuPoint(int id) const;
@@ -160,7 +161,7 @@ private:
     QString m_frameTitle;
     bool m_active = false;
     int m_hoverButton = -1;
-    bool m_bare = false;
+    bool m_pinned = false;
     // Moving or sizing by the mouse.
     Qt::Edges m_sizing;
     bool m_moving = false;

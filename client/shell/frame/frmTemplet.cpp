@@ -129,8 +129,9 @@ QWidget* frmTemplet::OuterWindow()
 
 void frmTemplet::OnSubWindowStateChanged(Qt::WindowStates, Qt::WindowStates newState)
 {
-    // A maximized frame fills the MDI area without its caption.
-    SetBare(newState & Qt::WindowMaximized);
+    // A maximized frame fills the MDI area and keeps its caption, so its buttons still
+    // restore, minimize and close it.
+    SetPinned(newState & Qt::WindowMaximized);
     SetCaptionActive(newState & Qt::WindowActive);
     RepaintCaption();
 }

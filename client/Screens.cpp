@@ -1,9 +1,11 @@
 #include "client/Screens.h"
 
 #include "client/market/MarketAreaScreens.h"
+#include "client/trading/TradingScreens.h"
 
 void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
+    RegisterTradingScreens();
     RegisterMarketScreens();
 }

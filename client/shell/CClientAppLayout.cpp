@@ -10,6 +10,7 @@
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/SettingsFileAccess.h"
 #include "client/shell/dlgScreenSaver.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
@@ -42,16 +43,6 @@ const ScreenDef& Def(const char* frameClass)
     return *FindScreenByClass(frameClass);
 }
 
-// Adds the key to the section when the settings file lacks it.
-void SetOrAdd(const std::string& section, const std::string& key, const std::string& value)
-{
-    DBHelper& db = DBHelper::GetInstance();
-    pugi::xml_node node = db.FindSection(section);
-    if (node && !node.child(key.c_str()))
-        node.append_child(key.c_str());
-    db.SetValue(section, key, value);
-}
-
 } // namespace
 
 void CClientApp::StoreTradeDefaults(ScreenFrame& frame)
@@ -62,8 +53,8 @@ void CClientApp::StoreTradeDefaults(ScreenFrame& frame)
     const std::string id = "id" + std::to_string(frame.slotIndex);
     const int flags = db.GetInt("DEFORDFLG", "Global");
     for (const char* section : {"DEFORDN", "DEFORDQ", "DEFORDO"})
-        SetOrAdd(section, id, db.GetValue(section, "Global"));
-    SetOrAdd("DEFORDFLG", id, std::to_string(flags & ~0x10));
+        SetOrAddSetting(section, id, db.GetValue(section, "Global"));
+    SetOrAddSetting("DEFORDFLG", id, std::to_string(flags & ~0x10));
     db.Save();
     frame.defaultsNotStored = false;
 }
@@ -200,7 +191,7 @@ ScreenFrame* CClientApp::FrameForKind(const ScreenDef& def, int kind)
         if (name == "frmTrade" && tradeSlot < 0)
             return nullptr;
         ScreenFrame* frame = m_screens->Create(def);
-        frame->slotIndex = tradeSlot;
+        frame->AssignSlot(tradeSlot);
         return frame;
     }
     case ScreenInstances::EveryTime:

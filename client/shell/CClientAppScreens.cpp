@@ -212,7 +212,7 @@ ScreenFrame* CClientApp::OpenScreen(const ScreenDef& def)
     if (def.serial)
         frame->SetWindowSerial(m_screens->NextWindowSerial());
     if (std::string(def.frameClass) == "frmTrade") {
-        frame->slotIndex = m_screens->FreeTradeSlot();
+        frame->AssignSlot(m_screens->FreeTradeSlot());
         frame->defaultsNotStored = true;
     }
     if (std::string(def.frameClass) == "frmRiskCtrlNew")

@@ -2,6 +2,8 @@
 
 #include "client/shell/frame/frmTemplet.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,6 +31,11 @@ public:
 
     // The market-watch section, ticker slot or trading-window index; -1 when none.
     int slotIndex = -1;
+    // The size a screen gives its own window when made; invalid: the table's size.
+    virtual QSize InitialSize() const { return {}; }
+    // Gives a counted screen its slot once it is made (a trading window takes its own
+    // default orders by it).
+    virtual void AssignSlot(int slot) { slotIndex = slot; }
     // Set on a trading window opened by its command until the first layout save
     // stores its own default orders.
     bool defaultsNotStored = false;

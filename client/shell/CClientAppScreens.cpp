@@ -273,6 +273,14 @@ ScreenFrame* CClientApp::OpenQuoteInfo(const char* symbol, int linkGroup)
     return frame;
 }
 
+ScreenFrame* CClientApp::OpenOptionStrategy(const QString& symbol)
+{
+    ScreenFrame* frame = OpenScreen(*FindScreenByClass("frmTradeOptionStrategy"));
+    if (frame)
+        frame->SetStrategySymbol(symbol);
+    return frame;
+}
+
 ScreenFrame* CClientApp::OpenMarketMinder(int section, const std::vector<std::string>& symbols, int linkGroup)
 {
     ScreenFrame* frame = OpenMarketWatchSection(section);

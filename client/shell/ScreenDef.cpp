@@ -60,6 +60,7 @@ const ScreenDef kScreens[] = {
     {"frmResearchETF",      "Research",                 33301, 145, 0,                    I::Single,    B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  0,    0,   -1, -1, L::None,     "Open research..", "Close research..", nullptr, nullptr},
     {"frmAdmTradeCombination", "Trade Combination",     33307, 495, 0,                    I::Single,    B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  1066, 606, 5,  5,  L::None,     nullptr, nullptr, nullptr, nullptr},
     {"frmAdmAvgPriceAllocation", "Average Price Allocation", 33311, 525, 0,               I::Single,    B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  875,  705, -1, -1, L::None,     nullptr, nullptr, nullptr, nullptr},
+    {"frmTradeOptionStrategy", "Option Strategy",       0,     0,   0,                    I::Single,    B::ActivateWindow,     C::None,         nullptr,            R::None,                true,  false, false,  800,  500, -1, -1, L::None,     nullptr, nullptr, nullptr, nullptr},
     {"frmZUDur",            "Quote Analysis",           32913, 139, 0,                    I::EveryTime, B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  0,    0,   -1, -1, L::None,     nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -227,37 +227,13 @@ TEST_F(TopListTest, TheBlobRoundTripsAndAnOlderFileKeepsLinkAndDetachState)
     EXPECT_FALSE(loaded->IsDetached());
 }
 
-namespace {
-
-testserver::Seed DemoSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1 Alice Archer\n", seed, error)) << error;
-    return seed;
-}
-
-} // namespace
 
 TEST_F(TopListTest, TheListsArriveFromTheQuoteServer)
 {
-    testserver::OrderTestServer order{DemoSeed()};
-    testserver::QuoteTestServer quote{DemoSeed()};
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
     quote.Reference() = testserver::DemoReferenceData();
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
-    bool loggedOn = false;
-    loginRunner = [&](DlgLogin& dialog) {
-        dialog.findChild<QLineEdit*>("firm")->setText("DEMO");
-        dialog.findChild<QLineEdit*>("user")->setText("alice");
-        dialog.findChild<QLineEdit*>("password")->setText("alice1");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-    ASSERT_TRUE(loggedOn);
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frmToplist* top = Open();
     ASSERT_TRUE(top);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, 5000));

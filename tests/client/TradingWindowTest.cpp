@@ -116,8 +116,9 @@ TEST(TradeLayoutTest, EveryGroupRoundTripsAndShortRecordsKeepWhatTheyLack)
         t.books = global;
         EXPECT_EQ(t.Read(blob, c.length, 4, 4), c.used) << c.what;
         EXPECT_EQ(t.groups, c.groups) << c.what;
-        if (c.used > 0 && c.groups == 0)
+        if (c.used > 0 && c.groups == 0) {
             EXPECT_EQ(t.books, global) << c.what;
+        }
     }
 
     // More columns asked for than the blob has: what is there, and no more.
@@ -365,36 +366,12 @@ TEST_F(TradingWindowTest, LayoutRecordsRoundTripAndABadOneSpoilsNothingAfterIt)
     }
 }
 
-namespace {
-
-testserver::Seed DemoSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1 Alice Archer\n", seed, error)) << error;
-    return seed;
-}
-
-} // namespace
 
 TEST_F(TradingWindowTest, SymbolsAreCutTo25AndTheSameOneSendsNothing)
 {
-    testserver::OrderTestServer order{DemoSeed()};
-    testserver::QuoteTestServer quote{DemoSeed()};
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
-    bool loggedOn = false;
-    loginRunner = [&](DlgLogin& dialog) {
-        dialog.findChild<QLineEdit*>("firm")->setText("DEMO");
-        dialog.findChild<QLineEdit*>("user")->setText("alice");
-        dialog.findChild<QLineEdit*>("password")->setText("alice1");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-    ASSERT_TRUE(loggedOn);
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
 

@@ -127,20 +127,7 @@ TEST_F(XvfbGrab, TradingAndTopList)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.Reference() = testserver::DemoReferenceData();
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
-    bool loggedOn = false;
-    loginRunner = [&](DlgLogin& dialog) {
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("alice");
-        dialog.passwordEdit->setText("alice1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-    ASSERT_TRUE(loggedOn);
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frame->OnTimer(CMainFrame::kReopenLoginTimer);
 
     theApp.OnCommand(32778); // Trade > Trading
@@ -157,6 +144,9 @@ TEST_F(XvfbGrab, TradingAndTopList)
 
     const QImage main = GrabFromScreen(*frame);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("trading-toplist.png"))));
+    // A copy for a person to look at, where VARENTA_GRAB_OUT names a folder.
+    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
+        main.save(out + QStringLiteral("/trading-toplist.png"));
     // The top list: the header row in its colour, a filled first row.
     TopListGrid* grid = top->Grid();
     QRect header;

@@ -1,5 +1,6 @@
 #include "client/Screens.h"
 
+#include "client/market/MarketAreaScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
 
@@ -7,5 +8,6 @@ void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
     RegisterTradingScreens();
+    RegisterMarketScreens();
     RegisterUpdateClient();
 }

@@ -1,9 +1,14 @@
 // A screen-layout file as the layout reader walks it: every record and block is read
-// within the stream, and what was read, written again, reads back the same.
+// within the stream, and what was read, written again, reads back the same. The
+// records of the trading windows and of the top list go through their own readers,
+// which stay within the record and give back what they wrote.
+#include "client/market/toplist/TopListLayout.h"
+#include "client/trading/window/TradeLayout.h"
 #include "core/ScreenLayoutFile.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +53,47 @@ std::vector<Item> Walk(const std::string& bytes, bool& magicOk)
     return items;
 }
 
+// The two screens' blob readers on a record of their kind.
+void ReadScreenBlob(const Item& item)
+{
+    const auto* blob = reinterpret_cast<const uint8_t*>(item.blob.data());
+    const int length = static_cast<int>(item.blob.size());
+    uint8_t again[screenfile::kRecordBufferSize];
+    if (item.kind == screenfile::kTrading) {
+        TradeLayout read;
+        const int used = read.Read(blob, length, 4, 4);
+        if (used < 0 || used > length || read.groups < 0 || read.groups > TradeLayout::kGroups)
+            std::abort();
+        if (used == 0 || read.groups != TradeLayout::kGroups)
+            return;
+        const int written = read.Write(again, sizeof again);
+        TradeLayout back;
+        // A colour band that is not a number compares unequal to itself: compare bits.
+        uint64_t bandBits = 0;
+        std::memcpy(&bandBits, &read.books.colorBand, sizeof bandBits);
+        read.books.colorBand = 0;
+        const int backUsed = back.Read(again, written, static_cast<int>(read.bidWidths.size()), static_cast<int>(read.askWidths.size()));
+        uint64_t backBits = 0;
+        std::memcpy(&backBits, &back.books.colorBand, sizeof backBits);
+        back.books.colorBand = 0;
+        if (backUsed != written || backBits != bandBits || back.groups != TradeLayout::kGroups || !(back.books == read.books) || back.symbol != read.symbol ||
+            back.accountText != read.accountText || back.bidWidths != read.bidWidths || back.askWidths != read.askWidths)
+            std::abort();
+    } else if (item.kind == screenfile::kTopList) {
+        TopListLayout read;
+        const int used = read.Read(blob, length, true);
+        if (used < 0 || used > length)
+            std::abort();
+        if (used < TopListLayout::kSize)
+            return;
+        read.Write(again);
+        TopListLayout back;
+        if (back.Read(again, TopListLayout::kSize, true) != TopListLayout::kSize || back.widths != read.widths ||
+            back.linkGroup != read.linkGroup)
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -57,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<Item> items = Walk(bytes, magicOk);
     if (!magicOk)
         return 0;
+    for (const Item& item : items)
+        ReadScreenBlob(item);
 
     ScreenLayoutWriter writer;
     for (const Item& item : items) {

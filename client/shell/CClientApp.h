@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QString>
 
 #include <pugixml.hpp>
 
@@ -118,6 +119,8 @@ public:
     ScreenFrame* OpenMarketWatchSection(int section);
     ScreenFrame* OpenTicker(const ScreenDef& def);
     ScreenFrame* OpenQuoteInfo(const char* symbol, int linkGroup);
+    // The option-strategy screen (one at a time) on the underlying `symbol`.
+    ScreenFrame* OpenOptionStrategy(const QString& symbol);
     ScreenFrame* OpenMarketMinder(int section, const std::vector<std::string>& symbols, int linkGroup);
     ScreenFrame* OpenNewsForSymbol(const char* symbol, int linkGroup);
     ScreenFrame* ShowTradesOfOrder(uint32_t orderId);

@@ -10,6 +10,7 @@
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/SettingsFileAccess.h"
 #include "client/shell/dlgScreenSaver.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
@@ -43,16 +44,6 @@ const ScreenDef& Def(const char* frameClass)
     return *FindScreenByClass(frameClass);
 }
 
-// Adds the key to the section when the settings file lacks it.
-void SetOrAdd(const std::string& section, const std::string& key, const std::string& value)
-{
-    DBHelper& db = DBHelper::GetInstance();
-    pugi::xml_node node = db.FindSection(section);
-    if (node && !node.child(key.c_str()))
-        node.append_child(key.c_str());
-    db.SetValue(section, key, value);
-}
-
 } // namespace
 
 void CClientApp::StoreTradeDefaults(ScreenFrame& frame)
@@ -66,9 +57,9 @@ void CClientApp::StoreTradeDefaults(ScreenFrame& frame)
         // Through the order's own form: a damaged global text is stored as a valid order.
         DefOrderCfg order;
         order.FromString(db.GetValue(section, "Global"));
-        SetOrAdd(section, id, order.ToString());
+        SetOrAddSetting(section, id, order.ToString());
     }
-    SetOrAdd("DEFORDFLG", id, std::to_string(flags & ~0x10));
+    SetOrAddSetting("DEFORDFLG", id, std::to_string(flags & ~0x10));
     db.Save();
     frame.defaultsNotStored = false;
 }
@@ -205,7 +196,7 @@ ScreenFrame* CClientApp::FrameForKind(const ScreenDef& def, int kind)
         if (name == "frmTrade" && tradeSlot < 0)
             return nullptr;
         ScreenFrame* frame = m_screens->Create(def);
-        frame->slotIndex = tradeSlot;
+        frame->AssignSlot(tradeSlot);
         return frame;
     }
     case ScreenInstances::EveryTime:

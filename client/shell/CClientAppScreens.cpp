@@ -213,7 +213,7 @@ ScreenFrame* CClientApp::OpenScreen(const ScreenDef& def)
     if (def.serial)
         frame->SetWindowSerial(m_screens->NextWindowSerial());
     if (std::string(def.frameClass) == "frmTrade") {
-        frame->slotIndex = m_screens->FreeTradeSlot();
+        frame->AssignSlot(m_screens->FreeTradeSlot());
         frame->defaultsNotStored = true;
     }
     if (std::string(def.frameClass) == "frmRiskCtrlNew")
@@ -271,6 +271,14 @@ ScreenFrame* CClientApp::OpenQuoteInfo(const char* symbol, int linkGroup)
         frame->SetLinkGroup(linkGroup);
     if (symbol && *symbol)
         frame->SetSymbol(QString::fromUtf8(symbol), 1);
+    return frame;
+}
+
+ScreenFrame* CClientApp::OpenOptionStrategy(const QString& symbol)
+{
+    ScreenFrame* frame = OpenScreen(*FindScreenByClass("frmTradeOptionStrategy"));
+    if (frame)
+        frame->SetStrategySymbol(symbol);
     return frame;
 }
 

@@ -47,6 +47,7 @@ enum class LayoutBlob
     ShortHand, // rectangle, confirmation byte
     RiskCtrl,  // rectangle, int32 0, link id
     Manager,   // the view's part (the rectangle while the view is empty), link id, detach part
+    Own,       // the screen's frame class writes and reads its own blob
 };
 
 struct ScreenDef

@@ -197,6 +197,7 @@ int ScreenFrame::SaveLayout(uint8_t* b, int)
     };
     switch (m_def.blob) {
     case LayoutBlob::None:
+    case LayoutBlob::Own:
         return 0;
     case LayoutBlob::Standard:
         rect();
@@ -263,6 +264,7 @@ int ScreenFrame::LoadLayout(const uint8_t* b, int length)
     int32_t value = 0;
     switch (m_def.blob) {
     case LayoutBlob::None:
+    case LayoutBlob::Own:
         return 0;
     case LayoutBlob::Standard:
         if (!rect())

@@ -2,6 +2,8 @@
 
 #include "client/shell/frame/frmTemplet.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -30,6 +32,14 @@ public:
 
     // The market-watch section, ticker slot or trading-window index; -1 when none.
     int slotIndex = -1;
+    // The size a screen gives its own window when made; invalid: the table's size.
+    virtual QSize InitialSize() const { return {}; }
+    // The underlying of a screen that shows one (the option-strategy screen). Default:
+    // nothing, 0.
+    virtual int SetStrategySymbol(const QString&) { return 0; }
+    // Gives a counted screen its slot once it is made (a trading window takes its own
+    // default orders by it).
+    virtual void AssignSlot(int slot) { slotIndex = slot; }
     // Set on a trading window opened by its command until the first layout save
     // stores its own default orders.
     bool defaultsNotStored = false;

@@ -22,7 +22,9 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
 {
     ScreenFrame* frame = MakeScreenFrame(def, m_area);
     QMdiSubWindow* sub = frame->SubWindow();
-    if (def.width > 0 && def.x >= 0)
+    if (const QSize own = frame->InitialSize(); own.isValid())
+        sub->resize(own);
+    else if (def.width > 0 && def.x >= 0)
         sub->setGeometry(def.x, def.y, def.width, def.height);
     else if (def.width > 0)
         sub->resize(def.width, def.height);

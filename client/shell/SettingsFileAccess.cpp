@@ -1,6 +1,7 @@
 #include "client/shell/SettingsFileAccess.h"
 
 #include "core/ActionLog.h"
+#include "core/DBHelper.h"
 #include "core/ProgramDir.h"
 
 #include <sys/stat.h>
@@ -16,4 +17,13 @@ bool RestrictSettingsFileToOwner()
         return true;
     GetActionLog().Write(0, "QelConfig.xml: owner-only access could not be set (%s)", std::strerror(errno));
     return false;
+}
+
+void SetOrAddSetting(const std::string& section, const std::string& key, const std::string& value)
+{
+    DBHelper& db = DBHelper::GetInstance();
+    pugi::xml_node node = db.FindSection(section);
+    if (node && !node.child(key.c_str()))
+        node.append_child(key.c_str());
+    db.SetValue(section, key, value);
 }

@@ -176,7 +176,7 @@ TEST_F(ScreenCommands, CountedScreensStopAtTheirLimits)
         ASSERT_TRUE(Screens().L1Ticker(slot)) << slot;
     EXPECT_FALSE(Screens().L1Ticker(5));
     // Frames without a size of their own get the frames' default.
-    EXPECT_EQ(Screens().Frames("frmTrade")[0]->SubWindow()->size(), QSize(650, 320));
+    EXPECT_EQ(Screens().Frames("frmQuoteInfo")[0]->SubWindow()->size(), QSize(650, 320));
     // Trading windows have indexes 0 to 4, none -1.
     for (ScreenFrame* frame : Screens().Frames("frmTrade"))
         EXPECT_GE(frame->slotIndex, 0);

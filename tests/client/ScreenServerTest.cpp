@@ -33,20 +33,7 @@ class ScreenServer : public ShellFixture
 protected:
     void LogOn(const std::string& user, const std::string& password)
     {
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        bool loggedOn = false;
-        loginRunner = [&](DlgLogin& dialog) {
-            dialog.findChild<QLineEdit*>("firm")->setText("DEMO");
-            dialog.findChild<QLineEdit*>("user")->setText(QString::fromStdString(user));
-            dialog.findChild<QLineEdit*>("password")->setText(QString::fromStdString(password));
-            QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-        };
-        const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-        ASSERT_TRUE(loggedOn);
+        ASSERT_TRUE(StartLoggedOn(order, quote, user, password));
     }
 
     void TearDown() override

@@ -8,10 +8,14 @@
 #include "core/DBHelper.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -49,6 +53,36 @@ protected:
         ASSERT_TRUE(theApp.InitInstance());
         frame = theApp.MainFrame();
         ASSERT_NE(frame, nullptr);
+    }
+
+    // Starts the application against the two test servers (listening from here on)
+    // and logs on through the login dialog; false when the logon did not finish.
+    bool StartLoggedOn(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote, const std::string& user,
+                       const std::string& password)
+    {
+        if (!order.Listen() || !quote.Listen())
+            return false;
+        order.SetQuoteServerPort(quote.Port());
+        bool loggedOn = false;
+        loginRunner = [&](DlgLogin& dialog) {
+            dialog.findChild<QLineEdit*>("firm")->setText("DEMO");
+            dialog.findChild<QLineEdit*>("user")->setText(QString::fromStdString(user));
+            dialog.findChild<QLineEdit*>("password")->setText(QString::fromStdString(password));
+            QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+        };
+        const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+        return loggedOn;
+    }
+
+    // The demonstration firm with its trader alice (alice1).
+    static testserver::Seed AliceSeed()
+    {
+        testserver::Seed seed;
+        std::string error;
+        EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1 Alice Archer\n", seed, error)) << error;
+        return seed;
     }
 
     void TearDown() override

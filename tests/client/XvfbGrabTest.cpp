@@ -10,6 +10,14 @@
 #include "tools/testserver/SeedFile.h"
 #include "client/update/CUpdateHelper.h"
 #include "client/shell/frame/FrameWindow.h"
+#include "client/market/toplist/TopListGrid.h"
+#include "client/market/toplist/frmToplist.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "client/trading/window/IBookPane.h"
+#include "client/trading/window/TradeWindowPanes.h"
+#include "client/trading/window/frmTrade.h"
+#include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -281,6 +289,56 @@ TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
     EXPECT_TRUE(frame->statusBar()->isVisible());
     click(FrameWindow::CloseButton);
     EXPECT_TRUE(QTest::qWaitFor([&sub] { return sub.isNull(); }));
+}
+
+TEST_F(XvfbGrab, TradingAndTopList)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(32778); // Trade > Trading
+    theApp.OnCommand(32819); // Trade > Top 20
+    QCoreApplication::processEvents();
+    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    auto* top = dynamic_cast<frmToplist*>(theApp.Screens()->Single(*FindScreenByClass("frmToplist")));
+    ASSERT_TRUE(trade);
+    ASSERT_TRUE(top);
+    trade->SubWindow()->move(0, 0);
+    top->SubWindow()->move(trade->SubWindow()->width() + 4, 0);
+    trade->SetSymbol("DEMO", 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, 5000));
+
+    const QImage main = GrabFromScreen(*frame);
+    ASSERT_TRUE(main.save(QString::fromStdString(dir.File("trading-toplist.png"))));
+    // A copy for a person to look at, where VARENTA_GRAB_OUT names a folder.
+    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
+        main.save(out + QStringLiteral("/trading-toplist.png"));
+    // The top list: the header row in its colour, a filled first row.
+    TopListGrid* grid = top->Grid();
+    QRect header;
+    ASSERT_TRUE(grid->GetCellRect(0, 2, header));
+    const QPoint headerAt = grid->viewport()->mapTo(frame, header.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(QColor(main.pixel(headerAt)), QColor(34, 34, 34));
+    QRect cell;
+    ASSERT_TRUE(grid->GetCellRect(1, 1, cell));
+    const QImage row = main.copy(QRect(grid->viewport()->mapTo(frame, cell.topLeft()), cell.size()));
+    EXPECT_GT(DistinctColours(row), 1); // the symbol's text over the cell colour
+    // The trading frame: the two book stand-ins side by side under the panel.
+    QWidget* bid = trade->Panes()->BidBook().Widget();
+    QWidget* ask = trade->Panes()->AskBook().Widget();
+    const QPoint bidAt = bid->mapTo(frame, QPoint(0, 0));
+    const QPoint askAt = ask->mapTo(frame, QPoint(0, 0));
+    EXPECT_TRUE(bid->isVisible() && ask->isVisible());
+    EXPECT_EQ(bidAt.y(), askAt.y());
+    EXPECT_GT(askAt.x(), bidAt.x() + bid->width() / 2);
+    EXPECT_GT(DistinctColours(main.copy(QRect(bidAt, bid->size()))), 1);
+    EXPECT_GT(DistinctColours(main.copy(QRect(askAt, ask->size()))), 1);
+    CurrentTrader = itemTrader{};
 }
 
 } // namespace

@@ -111,6 +111,23 @@ std::vector<Bytes> ReferenceData::ChainMessages(const std::string& underlying) c
             w.U8(static_cast<uint8_t>(letter)).U8(' ').RelPrice(base, quote.second).CompactQty(10).RelPrice(base, quote.first).CompactQty(10);
         messages.push_back(w.Done());
     }
+    for (const Option& o : chain.options) {
+        if (o.strike == 0)
+            continue;
+        double base = 0;
+        messages.push_back(PacketWriter::Quote(35)
+                               .U8(3)
+                               .Str("+" + o.symbol)
+                               .Str(underlying)
+                               .I32(o.strike)
+                               .U8(static_cast<uint8_t>(o.classLetter))
+                               .I32(o.contractSize)
+                               .U32(o.expiry)
+                               .I32(static_cast<int32_t>(o.openInterest))
+                               .RelPrice(base, o.bid)
+                               .RelPrice(base, o.ask)
+                               .Done());
+    }
     return messages;
 }
 
@@ -177,11 +194,23 @@ ReferenceData DemoReferenceData()
 {
     ReferenceData data;
     data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, 58.40, 31.15, 44.02};
-    data.topLists[{0, 1}] = {"DEMO", "WIDG", "GADG", "SPRK"};
-    data.topLists[{0, 2}] = {"SPRK", "DEMO"};
-    data.topLists[{0, 3}] = {"GADG"};
-    data.topLists[{1, 4}] = {"LOWP", "PENN"};
-    data.topLists[{2, 5}] = {"BIGC"};
+    // Every band has all six lists (active, gainers, losers of NASDAQ, then of NYSE):
+    // the band's own names first, then the demo names, rotated per list.
+    const std::vector<std::string> bandNames[3] = {
+        {"DEMO", "WIDG", "GADG", "SPRK", "NOVA", "ORBT", "PIXL", "QUAD", "RAIL", "SOLR"},
+        {"LOWP", "PENN", "DIME", "CENT", "MICR", "NICK", "PEBL", "SPEK", "TINY", "MITE"},
+        {"BIGC", "MEGA", "TITN", "GRND", "APEX", "PEAK", "CRWN", "ROYL", "ATLS", "SUMT"}};
+    for (int band = 0; band < 3; ++band) {
+        const std::vector<std::string>& names = bandNames[band];
+        for (int type = 1; type <= 6; ++type) {
+            std::vector<std::string> list;
+            for (size_t i = 0; i < 20; ++i) {
+                const std::string& name = names[(i + static_cast<size_t>(type) * 3) % names.size()];
+                list.push_back(i < names.size() ? name : name + (type <= 3 ? "Q" : "N"));
+            }
+            data.topLists[{band, type}] = list;
+        }
+    }
     ReferenceData::Chain chain;
     for (const char* month : {"C", "F", "O", "R"}) {
         for (int strike : {40, 45, 50}) {
@@ -191,6 +220,9 @@ ReferenceData DemoReferenceData()
             const double value = std::max(0.05, call ? 44.0 - strike + 1.5 : strike - 44.0 + 1.5);
             ReferenceData::Option option{symbol, value - 0.05, value + 0.05, value, 10, 12, 250, 1000u + strike, {}};
             option.exchanges = {{'C', {value - 0.05, value + 0.05}}, {'A', {value - 0.10, value + 0.10}}};
+            option.strike = strike * 1000;
+            option.classLetter = 'D';
+            option.expiry = month[0] == 'C' || month[0] == 'O' ? 1773964800u : 1781827200u; // third Fridays, March and June 2026
             chain.options.push_back(option);
         }
     }

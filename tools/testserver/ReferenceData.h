@@ -38,6 +38,12 @@ public:
         uint32_t openInterest = 0;
         // Per-exchange quotes: letter -> (bid, ask), sizes 10.
         std::map<char, std::pair<double, double>> exchanges;
+        // The terms (sub-code 3), sent when the strike is set: strike times 1000,
+        // class letter, contract size, expiry (seconds since 1970).
+        int32_t strike = 0;
+        char classLetter = 'A';
+        int32_t contractSize = 100;
+        uint32_t expiry = 0;
     };
     struct Series
     {
@@ -79,7 +85,7 @@ public:
     // One message per band that has lists (18 for band 0, 20 for the others).
     std::vector<testpeer::Bytes> TopListMessages() const;
     static testpeer::Bytes StatusWords(const std::vector<std::pair<std::string, uint32_t>>& words);
-    // The series, then per option its quote and its per-exchange quotes.
+    // The series, then per option its quote, its per-exchange quotes and its terms.
     std::vector<testpeer::Bytes> ChainMessages(const std::string& underlying) const;
     // Sub-code 3: every story id, for the client to ask for the ones it lacks.
     testpeer::Bytes StoryIds(uint32_t requestId) const;
@@ -91,8 +97,8 @@ public:
     static testpeer::Bytes HighLowEvent(const HighLow& event);
 };
 
-// What the test server program serves: fundamentals and an option chain of "DEMO",
-// top lists in the three bands, three stories and two 52-week events.
+// What the test server program serves: fundamentals and an option chain of "DEMO"
+// with the terms of its options, all six top lists in each of the three bands, three stories and two 52-week events.
 ReferenceData DemoReferenceData();
 
 } // namespace testserver

@@ -69,6 +69,10 @@ int CDetachFrame::SetAccount(uint32_t)
     return 0;
 }
 
+void CDetachFrame::SetTradeState(const TradePanelState&) {}
+
+void CDetachFrame::SetTradeStateEx(const TradePanelState&) {}
+
 void CDetachFrame::SetFrameTitle(const QString& text)
 {
     StoreFrameTitle(text);

@@ -2,6 +2,7 @@
 
 #include "client/shell/frame/FrameWindow.h"
 #include "client/shell/frame/SecDropTargetEx.h"
+#include "client/shell/frame/TradePanelState.h"
 
 #include <QRect>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     virtual void OnBeforeAttach();
     virtual int SetSymbol(const QString& symbol, int initiated);
     virtual int SetAccount(uint32_t accountId);
+    // A trading panel's entries from the MDI frame. Default: nothing (no panel).
+    virtual void SetTradeState(const TradePanelState& state);
+    virtual void SetTradeStateEx(const TradePanelState& state);
     virtual void SetFrameTitle(const QString& text);
 
     bool OnDrop(QWidget* window, const QMimeData* data, Qt::DropAction action, QPoint point) override;

@@ -72,6 +72,10 @@ int frmTemplet::SetAccount(uint32_t)
 
 void frmTemplet::Detach() {}
 
+void frmTemplet::SetTradeState(const TradePanelState&) {}
+
+void frmTemplet::SetTradeStateEx(const TradePanelState&) {}
+
 int frmTemplet::GetIconID() const
 {
     return 0;

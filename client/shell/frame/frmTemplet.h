@@ -3,6 +3,7 @@
 #include "client/shell/frame/FrameSubscriptions.h"
 #include "client/shell/frame/FrameWindow.h"
 #include "client/shell/frame/SecDropTargetEx.h"
+#include "client/shell/frame/TradePanelState.h"
 
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,10 @@ public:
     virtual void SetLinkGroup(int group);
     // Moves the screen into its twin. Default: nothing (no twin).
     virtual void Detach();
+    // A trading panel's entries from the other twin (the extended record with the
+    // range fields). Default: nothing (no panel).
+    virtual void SetTradeState(const TradePanelState& state);
+    virtual void SetTradeStateEx(const TradePanelState& state);
     // The icon drawn in the caption; 0 draws none.
     virtual int GetIconID() const;
     // The frame's layout blob at the start of `buffer`; returns its length. Default 0.

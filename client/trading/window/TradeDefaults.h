@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+class ITradePanel;
+
+// The default orders of a trading window in the settings file: DEFORDN, DEFORDQ and
+// DEFORDO (OTC, listed, options) and the flag word DEFORDFLG, each under "Global" or
+// under the window's own key "id<slot>".
+
+std::string TradeWindowKey(int slot);
+// The panel's flag word from DEFORDFLG under `key`.
+void LoadDefaultFlags(ITradePanel& panel, const std::string& key);
+// The panel's three default orders from under `key`.
+void LoadDefaultOrders(ITradePanel& panel, const std::string& key);
+// Writes the panel's three default orders and its flag word (without the global bit
+// 0x10 when `dropGlobalBit`) under `key` and saves the settings file.
+void StoreDefaultOrders(ITradePanel& panel, const std::string& key, bool dropGlobalBit);

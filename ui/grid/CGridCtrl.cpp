@@ -148,6 +148,8 @@ bool CGridCtrl::SetRowCount(int rows)
 
     if (rows < oldRows) {
         for (int row = rows; row < oldRows; ++row) {
+        // The rows going leave the selection at once rather than cell by cell.
+        d->selected.RemoveRange(CCellRange(rows, 0, oldRows - 1, std::max(GetColumnCount() - 1, 0)));
             for (int col = 0; col < GetColumnCount(); ++col)
                 DestroyCell(row, col);
         }
@@ -189,6 +191,7 @@ bool CGridCtrl::SetColumnCount(int cols)
     if (cols < oldCols) {
         for (int row = 0; row < GetRowCount(); ++row) {
             for (int col = cols; col < oldCols; ++col)
+        d->selected.RemoveRange(CCellRange(0, cols, std::max(GetRowCount() - 1, 0), oldCols - 1));
                 DestroyCell(row, col);
         }
     }

@@ -244,6 +244,10 @@ public:
     bool GetRowHighlight() const;
     // The row tinted under the mouse, -1 when none.
     int GetHighlightedRow() const;
+    // Whether `cell`, one of the tinted row's cells, is selected. A cell knows its grid
+    // but not its place, and the selection is kept by place; the tinted row's cells
+    // ask to choose their colour. False for a cell not in that row.
+    bool IsTintedCellSelected(const CGridCellBase* cell) const;
     // The cell under the mouse while cell hover is on; (-1, -1) when none.
     CCellID GetHoverCell() const;
     // Rows a wheel notch scrolls; -1 scrolls a page. The system's setting by default.
@@ -436,6 +440,8 @@ private:
     // A Qt scroll-bar action on one of the grid's bars, as the scroll code it stands for.
     void OnBarAction(int bar, QScrollBar* source, int action);
     void Scroll(int bar, int code, int position);
+    // Repaints the cells of a range that are on screen, as CellChanged does for one.
+    void RangeChanged(const CCellRange& range);
     void CreateCustomScrollBars();
     // Gives the cells of rows (columns) entering or leaving the fixed area their kind bits.
     void MarkFixedRows(int oldCount, int newCount);

@@ -132,14 +132,16 @@ bool CGridCtrl::SetItemImage(int row, int col, int image)
     return true;
 }
 
+// The selected mark lives in the selection's ranges, not in the cell.
 void CGridCtrl::StoreState(int row, int col, CGridCellBase* cell, uint32_t state)
 {
-    const bool wasSelected = IsCellSelected(row, col);
+    const CCellID id(row, col);
+    const bool wasSelected = d->selected.Contains(id);
     if (wasSelected && !(state & GVIS_SELECTED))
-        d->selected.Remove(CCellID(row, col));
+        d->selected.Remove(id);
     else if (!wasSelected && (state & GVIS_SELECTED))
-        d->selected.Add(CCellID(row, col));
-    cell->SetState(state);
+        d->selected.Add(id);
+    cell->SetState(state & ~GVIS_SELECTED);
 }
 
 bool CGridCtrl::SetItemState(int row, int col, uint32_t state)
@@ -155,7 +157,9 @@ bool CGridCtrl::SetItemState(int row, int col, uint32_t state)
 uint32_t CGridCtrl::GetItemState(int row, int col) const
 {
     const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetState() : 0;
+    if (!cell)
+        return 0;
+    return cell->GetState() | (d->selected.Contains(CCellID(row, col)) ? GVIS_SELECTED : 0);
 }
 
 bool CGridCtrl::SetItemFormat(int row, int col, uint32_t format)

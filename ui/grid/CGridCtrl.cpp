@@ -138,6 +138,7 @@ bool CGridCtrl::SetRowCount(int rows)
         return false;
     if (rows == oldRows)
         return true;
+    d->keptSort.Forget();
 
     ForgetTopLeft();
     if (rows < oldRows)
@@ -147,9 +148,9 @@ bool CGridCtrl::SetRowCount(int rows)
         SetFocusCell(-1, -1);
 
     if (rows < oldRows) {
-        for (int row = rows; row < oldRows; ++row) {
         // The rows going leave the selection at once rather than cell by cell.
         d->selected.RemoveRange(CCellRange(rows, 0, oldRows - 1, std::max(GetColumnCount() - 1, 0)));
+        for (int row = rows; row < oldRows; ++row) {
             for (int col = 0; col < GetColumnCount(); ++col)
                 DestroyCell(row, col);
         }
@@ -180,6 +181,7 @@ bool CGridCtrl::SetColumnCount(int cols)
         return false;
     if (cols == oldCols)
         return true;
+    d->keptSort.Forget();
 
     ForgetTopLeft();
     if (cols < oldCols)
@@ -189,9 +191,9 @@ bool CGridCtrl::SetColumnCount(int cols)
         SetFocusCell(-1, -1);
 
     if (cols < oldCols) {
+        d->selected.RemoveRange(CCellRange(0, cols, std::max(GetRowCount() - 1, 0), oldCols - 1));
         for (int row = 0; row < GetRowCount(); ++row) {
             for (int col = cols; col < oldCols; ++col)
-        d->selected.RemoveRange(CCellRange(0, cols, std::max(GetRowCount() - 1, 0), oldCols - 1));
                 DestroyCell(row, col);
         }
     }
@@ -288,6 +290,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
     if (row != -1 && (row < d->fixedRows || row >= GetRowCount()))
         return -1;
 
+    d->keptSort.Forget();
     ForgetTopLeft();
     ResetSelectedRange();
     ClearHover();
@@ -317,6 +320,7 @@ bool CGridCtrl::DeleteRow(int row)
     if (row < 0 || row >= GetRowCount())
         return false;
     std::lock_guard lock(d->drawLock);
+    d->keptSort.Forget();
     ResetSelectedRange();
     ClearHover();
     for (int col = 0; col < GetColumnCount(); ++col)
@@ -339,6 +343,7 @@ void CGridCtrl::DeleteNonFixedRows()
 
 bool CGridCtrl::DeleteAllItems()
 {
+    d->keptSort.Forget();
     std::lock_guard lock(d->drawLock);
     ResetSelectedRange();
     ClearHover();
@@ -390,6 +395,7 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 
 bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
 {
+    d->keptSort.Forget();
     if (!IsValid(row, col))
         return false;
     if (cell)

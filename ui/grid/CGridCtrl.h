@@ -374,6 +374,14 @@ protected:
 
     void SendMessageToParent(int row, int col, int code);
 
+    // Sorts rows low .. the last row by column `col` (as numbers or as texts), stably:
+    // rows with equal keys keep their present order. Where the previous call sorted the
+    // same rows the same way and nothing but cell texts changed since, only the rows
+    // whose key cell was written move, each put back in its place by binary search;
+    // the order is the same as a full stable sort's. Focus and selection move with
+    // their rows. False when there is nothing to sort.
+    bool ResortRange(int col, bool ascending, bool numeric, int low);
+
     // The steps of a print job, each on the printer's painter. Beginning measures the
     // pages and sets the page count; each page prints header, headings, row buttons,
     // data rows and footer; the end frees the printer font.
@@ -432,6 +440,8 @@ private:
     // Repaints a changed cell: its rectangle when it is on screen, the whole grid once
     // a burst of changes passes a threshold before the next paint.
     void CellChanged(int row, int col);
+    // Repaints the cells of a range that are on screen, as CellChanged does for one.
+    void RangeChanged(const CCellRange& range);
     // Stores a cell's state, keeping the selected-cell set in step.
     void StoreState(int row, int col, CGridCellBase* cell, uint32_t state);
     void ForgetTopLeft();
@@ -440,14 +450,14 @@ private:
     // A Qt scroll-bar action on one of the grid's bars, as the scroll code it stands for.
     void OnBarAction(int bar, QScrollBar* source, int action);
     void Scroll(int bar, int code, int position);
-    // Repaints the cells of a range that are on screen, as CellChanged does for one.
-    void RangeChanged(const CCellRange& range);
     void CreateCustomScrollBars();
     // Gives the cells of rows (columns) entering or leaving the fixed area their kind bits.
     void MarkFixedRows(int oldCount, int newCount);
     void MarkFixedColumns(int oldCount, int newCount);
     template <class Key>
     bool SortRange(int col, bool ascending, int low, int high);
+    template <class Key>
+    bool ResortRangeBy(int col, bool ascending, int low);
     // Puts rows low .. low + order.size() - 1 in a new order (row low + k becomes the
     // row that was at low + order[k]); focus and selection move with their cells.
     void ReorderRows(int low, const std::vector<int>& order);

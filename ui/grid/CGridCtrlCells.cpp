@@ -15,8 +15,10 @@ bool CGridCtrl::SetItem(const GV_ITEM* item)
     if (!cell)
         return false;
     SetModified(true, item->row, item->col);
-    if (item->mask & GVIF_TEXT)
+    if (item->mask & GVIF_TEXT) {
         cell->SetText(item->strText);
+        d->keptSort.Written(item->row, item->col);
+    }
     if (item->mask & GVIF_PARAM)
         cell->SetData(item->lParam);
     if (item->mask & GVIF_IMAGE)
@@ -73,6 +75,7 @@ bool CGridCtrl::SetItemText(int row, int col, const QString& text)
     if (!cell)
         return false;
     cell->SetText(text);
+    d->keptSort.Written(row, col);
     SetModified(true, row, col);
     CellChanged(row, col);
     return true;

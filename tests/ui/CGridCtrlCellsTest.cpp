@@ -353,9 +353,19 @@ TEST_F(CGridCtrlCellsTest, RangeSelectionAgreesWithAReferenceSet)
                 ASSERT_EQ(grid.IsCellSelected(row, col), selected) << step << " " << row << "," << col;
                 ASSERT_EQ(bool(grid.GetItemState(row, col) & GVIS_SELECTED), selected) << step;
                 ASSERT_EQ(grid.GetCell(row, col)->IsSelectedAt(row, col), selected) << step;
+                ASSERT_EQ(grid.GetCell(row, col)->IsSelected(), selected) << step << " " << row << "," << col;
             }
         }
     }
+    // Cells that answered "selected" go while selected; what stays still answers right.
+    grid.SelectAllCells();
+    ASSERT_TRUE(grid.GetCell(kRows - 1, kCols - 1)->IsSelected());
+    ASSERT_TRUE(grid.SetRowCount(kRows / 2));
+    ASSERT_TRUE(grid.SetColumnCount(kCols - 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(1, 1, kRows / 2 - 1, kCols - 3));
+    grid.SetSelectedRange(2, 2, 2, 2);
+    EXPECT_FALSE(grid.GetCell(1, 1)->IsSelected());
+    EXPECT_TRUE(grid.GetCell(2, 2)->IsSelected());
 }
 
 } // namespace

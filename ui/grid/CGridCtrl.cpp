@@ -379,18 +379,34 @@ std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col)
 
 void CGridCtrl::DestroyCell(int row, int col)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    UnmarkCells();
+    CGridCellBase* cell = IsValid(row, col) ? d->cells[size_t(row)][size_t(col)].get() : nullptr;
     if (!cell)
         return;
     StoreState(row, col, cell, 0);
     d->cells[size_t(row)][size_t(col)].reset();
 }
 
+// The selection is kept by place, not in the cells; a selected cell handed out gets
+// the selected mark for as long as the selection stays as it is, so that the caller's
+// own test of the cell (IsSelected) answers as the grid does.
 CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 {
     if (!IsValid(row, col))
         return nullptr;
-    return d->cells[size_t(row)][size_t(col)].get();
+    CGridCellBase* cell = d->cells[size_t(row)][size_t(col)].get();
+    if (cell && !d->selected.Empty() && !cell->IsSelected() && d->selected.Contains(CCellID(row, col))) {
+        cell->SetState(cell->GetState() | GVIS_SELECTED);
+        d->markedCells.push_back(cell);
+    }
+    return cell;
+}
+
+void CGridCtrl::UnmarkCells() const
+{
+    for (CGridCellBase* cell : d->markedCells)
+        cell->SetState(cell->GetState() & ~GVIS_SELECTED);
+    d->markedCells.clear();
 }
 
 bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
@@ -398,6 +414,7 @@ bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
     d->keptSort.Forget();
     if (!IsValid(row, col))
         return false;
+    UnmarkCells();
     if (cell)
         cell->SetCoords(row, col);
     d->cells[size_t(row)][size_t(col)].swap(cell);
@@ -414,6 +431,7 @@ bool CGridCtrl::SetCellType(int row, int col, GridCellFactory factory)
         return false;
     // The new cell does not carry the hover and tint switches: forget them.
     ClearHover();
+    UnmarkCells();
     *cell = *old;
     SetCell(row, col, cell);
     return true;

@@ -442,6 +442,9 @@ private:
     void CellChanged(int row, int col);
     // Repaints the cells of a range that are on screen, as CellChanged does for one.
     void RangeChanged(const CCellRange& range);
+    // Takes the selected mark back from the cells GetCell marked; called before the
+    // selection changes and before a cell is destroyed or replaced.
+    void UnmarkCells() const;
     // Stores a cell's state, keeping the selected-cell set in step.
     void StoreState(int row, int col, CGridCellBase* cell, uint32_t state);
     void ForgetTopLeft();

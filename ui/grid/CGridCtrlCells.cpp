@@ -135,16 +135,23 @@ bool CGridCtrl::SetItemImage(int row, int col, int image)
     return true;
 }
 
-// The selected mark lives in the selection's ranges, not in the cell.
+// The selected mark lives in the selection's ranges, not in the cell. A cell keeps a
+// mark it holds (GetCell's) while it stays selected.
 void CGridCtrl::StoreState(int row, int col, CGridCellBase* cell, uint32_t state)
 {
     const CCellID id(row, col);
     const bool wasSelected = d->selected.Contains(id);
-    if (wasSelected && !(state & GVIS_SELECTED))
-        d->selected.Remove(id);
-    else if (!wasSelected && (state & GVIS_SELECTED))
-        d->selected.Add(id);
-    cell->SetState(state & ~GVIS_SELECTED);
+    const bool selected = state & GVIS_SELECTED;
+    if (wasSelected != selected) {
+        UnmarkCells();
+        if (selected)
+            d->selected.Add(id);
+        else
+            d->selected.Remove(id);
+        cell->SetState(state & ~GVIS_SELECTED);
+        return;
+    }
+    cell->SetState((state & ~GVIS_SELECTED) | (selected ? cell->GetState() & GVIS_SELECTED : 0));
 }
 
 bool CGridCtrl::SetItemState(int row, int col, uint32_t state)

@@ -62,6 +62,7 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
 {
     if (!d->enableSelection)
         return;
+    UnmarkCells();
 
     const auto raise = [](int& index, int fixed) {
         if (index >= 0 && index < fixed)

@@ -80,6 +80,10 @@ struct CGridCtrlPrivate
     std::array<CGridDefaultCell, 4> defaults;
 
     GridSelection selected;
+    // Cells handed out by GetCell while selected, which were given the selected mark
+    // so that a caller's own test of the cell answers right. The marks are taken back
+    // before the selection changes or a cell goes.
+    std::vector<CGridCellBase*> markedCells;
     GridKeptSort keptSort;
     // Cells a new mouse selection keeps (a Ctrl press adds to the old selection).
     GridSelection previousSelected;

@@ -178,11 +178,25 @@ void EncodeNewOrder(itemOrder& order, uint8_t* buffer)
     AddPendingOrder(order);
 }
 
+// One order's life from the new-order request to its position.
+void LiveOrder(Life& life, uint8_t* buffer)
+{
+    itemOrder order = life.order;
+    EncodeNewOrder(order, buffer);
+    for (Bytes& packet : life.answers)
+        g_OrderServer.ProcessPackage(packet.data());
+}
+
 void OrderLifeOurs(benchmark::State& state)
 {
     std::vector<Life>& lives = Lives();
-    Prepare();
     uint8_t buffer[CPkgBuff::kMaxPacket];
+    // A day's orders once before the clock runs: the record pools grow to them, and
+    // the timed pass reuses their slots as a running session does.
+    Prepare();
+    for (Life& life : lives)
+        LiveOrder(life, buffer);
+    Prepare();
     size_t n = 0;
     for (auto _ : state) {
         if (n == lives.size()) {
@@ -191,11 +205,7 @@ void OrderLifeOurs(benchmark::State& state)
             n = 0;
             state.ResumeTiming();
         }
-        Life& life = lives[n++];
-        itemOrder order = life.order;
-        EncodeNewOrder(order, buffer);
-        for (Bytes& packet : life.answers)
-            g_OrderServer.ProcessPackage(packet.data());
+        LiveOrder(lives[n++], buffer);
     }
     const itemOrder* last = FindOrder(5000000 + static_cast<uint32_t>(n - 1));
     if (!last || last->lvsqty != 0 || GetPendingOrderCount() != 0 || GetTradeCount() != static_cast<int>(n))

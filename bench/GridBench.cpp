@@ -30,9 +30,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -379,9 +381,20 @@ void GridUpdate(benchmark::State& state, bool resort)
     bench::SetUnits(state, kUpdates);
 }
 
+// Rows first .. last-row of a grid: each record's id and its price, in row order.
+std::vector<std::pair<QString, double>> RecordsByPrice(const CGridCtrl& grid, int first)
+{
+    std::vector<std::pair<QString, double>> records;
+    for (int row = first; row < grid.GetRowCount(); ++row)
+        records.emplace_back(grid.GetItemText(row, kIdCol), grid.GetItemText(row, kPriceCol).toDouble());
+    return records;
+}
+
 // A sorted list screen as the screens run it: the sortable grid sorted by price with a
 // header click, a few rows selected, and after each pass of updates `Resort`, which
-// keeps the selection and the focus on their records.
+// keeps the selection and the focus on their records. Nothing is painted: the screen's
+// own paint is the same with either side. After the timed passes one more pass checks
+// that the order is the one a full stable sort of the order before it gives.
 void GridExResortUpdate(benchmark::State& state)
 {
     auto grid = FilledGrid<CGridCtrlEx>();
@@ -400,22 +413,29 @@ void GridExResortUpdate(benchmark::State& state)
         return ids;
     };
     const QStringList before = selectedIds();
-    ShowScreen(*grid);
     size_t pass = 0;
     for (auto _ : state) {
         for (const Update& u : RandomUpdates()[pass++ % 2])
             grid->SetItemText(u.row, u.col, u.text);
         grid->Resort();
-        QApplication::processEvents();
     }
     if (selectedIds() != before || before.size() != 5)
         state.SkipWithError("the selection did not stay on its five records");
+
+    for (const Update& u : RandomUpdates()[pass++ % 2])
+        grid->SetItemText(u.row, u.col, u.text);
+    auto expected = RecordsByPrice(*grid, 1);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    grid->Resort();
+    if (RecordsByPrice(*grid, 1) != expected)
+        state.SkipWithError("Resort did not give the order of a full stable sort");
     bench::SetUnits(state, kUpdates);
 }
 
 // The same with the model; sorted, the view shows it through a proxy that sorts by
-// price and keeps itself sorted as values change.
-void ModelViewUpdate(benchmark::State& state, bool sorted)
+// price and keeps itself sorted as values change. Each pass ends with the screen
+// painted (`paint`) or with nothing painted, as the grid's Resort case.
+void ModelViewUpdate(benchmark::State& state, bool sorted, bool paint = true)
 {
     auto pair = FilledModel();
     if (sorted) {
@@ -425,12 +445,23 @@ void ModelViewUpdate(benchmark::State& state, bool sorted)
         pair->proxy->sort(kPriceCol, Qt::AscendingOrder);
         pair->view.setModel(pair->proxy.get());
     }
-    ShowScreen(pair->view);
+    if (paint)
+        ShowScreen(pair->view);
     size_t pass = 0;
     for (auto _ : state) {
         for (const Update& u : RandomUpdates()[pass++ % 2])
             pair->model.setData(pair->model.index(u.row - 1, u.col), u.value);
-        QApplication::processEvents();
+        if (paint)
+            QApplication::processEvents();
+    }
+    if (sorted) {
+        const QAbstractItemModel& view = *pair->proxy;
+        for (int row = 1; row < view.rowCount(); ++row) {
+            if (view.index(row, kPriceCol).data().toDouble() < view.index(row - 1, kPriceCol).data().toDouble()) {
+                state.SkipWithError("the proxy did not keep its rows sorted");
+                break;
+            }
+        }
     }
     bench::SetUnits(state, kUpdates);
 }
@@ -567,10 +598,12 @@ void RegisterFigures()
                    {{modelView + " through QSortFilterProxyModel (dynamic sort), setData",
                      [](benchmark::State& s) { ModelViewUpdate(s, true); }}},
                    times(20, kMillisecond));
+    // Kept sorted, neither side painting: the grid moves only the rows whose price
+    // changed; the proxy re-sorts its mapping on every setData.
     bench::Compare({"update/1000_cells/resort_by_price", "pass", "update", {}},
                    {"CGridCtrlEx, SetItemText, then Resort keeping the selection", GridExResortUpdate},
-                   {{modelView + " through QSortFilterProxyModel (dynamic sort), setData",
-                     [](benchmark::State& s) { ModelViewUpdate(s, true); }}},
+                   {{modelView + " through QSortFilterProxyModel (dynamic sort), setData, no paint",
+                     [](benchmark::State& s) { ModelViewUpdate(s, true, false); }}},
                    times(20, kMillisecond));
 }
 

@@ -6,9 +6,11 @@
 // - Lookup beside std::unordered_map::find.
 // Our maps take their lock in every one of these, so each figure also has the standard
 // map under a std::mutex. Two sizings: a table with as many buckets as keys (the
-// standard map then gets reserve() for the same keys), and the 1000 buckets the record
-// maps (orders, accounts, trades) are built with, where the standard map grows as it
-// likes. With 1000 buckets the chains grow with the keys: 100 nodes each at 100,000.
+// standard map then gets reserve() for the same keys), and the bucket count the record
+// containers are built with, where the standard map grows as it likes: 32768 for the
+// integer-keyed records (orders, trades, positions, accounts, account links) and 1000
+// for the symbol-keyed indexes (the trades by symbol, the option tables). At 100,000
+// symbols the 1000-bucket chains hold 100 nodes each.
 //
 // The insert cases build a map of every key and destroy it in each iteration.
 #include "bench/Comparison.h"
@@ -241,13 +243,14 @@ void StdFind(benchmark::State& state, Sizing sizing)
 }
 
 // Every figure of one map kind; `keyType` names the standard maps' key type.
+// `recordBuckets`: the bucket count the record containers of this key kind use.
 template <class K>
-void RegisterKind(const std::string& kind, const std::string& ours, const std::string& keyType)
+void RegisterKind(const std::string& kind, const std::string& ours, const std::string& keyType, uint32_t recordBuckets)
 {
     const std::string stdMap = "std::unordered_map<" + keyType + ", void*>";
     const std::string stdMulti = "std::unordered_multimap<" + keyType + ", void*>";
     const std::string locked = " under std::mutex";
-    for (const Sizing sizing : {Sizing{100'000, 100'000}, Sizing{10'000, 1000}, Sizing{100'000, 1000}}) {
+    for (const Sizing sizing : {Sizing{100'000, 100'000}, Sizing{10'000, recordBuckets}, Sizing{100'000, recordBuckets}}) {
         const std::string args = "/keys:" + std::to_string(sizing.keys) + "/buckets:" + std::to_string(sizing.buckets);
         const std::string reserved = sizing.Presized() ? " (reserved)" : "";
         const auto bind = [sizing](void (*body)(benchmark::State&, Sizing)) {
@@ -269,7 +272,7 @@ void RegisterKind(const std::string& kind, const std::string& ours, const std::s
 
 int main(int argc, char** argv)
 {
-    RegisterKind<IntKind>("int", "Intmap", "int32_t");
-    RegisterKind<StrKind>("str", "Strmap", "std::string");
+    RegisterKind<IntKind>("int", "Intmap", "int32_t", 32768);
+    RegisterKind<StrKind>("str", "Strmap", "std::string", 1000);
     return bench::RunAll(argc, argv);
 }

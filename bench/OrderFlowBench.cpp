@@ -14,10 +14,12 @@
 //                account of 10 positions. The account's figures walk only its own
 //                positions, so the firm's size should not show.
 //   download   - the initial download of 100,000 orders, 100,000 trades and 10,000
-//                positions; the aim is at least a million records a second. Beside it
-//                the same readers storing into maps with the record classes' 1000
-//                buckets (100 nodes a chain at 100,000 orders), and into the standard
-//                hash maps.
+//                positions, the positions of one account or spread over 1,000; the aim
+//                is at least a million records a second, and no slower than the
+//                standard hash maps. Beside it the same readers storing into maps with
+//                the record containers' bucket counts, and into the standard hash maps.
+//                Both baselines find a position by its whole key (account, type,
+//                symbol), as the records do.
 //
 // The packets are written by the test order server's encoders, not by the client's.
 #include "bench/Comparison.h"
@@ -41,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -142,20 +145,22 @@ struct Download
     size_t records = 0;
 };
 
-Download& DownloadPackets()
+// The download with the positions spread over `accounts` accounts (1: all of one).
+Download& DownloadPackets(uint32_t accounts)
 {
-    static Download download = [] {
-        Download d;
+    static std::unordered_map<uint32_t, Download> downloads;
+    auto [it, added] = downloads.try_emplace(accounts);
+    Download& d = it->second;
+    if (added) {
         for (uint32_t n = 0; n < kDownloadOrders; ++n)
             d.packets.push_back(orderflow::OrderRecord(orderflow::SampleOrder(n, kAccount, kTrader, 1)));
         for (uint32_t n = 0; n < kDownloadTrades; ++n)
             d.packets.push_back(orderflow::TradeRecord(orderflow::SampleTrade(n, kAccount, kTrader, 1)));
         for (uint32_t n = 0; n < kDownloadPositions; ++n)
-            d.packets.push_back(orderflow::PositionRecord(orderflow::SamplePosition(n, kAccount, 1)));
+            d.packets.push_back(orderflow::PositionRecord(orderflow::SamplePosition(n, kAccount + n % accounts, 1)));
         d.records = d.packets.size();
-        return d;
-    }();
-    return download;
+    }
+    return d;
 }
 
 void Prepare()
@@ -212,11 +217,25 @@ void EncodeNewOrder(itemOrder& order, uint8_t* buffer)
     AddPendingOrder(order);
 }
 
+// One order's life from the new-order request to its position.
+void LiveOrder(Life& life, uint8_t* buffer)
+{
+    itemOrder order = life.order;
+    EncodeNewOrder(order, buffer);
+    for (Bytes& packet : life.answers)
+        g_OrderServer.ProcessPackage(packet.data());
+}
+
 void RunLives(benchmark::State& state, const std::function<void()>& prepare)
 {
     std::vector<Life>& lives = Lives();
-    prepare();
     uint8_t buffer[CPkgBuff::kMaxPacket];
+    // A day's orders once before the clock runs: the record pools grow to them, and
+    // the timed pass reuses their slots as a running session does.
+    prepare();
+    for (Life& life : lives)
+        LiveOrder(life, buffer);
+    prepare();
     size_t n = 0;
     for (auto _ : state) {
         if (n == lives.size()) {
@@ -225,11 +244,7 @@ void RunLives(benchmark::State& state, const std::function<void()>& prepare)
             n = 0;
             state.ResumeTiming();
         }
-        Life& life = lives[n++];
-        itemOrder order = life.order;
-        EncodeNewOrder(order, buffer);
-        for (Bytes& packet : life.answers)
-            g_OrderServer.ProcessPackage(packet.data());
+        LiveOrder(lives[n++], buffer);
     }
     const itemOrder* last = FindOrder(5000000 + static_cast<uint32_t>(n - 1));
     if (!last || last->lvsqty != 0 || GetPendingOrderCount() != 0 || GetTradeCount() != static_cast<int>(n))
@@ -295,9 +310,9 @@ void OrderLifeDecodeOnly(benchmark::State& state)
     bench::SetUnits(state, 1);
 }
 
-void DownloadOurs(benchmark::State& state)
+void DownloadOurs(benchmark::State& state, uint32_t accounts)
 {
-    Download& download = DownloadPackets();
+    Download& download = DownloadPackets(accounts);
     for (auto _ : state) {
         state.PauseTiming();
         Prepare();
@@ -337,16 +352,45 @@ void ReadAll(const std::vector<Bytes>& packets, Stores& stores)
     }
 }
 
-// The record classes' bucket counts: 1000 buckets for orders, trades, positions and
-// the trades' symbol index.
-struct ThousandBucketStores
+// A position's whole key: account, type, symbol.
+struct PositionKey
 {
-    RecordMap<itemOrder> orders{1000};
-    RecordMap<itemTrade> trades{1000};
-    Strmap tradesBySymbol{1000};
-    RecordMap<itemPosition> positions{1000};
+    uint32_t account;
+    uint8_t type;
+    std::string symbol;
 
-    ~ThousandBucketStores() { tradesBySymbol.RemoveAll(); }
+    explicit PositionKey(const itemPosition& p) : account(p.accid), type(p.type), symbol(p.secsym) {}
+    bool operator==(const PositionKey&) const = default;
+};
+
+struct PositionKeyHash
+{
+    size_t operator()(const PositionKey& key) const
+    {
+        return std::hash<std::string_view>()(key.symbol) ^ (size_t(key.account) * 0x9E3779B97F4A7C15ull + key.type);
+    }
+};
+
+// The same key as one string of bytes.
+std::string PositionKeyText(const itemPosition& p)
+{
+    std::string key(reinterpret_cast<const char*>(&p.accid), sizeof p.accid);
+    key += static_cast<char>(p.type);
+    key += p.secsym;
+    return key;
+}
+
+// The record containers' bucket counts: 32768 for orders, trades and positions, 1000
+// for the trades' symbol index; positions found through an index of their whole key.
+struct RecordBucketStores
+{
+    RecordMap<itemOrder> orders{32768};
+    RecordMap<itemTrade> trades{32768};
+    Strmap tradesBySymbol{1000};
+    RecordMap<itemPosition> positions{32768};
+    std::unordered_map<std::string, itemPosition*> positionsByKey;
+
+    ~RecordBucketStores() { tradesBySymbol.RemoveAll(); }
 
     void Order(const itemOrder& o, uint32_t mask) { orders.Store(static_cast<int32_t>(o.orderid), o, mask, itemOrder::Layout()); }
     void Trade(const itemTrade& t, uint32_t mask)
@@ -359,14 +403,15 @@ struct ThousandBucketStores
     }
     void Position(const itemPosition& p, uint32_t mask)
     {
-        itemPosition* stored = positions.FindIf(static_cast<int32_t>(p.accid), [&](const itemPosition& x) {
-            return x.type == p.type && std::strcmp(x.secsym, p.secsym) == 0;
-        });
-        if (stored)
-            stored->Copy(p, mask);
-        else
-            positions.Insert(static_cast<int32_t>(p.accid), p);
+        std::string key = PositionKeyText(p);
+        if (auto found = positionsByKey.find(key); found != positionsByKey.end()) {
+            found->second->Copy(p, mask);
+            return;
+        }
+        if (itemPosition* added = positions.Insert(static_cast<int32_t>(p.accid), p))
+            positionsByKey.emplace(std::move(key), added);
     }
+    size_t PositionCount() const { return positionsByKey.size(); }
 };
 
 struct StandardStores
@@ -374,7 +419,7 @@ struct StandardStores
     std::unordered_map<uint32_t, itemOrder> orders;
     std::unordered_map<uint32_t, itemTrade> trades;
     std::unordered_multimap<std::string, itemTrade*> tradesBySymbol;
-    std::unordered_multimap<uint32_t, itemPosition> positions;
+    std::unordered_map<PositionKey, itemPosition, PositionKeyHash> positions;
 
     void Order(const itemOrder& o, uint32_t mask)
     {
@@ -392,29 +437,27 @@ struct StandardStores
     }
     void Position(const itemPosition& p, uint32_t mask)
     {
-        auto range = positions.equal_range(p.accid);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.type == p.type && std::strcmp(it->second.secsym, p.secsym) == 0) {
-                it->second.Copy(p, mask);
-                return;
-            }
-        }
-        positions.emplace(p.accid, p);
+        auto [it, added] = positions.try_emplace(PositionKey(p), p);
+        if (!added)
+            it->second.Copy(p, mask);
     }
+    size_t PositionCount() const { return positions.size(); }
 };
 
 // The readers of the download storing into fresh containers; making and freeing them
 // is left out of the time, as the record containers' reset is.
 template <class Stores>
-void DownloadInto(benchmark::State& state)
+void DownloadInto(benchmark::State& state, uint32_t accounts)
 {
-    const Download& download = DownloadPackets();
+    const Download& download = DownloadPackets(accounts);
     for (auto _ : state) {
         state.PauseTiming();
         auto stores = std::make_unique<Stores>();
         state.ResumeTiming();
         ReadAll(download.packets, *stores);
         state.PauseTiming();
+        if (stores->PositionCount() != kDownloadPositions)
+            state.SkipWithError("the baseline did not store every position");
         stores.reset();
         state.ResumeTiming();
     }
@@ -439,11 +482,18 @@ int main(int argc, char** argv)
                     OrderLifeInFirm<kFirmAccounts>},
                    {{"the same with one account of 10 positions", OrderLifeInFirm<1>}}, firm);
     const auto few = [](benchmark::internal::Benchmark* b) { b->Iterations(5)->Unit(benchmark::kMillisecond); };
-    bench::Compare({"orders/download:210000_records", "download", "record", {}},
-                   {"order connection dispatch + readers + record containers", DownloadOurs},
-                   {{"readers storing into maps of the record classes' 1000 buckets",
-                     DownloadInto<ThousandBucketStores>},
-                    {"readers storing into std::unordered_map / unordered_multimap", DownloadInto<StandardStores>}},
-                   few);
+    for (const uint32_t accounts : {1u, 1000u}) {
+        const std::string name = "orders/download:210000_records/position_accounts:" + std::to_string(accounts);
+        const auto bind = [accounts](void (*body)(benchmark::State&, uint32_t)) {
+            return [accounts, body](benchmark::State& state) { body(state, accounts); };
+        };
+        bench::Compare({name, "download", "record", {}},
+                       {"order connection dispatch + readers + record containers", bind(DownloadOurs)},
+                       {{"readers storing into maps of the record containers' bucket counts, positions by whole key",
+                         bind(DownloadInto<RecordBucketStores>)},
+                        {"readers storing into std::unordered_map / unordered_multimap, positions by whole key",
+                         bind(DownloadInto<StandardStores>)}},
+                       few);
+    }
     return bench::RunAll(argc, argv);
 }

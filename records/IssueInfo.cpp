@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,88 @@ Strmap& IssueMap()
 {
     static Strmap map;
     return map;
+}
+
+// The records by symbol for the decoders' hot path: one open-addressed table of
+// (hash, record) slots probed linearly, so that finding a symbol is a hash over its few
+// bytes and, nearly always, one slot read and one compare. The Strmap above owns the
+// records and stays the list every walk uses; this table only points into it. Kept at
+// most half full.
+class SymbolIndex
+{
+public:
+    static uint32_t Hash(std::string_view symbol)
+    {
+        uint32_t h = 2166136261u;
+        for (const char c : symbol)
+            h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+        return h | 1; // 0 marks an empty slot
+    }
+
+    IssueInfo* Find(std::string_view symbol, uint32_t hash) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.hash == 0)
+                return nullptr;
+            if (slot.hash == hash && slot.record->symbol[symbol.size()] == '\0'
+                && std::memcmp(slot.record->symbol, symbol.data(), symbol.size()) == 0)
+                return slot.record;
+        }
+    }
+
+    void Add(IssueInfo* record, uint32_t hash)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        Place(record, hash);
+        ++m_count;
+    }
+
+    void Clear()
+    {
+        std::vector<Slot>().swap(m_slots);
+        m_mask = 0;
+        m_count = 0;
+    }
+
+private:
+    struct Slot
+    {
+        uint32_t hash = 0;
+        IssueInfo* record = nullptr;
+    };
+
+    void Place(IssueInfo* record, uint32_t hash)
+    {
+        size_t i = hash & m_mask;
+        while (m_slots[i].hash != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = {hash, record};
+    }
+
+    void Grow()
+    {
+        const size_t size = std::max<size_t>(1024, m_slots.size() * 2);
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        m_mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.hash != 0)
+                Place(slot.record, slot.hash);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+SymbolIndex& IssueIndex()
+{
+    static SymbolIndex index;
+    return index;
 }
 
 void EnsureTable(uint32_t bucketCount)
@@ -315,11 +399,12 @@ IssueInfo* GetIssueInfo(std::string_view symbol, int create)
     // The map refuses a key with a zero inside.
     if (symbol.empty() || symbol.size() > IssueInfo::kMaxSymbol)
         return nullptr;
+    const uint32_t hash = SymbolIndex::Hash(symbol);
+    if (IssueInfo* record = IssueIndex().Find(symbol, hash))
+        return record;
     Strmap& map = IssueMap();
     if (map.BucketCount() == 0)
         EnsureTable(kDefaultBuckets);
-    if (StrmapNode* node = map.Lookup(symbol))
-        return node->ValueAs<IssueInfo>();
     if (create != 1 || !StrmapTraits::Fits(symbol))
         return nullptr;
     auto* record = new IssueInfo(symbol);
@@ -327,6 +412,7 @@ IssueInfo* GetIssueInfo(std::string_view symbol, int create)
         delete record;
         return nullptr;
     }
+    IssueIndex().Add(record, hash);
     return record;
 }
 
@@ -337,6 +423,7 @@ int FreeAllIssueInfos()
     for (StrmapNode* node = map.GetFirstNode(); node; node = map.GetNextNode(node))
         delete node->ValueAs<IssueInfo>();
     map.RemoveAll();
+    IssueIndex().Clear();
     map.Unlock();
     return 1;
 }

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "core/mem/FixLenMem.h"
 #include "core/mem/Intmap.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 
 // The container of one record kind: records by integer key in an Intmap of 1000
 // buckets (0: a plain list without a table). Unlike the map beneath it the container owns its records: they live from
 // the first message that names their key until DeleteAll.
+//
+// Records live in the container's own pool of record-sized slots, carved from large
+// blocks: a record removed or cleared leaves its slot for the next one, so once the
+// pool has grown to the day's records, storing one costs no heap call and touches no
+// fresh page.
 template <class R>
 class RecordMap
 {
@@ -51,9 +59,12 @@ public:
     // A new record, a copy of `record`, stored under the key.
     R* Insert(int32_t key, const R& record)
     {
-        R* stored = new R(record);
+        void* slot = Slot();
+        if (!slot)
+            return nullptr;
+        R* stored = new (slot) R(record);
         if (!m_map.Add(key, stored)) {
-            delete stored;
+            Free(stored);
             return nullptr;
         }
         return stored;
@@ -64,7 +75,7 @@ public:
     {
         if (R* stored = Find(key)) {
             m_map.Remove(key);
-            delete stored;
+            Free(stored);
         }
     }
 
@@ -85,7 +96,7 @@ public:
     {
         m_map.Lock();
         for (IntmapNode* node = m_map.GetFirstNode(); node; node = m_map.GetNextNode(node))
-            delete node->ValueAs<R>();
+            Free(node->ValueAs<R>());
         m_map.RemoveAll();
         m_map.Unlock();
         return 1;
@@ -104,5 +115,23 @@ public:
     int GetCount() { return m_map.GetCount(); }
 
 private:
+    // A slot for one record: blocks of at least 64 KiB, or of 16 records if larger.
+    void* Slot()
+    {
+        if (m_pool.ChunkSize() == 0) {
+            const int size = static_cast<int>(sizeof(R));
+            m_pool.Init(size, std::max(64 * 1024, 16 * size + 64));
+        }
+        return m_pool.Get();
+    }
+
+    void Free(R* stored)
+    {
+        stored->~R();
+        m_pool.Put(stored);
+    }
+
+    static_assert(alignof(R) <= alignof(void*), "the pool hands out word-aligned slots");
+    FixLenMem m_pool;
     Intmap m_map;
 };

@@ -12,16 +12,8 @@ namespace {
 // Longest string the one- and two-byte prefixes describe; longer ones are cut to this.
 constexpr uint16_t kStringCut = 510;
 
-uint16_t ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+using CPkgBuffBytes::ReadU16;
+using CPkgBuffBytes::ReadU32;
 
 // Relative forms add in 32-bit wrap-around, as the server's encoder does.
 int32_t AddWrapped(int32_t base, int64_t delta)
@@ -155,51 +147,11 @@ int CPkgBuff::Attach(const uint8_t* packet, uint16_t start)
     return 0;
 }
 
-// The next `bytes` bytes, or null (and failed, position at the end) when the packet
-// does not hold them.
-const uint8_t* CPkgBuff::Take(uint16_t bytes)
-{
-    if (m_failed || !m_in || m_position + bytes > m_length) {
-        m_failed = true;
-        m_position = std::max(m_position, m_length);
-        return nullptr;
-    }
-    const uint8_t* p = m_in + m_position;
-    m_position += bytes;
-    return p;
-}
 
-uint8_t CPkgBuff::GetByte()
-{
-    const uint8_t* p = Take(1);
-    return p ? *p : 0;
-}
 
-uint16_t CPkgBuff::GetShort()
-{
-    const uint8_t* p = Take(2);
-    return p ? ReadU16(p) : 0;
-}
 
-uint32_t CPkgBuff::GetU32()
-{
-    const uint8_t* p = Take(4);
-    return p ? ReadU32(p) : 0;
-}
 
-int32_t CPkgBuff::GetInt()
-{
-    return static_cast<int32_t>(GetU32());
-}
 
-double CPkgBuff::GetDouble()
-{
-    const uint8_t* p = Take(8);
-    if (!p)
-        return 0.0;
-    const uint64_t bits = static_cast<uint64_t>(ReadU32(p)) | static_cast<uint64_t>(ReadU32(p + 4)) << 32;
-    return std::bit_cast<double>(bits);
-}
 
 void CPkgBuff::GetBytes(void* destination, uint16_t length)
 {
@@ -261,28 +213,6 @@ char* CPkgBuff::GetStringBuf(char* destination, int size)
 
 // --- compact numbers ---
 
-double CPkgBuff::GetRelPrice(double& base)
-{
-    const uint16_t tagAt = m_position;
-    const uint8_t tag = GetByte();
-    if (m_failed)
-        return 0.0;
-    if (tag == 7)
-        return 0.0;
-    double price = 0.0;
-    if ((tag & 1) == 0) {
-        price = base + ((tag >> 1) - 64) / 100.0;
-    } else if ((tag & 2) == 0) {
-        m_position = tagAt; // the tag is the low byte of the u16
-        price = (GetShort() >> 2) / 100.0;
-    } else {
-        price = GetDouble();
-    }
-    if (m_failed)
-        return 0.0;
-    base = price;
-    return price;
-}
 
 void CPkgBuff::PutRelPrice(double& base, double price)
 {
@@ -314,28 +244,6 @@ void CPkgBuff::PutRelPrice(double& base, double price)
     PutDouble(price);
 }
 
-uint32_t CPkgBuff::GetCompactQty()
-{
-    const uint16_t tagAt = m_position;
-    const uint8_t tag = GetByte();
-    if (m_failed)
-        return 0;
-    uint32_t value = 0;
-    if ((tag & 0x02) == 0) {
-        value = tag >> 2;
-    } else if ((tag & 0x04) == 0) {
-        m_position = tagAt;
-        value = GetShort() >> 3;
-    } else if ((tag & 0x08) == 0) {
-        m_position = tagAt;
-        value = GetU32() >> 4;
-    } else {
-        value = GetU32();
-    }
-    if (m_failed)
-        return 0;
-    return (tag & 1) ? value * 100 : value;
-}
 
 void CPkgBuff::PutCompactQty(uint32_t quantity)
 {

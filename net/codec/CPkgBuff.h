@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +15,22 @@
 // failed, and Finish then gives no packet; a get past the end yields zero or empty
 // and marks the reader failed. Decoders check Failed() once at the end and drop the
 // packet.
+// Little-endian fields read from packet bytes.
+namespace CPkgBuffBytes {
+
+inline uint16_t ReadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+inline uint32_t ReadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+} // namespace CPkgBuffBytes
+
 class CPkgBuff
 {
 public:
@@ -90,3 +108,98 @@ private:
     uint16_t m_position = 0;
     bool m_failed = false;
 };
+
+// The readers every decoder runs for every field, defined here so that they inline
+// into the decoders.
+
+// The next `bytes` bytes, or null (and failed, position at the end) when the packet
+// does not hold them.
+inline const uint8_t* CPkgBuff::Take(uint16_t bytes)
+{
+    if (m_failed || !m_in || m_position + bytes > m_length) {
+        m_failed = true;
+        m_position = std::max(m_position, m_length);
+        return nullptr;
+    }
+    const uint8_t* p = m_in + m_position;
+    m_position = static_cast<uint16_t>(m_position + bytes);
+    return p;
+}
+
+inline uint8_t CPkgBuff::GetByte()
+{
+    const uint8_t* p = Take(1);
+    return p ? *p : 0;
+}
+
+inline uint16_t CPkgBuff::GetShort()
+{
+    const uint8_t* p = Take(2);
+    return p ? CPkgBuffBytes::ReadU16(p) : 0;
+}
+
+inline uint32_t CPkgBuff::GetU32()
+{
+    const uint8_t* p = Take(4);
+    return p ? CPkgBuffBytes::ReadU32(p) : 0;
+}
+
+inline int32_t CPkgBuff::GetInt()
+{
+    return static_cast<int32_t>(GetU32());
+}
+
+inline double CPkgBuff::GetDouble()
+{
+    const uint8_t* p = Take(8);
+    if (!p)
+        return 0.0;
+    const uint64_t bits = static_cast<uint64_t>(CPkgBuffBytes::ReadU32(p)) | static_cast<uint64_t>(CPkgBuffBytes::ReadU32(p + 4)) << 32;
+    return std::bit_cast<double>(bits);
+}
+
+inline double CPkgBuff::GetRelPrice(double& base)
+{
+    const uint16_t tagAt = m_position;
+    const uint8_t tag = GetByte();
+    if (m_failed)
+        return 0.0;
+    if (tag == 7)
+        return 0.0;
+    double price = 0.0;
+    if ((tag & 1) == 0) {
+        price = base + ((tag >> 1) - 64) / 100.0;
+    } else if ((tag & 2) == 0) {
+        m_position = tagAt; // the tag is the low byte of the u16
+        price = (GetShort() >> 2) / 100.0;
+    } else {
+        price = GetDouble();
+    }
+    if (m_failed)
+        return 0.0;
+    base = price;
+    return price;
+}
+
+inline uint32_t CPkgBuff::GetCompactQty()
+{
+    const uint16_t tagAt = m_position;
+    const uint8_t tag = GetByte();
+    if (m_failed)
+        return 0;
+    uint32_t value = 0;
+    if ((tag & 0x02) == 0) {
+        value = tag >> 2;
+    } else if ((tag & 0x04) == 0) {
+        m_position = tagAt;
+        value = GetShort() >> 3;
+    } else if ((tag & 0x08) == 0) {
+        m_position = tagAt;
+        value = GetU32() >> 4;
+    } else {
+        value = GetU32();
+    }
+    if (m_failed)
+        return 0;
+    return (tag & 1) ? value * 100 : value;
+}

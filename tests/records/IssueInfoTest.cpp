@@ -30,6 +30,23 @@ TEST(IssueInfo, FoundOrCreatedBySymbol)
     EXPECT_EQ(GetIssueInfo("", 1), nullptr);
 }
 
+// Thousands of symbols, prefixes of one another among them: each finds its own record
+// after the table has grown many times, and a symbol never created finds none.
+TEST(IssueInfo, ManySymbolsEachFindTheirOwnRecord)
+{
+    std::vector<IssueInfo*> records;
+    for (int i = 0; i < 6000; ++i)
+        records.push_back(GetIssueInfo("II_MANY" + std::to_string(i), 1));
+    for (int i = 0; i < 6000; ++i) {
+        const std::string symbol = "II_MANY" + std::to_string(i);
+        ASSERT_NE(records[size_t(i)], nullptr) << symbol;
+        ASSERT_EQ(GetIssueInfo(symbol, 0), records[size_t(i)]) << symbol;
+        ASSERT_STREQ(records[size_t(i)]->symbol, symbol.c_str());
+    }
+    EXPECT_EQ(GetIssueInfo("II_MANY", 0), nullptr);
+    EXPECT_EQ(GetIssueInfo("II_MANY60000", 0), nullptr);
+}
+
 TEST(IssueInfo, The31stPrintReplacesTheOldest)
 {
     IssueInfo& record = Fresh("II_PRINTS");

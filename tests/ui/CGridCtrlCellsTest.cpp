@@ -3,7 +3,11 @@
 #include "ui/grid/CGridCell.h"
 #include "tests/ui/GridTestSupport.h"
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -286,6 +290,82 @@ TEST_F(CGridCtrlCellsTest, HoverColourSwitchesTheCellsOwnColour)
     EXPECT_EQ(grid.GetItemBkColour(1, 1), RGB(5, 5, 5));
     ASSERT_TRUE(grid.SetItemHoverColour(1, 1, false, RGB(5, 5, 5)));
     EXPECT_EQ(grid.GetItemBkColour(1, 1), CLR_DEFAULT);
+}
+
+} // namespace
+
+namespace {
+
+// Selecting and unselecting ranges and single cells in random order: every way of
+// asking the grid about its selection agrees with a reference set of cells.
+TEST_F(CGridCtrlCellsTest, RangeSelectionAgreesWithAReferenceSet)
+{
+    constexpr int kRows = 40;
+    constexpr int kCols = 7;
+    Shape(kRows, kCols, 1, 1);
+    std::set<std::pair<int, int>> reference;
+    std::mt19937 random(5);
+    const auto pick = [&random](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
+    for (int step = 0; step < 600; ++step) {
+        const int r0 = pick(1, kRows - 1);
+        const int r1 = pick(r0, std::min(kRows - 1, r0 + 8));
+        const int c0 = pick(1, kCols - 1);
+        const int c1 = pick(c0, kCols - 1);
+        switch (pick(0, 5)) {
+        case 0:
+            grid.SetSelectedRange(r0, c0, r1, c1);
+            reference.clear();
+            for (int row = r0; row <= r1; ++row)
+                for (int col = c0; col <= c1; ++col)
+                    reference.insert({row, col});
+            break;
+        case 1:
+            grid.SetSelectedRange(r0, c0, r1, c1, false, false);
+            for (int row = r0; row <= r1; ++row)
+                for (int col = c0; col <= c1; ++col)
+                    reference.erase({row, col});
+            break;
+        case 2:
+        case 3:
+            grid.SetItemState(r0, c0, grid.GetItemState(r0, c0) | GVIS_SELECTED);
+            reference.insert({r0, c0});
+            break;
+        case 4:
+            grid.SetItemState(r0, c0, grid.GetItemState(r0, c0) & ~GVIS_SELECTED);
+            reference.erase({r0, c0});
+            break;
+        default:
+            grid.SetFocusCell(r0, c0); // the focus mark leaves the selection alone
+            break;
+        }
+        std::set<std::pair<int, int>> listed;
+        for (const CCellID& cell : grid.GetSelectedCells())
+            listed.insert({cell.row, cell.col});
+        ASSERT_EQ(listed, reference) << step;
+        CCellRange bounds(kRows, kCols, -1, -1);
+        for (const auto& [row, col] : reference)
+            bounds = CCellRange(std::min(bounds.GetMinRow(), row), std::min(bounds.GetMinCol(), col),
+                                std::max(bounds.GetMaxRow(), row), std::max(bounds.GetMaxCol(), col));
+        ASSERT_EQ(grid.GetSelectedCellRange(), bounds) << step;
+        for (int row = 0; row < kRows; ++row) {
+            for (int col = 0; col < kCols; ++col) {
+                const bool selected = reference.count({row, col}) == 1;
+                ASSERT_EQ(grid.IsCellSelected(row, col), selected) << step << " " << row << "," << col;
+                ASSERT_EQ(bool(grid.GetItemState(row, col) & GVIS_SELECTED), selected) << step;
+                ASSERT_EQ(grid.GetCell(row, col)->IsSelectedAt(row, col), selected) << step;
+                ASSERT_EQ(grid.GetCell(row, col)->IsSelected(), selected) << step << " " << row << "," << col;
+            }
+        }
+    }
+    // Cells that answered "selected" go while selected; what stays still answers right.
+    grid.SelectAllCells();
+    ASSERT_TRUE(grid.GetCell(kRows - 1, kCols - 1)->IsSelected());
+    ASSERT_TRUE(grid.SetRowCount(kRows / 2));
+    ASSERT_TRUE(grid.SetColumnCount(kCols - 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(1, 1, kRows / 2 - 1, kCols - 3));
+    grid.SetSelectedRange(2, 2, 2, 2);
+    EXPECT_FALSE(grid.GetCell(1, 1)->IsSelected());
+    EXPECT_TRUE(grid.GetCell(2, 2)->IsSelected());
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridText.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,6 +212,80 @@ TEST_F(CGridCtrlExTest, TabAndArrowsTellTheOwnerWhereTheFocusWent)
             }
         }
         EXPECT_EQ(sent, c.notifies) << c.key;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Passes of a few writes (none, one, a handful, many) to the sort column, with many
+// equal keys, the direction switched now and then: after every Resort the records
+// stand in the order a full stable sort of the order before it gives, and the focus
+// and the selection stay on their records.
+TEST_F(CGridCtrlExTest, ResortEqualsAFullStableSortAfterEveryPassOfWrites)
+{
+    const struct
+    {
+        int type;
+        int totalsRow;
+    } cases[] = {{GRID_SORT_DECIMAL, -1}, {GRID_SORT_INTEGER, 1}, {GRID_SORT_TEXT, -1}};
+    for (const auto& c : cases) {
+        constexpr int kRecords = 300;
+        std::mt19937 random(3);
+        const auto value = [&random] { return QString::number(int(random() % 12)) + (random() % 2 ? ".5" : ""); };
+        QStringList texts;
+        for (int i = 0; i < kRecords; ++i)
+            texts << value();
+        Fill(texts);
+        grid.SetColumnSortType(1, c.type);
+        grid.SetSortStartRow(c.totalsRow);
+        grid.SetSortColumnEx(1);
+        grid.SetSortAscending(true);
+        const int first = c.totalsRow > 0 ? c.totalsRow + 1 : 1;
+        const auto key = [&](const QString& text) { return c.type == GRID_SORT_TEXT ? 0.0 : LeadingDouble(text); };
+        const auto less = [&](const QString& a, const QString& b, bool ascending) {
+            if (c.type == GRID_SORT_TEXT)
+                return ascending ? a < b : b < a;
+            return ascending ? key(a) < key(b) : key(b) < key(a);
+        };
+
+        for (int pass = 0; pass < 80; ++pass) {
+            const int writes = std::array<int, 5>{0, 1, 4, 25, 120}[size_t(pass % 5)];
+            for (int w = 0; w < writes; ++w) {
+                const int row = first + int(random() % unsigned(grid.GetRowCount() - first));
+                if (w % 3 == 2)
+                    grid.SetItemTextFmtSafe(row, 1, "%s", qPrintable(value()));
+                else
+                    grid.SetItemText(row, 1, value());
+            }
+            if (pass % 17 == 16)
+                grid.SetSortAscending(!grid.GetSortAscending());
+            const int focusRow = first + int(random() % unsigned(grid.GetRowCount() - first));
+            grid.SetFocusCell(focusRow, 1);
+            grid.SetSelectedRange(focusRow, 0, focusRow, 2);
+            const QString focused = grid.GetItemText(focusRow, 0);
+
+            // The records and their keys as they stand, stably sorted.
+            std::vector<std::pair<QString, QString>> records;
+            for (int row = first; row < grid.GetRowCount(); ++row)
+                records.emplace_back(grid.GetItemText(row, 0), grid.GetItemText(row, 1));
+            const bool ascending = grid.GetSortAscending();
+            std::stable_sort(records.begin(), records.end(),
+                             [&](const auto& a, const auto& b) { return less(a.second, b.second, ascending); });
+            QStringList expected;
+            for (const auto& record : records)
+                expected << record.first;
+
+            grid.Resort();
+            ASSERT_EQ(Column(0, first), expected) << c.type << " pass " << pass;
+            ASSERT_EQ(grid.GetItemText(grid.GetFocusCell().row, 0), focused) << pass;
+            std::vector<int> rows;
+            grid.GetSelectedRows(rows);
+            ASSERT_EQ(rows, std::vector<int>{grid.GetFocusCell().row}) << pass;
+        }
+        grid.SetRowCount(0);
+        grid.SetSortAscending(true);
     }
 }
 

@@ -44,7 +44,7 @@ COLORREF CGridCell::GetBackClr() const
     if (GetMouseOver() && GetHoverColourOn())
         return m_hoverColour;
     if (GetRowHighlight()) {
-        if (!IsSelected())
+        if (!IsSelected() && !(m_grid && m_grid->IsTintedCellSelected(this)))
             return m_rowHighlightColour;
         return m_grid ? m_grid->GetRowHighlightSelColor() : m_backColour;
     }

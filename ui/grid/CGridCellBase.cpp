@@ -148,6 +148,14 @@ bool ImageSize(const CGridCtrl* grid, int image, QSize& size)
 
 } // namespace
 
+bool CGridCellBase::IsSelectedAt(int row, int col) const
+{
+    if (IsSelected())
+        return true;
+    const CGridCtrl* grid = GetGrid();
+    return grid && grid->IsCellSelected(row, col);
+}
+
 bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool eraseBackground)
 {
     CGridCtrl* grid = GetGrid();
@@ -168,12 +176,13 @@ bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool e
     // own shows the default cell's.
     const COLORREF hoverColour = GetBackClr() == CLR_DEFAULT ? def->GetBackClr() : GetBackClr();
 
+    const bool selected = IsSelectedAt(row, col);
     painter.save();
     // `rect` covers the whole cell; the text keeps off its last pixel column and row,
     // where the grid lines go.
     QRect textRect = rect.adjusted(0, 0, -1, -1);
     if (IsFocused() || IsDropHighlighted()) {
-        if (IsSelected()) {
+        if (selected) {
             backColour = GetMouseOver() ? hoverColour : grid->GetRowHighlightSelColor();
             textColour = grid->GetSelectionTextColor();
             eraseBackground = true;
@@ -186,7 +195,7 @@ bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool e
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(frame.adjusted(0, 0, -1, -1));
         }
-    } else if (IsSelected()) {
+    } else if (selected) {
         painter.fillRect(rect, ToQColor(GetMouseOver() ? hoverColour : grid->GetRowHighlightSelColor()));
         textColour = grid->GetSelectionTextColor();
     } else if (eraseBackground) {

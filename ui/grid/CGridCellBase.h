@@ -66,6 +66,9 @@ public:
     bool IsFixedCol() const { return GetState() & GVIS_FIXEDCOL; }
     bool IsFixedRow() const { return GetState() & GVIS_FIXEDROW; }
     bool IsSelected() const { return GetState() & GVIS_SELECTED; }
+    // Whether the cell at (row, col) shows as selected: its own mark, or its grid's
+    // selection, which the grid keeps as ranges rather than in its cells.
+    bool IsSelectedAt(int row, int col) const;
     bool IsReadOnly() const { return GetState() & GVIS_READONLY; }
     bool IsModified() const { return GetState() & GVIS_MODIFIED; }
     bool IsDropHighlighted() const { return GetState() & GVIS_DROPHILITED; }

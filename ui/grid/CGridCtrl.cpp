@@ -138,6 +138,7 @@ bool CGridCtrl::SetRowCount(int rows)
         return false;
     if (rows == oldRows)
         return true;
+    d->keptSort.Forget();
 
     ForgetTopLeft();
     if (rows < oldRows)
@@ -147,6 +148,8 @@ bool CGridCtrl::SetRowCount(int rows)
         SetFocusCell(-1, -1);
 
     if (rows < oldRows) {
+        // The rows going leave the selection at once rather than cell by cell.
+        d->selected.RemoveRange(CCellRange(rows, 0, oldRows - 1, std::max(GetColumnCount() - 1, 0)));
         for (int row = rows; row < oldRows; ++row) {
             for (int col = 0; col < GetColumnCount(); ++col)
                 DestroyCell(row, col);
@@ -178,6 +181,7 @@ bool CGridCtrl::SetColumnCount(int cols)
         return false;
     if (cols == oldCols)
         return true;
+    d->keptSort.Forget();
 
     ForgetTopLeft();
     if (cols < oldCols)
@@ -187,6 +191,7 @@ bool CGridCtrl::SetColumnCount(int cols)
         SetFocusCell(-1, -1);
 
     if (cols < oldCols) {
+        d->selected.RemoveRange(CCellRange(0, cols, std::max(GetRowCount() - 1, 0), oldCols - 1));
         for (int row = 0; row < GetRowCount(); ++row) {
             for (int col = cols; col < oldCols; ++col)
                 DestroyCell(row, col);
@@ -285,6 +290,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
     if (row != -1 && (row < d->fixedRows || row >= GetRowCount()))
         return -1;
 
+    d->keptSort.Forget();
     ForgetTopLeft();
     ResetSelectedRange();
     ClearHover();
@@ -314,6 +320,7 @@ bool CGridCtrl::DeleteRow(int row)
     if (row < 0 || row >= GetRowCount())
         return false;
     std::lock_guard lock(d->drawLock);
+    d->keptSort.Forget();
     ResetSelectedRange();
     ClearHover();
     for (int col = 0; col < GetColumnCount(); ++col)
@@ -336,6 +343,7 @@ void CGridCtrl::DeleteNonFixedRows()
 
 bool CGridCtrl::DeleteAllItems()
 {
+    d->keptSort.Forget();
     std::lock_guard lock(d->drawLock);
     ResetSelectedRange();
     ClearHover();
@@ -371,24 +379,42 @@ std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col)
 
 void CGridCtrl::DestroyCell(int row, int col)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    UnmarkCells();
+    CGridCellBase* cell = IsValid(row, col) ? d->cells[size_t(row)][size_t(col)].get() : nullptr;
     if (!cell)
         return;
     StoreState(row, col, cell, 0);
     d->cells[size_t(row)][size_t(col)].reset();
 }
 
+// The selection is kept by place, not in the cells; a selected cell handed out gets
+// the selected mark for as long as the selection stays as it is, so that the caller's
+// own test of the cell (IsSelected) answers as the grid does.
 CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 {
     if (!IsValid(row, col))
         return nullptr;
-    return d->cells[size_t(row)][size_t(col)].get();
+    CGridCellBase* cell = d->cells[size_t(row)][size_t(col)].get();
+    if (cell && !d->selected.Empty() && !cell->IsSelected() && d->selected.Contains(CCellID(row, col))) {
+        cell->SetState(cell->GetState() | GVIS_SELECTED);
+        d->markedCells.push_back(cell);
+    }
+    return cell;
+}
+
+void CGridCtrl::UnmarkCells() const
+{
+    for (CGridCellBase* cell : d->markedCells)
+        cell->SetState(cell->GetState() & ~GVIS_SELECTED);
+    d->markedCells.clear();
 }
 
 bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
 {
+    d->keptSort.Forget();
     if (!IsValid(row, col))
         return false;
+    UnmarkCells();
     if (cell)
         cell->SetCoords(row, col);
     d->cells[size_t(row)][size_t(col)].swap(cell);
@@ -405,6 +431,7 @@ bool CGridCtrl::SetCellType(int row, int col, GridCellFactory factory)
         return false;
     // The new cell does not carry the hover and tint switches: forget them.
     ClearHover();
+    UnmarkCells();
     *cell = *old;
     SetCell(row, col, cell);
     return true;

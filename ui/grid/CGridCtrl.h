@@ -244,6 +244,10 @@ public:
     bool GetRowHighlight() const;
     // The row tinted under the mouse, -1 when none.
     int GetHighlightedRow() const;
+    // Whether `cell`, one of the tinted row's cells, is selected. A cell knows its grid
+    // but not its place, and the selection is kept by place; the tinted row's cells
+    // ask to choose their colour. False for a cell not in that row.
+    bool IsTintedCellSelected(const CGridCellBase* cell) const;
     // The cell under the mouse while cell hover is on; (-1, -1) when none.
     CCellID GetHoverCell() const;
     // Rows a wheel notch scrolls; -1 scrolls a page. The system's setting by default.
@@ -370,6 +374,14 @@ protected:
 
     void SendMessageToParent(int row, int col, int code);
 
+    // Sorts rows low .. the last row by column `col` (as numbers or as texts), stably:
+    // rows with equal keys keep their present order. Where the previous call sorted the
+    // same rows the same way and nothing but cell texts changed since, only the rows
+    // whose key cell was written move, each put back in its place by binary search;
+    // the order is the same as a full stable sort's. Focus and selection move with
+    // their rows. False when there is nothing to sort.
+    bool ResortRange(int col, bool ascending, bool numeric, int low);
+
     // The steps of a print job, each on the printer's painter. Beginning measures the
     // pages and sets the page count; each page prints header, headings, row buttons,
     // data rows and footer; the end frees the printer font.
@@ -428,6 +440,11 @@ private:
     // Repaints a changed cell: its rectangle when it is on screen, the whole grid once
     // a burst of changes passes a threshold before the next paint.
     void CellChanged(int row, int col);
+    // Repaints the cells of a range that are on screen, as CellChanged does for one.
+    void RangeChanged(const CCellRange& range);
+    // Takes the selected mark back from the cells GetCell marked; called before the
+    // selection changes and before a cell is destroyed or replaced.
+    void UnmarkCells() const;
     // Stores a cell's state, keeping the selected-cell set in step.
     void StoreState(int row, int col, CGridCellBase* cell, uint32_t state);
     void ForgetTopLeft();
@@ -442,6 +459,8 @@ private:
     void MarkFixedColumns(int oldCount, int newCount);
     template <class Key>
     bool SortRange(int col, bool ascending, int low, int high);
+    template <class Key>
+    bool ResortRangeBy(int col, bool ascending, int low);
     // Puts rows low .. low + order.size() - 1 in a new order (row low + k becomes the
     // row that was at low + order[k]); focus and selection move with their cells.
     void ReorderRows(int low, const std::vector<int>& order);

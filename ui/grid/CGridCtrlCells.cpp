@@ -15,8 +15,10 @@ bool CGridCtrl::SetItem(const GV_ITEM* item)
     if (!cell)
         return false;
     SetModified(true, item->row, item->col);
-    if (item->mask & GVIF_TEXT)
+    if (item->mask & GVIF_TEXT) {
         cell->SetText(item->strText);
+        d->keptSort.Written(item->row, item->col);
+    }
     if (item->mask & GVIF_PARAM)
         cell->SetData(item->lParam);
     if (item->mask & GVIF_IMAGE)
@@ -73,6 +75,7 @@ bool CGridCtrl::SetItemText(int row, int col, const QString& text)
     if (!cell)
         return false;
     cell->SetText(text);
+    d->keptSort.Written(row, col);
     SetModified(true, row, col);
     CellChanged(row, col);
     return true;
@@ -132,14 +135,23 @@ bool CGridCtrl::SetItemImage(int row, int col, int image)
     return true;
 }
 
+// The selected mark lives in the selection's ranges, not in the cell. A cell keeps a
+// mark it holds (GetCell's) while it stays selected.
 void CGridCtrl::StoreState(int row, int col, CGridCellBase* cell, uint32_t state)
 {
-    const bool wasSelected = IsCellSelected(row, col);
-    if (wasSelected && !(state & GVIS_SELECTED))
-        d->selected.Remove(CCellID(row, col));
-    else if (!wasSelected && (state & GVIS_SELECTED))
-        d->selected.Add(CCellID(row, col));
-    cell->SetState(state);
+    const CCellID id(row, col);
+    const bool wasSelected = d->selected.Contains(id);
+    const bool selected = state & GVIS_SELECTED;
+    if (wasSelected != selected) {
+        UnmarkCells();
+        if (selected)
+            d->selected.Add(id);
+        else
+            d->selected.Remove(id);
+        cell->SetState(state & ~GVIS_SELECTED);
+        return;
+    }
+    cell->SetState((state & ~GVIS_SELECTED) | (selected ? cell->GetState() & GVIS_SELECTED : 0));
 }
 
 bool CGridCtrl::SetItemState(int row, int col, uint32_t state)
@@ -155,7 +167,9 @@ bool CGridCtrl::SetItemState(int row, int col, uint32_t state)
 uint32_t CGridCtrl::GetItemState(int row, int col) const
 {
     const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetState() : 0;
+    if (!cell)
+        return 0;
+    return cell->GetState() | (d->selected.Contains(CCellID(row, col)) ? GVIS_SELECTED : 0);
 }
 
 bool CGridCtrl::SetItemFormat(int row, int col, uint32_t format)

@@ -37,10 +37,7 @@ void CGridCtrlEx::SortByColumn(int col)
 void CGridCtrlEx::Resort()
 {
     const int first = m_totalsRow > 0 ? m_totalsRow + 1 : GetFixedRowCount();
-    if (GetColumnSortType(m_sortColumn) != GRID_SORT_TEXT)
-        SortNumericItemsInRange(m_sortColumn, GetSortAscending(), first, -1);
-    else
-        SortTextItemsInRange(m_sortColumn, GetSortAscending(), first, -1);
+    ResortRange(m_sortColumn, GetSortAscending(), GetColumnSortType(m_sortColumn) != GRID_SORT_TEXT, first);
     SetSortColumn(m_sortColumn);
 }
 

@@ -35,7 +35,8 @@ public:
 
     // A header click: the same column again reverses the order, another keeps it.
     void SortByColumn(int col);
-    // Sorts the sortable rows in the present order; selection and focus stay on their rows' records.
+    // Sorts the sortable rows in the present order, stably; selection and focus stay on
+    // their rows' records. After a refresh that wrote a few key cells only those rows move.
     void Resort();
     // Writes the sums of the typed columns into the totals row.
     void UpdateTotals();

@@ -255,6 +255,19 @@ void CGridCtrl::OnMouseLeave()
         viewport()->update();
 }
 
+bool CGridCtrl::IsTintedCellSelected(const CGridCellBase* cell) const
+{
+    const int row = d->highlightRow;
+    if (!cell || row < 0 || row >= GetRowCount())
+        return false;
+    const GridRow& cells = d->cells[size_t(row)];
+    for (size_t col = 0; col < cells.size(); ++col) {
+        if (cells[col].get() == cell)
+            return IsCellSelected(row, int(col));
+    }
+    return false;
+}
+
 void CGridCtrl::SetRowHighlight(int row, bool flag)
 {
     if (!d->rowHighlight || row == 0)
@@ -320,10 +333,8 @@ void CGridCtrl::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
         StartSizing(point);
     } else if (d->mouseMode != GridMouseMode::PrepareDrag) {
         d->previousSelected.Clear();
-        if (ctrl) {
-            for (const CCellID cell : d->selected.Cells())
-                d->previousSelected.Add(cell);
-        }
+        if (ctrl)
+            d->previousSelected = d->selected;
         CCellID cell = d->clickDownCell;
         if (cell.row < d->fixedRows) {
             OnFixedRowClick(cell);

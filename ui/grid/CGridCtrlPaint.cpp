@@ -175,6 +175,9 @@ bool CGridCtrl::MouseOverColumnResizeArea(QPoint point) const
 
 bool CGridCtrl::RedrawCell(int row, int col)
 {
+    // A cell is redrawn after its text changed behind the grid's back: a kept sort
+    // must look at it again.
+    d->keptSort.Written(row, col);
     return InvalidateCellRect(row, col);
 }
 

@@ -56,11 +56,13 @@ void CGridCtrl::SetSelectedRange(const CCellRange& range, bool forceRepaint, boo
 }
 
 // Changed cells are repainted at the next paint whether forced or not: Qt paints only
-// from paint events.
+// from paint events. The selection is kept as ranges: selecting or unselecting a range
+// costs what the ranges and the cells on screen cost, whatever the range's size.
 void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool, bool selectCells)
 {
     if (!d->enableSelection)
         return;
+    UnmarkCells();
 
     const auto raise = [](int& index, int fixed) {
         if (index >= 0 && index < fixed)
@@ -71,41 +73,50 @@ void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
     raise(minCol, d->fixedCols);
     raise(maxCol, d->fixedCols);
     if (selectCells) {
-        // Every selected cell loses its mark and the set is emptied at once; cells no
-        // longer in the grid simply drop out.
-        d->selected.ForEach([this](CCellID id) {
-            if (CGridCellBase* cell = GetCell(id.row, id.col)) {
-                cell->SetState(cell->GetState() & ~GVIS_SELECTED);
-                CellChanged(id.row, id.col);
-            }
-        });
+        // Every selected cell loses its mark at once.
+        d->selected.ForEachRange([this](const CCellRange& range) { RangeChanged(range); });
         d->selected.Clear();
     }
 
     const bool allSet = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
-    // The cells a Ctrl press keeps come back, except where one row is all there may be.
+    // The cells a Ctrl press keeps come back, except where one row is all there may be;
+    // cells no longer in the grid stay out.
     if (selectCells && allSet && !GetSingleRowSelection()) {
-        for (const CCellID cell : d->previousSelected.Cells()) {
-            if (IsValid(cell))
-                SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_SELECTED);
-        }
+        d->previousSelected.ForEachRange([this](const CCellRange& range) {
+            const CCellRange kept(range.GetMinRow(), range.GetMinCol(), std::min(range.GetMaxRow(), GetRowCount() - 1),
+                                  std::min(range.GetMaxCol(), GetColumnCount() - 1));
+            d->selected.AddRange(kept);
+            RangeChanged(kept);
+        });
     }
 
     if (!allSet || maxRow >= GetRowCount() || maxCol >= GetColumnCount() || minRow > maxRow || minCol > maxCol)
         return;
+    const CCellRange range(minRow, minCol, maxRow, maxCol);
     if (selectCells)
-        d->selected.Reserve(d->selected.Count() + size_t(maxRow - minRow + 1) * size_t(maxCol - minCol + 1));
-    for (int row = minRow; row <= maxRow; ++row) {
-        const GridRow& cells = d->cells[size_t(row)];
-        for (int col = minCol; col <= maxCol; ++col) {
-            CGridCellBase* cell = cells[size_t(col)].get();
-            if (!cell || bool(cell->GetState() & GVIS_SELECTED) == selectCells)
-                continue;
-            const uint32_t state = cell->GetState();
-            StoreState(row, col, cell, selectCells ? state | GVIS_SELECTED : state & ~GVIS_SELECTED);
-            CellChanged(row, col);
-        }
-    }
+        d->selected.AddRange(range);
+    else
+        d->selected.RemoveRange(range);
+    RangeChanged(range);
+}
+
+void CGridCtrl::RangeChanged(const CCellRange& range)
+{
+    if (d->fullRepaintPending || !isVisible())
+        return;
+    // The cells of the range on screen: those in the fixed rows (columns) and those in
+    // the scrolled part.
+    const CCellRange shown = GetVisibleNonFixedCellRange();
+    const auto walk = [](int min, int max, int fixed, int shownMin, int shownMax, auto&& visit) {
+        for (int i = min; i <= std::min(max, fixed - 1); ++i)
+            visit(i);
+        for (int i = std::max(min, shownMin); i <= std::min(max, shownMax); ++i)
+            visit(i);
+    };
+    walk(range.GetMinRow(), range.GetMaxRow(), d->fixedRows, shown.GetMinRow(), shown.GetMaxRow(), [&](int row) {
+        walk(range.GetMinCol(), range.GetMaxCol(), d->fixedCols, shown.GetMinCol(), shown.GetMaxCol(),
+             [&](int col) { CellChanged(row, col); });
+    });
 }
 
 void CGridCtrl::ResetSelectedRange()

@@ -5,6 +5,9 @@
 #include "ui/grid/GridCtrl_p.h"
 #include "ui/grid/GridText.h"
 
+#include <algorithm>
+#include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,21 @@ struct NumericKey
 {
     static double Of(const QString& text) { return LeadingDouble(text); }
 };
+
+template <class Value>
+std::vector<Value>& KeptKeys(GridKeptSort& kept);
+
+template <>
+std::vector<double>& KeptKeys(GridKeptSort& kept)
+{
+    return kept.numbers;
+}
+
+template <>
+std::vector<QString>& KeptKeys(GridKeptSort& kept)
+{
+    return kept.texts;
+}
 
 } // namespace
 
@@ -108,8 +126,96 @@ bool CGridCtrl::SortRange(int col, bool ascending, int low, int high)
     return true;
 }
 
+bool CGridCtrl::ResortRange(int col, bool ascending, bool numeric, int low)
+{
+    return numeric ? ResortRangeBy<NumericKey>(col, ascending, low) : ResortRangeBy<TextKey>(col, ascending, low);
+}
+
+template <class Key>
+bool CGridCtrl::ResortRangeBy(int col, bool ascending, int low)
+{
+    const int high = GetRowCount() - 1;
+    if (col < 0 || col >= GetColumnCount() || high <= low || low < 0) {
+        d->keptSort.Forget();
+        return false;
+    }
+    using Value = decltype(Key::Of(QString()));
+    const int count = high - low + 1;
+    GridKeptSort& kept = d->keptSort;
+    const bool sameSort = kept.valid && kept.col == col && kept.low == low && kept.rowCount == GetRowCount()
+        && kept.ascending == ascending && kept.numeric == std::is_same_v<Value, double>;
+    // Rows are taken in this order: key first, then present position.
+    const auto before = [ascending](const Value& a, const Value& b) { return ascending ? a < b : b < a; };
+
+    std::vector<Value> keys;
+    std::vector<int> order(static_cast<size_t>(count));
+    if (!sameSort) {
+        keys.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            keys.push_back(Key::Of(GetItemText(low + i, col)));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return before(keys[size_t(a)], keys[size_t(b)]); });
+    } else {
+        // The rows left in order keep their place among themselves; the written ones
+        // are read again and merged in.
+        keys = std::move(KeptKeys<Value>(kept));
+        std::vector<int>& written = kept.changed;
+        std::sort(written.begin(), written.end());
+        written.erase(std::unique(written.begin(), written.end()), written.end());
+        if (written.empty()) {
+            KeptKeys<Value>(kept) = std::move(keys);
+            return true;
+        }
+        std::vector<char> moving(size_t(count), 0);
+        std::vector<int> moved;
+        moved.reserve(written.size());
+        for (const int row : written) {
+            const int i = row - low;
+            keys[size_t(i)] = Key::Of(GetItemText(row, col));
+            moving[size_t(i)] = 1;
+            moved.push_back(i);
+        }
+        std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) { return before(keys[size_t(a)], keys[size_t(b)]); });
+        const auto first = [&](int a, int b) {
+            return before(keys[size_t(a)], keys[size_t(b)]) || (!before(keys[size_t(b)], keys[size_t(a)]) && a < b);
+        };
+        size_t next = 0;
+        size_t k = 0;
+        for (int i = 0; i < count; ++i) {
+            if (moving[size_t(i)])
+                continue;
+            while (next < moved.size() && first(moved[next], i))
+                order[k++] = moved[next++];
+            order[k++] = i;
+        }
+        while (next < moved.size())
+            order[k++] = moved[next++];
+    }
+
+    std::vector<Value> sorted;
+    sorted.reserve(size_t(count));
+    bool same = true;
+    for (int i = 0; i < count; ++i) {
+        sorted.push_back(std::move(keys[size_t(order[size_t(i)])]));
+        same = same && order[size_t(i)] == i;
+    }
+    if (!same)
+        ReorderRows(low, order);
+    kept.Forget();
+    kept.valid = true;
+    kept.col = col;
+    kept.low = low;
+    kept.rowCount = GetRowCount();
+    kept.ascending = ascending;
+    kept.numeric = std::is_same_v<Value, double>;
+    KeptKeys<Value>(kept) = std::move(sorted);
+    return true;
+}
+
 void CGridCtrl::ReorderRows(int low, const std::vector<int>& order)
 {
+    d->keptSort.Forget();
     // The tint and the hovered cell belong to the rows under the mouse, not to the
     // records that move.
     ClearHover();

@@ -216,7 +216,7 @@ bool CGridTreeCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bo
         fill = true;
         colour = m_rowHighlightColour;
     }
-    if (IsSelected() && grid) {
+    if (grid && IsSelectedAt(row, col)) {
         fill = true;
         colour = grid->GetRowHighlightSelColor();
     }

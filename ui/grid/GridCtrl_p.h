@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QScrollBar>
+#include <QString>
 
 #include <array>
 #include <memory>
@@ -33,6 +34,40 @@ inline constexpr int kVertBarShown = 2;
 // whole grid is repainted once.
 inline constexpr int kCellRepaintBurst = 64;
 
+// What the last re-sort left, so that the next one moves only the rows whose key
+// changed: the sort it made, each sorted row's key in row order, and the rows whose
+// key cell was written since (repeats allowed). Any other change of rows forgets it.
+struct GridKeptSort
+{
+    bool valid = false;
+    int col = -1;
+    int low = 0;
+    int rowCount = 0;
+    bool ascending = true;
+    bool numeric = false;
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+    std::vector<int> changed;
+
+    void Forget()
+    {
+        valid = false;
+        std::vector<double>().swap(numbers);
+        std::vector<QString>().swap(texts);
+        std::vector<int>().swap(changed);
+    }
+    // A write to a cell: a key cell of a sorted row is noted; past a quarter of the
+    // rows a full sort costs no more, and the record is dropped.
+    void Written(int row, int column)
+    {
+        if (!valid || column != col || row < low || row >= rowCount)
+            return;
+        changed.push_back(row);
+        if (changed.size() > size_t(rowCount - low) / 4 + 16)
+            Forget();
+    }
+};
+
 struct CGridCtrlPrivate
 {
     enum DefaultCell { Normal, FixedCol, FixedRow, FixedRowCol };
@@ -45,6 +80,11 @@ struct CGridCtrlPrivate
     std::array<CGridDefaultCell, 4> defaults;
 
     GridSelection selected;
+    // Cells handed out by GetCell while selected, which were given the selected mark
+    // so that a caller's own test of the cell answers right. The marks are taken back
+    // before the selection changes or a cell goes.
+    std::vector<CGridCellBase*> markedCells;
+    GridKeptSort keptSort;
     // Cells a new mouse selection keeps (a Ctrl press adds to the old selection).
     GridSelection previousSelected;
     CCellID focusCell;

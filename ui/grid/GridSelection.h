@@ -5,34 +5,55 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
-// A set of cells, as the grid keeps its selected cells. The key holds the whole row
-// and the whole column, so any grid size works. No widget code: the grid keeps the
-// cells' own selected bits in step with it.
+// A set of cells, as the grid keeps its selected cells: kept as ranges, so that
+// selecting a whole grid of millions of cells costs one entry, not one per cell.
+//
+// The rows are cut into runs of consecutive rows that select the same columns; each
+// run holds those columns as sorted, disjoint spans. Runs are sorted, never overlap,
+// never hold an empty set of columns, and two neighbouring runs with the same columns
+// are one run. Finding a cell is a binary search over the runs. No widget code.
 class GridSelection
 {
 public:
-    bool Contains(CCellID cell) const { return m_cells.count(Key(cell)) != 0; }
-    void Add(CCellID cell) { m_cells.insert(Key(cell)); }
-    void Remove(CCellID cell) { m_cells.erase(Key(cell)); }
-    // Gives back the room of a large set too: emptying a set keeps its buckets, and
-    // each later emptying would sweep them all again.
-    void Clear() { std::unordered_set<uint64_t>().swap(m_cells); }
-    bool Empty() const { return m_cells.empty(); }
-    // Room for `count` cells in all, so that a large selection grows without rehashing.
-    void Reserve(size_t count) { m_cells.reserve(count); }
-    // Calls visit(cell) for every cell; the set must not change meanwhile.
+    bool Contains(CCellID cell) const;
+    void Add(CCellID cell) { AddRange(CCellRange(cell.row, cell.col, cell.row, cell.col)); }
+    void Remove(CCellID cell) { RemoveRange(CCellRange(cell.row, cell.col, cell.row, cell.col)); }
+    // Every cell of the range joins (leaves) the set; a range with a negative
+    // coordinate or its minimum above its maximum changes nothing.
+    void AddRange(const CCellRange& range) { Change(range, true); }
+    void RemoveRange(const CCellRange& range) { Change(range, false); }
+    // Gives back the room of a large set too.
+    void Clear();
+    bool Empty() const { return m_runs.empty(); }
+    // Nothing to make room for: ranges take no room per cell.
+    void Reserve(size_t) {}
+    // Calls visit(cell) for every cell, row by row; the set must not change meanwhile.
     template <class Visit>
     void ForEach(Visit&& visit) const
     {
-        for (uint64_t key : m_cells)
-            visit(Cell(key));
+        for (const Run& run : m_runs) {
+            for (int row = run.firstRow; row <= run.lastRow; ++row) {
+                for (const Span& span : run.cols) {
+                    for (int col = span.first; col <= span.last; ++col)
+                        visit(CCellID(row, col));
+                }
+            }
+        }
     }
-    size_t Count() const { return m_cells.size(); }
+    // Calls visit(range) for disjoint ranges that together hold every cell.
+    template <class Visit>
+    void ForEachRange(Visit&& visit) const
+    {
+        for (const Run& run : m_runs) {
+            for (const Span& span : run.cols)
+                visit(CCellRange(run.firstRow, span.first, run.lastRow, span.last));
+        }
+    }
+    size_t Count() const { return m_count; }
 
-    // A copy of the cells, in no particular order, safe to walk while the set changes.
+    // A copy of the cells, row by row, safe to walk while the set changes.
     std::vector<CCellID> Cells() const;
     // The smallest range holding every cell; (rowCount, colCount, -1, -1) when empty.
     CCellRange Bounds(int rowCount, int colCount) const;
@@ -40,12 +61,35 @@ public:
     // first + k goes to row first + newRowOf[k]. Cells of other rows stay.
     void MoveRows(int first, const std::vector<int>& newRowOf);
 
-    // Every cell has non-negative coordinates.
+    // Every cell has non-negative coordinates, the runs and spans keep their order and
+    // shape, and the count is their sum.
     bool CheckInvariants() const;
 
 private:
-    static uint64_t Key(CCellID cell) { return (uint64_t(uint32_t(cell.row)) << 32) | uint32_t(cell.col); }
-    static CCellID Cell(uint64_t key) { return CCellID(int(uint32_t(key >> 32)), int(uint32_t(key))); }
+    // Columns first .. last.
+    struct Span
+    {
+        int first;
+        int last;
+        bool operator==(const Span&) const = default;
+    };
+    using Spans = std::vector<Span>;
+    // Rows firstRow .. lastRow, each selecting the columns of `cols`.
+    struct Run
+    {
+        int firstRow;
+        int lastRow;
+        Spans cols;
+    };
 
-    std::unordered_set<uint64_t> m_cells;
+    void Change(const CCellRange& range, bool add);
+    static size_t CellsOf(const Run& run);
+    // Appends a run, joining it to the last one when they touch and select the same
+    // columns; a run without columns is dropped.
+    static void Append(std::vector<Run>& runs, Run run);
+    static Spans Joined(const Spans& spans, Span span);
+    static Spans Without(const Spans& spans, Span span);
+
+    std::vector<Run> m_runs;
+    size_t m_count = 0;
 };

@@ -1,6 +1,9 @@
 #include "client/Screens.h"
 
+#include "client/shell/ShellScreens.h"
+
 void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
+    RegisterShellScreens();
 }

@@ -44,12 +44,6 @@ private:
     const ScreenDef& m_def;
 };
 
-// A rectangle some window could have.
-bool Plausible(const QRect& r)
-{
-    return r.isValid() && r.width() <= 30000 && r.height() <= 30000 && std::abs(r.left()) <= 30000 && std::abs(r.top()) <= 30000;
-}
-
 // A column-width list at `pos`; false, `pos` unchanged, when it does not fit the blob.
 bool ReadColumns(const uint8_t* b, int length, int& pos, std::vector<int32_t>& widths)
 {
@@ -139,6 +133,16 @@ void ScreenFrame::SetStandInText(const QString& text)
 {
     if (m_standIn)
         m_standIn->setText(text);
+}
+
+void ScreenFrame::AddChartSymbols(const std::vector<std::string>& symbols)
+{
+    if (!m_standIn || symbols.empty())
+        return;
+    QStringList list;
+    for (const std::string& symbol : symbols)
+        list << QString::fromStdString(symbol);
+    SetStandInText(m_standIn->text() + QLatin1Char('\n') + list.join(QLatin1Char(' ')));
 }
 
 int ScreenFrame::SetSymbol(const QString& symbol, int initiated)
@@ -236,7 +240,7 @@ int ScreenFrame::LoadLayout(const uint8_t* b, int length)
         if (length < 16)
             return false;
         const QRect r = GetRectLE(b);
-        if (Plausible(r)) {
+        if (IsPlausibleFrameRect(r)) {
             SubWindow()->setGeometry(r);
             SubWindow()->update();
         }

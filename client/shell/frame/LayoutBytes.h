@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdlib>
 
 // The int32 and rectangle fields of the frames' layout blobs: little-endian, written
 // byte by byte; a rectangle is left, top, right, bottom with right and bottom past the
@@ -41,4 +42,10 @@ inline QRect GetRectLE(const uint8_t* at)
     if (right <= left || bottom <= top)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// A rectangle some window could have (a stored one may be garbage).
+inline bool IsPlausibleFrameRect(const QRect& r)
+{
+    return r.isValid() && r.width() <= 30000 && r.height() <= 30000 && std::abs(r.left()) <= 30000 && std::abs(r.top()) <= 30000;
 }

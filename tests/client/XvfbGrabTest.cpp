@@ -2,13 +2,23 @@
 // test servers, the main window are grabbed from the screen and checked. CTest runs
 // this through xvfb-grab.sh; in the ordinary offscreen run it skips.
 #include "client/shell/CConnectionIndicator.h"
+#include "client/market/MarketStandIns.h"
+#include "client/market/frmNewsView.h"
 #include "client/shell/CMDIClient.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/frmMessage.h"
+#include "client/shell/viewMessage.h"
+#include "tools/testserver/ReferenceData.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -109,6 +119,66 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
     const QColor quote_light(main.pixel(light + QPoint(16, 0)));
     EXPECT_GT(quote_light.blue(), 100);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("main.png"))));
+}
+
+TEST_F(XvfbGrab, ChatAndNews)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1 Alice Archer\n"
+                                      "mail mark alice Hello Welcome to the desk.\n",
+                                      seed, error))
+        << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(order.Listen());
+    ASSERT_TRUE(quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    bool loggedOn = false;
+    loginRunner = [&](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("alice");
+        dialog.passwordEdit->setText("alice1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+    };
+    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    ASSERT_TRUE(loggedOn);
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(32824);
+    theApp.OnCommand(32936);
+    auto* chat = dynamic_cast<frmMessage*>(theApp.Screens()->Single(*FindScreenByClass("frmMessage")));
+    auto* news = dynamic_cast<frmNewsView*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsView")));
+    ASSERT_TRUE(chat && news);
+    chat->SubWindow()->setGeometry(0, 0, 500, 220);
+    news->SubWindow()->setGeometry(0, 230, 500, 260);
+    QTreeWidget& tree = *chat->MessageView()->Tree();
+    auto& headlines = *dynamic_cast<ListStandIn&>(*news->Pane().Widget()).List();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && headlines.count() > 0; }, 10000));
+    EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
+    EXPECT_TRUE(tree.topLevelItem(0)->text(0).contains("From:mark"));
+
+    const QImage chatShown = GrabFromScreen(tree);
+    const QImage newsShown = GrabFromScreen(headlines);
+    // The same widgets empty, for comparison.
+    QTreeWidget emptyTree;
+    emptyTree.setHeaderHidden(true);
+    emptyTree.resize(tree.size());
+    emptyTree.show();
+    QListWidget emptyList;
+    emptyList.resize(headlines.size());
+    emptyList.show();
+    EXPECT_NE(chatShown, GrabFromScreen(emptyTree));
+    EXPECT_NE(newsShown, GrabFromScreen(emptyList));
+    EXPECT_GT(DistinctColours(chatShown), 3);
+    EXPECT_GT(DistinctColours(newsShown), 3);
+    const QImage main = GrabFromScreen(*frame);
+    ASSERT_TRUE(main.save(QString::fromStdString(dir.File("chat-news.png"))));
 }
 
 } // namespace

@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     order.SetMarketPrices(&quote.Prices());
     quote.StartStream(quoteRate, quoteSymbols);
     quote.Reference() = testserver::DemoReferenceData();
+    quote.SetTimeSaleSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
 
     std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());
     std::printf("order server: 127.0.0.1:%u\n", order.Port());

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the frames of the market-data screens.
+void RegisterMarketScreens();

@@ -2,8 +2,10 @@
 
 #include "client/shell/ScreenRegistry.h"
 #include "client/shell/frmMessage.h"
+#include "client/shell/frmZUDur.h"
 
 void RegisterShellScreens()
 {
     RegisterScreen<frmMessage>("frmMessage");
+    RegisterScreen<frmZUDur>("frmZUDur");
 }

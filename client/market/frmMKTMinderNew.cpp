@@ -1,17 +1,10 @@
 #include "client/market/frmMKTMinderNew.h"
 
+#include "client/market/FrameHead.h"
 #include "client/market/MarketStandIns.h"
-#include "client/shell/CClientApp.h"
-#include "client/shell/ScreenManager.h"
-#include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
-
-namespace {
-constexpr int kViewPart = 24;
-}
 
 frmMKTMinderNew::frmMKTMinderNew(const ScreenDef& def, QMdiArea* mdi) : frmMKTMinderNew(def, mdi, MarketMinderPanes::Create(nullptr)) {}
 
@@ -53,24 +46,15 @@ void frmMKTMinderNew::Detach()
 
 int frmMKTMinderNew::SaveLayout(uint8_t* b, int)
 {
-    PutRectLE(b, FrameRect());
-    PutInt32LE(b + 16, GetWindowSerial());
-    PutInt32LE(b + 20, GetLinkID());
-    return kViewPart + SaveDetachLayout(b + kViewPart);
+    SaveFrameHead(*this, b);
+    return kFrameHeadBytes + SaveDetachLayout(b + kFrameHeadBytes);
 }
 
 int frmMKTMinderNew::LoadLayout(const uint8_t* b, int length)
 {
-    if (length < kViewPart)
+    if (!LoadFrameHead(*this, b, length))
         return 0;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect))
-        SubWindow()->setGeometry(rect);
-    SetWindowSerial(GetInt32LE(b + 16));
-    if (ScreenManager* screens = theApp.Screens())
-        screens->SeenWindowSerial(GetWindowSerial());
-    SetLinkID(GetInt32LE(b + 20));
-    return kViewPart + LoadDetachLayout(b + kViewPart, kViewPart, length);
+    return kFrameHeadBytes + LoadDetachLayout(b + kFrameHeadBytes, kFrameHeadBytes, length);
 }
 
 void frmMKTMinderNew::closeEvent(QCloseEvent* event)

@@ -1,12 +1,12 @@
 #include "client/market/frmNewsView.h"
 
+#include "client/market/FrameHead.h"
 #include "client/market/MarketStandIns.h"
 #include "client/market/NewsFramePos.h"
 #include "client/market/frmNewsDetail.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
-#include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
 #include "records/NewsObj.h"
 
@@ -206,32 +206,17 @@ void frmNewsView::Detach()
 
 int frmNewsView::SaveLayout(uint8_t* b, int)
 {
-    PutRectLE(b, FrameRect());
-    PutInt32LE(b + 16, GetWindowSerial());
-    PutInt32LE(b + 20, GetLinkID());
-    int position = 24;
+    SaveFrameHead(*this, b);
+    int position = kFrameHeadBytes;
     m_pane->SaveLayout(position, b);
     return position;
 }
 
 int frmNewsView::LoadLayout(const uint8_t* b, int length)
 {
-    if (length < 16)
+    if (!LoadFrameHead(*this, b, length))
         return 0;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect))
-        SubWindow()->setGeometry(rect);
-    int position = 16;
-    if (length - position >= 4) {
-        SetWindowSerial(GetInt32LE(b + position));
-        if (ScreenManager* screens = Screens())
-            screens->SeenWindowSerial(GetWindowSerial());
-        position += 4;
-    }
-    if (length - position >= 4) {
-        SetLinkID(GetInt32LE(b + position));
-        position += 4;
-    }
+    int position = kFrameHeadBytes;
     m_pane->LoadLayout(position, b, length);
     return position;
 }

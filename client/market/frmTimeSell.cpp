@@ -1,16 +1,13 @@
 #include "client/market/frmTimeSell.h"
 
+#include "client/market/FrameHead.h"
 #include "client/market/MarketStandIns.h"
-#include "client/shell/CClientApp.h"
 #include "client/shell/ScreenDef.h"
-#include "client/shell/ScreenManager.h"
-#include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 
 #include <cstring>
 
@@ -97,9 +94,7 @@ void frmTimeSell::Detach()
 
 int frmTimeSell::SaveLayout(uint8_t* b, int)
 {
-    PutRectLE(b, FrameRect());
-    PutInt32LE(b + 16, GetWindowSerial());
-    PutInt32LE(b + 20, GetLinkID());
+    SaveFrameHead(*this, b);
     std::memset(b + 24, 0, kSymbolBytes);
     const QByteArray symbol = Text(GetCurSymbol()).left(kSymbolBytes - 1);
     std::memcpy(b + 24, symbol.constData(), static_cast<size_t>(symbol.size()));
@@ -110,16 +105,9 @@ int frmTimeSell::SaveLayout(uint8_t* b, int)
 
 int frmTimeSell::LoadLayout(const uint8_t* b, int length)
 {
-    constexpr int kFixed = 24 + kSymbolBytes;
-    if (length < kFixed)
+    constexpr int kFixed = kFrameHeadBytes + kSymbolBytes;
+    if (length < kFixed || !LoadFrameHead(*this, b, length))
         return 0;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect))
-        SubWindow()->setGeometry(rect);
-    SetWindowSerial(GetInt32LE(b + 16));
-    if (ScreenManager* screens = theApp.Screens())
-        screens->SeenWindowSerial(GetWindowSerial());
-    SetLinkID(GetInt32LE(b + 20));
     const char* stored = reinterpret_cast<const char*>(b + 24);
     SetSymbol(QString::fromUtf8(stored, static_cast<qsizetype>(strnlen(stored, kSymbolBytes - 1))), 1);
     int position = kFixed;

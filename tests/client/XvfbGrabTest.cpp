@@ -64,6 +64,23 @@ testserver::Seed DemoSeed()
 
 class XvfbGrab : public ShellFixture
 {
+protected:
+    // Logs on as alice in the dialog; true once logged on.
+    static bool LogOnAsAlice(DlgLogin& dialog)
+    {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("alice");
+        dialog.passwordEdit->setText("alice1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        return QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+    }
+
+    // Starts the program against the two servers on its server line.
+    void StartWith(const testserver::OrderTestServer& order, const testserver::QuoteTestServer& quote)
+    {
+        const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+        StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    }
 };
 
 TEST_F(XvfbGrab, LoginDialogThenMainWindow)
@@ -84,14 +101,9 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
         // The OK button as the screen shows it.
         const QImage ok = GrabFromScreen(*dialog.okButton);
         EXPECT_GT(DistinctColours(ok), 3);
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("alice");
-        dialog.passwordEdit->setText("alice1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+        loggedOn = LogOnAsAlice(dialog);
     };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    StartWith(order, quote);
     ASSERT_TRUE(loggedOn);
 
     ASSERT_FALSE(login.isNull());
@@ -138,15 +150,8 @@ TEST_F(XvfbGrab, ChatAndNews)
     ASSERT_TRUE(quote.Listen());
     order.SetQuoteServerPort(quote.Port());
     bool loggedOn = false;
-    loginRunner = [&](DlgLogin& dialog) {
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("alice");
-        dialog.passwordEdit->setText("alice1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    loginRunner = [&](DlgLogin& dialog) { loggedOn = LogOnAsAlice(dialog); };
+    StartWith(order, quote);
     ASSERT_TRUE(loggedOn);
     frame->OnTimer(CMainFrame::kReopenLoginTimer);
 

@@ -1,12 +1,14 @@
 #include "client/Screens.h"
 
 #include "client/market/MarketAreaScreens.h"
+#include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
 
 void RegisterScreens()
 {
     // Each area folder's registration function is called from here.
+    RegisterShellScreens();
     RegisterTradingScreens();
     RegisterMarketScreens();
     RegisterUpdateClient();

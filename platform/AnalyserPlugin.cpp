@@ -3,22 +3,16 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
-#include "core/QuoteAnalyserEntries.h"
+#include "platform/ZUDurEventFilter.h"
+#include "platform/ZUDurPlugin.h"
 
-#include <QLibrary>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QString>
-
-#include <memory>
 
 namespace {
 
-struct LoadedPlugin
-{
-    QLibrary library;
-    QuoteAnalyserEntries entries;
-};
-
-std::unique_ptr<LoadedPlugin> g_plugin;
+QPointer<ZUDurEventFilter> g_filter;
 
 } // namespace
 
@@ -28,18 +22,14 @@ int LoadAnalyserPlugin(ClientConfig& config)
     if (DBHelper::GetInstance().GetIntDef("Analyser", "Enable", 0) != 1)
         return 0;
     const std::string path = config.programDirectory + kAnalyserPluginFile;
-    auto plugin = std::make_unique<LoadedPlugin>();
-    plugin->library.setFileName(QString::fromStdString(path));
-    if (!plugin->library.load()) {
-        GetActionLog().Write(0, "Quote-analysis plug-in not loaded: %s", plugin->library.errorString().toUtf8().constData());
+    ZUDurPlugin& plugin = GetZUDurPlugin();
+    if (!plugin.Load(QString::fromStdString(path)))
         return 0;
+    config.analyserModule = &plugin.feeds;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        g_filter = new ZUDurEventFilter(app);
+        app->installEventFilter(g_filter);
     }
-    QLibrary& library = plugin->library;
-    plugin->entries.addLevel1 = reinterpret_cast<decltype(QuoteAnalyserEntries::addLevel1)>(library.resolve("QAAddL1"));
-    plugin->entries.addQuote = reinterpret_cast<decltype(QuoteAnalyserEntries::addQuote)>(library.resolve("QAAddQuote"));
-    plugin->entries.addTrade = reinterpret_cast<decltype(QuoteAnalyserEntries::addTrade)>(library.resolve("QAAddTrade"));
-    g_plugin = std::move(plugin);
-    config.analyserModule = &g_plugin->entries;
     GetActionLog().Write(0, "Quote-analysis plug-in loaded from %s", path.c_str());
     return 1;
 }
@@ -47,8 +37,11 @@ int LoadAnalyserPlugin(ClientConfig& config)
 void UnloadAnalyserPlugin(ClientConfig& config)
 {
     config.analyserModule = nullptr;
-    if (g_plugin) {
-        g_plugin->library.unload();
-        g_plugin.reset();
-    }
+    delete g_filter.data();
+    GetZUDurPlugin().Unload();
+}
+
+bool IsAnalyserPluginLoaded()
+{
+    return GetZUDurPlugin().module != nullptr;
 }

@@ -38,7 +38,7 @@ int ClientConfig::AppendMail(const itemMail& mail)
 
 int ClientConfig::MarkMailFlag(const itemMail& mail)
 {
-    DBMailHelper::GetInstance().MarkFlag(mail.from, mail.to, static_cast<int32_t>(mail.date),
+    DBMailHelper::GetInstance().MarkFlag(std::string(mail.From()), std::string(mail.To()), static_cast<int32_t>(mail.date),
                                          static_cast<int32_t>(mail.flag));
     return 1;
 }

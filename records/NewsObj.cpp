@@ -248,6 +248,31 @@ int RequestNewsBodies(uint32_t requestId, const std::vector<uint32_t>& ids)
     return 0;
 }
 
+const uint8_t* BuildNewsStoryRequest(uint8_t* buffer, uint32_t requestId, uint32_t storyId)
+{
+    CPkgBuff request;
+    request.Init(buffer, CPkgBuff::kMaxPacket);
+    request.PutByte(70);
+    request.PutInt(0);
+    request.PutInt(static_cast<int32_t>(requestId));
+    request.PutByte(2);
+    request.PutByte(1);
+    request.PutInt(static_cast<int32_t>(storyId));
+    return request.Finish();
+}
+
+int RequestNewsStory(uint32_t requestId, uint32_t storyId)
+{
+    if (!g_QuoteServer.IsLoggedOn())
+        return 0;
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    const uint8_t* packet = BuildNewsStoryRequest(buffer, requestId, storyId);
+    if (!packet)
+        return 0;
+    g_QuoteServer.SendPackage(packet);
+    return 1;
+}
+
 int ReadNewsMessage(const uint8_t* packet)
 {
     CPkgBuff reader;

@@ -66,6 +66,13 @@ int RequestNewsBodies(uint32_t requestId, const std::vector<uint32_t>& ids);
 const uint8_t* BuildNewsBodiesRequest(uint8_t* buffer, uint32_t requestId, const std::vector<uint32_t>& ids);
 inline constexpr int kMaxStoryRequest = 27;
 
+// Asks (quote request 70, sub-code 2) for the text of one story under the news view's
+// request id. Sent only while the quote connection is logged on, never queued for
+// later: 1 when sent, 0 when not.
+int RequestNewsStory(uint32_t requestId, uint32_t storyId);
+// That request in `buffer` (CPkgBuff::kMaxPacket bytes).
+const uint8_t* BuildNewsStoryRequest(uint8_t* buffer, uint32_t requestId, uint32_t storyId);
+
 // Reads quote message 71: story text in chunks (sub-code 1), headlines (2) or a list of
 // story ids to fetch (3). Counts of 128 and more take no entry. Returns 0.
 int ReadNewsMessage(const uint8_t* packet);

@@ -66,3 +66,39 @@ private:
     int m_lastId = 0;
     int m_depth = 0;
 };
+
+// One registration with a notifier, removed when the owner goes (move-only).
+template <class... Args>
+class ListenerScope
+{
+public:
+    ListenerScope() = default;
+    ListenerScope(Notifier<Args...>& notifier, typename Notifier<Args...>::Listener listener)
+        : m_notifier(&notifier), m_id(notifier.Add(std::move(listener)))
+    {
+    }
+    ListenerScope(ListenerScope&& other) noexcept : m_notifier(std::exchange(other.m_notifier, nullptr)), m_id(other.m_id) {}
+    ListenerScope& operator=(ListenerScope&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            m_notifier = std::exchange(other.m_notifier, nullptr);
+            m_id = other.m_id;
+        }
+        return *this;
+    }
+    ListenerScope(const ListenerScope&) = delete;
+    ListenerScope& operator=(const ListenerScope&) = delete;
+    ~ListenerScope() { Reset(); }
+
+    void Reset()
+    {
+        if (m_notifier)
+            m_notifier->Remove(m_id);
+        m_notifier = nullptr;
+    }
+
+private:
+    Notifier<Args...>* m_notifier = nullptr;
+    int m_id = 0;
+};

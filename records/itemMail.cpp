@@ -17,6 +17,15 @@ void CopyText(char (&to)[N], const std::string& from)
     to[length] = 0;
 }
 
+// An address field: up to all 20 bytes, zero-padded after a shorter one.
+template <size_t N>
+void CopyAddress(char (&to)[N], std::string_view from)
+{
+    const size_t length = std::min(from.size(), N);
+    std::memset(to, 0, N);
+    std::memcpy(to, from.data(), length);
+}
+
 template <size_t N>
 void PutText(CPkgBuff& writer, const char (&text)[N])
 {
@@ -27,8 +36,8 @@ void PutText(CPkgBuff& writer, const char (&text)[N])
 
 int itemMail::Read(CPkgBuff& reader)
 {
-    reader.GetStringBuf(from, sizeof from);
-    reader.GetStringBuf(to, sizeof to);
+    CopyAddress(from, reader.GetStringView());
+    CopyAddress(to, reader.GetStringView());
     id = static_cast<uint32_t>(reader.GetInt());
     reader.GetStringBuf(title, sizeof title);
     flag = static_cast<uint32_t>(reader.GetInt());
@@ -41,8 +50,8 @@ int itemMail::Read(CPkgBuff& reader)
 
 int itemMail::Write(CPkgBuff& writer) const
 {
-    PutText(writer, from);
-    PutText(writer, to);
+    writer.PutRawString(from, static_cast<uint16_t>(From().size()));
+    writer.PutRawString(to, static_cast<uint16_t>(To().size()));
     writer.PutInt(static_cast<int32_t>(id));
     PutText(writer, title);
     writer.PutInt(static_cast<int32_t>(flag));
@@ -53,11 +62,19 @@ int itemMail::Write(CPkgBuff& writer) const
     return 1;
 }
 
+std::string itemMail::Body() const
+{
+    std::string body;
+    for (const auto& part : text)
+        body.append(part, strnlen(part, sizeof part));
+    return body;
+}
+
 MailEntry itemMail::ToEntry() const
 {
     MailEntry entry;
-    entry.from = from;
-    entry.to = to;
+    entry.from = From();
+    entry.to = To();
     entry.id = static_cast<int32_t>(id);
     entry.flag = static_cast<int32_t>(flag);
     entry.priority = priority;
@@ -71,8 +88,8 @@ MailEntry itemMail::ToEntry() const
 itemMail itemMail::FromEntry(const MailEntry& entry)
 {
     itemMail mail;
-    CopyText(mail.from, entry.from);
-    CopyText(mail.to, entry.to);
+    CopyAddress(mail.from, entry.from);
+    CopyAddress(mail.to, entry.to);
     mail.id = static_cast<uint32_t>(entry.id);
     CopyText(mail.title, entry.title);
     mail.flag = static_cast<uint32_t>(entry.flag);

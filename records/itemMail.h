@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 class CPkgBuff;
 struct MailEntry;
@@ -9,8 +12,10 @@ struct MailEntry;
 // also the wire order; there is no presence mask.
 struct itemMail
 {
+    // The addresses fill their 20 bytes without a terminator when 20 long: read them
+    // through From() and To().
     char from[20] = {};
-    char to[20] = {}; // a login, or "ALL"
+    char to[20] = {}; // a login, "ALL" or "ALL:" and a branch's short name
     uint32_t id = 0;
     char title[50] = {};
     uint32_t flag = 0; // bit 1 (value 2): unread chat
@@ -19,6 +24,10 @@ struct itemMail
     uint32_t date = 0;      // time value; the key of the mail list
 
     void Init() { *this = itemMail(); }
+    std::string_view From() const { return {from, strnlen(from, sizeof from)}; }
+    std::string_view To() const { return {to, strnlen(to, sizeof to)}; }
+    // The four text pieces joined.
+    std::string Body() const;
     // Reads the fields; texts longer than their buffers are cut. Returns 1; a cut-short
     // mail leaves the reader Failed().
     int Read(CPkgBuff& reader);

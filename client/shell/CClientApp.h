@@ -94,7 +94,7 @@ public:
     void ClearSymbolExposure() override {}
     void CloseLeverageAlerts() override {}
     int ChangePassword() override;
-    void AddMessage(const itemMail*) override {}
+    void AddMessage(const itemMail* mail) override;
     void OpenScreenLayout(QIODevice& file) override;
     void ScreenDownloadProgress(int) override {}
 

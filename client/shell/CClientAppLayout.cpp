@@ -161,8 +161,8 @@ ScreenFrame* CClientApp::FrameForKind(const ScreenDef& def, int kind)
         ScreenFrame* frame = m_screens->MarketWatch(section);
         if (!frame) {
             frame = m_screens->Create(def);
-            frame->slotIndex = section;
             m_screens->MarketWatch(section) = frame;
+            frame->SetSection(section);
         }
         return frame;
     }

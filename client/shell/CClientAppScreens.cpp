@@ -12,6 +12,7 @@
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
+#include "client/shell/frmMessage.h"
 #include "client/shell/ITradingCommands.h"
 #include "client/shell/IUpdateManager.h"
 #include "core/ActionLog.h"
@@ -251,8 +252,8 @@ ScreenFrame* CClientApp::OpenMarketWatchSection(int section)
         frame->ActivateWindow();
     } else {
         frame = m_screens->Create(def);
-        frame->slotIndex = section;
         m_screens->MarketWatch(section) = frame;
+        frame->SetSection(section);
         frame->setFocus();
     }
     const QString name = QString::fromStdString(GetMarketWatchName(section));
@@ -288,11 +289,7 @@ ScreenFrame* CClientApp::OpenMarketMinder(int section, const std::vector<std::st
     if (!frame)
         return nullptr;
     frame->SetLinkGroup(linkGroup);
-    QStringList list;
-    for (const std::string& symbol : symbols)
-        list << QString::fromStdString(symbol);
-    if (!list.isEmpty() && frame->StandIn())
-        frame->SetStandInText(frame->StandIn()->text() + QLatin1Char('\n') + list.join(QLatin1Char(' ')));
+    frame->AddChartSymbols(symbols);
     return frame;
 }
 
@@ -431,11 +428,21 @@ bool CClientApp::OnScreenCommand(int id)
         return true;
     case 33349:
     case 33350:
-        GetActionLog().Write(0, "Market watch sections: their views re-apply the settings..");
+        for (int section = 0; section < ScreenManager::kMarketWatchSlots; ++section)
+            if (ScreenFrame* watch = m_screens ? m_screens->MarketWatch(section).data() : nullptr)
+                watch->ReapplySettings();
         return true;
     default:
         return false;
     }
+}
+
+void CClientApp::AddMessage(const itemMail* mail)
+{
+    if (!m_screens)
+        return;
+    if (auto* messages = dynamic_cast<frmMessage*>(m_screens->Single(*FindScreenByClass("frmMessage"))))
+        messages->AddMessage(mail);
 }
 
 void CClientApp::OnServerSwitch(int id)

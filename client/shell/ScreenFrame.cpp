@@ -45,20 +45,6 @@ private:
     const ScreenDef& m_def;
 };
 
-// A rectangle some window could have. The corners come from a file or the server and
-// may lie anywhere in the int range: the sizes are taken in 64 bits, before any of
-// QRect's own int arithmetic.
-bool Plausible(const QRect& r)
-{
-    constexpr int64_t kLimit = 30000;
-    const int64_t left = r.left();
-    const int64_t top = r.top();
-    const int64_t width = int64_t{r.right()} - left + 1;
-    const int64_t height = int64_t{r.bottom()} - top + 1;
-    return width > 0 && height > 0 && width <= kLimit && height <= kLimit && left >= -kLimit && left <= kLimit
-           && top >= -kLimit && top <= kLimit;
-}
-
 // A column-width list at `pos`; false, `pos` unchanged, when it does not fit the blob.
 bool ReadColumns(const uint8_t* b, int length, int& pos, std::vector<int32_t>& widths)
 {
@@ -148,6 +134,16 @@ void ScreenFrame::SetStandInText(const QString& text)
 {
     if (m_standIn)
         m_standIn->setText(text);
+}
+
+void ScreenFrame::AddChartSymbols(const std::vector<std::string>& symbols)
+{
+    if (!m_standIn || symbols.empty())
+        return;
+    QStringList list;
+    for (const std::string& symbol : symbols)
+        list << QString::fromStdString(symbol);
+    SetStandInText(m_standIn->text() + QLatin1Char('\n') + list.join(QLatin1Char(' ')));
 }
 
 int ScreenFrame::SetSymbol(const QString& symbol, int initiated)
@@ -246,7 +242,7 @@ int ScreenFrame::LoadLayout(const uint8_t* b, int length)
         if (length < 16)
             return false;
         const QRect r = GetRectLE(b);
-        if (Plausible(r)) {
+        if (IsPlausibleFrameRect(r)) {
             SubWindow()->setGeometry(r);
             SubWindow()->update();
         }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct ScreenDef;
@@ -64,6 +65,17 @@ public:
     int SaveLayout(uint8_t* buffer, int reserved) override;
     // Reads only within `length`; link ids only from files that carry them.
     int LoadLayout(const uint8_t* buffer, int length) override;
+
+    // Binds a market-watch frame to its section (0-24) right after it is made.
+    virtual void SetSection(int section) { slotIndex = section; }
+    // A chart's symbol list for a market-watch section; the stand-in view lists them.
+    virtual void AddChartSymbols(const std::vector<std::string>& symbols);
+    // The screen re-reads its settings (market-watch sections: symbols and columns).
+    virtual void ReapplySettings() {}
+
+    // Called by the screen manager once the new frame has its default place and size,
+    // before it is shown: a screen that keeps its own position moves there.
+    virtual void OnPlaced() {}
 
     // Called once when the frame closes or goes (the screen manager forgets it).
     std::function<void(ScreenFrame*)> onGone;

@@ -30,6 +30,7 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
         sub->resize(def.width, def.height);
     else
         frame->PlaceFrame(QRect()); // the frames' default size, 650 x 320
+    frame->OnPlaced();
     frame->onGone = [this](ScreenFrame* gone) { Forget(gone); };
     m_frames.insert(m_frames.begin(), frame);
     if (def.listed)

@@ -10,6 +10,11 @@
 #include "tools/testserver/SeedFile.h"
 #include "client/update/CUpdateHelper.h"
 #include "client/shell/frame/FrameWindow.h"
+#include "client/market/MarketStandIns.h"
+#include "client/market/frmNewsView.h"
+#include "client/shell/frmMessage.h"
+#include "client/shell/viewMessage.h"
+#include "tools/testserver/ReferenceData.h"
 #include "client/market/toplist/TopListGrid.h"
 #include "client/market/toplist/frmToplist.h"
 #include "client/shell/ScreenDef.h"
@@ -27,6 +32,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -339,6 +346,56 @@ TEST_F(XvfbGrab, TradingAndTopList)
     EXPECT_GT(DistinctColours(main.copy(QRect(bidAt, bid->size()))), 1);
     EXPECT_GT(DistinctColours(main.copy(QRect(askAt, ask->size()))), 1);
     CurrentTrader = itemTrader{};
+}
+
+TEST_F(XvfbGrab, ChatAndNews)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1 Alice Archer\n"
+                                      "mail mark alice Hello Welcome to the desk.\n",
+                                      seed, error))
+        << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(order.Listen());
+    ASSERT_TRUE(quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(32824);
+    theApp.OnCommand(32936);
+    auto* chat = dynamic_cast<frmMessage*>(theApp.Screens()->Single(*FindScreenByClass("frmMessage")));
+    auto* news = dynamic_cast<frmNewsView*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsView")));
+    ASSERT_TRUE(chat && news);
+    chat->SubWindow()->setGeometry(0, 0, 500, 220);
+    news->SubWindow()->setGeometry(0, 230, 500, 260);
+    QTreeWidget& tree = *chat->MessageView()->Tree();
+    auto& headlines = *dynamic_cast<ListStandIn&>(*news->Pane().Widget()).List();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && headlines.count() > 0; }, 10000));
+    EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
+    EXPECT_TRUE(tree.topLevelItem(0)->text(0).contains("From:mark"));
+
+    const QImage chatShown = GrabFromScreen(tree);
+    const QImage newsShown = GrabFromScreen(headlines);
+    // The same widgets empty, for comparison.
+    QTreeWidget emptyTree;
+    emptyTree.setHeaderHidden(true);
+    emptyTree.resize(tree.size());
+    emptyTree.show();
+    QListWidget emptyList;
+    emptyList.resize(headlines.size());
+    emptyList.show();
+    EXPECT_NE(chatShown, GrabFromScreen(emptyTree));
+    EXPECT_NE(newsShown, GrabFromScreen(emptyList));
+    EXPECT_GT(DistinctColours(chatShown), 3);
+    EXPECT_GT(DistinctColours(newsShown), 3);
+    const QImage main = GrabFromScreen(*frame);
+    ASSERT_TRUE(main.save(QString::fromStdString(dir.File("chat-news.png"))));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/AnalyserPlugin.h"
+#include "platform/ZUDurPlugin.h"
 
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
@@ -21,9 +22,9 @@ std::string Settings(int enable)
         + std::to_string(enable) + "</Enable>\n    </Analyser>\n</QelConfig>\n";
 }
 
-std::string PluginBytes()
+std::string PluginBytes(const char* file = VARENTA_TEST_ANALYSER_PLUGIN)
 {
-    std::ifstream in(VARENTA_TEST_ANALYSER_PLUGIN, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -58,7 +59,8 @@ TEST_F(AnalyserPlugin, LoadsFromTheProgramDirectoryWhenEnabled)
     ASSERT_NE(config.analyserModule, nullptr);
     ASSERT_NE(config.analyserModule->addLevel1, nullptr);
     ASSERT_NE(config.analyserModule->addTrade, nullptr);
-    EXPECT_EQ(config.analyserModule->addQuote, nullptr); // the plug-in lacks it
+    ASSERT_NE(config.analyserModule->addQuote, nullptr);
+    EXPECT_TRUE(IsAnalyserPluginLoaded());
     config.analyserModule->addLevel1("IBM", 10.5, 10.25, 3600);
     QLibrary same(QString::fromStdString(dir.File(kAnalyserPluginFile)));
     const auto lastCall = reinterpret_cast<const char* (*)()>(same.resolve("TestAnalyserLastCall"));
@@ -66,8 +68,28 @@ TEST_F(AnalyserPlugin, LoadsFromTheProgramDirectoryWhenEnabled)
     EXPECT_STREQ(lastCall(), "L1 IBM 10.50 10.25 3600");
     config.analyserModule->addTrade("IBM", 10.5, 100, 0x0301, 7);
     EXPECT_STREQ(lastCall(), "T IBM 10.50 100 769 7");
+    config.analyserModule->addQuote("IBM", 4, 1, 10.25, 300, 9);
+    EXPECT_STREQ(lastCall(), "Q IBM 4 1 10.25 300 9");
     UnloadAnalyserPlugin(config);
     EXPECT_EQ(config.analyserModule, nullptr);
+}
+
+TEST_F(AnalyserPlugin, ALibraryWithoutAnEntryTheClientCallsIsRefused)
+{
+    Prepare(1, false);
+    dir.WriteFile(kAnalyserPluginFile, PluginBytes(VARENTA_TEST_ANALYSER_PLUGIN_PARTIAL));
+    EXPECT_EQ(LoadAnalyserPlugin(config), 0);
+    EXPECT_EQ(config.analyserModule, nullptr);
+    EXPECT_FALSE(IsAnalyserPluginLoaded());
+}
+
+TEST_F(AnalyserPlugin, OnlyAnAbsolutePathIsLoaded)
+{
+    Prepare(1, true);
+    config.programDirectory = "./";
+    EXPECT_EQ(LoadAnalyserPlugin(config), 0);
+    EXPECT_FALSE(GetZUDurPlugin().Load(QString::fromUtf8(kAnalyserPluginFile)));
+    EXPECT_EQ(GetZUDurPlugin().module, nullptr);
 }
 
 TEST_F(AnalyserPlugin, NothingLoadsUnlessEnabled)

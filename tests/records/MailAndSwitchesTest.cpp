@@ -91,6 +91,47 @@ TEST_F(Mails, AReceivedMailJoinsTheListInDateOrderAndTheJournal)
     EXPECT_EQ(journal[1].texts[0], std::string(255, 'x')) << "cut to its field";
 }
 
+TEST_F(Mails, AddressesOfTwentyCharactersAreKeptWholeOnTheWireAndInTheJournal)
+{
+    const std::string sender(20, 'S');
+    Process(PacketWriter::Order(2010)
+                .Str(sender)
+                .Str(std::string(20, 'R'))
+                .U32(1)
+                .Str("T")
+                .U32(2)
+                .U8(0)
+                .Str("body")
+                .Str("")
+                .Str("")
+                .Str("")
+                .U32(kTodayStart + 5)
+                .Done());
+    IntlistNode* node = nullptr;
+    GetClientConfig().mailList.GetHead(node);
+    ASSERT_TRUE(node);
+    const itemMail& mail = *node->ValueAs<itemMail>();
+    EXPECT_EQ(mail.From(), sender);
+    EXPECT_EQ(mail.To(), std::string(20, 'R'));
+    EXPECT_EQ(DBMailHelper::GetInstance().ReadMails().at(0).from, sender) << "no bytes of the next field";
+
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    CPkgBuff writer;
+    writer.Init(buffer, 0);
+    writer.PutShort(2011);
+    mail.Write(writer);
+    const uint8_t* packet = writer.Finish();
+    ASSERT_TRUE(packet);
+    CPkgBuff reader;
+    reader.Attach(packet, 4);
+    itemMail back;
+    back.Read(reader);
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(back.From(), sender);
+    EXPECT_EQ(back.To(), std::string(20, 'R'));
+    EXPECT_EQ(back.Body(), "body");
+}
+
 TEST_F(Mails, ACutShortMailIsDropped)
 {
     Bytes packet = MailPacket("bob", 0, 1, kTodayStart + 50);

@@ -3,6 +3,8 @@
 #include "net/codec/CEncrypt.h"
 #include "tools/testserver/SeedPackets.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -70,6 +72,7 @@ OrderTestServer::OrderTestServer(Seed seed)
             p.Send(PacketWriter::Order(21).U8(kind == 7 ? 6 : 8).U8(kind == 7 ? m_seed.flatOut : m_seed.stopOut).Done());
     });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
+    peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
     peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
     peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
@@ -163,6 +166,7 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
         .U8(1)   // agreement switch: no agreement check
         .U32(0);
     m_peer->Send(reply.Done());
+    DeliverStoredMails();
 }
 
 void OrderTestServer::SendProgress(uint16_t kind, uint16_t value)
@@ -445,9 +449,67 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
     uint32_t id = 0;
     for (const SeedMail& mail : m_seed.mails) {
         ++id;
-        if (mail.to == m_user->login || mail.to == "ALL")
+        if (IsRecipient(*m_user, mail.to))
             m_peer->Send(packets::Mail(mail, id, date));
     }
+    DeliverStoredMails();
+}
+
+void OrderTestServer::DeliverStoredMails()
+{
+    if (!m_user)
+        return;
+    for (StoredMail& stored : m_sentMails) {
+        if (!IsRecipient(*m_user, stored.mail.to) || !stored.deliveredTo.insert(m_user->login).second)
+            continue;
+        m_peer->Send(packets::Mail(stored.mail, stored.id, stored.date));
+    }
+}
+
+// A login (in any case), "ALL", or "ALL:" and the short name of the user's branch.
+bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) const
+{
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string address = upper(to);
+    if (address == upper(user.login) || address == "ALL")
+        return true;
+    for (const SeedBranch& branch : m_seed.branches) {
+        if (branch.id == user.branchId && address == "ALL:" + upper(branch.shortName))
+            return true;
+    }
+    return false;
+}
+
+// A mail from the user logged on: the server, not the client, decides the sender and
+// whether a plain trader may write to a group.
+void OrderTestServer::OnMailSend(const PeerPacket& packet)
+{
+    if (!m_user)
+        return;
+    PacketReader body = packet.Body();
+    SeedMail mail;
+    body.Str(); // the sender as the client names it
+    mail.to = body.Str();
+    body.U32();
+    mail.title = body.Str();
+    body.U32();
+    body.U8();
+    for (int part = 0; part < 4; ++part)
+        mail.text += body.Str();
+    body.U32();
+    if (!body.Ok() || mail.to.empty())
+        return;
+    if (m_user->role == "trader" && mail.to.compare(0, 3, "ALL") == 0)
+        return;
+    mail.from = m_user->login;
+    const uint32_t date = std::max(Now(), m_sentMails.empty() ? 0u : m_sentMails.back().date + 1);
+    const uint32_t id = static_cast<uint32_t>(m_seed.mails.size() + m_sentMails.size() + 1);
+    m_sentMails.push_back({mail, id, date, {}});
+    DeliverStoredMails();
 }
 
 // The route files, each announced by its length and sent in blocks, and the route-id

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace testserver {
@@ -21,6 +22,9 @@ namespace testserver {
 // branch's, or the whole firm's for a firm-level user) between progress reports 1 and
 // 2, the route files in blocks, the route-id lines, the screen list and screens, the
 // server text, the user's mails and the firm-wide switches. It closes on logout.
+// Mails sent (2011) are stored, with the sender set to the user logged on, and
+// delivered (2010) once to each recipient: at once when logged on, else right after
+// the recipient's next logon.
 // New orders, cancels and cancel/replaces (message 1020 sub-codes 3, 4 and 14) go to
 // its OrderFlow, which answers them; the download's orders, trades and positions are
 // those the flow keeps, plus as many made-up ones as a test asks for.
@@ -65,6 +69,10 @@ private:
     void OnRouteConfig(const testpeer::PeerPacket& packet);
     void OnScreenRequest(const testpeer::PeerPacket& packet);
     void OnMailRequest(const testpeer::PeerPacket& packet);
+    void OnMailSend(const testpeer::PeerPacket& packet);
+    // The stored mails to the user logged on not delivered to them yet.
+    void DeliverStoredMails();
+    bool IsRecipient(const SeedUser& user, const std::string& to) const;
     void OnTraderChange(testpeer::PacketReader& body);
     void OnTraderExtChange(const testpeer::PeerPacket& packet);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
@@ -86,6 +94,14 @@ private:
     std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
     std::string m_authorizationCode;
     OrderFlow m_flow;
+    struct StoredMail
+    {
+        SeedMail mail;
+        uint32_t id;
+        uint32_t date;
+        std::set<std::string> deliveredTo; // logins
+    };
+    std::vector<StoredMail> m_sentMails;
     uint32_t m_sampleOrders = 0;
     uint32_t m_sampleTrades = 0;
     uint32_t m_samplePositions = 0;

@@ -167,6 +167,15 @@ Bytes QuoteStream::PriceLevels(const std::string& symbol, Symbol& s, int32_t now
         .U32(static_cast<uint32_t>(price)).I32(now).Done();
 }
 
+void QuoteStream::SeedPrints(const std::string& symbol, int count, int32_t now)
+{
+    Symbol& s = State(symbol);
+    if (!s.prints.empty())
+        return;
+    for (int i = count; i > 0; --i)
+        TradePrint(symbol, s, now - 20 * i);
+}
+
 Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)
 {
     Symbol& s = State(symbol);

@@ -32,6 +32,8 @@ public:
     // What a first subscription of the kind gets at once: the print list (kind 2), the
     // order book (3) or the price levels (6) as they stand; empty for the others.
     testpeer::Bytes Snapshot(const std::string& symbol, int kind, int32_t now);
+    // Gives a symbol without prints `count` made-up ones, 20 seconds apart up to `now`.
+    void SeedPrints(const std::string& symbol, int count, int32_t now);
 
 private:
     struct Order

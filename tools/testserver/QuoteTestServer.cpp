@@ -85,7 +85,10 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         ++m_subscribeRequests;
         m_log.push_back("+" + Name(subscription));
         const bool first = m_subscriptions.insert(subscription).second;
-        if (first && !symbol.empty() && m_rate > 0 && Streams(symbol)) {
+        const bool timeSale = kind == 2 && m_timeSaleSymbols.count(symbol) != 0;
+        if (first && timeSale)
+            m_stream.SeedPrints(symbol, 20, Now());
+        if (first && !symbol.empty() && ((m_rate > 0 && Streams(symbol)) || timeSale)) {
             const Bytes snapshot = m_stream.Snapshot(symbol, kind, Now());
             if (!snapshot.empty())
                 m_peer->Send(snapshot);
@@ -121,7 +124,8 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
         m_peer->Send(batch);
 }
 
-// Code 70: u32 (0), u32 request id, sub-code 3, count byte, the story ids.
+// Code 70: u32 (0), u32 request id, sub-code 3 (the stories of a list) or 2 (one story
+// picked by the user), count byte, the story ids.
 void QuoteTestServer::OnStoryRequest(const PeerPacket& packet)
 {
     testpeer::PacketReader body(packet.bytes, 3);
@@ -132,7 +136,7 @@ void QuoteTestServer::OnStoryRequest(const PeerPacket& packet)
     std::vector<uint32_t> ids;
     for (int i = 0; i < count; ++i)
         ids.push_back(body.U32());
-    if (!body.Ok() || sub != 3)
+    if (!body.Ok() || (sub != 3 && sub != 2))
         return;
     m_storyRequests.push_back(ids);
     for (const Bytes& message : m_reference.StoryMessages(requestId, ids))

@@ -62,8 +62,14 @@ public:
     // A first subscription of a symbol's level 1 gets its fundamentals, of its option
     // chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
     // the story ids, high/low events (2) the list. A story request (code 70, sub-code
-    // 3) gets the headlines and texts of the stories asked for.
+    // 3, or 2 for one story) gets the headlines and texts of the stories asked for.
     ReferenceData& Reference() { return m_reference; }
+    // Symbols whose first print subscription gets a history of made-up prints at
+    // once, whether or not the stream runs (the time-and-sales demo symbols).
+    void SetTimeSaleSymbols(std::vector<std::string> symbols)
+    {
+        m_timeSaleSymbols = std::set<std::string>(symbols.begin(), symbols.end());
+    }
     // Story ids of every story request, in arrival order.
     const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
 
@@ -92,6 +98,7 @@ private:
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;
     std::vector<std::vector<uint32_t>> m_storyRequests;
+    std::set<std::string> m_timeSaleSymbols;
 };
 
 } // namespace testserver

@@ -154,10 +154,10 @@ Bytes ScreenList(const std::vector<SeedScreen>& screens)
     return packet.Done();
 }
 
-Bytes Mail(const SeedMail& mail, uint32_t id, uint32_t date)
+Bytes Mail(const SeedMail& mail, uint32_t id, uint32_t date, uint32_t flag)
 {
     PacketWriter packet = PacketWriter::Order(2010);
-    packet.Str(mail.from).Str(mail.to).U32(id).Str(mail.title).U32(0).U8(0);
+    packet.Str(mail.from).Str(mail.to).U32(id).Str(mail.title).U32(flag).U8(0);
     for (size_t chunk = 0; chunk < 4; ++chunk)
         packet.Str(chunk * 255 < mail.text.size() ? mail.text.substr(chunk * 255, 255) : std::string());
     return packet.U32(date).Done();

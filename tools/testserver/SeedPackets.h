@@ -23,7 +23,8 @@ testpeer::Bytes Links(const std::vector<const SeedLink*>& links, uint32_t modify
 testpeer::Bytes RouteRule(const SeedRouteRule& rule);   // 1033
 testpeer::Bytes BankAccount(const SeedBankAccount& bank); // 2014
 testpeer::Bytes ScreenList(const std::vector<SeedScreen>& screens); // 2017 sub 3
-testpeer::Bytes Mail(const SeedMail& mail, uint32_t id, uint32_t date); // 2010
+// 2010; flag 2 marks the mail unread for the recipient.
+testpeer::Bytes Mail(const SeedMail& mail, uint32_t id, uint32_t date, uint32_t flag = 2);
 // The blocks of a file: length / 1024 + 1 blocks, the last one short (or empty). Each
 // block is `head` followed by u16 block number, u16 block length and the bytes.
 std::vector<testpeer::Bytes> FileBlocks(const testpeer::PacketWriter& head, const std::string& data);

@@ -121,6 +121,7 @@ int main(int argc, char** argv)
     order.SetMarketPrices(&quote.Prices());
     quote.StartStream(quoteRate, quoteSymbols);
     quote.Reference() = testserver::DemoReferenceData();
+    quote.SetTimeSaleSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

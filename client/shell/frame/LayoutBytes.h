@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdlib>
 
 // The int32 and rectangle fields of the frames' layout blobs: little-endian, written
 // byte by byte; a rectangle is left, top, right, bottom with right and bottom past the
@@ -41,4 +42,18 @@ inline QRect GetRectLE(const uint8_t* at)
     if (right <= left || bottom <= top)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// A rectangle some window could have. The corners come from a file or the server and
+// may lie anywhere in the int range: the sizes are taken in 64 bits, before any of
+// QRect's own int arithmetic.
+inline bool IsPlausibleFrameRect(const QRect& r)
+{
+    constexpr int64_t kLimit = 30000;
+    const int64_t left = r.left();
+    const int64_t top = r.top();
+    const int64_t width = int64_t{r.right()} - left + 1;
+    const int64_t height = int64_t{r.bottom()} - top + 1;
+    return width > 0 && height > 0 && width <= kLimit && height <= kLimit && left >= -kLimit && left <= kLimit
+           && top >= -kLimit && top <= kLimit;
 }

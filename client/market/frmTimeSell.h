@@ -1,0 +1,58 @@
+#pragma once
+
+#include "client/shell/ScreenFrame.h"
+#include "client/shell/frame/CDetachFrame.h"
+#include "records/Notifier.h"
+
+class ITimeSellPane;
+class IssueInfo;
+class frmTimeSellDtc;
+struct TradePrint;
+
+// A time-and-sales window: the prints of its symbol to its view (and to the twin's
+// view while detached). Its layout blob keeps the symbol, which a restored window
+// subscribes again and publishes to its link group.
+class frmTimeSell : public ScreenFrame
+{
+public:
+    static constexpr int kSymbolBytes = 26;
+
+    frmTimeSell(const ScreenDef& def, QMdiArea* mdi);
+
+    ITimeSellPane& Pane() const { return *m_pane; }
+    frmTimeSellDtc* Twin() const;
+    void AddTimeSale(const IssueInfo& record, const TradePrint& print);
+    void ApplySettings();
+
+    int SetSymbol(const QString& symbol, int initiated) override;
+    void Detach() override;
+    int SaveLayout(uint8_t* buffer, int reserved) override;
+    int LoadLayout(const uint8_t* buffer, int length) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmTimeSell(const ScreenDef& def, QMdiArea* mdi, ITimeSellPane* pane);
+
+    ITimeSellPane* m_pane;
+    ListenerScope<const IssueInfo&, const TradePrint&> m_prints;
+    bool m_closed = false;
+};
+
+class frmTimeSellDtc : public CDetachFrame
+{
+public:
+    ITimeSellPane& Pane() const { return *m_pane; }
+    int SetSymbol(const QString& symbol, int initiated) override;
+    void AttachBack() override;
+
+protected:
+    void OnCreateClient() override;
+
+private:
+    ITimeSellPane* m_pane = nullptr;
+};
+
+// Gives `pane` the symbol and the prints already held for it, oldest first.
+void ShowTimeSaleSymbol(ITimeSellPane& pane, const QString& symbol);

@@ -1,6 +1,7 @@
 #include "client/Screens.h"
 
 #include "client/market/MarketAreaScreens.h"
+#include "client/market/clock/MarketClockScreens.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
@@ -11,5 +12,6 @@ void RegisterScreens()
     RegisterShellScreens();
     RegisterTradingScreens();
     RegisterMarketScreens();
+    RegisterMarketClockScreens();
     RegisterUpdateClient();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the market clock's frame.
+void RegisterMarketClockScreens();

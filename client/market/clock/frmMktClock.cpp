@@ -1,0 +1,140 @@
+#include "client/market/clock/frmMktClock.h"
+
+#include "client/market/clock/MktClockFace.h"
+#include "client/market/clock/dlgCfgMktClock.h"
+#include "core/ActionLog.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QTimerEvent>
+
+frmMktClock::frmMktClock(const ScreenDef& def, QMdiArea* mdi)
+    : ScreenFrame(def, mdi, new MktClockFace), m_options(LoadMktClockInit())
+{
+    GetActionLog().Write(0, "Open market clock..");
+    m_face = static_cast<MktClockFace*>(View());
+    m_face->onRightClick = [this](QPoint) { OnConfigure(); };
+    m_face->onDrag = [this](QPoint by) { SubWindow()->move(SubWindow()->pos() + by); };
+    // The frame shows its caption band again at every state change; the clock keeps
+    // it only while the title-bar option is on.
+    connect(SubWindow(), &QMdiSubWindow::windowStateChanged, this, [this] { ApplyTitleBar(); });
+    ApplyTitleBar();
+    ApplyLook();
+    // The screen manager sizes every new frame after making it; the clock takes its
+    // own rectangle once that is done, unless a layout has placed it meanwhile.
+    QMetaObject::invokeMethod(this, [this] { if (!m_placed) Place(); }, Qt::QueuedConnection);
+    m_timer = startTimer(kTimerMs);
+}
+
+frmMktClock::~frmMktClock()
+{
+    SaveInit();
+}
+
+void frmMktClock::Place()
+{
+    m_placed = true;
+    SubWindow()->setGeometry(m_options.Rect());
+}
+
+void frmMktClock::ApplyTitleBar()
+{
+    SetBare(!m_options.Has(MktClockOptions::TitleBar) || SubWindow()->isMaximized());
+    update();
+}
+
+void frmMktClock::ApplyLook()
+{
+    MktClockFace::Look look;
+    look.face = m_options.face;
+    look.longFormat = m_options.longFormat != 0;
+    look.hours24 = m_options.Has(MktClockOptions::Hours24);
+    m_face->SetLook(look);
+}
+
+void frmMktClock::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer)
+        OnTick();
+    else
+        ScreenFrame::timerEvent(event);
+}
+
+void frmMktClock::OnTick()
+{
+    const std::time_t now = GetMarketTimer().Now();
+    if (now != m_lastShown) {
+        m_face->update();
+        m_lastShown = now;
+    }
+    if (m_options.Has(MktClockOptions::AlwaysOnTop))
+        SubWindow()->raise();
+}
+
+void frmMktClock::OnConfigure()
+{
+    dlgCfgMktClock dialog(m_options.face, m_options.longFormat, m_options.flags);
+    const int result = runDialog ? runDialog(dialog) : dialog.exec();
+    if (result == QDialog::Accepted)
+        ApplyConfig(dialog.Face(), dialog.LongFormat(), dialog.Flags());
+}
+
+void frmMktClock::ApplyConfig(int32_t face, int32_t longFormat, int32_t flags)
+{
+    m_options.face = face;
+    m_options.longFormat = longFormat;
+    m_options.flags = flags;
+    if (m_options.Has(MktClockOptions::HideRequest)) {
+        QMetaObject::invokeMethod(SubWindow(), &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    ApplyTitleBar();
+    ApplyLook();
+}
+
+int frmMktClock::SaveLayout(uint8_t* buffer, int)
+{
+    MktClockOptions part = m_options;
+    part.SetRect(FrameRect());
+    part.WriteLayout(buffer);
+    return MktClockOptions::kLayoutSize;
+}
+
+int frmMktClock::LoadLayout(const uint8_t* buffer, int length)
+{
+    MktClockOptions part = m_options;
+    if (!part.ReadLayout(buffer, length)) {
+        GetActionLog().Write(0, "Screen layout: the market clock's part has %d bytes, needs %d; skipped", length,
+                             MktClockOptions::kLayoutSize);
+        return 0;
+    }
+    m_options = part;
+    if (m_options.Rect().isValid())
+        Place();
+    m_placed = true;
+    SubWindow()->update();
+    ApplyTitleBar();
+    ApplyLook();
+    return MktClockOptions::kLayoutSize;
+}
+
+void frmMktClock::closeEvent(QCloseEvent* event)
+{
+    ScreenFrame::closeEvent(event);
+    if (event->isAccepted())
+        SaveInit();
+}
+
+void frmMktClock::SaveInit()
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    GetActionLog().Write(0, "Close market clock..");
+    killTimer(m_timer);
+    if (m_placed)
+        m_options.SetRect(FrameRect());
+    SaveMktClockInit(m_options);
+}

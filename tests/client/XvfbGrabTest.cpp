@@ -187,6 +187,8 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     // A copy to look at, where the caller asks for one.
     if (const QString keep = qEnvironmentVariable("VARENTA_GRAB_DIR"); !keep.isEmpty())
         shot.save(keep + QStringLiteral("/default-order.png"));
+}
+
 TEST_F(XvfbGrab, UpdateNotice)
 {
     if (!OnRealDisplay())

@@ -63,6 +63,10 @@ public:
     bool PrepareUpdater();
     bool VerifyDownloads();
     bool ApplyConfigPatches();
+    // Hands over to the downgrade script when the backup folder holds the program
+    // file; otherwise says that there is no backup.
+    void RollBack() override;
+    bool HasBackup();
     // Deletes the manifest and, for every entry a download takes, its staged file.
     void CleanUp();
 

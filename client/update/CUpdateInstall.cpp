@@ -1,9 +1,10 @@
-// The install hand-over of the update manager.
+// The hand-overs of the update manager: the install and the roll-back.
 #include "client/update/CUpdateHelper.h"
 
 #include "client/update/UpdateFileNames.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/IUserNotify.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -209,6 +210,35 @@ void CUpdateHelper::Install()
     // The updater's own backup is no longer needed once it runs.
     if (m_updaterReplaced)
         QFile::remove(updater + update_files::kBackupSuffix);
+    if (endProcess)
+        endProcess();
+    else
+        std::exit(0);
+}
+
+bool CUpdateHelper::HasBackup()
+{
+    GetActionLog().Write(1, "Check backup files ..");
+    return QFileInfo(Path(m_programDir + update_files::kBackupFolder + m_programFile)).isFile();
+}
+
+void CUpdateHelper::RollBack()
+{
+    ReadSettings(); // sets the program directory and file in any case
+    if (!HasBackup()) {
+        ShowMessage("Present version has not been backed up yet.");
+        return;
+    }
+    if (ShowMessage("Do you want to downgrade to previous version ?", PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
+    GetActionLog().Write(1, "Start to downgrade program ..");
+    const QStringList arguments = {Path(m_programDir + update_files::kDowngradeScript), Path(m_programDir + m_programFile)};
+    const bool started = startProgram ? startProgram(QStringLiteral("sh"), arguments)
+                                      : QProcess::startDetached(QStringLiteral("sh"), arguments, Path(m_programDir));
+    if (!started) {
+        GetActionLog().Write(1, "Could not start %s..", update_files::kDowngradeScript);
+        return;
+    }
     if (endProcess)
         endProcess();
     else

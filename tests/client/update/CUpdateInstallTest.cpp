@@ -1,5 +1,7 @@
 #include "tests/client/update/UpdateFixture.h"
 
+#include "core/ProgramDir.h"
+
 #include <QFile>
 
 namespace {
@@ -125,6 +127,48 @@ TEST(UpdateInstall, ConfigPatchesInDocumentOrderWithOneSave)
     EXPECT_EQ(keys("CLEARME"), "");
     EXPECT_EQ(std::string(db.Document().document_element().last_child().name()), "NEWSEC");
     EXPECT_EQ(UpdateFixture::Count(f.LogText(), "Save changes in QelConfig.xml"), 1u);
+}
+
+TEST(UpdateRollBack, WithoutBackupOnlySaysSo)
+{
+    UpdateFixture f(false);
+    RecordingUserNotify notify;
+    int started = 0, ended = 0;
+    f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+    f.helper.endProcess = [&] { ++ended; };
+    f.helper.RollBack();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Present version has not been backed up yet."});
+    EXPECT_EQ(started + ended, 0);
+}
+
+TEST(UpdateRollBack, OkRunsTheDowngradeScriptWithTheProgramPathCancelDoesNot)
+{
+    UpdateFixture f(false);
+    ASSERT_TRUE(f.helper.ReadSettings());
+    RecordingUserNotify notify;
+    std::vector<QStringList> started;
+    int ended = 0;
+    f.helper.startProgram = [&](const QString& what, const QStringList& arguments) {
+        EXPECT_EQ(what, "sh");
+        started.push_back(arguments);
+        return true;
+    };
+    f.helper.endProcess = [&] { ++ended; };
+    // The backup folder holds a copy of the program file.
+    const std::string programFile = std::filesystem::path(ExecutablePath()).filename().string();
+    f.dir.WriteFile(std::string("QuillanBackup/") + programFile, "old build");
+
+    notify.Script({PromptAnswer::Cancel});
+    f.helper.RollBack();
+    EXPECT_TRUE(started.empty());
+    notify.Script({PromptAnswer::Ok});
+    f.helper.RollBack();
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Do you want to downgrade to previous version ?",
+                                                        "Do you want to downgrade to previous version ?"}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{QString::fromStdString(f.dir.File("Downgrade.sh")),
+                                       QString::fromStdString(f.dir.File(programFile))}));
+    EXPECT_EQ(ended, 1);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ fi
 
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENTA_TESTS=OFF -DVARENTA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Varenta varenta-testserver
+cmake --build "$build" -j "$(nproc)" --target Varenta Refitter varenta-testserver
 
 # The test servers pick free ports and print the server line for the settings.
 mkdir -p "$home"

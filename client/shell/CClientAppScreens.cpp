@@ -424,7 +424,7 @@ bool CClientApp::OnScreenCommand(int id)
         if (!IsUpdateEnabled())
             ShowMessage("Function disabled!");
         else
-            GetActionLog().Write(0, "Update manager: roll back is not available yet..");
+            UpdateManager().RollBack();
         return true;
     case 33349:
     case 33350:

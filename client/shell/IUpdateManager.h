@@ -10,6 +10,8 @@ public:
     // A check for a newer version: with the progress dialog (the menu command) or
     // silently (the automatic check).
     virtual void CheckForUpdates(bool showDialog) = 0;
+    // Back to the version the last install backed up (nothing without an update client).
+    virtual void RollBack() {}
 };
 
 IUpdateManager& UpdateManager();

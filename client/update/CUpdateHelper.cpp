@@ -337,10 +337,13 @@ void CUpdateHelper::CloseCheck()
     m_checkRunning = false;
 }
 
-void CUpdateHelper::Install()
+// The install failed: the dialog says so and the cycle ends.
+void CUpdateHelper::FailInstall()
 {
-    GetActionLog().Write(1, "Begin to install..");
-    GetActionLog().Write(1, "Install: the hand-over to the updater is not available yet..");
+    SetStatus("Update encounter some problem. Please try again later or contact help desk.");
+    Post(m_progress, [](dlgUpgrade& dialog) { dialog.OnUpdateFailed(); });
+    m_checkRunning = false;
+    CleanUp();
 }
 
 void CUpdateHelper::CleanUp()

@@ -7,6 +7,7 @@
 #include "client/update/dlgUpgradeInfo.h"
 
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QUrl>
@@ -54,8 +55,18 @@ public:
     void StartDownload();
     void OnDownloadDone(bool ok);
     void CloseCheck();
-    // The install hand-over that follows a finished download.
+    // The install hand-over that follows a finished download: the backup script, the
+    // updater put in place, every staged file checked, the settings patched, then the
+    // updater started and the client ended. On any failure the settings file and the
+    // updater are as before, the cycle ends and the client stays running.
     void Install();
+    bool PrepareUpdater();
+    bool VerifyDownloads();
+    bool ApplyConfigPatches();
+    // Hands over to the downgrade script when the backup folder holds the program
+    // file; otherwise says that there is no backup.
+    void RollBack() override;
+    bool HasBackup();
     // Deletes the manifest and, for every entry a download takes, its staged file.
     void CleanUp();
 
@@ -92,6 +103,13 @@ public:
     std::function<void(int seconds)> startCheckTimer;
     // The program's seconds since 1970, for the address's "?abc=".
     std::function<long long()> clock;
+    // Starts a program detached, by absolute path; false when it did not start.
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // Ends the client after a hand-over (journals and the action log are written by
+    // their destructors at exit; the settings file is saved on every change).
+    std::function<void()> endProcess;
+    // Longest wait for the backup script.
+    void SetScriptTimeout(int milliseconds) { m_scriptTimeoutMs = milliseconds; }
 
 private:
     QNetworkAccessManager& Network();
@@ -100,6 +118,10 @@ private:
     void OnFileDone(const UpdateFileEntry& entry, bool ok, const std::string& error);
     void SetStatus(std::string text);
     void EndCycle();
+    bool RunBackupScript();
+    bool IsStagedFileRight(const UpdateFileEntry& entry) const;
+    void RestoreUpdater();
+    void FailInstall();
     // The dialog's call, queued as a posted message would be.
     template <typename Dialog, typename Call>
     static void Post(const QPointer<Dialog>& dialog, Call call);
@@ -123,6 +145,8 @@ private:
     std::string m_runningVersion;
     QList<QSslCertificate> m_trusted;
     int m_timeoutMs = 60000;
+    int m_scriptTimeoutMs = 300000;
+    bool m_updaterReplaced = false; // the old updater waits under its backup name
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<UpdateDownload> m_download;

@@ -299,9 +299,13 @@ TEST_F(ScreenCommands, UpdateCommandsFollowTheSwitch)
         for (int id : {32919, 33351}) {
             const size_t before = notify.Messages().size();
             Command(id);
-            EXPECT_EQ(notify.Messages().size() - before, c.disabled ? 1u : 0u) << c.enable;
+            // Enabled, the roll-back finds no backup of the present version.
+            const bool rollBack = id == 33351 && !c.disabled;
+            EXPECT_EQ(notify.Messages().size() - before, c.disabled || rollBack ? 1u : 0u) << c.enable;
             if (c.disabled) {
                 EXPECT_EQ(LastMessage(), "Function disabled!");
+            } else if (rollBack) {
+                EXPECT_EQ(LastMessage(), "Present version has not been backed up yet.");
             }
         }
     }

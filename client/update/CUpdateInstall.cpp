@@ -1,0 +1,246 @@
+// The hand-overs of the update manager: the install and the roll-back.
+#include "client/update/CUpdateHelper.h"
+
+#include "client/update/UpdateFileNames.h"
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "core/IUserNotify.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+QString Path(const std::string& text) { return QString::fromStdString(text); }
+
+std::string Sha256Of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex().toStdString();
+}
+
+// The settings file as it was before the patches, put back when the hand-over fails.
+class SettingsSnapshot
+{
+public:
+    explicit SettingsSnapshot(const std::string& directory) : m_path(Path(directory + "QelConfig.xml"))
+    {
+        QFile file(m_path);
+        m_taken = file.open(QIODevice::ReadOnly);
+        if (m_taken)
+            m_bytes = file.readAll();
+    }
+    void Restore(const std::string& directory) const
+    {
+        if (!m_taken)
+            return;
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(m_bytes);
+        file.close();
+        DBHelper::GetInstance().Open(directory);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    bool m_taken = false;
+};
+
+} // namespace
+
+bool CUpdateHelper::RunBackupScript()
+{
+    const QString script = Path(m_programDir + update_files::kBackupScript);
+    if (!QFileInfo::exists(script)) {
+        GetActionLog().Write(1, "No %s: the present version is not backed up..", update_files::kBackupScript);
+        return true;
+    }
+    QProcess process;
+    process.setWorkingDirectory(Path(m_programDir));
+    process.start(QStringLiteral("sh"), {script});
+    if (!process.waitForFinished(m_scriptTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        GetActionLog().Write(1, "%s did not finish..", update_files::kBackupScript);
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        GetActionLog().Write(1, "%s failed with exit code %d..", update_files::kBackupScript, process.exitCode());
+        return false;
+    }
+    return true;
+}
+
+bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry) const
+{
+    const QString staged = Path(m_programDir + entry.name + update_files::kStagedSuffix);
+    const QFileInfo info(staged);
+    if (FindUnsafeEntry({entry}, m_programDir) || info.isSymLink() || !info.isFile()) {
+        GetActionLog().Write(1, "Staged file of %s is missing or not a plain file..", entry.name.c_str());
+        return false;
+    }
+    if (info.size() != entry.size) {
+        GetActionLog().Write(1, "Staged file of %s holds %lld bytes, the manifest lists %lld..", entry.name.c_str(),
+                             static_cast<long long>(info.size()), static_cast<long long>(entry.size));
+        return false;
+    }
+    if ((entry.hasSha256 || m_requireHash) && (entry.sha256.empty() || Sha256Of(staged) != entry.sha256)) {
+        GetActionLog().Write(1, "Staged file of %s: SHA-256 differs from the manifest..", entry.name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CUpdateHelper::PrepareUpdater()
+{
+    GetActionLog().Write(1, "Check update exe..");
+    m_updaterReplaced = false;
+    const QString updater = Path(m_programDir + update_files::kUpdater);
+    if (!m_updaterIncluded)
+        return QFileInfo(updater).isFile();
+    // The staged updater is checked before the old one is touched.
+    for (const UpdateFileEntry& entry : m_manifest.Files()) {
+        if (entry.name == update_files::kUpdater && entry.operation != "remove" && !IsStagedFileRight(entry))
+            return false;
+    }
+    const QString staged = updater + update_files::kStagedSuffix;
+    const QString backup = updater + update_files::kBackupSuffix;
+    if (!QFileInfo(staged).isFile())
+        return false;
+    if (QFileInfo::exists(updater)) {
+        QFile::remove(backup);
+        QFile::setPermissions(staged, QFile::permissions(updater));
+        if (!QFile::rename(updater, backup))
+            return false;
+        m_updaterReplaced = true;
+    }
+    if (!QFile::rename(staged, updater)) {
+        RestoreUpdater();
+        return false;
+    }
+    QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner | QFile::ExeUser);
+    return true;
+}
+
+void CUpdateHelper::RestoreUpdater()
+{
+    if (!m_updaterReplaced)
+        return;
+    const QString updater = Path(m_programDir + update_files::kUpdater);
+    QFile::remove(updater);
+    QFile::rename(updater + update_files::kBackupSuffix, updater);
+    m_updaterReplaced = false;
+}
+
+bool CUpdateHelper::VerifyDownloads()
+{
+    GetActionLog().Write(1, "Check download file..");
+    if (FindUnsafeEntry(m_manifest.Files(), m_programDir))
+        return false;
+    for (const UpdateFileEntry& entry : m_manifest.Files()) {
+        if (entry.TakenBySizeCheck(update_files::kUpdater) && !IsStagedFileRight(entry))
+            return false;
+    }
+    return true;
+}
+
+bool CUpdateHelper::ApplyConfigPatches()
+{
+    DBHelper& db = DBHelper::GetInstance();
+    for (const pugi::xml_node node : m_manifest.ConfigNodes()) {
+        const std::string action = node.attribute("action").value();
+        const int level = node.attribute("level").as_int();
+        if (action == "add" && level == 1) {
+            if (node.first_child())
+                db.MergeSection(node.first_child(), {});
+        } else if (action == "add" && level == 2) {
+            const std::string parent = node.attribute("parent").value();
+            for (const pugi::xml_node key : node.children())
+                db.MergeKey(key, parent, {});
+        } else if (action == "remove" && level == 1) {
+            pugi::xml_node section = db.FindSection(node.attribute("name").value());
+            while (section && section.first_child())
+                section.remove_child(section.first_child());
+        } else if (action == "remove" && level == 2) {
+            pugi::xml_node section = db.FindSection(node.attribute("parent").value());
+            while (section && section.remove_child(node.attribute("name").value())) {
+            }
+        }
+    }
+    db.Save();
+    return true;
+}
+
+void CUpdateHelper::Install()
+{
+    GetActionLog().Write(1, "Begin to install..");
+    if (m_programDir.empty() || (!m_skipBackup && !RunBackupScript()) || !PrepareUpdater()) {
+        FailInstall();
+        return;
+    }
+    if (!VerifyDownloads()) {
+        RestoreUpdater();
+        FailInstall();
+        return;
+    }
+    const SettingsSnapshot settings(m_programDir);
+    ApplyConfigPatches();
+    const QString updater = Path(m_programDir + update_files::kUpdater);
+    const QStringList arguments = {QStringLiteral("0"), Path(m_programFile)};
+    const bool started = startProgram ? startProgram(updater, arguments)
+                                      : QProcess::startDetached(updater, arguments, Path(m_programDir));
+    if (!started) {
+        GetActionLog().Write(1, "Could not start %s..", update_files::kUpdater);
+        settings.Restore(m_programDir);
+        RestoreUpdater();
+        FailInstall();
+        return;
+    }
+    // The updater's own backup is no longer needed once it runs.
+    if (m_updaterReplaced)
+        QFile::remove(updater + update_files::kBackupSuffix);
+    if (endProcess)
+        endProcess();
+    else
+        std::exit(0);
+}
+
+bool CUpdateHelper::HasBackup()
+{
+    GetActionLog().Write(1, "Check backup files ..");
+    return QFileInfo(Path(m_programDir + update_files::kBackupFolder + m_programFile)).isFile();
+}
+
+void CUpdateHelper::RollBack()
+{
+    ReadSettings(); // sets the program directory and file in any case
+    if (!HasBackup()) {
+        ShowMessage("Present version has not been backed up yet.");
+        return;
+    }
+    if (ShowMessage("Do you want to downgrade to previous version ?", PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
+    GetActionLog().Write(1, "Start to downgrade program ..");
+    const QStringList arguments = {Path(m_programDir + update_files::kDowngradeScript), Path(m_programDir + m_programFile)};
+    const bool started = startProgram ? startProgram(QStringLiteral("sh"), arguments)
+                                      : QProcess::startDetached(QStringLiteral("sh"), arguments, Path(m_programDir));
+    if (!started) {
+        GetActionLog().Write(1, "Could not start %s..", update_files::kDowngradeScript);
+        return;
+    }
+    if (endProcess)
+        endProcess();
+    else
+        std::exit(0);
+}

@@ -1,0 +1,174 @@
+#include "tests/client/update/UpdateFixture.h"
+
+#include "core/ProgramDir.h"
+
+#include <QFile>
+
+namespace {
+
+const std::string kNew = "NEW-BYTES";
+
+std::string InstallManifest(const std::string& files, const std::string& patches)
+{
+    return "<?xml version=\"1.0\"?>\n<UpdateInfo><General><ApplicationName>Varenta</ApplicationName>"
+           "<ApplicationVersion>3.12.6.7</ApplicationVersion></General><UpdatePackage>"
+           + files + "</UpdatePackage><ConfigFile>" + patches + "</ConfigFile></UpdateInfo>";
+}
+
+struct InstallCase
+{
+    const char* title;
+    std::string staged;       // the bytes of data.txttmp
+    std::string backupScript; // empty: no script
+    bool updaterPresent;
+    bool startWorks;
+    bool handedOver;
+};
+
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.title; }
+
+class InstallTable : public ::testing::TestWithParam<InstallCase>
+{
+};
+
+TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
+{
+    const InstallCase& c = GetParam();
+    UpdateFixture f(false);
+    const std::string settingsBefore = f.dir.ReadFile("QelConfig.xml");
+    f.dir.WriteFile("data.txt", "OLD");
+    f.dir.WriteFile("data.txttmp", c.staged);
+    if (c.updaterPresent)
+        f.dir.WriteFile("Refitter", "updater");
+    if (!c.backupScript.empty())
+        f.dir.WriteFile("Backup.sh", c.backupScript);
+    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
+                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    ASSERT_TRUE(f.helper.ReadSettings());
+    ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+    std::vector<std::pair<QString, QStringList>> started;
+    f.helper.startProgram = [&](const QString& program, const QStringList& arguments) {
+        started.emplace_back(program, arguments);
+        return c.startWorks;
+    };
+    int ended = 0;
+    f.helper.endProcess = [&] { ++ended; };
+
+    f.helper.Install();
+
+    EXPECT_EQ(ended, c.handedOver ? 1 : 0);
+    if (c.handedOver) {
+        EXPECT_NE(f.dir.ReadFile("QelConfig.xml").find("<PATCHED>"), std::string::npos);
+        EXPECT_EQ(DBHelper::GetInstance().GetValue("PATCHED", "v"), "1");
+        EXPECT_TRUE(f.dir.Exists("data.txttmp"));
+    } else {
+        EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
+        EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
+        EXPECT_FALSE(f.dir.Exists("data.txttmp"));
+        EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));
+        EXPECT_FALSE(f.helper.IsCheckRunning());
+    }
+    EXPECT_EQ(f.dir.ReadFile("data.txt"), "OLD");
+    if (c.handedOver || !c.startWorks) {
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].first, QString::fromStdString(f.dir.File("Refitter")));
+        ASSERT_EQ(started[0].second.size(), 2);
+        EXPECT_EQ(started[0].second[0], "0");
+        EXPECT_FALSE(started[0].second[1].isEmpty());
+        EXPECT_FALSE(started[0].second[1].contains('/'));
+    } else {
+        EXPECT_TRUE(started.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Install, InstallTable,
+    ::testing::Values(InstallCase{"right files hand over", kNew, "", true, true, true},
+                      InstallCase{"backup script exiting 0", kNew, "exit 0\n", true, true, true},
+                      InstallCase{"staged file 1 byte short", kNew.substr(1), "", true, true, false},
+                      InstallCase{"staged file with a wrong hash", "NEW-BYTEZ", "", true, true, false},
+                      InstallCase{"backup script exiting 1", kNew, "exit 1\n", true, true, false},
+                      InstallCase{"no updater", kNew, "", false, true, false},
+                      InstallCase{"updater does not start", kNew, "", true, false, false}),
+    [](const ::testing::TestParamInfo<InstallCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(UpdateInstall, ConfigPatchesInDocumentOrderWithOneSave)
+{
+    UpdateFixture f(false, {{"<UPDATE>", "<KEYS><a>1</a><b>2</b><b>3</b><c>4</c></KEYS><ZONE><z>1</z><y>2</y></ZONE>"
+                                         "<CLEARME><q>1</q><r>2</r></CLEARME><UPDATE>"}});
+    const std::string patches =
+        "<Node action=\"add\" level=\"1\"><ZONE><z>9</z></ZONE></Node>"
+        "<Node action=\"add\" level=\"1\"><NEWSEC><k>1</k></NEWSEC></Node>"
+        "<Node action=\"add\" level=\"2\" parent=\"KEYS\"><a>7</a><d>8</d></Node>"
+        "<Node action=\"add\" level=\"2\" parent=\"MISSING\"><x>1</x></Node>"
+        "<Node action=\"remove\" level=\"2\" parent=\"KEYS\" name=\"b\"/>"
+        "<Node action=\"add\" level=\"2\" parent=\"KEYS\"><b>5</b></Node>"
+        "<Node action=\"remove\" level=\"1\" name=\"CLEARME\"/>"
+        "<Node action=\"rename\" level=\"1\" name=\"KEYS\"/>";
+    f.dir.WriteFile("UpdateInfo.xml", InstallManifest("", patches));
+    ASSERT_TRUE(f.helper.ReadSettings());
+    ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+    EXPECT_TRUE(f.helper.ApplyConfigPatches());
+
+    // What reached the file, read back.
+    ASSERT_EQ(DBHelper::GetInstance().Open(f.dir.Path()), 1);
+    const DBHelper& db = DBHelper::GetInstance();
+    auto keys = [&](const char* section) {
+        std::string text;
+        for (const pugi::xml_node key : db.FindSection(section).children())
+            text += std::string(key.name()) + "=" + key.text().get() + " ";
+        return text;
+    };
+    EXPECT_EQ(keys("ZONE"), "z=9 ");
+    EXPECT_EQ(keys("NEWSEC"), "k=1 ");
+    EXPECT_EQ(keys("KEYS"), "a=7 c=4 d=8 b=5 ");
+    EXPECT_FALSE(db.FindSection("MISSING"));
+    EXPECT_TRUE(db.FindSection("CLEARME"));
+    EXPECT_EQ(keys("CLEARME"), "");
+    EXPECT_EQ(std::string(db.Document().document_element().last_child().name()), "NEWSEC");
+    EXPECT_EQ(UpdateFixture::Count(f.LogText(), "Save changes in QelConfig.xml"), 1u);
+}
+
+TEST(UpdateRollBack, WithoutBackupOnlySaysSo)
+{
+    UpdateFixture f(false);
+    RecordingUserNotify notify;
+    int started = 0, ended = 0;
+    f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+    f.helper.endProcess = [&] { ++ended; };
+    f.helper.RollBack();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Present version has not been backed up yet."});
+    EXPECT_EQ(started + ended, 0);
+}
+
+TEST(UpdateRollBack, OkRunsTheDowngradeScriptWithTheProgramPathCancelDoesNot)
+{
+    UpdateFixture f(false);
+    ASSERT_TRUE(f.helper.ReadSettings());
+    RecordingUserNotify notify;
+    std::vector<QStringList> started;
+    int ended = 0;
+    f.helper.startProgram = [&](const QString& what, const QStringList& arguments) {
+        EXPECT_EQ(what, "sh");
+        started.push_back(arguments);
+        return true;
+    };
+    f.helper.endProcess = [&] { ++ended; };
+    // The backup folder holds a copy of the program file.
+    const std::string programFile = std::filesystem::path(ExecutablePath()).filename().string();
+    f.dir.WriteFile(std::string("QuillanBackup/") + programFile, "old build");
+
+    notify.Script({PromptAnswer::Cancel});
+    f.helper.RollBack();
+    EXPECT_TRUE(started.empty());
+    notify.Script({PromptAnswer::Ok});
+    f.helper.RollBack();
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Do you want to downgrade to previous version ?",
+                                                        "Do you want to downgrade to previous version ?"}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{QString::fromStdString(f.dir.File("Downgrade.sh")),
+                                       QString::fromStdString(f.dir.File(programFile))}));
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace

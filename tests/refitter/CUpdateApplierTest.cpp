@@ -1,0 +1,324 @@
+#include "refitter/CUpdateApplier.h"
+#include "refitter/RefitterLog.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kClient = "Client";
+
+std::string Sha256(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string FileEntry(const std::string& name, const std::string& operation, size_t size, const std::string& sha = {})
+{
+    std::string entry = "<File name=\"" + name + "\" operation=\"" + operation + "\" size=\"" + std::to_string(size) + "\"";
+    if (!sha.empty())
+        entry += " sha256=\"" + sha + "\"";
+    return entry + "/>";
+}
+
+std::string Manifest(const std::string& entries, const std::string& application = kClient)
+{
+    return "<?xml version=\"1.0\"?>\n<UpdateInfo><General><ApplicationName>" + application
+           + "</ApplicationName><ApplicationVersion>4.0.1.0</ApplicationVersion></General>" + entries
+           + "</UpdateInfo>";
+}
+
+std::string Package(const std::string& files) { return "<UpdatePackage>" + files + "</UpdatePackage>"; }
+
+struct ApplyCase
+{
+    const char* title;
+    std::map<std::string, std::string> before; // besides the client "old client"
+    std::string manifest;
+    std::map<std::string, std::optional<std::string>> after; // nullopt: no such file
+    bool launched;
+    bool manifestLeft;
+    std::string failRenameFrom; // a rename of this file fails
+};
+
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.title; }
+
+std::vector<ApplyCase> ApplyCases()
+{
+    const std::string updaterEntry = FileEntry("Refitter", "add", 9);
+    return {
+        {"add new: no backup",
+         {{"new.txttmp", "NEW"}},
+         Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")))),
+         {{"new.txt", "NEW"}, {"new.txttmp", std::nullopt}, {"new.txtbackup", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"patch: the backup holds the old bytes",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}, {"data.txtbackup", "PREVIOUS"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4))),
+         {{"data.txt", "NEW1"}, {"data.txttmp", std::nullopt}, {"data.txtbackup", "OLD"}},
+         true,
+         false,
+         {}},
+        {"add over an existing file patches it",
+         {{"sub/data.txt", "OLD"}, {"sub/data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("sub/data.txt", "add", 4))),
+         {{"sub/data.txt", "NEW1"}, {"sub/data.txtbackup", "OLD"}},
+         true,
+         false,
+         {}},
+        {"remove: the file and its backup go",
+         {{"gone.txt", "X"}},
+         Manifest(Package(FileEntry("gone.txt", "remove", 0) + FileEntry("absent.txt", "remove", 0))),
+         {{"gone.txt", std::nullopt}, {"gone.txtbackup", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"unknown operation: untouched",
+         {{"keep.txt", "K"}, {"keep.txttmp", "K2"}},
+         Manifest(Package(FileEntry("keep.txt", "rename", 2))),
+         {{"keep.txt", "K"}, {"keep.txttmp", "K2"}},
+         true,
+         false,
+         {}},
+        {"patch with nothing staged keeps the file and its old backup",
+         {{"data.txt", "OLD"}, {"data.txtbackup", "PREVIOUS"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 0))),
+         {{"data.txt", "OLD"}, {"data.txtbackup", "PREVIOUS"}},
+         true,
+         false,
+         {}},
+        {"the updater's own entry is left alone",
+         {{"Refitter", "new-build"}},
+         Manifest(Package(updaterEntry)),
+         {{"Refitter", "new-build"}, {"Refitterbackup", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"no package: nothing to do, the client starts",
+         {{"data.txt", "OLD"}},
+         Manifest(""),
+         {{"data.txt", "OLD"}},
+         true,
+         false,
+         {}},
+        {"size mismatch replaces nothing and keeps the staged files",
+         {{"new.txttmp", "NEW"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("data.txt", "patch", 5))),
+         {{"new.txt", std::nullopt}, {"new.txttmp", "NEW"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         true,
+         false,
+         {}},
+        {"hash mismatch replaces nothing",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW2")))),
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}, {"data.txtbackup", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"malformed hash replaces nothing",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4, "abc"))),
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         true,
+         false,
+         {}},
+        {"a folder staged in place of a file is refused",
+         {{"data.txt", "OLD"}, {"data.txttmp/inner", "x"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4))),
+         {{"data.txt", "OLD"}},
+         true,
+         false,
+         {}},
+        {"unparsable manifest touches nothing and stays",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         "<UpdateInfo><General>",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         false,
+         true,
+         {}},
+        {"no application name: nothing touched",
+         {{"data.txttmp", "NEW1"}},
+         "<UpdateInfo><General/>" + Package(FileEntry("data.txt", "add", 4)) + "</UpdateInfo>",
+         {{"data.txt", std::nullopt}, {"data.txttmp", "NEW1"}},
+         false,
+         true,
+         {}},
+        {"an application name with a slash is refused",
+         {{"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "add", 4)), "../Client"),
+         {{"data.txt", std::nullopt}, {"data.txttmp", "NEW1"}},
+         false,
+         true,
+         {}},
+        {"\"../x\" refused before any file",
+         {{"new.txttmp", "NEW"}},
+         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("../x", "remove", 0))),
+         {{"new.txt", std::nullopt}, {"new.txttmp", "NEW"}},
+         true,
+         false,
+         {}},
+        {"\"/x\" refused before any file",
+         {{"new.txttmp", "NEW"}},
+         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("/x", "add", 1))),
+         {{"new.txt", std::nullopt}, {"new.txttmp", "NEW"}},
+         true,
+         false,
+         {}},
+        {"a rename failing half-way leaves every file as before",
+         {{"new.txttmp", "NEW"}, {"gone.txt", "G"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("gone.txt", "remove", 0)
+                          + FileEntry("data.txt", "patch", 4))),
+         {{"new.txt", std::nullopt},
+          {"new.txttmp", "NEW"},
+          {"gone.txt", "G"},
+          {"gone.txtbackup", std::nullopt},
+          {"data.txt", "OLD"},
+          {"data.txttmp", "NEW1"},
+          {"data.txtbackup", std::nullopt}},
+         true,
+         false,
+         "data.txttmp"},
+    };
+}
+
+class ApplyTable : public ::testing::TestWithParam<ApplyCase>
+{
+};
+
+TEST_P(ApplyTable, LeavesTheDirectoryAsExpected)
+{
+    const ApplyCase& c = GetParam();
+    TempProgramDir dir;
+    dir.WriteFile(kClient, "old client");
+    for (const auto& [name, bytes] : c.before)
+        dir.WriteFile(name, bytes);
+    dir.WriteFile("UpdateInfo.xml", c.manifest);
+
+    CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+    std::vector<QString> launched;
+    applier.SetLaunchFunction([&](const QString& program) {
+        launched.push_back(program);
+        return true;
+    });
+    if (!c.failRenameFrom.empty()) {
+        const QString failing = QString::fromStdString(dir.File(c.failRenameFrom));
+        applier.SetRenameFunction(
+            [failing](const QString& from, const QString& to) { return from != failing && QFile::rename(from, to); });
+    }
+    applier.Run();
+
+    for (const auto& [name, bytes] : c.after) {
+        if (bytes)
+            EXPECT_EQ(dir.ReadFile(name), *bytes) << name;
+        else
+            EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+    EXPECT_EQ(dir.ReadFile(kClient), "old client");
+    EXPECT_EQ(dir.Exists("UpdateInfo.xml"), c.manifestLeft);
+    if (c.launched) {
+        ASSERT_EQ(launched.size(), 1u);
+        EXPECT_EQ(launched.front(), QString::fromStdString(dir.File(kClient)));
+    } else {
+        EXPECT_TRUE(launched.empty());
+    }
+    EXPECT_TRUE(dir.Exists(RefitterLog::FileName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refitter, ApplyTable, ::testing::ValuesIn(ApplyCases()),
+                         [](const ::testing::TestParamInfo<ApplyCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+TEST(CUpdateApplier, PatchKeepsTheModeAndTheProgramIsExecutable)
+{
+    TempProgramDir dir;
+    dir.WriteFile(kClient, "old");
+    dir.WriteFile("Clienttmp", "new");
+    dir.WriteFile("tool.sh", "old");
+    dir.WriteFile("tool.shtmp", "new");
+    QFile::setPermissions(QString::fromStdString(dir.File("tool.sh")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dir.WriteFile("UpdateInfo.xml",
+                  Manifest(Package(FileEntry(kClient, "patch", 3) + FileEntry("tool.sh", "patch", 3))));
+    CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+    applier.SetLaunchFunction([](const QString&) { return true; });
+    applier.Run();
+
+    EXPECT_EQ(dir.ReadFile("tool.sh"), "new");
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(dir.File("tool.sh")))
+                  & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(dir.ReadFile(kClient), "new");
+    EXPECT_TRUE(QFile::permissions(QString::fromStdString(dir.File(kClient))) & QFile::ExeOwner);
+}
+
+TEST(CUpdateApplier, SecondRunFindsNoManifestAndDoesNothing)
+{
+    TempProgramDir dir;
+    dir.WriteFile(kClient, "old");
+    dir.WriteFile("new.txttmp", "NEW");
+    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry("new.txt", "add", 3))));
+    int launches = 0;
+    for (int run = 0; run < 2; ++run) {
+        CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+        applier.SetLaunchFunction([&](const QString&) { return ++launches, true; });
+        applier.Run();
+    }
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(dir.ReadFile("new.txt"), "NEW");
+}
+
+TEST(CUpdateApplier, LinkOutOfTheProgramDirectoryIsRefused)
+{
+    TempProgramDir outside;
+    TempProgramDir dir;
+    dir.WriteFile(kClient, "old");
+    std::filesystem::create_directory_symlink(outside.Path(), dir.File("out"));
+    outside.WriteFile("victim.txt", "V");
+    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry("out/victim.txt", "remove", 0))));
+    CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+    applier.SetLaunchFunction([](const QString&) { return true; });
+    applier.Run();
+    EXPECT_EQ(outside.ReadFile("victim.txt"), "V");
+}
+
+// The real program, copied into a program directory, swaps the files in and starts
+// the client stub, which writes a marker.
+TEST(RefitterProgram, AppliesAndStartsTheClient)
+{
+    TempProgramDir dir;
+    const QString updater = QString::fromStdString(dir.File("Refitter"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARENTA_REFITTER_PROGRAM), updater));
+    const std::string stub = "#!/bin/sh\necho \"started $#\" > \"$(dirname \"$0\")/marker\"\n";
+    dir.WriteFile("Clienttmp", stub);
+    dir.WriteFile(kClient, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(QString::fromStdString(dir.File(kClient)),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry(kClient, "patch", stub.size(), Sha256(stub)))));
+
+    QProcess process;
+    process.start(updater, {});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dir.ReadFile("marker") == "started 0\n"; }, 60000));
+    EXPECT_EQ(dir.ReadFile(kClient), stub);
+    EXPECT_FALSE(dir.Exists("UpdateInfo.xml"));
+    EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("The update is in place."), std::string::npos);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "client/market/tickers/frmL1TickerNew.h"
 
 #include "client/market/tickers/SymbolGroups.h"
+#include "client/market/tickers/dlgCfgL1TickerNew.h"
 #include "client/market/tickers/TickerTape.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/ScreenManager.h"
@@ -286,6 +287,33 @@ void frmL1TickerNew::OnGridRightClick(int row, int col)
     if (oneRow && row >= 1 && col == 0) {
         m_pendingSymbol = m_grid->GetItemText(row, 0);
         m_pendingTimer->start();
+        return;
+    }
+    OpenSettings();
+}
+
+void frmL1TickerNew::OpenSettings()
+{
+    dlgCfgL1TickerNew dialog(m_group, m_settings, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyDialog(dialog.Group(), dialog.Result());
+}
+
+void frmL1TickerNew::ApplyDialog(const QString& group, const L1TickerSettings& settings)
+{
+    if ((settings.flag ^ m_settings.flag) & L1TickerSettings::kTimeSales)
+        ReloadGroup(group, settings.flag);
+    else
+        LoadGroup(group);
+    m_settings.shareFlag = settings.shareFlag;
+    m_settings.shareMin = settings.shareMin;
+    m_settings.shareMax = settings.shareMax;
+    for (frmL1TickerNew* window : OpenWindows()) {
+        L1TickerSettings shared = settings;
+        shared.shareFlag = window->m_settings.shareFlag;
+        shared.shareMin = window->m_settings.shareMin;
+        shared.shareMax = window->m_settings.shareMax;
+        window->ApplySettings(shared);
     }
 }
 

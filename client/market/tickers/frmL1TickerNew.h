@@ -47,6 +47,13 @@ public:
     // and headers; colours, font and lines are applied again.
     void ApplySettings(const L1TickerSettings& settings);
 
+    // What the settings dialog's OK does: this window takes the group (switching its
+    // mode when that changed) and the share filter; every open ticker takes colours,
+    // font, lines and mode.
+    void ApplyDialog(const QString& group, const L1TickerSettings& settings);
+    // Opens the settings dialog filled from this window.
+    void OpenSettings();
+
     // A level-1 message that brought the bid or the ask; 1 when a row was added.
     int OnLevel1(const IssueInfo& issue, double previousBid, double previousAsk);
     // A print of the symbol; 1 when a row was added.

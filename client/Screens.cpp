@@ -2,6 +2,7 @@
 
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
+#include "client/market/tickers/TickerScreens.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
@@ -13,5 +14,6 @@ void RegisterScreens()
     RegisterTradingScreens();
     RegisterMarketScreens();
     RegisterMarketClockScreens();
+    RegisterTickerScreens();
     RegisterUpdateClient();
 }

@@ -95,6 +95,13 @@ int GetWatchInfoCount()
     return Watches().GetCount();
 }
 
+void ForEachWatchInfo(const std::function<void(const watchInfo&)>& visit)
+{
+    Strmap& map = Watches();
+    for (StrmapNode* node = map.GetFirstNode(); node; node = map.GetNextNode(node))
+        visit(*node->ValueAs<watchInfo>());
+}
+
 void FreeAllWatchInfos()
 {
     Strmap& map = Watches();

@@ -3,6 +3,7 @@
 #include "records/Notifier.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // The last 52-week high or low event the quote server reported for a symbol.
@@ -30,6 +31,8 @@ watchInfo* GetWatchInfo(std::string_view symbol, int create);
 // Stores a 52-week event (types 3 and 4) in the symbol's record: 1 when stored, else 0.
 int SetWatchInfo(std::string_view symbol, uint8_t type, uint8_t state, uint32_t time);
 int GetWatchInfoCount();
+// Every stored record, in the map's order.
+void ForEachWatchInfo(const std::function<void(const watchInfo&)>& visit);
 // Deletes every record (tests and exit).
 void FreeAllWatchInfos();
 

@@ -50,6 +50,7 @@ const MenuEntry kMainMenu[] = {
         I(32922, "Alert && Trigger", "alert_trigger"), S(),
         P("More ...", "more"),
             I(32912, "Overnight Buying Power Check", "overnight_bp_check"),
+            I(33118, "High/Low Ticker"), I(33119, "52 Week High/Low"),
         E(),
         I(59392, "&Toolbar", "tool_bar"), I(59393, "&Status Bar", "status_bar"),
         P("Historical Data", "historical_data"),

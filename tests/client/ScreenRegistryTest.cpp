@@ -129,7 +129,7 @@ TEST_F(ScreenRegistryTest, ARegisteredScreenIsMadeByItsCommandAndRoundTripsItsBl
 TEST_F(ScreenRegistryTest, AnUnregisteredRowKeepsTheStandIn)
 {
     EXPECT_TRUE(IsScreenRegistered("frmMktClock"));
-    const ScreenDef& def = *FindScreenByClass("frmHiLow52");
+    const ScreenDef& def = *FindScreenByClass("frmHisTrades");
     ASSERT_FALSE(IsScreenRegistered(def.frameClass));
     theApp.OnCommand(def.command);
     QApplication::processEvents();

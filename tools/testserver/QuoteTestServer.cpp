@@ -110,8 +110,8 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
             messages = m_reference.TopListMessages();
         else if (kind == 1 && !m_reference.stories.empty())
             messages.push_back(m_reference.StoryIds(0));
-        else if (kind == 2 && !m_reference.highLows.empty())
-            messages.push_back(m_reference.HighLowList());
+        else if (kind == 2)
+            messages = m_reference.HighLowMessages();
     } else if (kind == 0) {
         messages.push_back(m_reference.FundamentalsMessage(symbol));
     } else if (kind == 5) {

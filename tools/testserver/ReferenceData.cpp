@@ -190,6 +190,16 @@ Bytes ReferenceData::HighLowEvent(const HighLow& e)
     return PacketWriter::Quote(91).Str(e.symbol).U8(e.type).U8(e.state).U32(e.time).Done();
 }
 
+std::vector<Bytes> ReferenceData::HighLowMessages() const
+{
+    std::vector<Bytes> messages;
+    if (!highLows.empty())
+        messages.push_back(HighLowList());
+    for (const HighLow& e : highLowEvents)
+        messages.push_back(HighLowEvent(e));
+    return messages;
+}
+
 ReferenceData DemoReferenceData()
 {
     ReferenceData data;
@@ -233,6 +243,7 @@ ReferenceData DemoReferenceData()
                           std::string("Gadget Corp will pay more. ") + std::string(3000, '.')};
     data.stories[1003] = {1772719800, 1, "Markets open higher", "DEMO,GADG", "Stocks rose at the open."};
     data.highLows = {{"DEMO", 3, 1, 1772719623}, {"PENN", 4, 1, 1772719650}};
+    data.highLowEvents = {{"GADG", 1, 1, 1772719660}, {"WIDG", 3, 1, 1772719670}, {"DEMO", 2, 1, 1772719680}};
     return data;
 }
 

@@ -79,6 +79,8 @@ public:
     std::map<std::string, Chain> chains;
     std::map<uint32_t, Story> stories;
     std::vector<HighLow> highLows;
+    // Single events sent after the list, in order (day highs and lows among them).
+    std::vector<HighLow> highLowEvents;
 
     // --- messages ---
     testpeer::Bytes FundamentalsMessage(const std::string& symbol) const;
@@ -95,10 +97,14 @@ public:
                                                size_t chunk = 1000) const;
     testpeer::Bytes HighLowList() const;
     static testpeer::Bytes HighLowEvent(const HighLow& event);
+    // What a market-wide high/low subscription gets: the list when there is one, then
+    // each scripted event.
+    std::vector<testpeer::Bytes> HighLowMessages() const;
 };
 
 // What the test server program serves: fundamentals and an option chain of "DEMO"
-// with the terms of its options, all six top lists in each of the three bands, three stories and two 52-week events.
+// with the terms of its options, all six top lists in each of the three bands, three
+// stories, and two 52-week events followed by three single high/low events.
 ReferenceData DemoReferenceData();
 
 } // namespace testserver

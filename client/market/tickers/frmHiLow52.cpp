@@ -1,0 +1,123 @@
+#include "client/market/tickers/frmHiLow52.h"
+
+#include "client/market/tickers/TickerTape.h"
+#include "client/shell/frame/LayoutBytes.h"
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/watchInfo.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr const char* kSection = "HILOW52";
+
+CGridCtrl* MakeGrid()
+{
+    auto* grid = new CGridCtrl(1, frmHiLow52::kColumns, 1, 1);
+    grid->Create(QRect(), nullptr, frmHiLow52::kGridId);
+    const char* headers[frmHiLow52::kColumns] = {" ", "Symbol", "Type", "Status", "Time"};
+    for (int col = 0; col < frmHiLow52::kColumns; ++col)
+        grid->SetItemText(0, col, QString::fromLatin1(headers[col]));
+    grid->EnableTitleTips(false);
+    grid->SetFrameFocusCell(false);
+    grid->EnableSelection(false);
+    grid->SetTrackFocusCell(true);
+    grid->SetEditable(false);
+    return grid;
+}
+
+QString Text(const char* text)
+{
+    return text ? QString::fromLatin1(text) : QString();
+}
+
+} // namespace
+
+frmHiLow52::frmHiLow52(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, MakeGrid()), m_grid(static_cast<CGridCtrl*>(View()))
+{
+    GetActionLog().Write(1, "Open 52 weeks high and low ..");
+    const DBHelper& db = DBHelper::GetInstance();
+    m_font = db.GetValue(kSection, "FONT");
+    m_background = static_cast<COLORREF>(db.GetInt(kSection, "BKGRD"));
+    m_text = static_cast<COLORREF>(db.GetInt(kSection, "FGRD"));
+    m_flag = db.GetInt(kSection, "FLAG");
+    tickertape::ApplyFontAndLines(*m_grid, m_font, m_flag);
+    m_grid->AutoSize();
+    g_QuoteServer.SubscribeMarket(2);
+    FillList();
+    const QPoint corner = SubWindow()->pos();
+    SubWindow()->resize(std::max(100, 260 - corner.x()), std::max(100, 400 - corner.y()));
+
+    HighLowScreens& screens = GetHighLowScreens();
+    m_listListener = screens.listChanged.Add([this] { FillList(); });
+    m_eventListener = screens.yearEvent.Add([this](const watchInfo& event) { UpdateWatch(event); });
+}
+
+frmHiLow52::~frmHiLow52()
+{
+    GetHighLowScreens().listChanged.Remove(m_listListener);
+    GetHighLowScreens().yearEvent.Remove(m_eventListener);
+}
+
+void frmHiLow52::SetRow(int row, const watchInfo& event)
+{
+    m_grid->SetItemText(row, 1, QString::fromLatin1(event.symbol));
+    m_grid->SetItemText(row, 2, Text(GetWatchTypeText(event.type)));
+    m_grid->SetItemText(row, 3, Text(GetWatchStateText(event.state)));
+    m_grid->SetItemText(row, 4, Text(FormatWatchTime(event.time)));
+    // Every row takes the list's colours as it comes.
+    for (int col = 1; col < kColumns; ++col) {
+        m_grid->SetItemBkColour(row, col, m_background);
+        m_grid->SetItemFgColour(row, col, m_text);
+    }
+}
+
+void frmHiLow52::FillList()
+{
+    m_grid->SetRowCount(1);
+    ForEachWatchInfo([this](const watchInfo& event) { SetRow(m_grid->InsertRow(QStringLiteral(" ")), event); });
+    m_grid->Refresh();
+}
+
+void frmHiLow52::UpdateWatch(const watchInfo& event)
+{
+    const QString symbol = QString::fromLatin1(event.symbol);
+    int row = 1;
+    while (row < m_grid->GetRowCount() && m_grid->GetItemText(row, 1) != symbol)
+        ++row;
+    if (row == m_grid->GetRowCount())
+        row = m_grid->InsertRow(QStringLiteral(" "));
+    if (row > 0)
+        SetRow(row, event);
+    m_grid->Refresh();
+}
+
+int frmHiLow52::SetSymbol(const QString&, int)
+{
+    return 0;
+}
+
+int frmHiLow52::SaveLayout(uint8_t* b, int)
+{
+    PutRectLE(b, FrameRect());
+    tickertape::WriteWidths(*m_grid, b + 16, kColumns);
+    return kLayoutSize;
+}
+
+int frmHiLow52::LoadLayout(const uint8_t* b, int length)
+{
+    if (length < 16)
+        return 0;
+    const QRect rect = GetRectLE(b);
+    if (rect.isValid()) {
+        SubWindow()->setGeometry(rect);
+        SubWindow()->update();
+    }
+    if (length < kLayoutSize)
+        return 16;
+    tickertape::ReadWidths(*m_grid, b + 16, kColumns);
+    return kLayoutSize;
+}

@@ -1,0 +1,201 @@
+// The high/low screens against the quote test server: the 52-week list and the
+// tickers of named symbol lists, fed by the server's list and single events.
+#include "client/market/tickers/HiLowSymbolLists.h"
+#include "client/market/tickers/frmHiLow52.h"
+#include "client/market/tickers/frmHiLowTicker.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/frame/LayoutBytes.h"
+#include "core/DBHelper.h"
+#include "net/codec/PkgBlock.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/QuoteDecoders.h"
+#include "records/ReferenceDecoders.h"
+#include "records/watchInfo.h"
+#include "tests/client/FrameFixture.h"
+#include "tests/net/LogonFixture.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
+#include "tools/testserver/ReferenceData.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+using testserver::ReferenceData;
+using Lines = std::vector<std::string>;
+
+testserver::Seed Seed()
+{
+    testserver::Seed seed;
+    std::string error;
+    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
+    return seed;
+}
+
+class HiLow : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        FreeAllWatchInfos();
+        InitPkgBlockPool(400);
+        InstallQuoteDecoders();
+        InstallReferenceDecoders();
+        ASSERT_TRUE(order.Listen());
+        ASSERT_TRUE(quote.Listen());
+        order.SetQuoteServerPort(quote.Port());
+        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()), 0);
+        env.StartLogon("alice", "alice1", order.Port());
+        ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.IsLoggedOn() && quote.Logons() == 1; }));
+        DBHelper::GetInstance().FindSection(hiLowLists::kSection).remove_children();
+        ASSERT_TRUE(hiLowLists::Write("ONE", {"HLA", "HLB", "HLA"}));
+        ASSERT_TRUE(hiLowLists::Write("TWO", {"HLB"}));
+    }
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        UninstallQuoteDecoders();
+        UninstallReferenceDecoders();
+        FreeAllWatchInfos();
+    }
+
+    template <class Frame>
+    Frame* Make(const char* frameClass)
+    {
+        auto* frame = new Frame(*FindScreenByClass(frameClass), &area);
+        frame->SubWindow()->show();
+        return frame;
+    }
+    frmHiLowTicker* Ticker(const char* list)
+    {
+        auto* ticker = Make<frmHiLowTicker>("frmHiLowTicker");
+        ticker->LoadList(list);
+        return ticker;
+    }
+
+    // Sends an event and waits until the watch code has handled it, by a day event of
+    // a marker symbol that no screen shows.
+    void Event(const char* symbol, uint8_t type, uint32_t time)
+    {
+        quote.Peer().Send(ReferenceData::HighLowEvent({symbol, type, 1, time}));
+        const std::string marker = "HM" + std::to_string(++marks);
+        std::string seen;
+        const int id = GetHighLowScreens().tickerEvent.Add([&](const watchInfo& e) { seen = e.symbol; });
+        quote.Peer().Send(ReferenceData::HighLowEvent({marker, 1, 0, 1}));
+        EXPECT_TRUE(WaitUntil([&] { return seen == marker; }));
+        GetHighLowScreens().tickerEvent.Remove(id);
+    }
+
+    LogonEnvironment env;
+    testserver::OrderTestServer order{Seed()};
+    testserver::QuoteTestServer quote{Seed()};
+    int marks = 0;
+};
+
+int RowOf(const CGridCtrl& grid, const QString& symbol, int col)
+{
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        if (grid.GetItemText(row, col) == symbol)
+            return row;
+    return -1;
+}
+
+TEST_F(HiLow, DayEventsReachTheTickersOnlyAndYearEventsUpdateTheirRow)
+{
+    auto* list = Make<frmHiLow52>("frmHiLow52");
+    frmHiLowTicker* one = Ticker("ONE");
+    frmHiLowTicker* two = Ticker("TWO");
+    EXPECT_EQ(one->Symbols(), (std::set<std::string>{"HLA", "HLB"}));
+
+    Event("HLA", watchInfo::kDayHigh, 100);
+    EXPECT_EQ(one->Grid()->GetRowCount(), 2);
+    EXPECT_EQ(one->Grid()->GetItemText(1, 0), "HLA");
+    EXPECT_EQ(one->Grid()->GetItemText(1, 1), "H  ");
+    EXPECT_EQ(one->Grid()->GetItemText(1, 2), "Alert");
+    EXPECT_EQ(two->Grid()->GetRowCount(), 1);
+    EXPECT_EQ(RowOf(*list->Grid(), "HLA", 1), -1);
+
+    // A symbol in two tickers shows in both.
+    Event("HLB", watchInfo::kYearLow, 200);
+    EXPECT_EQ(one->Grid()->GetItemText(1, 0), "HLB");
+    EXPECT_EQ(two->Grid()->GetItemText(1, 0), "HLB");
+    const int row = RowOf(*list->Grid(), "HLB", 1);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(list->Grid()->GetItemText(row, 2), "L52");
+    const int rows = list->Grid()->GetRowCount();
+
+    // A second 52-week event of the symbol updates its row in place.
+    Event("HLB", watchInfo::kYearHigh, 300);
+    EXPECT_EQ(list->Grid()->GetRowCount(), rows);
+    EXPECT_EQ(list->Grid()->GetItemText(row, 2), "H52");
+
+    // The rows take the colour of their type.
+    const HiLowTickerSettings& s = one->Settings();
+    EXPECT_EQ(one->Grid()->GetItemBkColour(1, 1), s.background);
+
+    // Quote message 90 rebuilds the list from the watch records.
+    ReferenceData data;
+    data.highLows = {{"HLC", 4, 1, 400}};
+    quote.Peer().Send(data.HighLowList());
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(*list->Grid(), "HLC", 1) > 0; }));
+    EXPECT_EQ(list->Grid()->GetRowCount(), GetWatchInfoCount() + 1);
+    EXPECT_GT(RowOf(*list->Grid(), "HLB", 1), 0);
+}
+
+TEST_F(HiLow, TheTickerTapeKeepsAHundredRowsAndClosingReleasesItsSymbols)
+{
+    frmHiLowTicker* one = Ticker("ONE");
+    frmHiLowTicker* two = Ticker("TWO");
+    watchInfo event;
+    std::strcpy(event.symbol, "HLA");
+    event.type = watchInfo::kDayLow;
+    for (int i = 0; i < 120; ++i)
+        one->AddWatch(event);
+    EXPECT_EQ(one->Grid()->GetRowCount(), 100);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("HLB", 0), 2u);
+    delete one->SubWindow();
+    RunPosted();
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("HLA", 0), 0u);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("HLB", 0), 1u);
+    EXPECT_EQ(frmHiLowTicker::OpenWindows(), std::vector<frmHiLowTicker*>{two});
+}
+
+TEST_F(HiLow, ListsAreSavedDeletedAndReadAgainAfterARestart)
+{
+    EXPECT_EQ(hiLowLists::Symbols("ONE"), (Lines{"HLA", "HLB", "HLA"}));
+    EXPECT_EQ(hiLowLists::Names(), (Lines{"ONE", "TWO"}));
+    EXPECT_FALSE(hiLowLists::Write("", {"X"}));
+    EXPECT_FALSE(hiLowLists::Write("ELEVENCHARS", {"X"}));
+    EXPECT_FALSE(hiLowLists::Write("<bad>", {"X"}));
+    ASSERT_TRUE(hiLowLists::Remove("TWO"));
+    ASSERT_TRUE(hiLowLists::Write("ONE", {"HLC"}));
+
+    // A restart: the file is read again.
+    ASSERT_EQ(DBHelper::GetInstance().Open(env.dir.Path()), 1);
+    EXPECT_EQ(hiLowLists::Names(), (Lines{"ONE"}));
+    EXPECT_EQ(hiLowLists::Symbols("ONE"), (Lines{"HLC"}));
+    frmHiLowTicker* ticker = Ticker("ONE");
+    EXPECT_EQ(ticker->Symbols(), (std::set<std::string>{"HLC"}));
+    EXPECT_EQ(ticker->FrameTitle(), "Hi/Low Ticker--ONE");
+}
+
+TEST_F(HiLow, TheYearListLayoutRoundTrips)
+{
+    auto* list = Make<frmHiLow52>("frmHiLow52");
+    for (int col = 0; col < frmHiLow52::kColumns; ++col)
+        list->Grid()->SetColumnWidth(col, 30 + col);
+    uint8_t blob[5000] = {};
+    ASSERT_EQ(list->SaveLayout(blob, 0), 36);
+    PutInt32LE(blob + 16 + 8, -1); // column 2 repeats column 1
+    delete list->SubWindow();
+    RunPosted();
+    auto* again = Make<frmHiLow52>("frmHiLow52");
+    EXPECT_EQ(again->LoadLayout(blob, 35), 16);
+    EXPECT_EQ(again->LoadLayout(blob, 36), 36);
+    EXPECT_EQ(again->Grid()->GetColumnWidth(2), 31);
+    EXPECT_EQ(again->Grid()->GetColumnWidth(4), 34);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The symbol group editor on the level-1 ticker's group section, and the settings
+// dialog's OK applied to the open tickers.
+#include "client/market/tickers/SymbolGroupEditor.h"
+#include "client/market/tickers/SymbolGroups.h"
+#include "client/market/tickers/dlgCfgL1TickerNew.h"
+#include "core/DBHelper.h"
+#include "tests/net/LogonFixture.h"
+
+#include <pugixml.hpp>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr const char* kSection = "L1TickerGroups";
+
+class GroupEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.WriteSettings("", 0);
+        pugi::xml_node section = DBHelper::GetInstance().FindSection(kSection);
+        section.remove_children();
+        for (const char* name : {"ONE", "", "one", "TWO"}) {
+            pugi::xml_node group = section.append_child("Group");
+            group.append_attribute("name") = name;
+            group.append_child("Symbol").text() = "AAA";
+        }
+    }
+
+    Lines ComboItems() const
+    {
+        Lines items;
+        for (int i = 0; i < editor.Combo()->count(); ++i)
+            items.push_back(editor.Combo()->itemText(i).toStdString());
+        return items;
+    }
+
+    LogonEnvironment env;
+    SymbolGroupEditor editor{kSection};
+};
+
+TEST_F(GroupEditor, ListsNamesOnceAfterABlankAndShowsTheSymbols)
+{
+    editor.Load("TWO");
+    EXPECT_EQ(ComboItems(), (Lines{"", "ONE", "TWO"}));
+    EXPECT_EQ(editor.Combo()->currentText(), "TWO");
+    EXPECT_EQ(editor.Symbols()->toPlainText(), "AAA\n");
+}
+
+TEST_F(GroupEditor, SaveAddsTrimsRenamesAndRemoves)
+{
+    editor.Load("");
+    editor.Combo()->setEditText(" NEW ");
+    editor.Symbols()->setPlainText("  BBB \n\nTOOLONGSYMBOL\nCCC\n");
+    editor.Save();
+    EXPECT_EQ(symbolgroups::Symbols(kSection, "NEW"), (Lines{"BBB", "CCC"}));
+    EXPECT_EQ(editor.Combo()->currentText(), "NEW");
+
+    // The settings file holds it at once.
+    ASSERT_EQ(DBHelper::GetInstance().Open(env.dir.Path()), 1);
+    EXPECT_EQ(symbolgroups::Symbols(kSection, "NEW"), (Lines{"BBB", "CCC"}));
+
+    editor.Load("NEW");
+    editor.Combo()->setEditText("RENAMED");
+    editor.Save();
+    EXPECT_FALSE(symbolgroups::Symbols(kSection, "NEW"));
+    EXPECT_EQ(symbolgroups::Symbols(kSection, "RENAMED"), (Lines{"BBB", "CCC"}));
+
+    editor.Combo()->setEditText("");
+    editor.Save();
+    EXPECT_FALSE(symbolgroups::Symbols(kSection, "RENAMED"));
+    EXPECT_EQ(editor.Combo()->currentIndex(), 0);
+}
+
+TEST_F(GroupEditor, TheDialogWritesOnlyChangedSettingsAndClampsTheLimits)
+{
+    L1TickerSettings settings = L1TickerSettings::Read();
+    dlgCfgL1TickerNew dialog("ONE", settings);
+    dialog.findChild<QLineEdit*>("1028")->setText("0");
+    dialog.findChild<QLineEdit*>("1024")->setText("123");
+    dialog.accept();
+    EXPECT_EQ(dialog.Group(), "ONE");
+    EXPECT_EQ(DBHelper::GetInstance().GetInt("L1TIKER", "ShareMax"), 123);
+    EXPECT_EQ(DBHelper::GetInstance().GetInt("L1TIKER", "ShareMin"), 0);
+    EXPECT_EQ(dialog.Result().flag, settings.flag);
+}
+
+} // namespace

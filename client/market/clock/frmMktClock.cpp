@@ -41,7 +41,7 @@ void frmMktClock::Place()
 
 void frmMktClock::ApplyTitleBar()
 {
-    SetBare(!m_options.Has(MktClockOptions::TitleBar) || SubWindow()->isMaximized());
+    SetBare(!m_options.Has(MktClockOptions::TitleBar));
     update();
 }
 

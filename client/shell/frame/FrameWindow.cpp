@@ -174,6 +174,17 @@ void FrameWindow::SetCaptionActive(bool active)
     RepaintCaption();
 }
 
+void FrameWindow::SetBare(bool bare)
+{
+    m_bare = bare;
+    if (bare)
+        layout()->setContentsMargins(0, 0, 0, 0);
+    else
+        layout()->setContentsMargins(kBorder, kCaptionHeight, kBorder, kBorder);
+    layout()->activate();
+    update();
+}
+
 void FrameWindow::SetClientWidget(QWidget* view)
 {
     layout()->addWidget(view);
@@ -192,6 +203,8 @@ void FrameWindow::LayoutButtons()
 
 int FrameWindow::HitTestCaptionButton(const QPoint& point) const
 {
+    if (m_bare)
+        return -1;
     for (const TitleButton& button : m_buttons) {
         if (button.HitTest(point))
             return button.GetId();
@@ -215,7 +228,7 @@ QPoint FrameWindow::MenuPoint(int id) const
 Qt::Edges FrameWindow::EdgesAt(const QPoint& point) const
 {
     Qt::Edges edges;
-    if (m_pinned)
+    if (m_pinned || m_bare)
         return edges;
     if (point.x() < kBorder)
         edges |= Qt::LeftEdge;
@@ -239,6 +252,8 @@ void FrameWindow::resizeEvent(QResizeEvent* event)
 
 void FrameWindow::RepaintCaption()
 {
+    if (m_bare)
+        return;
     update(QRect(0, 0, width(), kCaptionHeight));
     update(QRect(0, kCaptionHeight, kBorder, height()));
     update(QRect(width() - kBorder, kCaptionHeight, kBorder, height()));
@@ -247,6 +262,8 @@ void FrameWindow::RepaintCaption()
 
 void FrameWindow::paintEvent(QPaintEvent*)
 {
+    if (m_bare)
+        return;
     QPainter painter(this);
     const QColor fill = ToQColor(kCaptionColour);
     const int w = width();
@@ -328,7 +345,7 @@ void FrameWindow::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_sizing = EdgesAt(point);
-    m_moving = !m_sizing && CaptionHitRect().contains(point) && !m_pinned;
+    m_moving = !m_sizing && CaptionHitRect().contains(point) && !m_pinned && !m_bare;
     if (m_sizing || m_moving) {
         m_pressGlobal = event->globalPosition().toPoint();
         m_pressGeometry = OuterWindow()->geometry();
@@ -403,7 +420,7 @@ void FrameWindow::mouseDoubleClickEvent(QMouseEvent* event)
     const int id = HitTestCaptionButton(point);
     if (id >= 0) {
         m_buttons[size_t(id)].Press();
-    } else if (point.y() < kCaptionHeight) {
+    } else if (!m_bare && point.y() < kCaptionHeight) {
         OnCaptionDoubleClick();
     }
     RepaintCaption();

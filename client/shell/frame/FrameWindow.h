@@ -129,6 +129,10 @@ protected:
     // A pinned frame (maximized) keeps its caption, borders and buttons but is not
     // moved or sized by the mouse.
     void SetPinned(bool pinned) { m_pinned = pinned; }
+    // A bare frame has no caption, borders or buttons: the view fills it (a screen
+    // whose caption band is an option of its own).
+    void SetBare(bool bare);
+    bool IsBare() const { return m_bare; }
     // The menu position of a caption button: its left edge, 25 pixels below its top,
     // in screen coordinates.
     QPoint MenuPoint(int id) const;
@@ -162,6 +166,7 @@ private:
     bool m_active = false;
     int m_hoverButton = -1;
     bool m_pinned = false;
+    bool m_bare = false;
     // Moving or sizing by the mouse.
     Qt::Edges m_sizing;
     bool m_moving = false;

@@ -69,7 +69,7 @@ TEST_F(MainMenuItems, ArrangeIconsLinesMinimizedScreensUpAlongTheBottom)
     StartApp();
     ClickToolButton(32786); // Time/Sale
     ClickToolButton(32786);
-    ClickToolButton(32825); // Market Clock
+    ClickToolButton(32778); // Trading
     const QList<QMdiSubWindow*> subs = frame->MdiClient()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(subs.size(), 3);
     // The first and the last are minimized by their caption buttons; one is dragged away.

@@ -86,11 +86,14 @@ testserver::Seed DemoSeed()
 class XvfbGrab : public ShellFixture
 {
 protected:
-    // Starts the program against the test servers and logs on as alice; the login
+    // Starts the test servers and the program against them and logs on as alice; the login
     // dialog as the screen showed it goes to `login` when asked for.
-    bool LogOn(const testserver::OrderTestServer& order, const testserver::QuoteTestServer& quote,
+    bool LogOn(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote,
                std::map<std::string, std::string> settings = {}, QImage* login = nullptr)
     {
+        if (!order.Listen() || !quote.Listen())
+            return false;
+        order.SetQuoteServerPort(quote.Port());
         bool loggedOn = false;
         loginRunner = [&](DlgLogin& dialog) {
             dialog.show();
@@ -120,9 +123,6 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
 
     QImage login;
     ASSERT_TRUE(LogOn(order, quote, {}, &login));
@@ -163,9 +163,6 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
     testserver::OrderTestServer order(seed);
     testserver::QuoteTestServer quote(seed);
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
     ASSERT_TRUE(LogOn(order, quote));
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return GetOwnLinkChoices().entries.size() == 3 && GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
@@ -214,9 +211,6 @@ TEST_F(XvfbGrab, UpdateNotice)
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
     // The demo update folder, as varenta-testserver serves it.
     testpeer::HttpTestServer updates;
     updates.ServeFolder(QStringLiteral(VARENTA_SOURCE_DIR "/res/demo-update"));
@@ -264,9 +258,6 @@ TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
     ASSERT_TRUE(LogOn(order, quote));
 
     ClickToolButton(32778); // Trading
@@ -361,9 +352,6 @@ TEST_F(XvfbGrab, ChatAndNews)
     testserver::OrderTestServer order(seed);
     testserver::QuoteTestServer quote(seed);
     quote.Reference() = testserver::DemoReferenceData();
-    ASSERT_TRUE(order.Listen());
-    ASSERT_TRUE(quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
     ASSERT_TRUE(LogOn(order, quote));
     frame->OnTimer(CMainFrame::kReopenLoginTimer);
 

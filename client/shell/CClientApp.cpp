@@ -6,6 +6,7 @@
 #include "client/shell/DlgLogin.h"
 #include "client/shell/DlgLogout.h"
 #include "client/shell/DlgTwoFactorSetup.h"
+#include "client/shell/IUpdateManager.h"
 #include "client/shell/dlgCfgEcnList.h"
 #include "client/shell/dlgCfgNetWork.h"
 #include "client/shell/LangUi.h"
@@ -269,6 +270,7 @@ void CClientApp::OnLogonFinish(const std::string& text)
             m_frame->StartDefaultScreenTimer();
         m_frame->StartUpdateCheckTimer(3);
     }
+    UpdateManager().CatchUpSkippedVersions();
     GetActionLog().Write(0, "Logon Finish - End..");
 }
 

@@ -12,6 +12,9 @@ public:
     virtual void CheckForUpdates(bool showDialog) = 0;
     // Back to the version the last install backed up (nothing without an update client).
     virtual void RollBack() {}
+    // After a logon: fetches what the last update skipped, when it skipped versions.
+    // True when such a download started.
+    virtual bool CatchUpSkippedVersions() { return false; }
 };
 
 IUpdateManager& UpdateManager();

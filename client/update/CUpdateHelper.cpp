@@ -3,6 +3,7 @@
 #include "client/shell/CMainFrame.h"
 #include "client/update/UpdateFileNames.h"
 #include "client/update/UpdateVersion.h"
+#include "client/update/dlgCheckUpdates.h"
 #include "client/update/dlgUpgrade.h"
 #include "client/update/dlgUpgradeInfo.h"
 #include "core/ActionLog.h"
@@ -52,6 +53,7 @@ CUpdateHelper& CUpdateHelper::Instance()
 void RegisterUpdateClient()
 {
     SetUpdateManager(&CUpdateHelper::Instance());
+    RegisterOlderUpdateCheck();
 }
 
 CUpdateHelper::CUpdateHelper()
@@ -72,6 +74,10 @@ CUpdateHelper::~CUpdateHelper()
     m_download.reset();
     delete m_progress.data();
     delete m_notice.data();
+    if (AutoMessageBox* box = m_catchUpNotice.data()) {
+        box->disconnect(); // its end starts no download of a manager that is gone
+        delete box;
+    }
     // Past the application's end (the process-wide manager at exit) the network's
     // objects can no longer be taken apart; the process is ending anyway.
     if (!QCoreApplication::instance())
@@ -145,6 +151,16 @@ UpdateDownload::Options CUpdateHelper::DownloadOptions() const
     options.requireHttps = m_requireHttps;
     options.timeoutMs = m_timeoutMs;
     return options;
+}
+
+std::unique_ptr<UpdateDownload> CUpdateHelper::Fetch(const std::string& file, const std::string& targetPath,
+                                                     const UpdateDownload::Expect& expect, UpdateDownload::Done done)
+{
+    const std::optional<QUrl> url = MakeUrl(file);
+    if (!url)
+        return nullptr;
+    return std::make_unique<UpdateDownload>(Network(), *url, targetPath, expect, DownloadOptions(), nullptr,
+                                            std::move(done));
 }
 
 bool CUpdateHelper::LoadManifest(const std::string& file)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/shell/AutoMessageBox.h"
 #include "client/shell/IUpdateManager.h"
 #include "client/update/UpdateDownload.h"
 #include "client/update/UpdateManifest.h"
@@ -67,6 +68,23 @@ public:
     // file; otherwise says that there is no backup.
     void RollBack() override;
     bool HasBackup();
+    // After a logon, when the program's backup copy is more than one version behind:
+    // fetches the current manifest and those of the versions in between, merges their
+    // files and patches into the current one, says so for three seconds and starts the
+    // download, whose install then leaves the backup alone. A chain of asynchronous
+    // steps; true when it started. It holds the check-running flag while it runs.
+    bool CatchUpSkippedVersions() override;
+    // The packed version of the program's backup copy, from its version marker.
+    std::optional<int> BackupVersion() const;
+    void DownloadManifest(std::function<void(bool loaded)> done);
+    // Fetches the manifest of every version strictly between the two (packed); false
+    // (nothing fetched) when they differ by 1 or less.
+    bool DownloadSkippedManifests(int running, int backup, std::function<void()> done);
+    void MergeSkippedFiles(int running, int backup);
+    void MergeSkippedPatches(int running, int backup);
+    void DeleteSkippedManifests(int running, int backup);
+    AutoMessageBox* CatchUpNotice() const { return m_catchUpNotice; }
+    bool SkipsBackup() const { return m_skipBackup; }
     // Deletes the manifest and, for every entry a download takes, its staged file.
     void CleanUp();
 
@@ -77,6 +95,11 @@ public:
     // The address of a file of the update folder, with "?abc=<seconds>"; nothing when
     // DOMAIN does not make a usable address (or is plain http while https is required).
     std::optional<QUrl> MakeUrl(const std::string& file) const;
+    // Downloads a file of the update folder (addressed as MakeUrl does) into
+    // `targetPath` with the manager's login and transport rules; nothing when there is
+    // no address (ReadSettings first). Destroying the download aborts it.
+    std::unique_ptr<UpdateDownload> Fetch(const std::string& file, const std::string& targetPath,
+                                          const UpdateDownload::Expect& expect, UpdateDownload::Done done);
     // Loads a manifest of the program directory; false when it does not load.
     bool LoadManifest(const std::string& file);
 
@@ -122,6 +145,9 @@ private:
     bool IsStagedFileRight(const UpdateFileEntry& entry) const;
     void RestoreUpdater();
     void FailInstall();
+    void DownloadSkippedManifest(int version, int last, std::function<void()> done);
+    void OnSkippedManifestsDone(int running, int backup);
+    void StopCatchUp();
     // The dialog's call, queued as a posted message would be.
     template <typename Dialog, typename Call>
     static void Post(const QPointer<Dialog>& dialog, Call call);
@@ -138,6 +164,7 @@ private:
     bool m_updaterIncluded = false;
     QPointer<dlgUpgrade> m_progress;
     QPointer<dlgUpgradeInfo> m_notice;
+    QPointer<AutoMessageBox> m_catchUpNotice;
     std::string m_statusText;
     bool m_checkRunning = false;
     bool m_skipBackup = false;

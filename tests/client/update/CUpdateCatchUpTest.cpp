@@ -1,0 +1,176 @@
+#include "tests/client/update/UpdateFixture.h"
+
+#include "VersionInfo.h"
+#include "client/update/UpdateVersion.h"
+#include "client/update/UpdateVersionMarker.h"
+#include "core/ProgramDir.h"
+
+namespace {
+
+const std::string kA = "A-BYTES", kB = "B-BYTES", kC = "C-BYTES";
+
+std::string ProgramFile()
+{
+    return std::filesystem::path(ExecutablePath()).filename().string();
+}
+
+std::string Manifest(const std::string& version, const std::string& files, const std::string& patches)
+{
+    return "<?xml version=\"1.0\"?>\n<UpdateInfo><General><ApplicationName>Varenta</ApplicationName>"
+           "<ApplicationVersion>" + version + "</ApplicationVersion></General><UpdatePackage><Note>n</Note>"
+           + files + "</UpdatePackage><ConfigFile>" + patches + "</ConfigFile></UpdateInfo>";
+}
+
+std::string Patch(const char* key)
+{
+    return std::string("<Node action=\"add\" level=\"2\" parent=\"UPDATE\"><") + key + ">1</" + key + "></Node>";
+}
+
+// The program's backup copy as the updater leaves it: some bytes with the version marker.
+void WriteBackup(const UpdateFixture& f, const std::string& version)
+{
+    f.dir.WriteFile(ProgramFile() + "backup", std::string("\x7f" "ELF", 4) + std::string(100, '\0')
+                                                  + VersionMarkerBytes(version) + "tail");
+}
+
+std::string Names(const UpdateManifest& manifest)
+{
+    std::string names;
+    for (const UpdateFileEntry& entry : manifest.Files())
+        names += entry.name + " ";
+    return names;
+}
+
+std::string PatchKeys(const UpdateManifest& manifest)
+{
+    std::string keys;
+    for (const pugi::xml_node node : manifest.ConfigNodes())
+        keys += std::string(node.first_child().name()) + " ";
+    return keys;
+}
+
+TEST(UpdateVersionMarker, TheProgramCarriesItsOwnVersion)
+{
+    const std::optional<std::string> marker = ReadVersionMarker(ExecutablePath());
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(PackVersion(*marker), PackVersion(RunningVersionText(VARENTA_PRODUCT_VERSION)));
+}
+
+TEST(UpdateVersionMarker, FoundAcrossBlocksAndPastAKeyWithoutVersion)
+{
+    TempProgramDir dir;
+    struct Case
+    {
+        std::string bytes;
+        std::optional<std::string> version;
+    };
+    const std::string key = "VarentaFileVersion=";
+    const Case cases[] = {
+        {std::string((1 << 20) - 7, 'x') + VersionMarkerBytes("3.12.6.4"), "3.12.6.4"},
+        {key + std::string(1, '\0') + key + "v1" + std::string(1, '\0') + VersionMarkerBytes("3.12.6.5"), "3.12.6.5"},
+        {key + "3.12.6.4", std::nullopt}, // no closing NUL
+        {"no marker at all", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        dir.WriteFile("copy", c.bytes);
+        EXPECT_EQ(ReadVersionMarker(dir.File("copy")), c.version) << c.bytes.size();
+    }
+    EXPECT_EQ(ReadVersionMarker(dir.File("absent")), std::nullopt);
+}
+
+class CatchUp : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(CatchUp, MergesTheSkippedVersionAndInstallsWithoutBackup)
+{
+    UpdateFixture f(GetParam());
+    WriteBackup(f, "3.12.6.4");
+    f.Publish("UpdateInfo.xml", Manifest("3.12.6.6", UpdateFixture::FileEntry("a.dat", kA) + UpdateFixture::FileEntry("b.dat", kB),
+                                         Patch("CURRENT")));
+    f.Publish("UpdateInfo.3.12.6.5.xml", Manifest("3.12.6.5", UpdateFixture::FileEntry("a.dat", "other") + UpdateFixture::FileEntry("c.dat", kC),
+                                                  Patch("SKIPPED")));
+    f.Publish("a.dat", kA);
+    f.Publish("b.dat", kB);
+    f.Publish("c.dat", kC);
+    f.dir.WriteFile("Backup.sh", "echo ran > backup-ran\n");
+    f.dir.WriteFile("Refitter", "updater");
+
+    ASSERT_TRUE(f.helper.CatchUpSkippedVersions());
+    EXPECT_TRUE(f.helper.IsCheckRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.helper.CatchUpNotice() != nullptr; }, 10000));
+    EXPECT_EQ(f.Paths(), (std::vector<QByteArray>{"/UpdateInfo.xml", "/UpdateInfo.3.12.6.5.xml"}));
+    // Skipped files after the first entry, skipped patches first; the versioned file is gone.
+    UpdateManifest merged;
+    ASSERT_TRUE(merged.Load(f.dir.File("UpdateInfo.xml")));
+    EXPECT_EQ(Names(merged), "a.dat c.dat b.dat ");
+    EXPECT_EQ(PatchKeys(merged), "SKIPPED CURRENT ");
+    EXPECT_EQ(Names(f.helper.Manifest()), "a.dat c.dat b.dat ");
+    EXPECT_FALSE(f.dir.Exists("UpdateInfo.3.12.6.5.xml"));
+    EXPECT_FALSE(f.helper.SkipsBackup());
+    EXPECT_EQ(f.helper.ProgressDialog(), nullptr);
+
+    // The notice closes itself; the download follows.
+    f.helper.CatchUpNotice()->OnTimer(AutoMessageBox::kTimerId);
+    EXPECT_TRUE(f.helper.SkipsBackup());
+    EXPECT_EQ(f.WaitForButton(), dlgUpgrade::InstallState);
+    EXPECT_EQ(f.dir.ReadFile("c.dattmp"), kC);
+
+    int ended = 0;
+    f.helper.startProgram = [](const QString&, const QStringList&) { return true; };
+    f.helper.endProcess = [&] { ++ended; };
+    f.helper.Install();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(f.dir.Exists("backup-ran"));
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("UPDATE", "SKIPPED"), "1");
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("UPDATE", "CURRENT"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, CatchUp, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
+
+TEST(UpdateCatchUp, AMissingPastManifestContributesNothing)
+{
+    UpdateFixture f(false);
+    WriteBackup(f, "3.12.6.3");
+    f.Publish("UpdateInfo.xml", Manifest("3.12.6.6", UpdateFixture::FileEntry("a.dat", kA), ""));
+    f.Publish("UpdateInfo.3.12.6.5.xml", Manifest("3.12.6.5", UpdateFixture::FileEntry("c.dat", kC), Patch("SKIPPED")));
+    ASSERT_TRUE(f.helper.CatchUpSkippedVersions());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.helper.CatchUpNotice() != nullptr; }, 10000));
+    EXPECT_EQ(f.Paths(), (std::vector<QByteArray>{"/UpdateInfo.xml", "/UpdateInfo.3.12.6.4.xml", "/UpdateInfo.3.12.6.5.xml"}));
+    EXPECT_EQ(Names(f.helper.Manifest()), "a.dat c.dat ");
+    EXPECT_EQ(PatchKeys(f.helper.Manifest()), "SKIPPED ");
+    EXPECT_FALSE(f.dir.Exists("UpdateInfo.3.12.6.4.xml"));
+    EXPECT_FALSE(f.dir.Exists("UpdateInfo.3.12.6.5.xml"));
+}
+
+TEST(UpdateCatchUp, NothingWhenNoVersionWasSkipped)
+{
+    struct Case
+    {
+        const char* backup; // nullptr: no backup copy
+    };
+    for (const Case c : {Case{"3.12.6.5"}, Case{"3.12.6.6"}, Case{nullptr}, Case{"3.12.16.5"}}) {
+        UpdateFixture f(false);
+        f.Publish("UpdateInfo.xml", Manifest("3.12.6.6", UpdateFixture::FileEntry("a.dat", kA), ""));
+        if (c.backup)
+            WriteBackup(f, c.backup);
+        EXPECT_FALSE(f.helper.CatchUpSkippedVersions()) << (c.backup ? c.backup : "none");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.Paths().empty());
+        EXPECT_FALSE(f.helper.IsCheckRunning());
+    }
+}
+
+TEST(UpdateCatchUp, AMissingCurrentManifestEndsTheCycle)
+{
+    UpdateFixture f(false);
+    WriteBackup(f, "3.12.6.4");
+    ASSERT_TRUE(f.helper.CatchUpSkippedVersions());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.helper.IsCheckRunning(); }, 10000));
+    EXPECT_EQ(f.Paths(), (std::vector<QByteArray>{"/UpdateInfo.xml"}));
+    EXPECT_EQ(f.helper.CatchUpNotice(), nullptr);
+    EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));
+}
+
+} // namespace

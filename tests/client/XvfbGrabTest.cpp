@@ -3,6 +3,7 @@
 // this through xvfb-grab.sh; in the ordinary offscreen run it skips.
 #include "client/shell/CConnectionIndicator.h"
 #include "client/shell/CMDIClient.h"
+#include "client/shell/QtUserNotify.h"
 #include "client/trading/DlgDefOrder.h"
 #include "core/ClientConfig.h"
 #include "records/RouteCfg.h"
@@ -32,6 +33,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QPlainTextEdit>
@@ -384,6 +386,45 @@ TEST_F(XvfbGrab, ChatAndNews)
     EXPECT_GT(DistinctColours(newsShown), 3);
     const QImage main = GrabFromScreen(*frame);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("chat-news.png"))));
+}
+
+TEST_F(XvfbGrab, RollBack)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    // The program's own message boxes, grabbed while the box waits for its OK.
+    QtUserNotify boxes;
+    SetUserNotify(&boxes);
+    QString text;
+    QImage shot, textArea;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible())
+                    box = found;
+            return box != nullptr;
+        }, 10000));
+        text = box->text();
+        shot = GrabFromScreen(*box);
+        if (QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            textArea = GrabFromScreen(*label);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    frame->Action(33351)->trigger();
+    SetUserNotify(&notify);
+
+    EXPECT_EQ(text, "Present version has not been backed up yet.");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(DistinctColours(shot), 10);
+    ASSERT_FALSE(textArea.isNull());
+    EXPECT_GT(DistinctColours(textArea), 2); // the text is drawn
+    SaveGrab(shot, dir.Path(), "roll-back.png");
 }
 
 } // namespace

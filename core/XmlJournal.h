@@ -38,6 +38,10 @@ public:
     // Writes the file when the deferral rule allows it.
     void SaveDeferred(int newRecord);
 
+    // Writes what is pending now, whatever the deferral rule says (a process about to
+    // end without its destructors); false when the write failed.
+    bool WritePending() { return SavePending(); }
+
     // The whole document as it stands in memory (checks and the fuzz targets).
     const pugi::xml_document& Document() const { return m_document; }
 

@@ -128,8 +128,9 @@ public:
     std::function<long long()> clock;
     // Starts a program detached, by absolute path; false when it did not start.
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
-    // Ends the client after a hand-over (journals and the action log are written by
-    // their destructors at exit; the settings file is saved on every change).
+    // Ends the client after a hand-over; by default the journals and the action log are
+    // written out (the settings file is saved on every change) and the process ends at
+    // once with exit code 0, without the shut-down of its windows and connections.
     std::function<void()> endProcess;
     // Longest wait for the backup script.
     void SetScriptTimeout(int milliseconds) { m_scriptTimeoutMs = milliseconds; }
@@ -145,6 +146,7 @@ private:
     bool IsStagedFileRight(const UpdateFileEntry& entry) const;
     void RestoreUpdater();
     void FailInstall();
+    void EndProcess();
     void DownloadSkippedManifest(int version, int last, std::function<void()> done);
     void OnSkippedManifestsDone(int running, int backup);
     void StopCatchUp();

@@ -4,6 +4,8 @@
 #include "client/update/UpdateFileNames.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/DBLogHelper.h"
+#include "core/DBMailHelper.h"
 #include "core/IUserNotify.h"
 
 #include <QCryptographicHash>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -210,10 +213,21 @@ void CUpdateHelper::Install()
     // The updater's own backup is no longer needed once it runs.
     if (m_updaterReplaced)
         QFile::remove(updater + update_files::kBackupSuffix);
-    if (endProcess)
+    EndProcess();
+}
+
+void CUpdateHelper::EndProcess()
+{
+    if (endProcess) {
         endProcess();
-    else
-        std::exit(0);
+        return;
+    }
+    DBLogHelper::GetInstance().WritePending();
+    DBMailHelper::GetInstance().WritePending();
+    GetActionLog().Close();
+    std::fflush(nullptr);
+    // Static destructors would take apart what the running windows still use.
+    std::_Exit(0);
 }
 
 bool CUpdateHelper::HasBackup()
@@ -239,8 +253,5 @@ void CUpdateHelper::RollBack()
         GetActionLog().Write(1, "Could not start %s..", update_files::kDowngradeScript);
         return;
     }
-    if (endProcess)
-        endProcess();
-    else
-        std::exit(0);
+    EndProcess();
 }

@@ -50,4 +50,27 @@ grep '^user ' "$log" | sed 's/^/  /'
 echo "Update server: $domain (Help > Check For Updates)"
 echo "Log on with firm DEMO (filled in), user alice, password alice1."
 
-VARENTA_HOME="$home" "$build/client/shell/Varenta"
+# The home is a demo installation: the program and its updater lie in it, so that an
+# update from the demo update folder installs there and the updater starts the program
+# again. It ships with the version's notes, which the demo update replaces.
+cp -f "$build/client/shell/Varenta" "$build/client/shell/Refitter" "$home/"
+[[ -f "$home/WhatsNew.txt" ]] || printf 'Varenta 4.0.0.0: the first demonstration version.\n' >"$home/WhatsNew.txt"
+
+# The processes running the home's program or its updater.
+home_programs() {
+  local proc exe
+  for proc in /proc/[0-9]*; do
+    exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+    [[ "$exe" == "$home/Varenta" || "$exe" == "$home/Refitter" ]] && echo "${proc#/proc/}"
+  done
+  return 0
+}
+
+status=0
+VARENTA_HOME="$home" "$home/Varenta" || status=$?
+# An install ends the program after starting the updater, which starts the program
+# again: the test servers stay up until the last of them has ended.
+while [[ -n "$(home_programs)" ]]; do
+  sleep 1
+done
+exit "$status"

@@ -17,6 +17,9 @@ TEST(UpdateDemoFolder, ManifestMatchesItsFiles)
     ASSERT_TRUE(manifest.Load(folder + "UpdateInfo.xml"));
     EXPECT_EQ(CompareVersions(manifest.ApplicationVersion(), "4.0.0.0"), 1);
     EXPECT_FALSE(manifest.Note().empty());
+    // A settings patch comes with it.
+    ASSERT_EQ(manifest.ConfigNodes().size(), 1u);
+    EXPECT_STREQ(manifest.ConfigNodes()[0].child("DEMOUPDATE").child_value("INSTALLED"), "4.0.1.0");
     const std::vector<UpdateFileEntry> files = manifest.Files();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(FindUnsafeEntry(files, folder), std::nullopt);

@@ -123,7 +123,7 @@ bool CUpdateApplier::LoadUpdateInfo(const QString& fileName)
     if (!result) {
         // Row and column of the error, counted from 1.
         int row = 1, column = 1;
-        for (ptrdiff_t i = 0; i < result.offset && i < bytes.size(); ++i) {
+        for (qsizetype i = 0; i < static_cast<qsizetype>(result.offset) && i < bytes.size(); ++i) {
             if (bytes[i] == '\n') {
                 ++row;
                 column = 1;

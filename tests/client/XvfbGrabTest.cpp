@@ -387,3 +387,62 @@ TEST_F(XvfbGrab, ChatAndNews)
 }
 
 } // namespace
+
+#include "client/market/clock/MktClockFace.h"
+#include "client/market/clock/frmMktClock.h"
+#include "client/market/quoteinfo/QuoteInfoGrid.h"
+#include "client/market/quoteinfo/frmQuoteInfo.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+#include "records/IssueInfo.h"
+#include "tools/testserver/PeerPacket.h"
+
+namespace {
+
+TEST_F(XvfbGrab, QuoteInfoAndClock)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 33172); // Quote Info.
+    auto* info = dynamic_cast<frmQuoteInfo*>(theApp.Screens()->Frames("frmQuoteInfo").at(0));
+    ASSERT_TRUE(info);
+    info->SubWindow()->move(0, 0);
+    QuoteInfoGrid& grid = *info->Grid();
+    grid.setFocus();
+    QTest::keyClicks(&grid, "DEMO");
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("DEMO", 0); }, 5000));
+    double base = 0;
+    quote.Peer().Send(testpeer::PacketWriter::Quote(10).Str("DEMO").U16(IssueInfo::kLast | IssueInfo::kPrevClose)
+                          .RelPrice(base, 44.25).RelPrice(base, 43.75).Done());
+    const auto last = grid.ValueCell(QuoteInfoField::Last);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(last.first, last.second) == "44.25"; }, 5000));
+
+    ClickMenuItem(frame->TopMenu("Tools"), 32825); // Market Clock
+    auto* clock = dynamic_cast<frmMktClock*>(theApp.Screens()->Single(*FindScreenByClass("frmMktClock")));
+    ASSERT_TRUE(clock);
+    QCoreApplication::processEvents(); // the clock takes its saved place first
+    clock->SubWindow()->setGeometry(info->SubWindow()->width() + 10, 0, 220, 50);
+    QCoreApplication::processEvents();
+
+    const QImage main = GrabFromScreen(*frame);
+    SaveGrab(main, dir.Path(), "quoteinfo-clock.png");
+    // The Last value cell: its text over the value colour.
+    QRect cell;
+    ASSERT_TRUE(grid.GetCellRect(last.first, last.second, cell));
+    EXPECT_GT(DistinctColours(main.copy(QRect(grid.viewport()->mapTo(frame, cell.topLeft()), cell.size()))), 1);
+    // The digital face: the market time in blue.
+    const QString time = MktClockFace::DigitalText(GetMarketTimer().Now(), clock->Face()->GetLook());
+    EXPECT_FALSE(time.isEmpty());
+    MktClockFace& face = *clock->Face();
+    const QImage shown = main.copy(QRect(face.mapTo(frame, QPoint(0, 0)), face.size()));
+    EXPECT_GT(DistinctColours(shown), 2);
+}
+
+} // namespace

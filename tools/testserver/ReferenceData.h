@@ -25,6 +25,13 @@ public:
         double high52 = 0;
         double low52 = 0;
         double vwap = 0;
+        double dividendYield = 0;
+        double dividendAmount = 0;
+        uint32_t payDate = 0;       // year x 10000 + month x 100 + day
+        uint32_t exDividendDate = 0;
+        uint32_t sharesOutstanding = 0; // thousands
+        std::string description = {};   // the company name when empty
+        double marketCap = 0;           // millions
     };
     struct Option
     {

@@ -446,3 +446,70 @@ TEST_F(XvfbGrab, QuoteInfoAndClock)
 }
 
 } // namespace
+
+#include "client/market/tickers/HiLowSymbolLists.h"
+#include "client/market/tickers/frmHiLowTicker.h"
+#include "client/market/tickers/frmL1TickerNew.h"
+#include "ui/grid/CGridCellBase.h"
+
+namespace {
+
+TEST_F(XvfbGrab, Tickers)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32845); // L1 Ticker
+    auto* l1 = dynamic_cast<frmL1TickerNew*>(theApp.Screens()->L1Ticker(0).data());
+    ASSERT_TRUE(l1);
+    ASSERT_EQ(l1->LoadGroup("TECH"), 1); // MSFT and AAPL
+    l1->SubWindow()->setGeometry(0, 0, 430, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("MSFT", 0) && quote.IsSubscribed("AAPL", 0); }, 5000));
+    const auto level1 = [&](const char* symbol, double bid, double ask) {
+        double base = 0;
+        quote.Peer().Send(testpeer::PacketWriter::Quote(10).Str(symbol).U16(IssueInfo::kAsk | IssueInfo::kBid)
+                              .RelPrice(base, ask).RelPrice(base, bid).Done());
+    };
+    level1("MSFT", 410.10, 410.20);
+    level1("AAPL", 190.00, 190.05);
+    level1("AAPL", 190.00, 190.05); // unchanged: the down colour
+    CGridCtrl& tape = *l1->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tape.GetRowCount() >= 4; }, 5000));
+
+    theApp.OnCommand(33118); // Trade > More ... > High/Low Ticker
+    auto* hilo = theApp.Screens()->Frames("frmHiLowTicker").empty()
+                     ? nullptr
+                     : dynamic_cast<frmHiLowTicker*>(theApp.Screens()->Frames("frmHiLowTicker").front());
+    ASSERT_TRUE(hilo);
+    ASSERT_TRUE(hiLowLists::Write("WATCH", {"GADG", "WIDG"}));
+    hilo->LoadList("WATCH");
+    hilo->SubWindow()->setGeometry(440, 0, 260, 300);
+    quote.Peer().Send(testserver::ReferenceData::HighLowEvent({"GADG", 1, 1, 1765700000}));
+    CGridCtrl& events = *hilo->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.GetRowCount() >= 2 && events.GetItemText(1, 0) == "GADG"; }, 5000));
+    QCoreApplication::processEvents();
+
+    const QImage main = GrabFromScreen(*frame);
+    SaveGrab(main, dir.Path(), "tickers.png");
+    // Rows in the up and in the down colour on the level-1 tape.
+    const HiLowTickerSettings hiLow = hilo->Settings();
+    std::set<COLORREF> textColours;
+    for (int row = 1; row < tape.GetRowCount(); ++row)
+        for (int col = 0; col < tape.GetColumnCount(); ++col)
+            textColours.insert(tape.GetCell(row, col)->GetTextClr());
+    EXPECT_TRUE(textColours.count(static_cast<COLORREF>(DBHelper::GetInstance().GetInt("L1TIKER", "colup"))));
+    EXPECT_TRUE(textColours.count(static_cast<COLORREF>(DBHelper::GetInstance().GetInt("L1TIKER", "coldn"))));
+    QRect cell;
+    ASSERT_TRUE(tape.GetCellRect(1, 1, cell));
+    EXPECT_GT(DistinctColours(main.copy(QRect(tape.viewport()->mapTo(frame, cell.topLeft()), cell.size()))), 1);
+    // The day-high row of the high/low ticker, in the Hi colour, as the screen shows it.
+    EXPECT_EQ(events.GetCell(1, 1)->GetTextClr(), hiLow.hi);
+    ASSERT_TRUE(events.GetCellRect(1, 0, cell));
+    EXPECT_GT(DistinctColours(main.copy(QRect(events.viewport()->mapTo(frame, cell.topLeft()), cell.size()))), 1);
+}
+
+} // namespace

@@ -204,6 +204,16 @@ TEST_F(HiLow, TheYearListLayoutRoundTrips)
     EXPECT_EQ(again->Grid()->GetColumnWidth(4), 34);
 }
 
+TEST_F(HiLow, ATickerThatStartsShowingASymbolGetsItsScriptedEvents)
+{
+    quote.Reference().highLowEvents = {{"HLA", 1, 1, 1765700000}};
+    frmHiLowTicker* ticker = Make<frmHiLowTicker>("frmHiLowTicker");
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("", 2); }));
+    ticker->LoadList("ONE");
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(*ticker->Grid(), "HLA", 0) > 0; }));
+    EXPECT_EQ(ticker->Grid()->GetItemText(RowOf(*ticker->Grid(), "HLA", 0), 1), "H  ");
+}
+
 TEST_F(HiLow, TheDialogStoresListsRefusesBadNamesAndSetsEveryTicker)
 {
     RecordingUserNotify notify;

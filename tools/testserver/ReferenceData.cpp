@@ -200,6 +200,15 @@ std::vector<Bytes> ReferenceData::HighLowMessages() const
     return messages;
 }
 
+std::vector<Bytes> ReferenceData::HighLowEventsOf(const std::string& symbol) const
+{
+    std::vector<Bytes> messages;
+    for (const HighLow& e : highLowEvents)
+        if (e.symbol == symbol)
+            messages.push_back(HighLowEvent(e));
+    return messages;
+}
+
 ReferenceData DemoReferenceData()
 {
     ReferenceData data;

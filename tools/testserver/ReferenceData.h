@@ -107,6 +107,10 @@ public:
     // What a market-wide high/low subscription gets: the list when there is one, then
     // each scripted event.
     std::vector<testpeer::Bytes> HighLowMessages() const;
+    // The scripted single events of one symbol, again: what a level-1 subscription of
+    // the symbol gets while the market-wide high/low subscription stands, so a ticker
+    // that starts to show the symbol has its events.
+    std::vector<testpeer::Bytes> HighLowEventsOf(const std::string& symbol) const;
 };
 
 // What the test server program serves: fundamentals and an option chain of "DEMO"

@@ -54,6 +54,7 @@ dlgcfgQuoteInfo::dlgcfgQuoteInfo(const QuoteInfoLook& look, QWidget* parent)
     m_font->SetPickMode(1);
     m_font->SetFontText(look.font);
     m_font->SetTextColor(look.text);
+    m_font->SetBkColor(look.value);
     m_font->setText(QStringLiteral("123.45"));
 
     const quoteinfo::Positions& positions = quoteinfo::FieldPositions();

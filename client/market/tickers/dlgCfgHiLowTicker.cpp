@@ -34,6 +34,7 @@ dlgCfgHiLowTicker::dlgCfgHiLowTicker(const QString& list, const HiLowTickerSetti
     m_font->SetPickMode(1);
     m_font->SetFontText(settings.font);
     m_font->SetTextColor(settings.header);
+    m_font->SetBkColor(settings.background);
     m_font->setText(QStringLiteral("ABCD 123.34 123.35"));
     m_horz->setChecked(settings.flag & 1);
     m_vert->setChecked(settings.flag & 2);

@@ -2,6 +2,7 @@
 
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
+#include "client/market/quoteinfo/QuoteInfoScreens.h"
 #include "client/market/tickers/TickerScreens.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
@@ -15,5 +16,6 @@ void RegisterScreens()
     RegisterMarketScreens();
     RegisterMarketClockScreens();
     RegisterTickerScreens();
+    RegisterQuoteInfoScreens();
     RegisterUpdateClient();
 }

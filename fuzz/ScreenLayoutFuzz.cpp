@@ -1,7 +1,11 @@
 // A screen-layout file as the layout reader walks it: every record and block is read
 // within the stream, and what was read, written again, reads back the same. The
-// records of the trading windows and of the top list go through their own readers,
-// which stay within the record and give back what they wrote.
+// records of the trading windows, the top list, the quote information window, the
+// market clock and the ticker screens go through their own readers, which stay within
+// the record and give back what they wrote.
+#include "client/market/clock/MktClockOptions.h"
+#include "client/market/quoteinfo/QuoteInfoLayout.h"
+#include "client/market/tickers/TickerLayout.h"
 #include "client/market/toplist/TopListLayout.h"
 #include "client/trading/window/TradeLayout.h"
 #include "core/ScreenLayoutFile.h"
@@ -53,7 +57,7 @@ std::vector<Item> Walk(const std::string& bytes, bool& magicOk)
     return items;
 }
 
-// The two screens' blob readers on a record of their kind.
+// The screens' blob readers on a record of their kind.
 void ReadScreenBlob(const Item& item)
 {
     const auto* blob = reinterpret_cast<const uint8_t*>(item.blob.data());
@@ -90,6 +94,45 @@ void ReadScreenBlob(const Item& item)
         TopListLayout back;
         if (back.Read(again, TopListLayout::kSize, true) != TopListLayout::kSize || back.widths != read.widths ||
             back.linkGroup != read.linkGroup)
+            std::abort();
+    } else if (item.kind == screenfile::kQuoteInfo) {
+        QuoteInfoLayout read;
+        const int used = read.Read(blob, length);
+        if (used < 0 || used > length || read.widths.size() > static_cast<size_t>(2 * read.Mode() + 1) ||
+            read.font.size() > QuoteInfoLayout::kMaxFont || read.symbol.size() >= QuoteInfoLayout::kSymbolBytes)
+            std::abort();
+        if (used == 0)
+            return;
+        const int written = read.Write(again, sizeof again);
+        QuoteInfoLayout back;
+        if (written <= 0 || back.Read(again, written) != written || back.symbol != read.symbol || back.font != read.font ||
+            back.flag != read.flag || back.colours != read.colours || back.widths != read.widths ||
+            back.serial != read.serial || back.linkGroup != read.linkGroup)
+            std::abort();
+    } else if (item.kind == screenfile::kL1Ticker || item.kind == screenfile::kHiLow52) {
+        const bool level1 = item.kind == screenfile::kL1Ticker;
+        TickerLayout read(level1 ? 10 : 0, level1 ? 7 : 5);
+        const int used = read.Read(blob, length);
+        if (used < 0 || used > length || read.name.size() > 10 || (read.HasWidths(used) && read.widths.size() != 7u - (level1 ? 0 : 2)))
+            std::abort();
+        if (!read.HasWidths(used))
+            return;
+        read.Write(again);
+        TickerLayout back(read.nameBytes, read.columns);
+        if (back.Read(again, read.Size()) != read.Size() || back.name != read.name || back.widths != read.widths ||
+            back.rect != read.rect)
+            std::abort();
+    } else if (item.kind == screenfile::kMarketClock) {
+        MktClockOptions read;
+        const bool taken = read.ReadLayout(blob, length);
+        if (taken != (length >= MktClockOptions::kLayoutSize))
+            std::abort();
+        if (!taken)
+            return;
+        read.WriteLayout(again);
+        MktClockOptions back;
+        if (!back.ReadLayout(again, MktClockOptions::kLayoutSize) || back.flags != read.flags || back.face != read.face ||
+            back.longFormat != read.longFormat || back.left != read.left || back.bottom != read.bottom)
             std::abort();
     }
 }

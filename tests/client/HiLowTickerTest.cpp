@@ -1,6 +1,7 @@
 // The high/low screens against the quote test server: the 52-week list and the
 // tickers of named symbol lists, fed by the server's list and single events.
 #include "client/market/tickers/HiLowSymbolLists.h"
+#include "client/market/tickers/dlgCfgHiLowTicker.h"
 #include "client/market/tickers/frmHiLow52.h"
 #include "client/market/tickers/frmHiLowTicker.h"
 #include "client/shell/ScreenDef.h"
@@ -13,12 +14,17 @@
 #include "records/watchInfo.h"
 #include "tests/client/FrameFixture.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/support/RecordingUserNotify.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 #include "tools/testserver/ReferenceData.h"
+#include "ui/controls/CColorPickStatic.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -196,6 +202,88 @@ TEST_F(HiLow, TheYearListLayoutRoundTrips)
     EXPECT_EQ(again->LoadLayout(blob, 36), 36);
     EXPECT_EQ(again->Grid()->GetColumnWidth(2), 31);
     EXPECT_EQ(again->Grid()->GetColumnWidth(4), 34);
+}
+
+TEST_F(HiLow, ATickerThatStartsShowingASymbolGetsItsScriptedEvents)
+{
+    quote.Reference().highLowEvents = {{"HLA", 1, 1, 1765700000}};
+    frmHiLowTicker* ticker = Make<frmHiLowTicker>("frmHiLowTicker");
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("", 2); }));
+    ticker->LoadList("ONE");
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(*ticker->Grid(), "HLA", 0) > 0; }));
+    EXPECT_EQ(ticker->Grid()->GetItemText(RowOf(*ticker->Grid(), "HLA", 0), 1), "H  ");
+}
+
+TEST_F(HiLow, TheDialogStoresListsRefusesBadNamesAndSetsEveryTicker)
+{
+    RecordingUserNotify notify;
+    frmHiLowTicker* first = Ticker("ONE");
+    frmHiLowTicker* second = Ticker("TWO");
+    dlgCfgHiLowTicker dialog(first->ListName(), first->Settings());
+    auto* names = dialog.findChild<QComboBox*>("1324");
+    auto* symbols = dialog.findChild<QPlainTextEdit*>("1325");
+    ASSERT_TRUE(names && symbols);
+    EXPECT_EQ(names->count(), 2);
+    EXPECT_EQ(names->currentText(), "ONE");
+    EXPECT_EQ(symbols->toPlainText(), "HLA\nHLB\nHLA\n");
+
+    // Names that cannot name a list: a message each, nothing stored.
+    const struct
+    {
+        const char* name;
+        bool save;
+        const char* message;
+    } refused[] = {
+        {"   ", true, "Ticker Name cannot be empty"},
+        {"ELEVENCHARS", true, "Ticker Name cannot be empty"},
+        {"", false, "Ticker Name cannot be empty!"},
+        {"ELEVENCHARS", false, "Ticker Name cannot be empty!"},
+        {"1X", true, "Ticker Name must begin with a letter and hold only letters, digits, '_', '-' or '.'"},
+    };
+    for (const auto& c : refused) {
+        names->setEditText(c.name);
+        c.save ? dialog.OnSave() : dialog.OnDelete();
+        ASSERT_FALSE(notify.Messages().empty()) << c.name;
+        EXPECT_EQ(notify.Messages().back().text, c.message) << c.name;
+    }
+    EXPECT_EQ(notify.Messages().size(), std::size(refused));
+    EXPECT_EQ(hiLowLists::Names(), (Lines{"ONE", "TWO"}));
+
+    // A new list: lines trimmed, blank ones dropped, the lists loaded again.
+    names->setEditText(" THREE ");
+    symbols->setPlainText("  HLC \n\n HLD\n");
+    dialog.OnSave();
+    EXPECT_EQ(hiLowLists::Symbols("THREE"), (Lines{"HLC", "HLD"}));
+    EXPECT_EQ(names->count(), 3);
+    EXPECT_EQ(names->currentText(), "THREE");
+    EXPECT_EQ(symbols->toPlainText(), "HLC\nHLD\n");
+    // A name typed in other case shows the stored list.
+    dialog.LoadLists("three");
+    EXPECT_EQ(names->currentText(), "THREE");
+    EXPECT_EQ(symbols->toPlainText(), "HLC\nHLD\n");
+
+    names->setEditText("TWO");
+    dialog.OnDelete();
+    EXPECT_EQ(hiLowLists::Names(), (Lines{"ONE", "THREE"}));
+    EXPECT_EQ(symbols->toPlainText(), "");
+
+    // OK: this window shows the chosen list, every ticker takes the colours and lines.
+    dialog.LoadLists("THREE");
+    dialog.findChild<CColorPickStatic*>("1527")->SetColor(0x111111);
+    dialog.findChild<QCheckBox*>("1327")->setChecked(false);
+    dialog.findChild<QCheckBox*>("1326")->setChecked(true);
+    dialog.accept();
+    first->ApplyDialog(dialog);
+    EXPECT_EQ(first->ListName(), "THREE");
+    EXPECT_EQ(first->Symbols(), (std::set<std::string>{"HLC", "HLD"}));
+    EXPECT_EQ(first->GetSubscriptionRequests("HLA", 0), 0);
+    EXPECT_EQ(first->GetSubscriptionRequests("HLD", 0), 1);
+    EXPECT_EQ(second->ListName(), "TWO");
+    for (frmHiLowTicker* ticker : {first, second}) {
+        EXPECT_EQ(ticker->Settings().hi, 0x111111u);
+        EXPECT_EQ(ticker->Settings().flag & 3, 2);
+    }
+    EXPECT_EQ(DBHelper::GetInstance().GetInt("HiLowTIKER", "colHi"), 0x111111);
 }
 
 } // namespace

@@ -361,7 +361,7 @@ TEST_F(MarketFrames, ARestoredTimeSaleWindowPublishesItsSymbolToItsLinkGroup)
     theApp.OnCommand(33172); // a quote-info window in link group 4
     ScreenFrame* info = Screens().Frames("frmQuoteInfo").at(0);
     info->SetLinkID(4);
-    LoadOnly(Magic() + Record(screenfile::kQuoteInfo, Head(5, 5, 200, 200, 9, 4)) +
+    LoadOnly(Magic() + Record(screenfile::kQuoteInfo, Head(5, 5, 200, 200, 9, 4) + Symbol26("") + Int(0) + std::string(25, '\0')) +
              Record(screenfile::kTimeSale, Head(10, 20, 310, 420, 4, 4) + Symbol26("LINKD") + Int(0)));
     info = Screens().Frames("frmQuoteInfo").at(0);
     EXPECT_EQ(info->GetCurSymbol(), "LINKD");

@@ -176,7 +176,9 @@ TEST_F(ScreenCommands, CountedScreensStopAtTheirLimits)
         ASSERT_TRUE(Screens().L1Ticker(slot)) << slot;
     EXPECT_FALSE(Screens().L1Ticker(5));
     // Frames without a size of their own get the frames' default.
-    EXPECT_EQ(Screens().Frames("frmQuoteInfo")[0]->SubWindow()->size(), QSize(650, 320));
+    EXPECT_EQ(Screens().L1Ticker(0)->SubWindow()->size(), QSize(650, 320));
+    // A quote-info window takes its own.
+    EXPECT_EQ(Screens().Frames("frmQuoteInfo")[0]->SubWindow()->size(), QSize(335, 270));
     // Trading windows have indexes 0 to 4, none -1.
     for (ScreenFrame* frame : Screens().Frames("frmTrade"))
         EXPECT_GE(frame->slotIndex, 0);
@@ -325,8 +327,9 @@ TEST_F(ScreenCommands, OpenQuoteInfoWithSymbolAndGroup)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetLinkID(), 3);
     EXPECT_EQ(frame->GetWindowSerial(), 1);
-    ASSERT_TRUE(frame->StandIn());
-    EXPECT_TRUE(frame->StandIn()->text().contains("MSFT"));
+    EXPECT_FALSE(frame->StandIn());
+    EXPECT_EQ(frame->GetCurSymbol(), "MSFT");
+    EXPECT_EQ(frame->GetSubscriptionRequests("MSFT", 0), 1);
     ScreenFrame* news = theApp.OpenNewsForSymbol("IBM", 2);
     ASSERT_TRUE(news);
     EXPECT_EQ(theApp.OpenNewsForSymbol("AAPL", 4), news);

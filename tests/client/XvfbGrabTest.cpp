@@ -428,3 +428,129 @@ TEST_F(XvfbGrab, RollBack)
 }
 
 } // namespace
+
+#include "client/market/clock/MktClockFace.h"
+#include "client/market/clock/frmMktClock.h"
+#include "client/market/quoteinfo/QuoteInfoGrid.h"
+#include "client/market/quoteinfo/frmQuoteInfo.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+#include "records/IssueInfo.h"
+#include "tools/testserver/PeerPacket.h"
+
+namespace {
+
+TEST_F(XvfbGrab, QuoteInfoAndClock)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 33172); // Quote Info.
+    auto* info = dynamic_cast<frmQuoteInfo*>(theApp.Screens()->Frames("frmQuoteInfo").at(0));
+    ASSERT_TRUE(info);
+    info->SubWindow()->move(0, 0);
+    QuoteInfoGrid& grid = *info->Grid();
+    grid.setFocus();
+    QTest::keyClicks(&grid, "DEMO");
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("DEMO", 0); }, 5000));
+    double base = 0;
+    quote.Peer().Send(testpeer::PacketWriter::Quote(10).Str("DEMO").U16(IssueInfo::kLast | IssueInfo::kPrevClose)
+                          .RelPrice(base, 44.25).RelPrice(base, 43.75).Done());
+    const auto last = grid.ValueCell(QuoteInfoField::Last);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(last.first, last.second) == "44.25"; }, 5000));
+
+    ClickMenuItem(frame->TopMenu("Tools"), 32825); // Market Clock
+    auto* clock = dynamic_cast<frmMktClock*>(theApp.Screens()->Single(*FindScreenByClass("frmMktClock")));
+    ASSERT_TRUE(clock);
+    QCoreApplication::processEvents(); // the clock takes its saved place first
+    clock->SubWindow()->setGeometry(info->SubWindow()->width() + 10, 0, 220, 50);
+    QCoreApplication::processEvents();
+
+    const QImage main = GrabFromScreen(*frame);
+    SaveGrab(main, dir.Path(), "quoteinfo-clock.png");
+    // The Last value cell: its text over the value colour.
+    QRect cell;
+    ASSERT_TRUE(grid.GetCellRect(last.first, last.second, cell));
+    EXPECT_GT(DistinctColours(main.copy(QRect(grid.viewport()->mapTo(frame, cell.topLeft()), cell.size()))), 1);
+    // The digital face: the market time in blue.
+    const QString time = MktClockFace::DigitalText(GetMarketTimer().Now(), clock->Face()->GetLook());
+    EXPECT_FALSE(time.isEmpty());
+    MktClockFace& face = *clock->Face();
+    const QImage shown = main.copy(QRect(face.mapTo(frame, QPoint(0, 0)), face.size()));
+    EXPECT_GT(DistinctColours(shown), 2);
+}
+
+} // namespace
+
+#include "client/market/tickers/HiLowSymbolLists.h"
+#include "client/market/tickers/frmHiLowTicker.h"
+#include "client/market/tickers/frmL1TickerNew.h"
+#include "ui/grid/CGridCellBase.h"
+
+namespace {
+
+TEST_F(XvfbGrab, Tickers)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32845); // L1 Ticker
+    auto* l1 = dynamic_cast<frmL1TickerNew*>(theApp.Screens()->L1Ticker(0).data());
+    ASSERT_TRUE(l1);
+    ASSERT_EQ(l1->LoadGroup("TECH"), 1); // MSFT and AAPL
+    l1->SubWindow()->setGeometry(0, 0, 430, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("MSFT", 0) && quote.IsSubscribed("AAPL", 0); }, 5000));
+    const auto level1 = [&](const char* symbol, double bid, double ask) {
+        double base = 0;
+        quote.Peer().Send(testpeer::PacketWriter::Quote(10).Str(symbol).U16(IssueInfo::kAsk | IssueInfo::kBid)
+                              .RelPrice(base, ask).RelPrice(base, bid).Done());
+    };
+    level1("MSFT", 410.10, 410.20);
+    level1("AAPL", 190.00, 190.05);
+    level1("AAPL", 190.00, 190.05); // unchanged: the down colour
+    CGridCtrl& tape = *l1->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tape.GetRowCount() >= 4; }, 5000));
+
+    theApp.OnCommand(33118); // Trade > More ... > High/Low Ticker
+    auto* hilo = theApp.Screens()->Frames("frmHiLowTicker").empty()
+                     ? nullptr
+                     : dynamic_cast<frmHiLowTicker*>(theApp.Screens()->Frames("frmHiLowTicker").front());
+    ASSERT_TRUE(hilo);
+    ASSERT_TRUE(hiLowLists::Write("WATCH", {"GADG", "WIDG"}));
+    hilo->LoadList("WATCH");
+    hilo->SubWindow()->setGeometry(440, 0, 260, 300);
+    quote.Peer().Send(testserver::ReferenceData::HighLowEvent({"GADG", 1, 1, 1765700000}));
+    CGridCtrl& events = *hilo->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.GetRowCount() >= 2 && events.GetItemText(1, 0) == "GADG"; }, 5000));
+    QCoreApplication::processEvents();
+
+    const QImage main = GrabFromScreen(*frame);
+    SaveGrab(main, dir.Path(), "tickers.png");
+    // Rows in the up and in the down colour on the level-1 tape.
+    const HiLowTickerSettings hiLow = hilo->Settings();
+    std::set<COLORREF> textColours;
+    for (int row = 1; row < tape.GetRowCount(); ++row)
+        for (int col = 0; col < tape.GetColumnCount(); ++col)
+            textColours.insert(tape.GetCell(row, col)->GetTextClr());
+    EXPECT_TRUE(textColours.count(static_cast<COLORREF>(DBHelper::GetInstance().GetInt("L1TIKER", "colup"))));
+    EXPECT_TRUE(textColours.count(static_cast<COLORREF>(DBHelper::GetInstance().GetInt("L1TIKER", "coldn"))));
+    QRect cell;
+    ASSERT_TRUE(tape.GetCellRect(1, 1, cell));
+    EXPECT_GT(DistinctColours(main.copy(QRect(tape.viewport()->mapTo(frame, cell.topLeft()), cell.size()))), 1);
+    // The day-high row of the high/low ticker, in the Hi colour, as the screen shows it.
+    EXPECT_EQ(events.GetCell(1, 1)->GetTextClr(), hiLow.hi);
+    ASSERT_TRUE(events.GetCellRect(1, 0, cell));
+    EXPECT_GT(DistinctColours(main.copy(QRect(events.viewport()->mapTo(frame, cell.topLeft()), cell.size()))), 1);
+}
+
+} // namespace

@@ -114,6 +114,9 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
             messages = m_reference.HighLowMessages();
     } else if (kind == 0) {
         messages.push_back(m_reference.FundamentalsMessage(symbol));
+        if (IsSubscribed("", 2))
+            for (Bytes& event : m_reference.HighLowEventsOf(symbol))
+                messages.push_back(std::move(event));
     } else if (kind == 5) {
         messages = m_reference.ChainMessages(symbol);
     }

@@ -31,13 +31,13 @@ Bytes ReferenceData::FundamentalsMessage(const std::string& symbol) const
         .U32(f.avgVolume)
         .F64(f.high52)
         .F64(f.low52)
-        .F64(0)
-        .F64(0)
-        .U32(0)
-        .U32(0)
-        .U32(0)
-        .Str(f.company)
-        .F64(0)
+        .F64(f.dividendYield)
+        .F64(f.dividendAmount)
+        .U32(f.payDate)
+        .U32(f.exDividendDate)
+        .U32(f.sharesOutstanding)
+        .Str(f.description.empty() ? f.company : f.description)
+        .F64(f.marketCap)
         .F64(f.vwap)
         .Done();
 }
@@ -200,10 +200,20 @@ std::vector<Bytes> ReferenceData::HighLowMessages() const
     return messages;
 }
 
+std::vector<Bytes> ReferenceData::HighLowEventsOf(const std::string& symbol) const
+{
+    std::vector<Bytes> messages;
+    for (const HighLow& e : highLowEvents)
+        if (e.symbol == symbol)
+            messages.push_back(HighLowEvent(e));
+    return messages;
+}
+
 ReferenceData DemoReferenceData()
 {
     ReferenceData data;
-    data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, 58.40, 31.15, 44.02};
+    data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, 58.40, 31.15, 44.02, 1.8, 0.2, 20261215, 20261201,
+                                 2500, "Widgets and gadgets for the demo market", 2500};
     // Every band has all six lists (active, gainers, losers of NASDAQ, then of NYSE):
     // the band's own names first, then the demo names, rotated per list.
     const std::vector<std::string> bandNames[3] = {

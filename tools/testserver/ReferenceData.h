@@ -25,6 +25,13 @@ public:
         double high52 = 0;
         double low52 = 0;
         double vwap = 0;
+        double dividendYield = 0;
+        double dividendAmount = 0;
+        uint32_t payDate = 0;       // year x 10000 + month x 100 + day
+        uint32_t exDividendDate = 0;
+        uint32_t sharesOutstanding = 0; // thousands
+        std::string description = {};   // the company name when empty
+        double marketCap = 0;           // millions
     };
     struct Option
     {
@@ -100,6 +107,10 @@ public:
     // What a market-wide high/low subscription gets: the list when there is one, then
     // each scripted event.
     std::vector<testpeer::Bytes> HighLowMessages() const;
+    // The scripted single events of one symbol, again: what a level-1 subscription of
+    // the symbol gets while the market-wide high/low subscription stands, so a ticker
+    // that starts to show the symbol has its events.
+    std::vector<testpeer::Bytes> HighLowEventsOf(const std::string& symbol) const;
 };
 
 // What the test server program serves: fundamentals and an option chain of "DEMO"

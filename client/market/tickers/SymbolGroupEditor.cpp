@@ -1,6 +1,7 @@
 #include "client/market/tickers/SymbolGroupEditor.h"
 
 #include "client/market/tickers/SymbolGroups.h"
+#include "client/market/tickers/UpperCaseEdit.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 
@@ -8,7 +9,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -22,25 +22,6 @@ pugi::xml_node FindGroup(const std::string& section, const QString& name)
             return group;
     return {};
 }
-
-// Upper-cases what is typed, as the symbol edit does.
-class UpperCaseEdit : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const QString text = event->text();
-        if (!text.isEmpty() && text != text.toUpper()) {
-            QKeyEvent upper(event->type(), event->key(), event->modifiers(), text.toUpper());
-            QPlainTextEdit::keyPressEvent(&upper);
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-};
 
 } // namespace
 

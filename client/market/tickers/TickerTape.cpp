@@ -1,10 +1,13 @@
 #include "client/market/tickers/TickerTape.h"
 
+#include "client/market/tickers/TickerLayout.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/text/LogFont.h"
 #include "core/text/strfuncs.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
+
+#include <QWidget>
 
 namespace tickertape {
 
@@ -36,22 +39,29 @@ void ColourRow(CGridCtrl& grid, int row, COLORREF text, COLORREF background)
     }
 }
 
-void ReadWidths(CGridCtrl& grid, const uint8_t* at, int count)
+void ApplyRect(QWidget& window, const TickerLayout& layout, int used)
 {
-    int32_t previous = 0;
-    for (int col = 0; col < count; ++col) {
-        const int32_t width = GetInt32LE(at + 4 * col);
-        previous = width < 0 ? previous : width;
-        if (col < grid.GetColumnCount())
-            grid.SetColumnWidth(col, previous);
+    if (used >= 16 && IsPlausibleFrameRect(layout.rect)) {
+        window.setGeometry(layout.rect);
+        window.update();
     }
+}
+
+void ApplyWidths(CGridCtrl& grid, const TickerLayout& layout, int used)
+{
+    if (!layout.HasWidths(used))
+        return;
+    for (int col = 0; col < layout.columns && col < grid.GetColumnCount(); ++col)
+        grid.SetColumnWidth(col, layout.widths[static_cast<size_t>(col)]);
     grid.Refresh();
 }
 
-void WriteWidths(const CGridCtrl& grid, uint8_t* at, int count)
+void FillLayout(TickerLayout& layout, const QRect& rect, const CGridCtrl& grid)
 {
-    for (int col = 0; col < count; ++col)
-        PutInt32LE(at + 4 * col, col < grid.GetColumnCount() ? grid.GetColumnWidth(col) : 0);
+    layout.rect = rect;
+    layout.widths.clear();
+    for (int col = 0; col < layout.columns; ++col)
+        layout.widths.push_back(col < grid.GetColumnCount() ? grid.GetColumnWidth(col) : 0);
 }
 
 } // namespace tickertape

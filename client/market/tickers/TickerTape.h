@@ -9,6 +9,8 @@
 
 class CGridCtrl;
 class QRect;
+class QWidget;
+struct TickerLayout;
 
 // What the ticker tapes share: a grid of newest-first rows under one header row, at
 // most kMaxRows rows in all, and the layout parts of the ticker screens.
@@ -27,10 +29,11 @@ void ApplyFontAndLines(CGridCtrl& grid, const std::string& fontText, int flag);
 // Text and background colour of every cell of a row.
 void ColourRow(CGridCtrl& grid, int row, COLORREF text, COLORREF background);
 
-// Layout parts: the frame rectangle (16 bytes) is followed by the frame's own fields.
-// Reads `count` column widths at `at` into the grid; a negative width repeats the
-// previous column's (0 before the first).
-void ReadWidths(CGridCtrl& grid, const uint8_t* at, int count);
-void WriteWidths(const CGridCtrl& grid, uint8_t* at, int count);
+// A layout part's rectangle, when it was read (`used` bytes) and some window could have
+// it; its column widths, when they were read.
+void ApplyRect(QWidget& window, const TickerLayout& layout, int used);
+void ApplyWidths(CGridCtrl& grid, const TickerLayout& layout, int used);
+// The rectangle and widths of a frame's layout part.
+void FillLayout(TickerLayout& layout, const QRect& rect, const CGridCtrl& grid);
 
 } // namespace tickertape

@@ -1,5 +1,6 @@
 #include "client/market/tickers/dlgCfgL1TickerNew.h"
 
+#include "client/market/MarketDialogControls.h"
 #include "client/market/tickers/SymbolGroupEditor.h"
 #include "core/Globalization.h"
 #include "ui/controls/CColorPickStatic.h"
@@ -14,29 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
-
-template <class Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
-
-CColorPickStatic* Swatch(int id, COLORREF colour)
-{
-    auto* swatch = Named(new CColorPickStatic, id);
-    swatch->SetColor(colour);
-    swatch->setMinimumSize(40, 18);
-    return swatch;
-}
-
-} // namespace
+using namespace dialogcontrols;
 
 dlgCfgL1TickerNew::dlgCfgL1TickerNew(const QString& group, const L1TickerSettings& settings, QWidget* parent)
     : QDialog(parent), m_group(group), m_old(settings), m_result(settings),

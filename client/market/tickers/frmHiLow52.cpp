@@ -1,5 +1,6 @@
 #include "client/market/tickers/frmHiLow52.h"
 
+#include "client/market/tickers/TickerLayout.h"
 #include "client/market/tickers/TickerTape.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
@@ -102,22 +103,17 @@ int frmHiLow52::SetSymbol(const QString&, int)
 
 int frmHiLow52::SaveLayout(uint8_t* b, int)
 {
-    PutRectLE(b, FrameRect());
-    tickertape::WriteWidths(*m_grid, b + 16, kColumns);
-    return kLayoutSize;
+    TickerLayout layout(0, kColumns);
+    tickertape::FillLayout(layout, FrameRect(), *m_grid);
+    layout.Write(b);
+    return layout.Size();
 }
 
 int frmHiLow52::LoadLayout(const uint8_t* b, int length)
 {
-    if (length < 16)
-        return 0;
-    const QRect rect = GetRectLE(b);
-    if (rect.isValid()) {
-        SubWindow()->setGeometry(rect);
-        SubWindow()->update();
-    }
-    if (length < kLayoutSize)
-        return 16;
-    tickertape::ReadWidths(*m_grid, b + 16, kColumns);
-    return kLayoutSize;
+    TickerLayout layout(0, kColumns);
+    const int used = layout.Read(b, length);
+    tickertape::ApplyRect(*SubWindow(), layout, used);
+    tickertape::ApplyWidths(*m_grid, layout, used);
+    return used;
 }

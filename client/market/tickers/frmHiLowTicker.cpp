@@ -2,11 +2,14 @@
 
 #include "client/market/tickers/HiLowSymbolLists.h"
 #include "client/market/tickers/TickerTape.h"
+#include "client/market/tickers/dlgCfgHiLowTicker.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/watchInfo.h"
+#include "ui/UIResources.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridDefs.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -26,6 +29,7 @@ CGridCtrl* MakeGrid()
     auto* grid = new CGridCtrl(1, frmHiLowTicker::kColumns, 1, 0);
     grid->Create(QRect(), nullptr, frmHiLowTicker::kGridId);
     grid->setFrameShape(QFrame::Box);
+    SetGridDarkColors(grid);
     const char* headers[frmHiLowTicker::kColumns] = {"Symbol", "Type", "Status", "Time "};
     for (int col = 0; col < frmHiLowTicker::kColumns; ++col)
         grid->SetItemText(0, col, QString::fromLatin1(headers[col]));
@@ -102,6 +106,10 @@ frmHiLowTicker::frmHiLowTicker(const ScreenDef& def, QMdiArea* mdi)
     m_eventListener = GetHighLowScreens().tickerEvent.Add([this](const watchInfo& event) {
         if (m_symbols.count(event.symbol))
             AddWatch(event);
+    });
+    connect(m_grid, &CGridCtrl::notification, this, [this](int code, int, int) {
+        if (code == NM_RCLICK)
+            OnGridRightClick();
     });
 }
 
@@ -181,6 +189,20 @@ int frmHiLowTicker::AddWatch(const watchInfo& event)
     tickertape::ColourRow(*m_grid, row, m_settings.ForType(event.type), m_settings.background);
     tickertape::Cut(*m_grid);
     return 1;
+}
+
+void frmHiLowTicker::OnGridRightClick()
+{
+    dlgCfgHiLowTicker dialog(m_list, m_settings, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyDialog(dialog);
+}
+
+void frmHiLowTicker::ApplyDialog(const dlgCfgHiLowTicker& dialog)
+{
+    LoadList(dialog.ListName());
+    for (frmHiLowTicker* window : Windows())
+        window->ApplySettings(dialog.Result());
 }
 
 int frmHiLowTicker::SetSymbol(const QString&, int)

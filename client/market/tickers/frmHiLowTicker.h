@@ -8,6 +8,7 @@
 #include <string>
 
 class CGridCtrl;
+class dlgCfgHiLowTicker;
 class watchInfo;
 
 // The settings all high/low tickers share (section "HiLowTIKER").
@@ -53,6 +54,11 @@ public:
     void ApplySettings(const HiLowTickerSettings& settings);
     // An event of a listed symbol: a row on top. Returns 1.
     int AddWatch(const watchInfo& event);
+    // The right click on the grid: the settings dialog filled from this window.
+    void OnGridRightClick();
+    // After the dialog's OK: this window shows the chosen list and every open ticker
+    // takes the settings.
+    void ApplyDialog(const dlgCfgHiLowTicker& dialog);
 
     int SetSymbol(const QString& symbol, int initiated) override;
     void Detach() override {}

@@ -2,6 +2,7 @@
 
 #include "client/market/tickers/SymbolGroups.h"
 #include "client/market/tickers/dlgCfgL1TickerNew.h"
+#include "client/market/tickers/TickerLayout.h"
 #include "client/market/tickers/TickerTape.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/ScreenManager.h"
@@ -333,31 +334,20 @@ void frmL1TickerNew::HandPendingSymbol()
 
 int frmL1TickerNew::SaveLayout(uint8_t* b, int)
 {
-    PutRectLE(b, FrameRect());
-    std::memset(b + 16, 0, kGroupNameSize);
-    const QByteArray name = m_group.toUtf8().left(kGroupNameSize);
-    std::memcpy(b + 16, name.constData(), static_cast<size_t>(name.size()));
-    tickertape::WriteWidths(*m_grid, b + 26, kColumns);
-    return kLayoutSize;
+    TickerLayout layout(kGroupNameSize, kColumns);
+    tickertape::FillLayout(layout, FrameRect(), *m_grid);
+    layout.name = m_group.toUtf8().left(kGroupNameSize).toStdString();
+    layout.Write(b);
+    return layout.Size();
 }
 
 int frmL1TickerNew::LoadLayout(const uint8_t* b, int length)
 {
-    if (length < 16)
-        return 0;
-    const QRect rect = GetRectLE(b);
-    if (rect.isValid()) {
-        SubWindow()->setGeometry(rect);
-        SubWindow()->update();
-    }
-    if (length < 16 + kGroupNameSize)
-        return 16;
-    const char* name = reinterpret_cast<const char*>(b + 16);
-    const QString group = QString::fromUtf8(name, static_cast<qsizetype>(strnlen(name, kGroupNameSize)));
-    if (!group.isEmpty())
-        LoadGroup(group);
-    if (length < kLayoutSize)
-        return 16 + kGroupNameSize;
-    tickertape::ReadWidths(*m_grid, b + 26, kColumns);
-    return kLayoutSize;
+    TickerLayout layout(kGroupNameSize, kColumns);
+    const int used = layout.Read(b, length);
+    tickertape::ApplyRect(*SubWindow(), layout, used);
+    if (layout.HasName(used) && !layout.name.empty())
+        LoadGroup(QString::fromUtf8(layout.name));
+    tickertape::ApplyWidths(*m_grid, layout, used);
+    return used;
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the quote information window with the screen table.
+void RegisterQuoteInfoScreens();

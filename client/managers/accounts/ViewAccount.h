@@ -28,8 +28,6 @@ struct itemTrade;
 // settings and one level-1 subscription per position symbol.
 class ViewAccount : public CSheetView
 {
-    Q_OBJECT
-
 public:
     static constexpr int kAccountGridId = 1000, kPositionGridId = 1001;
     static constexpr int kTimerId = 100, kTimerPeriodMs = 600;

@@ -474,7 +474,7 @@ TEST_F(XvfbGrab, AccountManager)
     // The accounts page.
     manager->SheetFrame()->SelectTab(ViewAccount::kAccountPage);
     CGridCtrlEx& accounts = *view.AccountGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible() && accounts.GetRowCount() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible() && accounts.GetRowCount() == 5; }, 5000));
     accounts.AutoSizeColumns();
     const QImage page = GrabFromScreen(*frame);
     ASSERT_TRUE(page.save(QString::fromStdString(dir.File("account-accounts.png"))));

@@ -108,6 +108,7 @@ void ViewAccount::ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const
         grid.SetRowCount(1);
         grid.SetFixedRowCount(1);
     }
+    m_positionRowsStale = true; // the key columns may have moved
     grid.SetColumnCount(1);
     if (!layoutKey) {
         // The layout in memory is the one to show (after Config).

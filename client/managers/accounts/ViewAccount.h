@@ -103,6 +103,8 @@ private:
 
     int FindAccountRow(uint32_t accountId);
     int FindPositionRow(uint32_t accountId, const std::string& symbol, uint8_t type);
+    bool IsPositionRow(int row, uint32_t accountId, const QString& symbol, uint8_t type) const;
+    void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnsHelper& columns, int row, const std::vector<FigureCell>& cells);
     void FormatFigureColumns(CGridCtrlEx& grid, int row);
     void Subscribe(const std::string& symbol);
@@ -116,6 +118,10 @@ private:
     AcctMngSettings m_settings;
     int m_page = -1;
     std::set<std::string> m_symbols;
+    // Row of each position key (account, symbol, type); rebuilt after rows come or go,
+    // and whenever a row found through it holds another key (a header click sorted).
+    std::map<std::tuple<uint32_t, std::string, uint8_t>, int> m_positionRows;
+    bool m_positionRowsStale = true;
     QTimer m_timer;
     bool m_shutDown = false;
 

@@ -61,16 +61,41 @@ int ViewAccount::FindAccountRow(uint32_t accountId)
     return -1;
 }
 
-int ViewAccount::FindPositionRow(uint32_t accountId, const std::string& symbol, uint8_t type)
+bool ViewAccount::IsPositionRow(int row, uint32_t accountId, const QString& symbol, uint8_t type) const
 {
     const int accountCol = m_positionColumns.GetColumnIndex(col::kAccount);
     const int symbolCol = m_positionColumns.GetColumnIndex(col::kSymbol);
     const int typeCol = m_positionColumns.GetColumnIndex(col::kType);
+    return row >= 1 && row < m_positionGrid->GetRowCount() &&
+           static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)) == accountId &&
+           m_positionGrid->GetItemData(row, typeCol) == type && m_positionGrid->GetItemText(row, symbolCol) == symbol;
+}
+
+void ViewAccount::IndexPositionRows()
+{
+    const int accountCol = m_positionColumns.GetColumnIndex(col::kAccount);
+    const int symbolCol = m_positionColumns.GetColumnIndex(col::kSymbol);
+    const int typeCol = m_positionColumns.GetColumnIndex(col::kType);
+    m_positionRows.clear();
+    for (int row = 1; row < m_positionGrid->GetRowCount(); ++row)
+        m_positionRows[{static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)),
+                        CellText(*m_positionGrid, row, symbolCol),
+                        static_cast<uint8_t>(m_positionGrid->GetItemData(row, typeCol))}] = row;
+    m_positionRowsStale = false;
+}
+
+int ViewAccount::FindPositionRow(uint32_t accountId, const std::string& symbol, uint8_t type)
+{
     const QString text = QString::fromStdString(symbol);
-    for (int row = 1; row < m_positionGrid->GetRowCount(); ++row) {
-        if (static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)) == accountId &&
-            m_positionGrid->GetItemData(row, typeCol) == type && m_positionGrid->GetItemText(row, symbolCol) == text)
-            return row;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_positionRowsStale)
+            IndexPositionRows();
+        const auto it = m_positionRows.find({accountId, symbol, type});
+        if (it == m_positionRows.end())
+            return -1;
+        if (IsPositionRow(it->second, accountId, text, type))
+            return it->second;
+        m_positionRowsStale = true; // the rows were re-sorted
     }
     return -1;
 }
@@ -226,6 +251,7 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
                 break;
         }
         row = m_positionGrid->InsertRow(QString(), before < m_positionGrid->GetRowCount() ? before : -1);
+        m_positionRowsStale = true;
         if (row < 1)
             return 1;
         m_positionGrid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
@@ -237,6 +263,7 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
         inserted = true;
     } else if (!IsPositionShown(position)) {
         m_positionGrid->DeleteRow(row);
+        m_positionRowsStale = true;
         m_positionGrid->Refresh();
         return 1;
     }

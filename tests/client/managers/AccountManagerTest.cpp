@@ -31,8 +31,8 @@ COLORREF TextColour(const CGridCtrl& grid, int row, int col)
     return cell ? cell->GetTextClr() : CLR_DEFAULT;
 }
 
-// The account manager of the demo firm's manager mark (links to ALC01, ALC02 and the
-// desk's CFD account; positions in IBM, MSFT, AAPL, DEMO and SPY).
+// The account manager of the demo firm's manager mark (links to alice's ALC01 and the
+// desk's margin, cash and CFD accounts; positions in IBM, MSFT, AAPL, DEMO and SPY).
 class AccountManager : public SeedLogonFixture
 {
 protected:
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
                 view->OnTimerTick();
-                return Positions().GetRowCount() >= 6 && Accounts().GetRowCount() == 4;
+                return Positions().GetRowCount() >= 6 && Accounts().GetRowCount() == 5;
             },
             10000));
     }
@@ -93,17 +93,17 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
 {
     Open();
     // Accounts in display-name order, each with its figures.
-    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1002, 1004}));
-    EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kType)), "2-CFD");
-    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kType)), "1");
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1005, 1006}));
+    EXPECT_EQ(Accounts().GetItemText(4, AccountCol(col::kType)), "2-CFD");
+    EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kType)), "1");
     // Cash: divided by the logon's multiplier.
     char openBP[32];
     std::snprintf(openBP, sizeof openBP, "%10.2f", 10000.0 / GetClientConfig().bpMultiplier);
-    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kOpenBP)).toStdString(), openBP);
-    EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kOpenBP)), "  50000.00"); // margin: as sent
-    EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kRealized)), "$1250.50");
-    EXPECT_EQ(TextColour(Accounts(), 1, AccountCol(col::kRealized)), 0x00FF00u);
-    EXPECT_EQ(TextColour(Accounts(), 2, AccountCol(col::kRealized)), 0x0000FFu);
+    EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kOpenBP)).toStdString(), openBP);
+    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kOpenBP)), "  50000.00"); // margin: as sent
+    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kRealized)), "$1250.50");
+    EXPECT_EQ(TextColour(Accounts(), 2, AccountCol(col::kRealized)), 0x00FF00u);
+    EXPECT_EQ(TextColour(Accounts(), 3, AccountCol(col::kRealized)), 0x0000FFu);
     EXPECT_EQ(TextColour(Accounts(), 1, AccountCol(col::kType)), 0u);
     EXPECT_EQ(Accounts().GetItemBkColour(1, AccountCol(col::kType)), 0xFFFFFFu);
     EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kShares)), "0");
@@ -176,15 +176,15 @@ TEST_F(AccountManager, LinkChangesOfTheTraderAndOfOthers)
     ASSERT_NE(alices, nullptr);
     alices->flags = 0;
     alices->Notify(2);
-    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1002, 1004}));
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1005, 1006}));
     // The trader's own link losing its flags removes the row; its positions stay.
-    itemAcctLink* own = FindAcctLink(CurrentTrader.id, 1002);
+    itemAcctLink* own = FindAcctLink(CurrentTrader.id, 1005);
     ASSERT_NE(own, nullptr);
     own->flags = 0;
     own->Notify(2);
-    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004}));
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1006}));
     view->OnTimerTick();
-    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004}));
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1006}));
     EXPECT_GT(PositionRow("AAPL", 1), 0);
 }
 
@@ -193,7 +193,7 @@ TEST_F(AccountManager, ANewPositionGoesBeforeAnOlderOneOfTheSameSymbol)
     Open();
     // A cash position in IBM beside the margin and short ones.
     itemPosition position;
-    position.accid = 1001;
+    position.accid = 1004;
     std::snprintf(position.secsym, sizeof position.secsym, "IBM");
     position.type = 1;
     position.shares = 10;
@@ -293,8 +293,8 @@ TEST_F(AccountManager, ThePageIsKeptInTheScreenLayout)
 TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)
 {
     LogOn("mark", "mark1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "MSFT", 2) != nullptr; }, 10000));
-    const itemAccount* account = FindAccount(1001);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "MSFT", 2) != nullptr; }, 10000));
+    const itemAccount* account = FindAccount(1004);
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->SubscribePositionQuotes(), 3);
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("IBM", 0), 2u);

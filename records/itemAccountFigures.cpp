@@ -225,7 +225,7 @@ int64_t itemAccount::GetTradeShares(int64_t& added, int64_t& removed) const
     constexpr uint32_t kLiquidityAdded = 1u << 20, kLiquidityValid = 1u << 28;
     int64_t shares = 0;
     added = removed = 0;
-    ForEachTrade([&](itemTrade& trade) {
+    ForEachTradeOfAccount(main.id, [&](itemTrade& trade) {
         if (trade.accid != main.id || !trade.IsOpen())
             return;
         shares += trade.qty;

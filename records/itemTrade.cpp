@@ -10,6 +10,8 @@
 #include "records/itemOrder.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,13 @@ RecordMap<itemTrade>& Trades()
 Strmap& TradesBySymbol()
 {
     static Strmap index(1000);
+    return index;
+}
+
+// The stored trades of each account, so an account's figures walk only its own.
+std::unordered_map<uint32_t, std::vector<itemTrade*>>& TradesByAccount()
+{
+    static std::unordered_map<uint32_t, std::vector<itemTrade*>> index;
     return index;
 }
 
@@ -155,11 +164,18 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
     const auto key = static_cast<int32_t>(received.tradeid);
     itemTrade* stored = Trades().Find(key);
     if (stored) {
+        const uint32_t account = stored->accid;
         stored->Copy(received, mask);
+        if (stored->accid != account) {
+            std::erase(TradesByAccount()[account], stored);
+            TradesByAccount()[stored->accid].push_back(stored);
+        }
     } else {
         stored = Trades().Insert(key, received);
-        if (stored)
+        if (stored) {
             TradesBySymbol().Add(TextOf(stored->secsym), stored);
+            TradesByAccount()[stored->accid].push_back(stored);
+        }
     }
     if (stored)
         stored->Notify(mask);
@@ -178,9 +194,19 @@ void ForEachTrade(const std::function<void(itemTrade&)>& f)
     Trades().ForEach(f);
 }
 
+void ForEachTradeOfAccount(uint32_t accid, const std::function<void(itemTrade&)>& f)
+{
+    const auto it = TradesByAccount().find(accid);
+    if (it == TradesByAccount().end())
+        return;
+    for (itemTrade* trade : it->second)
+        f(*trade);
+}
+
 int DeleteAllTrades()
 {
     TradesBySymbol().RemoveAll();
+    TradesByAccount().clear();
     return Trades().DeleteAll();
 }
 

@@ -96,6 +96,8 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask);
 // The stored trades of a symbol, newest first.
 void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f);
 void ForEachTrade(const std::function<void(itemTrade&)>& f);
+// The stored trades of one account, oldest first: only its own are walked.
+void ForEachTradeOfAccount(uint32_t accid, const std::function<void(itemTrade&)>& f);
 int DeleteAllTrades();
 int GetTradeCount();
 Notifier<const itemTrade&, uint32_t>& TradeChanged();

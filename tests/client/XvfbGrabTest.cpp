@@ -554,3 +554,102 @@ TEST_F(XvfbGrab, Tickers)
 }
 
 } // namespace
+
+// The account manager's case keeps its includes with it.
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/accounts/frmAccount.h"
+#include "ui/grid/CGridCtrlEx.h"
+#include "ui/sheet/CSheetFrame.h"
+
+namespace {
+
+TEST_F(XvfbGrab, AccountManager)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(order.Listen() && quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    // The firm's manager mark logs on.
+    loginRunner = [](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("mark");
+        dialog.passwordEdit->setText("mark1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        (void)QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+    };
+    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    ASSERT_EQ(theApp.IsLoggedOn(), 1);
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(32777); // Trade > Account Manager
+    auto* manager = dynamic_cast<frmAccount*>(theApp.Screens()->Single(*FindScreenByClass("frmAccount")));
+    ASSERT_TRUE(manager);
+    manager->SubWindow()->setGeometry(0, 0, 900, 320);
+    ViewAccount& view = *manager->Sheet();
+    CGridCtrlEx& positions = *view.PositionGrid();
+    const int bidCol = view.PositionColumns().GetColumnIndex(accountcolumns::kBid);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote.SendGenerated(50);
+            view.OnTimerTick();
+            return positions.GetRowCount() >= 6 && positions.GetItemText(1, bidCol) != "0.00";
+        },
+        10000));
+    positions.AutoSizeColumns();
+
+    const QImage shown = GrabFromScreen(*frame);
+    ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("account-positions.png"))));
+    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
+        shown.save(out + QStringLiteral("/account-positions.png"));
+    // A short IBM row in its dark red, a margin row in its dark blue, a realized gain in green.
+    const auto pixelsOf = [&](int row, int col) {
+        QRect cell;
+        EXPECT_TRUE(positions.GetCellRect(row, col, cell));
+        return GrabFromScreen(positions).copy(cell);
+    };
+    // Text pixels of the cell in the colour's family (the text is anti-aliased).
+    const auto holds = [](const QImage& image, bool red, bool green, bool blue) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                if ((c.red() > 90) == red && (c.green() > 90) == green && (c.blue() > 90) == blue &&
+                    std::min({c.red(), c.green(), c.blue()}) < 60)
+                    return true;
+            }
+        return false;
+    };
+    const int symbolCol = view.PositionColumns().GetColumnIndex(accountcolumns::kSymbol);
+    const int typeCol = view.PositionColumns().GetColumnIndex(accountcolumns::kType);
+    const int realizedCol = view.PositionColumns().GetColumnIndex(accountcolumns::kRealized);
+    const auto rowOf = [&](const char* symbol, int type) {
+        for (int row = 1; row < positions.GetRowCount(); ++row)
+            if (positions.GetItemText(row, symbolCol) == QLatin1String(symbol) && positions.GetItemData(row, typeCol) == type)
+                return row;
+        return -1;
+    };
+    EXPECT_TRUE(holds(pixelsOf(rowOf("IBM", 3), symbolCol), true, false, false)); // short: dark red
+    EXPECT_TRUE(holds(pixelsOf(rowOf("IBM", 2), symbolCol), false, false, true)); // margin: dark blue
+    EXPECT_TRUE(holds(pixelsOf(rowOf("IBM", 2), realizedCol), false, true, false)); // a realized gain: green
+
+    // The accounts page.
+    manager->SheetFrame()->SelectTab(ViewAccount::kAccountPage);
+    CGridCtrlEx& accounts = *view.AccountGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible() && accounts.GetRowCount() == 5; }, 5000));
+    accounts.AutoSizeColumns();
+    const QImage page = GrabFromScreen(*frame);
+    ASSERT_TRUE(page.save(QString::fromStdString(dir.File("account-accounts.png"))));
+    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
+        page.save(out + QStringLiteral("/account-accounts.png"));
+    EXPECT_GT(DistinctColours(GrabFromScreen(accounts)), 3);
+    EXPECT_FALSE(positions.isVisible());
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace

@@ -215,7 +215,8 @@ TEST_F(MasterDataDownload, AManagerGetsItsBranchWithContactsAndOtherTradersLinks
 
     // Own link first, then the branch's other links in text order, closed accounts too.
     const AccountChoices choices = GetAccountChoices();
-    EXPECT_EQ(Texts(choices), (std::vector<std::string>{"ALC01", "alice:ALC01", "alice:ALC02", "alice:ALC03"}));
+    EXPECT_EQ(Texts(choices),
+              (std::vector<std::string>{"ALC01", "DSK01", "DSK02", "DSK03", "alice:ALC01", "alice:ALC02", "alice:ALC03"}));
     EXPECT_EQ(choices.selected, 0);
     EXPECT_EQ(choices.TextMap().at("alice:ALC02"), 101u);
     EXPECT_EQ(ParseAccountText("alice:ALC03"), 1003u);
@@ -248,10 +249,12 @@ TEST_F(MasterDataDownload, AFirmLevelAdministratorSeesTheWholeFirmAndTheBankAcco
 
     // Every other link of an open account, in text order, in either display order.
     EXPECT_EQ(Texts(GetAccountChoices()),
-              (std::vector<std::string>{"BOB01", "alice:ALC01", "alice:ALC02", "bob:BOB01", "mark:ALC01"}));
+              (std::vector<std::string>{"BOB01", "alice:ALC01", "alice:ALC02", "bob:BOB01", "mark:ALC01", "mark:DSK01",
+                                        "mark:DSK02", "mark:DSK03"}));
     g_AcctTraderOrder = 1;
     EXPECT_EQ(Texts(GetAccountChoices()),
-              (std::vector<std::string>{"BOB01", "ALC01:alice", "ALC01:mark", "ALC02:alice", "BOB01:bob"}));
+              (std::vector<std::string>{"BOB01", "ALC01:alice", "ALC01:mark", "ALC02:alice", "BOB01:bob", "DSK01:mark",
+                                        "DSK02:mark", "DSK03:mark"}));
     EXPECT_EQ(ParseAccountText("ALC02:alice"), 1002u);
     EXPECT_EQ(ParseAcctLinkText("ALC01:mark"), FindAcctLink(201, 1001));
 }

@@ -47,6 +47,10 @@ public:
     void SetSendAck(bool on) { m_sendAck = on; }
     void SetRecordBeforeAck(bool on) { m_recordFirst = on; }
 
+    // A position the server holds from the start (the seed's); replaces one of the
+    // same account, symbol and type.
+    void AddPosition(const orderflow::Position& position);
+
     // --- requests of the client (message 1020) ---
     void OnNewOrder(orderflow::Order order);
     void OnCancel(uint32_t orderid, int32_t shares);

@@ -51,6 +51,17 @@ OrderTestServer::OrderTestServer(Seed seed)
     for (const SeedAccount& account : m_seed.accounts)
         accounts.insert(account.id);
     m_flow.SetKnownAccounts(std::move(accounts));
+    for (const SeedPosition& seeded : m_seed.positions) {
+        orderflow::Position position;
+        position.account = seeded.accountId;
+        position.symbol = seeded.symbol;
+        position.type = seeded.type;
+        position.branch = m_seed.FindAccount(seeded.accountId)->branchId;
+        position.initShares = position.shares = seeded.shares;
+        position.initPrice = position.avgCost = seeded.avgCost;
+        position.realized = seeded.realized;
+        m_flow.AddPosition(position);
+    }
     m_flow.SetClock([this] { return Now(); });
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });

@@ -208,8 +208,10 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 account.flags |= 0x10;
             else if (kind == "cfd")
                 account.flags |= 0x20;
+            else if (kind == "margincfd")
+                account.flags |= 0x30;
             else if (kind != "cash")
-                return fail("account kind must be cash, margin or cfd");
+                return fail("account kind must be cash, margin, cfd or margincfd");
             account.note = Rest(fields);
             seed.accounts.push_back(account);
         } else if (keyword == "equity" || keyword == "risk" || keyword == "loss") {
@@ -219,10 +221,19 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             if (!account)
                 return fail(keyword + " names no account of the seed");
             bool ok = false;
-            if (keyword == "equity")
+            if (keyword == "equity") {
                 ok = account->hasEquity = static_cast<bool>(fields >> account->openBuyingPower >>
                                                             account->currentBuyingPower >> account->initialMargin >>
                                                             account->openEquity);
+                // Optional: leverage, equity and realized P&L, all three or none.
+                double leverage = 0, equity = 0, realized = 0;
+                if (ok && fields >> leverage) {
+                    ok = account->hasLiveFigures = static_cast<bool>(fields >> equity >> realized);
+                    account->leverage = leverage;
+                    account->equity = equity;
+                    account->realized = realized;
+                }
+            }
             else if (keyword == "risk")
                 ok = account->hasRisk = static_cast<bool>(fields >> Id(account->riskFlags) >> Id(account->sharesPerOrder) >>
                                                           Id(account->dollarsPerOrder) >> Id(account->sharesPerDay));
@@ -231,6 +242,23 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                                                           account->positionMaxLoss);
             if (!ok)
                 return fail(keyword + " is missing a figure");
+        } else if (keyword == "position") {
+            SeedPosition position;
+            std::string type;
+            if (!(fields >> Id(position.accountId) >> position.symbol >> type >> position.shares >> position.avgCost >>
+                  position.realized) ||
+                !seed.FindAccount(position.accountId) || position.shares < 0)
+                return fail("position needs a seeded account, symbol, cash|margin|short, shares, average cost and "
+                            "realized P&L");
+            if (type == "cash")
+                position.type = 1;
+            else if (type == "margin")
+                position.type = 2;
+            else if (type == "short")
+                position.type = 3;
+            else
+                return fail("position type must be cash, margin or short");
+            seed.positions.push_back(position);
         } else if (keyword == "link") {
             SeedLink link;
             std::string letters;

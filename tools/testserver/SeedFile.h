@@ -62,6 +62,9 @@ struct SeedAccount
     std::string note;
     bool hasEquity = false;
     double openBuyingPower = 0, currentBuyingPower = 0, initialMargin = 0, openEquity = 0;
+    // The live figures an equity line may add: open leverage, equity, realized P&L.
+    bool hasLiveFigures = false;
+    double leverage = 0, equity = 0, realized = 0;
     bool hasRisk = false;
     uint32_t riskFlags = 0, sharesPerOrder = 0, dollarsPerOrder = 0, sharesPerDay = 0;
     bool hasLoss = false;
@@ -75,6 +78,17 @@ struct SeedLink
     uint32_t accountId = 0;
     uint32_t flags = 0;
     uint32_t dealId = 0;
+};
+
+// A position the order server holds at start.
+struct SeedPosition
+{
+    uint32_t accountId = 0;
+    std::string symbol;
+    uint8_t type = 0; // 1 cash, 2 margin, 3 short
+    int32_t shares = 0;
+    double avgCost = 0;
+    double realized = 0;
 };
 
 struct SeedRouteRule
@@ -121,6 +135,7 @@ struct Seed
     std::vector<SeedAddress> addresses;
     std::vector<SeedAccount> accounts;
     std::vector<SeedLink> links;
+    std::vector<SeedPosition> positions;
     std::vector<SeedRouteRule> routeRules;
     std::string routeFile;    // the regular route table's text
     std::string cfdRouteFile; // the CFD route table's text

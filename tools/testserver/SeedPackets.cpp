@@ -88,13 +88,19 @@ Bytes Account(const SeedAccount& account)
     if (account.hasEquity) {
         // id, open BP, initial margin, open equity, current BP (0x40); a skipped u16;
         // the code part: id and account code 'I'.
-        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040)
+        const uint16_t live = account.hasLiveFigures ? 0x0020 | 0x0200 | 0x4000 : 0;
+        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040 | live)
             .U32(account.id)
             .F64(account.openBuyingPower)
             .F64(account.initialMargin)
-            .F64(account.openEquity)
-            .F64(account.currentBuyingPower)
-            .U16(0)
+            .F64(account.openEquity);
+        // Then, with the live figures: leverage (0x20), equity (0x200), realized (0x4000).
+        if (live)
+            packet.F64(account.leverage);
+        packet.F64(account.currentBuyingPower);
+        if (live)
+            packet.F64(account.equity).F64(account.realized);
+        packet.U16(0)
             .U16(0x1 | 0x4)
             .U32(account.id)
             .U8('I');

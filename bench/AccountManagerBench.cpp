@@ -1,0 +1,153 @@
+// The account manager's refresh: one 600 ms tick of its sheet for a manager linked to
+// 200 accounts holding 2,000 positions (10 each, over 100 symbols with quotes) and
+// 100,000 trades of those accounts. Every tick rewrites every account row (its
+// positions' totals, its open trades' shares) and every position row (its quote
+// figures). Beside it one plain walk over the same positions and trades: each
+// position's quote figures and market value, each trade's shares summed. The aim: a
+// tick costs at most 3 times that walk, so the screen never holds the interface thread.
+#include "bench/Comparison.h"
+#include "client/managers/accounts/ViewAccount.h"
+#include "net/codec/PkgBlock.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/IssueInfo.h"
+#include "records/RecordLayer.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemPosition.h"
+#include "records/itemTrade.h"
+#include "records/itemTrader.h"
+#include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/SeedFile.h"
+#include "tools/testserver/SeedPackets.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QApplication>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kTrader = 201;
+constexpr uint32_t kFirstAccount = 5001;
+constexpr uint32_t kAccounts = 200;
+constexpr uint32_t kPositionsPerAccount = 10;
+constexpr uint32_t kSymbols = 100;
+constexpr uint32_t kTrades = 100000;
+
+std::string Symbol(uint32_t n)
+{
+    return "S" + std::to_string(n % kSymbols);
+}
+
+// The firm once: accounts with their equity blocks, the manager's links, positions
+// and trades, quotes for every symbol.
+void PrepareFirm()
+{
+    static const bool ready = [] {
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        CurrentTrader.id = kTrader;
+        for (uint32_t s = 0; s < kSymbols; ++s) {
+            IssueInfo* info = GetIssueInfo(Symbol(s), 1);
+            info->bid = 10.0 + s;
+            info->ask = 10.02 + s;
+            info->last = 10.01 + s;
+        }
+        for (uint32_t a = 0; a < kAccounts; ++a) {
+            testserver::SeedAccount seeded;
+            seeded.id = kFirstAccount + a;
+            seeded.name = "ACC" + std::to_string(a);
+            seeded.branchId = 1;
+            seeded.flags = 1 | (a % 2 ? 0x10 : 0);
+            seeded.hasEquity = seeded.hasLiveFigures = true;
+            seeded.openBuyingPower = seeded.currentBuyingPower = 50000;
+            seeded.initialMargin = 20000;
+            seeded.leverage = 4;
+            seeded.equity = 52000;
+            seeded.realized = a % 3 ? 125.5 : -75.25;
+            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+            g_OrderServer.ProcessPackage(packet.data());
+            itemAcctLink link;
+            link.traderId = kTrader;
+            link.accountId = seeded.id;
+            link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
+            CreateAcctLink(link);
+            for (uint32_t p = 0; p < kPositionsPerAccount; ++p) {
+                itemPosition position;
+                position.accid = seeded.id;
+                CopyText(position.secsym, Symbol(a * kPositionsPerAccount + p));
+                position.type = p % 4 == 3 ? itemPosition::kShortType : itemPosition::kMargin;
+                position.shares = 100 + static_cast<int32_t>(p);
+                position.avgCost = 10.5 + p;
+                position.realized = p % 2 ? 12.5 : 0;
+                UpdatePosition(position, 0xFFFF);
+            }
+        }
+        for (uint32_t t = 0; t < kTrades; ++t) {
+            itemTrade trade;
+            trade.tradeid = 900000 + t;
+            trade.accid = kFirstAccount + t % kAccounts;
+            trade.qty = 100;
+            trade.status = itemTrade::kOpen | (t % 3 ? itemTrade::kLiquidityValid : 0) | (t % 2 ? itemTrade::kAddsLiquidity : 0);
+            CopyText(trade.secsym, Symbol(t));
+            UpdateTrade(trade, 0xFFFFFFFF);
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+void TickOurs(benchmark::State& state)
+{
+    PrepareFirm();
+    ViewAccount view;
+    view.resize(1000, 500);
+    view.OnInitialUpdate();
+    view.OnTimerTick(); // the rows are made once
+    if (view.PositionGrid()->GetRowCount() != int(kAccounts * kPositionsPerAccount) + 1 ||
+        view.AccountGrid()->GetRowCount() != int(kAccounts) + 1) {
+        state.SkipWithError("the sheet does not show every account and position");
+        return;
+    }
+    for (auto _ : state)
+        view.OnTimerTick();
+    bench::SetUnits(state, kAccounts * kPositionsPerAccount + kTrades);
+    view.Shutdown();
+}
+
+void WalkBaseline(benchmark::State& state)
+{
+    PrepareFirm();
+    for (auto _ : state) {
+        double sum = 0;
+        int64_t shares = 0;
+        ForEachPosition([&](itemPosition& position) {
+            itemPosition::Values values;
+            position.GetValues(0, values);
+            sum += values.unrealized + position.GetMarketValue(4, true);
+        });
+        ForEachTrade([&](itemTrade& trade) {
+            if (trade.IsOpen())
+                shares += trade.qty;
+        });
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(shares);
+    }
+    bench::SetUnits(state, kAccounts * kPositionsPerAccount + kTrades);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    bench::Compare({"accounts/tick:200_accounts_2000_positions_100000_trades", "tick", "record", {}},
+                   {"ViewAccount::OnTimerTick: every position row and account row rewritten", TickOurs},
+                   {{"one walk over the same positions (quote figures, market value) and trades (shares)",
+                     WalkBaseline}},
+                   configure);
+    return bench::RunAll(argc, argv);
+}

@@ -1,0 +1,9 @@
+#include "client/managers/ManagerScreens.h"
+
+#include "client/managers/accounts/frmAccount.h"
+#include "client/shell/ScreenRegistry.h"
+
+void RegisterManagerScreens()
+{
+    RegisterScreen<frmAccount>("frmAccount");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the manager screens (the account manager, ...) with the screen registry.
+void RegisterManagerScreens();

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "client/managers/accounts/AcctMngSettings.h"
+#include "core/ColumnsHelper.h"
+#include "records/Notifier.h"
+#include "ui/sheet/CSheetView.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+class CGridCtrlEx;
+struct FigureCell;
+struct itemAccount;
+struct itemAcctLink;
+struct itemEquity;
+struct itemPosition;
+struct itemTrade;
+
+// The account manager's sheet: page 0 the positions of every account the trader is
+// linked to, page 1 those accounts. Record notifications update single rows; a 600 ms
+// timer refreshes every row. Owns both grids, their column layouts, the ACCMGMT
+// settings and one level-1 subscription per position symbol.
+class ViewAccount : public CSheetView
+{
+public:
+    static constexpr int kAccountGridId = 1000, kPositionGridId = 1001;
+    static constexpr int kTimerId = 100, kTimerPeriodMs = 600;
+    static constexpr int kPositionPage = 0, kAccountPage = 1;
+    // Right-aligned, vertically centred, one line, no prefix, end ellipsis.
+    static constexpr uint32_t kFigureFormat = 0x8826;
+
+    enum class Command : int
+    {
+        Print = 32852,
+        Config = 32853,
+        SortAsc = 32861,
+        SortDesc = 32862,
+        ExpandCols = 33342,
+        FitInScreen = 33343,
+    };
+
+    explicit ViewAccount(QWidget* parent = nullptr);
+    ~ViewAccount() override;
+
+    // Reads the settings, makes the grids, colours the tabs, selects the position page
+    // and starts the refresh timer.
+    void OnInitialUpdate();
+
+    CGridCtrlEx* AccountGrid() const { return m_accountGrid; }
+    CGridCtrlEx* PositionGrid() const { return m_positionGrid; }
+    ColumnsHelper& AccountColumns() { return m_accountColumns; }
+    ColumnsHelper& PositionColumns() { return m_positionColumns; }
+    const AcctMngSettings& Settings() const { return m_settings; }
+    // -1 before the first selection, else the page shown.
+    int Page() const { return m_page; }
+    // The grid of the shown page; null with no page.
+    CGridCtrlEx* ShownGrid() const;
+    const std::set<std::string>& SubscribedSymbols() const { return m_symbols; }
+    // Told of every page change (the frame keeps it in its layout).
+    std::function<void(int)> onPageChanged;
+
+    void SelectPage(int page);
+    void OnChangedTab(int tab) override;
+    bool OnCommand(int id) override;
+    void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar* bar) override;
+
+    // --- row updates (notifiers and the timer) ---
+    int UpdateAccountRow(const itemAcctLink& link);
+    void UpdateAccountInfo(const itemAccount& account, uint32_t mask, int row);
+    void UpdateEquityFigures(const itemEquity& equity, uint32_t mask, int row);
+    int OnTradeChanged(const itemTrade& trade, uint32_t mask);
+    int UpdatePositionRow(const itemPosition& position);
+    // One tick of the refresh timer.
+    void OnTimerTick();
+    void RefreshPositions();
+    void RefreshAccounts();
+
+    // Re-reads both column layouts from the settings (after the twin comes back).
+    void ReloadLayouts();
+    void ApplyFontAndColours();
+
+    // Gives back every subscription and stores both column layouts; once.
+    void Shutdown();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CGridCtrlEx* CreateGrid(int id, ColumnsHelper& columns, const char* layoutKey);
+    void ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const char* layoutKey, bool rowsToo);
+    void SaveLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const char* layoutKey);
+    void Config();
+    void Print();
+    void ShowContextMenu(CGridCtrlEx& grid, const QPoint& at);
+    void OnGridNotification(CGridCtrlEx& grid, int code, int row, int col);
+    void LinkPositionRow(int row, bool symbol, bool account);
+
+    int FindAccountRow(uint32_t accountId);
+    int FindPositionRow(uint32_t accountId, const std::string& symbol, uint8_t type);
+    bool IsPositionRow(int row, uint32_t accountId, const QString& symbol, uint8_t type) const;
+    void IndexPositionRows();
+    void WriteCells(CGridCtrlEx& grid, ColumnsHelper& columns, int row, const std::vector<FigureCell>& cells);
+    void FormatFigureColumns(CGridCtrlEx& grid, int row);
+    void Subscribe(const std::string& symbol);
+    bool IsPositionShown(const itemPosition& position) const;
+    static bool IsHebrew();
+
+    CGridCtrlEx* m_accountGrid = nullptr;
+    CGridCtrlEx* m_positionGrid = nullptr;
+    ColumnsHelper m_accountColumns;
+    ColumnsHelper m_positionColumns;
+    AcctMngSettings m_settings;
+    int m_page = -1;
+    std::set<std::string> m_symbols;
+    // Row of each position key (account, symbol, type); rebuilt after rows come or go,
+    // and whenever a row found through it holds another key (a header click sorted).
+    std::map<std::tuple<uint32_t, std::string, uint8_t>, int> m_positionRows;
+    bool m_positionRowsStale = true;
+    QTimer m_timer;
+    bool m_shutDown = false;
+
+    ListenerScope<const itemAcctLink&, int> m_linkListener;
+    ListenerScope<const itemAccount&, uint32_t> m_accountListener;
+    ListenerScope<const itemAccount&, uint32_t> m_equityListener;
+    ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
+    ListenerScope<const itemPosition&, uint32_t> m_positionListener;
+};

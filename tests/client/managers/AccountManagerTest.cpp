@@ -1,0 +1,306 @@
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/accounts/dlgCfgAcctMng.h"
+#include "client/managers/accounts/frmAccount.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "core/DBHelper.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemPosition.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "tests/support/RecordingPrintDialog.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridCtrlEx.h"
+#include "ui/sheet/CSheetFrame.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace {
+
+namespace col = accountcolumns;
+
+COLORREF TextColour(const CGridCtrl& grid, int row, int col)
+{
+    const CGridCellBase* cell = grid.GetCell(row, col);
+    return cell ? cell->GetTextClr() : CLR_DEFAULT;
+}
+
+// The account manager of the demo firm's manager mark (links to alice's ALC01 and the
+// desk's margin, cash and CFD accounts; positions in IBM, MSFT, AAPL, DEMO and SPY).
+class AccountManager : public SeedLogonFixture
+{
+protected:
+    void Open(std::map<std::string, std::string> more = {})
+    {
+        LogOn("mark", "mark1", std::move(more));
+        theApp.OnCommand(32777);
+        frame = dynamic_cast<frmAccount*>(theApp.Screens()->Single(*FindScreenByClass("frmAccount")));
+        ASSERT_NE(frame, nullptr);
+        view = frame->Sheet();
+        // Ticks driven by the test: every position downloaded has its row.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                view->OnTimerTick();
+                return Positions().GetRowCount() >= 6 && Accounts().GetRowCount() == 5;
+            },
+            10000));
+    }
+
+    CGridCtrlEx& Positions() const { return *view->PositionGrid(); }
+    CGridCtrlEx& Accounts() const { return *view->AccountGrid(); }
+
+    int PositionCol(const char* name) { return view->PositionColumns().GetColumnIndex(name); }
+    int AccountCol(const char* name) { return view->AccountColumns().GetColumnIndex(name); }
+
+    // "SYMBOL/type" of every position row, in order.
+    std::vector<std::string> PositionKeys()
+    {
+        std::vector<std::string> keys;
+        for (int row = 1; row < Positions().GetRowCount(); ++row)
+            keys.push_back(Positions().GetItemText(row, PositionCol(col::kSymbol)).toStdString() + "/" +
+                           Positions().GetItemText(row, PositionCol(col::kType)).toStdString());
+        return keys;
+    }
+
+    std::vector<uint32_t> AccountIds()
+    {
+        std::vector<uint32_t> ids;
+        for (int row = 1; row < Accounts().GetRowCount(); ++row)
+            ids.push_back(static_cast<uint32_t>(Accounts().GetItemData(row, AccountCol(col::kAccount))));
+        return ids;
+    }
+
+    int PositionRow(const std::string& symbol, int type)
+    {
+        for (int row = 1; row < Positions().GetRowCount(); ++row)
+            if (Positions().GetItemText(row, PositionCol(col::kSymbol)).toStdString() == symbol &&
+                Positions().GetItemData(row, PositionCol(col::kType)) == type)
+                return row;
+        return -1;
+    }
+
+    frmAccount* frame = nullptr;
+    ViewAccount* view = nullptr;
+};
+
+TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDefaultColours)
+{
+    Open();
+    // Accounts in display-name order, each with its figures.
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1005, 1006}));
+    EXPECT_EQ(Accounts().GetItemText(4, AccountCol(col::kType)), "2-CFD");
+    EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kType)), "1");
+    // Cash: divided by the logon's multiplier.
+    char openBP[32];
+    std::snprintf(openBP, sizeof openBP, "%10.2f", 10000.0 / GetClientConfig().bpMultiplier);
+    EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kOpenBP)).toStdString(), openBP);
+    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kOpenBP)), "  50000.00"); // margin: as sent
+    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kRealized)), "$1250.50");
+    EXPECT_EQ(TextColour(Accounts(), 2, AccountCol(col::kRealized)), 0x00FF00u);
+    EXPECT_EQ(TextColour(Accounts(), 3, AccountCol(col::kRealized)), 0x0000FFu);
+    EXPECT_EQ(TextColour(Accounts(), 1, AccountCol(col::kType)), 0u);
+    EXPECT_EQ(Accounts().GetItemBkColour(1, AccountCol(col::kType)), 0xFFFFFFu);
+    EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kShares)), "0");
+    EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kAddedLiquidity)), "");
+
+    // Positions by account and symbol; the shipped settings show zero-share positions.
+    std::vector<std::string> symbols;
+    for (const std::string& key : PositionKeys())
+        symbols.push_back(key.substr(0, key.find('/')));
+    EXPECT_EQ(symbols, (std::vector<std::string>{"IBM", "IBM", "MSFT", "AAPL", "DEMO", "SPY"}));
+    const struct
+    {
+        const char* symbol;
+        int type;
+        COLORREF text;
+    } colours[] = {{"AAPL", 1, 0}, {"IBM", 2, 0x800000}, {"IBM", 3, 0x80}};
+    for (const auto& c : colours) {
+        const int row = PositionRow(c.symbol, c.type);
+        ASSERT_GT(row, 0) << c.symbol;
+        EXPECT_EQ(TextColour(Positions(), row, PositionCol(col::kSymbol)), c.text) << c.symbol;
+        EXPECT_EQ(Positions().GetItemBkColour(row, PositionCol(col::kSymbol)), 0xFFFFFFu);
+    }
+    EXPECT_EQ(Positions().GetItemText(PositionRow("SPY", 3), PositionCol(col::kShares)), "-50");
+    EXPECT_EQ(Positions().GetItemText(PositionRow("IBM", 2), PositionCol(col::kAvgCost)), "140.25");
+    EXPECT_EQ(TextColour(Positions(), PositionRow("IBM", 2), PositionCol(col::kRealized)), 0x00FF00u);
+
+    // One subscription per symbol, however many rows use it.
+    EXPECT_EQ(view->SubscribedSymbols(), (std::set<std::string>{"AAPL", "DEMO", "IBM", "MSFT", "SPY"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, 5000));
+    EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "+IBM/0"), 1);
+    // Live quotes reach the rows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendGenerated(50);
+            view->OnTimerTick();
+            return Positions().GetItemText(PositionRow("IBM", 2), PositionCol(col::kBid)) != "0.00";
+        },
+        10000));
+}
+
+struct ZeroShareCase
+{
+    const char* stored;
+    bool shown;
+    const char* after;
+};
+
+class AccountManagerZeroShare : public AccountManager, public ::testing::WithParamInterface<ZeroShareCase>
+{
+};
+
+TEST_P(AccountManagerZeroShare, ShowsZeroSharePositionsByTheSwitch)
+{
+    const ZeroShareCase& c = GetParam();
+    Open({{"<ZEROSHARE>1</ZEROSHARE>", c.stored}});
+    EXPECT_EQ(PositionRow("DEMO", 1) > 0, c.shown);
+    // A section without the key gets it, with 1.
+    EXPECT_EQ(Setting("ACCMGMT", "ZEROSHARE"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AccountManagerZeroShare,
+                         ::testing::Values(ZeroShareCase{"", true, "1"}, ZeroShareCase{"<ZEROSHARE>0</ZEROSHARE>", false, "0"},
+                                           ZeroShareCase{"<ZEROSHARE>1</ZEROSHARE>", true, "1"}));
+
+TEST_F(AccountManager, LinkChangesOfTheTraderAndOfOthers)
+{
+    Open();
+    // Another trader's link to a shown account changes nothing.
+    itemAcctLink* alices = FindAcctLink(101, 1001);
+    ASSERT_NE(alices, nullptr);
+    alices->flags = 0;
+    alices->Notify(2);
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1005, 1006}));
+    // The trader's own link losing its flags removes the row; its positions stay.
+    itemAcctLink* own = FindAcctLink(CurrentTrader.id, 1005);
+    ASSERT_NE(own, nullptr);
+    own->flags = 0;
+    own->Notify(2);
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1006}));
+    view->OnTimerTick();
+    EXPECT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1006}));
+    EXPECT_GT(PositionRow("AAPL", 1), 0);
+}
+
+TEST_F(AccountManager, ANewPositionGoesBeforeAnOlderOneOfTheSameSymbol)
+{
+    Open();
+    // A cash position in IBM beside the margin and short ones.
+    itemPosition position;
+    position.accid = 1004;
+    std::snprintf(position.secsym, sizeof position.secsym, "IBM");
+    position.type = 1;
+    position.shares = 10;
+    position.avgCost = 100;
+    view->UpdatePositionRow(position);
+    EXPECT_EQ(PositionKeys().front(), "IBM/1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0) && quote->IsSubscribed("IBM", 0); }, 5000));
+    EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "+IBM/0"), 1);
+    // Closed to 0 shares with the zero-share switch on: kept with 0 shares.
+    position.shares = 0;
+    view->UpdatePositionRow(position);
+    EXPECT_EQ(Positions().GetItemText(1, PositionCol(col::kShares)), "0");
+}
+
+TEST_F(AccountManager, ConfigOkOnThePositionPageRebuildsTheRowsInTheNewOrder)
+{
+    Open();
+    const int rows = Positions().GetRowCount();
+    WhenShown<dlgCfgAcctMng>([](dlgCfgAcctMng& dialog) {
+        auto* inUse = dialog.findChild<QListWidget*>("2100");
+        auto* bid = inUse->findItems("Bid", Qt::MatchExactly).front();
+        inUse->setCurrentItem(bid);
+        bid->setSelected(true);
+        dialog.MoveToRemain();
+        dialog.accept();
+    });
+    view->OnCommand(32853);
+    EXPECT_EQ(Positions().GetRowCount(), 1);
+    EXPECT_EQ(PositionCol(col::kBid), -1);
+    EXPECT_EQ(Positions().GetItemText(0, PositionCol(col::kAsk)), "Ask");
+    view->OnTimerTick();
+    EXPECT_EQ(Positions().GetRowCount(), rows);
+    EXPECT_EQ(Positions().GetColumnCount(), 11);
+    // The layout and the settings are in the file.
+    pugi::xml_node columns = DBHelper::GetInstance().FindSection("ACCMGMT").child("POSITIONGRID").child("Columns");
+    EXPECT_TRUE(columns);
+    EXPECT_FALSE(columns.find_child_by_attribute("Column", "title", "Bid"));
+    EXPECT_EQ(Setting("ACCMGMT", "NEVER"), "123");
+    EXPECT_EQ(Setting("ACCMGMT", "COLP2"), std::to_string(0x800000));
+}
+
+TEST_F(AccountManager, ConfigCancelChangesNothing)
+{
+    Open();
+    const int rows = Positions().GetRowCount();
+    WhenShown<dlgCfgAcctMng>([](dlgCfgAcctMng& dialog) { dialog.reject(); });
+    view->OnCommand(32853);
+    EXPECT_EQ(Positions().GetRowCount(), rows);
+    EXPECT_EQ(Setting("ACCMGMT", "NEVER"), "0");
+}
+
+TEST_F(AccountManager, PrintRestoresTheScreenColoursAlsoWhenCancelled)
+{
+    Open({{"<COLBK>0</COLBK>", "<COLBK>4210752</COLBK>"}, {"<COLACCBK>0</COLACCBK>", "<COLACCBK>2105376</COLACCBK>"}});
+    const COLORREF positionBack = Positions().GetItemBkColour(1, 1);
+    EXPECT_EQ(positionBack, 4210752u);
+    RecordingPrintDialog printer;
+    for (const std::string& file : {dir.File("positions.pdf"), std::string()}) {
+        printer.outputFile = QString::fromStdString(file);
+        view->OnCommand(32852);
+        EXPECT_EQ(Positions().GetItemBkColour(1, 1), positionBack);
+        EXPECT_EQ(view->Settings().accountBack, 2105376u);
+    }
+    EXPECT_EQ(printer.openedFor.size(), 2u);
+    EXPECT_GT(QFileInfo(QString::fromStdString(dir.File("positions.pdf"))).size(), 0);
+}
+
+TEST_F(AccountManager, ClosingUnsubscribesEachSymbolOnceAndStoresBothLayouts)
+{
+    Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, 5000));
+    frame->SubWindow()->close();
+    QCoreApplication::processEvents();
+    for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "SPY"})
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("SPY", 0); }, 5000));
+    EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "-IBM/0"), 1);
+    const pugi::xml_node section = DBHelper::GetInstance().FindSection("ACCMGMT");
+    EXPECT_TRUE(section.child("POSITIONGRID").child("Columns"));
+    EXPECT_TRUE(section.child("ACCOUNTGRID").child("Columns"));
+}
+
+TEST_F(AccountManager, ThePageIsKeptInTheScreenLayout)
+{
+    Open();
+    frame->SheetFrame()->SelectTab(ViewAccount::kAccountPage);
+    EXPECT_EQ(frame->accountTab, 1);
+    EXPECT_TRUE(Accounts().isVisible() || !frame->isVisible());
+    uint8_t blob[5000];
+    const int length = frame->SaveLayout(blob, 0);
+    frame->SheetFrame()->SelectTab(ViewAccount::kPositionPage);
+    EXPECT_EQ(view->Page(), 0);
+    frame->LoadLayout(blob, length);
+    EXPECT_EQ(view->Page(), 1);
+}
+
+TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)
+{
+    LogOn("mark", "mark1");
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "MSFT", 2) != nullptr; }, 10000));
+    const itemAccount* account = FindAccount(1004);
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->SubscribePositionQuotes(), 3);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("IBM", 0), 2u);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("MSFT", 0), 1u);
+    EXPECT_EQ(account->UnsubscribePositionQuotes(), 3);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("IBM", 0), 0u);
+}
+
+} // namespace

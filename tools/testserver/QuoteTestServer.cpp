@@ -65,6 +65,7 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     m_subscriptions.clear();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
     const int32_t base = Now();
+    m_baseTime = base;
     m_stream.SetBaseTime(base);
     m_peer->Send(PacketWriter::Quote(9).I32(base).Done());
 }
@@ -95,6 +96,8 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         }
         if (first)
             ServeReference(symbol, kind);
+        if (first && !symbol.empty())
+            ServeBook(symbol, kind);
     } else {
         ++m_unsubscribeRequests;
         m_log.push_back("-" + Name(subscription));
@@ -122,6 +125,20 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
         batch.insert(batch.end(), message.begin(), message.end());
     if (!batch.empty())
         m_peer->Send(batch);
+}
+
+void QuoteTestServer::ServeBook(const std::string& symbol, int kind)
+{
+    if (m_demoBooks.count(symbol) && !m_books.count(symbol)) {
+        const double last = m_stream.Inside(symbol).last;
+        m_books[symbol] = ScriptedBook::Demo(last > 0 ? last : 20.0);
+    }
+    const auto book = m_books.find(symbol);
+    if (book == m_books.end())
+        return;
+    const Bytes message = book->second.ForKind(symbol, kind, BaseTime(), Now());
+    if (!message.empty())
+        m_peer->Send(message);
 }
 
 // Code 70: u32 (0), u32 request id, sub-code 3 (the stories of a list) or 2 (one story
@@ -159,6 +176,11 @@ bool QuoteTestServer::SendIfSubscribed(const std::string& symbol, int kind, cons
 bool QuoteTestServer::Streams(const std::string& symbol) const
 {
     return m_streamSymbols.empty() || m_streamSymbols.count(symbol) != 0;
+}
+
+int32_t QuoteTestServer::BaseTime() const
+{
+    return m_baseTime;
 }
 
 int32_t QuoteTestServer::Now() const

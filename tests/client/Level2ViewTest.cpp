@@ -321,3 +321,20 @@ TEST_F(Level2View, ABandClickChangesThatTierOnlyAndSetAsDefaultReachesALaterWind
     EXPECT_DOUBLE_EQ(later.Settings().colorBand, 0.05);
     EXPECT_EQ(later.Settings().monitor1List, "GSCO MSCO");
 }
+
+TEST_F(Level2View, AnOptionSymbolShowsItsExchangeQuotesOnBothSides)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    trade->SetSymbol("+DEMO\\26C40", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 3 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000));
+    // The demo chain quotes C40 at 5.5 with exchanges C (0.05 around it) and A (0.10).
+    const std::string cboe = ClientConfig::GetOptionExchangeName('C');
+    const std::string amex = ClientConfig::GetOptionExchangeName('A');
+    EXPECT_EQ(Texts(*Bid(trade).Grid()), (Lines{cboe + " 5.45 10", amex + " 5.4 10"}));
+    EXPECT_EQ(Texts(*Ask(trade).Grid()), (Lines{cboe + " 5.55 10", amex + " 5.6 10"}));
+}

@@ -1,5 +1,7 @@
 #include "tools/testserver/QuoteTestServer.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QTimer>
 
@@ -129,6 +131,20 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
 
 void QuoteTestServer::ServeBook(const std::string& symbol, int kind)
 {
+    // An option's book: its chain, whose messages carry the per-exchange quotes.
+    if (kind == 1 && symbol.size() > 1 && symbol[0] == '+') {
+        for (const auto& [underlying, chain] : m_reference.chains) {
+            const bool listed = std::any_of(chain.options.begin(), chain.options.end(),
+                                            [&](const ReferenceData::Option& o) { return "+" + o.symbol == symbol; });
+            if (!listed)
+                continue;
+            Bytes batch;
+            for (const Bytes& message : m_reference.ChainMessages(underlying))
+                batch.insert(batch.end(), message.begin(), message.end());
+            m_peer->Send(batch);
+            return;
+        }
+    }
     if (m_demoBooks.count(symbol) && !m_books.count(symbol)) {
         const double last = m_stream.Inside(symbol).last;
         m_books[symbol] = ScriptedBook::Demo(last > 0 ? last : 20.0);

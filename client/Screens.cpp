@@ -3,6 +3,7 @@
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
 #include "client/market/quoteinfo/QuoteInfoScreens.h"
+#include "client/market/level2/ViewLv2.h"
 #include "client/market/tickers/TickerScreens.h"
 #include "client/managers/ManagerScreens.h"
 #include "client/shell/ShellScreens.h"
@@ -20,4 +21,5 @@ void RegisterScreens()
     RegisterQuoteInfoScreens();
     RegisterUpdateClient();
     RegisterManagerScreens();
+    RegisterLevel2Panes();
 }

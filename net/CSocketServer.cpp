@@ -254,9 +254,35 @@ void CSocketServer::DropPacket(const uint8_t* packet, const char* reason) const
 
 void CSocketServer::OnReceive()
 {
+    d->receivePending = false;
     QTcpSocket* socket = d->socket;
+    const auto start = std::chrono::steady_clock::now();
+    const bool sliced = d->receiveSlice.count() > 0;
+    int delivered = 0;
     // A handler may disconnect, or connect anew; the loop stops with the socket it began with.
-    while (socket && d->socket == socket && socket->bytesAvailable() > 0) {
+    while (socket && d->socket == socket) {
+        // The packets of an earlier read that a slice left over come first.
+        if (PkgBlock* block = d->receiveBlock) {
+            bool overlong = false;
+            while (uint8_t* packet = block->NextPacket(&overlong)) {
+                Deliver(packet);
+                // The clock is read every eighth packet.
+                if (sliced && ++delivered % 8 == 0 && std::chrono::steady_clock::now() - start >= d->receiveSlice) {
+                    ScheduleReceive();
+                    return;
+                }
+            }
+            if (overlong) {
+                // The stream cannot be cut into packets again from here.
+                GetActionLog().Write(1, "%s server: length field over %u bytes in the stream, connection dropped",
+                                     d->name.c_str(), PkgBlock::kDataSize);
+                DropConnection(kDroppedByClient);
+                return;
+            }
+            block->Compact();
+        }
+        if (d->socket != socket || socket->bytesAvailable() <= 0)
+            return;
         if (!d->receiveBlock)
             d->receiveBlock = AllocPkgBlock();
         PkgBlock* block = d->receiveBlock;
@@ -278,19 +304,28 @@ void CSocketServer::OnReceive()
         d->bytesReceived += static_cast<uint32_t>(count);
         ++d->receives;
         block->writeOffset += static_cast<uint16_t>(count);
-
-        bool overlong = false;
-        while (uint8_t* packet = block->NextPacket(&overlong))
-            Deliver(packet);
-        if (overlong) {
-            // The stream cannot be cut into packets again from here.
-            GetActionLog().Write(1, "%s server: length field over %u bytes in the stream, connection dropped",
-                                 d->name.c_str(), PkgBlock::kDataSize);
-            DropConnection(kDroppedByClient);
-            return;
-        }
-        block->Compact();
     }
+}
+
+void CSocketServer::ScheduleReceive()
+{
+    if (d->receivePending)
+        return;
+    d->receivePending = true;
+    QMetaObject::invokeMethod(this, [this] { OnReceive(); }, Qt::QueuedConnection);
+}
+
+void CSocketServer::SetReceiveSlice(std::chrono::microseconds budget)
+{
+    d->receiveSlice = budget;
+}
+
+int64_t CSocketServer::GetReceiveBacklog() const
+{
+    int64_t bytes = d->receiveBlock ? d->receiveBlock->GetDataLength() : 0;
+    if (d->socket)
+        bytes += d->socket->bytesAvailable();
+    return bytes;
 }
 
 void CSocketServer::Deliver(uint8_t* packet)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,13 @@ public:
     uint32_t GetHeartbeatCount() const;
     void SetHeartbeatCount(uint32_t count);
 
+    // Received packets are handed on for at most about `budget` at a time; the rest
+    // follows on the next turn of the event loop, so a burst cannot hold off painting.
+    // 0 (the default) hands on everything received at once.
+    void SetReceiveSlice(std::chrono::microseconds budget);
+    // Bytes received but not yet handed on: in the receive block and the socket's buffer.
+    int64_t GetReceiveBacklog() const;
+
     // Writes one action-log line for a received packet a handler cannot use.
     void DropPacket(const uint8_t* packet, const char* reason) const;
 
@@ -96,6 +104,7 @@ protected:
     virtual void OnClose(int error);
 private:
     void OnReceive();
+    void ScheduleReceive();
     void OnSend();
     void OnSocketError(int qtError);
     void ScheduleSend();

@@ -3,6 +3,7 @@
 #include "net/CPkgQueue.h"
 #include "net/CSocketServer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     QTcpSocket* socket = nullptr;
     bool socketConnected = false; // the socket reached the connected state
     bool sendPending = false;     // a send notification is queued
+    bool receivePending = false;  // the rest of a received burst is queued
+    std::chrono::microseconds receiveSlice{0}; // 0: every received byte at once
     SocketState state = SocketState::Idle;
 
     uint32_t bytesSent = 0;

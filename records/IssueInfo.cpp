@@ -233,6 +233,18 @@ int IssueInfo::NotifyMarketMakers(int side, const QuoteLstEntry* entry)
     return 0;
 }
 
+int IssueInfo::OnBookChanged(int, const ISLDQuoteEntry* entry)
+{
+    GetMarketScreens().depthBooks(*this, entry ? SideIndex(entry->side) : -1);
+    return 0;
+}
+
+int IssueInfo::OnLevelBookChanged(int, const ArcaQuoteEntry* entry)
+{
+    GetMarketScreens().depthBooks(*this, entry ? SideIndex(entry->side) : -1);
+    return 0;
+}
+
 int IssueInfo::NotifyTradePrint(const TradePrint& print)
 {
     if (IsQuoteAllowed())

@@ -84,12 +84,14 @@ public:
     int NotifyMarketMakers(int side, const QuoteLstEntry* entry);
     int NotifyTradePrint(const TradePrint& print);
     int NotifyIssueRecord();
+    // An order-book or price-level entry changed (kind 0 a whole book, 1 changed, 2
+    // removed; the entry, a copy for a removed one, or the new head).
+    int OnBookChanged(int kind, const ISLDQuoteEntry* entry);
+    int OnLevelBookChanged(int kind, const ArcaQuoteEntry* entry);
 
     // --- change hooks of the decoders; they have no effect ---
     int OnQuoteUpdated(int) { return 0; }
-    int OnBookChanged(int, const ISLDQuoteEntry*) { return 0; }
     int OnBookQuote(char, char, double, int32_t, uint32_t, uint32_t) { return 0; }
-    int OnLevelBookChanged(int, const ArcaQuoteEntry*) { return 0; }
     int OnLevelBookQuote(char, char, int32_t, int32_t, uint32_t) { return 0; }
     int OnBookEntryAdded() { return 1; }
     int OnLevel1Changed(int) { return 1; }

@@ -40,6 +40,10 @@ struct MarketScreens
     // windows (record, 0).
     Notifier<const IssueInfo&, int> quoteInfoIssueRecord;
     Notifier<const IssueInfo&, int> tradeIssueRecord;
+
+    // An order-book or price-level entry changed (record, side 0 bid / 1 ask, or -1 when
+    // a whole book was replaced): the level-2 panes.
+    Notifier<const IssueInfo&, int> depthBooks;
 };
 
 MarketScreens& GetMarketScreens();

@@ -37,7 +37,11 @@ std::vector<std::string> SplitLine(const std::string& line)
 
 } // namespace
 
-CSocketQuoteServer::CSocketQuoteServer() : CSocketServer("quote", 3) {}
+CSocketQuoteServer::CSocketQuoteServer() : CSocketServer("quote", 3)
+{
+    // A burst of quotes is decoded a slice at a time, so the screens repaint in between.
+    SetReceiveSlice(std::chrono::microseconds(300));
+}
 
 CSocketQuoteServer::~CSocketQuoteServer() = default;
 

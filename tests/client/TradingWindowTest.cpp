@@ -5,7 +5,8 @@
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
-#include "client/trading/window/BookPaneStandIn.h"
+#include "client/market/level2/ViewLv2.h"
+#include "ui/grid/CGridCtrlEx.h"
 #include "client/trading/window/TradeLayout.h"
 #include "client/trading/window/TradePanelStandIn.h"
 #include "client/trading/window/TradePanelTransfer.h"
@@ -264,8 +265,8 @@ TEST_F(TradingWindowTest, DetachAndAttachCarryThePanel)
     EXPECT_EQ(ReadPanelState(twin->GetTradeWnd()), expected);
     EXPECT_EQ(twin->GetTradeWnd().GetAccountId(), 42);
     EXPECT_TRUE(dynamic_cast<TradePanelStandIn&>(twin->GetTradeWnd()).Calls().contains("SetImplementRange 1"));
-    EXPECT_TRUE(dynamic_cast<BookPaneStandIn&>(twin->Panes()->BidBook()).Calls().contains("ResetHeader BID"));
-    EXPECT_TRUE(dynamic_cast<BookPaneStandIn&>(twin->Panes()->AskBook()).Calls().contains("ResetHeader ASK"));
+    EXPECT_EQ(dynamic_cast<ViewLv2&>(twin->Panes()->BidBook()).Grid()->GetItemText(0, 2), "BID");
+    EXPECT_EQ(dynamic_cast<ViewLv2&>(twin->Panes()->AskBook()).Grid()->GetItemText(0, 2), "ASK");
     // While detached the MDI frame holds the prints and price levels too.
     for (int kind : {0, 1, 3, 6})
         EXPECT_EQ(trade->GetSubscriptionRequests("CARRY", kind), 1) << kind;

@@ -28,6 +28,10 @@
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
+#include "client/market/level2/ViewLv2.h"
+#include "tools/testserver/ScriptedBook.h"
+#include "ui/GdiQt.h"
+#include "ui/grid/CGridCtrlEx.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -653,3 +657,43 @@ TEST_F(XvfbGrab, AccountManager)
 }
 
 } // namespace
+
+// A trading window on a symbol whose book the quote test server scripts: both book panes
+// as the screen shows them, rows in their tier colours.
+TEST_F(XvfbGrab, Level2)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.SetScriptedBook("DEMO", testserver::ScriptedBook::Demo(25.00));
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    theApp.OnCommand(32778);
+    std::vector<ScreenFrame*> trades = theApp.Screens()->Frames("frmTrade");
+    ASSERT_FALSE(trades.empty());
+    auto* trade = dynamic_cast<frmTrade*>(trades.front());
+    trade->SubWindow()->move(0, 0);
+    trade->SetSymbol("DEMO", 1);
+    auto& bid = dynamic_cast<ViewLv2&>(trade->Panes()->BidBook());
+    auto& ask = dynamic_cast<ViewLv2&>(trade->Panes()->AskBook());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.ShownRows().size() >= 4 && ask.ShownRows().size() >= 4; }, 10000));
+    QTest::qWait(50);
+
+    const BookSettings& s = bid.Settings();
+    for (ViewLv2* view : {&bid, &ask}) {
+        const QImage shown = GrabFromScreen(*view->Grid());
+        std::set<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y) & 0xFFFFFF);
+        int tiers = 0;
+        for (COLORREF tier : s.bandColours)
+            tiers += colours.count(ToQColor(tier).rgb() & 0xFFFFFF) ? 1 : 0;
+        EXPECT_GE(tiers, 2) << (view == &bid ? "bid" : "ask");
+    }
+    const QImage window = GrabFromScreen(*trade->SubWindow());
+    ASSERT_TRUE(window.save(QString::fromStdString(dir.File("level2.png"))));
+    if (const char* keep = std::getenv("VARENTA_GRAB_KEEP"))
+        window.save(QString::fromUtf8(keep) + "/level2.png");
+}

@@ -95,8 +95,8 @@ TEST_F(ClientConfigTest, TheShippedSettingsHoldEveryKeyOfTheCore)
     std::vector<Key> keys = {
         {"LANGUAGE", "ID", "1"},          {"LANGUAGE", "TYPE_CODE", "409"}, {"VERSION", "ID", "2"},
         {"MargOTCBB", "U", "Cash"},       {"MargOTCBB", "V", "Cash"},       {"Connection", "HeartBeat", "5|3"},
-        {"ECNCFG", "SIGN", "0"},          {"ECNCFG", "IsIgnore", "0"},      {"ECNCFG", "ISBNUM", "0"},
-        {"ECNCFG", "ACANUM", "0"},        {"Level2", "Grid", "0"},          {"Level2", "Font", ""},
+        {"ECNCFG", "SIGN", "0"},          {"ECNCFG", "IsIgnore", "0"},      {"ECNCFG", "ISBNUM", "10"},
+        {"ECNCFG", "ACANUM", "10"},       {"Level2", "Grid", "1"},          {"Level2", "Font", ""},
         {"Level2", "ColorBand", "0"},     {"DEFORDN", "Global", ""},        {"DEFORDQ", "Global", ""},
         {"DEFORDO", "Global", ""},        {"DEFORDFLG", "Global", "0"},     {"DEFORDPRG", "Pcent", "0"},
         {"DEFORDPRG", "Dollar", "0"},     {"Frame", "Title", ""},           {"EndKey", "Define", ""},
@@ -107,8 +107,9 @@ TEST_F(ClientConfigTest, TheShippedSettingsHoldEveryKeyOfTheCore)
     };
     for (int i = 0; i < 5; ++i)
         keys.push_back({"ECNCFG", "IGNORE" + std::to_string(i), ""});
+    const char* const tiers[] = {"65535", "8454016", "16763008", "10526975", "6605055", "16752840", "15790260", "11858160"};
     for (int i = 0; i < 8; ++i)
-        keys.push_back({"L2Color", "Brand" + std::to_string(i), "0"});
+        keys.push_back({"L2Color", "Brand" + std::to_string(i), tiers[i]});
     for (const Key& k : keys) {
         const pugi::xml_node section = db.FindSection(k.section);
         ASSERT_TRUE(section) << k.section;

@@ -6,6 +6,7 @@
 
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ public:
     RecordingConnection() : CSocketServer("order", 4) {}
 
     std::vector<Bytes> packets;
+    std::vector<int> turns; // the value of `turn` as each packet came
+    int turn = 0;
     std::vector<int> connectErrors;
     int closes = 0;
 
@@ -35,6 +38,7 @@ protected:
     int ProcessPackage(uint8_t* packet) override
     {
         packets.emplace_back(packet, packet + (packet[0] | packet[1] << 8));
+        turns.push_back(turn);
         return CSocketServer::ProcessPackage(packet);
     }
     void OnConnect(int error) override
@@ -168,6 +172,28 @@ TEST_F(CSocketServerTest, PacketsArrivingTogetherAreDeliveredInOrder)
     peer.Send(testpeer::Join({a, b, c}));
     ASSERT_TRUE(WaitFor([&] { return connection.packets.size() == 3; }));
     EXPECT_EQ(connection.packets, (std::vector<Bytes>{a, b, c}));
+}
+
+TEST_F(CSocketServerTest, ASlicedBurstIsDeliveredWholeAndInOrderOverSeveralTurns)
+{
+    connection.SetReceiveSlice(std::chrono::microseconds(1));
+    ConnectAndWait();
+    std::vector<Bytes> burst;
+    for (uint16_t i = 0; i < 400; ++i)
+        burst.push_back(Request(static_cast<uint16_t>(100 + i % 50), 8 + i % 40));
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { ++connection.turn; });
+    turns.start(0);
+    int64_t mostWaiting = 0;
+    peer.Send(testpeer::Join(burst));
+    ASSERT_TRUE(WaitFor([&] {
+        mostWaiting = std::max(mostWaiting, connection.GetReceiveBacklog());
+        return connection.packets.size() == burst.size();
+    }));
+    EXPECT_EQ(connection.packets, burst);
+    EXPECT_GT(connection.turns.back(), connection.turns.front());
+    EXPECT_GT(mostWaiting, 0);
+    EXPECT_EQ(connection.GetReceiveBacklog(), 0);
 }
 
 TEST_F(CSocketServerTest, AStreamInManySmallPiecesFramesTheSame)

@@ -10,7 +10,7 @@ using testpeer::PacketWriter;
 
 namespace {
 
-constexpr uint32_t kMakers[] = {0x41524341 /* ARCA */, 0x5144534E /* NSDQ */, 0x53544142 /* BATS */,
+constexpr uint32_t kMakers[] = {0x41435241 /* ARCA */, 0x5144534E /* NSDQ */, 0x53544142 /* BATS */,
                                 0x58474445 /* EDGX */, 0x4F435347 /* GSCO */, 0x4F43534D /* MSCO */};
 constexpr char kExchanges[] = {'Q', 'N', 'P', 'Z', 'K', 'D'};
 constexpr size_t kMaxOrders = 40;

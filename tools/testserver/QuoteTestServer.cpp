@@ -1,5 +1,7 @@
 #include "tools/testserver/QuoteTestServer.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QTimer>
 
@@ -65,6 +67,7 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     m_subscriptions.clear();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
     const int32_t base = Now();
+    m_baseTime = base;
     m_stream.SetBaseTime(base);
     m_peer->Send(PacketWriter::Quote(9).I32(base).Done());
 }
@@ -95,6 +98,8 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         }
         if (first)
             ServeReference(symbol, kind);
+        if (first && !symbol.empty())
+            ServeBook(symbol, kind);
     } else {
         ++m_unsubscribeRequests;
         m_log.push_back("-" + Name(subscription));
@@ -125,6 +130,34 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
         batch.insert(batch.end(), message.begin(), message.end());
     if (!batch.empty())
         m_peer->Send(batch);
+}
+
+void QuoteTestServer::ServeBook(const std::string& symbol, int kind)
+{
+    // An option's book: its chain, whose messages carry the per-exchange quotes.
+    if (kind == 1 && symbol.size() > 1 && symbol[0] == '+') {
+        for (const auto& [underlying, chain] : m_reference.chains) {
+            const bool listed = std::any_of(chain.options.begin(), chain.options.end(),
+                                            [&](const ReferenceData::Option& o) { return "+" + o.symbol == symbol; });
+            if (!listed)
+                continue;
+            Bytes batch;
+            for (const Bytes& message : m_reference.ChainMessages(underlying))
+                batch.insert(batch.end(), message.begin(), message.end());
+            m_peer->Send(batch);
+            return;
+        }
+    }
+    if (m_demoBooks.count(symbol) && !m_books.count(symbol)) {
+        const double last = m_stream.Inside(symbol).last;
+        m_books[symbol] = ScriptedBook::Demo(last > 0 ? last : 20.0);
+    }
+    const auto book = m_books.find(symbol);
+    if (book == m_books.end())
+        return;
+    const Bytes message = book->second.ForKind(symbol, kind, BaseTime(), Now());
+    if (!message.empty())
+        m_peer->Send(message);
 }
 
 // Code 70: u32 (0), u32 request id, sub-code 3 (the stories of a list) or 2 (one story
@@ -162,6 +195,11 @@ bool QuoteTestServer::SendIfSubscribed(const std::string& symbol, int kind, cons
 bool QuoteTestServer::Streams(const std::string& symbol) const
 {
     return m_streamSymbols.empty() || m_streamSymbols.count(symbol) != 0;
+}
+
+int32_t QuoteTestServer::BaseTime() const
+{
+    return m_baseTime;
 }
 
 int32_t QuoteTestServer::Now() const

@@ -2,9 +2,11 @@
 
 #include "tools/testserver/QuoteStream.h"
 #include "tools/testserver/ReferenceData.h"
+#include "tools/testserver/ScriptedBook.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,6 +73,17 @@ public:
     {
         m_timeSaleSymbols = std::set<std::string>(symbols.begin(), symbols.end());
     }
+    // Scripted depth books: a first subscription of the symbol's market makers (kind 1),
+    // order book (3) or price levels (6) gets that part of the book at once. Demo book
+    // symbols get ScriptedBook::Demo around the stream's price of the moment.
+    void SetScriptedBook(const std::string& symbol, ScriptedBook book) { m_books[symbol] = std::move(book); }
+    void SetDemoBookSymbols(std::vector<std::string> symbols)
+    {
+        m_demoBooks = std::set<std::string>(symbols.begin(), symbols.end());
+    }
+    // The time base of the compact times the server sends.
+    int32_t BaseTime() const;
+
     // Story ids of every story request, in arrival order.
     const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
 
@@ -80,6 +93,7 @@ private:
     void OnTick();
     void ServeReference(const std::string& symbol, int kind);
     void OnStoryRequest(const testpeer::PeerPacket& packet);
+    void ServeBook(const std::string& symbol, int kind);
     bool Streams(const std::string& symbol) const;
     int32_t Now() const;
 
@@ -99,6 +113,9 @@ private:
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;
     std::vector<std::vector<uint32_t>> m_storyRequests;
+    std::map<std::string, ScriptedBook> m_books;
+    std::set<std::string> m_demoBooks;
+    int32_t m_baseTime = 0;
     std::set<std::string> m_timeSaleSymbols;
 };
 

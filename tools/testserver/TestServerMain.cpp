@@ -122,6 +122,7 @@ int main(int argc, char** argv)
     quote.StartStream(quoteRate, quoteSymbols);
     quote.Reference() = testserver::DemoReferenceData();
     quote.SetTimeSaleSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
+    quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

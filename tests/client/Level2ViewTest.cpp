@@ -1,0 +1,340 @@
+// The level-2 book panes in trading windows against the quote test server's scripted
+// books, their clicks into the order form, their settings dialog and its defaults.
+#include "client/market/level2/Lv2Defaults.h"
+#include "client/market/level2/ViewLv2.h"
+#include "client/market/level2/dlgCfgLv2Color.h"
+#include "client/shell/ScreenLimits.h"
+#include "client/shell/ScreenManager.h"
+#include "client/trading/window/ITradePanel.h"
+#include "client/trading/window/TradeWindowPanes.h"
+#include "client/trading/window/frmTrade.h"
+#include "core/ClientConfig.h"
+#include "records/IssueInfo.h"
+#include "records/OptInfo.h"
+#include "records/itemTrader.h"
+#include "tests/client/ShellFixture.h"
+#include "tests/ui/ScriptedPickDialogs.h"
+#include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/ScriptedBook.h"
+#include "ui/controls/CColorPickStatic.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+using testpeer::PacketWriter;
+using testserver::ScriptedBook;
+using Lines = std::vector<std::string>;
+
+// Market makers, three order-book entries and two price levels a side.
+ScriptedBook Book()
+{
+    ScriptedBook book;
+    book.makers = {{"NSDQ", 'B', 10.00, 300}, {"GSCO", 'B', 9.99, 200}, {"EDGX", 'B', 10.02, 100, 'C'},
+                   {"ARCA", 'S', 10.05, 400}, {"BATS", 'S', 10.07, 100}};
+    book.orders = {{1, 'B', 10.01, 500}, {2, 'S', 10.06, 200}};
+    book.levels = {{'B', 9.98, 700}, {'S', 10.05, 900}};
+    return book;
+}
+
+Lines Texts(const CGridCtrlEx& grid)
+{
+    Lines lines;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        lines.push_back((grid.GetItemText(row, 0) + " " + grid.GetItemText(row, 2) + " " + grid.GetItemText(row, 3)).toStdString());
+    return lines;
+}
+
+class Level2View : public ShellFixture
+{
+protected:
+    void TearDown() override
+    {
+        CurrentTrader = itemTrader{};
+        ShellFixture::TearDown();
+        ResetWindowLimits();
+    }
+
+    frmTrade* OpenTrade()
+    {
+        theApp.OnCommand(32778);
+        QApplication::processEvents();
+        std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmTrade");
+        return frames.empty() ? nullptr : dynamic_cast<frmTrade*>(frames.front());
+    }
+
+    static ViewLv2& Bid(frmTrade* trade) { return dynamic_cast<ViewLv2&>(trade->Panes()->BidBook()); }
+    static ViewLv2& Ask(frmTrade* trade) { return dynamic_cast<ViewLv2&>(trade->Panes()->AskBook()); }
+
+    // A trading window on BOOK, whose scripted book both panes show.
+    frmTrade* OpenOnBook(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote)
+    {
+        quote.SetScriptedBook("BOOK", Book());
+        if (!StartLoggedOn(order, quote, "alice", "alice1"))
+            return nullptr;
+        frmTrade* trade = OpenTrade();
+        if (!trade)
+            return nullptr;
+        trade->SetSymbol("BOOK", 1);
+        if (!QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 4 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000))
+            return nullptr;
+        return trade;
+    }
+
+    // Clicks a cell of a pane as the user does.
+    static void ClickCell(ViewLv2& view, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QRect rect;
+        ASSERT_TRUE(view.Grid()->GetCellRect(row, col, rect)) << row << "," << col;
+        QTest::mouseClick(view.Grid()->viewport(), button, {}, rect.center());
+    }
+};
+
+} // namespace
+
+TEST_F(Level2View, BothPanesShowTheScriptedBookInTierColoursAndAnOrderBookChangeAloneIsPainted)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    frmTrade* trade = OpenOnBook(order, quote);
+    ASSERT_TRUE(trade);
+    CGridCtrlEx& bid = *Bid(trade).Grid();
+    // A docked window subscribes no order book or price levels: market makers only, the
+    // closed quote last in grey.
+    EXPECT_EQ(Texts(bid), (Lines{"NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
+    EXPECT_EQ(Texts(*Ask(trade).Grid()), (Lines{"ARCA 10.05 400", "BATS 10.07 100"}));
+    EXPECT_EQ(bid.GetItemText(0, 2), "BID");
+    EXPECT_EQ(Ask(trade).Grid()->GetItemText(0, 2), "ASK");
+    const BookSettings& s = Bid(trade).Settings();
+    EXPECT_EQ(bid.GetItemBkColour(1, 2), s.bandColours[0]);
+    EXPECT_EQ(bid.GetItemBkColour(2, 2), s.bandColours[1]);
+    EXPECT_EQ(bid.GetItemBkColour(3, 2), COLORREF{0xB4B4B4});
+    EXPECT_NE(s.bandColours[0], s.bandColours[1]);
+
+    // Order-book entries with no market-maker update after them.
+    double base = 0;
+    quote.Peer().Send(PacketWriter::Quote(50).Str("BOOK").U8(1).U8('B').U32(77).RelPrice(base, 10.01).CompactQty(500).Done());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(bid).size() == 4; }, 5000));
+    EXPECT_EQ(Texts(bid), (Lines{"ISB 10.01 5", "NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
+    EXPECT_EQ(Texts(*Ask(trade).Grid()).size(), 2u);
+
+    // Every market maker leaves: only the order-book row stays; then it goes too.
+    ScriptedBook gone;
+    for (const char* id : {"NSDQ", "GSCO", "EDGX"})
+        gone.makers.push_back({id, 'B', 10.00, 0});
+    quote.Peer().Send(gone.MarketMakers("BOOK", 0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(bid).size() == 1; }, 5000));
+    quote.Peer().Send(PacketWriter::Quote(51).Str("BOOK").U32(77).U8('D').CompactQty(0).U8('B').Done());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.GetRowCount() == 1; }, 5000));
+}
+
+TEST_F(Level2View, ABurstOfUpdatesCostsOneRebuildOnTheNextTurn)
+{
+    StartApp();
+    ViewLv2 view;
+    view.Init(IBookPane::kBid, nullptr);
+    IssueInfo* record = GetIssueInfo("BURST", 1);
+    ASSERT_TRUE(record);
+    CQuoteLst::InitPool();
+    view.ShowBook(*record);
+    for (int i = 0; i < 50; ++i) {
+        record->marketMakers[0].Update(0, 0x41414100u + static_cast<uint32_t>(i), QuoteLstEntry::kComplete | 'A',
+                                       10.0 + 0.01 * i, 100, 0);
+        view.ShowBook(*record);
+        EXPECT_TRUE(view.IsDirty());
+    }
+    EXPECT_EQ(view.Grid()->GetRowCount(), 1); // nothing yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsDirty(); }, 2000));
+    EXPECT_EQ(view.Grid()->GetRowCount(), 51);
+    EXPECT_EQ(view.Grid()->GetItemText(1, 2), "10.49");
+    record->marketMakers[0].RemoveAll();
+}
+
+TEST_F(Level2View, ClicksFillTheOrderForm)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    frmTrade* trade = OpenOnBook(order, quote);
+    ASSERT_TRUE(trade);
+    double base = 0;
+    quote.Peer().Send(PacketWriter::Quote(50).Str("BOOK").U8(1).U8('B').U32(78).RelPrice(base, 10.01).CompactQty(500).Done());
+    ViewLv2& bid = Bid(trade);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetItemText(1, 0) == "ISB"; }, 5000));
+    ITradePanel& panel = trade->GetTradeWnd();
+
+    ClickCell(bid, 1, 3); // "5" on the ISB row
+    EXPECT_EQ(panel.GetShares(), 500);
+    ClickCell(bid, 2, 0); // NSDQ: a route of the window
+    EXPECT_EQ(panel.GetRoute(), "NSDQ");
+    EXPECT_EQ(panel.GetSubRoute(), "");
+    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.00);
+    ClickCell(bid, 3, 0); // GSCO: no route, so the sub-route
+    EXPECT_EQ(panel.GetSubRoute(), "GSCO");
+    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 9.99);
+    panel.SelectOrderType("MARKET");
+    ClickCell(Ask(trade), 1, 2); // 10.05
+    EXPECT_EQ(panel.GetOrderType(), "LIMIT");
+    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);
+}
+
+TEST_F(Level2View, ARightClickOpensTheDialogAndBothSidesTakeTheResult)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    frmTrade* trade = OpenOnBook(order, quote);
+    ASSERT_TRUE(trade);
+    ScriptedPickDialogs picks;
+    picks.colourAnswer = COLORREF{0x123456};
+    notify.Script({PromptAnswer::No, PromptAnswer::No});
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<dlgCfgLv2Color*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        auto* bands = dialog->findChild<Lv2TierBands*>("1063");
+        QTest::mouseClick(bands, Qt::LeftButton, {}, bands->BandRect(0).center());
+        QTest::mouseClick(dialog->findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    ClickCell(Ask(trade), 1, 0, Qt::RightButton);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(Ask(trade).Settings().bandColours[0], COLORREF{0x123456});
+    EXPECT_EQ(Bid(trade).Settings().bandColours[0], COLORREF{0x123456});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetItemBkColour(1, 2) == COLORREF{0x123456}; }, 2000));
+    EXPECT_EQ(Ask(trade).Grid()->GetItemBkColour(1, 2), COLORREF{0x123456});
+    EXPECT_EQ(Setting("L2Color", "Brand0"), "65535"); // OK answered No: nothing stored
+}
+
+TEST_F(Level2View, AnEditionOfOneLeavesTheStockBookEmptyWhileTheOptionBookFills)
+{
+    StartApp();
+    const int32_t edition = GetClientConfig().uiVersion;
+    GetClientConfig().uiVersion = 1;
+    ViewLv2 view;
+    GetClientConfig().uiVersion = edition;
+    view.Init(IBookPane::kBid, nullptr);
+    IssueInfo* record = GetIssueInfo("ED1", 1);
+    CQuoteLst::InitPool();
+    record->marketMakers[0].Update(0, 0x5144534E, QuoteLstEntry::kComplete | 'A', 10.0, 100, 0);
+    view.ShowBook(*record);
+    view.Flush();
+    EXPECT_EQ(view.Grid()->GetRowCount(), 1);
+    OptInfo* option = GetOptInfoForRoot("ED1", "ED1\\26A100");
+    ASSERT_TRUE(option);
+    option->UpdateExchQuote(1, 'C', 'A', 1.5, 10);
+    view.ShowOptionBook(*option);
+    view.Flush();
+    ASSERT_EQ(view.Grid()->GetRowCount(), 2);
+    EXPECT_EQ(view.Grid()->GetItemText(1, 2), "1.5");
+    record->marketMakers[0].RemoveAll();
+}
+
+TEST_F(Level2View, TheFontColorSwitchWritesTheExchangeListAndALaterViewReadsItsFirst50)
+{
+    StartApp({{"<FontColor>0</FontColor>", "<FontColor>1</FontColor>"}});
+    ViewLv2 first;
+    const std::string written = Setting("Level2", "BKMON1LST");
+    EXPECT_EQ(written, ViewLv2::kExchangeList);
+    EXPECT_EQ(written.size(), 53u);
+    EXPECT_TRUE(first.Settings().monitor1List.empty()); // its own list stays as it was
+    ViewLv2 later;
+    EXPECT_EQ(later.Settings().monitor1List, written.substr(0, 50));
+}
+
+TEST_F(Level2View, TheLoadQuestionPicksTheStoredDefaultsOrTheCallersValues)
+{
+    StartApp();
+    BookSettings caller = Lv2Defaults();
+    caller.isbNum = 42;
+    caller.colorBand = 0.05;
+    notify.Script({PromptAnswer::No});
+    {
+        dlgCfgLv2Color dialog(caller);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("1244")->text(), "42");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("1281")->text(), "0.05");
+    }
+    notify.Script({PromptAnswer::Yes});
+    dlgCfgLv2Color dialog(caller);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1244")->text(), "10");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1281")->text(), "0");
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{dlgCfgLv2Color::kLoadQuestion, dlgCfgLv2Color::kLoadQuestion}));
+}
+
+TEST_F(Level2View, OkAnsweredNoReturnsTheFieldsAndWritesNothing)
+{
+    StartApp();
+    const std::string before = dir.ReadFile("QelConfig.xml");
+    notify.Script({PromptAnswer::No, PromptAnswer::No});
+    dlgCfgLv2Color dialog(Lv2Defaults());
+    dialog.findChild<QLineEdit*>("1244")->setText("3");
+    dialog.findChild<QLineEdit*>("1281")->setText("0.05");
+    dialog.findChild<QCheckBox*>("1774")->setChecked(true);
+    dialog.findChild<QPlainTextEdit*>("1773")->setPlainText("AB\nEDGX\nARCAX\nNSD\nQ\nBATS\nCDRG");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const BookSettings& f = dialog.Fields();
+    EXPECT_EQ(f.isbNum, 3);
+    EXPECT_DOUBLE_EQ(f.colorBand, 0.05);
+    EXPECT_TRUE(f.ignore);
+    // Two characters dropped, four kept, five cut to four; lines after the fifth unread.
+    EXPECT_EQ(f.ignoredEcns, (std::array<std::string, 5>{"EDGX", "ARCA", "NSD", "", ""}));
+    EXPECT_EQ(dir.ReadFile("QelConfig.xml"), before);
+    EXPECT_EQ(notify.Texts().back(), dlgCfgLv2Color::kSaveQuestion);
+}
+
+TEST_F(Level2View, ABandClickChangesThatTierOnlyAndSetAsDefaultReachesALaterWindow)
+{
+    StartApp();
+    ScriptedPickDialogs picks;
+    picks.colourAnswer = COLORREF{0x0A0B0C};
+    notify.Script({PromptAnswer::No});
+    const BookSettings start = Lv2Defaults();
+    dlgCfgLv2Color dialog(start);
+    dialog.resize(600, 500);
+    dialog.show();
+    auto* bands = dialog.findChild<Lv2TierBands*>("1063");
+    ASSERT_TRUE(bands);
+    QTest::mouseClick(bands, Qt::LeftButton, {}, bands->BandRect(7).center());
+    std::array<COLORREF, 8> expected = start.bandColours;
+    expected[7] = 0x0A0B0C;
+    EXPECT_EQ(dialog.Fields().bandColours, expected);
+    EXPECT_EQ(picks.colourOpenedOn, (std::vector<COLORREF>{start.bandColours[7]}));
+    QTest::mouseClick(bands, Qt::LeftButton, {}, QPoint(bands->width() / 2, bands->BandRect(7).bottom() + 2));
+    EXPECT_EQ(picks.colourOpenedOn.size(), 1u); // below the last band
+
+    dialog.findChild<QLineEdit*>("1281")->setText("0.05");
+    dialog.findChild<QLineEdit*>("1400")->setText("GSCO MSCO");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1058"), Qt::LeftButton);
+    EXPECT_EQ(Setting("L2Color", "Brand7"), std::to_string(0x0A0B0C));
+    EXPECT_EQ(Setting("L2Color", "Brand6"), std::to_string(start.bandColours[6]));
+    EXPECT_EQ(Setting("Level2", "ColorBand"), "0.05");
+    EXPECT_EQ(Setting("Level2", "BKMON1LST"), "GSCO MSCO");
+    EXPECT_EQ(GetClientConfig().l2BandColours[7], 0x0A0B0Cu);
+
+    ViewLv2 later;
+    EXPECT_EQ(later.Settings().bandColours, expected);
+    EXPECT_DOUBLE_EQ(later.Settings().colorBand, 0.05);
+    EXPECT_EQ(later.Settings().monitor1List, "GSCO MSCO");
+}
+
+TEST_F(Level2View, AnOptionSymbolShowsItsExchangeQuotesOnBothSides)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    trade->SetSymbol("+DEMO\\26C40", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 3 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000));
+    // The demo chain quotes C40 at 5.5 with exchanges C (0.05 around it) and A (0.10).
+    const std::string cboe = ClientConfig::GetOptionExchangeName('C');
+    const std::string amex = ClientConfig::GetOptionExchangeName('A');
+    EXPECT_EQ(Texts(*Bid(trade).Grid()), (Lines{cboe + " 5.45 10", amex + " 5.4 10"}));
+    EXPECT_EQ(Texts(*Ask(trade).Grid()), (Lines{cboe + " 5.55 10", amex + " 5.6 10"}));
+}

@@ -2,6 +2,7 @@
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows and of the top list go through their own readers,
 // which stay within the record and give back what they wrote.
+#include "client/market/news/NewsLayout.h"
 #include "client/market/toplist/TopListLayout.h"
 #include "client/trading/window/TradeLayout.h"
 #include "core/ScreenLayoutFile.h"
@@ -53,7 +54,9 @@ std::vector<Item> Walk(const std::string& bytes, bool& magicOk)
     return items;
 }
 
-// The two screens' blob readers on a record of their kind.
+constexpr int kNewsHead = 24;
+
+// The screens' blob readers on a record of their kind.
 void ReadScreenBlob(const Item& item)
 {
     const auto* blob = reinterpret_cast<const uint8_t*>(item.blob.data());
@@ -90,6 +93,21 @@ void ReadScreenBlob(const Item& item)
         TopListLayout back;
         if (back.Read(again, TopListLayout::kSize, true) != TopListLayout::kSize || back.widths != read.widths ||
             back.linkGroup != read.linkGroup)
+            std::abort();
+    } else if (item.kind == screenfile::kNews && length > kNewsHead) {
+        // The news list's part follows the frame's 24-byte head.
+        NewsLayout read;
+        const int used = read.Read(blob + kNewsHead, length - kNewsHead);
+        if (used < 0 || used > length - kNewsHead || read.Size() > screenfile::kRecordBufferSize)
+            std::abort();
+        if (used == 0 || !read.hasLook || read.filterText.size() >= NewsLayout::kFilterBytes)
+            return;
+        const int written = read.Write(again);
+        NewsLayout back;
+        if (written != read.Size() || back.Read(again, written) != written || !back.hasLook || back.widths != read.widths ||
+            back.category != read.category || back.gridFont != read.gridFont || back.storyFont != read.storyFont ||
+            back.storyBack != read.storyBack || back.listBack != read.listBack ||
+            back.filterText != (read.filterText.empty() ? "ALL" : read.filterText))
             std::abort();
     }
 }

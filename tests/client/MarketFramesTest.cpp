@@ -79,7 +79,7 @@ protected:
         return Only<frmNewsView>("frmNewsView");
     }
 
-    static NewsViewStandIn& NewsPane(frmNewsView& news) { return dynamic_cast<NewsViewStandIn&>(news.Pane()); }
+    static INewsViewPane& NewsPane(frmNewsView& news) { return news.Pane(); }
 
     static NewsObj& Story(uint32_t id, const char* headline, const char* body)
     {
@@ -227,9 +227,9 @@ TEST_F(MarketFrames, AKnownStoryShowsWithoutARequestAndAnUnknownOneAsksOnce)
     ASSERT_TRUE(news);
     Story(9001, "Known story   ", "The whole text.");
     Story(9002, "Story to fetch", nullptr);
-    NewsViewStandIn& pane = NewsPane(*news);
+    INewsViewPane& pane = NewsPane(*news);
 
-    pane.Pick(9001);
+    news->PostOpenStory(9001);
     QApplication::processEvents();
     auto* detail = Only<frmNewsDetail>("frmNewsDetail");
     ASSERT_TRUE(detail);
@@ -237,10 +237,10 @@ TEST_F(MarketFrames, AKnownStoryShowsWithoutARequestAndAnUnknownOneAsksOnce)
     EXPECT_EQ(detail->Pane().Text(), "The whole text.");
     EXPECT_TRUE(GetNewsObj(9001, 0)->IsRead());
 
-    pane.Pick(9002);
+    news->PostOpenStory(9002);
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !StoryRequests().empty(); }));
-    pane.Pick(9002); // the same story again: nothing more
+    news->PostOpenStory(9002); // the same story again: nothing more
     QApplication::processEvents();
     EXPECT_EQ(Only<frmNewsDetail>("frmNewsDetail"), detail) << "one story frame";
     EXPECT_EQ(StoryRequests(), (std::vector<std::pair<uint32_t, uint32_t>>{{pane.RequestSerial(), 9002}}));
@@ -253,8 +253,8 @@ TEST_F(MarketFrames, AStoryPickedWithTheQuoteLinkDownIsAskedForWhenPickedAgain)
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
     Story(9003, "Late story", nullptr);
-    NewsViewStandIn& pane = NewsPane(*news);
-    pane.Pick(9003);
+    INewsViewPane& pane = NewsPane(*news);
+    news->PostOpenStory(9003);
     QApplication::processEvents();
     EXPECT_EQ(pane.LastStoryId(), 0u) << "not remembered as asked for";
 
@@ -271,7 +271,7 @@ TEST_F(MarketFrames, AStoryPickedWithTheQuoteLinkDownIsAskedForWhenPickedAgain)
     ASSERT_EQ(Only<frmNewsView>("frmNewsView"), news);
     if (!GetNewsObj(9003, 0))
         Story(9003, "Late story", nullptr); // the logon's download starts the news afresh
-    pane.Pick(9003);
+    news->PostOpenStory(9003);
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return StoryRequests().size() == 1; }));
     EXPECT_EQ(StoryRequests()[0].second, 9003u);

@@ -72,6 +72,9 @@ public:
     }
     // Story ids of every story request, in arrival order.
     const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
+    // Request id and filter text of every headline request (code 70, sub-code 1); each
+    // gets the headlines of the matching stories under its request id.
+    const std::vector<std::pair<uint32_t, std::string>>& HeadlineRequests() const { return m_headlineRequests; }
 
 private:
     void OnLogon(const testpeer::PeerPacket& packet);
@@ -98,6 +101,7 @@ private:
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;
     std::vector<std::vector<uint32_t>> m_storyRequests;
+    std::vector<std::pair<uint32_t, std::string>> m_headlineRequests;
     std::set<std::string> m_timeSaleSymbols;
 };
 

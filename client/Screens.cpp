@@ -3,6 +3,7 @@
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
 #include "client/market/tickers/TickerScreens.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
@@ -16,4 +17,5 @@ void RegisterScreens()
     RegisterMarketClockScreens();
     RegisterTickerScreens();
     RegisterUpdateClient();
+    RegisterTimeSalesScreens();
 }

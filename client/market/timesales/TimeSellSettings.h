@@ -27,6 +27,27 @@ struct TimeSellSettings
     int32_t minimum = 0; // shown when at least this many (with kMinOn)
     int32_t maximum = 0; // shown when fewer than this many (with kMaxOn)
 
+    // True when `shares` (as shown) passes the share filter: at least the minimum, below
+    // the maximum.
+    bool PassesFilter(int32_t shares) const
+    {
+        return !((filterFlags & kMaxOn) && shares >= maximum) && !((filterFlags & kMinOn) && shares < minimum);
+    }
+    // The text colour of a print by its flags: bit 2 above the ask, bit 3 below the bid,
+    // bit 0 at the ask, bit 1 at the bid, otherwise inside.
+    COLORREF TextColour(int32_t printFlags) const
+    {
+        if (printFlags & 4)
+            return aboveAsk;
+        if (printFlags & 8)
+            return belowBid;
+        if (printFlags & 1)
+            return atAsk;
+        if (printFlags & 2)
+            return atBid;
+        return inside;
+    }
+
     // Colours, font and grid flags from the settings file; colours that do not read as
     // six numbers are the defaults. The share filter is off.
     static TimeSellSettings Read();

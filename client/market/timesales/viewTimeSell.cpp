@@ -3,9 +3,8 @@
 #include "client/market/frmTimeSell.h"
 #include "client/market/tickers/TickerTape.h"
 #include "client/market/timesales/dlgCfgTSColor.h"
-#include "client/shell/frame/CDetachFrame.h"
+#include "client/shell/frame/FrameMessages.h"
 #include "client/market/timesales/TimeSellLayout.h"
-#include "client/shell/frame/frmTemplet.h"
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
@@ -113,28 +112,13 @@ void viewTimeSell::Release()
     g_QuoteServer.Unsubscribe(symbol, kPrints);
 }
 
-void viewTimeSell::SendCaption(const QString& text)
-{
-    for (QWidget* window = parentWidget(); window; window = window->parentWidget()) {
-        if (auto* frame = dynamic_cast<frmTemplet*>(window)) {
-            frame->SetFrameTitle(text, false);
-            frame->SetFrameText(text, true);
-            return;
-        }
-        if (auto* twin = dynamic_cast<CDetachFrame*>(window)) {
-            twin->SetFrameTitle(text);
-            return;
-        }
-    }
-}
-
 void viewTimeSell::SetSymbol(const QString& text)
 {
     const QString symbol = text.left(kMaxSymbol);
     if (symbol == m_symbol)
         return;
     Release();
-    SendCaption(QStringLiteral("Time & Sale -- %1").arg(symbol));
+    SendFrameMessage(this, FrameMessage::Caption, QStringLiteral("Time & Sale -- %1").arg(symbol));
     m_symbol = symbol;
     m_grid->SetRowCount(1);
     m_dirty = true;

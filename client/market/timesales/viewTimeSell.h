@@ -45,9 +45,10 @@ public:
     TimeSellSettings& Settings() { return m_settings; }
     // Repaints of the grid by the timer so far.
     int Repaints() const { return m_repaints; }
+    // True while rows changed since the timer's last repaint.
+    bool RepaintPending() const { return m_dirty; }
 
 private:
-    void SendCaption(const QString& text);
     void ShowRow(int row);
     void Release();
     void OnTick();

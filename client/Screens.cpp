@@ -4,6 +4,7 @@
 #include "client/market/clock/MarketClockScreens.h"
 #include "client/market/news/NewsScreens.h"
 #include "client/market/tickers/TickerScreens.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
@@ -18,4 +19,5 @@ void RegisterScreens()
     RegisterTickerScreens();
     RegisterUpdateClient();
     RegisterNewsScreens();
+    RegisterTimeSalesScreens();
 }

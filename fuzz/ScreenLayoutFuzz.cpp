@@ -3,6 +3,7 @@
 // records of the trading windows and of the top list go through their own readers,
 // which stay within the record and give back what they wrote.
 #include "client/market/news/NewsLayout.h"
+#include "client/market/timesales/TimeSellLayout.h"
 #include "client/market/toplist/TopListLayout.h"
 #include "client/trading/window/TradeLayout.h"
 #include "core/ScreenLayoutFile.h"
@@ -108,6 +109,25 @@ void ReadScreenBlob(const Item& item)
             back.category != read.category || back.gridFont != read.gridFont || back.storyFont != read.storyFont ||
             back.storyBack != read.storyBack || back.listBack != read.listBack ||
             back.filterText != (read.filterText.empty() ? "ALL" : read.filterText))
+            std::abort();
+    } else if (item.kind == screenfile::kTimeSale) {
+        // The view's part follows the frame's rectangle, serial, link group and symbol.
+        constexpr int kViewAt = 24 + 26;
+        if (length < kViewAt)
+            return;
+        timesalelayout::Part read;
+        const int used = timesalelayout::Read(blob + kViewAt, length - kViewAt, read);
+        if (used < 0 || used > length - kViewAt)
+            std::abort();
+        if (!read.hasLook)
+            return;
+        const int written = timesalelayout::Write(read, again);
+        timesalelayout::Part back;
+        const TimeSellSettings& a = read.look;
+        const TimeSellSettings& b = back.look;
+        if (timesalelayout::Read(again, written, back) != written || back.widths != read.widths ||
+            b.background != a.background || b.aboveAsk != a.aboveAsk || b.atAsk != a.atAsk || b.inside != a.inside ||
+            b.atBid != a.atBid || b.belowBid != a.belowBid || b.grid != a.grid || b.font != a.font)
             std::abort();
     }
 }

@@ -61,7 +61,7 @@ TEST_F(NewsDetail, ADoubleClickOpensOnlyTheFirstEarlyWebLinkEndedByABlankOrALine
 
 TEST_F(NewsDetail, TheViewIsReadOnlyBlueOnWhiteWithoutSettingsAndOpensTheLinkWhereverClicked)
 {
-    StartApp();
+    StartApp({{"<COLOR>16777215,16711680,12632256,255,16777215,16711680</COLOR>", "<COLOR></COLOR>"}});
     viewNewsDetail view(nullptr);
     EXPECT_TRUE(view.isReadOnly());
     EXPECT_EQ(view.Background(), 16777215u);

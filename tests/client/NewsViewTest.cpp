@@ -3,6 +3,7 @@
 // rows, the colours, the mouse, the settings and the list's part of the layout.
 #include "client/market/frmNewsDetail.h"
 #include "client/market/frmNewsView.h"
+#include "client/market/news/DlgNewsConfigure.h"
 #include "client/market/news/NewsColumns.h"
 #include "client/market/news/NewsConfigure.h"
 #include "client/market/news/NewsLayout.h"
@@ -10,6 +11,7 @@
 #include "client/market/news/viewNewsView.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/market/tickers/SymbolGroupEditor.h"
 #include "client/shell/frame/frmTemplet.h"
 #include "core/ScreenLayoutFile.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -19,6 +21,7 @@
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -120,6 +123,8 @@ protected:
 
     NewsConfigureRunner previousRunner = SetNewsConfigureRunner(nullptr);
 };
+
+const std::string kShippedColours = "16777215,16711680,12632256,255,16777215,16711680";
 
 std::string WithoutKeywords()
 {
@@ -243,7 +248,7 @@ TEST_F(NewsView, ColumnsTakeTheirWidthsWithinLimitsAndTheIdInItsFormat)
     EXPECT_EQ(NewsIdText(0), "0000_0000");
     EXPECT_EQ(NewsIdText(4294967295u), "0406_7295");
 
-    StartApp(Settings(0, {{"<COL></COL>", "<COL>60, 600, 80, 2000</COL>"}}));
+    StartApp(Settings(0, {{"<COL>0, 114, 70, 470</COL>", "<COL>60, 600, 80, 2000</COL>"}}));
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
     viewNewsView& view = View(*news);
@@ -267,7 +272,8 @@ TEST_F(NewsView, ColumnsTakeTheirWidthsWithinLimitsAndTheIdInItsFormat)
 
 TEST_F(NewsView, KeywordHeadlinesHaveTheirColourFromTheFirstStartAndReadOnesTheirs)
 {
-    StartApp(Settings(0, {{WithoutKeywords(), ""}}));
+    StartApp(Settings(0, {{WithoutKeywords(), ""}, {"<COLOR>" + kShippedColours + "</COLOR>", "<COLOR></COLOR>"},
+                          {"<GRIDFONT>Arial,-12,0,400,0,0,1240216</GRIDFONT>", "<GRIDFONT></GRIDFONT>"}}));
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
     viewNewsView& view = View(*news);
@@ -304,9 +310,9 @@ TEST_F(NewsView, KeywordHeadlinesHaveTheirColourFromTheFirstStartAndReadOnesThei
 
 TEST_F(NewsView, GroupsFilterTheListAndAMissingGroupShowsNothingUntilTheFilterChanges)
 {
-    const std::string groups = "<NewsGroup><Group name=\"Tech\"><Symbol>IBM</Symbol><Symbol></Symbol><Symbol>MSFT</Symbol></Group></NewsGroup>";
+    const std::string groups = "<NewsGroup><Group name=\"Tech\"><Symbol>IBM</Symbol><Symbol></Symbol><Symbol>MSFT</Symbol></Group>\n";
     {
-        StartApp(Settings(0, {{"<DEFAULT></DEFAULT>", "<DEFAULT>Tech</DEFAULT>"}, {"<NewsGroup></NewsGroup>", groups}}));
+        StartApp(Settings(0, {{"<DEFAULT></DEFAULT>", "<DEFAULT>Tech</DEFAULT>"}, {"<NewsGroup>\n", groups}}));
         frmNewsView* news = OpenNews();
         ASSERT_TRUE(news);
         viewNewsView& view = View(*news);
@@ -322,7 +328,7 @@ TEST_F(NewsView, GroupsFilterTheListAndAMissingGroupShowsNothingUntilTheFilterCh
         frame = nullptr;
     }
     NewsDefaultGroup().clear();
-    StartApp(Settings(0, {{"<DEFAULT></DEFAULT>", "<DEFAULT>Gone</DEFAULT>"}, {"<NewsGroup></NewsGroup>", groups}}));
+    StartApp(Settings(0, {{"<DEFAULT></DEFAULT>", "<DEFAULT>Gone</DEFAULT>"}, {"<NewsGroup>\n", groups}}));
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
     viewNewsView& view = View(*news);
@@ -337,7 +343,7 @@ TEST_F(NewsView, GroupsFilterTheListAndAMissingGroupShowsNothingUntilTheFilterCh
 
 TEST_F(NewsView, ARightClickLinksTheSymbolOrOpensTheSettings)
 {
-    StartApp(Settings(0, {{"<NewsGroup></NewsGroup>", "<NewsGroup><Group name=\"Mine\"><Symbol>IBM</Symbol></Group></NewsGroup>"}}));
+    StartApp(Settings(0, {{"<NewsGroup>\n", "<NewsGroup><Group name=\"Mine\"><Symbol>IBM</Symbol></Group>\n"}}));
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
     viewNewsView& view = View(*news);
@@ -379,6 +385,25 @@ TEST_F(NewsView, ARightClickLinksTheSymbolOrOpensTheSettings)
     view.OnGridRClick(0, 2); // a header: the settings too
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(view.Look().listBack, 0x202020u) << "Cancel takes nothing back";
+
+    // The settings dialog itself: filled with the list's look, its default group taken back.
+    SetNewsConfigureRunner(nullptr);
+    const auto previousExec = NewsConfigureDialogExec();
+    NewsConfigureDialogExec() = [](DlgNewsConfigure& dialog) {
+        EXPECT_EQ(dialog.Result().background, 0x202020u);
+        EXPECT_EQ(dialog.Result().keywordText, 0x00FF00u);
+        EXPECT_EQ(dialog.Result().newsFont, "Courier,-14,0,700,0,0,1");
+        dialog.Groups()->Combo()->setEditText("Mine");
+        dialog.accept();
+        return dialog.result();
+    };
+    NewsDefaultGroup().clear();
+    view.OnGridRClick(-1, -1); // outside the cells
+    NewsConfigureDialogExec() = previousExec;
+    EXPECT_EQ(NewsDefaultGroup(), "Mine");
+    EXPECT_EQ(Setting("NEWS", "DEFAULT"), "Mine");
+    EXPECT_EQ(view.Look().listBack, 0x202020u);
+    EXPECT_EQ(view.RequestSerial(), before + 2);
 }
 
 TEST_F(NewsView, TheLayoutPartRoundTripsAndIsReadOnlyAsFarAsTheRecordHoldsIt)

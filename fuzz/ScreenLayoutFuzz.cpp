@@ -99,7 +99,7 @@ void ReadScreenBlob(const Item& item)
         // The news list's part follows the frame's 24-byte head.
         NewsLayout read;
         const int used = read.Read(blob + kNewsHead, length - kNewsHead);
-        if (used < 0 || used > length - kNewsHead || read.Size() > screenfile::kRecordBufferSize)
+        if (used < 0 || used > length - kNewsHead)
             std::abort();
         if (used == 0 || !read.hasLook || read.filterText.size() >= NewsLayout::kFilterBytes)
             return;

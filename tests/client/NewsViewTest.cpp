@@ -366,6 +366,7 @@ TEST_F(NewsView, ARightClickLinksTheSymbolOrOpensTheSettings)
         group = "Mine";
         return true;
     });
+    news->SetSymbol("MSFT", 1);
     const uint32_t before = view.RequestSerial();
     view.OnGridRClick(1, 3); // the headline column
     EXPECT_EQ(runs, 1);
@@ -374,6 +375,7 @@ TEST_F(NewsView, ARightClickLinksTheSymbolOrOpensTheSettings)
     EXPECT_EQ(NewsDefaultGroup(), "Mine");
     EXPECT_EQ(view.RequestSerial(), before + 1);
     EXPECT_EQ(view.Filter().Caption(), "News - Filter Group: Mine");
+    EXPECT_EQ(view.Filter().Text(), "") << "the typed symbols give way to the group";
     Live(53, "Back", "IBM");
     EXPECT_EQ(view.Grid().GetItemBkColour(1, 2), 0x202020u);
 
@@ -466,7 +468,6 @@ TEST_F(NewsView, TheLayoutPartRoundTripsAndIsReadOnlyAsFarAsTheRecordHoldsIt)
     StartApp(Settings(0));
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
-    news->SetSymbol("IBM", 1);
     View(*news).Grid().SetColumnWidth(3, 333);
     SetNewsConfigureRunner([](QWidget*, NewsLook& look, QString&) {
         look.listBack = 7;
@@ -476,6 +477,7 @@ TEST_F(NewsView, TheLayoutPartRoundTripsAndIsReadOnlyAsFarAsTheRecordHoldsIt)
         return true;
     });
     View(*news).OnGridRClick(0, 0);
+    news->SetSymbol("IBM", 1);
     const NewsLook saved = View(*news).Look();
     ScreenLayoutWriter writer;
     ASSERT_EQ(theApp.SaveScreenFile(writer), 1);

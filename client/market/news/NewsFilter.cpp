@@ -40,6 +40,9 @@ bool NewsFilter::SetText(const QString& text)
 
 bool NewsFilter::LoadGroup(const QString& name)
 {
+    // The group (or all symbols) takes the place of typed symbols: the next request asks
+    // for what the caption says, and typing the same symbols again applies them again.
+    m_text.clear();
     m_symbols.clear();
     if (name.isEmpty()) {
         m_all = true;

@@ -16,6 +16,7 @@ public:
     // nothing changed, when the text is the present filter text.
     bool SetText(const QString& text);
     // The symbols of the group `name` of section NewsGroup; all symbols for an empty name.
+    // The typed symbols are dropped.
     // For a name no group has, the set stays empty and the caption unchanged, so no
     // headline passes until the filter changes: false then.
     bool LoadGroup(const QString& name);

@@ -279,7 +279,9 @@ void viewNewsView::OnGridRClick(int row, int col)
         const qsizetype comma = symbol.indexOf(QLatin1Char(','));
         if (comma > 0)
             symbol.truncate(comma);
-        SendFrameMessage(this, FrameMessage::LinkSymbol, symbol);
+        // A headline without symbols has nothing to link.
+        if (!symbol.isEmpty())
+            SendFrameMessage(this, FrameMessage::LinkSymbol, symbol);
         return;
     }
     Configure();

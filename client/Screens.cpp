@@ -6,6 +6,9 @@
 #include "client/market/level2/ViewLv2.h"
 #include "client/market/tickers/TickerScreens.h"
 #include "client/managers/ManagerScreens.h"
+#include "client/market/news/NewsScreens.h"
+#include "client/market/tickers/TickerScreens.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
@@ -22,4 +25,6 @@ void RegisterScreens()
     RegisterUpdateClient();
     RegisterManagerScreens();
     RegisterLevel2Panes();
+    RegisterNewsScreens();
+    RegisterTimeSalesScreens();
 }

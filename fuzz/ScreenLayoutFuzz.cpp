@@ -1,11 +1,13 @@
 // A screen-layout file as the layout reader walks it: every record and block is read
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows, the top list, the quote information window, the
-// market clock and the ticker screens go through their own readers, which stay within
-// the record and give back what they wrote.
+// market clock, the ticker screens, the news list and time and sales go through their
+// own readers, which stay within the record and give back what they wrote.
 #include "client/market/clock/MktClockOptions.h"
+#include "client/market/news/NewsLayout.h"
 #include "client/market/quoteinfo/QuoteInfoLayout.h"
 #include "client/market/tickers/TickerLayout.h"
+#include "client/market/timesales/TimeSellLayout.h"
 #include "client/market/toplist/TopListLayout.h"
 #include "client/trading/window/TradeLayout.h"
 #include "core/ScreenLayoutFile.h"
@@ -56,6 +58,8 @@ std::vector<Item> Walk(const std::string& bytes, bool& magicOk)
     }
     return items;
 }
+
+constexpr int kNewsHead = 24;
 
 // The screens' blob readers on a record of their kind.
 void ReadScreenBlob(const Item& item)
@@ -133,6 +137,40 @@ void ReadScreenBlob(const Item& item)
         MktClockOptions back;
         if (!back.ReadLayout(again, MktClockOptions::kLayoutSize) || back.flags != read.flags || back.face != read.face ||
             back.longFormat != read.longFormat || back.left != read.left || back.bottom != read.bottom)
+            std::abort();
+    } else if (item.kind == screenfile::kNews && length > kNewsHead) {
+        // The news list's part follows the frame's 24-byte head.
+        NewsLayout read;
+        const int used = read.Read(blob + kNewsHead, length - kNewsHead);
+        if (used < 0 || used > length - kNewsHead)
+            std::abort();
+        if (used == 0 || !read.hasLook || read.filterText.size() >= NewsLayout::kFilterBytes)
+            return;
+        const int written = read.Write(again);
+        NewsLayout back;
+        if (written != read.Size() || back.Read(again, written) != written || !back.hasLook || back.widths != read.widths ||
+            back.category != read.category || back.gridFont != read.gridFont || back.storyFont != read.storyFont ||
+            back.storyBack != read.storyBack || back.listBack != read.listBack ||
+            back.filterText != (read.filterText.empty() ? "ALL" : read.filterText))
+            std::abort();
+    } else if (item.kind == screenfile::kTimeSale) {
+        // The view's part follows the frame's rectangle, serial, link group and symbol.
+        constexpr int kViewAt = 24 + 26;
+        if (length < kViewAt)
+            return;
+        timesalelayout::Part read;
+        const int used = timesalelayout::Read(blob + kViewAt, length - kViewAt, read);
+        if (used < 0 || used > length - kViewAt)
+            std::abort();
+        if (!read.hasLook)
+            return;
+        const int written = timesalelayout::Write(read, again);
+        timesalelayout::Part back;
+        const TimeSellSettings& a = read.look;
+        const TimeSellSettings& b = back.look;
+        if (timesalelayout::Read(again, written, back) != written || back.widths != read.widths ||
+            b.background != a.background || b.aboveAsk != a.aboveAsk || b.atAsk != a.atAsk || b.inside != a.inside ||
+            b.atBid != a.atBid || b.belowBid != a.belowBid || b.grid != a.grid || b.font != a.font)
             std::abort();
     }
 }

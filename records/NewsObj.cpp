@@ -273,6 +273,36 @@ int RequestNewsStory(uint32_t requestId, uint32_t storyId)
     return 1;
 }
 
+const uint8_t* BuildNewsHeadlinesRequest(uint8_t* buffer, uint32_t requestId, std::string_view filter, int32_t category,
+                                         uint32_t oldestShown)
+{
+    constexpr size_t kMaxFilter = 255;
+    const std::string_view text = filter.substr(0, kMaxFilter);
+    CPkgBuff request;
+    request.Init(buffer, CPkgBuff::kMaxPacket);
+    request.PutByte(70);
+    request.PutInt(0);
+    request.PutInt(static_cast<int32_t>(requestId));
+    request.PutByte(1);
+    request.PutByte(11);
+    request.PutRawString(text.data(), static_cast<uint16_t>(text.size()));
+    request.PutInt(category);
+    request.PutInt(static_cast<int32_t>(oldestShown));
+    return request.Finish();
+}
+
+int RequestNewsHeadlines(uint32_t requestId, std::string_view filter, int32_t category, uint32_t oldestShown)
+{
+    if (!g_QuoteServer.IsLoggedOn())
+        return 0;
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    const uint8_t* packet = BuildNewsHeadlinesRequest(buffer, requestId, filter, category, oldestShown);
+    if (!packet)
+        return 0;
+    g_QuoteServer.SendPackage(packet);
+    return 1;
+}
+
 int ReadNewsMessage(const uint8_t* packet)
 {
     CPkgBuff reader;

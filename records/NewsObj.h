@@ -73,6 +73,15 @@ int RequestNewsStory(uint32_t requestId, uint32_t storyId);
 // That request in `buffer` (CPkgBuff::kMaxPacket bytes).
 const uint8_t* BuildNewsStoryRequest(uint8_t* buffer, uint32_t requestId, uint32_t storyId);
 
+// Asks (quote request 70, sub-code 1) for the headlines passing `filter` (symbols
+// separated by commas or blanks; empty for all) of category `category` (0 for all)
+// below story id `oldestShown` (all bits set for the newest). Sent only while the quote
+// connection is logged on: 1 when sent, 0 when not.
+int RequestNewsHeadlines(uint32_t requestId, std::string_view filter, int32_t category, uint32_t oldestShown);
+// That request in `buffer` (CPkgBuff::kMaxPacket bytes); the filter is cut to 255 bytes.
+const uint8_t* BuildNewsHeadlinesRequest(uint8_t* buffer, uint32_t requestId, std::string_view filter, int32_t category,
+                                         uint32_t oldestShown);
+
 // Reads quote message 71: story text in chunks (sub-code 1), headlines (2) or a list of
 // story ids to fetch (3). Counts of 128 and more take no entry. Returns 0.
 int ReadNewsMessage(const uint8_t* packet);

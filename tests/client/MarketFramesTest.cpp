@@ -6,6 +6,7 @@
 #include "client/market/frmNewsDetail.h"
 #include "client/market/frmNewsView.h"
 #include "client/market/frmTimeSell.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
@@ -16,6 +17,7 @@
 #include "records/NewsObj.h"
 #include "tests/client/LogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -54,6 +56,13 @@ std::string Symbol26(const std::string& symbol)
     return field;
 }
 
+// The frame's plumbing with the recording stand-in in place of the real view.
+struct TimeSellStandInScope
+{
+    TimeSellPanes::Make previous = TimeSellPanes::Register({});
+    ~TimeSellStandInScope() { TimeSellPanes::Register(previous); }
+};
+
 class MarketFrames : public LogonFixture
 {
 protected:
@@ -79,7 +88,7 @@ protected:
         return Only<frmNewsView>("frmNewsView");
     }
 
-    static NewsViewStandIn& NewsPane(frmNewsView& news) { return dynamic_cast<NewsViewStandIn&>(news.Pane()); }
+    static INewsViewPane& NewsPane(frmNewsView& news) { return news.Pane(); }
 
     static NewsObj& Story(uint32_t id, const char* headline, const char* body)
     {
@@ -175,7 +184,8 @@ TEST_F(MarketFrames, BlobsRoundTrip)
     EXPECT_EQ(watch->Section(), 3);
     EXPECT_EQ(watch->GetLinkID(), 5);
     EXPECT_EQ(watch->FrameRect(), QRect(50, 60, 700, 350));
-    EXPECT_EQ(sale->GetSubscriptionRequests("DEMO", 2), 1) << "the restored symbol is subscribed again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("DEMO", 2), 1u) << "the restored symbol is subscribed again";
 }
 
 TEST_F(MarketFrames, TruncatedAndOversizedBlobsSpoilNothingAfterThem)
@@ -227,9 +237,9 @@ TEST_F(MarketFrames, AKnownStoryShowsWithoutARequestAndAnUnknownOneAsksOnce)
     ASSERT_TRUE(news);
     Story(9001, "Known story   ", "The whole text.");
     Story(9002, "Story to fetch", nullptr);
-    NewsViewStandIn& pane = NewsPane(*news);
+    INewsViewPane& pane = NewsPane(*news);
 
-    pane.Pick(9001);
+    news->PostOpenStory(9001);
     QApplication::processEvents();
     auto* detail = Only<frmNewsDetail>("frmNewsDetail");
     ASSERT_TRUE(detail);
@@ -237,10 +247,10 @@ TEST_F(MarketFrames, AKnownStoryShowsWithoutARequestAndAnUnknownOneAsksOnce)
     EXPECT_EQ(detail->Pane().Text(), "The whole text.");
     EXPECT_TRUE(GetNewsObj(9001, 0)->IsRead());
 
-    pane.Pick(9002);
+    news->PostOpenStory(9002);
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !StoryRequests().empty(); }));
-    pane.Pick(9002); // the same story again: nothing more
+    news->PostOpenStory(9002); // the same story again: nothing more
     QApplication::processEvents();
     EXPECT_EQ(Only<frmNewsDetail>("frmNewsDetail"), detail) << "one story frame";
     EXPECT_EQ(StoryRequests(), (std::vector<std::pair<uint32_t, uint32_t>>{{pane.RequestSerial(), 9002}}));
@@ -253,8 +263,8 @@ TEST_F(MarketFrames, AStoryPickedWithTheQuoteLinkDownIsAskedForWhenPickedAgain)
     frmNewsView* news = OpenNews();
     ASSERT_TRUE(news);
     Story(9003, "Late story", nullptr);
-    NewsViewStandIn& pane = NewsPane(*news);
-    pane.Pick(9003);
+    INewsViewPane& pane = NewsPane(*news);
+    news->PostOpenStory(9003);
     QApplication::processEvents();
     EXPECT_EQ(pane.LastStoryId(), 0u) << "not remembered as asked for";
 
@@ -271,7 +281,7 @@ TEST_F(MarketFrames, AStoryPickedWithTheQuoteLinkDownIsAskedForWhenPickedAgain)
     ASSERT_EQ(Only<frmNewsView>("frmNewsView"), news);
     if (!GetNewsObj(9003, 0))
         Story(9003, "Late story", nullptr); // the logon's download starts the news afresh
-    pane.Pick(9003);
+    news->PostOpenStory(9003);
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return StoryRequests().size() == 1; }));
     EXPECT_EQ(StoryRequests()[0].second, 9003u);
@@ -330,6 +340,7 @@ TEST_F(MarketFrames, DetachingTheNewsScreenClosesTheStoryFrameAndStoriesOpenBesi
 
 TEST_F(MarketFrames, PrintsReachTheFrameAndItsTwin)
 {
+    const TimeSellStandInScope standIn;
     StartApp();
     theApp.OnCommand(32786);
     auto* sale = Only<frmTimeSell>("frmTimeSell");
@@ -400,7 +411,7 @@ TEST_F(MarketFrames, ADemoSymbolShowsItsPrintsFromTheQuoteTestServer)
     auto* sale = Only<frmTimeSell>("frmTimeSell");
     ASSERT_TRUE(sale);
     sale->SetSymbol("DEMO", 1);
-    auto& pane = dynamic_cast<TimeSellStandIn&>(sale->Pane());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.List()->count() >= 20; })) << pane.Calls().join('|').toStdString();
+    auto& view = dynamic_cast<viewTimeSell&>(sale->Pane());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 20; }));
     EXPECT_TRUE(quote->IsSubscribed("DEMO", 2));
 }

@@ -12,7 +12,13 @@
 #include "client/update/CUpdateHelper.h"
 #include "client/shell/frame/FrameWindow.h"
 #include "client/market/MarketStandIns.h"
+#include "client/market/frmNewsDetail.h"
 #include "client/market/frmNewsView.h"
+#include "client/market/frmTimeSell.h"
+#include "client/market/timesales/viewTimeSell.h"
+#include "client/market/news/viewNewsView.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridCtrlEx.h"
 #include "client/shell/frmMessage.h"
 #include "client/shell/viewMessage.h"
 #include "tools/testserver/ReferenceData.h"
@@ -369,8 +375,8 @@ TEST_F(XvfbGrab, ChatAndNews)
     chat->SubWindow()->setGeometry(0, 0, 500, 220);
     news->SubWindow()->setGeometry(0, 230, 500, 260);
     QTreeWidget& tree = *chat->MessageView()->Tree();
-    auto& headlines = *dynamic_cast<ListStandIn&>(*news->Pane().Widget()).List();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && headlines.count() > 0; }, 10000));
+    CGridCtrlEx& headlines = dynamic_cast<viewNewsView&>(news->Pane()).Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && headlines.GetRowCount() > 1; }, 10000));
     EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
     EXPECT_TRUE(tree.topLevelItem(0)->text(0).contains("From:mark"));
 
@@ -381,14 +387,12 @@ TEST_F(XvfbGrab, ChatAndNews)
     emptyTree.setHeaderHidden(true);
     emptyTree.resize(tree.size());
     emptyTree.show();
-    QListWidget emptyList;
-    emptyList.resize(headlines.size());
-    emptyList.show();
     EXPECT_NE(chatShown, GrabFromScreen(emptyTree));
-    EXPECT_NE(newsShown, GrabFromScreen(emptyList));
+    const QImage main = GrabFromScreen(*frame);
+    news->SetSymbol("NOSUCH", 1); // the list empties
+    EXPECT_NE(newsShown, GrabFromScreen(headlines));
     EXPECT_GT(DistinctColours(chatShown), 3);
     EXPECT_GT(DistinctColours(newsShown), 3);
-    const QImage main = GrabFromScreen(*frame);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("chat-news.png"))));
 }
 
@@ -697,3 +701,112 @@ TEST_F(XvfbGrab, Level2)
     if (const char* keep = std::getenv("VARENTA_GRAB_KEEP"))
         window.save(QString::fromUtf8(keep) + "/level2.png");
 }
+
+namespace {
+
+TEST_F(XvfbGrab, TimeSale)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.SetTimeSaleSymbols({"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32786); // Time/Sale
+    ASSERT_EQ(theApp.Screens()->Frames("frmTimeSell").size(), 1u);
+    auto* sale = dynamic_cast<frmTimeSell*>(theApp.Screens()->Frames("frmTimeSell").front());
+    ASSERT_TRUE(sale);
+    sale->SubWindow()->setGeometry(0, 0, 620, 420);
+    auto& view = dynamic_cast<viewTimeSell&>(sale->Pane());
+    view.Grid()->setFocus();
+    QTest::keyClicks(view.Grid(), "demo");
+    QTest::keyClick(view.Grid(), Qt::Key_Return);
+    ASSERT_EQ(view.Symbol(), "DEMO");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 10; }, 10000));
+    // Rows in at least two trade-location colours.
+    std::set<COLORREF> colours;
+    for (int row = 1; row < view.Grid()->GetRowCount(); ++row)
+        colours.insert(view.Grid()->GetCell(row, 0)->GetTextClr());
+    EXPECT_GE(colours.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.RepaintPending(); })); // the repaint timer drew the rows
+
+    const QImage shown = GrabFromScreen(*view.Grid());
+    SaveGrab(GrabFromScreen(*frame), dir.Path(), "time-sale.png");
+    std::set<QRgb> rowColours;
+    for (int row = 1; row < std::min(view.Grid()->GetRowCount(), 12); ++row) {
+        QRect cell;
+        ASSERT_TRUE(view.Grid()->GetCellRect(row, 0, cell));
+        const QImage image = shown.copy(QRect(view.Grid()->viewport()->mapTo(view.Grid(), cell.topLeft()), cell.size()));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                rowColours.insert(image.pixel(x, y) & 0xFFFFFF);
+    }
+    int textColours = 0;
+    for (COLORREF c : colours)
+        textColours += rowColours.count(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GE(textColours, 2) << "two trade-location colours on the screen";
+    CurrentTrader = itemTrader{};
+}
+
+TEST_F(XvfbGrab, News)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.Reference() = testserver::DemoReferenceData();
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(32936); // Trade > News
+    auto* news = dynamic_cast<frmNewsView*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsView")));
+    ASSERT_TRUE(news);
+    news->SubWindow()->setGeometry(0, 0, 640, 220);
+    auto& view = dynamic_cast<viewNewsView&>(news->Pane());
+    CGridCtrlEx& grid = view.Grid();
+    auto CellTextColour = [](const CGridCtrl& g, int row, int col) { return g.GetCell(row, col)->GetTextClr(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 4; }, 10000));
+    int keywordRow = 0;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        if (CellTextColour(grid, row, 3) == view.Look().keywordText)
+            keywordRow = keywordRow ? -1 : row;
+    ASSERT_GT(keywordRow, 0) << "one keyword row";
+    EXPECT_EQ(grid.GetItemTextSafe(keywordRow, 3), "Markets open higher");
+
+    const QImage list = GrabFromScreen(grid);
+    ASSERT_TRUE(list.save(QString::fromStdString(dir.File("news-list.png"))));
+    // Red text in the keyword row, blue in the others.
+    auto colourIn = [&](int row, QColor colour) {
+        QRect rect;
+        EXPECT_TRUE(grid.GetCellRect(row, 3, rect));
+        const QImage cell = list.copy(rect);
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                if (QColor(cell.pixel(x, y)) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(colourIn(keywordRow, QColor(255, 0, 0)));
+    EXPECT_FALSE(colourIn(keywordRow == 1 ? 2 : 1, QColor(255, 0, 0)));
+    EXPECT_TRUE(colourIn(keywordRow == 1 ? 2 : 1, QColor(0, 0, 255)));
+
+    QRect cell;
+    ASSERT_TRUE(grid.GetCellRect(keywordRow, 3, cell));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    frmNewsDetail* detail = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        detail = dynamic_cast<frmNewsDetail*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsDetail")));
+        return detail && detail->Pane().Text().startsWith("Stocks rose at the open.");
+    }, 10000));
+    detail->SubWindow()->setGeometry(40, 230, 440, 190);
+    const QImage story = GrabFromScreen(*detail->Pane().Widget());
+    ASSERT_TRUE(story.save(QString::fromStdString(dir.File("news-story.png"))));
+    EXPECT_GT(DistinctColours(story), 2);
+    EXPECT_EQ(CellTextColour(grid, keywordRow, 3), view.Look().readText) << "read now";
+    const QImage main = GrabFromScreen(*frame);
+    ASSERT_TRUE(main.save(QString::fromStdString(dir.File("news.png"))));
+}
+
+} // namespace

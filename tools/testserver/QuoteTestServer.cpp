@@ -160,14 +160,28 @@ void QuoteTestServer::ServeBook(const std::string& symbol, int kind)
         m_peer->Send(message);
 }
 
-// Code 70: u32 (0), u32 request id, sub-code 3 (the stories of a list) or 2 (one story
-// picked by the user), count byte, the story ids.
+// Code 70: u32 (0), u32 request id, then sub-code 3 (the stories of a list) or 2 (one
+// story picked by the user), count byte, the story ids; or sub-code 1 (the headlines of
+// a filter), byte 11, the filter text, i32 category, u32 the oldest story id shown.
 void QuoteTestServer::OnStoryRequest(const PeerPacket& packet)
 {
     testpeer::PacketReader body(packet.bytes, 3);
     body.U32();
     const uint32_t requestId = body.U32();
     const uint8_t sub = body.U8();
+    if (sub == 1) {
+        const uint8_t eleven = body.U8();
+        const std::string filter = body.Str();
+        body.U32(); // category: the test server keeps none apart
+        const uint32_t below = body.U32();
+        if (!body.Ok() || eleven != 11)
+            return;
+        m_headlineRequests.push_back({requestId, filter});
+        const Bytes headlines = m_reference.HeadlineMessage(requestId, m_reference.MatchingStories(filter, below));
+        if (!headlines.empty())
+            m_peer->Send(headlines);
+        return;
+    }
     const int count = body.U8();
     std::vector<uint32_t> ids;
     for (int i = 0; i < count; ++i)

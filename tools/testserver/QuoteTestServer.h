@@ -86,6 +86,9 @@ public:
 
     // Story ids of every story request, in arrival order.
     const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
+    // Request id and filter text of every headline request (code 70, sub-code 1); each
+    // gets the headlines of the matching stories under its request id.
+    const std::vector<std::pair<uint32_t, std::string>>& HeadlineRequests() const { return m_headlineRequests; }
 
 private:
     void OnLogon(const testpeer::PeerPacket& packet);
@@ -116,6 +119,7 @@ private:
     std::map<std::string, ScriptedBook> m_books;
     std::set<std::string> m_demoBooks;
     int32_t m_baseTime = 0;
+    std::vector<std::pair<uint32_t, std::string>> m_headlineRequests;
     std::set<std::string> m_timeSaleSymbols;
 };
 

@@ -16,6 +16,22 @@ PacketWriter News(uint32_t requestId, uint8_t subCode)
     return std::move(PacketWriter::Quote(71).U32(kUnused).U32(requestId).U8(subCode));
 }
 
+std::vector<std::string> SymbolTokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : text + ' ') {
+        if (c == ',' || c == ' ') {
+            if (!token.empty())
+                tokens.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    return tokens;
+}
+
 } // namespace
 
 Bytes ReferenceData::FundamentalsMessage(const std::string& symbol) const
@@ -152,13 +168,7 @@ std::vector<Bytes> ReferenceData::StoryMessages(uint32_t requestId, const std::v
     }
     if (known.empty())
         return messages;
-    PacketWriter headlines = News(requestId, 2);
-    headlines.U8(static_cast<uint8_t>(known.size()));
-    for (uint32_t id : known) {
-        const Story& s = stories.at(id);
-        headlines.U32(id).U32(s.time).U32(static_cast<uint32_t>(s.text.size())).U32(s.category).Str(s.headline).Str(s.symbols);
-    }
-    messages.push_back(headlines.Done());
+    messages.push_back(HeadlineMessage(requestId, known));
     chunk = std::clamp<size_t>(chunk, 1, 2000);
     for (uint32_t id : known) {
         const std::string& text = stories.at(id).text;
@@ -174,6 +184,43 @@ std::vector<Bytes> ReferenceData::StoryMessages(uint32_t requestId, const std::v
         }
     }
     return messages;
+}
+
+Bytes ReferenceData::HeadlineMessage(uint32_t requestId, const std::vector<uint32_t>& ids) const
+{
+    std::vector<uint32_t> known;
+    for (uint32_t id : ids) {
+        if (stories.count(id) && known.size() < 127)
+            known.push_back(id);
+    }
+    if (known.empty())
+        return {};
+    PacketWriter headlines = News(requestId, 2);
+    headlines.U8(static_cast<uint8_t>(known.size()));
+    for (uint32_t id : known) {
+        const Story& s = stories.at(id);
+        headlines.U32(id).U32(s.time).U32(static_cast<uint32_t>(s.text.size())).U32(s.category).Str(s.headline).Str(s.symbols);
+    }
+    return headlines.Done();
+}
+
+std::vector<uint32_t> ReferenceData::MatchingStories(const std::string& filter, uint32_t below) const
+{
+    const std::vector<std::string> wanted = SymbolTokens(filter);
+    const bool all = wanted.empty() || filter == "ALL" || filter == "*";
+    std::vector<uint32_t> ids;
+    for (const auto& [id, story] : stories) {
+        if (id >= below)
+            break;
+        bool match = all;
+        for (const std::string& token : SymbolTokens(story.symbols))
+            match = match || std::find(wanted.begin(), wanted.end(), token) != wanted.end();
+        if (match)
+            ids.push_back(id);
+    }
+    if (ids.size() > 127)
+        ids.erase(ids.begin(), ids.end() - 127);
+    return ids;
 }
 
 Bytes ReferenceData::HighLowList() const
@@ -251,7 +298,8 @@ ReferenceData DemoReferenceData()
                           "An analyst raised Demo Widgets to buy on strong orders."};
     data.stories[1002] = {1772719700, 15, "Gadget Corp raises its dividend", "GADG",
                           std::string("Gadget Corp will pay more. ") + std::string(3000, '.')};
-    data.stories[1003] = {1772719800, 1, "Markets open higher", "DEMO,GADG", "Stocks rose at the open."};
+    data.stories[1003] = {1772719800, 1, "Markets open higher", "DEMO,GADG",
+                          "Stocks rose at the open. More at http://www.example.com/markets today.\n"};
     data.highLows = {{"DEMO", 3, 1, 1772719623}, {"PENN", 4, 1, 1772719650}};
     data.highLowEvents = {{"GADG", 1, 1, 1772719660}, {"WIDG", 3, 1, 1772719670}, {"DEMO", 2, 1, 1772719680}};
     return data;

@@ -102,6 +102,13 @@ public:
     // asked for; unknown ids are skipped.
     std::vector<testpeer::Bytes> StoryMessages(uint32_t requestId, const std::vector<uint32_t>& ids,
                                                size_t chunk = 1000) const;
+    // Sub-code 2: the headlines of the stories listed (unknown ids skipped, at most 127);
+    // empty when none is known.
+    testpeer::Bytes HeadlineMessage(uint32_t requestId, const std::vector<uint32_t>& ids) const;
+    // The ids of the stories below `below` whose symbol list holds a token of `filter`
+    // (tokens split at commas and blanks on both sides, compared exactly), every story's
+    // for an empty filter, "ALL" or "*"; the newest 127 in ascending order.
+    std::vector<uint32_t> MatchingStories(const std::string& filter, uint32_t below) const;
     testpeer::Bytes HighLowList() const;
     static testpeer::Bytes HighLowEvent(const HighLow& event);
     // What a market-wide high/low subscription gets: the list when there is one, then

@@ -248,6 +248,11 @@ std::vector<Bytes> OrderFlow::TradesOf(const std::set<uint32_t>& accounts) const
     return packets;
 }
 
+void OrderFlow::AddPosition(const orderflow::Position& position)
+{
+    m_positions[PositionKey(position.account, position.symbol, position.type)] = position;
+}
+
 std::vector<Bytes> OrderFlow::PositionsOf(const std::set<uint32_t>& accounts) const
 {
     std::vector<Bytes> packets;

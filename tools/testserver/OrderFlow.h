@@ -47,6 +47,9 @@ public:
     void SetSendAck(bool on) { m_sendAck = on; }
     void SetRecordBeforeAck(bool on) { m_recordFirst = on; }
 
+    // A holding the server has before any order (the seed's positions).
+    void AddPosition(const orderflow::Position& position);
+
     // --- requests of the client (message 1020) ---
     void OnNewOrder(orderflow::Order order);
     void OnCancel(uint32_t orderid, int32_t shares);

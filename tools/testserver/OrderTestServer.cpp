@@ -51,6 +51,17 @@ OrderTestServer::OrderTestServer(Seed seed)
     for (const SeedAccount& account : m_seed.accounts)
         accounts.insert(account.id);
     m_flow.SetKnownAccounts(std::move(accounts));
+    for (const SeedPosition& seeded : m_seed.positions) {
+        orderflow::Position position;
+        position.account = seeded.accountId;
+        position.symbol = seeded.symbol;
+        position.type = seeded.type;
+        const SeedAccount* account = m_seed.FindAccount(seeded.accountId);
+        position.branch = account ? account->branchId : 0;
+        position.initShares = position.shares = seeded.shares;
+        position.initPrice = position.avgCost = seeded.price;
+        m_flow.AddPosition(position);
+    }
     m_flow.SetClock([this] { return Now(); });
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
@@ -545,6 +556,17 @@ void OrderTestServer::OnRouteConfig(const PeerPacket& packet)
         SendProgress(2018, 3);
         SendProgress(2018, 4);
     }
+}
+
+void OrderTestServer::SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags)
+{
+    SeedLink changed{traderId, accountId, flags, 0};
+    for (SeedLink& link : m_seed.links)
+        if (link.traderId == traderId && link.accountId == accountId) {
+            link.flags = flags;
+            changed = link;
+        }
+    m_peer->Send(packets::Links({&changed}, Now()));
 }
 
 } // namespace testserver

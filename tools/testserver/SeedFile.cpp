@@ -263,6 +263,14 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 return fail("bank needs id, number and description");
             bank.description = Rest(fields);
             seed.bankAccounts.push_back(bank);
+        } else if (keyword == "position") {
+            SeedPosition position;
+            std::string type;
+            if (!(fields >> Id(position.accountId) >> position.symbol >> type >> position.shares >> position.price) ||
+                (type != "cash" && type != "margin" && type != "short") || position.shares < 0 || position.price < 0)
+                return fail("position needs account, symbol, cash|margin|short, shares and price");
+            position.type = type == "cash" ? 1 : type == "margin" ? 2 : 3;
+            seed.positions.push_back(position);
         } else if (keyword == "mail") {
             SeedMail mail;
             if (!(fields >> mail.from >> mail.to >> mail.title))

@@ -90,6 +90,16 @@ struct SeedScreen
     std::string data;
 };
 
+// A holding the order server reports in the download: type 1 cash, 2 margin, 3 short.
+struct SeedPosition
+{
+    uint32_t accountId = 0;
+    std::string symbol;
+    uint8_t type = 0;
+    int32_t shares = 0;
+    double price = 0;
+};
+
 struct SeedBankAccount
 {
     uint32_t id = 0;
@@ -126,6 +136,7 @@ struct Seed
     std::string cfdRouteFile; // the CFD route table's text
     std::vector<SeedScreen> screens;
     std::vector<SeedBankAccount> bankAccounts;
+    std::vector<SeedPosition> positions;
     std::vector<SeedMail> mails;
     std::string serverText;
     uint8_t flatOut = 0;

@@ -215,8 +215,8 @@ void TradeWnd::CreateControls()
     spin(kReserveSpin, 450, 162);
 
     // Implement Range.
-    check(kImplementRange, "Implement Range", 4, 190, 120);
-    label(kRangeHighLabel, "High Range", 128, 190, 66);
+    check(kImplementRange, "Implement Range", 4, 190, 130);
+    label(kRangeHighLabel, "High Range", 136, 190, 60);
     edit(kRangeHighBox, 196, 188, 70);
     spin(kRangeHighSpin, 268, 188);
     spin(kRangeHighFineSpin, 282, 188);
@@ -242,11 +242,11 @@ void TradeWnd::CreateControls()
     static_cast<QFrame*>(Control(kSeparator2))->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
     // The check boxes.
-    check(kLockAccount, "LockAcc", 4, 252, 80);
-    check(kRecvTime, "Recv.Time", 86, 252, 84);
-    check(kConfirmSending, "Confirm Sending", 172, 252, 120);
-    check(kShowEcnOnly, "Show ECN only", 294, 252, 106);
-    check(kCheckLevel1, "Check Level 1", 402, 252, 104);
+    check(kLockAccount, "LockAcc", 4, 252, 76);
+    check(kRecvTime, "Recv.Time", 80, 252, 84);
+    check(kConfirmSending, "Confirm Sending", 164, 252, 120);
+    check(kShowEcnOnly, "Show ECN only", 286, 252, 116);
+    check(kCheckLevel1, "Check Level 1", 404, 252, 104);
     check(kShortExempt, "Short Exempt", 4, 274, 110)->hide();
     check(kDisplayBox, "Display", 118, 274, 70)->hide();
 

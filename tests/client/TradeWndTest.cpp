@@ -2,6 +2,9 @@
 // trading frame against the test servers (accounts, routes, default orders, quotes,
 // steps, positions, links, the tracking of its last order and CANCEL).
 #include "client/shell/ScreenManager.h"
+#include "client/trading/DlgDefOrder.h"
+#include "client/trading/window/IBookPane.h"
+#include "client/trading/window/TradeWindowPanes.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
@@ -466,4 +469,69 @@ TEST_F(TradeWndTest, TheAccountDisplayOrderRefillsOpenWindows)
     frame->OnCommand(33269);
     const QStringList after = Entries(form.ControlAs<QComboBox>(kAccountBox));
     EXPECT_TRUE(after.contains("ALC02:alice")) << after.join(',').toStdString();
+}
+
+TEST_F(TradeWndTest, DefaultOrderCommandStoresTheWindowsOwnDefaults)
+{
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    const std::string key = "id" + std::to_string(trade->slotIndex);
+    EXPECT_TRUE(form.DefaultsNotStored());
+    // Cancelled: the global records were shown and nothing is written.
+    std::string shown;
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        shown = dynamic_cast<DlgDefOrder&>(dialog).GetGroup(1).shares->text().toStdString();
+        return int(QDialog::Rejected);
+    };
+    const std::string before = Setting("DEFORDN", key.c_str());
+    form.OnCommand(kCmdDefaultOrder);
+    EXPECT_EQ(shown, "100");
+    EXPECT_EQ(Setting("DEFORDN", key.c_str()), before);
+    EXPECT_TRUE(form.DefaultsNotStored());
+    // OK: the window's own records under its key, and it no longer follows the global ones.
+    TradeWnd::DialogRunner() = [](QDialog& dialog) {
+        auto& defaults = dynamic_cast<DlgDefOrder&>(dialog);
+        defaults.GetGroup(1).shares->setText("700");
+        defaults.OnOK();
+        return int(QDialog::Accepted);
+    };
+    form.OnCommand(kCmdDefaultOrder);
+    EXPECT_FALSE(form.DefaultsNotStored());
+    EXPECT_EQ(form.DefaultOrder(0).GetShares(), 700);
+    EXPECT_EQ(Setting("DEFORDN", key.c_str()).substr(0, 4), "700,");
+}
+
+TEST_F(TradeWndTest, ShowEcnOnlyAndPricesFromTheChart)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    QTest::mouseClick(form.ControlAs<QCheckBox>(kShowEcnOnly), Qt::LeftButton, {}, QPoint(6, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (trade->Panes()->BidBook().Settings().optionWord & 1) != 0; }, 2000));
+    EXPECT_TRUE(trade->Panes()->AskBook().Settings().optionWord & 1);
+
+    struct Case
+    {
+        int type;
+        const char* marker;
+        double second;
+        const char* stop;
+        const char* limit;
+    } cases[] = {
+        {4, "Up", 5, "12.5", ""},
+        {4, "XX", 5, "12.5", "5"},
+        {4, "XX", 20000, "12.5", ""},
+        {4, "Dn", 5, "", "12.5"},
+        {3, "", 5, "12.5", ""},
+    };
+    for (const Case& c : cases) {
+        form.ControlAs<QLineEdit>(kStopBox)->clear();
+        form.ControlAs<QLineEdit>(kLimitBox)->clear();
+        form.SetPricesFromChart(12.5, c.second, 0, c.type, 0, c.marker);
+        EXPECT_EQ(Text(form, kStopBox), c.stop) << c.type << c.marker << c.second;
+        EXPECT_EQ(Text(form, kLimitBox), c.limit) << c.type << c.marker << c.second;
+    }
 }

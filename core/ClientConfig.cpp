@@ -98,6 +98,9 @@ int ClientConfig::Init()
         mainTitle = *title;
     if (auto define = db.GetValueBuf("EndKey", "Define", 50))
         endKeyDefine = *define;
+    allRoutes = db.GetValue("TRADEWND", "AllRoutes");
+    optionRoutes = db.GetValue("TRADEWND", "OptionRoutes");
+    preferredRoutes = db.GetValue("TRADEWND", "PreferredRoutes");
 
     // The quote-analysis plug-in loads here, then the alert engine is created.
 

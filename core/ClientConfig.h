@@ -161,6 +161,11 @@ public:
     std::array<uint32_t, 8> l2BandColours{kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey, kGrey};
     int32_t tickerWindowLimit = 5;
     std::string endKeyDefine; // at most 49 characters
+    // The route lists of the trading windows (TRADEWND), route names separated by CR LF:
+    // every route, the option routes and the preferred routes the End key walks.
+    std::string allRoutes;
+    std::string optionRoutes;
+    std::string preferredRoutes;
     // The global default orders: listed stocks (market 'A' or 'N'), other stocks, options.
     DefOrderCfg defOrderListed;
     DefOrderCfg defOrderOther;

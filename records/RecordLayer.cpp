@@ -103,6 +103,7 @@ const struct
 void LoadRouteFile(int kind, const uint8_t* bytes, int length)
 {
     GetClientConfig().GetRouteCfg(kind == 2 ? 1 : 0).LoadFromServer(reinterpret_cast<const char*>(bytes), length);
+    RouteFilesLoaded()(kind == 2 ? 1 : 0);
 }
 
 } // namespace

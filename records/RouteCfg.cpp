@@ -263,3 +263,9 @@ RouteCfg::Choices RouteCfg::FillTimeForceAndStrategy(std::string_view wanted, ch
     }
     return choices;
 }
+
+Notifier<int>& RouteFilesLoaded()
+{
+    static Notifier<int> notifier;
+    return notifier;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Notifier.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -114,3 +116,6 @@ itemRouteRule* CreateRouteRule(std::string_view name);
 int DeleteAllRouteRules();
 // Reader of message 1033: name, letters, liquidity byte, listed-swap byte. Returns 1.
 int ReadRouteRule(const unsigned char* packet);
+
+// A route table arrived from the order server: 0 the regular one, 1 the CFD one.
+Notifier<int>& RouteFilesLoaded();

@@ -169,6 +169,12 @@ Notifier<>& AcctLinksCleared()
     return notifier;
 }
 
+Notifier<>& AcctTraderOrderSwitched()
+{
+    static Notifier<> notifier;
+    return notifier;
+}
+
 int ReadAcctLinks(const uint8_t* packet)
 {
     CPkgBuff reader;
@@ -217,6 +223,7 @@ void SwitchAcctTraderOrder()
 {
     g_AcctTraderOrder = g_AcctTraderOrder ? 0 : 1;
     DBHelper::GetInstance().SetInt("TRADEWND", "AcctTrader", g_AcctTraderOrder);
+    AcctTraderOrderSwitched()();
 }
 
 int GetTraderLoginText(uint32_t traderId, std::string& text)

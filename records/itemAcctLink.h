@@ -53,6 +53,8 @@ std::vector<itemAcctLink*> GetAllAcctLinks();
 
 Notifier<const itemAcctLink&, int>& AcctLinkChanged();
 Notifier<>& AcctLinksCleared();
+// The display order of other traders' links changed: the account pickers refill.
+Notifier<>& AcctTraderOrderSwitched();
 
 // Reader of message 1003: entries (op byte, five u32) until an op byte 0. Returns 1.
 int ReadAcctLinks(const uint8_t* packet);
@@ -62,7 +64,8 @@ int ReadAcctLinks(const uint8_t* packet);
 // Read from TRADEWND/AcctTrader at start-up.
 extern int g_AcctTraderOrder;
 void LoadAcctTraderOrder();
-// Flips it and saves it (the main window's "Switch Acct Trader List").
+// Flips it, saves it (the main window's "Switch Acct Trader List") and tells the
+// account pickers.
 void SwitchAcctTraderOrder();
 
 // 1 and the login, or 0 and the id for an unknown trader.

@@ -214,8 +214,9 @@ ScreenFrame* CClientApp::OpenScreen(const ScreenDef& def)
     if (def.serial)
         frame->SetWindowSerial(m_screens->NextWindowSerial());
     if (std::string(def.frameClass) == "frmTrade") {
-        frame->AssignSlot(m_screens->FreeTradeSlot());
+        // A new window follows the global default orders until its own are stored.
         frame->defaultsNotStored = true;
+        frame->AssignSlot(m_screens->FreeTradeSlot());
     }
     if (std::string(def.frameClass) == "frmRiskCtrlNew")
         OnScreenCommand(33216);

@@ -12,6 +12,7 @@
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/time/TimeHelper.h"
+#include "records/itemAcctLink.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -33,6 +34,17 @@ constexpr const char* kOvernightExceeded =
     "Account %s has exceeded Overnight Buying Power.This will generate a Reg T margin call which can only be met by "
     "depositing funds.However, if you sold an overnight position today, additional OverNight Buying Power may be "
     "availabe. Call your broker for assistance.";
+
+} // namespace
+
+namespace {
+
+// The account pickers follow the display order of other traders' links at once.
+void ApplyAcctTraderOrder(int order)
+{
+    g_AcctTraderOrder = order == 1 ? 1 : 0;
+    AcctTraderOrderSwitched()();
+}
 
 } // namespace
 
@@ -76,6 +88,7 @@ void CMainFrame::OnCommand(int id)
         return;
     case MainFrameCommand::AcctTraderSwitch:
         ToggleSwitch(id, "TRADEWND", "AcctTrader", config.acctTraderOrder);
+        ApplyAcctTraderOrder(config.acctTraderOrder);
         AskRestart();
         return;
     case MainFrameCommand::English:
@@ -221,6 +234,7 @@ void CMainFrame::AskRestart()
         return;
     }
     ToggleSwitch(33269, "TRADEWND", "AcctTrader", GetClientConfig().acctTraderOrder);
+    ApplyAcctTraderOrder(GetClientConfig().acctTraderOrder);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

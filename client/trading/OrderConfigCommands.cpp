@@ -6,6 +6,8 @@
 #include "client/trading/DlgDefOrder.h"
 #include "client/trading/DlgOrderHandle.h"
 #include "client/trading/IBidAskSwitch.h"
+#include "client/trading/window/ITradePanel.h"
+#include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/DefOrderRule.h"
@@ -55,7 +57,11 @@ void OnOrderHandle(QWidget* parent)
     if (!dialog.bidAskChosen || !theApp.Screens())
         return;
     const bool on = config.defOrderFlags & OrderHandleFlags::kBuyBidSellAsk;
-    for (ScreenFrame* frame : theApp.Screens()->Frames("frmTrade"))
-        if (auto* trade = dynamic_cast<IBidAskSwitch*>(frame))
-            trade->SetBidAskSwitch(on);
+    for (ScreenFrame* frame : theApp.Screens()->Frames("frmTrade")) {
+        auto* trade = dynamic_cast<frmTrade*>(frame);
+        if (auto* form = trade ? dynamic_cast<IBidAskSwitch*>(&trade->GetTradeWnd()) : nullptr)
+            form->SetBidAskSwitch(on);
+        else if (auto* other = dynamic_cast<IBidAskSwitch*>(frame))
+            other->SetBidAskSwitch(on);
+    }
 }

@@ -3,6 +3,7 @@
 #include "client/shell/DialogRegistry.h"
 #include "client/trading/OrderConfigCommands.h"
 #include "client/shell/ScreenRegistry.h"
+#include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/window/frmTrade.h"
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
@@ -54,5 +55,6 @@ void RegisterTradingScreens()
     RegisterDialogCommand(32820, OnDefaultOrder);
     RegisterDialogCommand(32831, OnOrderHandle);
     RegisterScreen<frmTrade>("frmTrade");
+    TradeWnd::Register();
     ListenToMarket();
 }

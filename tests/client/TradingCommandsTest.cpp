@@ -34,6 +34,8 @@ testserver::Seed ShippedSeed()
     testserver::Seed seed;
     std::string error;
     EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    // These cases script their own positions.
+    seed.positions.clear();
     return seed;
 }
 

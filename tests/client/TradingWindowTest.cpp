@@ -138,11 +138,17 @@ namespace {
 class TradingWindowTest : public ShellFixture
 {
 protected:
+    // These cases look at what the frame asks of its panel: the recording stand-in.
+    void SetUp() override { m_form = TradePanels::Register({}); }
+
     void TearDown() override
     {
         ShellFixture::TearDown();
         ResetWindowLimits();
+        TradePanels::Register(std::move(m_form));
     }
+
+    TradePanels::Make m_form;
 
     frmTrade* OpenTrade()
     {

@@ -38,6 +38,7 @@
 #include "tools/testserver/ScriptedBook.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "client/trading/window/ITradePanel.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -807,6 +808,53 @@ TEST_F(XvfbGrab, News)
     EXPECT_EQ(CellTextColour(grid, keywordRow, 3), view.Look().readText) << "read now";
     const QImage main = GrabFromScreen(*frame);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("news.png"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XvfbGrab, TradingWindow)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32778); // Trading
+    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    ASSERT_TRUE(trade);
+    trade->SubWindow()->move(0, 0);
+    QWidget* form = trade->GetTradeWnd().Widget();
+    auto* symbol = form->findChild<QComboBox*>("1054");
+    ASSERT_TRUE(symbol);
+    symbol->setFocus();
+    QTest::keyClicks(symbol->lineEdit(), "DEMO");
+    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
+    auto* last = form->findChild<QLabel*>("1066");
+    auto* spread = form->findChild<QLabel*>("2112");
+    ASSERT_TRUE(last && spread);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->text().isEmpty() && !spread->text().isEmpty(); }, 10000));
+
+    EXPECT_EQ(symbol->currentText(), "DEMO");
+    EXPECT_EQ(form->findChild<QComboBox*>("1036")->currentText(), "ALC01");
+    EXPECT_EQ(form->findChild<QComboBox*>("1162")->currentText(), "ARCA");
+    const QImage shown = GrabFromScreen(*form);
+    SaveGrab(shown, dir.Path(), "trading-window.png");
+    // The quote panel and the boxes as the screen shows them: text over their faces.
+    for (const char* name : {"1066", "2112", "1036", "1162", "1054"}) {
+        QWidget* control = form->findChild<QWidget*>(name);
+        const QImage part = shown.copy(QRect(control->mapTo(form, QPoint(0, 0)), control->size()));
+        EXPECT_GT(DistinctColours(part), 2) << name;
+    }
+    CurrentTrader = itemTrader{};
 }
 
 } // namespace

@@ -33,6 +33,8 @@ testserver::Seed ShippedSeed()
     testserver::Seed seed;
     std::string error;
     EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    // These cases count the positions the flow makes: none held before.
+    seed.positions.clear();
     return seed;
 }
 

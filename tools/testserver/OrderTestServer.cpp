@@ -558,4 +558,15 @@ void OrderTestServer::OnRouteConfig(const PeerPacket& packet)
     }
 }
 
+void OrderTestServer::SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags)
+{
+    SeedLink changed{traderId, accountId, flags, 0};
+    for (SeedLink& link : m_seed.links)
+        if (link.traderId == traderId && link.accountId == accountId) {
+            link.flags = flags;
+            changed = link;
+        }
+    m_peer->Send(packets::Links({&changed}, Now()));
+}
+
 } // namespace testserver

@@ -60,6 +60,9 @@ public:
     {
         m_sampleOrders = orders, m_sampleTrades = trades, m_samplePositions = positions;
     }
+    // Pushes a change of a trader-account link (message 1003) to the client, as the
+    // administration does; the seed's link takes the new flags too.
+    void SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags);
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 

@@ -107,6 +107,17 @@ Bytes QuoteStream::Level1(const std::string& symbol, Symbol& s, int32_t now)
     return m.Done();
 }
 
+Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
+                                  char market, int32_t now) const
+{
+    double base = 0;
+    PacketWriter m = PacketWriter::Quote(10).Str(symbol).U16(0x0FFF).I32(now);
+    m.RelPrice(base, ask).CompactQty(100).RelPrice(base, bid).CompactQty(100).CompactQty(1000).RelPrice(base, last);
+    m.RelPrice(base, last).RelPrice(base, last).RelPrice(base, prevClose).RelPrice(base, prevClose);
+    m.U8(static_cast<uint8_t>(market));
+    return m.Done();
+}
+
 Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(s);

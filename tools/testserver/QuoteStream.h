@@ -32,6 +32,10 @@ public:
     // What a first subscription of the kind gets at once: the print list (kind 2), the
     // order book (3) or the price levels (6) as they stand; empty for the others.
     testpeer::Bytes Snapshot(const std::string& symbol, int kind, int32_t now);
+    // A full level-1 message (quote message 10) with chosen prices: bid, ask, last
+    // (also high and low), previous close and market letter.
+    testpeer::Bytes ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
+                                   char market, int32_t now) const;
     // Gives a symbol without prints `count` made-up ones, 20 seconds apart up to `now`.
     void SeedPrints(const std::string& symbol, int count, int32_t now);
 

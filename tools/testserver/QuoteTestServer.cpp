@@ -198,6 +198,12 @@ bool QuoteTestServer::IsSubscribed(const std::string& symbol, int kind) const
     return m_subscriptions.count({symbol, kind}) != 0;
 }
 
+bool QuoteTestServer::SendLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
+                                 char market)
+{
+    return SendIfSubscribed(symbol, 0, m_stream.ScriptedLevel1(symbol, bid, ask, last, prevClose, market, Now()));
+}
+
 bool QuoteTestServer::SendIfSubscribed(const std::string& symbol, int kind, const Bytes& packet)
 {
     if (!IsSubscribed(symbol, kind) || !m_peer->HasClient())

@@ -51,6 +51,9 @@ public:
     // --- market data ---
     // Sends the packet when the client subscribes (symbol, kind); true when sent.
     bool SendIfSubscribed(const std::string& symbol, int kind, const testpeer::Bytes& packet);
+    // Sends a level-1 message with these prices when the client subscribes the
+    // symbol's level 1; true when sent.
+    bool SendLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose, char market = 'Q');
     // Generates `messagesPerSecond` messages a second over the subscriptions (for the
     // symbols listed, or for all when the list is empty); a first subscription of the
     // print, order-book or price-level kind gets the current list at once. 0 stops.

@@ -30,7 +30,7 @@ public:
         kConfirmSending = 1334,
         kShortExempt = 1336,
     };
-    // The three default orders: OTC, listed, options.
+    // The three default orders: listed, OTC, options (DEFORDN, DEFORDQ, DEFORDO).
     static constexpr int kDefaultOrders = 3;
 
     virtual ~ITradePanel() = default;
@@ -53,6 +53,9 @@ public:
     virtual bool DefaultsNotStored() const = 0;
     virtual void SetDefaultsNotStored(bool mark) = 0;
     virtual DefOrderCfg& DefaultOrder(int index) = 0;
+    // The frame has given the panel its default orders: a panel that applies them
+    // does so now.
+    virtual void OnDefaultsLoaded() {}
 
     // --- entries ---
     virtual QString GetSymbolText() const = 0;

@@ -75,6 +75,10 @@ void frmTrade::AssignSlot(int slot)
     panel.SetWindowIndex(slot);
     LoadDefaultFlags(panel, key);
     LoadDefaultOrders(panel, panel.DefaultsNotStored() ? "Global" : key);
+    // A window the command opens follows the global default orders until its own are
+    // stored.
+    panel.SetDefaultsNotStored(defaultsNotStored || panel.DefaultsNotStored());
+    panel.OnDefaultsLoaded();
     GetActionLog().Write(0, "Open trading window %d ..", slot);
 }
 

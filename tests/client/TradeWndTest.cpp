@@ -1,0 +1,537 @@
+// The order form of the trading windows: its rules, its status line, and the form in a
+// trading frame against the test servers (accounts, routes, default orders, quotes,
+// steps, positions, links, the tracking of its last order and CANCEL).
+#include "client/shell/ScreenManager.h"
+#include "client/trading/DlgDefOrder.h"
+#include "client/trading/window/IBookPane.h"
+#include "client/trading/window/TradeWindowPanes.h"
+#include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
+#include "client/trading/tradewnd/TradeWndRules.h"
+#include "client/trading/window/TradePanelTransfer.h"
+#include "client/trading/window/frmTrade.h"
+#include "client/trading/window/frmTradeDtc.h"
+#include "core/ClientConfig.h"
+#include "core/DefOrderRule.h"
+#include "platform/chart/ChartStandIn.h"
+#include "records/itemAcctLink.h"
+#include "records/itemOrder.h"
+#include "records/itemOrderEvent.h"
+#include "records/itemTrader.h"
+#include "tests/client/SeedLogonFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstring>
+
+using namespace tradewnd;
+
+TEST(TradeWndRulesTest, TheEndKeyTakesTheLineAfterTheWholeRoute)
+{
+    struct Case
+    {
+        const char* preferred;
+        const char* current;
+        const char* next;
+    } cases[] = {
+        {"ISLD\r\nSOESL\r\nARCA", "ARCA", "ISLD"},    // the last: back to the first
+        {"ISLD\r\nSOESL\r\nARCA", "ISLD", "SOESL"},
+        {"ISLD\r\nARCAL\r\nINET", "ARCA", "ISLD"},    // only contained in a line: not taken
+        {"ISLD\r\nSOESL\r\n", "SOESL", "ISLD"},       // a closing line break
+        {"ISLD\nINET", "ISLD", "INET"},               // line feeds alone
+        {"ABCDEFGHIJKLMN\r\nX", "X", "ABCDEFGHIJ"},   // at most 10 characters
+        {"", "ARCA", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextPreferredRoute(c.preferred, c.current), c.next) << c.preferred << " / " << c.current;
+}
+
+TEST(TradeWndRulesTest, PriceAndShareSteps)
+{
+    const PriceSteps steps;
+    EXPECT_DOUBLE_EQ(StepPriceValue(10, 1, false, steps), 10.1);
+    EXPECT_DOUBLE_EQ(StepPriceValue(12.5, -2, true, steps), 12.46875);
+    EXPECT_DOUBLE_EQ(StepPriceValue(12.5, 1, true, steps), 12.625);
+    EXPECT_DOUBLE_EQ(StepPriceValue(0.005, -1, false, steps), 0);
+    EXPECT_DOUBLE_EQ(StepPriceValue(1, 4, false, steps), 1.001);
+    EXPECT_DOUBLE_EQ(StepPriceValue(1, 5, false, steps), 1);
+    EXPECT_EQ(SeedQuoteKind(1), 1);
+    EXPECT_EQ(SeedQuoteKind(-2), 2);
+    EXPECT_EQ(SeedQuoteKind(4), 3);
+    EXPECT_EQ(SeedQuoteKind(-4), 4);
+    EXPECT_EQ(StepShareText(0, -1, 0, 100), "0");
+    EXPECT_EQ(StepShareText(50, -1, 0, 100), "0");
+    EXPECT_EQ(StepShareText(200, 1, 0, 100), "300");
+    EXPECT_EQ(StepShareText(200, 0, 0, 100), "");
+    EXPECT_EQ(StepShareText(200, 0, 75, 100), "75");
+    EXPECT_FALSE(StepShareText(200, 2, 0, 100).has_value());
+    EXPECT_EQ(PositionText(-300), "300-");
+    EXPECT_EQ(PositionText(200), "200");
+    EXPECT_EQ(PositionText(0), "");
+    EXPECT_EQ(NetPosition(200, 200), -200);
+    EXPECT_EQ(NetPosition(200, 100), 200);
+}
+
+TEST(TradeWndRulesTest, ChangeTextAndColour)
+{
+    const ChangeDisplay up = Level1Change(10.5, 10);
+    EXPECT_EQ(up.text, "0.5   (5%)");
+    EXPECT_EQ(up.colour, RGB(0, 0, 255));
+    EXPECT_EQ(Level1Change(10.01, 10).text, "0.01   (0.1%)");
+    const ChangeDisplay down = Level1Change(9, 10);
+    EXPECT_EQ(down.text, "-1   (-10%)");
+    EXPECT_EQ(down.colour, RGB(255, 0, 0));
+    EXPECT_EQ(Level1Change(10, 10).colour, RGB(0, 0, 0));
+    EXPECT_EQ(Level1Change(10, 0).text, "");
+}
+
+TEST(TradeWndRulesTest, ArrowUnitBoxes)
+{
+    struct Case
+    {
+        int box;
+        const char* text;
+        const char* message;
+        double value;
+    } cases[] = {
+        {1130, "0.00001", "", 0.00001},
+        {1130, "1", "", 1},
+        {1130, "0.000009", "the Min value is 0.00001", 0},
+        {1130, "1.0001", "The max value is 1", 0},
+        {1517, "", "The min value is 0.00001!", 0},
+        {1517, "1.5", "the Max value is 1", 0},
+        {1519, "0", "the value is  between 1 and 1000000", 0},
+        {1519, "-5", "the value is  between 1 and 1000000", 0},
+        {1519, "1000001", "the value is  between 1 and 1000000", 0},
+        {1519, "1000000", "", 1000000},
+        {1519, "12abc", "", 12},
+    };
+    for (const Case& c : cases) {
+        if (c.box == 1519) {
+            int32_t value = 0;
+            EXPECT_EQ(CheckShareStepText(c.text, value), c.message) << c.text;
+            if (!*c.message) {
+                EXPECT_EQ(value, c.value) << c.text;
+            }
+        } else {
+            double value = 0;
+            EXPECT_EQ(CheckPriceStepText(c.box, c.text, value), c.message) << c.box << " " << c.text;
+            if (!*c.message) {
+                EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+            }
+        }
+    }
+}
+
+TEST(CTradeSpinButtonTest, TheHistoryKeepsItsFirst2000Characters)
+{
+    CTradeSpinButton line;
+    line.SetText(QString(1996, 'a'));
+    EXPECT_EQ(line.History().size(), 1998);
+    line.SetText(QStringLiteral("b"));
+    EXPECT_EQ(line.Text(), "b");
+    EXPECT_EQ(line.History().size(), 2000);
+    EXPECT_TRUE(line.History().startsWith("b\r\naaa"));
+    line.Clear(false);
+    EXPECT_TRUE(line.Text().isEmpty());
+    EXPECT_FALSE(line.History().isEmpty());
+    line.Clear(true);
+    EXPECT_TRUE(line.History().isEmpty());
+}
+
+namespace {
+
+QStringList Entries(const QComboBox* box)
+{
+    return ComboTexts(box);
+}
+
+class TradeWndTest : public SeedLogonFixture
+{
+protected:
+    void TearDown() override
+    {
+        TradeWnd::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
+        SeedLogonFixture::TearDown();
+    }
+
+    // Logs on as alice with the global default orders (listed, OTC).
+    void LogOnAlice(const std::string& listed = "", const std::string& otc = "")
+    {
+        LogOn("alice", "alice1",
+              {{"<DEFORDN>\n        <Global></Global>", "<DEFORDN>\n        <Global>" + listed + "</Global>"},
+               {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>" + otc + "</Global>"}});
+    }
+
+    frmTrade* OpenTrade()
+    {
+        const size_t before = Trades().size();
+        theApp.OnCommand(32778);
+        QApplication::processEvents();
+        std::vector<frmTrade*> now = Trades();
+        return now.size() > before ? now.front() : nullptr;
+    }
+
+    std::vector<frmTrade*> Trades()
+    {
+        std::vector<frmTrade*> trades;
+        for (ScreenFrame* frame : theApp.Screens()->Frames("frmTrade"))
+            trades.push_back(dynamic_cast<frmTrade*>(frame));
+        return trades;
+    }
+
+    static TradeWnd& Form(frmTrade* frame) { return dynamic_cast<TradeWnd&>(frame->GetTradeWnd()); }
+
+    // Types the symbol and presses Enter, as the user does, and waits until the quote
+    // server holds the subscription.
+    void TypeSymbol(TradeWnd& form, const QString& symbol)
+    {
+        QComboBox* box = form.ControlAs<QComboBox>(kSymbolBox);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), symbol);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol.toStdString(), 0); }, 5000));
+    }
+
+    static QString Text(TradeWnd& form, int id)
+    {
+        if (auto* label = form.ControlAs<QLabel>(id))
+            return label->text();
+        if (auto* edit = form.ControlAs<QLineEdit>(id))
+            return edit->text();
+        return form.ControlAs<QComboBox>(id)->currentText();
+    }
+};
+
+} // namespace
+
+TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
+{
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), (QStringList{"ALC01", "ALC02"}));
+    EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kRouteBox)), (QStringList{"ARCA", "INET"}));
+
+    // A listed symbol ('N') takes the listed default, an OTC one ('Q') the other.
+    TypeSymbol(form, "LSTD");
+    ASSERT_TRUE(quote->SendLevel1("LSTD", 10, 10.2, 10.5, 10, 'N'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form, kLast) == "10.5"; }, 5000));
+    EXPECT_EQ(form.QuoteSymbol(), "LSTD");
+    EXPECT_EQ(form.GetRoute(), "INET");
+    EXPECT_EQ(form.GetSubRoute(), "POST");
+    EXPECT_EQ(form.GetShares(), 100);
+    EXPECT_EQ(Text(form, kChange), "0.5   (5%)");
+    EXPECT_EQ(form.ControlAs<QLabel>(kChange)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(Text(form, kPrevClose), "10");
+    EXPECT_EQ(Text(form, kMarket), "N");
+    EXPECT_EQ(Text(form, kSpread), "0.2");
+
+    TypeSymbol(form, "OTCS");
+    ASSERT_TRUE(quote->SendLevel1("OTCS", 10, 10.2, 10, 10, 'Q'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == "OTCS" && Text(form, kMarket) == "Q"; }, 5000));
+    EXPECT_EQ(form.GetRoute(), "ARCA");
+    EXPECT_EQ(form.GetOrderType(), "MKT");
+    EXPECT_EQ(form.GetShares(), 200);
+    EXPECT_EQ(Text(form, kChange), "0   (0%)");
+
+    // The steppers: coarse up on an empty box starts from the bid, fine down on a
+    // fraction steps by 1/32.
+    form.ControlAs<QLineEdit>(kLimitBox)->clear();
+    form.OnSpinButton(1, kLimitSpin);
+    EXPECT_EQ(Text(form, kLimitBox), "10.1");
+    form.ControlAs<QLineEdit>(kLimitBox)->setText("12 1/2");
+    form.OnSpinButton(0, kLimitFineSpin);
+    EXPECT_EQ(Text(form, kLimitBox), "12.46875");
+    form.ControlAs<QLineEdit>(kShareBox)->setText("0");
+    form.OnSpinButton(0, kShareSpin);
+    EXPECT_EQ(Text(form, kShareBox), "0");
+    form.OnSpinButton(2, kShareSpin);
+    EXPECT_EQ(Text(form, kShareBox), "");
+}
+
+TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    form.SelectAccountById(1001);
+    EXPECT_EQ(form.GetAccountText(), "ALC01");
+    form.ShowPositionShares("IBM");
+    EXPECT_EQ(Text(form, kShareBox), "300-");
+    EXPECT_EQ(form.GetShares(), 300);
+    // Long 200 (cash 100 and margin 100) against short 200: short wins the tie.
+    form.SelectAccountById(1002);
+    form.ShowPositionShares("GADG");
+    EXPECT_EQ(Text(form, kShareBox), "200-");
+    form.ShowPositionShares("NONE");
+    EXPECT_EQ(Text(form, kShareBox), "");
+
+    // The order server takes the trade right from ALC02's link.
+    const itemAcctLink* link = FindAcctLink(101, 1002);
+    ASSERT_TRUE(link);
+    order->SendLinkUpdate(101, 1002, link->flags & ~itemAcctLink::kTrade);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(form.ControlAs<QComboBox>(kAccountBox)) == QStringList{"ALC01"}; }, 5000));
+    // The same notification again changes nothing.
+    order->SendLinkUpdate(101, 1002, link->flags & ~itemAcctLink::kTrade);
+    QTest::qWait(0);
+    EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
+}
+
+TEST_F(TradeWndTest, OnlyTheWindowHoldingTheOrderFollowsIt)
+{
+    LogOnAlice();
+    frmTrade* first = OpenTrade();
+    frmTrade* second = OpenTrade();
+    ASSERT_TRUE(first && second);
+    TradeWnd& one = Form(first);
+    TradeWnd& two = Form(second);
+    itemOrder sent;
+    sent.accid = 1001;
+    sent.trid = CurrentTrader.id;
+    std::strcpy(sent.secsym, "TRAK");
+    sent.status = itemOrder::kBuy | itemOrder::kOpen;
+    sent.qty = sent.lvsqty = 100;
+    two.SetLastOrder(sent);
+
+    itemOrder received = sent;
+    received.orderid = 7001;
+    std::strcpy(received.conftxt, "OK1");
+    OrderChanged()(received, itemOrder::kBitOrderId | itemOrder::kBitStatus | itemOrder::kBitConfText);
+    EXPECT_EQ(two.LastOrder().orderid, 7001u);
+    EXPECT_EQ(one.LastOrder().orderid, 0u);
+    EXPECT_EQ(two.StatusLine()->Text(), "Order ID:7001,OK1");
+    EXPECT_TRUE(one.StatusLine()->Text().isEmpty());
+
+    // Executions by the order-handling flags.
+    struct Case
+    {
+        int32_t flags;
+        const char* shares;
+    } cases[] = {{0, "0"}, {OrderHandleFlags::kResetShares, "300"}, {OrderHandleFlags::kConstantShares, "80"}};
+    ClientConfig& config = GetClientConfig();
+    const int32_t flagsBefore = config.defOrderFlags;
+    config.defOrderOther.SetShares(300);
+    for (const Case& c : cases) {
+        config.defOrderFlags = c.flags;
+        two.ControlAs<QLineEdit>(kShareBox)->setText("80");
+        itemOrderEvent event;
+        event.accid = 1001;
+        event.trid = CurrentTrader.id;
+        event.orderid = 7001;
+        event.flags = 9 | itemOrderEvent::kBuyBit;
+        event.qty = 100;
+        event.price = 10.25;
+        std::strcpy(event.secsym, "TRAK");
+        std::strcpy(event.route, "ARCA");
+        OrderEventReceived()(event);
+        EXPECT_EQ(Text(two, kShareBox), c.shares) << c.flags;
+        EXPECT_TRUE(two.StatusLine()->Text().startsWith("Execute Buy 100 TRAK 10.25")) << two.StatusLine()->Text().toStdString();
+    }
+    config.defOrderFlags = flagsBefore;
+    // An event of another order of the same account and symbol reaches nobody's window.
+    itemOrderEvent other;
+    other.accid = 1001;
+    other.trid = CurrentTrader.id;
+    other.orderid = 7002;
+    std::strcpy(other.secsym, "TRAK");
+    const QString before = two.StatusLine()->Text();
+    OrderEventReceived()(other);
+    EXPECT_EQ(two.StatusLine()->Text(), before);
+}
+
+TEST_F(TradeWndTest, CancelRefusesByTextAndSendsTheCancel)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    auto* cancel = form.ControlAs<QAbstractButton>(kCancelButton);
+    itemOrder last;
+    last.accid = 1001;
+    last.trid = CurrentTrader.id;
+    std::strcpy(last.secsym, "CNCL");
+    struct Case
+    {
+        uint32_t orderid;
+        uint32_t status;
+        int32_t leaves;
+        const char* text;
+    } cases[] = {
+        {0, itemOrder::kOpen, 100, "No Order to cancel!"},
+        {5001, 0, 100, "The order is closed!"},
+        {5001, itemOrder::kOpen, 0, "No shares left to cancel!"},
+    };
+    for (const Case& c : cases) {
+        last.orderid = c.orderid;
+        last.status = c.status;
+        last.lvsqty = c.leaves;
+        form.SetLastOrder(last);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(form.StatusLine()->Text(), c.text);
+    }
+    last.orderid = 5001;
+    last.status = itemOrder::kOpen;
+    last.lvsqty = 100;
+    form.SetLastOrder(last);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    auto cancelSent = [&] {
+        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1020)) {
+            testpeer::PacketReader body = packet.Body();
+            if (body.U8() == 4 && body.U32() == 5001)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(cancelSent, 5000));
+
+    // Locked order buttons do nothing, and the order buttons say order entry is not ready.
+    form.OnLockButton();
+    EXPECT_FALSE(cancel->isEnabled());
+    form.OnLockButton();
+    form.ControlAs<QLineEdit>(kShareBox)->setText("100");
+    QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+    EXPECT_EQ(form.StatusLine()->Text(), "Order entry is not available yet.");
+}
+
+TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    ChartStandIn& chart = ChartStandIn::GetInstance();
+    auto complexCalls = [&] {
+        int n = 0;
+        for (const std::string& call : chart.Calls())
+            n += call.rfind("Chart_SetComplexOrder", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    // Creation switched it off once, untold; the next switch-off is told.
+    const int before = complexCalls();
+    EXPECT_EQ(form.RangeOffCount(), 1);
+    form.SetImplementRange(true);
+    EXPECT_EQ(complexCalls(), before + 1);
+    EXPECT_TRUE(form.ControlAs<QLineEdit>(kRangeHighBox)->isEnabled());
+    form.SetImplementRange(false);
+    EXPECT_EQ(complexCalls(), before + 2);
+    EXPECT_FALSE(form.ControlAs<QLineEdit>(kRangeHighBox)->isEnabled());
+
+    // End: the route after the box's route in the preferred list.
+    GetClientConfig().preferredRoutes = "INET\r\nARCA";
+    form.SelectRoute("ARCA");
+    QTest::keyClick(form.ControlAs<QLineEdit>(kShareBox), Qt::Key_End);
+    EXPECT_EQ(form.GetRoute(), "INET");
+    QTest::keyClick(form.ControlAs<QLineEdit>(kShareBox), Qt::Key_End);
+    EXPECT_EQ(form.GetRoute(), "ARCA");
+
+    // Tab walks the price boxes that are enabled.
+    form.ControlAs<QLineEdit>(kShareBox)->setFocus();
+    QTest::keyClick(form.ControlAs<QLineEdit>(kShareBox), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.Control(kLimitBox));
+
+    // Detach and attach back keep symbol, account and route.
+    trade->SetSymbol("KEEP", 0);
+    form.SelectAccountById(1002);
+    form.SelectRoute("INET");
+    form.OnRouteSelChange();
+    trade->Detach();
+    frmTradeDtc* twin = trade->Twin();
+    ASSERT_TRUE(twin);
+    TradeWnd& twinForm = dynamic_cast<TradeWnd&>(twin->GetTradeWnd());
+    EXPECT_EQ(twinForm.GetAccountText(), "ALC02");
+    EXPECT_EQ(twinForm.GetRoute(), "INET");
+    twinForm.SelectRoute("ARCA");
+    twin->AttachBack();
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetRoute(), "ARCA");
+    EXPECT_EQ(form.GetAccountText(), "ALC02");
+    EXPECT_EQ(trade->Symbol(), "KEEP");
+}
+
+TEST_F(TradeWndTest, TheAccountDisplayOrderRefillsOpenWindows)
+{
+    LogOn("mark", "mark1");
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    const QStringList before = Entries(form.ControlAs<QComboBox>(kAccountBox));
+    ASSERT_TRUE(before.contains("alice:ALC02")) << before.join(',').toStdString();
+    notify.Script({PromptAnswer::Ok}); // restart later
+    frame->OnCommand(33269);
+    const QStringList after = Entries(form.ControlAs<QComboBox>(kAccountBox));
+    EXPECT_TRUE(after.contains("ALC02:alice")) << after.join(',').toStdString();
+}
+
+TEST_F(TradeWndTest, DefaultOrderCommandStoresTheWindowsOwnDefaults)
+{
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    const std::string key = "id" + std::to_string(trade->slotIndex);
+    EXPECT_TRUE(form.DefaultsNotStored());
+    // Cancelled: the global records were shown and nothing is written.
+    std::string shown;
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        shown = dynamic_cast<DlgDefOrder&>(dialog).GetGroup(1).shares->text().toStdString();
+        return int(QDialog::Rejected);
+    };
+    const std::string before = Setting("DEFORDN", key.c_str());
+    form.OnCommand(kCmdDefaultOrder);
+    EXPECT_EQ(shown, "100");
+    EXPECT_EQ(Setting("DEFORDN", key.c_str()), before);
+    EXPECT_TRUE(form.DefaultsNotStored());
+    // OK: the window's own records under its key, and it no longer follows the global ones.
+    TradeWnd::DialogRunner() = [](QDialog& dialog) {
+        auto& defaults = dynamic_cast<DlgDefOrder&>(dialog);
+        defaults.GetGroup(1).shares->setText("700");
+        defaults.OnOK();
+        return int(QDialog::Accepted);
+    };
+    form.OnCommand(kCmdDefaultOrder);
+    EXPECT_FALSE(form.DefaultsNotStored());
+    EXPECT_EQ(form.DefaultOrder(0).GetShares(), 700);
+    EXPECT_EQ(Setting("DEFORDN", key.c_str()).substr(0, 4), "700,");
+}
+
+TEST_F(TradeWndTest, ShowEcnOnlyAndPricesFromTheChart)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    QTest::mouseClick(form.ControlAs<QCheckBox>(kShowEcnOnly), Qt::LeftButton, {}, QPoint(6, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (trade->Panes()->BidBook().Settings().optionWord & 1) != 0; }, 2000));
+    EXPECT_TRUE(trade->Panes()->AskBook().Settings().optionWord & 1);
+
+    struct Case
+    {
+        int type;
+        const char* marker;
+        double second;
+        const char* stop;
+        const char* limit;
+    } cases[] = {
+        {4, "Up", 5, "12.5", ""},
+        {4, "XX", 5, "12.5", "5"},
+        {4, "XX", 20000, "12.5", ""},
+        {4, "Dn", 5, "", "12.5"},
+        {3, "", 5, "12.5", ""},
+    };
+    for (const Case& c : cases) {
+        form.ControlAs<QLineEdit>(kStopBox)->clear();
+        form.ControlAs<QLineEdit>(kLimitBox)->clear();
+        form.SetPricesFromChart(12.5, c.second, 0, c.type, 0, c.marker);
+        EXPECT_EQ(Text(form, kStopBox), c.stop) << c.type << c.marker << c.second;
+        EXPECT_EQ(Text(form, kLimitBox), c.limit) << c.type << c.marker << c.second;
+    }
+}

@@ -64,4 +64,16 @@ void FillLayout(TickerLayout& layout, const QRect& rect, const CGridCtrl& grid)
         layout.widths.push_back(col < grid.GetColumnCount() ? grid.GetColumnWidth(col) : 0);
 }
 
+void ReadWidths(CGridCtrl& grid, const uint8_t* at, int count)
+{
+    int32_t previous = 0;
+    for (int col = 0; col < count; ++col) {
+        const int32_t width = GetInt32LE(at + 4 * col);
+        previous = width < 0 ? previous : width;
+        if (col < grid.GetColumnCount())
+            grid.SetColumnWidth(col, previous);
+    }
+    grid.Refresh();
+}
+
 } // namespace tickertape

@@ -36,4 +36,8 @@ void ApplyWidths(CGridCtrl& grid, const TickerLayout& layout, int used);
 // The rectangle and widths of a frame's layout part.
 void FillLayout(TickerLayout& layout, const QRect& rect, const CGridCtrl& grid);
 
+// Reads `count` column widths at `at` into the grid; a negative width repeats the
+// previous column's (0 before the first).
+void ReadWidths(CGridCtrl& grid, const uint8_t* at, int count);
+
 } // namespace tickertape

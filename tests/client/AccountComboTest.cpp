@@ -22,7 +22,7 @@ TEST_F(AccountComboTest, AManagerIsOfferedHisOwnLinksThenTheBranchsLinksInTheDis
     LogOn("mark", "mark1");
     QComboBox box;
     AccountCombo accounts(&box);
-    EXPECT_EQ(ComboTexts(&box), (QStringList{"ALC01", "alice:ALC01", "alice:ALC02", "alice:ALC03"}));
+    EXPECT_EQ(ComboTexts(&box), (QStringList{"ALC01", "DSK01", "DSK02", "DSK03", "alice:ALC01", "alice:ALC02", "alice:ALC03"}));
     EXPECT_EQ(box.currentText(), "ALC01");
     EXPECT_EQ(accounts.AccountId(), 1001u);
     EXPECT_EQ(accounts.TraderId(), 201u);
@@ -35,7 +35,7 @@ TEST_F(AccountComboTest, AManagerIsOfferedHisOwnLinksThenTheBranchsLinksInTheDis
 
     g_AcctTraderOrder = 1;
     accounts.Refill(); // no longer offered under that text: the records' choice
-    EXPECT_EQ(ComboTexts(&box), (QStringList{"ALC01", "ALC01:alice", "ALC02:alice", "ALC03:alice"}));
+    EXPECT_EQ(ComboTexts(&box), (QStringList{"ALC01", "DSK01", "DSK02", "DSK03", "ALC01:alice", "ALC02:alice", "ALC03:alice"}));
     EXPECT_EQ(box.currentText(), "ALC01");
     ASSERT_TRUE(accounts.SelectText("ALC03:alice"));
     EXPECT_EQ(accounts.AccountId(), 1003u);

@@ -103,7 +103,7 @@ CGridCtrl* frmAccount::PrintableGrid() const
 
 int frmAccount::SaveLayout(uint8_t* buffer, int reserved)
 {
-    accountTab = m_view->Page();
+    // accountTab follows the page as it changes.
     return ScreenFrame::SaveLayout(buffer, reserved);
 }
 

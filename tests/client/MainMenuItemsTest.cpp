@@ -164,7 +164,7 @@ TEST_F(MainMenuItems, PrintIsOfferedOnlyForAScreenWithAGridAndPrintsIt)
     QAction* print = FindMenuAction(frame->TopMenu("&File"), cmd::FilePrint);
     ASSERT_NE(print, nullptr);
     EXPECT_FALSE(print->isEnabled()); // no screen
-    ClickToolButton(32786);           // Time/Sale, still without a grid
+    theApp.OnCommand(32824);          // Chat, a screen without a grid
     EXPECT_FALSE(print->isEnabled());
     ClickToolButton(32819); // Top 20
     EXPECT_TRUE(print->isEnabled());
@@ -178,7 +178,7 @@ TEST_F(MainMenuItems, PrintIsOfferedOnlyForAScreenWithAGridAndPrintsIt)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
-    // Back on the time-and-sales screen, nothing to print.
+    // Back on the chat screen, nothing to print.
     frame->MdiClient()->activatePreviousSubWindow();
     EXPECT_FALSE(print->isEnabled());
     RegisterScreen("frmToplist", previous);

@@ -9,6 +9,7 @@
 // 5), the grid's rows at the end (at most 101) and the growth of the resident set
 // over the timed passes (flat: the row cap holds the memory).
 #include "bench/Comparison.h"
+#include "bench/SocketReads.h"
 #include "client/market/frmTimeSell.h"
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ScreenDef.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr size_t kReadSize = 1460; // one Ethernet segment per socket read
 constexpr int kMessages = 20000;   // half prints, half level-1 quotes
 constexpr int32_t kBaseTime = 1765700000;
 constexpr const char* kSymbol = "TSX";
@@ -106,21 +106,9 @@ void Prepare()
     (void)ready;
 }
 
-// Feeds the stream in socket-sized reads; `afterRead` runs after each read's packets.
-template <class AfterRead>
-void ReceiveAndDispatch(PkgBlock* block, const std::vector<uint8_t>& stream, AfterRead afterRead)
+void Dispatch(uint8_t* packet)
 {
-    for (size_t offset = 0; offset < stream.size();) {
-        const size_t count = std::min({kReadSize, stream.size() - offset,
-                                       static_cast<size_t>(PkgBlock::kDataSize - block->writeOffset)});
-        std::memcpy(block->data + block->writeOffset, stream.data() + offset, count);
-        block->writeOffset = static_cast<uint16_t>(block->writeOffset + count);
-        offset += count;
-        while (uint8_t* packet = block->NextPacket())
-            g_QuoteServer.ProcessPackage(packet);
-        block->Compact();
-        afterRead();
-    }
+    g_QuoteServer.ProcessPackage(packet);
 }
 
 long ResidentKb()
@@ -165,13 +153,13 @@ void Window(benchmark::State& state)
     view.Grid()->viewport()->installEventFilter(&counter);
     PkgBlock* block = AllocPkgBlock();
     const auto runLoop = [] { QCoreApplication::processEvents(); };
-    ReceiveAndDispatch(block, stream.bytes, runLoop); // the first pass fills the grid
+    bench::FeedSocketReads(block, stream.bytes, Dispatch, runLoop); // the first pass fills the grid
     const long residentBefore = ResidentKb();
     counter.paints = 0;
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state)
-        ReceiveAndDispatch(block, stream.bytes, runLoop);
+        bench::FeedSocketReads(block, stream.bytes, Dispatch, runLoop);
     const double seconds = std::max(clock.elapsed(), qint64(1)) / 1000.0;
     state.counters["paints_per_second"] = counter.paints / seconds;
     state.counters["rows"] = view.Grid()->GetRowCount();
@@ -191,9 +179,9 @@ void IngestFloor(benchmark::State& state)
     Prepare();
     const Stream& stream = Burst();
     PkgBlock* block = AllocPkgBlock();
-    ReceiveAndDispatch(block, stream.bytes, [] {});
+    bench::FeedSocketReads(block, stream.bytes, Dispatch);
     for (auto _ : state)
-        ReceiveAndDispatch(block, stream.bytes, [] {});
+        bench::FeedSocketReads(block, stream.bytes, Dispatch);
     FreePkgBlock(block);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
     bench::SetUnits(state, stream.messages);

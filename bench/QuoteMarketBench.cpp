@@ -15,6 +15,7 @@
 // that creates the records and fills the pools, a pass must allocate nothing (a case
 // that does is reported as failed).
 #include "bench/Comparison.h"
+#include "bench/SocketReads.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -58,7 +59,6 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr size_t kReadSize = 1460; // one Ethernet segment per socket read
 constexpr int kLevel1Symbols = 5000;
 constexpr int kLevel1Messages = 100000;
 constexpr int kDepthSymbols = 500;
@@ -238,20 +238,10 @@ const Stream& DepthStream()
     return stream;
 }
 
-// Feeds the stream through one pooled block in socket-sized reads and dispatches every
-// whole packet, as the quote connection's receive handler does.
+// Feeds the stream in socket-sized reads and dispatches every whole packet.
 void ReceiveAndDispatch(PkgBlock* block, const std::vector<uint8_t>& stream)
 {
-    for (size_t offset = 0; offset < stream.size();) {
-        const size_t count = std::min({kReadSize, stream.size() - offset,
-                                       static_cast<size_t>(PkgBlock::kDataSize - block->writeOffset)});
-        std::memcpy(block->data + block->writeOffset, stream.data() + offset, count);
-        block->writeOffset = static_cast<uint16_t>(block->writeOffset + count);
-        offset += count;
-        while (uint8_t* packet = block->NextPacket())
-            g_QuoteServer.ProcessPackage(packet);
-        block->Compact();
-    }
+    bench::FeedSocketReads(block, stream, [](uint8_t* packet) { g_QuoteServer.ProcessPackage(packet); });
 }
 
 void Prepare()

@@ -6,6 +6,7 @@
 // (the block pipeline without the field readers) is set beside the same length walk.
 // Every pass checks what it read against what was encoded: a wrong total fails the case.
 #include "bench/Comparison.h"
+#include "bench/SocketReads.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr size_t kReadSize = 1460; // one Ethernet segment per socket read
 constexpr int kPackets = 20000;
 constexpr int32_t kBaseTime = 1709647620;
 
@@ -140,21 +140,11 @@ void Decode(const uint8_t* packet, Totals& totals)
     totals.quantities += reader.GetCompactQty();
 }
 
-// Feeds the stream through one pooled block in socket-sized reads and hands every
-// whole packet to `onPacket`, as the quote connection's receive handler does.
+// Feeds the stream in socket-sized reads and hands every whole packet to `onPacket`.
 template <class OnPacket>
 void Receive(PkgBlock* block, const std::vector<uint8_t>& stream, OnPacket onPacket)
 {
-    for (size_t offset = 0; offset < stream.size();) {
-        const size_t count = std::min({kReadSize, stream.size() - offset,
-                                       static_cast<size_t>(PkgBlock::kDataSize - block->writeOffset)});
-        std::memcpy(block->data + block->writeOffset, stream.data() + offset, count);
-        block->writeOffset = static_cast<uint16_t>(block->writeOffset + count);
-        offset += count;
-        while (const uint8_t* packet = block->NextPacket())
-            onPacket(packet);
-        block->Compact();
-    }
+    bench::FeedSocketReads(block, stream, onPacket);
 }
 
 // Fails the case when a pass read wrong totals; sets the counters every case reports.

@@ -312,6 +312,9 @@ public:
     virtual bool RedrawRow(int row);
     // Repaints the whole grid.
     virtual void Refresh();
+    // While held, changes only mark the grid for a repaint and ask for no paint (a
+    // screen that repaints on its own timer); the owner shows them with Refresh.
+    void HoldRepaints(bool hold);
 
     // --- switches and colours
     void SetEditable(bool editable);

@@ -126,7 +126,13 @@ bool CGridCtrl::GetCellRect(int row, int col, QRect& rect) const
 void CGridCtrl::Refresh()
 {
     d->fullRepaintPending = true;
-    viewport()->update();
+    if (!d->repaintsHeld)
+        viewport()->update();
+}
+
+void CGridCtrl::HoldRepaints(bool hold)
+{
+    d->repaintsHeld = hold;
 }
 
 CCellID CGridCtrl::GetCellFromPt(QPoint point, bool allowFixed) const
@@ -191,6 +197,10 @@ bool CGridCtrl::RedrawRow(int row)
 
 void CGridCtrl::CellChanged(int row, int col)
 {
+    if (d->repaintsHeld) {
+        d->fullRepaintPending = true;
+        return;
+    }
     if (d->fullRepaintPending || !isVisible() || !IsCellVisible(row, col))
         return;
     if (++d->pendingCellRepaints > kCellRepaintBurst) {

@@ -173,6 +173,7 @@ struct CGridCtrlPrivate
 
     int pendingCellRepaints = 0;
     bool fullRepaintPending = false;
+    bool repaintsHeld = false; // changes wait for the owner's Refresh
 
     GridPrintState print;
 

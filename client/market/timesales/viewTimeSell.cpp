@@ -11,6 +11,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "ui/UIResources.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridHeaderFont.h"
@@ -137,9 +138,13 @@ void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
     if (!m_settings.PassesFilter(shares))
         return;
     const int before = m_grid->GetRowCount();
+    // The rows show at the next tick of the repaint timer.
+    m_grid->HoldRepaints(true);
     const int row = tickertape::InsertTop(*m_grid, Number(print.price));
-    if (row < 0)
+    if (row < 0) {
+        m_grid->HoldRepaints(false);
         return;
+    }
     m_grid->SetItemData(row, 0, print.flags & 0xFFFF);
     m_grid->SetItemData(row, 1, print.size);
     for (int col = 1; col <= 4; ++col)
@@ -156,10 +161,24 @@ void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
     m_grid->SetItemText(row, 9, time);
     ShowRow(row);
     if (m_autoSize)
-        m_grid->AutoSizeColumns();
+        WidenColumns(row);
     if (before >= kMaxRows)
         m_grid->SetRowCount(kRowsAfterCut);
+    m_grid->HoldRepaints(false);
     m_dirty = true;
+}
+
+void viewTimeSell::WidenColumns(int row)
+{
+    // Fitting every column to all its rows after each print costs a measure of every
+    // cell per print; only the new row can make a column wider.
+    for (int col = 0; col < kColumns; ++col) {
+        const int width = m_grid->GetColumnWidth(col);
+        if (width <= 0)
+            continue;
+        if (const CGridCellBase* cell = m_grid->GetCell(row, col); cell && cell->GetCellExtent().width() > width)
+            m_grid->SetColumnWidth(col, cell->GetCellExtent().width());
+    }
 }
 
 void viewTimeSell::ShowRow(int row)

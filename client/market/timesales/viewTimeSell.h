@@ -50,6 +50,7 @@ public:
 
 private:
     void ShowRow(int row);
+    void WidenColumns(int row);
     void Release();
     void OnTick();
 

@@ -68,7 +68,7 @@ TEST_F(ClientConfigTest, TheShippedSettingsStartWithTheirDefaults)
     EXPECT_EQ(config.ecnIgnoreOn, 0);
     EXPECT_EQ(config.ecnIgnoreCodes, (std::array<std::string, 5>{}));
     EXPECT_TRUE(config.ecnNames.empty());
-    EXPECT_EQ(config.l2BandColours[7], 0u);
+    EXPECT_EQ(config.l2BandColours[7], 11858160u); // pale yellow
     EXPECT_EQ(config.l2ColorBand, 0.0);
     EXPECT_EQ(config.mainTitle, "");
     EXPECT_EQ(config.agreementPort, 0);

@@ -185,7 +185,10 @@ TEST_F(CSocketServerTest, ASlicedBurstIsDeliveredWholeAndInOrderOverSeveralTurns
     QObject::connect(&turns, &QTimer::timeout, [&] { ++connection.turn; });
     turns.start(0);
     int64_t mostWaiting = 0;
-    peer.Send(testpeer::Join(burst));
+    Bytes joined;
+    for (const Bytes& packet : burst)
+        joined.insert(joined.end(), packet.begin(), packet.end());
+    peer.Send(joined);
     ASSERT_TRUE(WaitFor([&] {
         mostWaiting = std::max(mostWaiting, connection.GetReceiveBacklog());
         return connection.packets.size() == burst.size();

@@ -2,6 +2,7 @@
 
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
+#include "client/market/minder/MinderScreens.h"
 #include "client/market/tickers/TickerScreens.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
@@ -16,4 +17,5 @@ void RegisterScreens()
     RegisterMarketClockScreens();
     RegisterTickerScreens();
     RegisterUpdateClient();
+    RegisterMinderScreens();
 }

@@ -59,8 +59,8 @@ public:
     IMarketPrices& Prices() { return m_stream; }
 
     // --- reference data, served as the client asks ---
-    // A first subscription of a symbol's level 1 gets its fundamentals, of its option
-    // chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
+    // A first subscription of a symbol's level 1 gets its fundamentals (an option's,
+    // "+" and its symbol, its quote), of its option chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
     // the story ids, high/low events (2) the list. A story request (code 70, sub-code
     // 3, or 2 for one story) gets the headlines and texts of the stories asked for.
     ReferenceData& Reference() { return m_reference; }
@@ -70,6 +70,8 @@ public:
     {
         m_timeSaleSymbols = std::set<std::string>(symbols.begin(), symbols.end());
     }
+    // Symbols whose level 1 says previous close 0, as for a new issue.
+    void SetNewIssues(std::vector<std::string> symbols) { m_stream.SetNewIssues(std::move(symbols)); }
     // Story ids of every story request, in arrival order.
     const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
 

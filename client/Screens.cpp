@@ -4,6 +4,7 @@
 #include "client/market/clock/MarketClockScreens.h"
 #include "client/market/minder/MinderScreens.h"
 #include "client/market/tickers/TickerScreens.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
 #include "client/update/CUpdateHelper.h"
@@ -17,5 +18,6 @@ void RegisterScreens()
     RegisterMarketClockScreens();
     RegisterTickerScreens();
     RegisterUpdateClient();
+    RegisterTimeSalesScreens();
     RegisterMinderScreens();
 }

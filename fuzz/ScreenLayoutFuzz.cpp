@@ -2,6 +2,7 @@
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows and of the top list go through their own readers,
 // which stay within the record and give back what they wrote.
+#include "client/market/timesales/TimeSellLayout.h"
 #include "client/market/toplist/TopListLayout.h"
 #include "client/trading/window/TradeLayout.h"
 #include "core/ScreenLayoutFile.h"
@@ -90,6 +91,25 @@ void ReadScreenBlob(const Item& item)
         TopListLayout back;
         if (back.Read(again, TopListLayout::kSize, true) != TopListLayout::kSize || back.widths != read.widths ||
             back.linkGroup != read.linkGroup)
+            std::abort();
+    } else if (item.kind == screenfile::kTimeSale) {
+        // The view's part follows the frame's rectangle, serial, link group and symbol.
+        constexpr int kViewAt = 24 + 26;
+        if (length < kViewAt)
+            return;
+        timesalelayout::Part read;
+        const int used = timesalelayout::Read(blob + kViewAt, length - kViewAt, read);
+        if (used < 0 || used > length - kViewAt)
+            std::abort();
+        if (!read.hasLook)
+            return;
+        const int written = timesalelayout::Write(read, again);
+        timesalelayout::Part back;
+        const TimeSellSettings& a = read.look;
+        const TimeSellSettings& b = back.look;
+        if (timesalelayout::Read(again, written, back) != written || back.widths != read.widths ||
+            b.background != a.background || b.aboveAsk != a.aboveAsk || b.atAsk != a.atAsk || b.inside != a.inside ||
+            b.atBid != a.atBid || b.belowBid != a.belowBid || b.grid != a.grid || b.font != a.font)
             std::abort();
     }
 }

@@ -1,5 +1,7 @@
 #include "client/market/MarketStandIns.h"
 
+#include "client/market/frmTimeSell.h"
+
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
@@ -126,6 +128,7 @@ void TimeSellStandIn::SetSymbol(const QString& symbol)
 {
     RecordSymbol(QStringLiteral("SetSymbol %1").arg(symbol), symbol);
     List()->clear();
+    ReplayStoredPrints(*this, symbol);
 }
 
 void TimeSellStandIn::AddPrint(const IssueInfo& record, const TradePrint& print)

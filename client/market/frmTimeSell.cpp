@@ -13,9 +13,6 @@
 
 namespace {
 
-// Prints (subscription kind 2).
-constexpr int kPrintKind = 2;
-
 QByteArray Text(const QString& symbol)
 {
     return symbol.toUtf8();
@@ -23,9 +20,8 @@ QByteArray Text(const QString& symbol)
 
 } // namespace
 
-void ShowTimeSaleSymbol(ITimeSellPane& pane, const QString& symbol)
+void ReplayStoredPrints(ITimeSellPane& pane, const QString& symbol)
 {
-    pane.SetSymbol(symbol);
     const QByteArray name = Text(symbol);
     if (name.isEmpty())
         return;
@@ -68,15 +64,8 @@ void frmTimeSell::ApplySettings()
 int frmTimeSell::SetSymbol(const QString& symbol, int initiated)
 {
     GetActionLog().Write(0, "Set symbol %s in time sell..", Text(symbol).constData());
-    if (GetCurSymbol() != symbol) {
-        if (!GetCurSymbol().isEmpty())
-            Unsubscribe(GetCurSymbol(), kPrintKind);
-        if (!symbol.isEmpty())
-            Subscribe(symbol, kPrintKind);
-    }
     SetCurSymbol(symbol);
-    ShowTimeSaleSymbol(*m_pane, symbol);
-    SetFrameText(symbol.isEmpty() ? QString::fromUtf8(Def().name) : symbol, true);
+    m_pane->SetSymbol(symbol);
     if (initiated == 1)
         LinkSymbol(symbol);
     return 0;
@@ -139,7 +128,7 @@ int frmTimeSellDtc::SetSymbol(const QString& symbol, int initiated)
 {
     if (frmTemplet* frame = GetMDIFrame())
         frame->SetSymbol(symbol, initiated);
-    ShowTimeSaleSymbol(*m_pane, symbol);
+    m_pane->SetSymbol(symbol);
     return 0;
 }
 

@@ -10,8 +10,9 @@ class frmTimeSellDtc;
 struct TradePrint;
 
 // A time-and-sales window: the prints of its symbol to its view (and to the twin's
-// view while detached). Its layout blob keeps the symbol, which a restored window
-// subscribes again and publishes to its link group.
+// view while detached); the view holds the symbol's subscriptions. Its layout blob
+// keeps the symbol, which a restored window shows again and publishes to its link
+// group, then the view's part.
 class frmTimeSell : public ScreenFrame
 {
 public:
@@ -54,5 +55,6 @@ private:
     ITimeSellPane* m_pane = nullptr;
 };
 
-// Gives `pane` the symbol and the prints already held for it, oldest first.
-void ShowTimeSaleSymbol(ITimeSellPane& pane, const QString& symbol);
+// Gives `pane` the prints already held for the symbol, oldest first (to that pane only:
+// other windows of the symbol hold them already).
+void ReplayStoredPrints(ITimeSellPane& pane, const QString& symbol);

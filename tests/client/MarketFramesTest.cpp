@@ -6,6 +6,7 @@
 #include "client/market/frmNewsDetail.h"
 #include "client/market/frmNewsView.h"
 #include "client/market/frmTimeSell.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
@@ -16,6 +17,7 @@
 #include "records/NewsObj.h"
 #include "tests/client/LogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -53,6 +55,13 @@ std::string Symbol26(const std::string& symbol)
     field.resize(26, '\0');
     return field;
 }
+
+// The frame's plumbing with the recording stand-in in place of the real view.
+struct TimeSellStandInScope
+{
+    TimeSellPanes::Make previous = TimeSellPanes::Register({});
+    ~TimeSellStandInScope() { TimeSellPanes::Register(previous); }
+};
 
 class MarketFrames : public LogonFixture
 {
@@ -185,7 +194,8 @@ TEST_F(MarketFrames, BlobsRoundTrip)
     EXPECT_EQ(watch->Section(), 3);
     EXPECT_EQ(watch->GetLinkID(), 5);
     EXPECT_EQ(watch->FrameRect(), QRect(50, 60, 700, 350));
-    EXPECT_EQ(sale->GetSubscriptionRequests("DEMO", 2), 1) << "the restored symbol is subscribed again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("DEMO", 2), 1u) << "the restored symbol is subscribed again";
 }
 
 TEST_F(MarketFrames, TruncatedAndOversizedBlobsSpoilNothingAfterThem)
@@ -340,6 +350,7 @@ TEST_F(MarketFrames, DetachingTheNewsScreenClosesTheStoryFrameAndStoriesOpenBesi
 
 TEST_F(MarketFrames, PrintsReachTheFrameAndItsTwin)
 {
+    const TimeSellStandInScope standIn;
     StartApp();
     theApp.OnCommand(32786);
     auto* sale = Only<frmTimeSell>("frmTimeSell");
@@ -411,7 +422,7 @@ TEST_F(MarketFrames, ADemoSymbolShowsItsPrintsFromTheQuoteTestServer)
     auto* sale = Only<frmTimeSell>("frmTimeSell");
     ASSERT_TRUE(sale);
     sale->SetSymbol("DEMO", 1);
-    auto& pane = dynamic_cast<TimeSellStandIn&>(sale->Pane());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.List()->count() >= 20; })) << pane.Calls().join('|').toStdString();
+    auto& view = dynamic_cast<viewTimeSell&>(sale->Pane());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 20; }));
     EXPECT_TRUE(quote->IsSubscribed("DEMO", 2));
 }

@@ -1,7 +1,9 @@
 // The market-watch lists against the quote test server: rows and their quote
 // requests, typed symbols, the stored list, the figures of a row, sorting, the
 // context menu, stock-list files and the commands that reach every open list.
+#include "client/market/minder/MinderConfig.h"
 #include "client/market/minder/MinderFigures.h"
+#include "client/market/minder/dlgMKTMinderCfg.h"
 #include "client/market/minder/MinderSettings.h"
 #include "client/market/minder/StockListFile.h"
 #include "client/market/minder/viewMKTMinder.h"
@@ -338,6 +340,40 @@ TEST_F(MarketMinder, ARightClickOnASymbolLinksInRightClickModeAndOpensConfigInLe
     EXPECT_EQ(configs, 1);
     EXPECT_TRUE(LinkGroupSymbols[3].isEmpty());
     EXPECT_TRUE(view.IsRefreshing()) << "the refresh runs again after the dialog";
+}
+
+TEST_F(MarketMinder, ConfigThroughItsDialogRenamesTheListAndReloadsTheOthers)
+{
+    StartApp();
+    Store(0, {{1, "AAA"}});
+    Store(1, {{1, "BBB"}});
+    frmMKTMinderNew* first = Open(0);
+    frmMKTMinderNew* second = Open(1);
+    ASSERT_TRUE(first && second);
+    viewMKTMinder& view = View(*first);
+    bool refreshingDuringDialog = true;
+    view.runConfig = [&](MinderConfigRequest& request) {
+        return RunMinderConfig(request, [&](dlgMKTMinderCfg& dialog) {
+            refreshingDuringDialog = view.IsRefreshing();
+            dialog.SetName("Growth");
+            dialog.accept();
+            return dialog.result();
+        });
+    };
+    ChartStandIn::GetInstance().ClearCalls();
+    view.OnCommand(static_cast<int>(viewMKTMinder::Command::Config));
+    EXPECT_FALSE(refreshingDuringDialog) << "the refresh stops while the dialog is open";
+    EXPECT_TRUE(view.IsRefreshing());
+    EXPECT_EQ(first->WindowText(), "Growth");
+    EXPECT_EQ(view.SymbolAt(1), "AAA");
+    EXPECT_EQ(first->GetSubscriptionRequests("AAA", 0), 1);
+    EXPECT_EQ(View(*second).SymbolAt(1), "BBB") << "the other list reloaded";
+    // Timer 102 stores the columns and the name.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetMarketWatchName(0) == "Growth"; }, 5000));
+    EXPECT_EQ(frame->Action(cmd::MarketWatchFirst)->text(), "Growth");
+    EXPECT_TRUE(SharedMinderElement().child("Columns"));
+    const std::vector<std::string> calls = ChartStandIn::GetInstance().Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Chart_LoadWatchList 0 0"), calls.end());
 }
 
 TEST_F(MarketMinder, ARightClickOnTheRowHeadingsShowsTheMenuWithoutSorting)

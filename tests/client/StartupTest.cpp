@@ -158,8 +158,7 @@ TEST_F(Startup, MenusTakeTheLanguageTexts)
 
 TEST_F(Startup, MarketWatchNamesComeFromTheSettings)
 {
-    StartApp({{"<MarketWatchs />", "<MarketWatchs><MarketWatch windowid=\"2\" /><MarketWatch name=\"A&amp;B\" windowid=\"1\" />"
-                                   "</MarketWatchs>"}});
+    StartApp({{"<MarketWatchs>", "<MarketWatchs><MarketWatch windowid=\"2\" /><MarketWatch name=\"A&amp;B\" windowid=\"1\" />"}});
     EXPECT_EQ(theApp.MarketWatchNames(),
               (std::vector<std::string>{"Market Watch 0", "A&B", "Market Watch 2", "Market Watch 3", "Market Watch 4"}));
     EXPECT_EQ(frame->Action(32915)->text(), "A&&B");

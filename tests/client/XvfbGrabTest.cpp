@@ -16,6 +16,9 @@
 #include "client/shell/viewMessage.h"
 #include "tools/testserver/ReferenceData.h"
 #include "client/market/toplist/TopListGrid.h"
+#include "client/market/frmTimeSell.h"
+#include "client/market/timesales/viewTimeSell.h"
+#include "ui/grid/CGridCellBase.h"
 #include "client/market/toplist/frmToplist.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
@@ -391,6 +394,52 @@ TEST_F(XvfbGrab, ChatAndNews)
     EXPECT_GT(DistinctColours(newsShown), 3);
     const QImage main = GrabFromScreen(*frame);
     ASSERT_TRUE(main.save(QString::fromStdString(dir.File("chat-news.png"))));
+}
+
+TEST_F(XvfbGrab, TimeSale)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.SetTimeSaleSymbols({"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32786); // Time/Sale
+    ASSERT_EQ(theApp.Screens()->Frames("frmTimeSell").size(), 1u);
+    auto* sale = dynamic_cast<frmTimeSell*>(theApp.Screens()->Frames("frmTimeSell").front());
+    ASSERT_TRUE(sale);
+    sale->SubWindow()->setGeometry(0, 0, 620, 420);
+    auto& view = dynamic_cast<viewTimeSell&>(sale->Pane());
+    view.Grid()->setFocus();
+    QTest::keyClicks(view.Grid(), "demo");
+    QTest::keyClick(view.Grid(), Qt::Key_Return);
+    ASSERT_EQ(view.Symbol(), "DEMO");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 10; }, 10000));
+    // Rows in at least two trade-location colours.
+    std::set<COLORREF> colours;
+    for (int row = 1; row < view.Grid()->GetRowCount(); ++row)
+        colours.insert(view.Grid()->GetCell(row, 0)->GetTextClr());
+    EXPECT_GE(colours.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.RepaintPending(); })); // the repaint timer drew the rows
+
+    const QImage shown = GrabFromScreen(*view.Grid());
+    SaveGrab(GrabFromScreen(*frame), dir.Path(), "time-sale.png");
+    std::set<QRgb> rowColours;
+    for (int row = 1; row < std::min(view.Grid()->GetRowCount(), 12); ++row) {
+        QRect cell;
+        ASSERT_TRUE(view.Grid()->GetCellRect(row, 0, cell));
+        const QImage image = shown.copy(QRect(view.Grid()->viewport()->mapTo(view.Grid(), cell.topLeft()), cell.size()));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                rowColours.insert(image.pixel(x, y) & 0xFFFFFF);
+    }
+    int textColours = 0;
+    for (COLORREF c : colours)
+        textColours += rowColours.count(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GE(textColours, 2) << "two trade-location colours on the screen";
+    CurrentTrader = itemTrader{};
 }
 
 } // namespace

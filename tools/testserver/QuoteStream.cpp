@@ -17,6 +17,23 @@ constexpr size_t kMaxOrders = 40;
 constexpr size_t kMaxPrints = 30;
 constexpr size_t kMaxSnapshotLevels = 40;
 
+// Where a print trades against the quote it carries: its flag bits (bit 0 at the ask,
+// bit 1 at the bid, bit 2 above the ask, bit 3 below the bid) and the quote's bid and
+// ask in cents from the print's price. Chosen by the print's size, so a stream and its
+// snapshot agree and no random number is drawn.
+struct Spot
+{
+    uint16_t flags;
+    int64_t bid;
+    int64_t ask;
+};
+constexpr Spot kSpots[] = {{0, -1, 1}, {1, -2, 0}, {2, 0, 2}, {5, -3, -1}, {10, 1, 3}};
+
+const Spot& SpotOf(uint32_t size)
+{
+    return kSpots[size / 100 % std::size(kSpots)];
+}
+
 double Price(int64_t cents)
 {
     return static_cast<double>(cents) / 100.0;
@@ -116,9 +133,10 @@ Bytes QuoteStream::TradePrint(const std::string& symbol, Symbol& s, int32_t now)
     if (s.prints.size() > kMaxPrints)
         s.prints.erase(s.prints.begin());
     double base = 0;
-    return PacketWriter::Quote(15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(0)
-        .RelInt(m_baseTime, now).U8(static_cast<uint8_t>(print.exchange)).RelPrice(base, Price(s.cents - 1))
-        .RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).Done();
+    const Spot& spot = SpotOf(print.size);
+    return PacketWriter::Quote(15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(spot.flags)
+        .RelInt(m_baseTime, now).U8(static_cast<uint8_t>(print.exchange)).RelPrice(base, Price(s.cents + spot.bid))
+        .RelPrice(base, Price(s.cents + spot.ask)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).Done();
 }
 
 Bytes QuoteStream::OrderBook(const std::string& symbol, Symbol& s)
@@ -184,8 +202,9 @@ Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)
     if (kind == 2) {
         PacketWriter m = PacketWriter::Quote(16).Str(symbol).U8(static_cast<uint8_t>(s.prints.size()));
         for (const Print& p : s.prints) {
-            m.RelPrice(base, Price(p.cents)).CompactQty(p.size).U16(0).RelInt(m_baseTime, p.time);
-            m.U8(static_cast<uint8_t>(p.exchange)).RelPrice(base, Price(p.cents - 1)).RelPrice(base, Price(p.cents + 1));
+            const Spot& spot = SpotOf(p.size);
+            m.RelPrice(base, Price(p.cents)).CompactQty(p.size).U16(spot.flags).RelInt(m_baseTime, p.time);
+            m.U8(static_cast<uint8_t>(p.exchange)).RelPrice(base, Price(p.cents + spot.bid)).RelPrice(base, Price(p.cents + spot.ask));
             m.CompactQty(100).CompactQty(100).RelInt(m_baseTime, p.time);
         }
         return m.Done();

@@ -1,9 +1,17 @@
 #include "client/market/minder/MinderConfig.h"
 
+#include "client/market/minder/dlgMKTMinderCfg.h"
 #include "client/market/minder/viewMKTMinder.h"
 
-bool RunMinderConfig(MinderConfigRequest&)
+bool RunMinderConfig(MinderConfigRequest& request, const std::function<int(dlgMKTMinderCfg&)>& run)
 {
-    // The configuration dialog is not part of this build yet: Config changes nothing.
-    return false;
+    dlgMKTMinderCfg dialog(*request.columns, request.look, request.parent);
+    dialog.SetName(request.name);
+    dialog.SetWindowNumber(request.list);
+    const int result = run ? run(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    request.look = dialog.Result();
+    request.name = dialog.GetName();
+    return true;
 }

@@ -7,7 +7,7 @@ void RegisterMinderScreens()
 {
     MarketMinderPanes::Register([](QWidget* parent) -> IMarketMinderPane* {
         auto* view = new viewMKTMinder(parent);
-        view->runConfig = RunMinderConfig;
+        view->runConfig = [](MinderConfigRequest& request) { return RunMinderConfig(request); };
         return view;
     });
 }

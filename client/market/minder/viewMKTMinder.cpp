@@ -30,7 +30,7 @@ viewMKTMinder::viewMKTMinder(QWidget* parent)
       m_refreshTimer(new QTimer(this)), m_fitTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("viewMKTMinder"));
-    m_look = MinderLook::Load();
+    m_look = MKTMinderSettings::Read();
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->SetCustomScrollBars(true, GetScrollBarSkin());
     m_grid->Create(rect(), this, kGridId);
@@ -323,7 +323,7 @@ void viewMKTMinder::Reload()
     SaveSymbols();
     DropRows();
     // The shared look may have changed with another list's Config.
-    m_look = MinderLook::Load();
+    m_look = MKTMinderSettings::Read();
     DefineColumns();
     RebuildRows();
 }

@@ -2,6 +2,7 @@
 
 #include "client/market/MarketPanes.h"
 #include "client/market/minder/MinderColumns.h"
+#include "client/market/minder/MKTMinderSettings.h"
 #include "client/market/minder/MinderSettings.h"
 
 #include <QString>
@@ -26,9 +27,10 @@ struct MinderFigures;
 struct MinderConfigRequest
 {
     ColumnsHelper* columns = nullptr;
-    MinderLook look;
+    MKTMinderSettings look;
     QString name; // the list's name, the frame's window text
     int list = 0;
+    QWidget* parent = nullptr;
 };
 
 // A market-watch list: a grid of symbols, one per row, with their level-1 figures
@@ -96,7 +98,7 @@ public:
 
     CGridCtrlEx& Grid() const { return *m_grid; }
     ColumnsHelper& Columns() const { return *m_columns; }
-    const MinderLook& Look() const { return m_look; }
+    const MKTMinderSettings& Look() const { return m_look; }
     // The grid column of a named column; -1 when hidden.
     int ColumnOf(const char* name) const;
     int SymbolColumn() const;
@@ -167,7 +169,7 @@ private:
     QTimer* m_refreshTimer;
     QTimer* m_fitTimer;
     bool m_detached = false;
-    MinderLook m_look;
+    MKTMinderSettings m_look;
     int m_moveMode = 0; // 0 none, 1 columns, 2 rows
     int m_moveFirst = 0;
     int m_moveLast = 0;

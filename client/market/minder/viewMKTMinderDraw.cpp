@@ -174,7 +174,7 @@ void viewMKTMinder::StyleRow(int row)
             back = direction == 1 ? m_look.up : direction == -1 ? m_look.down : m_look.background;
         }
         m_grid->SetItemBkColourSafe(row, col, back);
-        m_grid->SetItemFgColourSafe(row, col, m_look.text);
+        m_grid->SetItemFgColourSafe(row, col, m_look.fontColour);
     }
 }
 

@@ -311,7 +311,7 @@ void viewMKTMinder::OnConfig()
 {
     m_refreshTimer->stop();
     SaveSymbols();
-    MinderConfigRequest request{m_columns.get(), m_look, FrameText(), m_list};
+    MinderConfigRequest request{m_columns.get(), m_look, FrameText(), m_list, this};
     if (runConfig && runConfig(request)) {
         m_look = request.look;
         m_columns->SaveLayout(SharedMinderElement());

@@ -1,0 +1,56 @@
+#include "client/market/timesales/TimeSellSettings.h"
+
+#include "core/DBHelper.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kColourSection = "TIMESELL";
+constexpr const char* kColourKey = "COLOR";
+constexpr const char* kSection = "TimeSell";
+constexpr const char* kFontKey = "Font";
+constexpr const char* kGridKey = "Grid";
+constexpr size_t kColourTextLimit = 400;
+constexpr size_t kFontLimit = 49;
+
+} // namespace
+
+TimeSellSettings TimeSellSettings::Read()
+{
+    const DBHelper& db = DBHelper::GetInstance();
+    TimeSellSettings settings;
+    settings.ParseColours(db.GetValue(kColourSection, kColourKey).substr(0, kColourTextLimit));
+    settings.font = db.GetValue(kSection, kFontKey).substr(0, kFontLimit);
+    settings.grid = db.GetInt(kSection, kGridKey);
+    return settings;
+}
+
+void TimeSellSettings::Write() const
+{
+    DBHelper& db = DBHelper::GetInstance();
+    db.SetValue(kColourSection, kColourKey, ColourText());
+    db.SetValue(kSection, kFontKey, font.substr(0, kFontLimit));
+    db.SetInt(kSection, kGridKey, grid);
+}
+
+std::string TimeSellSettings::ColourText() const
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%u, %u, %u, %u, %u, %u", background, aboveAsk, atAsk, inside, atBid, belowBid);
+    return text;
+}
+
+bool TimeSellSettings::ParseColours(const std::string& text)
+{
+    unsigned c[6];
+    if (std::sscanf(text.c_str(), "%u, %u, %u, %u, %u, %u", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) != 6)
+        return false;
+    background = c[0];
+    aboveAsk = c[1];
+    atAsk = c[2];
+    inside = c[3];
+    atBid = c[4];
+    belowBid = c[5];
+    return true;
+}

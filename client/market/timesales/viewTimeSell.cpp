@@ -1,0 +1,244 @@
+#include "client/market/timesales/viewTimeSell.h"
+
+#include "client/market/frmTimeSell.h"
+#include "client/market/tickers/TickerTape.h"
+#include "client/market/timesales/dlgCfgTSColor.h"
+#include "client/shell/frame/FrameMessages.h"
+#include "client/market/timesales/TimeSellLayout.h"
+#include "core/text/strfuncs.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
+#include "ui/UIResources.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridDefs.h"
+#include "ui/grid/GridHeaderFont.h"
+#include "ui/grid/GridLangText.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLevel1 = 0;
+constexpr int kPrints = 2;
+constexpr uint32_t kRightAligned = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+
+struct Column
+{
+    const char* header;
+    const char* key;
+};
+constexpr Column kColumnTable[] = {{"Price", "price"}, {"Shr", "share"},     {"T.Time", "time"}, {"Flag", "flag"},
+                                   {"Exch", "exchange"}, {"Bid", "bid"},     {"Ask", "ask"},     {"B.S", "b_s"},
+                                   {"A.S", "a_s"},       {"L1.Time", "l1_time"}};
+static_assert(std::size(kColumnTable) == viewTimeSell::kColumns);
+
+QString Number(double value)
+{
+    return QString::fromStdString(FormatNumber(value));
+}
+
+// "hh:mm:ss" of the market clock, "N/A" when the time cannot be converted.
+QString PrintTime(uint32_t time)
+{
+    const auto tm = GetMarketTimer().LocalTime(static_cast<std::time_t>(time));
+    if (!tm)
+        return QStringLiteral("N/A");
+    return QString::asprintf("%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+std::function<int(dlgCfgTSColor&)>& viewTimeSell::DialogRunner()
+{
+    static std::function<int(dlgCfgTSColor&)> run = [](dlgCfgTSColor& dialog) { return dialog.exec(); };
+    return run;
+}
+
+viewTimeSell::viewTimeSell(QWidget* parent)
+    : QWidget(parent), m_grid(new CGridCtrl(1, kColumns, 1, 0, this)), m_timer(new QTimer(this)),
+      m_settings(TimeSellSettings::Read())
+{
+    setObjectName(QStringLiteral("viewTimeSell"));
+    m_grid->Create(QRect(), this, kGridId);
+    m_grid->SetGridBkColor(RGB(51, 51, 51));
+    for (int col = 0; col < kColumns; ++col)
+        m_grid->SetItemText(0, col, QString::fromLatin1(kColumnTable[col].header));
+    SetGridDarkColors(m_grid);
+    SetGridHeaderFont(*m_grid, 0, kColumns - 1, true);
+    for (int col = 0; col < kColumns; ++col)
+        SetGridLangText(m_grid, 0, col, kColumnTable[col].key);
+    m_grid->SetEditable(false);
+    m_grid->EnableTitleTips(false);
+    m_grid->SetFrameFocusCell(false);
+    m_grid->EnableSelection(false);
+    m_grid->SetDefCellMargin(2);
+    m_grid->AutoSizeColumns();
+    ApplySettings();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+
+    connect(m_grid, &CGridCtrl::notification, this, [this](int code, int, int) {
+        if (code == NM_RCLICK)
+            OpenSettings();
+    });
+    m_timer->setInterval(kRepaintMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { OnTick(); });
+    m_timer->start();
+}
+
+viewTimeSell::~viewTimeSell()
+{
+    Release();
+}
+
+void viewTimeSell::Release()
+{
+    if (m_symbol.isEmpty())
+        return;
+    const std::string symbol = Utf8(m_symbol);
+    g_QuoteServer.Unsubscribe(symbol, kLevel1);
+    g_QuoteServer.Unsubscribe(symbol, kPrints);
+}
+
+void viewTimeSell::SetSymbol(const QString& text)
+{
+    const QString symbol = text.left(kMaxSymbol);
+    if (symbol == m_symbol)
+        return;
+    Release();
+    SendFrameMessage(this, FrameMessage::Caption, QStringLiteral("Time & Sale -- %1").arg(symbol));
+    m_symbol = symbol;
+    m_grid->SetRowCount(1);
+    m_dirty = true;
+    if (symbol.isEmpty())
+        return;
+    const std::string name = Utf8(symbol);
+    g_QuoteServer.Subscribe(name, kLevel1);
+    g_QuoteServer.Subscribe(name, kPrints);
+    ReplayStoredPrints(*this, symbol);
+}
+
+void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
+{
+    const bool hundreds = m_settings.grid & TimeSellSettings::kHundreds;
+    const int32_t shares = hundreds ? print.size / 100 : print.size;
+    if (!m_settings.PassesFilter(shares))
+        return;
+    const int before = m_grid->GetRowCount();
+    const int row = tickertape::InsertTop(*m_grid, Number(print.price));
+    if (row < 0)
+        return;
+    m_grid->SetItemData(row, 0, print.flags & 0xFFFF);
+    m_grid->SetItemData(row, 1, print.size);
+    for (int col = 1; col <= 4; ++col)
+        m_grid->SetItemFormat(row, col, kRightAligned);
+    const QString time = PrintTime(print.time);
+    const char condition = char((print.flags >> 8) & 0xFF);
+    m_grid->SetItemText(row, 2, time);
+    m_grid->SetItemText(row, 3, condition ? QString(QLatin1Char(condition)) : QString());
+    m_grid->SetItemText(row, 4, QString::fromLatin1(GetExchangeName(record.marketCode, print.exchange)));
+    m_grid->SetItemText(row, 5, Number(print.bid));
+    m_grid->SetItemText(row, 6, Number(print.ask));
+    m_grid->SetItemText(row, 7, QString::number(print.bidSize));
+    m_grid->SetItemText(row, 8, QString::number(print.askSize));
+    m_grid->SetItemText(row, 9, time);
+    ShowRow(row);
+    if (m_autoSize)
+        m_grid->AutoSizeColumns();
+    if (before >= kMaxRows)
+        m_grid->SetRowCount(kRowsAfterCut);
+    m_dirty = true;
+}
+
+void viewTimeSell::ShowRow(int row)
+{
+    const int32_t size = m_grid->GetItemData(row, 1);
+    const bool hundreds = m_settings.grid & TimeSellSettings::kHundreds;
+    m_grid->SetItemText(row, 1, QString::number(hundreds ? size / 100 : size));
+    tickertape::ColourRow(*m_grid, row, m_settings.TextColour(m_grid->GetItemData(row, 0)), m_settings.background);
+}
+
+void viewTimeSell::ApplySettings()
+{
+    m_grid->SetGridBkColor(m_settings.background);
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        ShowRow(row);
+    tickertape::ApplyFontAndLines(*m_grid, m_settings.font, m_settings.grid);
+    m_grid->SetDefCellMargin(2);
+    m_grid->AutoSizeRows();
+    m_grid->Refresh();
+}
+
+void viewTimeSell::OnTick()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    ++m_repaints;
+    m_grid->Refresh();
+}
+
+void viewTimeSell::OpenSettings()
+{
+    dlgCfgTSColor dialog(m_settings, parentWidget());
+    if (DialogRunner()(dialog) != QDialog::Accepted)
+        return;
+    m_settings = dialog.Result();
+    m_settings.Write();
+    ApplySettings();
+    if (m_symbol.isEmpty())
+        return;
+    const std::string symbol = Utf8(m_symbol);
+    g_QuoteServer.Unsubscribe(symbol, kPrints);
+    m_grid->SetRowCount(1);
+    m_dirty = true;
+    g_QuoteServer.Subscribe(symbol, kPrints);
+}
+
+int viewTimeSell::SaveLayout(uint8_t* b)
+{
+    timesalelayout::Part part;
+    for (int col = 0; col < kColumns; ++col)
+        part.widths[size_t(col)] = m_grid->GetColumnWidth(col);
+    part.look = m_settings;
+    return timesalelayout::Write(part, b);
+}
+
+int viewTimeSell::LoadLayout(const uint8_t* b, int length)
+{
+    timesalelayout::Part part;
+    const int used = timesalelayout::Read(b, length, part);
+    if (used == 0)
+        return 0;
+    tickertape::ReadWidths(*m_grid, b, kColumns);
+    m_autoSize = false;
+    if (part.hasLook) {
+        m_settings.background = part.look.background;
+        m_settings.aboveAsk = part.look.aboveAsk;
+        m_settings.atAsk = part.look.atAsk;
+        m_settings.inside = part.look.inside;
+        m_settings.atBid = part.look.atBid;
+        m_settings.belowBid = part.look.belowBid;
+        m_settings.grid = part.look.grid;
+        m_settings.font = part.look.font;
+    }
+    ApplySettings();
+    return used;
+}
+
+void RegisterTimeSalesScreens()
+{
+    TimeSellPanes::Register([](QWidget* parent) { return new viewTimeSell(parent); });
+}

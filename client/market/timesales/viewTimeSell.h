@@ -1,0 +1,66 @@
+#pragma once
+
+#include "client/market/MarketPanes.h"
+#include "client/market/timesales/TimeSellSettings.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class CGridCtrl;
+class QTimer;
+class dlgCfgTSColor;
+
+// The time-and-sales view: the prints of one symbol, newest on top, each with the quote
+// at the time of the print, coloured by where it traded against that quote and cut to
+// the share filter. It holds its symbol's level-1 and print subscriptions on the quote
+// connection itself; rows are added without a repaint, and a 200 ms timer repaints.
+class viewTimeSell : public QWidget, public ITimeSellPane
+{
+public:
+    static constexpr int kColumns = 10;
+    static constexpr int kGridId = 59648;
+    static constexpr int kMaxRows = 101;     // header and 100 prints
+    static constexpr int kRowsAfterCut = 100;
+    static constexpr int kRepaintMs = 200;
+    static constexpr int kMaxSymbol = 27;
+
+    explicit viewTimeSell(QWidget* parent = nullptr);
+    ~viewTimeSell() override;
+
+    QWidget* Widget() override { return this; }
+    void SetSymbol(const QString& symbol) override;
+    void AddPrint(const IssueInfo& record, const TradePrint& print) override;
+    void ApplySettings() override;
+    int SaveLayout(uint8_t* buffer) override;
+    int LoadLayout(const uint8_t* buffer, int length) override;
+
+    // The right-click dialog; on OK the settings are stored and the prints requested again.
+    void OpenSettings();
+    // How the dialog runs (tests script it); returns the dialog's result.
+    static std::function<int(dlgCfgTSColor&)>& DialogRunner();
+
+    CGridCtrl* Grid() const { return m_grid; }
+    const QString& Symbol() const { return m_symbol; }
+    TimeSellSettings& Settings() { return m_settings; }
+    // Repaints of the grid by the timer so far.
+    int Repaints() const { return m_repaints; }
+    // True while rows changed since the timer's last repaint.
+    bool RepaintPending() const { return m_dirty; }
+
+private:
+    void ShowRow(int row);
+    void Release();
+    void OnTick();
+
+    CGridCtrl* m_grid;
+    QTimer* m_timer;
+    TimeSellSettings m_settings;
+    QString m_symbol;
+    bool m_autoSize = true;
+    bool m_dirty = false;
+    int m_repaints = 0;
+};
+
+// Registers the view as the time-and-sales frames' pane.
+void RegisterTimeSalesScreens();

@@ -41,14 +41,20 @@ std::optional<std::vector<std::string>> ReadStockList(const std::string& path)
     return ParseStockList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
+std::string FormatStockList(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
 bool WriteStockList(const std::string& path, const std::vector<std::string>& lines)
 {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const std::string& line : lines) {
-        file.write(line.data(), static_cast<qint64>(line.size()));
-        file.write("\r\n", 2);
-    }
+    const std::string bytes = FormatStockList(lines);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return file.commit();
 }

@@ -20,6 +20,8 @@ std::optional<std::string> MinderSymbolEntry(std::string_view text);
 // The lines of a stock list's bytes, trimmed; LF ends a line (a CR before it is
 // trimmed away), a last line without LF counts.
 std::vector<std::string> ParseStockList(std::string_view bytes);
+// The file's bytes: each line followed by CR LF.
+std::string FormatStockList(const std::vector<std::string>& lines);
 // Nothing when the file cannot be opened.
 std::optional<std::vector<std::string>> ReadStockList(const std::string& path);
 // The lines, each followed by CR LF; false when the file cannot be written.

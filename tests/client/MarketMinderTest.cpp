@@ -409,7 +409,7 @@ TEST_F(MarketMinder, AStockListKeepsItsRowsThroughSaveAndLoad)
     view.OnCommand(static_cast<int>(viewMKTMinder::Command::SaveStocks));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, "ONE\r\n\r\nTHREE\r\n\r\n") << "one line per row, the trailing blank row too";
+    EXPECT_EQ(bytes, "ONE\r\n\r\nTHREE\r\n") << "one line per row up to the last symbol";
 
     Store(2, {});
     frmMKTMinderNew* other = Open(2);

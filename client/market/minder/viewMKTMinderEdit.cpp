@@ -293,6 +293,9 @@ void viewMKTMinder::SaveStocks()
     std::vector<std::string> lines;
     for (int row = 1; row < m_grid->GetRowCount(); ++row)
         lines.push_back(SymbolAt(row).toStdString());
+    // The blank rows after the last symbol are only room to type in.
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
     if (!WriteStockList(path.toStdString(), lines))
         ShowMessage(kCannotOpen);
 }

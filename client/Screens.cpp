@@ -4,6 +4,7 @@
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
 #include "client/market/level2/ViewLv2.h"
+#include "client/market/minder/MinderScreens.h"
 #include "client/market/news/NewsScreens.h"
 #include "client/market/quoteinfo/QuoteInfoScreens.h"
 #include "client/market/tickers/TickerScreens.h"
@@ -26,4 +27,5 @@ void RegisterScreens()
     RegisterLevel2Panes();
     RegisterNewsScreens();
     RegisterTimeSalesScreens();
+    RegisterMinderScreens();
 }

@@ -7,23 +7,35 @@
 
 #include <QMdiSubWindow>
 
+std::optional<FrameHeadRecord> ReadFrameHead(const uint8_t* b, int length)
+{
+    if (length < kFrameHeadBytes)
+        return std::nullopt;
+    return FrameHeadRecord{GetRectLE(b), GetInt32LE(b + 16), GetInt32LE(b + 20)};
+}
+
+void WriteFrameHead(const FrameHeadRecord& head, uint8_t* b)
+{
+    PutRectLE(b, head.rect);
+    PutInt32LE(b + 16, head.serial);
+    PutInt32LE(b + 20, head.link);
+}
+
 void SaveFrameHead(const ScreenFrame& frame, uint8_t* b)
 {
-    PutRectLE(b, frame.FrameRect());
-    PutInt32LE(b + 16, frame.GetWindowSerial());
-    PutInt32LE(b + 20, frame.GetLinkID());
+    WriteFrameHead({frame.FrameRect(), frame.GetWindowSerial(), frame.GetLinkID()}, b);
 }
 
 bool LoadFrameHead(ScreenFrame& frame, const uint8_t* b, int length)
 {
-    if (length < kFrameHeadBytes)
+    const std::optional<FrameHeadRecord> head = ReadFrameHead(b, length);
+    if (!head)
         return false;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect))
-        frame.SubWindow()->setGeometry(rect);
-    frame.SetWindowSerial(GetInt32LE(b + 16));
+    if (IsPlausibleFrameRect(head->rect))
+        frame.SubWindow()->setGeometry(head->rect);
+    frame.SetWindowSerial(head->serial);
     if (ScreenManager* screens = theApp.Screens())
         screens->SeenWindowSerial(frame.GetWindowSerial());
-    frame.SetLinkID(GetInt32LE(b + 20));
+    frame.SetLinkID(head->link);
     return true;
 }

@@ -81,6 +81,15 @@ public:
     virtual void SaveColumns() = 0;
     virtual void SaveSymbols() = 0;
     virtual void AddChartSymbols(const std::vector<std::string>& symbols) = 0;
+    // Stores the symbols, then reads columns and symbols again.
+    virtual void Reload() = 0;
+    // Takes the shared column layout again.
+    virtual void ReloadColumns() = 0;
+    // A list left with only its header row gets a blank row to type into.
+    virtual void InsertRowIfEmpty() = 0;
+    // Gives back the rows' quote requests and empties the grid; nothing is stored
+    // after it until the next Init (the other twin's view holds the list now).
+    virtual void ReleaseRows() = 0;
 };
 
 class NewsViewStandIn;

@@ -85,6 +85,10 @@ public:
     void SaveColumns() override { Record("SaveColumns"); }
     void SaveSymbols() override { Record("SaveSymbols"); }
     void AddChartSymbols(const std::vector<std::string>& symbols) override;
+    void Reload() override { Record("Reload"); }
+    void ReloadColumns() override { Record("ReloadColumns"); }
+    void InsertRowIfEmpty() override { Record("InsertRowIfEmpty"); }
+    void ReleaseRows() override { Record("ReleaseRows"); }
 
 private:
     int m_section = -1;

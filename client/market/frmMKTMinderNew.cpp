@@ -27,9 +27,23 @@ void frmMKTMinderNew::AddChartSymbols(const std::vector<std::string>& symbols)
 
 void frmMKTMinderNew::ReapplySettings()
 {
-    if (auto* twin = dynamic_cast<frmMKTMinderNewDtc*>(GetDetachFrame()))
-        twin->Pane().Init(Section());
-    m_pane->Init(Section());
+    IMarketMinderPane& shown = IsDetached() ? dynamic_cast<frmMKTMinderNewDtc*>(GetDetachFrame())->Pane() : *m_pane;
+    shown.Reload();
+    shown.InsertRowIfEmpty();
+}
+
+void frmMKTMinderNew::ReapplyColumns()
+{
+    IMarketMinderPane& shown = IsDetached() ? dynamic_cast<frmMKTMinderNewDtc*>(GetDetachFrame())->Pane() : *m_pane;
+    shown.ReloadColumns();
+}
+
+int frmMKTMinderNew::OnLinkSymbolMessage(const QString& symbol, int64_t param)
+{
+    if (GetLinkID() == 0 && param == 0)
+        return ScreenFrame::OnLinkSymbolMessage(symbol, param);
+    LinkSymbol(symbol);
+    return 0;
 }
 
 void frmMKTMinderNew::Detach()
@@ -41,6 +55,8 @@ void frmMKTMinderNew::Detach()
     GetActionLog().Write(0, "Detach market minder %d ..", Section());
     auto* twin = CreateDetachFrame<frmMKTMinderNewDtc>(FrameScreenRect());
     twin->Pane().Init(Section());
+    // The twin's view holds the list's requests now.
+    m_pane->ReleaseRows();
     ShowDetachFrame();
 }
 
@@ -79,7 +95,18 @@ void frmMKTMinderNewDtc::OnBeforeAttach()
 {
     m_pane->SaveColumns();
     m_pane->SaveSymbols();
+    m_pane->ReleaseRows();
     GetActionLog().Write(0, "Attach market minder %d ..", m_pane->Section());
+}
+
+int frmMKTMinderNewDtc::OnLinkSymbolMessage(const QString& symbol, int64_t param)
+{
+    frmTemplet* frame = GetMDIFrame();
+    if (frame && frame->GetLinkID() == 0 && param == 0)
+        return CDetachFrame::OnLinkSymbolMessage(symbol, param);
+    if (frame)
+        frame->LinkSymbol(symbol);
+    return 0;
 }
 
 void frmMKTMinderNewDtc::AttachBack()

@@ -19,6 +19,7 @@ public:
     void SetSection(int section) override;
     void AddChartSymbols(const std::vector<std::string>& symbols) override;
     void ReapplySettings() override;
+    void ReapplyColumns() override;
     void Detach() override;
     // The view's part (rectangle, window serial, link id: 24 bytes), then the detach part.
     int SaveLayout(uint8_t* buffer, int reserved) override;
@@ -26,6 +27,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The no-link hint only for a right-click link (param 0), not for rows that
+    // take a symbol.
+    int OnLinkSymbolMessage(const QString& symbol, int64_t param) override;
 
 private:
     frmMKTMinderNew(const ScreenDef& def, QMdiArea* mdi, IMarketMinderPane* pane);
@@ -45,6 +49,7 @@ public:
 protected:
     void OnCreateClient() override;
     void OnBeforeAttach() override;
+    int OnLinkSymbolMessage(const QString& symbol, int64_t param) override;
 
 private:
     IMarketMinderPane* m_pane = nullptr;

@@ -357,6 +357,18 @@ void CClientApp::BuildMarketWatchMenu()
     }
 }
 
+void CClientApp::RenameMarketWatchItem(int index)
+{
+    if (index < 0)
+        return;
+    const std::string name = GetMarketWatchName(index);
+    if (static_cast<size_t>(index) < m_watchNames.size())
+        m_watchNames[static_cast<size_t>(index)] = name;
+    if (m_frame)
+        if (QAction* item = m_frame->Action(index < 5 ? cmd::MarketWatchFirst + index : cmd::MarketWatchMore + index))
+            item->setText(MenuText(name));
+}
+
 void CClientApp::OnCommand(int id)
 {
     switch (id) {

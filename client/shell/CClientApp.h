@@ -103,6 +103,8 @@ public:
     pugi::xml_node FindMarketWatchSection(int index) const;
     std::string GetMarketWatchName(int index) const;
     const std::vector<std::string>& MarketWatchNames() const { return m_watchNames; }
+    // The section's main-menu item (and the kept name) takes its name again.
+    void RenameMarketWatchItem(int index);
 
     // The application's commands: what the main frame does not handle itself.
     void OnCommand(int id);

@@ -429,9 +429,13 @@ bool CClientApp::OnScreenCommand(int id)
         return true;
     case 33349:
     case 33350:
-        for (int section = 0; section < ScreenManager::kMarketWatchSlots; ++section)
-            if (ScreenFrame* watch = m_screens ? m_screens->MarketWatch(section).data() : nullptr)
+        for (int section = 0; section < ScreenManager::kMarketWatchSlots; ++section) {
+            ScreenFrame* watch = m_screens ? m_screens->MarketWatch(section).data() : nullptr;
+            if (watch && id == 33349)
                 watch->ReapplySettings();
+            else if (watch)
+                watch->ReapplyColumns();
+        }
         return true;
     default:
         return false;

@@ -72,6 +72,8 @@ public:
     virtual void AddChartSymbols(const std::vector<std::string>& symbols);
     // The screen re-reads its settings (market-watch sections: symbols and columns).
     virtual void ReapplySettings() {}
+    // The screen takes its shared column layout again (market-watch sections).
+    virtual void ReapplyColumns() {}
 
     // Called by the screen manager once the new frame has its default place and size,
     // before it is shown: a screen that keeps its own position moves there.

@@ -66,11 +66,21 @@ struct TimeSellStandInScope
 class MarketFrames : public LogonFixture
 {
 protected:
+    // The frames are tested with the stand-in of the market-watch view.
+    void SetUp() override
+    {
+        m_minderMaker = MarketMinderPanes::Register({});
+        LogonFixture::SetUp();
+    }
+
     void TearDown() override
     {
         FreeAllNewsObjs();
         LogonFixture::TearDown();
+        MarketMinderPanes::Register(m_minderMaker);
     }
+
+    MarketMinderPanes::Make m_minderMaker;
 
     ScreenManager& Screens() { return *theApp.Screens(); }
 
@@ -389,15 +399,16 @@ TEST_F(MarketFrames, AMarketWatchSectionKeepsItsStateAcrossDetachAndReapply)
     auto* twin = dynamic_cast<frmMKTMinderNewDtc*>(watch->GetDetachFrame());
     ASSERT_TRUE(twin);
     auto& twinPane = dynamic_cast<MarketMinderStandIn&>(twin->Pane());
-    EXPECT_EQ(pane.Calls(), (QStringList{"Init 3", "SaveColumns", "SaveSymbols"}));
+    EXPECT_EQ(pane.Calls(), (QStringList{"Init 3", "SaveColumns", "SaveSymbols", "ReleaseRows"}));
     EXPECT_EQ(twinPane.Calls(), (QStringList{"SetDetached 1", "Init 3"}));
     twin->AttachBack();
     QApplication::processEvents();
-    EXPECT_EQ(twinPane.Calls().mid(2), (QStringList{"SaveColumns", "SaveSymbols"}));
+    EXPECT_EQ(twinPane.Calls().mid(2), (QStringList{"SaveColumns", "SaveSymbols", "ReleaseRows"}));
     EXPECT_EQ(pane.Calls().last(), "Init 3") << "the frame's view reads what the twin saved";
     theApp.OnCommand(33349);
-    EXPECT_EQ(pane.Calls().size(), 5);
-    EXPECT_EQ(pane.Calls().last(), "Init 3");
+    EXPECT_EQ(pane.Calls().mid(pane.Calls().size() - 2), (QStringList{"Reload", "InsertRowIfEmpty"}));
+    theApp.OnCommand(33350);
+    EXPECT_EQ(pane.Calls().last(), "ReloadColumns");
     theApp.OpenMarketMinder(3, {"AAA", "BBB"}, 2);
     EXPECT_EQ(pane.Calls().last(), "AddChartSymbols 2");
     EXPECT_EQ(watch->GetLinkID(), 2);

@@ -39,6 +39,11 @@
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "client/trading/window/ITradePanel.h"
+#include "client/market/frmMKTMinderNew.h"
+#include "client/market/minder/MinderSettings.h"
+#include "client/market/minder/viewMKTMinder.h"
+#include "client/shell/ShellCommands.h"
+#include "ui/grid/CInPlaceEdit.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -855,6 +860,69 @@ TEST_F(XvfbGrab, TradingWindow)
         EXPECT_GT(DistinctColours(part), 2) << name;
     }
     CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XvfbGrab, MarketWatch)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.StartStream(200);
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    // Section 1 without its shipped symbols: the three rows are typed.
+    FindMinderElement(0).remove_child("Symbols");
+    frame->OnCommand(cmd::MarketWatchFirst);
+    auto* watch = dynamic_cast<frmMKTMinderNew*>(theApp.Screens()->MarketWatch(0).data());
+    ASSERT_TRUE(watch);
+    watch->SubWindow()->setGeometry(0, 0, 900, 240);
+    auto& view = dynamic_cast<viewMKTMinder&>(watch->Pane());
+    CGridCtrlEx& grid = view.Grid();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.window()));
+    int row = 1;
+    for (const char* symbol : {"IBM", "MSFT", "AAPL"}) {
+        grid.OnEditCell(row, view.SymbolColumn(), QPoint(-1, -1), VK_LBUTTON);
+        auto* edit = grid.findChild<CInPlaceEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(symbol).toLower());
+        edit->EndEdit();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++row;
+    }
+    const int change = view.ColumnOf("Change");
+    auto coloured = [&](int r) {
+        const COLORREF back = grid.GetItemBkColour(r, change);
+        return back == view.Look().up || back == view.Look().down;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coloured(1) && coloured(2) && coloured(3); }, 15000));
+    // What the screen shows of each row's change cell is its up or down colour.
+    QImage shown;
+    auto shownInColour = [&] {
+        shown = GrabFromScreen(grid);
+        for (int r = 1; r <= 3; ++r) {
+            QRect cell;
+            if (!grid.GetCellRect(r, change, cell))
+                return false;
+            const COLORREF back = grid.GetItemBkColour(r, change);
+            if (back != view.Look().up && back != view.Look().down)
+                return false;
+            if (shown.pixelColor(cell.left() + 2, cell.center().y()).rgb() != ToQColor(back).rgb())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shownInColour, 15000));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(view.SymbolAt(r), QString::fromLatin1(r == 1 ? "IBM" : r == 2 ? "MSFT" : "AAPL"));
+        EXPECT_FALSE(grid.GetItemText(r, view.ColumnOf("Last")).isEmpty());
+    }
+    EXPECT_GT(DistinctColours(shown), 4);
+    ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("market-watch.png"))));
 }
 
 } // namespace

@@ -100,8 +100,9 @@ Bytes QuoteStream::Level1(const std::string& symbol, Symbol& s, int32_t now)
     m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
     m.CompactQty(s.volume).RelPrice(base, Price(s.cents));
     if (!s.sentStatic) {
+        const bool newIssue = std::find(m_newIssues.begin(), m_newIssues.end(), symbol) != m_newIssues.end();
         m.RelPrice(base, Price(s.high)).RelPrice(base, Price(s.low)).RelPrice(base, Price(s.open));
-        m.RelPrice(base, Price(s.open)).U8('Q');
+        m.RelPrice(base, newIssue ? 0.0 : Price(s.open)).U8('Q');
         s.sentStatic = true;
     }
     return m.Done();

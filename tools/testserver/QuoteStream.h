@@ -26,6 +26,8 @@ public:
     InsideQuote Inside(const std::string& symbol) override;
 
     void SetBaseTime(int32_t baseTime) { m_baseTime = baseTime; }
+    // Symbols whose level 1 gives previous close 0 (new issues).
+    void SetNewIssues(std::vector<std::string> symbols) { m_newIssues = std::move(symbols); }
 
     // One message of the kind for the symbol; empty for kinds without messages.
     testpeer::Bytes Next(const std::string& symbol, int kind, int32_t now);
@@ -81,6 +83,7 @@ private:
     std::mt19937 m_random;
     uint32_t m_nextOrderId = 1;
     std::map<std::string, Symbol> m_symbols;
+    std::vector<std::string> m_newIssues;
 };
 
 } // namespace testserver

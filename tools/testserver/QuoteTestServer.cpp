@@ -117,6 +117,8 @@ void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
             messages.push_back(m_reference.StoryIds(0));
         else if (kind == 2)
             messages = m_reference.HighLowMessages();
+    } else if (kind == 0 && symbol[0] == '+') {
+        messages = m_reference.OptionMessages(symbol.substr(1));
     } else if (kind == 0) {
         messages.push_back(m_reference.FundamentalsMessage(symbol));
         if (IsSubscribed("", 2))
@@ -252,7 +254,8 @@ int QuoteTestServer::SendGenerated(int count)
         return 0;
     std::vector<Subscription> streamed;
     for (const Subscription& s : m_subscriptions) {
-        if (!s.first.empty() && Streams(s.first))
+        // Option symbols ("+...") get their scripted quote instead.
+        if (!s.first.empty() && s.first[0] != '+' && Streams(s.first))
             streamed.push_back(s);
     }
     int sent = 0;

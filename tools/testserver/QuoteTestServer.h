@@ -68,6 +68,9 @@ public:
     // chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
     // the story ids, high/low events (2) the list and the scripted events, which a
     // symbol's first level-1 subscription gets again while kind 2 stands. A story request (code 70, sub-code
+    // A first subscription of a symbol's level 1 gets its fundamentals (an option's,
+    // "+" and its symbol, its quote), of its option chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
+    // the story ids, high/low events (2) the list. A story request (code 70, sub-code
     // 3, or 2 for one story) gets the headlines and texts of the stories asked for.
     ReferenceData& Reference() { return m_reference; }
     // Symbols whose first print subscription gets a history of made-up prints at
@@ -87,6 +90,8 @@ public:
     // The time base of the compact times the server sends.
     int32_t BaseTime() const;
 
+    // Symbols whose level 1 says previous close 0, as for a new issue.
+    void SetNewIssues(std::vector<std::string> symbols) { m_stream.SetNewIssues(std::move(symbols)); }
     // Story ids of every story request, in arrival order.
     const std::vector<std::vector<uint32_t>>& StoryRequests() const { return m_storyRequests; }
     // Request id and filter text of every headline request (code 70, sub-code 1); each

@@ -88,6 +88,54 @@ Bytes ReferenceData::StatusWords(const std::vector<std::pair<std::string, uint32
     return w.Done();
 }
 
+namespace {
+
+Bytes QuoteOf(const ReferenceData::Option& o)
+{
+    double base = 0;
+    return PacketWriter::Quote(35)
+        .U8(1)
+        .Str("+" + o.symbol)
+        .U8(0x01 | 0x04 | 0x08 | 0x20 | 0x40)
+        .U8(0x04 | 0x08 | 0x80) // last, volume, open interest
+        .RelPrice(base, o.ask)
+        .CompactQty(o.askSize)
+        .RelPrice(base, o.bid)
+        .CompactQty(o.bidSize)
+        .RelPrice(base, o.last)
+        .CompactQty(o.volume)
+        .CompactQty(o.openInterest)
+        .Done();
+}
+
+Bytes TermsOf(const ReferenceData::Option& o, const std::string& underlying)
+{
+    double base = 0;
+    return PacketWriter::Quote(35)
+        .U8(3)
+        .Str("+" + o.symbol)
+        .Str(underlying)
+        .I32(o.strike)
+        .U8(static_cast<uint8_t>(o.classLetter))
+        .I32(o.contractSize)
+        .U32(o.expiry)
+        .I32(static_cast<int32_t>(o.openInterest))
+        .RelPrice(base, o.bid)
+        .RelPrice(base, o.ask)
+        .Done();
+}
+
+} // namespace
+
+std::vector<Bytes> ReferenceData::OptionMessages(const std::string& optionSymbol) const
+{
+    for (const auto& [underlying, chain] : chains)
+        for (const Option& o : chain.options)
+            if (o.symbol == optionSymbol)
+                return {TermsOf(o, underlying), QuoteOf(o)};
+    return {};
+}
+
 std::vector<Bytes> ReferenceData::ChainMessages(const std::string& underlying) const
 {
     const auto found = chains.find(underlying);
@@ -104,23 +152,10 @@ std::vector<Bytes> ReferenceData::ChainMessages(const std::string& underlying) c
     }
     messages.push_back(series.Done());
     for (const Option& o : chain.options) {
-        double base = 0;
-        messages.push_back(PacketWriter::Quote(35)
-                               .U8(1)
-                               .Str("+" + o.symbol)
-                               .U8(0x01 | 0x04 | 0x08 | 0x20 | 0x40)
-                               .U8(0x04 | 0x08 | 0x80) // last, volume, open interest
-                               .RelPrice(base, o.ask)
-                               .CompactQty(o.askSize)
-                               .RelPrice(base, o.bid)
-                               .CompactQty(o.bidSize)
-                               .RelPrice(base, o.last)
-                               .CompactQty(o.volume)
-                               .CompactQty(o.openInterest)
-                               .Done());
+        messages.push_back(QuoteOf(o));
         if (o.exchanges.empty())
             continue;
-        base = 0;
+        double base = 0;
         PacketWriter w = PacketWriter::Quote(35);
         w.U8(2).Str("+" + o.symbol).U8(static_cast<uint8_t>(o.exchanges.size()));
         for (const auto& [letter, quote] : o.exchanges)
@@ -128,21 +163,8 @@ std::vector<Bytes> ReferenceData::ChainMessages(const std::string& underlying) c
         messages.push_back(w.Done());
     }
     for (const Option& o : chain.options) {
-        if (o.strike == 0)
-            continue;
-        double base = 0;
-        messages.push_back(PacketWriter::Quote(35)
-                               .U8(3)
-                               .Str("+" + o.symbol)
-                               .Str(underlying)
-                               .I32(o.strike)
-                               .U8(static_cast<uint8_t>(o.classLetter))
-                               .I32(o.contractSize)
-                               .U32(o.expiry)
-                               .I32(static_cast<int32_t>(o.openInterest))
-                               .RelPrice(base, o.bid)
-                               .RelPrice(base, o.ask)
-                               .Done());
+        if (o.strike != 0)
+            messages.push_back(TermsOf(o, underlying));
     }
     return messages;
 }

@@ -96,6 +96,9 @@ public:
     static testpeer::Bytes StatusWords(const std::vector<std::pair<std::string, uint32_t>>& words);
     // The series, then per option its quote, its per-exchange quotes and its terms.
     std::vector<testpeer::Bytes> ChainMessages(const std::string& underlying) const;
+    // What a watched option (its symbol without '+') gets: its terms, which file the
+    // option at the client, then its quote; nothing for an option no chain holds.
+    std::vector<testpeer::Bytes> OptionMessages(const std::string& optionSymbol) const;
     // Sub-code 3: every story id, for the client to ask for the ones it lacks.
     testpeer::Bytes StoryIds(uint32_t requestId) const;
     // The headlines and the text (in chunks of at most `chunk` bytes) of the stories

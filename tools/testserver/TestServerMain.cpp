@@ -123,6 +123,8 @@ int main(int argc, char** argv)
     quote.Reference() = testserver::DemoReferenceData();
     quote.SetTimeSaleSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
+    // The shipped first market-watch list shows a new issue (no previous close).
+    quote.SetNewIssues({"NOVA"});
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

@@ -1,0 +1,60 @@
+#include "client/market/minder/StockListFile.h"
+
+#include "core/text/strfuncs.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cctype>
+
+std::optional<std::string> MinderSymbolEntry(std::string_view text)
+{
+    std::string symbol = TrimSpaces(text);
+    if (symbol.size() > kMinderSymbolMax)
+        return std::nullopt;
+    for (char& c : symbol)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return symbol;
+}
+
+std::vector<std::string> ParseStockList(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        lines.push_back(TrimSpaces(line.substr(0, kStockListLineMax)));
+        if (end == std::string_view::npos)
+            break;
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::optional<std::vector<std::string>> ReadStockList(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A list holds at most a window's rows; a megabyte is far beyond any.
+    const QByteArray bytes = file.read(1 << 20);
+    return ParseStockList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+std::string FormatStockList(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+bool WriteStockList(const std::string& path, const std::vector<std::string>& lines)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string bytes = FormatStockList(lines);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return file.commit();
+}

@@ -1,0 +1,349 @@
+#include "client/market/minder/viewMKTMinder.h"
+
+#include "client/market/minder/MinderColumns.h"
+#include "client/shell/ScreenLimits.h"
+#include "client/shell/frame/CDetachFrame.h"
+#include "client/shell/frame/FrameMessages.h"
+#include "client/shell/frame/frmTemplet.h"
+#include "core/ActionLog.h"
+#include "core/ColumnsHelper.h"
+#include "core/DBHelper.h"
+#include "core/IUserNotify.h"
+#include "records/IssueInfo.h"
+#include "records/OptInfo.h"
+#include "ui/UIResources.h"
+#include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnAdapter.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kRefreshMs = 500;
+constexpr int kFitMs = 100;
+
+} // namespace
+
+viewMKTMinder::viewMKTMinder(QWidget* parent)
+    : QWidget(parent), m_grid(new CGridCtrlEx(this)), m_columns(std::make_unique<ColumnsHelper>()),
+      m_refreshTimer(new QTimer(this)), m_fitTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("viewMKTMinder"));
+    m_look = MKTMinderSettings::Read();
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->SetCustomScrollBars(true, GetScrollBarSkin());
+    m_grid->Create(rect(), this, kGridId);
+    m_grid->SetGridBkColor(m_look.background);
+    m_grid->SetColumnCount(2);
+    m_grid->SetRowCount(2);
+    m_grid->SetFixedColumnCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->EnableSelection(true);
+    m_grid->setFocusPolicy(Qt::StrongFocus);
+    connect(m_grid, &CGridCtrl::notification, this, &viewMKTMinder::OnNotification);
+
+    m_refreshTimer->setInterval(kRefreshMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &viewMKTMinder::RefreshAll);
+    m_fitTimer->setInterval(kFitMs);
+    m_fitTimer->setSingleShot(true);
+    connect(m_fitTimer, &QTimer::timeout, this, &viewMKTMinder::OnFitTimer);
+}
+
+viewMKTMinder::~viewMKTMinder()
+{
+    if (!m_bound)
+        return;
+    SaveColumns();
+    SaveSymbols();
+    // The frame is going too; whatever it still holds it gives back itself.
+    SendFrameMessage(this, FrameMessage::UnsubscribeAll);
+}
+
+void viewMKTMinder::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_grid->setGeometry(rect());
+}
+
+// --- binding ---
+
+void viewMKTMinder::Init(int list)
+{
+    m_list = list;
+    DropRows();
+    DefineColumns();
+    m_grid->SetImageList(GetUIImageList());
+    m_grid->EnableTitleTips(false);
+    m_grid->SetFrameFocusCell(false);
+    m_grid->SetDoubleBuffering(true);
+    SetGridDarkColors(m_grid);
+    m_grid->SetEditable(true);
+    m_bound = true;
+    LoadSymbols();
+    InsertRowIfEmpty();
+    GetActionLog().Write(0, "Market minder has %d rows..", m_grid->GetRowCount());
+    ApplyStyle();
+    m_refreshTimer->start();
+    m_grid->Refresh();
+}
+
+void viewMKTMinder::DefineColumns()
+{
+    m_columns = std::make_unique<ColumnsHelper>();
+    DefineMinderColumns(*m_columns);
+    m_columns->LoadLayout(MinderColumnsElement(m_list));
+    m_grid->SetColumnCount(1);
+    GridColumnAdapter adapter(*m_grid);
+    m_columns->ApplyToGrid(adapter);
+}
+
+void viewMKTMinder::CutGrid()
+{
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetColumnCount(1);
+}
+
+void viewMKTMinder::DropRows()
+{
+    ReleaseRows();
+    m_records.clear();
+}
+
+void viewMKTMinder::ReleaseRows()
+{
+    const int symbolColumn = SymbolColumn();
+    for (int row = 1; symbolColumn > 0 && row < m_grid->GetRowCount(); ++row) {
+        const QString symbol = SymbolAt(row);
+        if (!symbol.isEmpty())
+            SendFrameMessage(this, FrameMessage::Unsubscribe, symbol, 0);
+    }
+    m_grid->SetRowCount(1);
+    m_bound = false;
+}
+
+void viewMKTMinder::InsertRowIfEmpty()
+{
+    if (m_grid->GetRowCount() <= 1)
+        AppendBlankRow(false);
+}
+
+int viewMKTMinder::RowLimit() const
+{
+    return MarketWatchRowLimit;
+}
+
+int viewMKTMinder::ColumnOf(const char* name) const
+{
+    return m_columns->GetColumnIndex(name);
+}
+
+int viewMKTMinder::SymbolColumn() const
+{
+    return ColumnOf(MinderColumnName(MinderColumn::Symbol));
+}
+
+QString viewMKTMinder::SymbolAt(int row) const
+{
+    return m_grid->GetItemTextSafe(row, SymbolColumn()).trimmed();
+}
+
+bool viewMKTMinder::IsRefreshing() const
+{
+    return m_refreshTimer->isActive();
+}
+
+// --- symbols in the settings ---
+
+void viewMKTMinder::LoadSymbols()
+{
+    const pugi::xml_node symbols = FindMinderElement(m_list).child("Symbols");
+    const int symbolColumn = SymbolColumn();
+    const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
+    for (pugi::xml_node item : symbols.children("Symbol")) {
+        const pugi::xml_attribute index = item.attribute("rowindex");
+        const int row = index.empty() ? -1 : index.as_int(-1);
+        const QString symbol = QString::fromUtf8(item.attribute("secsym").as_string());
+        if (row > 0 && row < RowLimit() && !symbol.isEmpty()) {
+            if (m_grid->GetRowCount() <= row + 1) {
+                const int oldCount = m_grid->GetRowCount();
+                m_grid->SetRowCount(row + 2 > RowLimit() ? row + 1 : row + 2);
+                for (int added = oldCount; added < m_grid->GetRowCount(); ++added)
+                    StyleRow(added);
+            }
+            SetRowSymbol(row, m_grid->GetItemTextSafe(row, symbolColumn), symbol);
+        }
+        if (row > 0 && row < m_grid->GetRowCount())
+            m_grid->SetItemTextSafe(row, noteColumn, QString::fromUtf8(item.attribute("note").as_string()));
+    }
+}
+
+void viewMKTMinder::SaveSymbols()
+{
+    pugi::xml_node own = FindMinderElement(m_list);
+    if (!own || !m_bound)
+        return;
+    pugi::xml_node symbols = own.child("Symbols");
+    if (!symbols)
+        symbols = own.append_child("Symbols");
+    while (pugi::xml_node child = symbols.first_child())
+        symbols.remove_child(child);
+    const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
+    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
+        const QString symbol = SymbolAt(row);
+        if (symbol.isEmpty())
+            continue;
+        pugi::xml_node item = symbols.append_child("Symbol");
+        item.append_attribute("secsym").set_value(symbol.toUtf8().constData());
+        item.append_attribute("rowindex").set_value(row);
+        item.append_attribute("note").set_value(m_grid->GetItemTextSafe(row, noteColumn).toUtf8().constData());
+    }
+    DBHelper::GetInstance().Save();
+}
+
+void viewMKTMinder::SaveColumns()
+{
+    if (!m_bound)
+        return;
+    GridColumnAdapter adapter(*m_grid);
+    m_columns->ReadWidths(adapter);
+    if (pugi::xml_node element = MinderColumnsElement(m_list))
+        m_columns->SaveLayout(element);
+}
+
+// --- the one road of a row's symbol ---
+
+int viewMKTMinder::SubscriptionCount() const
+{
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* frame = dynamic_cast<frmTemplet*>(widget))
+            return frame->GetSubscriptionCount();
+        if (auto* twin = dynamic_cast<CDetachFrame*>(widget))
+            return twin->GetMDIFrame() ? twin->GetMDIFrame()->GetSubscriptionCount() : 0;
+    }
+    return 0;
+}
+
+int viewMKTMinder::SetRowSymbol(int row, const QString& oldSymbol, QString symbol)
+{
+    if (row < 1 || row >= m_grid->GetRowCount())
+        return 0;
+    const QString old = oldSymbol.trimmed();
+    if (!old.isEmpty())
+        SendFrameMessage(this, FrameMessage::Unsubscribe, old, 0);
+    const int limit = MarketWatchSectionCount * RowLimit();
+    if (SubscriptionCount() > limit) {
+        ShowMessage(QStringLiteral("You can't watch more than %1 items!").arg(limit).toStdString());
+        symbol.clear();
+    }
+    symbol = symbol.trimmed();
+    const int symbolColumn = SymbolColumn();
+    if (symbol.isEmpty()) {
+        for (int col = 1; col < m_grid->GetColumnCount(); ++col)
+            m_grid->SetItemTextSafe(row, col, QString());
+        if (const int flag = ColumnOf(MinderColumnName(MinderColumn::Flag)); flag > 0)
+            m_grid->SetItemImage(row, flag, -1);
+        for (MinderColumn changeColumn : {MinderColumn::OpenChangePercent, MinderColumn::OpenChange,
+                                          MinderColumn::ChangePercent, MinderColumn::Change}) {
+            const int col = ColumnOf(MinderColumnName(changeColumn));
+            if (col > 0) {
+                m_grid->SetItemBkColourSafe(row, col, m_look.background);
+                m_grid->SetItemData(row, col, 0);
+            }
+        }
+        CacheRecord(row, {});
+    } else {
+        symbol = symbol.toUpper();
+        m_grid->SetItemTextSafe(row, symbolColumn, symbol);
+        SendFrameMessage(this, FrameMessage::Subscribe, symbol, 0);
+        SendFrameMessage(this, FrameMessage::LinkSymbol, symbol, 1);
+        RowRecord record;
+        if (symbol.startsWith('+')) {
+            record.option = GetOptInfo(symbol.mid(1).toStdString(), 0);
+            if (record.option)
+                UpdateOption(*record.option);
+        } else {
+            record.stock = GetIssueInfo(symbol.toStdString(), 1);
+            if (record.stock)
+                UpdateStock(*record.stock);
+        }
+        CacheRecord(row, record);
+    }
+    for (int col = 0; col < m_grid->GetColumnCount(); ++col) {
+        const uint32_t state = m_grid->GetItemState(row, col);
+        const bool editable = col > 0 && (col == symbolColumn || col == ColumnOf(MinderColumnName(MinderColumn::Note)));
+        m_grid->SetItemState(row, col, editable ? state & ~GVIS_READONLY : state | GVIS_READONLY);
+    }
+    m_grid->RedrawRow(row);
+    return 0;
+}
+
+void viewMKTMinder::AppendBlankRow(bool focus)
+{
+    const int row = m_grid->InsertRow(QStringLiteral(" "));
+    if (row < 0)
+        return;
+    StyleRow(row);
+    for (int col = 0; col < m_grid->GetColumnCount(); ++col) {
+        const bool editable = col > 0 && (col == SymbolColumn() || col == ColumnOf(MinderColumnName(MinderColumn::Note)));
+        if (!editable)
+            m_grid->SetItemState(row, col, m_grid->GetItemState(row, col) | GVIS_READONLY);
+    }
+    if (!focus)
+        return;
+    m_grid->EnsureVisible(row, SymbolColumn());
+    m_grid->SetFocusCell(row, SymbolColumn());
+    m_grid->SetSelectedRange(row, SymbolColumn(), row, SymbolColumn());
+    m_grid->RedrawRow(row);
+}
+
+void viewMKTMinder::AddSymbol(const QString& symbol)
+{
+    const int row = m_grid->GetRowCount() - 1;
+    if (row < 1)
+        return;
+    const QString previous = m_grid->GetItemTextSafe(row, SymbolColumn());
+    m_grid->SetItemTextSafe(row, SymbolColumn(), symbol);
+    SetRowSymbol(row, previous, symbol);
+    if (m_grid->GetRowCount() < RowLimit())
+        AppendBlankRow(true);
+}
+
+void viewMKTMinder::AddChartSymbols(const std::vector<std::string>& symbols)
+{
+    for (const std::string& symbol : symbols)
+        AddSymbol(QString::fromStdString(symbol));
+}
+
+// --- reloads ---
+
+void viewMKTMinder::Reload()
+{
+    SaveSymbols();
+    DropRows();
+    // The shared look may have changed with another list's Config.
+    m_look = MKTMinderSettings::Read();
+    DefineColumns();
+    RebuildRows();
+}
+
+void viewMKTMinder::ReloadColumns()
+{
+    SaveSymbols();
+    DropRows();
+    m_columns->LoadLayout(SharedMinderElement());
+    RebuildRows();
+}
+
+void viewMKTMinder::RebuildRows()
+{
+    CutGrid();
+    GridColumnAdapter adapter(*m_grid);
+    m_columns->ApplyToGrid(adapter);
+    m_bound = true;
+    LoadSymbols();
+    InsertRowIfEmpty();
+    ApplyStyle();
+    m_grid->Refresh();
+}

@@ -11,11 +11,13 @@
 #include "core/ClientConfig.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
+#include "records/RouteCfg.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/ui/ScriptedPickDialogs.h"
 #include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/ScriptedBook.h"
+#include "tools/testserver/SeedFile.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -157,10 +159,19 @@ TEST_F(Level2View, ABurstOfUpdatesCostsOneRebuildOnTheNextTurn)
 
 TEST_F(Level2View, ClicksFillTheOrderForm)
 {
-    testserver::OrderTestServer order{AliceSeed()};
-    testserver::QuoteTestServer quote{AliceSeed()};
+    // The demo firm: alice's window routes through ARCA and INET.
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    // Order types by the names the window's type rules use.
+    for (auto [from, to] : {std::pair{"LMT", "LIMIT"}, std::pair{"MKT", "MARKET"}})
+        for (size_t at = seed.routeFile.find(from); at != std::string::npos; at = seed.routeFile.find(from, at))
+            seed.routeFile.replace(at, 3, to);
+    testserver::OrderTestServer order{seed};
+    testserver::QuoteTestServer quote{seed};
     frmTrade* trade = OpenOnBook(order, quote);
     ASSERT_TRUE(trade);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 5000));
     double base = 0;
     quote.Peer().Send(PacketWriter::Quote(50).Str("BOOK").U8(1).U8('B').U32(78).RelPrice(base, 10.01).CompactQty(500).Done());
     ViewLv2& bid = Bid(trade);
@@ -169,14 +180,14 @@ TEST_F(Level2View, ClicksFillTheOrderForm)
 
     ClickCell(bid, 1, 3); // "5" on the ISB row
     EXPECT_EQ(panel.GetShares(), 500);
-    ClickCell(bid, 2, 0); // NSDQ: a route of the window
-    EXPECT_EQ(panel.GetRoute(), "NSDQ");
-    EXPECT_EQ(panel.GetSubRoute(), "");
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.00);
-    ClickCell(bid, 3, 0); // GSCO: no route, so the sub-route
-    EXPECT_EQ(panel.GetSubRoute(), "GSCO");
+    ClickCell(Ask(trade), 1, 0); // ARCA: a route of the window
+    EXPECT_EQ(panel.GetRoute(), "ARCA");
+    EXPECT_EQ(panel.GetSubRoute().trimmed(), ""); // ARCA's blank sub-route
+    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);
+    ClickCell(bid, 3, 0); // GSCO: no route of the window, so only its price
     EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 9.99);
     panel.SelectOrderType("MARKET");
+    ASSERT_EQ(panel.GetOrderType(), "MARKET");
     ClickCell(Ask(trade), 1, 2); // 10.05
     EXPECT_EQ(panel.GetOrderType(), "LIMIT");
     EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);

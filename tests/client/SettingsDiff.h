@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/XmlFile.h"
+
 #include <pugixml.hpp>
 
 #include <set>
@@ -10,8 +12,9 @@
 inline std::set<std::string> ChangedSettings(const std::string& before, const std::string& after)
 {
     pugi::xml_document a, b;
-    a.load_string(before.c_str());
-    b.load_string(after.c_str());
+    // Parsed as the program parses them, so a line end inside a value compares as written.
+    a.load_string(before.c_str(), kXmlParseFlags);
+    b.load_string(after.c_str(), kXmlParseFlags);
     std::set<std::string> changed;
     pugi::xml_node sb = b.document_element().first_child();
     for (pugi::xml_node sa = a.document_element().first_child(); sa || sb; sa = sa.next_sibling()) {

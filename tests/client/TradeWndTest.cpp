@@ -263,13 +263,12 @@ TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);
-    form.SelectAccountById(1001);
-    EXPECT_EQ(form.GetAccountText(), "ALC01");
+    form.SelectAccountById(1002);
+    EXPECT_EQ(form.GetAccountText(), "ALC02");
     form.ShowPositionShares("IBM");
     EXPECT_EQ(Text(form, kShareBox), "300-");
     EXPECT_EQ(form.GetShares(), 300);
     // Long 200 (cash 100 and margin 100) against short 200: short wins the tie.
-    form.SelectAccountById(1002);
     form.ShowPositionShares("GADG");
     EXPECT_EQ(Text(form, kShareBox), "200-");
     form.ShowPositionShares("NONE");

@@ -64,13 +64,11 @@ public:
     IMarketPrices& Prices() { return m_stream; }
 
     // --- reference data, served as the client asks ---
-    // A first subscription of a symbol's level 1 gets its fundamentals, of its option
-    // chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
-    // the story ids, high/low events (2) the list and the scripted events, which a
-    // symbol's first level-1 subscription gets again while kind 2 stands. A story request (code 70, sub-code
     // A first subscription of a symbol's level 1 gets its fundamentals (an option's,
-    // "+" and its symbol, its quote), of its option chain (kind 5) the chain; the market-wide top lists (0) get the lists, news (1)
-    // the story ids, high/low events (2) the list. A story request (code 70, sub-code
+    // "+" and its symbol, its quote), of its option chain (kind 5) the chain; the
+    // market-wide top lists (0) get the lists, news (1) the story ids, high/low events (2)
+    // the list and the scripted events, which a symbol's first level-1 subscription gets
+    // again while kind 2 stands. A story request (code 70, sub-code
     // 3, or 2 for one story) gets the headlines and texts of the stories asked for.
     ReferenceData& Reference() { return m_reference; }
     // Symbols whose first print subscription gets a history of made-up prints at

@@ -688,7 +688,7 @@ TEST_F(XvfbGrab, Level2)
     auto& bid = dynamic_cast<ViewLv2&>(trade->Panes()->BidBook());
     auto& ask = dynamic_cast<ViewLv2&>(trade->Panes()->AskBook());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bid.ShownRows().size() >= 4 && ask.ShownRows().size() >= 4; }, 10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bid.IsDirty() && !ask.IsDirty(); })); // both rebuilt and painted
 
     const BookSettings& s = bid.Settings();
     for (ViewLv2* view : {&bid, &ask}) {

@@ -9,6 +9,7 @@
 // 5), the grid's rows at the end (at most 101) and the growth of the resident set
 // over the timed passes (flat: the row cap holds the memory).
 #include "bench/Comparison.h"
+#include "bench/ShippedSettings.h"
 #include "bench/SocketReads.h"
 #include "client/market/frmTimeSell.h"
 #include "client/market/timesales/viewTimeSell.h"
@@ -91,6 +92,8 @@ const Stream& Burst()
 void Prepare()
 {
     static const bool ready = [] {
+        if (!bench::OpenShippedSettings())
+            std::fprintf(stderr, "the shipped settings could not be opened\n");
         InitPkgBlockPool(400);
         InitIssueInfoMap(1024);
         InstallQuoteDecoders();

@@ -222,21 +222,11 @@ RiskViewBuyingPower itemAccount::GetRiskViewBuyingPower(double marginValue) cons
 
 int64_t itemAccount::GetTradeShares(int64_t& added, int64_t& removed) const
 {
-    constexpr uint32_t kLiquidityAdded = 1u << 20, kLiquidityValid = 1u << 28;
-    int64_t shares = 0;
-    added = removed = 0;
-    ForEachTradeOfAccount(main.id, [&](itemTrade& trade) {
-        if (trade.accid != main.id || !trade.IsOpen())
-            return;
-        shares += trade.qty;
-        if (!(trade.status & kLiquidityValid))
-            return;
-        if (trade.status & kLiquidityAdded)
-            added += trade.qty;
-        else
-            removed -= trade.qty;
-    });
-    return shares;
+    // Kept by the trade records as trades are stored, not walked.
+    const TradeShareTotals totals = GetTradeShareTotals(main.id);
+    added = totals.added;
+    removed = totals.removed;
+    return totals.shares;
 }
 
 int itemAccount::SendEquityReset()

@@ -9,6 +9,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -27,11 +28,79 @@ Strmap& TradesBySymbol()
     return index;
 }
 
-// The stored trades of each account, so an account's figures walk only its own.
-std::unordered_map<uint32_t, std::vector<itemTrade*>>& TradesByAccount()
+// A stored trade in its account's list, with what it adds to the account's totals.
+struct HeldTrade
 {
-    static std::unordered_map<uint32_t, std::vector<itemTrade*>> index;
+    itemTrade* trade;
+    TradeShareTotals counted;
+};
+
+// The stored trades of an account and the totals of their open shares, so an
+// account's figures neither walk other accounts' trades nor, for the totals, its own.
+struct AccountTrades
+{
+    std::vector<HeldTrade> trades;
+    TradeShareTotals totals;
+};
+
+std::unordered_map<uint32_t, AccountTrades>& TradesByAccount()
+{
+    static std::unordered_map<uint32_t, AccountTrades> index;
     return index;
+}
+
+TradeShareTotals SharesOf(const itemTrade& trade)
+{
+    TradeShareTotals shares;
+    if (!trade.IsOpen())
+        return shares;
+    shares.shares = trade.qty;
+    if (trade.HasLiquidity()) {
+        if (trade.AddsLiquidity())
+            shares.added = trade.qty;
+        else
+            shares.removed = -static_cast<int64_t>(trade.qty);
+    }
+    return shares;
+}
+
+void Count(AccountTrades& account, HeldTrade& held, int sign)
+{
+    account.totals.shares += sign * held.counted.shares;
+    account.totals.added += sign * held.counted.added;
+    account.totals.removed += sign * held.counted.removed;
+}
+
+void AddToAccount(itemTrade* trade)
+{
+    AccountTrades& account = TradesByAccount()[trade->accid];
+    HeldTrade& held = account.trades.emplace_back(HeldTrade{trade, SharesOf(*trade)});
+    Count(account, held, 1);
+}
+
+void RemoveFromAccount(uint32_t accid, const itemTrade* trade)
+{
+    AccountTrades& account = TradesByAccount()[accid];
+    const auto it = std::find_if(account.trades.begin(), account.trades.end(),
+                                 [trade](const HeldTrade& held) { return held.trade == trade; });
+    if (it == account.trades.end())
+        return;
+    Count(account, *it, -1);
+    account.trades.erase(it);
+}
+
+// A stored trade changed in place: its share of the totals is counted again.
+void Recount(itemTrade* trade)
+{
+    AccountTrades& account = TradesByAccount()[trade->accid];
+    for (HeldTrade& held : account.trades) {
+        if (held.trade != trade)
+            continue;
+        Count(account, held, -1);
+        held.counted = SharesOf(*trade);
+        Count(account, held, 1);
+        return;
+    }
 }
 
 // The layout of bits 0 to 31 with the first server text at bit 30; `allTexts` adds
@@ -167,14 +236,16 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
         const uint32_t account = stored->accid;
         stored->Copy(received, mask);
         if (stored->accid != account) {
-            std::erase(TradesByAccount()[account], stored);
-            TradesByAccount()[stored->accid].push_back(stored);
+            RemoveFromAccount(account, stored);
+            AddToAccount(stored);
+        } else {
+            Recount(stored);
         }
     } else {
         stored = Trades().Insert(key, received);
         if (stored) {
             TradesBySymbol().Add(TextOf(stored->secsym), stored);
-            TradesByAccount()[stored->accid].push_back(stored);
+            AddToAccount(stored);
         }
     }
     if (stored)
@@ -199,8 +270,14 @@ void ForEachTradeOfAccount(uint32_t accid, const std::function<void(itemTrade&)>
     const auto it = TradesByAccount().find(accid);
     if (it == TradesByAccount().end())
         return;
-    for (itemTrade* trade : it->second)
-        f(*trade);
+    for (const HeldTrade& held : it->second.trades)
+        f(*held.trade);
+}
+
+TradeShareTotals GetTradeShareTotals(uint32_t accid)
+{
+    const auto it = TradesByAccount().find(accid);
+    return it == TradesByAccount().end() ? TradeShareTotals() : it->second.totals;
 }
 
 int DeleteAllTrades()

@@ -98,6 +98,15 @@ void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(item
 void ForEachTrade(const std::function<void(itemTrade&)>& f);
 // The stored trades of one account, oldest first: only its own are walked.
 void ForEachTradeOfAccount(uint32_t accid, const std::function<void(itemTrade&)>& f);
+// The shares of an account's open trades, kept up to date as the trades are stored:
+// all of them, those that added liquidity and those that removed it (0 or negative).
+struct TradeShareTotals
+{
+    int64_t shares = 0;
+    int64_t added = 0;
+    int64_t removed = 0;
+};
+TradeShareTotals GetTradeShareTotals(uint32_t accid);
 int DeleteAllTrades();
 int GetTradeCount();
 Notifier<const itemTrade&, uint32_t>& TradeChanged();

@@ -142,7 +142,8 @@ TEST_F(TimeSellView, PrintRowsByShareFilterHundredsAndWhereTheyTraded)
     ASSERT_TRUE(quote.IsSubscribed("TSA", 0));
     ASSERT_TRUE(quote.IsSubscribed("TSA", 2));
     EXPECT_EQ(frame->WindowText(), "Time & Sale -- TSA");
-    CGridCtrl& grid = *view.Grid();
+    // The grid as the view shows it: brought up to date with the prints received.
+    const auto grid = [&view]() -> CGridCtrl& { return *view.Grid(); };
     const TimeSellSettings& s = view.Settings();
 
     const struct
@@ -171,32 +172,32 @@ TEST_F(TimeSellView, PrintRowsByShareFilterHundredsAndWhereTheyTraded)
         settings.filterFlags = c.filterFlags;
         settings.minimum = c.minimum;
         settings.maximum = c.maximum;
-        const int rows = grid.GetRowCount();
+        const int rows = grid().GetRowCount();
         Deliver(Print("TSA", 10.02, c.shares, c.flags));
         if (!c.shown) {
-            EXPECT_EQ(grid.GetRowCount(), rows);
+            EXPECT_EQ(grid().GetRowCount(), rows);
             continue;
         }
-        ASSERT_EQ(grid.GetRowCount(), rows + 1);
-        EXPECT_EQ(grid.GetItemText(1, 0), "10.02");
-        EXPECT_EQ(grid.GetItemText(1, 1), c.sharesText);
-        EXPECT_EQ(grid.GetItemData(1, 1), int32_t(c.shares));
-        EXPECT_EQ(grid.GetItemData(1, 0), c.flags);
+        ASSERT_EQ(grid().GetRowCount(), rows + 1);
+        EXPECT_EQ(grid().GetItemText(1, 0), "10.02");
+        EXPECT_EQ(grid().GetItemText(1, 1), c.sharesText);
+        EXPECT_EQ(grid().GetItemData(1, 1), int32_t(c.shares));
+        EXPECT_EQ(grid().GetItemData(1, 0), c.flags);
         for (int col : {0, 4, 9})
-            EXPECT_EQ(grid.GetCell(1, col)->GetTextClr(), c.colour) << col;
-        EXPECT_EQ(grid.GetItemBkColour(1, 3), s.background);
+            EXPECT_EQ(grid().GetCell(1, col)->GetTextClr(), c.colour) << col;
+        EXPECT_EQ(grid().GetItemBkColour(1, 3), s.background);
     }
     // The last row in full: time, condition, venue, the quote at the print.
-    EXPECT_EQ(grid.GetItemText(1, 2), grid.GetItemText(1, 9));
-    EXPECT_EQ(grid.GetItemText(1, 2).size(), 8);
-    EXPECT_EQ(grid.GetItemText(1, 3), "T");
-    EXPECT_FALSE(grid.GetItemText(1, 4).isEmpty());
-    EXPECT_EQ(grid.GetItemText(1, 5), "10");
-    EXPECT_EQ(grid.GetItemText(1, 6), "10.05");
-    EXPECT_EQ(grid.GetItemText(1, 7), "300");
-    EXPECT_EQ(grid.GetItemText(1, 8), "400");
-    EXPECT_EQ(grid.GetItemText(0, 0), "Price");
-    EXPECT_EQ(grid.GetItemText(0, 9), "L1.Time");
+    EXPECT_EQ(grid().GetItemText(1, 2), grid().GetItemText(1, 9));
+    EXPECT_EQ(grid().GetItemText(1, 2).size(), 8);
+    EXPECT_EQ(grid().GetItemText(1, 3), "T");
+    EXPECT_FALSE(grid().GetItemText(1, 4).isEmpty());
+    EXPECT_EQ(grid().GetItemText(1, 5), "10");
+    EXPECT_EQ(grid().GetItemText(1, 6), "10.05");
+    EXPECT_EQ(grid().GetItemText(1, 7), "300");
+    EXPECT_EQ(grid().GetItemText(1, 8), "400");
+    EXPECT_EQ(grid().GetItemText(0, 0), "Price");
+    EXPECT_EQ(grid().GetItemText(0, 9), "L1.Time");
 }
 
 TEST_F(TimeSellView, TheGridHoldsAtMost101Rows)

@@ -4,8 +4,10 @@
 #include "core/text/strfuncs.h"
 #include "records/AccountFigures.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace accountfigures {
 
@@ -23,6 +25,43 @@ std::string Format(const char* format, ...)
 
 namespace {
 
+// printf's "<prefix>%<width>.<precision>f" (or "g") in the C locale without printf:
+// the sheet formats every figure of every row on each refresh. A number too wide for
+// the buffer takes printf's own way.
+std::string Number(double value, std::chars_format format, int precision, int width = 0, const char* prefix = "")
+{
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, format, precision);
+    if (error != std::errc())
+        return format == std::chars_format::fixed ? Format("%s%*.*f", prefix, width, precision, value)
+                                                  : Format("%s%*.*g", prefix, width, precision, value);
+    const auto length = static_cast<int>(end - digits);
+    std::string text(prefix);
+    if (length < width)
+        text.append(static_cast<size_t>(width - length), ' ');
+    text.append(digits, end);
+    return text;
+}
+
+std::string Fixed(double value, int decimals, int width = 0, const char* prefix = "")
+{
+    return Number(value, std::chars_format::fixed, decimals, width, prefix);
+}
+
+// "%.10g"
+std::string General10(double value)
+{
+    return Number(value, std::chars_format::general, 10);
+}
+
+std::string Whole(int64_t value, const char* prefix = "")
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error; // a 64-bit number always fits
+    return std::string(prefix).append(digits, end);
+}
+
 FigureCell Plain(const char* column, std::string text)
 {
     return {column, std::move(text), false, 0};
@@ -31,7 +70,7 @@ FigureCell Plain(const char* column, std::string text)
 // A dollar figure green above 0 and red below; no colour at exactly 0.
 FigureCell Money(const char* column, double value)
 {
-    FigureCell cell = Plain(column, Format("$%.2f", value));
+    FigureCell cell = Plain(column, Fixed(value, 2, 0, "$"));
     if (value != 0) {
         cell.coloured = true;
         cell.colour = value > 0 ? kGreen : kRed;
@@ -50,7 +89,7 @@ std::vector<FigureCell> AccountInfo(const itemAccount& account, uint32_t mask, c
     if (mask & 0x8) {
         cells.push_back(Plain(col::kStatus, statusText));
         const char* kind = account.IsMargin() ? "2" : "1";
-        cells.push_back(Plain(col::kType, account.IsCFD() ? Format("%s-%s", kind, cfdLabel.c_str()) : kind));
+        cells.push_back(Plain(col::kType, account.IsCFD() ? std::string(kind).append("-").append(cfdLabel) : kind));
     }
     return cells;
 }
@@ -63,12 +102,12 @@ std::vector<FigureCell> EquityFigures(const itemAccount* account, const itemEqui
         double buyingPower = equity.openBuyingPower;
         if (account && !account->IsMargin() && bpMultiplier != 0)
             buyingPower /= bpMultiplier;
-        cells.push_back(Plain(col::kOpenBP, Format("%10.2f", buyingPower)));
+        cells.push_back(Plain(col::kOpenBP, Fixed(buyingPower, 2, 10)));
     }
     if (mask & 0x2000)
-        cells.push_back(Plain(col::kTickets, Format("%d", static_cast<int>(equity.tickets))));
+        cells.push_back(Plain(col::kTickets, Whole(static_cast<int>(equity.tickets))));
     if (mask & 0x8)
-        cells.push_back(Plain(col::kOpenEquity, Format("%.10g", equity.openEquity)));
+        cells.push_back(Plain(col::kOpenEquity, General10(equity.openEquity)));
     if (!account)
         return cells;
 
@@ -82,16 +121,16 @@ std::vector<FigureCell> EquityFigures(const itemAccount* account, const itemEqui
     cells.push_back(Money(col::kUnrealized, totals.unrealized));
     cells.push_back(Money(col::kTotalPL, realized + totals.unrealized));
     cells.push_back(Money(col::kUnusedBP, bp.unusedBuyingPower - equity.heldBuyingPower));
-    cells.push_back(Plain(col::kMarketValue, Format("$%.2f", totals.marketValue)));
-    cells.push_back(Plain(col::kLiveEquity, Format("%.10g", bp.liveEquity)));
-    cells.push_back(Plain(col::kLiveLeverage, Format("%.2f", bp.liveLeverage)));
-    cells.push_back(Plain(col::kInitialMargin, Format("%.10g", equity.initialMargin)));
-    cells.push_back(Plain(col::kMarginRatio, Format("%.10g", bp.marginRatioPercent)));
-    cells.push_back(Plain(col::kShares, Format("%lld", static_cast<long long>(totals.shares))));
+    cells.push_back(Plain(col::kMarketValue, Fixed(totals.marketValue, 2, 0, "$")));
+    cells.push_back(Plain(col::kLiveEquity, General10(bp.liveEquity)));
+    cells.push_back(Plain(col::kLiveLeverage, Fixed(bp.liveLeverage, 2)));
+    cells.push_back(Plain(col::kInitialMargin, General10(equity.initialMargin)));
+    cells.push_back(Plain(col::kMarginRatio, General10(bp.marginRatioPercent)));
+    cells.push_back(Plain(col::kShares, Whole(totals.shares)));
     if (totals.added != 0)
-        cells.push_back(Plain(col::kAddedLiquidity, Format("%lld", static_cast<long long>(totals.added))));
+        cells.push_back(Plain(col::kAddedLiquidity, Whole(totals.added)));
     if (totals.removed != 0)
-        cells.push_back(Plain(col::kRemovedLiquidity, Format("%lld", static_cast<long long>(-totals.removed))));
+        cells.push_back(Plain(col::kRemovedLiquidity, Whole(-totals.removed)));
     return cells;
 }
 
@@ -100,14 +139,14 @@ std::vector<FigureCell> PositionFigures(const itemPosition& position, const std:
 {
     std::vector<FigureCell> cells;
     cells.push_back(Plain(col::kAccount, accountText));
-    cells.push_back(Plain(col::kShares, Format(position.IsShortPosition() ? "-%d" : "%d", position.shares)));
+    cells.push_back(Plain(col::kShares, Whole(position.shares, position.IsShortPosition() ? "-" : "")));
     // Four decimals, trailing zeros removed: a whole number would round the price.
     cells.push_back(Plain(col::kAvgCost, FormatFixed(position.avgCost, 4)));
     cells.push_back(Money(col::kRealized, position.realized));
     cells.push_back(Money(col::kUnrealized, values.unrealized));
-    cells.push_back(Plain(col::kBid, Format("%.2f", values.bid)));
-    cells.push_back(Plain(col::kAsk, Format("%.2f", values.ask)));
-    cells.push_back(Plain(col::kPositionValue, Format("%10.2f", positionValue)));
+    cells.push_back(Plain(col::kBid, Fixed(values.bid, 2)));
+    cells.push_back(Plain(col::kAsk, Fixed(values.ask, 2)));
+    cells.push_back(Plain(col::kPositionValue, Fixed(positionValue, 2, 10)));
     cells.push_back(Money(col::kTotalPL, values.unrealized + position.realized));
     return cells;
 }

@@ -88,6 +88,7 @@ CGridCtrlEx* ViewAccount::CreateGrid(int id, ColumnsHelper& columns, const char*
         columns.LoadLayout(section.child(layoutKey));
     GridColumnAdapter adapter(*grid);
     columns.ApplyToGrid(adapter);
+    (id == kAccountGridId ? m_accountSlots : m_positionSlots).Clear();
     grid->EnableTitleTips(false);
     grid->SetFrameFocusCell(false);
     grid->EnableSelection(true);
@@ -108,7 +109,7 @@ void ViewAccount::ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const
         grid.SetRowCount(1);
         grid.SetFixedRowCount(1);
     }
-    m_positionRowsStale = true; // the key columns may have moved
+    m_positionRowsStale = m_accountRowsStale = true; // the key columns may have moved
     grid.SetColumnCount(1);
     if (!layoutKey) {
         // The layout in memory is the one to show (after Config).
@@ -117,6 +118,8 @@ void ViewAccount::ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const
     }
     GridColumnAdapter adapter(grid);
     columns.ApplyToGrid(adapter);
+    (&grid == m_accountGrid ? m_accountSlots : m_positionSlots).Clear();
+    ForgetShownRows(); // the cells are new
     grid.Refresh();
 }
 
@@ -197,6 +200,7 @@ void ViewAccount::ApplyFontAndColours()
         m_positionGrid->SetGridBkColor(m_settings.positionBack);
         m_accountGrid->SetGridBkColor(m_settings.accountBack);
     }
+    ForgetShownRows(); // the colours are rewritten below
     const int typeCol = m_positionColumns.GetColumnIndex(accountcolumns::kType);
     for (int row = 1; row < m_positionGrid->GetRowCount(); ++row) {
         COLORREF text = 0;
@@ -247,4 +251,9 @@ void ViewAccount::Shutdown()
 bool ViewAccount::IsHebrew()
 {
     return DBHelper::GetInstance().GetInt("LANGUAGE", "LANGID") == 1037;
+}
+
+bool ViewAccount::IsHebrewNow() const
+{
+    return m_hebrew ? *m_hebrew : IsHebrew();
 }

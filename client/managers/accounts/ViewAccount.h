@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class CGridCtrlEx;
 struct FigureCell;
@@ -92,6 +96,34 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The grid column of each named column (the accountcolumns names), found once per
+    // column layout.
+    class ColumnSlots
+    {
+    public:
+        int Of(const ColumnsHelper& columns, const char* name);
+        void Clear() { m_found.clear(); }
+
+    private:
+        std::vector<std::pair<const char*, int>> m_found;
+    };
+    // What the view last wrote into a row's cells, by grid column: the refresh writes a
+    // text or colour only when it changes. `formatted`: the figure columns have their
+    // alignment.
+    struct ShownRow
+    {
+        std::vector<std::optional<std::string>> texts;
+        std::vector<std::optional<COLORREF>> textColours;
+        std::vector<std::optional<COLORREF>> backColours;
+        bool formatted = false;
+    };
+    // A position row's key: account, symbol, type.
+    using PositionKey = std::tuple<uint32_t, std::string, uint8_t>;
+    struct PositionKeyHash
+    {
+        size_t operator()(const PositionKey& key) const noexcept;
+    };
+
     CGridCtrlEx* CreateGrid(int id, ColumnsHelper& columns, const char* layoutKey);
     void ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const char* layoutKey, bool rowsToo);
     void SaveLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const char* layoutKey);
@@ -102,14 +134,20 @@ private:
     void LinkPositionRow(int row, bool symbol, bool account);
 
     int FindAccountRow(uint32_t accountId);
-    int FindPositionRow(uint32_t accountId, const std::string& symbol, uint8_t type);
-    bool IsPositionRow(int row, uint32_t accountId, const QString& symbol, uint8_t type) const;
+    int FindPositionRow(const PositionKey& key);
+    bool IsPositionRow(int row, const PositionKey& key);
     void IndexPositionRows();
-    void WriteCells(CGridCtrlEx& grid, ColumnsHelper& columns, int row, const std::vector<FigureCell>& cells);
+    void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
+                    const std::vector<FigureCell>& cells, ShownRow& shown);
+    void SetTextColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown);
+    void SetBackColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown);
+    // Forgets what the rows show (their cells were emptied or recoloured behind the cache).
+    void ForgetShownRows();
     void FormatFigureColumns(CGridCtrlEx& grid, int row);
     void Subscribe(const std::string& symbol);
     bool IsPositionShown(const itemPosition& position) const;
     static bool IsHebrew();
+    bool IsHebrewNow() const;
 
     CGridCtrlEx* m_accountGrid = nullptr;
     CGridCtrlEx* m_positionGrid = nullptr;
@@ -120,8 +158,19 @@ private:
     std::set<std::string> m_symbols;
     // Row of each position key (account, symbol, type); rebuilt after rows come or go,
     // and whenever a row found through it holds another key (a header click sorted).
-    std::map<std::tuple<uint32_t, std::string, uint8_t>, int> m_positionRows;
+    std::unordered_map<PositionKey, int, PositionKeyHash> m_positionRows;
     bool m_positionRowsStale = true;
+    // Row of each account, checked and rebuilt the same way.
+    std::unordered_map<uint32_t, int> m_accountRows;
+    bool m_accountRowsStale = true;
+    ColumnSlots m_accountSlots;
+    ColumnSlots m_positionSlots;
+    std::unordered_map<PositionKey, ShownRow, PositionKeyHash> m_positionShown;
+    std::unordered_map<uint32_t, ShownRow> m_accountShown;
+    // Set by every cell written; the refresh repaints a grid only when it was written.
+    bool m_written = false;
+    // The interface language, read once per refresh of the account rows.
+    std::optional<bool> m_hebrew;
     QTimer m_timer;
     bool m_shutDown = false;
 

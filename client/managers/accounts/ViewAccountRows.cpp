@@ -13,7 +13,12 @@
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrlEx.h"
 
+#include "ui/grid/CGridCellBase.h"
+
 #include <QFont>
+
+#include <algorithm>
+#include <cstring>
 
 namespace col = accountcolumns;
 
@@ -29,18 +34,91 @@ std::string CellText(const CGridCtrl& grid, int row, int col)
     return grid.GetItemText(row, col).toStdString();
 }
 
+bool SameText(const QString& text, const std::string& utf8)
+{
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? text == QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size())) : text == QString::fromStdString(utf8);
+}
+
 } // namespace
 
-void ViewAccount::WriteCells(CGridCtrlEx& grid, ColumnsHelper& columns, int row, const std::vector<FigureCell>& cells)
+int ViewAccount::ColumnSlots::Of(const ColumnsHelper& columns, const char* name)
+{
+    for (const auto& [known, index] : m_found) {
+        if (known == name)
+            return index;
+    }
+    for (const auto& [known, index] : m_found) {
+        if (std::strcmp(known, name) == 0)
+            return index;
+    }
+    const int index = columns.GetColumnIndex(name);
+    m_found.emplace_back(name, index);
+    return index;
+}
+
+namespace {
+
+// The colour a cell of `shown` was last given; false when it must be written.
+bool HoldsColour(std::vector<std::optional<COLORREF>>& shown, int col, COLORREF colour)
+{
+    if (static_cast<size_t>(col) >= shown.size())
+        shown.resize(static_cast<size_t>(col) + 1);
+    std::optional<COLORREF>& was = shown[static_cast<size_t>(col)];
+    if (was == colour)
+        return true;
+    was = colour;
+    return false;
+}
+
+} // namespace
+
+size_t ViewAccount::PositionKeyHash::operator()(const PositionKey& key) const noexcept
+{
+    const auto& [account, symbol, type] = key;
+    return std::hash<std::string>()(symbol) ^ (static_cast<size_t>(account) * 0x9E3779B97F4A7C15ull + type);
+}
+
+void ViewAccount::SetTextColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown)
+{
+    if (!HoldsColour(shown.textColours, col, colour)) {
+        grid.SetItemFgColour(row, col, colour);
+        m_written = true;
+    }
+}
+
+void ViewAccount::SetBackColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown)
+{
+    if (!HoldsColour(shown.backColours, col, colour)) {
+        grid.SetItemBkColour(row, col, colour);
+        m_written = true;
+    }
+}
+
+void ViewAccount::WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
+                             const std::vector<FigureCell>& cells, ShownRow& shown)
 {
     for (const FigureCell& cell : cells) {
-        const int c = columns.GetColumnIndex(cell.column);
+        const int c = slots.Of(columns, cell.column);
         if (c < 0)
             continue;
-        grid.SetItemTextFmtSafe(row, c, "%s", cell.text.c_str());
+        if (static_cast<size_t>(c) >= shown.texts.size())
+            shown.texts.resize(static_cast<size_t>(c) + 1);
+        std::optional<std::string>& text = shown.texts[static_cast<size_t>(c)];
+        if (text != cell.text) {
+            grid.SetItemTextFmtSafe(row, c, "%s", cell.text.c_str());
+            text = cell.text;
+            m_written = true;
+        }
         if (cell.coloured)
-            grid.SetItemFgColour(row, c, cell.colour);
+            SetTextColour(grid, row, c, cell.colour, shown);
     }
+}
+
+void ViewAccount::ForgetShownRows()
+{
+    m_positionShown.clear();
+    m_accountShown.clear();
 }
 
 void ViewAccount::FormatFigureColumns(CGridCtrlEx& grid, int row)
@@ -51,31 +129,44 @@ void ViewAccount::FormatFigureColumns(CGridCtrlEx& grid, int row)
 
 int ViewAccount::FindAccountRow(uint32_t accountId)
 {
-    const int c = m_accountColumns.GetColumnIndex(col::kAccount);
+    const int c = m_accountSlots.Of(m_accountColumns, col::kAccount);
     if (!m_accountGrid || c < 0)
         return -1;
-    for (int row = 1; row < m_accountGrid->GetRowCount(); ++row) {
-        if (static_cast<uint32_t>(m_accountGrid->GetItemData(row, c)) == accountId)
-            return row;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_accountRowsStale) {
+            m_accountRows.clear();
+            for (int row = m_accountGrid->GetRowCount() - 1; row >= 1; --row) // the first row of an id wins
+                m_accountRows[static_cast<uint32_t>(m_accountGrid->GetItemData(row, c))] = row;
+            m_accountRowsStale = false;
+        }
+        const auto it = m_accountRows.find(accountId);
+        if (it == m_accountRows.end())
+            return -1;
+        if (it->second < m_accountGrid->GetRowCount() &&
+            static_cast<uint32_t>(m_accountGrid->GetItemData(it->second, c)) == accountId)
+            return it->second;
+        m_accountRowsStale = true; // the rows were re-sorted
     }
     return -1;
 }
 
-bool ViewAccount::IsPositionRow(int row, uint32_t accountId, const QString& symbol, uint8_t type) const
+bool ViewAccount::IsPositionRow(int row, const PositionKey& key)
 {
-    const int accountCol = m_positionColumns.GetColumnIndex(col::kAccount);
-    const int symbolCol = m_positionColumns.GetColumnIndex(col::kSymbol);
-    const int typeCol = m_positionColumns.GetColumnIndex(col::kType);
+    const auto& [accountId, symbol, type] = key;
+    const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
+    const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
+    const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
     return row >= 1 && row < m_positionGrid->GetRowCount() &&
            static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)) == accountId &&
-           m_positionGrid->GetItemData(row, typeCol) == type && m_positionGrid->GetItemText(row, symbolCol) == symbol;
+           m_positionGrid->GetItemData(row, typeCol) == type &&
+           SameText(m_positionGrid->GetItemText(row, symbolCol), symbol);
 }
 
 void ViewAccount::IndexPositionRows()
 {
-    const int accountCol = m_positionColumns.GetColumnIndex(col::kAccount);
-    const int symbolCol = m_positionColumns.GetColumnIndex(col::kSymbol);
-    const int typeCol = m_positionColumns.GetColumnIndex(col::kType);
+    const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
+    const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
+    const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
     m_positionRows.clear();
     for (int row = 1; row < m_positionGrid->GetRowCount(); ++row)
         m_positionRows[{static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)),
@@ -84,16 +175,15 @@ void ViewAccount::IndexPositionRows()
     m_positionRowsStale = false;
 }
 
-int ViewAccount::FindPositionRow(uint32_t accountId, const std::string& symbol, uint8_t type)
+int ViewAccount::FindPositionRow(const PositionKey& key)
 {
-    const QString text = QString::fromStdString(symbol);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_positionRowsStale)
             IndexPositionRows();
-        const auto it = m_positionRows.find({accountId, symbol, type});
+        const auto it = m_positionRows.find(key);
         if (it == m_positionRows.end())
             return -1;
-        if (IsPositionRow(it->second, accountId, text, type))
+        if (IsPositionRow(it->second, key))
             return it->second;
         m_positionRowsStale = true; // the rows were re-sorted
     }
@@ -106,11 +196,11 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
         return 0;
     if (!FindAcctLink(CurrentTrader.id, link.accountId))
         return 1;
-    const int accountCol = m_accountColumns.GetColumnIndex(col::kAccount);
+    const int accountCol = m_accountSlots.Of(m_accountColumns, col::kAccount);
     if (accountCol < 0)
         return 1; // rows are keyed by the Account column
     int row = FindAccountRow(link.accountId);
-    if (row > 0 && IsHebrew()) {
+    if (row > 0 && IsHebrewNow()) {
         QFont font = m_accountGrid->font();
         if (font.family() != QLatin1String("David")) {
             font.setFamily(QStringLiteral("David"));
@@ -121,6 +211,8 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
     if (link.flags == 0) {
         if (row > 0) {
             m_accountGrid->DeleteRow(row);
+            m_accountRowsStale = true;
+            m_accountShown.erase(link.accountId);
             m_accountGrid->Refresh();
         }
         return 1;
@@ -132,6 +224,7 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
         while (before < m_accountGrid->GetRowCount() && CellText(*m_accountGrid, before, accountCol) < text)
             ++before;
         row = m_accountGrid->InsertRow(QString(), before < m_accountGrid->GetRowCount() ? before : -1);
+        m_accountRowsStale = true;
         if (row < 1)
             return 1;
         for (int c = 0; c < m_accountGrid->GetColumnCount(); ++c) {
@@ -140,14 +233,16 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
         }
         m_accountGrid->SetItemData(row, accountCol, static_cast<int32_t>(link.accountId));
         m_accountGrid->SetItemTextFmtSafe(row, accountCol, "%s", text.c_str());
-        FormatFigureColumns(*m_accountGrid, row);
+        m_accountShown.erase(link.accountId);
         inserted = true;
     }
     if (!account) {
         m_accountGrid->SetItemTextFmtSafe(row, accountCol, "%d", static_cast<int>(link.accountId));
-        const int typeCol = m_accountColumns.GetColumnIndex(col::kType);
+        const int typeCol = m_accountSlots.Of(m_accountColumns, col::kType);
         if (typeCol >= 0)
             m_accountGrid->SetItemTextFmtSafe(row, typeCol, "0");
+        m_accountShown.erase(link.accountId); // written here, not through the figures
+        FormatFigureColumns(*m_accountGrid, row);
     } else {
         UpdateAccountInfo(*account, 0xFFFF, row);
         UpdateEquityFigures(account->equity, 0xFFFF, row);
@@ -168,8 +263,10 @@ void ViewAccount::UpdateAccountInfo(const itemAccount& account, uint32_t mask, i
     std::string status = TranslateStatusText(account.GetStatusText());
     if (status.empty())
         status = account.GetStatusText();
-    WriteCells(*m_accountGrid, m_accountColumns, row,
-               accountfigures::AccountInfo(account, mask, status, GetClientConfig().cfdLabel));
+    const int accountCol = m_accountSlots.Of(m_accountColumns, col::kAccount);
+    const auto id = static_cast<uint32_t>(m_accountGrid->GetItemData(row, accountCol));
+    WriteCells(*m_accountGrid, m_accountSlots, m_accountColumns, row,
+               accountfigures::AccountInfo(account, mask, status, GetClientConfig().cfdLabel), m_accountShown[id]);
 }
 
 void ViewAccount::UpdateEquityFigures(const itemEquity& equity, uint32_t mask, int row)
@@ -180,8 +277,9 @@ void ViewAccount::UpdateEquityFigures(const itemEquity& equity, uint32_t mask, i
         row = FindAccountRow(equity.accountId);
     if (row < 1)
         return;
-    const int accountCol = m_accountColumns.GetColumnIndex(col::kAccount);
-    itemAccount* account = FindAccount(static_cast<uint32_t>(m_accountGrid->GetItemData(row, accountCol)));
+    const int accountCol = m_accountSlots.Of(m_accountColumns, col::kAccount);
+    const auto id = static_cast<uint32_t>(m_accountGrid->GetItemData(row, accountCol));
+    itemAccount* account = FindAccount(id);
     accountfigures::AccountTotals totals;
     if (account) {
         // The account row values its positions at the last price outside trading hours.
@@ -191,9 +289,13 @@ void ViewAccount::UpdateEquityFigures(const itemEquity& equity, uint32_t mask, i
         totals.marketValue = summary.marketValue;
         totals.shares = account->GetTradeShares(totals.added, totals.removed);
     }
-    WriteCells(*m_accountGrid, m_accountColumns, row,
-               accountfigures::EquityFigures(account, equity, mask, totals, GetClientConfig().bpMultiplier));
-    FormatFigureColumns(*m_accountGrid, row);
+    ShownRow& shown = m_accountShown[id];
+    WriteCells(*m_accountGrid, m_accountSlots, m_accountColumns, row,
+               accountfigures::EquityFigures(account, equity, mask, totals, GetClientConfig().bpMultiplier), shown);
+    if (!shown.formatted) {
+        FormatFigureColumns(*m_accountGrid, row);
+        shown.formatted = true;
+    }
 }
 
 int ViewAccount::OnTradeChanged(const itemTrade& trade, uint32_t)
@@ -225,9 +327,9 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
         return 0;
     if (!FindAcctLink(CurrentTrader.id, position.accid))
         return 1;
-    const int accountCol = m_positionColumns.GetColumnIndex(col::kAccount);
-    const int symbolCol = m_positionColumns.GetColumnIndex(col::kSymbol);
-    const int typeCol = m_positionColumns.GetColumnIndex(col::kType);
+    const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
+    const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
+    const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
     if (accountCol < 0 || symbolCol < 0 || typeCol < 0)
         return 1; // rows are keyed by these three columns
 
@@ -236,7 +338,8 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
     itemPosition::Values values;
     current.GetValues(m_settings.unrealize, values);
     const std::string symbol(TextOf(position.secsym));
-    int row = FindPositionRow(position.accid, symbol, position.type);
+    const PositionKey key{position.accid, symbol, position.type};
+    int row = FindPositionRow(key);
     itemAccount* account = FindAccount(position.accid);
     const std::string accountText = AccountText(account, position.accid);
     bool inserted = false;
@@ -260,23 +363,35 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
         m_positionGrid->SetItemTextFmtSafe(row, typeCol, "%d", position.type);
         FormatFigureColumns(*m_positionGrid, row);
         Subscribe(symbol);
+        m_positionShown.erase(key);
         inserted = true;
     } else if (!IsPositionShown(position)) {
         m_positionGrid->DeleteRow(row);
         m_positionRowsStale = true;
+        m_positionShown.erase(key);
         m_positionGrid->Refresh();
         return 1;
     }
+    const double factor = account ? account->GetLeverage() : 1.0;
+    const std::vector<FigureCell> cells =
+        accountfigures::PositionFigures(position, accountText, values, current.GetMarketValue(factor, true));
+    ShownRow& shown = m_positionShown[key];
     COLORREF text = 0;
     if (m_settings.PositionText(position.type, text)) {
+        // Every cell in the type's colours, the coloured P&L figures in their own.
+        uint64_t ownColour = 0;
+        for (const FigureCell& cell : cells) {
+            const int c = m_positionSlots.Of(m_positionColumns, cell.column);
+            if (cell.coloured && c >= 0 && c < 64)
+                ownColour |= uint64_t(1) << c;
+        }
         for (int c = 0; c < m_positionGrid->GetColumnCount(); ++c) {
-            m_positionGrid->SetItemFgColour(row, c, text);
-            m_positionGrid->SetItemBkColour(row, c, m_settings.positionBack);
+            if (c >= 64 || !(ownColour >> c & 1))
+                SetTextColour(*m_positionGrid, row, c, text, shown);
+            SetBackColour(*m_positionGrid, row, c, m_settings.positionBack, shown);
         }
     }
-    const double factor = account ? account->GetLeverage() : 1.0;
-    WriteCells(*m_positionGrid, m_positionColumns, row,
-               accountfigures::PositionFigures(position, accountText, values, current.GetMarketValue(factor, true)));
+    WriteCells(*m_positionGrid, m_positionSlots, m_positionColumns, row, cells, shown);
     if (inserted)
         m_positionGrid->Refresh();
     return 1;
@@ -292,21 +407,27 @@ void ViewAccount::RefreshPositions()
 {
     if (!m_positionGrid)
         return;
+    m_written = false;
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
         ForEachPositionOf(link->accountId, [this](itemPosition& position) { UpdatePositionRow(position); });
     }
-    m_positionGrid->Refresh();
+    if (m_written)
+        m_positionGrid->Refresh();
 }
 
 void ViewAccount::RefreshAccounts()
 {
     if (!m_accountGrid)
         return;
+    m_written = false;
+    m_hebrew = IsHebrew();
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId == CurrentTrader.id)
             UpdateAccountRow(*link);
     }
-    m_accountGrid->Refresh();
+    m_hebrew.reset();
+    if (m_written)
+        m_accountGrid->Refresh();
 }

@@ -95,6 +95,8 @@ viewTimeSell::viewTimeSell(QWidget* parent)
             OpenSettings();
     });
     m_timer->setInterval(kRepaintMs);
+    // A coarse timer may come up to 5% early: more than five repaints a second.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] { OnTick(); });
     m_timer->start();
 }
@@ -121,6 +123,7 @@ void viewTimeSell::SetSymbol(const QString& text)
     Release();
     SendFrameMessage(this, FrameMessage::Caption, QStringLiteral("Time & Sale -- %1").arg(symbol));
     m_symbol = symbol;
+    DropPendingRows();
     m_grid->SetRowCount(1);
     m_dirty = true;
     if (symbol.isEmpty())
@@ -137,14 +140,55 @@ void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
     const int32_t shares = hundreds ? print.size / 100 : print.size;
     if (!m_settings.PassesFilter(shares))
         return;
-    const int before = m_grid->GetRowCount();
-    // The rows show at the next tick of the repaint timer.
-    m_grid->HoldRepaints(true);
-    const int row = tickertape::InsertTop(*m_grid, Number(print.price));
-    if (row < 0) {
-        m_grid->HoldRepaints(false);
+    // The row is made at the next tick of the repaint timer; of a burst only the
+    // prints the grid would still hold then are kept.
+    PendingPrint& pending = m_pending[static_cast<size_t>(m_pendingNext)];
+    pending.print = print;
+    pending.print.next = pending.print.previous = nullptr;
+    pending.marketCode = record.marketCode;
+    m_pendingNext = (m_pendingNext + 1) % kMaxRows;
+    ++m_pendingCount;
+    m_dirty = true;
+}
+
+void viewTimeSell::DropPendingRows()
+{
+    m_pendingCount = 0;
+}
+
+void viewTimeSell::ShowPendingRows()
+{
+    if (m_pendingCount == 0)
         return;
+    // Each print goes on top and a grid of kMaxRows rows is cut to kRowsAfterCut after
+    // it: the rows the grid has after all of them, of which the newest prints fill
+    // the top and the rows already shown the rest.
+    int rows = m_grid->GetRowCount();
+    int64_t left = m_pendingCount;
+    for (; left > 0 && rows < kMaxRows; --left)
+        ++rows;
+    if (left > 0)
+        rows = left % 2 ? kRowsAfterCut : kMaxRows;
+    const int fresh = static_cast<int>(std::min<int64_t>(m_pendingCount, rows - 1));
+    const int kept = rows - 1 - fresh;
+    m_pendingCount = 0;
+
+    m_grid->HoldRepaints(true);
+    if (m_grid->GetRowCount() > kept + 1)
+        m_grid->SetRowCount(kept + 1);
+    for (int n = fresh; n > 0; --n) { // the oldest first, each on top
+        const int slot = ((m_pendingNext - n) % kMaxRows + kMaxRows) % kMaxRows;
+        const PendingPrint& pending = m_pending[static_cast<size_t>(slot)];
+        const int row = tickertape::InsertTop(*m_grid, Number(pending.print.price));
+        if (row >= 0)
+            FillRow(row, pending);
     }
+    m_grid->HoldRepaints(false);
+}
+
+void viewTimeSell::FillRow(int row, const PendingPrint& pending)
+{
+    const TradePrint& print = pending.print;
     m_grid->SetItemData(row, 0, print.flags & 0xFFFF);
     m_grid->SetItemData(row, 1, print.size);
     for (int col = 1; col <= 4; ++col)
@@ -153,7 +197,7 @@ void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
     const char condition = char((print.flags >> 8) & 0xFF);
     m_grid->SetItemText(row, 2, time);
     m_grid->SetItemText(row, 3, condition ? QString(QLatin1Char(condition)) : QString());
-    m_grid->SetItemText(row, 4, QString::fromLatin1(GetExchangeName(record.marketCode, print.exchange)));
+    m_grid->SetItemText(row, 4, QString::fromLatin1(GetExchangeName(pending.marketCode, print.exchange)));
     m_grid->SetItemText(row, 5, Number(print.bid));
     m_grid->SetItemText(row, 6, Number(print.ask));
     m_grid->SetItemText(row, 7, QString::number(print.bidSize));
@@ -162,10 +206,12 @@ void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
     ShowRow(row);
     if (m_autoSize)
         WidenColumns(row);
-    if (before >= kMaxRows)
-        m_grid->SetRowCount(kRowsAfterCut);
-    m_grid->HoldRepaints(false);
-    m_dirty = true;
+}
+
+CGridCtrl* viewTimeSell::Grid()
+{
+    ShowPendingRows();
+    return m_grid;
 }
 
 void viewTimeSell::WidenColumns(int row)
@@ -191,6 +237,7 @@ void viewTimeSell::ShowRow(int row)
 
 void viewTimeSell::ApplySettings()
 {
+    ShowPendingRows();
     m_grid->SetGridBkColor(m_settings.background);
     for (int row = 1; row < m_grid->GetRowCount(); ++row)
         ShowRow(row);
@@ -206,6 +253,7 @@ void viewTimeSell::OnTick()
         return;
     m_dirty = false;
     ++m_repaints;
+    ShowPendingRows();
     m_grid->Refresh();
 }
 
@@ -221,6 +269,7 @@ void viewTimeSell::OpenSettings()
         return;
     const std::string symbol = Utf8(m_symbol);
     g_QuoteServer.Unsubscribe(symbol, kPrints);
+    DropPendingRows();
     m_grid->SetRowCount(1);
     m_dirty = true;
     g_QuoteServer.Subscribe(symbol, kPrints);
@@ -228,6 +277,7 @@ void viewTimeSell::OpenSettings()
 
 int viewTimeSell::SaveLayout(uint8_t* b)
 {
+    ShowPendingRows(); // the new rows may widen their columns
     timesalelayout::Part part;
     for (int col = 0; col < kColumns; ++col)
         part.widths[size_t(col)] = m_grid->GetColumnWidth(col);

@@ -2,9 +2,11 @@
 
 #include "client/market/MarketPanes.h"
 #include "client/market/timesales/TimeSellSettings.h"
+#include "records/IssueInfo.h"
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class CGridCtrl;
@@ -14,7 +16,9 @@ class dlgCfgTSColor;
 // The time-and-sales view: the prints of one symbol, newest on top, each with the quote
 // at the time of the print, coloured by where it traded against that quote and cut to
 // the share filter. It holds its symbol's level-1 and print subscriptions on the quote
-// connection itself; rows are added without a repaint, and a 200 ms timer repaints.
+// connection itself. A print that passes the filter waits in a ring of the newest
+// prints; the 200 ms timer brings the grid up to date with them (at most one grid's
+// worth of rows, however many prints came) and repaints it.
 class viewTimeSell : public QWidget, public ITimeSellPane
 {
 public:
@@ -40,15 +44,26 @@ public:
     // How the dialog runs (tests script it); returns the dialog's result.
     static std::function<int(dlgCfgTSColor&)>& DialogRunner();
 
-    CGridCtrl* Grid() const { return m_grid; }
+    // The grid, brought up to date with the prints received since the last repaint.
+    CGridCtrl* Grid();
     const QString& Symbol() const { return m_symbol; }
     TimeSellSettings& Settings() { return m_settings; }
     // Repaints of the grid by the timer so far.
     int Repaints() const { return m_repaints; }
-    // True while rows changed since the timer's last repaint.
+    // True while prints came or rows changed since the timer's last repaint.
     bool RepaintPending() const { return m_dirty; }
 
 private:
+    // A print waiting for the grid: what its row shows.
+    struct PendingPrint
+    {
+        TradePrint print;
+        char marketCode = 0;
+    };
+
+    void ShowPendingRows();
+    void DropPendingRows();
+    void FillRow(int row, const PendingPrint& pending);
     void ShowRow(int row);
     void WidenColumns(int row);
     void Release();
@@ -59,6 +74,12 @@ private:
     TimeSellSettings m_settings;
     QString m_symbol;
     bool m_autoSize = true;
+    // The newest prints not yet in the grid: `m_pendingCount` came (the grid cuts
+    // older ones away, so only the newest kMaxRows are kept), the newest at
+    // `m_pendingNext - 1`.
+    std::array<PendingPrint, kMaxRows> m_pending;
+    int m_pendingNext = 0;
+    int64_t m_pendingCount = 0;
     bool m_dirty = false;
     int m_repaints = 0;
 };

@@ -1,5 +1,6 @@
 #include "client/market/DisplaySettingsDialog.h"
 
+#include "client/market/MarketDialogControls.h"
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "ui/controls/CColorPickStatic.h"
@@ -20,16 +21,16 @@ DisplaySettingsDialog::DisplaySettingsDialog(const char* objectName, const char*
     SetWndLangText(this, captionKey);
 }
 
-void DisplaySettingsDialog::NameControl(QWidget* control, int id)
+namespace {
+
+// A control named by its id; 0 leaves it unnamed.
+template <class Control>
+Control* Named(Control* control, int id)
 {
-    if (id > 0)
-        control->setObjectName(QString::number(id));
+    return id > 0 ? dialogcontrols::Named(control, id) : control;
 }
 
-QString DisplaySettingsDialog::Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
+} // namespace
 
 CColorPickStatic* DisplaySettingsDialog::BindSwatch(int id, COLORREF& field)
 {

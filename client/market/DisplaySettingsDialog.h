@@ -20,7 +20,8 @@ class QPushButton;
 // an exchange record: the view fills its fields, runs it and takes the fields back
 // after OK. The base binds swatches and font samples to those fields (set up from them,
 // read back by TakeBack) and builds the named controls and the OK and Cancel buttons
-// with their language texts.
+// with their language texts (the dialogs name their own controls with
+// dialogcontrols::Named).
 class DisplaySettingsDialog : public QDialog
 {
 protected:
@@ -44,19 +45,7 @@ protected:
     // The row of the OK (1) and Cancel (2) buttons: OK runs accept(), Cancel reject().
     QLayout* OkCancelRow();
 
-    // The language text of `key`, or `english` when there is none.
-    static QString Lang(const char* key, const char* english);
-
-    template <class Control>
-    static Control* Named(Control* control, int id)
-    {
-        NameControl(control, id);
-        return control;
-    }
-
 private:
-    static void NameControl(QWidget* control, int id);
-
     std::vector<std::pair<CColorPickStatic*, COLORREF*>> m_swatches;
     std::vector<std::pair<CFontPickStatic*, std::string*>> m_fonts;
 };

@@ -319,6 +319,47 @@ TEST_F(AccountFigures, TradeSharesSplitTheLiquidity)
     EXPECT_EQ(removed, -300);
 }
 
+TEST_F(AccountFigures, TradeSharesFollowEveryChangeOfAStoredTrade)
+{
+    constexpr uint32_t kOpen = itemTrade::kOpen, kValid = 1u << 28, kAdded = 1u << 20;
+    itemTrade trade;
+    trade.tradeid = 7;
+    trade.accid = kAccount;
+    trade.status = kOpen | kValid | kAdded;
+    trade.qty = 200;
+    UpdateTrade(trade, 0xFFFFFFFF);
+    const struct
+    {
+        const char* what;
+        uint32_t mask;
+        uint32_t accid, status;
+        int32_t qty;
+        int64_t shares, added, removed, otherShares;
+    } steps[] = {
+        {"a fill grows the trade", 1u << 16, kAccount, 0, 250, 250, 250, 0, 0},
+        {"the indicator says removed", 1u << 12, kAccount, kOpen | kValid, 0, 250, 0, -250, 0},
+        {"moved to another account", 1u << 2, kAccount + 1, 0, 0, 0, 0, 0, 250},
+        {"back and closed", (1u << 2) | (1u << 12), kAccount, kValid, 0, 0, 0, 0, 0},
+        {"open again", 1u << 12, kAccount, kOpen, 0, 250, 0, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        itemTrade change;
+        change.tradeid = 7;
+        change.accid = step.accid;
+        change.status = step.status;
+        change.qty = step.qty;
+        UpdateTrade(change, step.mask | itemTrade::kBitTradeId);
+        int64_t added = 0, removed = 0;
+        EXPECT_EQ(account->GetTradeShares(added, removed), step.shares);
+        EXPECT_EQ(added, step.added);
+        EXPECT_EQ(removed, step.removed);
+        EXPECT_EQ(GetTradeShareTotals(kAccount + 1).shares, step.otherShares);
+    }
+    DeleteAllTrades();
+    EXPECT_EQ(GetTradeShareTotals(kAccount).shares, 0);
+}
+
 TEST_F(AccountFigures, BranchBuyingPowerLeavesOutDeletedAndCfdAccounts)
 {
     const struct

@@ -71,6 +71,16 @@ bool HoldsColour(std::vector<std::optional<COLORREF>>& shown, int col, COLORREF 
     return false;
 }
 
+// The rows from `row` on moved by `by` (a row came or went there).
+template <class Index>
+void ShiftRows(Index& index, int row, int by)
+{
+    for (auto& entry : index) {
+        if (entry.second >= row)
+            entry.second += by;
+    }
+}
+
 } // namespace
 
 size_t ViewAccount::PositionKeyHash::operator()(const PositionKey& key) const noexcept
@@ -354,9 +364,12 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
                 break;
         }
         row = m_positionGrid->InsertRow(QString(), before < m_positionGrid->GetRowCount() ? before : -1);
-        m_positionRowsStale = true;
-        if (row < 1)
+        if (row < 1) {
+            m_positionRowsStale = true;
             return 1;
+        }
+        ShiftRows(m_positionRows, row, 1);
+        m_positionRows[key] = row;
         m_positionGrid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
         m_positionGrid->SetItemTextFmtSafe(row, symbolCol, "%s", symbol.c_str());
         m_positionGrid->SetItemData(row, typeCol, position.type);
@@ -367,7 +380,8 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
         inserted = true;
     } else if (!IsPositionShown(position)) {
         m_positionGrid->DeleteRow(row);
-        m_positionRowsStale = true;
+        m_positionRows.erase(key);
+        ShiftRows(m_positionRows, row + 1, -1);
         m_positionShown.erase(key);
         m_positionGrid->Refresh();
         return 1;

@@ -22,6 +22,8 @@
 #include "ui/grid/GridLangText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMetaObject>
 #include <QStyle>
@@ -221,6 +223,10 @@ void ViewLv2::Flush()
         return;
     m_scheduled = false;
     Rebuild();
+    // Qt posts the paint behind everything else (at low priority), so a busy quote
+    // connection would take another receive slice first: the rows are painted now.
+    if (isVisible())
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void ViewLv2::Rebuild()

@@ -1,5 +1,6 @@
 #include "client/market/minder/dlgMKTMinderCfg.h"
 
+#include "client/market/MarketDialogControls.h"
 #include "core/ColumnsHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
@@ -15,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using dialogcontrols::Named;
 
 namespace {
 

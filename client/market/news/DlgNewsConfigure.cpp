@@ -1,5 +1,6 @@
 #include "client/market/news/DlgNewsConfigure.h"
 
+#include "client/market/MarketDialogControls.h"
 #include "client/market/tickers/SymbolGroupEditor.h"
 #include "core/DBHelper.h"
 #include "ui/controls/CColorPickStatic.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+using dialogcontrols::Named;
 
 namespace {
 

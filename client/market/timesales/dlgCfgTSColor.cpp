@@ -1,5 +1,6 @@
 #include "client/market/timesales/dlgCfgTSColor.h"
 
+#include "client/market/MarketDialogControls.h"
 #include "client/shell/LangUi.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <limits>
+
+using dialogcontrols::Named;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "client/market/options/frmOptions.h"
 
 #include "client/market/options/OptViewer.h"
+#include "client/market/options/OptionLayout.h"
 #include "client/market/options/OptionDescription.h"
 #include "client/market/options/dlgCfgOptions.h"
 #include "client/market/options/viewOptInfo.h"
@@ -45,8 +46,6 @@
 namespace {
 
 constexpr int kAllFields = 0xFFFF;
-constexpr int kSymbolBytes = 26;
-constexpr int kDoubleBytes = 8;
 
 std::string Latin(const QString& text)
 {
@@ -57,68 +56,6 @@ QString G(double value)
 {
     return QString::asprintf("%g", value);
 }
-
-void PutDoubleLE(uint8_t* at, double value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int b = 0; b < 8; ++b)
-        at[b] = static_cast<uint8_t>(bits >> (8 * b));
-}
-
-double GetDoubleLE(const uint8_t* at)
-{
-    uint64_t bits = 0;
-    for (int b = 0; b < 8; ++b)
-        bits |= static_cast<uint64_t>(at[b]) << (8 * b);
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// A bounded reader of the layout part: every read checks the bytes left first.
-class PartReader
-{
-public:
-    PartReader(const uint8_t* data, int length) : m_data(data), m_length(std::max(0, length)) {}
-    bool Has(int bytes) const { return m_at + bytes <= m_length; }
-    int Used() const { return m_at; }
-    int32_t Int()
-    {
-        const int32_t value = GetInt32LE(m_data + m_at);
-        m_at += 4;
-        return value;
-    }
-    double Double()
-    {
-        const double value = GetDoubleLE(m_data + m_at);
-        m_at += kDoubleBytes;
-        return value;
-    }
-    const uint8_t* Take(int bytes)
-    {
-        const uint8_t* at = m_data + m_at;
-        m_at += bytes;
-        return at;
-    }
-    // A NUL-terminated text; false, with nothing read, when no NUL lies within the part.
-    bool Text(std::string& text)
-    {
-        const auto* start = m_data + m_at;
-        const void* end = std::memchr(start, 0, static_cast<size_t>(m_length - m_at));
-        if (!end)
-            return false;
-        const auto size = static_cast<const uint8_t*>(end) - start;
-        text.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(size));
-        m_at += static_cast<int>(size) + 1;
-        return true;
-    }
-
-private:
-    const uint8_t* m_data;
-    int m_length;
-    int m_at = 0;
-};
 
 struct BookHeader
 {
@@ -338,11 +275,9 @@ int frmOptions::SetSymbol(const QString& text, int publish)
         m_book->SetRowCount(1);
         m_panel->ClearLevel1();
         ShowOptionDescription(*m_top, nullptr);
-        if (!m_selected.isEmpty()) {
-            if (OptInfo* option = GetOptInfo(Latin(m_selected), 0))
-                option->Unsubscribe(2);
-            m_selected.clear();
-        }
+        // The option's book subscription went with the frame's own above; dropping it
+        // once more would take a reference another window holds.
+        m_selected.clear();
         if (publish == 1)
             LinkSymbol(symbol);
     }
@@ -558,104 +493,79 @@ void frmOptions::ShowTitleMenu(QPoint point)
 
 int frmOptions::SaveLayout(uint8_t* buffer, int reserved)
 {
-    uint8_t* at = buffer;
-    const auto put = [&](int32_t value) {
-        PutInt32LE(at, value);
-        at += 4;
-    };
-    const auto putDouble = [&](double value) {
-        PutDoubleLE(at, value);
-        at += kDoubleBytes;
-    };
-    const auto putText = [&](const std::string& text) {
-        const std::string cut = text.substr(0, OptionLook::kFontTextMax);
-        std::memcpy(at, cut.c_str(), cut.size() + 1);
-        at += cut.size() + 1;
-    };
-    PutRectLE(at, FrameRect());
-    at += 16;
-    put(GetWindowSerial());
-    put(GetLinkID());
+    if (reserved < OptionLayout::kMaxSize)
+        return 0;
+    OptionLayout part;
+    const QRect rect = FrameRect();
+    part.rect = {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    part.number = GetWindowSerial();
+    part.link = GetLinkID();
     const QList<int> rows = m_main->sizes();
-    for (int row = 0; row < 3; ++row) {
-        put(row < rows.size() ? rows[row] : 0);
-        put(0);
-    }
+    for (int row = 0; row < 3; ++row)
+        part.rows[static_cast<size_t>(row)] = {row < rows.size() ? rows[row] : 0, 0};
     const QList<int> columns = m_inner->sizes();
-    put(columns.isEmpty() ? 0 : columns[0]);
-    put(0);
-    *at++ = static_cast<uint8_t>(m_chain->SideLetter());
-    uint8_t symbol[kSymbolBytes] = {};
-    const std::string name = Latin(m_underlying).substr(0, kSymbolBytes - 1);
-    std::memcpy(symbol, name.data(), name.size());
-    std::memcpy(at, symbol, kSymbolBytes);
-    at += kSymbolBytes;
-    putText(m_look.level1Font);
-    putText(m_look.level2Font);
-    putDouble(m_panel->GetStep(ITradePanel::kPriceStep1));
-    putDouble(m_panel->GetStep(ITradePanel::kPriceStep2));
-    for (COLORREF colour : {m_look.background, m_look.shade, m_look.strike, m_look.brands[0], m_look.brands[1],
-                            m_look.brands[2], m_look.brands[3]})
-        put(static_cast<int32_t>(colour));
-    for (int line : {m_look.level1Horizontal, m_look.level1Vertical, m_look.level2Horizontal, m_look.level2Vertical})
-        put(line);
-    putDouble(m_panel->GetStep(ITradePanel::kPriceStep3));
-    put(static_cast<int32_t>(m_panel->GetStep(ITradePanel::kShareStep)));
-    (void)reserved;
-    return static_cast<int>(at - buffer);
+    part.column = {columns.isEmpty() ? 0 : columns[0], 0};
+    part.side = m_chain->SideLetter();
+    part.symbol = Latin(m_underlying);
+    part.level1Font = m_look.level1Font;
+    part.level2Font = m_look.level2Font;
+    part.bigStep = m_panel->GetStep(ITradePanel::kPriceStep1);
+    part.smallStep = m_panel->GetStep(ITradePanel::kPriceStep2);
+    part.colours = {static_cast<int32_t>(m_look.background), static_cast<int32_t>(m_look.shade),
+                    static_cast<int32_t>(m_look.strike),     static_cast<int32_t>(m_look.brands[0]),
+                    static_cast<int32_t>(m_look.brands[1]),  static_cast<int32_t>(m_look.brands[2]),
+                    static_cast<int32_t>(m_look.brands[3]),  m_look.level1Horizontal,
+                    m_look.level1Vertical,                   m_look.level2Horizontal,
+                    m_look.level2Vertical};
+    part.fineStep = m_panel->GetStep(ITradePanel::kPriceStep3);
+    part.shareStep = static_cast<int32_t>(m_panel->GetStep(ITradePanel::kShareStep));
+    return part.Write(buffer);
 }
 
 int frmOptions::LoadLayout(const uint8_t* buffer, int length)
 {
-    PartReader part(buffer, length);
-    if (!part.Has(16 + 4 + 4 + 24 + 8 + 1 + kSymbolBytes)) {
-        GetActionLog().Write(0, "Screen layout: an option window part of %d bytes is too short; the window keeps its place",
-                             length);
+    OptionLayout part;
+    const int used = part.Read(buffer, length);
+    if (used == 0) {
+        GetActionLog().Write(0, "Screen layout: an option window part of %d bytes is too short; skipped", length);
         return 0;
     }
-    const QRect rect = GetRectLE(part.Take(16));
-    if (rect.isValid() && IsPlausibleFrameRect(rect))
+    const QRect rect(QPoint(part.rect[0], part.rect[1]), QPoint(part.rect[2] - 1, part.rect[3] - 1));
+    if (part.rect[2] > part.rect[0] && part.rect[3] > part.rect[1] && IsPlausibleFrameRect(rect))
         PlaceFrame(rect);
-    SetWindowSerial(part.Int());
-    SetLinkID(part.Int());
-    QList<int> rows;
-    for (int row = 0; row < 3; ++row) {
-        rows << std::max(0, part.Int());
-        part.Int();
-    }
-    m_main->setSizes(rows);
-    const int column = std::max(0, part.Int());
-    part.Int();
+    SetWindowSerial(part.number);
+    SetLinkID(part.link);
+    m_main->setSizes({std::max(0, part.rows[0][0]), std::max(0, part.rows[1][0]), std::max(0, part.rows[2][0])});
     const QList<int> columns = m_inner->sizes();
-    m_inner->setSizes({column, std::max(1, (columns.size() > 1 ? columns[0] + columns[1] : column) - column)});
-    m_chain->SetSideLetter(static_cast<char>(*part.Take(1)));
-    const uint8_t* symbol = part.Take(kSymbolBytes);
-    const size_t size = strnlen(reinterpret_cast<const char*>(symbol), kSymbolBytes);
-    SetSymbol(QString::fromLatin1(reinterpret_cast<const char*>(symbol), static_cast<int>(size)), 1);
-
-    std::string font;
-    if (part.Text(font)) {
-        m_look.level1Font = font.substr(0, OptionLook::kFontTextMax);
-        if (part.Text(font)) {
-            m_look.level2Font = font.substr(0, OptionLook::kFontTextMax);
-            if (part.Has(kDoubleBytes))
-                m_panel->SetStepText(ITradePanel::kPriceStep1, G(part.Double()));
-            if (part.Has(kDoubleBytes))
-                m_panel->SetStepText(ITradePanel::kPriceStep2, G(part.Double()));
-        }
+    const int column = std::max(0, part.column[0]);
+    const int total = columns.size() > 1 ? columns[0] + columns[1] : column + 1;
+    m_inner->setSizes({column, std::max(1, total - column)});
+    m_chain->SetSideLetter(part.side);
+    SetSymbol(QString::fromLatin1(part.symbol.c_str()), 1);
+    if (part.level1Font)
+        m_look.level1Font = *part.level1Font;
+    if (part.level2Font)
+        m_look.level2Font = *part.level2Font;
+    if (part.bigStep)
+        m_panel->SetStepText(ITradePanel::kPriceStep1, G(*part.bigStep));
+    if (part.smallStep)
+        m_panel->SetStepText(ITradePanel::kPriceStep2, G(*part.smallStep));
+    if (part.colours) {
+        const auto& c = *part.colours;
+        m_look.background = static_cast<COLORREF>(c[0]);
+        m_look.shade = static_cast<COLORREF>(c[1]);
+        m_look.strike = static_cast<COLORREF>(c[2]);
+        for (size_t i = 0; i < 4; ++i)
+            m_look.brands[i] = static_cast<COLORREF>(c[3 + i]);
+        m_look.level1Horizontal = c[7];
+        m_look.level1Vertical = c[8];
+        m_look.level2Horizontal = c[9];
+        m_look.level2Vertical = c[10];
     }
-    if (part.Has(11 * 4)) {
-        for (COLORREF* colour : {&m_look.background, &m_look.shade, &m_look.strike, &m_look.brands[0],
-                                 &m_look.brands[1], &m_look.brands[2], &m_look.brands[3]})
-            *colour = static_cast<COLORREF>(part.Int());
-        for (int* line : {&m_look.level1Horizontal, &m_look.level1Vertical, &m_look.level2Horizontal,
-                          &m_look.level2Vertical})
-            *line = part.Int();
-    }
-    if (part.Has(kDoubleBytes))
-        m_panel->SetStepText(ITradePanel::kPriceStep3, G(part.Double()));
-    if (part.Has(4))
-        m_panel->SetStepText(ITradePanel::kShareStep, QString::number(part.Int()));
+    if (part.fineStep)
+        m_panel->SetStepText(ITradePanel::kPriceStep3, G(*part.fineStep));
+    if (part.shareStep)
+        m_panel->SetStepText(ITradePanel::kShareStep, QString::number(*part.shareStep));
     ApplySettings();
-    return part.Used();
+    return used;
 }

@@ -28,6 +28,7 @@
 #include "ui/grid/GridLangText.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
@@ -209,10 +210,23 @@ frmOptions::~frmOptions()
     m_quoteListener.Reset();
     m_bookListener.Reset();
     m_level1Listener.Reset();
-    if (m_slot >= 0)
-        OptionWindowSlots()[static_cast<size_t>(m_slot)] = nullptr;
+    FreeSlot();
     GetActionLog().Write(0, "Close option trading window %d %s..", m_slot, Latin(m_underlying).c_str());
     UnsubscribeAll();
+}
+
+void frmOptions::FreeSlot()
+{
+    auto& slots = OptionWindowSlots();
+    if (m_slot >= 0 && slots[static_cast<size_t>(m_slot)] == this)
+        slots[static_cast<size_t>(m_slot)] = nullptr;
+}
+
+void frmOptions::closeEvent(QCloseEvent* event)
+{
+    ScreenFrame::closeEvent(event);
+    if (event->isAccepted())
+        FreeSlot();
 }
 
 void frmOptions::SetUpBook()

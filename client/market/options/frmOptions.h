@@ -90,7 +90,12 @@ public:
     // How the window runs its modal dialogs (tests answer them).
     static std::function<int(QDialog&)>& DialogRunner();
 
+protected:
+    // A closed window gives its slot back at once: the frame itself goes later.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void FreeSlot();
     void RequestChain(const std::string& underlying);
     void ShowCaption(const IssueInfo* record);
     void FillBookRow(int row, int firstColumn, char exchange, double price, int32_t size);

@@ -931,6 +931,8 @@ TEST_F(XvfbGrab, MarketWatch)
 #include "client/market/options/frmOptions.h"
 #include "client/market/options/viewOptInfo.h"
 
+#include <QMdiArea>
+
 namespace {
 
 TEST_F(XvfbGrab, OptionChain)
@@ -949,7 +951,8 @@ TEST_F(XvfbGrab, OptionChain)
     ASSERT_EQ(frames.size(), 1u);
     auto* options = dynamic_cast<frmOptions*>(frames.front());
     ASSERT_TRUE(options);
-    options->SubWindow()->setGeometry(0, 0, 1240, 760);
+    const QSize area = theApp.Screens()->Area()->viewport()->size();
+    options->SubWindow()->setGeometry(0, 0, area.width(), area.height());
     QComboBox* symbol = options->TopPane().SymbolBox();
     symbol->setFocus();
     QTest::keyClicks(symbol->lineEdit(), "DEMO");
@@ -958,7 +961,10 @@ TEST_F(XvfbGrab, OptionChain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return chain.GetRowCount() == 4 && options->Chain().PutAt(1); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !options->TopPane().Level1Text().isEmpty(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !options->SelectedOption().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->Book().GetItemText(1, frmOptions::kBidExchange) == "CBO"; }, 10000));
     options->OnRepaintTimer();
+    options->Book().repaint();
+    chain.repaint();
     EXPECT_EQ(chain.GetItemText(1, OptViewer::kStrike), "40");
     EXPECT_EQ(chain.GetItemText(3, OptViewer::kStrike), "50");
     const QImage shown = GrabFromScreen(*options->View());

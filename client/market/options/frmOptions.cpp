@@ -239,6 +239,7 @@ void frmOptions::SetUpBook()
             SetGridLangText(m_book, 0, header.column, header.key);
     }
     SetGridHeaderFont(*m_book, 0, kAskSize, true);
+    m_book->AutoSizeColumns();
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)

@@ -115,8 +115,9 @@ viewOptInfo::viewOptInfo(QWidget* parent) : QWidget(parent)
     m_optionSymbol->setGeometry(480, 32, 200, 20);
     m_optionSymbol->hide();
     m_optionSymbol->setEnabled(false);
-    setMinimumSize(0, 0);
     resize(790, 60);
+    // The two lines of the form stay whole when the window is small.
+    setMinimumHeight(58);
 }
 
 int viewOptInfo::ExpiryTypeIndex() const

@@ -1,5 +1,6 @@
 #include "client/market/options/viewOptInfo.h"
 
+#include "client/market/minder/MinderFigures.h"
 #include "core/Globalization.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
@@ -18,23 +19,6 @@ namespace {
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// The image of a tick direction: 1 up, 2 down, 3 and 4 the unchanged marks.
-int TickImage(int direction)
-{
-    switch (direction) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 3:
-        return 6;
-    case 4:
-        return 7;
-    default:
-        return -1;
-    }
 }
 
 struct Piece
@@ -167,7 +151,7 @@ void viewOptInfo::paintEvent(QPaintEvent* event)
     painter.setFont(font);
     int x = m_symbol->geometry().right() + 1;
     const int y = m_symbol->geometry().top() + 2;
-    const int image = TickImage(m_record->GetTickDirection());
+    const int image = MinderTickImage(m_record->GetTickDirection());
     if (image >= 0)
         if (const CImageList* images = GetUIImageList())
             images->Draw(painter, image, QPoint(x, y));

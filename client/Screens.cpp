@@ -6,6 +6,7 @@
 #include "client/market/level2/ViewLv2.h"
 #include "client/market/minder/MinderScreens.h"
 #include "client/market/news/NewsScreens.h"
+#include "client/market/options/OptionScreens.h"
 #include "client/market/quoteinfo/QuoteInfoScreens.h"
 #include "client/market/tickers/TickerScreens.h"
 #include "client/market/timesales/viewTimeSell.h"
@@ -28,4 +29,5 @@ void RegisterScreens()
     RegisterNewsScreens();
     RegisterTimeSalesScreens();
     RegisterMinderScreens();
+    RegisterOptionScreens();
 }

@@ -1,10 +1,11 @@
 // A screen-layout file as the layout reader walks it: every record and block is read
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows, the top list, the quote information window, the
-// market clock, the ticker screens, the news list and time and sales go through their
+// market clock, the ticker screens, the news list, time and sales and the option chain go through their
 // own readers, which stay within the record and give back what they wrote.
 #include "client/market/clock/MktClockOptions.h"
 #include "client/market/news/NewsLayout.h"
+#include "client/market/options/OptionLayout.h"
 #include "client/market/quoteinfo/QuoteInfoLayout.h"
 #include "client/market/tickers/TickerLayout.h"
 #include "client/market/timesales/TimeSellLayout.h"
@@ -86,6 +87,31 @@ void ReadScreenBlob(const Item& item)
         back.books.colorBand = 0;
         if (backUsed != written || backBits != bandBits || back.groups != TradeLayout::kGroups || !(back.books == read.books) || back.symbol != read.symbol ||
             back.accountText != read.accountText || back.bidWidths != read.bidWidths || back.askWidths != read.askWidths)
+            std::abort();
+    } else if (item.kind == screenfile::kOptionChain) {
+        OptionLayout read;
+        const int used = read.Read(blob, length);
+        if (used < 0 || used > length || read.symbol.size() >= OptionLayout::kSymbolBytes ||
+            (read.level1Font && read.level1Font->size() > OptionLayout::kFontTextMax))
+            std::abort();
+        if (used == 0)
+            return;
+        const int written = read.Write(again);
+        if (written > OptionLayout::kMaxSize)
+            std::abort();
+        OptionLayout back;
+        // The steps are compared as bits: a step that is not a number is unequal to itself.
+        auto bits = [](const std::optional<double>& value) {
+            uint64_t out = 0;
+            if (value)
+                std::memcpy(&out, &*value, sizeof out);
+            return out;
+        };
+        if (back.Read(again, written) != written || back.symbol != read.symbol || back.side != read.side ||
+            back.rect != read.rect || back.rows != read.rows || back.column != read.column ||
+            back.level1Font.value_or("") != read.level1Font.value_or("") ||
+            back.level2Font.value_or("") != read.level2Font.value_or("") || bits(back.fineStep) != bits(read.fineStep) ||
+            (read.colours && back.colours != read.colours) || (read.shareStep && back.shareStep != read.shareStep))
             std::abort();
     } else if (item.kind == screenfile::kTopList) {
         TopListLayout read;

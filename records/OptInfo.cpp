@@ -297,6 +297,15 @@ OptInfo* FindOptInfo(std::string_view underlying, uint32_t expiry, double strike
     return nullptr;
 }
 
+void ForEachOptInfoOfUnderlying(std::string_view underlying, const std::function<void(OptInfo&)>& action)
+{
+    if (!StrmapTraits::Fits(underlying))
+        return;
+    StrmapNode* node = nullptr;
+    for (Maps().byUnderlying.FindFirst(underlying, node); node; Maps().byUnderlying.FindNext(underlying, node))
+        action(*node->ValueAs<OptInfo>());
+}
+
 OptInfo* GetOptInfoForRoot(std::string_view underlying, std::string_view optionSymbol)
 {
     return FindOrMake(WithoutPlus(optionSymbol), underlying);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <ctime>
+#include <functional>
 #include <list>
 #include <map>
 #include <string_view>
@@ -105,6 +106,8 @@ OptInfo* GetOptInfo(std::string_view optionSymbol, int create);
 // The record among the adjusted options (symbol holding the underlying followed by '7').
 OptInfo* FindAdjustedOptInfo(std::string_view optionSymbol);
 OptInfo* FindOptInfo(std::string_view underlying, uint32_t expiry, double strike, int call);
+// Every option filed under the underlying, in the map's order.
+void ForEachOptInfoOfUnderlying(std::string_view underlying, const std::function<void(OptInfo&)>& action);
 // The option of quote 36/0: found by its symbol (without '+') or made with the
 // underlying and filed; null when the symbol cannot be keyed.
 OptInfo* GetOptInfoForRoot(std::string_view underlying, std::string_view optionSymbol);

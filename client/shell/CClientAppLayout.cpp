@@ -100,6 +100,8 @@ int CClientApp::SaveScreenFile(ScreenLayoutWriter& writer)
     const QByteArray dock = m_frame ? m_frame->saveState() : QByteArray();
     writer.WriteBlock(k::kDockTag, std::string_view(dock.constData(), static_cast<size_t>(dock.size())));
     emit(m_screens->Single(Def("frmNewsView")), k::kNews);
+    for (ScreenFrame* frame : m_screens->Frames("frmOptions"))
+        emit(frame, k::kOptionChain);
     emit(m_screens->Single(Def("frmAdmOrders")), k::kOrderManager);
     emit(m_screens->Single(Def("frmHiLow52")), k::kHiLow52);
     for (ScreenFrame* frame : m_screens->Frames("frmQuoteInfo"))
@@ -134,6 +136,7 @@ int CClientApp::CloseAllScreens()
         add(m_screens->MarketWatch(section));
     add(m_screens->Single(Def("frmMktClock")));
     add(m_screens->Single(Def("frmNewsView")));
+    addAll("frmOptions");
     add(m_screens->Single(Def("frmAdmOrders")));
     addAll("frmQuoteInfo");
     for (const char* cls : {"frmBasketOrder", "frmShortHand", "frmMngAccounts", "frmMngPositions", "frmMngActiveOrders",
@@ -187,6 +190,7 @@ ScreenFrame* CClientApp::FrameForKind(const ScreenDef& def, int kind)
         const int limit = name == "frmTrade"      ? TradingWindowLimit
                           : name == "frmChart"    ? ChartWindowsAllowed
                           : name == "frmTimeSell" ? 10
+                          : name == "frmOptions"  ? kOptionWindowLimit
                                                   : 10;
         if (m_screens->Count(cls) >= limit) {
             GetActionLog().Write(0, "Screen layout: %s is at its limit of %d windows; skipped", cls, limit);
@@ -227,7 +231,7 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
     }
     const int section = k::MarketWatchSectionOfKind(kind);
     const ScreenDef* def = section >= 0 ? FindScreenByClass("frmMKTMinderNew") : FindScreenByKind(kind);
-    if (!def || kind == k::kOptionChain) {
+    if (!def) {
         GetActionLog().Write(0, "Screen layout: a record of kind %d (%d bytes) is skipped", kind, size);
         return true;
     }

@@ -101,7 +101,7 @@ constexpr LaterDialog kLaterDialogs[] = {
 };
 
 // Ids that do nothing.
-constexpr int kNothing[] = {32940, 33308, 32791, 32923, 32974, 33197, 33304, 33305, 33306, 33310, 33333};
+constexpr int kNothing[] = {33308, 32791, 32923, 32974, 33197, 33304, 33305, 33306, 33310, 33333};
 
 } // namespace
 
@@ -199,6 +199,8 @@ ScreenFrame* CClientApp::OpenScreen(const ScreenDef& def)
             limit = {ChartWindowsAllowed, "you can open no more than %d Chart window!"};
         else if (cls == "frmTimeSell")
             limit = {kTimeSaleLimit, "you can open no more than %d TimeSell window!"};
+        else if (cls == "frmOptions")
+            limit = {kOptionWindowLimit, "you can open no more than %d option window!"};
         else
             limit = {kQuoteInfoLimit, "you can open no more than %d quoteInfo window!"};
         if (open >= limit.value) {

@@ -62,6 +62,7 @@ const ScreenDef kScreens[] = {
     {"frmAdmTradeCombination", "Trade Combination",     33307, 495, 0,                    I::Single,    B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  1066, 606, 5,  5,  L::None,     nullptr, nullptr, nullptr, nullptr},
     {"frmAdmAvgPriceAllocation", "Average Price Allocation", 33311, 525, 0,               I::Single,    B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  875,  705, -1, -1, L::None,     nullptr, nullptr, nullptr, nullptr},
     {"frmTradeOptionStrategy", "Option Strategy",       0,     0,   0,                    I::Single,    B::ActivateWindow,     C::None,         nullptr,            R::None,                true,  false, false,  800,  500, -1, -1, L::None,     nullptr, nullptr, nullptr, nullptr},
+    {"frmOptions",          "Options",                  32940, 0,   k::kOptionChain,      I::Counted,   B::ActivateWindow,     C::None,         nullptr,            R::None,                true,  true,  false,  0,    0,   -1, -1, L::Own,      "Open options..", "Close options..", nullptr, nullptr},
     {"frmZUDur",            "Quote Analysis",           32913, 139, 0,                    I::EveryTime, B::MdiActivate,        C::None,         nullptr,            R::None,                false, false, false,  0,    0,   -1, -1, L::None,     nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on

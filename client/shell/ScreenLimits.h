@@ -6,6 +6,8 @@ extern int MarketWatchRowLimit;     // 40; the setting plus 1, at most 101
 extern int ChartWindowLimit;        // 10; at most 30
 extern int TradingWindowLimit;      // 5; at most 30
 extern int ChartWindowsAllowed;     // 0 until the first logon finishes
+// Option-chain windows: one per slot of the option windows' slot table.
+inline constexpr int kOptionWindowLimit = 5;
 
 // The MIME type that carries a dragged symbol between screens.
 inline constexpr const char* SymbolDragFormat = "application/x-varenta-briskforddrag";

@@ -218,8 +218,9 @@ TEST_F(ScreenLayout, HardenedReaderKeepsLaterScreens)
         std::vector<std::string> classes;
     } cases[] = {
         {"only the magic", magic, 1, {}},
-        {"option chain then later kinds", magic + Record(23, standard) + Record(26, standard) + Record(22, standard), 1,
-         {"frmNewsView", "frmQuoteInfo"}},
+        {"option chain (too short for its part) then later kinds",
+         magic + Record(23, standard) + Record(26, standard) + Record(22, standard), 1,
+         {"frmNewsView", "frmOptions", "frmQuoteInfo"}},
         {"unknown kind 9 of 20 bytes", magic + Record(9, std::string(20, 'x')) + Record(22, standard), 1, {"frmNewsView"}},
         {"oversize record", magic + Record(26, std::string(6000, 'x')) + Record(22, standard), 1, {"frmNewsView"}},
         {"truncated record keeps what came before", magic + Record(22, standard) + Int(24) + Int(26) + "abc", 0,

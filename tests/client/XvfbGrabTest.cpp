@@ -926,3 +926,59 @@ TEST_F(XvfbGrab, MarketWatch)
 }
 
 } // namespace
+
+#include "client/market/options/OptViewer.h"
+#include "client/market/options/frmOptions.h"
+#include "client/market/options/viewOptInfo.h"
+
+#include <QMdiArea>
+
+namespace {
+
+TEST_F(XvfbGrab, OptionChain)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.Reference() = testserver::DemoReferenceData();
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32940); // Options
+    std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmOptions");
+    ASSERT_EQ(frames.size(), 1u);
+    auto* options = dynamic_cast<frmOptions*>(frames.front());
+    ASSERT_TRUE(options);
+    const QSize area = theApp.Screens()->Area()->viewport()->size();
+    options->SubWindow()->setGeometry(0, 0, area.width(), area.height());
+    QComboBox* symbol = options->TopPane().SymbolBox();
+    symbol->setFocus();
+    QTest::keyClicks(symbol->lineEdit(), "DEMO");
+    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
+    CGridCtrl& chain = *options->Chain().Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.GetRowCount() == 4 && options->Chain().PutAt(1); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->TopPane().Level1Text().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->SelectedOption().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->Book().GetItemText(1, frmOptions::kBidExchange) == "CBO"; }, 10000));
+    options->OnRepaintTimer();
+    options->Book().repaint();
+    chain.repaint();
+    EXPECT_EQ(chain.GetItemText(1, OptViewer::kStrike), "40");
+    EXPECT_EQ(chain.GetItemText(3, OptViewer::kStrike), "50");
+    const QImage shown = GrabFromScreen(*options->View());
+    SaveGrab(shown, dir.Path(), "option-chain.png");
+    QRect call;
+    QRect put;
+    ASSERT_TRUE(chain.GetCellRect(2, OptViewer::kLast, call));
+    ASSERT_TRUE(chain.GetCellRect(2, OptViewer::kLast + OptViewer::kPutSymbol, put));
+    for (const QRect& cell : {call, put}) {
+        const QImage part = shown.copy(QRect(chain.viewport()->mapTo(options->View(), cell.topLeft()), cell.size()));
+        EXPECT_GT(DistinctColours(part), 1);
+    }
+    const QImage top = shown.copy(QRect(QPoint(0, 0), options->TopPane().size()));
+    EXPECT_GT(DistinctColours(top), 3);
+}
+
+} // namespace

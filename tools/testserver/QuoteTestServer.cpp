@@ -32,6 +32,7 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     m_peer->OnCode(3, [](TestPeer& peer, const PeerPacket&) { peer.Cut(); });
     m_peer->OnCode(20, [this](TestPeer&, const PeerPacket& packet) { OnRequest(packet); });
     m_peer->OnCode(70, [this](TestPeer&, const PeerPacket& packet) { OnStoryRequest(packet); });
+    m_peer->OnCode(35, [this](TestPeer&, const PeerPacket& packet) { OnChainRequest(packet); });
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
@@ -246,6 +247,52 @@ void QuoteTestServer::OnTick()
     const int due = static_cast<int>(m_owed);
     m_owed -= due;
     SendGenerated(due);
+    // Options move about once a second.
+    if (++m_optionTicks * kTickMs >= 1000) {
+        m_optionTicks = 0;
+        SendOptionQuotes();
+    }
+}
+
+// Code 35, sub-code 0: a byte 0, then the underlying whose option chain is wanted.
+void QuoteTestServer::OnChainRequest(const PeerPacket& packet)
+{
+    if (packet.SubCode() != 0)
+        return;
+    testpeer::PacketReader body = packet.Body();
+    body.U8();
+    const std::string underlying = body.Str();
+    if (!body.Ok())
+        return;
+    m_chainRequests.push_back(underlying);
+    Bytes batch;
+    for (const Bytes& message : m_reference.ChainMessages(underlying))
+        batch.insert(batch.end(), message.begin(), message.end());
+    if (!batch.empty())
+        m_peer->Send(batch);
+}
+
+int QuoteTestServer::SendOptionQuotes()
+{
+    if (!m_peer->HasClient())
+        return 0;
+    std::set<std::string> options;
+    for (const Subscription& s : m_subscriptions)
+        if (s.first.size() > 1 && s.first[0] == '+')
+            options.insert(s.first.substr(1));
+    int sent = 0;
+    Bytes batch;
+    for (const std::string& option : options) {
+        const double step = ++m_optionMoves % 3 == 0 ? -0.05 : 0.05;
+        if (!m_reference.MoveOption(option, step))
+            continue;
+        for (const Bytes& message : m_reference.OptionQuoteMessages(option))
+            batch.insert(batch.end(), message.begin(), message.end());
+        ++sent;
+    }
+    if (!batch.empty())
+        m_peer->Send(batch);
+    return sent;
 }
 
 int QuoteTestServer::SendGenerated(int count)

@@ -88,6 +88,13 @@ public:
     // The time base of the compact times the server sends.
     int32_t BaseTime() const;
 
+    // The underlyings of the option-chain requests (quote request 35/0), in order; each
+    // is answered with the underlying's chain.
+    const std::vector<std::string>& ChainRequests() const { return m_chainRequests; }
+    // Moves every subscribed option's prices a step and sends its quote and
+    // per-exchange quotes; the stream does this on its ticks. Returns the options sent.
+    int SendOptionQuotes();
+
     // Symbols whose level 1 says previous close 0, as for a new issue.
     void SetNewIssues(std::vector<std::string> symbols) { m_stream.SetNewIssues(std::move(symbols)); }
     // Story ids of every story request, in arrival order.
@@ -103,6 +110,7 @@ private:
     void ServeReference(const std::string& symbol, int kind);
     void OnStoryRequest(const testpeer::PeerPacket& packet);
     void ServeBook(const std::string& symbol, int kind);
+    void OnChainRequest(const testpeer::PeerPacket& packet);
     bool Streams(const std::string& symbol) const;
     int32_t Now() const;
 
@@ -124,6 +132,9 @@ private:
     std::vector<std::vector<uint32_t>> m_storyRequests;
     std::map<std::string, ScriptedBook> m_books;
     std::set<std::string> m_demoBooks;
+    std::vector<std::string> m_chainRequests;
+    int m_optionTicks = 0;
+    int m_optionMoves = 0;
     int32_t m_baseTime = 0;
     std::vector<std::pair<uint32_t, std::string>> m_headlineRequests;
     std::set<std::string> m_timeSaleSymbols;

@@ -1,5 +1,7 @@
 #include "tools/testserver/ReferenceData.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace testserver {
@@ -125,7 +127,49 @@ Bytes TermsOf(const ReferenceData::Option& o, const std::string& underlying)
         .Done();
 }
 
+Bytes ExchangeQuotesOf(const ReferenceData::Option& o)
+{
+    double base = 0;
+    PacketWriter w = PacketWriter::Quote(35);
+    w.U8(2).Str("+" + o.symbol).U8(static_cast<uint8_t>(o.exchanges.size()));
+    for (const auto& [letter, quote] : o.exchanges)
+        w.U8(static_cast<uint8_t>(letter)).U8(' ').RelPrice(base, quote.second).CompactQty(10).RelPrice(base, quote.first).CompactQty(10);
+    return w.Done();
+}
+
 } // namespace
+
+std::vector<Bytes> ReferenceData::OptionQuoteMessages(const std::string& optionSymbol) const
+{
+    for (const auto& [underlying, chain] : chains)
+        for (const Option& o : chain.options)
+            if (o.symbol == optionSymbol) {
+                std::vector<Bytes> messages{QuoteOf(o)};
+                if (!o.exchanges.empty())
+                    messages.push_back(ExchangeQuotesOf(o));
+                return messages;
+            }
+    return {};
+}
+
+bool ReferenceData::MoveOption(const std::string& optionSymbol, double step)
+{
+    const auto moved = [step](double price) { return std::max(0.05, std::round((price + step) * 100) / 100); };
+    for (auto& [underlying, chain] : chains)
+        for (Option& o : chain.options)
+            if (o.symbol == optionSymbol) {
+                o.bid = moved(o.bid);
+                o.ask = std::max(o.bid + 0.05, moved(o.ask));
+                o.last = moved(o.last);
+                ++o.volume;
+                for (auto& [letter, quote] : o.exchanges) {
+                    quote.first = moved(quote.first);
+                    quote.second = std::max(quote.first + 0.05, moved(quote.second));
+                }
+                return true;
+            }
+    return false;
+}
 
 std::vector<Bytes> ReferenceData::OptionMessages(const std::string& optionSymbol) const
 {
@@ -151,20 +195,15 @@ std::vector<Bytes> ReferenceData::ChainMessages(const std::string& underlying) c
             series.RelIntWide(0, 0);
     }
     messages.push_back(series.Done());
-    for (const Option& o : chain.options) {
-        messages.push_back(QuoteOf(o));
-        if (o.exchanges.empty())
-            continue;
-        double base = 0;
-        PacketWriter w = PacketWriter::Quote(35);
-        w.U8(2).Str("+" + o.symbol).U8(static_cast<uint8_t>(o.exchanges.size()));
-        for (const auto& [letter, quote] : o.exchanges)
-            w.U8(static_cast<uint8_t>(letter)).U8(' ').RelPrice(base, quote.second).CompactQty(10).RelPrice(base, quote.first).CompactQty(10);
-        messages.push_back(w.Done());
-    }
+    // The terms first: an option quote then finds its strike and expiry filed.
     for (const Option& o : chain.options) {
         if (o.strike != 0)
             messages.push_back(TermsOf(o, underlying));
+    }
+    for (const Option& o : chain.options) {
+        messages.push_back(QuoteOf(o));
+        if (!o.exchanges.empty())
+            messages.push_back(ExchangeQuotesOf(o));
     }
     return messages;
 }

@@ -94,11 +94,18 @@ public:
     // One message per band that has lists (18 for band 0, 20 for the others).
     std::vector<testpeer::Bytes> TopListMessages() const;
     static testpeer::Bytes StatusWords(const std::vector<std::pair<std::string, uint32_t>>& words);
-    // The series, then per option its quote, its per-exchange quotes and its terms.
+    // The series, the terms of every option, then per option its quote and its
+    // per-exchange quotes.
     std::vector<testpeer::Bytes> ChainMessages(const std::string& underlying) const;
     // What a watched option (its symbol without '+') gets: its terms, which file the
     // option at the client, then its quote; nothing for an option no chain holds.
     std::vector<testpeer::Bytes> OptionMessages(const std::string& optionSymbol) const;
+    // One option's quote (sub-code 1) and, when it has any, its per-exchange quotes
+    // (sub-code 2); nothing for an option no chain holds.
+    std::vector<testpeer::Bytes> OptionQuoteMessages(const std::string& optionSymbol) const;
+    // Moves one option's prices (bid, ask, last and its exchanges' quotes) by `step`,
+    // never below 0.05, and counts one more contract traded. False for an unknown option.
+    bool MoveOption(const std::string& optionSymbol, double step);
     // Sub-code 3: every story id, for the client to ask for the ones it lacks.
     testpeer::Bytes StoryIds(uint32_t requestId) const;
     // The headlines and the text (in chunks of at most `chunk` bytes) of the stories

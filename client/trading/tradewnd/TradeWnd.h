@@ -102,6 +102,10 @@ public:
     QString GetAccountText() const override;
     void SetAccountText(const QString& text) override;
 
+    // The order form of an option chain window: option orders, the option default order.
+    void SetOptionMode(bool on) { m_optionMode = on; }
+    bool OptionMode() const { return m_optionMode; }
+
     // --- IBidAskSwitch ---
     void SetBidAskSwitch(bool on) override;
     bool BidAskSwitch() const { return m_bidAskSwitch; }

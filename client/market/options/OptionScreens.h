@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the option chain window.
+void RegisterOptionScreens();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "client/market/options/ChainSettings.h"
+#include "client/market/options/OptionLook.h"
+
+#include <QDialog>
+
+class CColorPickStatic;
+class CFontPickStatic;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// "Option Configure": the chain's and the level-2 grid's fonts, colours and grid
+// lines, the grouping mode and the three filters. Values are taken as typed.
+class dlgCfgOptions : public QDialog
+{
+public:
+    dlgCfgOptions(const OptionLook& look, const ChainSettings& settings, QWidget* parent = nullptr);
+
+    // The values shown, as OK takes them.
+    OptionLook Look() const;
+    ChainSettings Settings() const;
+
+private:
+    OptionLook m_look;
+    ChainSettings m_settings;
+    CFontPickStatic* m_level1Font;
+    CFontPickStatic* m_level2Font;
+    CColorPickStatic* m_background;
+    CColorPickStatic* m_shade;
+    CColorPickStatic* m_strike;
+    CColorPickStatic* m_brands[4];
+    QCheckBox* m_lines[4];
+    QComboBox* m_grouping;
+    QCheckBox* m_volumeOn;
+    QLineEdit* m_volume;
+    QCheckBox* m_priceOn;
+    QLineEdit* m_price;
+    QCheckBox* m_expiryOn;
+    QLineEdit* m_expiry;
+    QCheckBox* m_translate;
+};

@@ -1,5 +1,7 @@
 #include "client/managers/risk/viewRiskCtrlNew.h"
 
+#include "client/managers/risk/AutoRiskEngine.h"
+#include "client/managers/risk/RecordAutoRiskRequests.h"
 #include "client/managers/risk/RiskAccountScreens.h"
 #include "client/managers/risk/dlgLossCtrlConfig.h"
 #include "client/shell/frame/LayoutBytes.h"
@@ -11,6 +13,8 @@
 #include "ui/GdiQt.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
@@ -68,6 +72,10 @@ viewRiskCtrlNew::viewRiskCtrlNew(QWidget* parent) : QWidget(parent), m_lossDialo
     for (int c = 0; c < riskrows::kColumnCount; ++c)
         m_columns.AddColumn({riskrows::kColumns[c], c == riskrows::Account ? "account" : "", c, 50, 1});
     BuildControls();
+    m_autoRequests = std::make_unique<RecordAutoRiskRequests>(
+        [this](const std::string& text) { ShowNotice(QString::fromStdString(text)); });
+    m_autoRisk = std::make_unique<AutoRiskEngine>(
+        [] { return GetMarketTimer().LocalTime(GetMarketTimer().Now()); }, *m_autoRequests);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(kRefreshTimer); });
     connect(&m_minuteTimer, &QTimer::timeout, this, [this] { OnTimer(kMinuteTimer); });
     m_textListener = {RiskServerText(), [this](const std::string& text) { AppendLog(text); }};
@@ -169,6 +177,7 @@ void viewRiskCtrlNew::OnInitialUpdate()
 {
     m_settings = RiskCtrlSettings::Load();
     m_settings.ApplyPriceBasis();
+    m_autoRisk->SetSwitches(m_settings.resetAccounts != 0, m_settings.flatOut != 0);
     if (exportDirectory.empty())
         exportDirectory = ProgramDirectory();
 

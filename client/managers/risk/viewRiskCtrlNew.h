@@ -21,6 +21,8 @@ class QIODevice;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class AutoRiskEngine;
+class RecordAutoRiskRequests;
 class dlgLossCtrlConfig;
 struct itemAccount;
 struct itemPosition;
@@ -64,6 +66,8 @@ public:
     const std::set<std::string>& SubscribedSymbols() const { return m_symbols; }
     uint32_t ShownAccount() const { return m_shownAccount; }
     dlgLossCtrlConfig& LossDialog() { return *m_lossDialog; }
+    // The automatic reset and flat-out, run on every recomputed row.
+    AutoRiskEngine& AutoRisk() { return *m_autoRisk; }
     QPlainTextEdit* LogBox() const { return m_log; }
 
     // --- what the timers, buttons and other windows call ---
@@ -90,9 +94,6 @@ public:
     // `length`; 0 when it does not fit or does not read.
     int SaveLayout(uint8_t* buffer, int capacity) const;
     int LoadLayout(const uint8_t* buffer, int length);
-
-    // Called for every account row recomputed (the automatic risk actions listen).
-    std::function<void(itemAccount&, const riskrows::RowFigures&)> onAccountRow;
 
     // Where the CSV files go; the program directory unless a test sets another.
     std::string exportDirectory;
@@ -148,6 +149,8 @@ private:
     CGridCtrlEx* m_positionGrid = nullptr;
     QPlainTextEdit* m_log;
     std::unique_ptr<dlgLossCtrlConfig> m_lossDialog;
+    std::unique_ptr<RecordAutoRiskRequests> m_autoRequests;
+    std::unique_ptr<AutoRiskEngine> m_autoRisk;
     QTimer m_refreshTimer;
     QTimer m_minuteTimer;
 

@@ -1,5 +1,6 @@
 #include "client/managers/risk/viewRiskCtrlNew.h"
 
+#include "client/managers/risk/AutoRiskEngine.h"
 #include "client/managers/risk/RiskAccountScreens.h"
 #include "client/managers/risk/RiskDialogFields.h"
 #include "client/managers/risk/dlgLossCtrlConfig.h"
@@ -201,5 +202,6 @@ void viewRiskCtrlNew::OnConfig()
     m_settings = dialog.Settings();
     m_settings.Save();
     m_settings.ApplyPriceBasis();
+    m_autoRisk->SetSwitches(m_settings.resetAccounts != 0, m_settings.flatOut != 0);
     Reload(refresh);
 }

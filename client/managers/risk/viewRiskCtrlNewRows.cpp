@@ -1,5 +1,6 @@
 #include "client/managers/risk/viewRiskCtrlNew.h"
 
+#include "client/managers/risk/AutoRiskEngine.h"
 #include "core/ClientConfig.h"
 #include "core/text/strfuncs.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -89,8 +90,7 @@ void viewRiskCtrlNew::UpdateAccountRow(itemAccount& account, bool timer)
     const riskrows::RowFigures figures = riskrows::Gather(account);
     if (timer && account.SetRiskFlags(figures.flagWord) == 0)
         account.SendRiskFlags(figures.flagWord);
-    if (onAccountRow)
-        onAccountRow(account, figures);
+    m_autoRisk->CheckAutoRisk(account, figures.realized, figures.unrealized);
 
     const COLORREF text = riskrows::RowColour(account, figures, m_settings.accountText,
                                               GetClientConfig().leverageAlertLevel);

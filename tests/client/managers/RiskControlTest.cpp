@@ -5,13 +5,16 @@
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
 #include "records/itemAccount.h"
+#include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -243,6 +246,93 @@ TEST_F(RiskControl, TheLayoutKeepsTheViewsPartBetweenRectangleAndLinkId)
     view->AccountGrid()->SetColumnWidth(3, 50);
     EXPECT_LE(frame->LoadLayout(blob, 60), 60);
     EXPECT_EQ(view->AccountGrid()->GetColumnWidth(3), 50);
+}
+
+} // namespace
+
+namespace {
+
+// The automatic flat-out with the screen open: a scripted loss on the risk desk's cash
+// account (alert amount 0) cancels its working order and, four refreshes after the
+// order ended, closes its position on the order test server.
+TEST_F(RiskControl, AScriptedLossFlattensAZebAccountWhileTheScreenIsOpen)
+{
+    // The server's wall clock at noon: inside the flat-out window.
+    std::time_t now = std::time(nullptr);
+    std::tm noon{};
+    localtime_r(&now, &noon);
+    noon.tm_hour = 12;
+    noon.tm_min = 0;
+    order->SetServerTime(std::mktime(&noon));
+    order->Flow().SetAutoFill(false);
+    LogOn("zed", "zed1");
+    DBHelper::GetInstance().SetValue("RISKCTRL", "ChkFlatOut", "1");
+    DBHelper::GetInstance().SetValue("RISKCTRL", "REFRESH", "60"); // the test drives the refreshes
+    orderflow::Order working;
+    working.trader = 401;
+    working.account = 4002;
+    working.enteredBy = 401;
+    working.branch = 4;
+    working.route = "ARCA";
+    working.status = orderflow::kOpen | orderflow::kBuy;
+    working.qty = working.leaves = 10;
+    working.symbol = "MSFT";
+    working.price = 50;
+    order->Flow().OnNewOrder(working);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            bool active = false;
+            ForEachOrder([&](itemOrder& o) { active = active || (o.accid == 4002 && o.IsActive()); });
+            return active;
+        },
+        10000));
+
+    theApp.OnCommand(32856);
+    frame = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
+    ASSERT_NE(frame, nullptr);
+    view = frame->View();
+    const auto cancels = [&] {
+        size_t n = 0;
+        for (const auto& p : order->Peer().PacketsWithCode(1020))
+            n += p.bytes.size() > 4 && p.bytes[4] == 4;
+        return n;
+    };
+    const auto newOrders = [&] {
+        std::vector<testpeer::PeerPacket> found;
+        for (const auto& p : order->Peer().PacketsWithCode(1020))
+            if (p.bytes.size() > 4 && p.bytes[4] == 3)
+                found.push_back(p);
+        return found;
+    };
+    // MSFT falls below ZEB02's average cost: a net loss past the alert amount of 0.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendLevel1("MSFT", 99.00, 99.02, 99.01, 100.00);
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return cancels() == 1;
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            bool active = false;
+            ForEachOrder([&](itemOrder& o) { active = active || (o.accid == 4002 && o.IsActive()); });
+            return !active;
+        },
+        10000));
+    for (int i = 0; i < 3; ++i)
+        view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 200);
+    EXPECT_TRUE(newOrders().empty()) << "closed before the fourth test after the order ended";
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newOrders().size() == 1; }, 10000));
+    EXPECT_EQ(cancels(), 1u);
+
+    // Closed, the screen acts no more.
+    frame->SubWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")); }, 5000));
+    quote->SendLevel1("MSFT", 90.00, 90.02, 90.01, 100.00);
+    order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 300);
+    EXPECT_EQ(newOrders().size(), 1u);
 }
 
 } // namespace

@@ -989,9 +989,9 @@ TEST_F(XvfbGrab, RiskControl)
     if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
         shown.save(out + QStringLiteral("/risk-control.png"));
     EXPECT_EQ(accounts.GetItemText(1, riskrows::Account), "Total");
-    // Red text in the leveraged row's Type cell.
+    // Red text in the leveraged row's OpenBP cell.
     QRect cell;
-    ASSERT_TRUE(accounts.GetCellRect(rowOf("ZEB01"), riskrows::Type, cell));
+    ASSERT_TRUE(accounts.GetCellRect(rowOf("ZEB01"), riskrows::OpenBP, cell));
     const QImage pixels = GrabFromScreen(accounts).copy(cell);
     bool red = false;
     for (int y = 0; y < pixels.height(); ++y)

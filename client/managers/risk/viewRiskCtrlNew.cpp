@@ -55,6 +55,7 @@ QLineEdit* FilterEdit(QWidget* parent, const char* id)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(id));
     edit->setMaxLength(50);
+    edit->setMinimumWidth(90);
     return edit;
 }
 
@@ -121,14 +122,15 @@ void viewRiskCtrlNew::BuildControls()
         filters->addWidget(label);
         filters->addWidget(l.edit);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cfdBox, m_search, m_reset, m_config, m_export,
-                                                      m_autoExportBox, m_autoFlatoutBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cfdBox, m_search, m_reset})
         filters->addWidget(w);
     filters->addStretch();
-    filters->addWidget(m_accountFit);
-    filters->addWidget(m_accountExpand);
-    filters->addWidget(m_positionFit);
-    filters->addWidget(m_positionExpand);
+    auto* commands = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_config, m_export, m_autoExportBox, m_autoFlatoutBox})
+        commands->addWidget(w);
+    commands->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_accountFit, m_accountExpand, m_positionFit, m_positionExpand})
+        commands->addWidget(w);
 
     m_splitter = new CSplitterWndEx(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("1780"));
@@ -140,6 +142,7 @@ void viewRiskCtrlNew::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(filters);
+    layout->addLayout(commands);
     layout->addWidget(m_splitter, 1);
     layout->addWidget(m_log);
 

@@ -15,7 +15,6 @@ public:
 
     viewRiskCtrlNew* View() const { return m_view; }
 
-    QSize InitialSize() const override { return {960, 480}; }
     CGridCtrl* PrintableGrid() const override;
     int SaveLayout(uint8_t* buffer, int reserved) override;
     int LoadLayout(const uint8_t* buffer, int length) override;

@@ -1,9 +1,11 @@
 #include "client/managers/ManagerScreens.h"
 
 #include "client/managers/accounts/frmAccount.h"
+#include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/shell/ScreenRegistry.h"
 
 void RegisterManagerScreens()
 {
     RegisterScreen<frmAccount>("frmAccount");
+    RegisterScreen<frmRiskCtrlNew>("frmRiskCtrlNew");
 }

@@ -90,7 +90,7 @@ public:
     void SessionDataResetting() override {}
     void ReloadDisplaySettings() override;
     void RedrawTradeManager() override {}
-    void RefreshRiskControl() override {}
+    void RefreshRiskControl() override;
     void ClearSymbolExposure() override {}
     void CloseLeverageAlerts() override {}
     int ChangePassword() override;

@@ -570,3 +570,9 @@ void CClientApp::OnOvernightCheck()
     }
     GetActionLog().Write(0, "Check overnight buying power done ..");
 }
+
+void CClientApp::RefreshRiskControl()
+{
+    if (ScreenFrame* risk = m_screens ? m_screens->Single(*FindScreenByClass("frmRiskCtrlNew")) : nullptr)
+        risk->OnSessionConnected();
+}

@@ -78,6 +78,8 @@ public:
     // Called by the screen manager once the new frame has its default place and size,
     // before it is shown: a screen that keeps its own position moves there.
     virtual void OnPlaced() {}
+    // Called after every connection set-up, once the session's records are downloaded.
+    virtual void OnSessionConnected() {}
 
     // Called once when the frame closes or goes (the screen manager forgets it).
     std::function<void(ScreenFrame*)> onGone;

@@ -44,6 +44,9 @@
 #include "client/market/minder/viewMKTMinder.h"
 #include "client/shell/ShellCommands.h"
 #include "ui/grid/CInPlaceEdit.h"
+#include "client/managers/risk/RiskAccountRows.h"
+#include "client/managers/risk/frmRiskCtrlNew.h"
+#include "client/managers/risk/viewRiskCtrlNew.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -979,6 +982,77 @@ TEST_F(XvfbGrab, OptionChain)
     }
     const QImage top = shown.copy(QRect(QPoint(0, 0), options->TopPane().size()));
     EXPECT_GT(DistinctColours(top), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The risk desk's manager zed opens Manager > RiskCtrl: the account grid with its
+// totals row and the ZEB01 row red for its leverage.
+TEST_F(XvfbGrab, RiskControl)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(order.Listen() && quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    loginRunner = [](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("zed");
+        dialog.passwordEdit->setText("zed1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        (void)QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+    };
+    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    ASSERT_EQ(theApp.IsLoggedOn(), 1);
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(32856); // Manager > RiskCtrl
+    auto* risk = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
+    ASSERT_TRUE(risk);
+    risk->SubWindow()->setGeometry(0, 0, 1000, 360);
+    viewRiskCtrlNew& view = *risk->View();
+    CGridCtrlEx& accounts = *view.AccountGrid();
+    const auto rowOf = [&](const char* name) {
+        for (int row = 2; row < accounts.GetRowCount(); ++row)
+            if (accounts.GetItemText(row, riskrows::Account) == QLatin1String(name))
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote.SendLevel1("SPY", 95.00, 95.02, 95.01, 94.50);
+            quote.SendLevel1("MSFT", 101.50, 101.52, 101.51, 100.00);
+            view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return rowOf("ZEB01") > 0 && rowOf("ZEB02") > 0 &&
+                   accounts.GetItemText(rowOf("ZEB01"), riskrows::LiveLeverage).toDouble() > 40;
+        },
+        10000));
+    view.ShowPositions(4001);
+    accounts.AutoSizeColumns();
+    QApplication::processEvents();
+
+    const QImage shown = GrabFromScreen(*frame);
+    ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("risk-control.png"))));
+    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
+        shown.save(out + QStringLiteral("/risk-control.png"));
+    EXPECT_EQ(accounts.GetItemText(1, riskrows::Account), "Total");
+    // Red text in the grid: only the leveraged row is painted red.
+    const QImage pixels = GrabFromScreen(accounts);
+    bool red = false;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor c(pixels.pixel(x, y));
+            red = red || (c.red() > 150 && c.green() < 90 && c.blue() < 90);
+        }
+    EXPECT_TRUE(red);
+    CurrentTrader = itemTrader{};
 }
 
 } // namespace

@@ -244,17 +244,18 @@ TEST_F(MasterDataDownload, AFirmLevelAdministratorSeesTheWholeFirmAndTheBankAcco
     EXPECT_EQ(std::string(FindBankAccount(1, false)->description), "Operating account");
 
     const BranchChoices branches = GetBranchChoices(2);
-    EXPECT_EQ(branches.texts, (std::vector<std::string>{" ", "In House", "LA:Los Angeles Office", "NY:New York Office"}));
+    EXPECT_EQ(branches.texts, (std::vector<std::string>{" ", "In House", "ZEB:Zebulon Desk", "LA:Los Angeles Office",
+                                                      "NY:New York Office"}));
     EXPECT_EQ(branches.texts[static_cast<size_t>(branches.selected)], "LA:Los Angeles Office");
 
     // Every other link of an open account, in text order, in either display order.
     EXPECT_EQ(Texts(GetAccountChoices()),
               (std::vector<std::string>{"BOB01", "alice:ALC01", "alice:ALC02", "bob:BOB01", "mark:ALC01", "mark:DSK01",
-                                        "mark:DSK02", "mark:DSK03"}));
+                                        "mark:DSK02", "mark:DSK03", "zed:ZEB01", "zed:ZEB02", "zed:ZEB03"}));
     g_AcctTraderOrder = 1;
     EXPECT_EQ(Texts(GetAccountChoices()),
               (std::vector<std::string>{"BOB01", "ALC01:alice", "ALC01:mark", "ALC02:alice", "BOB01:bob", "DSK01:mark",
-                                        "DSK02:mark", "DSK03:mark"}));
+                                        "DSK02:mark", "DSK03:mark", "ZEB01:zed", "ZEB02:zed", "ZEB03:zed"}));
     EXPECT_EQ(ParseAccountText("ALC02:alice"), 1002u);
     EXPECT_EQ(ParseAcctLinkText("ALC01:mark"), FindAcctLink(201, 1001));
 }

@@ -81,6 +81,8 @@ OrderTestServer::OrderTestServer(Seed seed)
         const uint8_t kind = packet.Body().U8();
         if (kind == 7 || kind == 9)
             p.Send(PacketWriter::Order(21).U8(kind == 7 ? 6 : 8).U8(kind == 7 ? m_seed.flatOut : m_seed.stopOut).Done());
+        else
+            OnFirmSwitch(packet);
     });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
     peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
@@ -204,6 +206,8 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
         OnTraderChange(body);
         return;
     }
+    if (OnRecordUpdate(packet, subCode))
+        return;
     for (const Query& query : kQueries) {
         if (query.request != packet.Code() || query.subCode != subCode)
             continue;
@@ -567,6 +571,65 @@ void OrderTestServer::SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint
             changed = link;
         }
     m_peer->Send(packets::Links({&changed}, Now()));
+}
+
+void OrderTestServer::SendRiskText(const std::string& text)
+{
+    m_peer->Send(PacketWriter::Order(1006).U8(2).Str(text).Done());
+}
+
+bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
+{
+    const int code = packet.Code();
+    // The request's body after the sub-code is the record as the answer carries it.
+    const Bytes record(packet.bytes.begin() + std::min<size_t>(5, packet.bytes.size()), packet.bytes.end());
+    if (code == 1101 && (subCode == 2 || subCode == 3)) {
+        // Parts byte, main part, u16 0: the account message reads the same.
+        m_peer->Send(PacketWriter::Order(1001).Raw(record).Done());
+        return true;
+    }
+    if (code == 1104 && subCode == 2) {
+        m_peer->Send(PacketWriter::Order(1004).Raw(record).Done());
+        return true;
+    }
+    if (code == 1105 && subCode == 2) {
+        m_peer->Send(PacketWriter::Order(1005).U8(0).Raw(record).Done());
+        return true;
+    }
+    if (code == 1106 && subCode == 2) {
+        m_peer->Send(PacketWriter::Order(1006).U8(1).Raw(record).Done());
+        return true;
+    }
+    if (code == 1106 && subCode == 3) {
+        PacketReader body = packet.Body();
+        body.U8();
+        const uint32_t account = body.U32();
+        SendRiskText("Loss control of account " + std::to_string(account) + " reset");
+        return true;
+    }
+    return false;
+}
+
+void OrderTestServer::OnFirmSwitch(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    const uint8_t kind = body.U8();
+    switch (kind) {
+    case 1:
+        m_peer->Send(PacketWriter::Order(21).U8(1).F64(m_firmMax).F64(m_firmUsed).Done());
+        break;
+    case 2:
+        m_firmMax = body.F64();
+        break;
+    case 4:
+        m_basis = body.U32();
+        break;
+    case 5:
+        m_peer->Send(PacketWriter::Order(21).U8(4).U32(m_basis).Done());
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace testserver

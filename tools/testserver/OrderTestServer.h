@@ -63,6 +63,13 @@ public:
     // Pushes a change of a trader-account link (message 1003) to the client, as the
     // administration does; the seed's link takes the new flags too.
     void SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags);
+    // Sends a loss-control text (message 1006 kind 2), as the server's risk checks do.
+    void SendRiskText(const std::string& text);
+    // The firm figures message 21 reports (kind 1: maximum and used buying power; kind
+    // 4: the unrealized basis); kinds 2 and 4 from the client change them.
+    void SetFirmBuyingPower(double maximum, double used) { m_firmMax = maximum, m_firmUsed = used; }
+    double FirmMaximum() const { return m_firmMax; }
+    uint32_t UnrealizedBasis() const { return m_basis; }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 
@@ -80,6 +87,10 @@ private:
     void OnTraderExtChange(const testpeer::PeerPacket& packet);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
     void OnOrderRequest(const testpeer::PeerPacket& packet);
+    // The record updates of the risk screens (1101 sub-codes 2 and 3, 1104, 1105 and
+    // 1106 sub-code 2) come back as the changed record; 1106 sub-code 3 with a text.
+    bool OnRecordUpdate(const testpeer::PeerPacket& packet, uint8_t subCode);
+    void OnFirmSwitch(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
@@ -108,6 +119,9 @@ private:
     uint32_t m_sampleOrders = 0;
     uint32_t m_sampleTrades = 0;
     uint32_t m_samplePositions = 0;
+    double m_firmMax = 5000000;
+    double m_firmUsed = 0;
+    uint32_t m_basis = 0;
 };
 
 } // namespace testserver

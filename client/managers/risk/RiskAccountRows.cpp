@@ -1,0 +1,89 @@
+#include "client/managers/risk/RiskAccountRows.h"
+
+#include "client/managers/accounts/AccountRowFigures.h"
+#include "records/itemAccount.h"
+
+namespace riskrows {
+
+using accountfigures::Format;
+
+const std::array<const char*, kColumnCount> kColumns = {
+    "  ",       "Account",      "Alert",        "OpenBP",         "UnusedBP",      "Alert P/L",
+    "Total P/L", "Alert P/G",   "Realized",     "UnRealized",     "MKT Value",     "Pos Shares",
+    "Tickets",  "Traders",      "Branch",       "Type",           "Live Leverage", "Live EQ",
+    "Margin Call%", "Initial Margin", "Margin Ratio%", "Lock"};
+
+bool Filters::Pass(const std::string& name, const std::string& traders, const std::string& branchShort) const
+{
+    if (!account.empty() && name.compare(0, account.size(), account) != 0)
+        return false;
+    if (!trader.empty()) {
+        const size_t at = traders.find(trader);
+        if (at == std::string::npos || (at != 0 && traders[at - 1] != ','))
+            return false;
+    }
+    const bool blankBranch = branchShort.find_first_not_of(' ') == std::string::npos;
+    if (!branch.empty() && !blankBranch && branch.compare(0, branchShort.size(), branchShort) != 0)
+        return false;
+    return true;
+}
+
+RowFigures Gather(itemAccount& account)
+{
+    RowFigures f;
+    RiskSummary summary;
+    f.flagWord = account.GetRiskSummaryEx(true, summary);
+    f.realized = account.equity.dayGainLoss;
+    f.unrealized = summary.pnl;
+    f.shares = summary.totalShares;
+    f.marketValue = summary.marketValue;
+    f.bp = account.GetBPFigures(f.unrealized, f.marketValue);
+    return f;
+}
+
+COLORREF RowColour(const itemAccount& account, const RowFigures& figures, COLORREF accountText, int leverageLimit)
+{
+    COLORREF colour = accountText;
+    if (figures.flagWord != 0)
+        colour = figures.flagWord & kRiskGain ? accountfigures::kGreen : accountfigures::kRed;
+    const double liveEquity = figures.bp.liveEquity;
+    if (liveEquity <= 0 && account.equity.openEquity != 0)
+        colour = accountfigures::kRed;
+    if (figures.bp.liveLeverage > leverageLimit)
+        colour = accountfigures::kRed;
+    if (liveEquity > 0 && figures.bp.percentOverOvernight < 2.0)
+        colour = accountfigures::kRed;
+    return colour;
+}
+
+std::array<std::string, kColumnCount> Cells(const itemAccount& account, const RowFigures& f,
+                                            const std::string& traders, const std::string& branchShort,
+                                            const std::string& cfdLabel)
+{
+    std::array<std::string, kColumnCount> cells;
+    const itemEquity& equity = account.equity;
+    cells[Alert] = itemAccount::GetRiskFlagsText(f.flagWord);
+    cells[OpenBP] = Format("%.2f", equity.openBuyingPower);
+    cells[UnusedBP] = Format("%.2f", f.bp.unusedBuyingPower - equity.heldBuyingPower);
+    cells[AlertPL] = Format("%.2f", account.main.lossAlert);
+    cells[TotalPL] = Format("%.2f", f.realized + f.unrealized);
+    cells[AlertPG] = Format("%.2f", account.main.gainAlert);
+    cells[Realized] = Format("%.2f", f.realized);
+    cells[Unrealized] = Format("%.2f", f.unrealized);
+    cells[MarketValue] = Format("%.2f", f.marketValue);
+    cells[PosShares] = Format("%lld", static_cast<long long>(f.shares));
+    cells[Tickets] = Format("%d", static_cast<int>(equity.tickets));
+    cells[Traders] = traders;
+    cells[Branch] = branchShort;
+    const char* kind = account.IsMargin() ? "2" : "1";
+    cells[Type] = account.IsCFD() ? Format("%s-%s", kind, cfdLabel.c_str()) : kind;
+    cells[LiveLeverage] = Format("%.2f", f.bp.liveLeverage);
+    cells[LiveEquity] = Format("%.2f", f.bp.liveEquity);
+    cells[MarginCall] = Format("%.2f", f.bp.percentOverOvernight);
+    cells[InitialMargin] = Format("%.2f", f.bp.initialMargin);
+    cells[MarginRatio] = Format("%.2f", f.bp.marginRatioPercent);
+    cells[Lock] = account.IsLocked() ? "Y" : "N";
+    return cells;
+}
+
+} // namespace riskrows

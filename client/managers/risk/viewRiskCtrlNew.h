@@ -1,0 +1,159 @@
+#pragma once
+
+#include "client/managers/risk/RiskAccountRows.h"
+#include "client/managers/risk/RiskCtrlSettings.h"
+#include "core/ColumnsHelper.h"
+#include "records/Notifier.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+class CGridCtrlEx;
+class CSplitterWndEx;
+class QCheckBox;
+class QIODevice;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class AutoRiskEngine;
+class RecordAutoRiskRequests;
+class dlgLossCtrlConfig;
+struct itemAccount;
+struct itemPosition;
+
+// The risk control manager: every open account the user can see with its risk
+// figures, the positions of the selected account, three filters, CSV export (on demand
+// and every minute), the loss-control texts of the order server and the context
+// commands on the selected account. Refreshes every REFRESH seconds and every minute.
+class viewRiskCtrlNew : public QWidget
+{
+public:
+    enum TimerId { kRefreshTimer = 100, kMinuteTimer = 101 };
+    static constexpr int kMinuteMs = 60000;
+    static constexpr int kLogLimit = 100;
+    static constexpr const char* kExportFile = "RiskCtrlManager.csv";
+
+    enum class Command : int
+    {
+        ModifyAccount = 33270,
+        ModifyBuyingPower = 33271,
+        ModifyTrader = 33272,
+        FlatOutPosition = 33273,
+        ResetAccount = 33274,
+        CancelAllOrders = 33275,
+        Config = 33276,
+        ModifyPosition = 33277,
+        ModifyAccountLink = 33278,
+        LossControl = 33303,
+    };
+
+    explicit viewRiskCtrlNew(QWidget* parent = nullptr);
+    ~viewRiskCtrlNew() override;
+
+    // Settings, grids, first refresh, timers; the AutoExport state of the settings.
+    void OnInitialUpdate();
+
+    CGridCtrlEx* AccountGrid() const { return m_accountGrid; }
+    CGridCtrlEx* PositionGrid() const { return m_positionGrid; }
+    const RiskCtrlSettings& Settings() const { return m_settings; }
+    const QTimer& RefreshTimer() const { return m_refreshTimer; }
+    const std::set<std::string>& SubscribedSymbols() const { return m_symbols; }
+    uint32_t ShownAccount() const { return m_shownAccount; }
+    dlgLossCtrlConfig& LossDialog() { return *m_lossDialog; }
+    // The automatic reset and flat-out, run on every recomputed row.
+    AutoRiskEngine& AutoRisk() { return *m_autoRisk; }
+    QPlainTextEdit* LogBox() const { return m_log; }
+
+    // --- what the timers, buttons and other windows call ---
+    void OnTimer(int id);
+    void RefreshAccounts(bool timer);
+    // Returns 1 when the account's positions are shown.
+    int ShowPositions(uint32_t accountId);
+    void Reload(int seconds);
+    void OnSearch();
+    void OnResetFilter();
+    void OnConfig();
+    void OnExportCsv();
+    void OnAutoExport();
+    void AutoExportTick();
+    bool OnCommand(int id);
+    void AppendLog(const std::string& text);
+    // A small window beside the screen that tells the user without a modal box.
+    void ShowNotice(const QString& text);
+    // The account of the focus row (row above 0), 0 when none.
+    uint32_t FocusAccount() const;
+
+    // The layout part of the frame's record: splitter bar, account grid, its widths,
+    // positions grid, its widths (all int32 little-endian). Bounded by `capacity` and
+    // `length`; 0 when it does not fit or does not read.
+    int SaveLayout(uint8_t* buffer, int capacity) const;
+    int LoadLayout(const uint8_t* buffer, int length);
+
+    // Where the CSV files go; the program directory unless a test sets another.
+    std::string exportDirectory;
+    // Where the user's export goes; asks with a save-file dialog unless set.
+    std::function<QString()> pickExportFile;
+
+private:
+    void BuildControls();
+    CGridCtrlEx* CreateGrid(int id);
+    void ApplyFont(CGridCtrlEx& grid);
+    void UpdateAccountRow(itemAccount& account, bool timer);
+    int FindAccountRow(uint32_t accountId) const;
+    void UpdatePositionRow(itemPosition& position, const itemAccount& account);
+    void SubscribePositionSymbols();
+    void Subscribe(const std::string& symbol);
+    void SetControlsForExport(bool exporting);
+    bool WriteExport(const QString& path);
+    void ShowContextMenu();
+    void OnAccountGridNotification(int code, int row, int col);
+    void OnPositionGridNotification(int code, int row, int col);
+    void OnLossControl(itemAccount& account);
+    void OnModifyBuyingPower(itemAccount& account);
+    static bool MayAct();
+    static bool OrderLinkUp();
+    void Shutdown();
+
+    RiskCtrlSettings m_settings;
+    riskrows::Filters m_filters;
+    bool m_showCfd = false;
+    uint32_t m_shownAccount = 0;
+    std::set<std::string> m_symbols;
+    ColumnsHelper m_columns;
+    bool m_refreshing = false;
+    bool m_exportFailed = false;
+    bool m_shutDown = false;
+
+    QLineEdit* m_accountFilter;
+    QLineEdit* m_traderFilter;
+    QLineEdit* m_branchFilter;
+    QCheckBox* m_cfdBox;
+    QCheckBox* m_autoExportBox;
+    QCheckBox* m_autoFlatoutBox;
+    QPushButton* m_search;
+    QPushButton* m_reset;
+    QPushButton* m_config;
+    QPushButton* m_export;
+    QPushButton* m_accountFit;
+    QPushButton* m_accountExpand;
+    QPushButton* m_positionFit;
+    QPushButton* m_positionExpand;
+    CSplitterWndEx* m_splitter;
+    CGridCtrlEx* m_accountGrid = nullptr;
+    CGridCtrlEx* m_positionGrid = nullptr;
+    QPlainTextEdit* m_log;
+    std::unique_ptr<dlgLossCtrlConfig> m_lossDialog;
+    std::unique_ptr<RecordAutoRiskRequests> m_autoRequests;
+    std::unique_ptr<AutoRiskEngine> m_autoRisk;
+    QTimer m_refreshTimer;
+    QTimer m_minuteTimer;
+
+    ListenerScope<const std::string&> m_textListener;
+    ListenerScope<const itemAccount&, uint32_t> m_equityListener;
+};

@@ -1,0 +1,338 @@
+#include "client/managers/risk/RiskAccountRows.h"
+#include "client/managers/risk/frmRiskCtrlNew.h"
+#include "client/managers/risk/viewRiskCtrlNew.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "core/DBHelper.h"
+#include "records/itemAccount.h"
+#include "records/itemOrder.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "tools/testserver/OrderFlowPackets.h"
+#include "ui/grid/CGridCellBase.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace {
+
+using riskrows::Account;
+
+// The risk control manager of the demo firm, opened by a user of the seed.
+class RiskControl : public SeedLogonFixture
+{
+protected:
+    void Open(const std::string& user, const std::string& password, size_t rows,
+              std::map<std::string, std::string> more = {})
+    {
+        LogOn(user, password, std::move(more));
+        theApp.OnCommand(32856);
+        frame = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
+        ASSERT_NE(frame, nullptr);
+        view = frame->View();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                view->RefreshAccounts(false);
+                return Names().size() == rows;
+            },
+            10000))
+            << ::testing::PrintToString(Names());
+    }
+
+    CGridCtrlEx& Grid() const { return *view->AccountGrid(); }
+
+    // The account names of the rows, sorted.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int row = 2; row < Grid().GetRowCount(); ++row)
+            names.push_back(Grid().GetItemText(row, Account).toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    int Row(const std::string& name) const
+    {
+        for (int row = 2; row < Grid().GetRowCount(); ++row)
+            if (Grid().GetItemText(row, Account).toStdString() == name)
+                return row;
+        return -1;
+    }
+
+    std::string Cell(const std::string& name, int col) const
+    {
+        const int row = Row(name);
+        return row > 0 ? Grid().GetItemText(row, col).toStdString() : std::string("(no row)");
+    }
+
+    COLORREF Colour(const std::string& name) const
+    {
+        const CGridCellBase* cell = Grid().GetCell(Row(name), riskrows::Type);
+        return cell ? cell->GetTextClr() : CLR_DEFAULT;
+    }
+
+    void Search(const char* account, const char* trader, const char* branch, bool cfd)
+    {
+        view->findChild<QLineEdit*>("1546")->setText(QLatin1String(account));
+        view->findChild<QLineEdit*>("1679")->setText(QLatin1String(trader));
+        view->findChild<QLineEdit*>("1680")->setText(QLatin1String(branch));
+        view->findChild<QCheckBox*>("1907")->setChecked(cfd);
+        QTest::mouseClick(view->findChild<QPushButton*>("1547"), Qt::LeftButton);
+    }
+
+    frmRiskCtrlNew* frame = nullptr;
+    viewRiskCtrlNew* view = nullptr;
+};
+
+const std::vector<std::string> kOpenAccounts = {"ALC01", "ALC02", "BOB01", "DSK01", "DSK02", "ZEB01", "ZEB02"};
+
+TEST_F(RiskControl, ListsTheOpenAccountsOfEveryBranchAndFiltersByBranchTraderAndCfd)
+{
+    Open("ann", "ann1", kOpenAccounts.size());
+    EXPECT_EQ(Names(), kOpenAccounts);
+    EXPECT_EQ(Grid().GetItemText(1, Account), "Total");
+    EXPECT_EQ(view->findChild<QCheckBox*>("1907")->text(), "Show CFD");
+    EXPECT_EQ(view->RefreshTimer().interval(), 2000);
+    EXPECT_EQ(Cell("ZEB01", riskrows::Branch), "ZEB");
+    EXPECT_EQ(Cell("BOB01", riskrows::Branch), "LA");
+
+    // The first two letters of a three-letter short name hide the branch; a longer
+    // text beginning with the whole name shows it.
+    Search("", "", "ZE", false);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+    Search("", "", "ZEBRA", false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ZEB01", "ZEB02"}));
+    // The CFD accounts show only with the box.
+    Search("", "", "ZEB", true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ZEB01", "ZEB02", "ZEB03"}));
+    EXPECT_EQ(Cell("ZEB03", riskrows::Type), "2-CFD");
+    Search("", "", "ZEB", false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ZEB01", "ZEB02"}));
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ZEB01", "ZEB02"})) << "a CFD account came back on the timer";
+
+    // Trader filter: zed's accounts; "ed" occurs only inside a login.
+    Search("", "zed", "", false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ZEB01", "ZEB02"}));
+    Search("", "ed", "", false);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+
+    // Reset empties the filters (the branch filter too for a firm-level user).
+    QTest::mouseClick(view->findChild<QPushButton*>("1549"), Qt::LeftButton);
+    EXPECT_TRUE(view->findChild<QLineEdit*>("1680")->text().isEmpty());
+    QTest::mouseClick(view->findChild<QPushButton*>("1547"), Qt::LeftButton);
+    EXPECT_EQ(Names(), kOpenAccounts);
+
+    // An account that closes leaves at the next refresh.
+    FindAccount(1002)->main.flags &= ~3u;
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    EXPECT_EQ(Row("ALC02"), -1);
+}
+
+TEST_F(RiskControl, ALeverageAboveFortyPaintsTheRowRedAndTheTotalsAddUp)
+{
+    Open("zed", "zed1", 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendLevel1("SPY", 95.00, 95.02, 95.01, 94.50);
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return std::atof(Cell("ZEB01", riskrows::LiveLeverage).c_str()) > 40;
+        },
+        10000))
+        << Cell("ZEB01", riskrows::LiveLeverage);
+    EXPECT_EQ(Colour("ZEB01"), 0x0000FFu);
+    EXPECT_EQ(Colour("ZEB02"), 0u) << "a quiet row keeps the account text colour";
+    EXPECT_EQ(Grid().GetItemText(1, riskrows::OpenBP), "30000");
+    EXPECT_EQ(Grid().GetItemText(1, riskrows::Realized), "150");
+    EXPECT_EQ(Grid().GetItemText(1, riskrows::PosShares), "1600");
+}
+
+TEST_F(RiskControl, AutoExportRewritesTheFileEveryMinuteWithTheRefreshTimerStopped)
+{
+    Open("ann", "ann1", kOpenAccounts.size());
+    view->exportDirectory = dir.Path();
+    notify.Script({PromptAnswer::Ok});
+    QTest::mouseClick(view->findChild<QCheckBox*>("2137"), Qt::LeftButton);
+    ASSERT_TRUE(view->findChild<QCheckBox*>("2137")->isChecked());
+    EXPECT_FALSE(view->RefreshTimer().isActive());
+    EXPECT_FALSE(view->findChild<QPushButton*>("1547")->isEnabled());
+    EXPECT_FALSE(view->findChild<QLineEdit*>("1680")->isEnabled());
+    EXPECT_EQ(Setting("RISKCTRL", "AutoExport"), "1");
+
+    view->OnTimer(viewRiskCtrlNew::kMinuteTimer);
+    const std::string first = dir.ReadFile("RiskCtrlManager.csv");
+    ASSERT_EQ(first.rfind("  ,Account,Alert,OpenBP,", 0), 0u) << first;
+    EXPECT_NE(first.find("\n,Total,"), std::string::npos);
+    EXPECT_NE(first.find("ZEB01"), std::string::npos);
+
+    FindAccount(4001)->equity.openBuyingPower = 12345;
+    view->OnTimer(viewRiskCtrlNew::kMinuteTimer);
+    EXPECT_NE(dir.ReadFile("RiskCtrlManager.csv").find("12345.00"), std::string::npos);
+
+    // A failing minute export: a log line and one notice, never a modal box.
+    view->exportDirectory = dir.Path() + "missing/";
+    notify.Clear();
+    view->OnTimer(viewRiskCtrlNew::kMinuteTimer);
+    view->OnTimer(viewRiskCtrlNew::kMinuteTimer);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(view->findChildren<QLabel*>("riskNotice").size(), 1);
+
+    // Switching it off starts the refresh again.
+    QTest::mouseClick(view->findChild<QCheckBox*>("2137"), Qt::LeftButton);
+    EXPECT_TRUE(view->RefreshTimer().isActive());
+    EXPECT_EQ(Setting("RISKCTRL", "AutoExport"), "0");
+}
+
+TEST_F(RiskControl, TheAutoExportBoxChangesNothingForAManager)
+{
+    Open("zed", "zed1", 2);
+    QTest::mouseClick(view->findChild<QCheckBox*>("2137"), Qt::LeftButton);
+    EXPECT_FALSE(view->findChild<QCheckBox*>("2137")->isChecked());
+    EXPECT_TRUE(view->RefreshTimer().isActive());
+}
+
+TEST_F(RiskControl, TheHundredAndFirstLossControlTextClearsTheLog)
+{
+    Open("zed", "zed1", 2);
+    for (int i = 1; i <= 101; ++i)
+        order->SendRiskText("text " + std::to_string(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->LogBox()->toPlainText().contains("text 101"); }, 10000));
+    EXPECT_EQ(view->LogBox()->toPlainText().toStdString(), "text 101\n");
+    order->SendRiskText("text 102");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->LogBox()->toPlainText().contains("text 102"); }, 10000));
+    EXPECT_EQ(view->LogBox()->toPlainText().toStdString(), "text 102\ntext 101\n");
+}
+
+TEST_F(RiskControl, ExportWritesTheGridAndReportsAFailure)
+{
+    Open("ann", "ann1", kOpenAccounts.size());
+    Search("BOB", "", "", false);
+    ASSERT_EQ(Names(), std::vector<std::string>{"BOB01"});
+    view->pickExportFile = [&] { return QString::fromStdString(dir.File("risk.csv")); };
+    view->OnExportCsv();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Exporting successful!"});
+    EXPECT_EQ(dir.ReadFile("risk.csv"),
+              "  ,Account,Alert,OpenBP,UnusedBP,Alert P/L,Total P/L,Alert P/G,Realized,UnRealized,MKT Value,"
+              "Pos Shares,Tickets,Traders,Branch,Type,Live Leverage,Live EQ,Margin Call%,Initial Margin,"
+              "Margin Ratio%,Lock\n"
+              ",Total,,20000,20000,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,0,0,,,,,,,,,\n"
+              ",BOB01,,20000.00,20000.00,0.00,0.00,0.00,0.00,0.00,0.00,0,0,ann bob,LA,2,-1.00,0.00,0.00,"
+              "10000.00,0.00,N\n");
+
+    notify.Clear();
+    view->pickExportFile = [&] { return QString::fromStdString(dir.Path() + "missing/risk.csv"); };
+    view->OnExportCsv();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+}
+
+TEST_F(RiskControl, TheLayoutKeepsTheViewsPartBetweenRectangleAndLinkId)
+{
+    Open("zed", "zed1", 2);
+    view->AccountGrid()->SetColumnWidth(3, 77);
+    uint8_t blob[5000];
+    const int length = frame->SaveLayout(blob, 0);
+    // Rectangle, detach flag, bar, grid, 22 widths, grid, 12 widths, link id.
+    EXPECT_EQ(length, 16 + 4 + 16 + 16 + 4 + 22 * 4 + 16 + 4 + 12 * 4 + 4);
+    view->AccountGrid()->SetColumnWidth(3, 50);
+    EXPECT_EQ(frame->LoadLayout(blob, length), length);
+    EXPECT_EQ(view->AccountGrid()->GetColumnWidth(3), 77);
+    // A record cut inside the view's part reads no widths and overruns nothing.
+    view->AccountGrid()->SetColumnWidth(3, 50);
+    EXPECT_LE(frame->LoadLayout(blob, 60), 60);
+    EXPECT_EQ(view->AccountGrid()->GetColumnWidth(3), 50);
+}
+
+} // namespace
+
+namespace {
+
+// The automatic flat-out with the screen open: a scripted loss on the risk desk's cash
+// account (alert amount 0) cancels its working order and, four refreshes after the
+// order ended, closes its position on the order test server.
+TEST_F(RiskControl, AScriptedLossFlattensAZebAccountWhileTheScreenIsOpen)
+{
+    // The server's wall clock at noon: inside the flat-out window.
+    std::time_t now = std::time(nullptr);
+    std::tm noon{};
+    localtime_r(&now, &noon);
+    noon.tm_hour = 12;
+    noon.tm_min = 0;
+    order->SetServerTime(std::mktime(&noon));
+    order->Flow().SetAutoFill(false);
+    LogOn("zed", "zed1");
+    DBHelper::GetInstance().SetValue("RISKCTRL", "ChkFlatOut", "1");
+    DBHelper::GetInstance().SetValue("RISKCTRL", "REFRESH", "60"); // the test drives the refreshes
+    orderflow::Order working;
+    working.trader = 401;
+    working.account = 4002;
+    working.enteredBy = 401;
+    working.branch = 4;
+    working.route = "ARCA";
+    working.status = orderflow::kOpen | orderflow::kBuy;
+    working.qty = working.leaves = 10;
+    working.symbol = "MSFT";
+    working.price = 50;
+    order->Flow().OnNewOrder(working);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            bool active = false;
+            ForEachOrder([&](itemOrder& o) { active = active || (o.accid == 4002 && o.IsActive()); });
+            return active;
+        },
+        10000));
+
+    theApp.OnCommand(32856);
+    frame = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
+    ASSERT_NE(frame, nullptr);
+    view = frame->View();
+    const auto cancels = [&] {
+        size_t n = 0;
+        for (const auto& p : order->Peer().PacketsWithCode(1020))
+            n += p.bytes.size() > 4 && p.bytes[4] == 4;
+        return n;
+    };
+    const auto newOrders = [&] {
+        std::vector<testpeer::PeerPacket> found;
+        for (const auto& p : order->Peer().PacketsWithCode(1020))
+            if (p.bytes.size() > 4 && p.bytes[4] == 3)
+                found.push_back(p);
+        return found;
+    };
+    // MSFT falls below ZEB02's average cost: a net loss past the alert amount of 0.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendLevel1("MSFT", 99.00, 99.02, 99.01, 100.00);
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return cancels() == 1;
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            bool active = false;
+            ForEachOrder([&](itemOrder& o) { active = active || (o.accid == 4002 && o.IsActive()); });
+            return !active;
+        },
+        10000));
+    for (int i = 0; i < 3; ++i)
+        view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 200);
+    EXPECT_TRUE(newOrders().empty()) << "closed before the fourth test after the order ended";
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newOrders().size() == 1; }, 10000));
+    EXPECT_EQ(cancels(), 1u);
+
+    // Closed, the screen acts no more.
+    frame->SubWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")); }, 5000));
+    quote->SendLevel1("MSFT", 90.00, 90.02, 90.01, 100.00);
+    order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 300);
+    EXPECT_EQ(newOrders().size(), 1u);
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
+#include "client/trading/dialogs/OrderDialogs.h"
 #include "client/update/CUpdateHelper.h"
 
 void RegisterScreens()
@@ -30,4 +31,5 @@ void RegisterScreens()
     RegisterTimeSalesScreens();
     RegisterMinderScreens();
     RegisterOptionScreens();
+    RegisterOrderDialogs();
 }

@@ -2,10 +2,12 @@
 
 #include "client/managers/accounts/frmAccount.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
+#include "client/managers/trade/frmOrders.h"
 #include "client/shell/ScreenRegistry.h"
 
 void RegisterManagerScreens()
 {
     RegisterScreen<frmAccount>("frmAccount");
     RegisterScreen<frmRiskCtrlNew>("frmRiskCtrlNew");
+    RegisterScreen<frmOrders>("frmOrders");
 }

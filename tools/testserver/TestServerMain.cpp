@@ -64,6 +64,43 @@ std::vector<std::string> SplitSymbols(const std::string& list)
 constexpr const char* kUpdateUser = "demo";
 constexpr const char* kUpdatePassword = "demoupdate1";
 
+// A few working orders of alice's, so the trade manager shows some on first start:
+// two limit orders far from the market and a range order.
+void AddDemoOrders(testserver::OrderFlow& flow)
+{
+    namespace of = orderflow;
+    const struct
+    {
+        uint32_t account;
+        const char* symbol;
+        uint32_t side;
+        int32_t qty;
+        double price;
+        double high, low;
+    } orders[] = {
+        {1001, "IBM", of::kBuy, 100, 120.5, 0, 0},
+        {1001, "MSFT", 0, 200, 450, 0, 0},
+        {1002, "AAPL", of::kBuy | of::kCash, 300, 80, 95, 75},
+    };
+    for (const auto& entry : orders) {
+        of::Order o;
+        o.trader = o.enteredBy = 101;
+        o.account = entry.account;
+        o.branch = 1;
+        o.route = "ARCA";
+        o.symbol = entry.symbol;
+        o.status = entry.side | of::kOpen | of::kAccepted;
+        o.qty = o.leaves = entry.qty;
+        o.price = entry.price;
+        if (entry.high > 0) {
+            o.rangeKind = of::kRangeImplement;
+            o.high = entry.high;
+            o.low = entry.low;
+        }
+        flow.AddOrder(o);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +162,7 @@ int main(int argc, char** argv)
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     // The shipped first market-watch list shows a new issue (no previous close).
     quote.SetNewIssues({"NOVA"});
+    AddDemoOrders(order.Flow());
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

@@ -1,0 +1,229 @@
+// The trade manager's orders tab under an order stream: 10,000 order records (a new
+// order, its partial fill, its fill, and a partial cancel of an order resting further
+// down, in turn) decoded and stored by the records layer and handed to a tab that
+// already holds 2,500 rows (the most it keeps). Beside it the records layer alone
+// applying the same messages (decode, store). The aim: the tab adds at most 10 times
+// the records' cost per update.
+//
+// The repaint: with the tab shown, the partial fills and partial cancels of a sample
+// repaint only their own rows: the counters give the painted rectangles and the share
+// of the grid's area they cover per update.
+#include "bench/Comparison.h"
+#include "client/managers/trade/ViewOrders.h"
+#include "net/codec/CPkgBuff.h"
+#include "net/codec/PkgBlock.h"
+#include "records/RecordLayer.h"
+#include "records/itemAcctLink.h"
+#include "records/itemOrder.h"
+#include "records/itemTrader.h"
+#include "tools/testserver/OrderFlowPackets.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+
+constexpr uint32_t kTrader = 101;
+constexpr uint32_t kAccount = 1001;
+constexpr uint32_t kResting = 2500;
+constexpr uint32_t kMessages = 10000;
+constexpr uint32_t kFirstResting = 100000;
+constexpr uint32_t kFirstNew = 200000;
+
+orderflow::Order Order(uint32_t id, int32_t leaves, uint32_t status)
+{
+    orderflow::Order o;
+    o.id = id;
+    o.trader = o.enteredBy = kTrader;
+    o.account = kAccount;
+    o.branch = 1;
+    o.route = "ARCA";
+    o.symbol = "S" + std::to_string(id % 500);
+    o.status = status | (id % 2 ? orderflow::kBuy : 0);
+    o.qty = 1000;
+    o.leaves = leaves;
+    o.price = 10 + id % 100;
+    o.created = o.modified = 1700000000 + id;
+    return o;
+}
+
+constexpr uint32_t kLive = orderflow::kOpen | orderflow::kAccepted;
+
+// The resting orders the tab starts with, and the stream.
+const std::vector<Bytes>& RestingPackets()
+{
+    static const std::vector<Bytes> packets = [] {
+        std::vector<Bytes> out;
+        for (uint32_t i = 0; i < kResting; ++i)
+            out.push_back(orderflow::OrderRecord(Order(kFirstResting + i, 1000, kLive)));
+        return out;
+    }();
+    return packets;
+}
+
+const std::vector<Bytes>& StreamPackets()
+{
+    static const std::vector<Bytes> packets = [] {
+        std::vector<Bytes> out;
+        for (uint32_t g = 0; out.size() < kMessages; ++g) {
+            const uint32_t id = kFirstNew + g;
+            out.push_back(orderflow::OrderRecord(Order(id, 1000, kLive)));
+            out.push_back(orderflow::OrderRecord(Order(id, 400, kLive | orderflow::kExecuted)));
+            out.push_back(orderflow::OrderRecord(Order(id, 0, orderflow::kAccepted | orderflow::kExecuted)));
+            // A resting order from the middle of the tab loses 10 shares.
+            out.push_back(orderflow::OrderRecord(Order(kFirstResting + 1250 + g % 1000, 990 - g / 1000, kLive)));
+        }
+        return out;
+    }();
+    return packets;
+}
+
+// Decodes and stores one order record; gives the stored order and its mask.
+itemOrder* Apply(const Bytes& packet, uint32_t& mask)
+{
+    CPkgBuff reader;
+    reader.Attach(packet.data(), 4);
+    reader.GetByte();
+    itemOrder received;
+    mask = received.Read(reader);
+    return UpdateOrder(received, mask);
+}
+
+void Prepare()
+{
+    static const bool ready = [] {
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        CurrentTrader.id = kTrader;
+        itemAcctLink link;
+        link.traderId = kTrader;
+        link.accountId = kAccount;
+        link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
+        CreateAcctLink(link);
+        return true;
+    }();
+    (void)ready;
+}
+
+// Resets the records and the tab to the 2,500 resting orders.
+void Restart(ViewOrders* view)
+{
+    DeleteAllOrders();
+    if (view)
+        view->OrdersGrid()->SetRowCount(1);
+    uint32_t mask = 0;
+    for (const Bytes& packet : RestingPackets()) {
+        itemOrder* stored = Apply(packet, mask);
+        if (view)
+            view->OnOrderUpdate(*stored, mask);
+    }
+}
+
+void TabOurs(benchmark::State& state)
+{
+    Prepare();
+    ViewOrders view;
+    view.resize(1200, 500);
+    view.SetReceiving(false); // the bench hands the orders over itself
+    view.OnInitialUpdate();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restart(&view);
+        if (view.OrdersGrid()->GetRowCount() != ViewOrders::kRowLimit) {
+            state.SkipWithError("the tab does not hold its 2,500 rows");
+            return;
+        }
+        state.ResumeTiming();
+        uint32_t mask = 0;
+        for (const Bytes& packet : StreamPackets())
+            view.OnOrderUpdate(*Apply(packet, mask), mask);
+    }
+    bench::SetUnits(state, kMessages);
+}
+
+void RecordsBaseline(benchmark::State& state)
+{
+    Prepare();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restart(nullptr);
+        state.ResumeTiming();
+        uint32_t mask = 0;
+        for (const Bytes& packet : StreamPackets())
+            benchmark::DoNotOptimize(Apply(packet, mask));
+    }
+    bench::SetUnits(state, kMessages);
+}
+
+// Counts what the grid paints.
+class PaintCounter : public QObject
+{
+public:
+    int events = 0;
+    int rects = 0;
+    int64_t area = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            ++events;
+            for (const QRect& r : region) {
+                ++rects;
+                area += int64_t{r.width()} * r.height();
+            }
+        }
+        return false;
+    }
+};
+
+// Not timed: the rectangles painted for the updates that change one row.
+void RepaintCounts(benchmark::State& state)
+{
+    Prepare();
+    ViewOrders view;
+    view.resize(1200, 500);
+    view.SetReceiving(false);
+    view.OnInitialUpdate();
+    view.show();
+    Restart(&view);
+    QApplication::processEvents();
+    CGridCtrlEx& grid = *view.OrdersGrid();
+    PaintCounter counter;
+    grid.viewport()->installEventFilter(&counter);
+    int updates = 0;
+    for (auto _ : state) {
+        uint32_t mask = 0;
+        // The resting orders near the top (on screen) lose shares one after another.
+        for (uint32_t i = 0; i < 20; ++i) {
+            const Bytes packet = orderflow::OrderRecord(Order(kFirstResting + kResting - 1 - i, 900, kLive));
+            view.OnOrderUpdate(*Apply(packet, mask), mask);
+            QApplication::processEvents();
+            ++updates;
+        }
+    }
+    const int64_t full = int64_t{grid.viewport()->width()} * grid.viewport()->height();
+    state.counters["rects_per_update"] = updates ? double(counter.rects) / updates : 0;
+    state.counters["area_share_per_update"] = updates && full ? double(counter.area) / updates / double(full) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    bench::Compare({"trademanager/orders:10000_updates_2500_rows", "stream", "update", {}},
+                   {"ViewOrders::OnOrderUpdate after the records store each order", TabOurs},
+                   {{"the records layer alone: decode and store the same order records", RecordsBaseline}},
+                   configure);
+    benchmark::RegisterBenchmark("trademanager/repaint:one_row_updates", RepaintCounts)->Iterations(5);
+    return bench::RunAll(argc, argv);
+}

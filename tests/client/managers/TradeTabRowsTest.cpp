@@ -157,6 +157,7 @@ TEST(OrderLogRows, RowTexts)
 TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
 {
     TempProgramDir dir;
+    dir.WriteFile("Log/.keep", ""); // the program's Log folder
     const std::time_t dayStart = 1770000000;
     std::string before;
     {
@@ -171,6 +172,7 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
             entry.traderId = 101;
             entry.eventCode = 9;
             entry.symbol = "IBM";
+            entry.route = "ARCA";
             entry.logTime = time;
             entry.note = "x";
             journal.Append(entry);

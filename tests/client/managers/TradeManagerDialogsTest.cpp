@@ -1,6 +1,7 @@
 #include "client/managers/trade/DlgOrderConfigure.h"
 #include "client/managers/trade/DlgSubtrades.h"
 #include "client/managers/trade/DlgTradeAlertEdit.h"
+#include "client/managers/trade/OrderMgmtSettings.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
@@ -193,4 +194,32 @@ TEST(DlgSubtrades, NoOrderNothingShown)
     missing.SetOrderId(4242);
     EXPECT_EQ(missing.exec(), QDialog::Rejected);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Invalid OrderID"});
+}
+
+TEST(OrderMgmtSettings, ColourDefaultsApplyPerGroupOnlyWhenTheGroupSumsToZero)
+{
+    struct Case
+    {
+        const char* what;
+        COLORREF buy, sell, logText;
+        COLORREF expectBuy, expectSell, expectOrdersBack, expectLogText;
+    };
+    const Case cases[] = {
+        {"nothing stored", 0, 0, 0, 0xFF0000, 0x0000FF, 0xFFFFFF, 0},
+        {"COLBUY alone", 0x00FF00, 0, 0, 0x00FF00, 0, 0xFFFFFF, 0},
+        {"COLSELL alone", 0, 0x123456, 0, 0, 0x123456, 0xFFFFFF, 0},
+        {"a log text keeps the backgrounds black", 0, 0, 0x0000FF, 0xFF0000, 0x0000FF, 0, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        OrderMgmtSettings s;
+        s.buyText = c.buy;
+        s.sellText = c.sell;
+        s.logText = c.logText;
+        s.ApplyColourDefaults();
+        EXPECT_EQ(s.buyText, c.expectBuy) << c.what;
+        EXPECT_EQ(s.sellText, c.expectSell) << c.what;
+        EXPECT_EQ(s.ordersBack, c.expectOrdersBack) << c.what;
+        EXPECT_EQ(s.tradesBack, c.expectOrdersBack) << c.what;
+        EXPECT_EQ(s.logText, c.expectLogText) << c.what;
+    }
 }

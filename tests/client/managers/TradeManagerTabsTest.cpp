@@ -1,10 +1,14 @@
 // The trade manager's tickets, trades, log and symbols tabs against the test servers:
 // alice's orders filled by the order test server's script.
+#include "client/managers/trade/DlgOrderConfigure.h"
+#include "client/managers/trade/DlgSubtrades.h"
+#include "client/managers/trade/DlgTradeAlertEdit.h"
 #include "client/managers/trade/TradeTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "core/DBHelper.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
@@ -16,7 +20,13 @@
 #include "tests/support/RecordingUserNotify.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/controls/CColorPickStatic.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/sheet/CSheetFrame.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QTest>
 
@@ -248,6 +258,57 @@ TEST_F(TradeManagerTabs, SymbolsAreTypedAskedForAndFilled)
 
     Type(1, "");
     EXPECT_EQ(Column(Symbols(), sy::Symbol), QStringList({"IBM", ""}));
+}
+
+TEST_F(TradeManagerTabs, ConfigWritesTheSettingsAndRefillsShowDetailOpensTheExecutions)
+{
+    Open();
+    const uint32_t id = Place("IBM", true, 300, "ROUTEA");
+    Fill(id, 100, 10.0, {0, 1});
+    Fill(id, 200, 10.3, {0, 0});
+    EXPECT_EQ(Tickets().GetItemText(1, tk::Route), "ROUTEA");
+    // The log tab took the order's events, newest on top.
+    ASSERT_GE(view->LogGrid()->GetRowCount(), 4);
+    EXPECT_EQ(view->LogGrid()->GetItemText(1, tradetabs::log::Event), "Execute");
+    EXPECT_EQ(view->LogGrid()->GetItemText(1, tradetabs::log::Side), "Buy");
+
+    WhenShown<DlgOrderConfigure>([](DlgOrderConfigure& dialog) {
+        dialog.findChild<QCheckBox*>("1489")->setChecked(true);
+        dialog.findChild<CColorPickStatic*>("1364")->SetColor(0x00AA00);
+        dialog.accept();
+    });
+    view->OnCommand(int(ViewOrders::Command::Config));
+    EXPECT_EQ(DBHelper::GetInstance().GetInt("ORDERMGMT", "DISPFLAG"), 1);
+    EXPECT_EQ(DBHelper::GetInstance().GetInt("ORDERMGMT", "COLSELL"), 0x00AA00);
+    EXPECT_EQ(view->Settings().sellText, COLORREF(0x00AA00));
+    ASSERT_EQ(Tickets().GetRowCount(), 2) << "refilled, not doubled";
+    EXPECT_EQ(Tickets().GetItemText(1, tk::ExeShare), "300");
+    EXPECT_EQ(Tickets().GetItemText(1, tk::Route), "ROUTEA-");
+    EXPECT_EQ(Column(Trades(), td::Route), QStringList({"ROUTEA-", "ROUTEA+"}));
+
+    // Show Detail on a trades row: the executions of its order.
+    manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
+    Trades().SetFocusCell(1, 0);
+    uint32_t shown = 0;
+    int executions = 0;
+    WhenShown<DlgSubtrades>([&](DlgSubtrades& dialog) {
+        shown = dialog.GetOrderId();
+        executions = dialog.ExecutionsGrid()->GetRowCount() - 1;
+        dialog.reject();
+    });
+    view->OnCommand(int(ViewOrders::Command::ShowDetail));
+    EXPECT_EQ(shown, id);
+    EXPECT_EQ(executions, 2);
+
+    // Executed Beeper: the dialog's values go to ALERT3.
+    WhenShown<DlgTradeAlertEdit>([](DlgTradeAlertEdit& dialog) {
+        dialog.findChild<QLineEdit*>("1436")->setText("fill.wav");
+        dialog.findChild<QRadioButton*>("1022")->setChecked(true);
+        dialog.accept();
+    });
+    view->OnCommand(int(ViewOrders::Command::ExecutedBeeper));
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("ALERT3", "TRDFile"), "fill.wav");
+    EXPECT_EQ(DBHelper::GetInstance().GetInt("ALERT3", "TRDSwitch"), 1);
 }
 
 TEST_F(TradeManagerTabs, ARestartedOrderServerEmptiesTheTicketsAndOnlyNewFillsCome)

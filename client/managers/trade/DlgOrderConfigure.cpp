@@ -1,5 +1,6 @@
 #include "client/managers/trade/DlgOrderConfigure.h"
 
+#include "client/managers/trade/DialogButton.h"
 #include "client/shell/LangUi.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
@@ -36,15 +37,6 @@ constexpr ColourControl kBackColours[] = {
     {DlgOrderConfigure::LogBack, "1695", "1398", "Log", "log"},
     {DlgOrderConfigure::SymbolsBack, "1696", "1399", "Symbol", "symbol"},
 };
-
-QPushButton* MakeButton(const char* id, const char* text, const char* langKey, QWidget* parent)
-{
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    SetWndLangText(button, langKey);
-    return button;
-}
 
 } // namespace
 
@@ -94,9 +86,9 @@ DlgOrderConfigure::DlgOrderConfigure(QWidget* parent) : QDialog(parent)
     m_liquidity->setObjectName(QStringLiteral("1489"));
     SetWndLangText(m_liquidity, "show_flag");
 
-    QPushButton* ok = MakeButton("IDOK", "OK", "ok", this);
+    QPushButton* ok = MakeDialogButton("IDOK", "OK", "ok", this);
     ok->setDefault(true);
-    QPushButton* cancel = MakeButton("IDCANCEL", "Cancel", "cancel", this);
+    QPushButton* cancel = MakeDialogButton("IDCANCEL", "Cancel", "cancel", this);
     connect(ok, &QPushButton::clicked, this, &DlgOrderConfigure::accept);
     connect(cancel, &QPushButton::clicked, this, &DlgOrderConfigure::reject);
     auto* okRow = new QHBoxLayout;

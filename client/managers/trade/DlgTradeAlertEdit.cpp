@@ -1,5 +1,6 @@
 #include "client/managers/trade/DlgTradeAlertEdit.h"
 
+#include "client/managers/trade/DialogButton.h"
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
@@ -16,15 +17,6 @@
 namespace {
 
 constexpr int kStartPathLimit = 500;
-
-QPushButton* MakeButton(const char* id, const char* text, const char* langKey, QWidget* parent)
-{
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    SetWndLangText(button, langKey);
-    return button;
-}
 
 void WarnTooLong()
 {
@@ -44,17 +36,17 @@ DlgTradeAlertEdit::DlgTradeAlertEdit(QWidget* parent) : QDialog(parent)
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("1436"));
     m_edit->setMinimumWidth(240);
-    QPushButton* browse = MakeButton("1438", "Browse", "browse", this);
+    QPushButton* browse = MakeDialogButton("1438", "Browse", "browse", this);
     m_on = new QRadioButton(QStringLiteral("Turn On"), this);
     m_on->setObjectName(QStringLiteral("1022"));
     SetWndLangText(m_on, "turn_on");
     m_off = new QRadioButton(QStringLiteral("Turn Off"), this);
     m_off->setObjectName(QStringLiteral("1023"));
     SetWndLangText(m_off, "turn_off");
-    QPushButton* apply = MakeButton("1523", "Apply", "apply", this);
-    QPushButton* ok = MakeButton("IDOK", "OK", "ok", this);
+    QPushButton* apply = MakeDialogButton("1523", "Apply", "apply", this);
+    QPushButton* ok = MakeDialogButton("IDOK", "OK", "ok", this);
     ok->setDefault(true);
-    QPushButton* cancel = MakeButton("IDCANCEL", "Cancel", "cancel", this);
+    QPushButton* cancel = MakeDialogButton("IDCANCEL", "Cancel", "cancel", this);
     connect(browse, &QPushButton::clicked, this, &DlgTradeAlertEdit::Browse);
     connect(apply, &QPushButton::clicked, this, &DlgTradeAlertEdit::Apply);
     connect(ok, &QPushButton::clicked, this, &DlgTradeAlertEdit::accept);

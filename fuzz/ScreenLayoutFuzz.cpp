@@ -1,8 +1,10 @@
 // A screen-layout file as the layout reader walks it: every record and block is read
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows, the top list, the quote information window, the
-// market clock, the ticker screens, the news list and time and sales go through their
+// market clock, the ticker screens, the news list, time and sales and the trade
+// manager go through their
 // own readers, which stay within the record and give back what they wrote.
+#include "client/managers/trade/TradeManagerLayout.h"
 #include "client/market/clock/MktClockOptions.h"
 #include "client/market/news/NewsLayout.h"
 #include "client/market/quoteinfo/QuoteInfoLayout.h"
@@ -152,6 +154,24 @@ void ReadScreenBlob(const Item& item)
             back.category != read.category || back.gridFont != read.gridFont || back.storyFont != read.storyFont ||
             back.storyBack != read.storyBack || back.listBack != read.listBack ||
             back.filterText != (read.filterText.empty() ? "ALL" : read.filterText))
+            std::abort();
+    } else if (item.kind == screenfile::kTradeManager) {
+        trademanagerlayout::Part read;
+        const int at = trademanagerlayout::Read(blob, length, true, read);
+        if (at < 0 || at > length)
+            std::abort();
+        if (!read.hasGrids || !read.hasTab || !read.hasLink)
+            return;
+        // The same part behind the same rectangle, with an attached detach part.
+        constexpr int kRect = trademanagerlayout::kRectBytes;
+        std::memcpy(again, blob, kRect);
+        const int written = trademanagerlayout::Write(read, again + kRect, static_cast<int>(sizeof again) - kRect - 4);
+        if (written == 0)
+            return;
+        std::memset(again + kRect + written, 0, 4);
+        trademanagerlayout::Part back;
+        if (trademanagerlayout::Read(again, kRect + written + 4, true, back) != kRect + written ||
+            back.widths != read.widths || back.tab != read.tab || back.link != read.link)
             std::abort();
     } else if (item.kind == screenfile::kTimeSale) {
         // The view's part follows the frame's rectangle, serial, link group and symbol.

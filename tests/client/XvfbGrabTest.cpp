@@ -19,6 +19,9 @@
 #include "client/market/news/viewNewsView.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "client/managers/trade/OrderTabColumns.h"
+#include "client/managers/trade/ViewOrders.h"
+#include "client/managers/trade/frmOrders.h"
 #include "client/shell/frmMessage.h"
 #include "client/shell/viewMessage.h"
 #include "tools/testserver/ReferenceData.h"
@@ -930,6 +933,64 @@ TEST_F(XvfbGrab, MarketWatch)
     }
     EXPECT_GT(DistinctColours(shown), 4);
     ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("market-watch.png"))));
+}
+
+// Two working orders of alice's in the download; the trade manager opened from the
+// menu shows them in the orders tab, each row in its side's colour.
+TEST_F(XvfbGrab, TradeManager)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    for (const bool buy : {true, false}) {
+        orderflow::Order o;
+        o.trader = o.enteredBy = 101;
+        o.account = 1001;
+        o.branch = 1;
+        o.route = "ARCA";
+        o.symbol = buy ? "IBM" : "MSFT";
+        o.status = orderflow::kOpen | orderflow::kAccepted | (buy ? orderflow::kBuy : 0);
+        o.qty = o.leaves = buy ? 100 : 200;
+        o.price = buy ? 120.5 : 450;
+        order.Flow().AddOrder(o);
+    }
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnCommand(32802);
+    auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
+    ASSERT_NE(manager, nullptr);
+    CGridCtrlEx& grid = *manager->Sheet()->OrdersGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 3; }, 10000));
+    const OrderMgmtSettings& look = manager->Sheet()->Settings();
+    QImage shown;
+    auto rowsInTheirColours = [&] {
+        shown = GrabFromScreen(grid);
+        for (int row = 1; row <= 2; ++row) {
+            QRect cells, last;
+            if (!grid.GetCellRect(row, 0, cells) || !grid.GetCellRect(row, ordertab::kPrice, last))
+                return false;
+            const bool buy = grid.GetItemText(row, ordertab::kSide) == QLatin1String("B");
+            const QColor want = ToQColor(buy ? look.buyText : look.sellText);
+            int near = 0;
+            for (int x = cells.left(); x <= last.right(); ++x)
+                for (int y = cells.top(); y <= cells.bottom(); ++y) {
+                    const QColor got = shown.pixelColor(x, y);
+                    near += std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                                std::abs(got.blue() - want.blue()) < 90;
+                }
+            if (near < 10)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(rowsInTheirColours, 15000));
+    QStringList symbols{grid.GetItemText(1, ordertab::kSymbol), grid.GetItemText(2, ordertab::kSymbol)};
+    symbols.sort();
+    EXPECT_EQ(symbols, (QStringList{"IBM", "MSFT"}));
+    ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("trade-manager.png"))));
 }
 
 } // namespace

@@ -233,6 +233,67 @@ void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
     Accept(replacement, false);
 }
 
+void OrderFlow::OnModifyRange(uint32_t orderid, double high, double low)
+{
+    auto it = m_orders.find(orderid);
+    if (it == m_orders.end() || !(it->second.rangeKind & kRangeImplement)) {
+        Order unknown = it == m_orders.end() ? Order{} : it->second;
+        unknown.id = orderid;
+        Emit(Event(unknown, kRangeModifyRej, 0, 0, Now(), "Not a range order"));
+        return;
+    }
+    Order& order = it->second;
+    order.high = high;
+    order.low = low;
+    order.modified = Now();
+    Emit(Event(order, kRangeModified, order.leaves, order.price, Now(), ""));
+    Emit(OrderRecord(order));
+}
+
+void OrderFlow::OnCancelRange(uint32_t orderid)
+{
+    auto it = m_orders.find(orderid);
+    if (it == m_orders.end() || !it->second.rangeKind) {
+        Order unknown = it == m_orders.end() ? Order{} : it->second;
+        unknown.id = orderid;
+        Emit(Event(unknown, kRangeCancelRej, 0, 0, Now(), "Not a range order"));
+        return;
+    }
+    Order& order = it->second;
+    order.rangeKind = 0;
+    order.modified = Now();
+    Emit(Event(order, kRangeCanceled, order.leaves, order.price, Now(), ""));
+    Emit(OrderRecord(order));
+}
+
+uint32_t OrderFlow::AddOrder(Order order)
+{
+    if (order.id == 0)
+        order.id = m_nextOrderId++;
+    else
+        m_nextOrderId = std::max(m_nextOrderId, order.id + 1);
+    if (order.leaves == 0 && (order.status & kOpen))
+        order.leaves = order.qty;
+    if (order.created == 0)
+        order.created = order.modified = Now();
+    m_orders[order.id] = order;
+    return order.id;
+}
+
+uint32_t OrderFlow::PlaceElsewhere(Order order)
+{
+    order.id = m_nextOrderId++;
+    order.leaves = order.qty;
+    order.canceled = 0;
+    order.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kOpen | kAccepted;
+    order.created = order.modified = Now();
+    const uint32_t id = order.id;
+    m_orders[id] = order;
+    Emit(Event(m_orders[id], kAccept, order.qty, order.price, Now(), ""));
+    Emit(OrderRecord(m_orders[id]));
+    return id;
+}
+
 const Order* OrderFlow::FindOrder(uint32_t orderid) const
 {
     auto it = m_orders.find(orderid);

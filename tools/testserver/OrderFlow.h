@@ -55,6 +55,18 @@ public:
     void OnNewOrder(orderflow::Order order);
     void OnCancel(uint32_t orderid, int32_t shares);
     void OnReplace(uint32_t orderid, double price, int32_t shares);
+    // 1020/16 and 1020/17: a range order's new high and low, and the end of its range
+    // (1023 "RangeModified" or "RangeCanceled" and the order; "..._Rej" for an order
+    // without a range).
+    void OnModifyRange(uint32_t orderid, double high, double low);
+    void OnCancelRange(uint32_t orderid);
+
+    // An order the server holds from the start (in the download); given an id when it
+    // has none. Returns the id.
+    uint32_t AddOrder(orderflow::Order order);
+    // A working order entered elsewhere (another trader's, on an account the client may
+    // see): accepted and reported without an acknowledgement. Returns its id.
+    uint32_t PlaceElsewhere(orderflow::Order order);
 
     // What a scripted fill carries besides shares and price.
     struct FillMarks

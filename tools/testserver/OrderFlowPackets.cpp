@@ -54,8 +54,15 @@ bool ReadNewOrder(PacketReader body, Order& order)
     if (mask & (1u << 31)) {
         const uint32_t inner = body.U32();
         for (int bit = 0; bit < 6; ++bit) {
-            if (inner & (1u << bit))
-                (bit == 2 || bit == 3) ? static_cast<void>(body.F64()) : static_cast<void>(body.U32());
+            if (!(inner & (1u << bit)))
+                continue;
+            switch (bit) {
+            case 0: order.rangeKind = body.U32(); break;
+            case 1: order.rangeStatus = body.U32(); break;
+            case 2: order.high = body.F64(); break;
+            case 3: order.low = body.F64(); break;
+            default: body.U32(); break;
+            }
         }
     }
     body.F64(); // the account's short requirement
@@ -91,17 +98,22 @@ Bytes Event(const Order& order, EventCode code, int32_t qty, double price, uint3
 
 Bytes OrderRecord(const Order& o)
 {
-    return PacketWriter::Order(1020)
-        .U8(1)
-        .U32(kOrderMask)
+    PacketWriter writer = PacketWriter::Order(1020);
+    // An order that ever had a range keeps sending its block, so a cancelled range
+    // reaches the client as kind 0.
+    const bool ranged = o.rangeKind || o.rangeStatus || o.high != 0 || o.low != 0;
+    writer.U8(1)
+        .U32(kOrderMask | (ranged ? 1u << 31 : 0))
         .U32(o.id).U32(o.trader).U32(o.account).U32(o.enteredBy).U32(o.origin).U32(o.token).U32(o.branch)
         .Str(o.route)
         .U32(o.status)
         .I32(o.qty).I32(o.leaves).I32(o.canceled)
         .Str(o.symbol)
         .F64(o.price)
-        .U32(o.created).U32(o.modified)
-        .Done();
+        .U32(o.created).U32(o.modified);
+    if (ranged)
+        writer.U32(0x0F).U32(o.rangeKind).U32(o.rangeStatus).F64(o.high).F64(o.low);
+    return writer.Done();
 }
 
 Bytes TradeRecord(const Trade& t)

@@ -29,7 +29,14 @@ enum EventCode : uint8_t {
     kCancelReplace = 17,
     kCancelReplaceRej = 18,
     kPartiallyExecuted = 19,
+    kRangeCancelRej = 21,
+    kRangeCanceled = 22,
+    kRangeModifyRej = 23,
+    kRangeModified = 24,
 };
+
+// Range kind bits of an order's range block.
+inline constexpr uint32_t kRangeImplement = 1;
 
 struct Order
 {
@@ -49,6 +56,12 @@ struct Order
     double price = 0;
     uint32_t created = 0;
     uint32_t modified = 0;
+    // The range block: kind (bit 0 implement range), cover state, high and low; sent
+    // only for an order whose kind is not 0.
+    uint32_t rangeKind = 0;
+    uint32_t rangeStatus = 0;
+    double high = 0;
+    double low = 0;
 
     bool IsOpen() const { return status & kOpen; }
     bool IsBuy() const { return status & kBuy; }

@@ -92,6 +92,7 @@ OrderTestServer::OrderTestServer(Seed seed)
     }
     peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
     peer.OnCode(2030, [this](TestPeer&, const PeerPacket& packet) { OnSecurityQuery(packet); });
+    peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) { OnEssList(packet); });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);
@@ -381,6 +382,59 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
             m_flow.OnReplace(orderid, price, shares);
         break;
     }
+    case 16: {
+        const uint32_t orderid = body.U32();
+        const double high = body.F64();
+        const double low = body.F64();
+        if (body.Ok())
+            m_flow.OnModifyRange(orderid, high, low);
+        break;
+    }
+    case 17: {
+        const uint32_t orderid = body.U32();
+        if (body.Ok())
+            m_flow.OnCancelRange(orderid);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void OrderTestServer::OnEssList(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    switch (body.U8()) {
+    case 1: {
+        PacketWriter list = PacketWriter::Order(2016);
+        const size_t count = std::min<size_t>(m_essList.size(), 255);
+        list.U8(2).U8(static_cast<uint8_t>(count));
+        for (size_t i = 0; i < count; ++i)
+            list.Str(m_essList[i]);
+        m_peer->Send(list.Done());
+        break;
+    }
+    case 2: {
+        const uint8_t count = body.U8();
+        for (uint8_t i = 0; i < count && body.Ok(); ++i) {
+            const std::string symbol = body.Str();
+            if (body.Ok() && std::find(m_essList.begin(), m_essList.end(), symbol) == m_essList.end())
+                m_essList.push_back(symbol);
+        }
+        break;
+    }
+    case 3: {
+        const uint8_t count = body.U8();
+        for (uint8_t i = 0; i < count && body.Ok(); ++i) {
+            const std::string symbol = body.Str();
+            if (body.Ok())
+                m_essList.erase(std::remove(m_essList.begin(), m_essList.end(), symbol), m_essList.end());
+        }
+        break;
+    }
+    case 4:
+        m_essList.clear();
+        break;
     default:
         break;
     }

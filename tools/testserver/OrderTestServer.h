@@ -25,7 +25,8 @@ namespace testserver {
 // Mails sent (2011) are stored, with the sender set to the user logged on, and
 // delivered (2010) once to each recipient: at once when logged on, else right after
 // the recipient's next logon.
-// New orders, cancels and cancel/replaces (message 1020 sub-codes 3, 4 and 14) go to
+// New orders, cancels, cancel/replaces and range changes (message 1020 sub-codes 3,
+// 4, 14, 16 and 17) go to
 // its OrderFlow, which answers them; the download's orders, trades and positions are
 // those the flow keeps, plus as many made-up ones as a test asks for.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
@@ -65,6 +66,9 @@ public:
     void SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags);
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
+    // The Ess symbol list (message 2016): sub-code 1 sends it, 2 adds, 3 removes, 4
+    // empties it.
+    std::vector<std::string>& EssList() { return m_essList; }
 
 private:
     void OnLogon(const testpeer::PeerPacket& packet);
@@ -83,6 +87,7 @@ private:
     // 2030 sub-code 1: the seed's security record of the symbol asked for (none for
     // a symbol the seed does not have).
     void OnSecurityQuery(const testpeer::PeerPacket& packet);
+    void OnEssList(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
@@ -97,6 +102,7 @@ private:
     std::time_t m_serverTime = 0;
     const SeedUser* m_user = nullptr;
     int m_closeOn = -1;
+    std::vector<std::string> m_essList{"AAPL", "MSFT", "SPY"};
     std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
     std::string m_authorizationCode;
     OrderFlow m_flow;

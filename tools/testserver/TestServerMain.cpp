@@ -64,6 +64,43 @@ std::vector<std::string> SplitSymbols(const std::string& list)
 constexpr const char* kUpdateUser = "demo";
 constexpr const char* kUpdatePassword = "demoupdate1";
 
+// A few working orders of alice's, so the trade manager shows some on first start:
+// two limit orders far from the market and a range order.
+void AddDemoOrders(testserver::OrderFlow& flow)
+{
+    namespace of = orderflow;
+    const struct
+    {
+        uint32_t account;
+        const char* symbol;
+        uint32_t side;
+        int32_t qty;
+        double price;
+        double high, low;
+    } orders[] = {
+        {1001, "IBM", of::kBuy, 100, 120.5, 0, 0},
+        {1001, "MSFT", 0, 200, 450, 0, 0},
+        {1002, "AAPL", of::kBuy | of::kCash, 300, 80, 95, 75},
+    };
+    for (const auto& entry : orders) {
+        of::Order o;
+        o.trader = o.enteredBy = 101;
+        o.account = entry.account;
+        o.branch = 1;
+        o.route = "ARCA";
+        o.symbol = entry.symbol;
+        o.status = entry.side | of::kOpen | of::kAccepted;
+        o.qty = o.leaves = entry.qty;
+        o.price = entry.price;
+        if (entry.high > 0) {
+            o.rangeKind = of::kRangeImplement;
+            o.high = entry.high;
+            o.low = entry.low;
+        }
+        flow.AddOrder(o);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,11 +162,11 @@ int main(int argc, char** argv)
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     // The shipped first market-watch list shows a new issue (no previous close).
     quote.SetNewIssues({"NOVA"});
-    // The demo day so far: alice's IBM buy on her cash account ALC02 filled in two parts, one adding and one
-    // removing liquidity, and a stop-out sale of GADG, so the trade manager's tickets and
-    // trades tabs have rows at the first logon.
+    AddDemoOrders(order.Flow());
+    // The demo day so far: alice's IBM buy on her cash account ALC02 filled in two parts,
+    // one adding and one removing liquidity, and a stop-out sale of GADG, so the trade
+    // manager's tickets and trades tabs have rows at the first logon.
     testserver::OrderFlow& flow = order.Flow();
-    flow.SetAutoFill(false);
     const auto demoOrder = [&flow](const char* symbol, uint32_t side, int32_t qty, double price) {
         orderflow::Order o;
         o.trader = o.enteredBy = 101;
@@ -137,17 +174,15 @@ int main(int argc, char** argv)
         o.branch = 1;
         o.route = "ARCA";
         o.symbol = symbol;
-        o.status = side | orderflow::kCash;
+        o.status = side | orderflow::kCash | orderflow::kOpen | orderflow::kAccepted;
         o.qty = qty;
         o.price = price;
-        flow.OnNewOrder(o);
+        return flow.AddOrder(o);
     };
-    demoOrder("IBM", orderflow::kBuy, 400, 140.50);
-    flow.Fill(5001, 100, {0, 1, 140.10});
-    flow.Fill(5001, 300, {0, 0, 140.30});
-    demoOrder("GADG", 0, 100, 25.00);
-    flow.Fill(5002, 100, {orderflow::kStopOutFill, 0, 25.40});
-    flow.SetAutoFill(true);
+    const uint32_t ibm = demoOrder("IBM", orderflow::kBuy, 400, 140.50);
+    flow.Fill(ibm, 100, {0, 1, 140.10});
+    flow.Fill(ibm, 300, {0, 0, 140.30});
+    flow.Fill(demoOrder("GADG", 0, 100, 25.00), 100, {orderflow::kStopOutFill, 0, 25.40});
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

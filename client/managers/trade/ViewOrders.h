@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/managers/trade/OrderMgmtSettings.h"
+#include "client/managers/trade/OrderRowIndex.h"
 #include "client/managers/trade/TicketBook.h"
 #include "records/Notifier.h"
 #include "ui/sheet/CSheetView.h"
@@ -119,8 +120,8 @@ public:
     void FillOrders();
     // The order of a data row (its id is the column-0 data); null when none.
     itemOrder* OrderOfRow(int row) const;
-    // The first data row of the order; -1 when it has none.
-    int FindOrderRow(uint32_t orderid) const;
+    // The data row of the order; -1 when it has none.
+    int FindOrderRow(uint32_t orderid);
 
     // --- other tabs (ViewOrdersTabs.cpp) ---
     int OnTradeUpdate(const itemTrade& trade, uint32_t mask, int sound);
@@ -154,6 +155,8 @@ private:
     void StyleGrid(CGridCtrlEx& grid);
     void SetUpOrdersGrid(CGridCtrlEx& grid);
     void WriteOrderRow(int row, const itemOrder& order, uint32_t mask);
+    // The order rows' index again from the grid (after a sort or a refill).
+    void ReindexOrderRows();
     void ClearSelection(CGridCtrl& grid);
     void Sort(bool ascending);
 
@@ -189,6 +192,7 @@ private:
     void OnSymbolEdited(int row, int col);
 
     std::array<CGridCtrlEx*, kTabCount> m_grids{};
+    OrderRowIndex m_orderRows;
     std::array<bool, kTabCount> m_sizeColumns{true, true, true, true, false};
     int m_currentTab = -1;
     OrderMgmtSettings m_settings;

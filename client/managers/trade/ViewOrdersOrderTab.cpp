@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,15 +30,34 @@ bool IsOwnOrder(const itemOrder& order)
 
 } // namespace
 
-int ViewOrders::FindOrderRow(uint32_t orderid) const
+int ViewOrders::FindOrderRow(uint32_t orderid)
 {
     const CGridCtrlEx* grid = OrdersGrid();
     if (!grid)
         return -1;
-    for (int row = 1; row < grid->GetRowCount(); ++row)
-        if (static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)) == orderid)
-            return row;
-    return -1;
+    const auto rowHolds = [grid](int row, uint32_t id) {
+        return row >= 1 && row < grid->GetRowCount() &&
+               static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)) == id;
+    };
+    // The index follows every row this tab adds or drops; rows changed another way
+    // (a sort, a refill) are indexed again here.
+    int row = m_orderRows.Row(orderid);
+    if (m_orderRows.Size() != grid->GetRowCount() - 1 || (row >= 0 && !rowHolds(row, orderid))) {
+        ReindexOrderRows();
+        row = m_orderRows.Row(orderid);
+    }
+    return row;
+}
+
+void ViewOrders::ReindexOrderRows()
+{
+    std::vector<uint32_t> ids;
+    if (const CGridCtrlEx* grid = OrdersGrid()) {
+        ids.reserve(static_cast<size_t>(grid->GetRowCount()));
+        for (int row = 1; row < grid->GetRowCount(); ++row)
+            ids.push_back(static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)));
+    }
+    m_orderRows.Rebuild(ids);
 }
 
 itemOrder* ViewOrders::OrderOfRow(int row) const
@@ -62,6 +82,7 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         if (!live)
             return 1;
         row = grid->GetRowCount() <= 1 ? grid->InsertRow(QStringLiteral("X")) : grid->InsertRow(QStringLiteral("X"), 1);
+        m_orderRows.InsertTop(order.orderid);
         grid->SetItemText(row, ordertab::kCancel, QStringLiteral("X"));
         grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
         grid->SetItemFormat(row, ordertab::kPrice, kPriceFormat);
@@ -69,12 +90,15 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         inserted = true;
     } else if (!live) {
         grid->DeleteRow(row);
+        m_orderRows.Remove(order.orderid);
         grid->Refresh();
         return 1;
     }
     WriteOrderRow(row, order, mask);
-    if (grid->GetRowCount() > kRowLimit)
+    if (grid->GetRowCount() > kRowLimit) {
         grid->SetRowCount(kRowLimit);
+        m_orderRows.KeepTop(kRowLimit - 1);
+    }
     if (SizeColumnsPending(kOrdersTab)) {
         grid->AutoSizeColumns();
         grid->Refresh();

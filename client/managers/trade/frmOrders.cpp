@@ -1,5 +1,6 @@
 #include "client/managers/trade/frmOrders.h"
 
+#include "client/managers/trade/TradeManagerLayout.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "client/managers/trade/frmOrdersDtc.h"
 #include "client/shell/ScreenDef.h"
@@ -14,6 +15,8 @@
 #include "ui/sheet/CSheetFrame.h"
 
 #include <QMdiSubWindow>
+
+#include <iterator>
 
 namespace {
 
@@ -75,26 +78,20 @@ int frmOrders::SaveLayout(uint8_t* b, int)
 {
     constexpr int kCapacity = static_cast<int>(screenfile::kRecordBufferSize);
     const ViewOrders* view = CurrentView();
-    int needed = 16 + 4 + 4 + 20;
-    for (int tab : kBlobGrids)
-        needed += 4 + 4 * view->Grid(tab)->GetColumnCount();
-    if (needed > kCapacity)
-        return 0;
-    int pos = 0;
-    auto put = [&](int32_t value) {
-        PutInt32LE(b + pos, value);
-        pos += 4;
-    };
-    PutRectLE(b, FrameRect());
-    pos = 16;
-    for (int tab : kBlobGrids) {
-        const CGridCtrlEx* grid = view->Grid(tab);
-        put(grid->GetColumnCount());
+    trademanagerlayout::Part part;
+    for (std::size_t i = 0; i < std::size(kBlobGrids); ++i) {
+        const CGridCtrlEx* grid = view->Grid(kBlobGrids[i]);
         for (int col = 0; col < grid->GetColumnCount(); ++col)
-            put(grid->GetColumnWidth(col));
+            part.widths[i].push_back(grid->GetColumnWidth(col));
     }
-    put(view->CurrentTab());
-    put(GetLinkID());
+    part.tab = view->CurrentTab();
+    part.link = GetLinkID();
+    PutRectLE(b, FrameRect());
+    // Room is kept for the detach part's 20 bytes.
+    const int written = trademanagerlayout::Write(part, b + 16, kCapacity - 16 - 20);
+    if (written == 0)
+        return 0;
+    const int pos = 16 + written;
     return pos + SaveDetachLayout(b + pos);
 }
 
@@ -107,39 +104,23 @@ int frmOrders::LoadLayout(const uint8_t* b, int length)
         SubWindow()->setGeometry(rect);
         SubWindow()->update();
     }
-    int pos = 16;
-    auto take = [&](int32_t& value) {
-        if (length - pos < 4)
-            return false;
-        value = GetInt32LE(b + pos);
-        pos += 4;
-        return true;
-    };
-    int32_t value = 0;
-    if (length - 20 > 16) {
-        int32_t last = 0;
-        // Widths of one grid: a negative width repeats the last one read before it;
-        // widths past the grid's columns are skipped.
-        auto widths = [&](CGridCtrlEx* grid, int limit) {
-            int32_t count = 0;
-            if (pos >= limit || !take(count))
-                return;
-            for (int32_t col = 0; col < count && pos < limit && take(value); ++col) {
-                if (value >= 0)
-                    last = value;
-                if (col < grid->GetColumnCount())
-                    grid->SetColumnWidth(col, last);
-            }
-        };
-        for (int tab : kBlobGrids)
-            widths(m_view->Grid(tab), tab == ViewOrders::kTicketsTab ? length - 10 : length);
+    trademanagerlayout::Part part;
+    const int pos = trademanagerlayout::Read(b, length, ScreenFileVersion == 1, part);
+    if (part.hasGrids) {
+        // Widths past a grid's columns are left out.
+        for (std::size_t i = 0; i < std::size(kBlobGrids); ++i) {
+            CGridCtrlEx* grid = m_view->Grid(kBlobGrids[i]);
+            const auto& widths = part.widths[i];
+            for (size_t col = 0; col < widths.size() && static_cast<int>(col) < grid->GetColumnCount(); ++col)
+                grid->SetColumnWidth(static_cast<int>(col), widths[col]);
+        }
         for (int tab = ViewOrders::kOrdersTab; tab < ViewOrders::kSymbolsTab; ++tab)
             m_view->SetSizeColumnsPending(tab, false);
-        if (pos < length && take(value) && value >= 0 && value < ViewOrders::kTabCount)
-            m_sheet->SelectTab(value);
+        if (part.hasTab && part.tab >= 0 && part.tab < ViewOrders::kTabCount)
+            m_sheet->SelectTab(part.tab);
     }
-    if (ScreenFileVersion == 1 && take(value))
-        SetLinkID(value);
+    if (part.hasLink)
+        SetLinkID(part.link);
     return pos + LoadDetachLayout(b + pos, pos, length);
 }
 

@@ -28,15 +28,13 @@ QLineEdit* MakeEdit(QWidget* parent, int id, bool enabled)
     return edit;
 }
 
-// A spin button in the place of a placeholder laid out in `row`.
+// A spin button laid out in `row`.
 CSpinButton* MakeSpin(QWidget* parent, QHBoxLayout* row, int id)
 {
-    auto* placeholder = new QWidget(parent);
-    placeholder->setObjectName(QString::number(id));
-    placeholder->setFixedSize(14, 22);
-    row->addWidget(placeholder);
     auto* spin = new CSpinButton(parent);
-    spin->Create(QString::number(id), parent, nullptr);
+    spin->setObjectName(QString::number(id));
+    spin->setFixedSize(14, 22);
+    row->addWidget(spin);
     return spin;
 }
 

@@ -5,6 +5,7 @@
 #include "records/OrderRequest.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridDefs.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -140,17 +141,23 @@ void dlgEssListEditor::OnAdd()
 
 void dlgEssListEditor::OnRemove()
 {
-    // The selected symbols, in row order, while they fit one request.
+    // The selected symbols, in row order, while they fit one request; the selected
+    // rows left over stay selected for the next click.
     std::vector<int> rows;
+    std::vector<int> leftSelected;
     std::vector<std::string> symbols;
     uint16_t length = kCountOffset + 1;
-    for (int row = 1; row < m_grid->GetRowCount() && static_cast<int>(rows.size()) < kRemoveMax; ++row) {
+    bool full = false;
+    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
         if (!m_grid->IsCellSelected(row, 1))
             continue;
         std::string symbol = m_grid->GetItemText(row, 1).toStdString();
         const uint16_t bytes = StringBytes(symbol.size());
-        if (length + bytes > CPkgBuff::kMaxPacket)
-            break; // the rest go with the next click
+        full = full || static_cast<int>(rows.size()) >= kRemoveMax || length + bytes > CPkgBuff::kMaxPacket;
+        if (full) {
+            leftSelected.push_back(row);
+            continue;
+        }
         length += bytes;
         rows.push_back(row);
         symbols.push_back(std::move(symbol));
@@ -170,6 +177,14 @@ void dlgEssListEditor::OnRemove()
         m_grid->DeleteRow(*row);
     for (const std::string& symbol : symbols)
         GetIssueLists().RemoveEssSymbol(symbol);
+    // Each left row moved up by the taken rows above it.
+    size_t above = 0;
+    for (int row : leftSelected) {
+        while (above < rows.size() && rows[above] < row)
+            ++above;
+        const int now = row - static_cast<int>(above);
+        m_grid->SetItemState(now, 1, m_grid->GetItemState(now, 1) | GVIS_SELECTED);
+    }
     m_grid->Refresh();
 }
 

@@ -1,16 +1,29 @@
+#include "client/managers/trade/OrderMgmtSettings.h"
+#include "client/managers/trade/OrderRowIndex.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
+#include "client/managers/trade/CancelReplace.h"
 #include "client/managers/trade/frmOrders.h"
+#include "client/managers/trade/frmOrdersDtc.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/frame/LayoutBytes.h"
+#include "client/trading/dialogs/DlgCxlReplaceOrder.h"
+#include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridDefs.h"
 #include "ui/sheet/CFolderTabCtrl.h"
 #include "ui/sheet/CSheetFrame.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -31,8 +44,7 @@ protected:
 
     CGridCtrlEx& Orders() const { return *view->OrdersGrid(); }
 
-    // Sends a new order of alice's and waits for its row.
-    uint32_t Place(const char* symbol, bool buy, int32_t qty, double price, uint32_t account = 1001)
+    static itemOrder NewOrder(const char* symbol, bool buy, int32_t qty, double price, uint32_t account = 1001)
     {
         itemOrder o;
         o.trid = o.entrid = 101;
@@ -43,11 +55,58 @@ protected:
         o.status = buy ? itemOrder::kBuy : 0;
         o.qty = qty;
         o.price = price;
+        return o;
+    }
+
+    // Sends a new order of alice's and waits for its row; gives its id.
+    uint32_t Send(itemOrder o)
+    {
         const int before = Orders().GetRowCount();
         EXPECT_EQ(o.SendNew(), 1);
         g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
         EXPECT_TRUE(QTest::qWaitFor([&] { return Orders().GetRowCount() > before; }, 10000));
         return static_cast<uint32_t>(Orders().GetItemData(1, ordertab::kCancel));
+    }
+
+    uint32_t Place(const char* symbol, bool buy, int32_t qty, double price, uint32_t account = 1001)
+    {
+        return Send(NewOrder(symbol, buy, qty, price, account));
+    }
+
+    std::vector<uint32_t> RowIds() const
+    {
+        std::vector<uint32_t> ids;
+        for (int row = 1; row < Orders().GetRowCount(); ++row)
+            ids.push_back(static_cast<uint32_t>(Orders().GetItemData(row, ordertab::kCancel)));
+        return ids;
+    }
+
+    // The client's order requests of one sub-code, as captured.
+    std::vector<testpeer::PeerPacket> Requests(uint8_t subCode) const
+    {
+        std::vector<testpeer::PeerPacket> found;
+        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1020))
+            if (packet.bytes.size() > 4 && packet.bytes[4] == subCode)
+                found.push_back(packet);
+        return found;
+    }
+
+    bool WaitGone(uint32_t id)
+    {
+        return QTest::qWaitFor([&] { return view->FindOrderRow(id) < 0; }, 10000);
+    }
+
+    void Focus(int row, int col = 1)
+    {
+        Orders().SetFocusCell(row, col);
+        Orders().SetSelectedRange(row, col, row, col);
+    }
+
+    void Click(int row, int col)
+    {
+        QRect rect;
+        ASSERT_TRUE(Orders().GetCellRect(row, col, rect));
+        QTest::mouseClick(Orders().viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     frmOrders* frame = nullptr;
@@ -86,6 +145,390 @@ TEST_F(TradeManager, AWorkingOrderComesOnTopInItsSideColour)
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kSide), "S");
     EXPECT_EQ(Orders().GetItemText(2, ordertab::kSide), "B");
     EXPECT_EQ(Orders().GetItemText(2, ordertab::kPrice), "1.25");
+}
+
+TEST_F(TradeManager, AnOrderFollowsItsFillsAndLeavesWithTheLast)
+{
+    Open();
+    const uint32_t id = Place("IBM", true, 300, 1.25);
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kOpen), "300");
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kStatus), "Accepted");
+    ASSERT_TRUE(order->Flow().Fill(id, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetItemText(1, ordertab::kOpen) == "200"; }, 10000));
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kStatus), "P/Executed");
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kQty), "300");
+    ASSERT_TRUE(order->Flow().Fill(id));
+    EXPECT_TRUE(WaitGone(id));
+    EXPECT_EQ(Orders().GetRowCount(), 1);
+}
+
+TEST_F(TradeManager, ARejectedOrderNeverShows)
+{
+    Open();
+    order->Flow().RefuseNext("Not today");
+    itemOrder refused = NewOrder("IBM", true, 100, 1);
+    ASSERT_EQ(refused.SendNew(), 1);
+    const uint32_t id = Place("MSFT", false, 100, 500);
+    EXPECT_EQ(RowIds(), std::vector<uint32_t>{id});
+}
+
+TEST_F(TradeManager, TheTabKeepsTheNewest2500RowsWithTheHeader)
+{
+    Open();
+    constexpr uint32_t kFirst = 700000;
+    constexpr int kOrders = 2600;
+    for (int i = 0; i < kOrders; ++i) {
+        itemOrder o = NewOrder("CAP", i % 2 == 0, 100, 1);
+        o.orderid = kFirst + static_cast<uint32_t>(i);
+        o.status |= itemOrder::kOpen | itemOrder::kAccepted;
+        o.lvsqty = 100;
+        view->OnOrderUpdate(o, 0xFFFFFFFFu);
+    }
+    ASSERT_EQ(Orders().GetRowCount(), ViewOrders::kRowLimit);
+    EXPECT_EQ(static_cast<uint32_t>(Orders().GetItemData(1, ordertab::kCancel)), kFirst + kOrders - 1);
+    EXPECT_EQ(static_cast<uint32_t>(Orders().GetItemData(ViewOrders::kRowLimit - 1, ordertab::kCancel)),
+              kFirst + kOrders - (ViewOrders::kRowLimit - 1));
+    EXPECT_EQ(view->FindOrderRow(kFirst), -1);
+    EXPECT_EQ(view->FindOrderRow(kFirst + kOrders - 2), 2);
+    // An update of a row in the middle finds it; its end drops only that row.
+    itemOrder done = NewOrder("CAP", true, 100, 1);
+    done.orderid = kFirst + 2000;
+    done.status = itemOrder::kBuy | itemOrder::kExecuted;
+    view->OnOrderUpdate(done, itemOrder::kBitStatus | itemOrder::kBitLeaves);
+    EXPECT_EQ(Orders().GetRowCount(), ViewOrders::kRowLimit - 1);
+    EXPECT_EQ(view->FindOrderRow(kFirst + 2000), -1);
+    EXPECT_EQ(view->FindOrderRow(kFirst + 1999), 600); // it was row 601, below the dropped one
+}
+
+TEST_F(TradeManager, TheXCellCancelsAtOnceAndOtherCellsDoNothing)
+{
+    Open();
+    const uint32_t id = Place("IBM", true, 300, 1.25);
+    Click(1, ordertab::kStatus);
+    QTest::qWait(0);
+    EXPECT_TRUE(Requests(4).empty());
+    Click(1, ordertab::kCancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() == 1; }, 10000));
+    EXPECT_EQ(Requests(4)[0].bytes, testpeer::PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
+    EXPECT_TRUE(WaitGone(id));
+    EXPECT_EQ(Orders().GetFocusCell().row, -1);
+}
+
+TEST_F(TradeManager, CancelAllLeavesTheOrdersOfOthersSeenThroughALink)
+{
+    Open();
+    orderflow::Order marks;
+    marks.trader = marks.enteredBy = 201;
+    marks.account = 1001;
+    marks.branch = 1;
+    marks.route = "ARCA";
+    marks.symbol = "IBM";
+    marks.qty = 100;
+    marks.price = 2;
+    marks.status = orderflow::kBuy;
+    const uint32_t other = order->Flow().PlaceElsewhere(marks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindOrderRow(other) == 1; }, 10000));
+    const uint32_t own = Place("IBM", true, 100, 1);
+    const uint32_t ownToo = Place("MSFT", false, 10, 600, 1002);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::CancelAll));
+    EXPECT_TRUE(WaitGone(own));
+    EXPECT_TRUE(WaitGone(ownToo));
+    EXPECT_EQ(RowIds(), std::vector<uint32_t>{other});
+    ASSERT_EQ(Requests(4).size(), 2u);
+}
+
+TEST_F(TradeManager, CancelReplaceOnlyFromTheOrdersTab)
+{
+    Open();
+    const uint32_t id = Place("IBM", true, 300, 1.25);
+    // One watch for the dialog: it must not come while the tickets tab is current.
+    bool onOrdersTab = false;
+    bool shown = false;
+    WhenShown<DlgCxlReplaceOrder>([&](DlgCxlReplaceOrder& dialog) {
+        shown = true;
+        if (!onOrdersTab) {
+            dialog.reject();
+            return;
+        }
+        dialog.findChild<QLineEdit*>("1867")->setText("400");
+        dialog.findChild<QLineEdit*>("1868")->setText("1 3/8");
+        dialog.accept();
+    });
+    Focus(1);
+    frame->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::CancelReplace));
+    QTest::qWait(0);
+    EXPECT_FALSE(shown);
+
+    frame->SheetFrame()->SelectTab(ViewOrders::kOrdersTab);
+    onOrdersTab = true;
+    Focus(1);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::CancelReplace));
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(14).size() == 1; }, 10000));
+    EXPECT_EQ(Requests(14)[0].bytes, testpeer::PacketWriter::Order(1020).U8(14).U32(id).F64(1.375).I32(400).Done());
+    // The server replaces the order: the old row goes, the new one comes on top.
+    EXPECT_TRUE(WaitGone(id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetRowCount() == 2; }, 10000));
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kQty), "400");
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kPrice), "1.375");
+}
+
+TEST_F(TradeManager, StopOrdersNeverOpenTheCancelReplaceDialog)
+{
+    Open();
+    itemOrder stop = NewOrder("IBM", true, 100, 0);
+    stop.status |= itemOrder::kStop | itemOrder::kMarket;
+    stop.stopprice = 500;
+    stop.orderid = 812345;
+    RunCancelReplace(view, &stop);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Cannot do Cancel/Replace for Stop Orders!"});
+}
+
+TEST_F(TradeManager, AnOrderFilledWhileTheDialogIsOpenEndsSilently)
+{
+    Open();
+    const uint32_t id = Place("IBM", false, 100, 1.25, 1002);
+    WhenShown<DlgCxlReplaceOrder>([&](DlgCxlReplaceOrder& dialog) {
+        order->Flow().Fill(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !FindOrder(id)->IsActive(); }, 10000));
+        dialog.findChild<QLineEdit*>("1867")->setText("50");
+        dialog.accept();
+    });
+    notify.Clear();
+    RunCancelReplace(view, FindOrder(id));
+    QTest::qWait(0);
+    EXPECT_TRUE(Requests(14).empty());
+    EXPECT_TRUE(notify.Texts().empty());
+}
+
+TEST_F(TradeManager, RangeCommandsGoOutByteExactAndTheAnswerRewritesTheRow)
+{
+    Open();
+    itemOrder range = NewOrder("IBM", true, 100, 1.5);
+    range.SetImplementRange(true);
+    range.highPrice = 10;
+    range.lowPrice = 9;
+    const uint32_t id = Send(range);
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kRangeOrder), "RangeOrder");
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kRangeStatus), "NoneCovered");
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kHiPrice), "10");
+
+    WhenShown<dlgOrderModifyRange>([](dlgOrderModifyRange& dialog) {
+        EXPECT_EQ(dialog.CurrentHigh(), 10);
+        EXPECT_EQ(dialog.CurrentLow(), 9);
+        dialog.findChild<QLineEdit*>("1029")->setText("12");
+        dialog.findChild<QLineEdit*>("1030")->setText("10.5");
+        dialog.accept();
+    });
+    Focus(1);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::ModifyRange));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(16).size() == 1; }, 10000));
+    EXPECT_EQ(Requests(16)[0].bytes, testpeer::PacketWriter::Order(1020).U8(16).U32(id).F64(12).F64(10.5).Done());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetItemText(1, ordertab::kHiPrice) == "12"; }, 10000));
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kLowPrice), "10.5");
+
+    Focus(1);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::CancelRange));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(17).size() == 1; }, 10000));
+    EXPECT_EQ(Requests(17)[0].bytes, testpeer::PacketWriter::Order(1020).U8(17).U32(id).Done());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Orders().GetItemText(1, ordertab::kRangeOrder) == "NonRangeOrder"; }, 10000));
+
+    notify.Clear();
+    Focus(1);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::CancelRange));
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"This is not a range order."});
+}
+
+TEST_F(TradeManager, CommandsWhileTheOrderLinkIsDownSayWhy)
+{
+    Open();
+    Place("IBM", true, 100, 1);
+    order.reset();
+    quote.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    notify.Clear();
+    Focus(1);
+    for (ViewOrders::Command command : {ViewOrders::Command::Cancel, ViewOrders::Command::CancelReplace,
+                                        ViewOrders::Command::ModifyRange})
+        view->OnCommand(static_cast<int>(command));
+    view->OnGridNotification(Orders(), NM_CLICK, 1, ordertab::kCancel);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>(4, "Order Server Disconnect!"));
+}
+
+TEST_F(TradeManager, MenusFollowTheTabAndTheClickedOrder)
+{
+    Open();
+    auto enabled = [&](const std::vector<ViewOrders::MenuItem>& items) {
+        std::vector<std::string> texts;
+        for (const auto& item : items)
+            texts.push_back(item.id == 0 ? "-" : item.text.toStdString() + (item.enabled ? "" : " (grey)"));
+        return texts;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(enabled(view->ContextMenu(Orders(), 0)),
+              (V{"Cancel (grey)", "CancelAll (grey)", "Cancel Secsym (grey)", "Cancel/Replace Order (grey)",
+                 "Cancel Range (grey)", "Modify Range (grey)", "-", "Sort Asc", "Sort Dec", "Config (grey)", "Print",
+                 "-", "Show Detail (grey)"}));
+    Place("IBM", true, 100, 1);
+    EXPECT_EQ(enabled(view->ContextMenu(Orders(), 1)),
+              (V{"Cancel", "CancelAll", "Cancel Secsym", "Cancel/Replace Order", "Cancel Range (grey)",
+                 "Modify Range (grey)", "-", "Sort Asc", "Sort Dec", "Config (grey)", "Print", "-",
+                 "Show Detail (grey)"}));
+    frame->SheetFrame()->SelectTab(ViewOrders::kLogTab);
+    EXPECT_EQ(enabled(view->ContextMenu(*view->LogGrid(), 1)), (V{"Sort Asc", "Sort Dec", "Config (grey)", "Print", "-"}));
+    frame->SheetFrame()->SelectTab(ViewOrders::kSymbolsTab);
+    EXPECT_EQ(enabled(view->ContextMenu(*view->SymbolsGrid(), 1)), (V{"Sort Asc", "Sort Dec", "Config (grey)", "Print"}));
+    frame->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
+    EXPECT_EQ(enabled(view->ContextMenu(*view->TradesGrid(), 1)),
+              (V{"Sort Asc", "Sort Dec", "Config (grey)", "Print", "Executed Beeper (grey)", "-",
+                 "Show Detail (grey)"}));
+}
+
+TEST_F(TradeManager, SortNeedsASelectedCellAndKeepsTheRows)
+{
+    Open();
+    Place("MSFT", true, 100, 1);
+    Place("AAPL", true, 100, 1);
+    Place("IBM", true, 100, 1);
+    const auto before = RowIds();
+    Orders().ResetSelectedRange();
+    view->OnCommand(static_cast<int>(ViewOrders::Command::SortAsc));
+    EXPECT_EQ(RowIds(), before);
+    Orders().SetSelectedRange(1, ordertab::kSymbol, 3, ordertab::kSymbol);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::SortAsc));
+    EXPECT_EQ(Orders().GetItemText(1, ordertab::kSymbol), "AAPL");
+    EXPECT_EQ(Orders().GetItemText(3, ordertab::kSymbol), "MSFT");
+    // The rows are found again after the sort.
+    EXPECT_EQ(view->FindOrderRow(before[0]), 2);
+}
+
+TEST_F(TradeManager, TheLayoutKeepsWidthsAndTabAndAShortBlobOnlyThePlace)
+{
+    Open();
+    Orders().SetColumnWidth(ordertab::kSymbol, 91);
+    view->TradesGrid()->SetColumnWidth(0, 77);
+    frame->SheetFrame()->SelectTab(ViewOrders::kLogTab);
+    frame->SetLinkID(3);
+    uint8_t blob[5000] = {};
+    const int length = frame->SaveLayout(blob, 0);
+    EXPECT_EQ(length, 16 + 4 * (5 + ordertab::kCount + 4) + 4 + 4 + 4);
+
+    Orders().SetColumnWidth(ordertab::kSymbol, 30);
+    view->TradesGrid()->SetColumnWidth(0, 30);
+    frame->SheetFrame()->SelectTab(ViewOrders::kOrdersTab);
+    frame->SetLinkID(0);
+    EXPECT_EQ(frame->LoadLayout(blob, length), length);
+    EXPECT_EQ(Orders().GetColumnWidth(ordertab::kSymbol), 91);
+    EXPECT_EQ(view->TradesGrid()->GetColumnWidth(0), 77);
+    EXPECT_EQ(view->CurrentTab(), ViewOrders::kLogTab);
+    EXPECT_EQ(frame->GetLinkID(), 3);
+    EXPECT_FALSE(view->SizeColumnsPending(ViewOrders::kOrdersTab));
+
+    // 36 bytes: the rectangle, the link group, the detach part and nothing else.
+    uint8_t shortBlob[36] = {};
+    PutRectLE(shortBlob, QRect(10, 20, 300, 200));
+    PutInt32LE(shortBlob + 16, 5);
+    PutInt32LE(shortBlob + 20, 0);
+    PutInt32LE(shortBlob + 24, 44); // would be a column count in a longer blob
+    Orders().SetColumnWidth(0, 33);
+    frame->LoadLayout(shortBlob, 36);
+    EXPECT_EQ(frame->GetLinkID(), 5);
+    EXPECT_EQ(Orders().GetColumnWidth(0), 33);
+    EXPECT_EQ(view->CurrentTab(), ViewOrders::kLogTab);
+    EXPECT_EQ(frame->FrameRect(), QRect(10, 20, 300, 200));
+}
+
+TEST_F(TradeManager, ABlobOfWildCountsAndWidthsIsReadWithinItsLength)
+{
+    Open();
+    std::mt19937 random(33);
+    for (int round = 0; round < 200; ++round) {
+        uint8_t blob[200];
+        const int length = 16 + static_cast<int>(random() % 180);
+        for (int i = 0; i < length; ++i)
+            blob[i] = static_cast<uint8_t>(random());
+        PutRectLE(blob, QRect(0, 0, 400, 300));
+        const int used = frame->LoadLayout(blob, length);
+        EXPECT_LE(used, length);
+        frame->SheetFrame()->SelectTab(ViewOrders::kOrdersTab);
+    }
+}
+
+TEST_F(TradeManager, ADetachedTwinTakesTheRecordChanges)
+{
+    Open();
+    Place("IBM", true, 100, 1);
+    frame->Detach();
+    auto* twin = dynamic_cast<frmOrdersDtc*>(frame->GetDetachFrame());
+    ASSERT_NE(twin, nullptr);
+    ViewOrders* twinView = twin->Sheet();
+    ASSERT_EQ(frame->CurrentView(), twinView);
+    EXPECT_EQ(twinView->OrdersGrid()->GetRowCount(), 2);
+    itemOrder o = NewOrder("MSFT", false, 100, 600);
+    ASSERT_EQ(o.SendNew(), 1);
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return twinView->OrdersGrid()->GetRowCount() == 3; }, 10000));
+    EXPECT_EQ(Orders().GetRowCount(), 2);
+    twin->AttachBack();
+    EXPECT_EQ(frame->CurrentView(), view);
+    EXPECT_EQ(Orders().GetRowCount(), 3);
+}
+
+TEST(OrderMgmtColours, DefaultsComeOnlyForAZeroSum)
+{
+    const struct
+    {
+        COLORREF buy, sell, back;
+        COLORREF wantBuy, wantSell, wantBack;
+    } cases[] = {
+        {0, 0, 0, 0xFF0000, 0x0000FF, 0xFFFFFF},
+        {0x00FF00, 0, 0, 0x00FF00, 0, 0xFFFFFF},
+        {0, 0, 0x123456, 0xFF0000, 0x0000FF, 0x123456},
+    };
+    for (const auto& c : cases) {
+        OrderMgmtSettings s;
+        s.buyText = c.buy;
+        s.sellText = c.sell;
+        s.ordersBack = c.back;
+        s.ApplyColourDefaults();
+        EXPECT_EQ(s.buyText, c.wantBuy);
+        EXPECT_EQ(s.sellText, c.wantSell);
+        EXPECT_EQ(s.ordersBack, c.wantBack);
+        EXPECT_EQ(s.logText, 0u);
+    }
+}
+
+TEST(OrderRowIndexTest, RowsFollowInsertsRemovesAndTheCap)
+{
+    OrderRowIndex index;
+    std::vector<uint32_t> rows; // the model: top first
+    std::mt19937 random(7);
+    for (uint32_t step = 0; step < 20000; ++step) {
+        const uint32_t pick = static_cast<uint32_t>(random() % 10);
+        if (pick < 6 || rows.empty()) {
+            index.InsertTop(step + 1);
+            rows.insert(rows.begin(), step + 1);
+            if (rows.size() > 300) {
+                index.KeepTop(300);
+                rows.resize(300);
+            }
+        } else {
+            const size_t at = random() % rows.size();
+            index.Remove(rows[at]);
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (step % 997 == 0) {
+            ASSERT_TRUE(index.CheckInvariants());
+            for (size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(index.Row(rows[i]), static_cast<int>(i + 1));
+        }
+    }
+    index.Rebuild({5, 6, 7});
+    EXPECT_EQ(index.Row(7), 3);
+    EXPECT_EQ(index.Row(1), -1);
+    EXPECT_TRUE(index.CheckInvariants());
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "client/managers/trade/OrderRowIndex.h"
+
+#include <algorithm>
+#include <set>
+
+int OrderRowIndex::Row(uint32_t id) const
+{
+    const auto it = m_slotOf.find(id);
+    if (it == m_slotOf.end())
+        return -1;
+    return 1 + m_count - Prefix(it->second);
+}
+
+int OrderRowIndex::InsertTop(uint32_t id)
+{
+    if (m_next >= m_tree.size())
+        Grow();
+    const uint32_t slot = m_next++;
+    m_slotOf[id] = slot;
+    m_idAt[slot] = id;
+    Add(slot, 1);
+    ++m_count;
+    return 1;
+}
+
+void OrderRowIndex::Remove(uint32_t id)
+{
+    const auto it = m_slotOf.find(id);
+    if (it == m_slotOf.end())
+        return;
+    Add(it->second, -1);
+    m_slotOf.erase(it);
+    --m_count;
+}
+
+void OrderRowIndex::KeepTop(int rows)
+{
+    while (m_count > std::max(rows, 0))
+        Remove(m_idAt[FindKth(1)]);
+}
+
+void OrderRowIndex::Rebuild(const std::vector<uint32_t>& topToBottom)
+{
+    Clear();
+    const size_t needed = topToBottom.size() * 2 + 64;
+    m_tree.assign(needed, 0);
+    m_idAt.assign(needed, 0);
+    for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
+        if (!m_slotOf.count(*it))
+            InsertTop(*it);
+}
+
+void OrderRowIndex::Clear()
+{
+    m_slotOf.clear();
+    m_idAt.assign(1, 0);
+    m_tree.assign(1, 0);
+    m_next = 1;
+    m_count = 0;
+}
+
+bool OrderRowIndex::CheckInvariants() const
+{
+    std::set<int> rows;
+    for (const auto& [id, slot] : m_slotOf) {
+        if (slot == 0 || slot >= m_next || m_idAt[slot] != id)
+            return false;
+        const int row = Row(id);
+        if (row < 1 || row > m_count || !rows.insert(row).second)
+            return false;
+    }
+    return static_cast<int>(m_slotOf.size()) == m_count && Prefix(m_next - 1) == m_count;
+}
+
+void OrderRowIndex::Add(uint32_t slot, int delta)
+{
+    for (size_t i = slot; i < m_tree.size(); i += i & (~i + 1))
+        m_tree[i] += delta;
+}
+
+int OrderRowIndex::Prefix(uint32_t slot) const
+{
+    int sum = 0;
+    for (size_t i = std::min<size_t>(slot, m_tree.size() - 1); i > 0; i -= i & (~i + 1))
+        sum += m_tree[i];
+    return sum;
+}
+
+uint32_t OrderRowIndex::FindKth(int k) const
+{
+    size_t position = 0;
+    size_t step = 1;
+    while (step * 2 < m_tree.size())
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        const size_t next = position + step;
+        if (next < m_tree.size() && m_tree[next] < k) {
+            position = next;
+            k -= m_tree[next];
+        }
+    }
+    return static_cast<uint32_t>(position + 1);
+}
+
+void OrderRowIndex::Grow()
+{
+    // Slots are used up: the live entries move to fresh slots in a larger tree, in
+    // their order, leaving room for as many insertions again.
+    std::vector<std::pair<uint32_t, uint32_t>> live(m_slotOf.begin(), m_slotOf.end());
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<uint32_t> topToBottom;
+    topToBottom.reserve(live.size());
+    for (const auto& entry : live)
+        topToBottom.push_back(entry.first);
+    const size_t capacity = std::max<size_t>(live.size() * 2 + 64, 4096);
+    Clear();
+    m_tree.assign(capacity, 0);
+    m_idAt.assign(capacity, 0);
+    for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
+        InsertTop(*it);
+}

@@ -95,6 +95,9 @@ private:
     // 1106 sub-code 2) come back as the changed record; 1106 sub-code 3 with a text.
     bool OnRecordUpdate(const testpeer::PeerPacket& packet, uint8_t subCode);
     void OnFirmSwitch(const testpeer::PeerPacket& packet);
+    // 2030 sub-code 1: the seed's security record of the symbol asked for (none for
+    // a symbol the seed does not have).
+    void OnSecurityQuery(const testpeer::PeerPacket& packet);
     void OnEssList(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.

@@ -163,6 +163,26 @@ int main(int argc, char** argv)
     // The shipped first market-watch list shows a new issue (no previous close).
     quote.SetNewIssues({"NOVA"});
     AddDemoOrders(order.Flow());
+    // The demo day so far: alice's IBM buy on her cash account ALC02 filled in two parts,
+    // one adding and one removing liquidity, and a stop-out sale of GADG, so the trade
+    // manager's tickets and trades tabs have rows at the first logon.
+    testserver::OrderFlow& flow = order.Flow();
+    const auto demoOrder = [&flow](const char* symbol, uint32_t side, int32_t qty, double price) {
+        orderflow::Order o;
+        o.trader = o.enteredBy = 101;
+        o.account = 1002;
+        o.branch = 1;
+        o.route = "ARCA";
+        o.symbol = symbol;
+        o.status = side | orderflow::kCash | orderflow::kOpen | orderflow::kAccepted;
+        o.qty = qty;
+        o.price = price;
+        return flow.AddOrder(o);
+    };
+    const uint32_t ibm = demoOrder("IBM", orderflow::kBuy, 400, 140.50);
+    flow.Fill(ibm, 100, {0, 1, 140.10});
+    flow.Fill(ibm, 300, {0, 0, 140.30});
+    flow.Fill(demoOrder("GADG", 0, 100, 25.00), 100, {orderflow::kStopOutFill, 0, 25.40});
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

@@ -1,6 +1,7 @@
 #include "client/managers/trade/OrderMgmtSettings.h"
 #include "client/managers/trade/OrderRowIndex.h"
 #include "client/managers/trade/OrderTabColumns.h"
+#include "client/managers/trade/TradeTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "client/managers/trade/CancelReplace.h"
 #include "client/managers/trade/frmOrders.h"
@@ -369,21 +370,21 @@ TEST_F(TradeManager, MenusFollowTheTabAndTheClickedOrder)
     using V = std::vector<std::string>;
     EXPECT_EQ(enabled(view->ContextMenu(Orders(), 0)),
               (V{"Cancel (grey)", "CancelAll (grey)", "Cancel Secsym (grey)", "Cancel/Replace Order (grey)",
-                 "Cancel Range (grey)", "Modify Range (grey)", "-", "Sort Asc", "Sort Dec", "Config (grey)", "Print",
-                 "-", "Show Detail (grey)"}));
+                 "Cancel Range (grey)", "Modify Range (grey)", "-", "Sort Asc", "Sort Dec", "Config", "Print",
+                 "-", "Show Detail"}));
     Place("IBM", true, 100, 1);
     EXPECT_EQ(enabled(view->ContextMenu(Orders(), 1)),
               (V{"Cancel", "CancelAll", "Cancel Secsym", "Cancel/Replace Order", "Cancel Range (grey)",
-                 "Modify Range (grey)", "-", "Sort Asc", "Sort Dec", "Config (grey)", "Print", "-",
-                 "Show Detail (grey)"}));
+                 "Modify Range (grey)", "-", "Sort Asc", "Sort Dec", "Config", "Print", "-",
+                 "Show Detail"}));
     frame->SheetFrame()->SelectTab(ViewOrders::kLogTab);
-    EXPECT_EQ(enabled(view->ContextMenu(*view->LogGrid(), 1)), (V{"Sort Asc", "Sort Dec", "Config (grey)", "Print", "-"}));
+    EXPECT_EQ(enabled(view->ContextMenu(*view->LogGrid(), 1)), (V{"Sort Asc", "Sort Dec", "Config", "Print", "-"}));
     frame->SheetFrame()->SelectTab(ViewOrders::kSymbolsTab);
-    EXPECT_EQ(enabled(view->ContextMenu(*view->SymbolsGrid(), 1)), (V{"Sort Asc", "Sort Dec", "Config (grey)", "Print"}));
+    EXPECT_EQ(enabled(view->ContextMenu(*view->SymbolsGrid(), 1)), (V{"Sort Asc", "Sort Dec", "Config", "Print"}));
     frame->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
     EXPECT_EQ(enabled(view->ContextMenu(*view->TradesGrid(), 1)),
-              (V{"Sort Asc", "Sort Dec", "Config (grey)", "Print", "Executed Beeper (grey)", "-",
-                 "Show Detail (grey)"}));
+              (V{"Sort Asc", "Sort Dec", "Config", "Print", "Executed Beeper", "-",
+                 "Show Detail"}));
 }
 
 TEST_F(TradeManager, SortNeedsASelectedCellAndKeepsTheRows)
@@ -413,7 +414,8 @@ TEST_F(TradeManager, TheLayoutKeepsWidthsAndTabAndAShortBlobOnlyThePlace)
     frame->SetLinkID(3);
     uint8_t blob[5000] = {};
     const int length = frame->SaveLayout(blob, 0);
-    EXPECT_EQ(length, 16 + 4 * (5 + ordertab::kCount + 4) + 4 + 4 + 4);
+    EXPECT_EQ(length, 16 + 4 * (5 + ordertab::kCount + tradetabs::trades::Count + tradetabs::log::Count +
+                                 tradetabs::symbols::Count + tradetabs::tickets::Count) + 4 + 4 + 4);
 
     Orders().SetColumnWidth(ordertab::kSymbol, 30);
     view->TradesGrid()->SetColumnWidth(0, 30);

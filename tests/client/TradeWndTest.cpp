@@ -213,7 +213,7 @@ protected:
 
 TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
 {
-    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LIMIT", "200,ARCA,NONE,DAY,1001, ,MARKET");
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);
@@ -238,7 +238,7 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     ASSERT_TRUE(quote->SendLevel1("OTCS", 10, 10.2, 10, 10, 'Q'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == "OTCS" && Text(form, kMarket) == "Q"; }, 5000));
     EXPECT_EQ(form.GetRoute(), "ARCA");
-    EXPECT_EQ(form.GetOrderType(), "MKT");
+    EXPECT_EQ(form.GetOrderType(), "MARKET");
     EXPECT_EQ(form.GetShares(), 200);
     EXPECT_EQ(Text(form, kChange), "0   (0%)");
 
@@ -472,7 +472,7 @@ TEST_F(TradeWndTest, TheAccountDisplayOrderRefillsOpenWindows)
 
 TEST_F(TradeWndTest, DefaultOrderCommandStoresTheWindowsOwnDefaults)
 {
-    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LIMIT", "200,ARCA,NONE,DAY,1001, ,MARKET");
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);

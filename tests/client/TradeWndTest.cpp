@@ -3,6 +3,7 @@
 // steps, positions, links, the tracking of its last order and CANCEL).
 #include "client/shell/ScreenManager.h"
 #include "client/trading/DlgDefOrder.h"
+#include "client/trading/orderroad/TradeOrderRoad.h"
 #include "client/trading/window/IBookPane.h"
 #include "client/trading/window/TradeWindowPanes.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
@@ -392,12 +393,15 @@ TEST_F(TradeWndTest, CancelRefusesByTextAndSendsTheCancel)
     };
     EXPECT_TRUE(QTest::qWaitFor(cancelSent, 5000));
 
-    // Locked order buttons do nothing, and the order buttons say order entry is not ready.
+    // Locked order buttons do nothing, and without an order road the order buttons say
+    // order entry is not ready.
     form.OnLockButton();
     EXPECT_FALSE(cancel->isEnabled());
     form.OnLockButton();
     form.ControlAs<QLineEdit>(kShareBox)->setText("100");
+    SetTradeOrderRoad(nullptr);
     QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+    TradeOrderRoad::Install();
     EXPECT_EQ(form.StatusLine()->Text(), "Order entry is not available yet.");
 }
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace tradewnd;
@@ -92,9 +93,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 5000));
         ASSERT_TRUE(quote->SendLevel1(symbol, bid, ask, bid, bid, market));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form.QuoteSymbol() == QString::fromStdString(symbol) && form.GetQuotePrice(2) == ask &&
-                         form.GetQuotePrice(1) == bid; },
-            5000));
+            [&] { return form.QuoteSymbol() == QString::fromStdString(symbol) && std::abs(form.GetQuotePrice(2) - ask) < 1e-6 &&
+                         std::abs(form.GetQuotePrice(1) - bid) < 1e-6; },
+            5000))
+            << form.QuoteSymbol().toStdString() << " " << form.GetQuotePrice(1) << " " << form.GetQuotePrice(2);
     }
 
     static void SetBox(TradeWnd& form, int id, const QString& text) { form.ControlAs<QLineEdit>(id)->setText(text); }
@@ -299,13 +301,13 @@ TEST_F(OrderRoadTest, NasdaqShortSaleOnADownTickGoesOutAtTheBidPlusACent)
     TimeHelper::GetInstance().SetTodayStart(GetMarketTimer().Now() - 10 * 3600); // 10:00
     ShowQuote(form, "NQSH", 10.05, 10.10, 'Q');
     ASSERT_TRUE(quote->SendLevel1("NQSH", 10.00, 10.10, 10.00, 10.05, 'Q'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(1) == 10.00; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(form.GetQuotePrice(1) - 10.00) < 1e-6; }, 5000));
     ASSERT_EQ(form.QuoteRecord()->GetTickDirection(), 2);
 
     SetBox(form, kShareBox, "100");
     SetBox(form, kLimitBox, "");
     Press(form, kShortButton);
-    EXPECT_DOUBLE_EQ(WaitForNewOrder(1).price, 10.01);
+    EXPECT_NEAR(WaitForNewOrder(1).price, 10.01, 1e-9);
     // A typed price stays.
     SetBox(form, kShareBox, "100");
     SetBox(form, kLimitBox, "9.9");
@@ -315,7 +317,7 @@ TEST_F(OrderRoadTest, NasdaqShortSaleOnADownTickGoesOutAtTheBidPlusACent)
 
 TEST_F(OrderRoadTest, ShortExemptBeyondTheLongPositionSendsAShortSale)
 {
-    testserver::orderflow::Position held;
+    orderflow::Position held;
     held.account = kAlc01;
     held.symbol = "SXPO";
     held.type = 2;

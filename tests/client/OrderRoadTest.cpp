@@ -1,6 +1,7 @@
 // Order placement from the trading window against the test servers: what each press of
 // an order button puts on the wire (message 1020 sub-code 3, as the order test server
 // captures it), and for every refusal its text and nothing sent.
+#include "client/trading/dialogs/dlgOrderConfirmation.h"
 #include "client/trading/orderroad/TradeOrderRoad.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
@@ -18,6 +19,7 @@
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tools/testserver/ReferenceData.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -368,4 +370,51 @@ TEST_F(OrderRoadTest, BuyWhileTheOrderServerIsDownSendsNothingAndKeepsTheOrder)
     EXPECT_EQ(std::string(TextOf(form.LastOrder().secsym)), "LSTD");
     EXPECT_EQ(form.LastOrder().orderid, 0u);
     EXPECT_TRUE(NewOrderPackets(*order).empty());
+}
+
+TEST_F(OrderRoadTest, TheOrderPreviewDecidesAndAnOptionSellSendsItsDataFirst)
+{
+    quote->Reference() = testserver::DemoReferenceData();
+    TradeWnd& form = OpenAliceWindow();
+    ShowQuote(form, "LSTD", 10.00, 10.10, 'N');
+    form.SetChecked(ITradePanel::kConfirmSending, true);
+    std::vector<QString> previews;
+    int answer = QDialog::Accepted;
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<dlgOrderConfirmation&>(dialog);
+        previews.push_back(QString::fromUtf8(TextOf(preview.Order().secsym).data()));
+        return answer;
+    };
+    // Yes sends, No does not.
+    SetBox(form, kShareBox, "100");
+    SetBox(form, kLimitBox, "10");
+    Press(form, kBuyButton);
+    EXPECT_EQ(WaitForNewOrder(1).qty, 100);
+    answer = QDialog::Rejected;
+    SetBox(form, kShareBox, "100");
+    Press(form, kBuyButton);
+    EXPECT_EQ(previews, (std::vector<QString>{"LSTD", "LSTD"}));
+
+    // An option: the window shows its quote; SELL sends the option data, then asks.
+    QComboBox* box = form.ControlAs<QComboBox>(kSymbolBox);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "+DEMO\\26C40");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, 5000));
+    SetBox(form, kShareBox, "5");
+    SetBox(form, kLimitBox, "5.4");
+    Press(form, kSellButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !order->OptionOrderData().empty(); }, 5000));
+    EXPECT_EQ(order->OptionOrderData(), (std::vector<std::string>{"+DEMO\\26C40"}));
+    EXPECT_EQ(previews.size(), 3u);
+    EXPECT_EQ(previews.back(), "+DEMO\\26C40");
+    // The last new order is still the first buy: neither No went out.
+    answer = QDialog::Accepted;
+    form.SetChecked(ITradePanel::kConfirmSending, false);
+    SetBox(form, kShareBox, "5");
+    Press(form, kSellButton);
+    const itemOrder option = WaitForNewOrder(2);
+    EXPECT_EQ(std::string(TextOf(option.secsym)), "+DEMO\\26C40");
+    EXPECT_EQ(option.qty, 5);
+    EXPECT_EQ(order->OptionOrderData().size(), 2u);
 }

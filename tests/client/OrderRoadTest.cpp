@@ -3,6 +3,7 @@
 // captures it), and for every refusal its text and nothing sent.
 #include "client/trading/dialogs/dlgOrderConfirmation.h"
 #include "client/trading/orderroad/TradeOrderRoad.h"
+#include "client/trading/orderroad/dlgCallingTime.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
@@ -22,6 +23,9 @@
 #include "tools/testserver/ReferenceData.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -417,4 +421,40 @@ TEST_F(OrderRoadTest, TheOrderPreviewDecidesAndAnOptionSellSendsItsDataFirst)
     EXPECT_EQ(std::string(TextOf(option.secsym)), "+DEMO\\26C40");
     EXPECT_EQ(option.qty, 5);
     EXPECT_EQ(order->OptionOrderData().size(), 2u);
+}
+
+TEST_F(OrderRoadTest, ANasdaqOrderWithRecvTimeCarriesTheCallingTime)
+{
+    TradeWnd& form = OpenAliceWindow();
+    ShowQuote(form, "NQCT", 10.00, 10.10, 'Q');
+    form.ControlAs<QCheckBox>(kRecvTime)->setChecked(true);
+    const std::time_t now = GetMarketTimer().Now();
+    int runs = 0;
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        auto& asked = dynamic_cast<dlgCallingTime&>(dialog);
+        ++runs;
+        EXPECT_EQ(asked.windowTitle(), "Calling Time for OATS ");
+        EXPECT_LE(std::abs(asked.picker->dateTime().toSecsSinceEpoch() - now), 5); // the market clock
+        asked.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - 25 * 3600));
+        asked.changeButton->click();
+        EXPECT_FALSE(asked.result() == QDialog::Accepted); // stays open
+        asked.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - 3600));
+        asked.changeButton->click();
+        return asked.result();
+    };
+    SetBox(form, kShareBox, "100");
+    SetBox(form, kLimitBox, "10");
+    Press(form, kBuyButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Out of time range, onlu can delay in 24 hours!"}));
+    EXPECT_EQ(WaitForNewOrder(1).firstEntryTime, static_cast<uint32_t>(now - 3600));
+
+    // "No change" keeps none.
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        dynamic_cast<dlgCallingTime&>(dialog).keepButton->click();
+        return dialog.result();
+    };
+    SetBox(form, kShareBox, "100");
+    Press(form, kBuyButton);
+    EXPECT_EQ(WaitForNewOrder(2).firstEntryTime, 0u);
 }

@@ -1044,6 +1044,7 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     frame->Action(32802)->trigger();
     auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
     ASSERT_TRUE(manager);
+    manager->SubWindow()->setGeometry(0, 380, 1000, 300);
     CGridCtrlEx& orders = *manager->Sheet()->OrdersGrid();
     auto rowOf = [&](CGridCtrlEx& grid, int column, const QString& text) {
         for (int row = 1; row < grid.GetRowCount(); ++row)

@@ -83,6 +83,8 @@ public:
     // Cancels an execution: 1021/1 with the open bit cleared. False for an unknown or
     // already cancelled execution. The order and the position stay as they are.
     bool CancelTrade(uint32_t tradeid);
+    // With auto-fill on: fills every resting order the market has reached since.
+    void FillMarketable();
 
     // --- what the server keeps ---
     const orderflow::Order* FindOrder(uint32_t orderid) const;

@@ -71,6 +71,9 @@ public:
     void SetFirmBuyingPower(double maximum, double used) { m_firmMax = maximum, m_firmUsed = used; }
     double FirmMaximum() const { return m_firmMax; }
     uint32_t UnrealizedBasis() const { return m_basis; }
+    // The option data of option orders (message 1026 sub-code 1) taken so far: the
+    // option symbols as sent ("+" and the option), oldest first.
+    const std::vector<std::string>& OptionOrderData() const { return m_optionData; }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
     // The Ess symbol list (message 2016): sub-code 1 sends it, 2 adds, 3 removes, 4
@@ -131,6 +134,7 @@ private:
     double m_firmMax = 5000000;
     double m_firmUsed = 0;
     uint32_t m_basis = 0;
+    std::vector<std::string> m_optionData;
 };
 
 } // namespace testserver

@@ -1,6 +1,7 @@
 #include "client/trading/TradingScreens.h"
 
 #include "client/shell/DialogRegistry.h"
+#include "client/trading/hotkeys/TradeHotkeys.h"
 #include "client/trading/OrderConfigCommands.h"
 #include "client/shell/ScreenRegistry.h"
 #include "client/trading/tradewnd/TradeWnd.h"
@@ -57,4 +58,5 @@ void RegisterTradingScreens()
     RegisterScreen<frmTrade>("frmTrade");
     TradeWnd::Register();
     ListenToMarket();
+    RegisterHotkeys();
 }

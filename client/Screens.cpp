@@ -11,6 +11,7 @@
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
+#include "client/trading/dialogs/OrderDialogs.h"
 #include "client/update/CUpdateHelper.h"
 
 void RegisterScreens()
@@ -28,4 +29,5 @@ void RegisterScreens()
     RegisterNewsScreens();
     RegisterTimeSalesScreens();
     RegisterMinderScreens();
+    RegisterOrderDialogs();
 }

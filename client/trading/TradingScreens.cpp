@@ -3,6 +3,7 @@
 #include "client/shell/DialogRegistry.h"
 #include "client/trading/hotkeys/TradeHotkeys.h"
 #include "client/trading/OrderConfigCommands.h"
+#include "client/trading/orderroad/TradeOrderRoad.h"
 #include "client/shell/ScreenRegistry.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/window/frmTrade.h"
@@ -57,6 +58,7 @@ void RegisterTradingScreens()
     RegisterDialogCommand(32831, OnOrderHandle);
     RegisterScreen<frmTrade>("frmTrade");
     TradeWnd::Register();
+    TradeOrderRoad::Install();
     ListenToMarket();
     RegisterHotkeys();
 }

@@ -77,7 +77,7 @@ protected:
 TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
 {
     LogOn("alice", "alice1");
-    SetGlobals("-1,ZZZ,,,1001,,", "200,INET,NONE,DAY,1002,POST,LMT", "5,OPT,X,GTC,-1,,LMT", 0x011);
+    SetGlobals("-1,ZZZ,,,1001,,", "200,INET,NONE,DAY,1002,POST,LIMIT", "5,OPT,X,GTC,-1,,LIMIT", 0x011);
     const std::string before = SettingsFile();
     bool ran = false;
     WhenShown<DlgDefOrder>([&](DlgDefOrder& dialog) {
@@ -90,17 +90,17 @@ TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
         EXPECT_EQ(ComboTexts(otc.account), (QStringList{"ALC01", "ALC02", "ALC03"}));
         EXPECT_EQ(ComboTexts(listed.account), (QStringList{"ALC01", "ALC02", "ALC03"}));
         EXPECT_EQ(ComboTexts(otc.route), (QStringList{"ARCA", "INET"}));
-        EXPECT_EQ(ShownOf(otc), (Shown{"200", "ALC02", "INET", "POST", "LMT", "DAY", "NONE"}));
+        EXPECT_EQ(ShownOf(otc), (Shown{"200", "ALC02", "INET", "POST", "LIMIT", "DAY", "NONE"}));
         // Shares -1 shows 0; a route the table does not list shows its first route.
-        EXPECT_EQ(ShownOf(listed), (Shown{"0", "ALC01", "ARCA", " ", "LMT", "DAY", "NONE"}));
-        EXPECT_EQ(ComboTexts(listed.type), (QStringList{"LMT", "MKT"}));
+        EXPECT_EQ(ShownOf(listed), (Shown{"0", "ALC01", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
+        EXPECT_EQ(ComboTexts(listed.type), (QStringList{"LIMIT", "MARKET"}));
         EXPECT_EQ(ComboTexts(listed.timeForce), (QStringList{"DAY", "IOC"}));
 
         listed.shares->setText("400");
-        Pick(listed.type, "MKT");
+        Pick(listed.type, "MARKET");
         EXPECT_EQ(ComboTexts(listed.timeForce), (QStringList{"DAY"}));
         Pick(otc.account, "ALC03"); // a new account fills the routes afresh
-        EXPECT_EQ(ShownOf(otc), (Shown{"200", "ALC03", "ARCA", " ", "LMT", "DAY", "NONE"}));
+        EXPECT_EQ(ShownOf(otc), (Shown{"200", "ALC03", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     });
     theApp.OnCommand(32820);
@@ -108,12 +108,12 @@ TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
 
     EXPECT_EQ(ChangedSettings(before, SettingsFile()),
               (std::set<std::string>{"DEFORDN/Global", "DEFORDQ/Global", "DEFORDO/Global", "DEFORDFLG/Global"}));
-    EXPECT_EQ(Setting("DEFORDN", "Global"), "400,ARCA,NONE,DAY,1001, ,MKT");
-    EXPECT_EQ(Setting("DEFORDQ", "Global"), "200,ARCA,NONE,DAY,1003, ,LMT");
-    EXPECT_EQ(Setting("DEFORDO", "Global"), "5,OPT,X,GTC,-1,,LMT"); // carried through unchanged
+    EXPECT_EQ(Setting("DEFORDN", "Global"), "400,ARCA,NONE,DAY,1001, ,MARKET");
+    EXPECT_EQ(Setting("DEFORDQ", "Global"), "200,ARCA,NONE,DAY,1003, ,LIMIT");
+    EXPECT_EQ(Setting("DEFORDO", "Global"), "5,OPT,X,GTC,-1,,LIMIT"); // carried through unchanged
     EXPECT_EQ(Setting("DEFORDFLG", "Global"), "17");                 // global mode keeps 0x010
     const ClientConfig& config = GetClientConfig();
-    EXPECT_EQ(config.defOrderListed.ToString(), "400,ARCA,NONE,DAY,1001, ,MKT");
+    EXPECT_EQ(config.defOrderListed.ToString(), "400,ARCA,NONE,DAY,1001, ,MARKET");
     EXPECT_EQ(config.defOrderOther.GetAccountId(), 1003);
     EXPECT_EQ(config.defOrderFlags, 0x011);
     const std::string log = ActionLogText();
@@ -124,7 +124,7 @@ TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
 TEST_F(DlgDefOrderTest, CancelWritesNothing)
 {
     LogOn("alice", "alice1");
-    SetGlobals("100,ARCA,NONE,DAY,1001,,LMT", "100,ARCA,NONE,DAY,1001,,LMT", "", 0);
+    SetGlobals("100,ARCA,NONE,DAY,1001,,LIMIT", "100,ARCA,NONE,DAY,1001,,LIMIT", "", 0);
     const std::string before = SettingsFile();
     WhenShown<DlgDefOrder>([](DlgDefOrder& dialog) {
         dialog.GetGroup(0).shares->setText("999");
@@ -140,7 +140,7 @@ TEST_F(DlgDefOrderTest, RouteListsFollowTheAccountsRouteTable)
 {
     LogOn("alice", "alice1");
     FindAccount(1002)->main.flags |= 1u << 5; // ALC02 becomes a CFD account
-    SetGlobals("", "100,ARCA,NONE,DAY,1001,,LMT", "", 0);
+    SetGlobals("", "100,ARCA,NONE,DAY,1001,,LIMIT", "", 0);
     DlgDefOrder dialog;
     dialog.globalMode = 1;
     const ClientConfig& config = GetClientConfig();
@@ -150,12 +150,12 @@ TEST_F(DlgDefOrderTest, RouteListsFollowTheAccountsRouteTable)
     EXPECT_EQ(ComboTexts(otc.route), (QStringList{"ARCA", "INET"}));
     Pick(otc.account, "ALC02");
     EXPECT_EQ(ComboTexts(otc.route), (QStringList{"CFD"}));
-    EXPECT_EQ(ComboTexts(otc.type), (QStringList{"LMT", "MKT"}));
+    EXPECT_EQ(ComboTexts(otc.type), (QStringList{"LIMIT", "MARKET"}));
     Pick(otc.account, "ALC01");
     EXPECT_EQ(ComboTexts(otc.route), (QStringList{"ARCA", "INET"}));
     Pick(otc.route, "INET");
     EXPECT_EQ(ComboTexts(otc.subRoute), (QStringList{"POST"}));
-    EXPECT_EQ(otc.type->currentText(), "LMT");
+    EXPECT_EQ(otc.type->currentText(), "LIMIT");
     FindAccount(1002)->main.flags &= ~(1u << 5);
 }
 
@@ -164,7 +164,7 @@ TEST_F(DlgDefOrderTest, WithoutLinkedAccountsTheCfdTableFillsTheRoutesAndOkStore
     LogOn("alice", "alice1");
     DeleteAllAcctLinks();
     DlgDefOrder dialog;
-    dialog.SetDefaults(Record("100,ARCA,NONE,DAY,1001,,LMT"), Record("100,ARCA,NONE,DAY,1002,,LMT"), DefOrderCfg(), 0);
+    dialog.SetDefaults(Record("100,ARCA,NONE,DAY,1001,,LIMIT"), Record("100,ARCA,NONE,DAY,1002,,LIMIT"), DefOrderCfg(), 0);
     dialog.OnInitDialog();
     for (int g = 0; g < 2; ++g) {
         EXPECT_EQ(dialog.GetGroup(g).account->count(), 0);
@@ -174,7 +174,7 @@ TEST_F(DlgDefOrderTest, WithoutLinkedAccountsTheCfdTableFillsTheRoutesAndOkStore
     DefOrderCfg listed, otc, option;
     int32_t flags = -1;
     dialog.GetDefaults(listed, otc, option, flags);
-    EXPECT_EQ(listed.ToString(), "100,CFD,NONE,DAY,-1, ,LMT");
+    EXPECT_EQ(listed.ToString(), "100,CFD,NONE,DAY,-1, ,LIMIT");
     EXPECT_EQ(otc.GetAccountId(), -1);
     EXPECT_EQ(flags, 0);
 }
@@ -186,7 +186,7 @@ TEST_F(DlgDefOrderTest, LocalModeShowsUseGlobalDefaultAndOkTakesItsBit)
         SCOPED_TRACE(order);
         g_AcctTraderOrder = order;
         DlgDefOrder dialog;
-        dialog.SetDefaults(Record("10,ARCA,NONE,IOC,1002,,LMT"), Record("20,ARCA,NONE,DAY,1003,,MKT"),
+        dialog.SetDefaults(Record("10,ARCA,NONE,IOC,1002,,LIMIT"), Record("20,ARCA,NONE,DAY,1003,,MARKET"),
                            Record("1,O,,,-1,,"), 0x30);
         dialog.OnInitDialog();
         EXPECT_EQ(dialog.windowTitle(), "Local Default Order Configure");
@@ -200,8 +200,8 @@ TEST_F(DlgDefOrderTest, LocalModeShowsUseGlobalDefaultAndOkTakesItsBit)
         int32_t flags = 0;
         dialog.GetDefaults(listed, otc, option, flags);
         EXPECT_EQ(flags, 0x20);
-        EXPECT_EQ(listed.ToString(), "10,ARCA,NONE,IOC,1002, ,LMT");
-        EXPECT_EQ(otc.ToString(), "20,ARCA,NONE,DAY,1003, ,MKT");
+        EXPECT_EQ(listed.ToString(), "10,ARCA,NONE,IOC,1002, ,LIMIT");
+        EXPECT_EQ(otc.ToString(), "20,ARCA,NONE,DAY,1003, ,MARKET");
         EXPECT_EQ(option.ToString(), "1,O,,,-1,,");
     }
 }

@@ -163,10 +163,6 @@ TEST_F(Level2View, ClicksFillTheOrderForm)
     testserver::Seed seed;
     std::string error;
     ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    // Order types by the names the window's type rules use.
-    for (auto [from, to] : {std::pair{"LMT", "LIMIT"}, std::pair{"MKT", "MARKET"}})
-        for (size_t at = seed.routeFile.find(from); at != std::string::npos; at = seed.routeFile.find(from, at))
-            seed.routeFile.replace(at, 3, to);
     testserver::OrderTestServer order{seed};
     testserver::QuoteTestServer quote{seed};
     frmTrade* trade = OpenOnBook(order, quote);

@@ -34,6 +34,7 @@ protected:
         testserver::Seed seed;
         std::string error;
         ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+        AdjustSeed(seed);
         order = std::make_unique<testserver::OrderTestServer>(seed);
         quote = std::make_unique<testserver::QuoteTestServer>(seed);
         ASSERT_TRUE(order->Listen());
@@ -42,6 +43,9 @@ protected:
         ClientStatus::GetInstance().SetOrderConnected(0);
         ClientStatus::GetInstance().SetQuoteConnected(0);
     }
+
+    // A fixture's own additions to the demo firm, before the servers start.
+    virtual void AdjustSeed(testserver::Seed&) {}
 
     // Logs on with the fixture settings plus `more`, and waits for the user's links and
     // both route tables.

@@ -3,6 +3,7 @@
 // steps, positions, links, the tracking of its last order and CANCEL).
 #include "client/shell/ScreenManager.h"
 #include "client/trading/DlgDefOrder.h"
+#include "client/trading/orderroad/TradeOrderRoad.h"
 #include "client/trading/window/IBookPane.h"
 #include "client/trading/window/TradeWindowPanes.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
@@ -213,7 +214,7 @@ protected:
 
 TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
 {
-    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LIMIT", "200,ARCA,NONE,DAY,1001, ,MARKET");
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);
@@ -238,7 +239,7 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     ASSERT_TRUE(quote->SendLevel1("OTCS", 10, 10.2, 10, 10, 'Q'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == "OTCS" && Text(form, kMarket) == "Q"; }, 5000));
     EXPECT_EQ(form.GetRoute(), "ARCA");
-    EXPECT_EQ(form.GetOrderType(), "MKT");
+    EXPECT_EQ(form.GetOrderType(), "MARKET");
     EXPECT_EQ(form.GetShares(), 200);
     EXPECT_EQ(Text(form, kChange), "0   (0%)");
 
@@ -392,12 +393,15 @@ TEST_F(TradeWndTest, CancelRefusesByTextAndSendsTheCancel)
     };
     EXPECT_TRUE(QTest::qWaitFor(cancelSent, 5000));
 
-    // Locked order buttons do nothing, and the order buttons say order entry is not ready.
+    // Locked order buttons do nothing, and without an order road the order buttons say
+    // order entry is not ready.
     form.OnLockButton();
     EXPECT_FALSE(cancel->isEnabled());
     form.OnLockButton();
     form.ControlAs<QLineEdit>(kShareBox)->setText("100");
+    SetTradeOrderRoad(nullptr);
     QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+    TradeOrderRoad::Install();
     EXPECT_EQ(form.StatusLine()->Text(), "Order entry is not available yet.");
 }
 
@@ -472,7 +476,7 @@ TEST_F(TradeWndTest, TheAccountDisplayOrderRefillsOpenWindows)
 
 TEST_F(TradeWndTest, DefaultOrderCommandStoresTheWindowsOwnDefaults)
 {
-    LogOnAlice("100,INET,NONE,DAY,1001,POST,LMT", "200,ARCA,NONE,DAY,1001, ,MKT");
+    LogOnAlice("100,INET,NONE,DAY,1001,POST,LIMIT", "200,ARCA,NONE,DAY,1001, ,MARKET");
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);

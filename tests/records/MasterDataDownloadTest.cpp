@@ -160,9 +160,9 @@ TEST_F(MasterDataDownload, APlainTraderGetsItsOwnRecordsAndBothRouteTables)
     // Both route tables, as the seed wrote them.
     RouteCfg& regular = GetClientConfig().GetRouteCfg(0);
     EXPECT_EQ(regular.IsLoaded(), 1);
-    EXPECT_EQ(regular.Write(), "E:ARCA,,LMT:DAY,NONE;E:ARCA,,LMT:IOC,NONE;E:ARCA,,MKT:DAY,NONE;"
-                               "E:INET,POST,LMT:DAY,NONE;O:ARCA,,LMT:DAY,NONE;");
-    EXPECT_EQ(GetClientConfig().GetRouteCfg(1).Write(), "E:CFD,,LMT:DAY,NONE;E:CFD,,MKT:DAY,NONE;");
+    EXPECT_EQ(regular.Write(), "E:ARCA,,LIMIT:DAY,NONE;E:ARCA,,LIMIT:IOC,NONE;E:ARCA,,MARKET:DAY,NONE;"
+                               "E:INET,POST,LIMIT:DAY,NONE;O:ARCA,,LIMIT:DAY,NONE;");
+    EXPECT_EQ(GetClientConfig().GetRouteCfg(1).Write(), "E:CFD,,LIMIT:DAY,NONE;E:CFD,,MARKET:DAY,NONE;");
     const RouteCfg::Choices routes = regular.FillRouteCombos('E');
     EXPECT_EQ(routes.routes, (std::vector<std::string>{"ARCA", "INET"}));
     EXPECT_EQ(routes.subRoutes, (std::vector<std::string>{" ", "POST"}));

@@ -82,6 +82,16 @@ void OrderFlow::AutoFill(uint32_t orderid)
         Fill(orderid, m_piece);
 }
 
+void OrderFlow::FillMarketable()
+{
+    std::vector<uint32_t> open;
+    for (const auto& [id, order] : m_orders)
+        if (order.IsOpen())
+            open.push_back(id);
+    for (uint32_t id : open)
+        AutoFill(id);
+}
+
 bool OrderFlow::Marketable(const Order& order) const
 {
     if (order.status & kMarket)

@@ -59,6 +59,8 @@ public:
     // Fills `shares` of an open order's leaves (0 or more than the leaves: all of
     // them) at the market price; false for an order that is not open.
     bool Fill(uint32_t orderid, int32_t shares = 0);
+    // With auto-fill on: fills every resting order the market has reached since.
+    void FillMarketable();
 
     // --- what the server keeps ---
     const orderflow::Order* FindOrder(uint32_t orderid) const;

@@ -91,6 +91,14 @@ OrderTestServer::OrderTestServer(Seed seed)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
     peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
+    peer.OnCode(1026, [this](TestPeer&, const PeerPacket& packet) {
+        PacketReader body = packet.Body();
+        if (body.U8() != 1)
+            return;
+        std::string symbol = body.Str();
+        if (body.Ok())
+            m_optionData.push_back(std::move(symbol));
+    });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);

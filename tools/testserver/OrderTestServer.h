@@ -63,6 +63,9 @@ public:
     // Pushes a change of a trader-account link (message 1003) to the client, as the
     // administration does; the seed's link takes the new flags too.
     void SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags);
+    // The option data of option orders (message 1026 sub-code 1) taken so far: the
+    // option symbols as sent ("+" and the option), oldest first.
+    const std::vector<std::string>& OptionOrderData() const { return m_optionData; }
     // The user of the last accepted logon; null before.
     const SeedUser* LoggedOnUser() const { return m_user; }
 
@@ -108,6 +111,7 @@ private:
     uint32_t m_sampleOrders = 0;
     uint32_t m_sampleTrades = 0;
     uint32_t m_samplePositions = 0;
+    std::vector<std::string> m_optionData;
 };
 
 } // namespace testserver

@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +121,10 @@ int main(int argc, char** argv)
     order.SetQuoteServerPort(quote.Port());
     order.SetMarketPrices(&quote.Prices());
     quote.StartStream(quoteRate, quoteSymbols);
+    // Resting demo orders fill once the streamed market reaches them.
+    QTimer fills;
+    QObject::connect(&fills, &QTimer::timeout, [&order] { order.Flow().FillMarketable(); });
+    fills.start(500);
     quote.Reference() = testserver::DemoReferenceData();
     quote.SetTimeSaleSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});

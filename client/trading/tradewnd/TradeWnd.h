@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -175,6 +176,31 @@ public:
     void ShowStatus(const QString& text);
     CTradeSpinButton* StatusLine() const { return m_status; }
 
+    // --- order placement ---
+    // The five order buttons (and the hot-key verbs that post them).
+    void OnBuy() { OnOrderButton(tradewnd::kBuyButton); }
+    void OnSell() { OnOrderButton(tradewnd::kSellButton); }
+    void OnShort() { OnOrderButton(tradewnd::kShortButton); }
+    void OnBuyToCover() { OnOrderButton(tradewnd::kBtcButton); }
+    void OnShortExempt() { OnOrderButton(tradewnd::kShortExButton); }
+    // Fills a zeroed order from the boxes; 0 after the first refusal (its text shown).
+    int FillOrder(itemOrder& order);
+    int CheckAccount(itemOrder& order);
+    // A limit order's price (from the quote when the box was empty), the short-sale
+    // price rule and the price band; 0 refused.
+    int CheckLimitPrice(itemOrder& order);
+    // The stop kinds' prices from the boxes; 0 refused.
+    int CheckStopPrices(itemOrder& order);
+    // After a send: the default order's route cascade, and its shares.
+    void ApplyRouteReset(bool on);
+    void ApplyShareReset(bool on);
+    // The stock quote shown, or the option (never both).
+    const IssueInfo* QuoteRecord() const;
+    const OptInfo* OptionRecord() const;
+    // Asks the client's original calling time of a NASDAQ order ("Recv.Time"); 0 keeps
+    // none. Order entry sets the dialog; tests answer it.
+    static std::function<std::time_t()>& CallingTimeAsker();
+
     // --- buttons and commands ---
     void OnOrderButton(int buttonId);
     void OnLockButton();
@@ -233,6 +259,8 @@ private:
     bool FocusIn(std::initializer_list<int> ids) const;
     bool IsCheckedId(int id) const;
     void SelectAccountText(const std::string& text);
+    void FillQuoteAndReserve(itemOrder& order, const QString& strategy);
+    int ReadImplementRange(itemOrder& order);
     void DrawTickMark();
 
     std::map<int, QWidget*> m_controls;

@@ -151,6 +151,12 @@ void TradeWnd::OnCancelOrder()
 
 void TradeWnd::OnOrderButton(int buttonId)
 {
+    if (buttonId == kBuyButton)
+        GetActionLog().Write(0, "Place buy order..");
+    else if (buttonId == kSellButton)
+        GetActionLog().Write(0, "Place sell order..");
+    else if (buttonId == kShortButton)
+        GetActionLog().Write(0, "Place short order..");
     if (m_locked)
         return;
     if (m_priceSideMode & 3) {

@@ -146,3 +146,16 @@ std::string CheckShareStepText(std::string_view text, int32_t& value)
         return "the value is  between 1 and 1000000";
     return {};
 }
+
+bool IsOutOfBand(double price, double bid, double ask, double percent, double dollars)
+{
+    return (percent >= 0 && (price < bid * (1 - percent / 100) || price > ask * (1 + percent / 100))) ||
+           (dollars >= 0 && (price < bid - dollars || price > ask + dollars));
+}
+
+double ReadStopEntry(std::string text)
+{
+    if (text.empty() || !IsPriceText(text))
+        return 0;
+    return ParsePriceText(text);
+}

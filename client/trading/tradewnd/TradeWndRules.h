@@ -53,3 +53,11 @@ ChangeDisplay Level1Change(double last, double prevClose);
 // 1000000. `value` receives what the text reads as.
 std::string CheckPriceStepText(int box, std::string_view text, double& value);
 std::string CheckShareStepText(std::string_view text, int32_t& value);
+
+// The price band of the order checks: a percentage band `percent` around bid and ask
+// and a dollar band `dollars`; a negative band is off. True when the price is outside
+// a band that is on.
+bool IsOutOfBand(double price, double bid, double ask, double percent, double dollars);
+// A price box of the stop checks: a price text ("12.5", "12 1/2") as its price; any
+// other text reads as 0.
+double ReadStopEntry(std::string text);

@@ -1,0 +1,172 @@
+#include "client/managers/trade/OrderRowTexts.h"
+
+#include "client/managers/trade/OrderTabColumns.h"
+#include "core/Globalization.h"
+#include "core/time/TimeHelper.h"
+#include "core/time/MarketTimer.h"
+#include "records/itemAccount.h"
+#include "records/itemOrder.h"
+
+#include <ctime>
+#include <string>
+
+namespace ordertab {
+
+namespace {
+
+QString G(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
+QString Latin(const char* text, size_t size)
+{
+    return QString::fromLatin1(text, static_cast<int>(strnlen(text, size)));
+}
+
+template <size_t N>
+QString Latin(const char (&text)[N])
+{
+    return Latin(text, N);
+}
+
+QString StatusText(const itemOrder& order)
+{
+    const char* status = order.GetStatusText();
+    const std::string translated = TranslateStatusText(status);
+    return QString::fromStdString(translated.empty() ? std::string(status) : translated);
+}
+
+QString PriceText(double price)
+{
+    if (price > -0.000001 && price < 0.000001)
+        return QStringLiteral("0");
+    return G(price);
+}
+
+QString AccountText(uint32_t accid)
+{
+    std::string text;
+    GetAccountNameText(accid, text);
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QString SideText(const itemOrder& order)
+{
+    const std::string lang = GetLangText(order.IsBuy() ? "buy" : "sell");
+    if (!lang.empty())
+        return QString::fromStdString(lang);
+    if (order.IsBuy())
+        return order.IsShort() ? QStringLiteral("BC") : QStringLiteral("B");
+    return order.IsShort() ? QStringLiteral("SS") : QStringLiteral("S");
+}
+
+QString ShortMarker(const itemOrder& order)
+{
+    if (!order.IsShort())
+        return {};
+    return order.IsBuy() ? QStringLiteral("C") : QStringLiteral("Y");
+}
+
+QString TypeText(const itemOrder& order)
+{
+    if (!order.IsStop())
+        return order.IsMarket() ? QStringLiteral("M") : QStringLiteral("L");
+    if (!order.IsMarket())
+        return QStringLiteral("SL:") + G(order.stopprice);
+    char unit = '$';
+    if (order.IsTrailing(&unit)) {
+        if (unit == '%')
+            return QStringLiteral("TM:") + G(order.stopprice * 100) + QLatin1Char('%');
+        return QStringLiteral("TM:$") + G(order.trailprice);
+    }
+    if (order.IsRange()) {
+        if (order.IsBuy())
+            return QStringLiteral("RM:%1/%2").arg(G(order.trailprice), G(order.stopprice));
+        return QStringLiteral("RM:%1/%2").arg(G(order.stopprice), G(order.trailprice));
+    }
+    return QStringLiteral("SM:") + G(order.stopprice);
+}
+
+QString RangeKindText(const itemOrder& order)
+{
+    if (static_cast<int32_t>(order.rangeKind) <= 0)
+        return QStringLiteral("NonRangeOrder");
+    if (order.rangeKind & itemOrder::kRangeCover)
+        return (order.rangeKind & itemOrder::kRangeLossSide) ? QStringLiteral("CoverOrder|Loss")
+                                                              : QStringLiteral("CoverOrder|Profit");
+    return QStringLiteral("RangeOrder");
+}
+
+QString RangeStatusText(const itemOrder& order)
+{
+    if (static_cast<int32_t>(order.rangeKind) <= 0 || (order.rangeKind & itemOrder::kRangeCover))
+        return {};
+    switch (order.rangeStatus) {
+    case 0:
+        return QStringLiteral("NoneCovered");
+    case 1:
+        return QStringLiteral("PartialCovered");
+    case 3:
+        return QStringLiteral("TotalCovered");
+    default:
+        return {};
+    }
+}
+
+QString CellText(const itemOrder& order, int column)
+{
+    switch (static_cast<Column>(column)) {
+    case kCancel:
+        return QStringLiteral("X");
+    case kStatus:
+        return StatusText(order);
+    case kSymbol:
+        return Latin(order.secsym);
+    case kSide:
+        return SideText(order);
+    case kQty:
+        return QString::number(order.qty);
+    case kOpen:
+        return QString::number(order.lvsqty);
+    case kPrice:
+        return PriceText(order.price);
+    case kRoute:
+        return Latin(order.route);
+    case kType:
+        return TypeText(order);
+    case kTime:
+        return QString::fromStdString(GetMarketTimer().FormatTime(static_cast<std::time_t>(order.m_date)));
+    case kShort:
+        return ShortMarker(order);
+    case kTIF:
+        return QString::fromStdString(order.GetTIFText());
+    case kBroker:
+        return Latin(order.bkrsym);
+    case kAccount:
+        return AccountText(order.accid);
+    case kToken:
+        return Latin(order.token);
+    case kCreateTime:
+        return QString::fromStdString(GetMarketTimer().FormatDateTime(static_cast<std::time_t>(order.c_date)));
+    case kRangeOrder:
+        return RangeKindText(order);
+    case kRangeStatus:
+        return RangeStatusText(order);
+    case kHiPrice:
+        return G(order.highPrice);
+    case kLowPrice:
+        return G(order.lowPrice);
+    case kCoverQty:
+        return QString::number(static_cast<int32_t>(order.coverQty));
+    case kCoverId:
+        return QString::number(static_cast<int32_t>(order.coverOrderId));
+    case kCount:
+        break;
+    }
+    return {};
+}
+
+} // namespace ordertab

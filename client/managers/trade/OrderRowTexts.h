@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct itemOrder;
+
+// The texts of an order's row in the orders tab (no widgets).
+namespace ordertab {
+
+// The text of one column (ordertab::Column) of the order's row.
+QString CellText(const itemOrder& order, int column);
+// "B", "BC", "S", "SS", or the language texts of "buy" and "sell" when there are.
+QString SideText(const itemOrder& order);
+// "C" for a buy with the short flag, "Y" for a short sale, else empty.
+QString ShortMarker(const itemOrder& order);
+// "TM:2%", "TM:$0.5", "RM:..", "SM:..", "SL:..", "M" or "L".
+QString TypeText(const itemOrder& order);
+// "RangeOrder", "CoverOrder|Loss", "CoverOrder|Profit" or "NonRangeOrder".
+QString RangeKindText(const itemOrder& order);
+// For range rows: "NoneCovered", "PartialCovered", "TotalCovered" or empty.
+QString RangeStatusText(const itemOrder& order);
+
+} // namespace ordertab

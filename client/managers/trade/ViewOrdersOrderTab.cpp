@@ -1,0 +1,222 @@
+// The orders tab: one row per working order the trader may see, newest on top, and
+// the commands that cancel, replace and change them.
+#include "client/managers/trade/CancelReplace.h"
+#include "client/managers/trade/OrderRowTexts.h"
+#include "client/managers/trade/OrderTabColumns.h"
+#include "client/managers/trade/ViewOrders.h"
+#include "client/trading/dialogs/dlgOrderModifyRange.h"
+#include "core/IUserNotify.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/itemAcctLink.h"
+#include "records/itemOrder.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridDefs.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Right-aligned, single line, vertically centred, no prefix, end ellipsis.
+constexpr uint32_t kPriceFormat = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+
+bool IsOwnOrder(const itemOrder& order)
+{
+    return order.trid == CurrentTrader.id || order.entrid == CurrentTrader.id;
+}
+
+} // namespace
+
+int ViewOrders::FindOrderRow(uint32_t orderid) const
+{
+    const CGridCtrlEx* grid = OrdersGrid();
+    if (!grid)
+        return -1;
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        if (static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)) == orderid)
+            return row;
+    return -1;
+}
+
+itemOrder* ViewOrders::OrderOfRow(int row) const
+{
+    const CGridCtrlEx* grid = OrdersGrid();
+    if (!grid || row < 1 || row >= grid->GetRowCount())
+        return nullptr;
+    return FindOrder(static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)));
+}
+
+int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
+{
+    CGridCtrlEx* grid = OrdersGrid();
+    if (!grid)
+        return 1;
+    if (!FindAcctLink(CurrentTrader.id, order.accid) && order.entrid != CurrentTrader.id)
+        return 1;
+    const bool live = order.IsActive() || order.IsWorking();
+    int row = FindOrderRow(order.orderid);
+    bool inserted = false;
+    if (row < 0) {
+        if (!live)
+            return 1;
+        row = grid->GetRowCount() <= 1 ? grid->InsertRow(QStringLiteral("X")) : grid->InsertRow(QStringLiteral("X"), 1);
+        grid->SetItemText(row, ordertab::kCancel, QStringLiteral("X"));
+        grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
+        grid->SetItemFormat(row, ordertab::kPrice, kPriceFormat);
+        mask = kAllBits;
+        inserted = true;
+    } else if (!live) {
+        grid->DeleteRow(row);
+        grid->Refresh();
+        return 1;
+    }
+    WriteOrderRow(row, order, mask);
+    if (grid->GetRowCount() > kRowLimit)
+        grid->SetRowCount(kRowLimit);
+    if (SizeColumnsPending(kOrdersTab)) {
+        grid->AutoSizeColumns();
+        grid->Refresh();
+        SetSizeColumnsPending(kOrdersTab, false);
+    } else if (inserted) {
+        grid->Refresh();
+    } else {
+        grid->RedrawRow(row);
+    }
+    return 1;
+}
+
+void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
+{
+    CGridCtrlEx& grid = *OrdersGrid();
+    for (int col = ordertab::kStatus; col < ordertab::kCount; ++col) {
+        if (!ordertab::Rewrites(col, mask))
+            continue;
+        grid.SetItemText(row, col, ordertab::CellText(order, col));
+        if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned)
+            grid.SetItemFormat(row, col, kPriceFormat);
+    }
+    if (mask & itemOrder::kBitStatus) {
+        const COLORREF text = order.IsBuy() ? m_settings.buyText : m_settings.sellText;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            grid.SetItemFgColour(row, col, text);
+            grid.SetItemBkColour(row, col, m_settings.ordersBack);
+        }
+    }
+}
+
+void ViewOrders::FillOrders()
+{
+    ForEachOrder([this](itemOrder& order) { OnOrderUpdate(order, kAllBits); });
+}
+
+itemOrder* ViewOrders::FocusOrder() const
+{
+    const CGridCtrlEx* grid = OrdersGrid();
+    if (!grid)
+        return nullptr;
+    return OrderOfRow(grid->GetFocusCell().row);
+}
+
+bool ViewOrders::OrderLinkUp() const
+{
+    if (g_OrderServer.IsLoggedOn())
+        return true;
+    ShowMessage("Order Server Disconnect!");
+    return false;
+}
+
+void ViewOrders::OnOrdersClick(int row, int col)
+{
+    if (m_currentTab != kOrdersTab || col != ordertab::kCancel || row < 1)
+        return;
+    const itemOrder* order = OrderOfRow(row);
+    if (!order || (!order->IsActive() && !order->IsImplementRange()))
+        return;
+    if (!OrderLinkUp())
+        return;
+    if (order->IsActive())
+        order->SendCancel(0);
+    else
+        order->SendCancelRange();
+    ClearSelection(*OrdersGrid());
+}
+
+void ViewOrders::OnCancel()
+{
+    if (m_currentTab != kOrdersTab)
+        return;
+    const itemOrder* order = FocusOrder();
+    if (!order || !order->IsActive())
+        return;
+    if (!OrderLinkUp())
+        return;
+    order->SendCancel(0);
+    ClearSelection(*OrdersGrid());
+}
+
+void ViewOrders::OnCancelAll()
+{
+    if (m_currentTab != kOrdersTab)
+        return;
+    ForEachOrder([this](itemOrder& order) {
+        if (order.IsActive() && IsOwnOrder(order)) {
+            order.SendCancel(0);
+            ClearSelection(*OrdersGrid());
+        }
+    });
+}
+
+void ViewOrders::OnCancelSymbol()
+{
+    if (m_currentTab != kOrdersTab)
+        return;
+    const itemOrder* focus = FocusOrder();
+    if (!focus)
+        return;
+    const std::string symbol = focus->secsym;
+    ForEachOrder([&symbol](itemOrder& order) {
+        if (order.IsActive() && IsOwnOrder(order) && symbol == order.secsym)
+            order.SendCancel(0);
+    });
+}
+
+void ViewOrders::OnCancelReplace()
+{
+    if (m_currentTab != kOrdersTab)
+        return;
+    const itemOrder* order = FocusOrder();
+    if (!order || !OrderLinkUp())
+        return;
+    RunCancelReplace(this, order);
+}
+
+void ViewOrders::OnCancelRange()
+{
+    const itemOrder* order = FocusOrder();
+    if (!order)
+        return;
+    if (static_cast<int32_t>(order->rangeKind) <= 0) {
+        ShowMessage("This is not a range order.");
+        return;
+    }
+    if (!OrderLinkUp())
+        return;
+    order->SendCancelRange();
+    ClearSelection(*OrdersGrid());
+}
+
+void ViewOrders::OnModifyRange()
+{
+    const itemOrder* order = FocusOrder();
+    if (!order || !OrderLinkUp())
+        return;
+    const uint32_t orderid = order->orderid;
+    dlgOrderModifyRange dialog(this);
+    dialog.SetOrder(order);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const itemOrder* now = FindOrder(orderid))
+        now->SendModifyRange(dialog.NewHigh(), dialog.NewLow());
+}

@@ -154,9 +154,6 @@ public:
     // --- quotes ---
     double GetQuotePrice(int kind) const;
     const QString& QuoteSymbol() const { return m_quoteSymbol; }
-    // The records of the quote shown: a stock's issue record or an option's quote (null when none).
-    const IssueInfo* QuoteRecord() const { return m_quoteRecord; }
-    const OptInfo* OptionRecord() const { return m_optionRecord; }
     void ShowOptionDescription(const OptInfo* record);
     void OnQuoteSymbolChanged(bool stock);
     void CheckPriceTrigger();

@@ -38,6 +38,7 @@ void ChangePasswordLater()
 void ClientConfig::OnConnectFinished()
 {
     ResetSessionData();
+    ConnectionsRemade()();
     SessionScreens().ReloadDisplaySettings();
     SessionScreens().RedrawTradeManager();
     actionLog.Write(0, "Connect Server Finish Start Risk Control..");

@@ -27,6 +27,12 @@ ISessionScreens& SessionScreens()
     return *g_screens;
 }
 
+Notifier<>& ConnectionsRemade()
+{
+    static Notifier<> notifier;
+    return notifier;
+}
+
 void SetSessionScreens(ISessionScreens* screens)
 {
     g_screens = screens ? screens : &g_nullScreens;

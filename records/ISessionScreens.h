@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Notifier.h"
+
 class QIODevice;
 struct itemMail;
 
@@ -36,5 +38,8 @@ public:
 };
 
 ISessionScreens& SessionScreens();
+// Told when both connections are made again and the session's records were freed,
+// before the new download: screens that sum what arrives start from nothing.
+Notifier<>& ConnectionsRemade();
 // Makes `screens` the one in force (the caller keeps ownership); null restores the null one.
 void SetSessionScreens(ISessionScreens* screens);

@@ -1,7 +1,9 @@
 // Order placement from the trading window against the test servers: what each press of
 // an order button puts on the wire (message 1020 sub-code 3, as the order test server
 // captures it), and for every refusal its text and nothing sent.
+#include "client/trading/dialogs/dlgOrderConfirmation.h"
 #include "client/trading/orderroad/TradeOrderRoad.h"
+#include "client/trading/orderroad/dlgCallingTime.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
@@ -18,12 +20,17 @@
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tools/testserver/ReferenceData.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace tradewnd;
@@ -92,9 +99,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 5000));
         ASSERT_TRUE(quote->SendLevel1(symbol, bid, ask, bid, bid, market));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form.QuoteSymbol() == QString::fromStdString(symbol) && form.GetQuotePrice(2) == ask &&
-                         form.GetQuotePrice(1) == bid; },
-            5000));
+            [&] { return form.QuoteSymbol() == QString::fromStdString(symbol) && std::abs(form.GetQuotePrice(2) - ask) < 1e-6 &&
+                         std::abs(form.GetQuotePrice(1) - bid) < 1e-6; },
+            5000))
+            << form.QuoteSymbol().toStdString() << " " << form.GetQuotePrice(1) << " " << form.GetQuotePrice(2);
     }
 
     static void SetBox(TradeWnd& form, int id, const QString& text) { form.ControlAs<QLineEdit>(id)->setText(text); }
@@ -299,13 +307,13 @@ TEST_F(OrderRoadTest, NasdaqShortSaleOnADownTickGoesOutAtTheBidPlusACent)
     TimeHelper::GetInstance().SetTodayStart(GetMarketTimer().Now() - 10 * 3600); // 10:00
     ShowQuote(form, "NQSH", 10.05, 10.10, 'Q');
     ASSERT_TRUE(quote->SendLevel1("NQSH", 10.00, 10.10, 10.00, 10.05, 'Q'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(1) == 10.00; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(form.GetQuotePrice(1) - 10.00) < 1e-6; }, 5000));
     ASSERT_EQ(form.QuoteRecord()->GetTickDirection(), 2);
 
     SetBox(form, kShareBox, "100");
     SetBox(form, kLimitBox, "");
     Press(form, kShortButton);
-    EXPECT_DOUBLE_EQ(WaitForNewOrder(1).price, 10.01);
+    EXPECT_NEAR(WaitForNewOrder(1).price, 10.01, 1e-9);
     // A typed price stays.
     SetBox(form, kShareBox, "100");
     SetBox(form, kLimitBox, "9.9");
@@ -315,7 +323,7 @@ TEST_F(OrderRoadTest, NasdaqShortSaleOnADownTickGoesOutAtTheBidPlusACent)
 
 TEST_F(OrderRoadTest, ShortExemptBeyondTheLongPositionSendsAShortSale)
 {
-    testserver::orderflow::Position held;
+    orderflow::Position held;
     held.account = kAlc01;
     held.symbol = "SXPO";
     held.type = 2;
@@ -366,4 +374,87 @@ TEST_F(OrderRoadTest, BuyWhileTheOrderServerIsDownSendsNothingAndKeepsTheOrder)
     EXPECT_EQ(std::string(TextOf(form.LastOrder().secsym)), "LSTD");
     EXPECT_EQ(form.LastOrder().orderid, 0u);
     EXPECT_TRUE(NewOrderPackets(*order).empty());
+}
+
+TEST_F(OrderRoadTest, TheOrderPreviewDecidesAndAnOptionSellSendsItsDataFirst)
+{
+    quote->Reference() = testserver::DemoReferenceData();
+    TradeWnd& form = OpenAliceWindow();
+    ShowQuote(form, "LSTD", 10.00, 10.10, 'N');
+    form.SetChecked(ITradePanel::kConfirmSending, true);
+    std::vector<QString> previews;
+    int answer = QDialog::Accepted;
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<dlgOrderConfirmation&>(dialog);
+        previews.push_back(QString::fromUtf8(TextOf(preview.Order().secsym).data()));
+        return answer;
+    };
+    // Yes sends, No does not.
+    SetBox(form, kShareBox, "100");
+    SetBox(form, kLimitBox, "10");
+    Press(form, kBuyButton);
+    EXPECT_EQ(WaitForNewOrder(1).qty, 100);
+    answer = QDialog::Rejected;
+    SetBox(form, kShareBox, "100");
+    Press(form, kBuyButton);
+    EXPECT_EQ(previews, (std::vector<QString>{"LSTD", "LSTD"}));
+
+    // An option: the window shows its quote; SELL sends the option data, then asks.
+    QComboBox* box = form.ControlAs<QComboBox>(kSymbolBox);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "+DEMO\\26C40");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, 5000));
+    SetBox(form, kShareBox, "5");
+    SetBox(form, kLimitBox, "5.4");
+    Press(form, kSellButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !order->OptionOrderData().empty(); }, 5000));
+    EXPECT_EQ(order->OptionOrderData(), (std::vector<std::string>{"+DEMO\\26C40"}));
+    EXPECT_EQ(previews.size(), 3u);
+    EXPECT_EQ(previews.back(), "+DEMO\\26C40");
+    // The last new order is still the first buy: neither No went out.
+    answer = QDialog::Accepted;
+    form.SetChecked(ITradePanel::kConfirmSending, false);
+    SetBox(form, kShareBox, "5");
+    Press(form, kSellButton);
+    const itemOrder option = WaitForNewOrder(2);
+    EXPECT_EQ(std::string(TextOf(option.secsym)), "+DEMO\\26C40");
+    EXPECT_EQ(option.qty, 5);
+    EXPECT_EQ(order->OptionOrderData().size(), 2u);
+}
+
+TEST_F(OrderRoadTest, ANasdaqOrderWithRecvTimeCarriesTheCallingTime)
+{
+    TradeWnd& form = OpenAliceWindow();
+    ShowQuote(form, "NQCT", 10.00, 10.10, 'Q');
+    form.ControlAs<QCheckBox>(kRecvTime)->setChecked(true);
+    const std::time_t now = GetMarketTimer().Now();
+    int runs = 0;
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        auto& asked = dynamic_cast<dlgCallingTime&>(dialog);
+        ++runs;
+        EXPECT_EQ(asked.windowTitle(), "Calling Time for OATS ");
+        EXPECT_LE(std::abs(asked.picker->dateTime().toSecsSinceEpoch() - now), 5); // the market clock
+        asked.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - 25 * 3600));
+        asked.changeButton->click();
+        EXPECT_FALSE(asked.result() == QDialog::Accepted); // stays open
+        asked.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - 3600));
+        asked.changeButton->click();
+        return asked.result();
+    };
+    SetBox(form, kShareBox, "100");
+    SetBox(form, kLimitBox, "10");
+    Press(form, kBuyButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Out of time range, onlu can delay in 24 hours!"}));
+    EXPECT_EQ(WaitForNewOrder(1).firstEntryTime, static_cast<uint32_t>(now - 3600));
+
+    // "No change" keeps none.
+    TradeWnd::DialogRunner() = [&](QDialog& dialog) {
+        dynamic_cast<dlgCallingTime&>(dialog).keepButton->click();
+        return dialog.result();
+    };
+    SetBox(form, kShareBox, "100");
+    Press(form, kBuyButton);
+    EXPECT_EQ(WaitForNewOrder(2).firstEntryTime, 0u);
 }

@@ -43,7 +43,20 @@
 #include "client/market/minder/MinderSettings.h"
 #include "client/market/minder/viewMKTMinder.h"
 #include "client/shell/ShellCommands.h"
+#include "client/managers/trade/OrderTabColumns.h"
+#include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
+#include "records/itemPosition.h"
+#include <QAbstractButton>
 #include "ui/grid/CInPlaceEdit.h"
+#include "client/managers/trade/TradeTabColumns.h"
+#include "client/managers/trade/ViewOrders.h"
+#include "client/managers/trade/frmOrders.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/StatusText.h"
+#include "records/itemOrder.h"
+#include "records/itemTrade.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -923,6 +936,175 @@ TEST_F(XvfbGrab, MarketWatch)
     }
     EXPECT_GT(DistinctColours(shown), 4);
     ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("market-watch.png"))));
+}
+
+} // namespace
+
+// Two scripted fills of one order of alice's: the trades tab shows both executions,
+// the tickets tab their sum.
+TEST_F(XvfbGrab, TradeManagerTabs)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+
+    order.Flow().SetAutoFill(false);
+    itemOrder o;
+    o.trid = o.entrid = 101;
+    o.accid = 1001;
+    o.brid = 1;
+    CopyText(o.route, "ARCA");
+    CopyText(o.secsym, "IBM");
+    o.status = itemOrder::kBuy;
+    o.qty = 400;
+    o.price = 11;
+    ASSERT_EQ(o.SendNew(), 1);
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(5001) != nullptr; }, 10000));
+    ASSERT_TRUE(order.Flow().Fill(5001, 100, {0, -1, 10.00}));
+    ASSERT_TRUE(order.Flow().Fill(5001, 300, {0, -1, 10.20}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 2; }, 10000));
+
+    theApp.OnCommand(32802); // Trade > Trade Manager
+    auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
+    ASSERT_TRUE(manager);
+    manager->SubWindow()->setGeometry(0, 0, 1000, 300);
+    ViewOrders& view = *manager->Sheet();
+    manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
+    CGridCtrlEx& trades = *view.TradesGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trades.isVisible(); }, 5000));
+    ASSERT_EQ(trades.GetRowCount(), 3);
+    EXPECT_EQ(trades.GetItemText(1, tradetabs::trades::Qty), "300");
+    EXPECT_EQ(trades.GetItemText(2, tradetabs::trades::Qty), "100");
+    const QImage shown = GrabFromScreen(*frame);
+    SaveGrab(shown, dir.Path(), "trade-manager-trades.png");
+    EXPECT_GT(DistinctColours(GrabFromScreen(trades)), 3);
+
+    manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
+    CGridCtrlEx& tickets = *view.TicketsGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible(); }, 5000));
+    ASSERT_EQ(tickets.GetRowCount(), 2);
+    EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExeShare), "400");
+    EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExePx), "10.15");
+    SaveGrab(GrabFromScreen(*frame), dir.Path(), "trade-manager-tickets.png");
+    EXPECT_GT(DistinctColours(GrabFromScreen(tickets)), 3);
+    CurrentTrader = itemTrader{};
+}
+
+namespace {
+
+// A trader's order from the trading window to the fill: the status line follows it, the
+// trade manager lists it working and then filled, and the window's position is the fill.
+// Offscreen (the ordinary suite) the same road runs without the grabs.
+TEST_F(XvfbGrab, OrderEndToEnd)
+{
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    order.SetMarketPrices(&quote.Prices());
+    order.Flow().SetAutoFill(false); // the order works until the test lets it fill
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32778); // Trading
+    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    ASSERT_TRUE(trade);
+    trade->SubWindow()->move(0, 0);
+    auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
+    auto* symbol = form.ControlAs<QComboBox>(tradewnd::kSymbolBox);
+    symbol->setFocus();
+    QTest::keyClicks(symbol->lineEdit(), "DEMO");
+    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0 && form.GetQuotePrice(1) > 0; }, 10000));
+    EXPECT_EQ(form.GetAccountText(), "ALC01");
+    auto* shares = form.ControlAs<QLineEdit>(tradewnd::kShareBox);
+    shares->clear();
+    QTest::keyClicks(shares, "100");
+    form.ControlAs<QLineEdit>(tradewnd::kLimitBox)->clear();
+
+    QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kBuyButton), Qt::LeftButton);
+    EXPECT_EQ(form.StatusLine()->Text(), "order send pending!");
+    // The acceptance: the order record gives the window its order id.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, 10000));
+    const uint32_t orderid = form.LastOrder().orderid;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->History().contains("Accept"); }, 10000));
+
+    // The trade manager lists it working.
+    frame->Action(32802)->trigger();
+    auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
+    ASSERT_TRUE(manager);
+    CGridCtrlEx& orders = *manager->Sheet()->OrdersGrid();
+    auto rowOf = [&](CGridCtrlEx& grid, int column, const QString& text) {
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, column) == text)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(orders, ordertab::kSymbol, "DEMO") > 0; }, 10000));
+    const int row = rowOf(orders, ordertab::kSymbol, "DEMO");
+    EXPECT_EQ(orders.GetItemText(row, ordertab::kSide), "B");
+    EXPECT_EQ(orders.GetItemText(row, ordertab::kQty), "100");
+    const QString working = orders.GetItemText(row, ordertab::kStatus);
+    if (OnRealDisplay()) {
+        const QImage shown = GrabFromScreen(orders);
+        EXPECT_GT(DistinctColours(shown), 4);
+        SaveGrab(shown, dir.Path(), "order-working.png");
+    }
+
+    // The server fills it at the streamed quote.
+    ASSERT_TRUE(order.Flow().Fill(orderid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.LastOrder().IsActive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().contains("Execute"); }, 10000))
+        << form.StatusLine()->History().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orders.GetItemText(rowOf(orders, ordertab::kSymbol, "DEMO"), ordertab::kStatus) != working; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const itemPosition* cash = FindPosition(1001, "DEMO", itemPosition::kCash);
+            const itemPosition* margin = FindPosition(1001, "DEMO", itemPosition::kMargin);
+            return (cash ? cash->shares : 0) + (margin ? margin->shares : 0) == 100;
+        },
+        10000));
+    QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kPositionButton), Qt::LeftButton);
+    EXPECT_EQ(shares->text(), "100");
+    if (OnRealDisplay()) {
+        const QImage window = GrabFromScreen(form);
+        EXPECT_GT(DistinctColours(window), 10);
+        SaveGrab(window, dir.Path(), "order-filled-trading.png");
+    }
+
+    // The execution on the trades and tickets tabs.
+    manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
+    CGridCtrlEx& trades = *manager->Sheet()->TradesGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trades.isVisible() && rowOf(trades, tradetabs::trades::Symbol, "DEMO") > 0; }, 10000));
+    const int tradeRow = rowOf(trades, tradetabs::trades::Symbol, "DEMO");
+    EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Qty), "100");
+    EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Side), "B");
+    if (OnRealDisplay()) {
+        const QImage shown = GrabFromScreen(trades);
+        EXPECT_GT(DistinctColours(shown), 3);
+        SaveGrab(shown, dir.Path(), "order-filled-trades.png");
+    }
+    manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
+    CGridCtrlEx& tickets = *manager->Sheet()->TicketsGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible() && rowOf(tickets, tradetabs::tickets::Symbol, "DEMO") > 0; }, 10000));
+    EXPECT_EQ(tickets.GetItemText(rowOf(tickets, tradetabs::tickets::Symbol, "DEMO"), tradetabs::tickets::ExeShare), "100");
+    if (OnRealDisplay()) {
+        const QImage shown = GrabFromScreen(tickets);
+        EXPECT_GT(DistinctColours(shown), 3);
+        SaveGrab(shown, dir.Path(), "order-filled-tickets.png");
+    }
+    CurrentTrader = itemTrader{};
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // odd sequences; and a download of made-up records.
 #include "core/DBLogHelper.h"
 #include "core/time/TimeHelper.h"
+#include "records/IssueLists.h"
 #include "records/RecordLayer.h"
+#include "records/SecInfo.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemPosition.h"
@@ -375,6 +377,50 @@ TEST(OrderFlowDownload, TheDownloadCarriesTheKeptAndTheMadeUpRecords)
         GetClientConfig().ResetSessionData();
     }
     UninstallRecordLayer();
+}
+
+TEST_F(OrderFlowEndToEnd, ScriptedRiskMarksLiquidityExecutionCancelsAndSecurityRecords)
+{
+    order.Flow().SetAutoFill(false);
+    itemOrder o = NewOrder("IBM", true, 300, 1000.0);
+    Run([&] { return o.SendNew(); }, 3);
+
+    testserver::OrderFlow::FillMarks marks;
+    marks.orderFlags = orderflow::kStopOutFill;
+    marks.liquidity = 1;
+    ASSERT_TRUE(order.Flow().Fill(5001, 100, marks));
+    ASSERT_TRUE(WaitUntil([&] { return GetTradeCount() == 1; }));
+    const uint32_t first = order.Flow().Trades().back().id;
+    ASSERT_NE(FindTrade(first), nullptr);
+    EXPECT_EQ(FindTrade(first)->orderFlags, orderflow::kStopOutFill);
+    EXPECT_TRUE(FindTrade(first)->HasLiquidity());
+    EXPECT_TRUE(FindTrade(first)->AddsLiquidity());
+
+    ASSERT_TRUE(order.Flow().Fill(5001, 200, {0, 0}));
+    ASSERT_TRUE(WaitUntil([&] { return GetTradeCount() == 2; }));
+    const itemTrade* second = FindTrade(order.Flow().Trades().back().id);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->orderFlags, 0u);
+    EXPECT_TRUE(second->HasLiquidity());
+    EXPECT_FALSE(second->AddsLiquidity());
+
+    // An execution cancel: the trade again, no longer open; only once.
+    ASSERT_TRUE(order.Flow().CancelTrade(first));
+    ASSERT_TRUE(WaitUntil([&] { return !FindTrade(first)->IsOpen(); }));
+    EXPECT_EQ(told.back(), "trade 100");
+    EXPECT_FALSE(order.Flow().CancelTrade(first));
+    EXPECT_FALSE(order.Flow().CancelTrade(424242));
+
+    // A symbol's security record from the seed; none for a symbol it lacks.
+    GetIssueLists().RequestSecInfo("ZZZZ");
+    GetIssueLists().RequestSecInfo("IBM");
+    ASSERT_TRUE(WaitUntil([&] { return FindSecInfo("IBM") != nullptr; }));
+    const SecInfo* ibm = FindSecInfo("IBM");
+    EXPECT_EQ(ibm->marketCode, 'N');
+    EXPECT_EQ(ibm->flags, SecInfo::kShortable | SecInfo::kTradeable);
+    EXPECT_EQ(ibm->GetShortableSize(), 120000);
+    EXPECT_EQ(FindSecInfo("ZZZZ"), nullptr);
+    EXPECT_EQ(order.Peer().PacketsWithCode(2030).size(), 2u);
 }
 
 } // namespace

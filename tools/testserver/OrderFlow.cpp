@@ -117,7 +117,7 @@ double OrderFlow::FillPrice(const Order& order) const
     return order.IsBuy() ? std::min(price, order.price) : std::max(price, order.price);
 }
 
-bool OrderFlow::Fill(uint32_t orderid, int32_t shares)
+bool OrderFlow::Fill(uint32_t orderid, int32_t shares, const FillMarks& marks)
 {
     auto it = m_orders.find(orderid);
     if (it == m_orders.end() || !it->second.IsOpen())
@@ -125,7 +125,7 @@ bool OrderFlow::Fill(uint32_t orderid, int32_t shares)
     Order& order = it->second;
     if (shares <= 0 || shares > order.leaves)
         shares = order.leaves;
-    const double price = FillPrice(order);
+    const double price = marks.price > 0 ? marks.price : FillPrice(order);
     order.leaves -= shares;
     order.modified = Now();
     order.status |= kExecuted; // with leaves: partially executed
@@ -133,12 +133,26 @@ bool OrderFlow::Fill(uint32_t orderid, int32_t shares)
         order.status &= ~kOpen;
     Emit(Event(order, order.leaves ? kPartiallyExecuted : kExecute, shares, price, Now(), ""));
     Emit(OrderRecord(order));
-    Book(order, shares, price);
+    Book(order, shares, price, marks);
     return true;
 }
 
+bool OrderFlow::CancelTrade(uint32_t tradeid)
+{
+    for (Trade& trade : m_trades) {
+        if (trade.id != tradeid)
+            continue;
+        if (!(trade.status & kOpen))
+            return false;
+        trade.status &= ~kOpen;
+        Emit(TradeRecord(trade));
+        return true;
+    }
+    return false;
+}
+
 // The trade of one fill and the position it changes.
-void OrderFlow::Book(const Order& order, int32_t shares, double price)
+void OrderFlow::Book(const Order& order, int32_t shares, double price, const FillMarks& marks)
 {
     Trade trade;
     trade.id = m_nextTradeId++;
@@ -153,6 +167,9 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price)
     trade.price = price;
     trade.symbol = order.symbol;
     trade.executed = Now();
+    trade.orderFlags = marks.orderFlags;
+    if (marks.liquidity >= 0)
+        trade.status |= kLiquidityValid | (marks.liquidity ? kAddsLiquidity : 0);
     m_trades.push_back(trade);
     Emit(TradeRecord(trade));
 

@@ -56,9 +56,21 @@ public:
     void OnCancel(uint32_t orderid, int32_t shares);
     void OnReplace(uint32_t orderid, double price, int32_t shares);
 
+    // What a scripted fill carries besides shares and price.
+    struct FillMarks
+    {
+        uint32_t orderFlags = 0; // kStopOutFill, kFlatOutFill, kPanicFill
+        int liquidity = -1;      // -1 none, 0 removed, 1 added
+        double price = 0;        // above 0: the fill's price in place of the market's
+    };
+
     // Fills `shares` of an open order's leaves (0 or more than the leaves: all of
     // them) at the market price; false for an order that is not open.
-    bool Fill(uint32_t orderid, int32_t shares = 0);
+    bool Fill(uint32_t orderid, int32_t shares = 0) { return Fill(orderid, shares, FillMarks{}); }
+    bool Fill(uint32_t orderid, int32_t shares, const FillMarks& marks);
+    // Cancels an execution: 1021/1 with the open bit cleared. False for an unknown or
+    // already cancelled execution. The order and the position stay as they are.
+    bool CancelTrade(uint32_t tradeid);
     // With auto-fill on: fills every resting order the market has reached since.
     void FillMarketable();
 
@@ -80,7 +92,7 @@ private:
     void AutoFill(uint32_t orderid);
     bool Marketable(const orderflow::Order& order) const;
     double FillPrice(const orderflow::Order& order) const;
-    void Book(const orderflow::Order& order, int32_t shares, double price);
+    void Book(const orderflow::Order& order, int32_t shares, double price, const FillMarks& marks);
     void CancelLeaves(orderflow::Order& order, int32_t shares, orderflow::EventCode code);
     void Refuse(const orderflow::Order& order, const std::string& reason);
     uint32_t Now() const { return m_now(); }

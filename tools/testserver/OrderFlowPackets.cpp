@@ -106,17 +106,19 @@ Bytes OrderRecord(const Order& o)
 
 Bytes TradeRecord(const Trade& t)
 {
-    return PacketWriter::Order(1021)
-        .U8(1)
-        .U32(kTradeMask)
+    PacketWriter writer = PacketWriter::Order(1021);
+    writer.U8(1)
+        .U32(kTradeMask | (t.orderFlags ? 1u << 31 : 0))
         .U32(t.id).U32(t.trader).U32(t.account).U32(t.enteredBy).U32(t.order).U32(t.branch)
         .Str(t.route)
         .U32(t.status)
         .I32(t.qty)
         .F64(t.price)
         .Str(t.symbol)
-        .U32(t.executed)
-        .Done();
+        .U32(t.executed);
+    if (t.orderFlags)
+        writer.U32(t.orderFlags);
+    return writer.Done();
 }
 
 Bytes PositionRecord(const Position& p)

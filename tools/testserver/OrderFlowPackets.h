@@ -14,6 +14,10 @@ namespace orderflow {
 inline constexpr uint32_t kOpen = 1u << 0, kExecuted = 1u << 1, kCanceled = 1u << 2, kRejected = 1u << 3,
                           kAccepted = 1u << 4, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8,
                           kMarket = 1u << 9;
+// Trade status bits: liquidity added, and the liquidity bit is valid.
+inline constexpr uint32_t kAddsLiquidity = 1u << 20, kLiquidityValid = 1u << 28;
+// The order's second flag word on a trade: executions of the risk paths.
+inline constexpr uint32_t kFlatOutFill = 1u << 10, kStopOutFill = 1u << 11, kPanicFill = 1u << 12;
 
 // Event codes of message 1023.
 enum EventCode : uint8_t {
@@ -64,6 +68,7 @@ struct Trade
     double price = 0;
     std::string symbol;
     uint32_t executed = 0;
+    uint32_t orderFlags = 0; // sent (bit 31) only when set
 };
 
 struct Position

@@ -99,6 +99,7 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (body.Ok())
             m_optionData.push_back(std::move(symbol));
     });
+    peer.OnCode(2030, [this](TestPeer&, const PeerPacket& packet) { OnSecurityQuery(packet); });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);
@@ -391,6 +392,30 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
     default:
         break;
     }
+}
+
+void OrderTestServer::OnSecurityQuery(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    if (body.U8() != 1)
+        return;
+    body.U8();
+    const std::string symbol = body.Str();
+    if (!body.Ok())
+        return;
+    const SeedSecurity* security = m_seed.FindSecurity(symbol);
+    if (!security)
+        return;
+    m_peer->Send(PacketWriter::Order(2030)
+                     .U8(1)
+                     .U32(0) // tag
+                     .U32(0x1F) // symbol, flags, shortable size, market code, tier size
+                     .Str(security->symbol)
+                     .U32(security->flags)
+                     .I32(security->shortableSize)
+                     .U8(static_cast<uint8_t>(security->marketCode))
+                     .I32(security->tierSize)
+                     .Done());
 }
 
 // A trader change of the logged-on user: a new password (and the flag word when the

@@ -83,6 +83,9 @@ private:
     void OnTraderExtChange(const testpeer::PeerPacket& packet);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
     void OnOrderRequest(const testpeer::PeerPacket& packet);
+    // 2030 sub-code 1: the seed's security record of the symbol asked for (none for
+    // a symbol the seed does not have).
+    void OnSecurityQuery(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);

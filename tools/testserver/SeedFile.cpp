@@ -51,6 +51,14 @@ const SeedAccount* Seed::FindAccount(uint32_t id) const
     return const_cast<Seed*>(this)->FindAccount(id);
 }
 
+const SeedSecurity* Seed::FindSecurity(const std::string& symbol) const
+{
+    for (const SeedSecurity& security : securities)
+        if (security.symbol == symbol)
+            return &security;
+    return nullptr;
+}
+
 namespace {
 
 bool StatusOf(const std::string& word, uint32_t& status)
@@ -80,6 +88,24 @@ bool LinkFlagsOf(const std::string& letters, uint32_t& flags)
         case 'F': flags |= 0x10; break;
         case 'S': flags |= 0x20; break;
         case 'C': flags |= 0x40; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// S shortable, N not marginable, H high risk, T tradeable; "-" for none.
+bool SecurityFlagsOf(const std::string& letters, uint32_t& flags)
+{
+    flags = 0;
+    if (letters == "-")
+        return true;
+    for (char c : letters) {
+        switch (c) {
+        case 'S': flags |= 0x1; break;
+        case 'N': flags |= 0x2; break;
+        case 'H': flags |= 0x4; break;
+        case 'T': flags |= 0x8; break;
         default: return false;
         }
     }
@@ -259,6 +285,17 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             else
                 return fail("position type must be cash, margin or short");
             seed.positions.push_back(position);
+        } else if (keyword == "security") {
+            SeedSecurity security;
+            std::string market, letters;
+            if (!(fields >> security.symbol >> market >> letters >> security.shortableSize) || market.size() != 1 ||
+                security.symbol.size() > 10 || !SecurityFlagsOf(letters, security.flags) || security.shortableSize < 0)
+                return fail("security needs a symbol of at most 10 characters, a market letter, flag letters "
+                            "(S H N T, or -), a shortable size and optionally a tier size");
+            security.marketCode = market[0];
+            if (!(fields >> security.tierSize))
+                security.tierSize = 10000;
+            seed.securities.push_back(security);
         } else if (keyword == "link") {
             SeedLink link;
             std::string letters;

@@ -91,6 +91,16 @@ struct SeedPosition
     double realized = 0;
 };
 
+// A security record the order server answers a symbol's query (2030) with.
+struct SeedSecurity
+{
+    std::string symbol;
+    char marketCode = 0;
+    uint32_t flags = 0; // the record's attribute bits
+    int32_t shortableSize = 0;
+    int32_t tierSize = 0;
+};
+
 struct SeedRouteRule
 {
     std::string name, letters;
@@ -136,6 +146,7 @@ struct Seed
     std::vector<SeedAccount> accounts;
     std::vector<SeedLink> links;
     std::vector<SeedPosition> positions;
+    std::vector<SeedSecurity> securities;
     std::vector<SeedRouteRule> routeRules;
     std::string routeFile;    // the regular route table's text
     std::string cfdRouteFile; // the CFD route table's text
@@ -150,6 +161,7 @@ struct Seed
     const SeedUser* FindUserById(uint32_t id) const;
     SeedAccount* FindAccount(uint32_t id);
     const SeedAccount* FindAccount(uint32_t id) const;
+    const SeedSecurity* FindSecurity(const std::string& symbol) const;
 };
 
 // Reads a seed; false with `error` naming the file's line when it cannot be used.

@@ -130,6 +130,29 @@ int main(int argc, char** argv)
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     // The shipped first market-watch list shows a new issue (no previous close).
     quote.SetNewIssues({"NOVA"});
+    // The demo day so far: alice's IBM buy on her cash account ALC02 filled in two parts, one adding and one
+    // removing liquidity, and a stop-out sale of GADG, so the trade manager's tickets and
+    // trades tabs have rows at the first logon.
+    testserver::OrderFlow& flow = order.Flow();
+    flow.SetAutoFill(false);
+    const auto demoOrder = [&flow](const char* symbol, uint32_t side, int32_t qty, double price) {
+        orderflow::Order o;
+        o.trader = o.enteredBy = 101;
+        o.account = 1002;
+        o.branch = 1;
+        o.route = "ARCA";
+        o.symbol = symbol;
+        o.status = side | orderflow::kCash;
+        o.qty = qty;
+        o.price = price;
+        flow.OnNewOrder(o);
+    };
+    demoOrder("IBM", orderflow::kBuy, 400, 140.50);
+    flow.Fill(5001, 100, {0, 1, 140.10});
+    flow.Fill(5001, 300, {0, 0, 140.30});
+    demoOrder("GADG", 0, 100, 25.00);
+    flow.Fill(5002, 100, {orderflow::kStopOutFill, 0, 25.40});
+    flow.SetAutoFill(true);
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

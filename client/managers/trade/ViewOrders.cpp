@@ -423,4 +423,6 @@ void ViewOrders::OnGridNotification(CGridCtrlEx& grid, int code, int row, int co
     }
     if (code == NM_CLICK && &grid == OrdersGrid())
         OnOrdersClick(row, col);
+    if (code == LVN_ENDLABELEDIT && &grid == SymbolsGrid())
+        OnSymbolEdited(row, col);
 }

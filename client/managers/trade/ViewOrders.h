@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/managers/trade/OrderMgmtSettings.h"
+#include "client/managers/trade/TicketBook.h"
 #include "records/Notifier.h"
 #include "ui/sheet/CSheetView.h"
 
@@ -180,6 +181,12 @@ private:
     void OnShowDetail();
     // Whether the command's dialog is built; the menu greys the others.
     bool IsCommandBuilt(Command id) const;
+    void UpdateTicketRow(const itemTrade& trade);
+    // Caps a tickets or trades grid and redraws what a row change needs.
+    void ShowRowChange(int tab, int row, bool inserted);
+    void AddSymbolEntryRow();
+    // The end of an edit of a symbols-grid cell.
+    void OnSymbolEdited(int row, int col);
 
     std::array<CGridCtrlEx*, kTabCount> m_grids{};
     std::array<bool, kTabCount> m_sizeColumns{true, true, true, true, false};
@@ -193,4 +200,7 @@ private:
     ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;
     ListenerScope<const SecInfo&, uint32_t> m_secInfoListener;
+    ListenerScope<> m_remadeListener;
+    // The executions the tickets rows sum.
+    TicketBook m_ticketBook;
 };

@@ -74,7 +74,7 @@ int TradeWnd::FillOrder(itemOrder& order)
     if (m_quoteRecord)
         symbol = std::string(TextOf(m_quoteRecord->symbol));
     else if (m_optionRecord)
-        symbol = "+" + std::string(TextOf(m_optionRecord->symbol));
+        symbol = m_optionRecord->ServerSymbol();
     if (symbol.empty() || symbol == "+") {
         ShowStatus(Lang("msg_inv_sym", "Error:Security symbol is invalid!"));
         return 0;

@@ -1,0 +1,130 @@
+#include "client/managers/trade/OrderLogRows.h"
+
+#include "core/DBLogHelper.h"
+#include "core/Globalization.h"
+#include "core/XmlChild.h"
+#include "core/time/TimeHelper.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemOrderEvent.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace OrderLogRows {
+
+namespace {
+
+struct CodeKey
+{
+    int code;
+    const char* key;
+};
+
+constexpr CodeKey kCodeKeys[] = {
+    {1, "sending"},          {2, "accept"},           {3, "send_rej"},
+    {4, "canceling"},        {5, "cancel"},           {6, "cancel_rej"},
+    {7, "closed"},           {8, "time_out"},         {9, "execute"},
+    {10, "confirming"},      {11, "confirmed"},       {12, "confirm_rej"},
+    {13, "modified"},        {14, "modify_rej"},      {17, "CancelReplace"},
+    {18, "CancelReplace_Rej"}, {19, "PartiallyExecuted"}, {20, "Pending"},
+    {21, "Range Cancel Reject"}, {22, "Range Canceled"}, {23, "Range Modify Reject"},
+    {24, "Range Modified"},
+};
+
+const char* KeyOf(int code)
+{
+    for (const CodeKey& entry : kCodeKeys)
+        if (entry.code == code)
+            return entry.key;
+    return nullptr;
+}
+
+QString Latin(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QString SideText(const itemOrderEvent& event)
+{
+    const std::string side = event.GetSideText();
+    const char* key = side == "Buy" ? "buy" : side == "Sell" ? "sell" : "short";
+    return QString::fromStdString(GetLangTextDef(key, side));
+}
+
+QString NoteText(const itemOrderEvent& event)
+{
+    const QString note = Latin(TextOf(event.note));
+    if (note.compare(QLatin1String("canceled"), Qt::CaseInsensitive) == 0) {
+        const std::string language = GetLangText("cancel");
+        if (!language.empty())
+            return QString::fromStdString(language);
+    }
+    return note;
+}
+
+QString PriceText(double price)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%-g", price);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+QString EventText(const itemOrderEvent& event)
+{
+    const char* key = KeyOf(event.GetCode());
+    if (!key)
+        return QStringLiteral("N/A");
+    return QString::fromStdString(GetLangTextDef(key, event.GetCodeText()));
+}
+
+Texts RowTexts(const itemOrderEvent& event)
+{
+    std::string account;
+    GetAccountNameText(event.accid, account);
+    return {
+        EventText(event),
+        SideText(event),
+        Latin(TextOf(event.secsym)),
+        QString::number(static_cast<int32_t>(event.qty)),
+        PriceText(event.price),
+        Latin(TextOf(event.route)),
+        QString::fromStdString(GetMarketTimer().FormatTime(event.logtime)),
+        QString::fromStdString(account),
+        NoteText(event),
+    };
+}
+
+std::vector<itemOrderEvent> LoadTodayEvents(DBLogHelper& journal, std::time_t dayStart)
+{
+    std::vector<itemOrderEvent> events;
+    pugi::xml_node list = journal.FindSection("OrderActives");
+    if (!list)
+        return events;
+    for (pugi::xml_node entry = list.child("OrderActive"); entry;) {
+        const pugi::xml_node next = entry.next_sibling("OrderActive");
+        itemOrderEvent event;
+        event.trid = static_cast<uint32_t>(GetChildLong(entry, "trid"));
+        event.accid = static_cast<uint32_t>(GetChildLong(entry, "accid"));
+        event.flags = static_cast<uint32_t>(GetChildLong(entry, "flag"));
+        event.orderid = static_cast<uint32_t>(GetChildLong(entry, "orderid"));
+        CopyText(event.secsym, GetChildText(entry, "secsym"));
+        CopyText(event.route, GetChildText(entry, "route"));
+        event.price = GetChildDouble(entry, "price");
+        event.qty = static_cast<uint32_t>(GetChildLong(entry, "qty"));
+        event.logtime = static_cast<uint32_t>(GetChildLong(entry, "logtime"));
+        CopyText(event.note, GetChildText(entry, "note"));
+        if (static_cast<std::time_t>(event.logtime) < dayStart)
+            list.remove_child(entry);
+        else
+            events.push_back(event);
+        entry = next;
+    }
+    journal.SaveDeferred(1);
+    return events;
+}
+
+} // namespace OrderLogRows

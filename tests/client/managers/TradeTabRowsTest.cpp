@@ -1,0 +1,232 @@
+#include "client/managers/trade/OrderLogRows.h"
+#include "client/managers/trade/SymbolRows.h"
+#include "client/managers/trade/TicketBook.h"
+#include "client/managers/trade/TradeTabTexts.h"
+#include "core/DBLogHelper.h"
+#include "records/SecInfo.h"
+#include "records/StatusText.h"
+#include "records/itemOrderEvent.h"
+#include "records/itemTrade.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+itemTrade Execution(uint32_t id, uint32_t order, int32_t qty, double price, uint32_t status = itemTrade::kOpen)
+{
+    itemTrade trade;
+    trade.tradeid = id;
+    trade.orderid = order;
+    trade.qty = qty;
+    trade.price = price;
+    trade.status = status;
+    trade.e_date = 1000 + id;
+    return trade;
+}
+
+} // namespace
+
+TEST(TicketBook, SumsReplaceAndCancel)
+{
+    TicketBook book;
+    EXPECT_EQ(book.Apply(Execution(1, 50, 100, 10.00)).shares, 100);
+    TicketBook::Sum sum = book.Apply(Execution(2, 50, 300, 10.20));
+    EXPECT_EQ(sum.shares, 400);
+    ASSERT_TRUE(sum.averagePrice);
+    EXPECT_NEAR(*sum.averagePrice, 10.15, 1e-9);
+    EXPECT_EQ(sum.latestTime, 1002u);
+
+    sum = book.Apply(Execution(2, 50, 300, 10.20)); // notified again
+    EXPECT_EQ(sum.shares, 400);
+    EXPECT_NEAR(*sum.averagePrice, 10.15, 1e-9);
+
+    sum = book.Apply(Execution(2, 50, 300, 10.20, 0)); // cancelled
+    EXPECT_EQ(sum.shares, 100);
+    EXPECT_NEAR(*sum.averagePrice, 10.00, 1e-9);
+
+    sum = book.Apply(Execution(1, 50, 100, 10.00, 0));
+    EXPECT_EQ(sum.shares, 0);
+    EXPECT_FALSE(sum.averagePrice) << "no average of nothing";
+    EXPECT_TRUE(book.Knows(50));
+    EXPECT_EQ(book.SumOf(51).shares, 0);
+    book.Clear();
+    EXPECT_FALSE(book.Knows(50));
+}
+
+TEST(TradeTabTexts, RiskMarksSidesAndTypes)
+{
+    itemTrade trade = Execution(1, 1, 100, 1);
+    EXPECT_EQ(TradeTabTexts::RiskMark(trade), "");
+    trade.orderFlags = TradeTabTexts::kPanicBit | TradeTabTexts::kFlatOutBit;
+    EXPECT_EQ(TradeTabTexts::RiskMark(trade), "FlatOut");
+    trade.orderFlags |= TradeTabTexts::kStopOutBit;
+    EXPECT_EQ(TradeTabTexts::RiskMark(trade), "StopOut");
+    trade.orderFlags = TradeTabTexts::kPanicBit;
+    EXPECT_EQ(TradeTabTexts::RiskMark(trade), "Panic");
+
+    struct Case { uint32_t status; const char* ticket; const char* trade; const char* type; };
+    const Case cases[] = {
+        {itemTrade::kBuy, "B", "B", "Margin"},
+        {itemTrade::kBuy | itemTrade::kShort, "BC", "B", "Short"},
+        {itemTrade::kShort, "SS", "S", "Short"},
+        {itemTrade::kCash, "S", "S", "Cash"},
+        {itemTrade::kCash | itemTrade::kShort, "SS", "S", "Cash"},
+    };
+    for (const Case& c : cases) {
+        trade.status = c.status;
+        EXPECT_EQ(TradeTabTexts::TicketSide(trade), c.ticket) << c.status;
+        EXPECT_EQ(TradeTabTexts::TradeSide(trade), c.trade) << c.status;
+        EXPECT_EQ(TradeTabTexts::TypeText(trade), c.type) << c.status;
+    }
+}
+
+TEST(TradeTabTexts, LiquiditySuffixByTab)
+{
+    struct Case { const char* route; int flags; int liquidity; const char* tickets; const char* trades; };
+    // liquidity: -1 not reported, 0 removed, 1 added
+    const Case cases[] = {
+        {"ROUTEA", 1, 1, "ROUTEA+", "ROUTEA+"},
+        {"ROUTEA", 1, 0, "ROUTEA-", "ROUTEA-"},
+        {"ROUTEA", 0, 1, "ROUTEA", "ROUTEA"},
+        {"ROUTEA", 1, -1, "ROUTEA", "ROUTEA"},
+        {"SOES", 1, 1, "SOES+", "SOES"},
+        {"PFSI", 1, 0, "PFSI-", "PFSI"},
+        {"ROUTEA", 3, 1, "ROUTEA+", "ROUTEA+"},
+    };
+    for (const Case& c : cases) {
+        itemTrade trade = Execution(1, 1, 100, 1);
+        CopyText(trade.route, c.route);
+        if (c.liquidity >= 0)
+            trade.status |= itemTrade::kLiquidityValid | (c.liquidity ? itemTrade::kAddsLiquidity : 0);
+        EXPECT_EQ(TradeTabTexts::RouteText(trade, c.flags, false), c.tickets) << c.route << c.liquidity;
+        EXPECT_EQ(TradeTabTexts::RouteText(trade, c.flags, true), c.trades) << c.route << c.liquidity;
+    }
+}
+
+TEST(TradeTabTexts, RiskMarkReversesTheColours)
+{
+    itemTrade trade = Execution(1, 1, 100, 1, itemTrade::kOpen | itemTrade::kBuy);
+    auto colours = TradeTabTexts::Colours(trade, 0xFF0000, 0x0000FF, 0xFFFFFF);
+    EXPECT_EQ(colours.text, COLORREF(0xFF0000));
+    EXPECT_EQ(colours.back, COLORREF(0xFFFFFF));
+    trade.orderFlags = TradeTabTexts::kStopOutBit;
+    colours = TradeTabTexts::Colours(trade, 0xFF0000, 0x0000FF, 0xFFFFFF);
+    EXPECT_EQ(colours.text, COLORREF(0xFFFFFF));
+    EXPECT_EQ(colours.back, COLORREF(0xFF0000));
+    trade.status = itemTrade::kOpen;
+    colours = TradeTabTexts::Colours(trade, 0xFF0000, 0x0000FF, 0xFFFFFF);
+    EXPECT_EQ(colours.back, COLORREF(0x0000FF));
+}
+
+TEST(OrderLogRows, EventTextsByCode)
+{
+    struct Case { int code; const char* text; };
+    const Case cases[] = {{1, "Sending"}, {5, "Canceled"}, {9, "Execute"}, {15, "N/A"}, {16, "N/A"},
+                          {24, "RangeModified"}, {0, "N/A"}, {99, "N/A"}};
+    for (const Case& c : cases) {
+        itemOrderEvent event;
+        event.flags = uint32_t(c.code) | itemOrderEvent::kBuyBit;
+        EXPECT_EQ(OrderLogRows::EventText(event), c.text) << c.code;
+    }
+}
+
+TEST(OrderLogRows, RowTexts)
+{
+    itemOrderEvent event;
+    event.flags = 9 | itemOrderEvent::kShortBit;
+    event.accid = 4321; // no account record: its number
+    event.qty = 300;
+    event.price = 10.2;
+    CopyText(event.secsym, "IBM");
+    CopyText(event.route, "ROUTEA");
+    CopyText(event.note, "CANCELED");
+    const OrderLogRows::Texts texts = OrderLogRows::RowTexts(event);
+    EXPECT_EQ(texts[0], "Execute");
+    EXPECT_EQ(texts[1], "Shrt");
+    EXPECT_EQ(texts[2], "IBM");
+    EXPECT_EQ(texts[3], "300");
+    EXPECT_EQ(texts[4], "10.2");
+    EXPECT_EQ(texts[5], "ROUTEA");
+    EXPECT_EQ(texts[7], "4321");
+    EXPECT_EQ(texts[8], "CANCELED") << "no language text: the note unchanged";
+}
+
+TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
+{
+    TempProgramDir dir;
+    dir.WriteFile("Log/.keep", ""); // the program's Log folder
+    const std::time_t dayStart = 1770000000;
+    std::string before;
+    {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        const int32_t times[] = {int32_t(dayStart - 100), int32_t(dayStart + 10), int32_t(dayStart - 1),
+                                 int32_t(dayStart + 20)};
+        int id = 1;
+        for (int32_t time : times) {
+            OrderActiveEntry entry;
+            entry.orderId = id++;
+            entry.traderId = 101;
+            entry.eventCode = 9;
+            entry.symbol = "IBM";
+            entry.route = "ARCA";
+            entry.logTime = time;
+            entry.note = "x";
+            journal.Append(entry);
+        }
+        ASSERT_TRUE(journal.WritePending());
+        before = dir.ReadFile(journal.Path().substr(dir.Path().size()));
+    }
+    const auto records = [](const std::string& text) {
+        std::vector<std::string> found;
+        const std::regex element("<OrderActive>[\\s\\S]*?</OrderActive>");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), element); it != std::sregex_iterator(); ++it)
+            found.push_back(it->str());
+        return found;
+    };
+    const std::vector<std::string> old = records(before);
+    ASSERT_EQ(old.size(), 4u);
+
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    const std::vector<itemOrderEvent> events = OrderLogRows::LoadTodayEvents(journal, dayStart);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].orderid, 2u);
+    EXPECT_EQ(events[1].orderid, 4u);
+    EXPECT_EQ(events[0].GetCode(), 9);
+    EXPECT_STREQ(events[0].secsym, "IBM");
+    ASSERT_TRUE(journal.WritePending());
+    const std::vector<std::string> kept = records(dir.ReadFile(journal.Path().substr(dir.Path().size())));
+    EXPECT_EQ(kept, (std::vector<std::string>{old[1], old[3]}));
+}
+
+TEST(SymbolRows, TypedTexts)
+{
+    struct Case { const char* typed; SymbolRows::Entry::Kind kind; const char* symbol; };
+    const Case cases[] = {
+        {"xyz", SymbolRows::Entry::Symbol, "XYZ"},     {"  msft ", SymbolRows::Entry::Symbol, "MSFT"},
+        {"abcdefghij", SymbolRows::Entry::Symbol, "ABCDEFGHIJ"}, {"abcdefghijk", SymbolRows::Entry::TooLong, ""},
+        {"   ", SymbolRows::Entry::Cleared, ""},       {"", SymbolRows::Entry::Cleared, ""},
+    };
+    for (const Case& c : cases) {
+        const SymbolRows::Entry entry = SymbolRows::Typed(QString::fromLatin1(c.typed));
+        EXPECT_EQ(entry.kind, c.kind) << c.typed;
+        EXPECT_EQ(entry.symbol, QString::fromLatin1(c.symbol)) << c.typed;
+    }
+}
+
+TEST(SymbolRows, AttributeTexts)
+{
+    SecInfo record;
+    record.marketCode = 'Q';
+    record.flags = SecInfo::kShortable | SecInfo::kTradeable;
+    record.shortableSize = 5000;
+    auto texts = SymbolRows::AttributeTexts(record);
+    EXPECT_EQ(texts, (std::array<QString, 5>{"Q", "N", "5000", "Y", "Y"}));
+    record.flags = SecInfo::kHighRisk | SecInfo::kNonMarginable;
+    texts = SymbolRows::AttributeTexts(record);
+    EXPECT_EQ(texts, (std::array<QString, 5>{"Q", "Y", "0", "N", "N"}));
+}

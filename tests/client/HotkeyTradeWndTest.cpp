@@ -139,6 +139,9 @@ TEST_F(HotkeyTradeWndTest, LinesOnAWindowFedByTheTestServers)
     EXPECT_EQ(form.StatusLine()->Text(), "Hot key stopped at PRICE=BID+0.01: no market price");
 
     ShowQuote(form, "HKEY", 10.0, 10.5);
+    // The quote brought the default order; the boxes as the cases expect them.
+    SetBox(form, kShareBox, "100");
+    SetBox(form, kLimitBox, "9.99");
     struct Case
     {
         const char* line;

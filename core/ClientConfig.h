@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/DefOrderCfg.h"
+#include "core/HotkeyTranslation.h"
 #include "core/mem/Intlist.h"
 
 #include <array>
@@ -19,7 +20,7 @@ struct itemOrderEvent;
 // start-up, the session values of the logon, the shared objects and small lookups.
 //
 // Members that join later, with the code that owns their types:
-//   hotkeys; alertManager; symbolTable (the market lists).
+//   alertManager; symbolTable (the market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
 // they join (each adds its step).
 class ClientConfig : public Config
@@ -197,6 +198,9 @@ public:
     // The loaded quote-analysis plug-in's entries (core/QuoteAnalyserEntries.h); null
     // while none is loaded. The quote decoders test it on every message.
     const QuoteAnalyserEntries* analyserModule = nullptr;
+    // The hot-key table, read from "HotKey.cfg" when the configuration object is built
+    // (before the settings file).
+    HotkeyTranslation hotkeys;
 
 private:
     void ReadHeartbeat();

@@ -54,6 +54,8 @@ echo "Log on with firm DEMO (filled in), user alice, password alice1."
 # update from the demo update folder installs there and the updater starts the program
 # again. It ships with the version's notes, which the demo update replaces.
 cp -f "$build/client/shell/Varenta" "$build/client/shell/Refitter" "$home/"
+# The sample hot-key table (switched on), unless the user keeps one of their own.
+[[ -f "$home/HotKey.cfg" ]] || cp "$root/res/HotKey.cfg" "$home/HotKey.cfg"
 [[ -f "$home/WhatsNew.txt" ]] || printf 'Varenta 4.0.0.0: the first demonstration version.\n' >"$home/WhatsNew.txt"
 
 # The processes running the home's program or its updater.

@@ -6,6 +6,7 @@
 #include "client/shell/DlgLogin.h"
 #include "client/shell/DlgLogout.h"
 #include "client/shell/DlgTwoFactorSetup.h"
+#include "client/shell/HotkeyKeyEvents.h"
 #include "client/shell/IUpdateManager.h"
 #include "client/shell/dlgCfgEcnList.h"
 #include "client/shell/dlgCfgNetWork.h"
@@ -42,6 +43,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QIODevice>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -99,6 +101,23 @@ bool CClientApp::InitInstance()
     m_frame->traderImport = [](std::vector<std::string>& lines) { ImportTraderFile(lines); };
     SetTraderImportTimer(m_frame.get());
     m_screens = std::make_unique<ScreenManager>(m_frame->MdiClient());
+    // Hot keys in the main window: only a key whose whole line is "SwitchTWnd" acts there.
+    InstallHotkeyTracker();
+    m_frame->hotkeyTranslator = [](const QKeyEvent& key) {
+        const QString name = TranslateHotkeyEvent(key);
+        if (name.isEmpty())
+            return CMainFrame::HotkeyHit{};
+        return CMainFrame::HotkeyHit{name, QString::fromStdString(GetClientConfig().hotkeys.GetCommand(name.toStdString()))};
+    };
+    m_frame->activateFirstTradeWindow = [this] {
+        ScreenFrame* first = nullptr;
+        for (ScreenFrame* frame : m_screens->Frames("frmTrade"))
+            if (frame->slotIndex >= 0 && (!first || frame->slotIndex < first->slotIndex))
+                first = frame;
+        if (first)
+            first->ActivateWindow();
+        return first != nullptr;
+    };
     QObject::connect(m_frame->MdiClient(), &QMdiArea::subWindowActivated, m_frame.get(), [this] { UpdatePrintItem(); });
     if (QMenu* file = m_frame->TopMenu(QStringLiteral("&File")))
         QObject::connect(file, &QMenu::aboutToShow, m_frame.get(), [this] { UpdatePrintItem(); });

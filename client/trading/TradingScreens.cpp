@@ -1,6 +1,7 @@
 #include "client/trading/TradingScreens.h"
 
 #include "client/shell/DialogRegistry.h"
+#include "client/trading/hotkeys/TradeHotkeys.h"
 #include "client/trading/OrderConfigCommands.h"
 #include "client/trading/orderroad/TradeOrderRoad.h"
 #include "client/shell/ScreenRegistry.h"
@@ -59,4 +60,5 @@ void RegisterTradingScreens()
     TradeWnd::Register();
     TradeOrderRoad::Install();
     ListenToMarket();
+    RegisterHotkeys();
 }

@@ -1,7 +1,7 @@
 // The order form's steppers, positions, keys and symbol entry.
 #include "client/trading/tradewnd/TradeWnd.h"
 
-#include "client/trading/tradewnd/HotkeyTranslation.h"
+#include "client/trading/tradewnd/ITradeHotkeys.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "client/trading/window/frmTrade.h"
 #include "client/trading/window/frmTradeDtc.h"
@@ -275,7 +275,7 @@ bool TradeWnd::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    HotkeyTranslation& hotkeys = GetHotkeyTranslation();
+    ITradeHotkeys& hotkeys = GetTradeHotkeys();
     m_lastHotKey = hotkeys.TranslateKey(*event);
     if (!m_lastHotKey.isEmpty() && m_host) {
         int used = 0;

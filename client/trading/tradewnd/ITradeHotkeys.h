@@ -4,13 +4,13 @@
 
 class QEvent;
 
-// The hot-key translator the order forms hand every message to. It names a completed
-// hot key and runs its command line on a trading window. Until the hot-key table is
-// loaded it names no key.
-class HotkeyTranslation
+// The hot keys as the order forms see them: every key message is handed over, and a
+// completed hot key runs its command line on the form's trading window. Until the hot
+// keys are registered no key is named.
+class ITradeHotkeys
 {
 public:
-    virtual ~HotkeyTranslation() = default;
+    virtual ~ITradeHotkeys() = default;
     // The name of the hot key the event completes, or an empty text.
     virtual QString TranslateKey(const QEvent& event);
     // Runs the named key's command line on the trading window of the slot (in its MDI
@@ -19,6 +19,6 @@ public:
     virtual int ExecuteForTradeDtc(const QString& name, int slot);
 };
 
-// The process-wide translator; SetHotkeyTranslation(nullptr) puts the default back.
-HotkeyTranslation& GetHotkeyTranslation();
-void SetHotkeyTranslation(HotkeyTranslation* translation);
+// The hot keys in force (never null); SetTradeHotkeys(nullptr) puts the default back.
+ITradeHotkeys& GetTradeHotkeys();
+void SetTradeHotkeys(ITradeHotkeys* hotkeys);

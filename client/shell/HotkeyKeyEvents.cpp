@@ -1,0 +1,169 @@
+#include "client/shell/HotkeyKeyEvents.h"
+
+#include "core/ClientConfig.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace {
+
+uint32_t PunctuationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 0xDE;
+    // The shifted digits of the main keyboard.
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    default: return 0;
+    }
+}
+
+uint32_t KeypadKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 0x60 + static_cast<uint32_t>(key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Asterisk: return 0x6A;
+    case Qt::Key_Plus: return 0x6B;
+    case Qt::Key_Comma: return 0x6C;
+    case Qt::Key_Minus: return 0x6D;
+    case Qt::Key_Period: return 0x6E;
+    case Qt::Key_Slash: return 0x6F;
+    default: return 0;
+    }
+}
+
+uint32_t NamedKey(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 0x41 + static_cast<uint32_t>(key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 0x30 + static_cast<uint32_t>(key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 0x70 + static_cast<uint32_t>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Shift: return HotkeyTranslation::VkShift;
+    case Qt::Key_Control: return HotkeyTranslation::VkControl;
+    case Qt::Key_Alt: return HotkeyTranslation::VkAlt;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return PunctuationKey(key);
+    }
+}
+
+// The event last handed to the tracker, to count an event once however many filters
+// see it.
+struct SeenEvent
+{
+    const QEvent* event = nullptr;
+    QEvent::Type type = QEvent::None;
+    int key = 0;
+    ulong timestamp = 0;
+    QString name;
+};
+
+SeenEvent g_seen;
+
+class HotkeyTracker final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            TranslateHotkeyEvent(*event);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+uint32_t VirtualKeyOf(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (event.modifiers() & Qt::KeypadModifier) {
+        if (const uint32_t pad = KeypadKey(key))
+            return pad;
+    }
+    return NamedKey(key);
+}
+
+QString TranslateHotkeyEvent(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+        return {};
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (key.isAutoRepeat())
+        return {};
+    if (g_seen.event == &event && g_seen.type == event.type() && g_seen.key == key.key() &&
+        g_seen.timestamp == key.timestamp())
+        return g_seen.name;
+    const uint32_t vk = VirtualKeyOf(key);
+    QString name;
+    if (vk != 0) {
+        const Qt::KeyboardModifiers mods = key.modifiers();
+        const HotkeyTranslation::Modifiers down{(mods & Qt::AltModifier) != 0, (mods & Qt::ControlModifier) != 0,
+                                                (mods & Qt::ShiftModifier) != 0};
+        const bool alt = down.alt || vk == HotkeyTranslation::VkAlt;
+        const uint32_t message = event.type() == QEvent::KeyPress
+                                     ? (alt ? HotkeyTranslation::SysKeyDown : HotkeyTranslation::KeyDown)
+                                     : (alt ? HotkeyTranslation::SysKeyUp : HotkeyTranslation::KeyUp);
+        name = QString::fromStdString(GetClientConfig().hotkeys.TranslateKey(message, vk, down));
+    }
+    g_seen = {&event, event.type(), key.key(), key.timestamp(), name};
+    return name;
+}
+
+void InstallHotkeyTracker()
+{
+    static HotkeyTracker* tracker = nullptr;
+    if (tracker || !QCoreApplication::instance())
+        return;
+    tracker = new HotkeyTracker(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(tracker);
+}

@@ -1,0 +1,435 @@
+#include "client/trading/hotkeys/HotkeyInterpreter.h"
+
+#include "core/HotkeyTranslation.h"
+#include "core/text/strfuncs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using Box = IHotkeyForm::Box;
+using Check = IHotkeyForm::Check;
+
+constexpr double kNoQuote = 0.00001;
+
+// The order buttons the order verbs press.
+constexpr int kBuyButton = 1170;
+constexpr int kSellButton = 1165;
+constexpr int kShortButton = 1164;
+constexpr int kShortExButton = 1825;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWith(const std::string& text, const char* word)
+{
+    return text.compare(0, std::strlen(word), word) == 0;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& word)
+{
+    return text.size() >= word.size() && Upper(text.substr(0, word.size())) == Upper(word);
+}
+
+// The decimal value of a text, 0 when it does not begin with a number.
+double Decimal(const std::string& text)
+{
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0;
+}
+
+// The whole number a text begins with, 0 when none; clamped to int.
+int Whole(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+struct BoxName
+{
+    const char* name;
+    Box box;
+};
+
+// The box a price parameter writes.
+constexpr BoxName kPriceBoxes[] = {
+    {"PRICE", Box::Limit},      {"LIMITPRICE", Box::Limit}, {"HIGHPRICE", Box::Limit},       {"TRIGGERPRICE", Box::Stop},
+    {"LOWPRICE", Box::Stop},    {"HR", Box::RangeHigh},     {"LR", Box::RangeLow},           {"TRAILING(%)", Box::Trailing},
+    {"TRAILING($)", Box::Trailing},
+};
+
+const Box* PriceBox(const std::string& name)
+{
+    for (const BoxName& entry : kPriceBoxes) {
+        if (name == entry.name)
+            return &entry.box;
+    }
+    return nullptr;
+}
+
+// The names whose boxes the stepping rule looks at.
+bool Steps(const std::string& name)
+{
+    return name != "PRICE" && PriceBox(name) != nullptr;
+}
+
+} // namespace
+
+std::map<std::string, HotkeyInterpreter::Verb>& HotkeyInterpreter::Verbs()
+{
+    static std::map<std::string, Verb> verbs;
+    return verbs;
+}
+
+void HotkeyInterpreter::SetVerb(const std::string& name, Verb verb)
+{
+    if (verb)
+        Verbs()[name] = std::move(verb);
+    else
+        Verbs().erase(name);
+}
+
+void HotkeyInterpreter::RememberOrderType(const IHotkeyForm& form)
+{
+    m_rememberedType = form.Selection(Box::OrderType);
+}
+
+int HotkeyInterpreter::ExecuteCommand(IHotkeyForm& form, const std::string& line)
+{
+    return Run(form, line, 1);
+}
+
+int HotkeyInterpreter::ExecuteLine(IHotkeyForm& form, const std::string& line)
+{
+    return Run(form, line, 0);
+}
+
+int HotkeyInterpreter::Run(IHotkeyForm& form, const std::string& line, int emptyResult)
+{
+    m_form = &form;
+    m_buttons.clear();
+    const std::vector<HotkeyToken> tokens = SplitHotkeyLine(line);
+    if (tokens.empty())
+        return emptyResult;
+    for (const HotkeyToken& token : tokens) {
+        std::string name;
+        for (char c : token.name) {
+            if (c != ' ')
+                name += c;
+        }
+        m_token = token.name + (token.pieces > 1 ? "=" + token.value : std::string());
+        if (ExecuteToken(Upper(name), Upper(token.value)) == 0) {
+            m_buttons.clear();
+            return 0;
+        }
+    }
+    // The order verbs press their buttons only now, so a failing token anywhere in the
+    // line sends no order.
+    const std::vector<int> buttons = std::move(m_buttons);
+    m_buttons.clear();
+    for (int id : buttons)
+        form.PostButton(id);
+    return 1;
+}
+
+bool HotkeyInterpreter::Fail(const std::string& token, const char* why)
+{
+    std::string text = "Hot key stopped at " + token;
+    if (why)
+        text += std::string(": ") + why;
+    m_form->Status(text);
+    return false;
+}
+
+int HotkeyInterpreter::ExecuteToken(const std::string& name, const std::string& value)
+{
+    if (!m_form)
+        return 0;
+    IHotkeyForm& form = *m_form;
+    bool ok = true;
+    if (name == "SHARE") {
+        ok = ShareToken(value);
+    } else if (name == "SHOWSHARE") {
+        const bool off = value == "OFF";
+        form.SetChecked(Check::Display, !off);
+        form.SetText(Box::Reserve, off ? std::string() : std::to_string(Whole(value)));
+    } else if (name == "TRAILING(%)" || name == "TRAILING($)") {
+        ok = TrailingToken(name, value);
+    } else if (PriceBox(name)) {
+        ok = PriceToken(name, value);
+    } else if (name == "ROUTE") {
+        ok = RouteToken(value);
+    } else if (name == "SUB") {
+        const std::vector<std::string> entries = form.Entries(Box::SubRoute);
+        const bool known = std::any_of(entries.begin(), entries.end(),
+                                       [&](const std::string& e) { return Upper(e) == value; });
+        if (!known) {
+            form.Message("Invalid SubRoute");
+            return Fail(m_token);
+        }
+        SelectEntry(Box::SubRoute, value, false);
+        form.SubRouteChanged();
+    } else if (name == "ORDERTYPE") {
+        if (!SelectEntry(Box::OrderType, value, true)) {
+            form.Message("Order Type can't be found!");
+            return Fail(m_token);
+        }
+        form.OrderTypeChanged();
+    } else if (name == "TIMEFORCE") {
+        if (!SelectEntry(Box::TimeForce, value, false)) {
+            form.Message("Time Force is invalid!");
+            return Fail(m_token);
+        }
+    } else if (name == "STRATEGY") {
+        if (!SelectEntry(Box::Strategy, value, false)) {
+            form.Message("Strategy is invalid");
+            return Fail(m_token);
+        }
+    } else if (name == "BUY") {
+        m_buttons.push_back(kBuyButton);
+    } else if (name == "SELL") {
+        m_buttons.push_back(kSellButton);
+    } else if (name == "SHORT") {
+        m_buttons.push_back(kShortButton);
+    } else if (name == "EXSHORT") {
+        m_buttons.push_back(kShortExButton);
+    } else if (name == "SWITCHTWND") {
+        form.SwitchWindow();
+    } else if (name == "SWITCHPREFROUTE") {
+        form.NextPreferredRoute();
+    } else if (name == "DEFAULT") {
+        form.ApplyDefaultOrder();
+    } else if (name == "AUTODEF") {
+        if (StartsWith(value, "BUY"))
+            AutoShares(true);
+        else if (StartsWith(value, "SELL"))
+            AutoShares(false);
+    } else if (name == "IMPRAN") {
+        form.SetChecked(Check::ImplementRange, true);
+        form.ImplementRangeChanged();
+    } else if (name == "IMPLEMENTRANGE") {
+        form.SetChecked(Check::ImplementRange, !form.IsChecked(Check::ImplementRange));
+        form.ImplementRangeChanged();
+    } else if (const auto verb = Verbs().find(name); verb != Verbs().end()) {
+        ok = verb->second(form, value);
+    }
+    // Any other name (the stop-order words among them) does nothing.
+    return ok ? 1 : 0;
+}
+
+void HotkeyInterpreter::WriteSigned(int shares)
+{
+    if (shares > 0)
+        m_form->SetText(Box::Shares, std::to_string(shares));
+    else if (shares < 0)
+        m_form->SetText(Box::Shares, std::to_string(-static_cast<long long>(shares)) + "-");
+    else
+        m_form->SetText(Box::Shares, std::string());
+}
+
+bool HotkeyInterpreter::ShareToken(const std::string& value)
+{
+    IHotkeyForm& form = *m_form;
+    if (HotkeyTranslation::IsDigits(value)) {
+        form.SetText(Box::Shares, std::to_string(Whole(value)));
+        return true;
+    }
+    if (StartsWith(value, "SHARE")) {
+        const long long sum = static_cast<long long>(Whole(form.Text(Box::Shares))) + Whole(value.substr(5));
+        form.SetText(Box::Shares, std::to_string(std::clamp<long long>(sum, 0, INT_MAX)));
+        return true;
+    }
+    if (value.size() == 6 && value.compare(3, 3, "POS") == 0) {
+        const std::string fraction = value.substr(0, 3);
+        const size_t slash = fraction.find('/');
+        const std::string n = slash == std::string::npos ? fraction : fraction.substr(0, slash);
+        const std::string d = slash == std::string::npos ? std::string() : fraction.substr(slash + 1);
+        const bool valid = !n.empty() && !d.empty() && HotkeyTranslation::IsDigits(n) &&
+                           HotkeyTranslation::IsDigits(d) && Whole(d) != 0 && Whole(n) < Whole(d);
+        if (!valid) {
+            form.Message("Invalid Fraction!");
+            return Fail(m_token);
+        }
+        WriteSigned(static_cast<int>(static_cast<long long>(form.NetPosition()) * Whole(n) / Whole(d)));
+        return true;
+    }
+    if (value == "POS")
+        WriteSigned(form.NetPosition());
+    return true;
+}
+
+void HotkeyInterpreter::WritePrice(Box box, double number, bool relative)
+{
+    double result = relative ? ParsePriceText(m_form->Text(box)) + number : number;
+    if (!(result > 0))
+        result = 0;
+    // Only a result of 0 is written as an empty box; every other price as its number.
+    m_form->SetText(box, result == 0 ? std::string() : FormatNumber(result));
+}
+
+bool HotkeyInterpreter::WriteMarketPrice(Box box, int kind, double offset)
+{
+    const double price = kind == 6 ? m_form->AverageCost() : m_form->MarketPrice(kind);
+    if (price < kNoQuote)
+        return Fail(m_token, "no market price");
+    WritePrice(box, price + offset, false);
+    return true;
+}
+
+bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& value)
+{
+    IHotkeyForm& form = *m_form;
+    const Box box = *PriceBox(name);
+    const auto after = [&value](size_t n) { return Decimal(value.substr(std::min(n, value.size()))); };
+    const auto longer = [&value](const char* word) {
+        return StartsWith(value, word) && value.size() > std::strlen(word);
+    };
+    if (std::strncmp(value.c_str(), name.c_str(), 5) == 0) {
+        WritePrice(box, after(5), true);
+        return true;
+    }
+    if (longer("BID"))
+        return WriteMarketPrice(box, 1, after(3));
+    if (longer("ASK"))
+        return WriteMarketPrice(box, 2, after(3));
+    if (longer("AVGBIDASK"))
+        return WriteMarketPrice(box, 5, after(9));
+    struct Peg
+    {
+        const char* word;
+        const char* strategy;
+    };
+    static constexpr Peg kPegs[] = {{"AVGBIDASK", nullptr},
+                                    {"PRIMARYPEG", "Primary Peg"},
+                                    {"MARKETPEG", "Market Peg"},
+                                    {"MIDPRICEPEG", "MPL"}};
+    for (const Peg& peg : kPegs) {
+        if (value != peg.word)
+            continue;
+        if (peg.strategy)
+            SelectEntry(Box::Strategy, peg.strategy, false);
+        return WriteMarketPrice(box, 5, 0);
+    }
+    if (value == "ALO") {
+        SelectEntry(Box::Strategy, "ALO", false);
+        return true;
+    }
+    if (value == "BID" || value == "ASK")
+        return WriteMarketPrice(box, value == "BID" ? 1 : 2, 0);
+    if (StartsWith(value, "L2BID") || StartsWith(value, "L2ASK"))
+        return WriteMarketPrice(box, StartsWith(value, "L2BID") ? 3 : 4, after(5));
+    if (StartsWith(value, "LAST")) {
+        const double last = form.LastPrice();
+        if (last < kNoQuote)
+            return Fail(m_token, "no market price");
+        WritePrice(box, last + after(4), false);
+        return true;
+    }
+    if (StartsWith(value, "AVGCOST"))
+        return WriteMarketPrice(box, 6, after(7));
+    if (StartsWith(value, "HIGH"))
+        return WriteMarketPrice(box, 7, after(4));
+    if (StartsWith(value, "LOW"))
+        return WriteMarketPrice(box, 8, after(3));
+    if (longer("UPDATEBID"))
+        return UpdatePrice(1, value.substr(9), name);
+    if (longer("UPDATEASK"))
+        return UpdatePrice(2, value.substr(9), name);
+    WritePrice(box, Decimal(value), false);
+    return true;
+}
+
+bool HotkeyInterpreter::UpdatePrice(int kind, const std::string& text, const std::string& name)
+{
+    IHotkeyForm& form = *m_form;
+    const Box box = *PriceBox(name);
+    const bool trailing = box == Box::Trailing;
+    const std::string current = form.Text(box);
+    const bool stepping = form.Selection(Box::OrderType) == m_rememberedType &&
+                          form.QuoteSymbol() == m_rememberedSymbol && Steps(name) && !current.empty() &&
+                          HotkeyTranslation::IsNumber(current);
+    if (stepping) {
+        WritePrice(box, Decimal(trailing ? text.substr(std::min<size_t>(1, text.size())) : text), true);
+        return true;
+    }
+    if (trailing)
+        form.SetText(box, text.substr(0, 1));
+    else if (!WriteMarketPrice(box, kind, 0))
+        return false;
+    m_rememberedType = form.Selection(Box::OrderType);
+    m_rememberedSymbol = form.QuoteSymbol();
+    return true;
+}
+
+bool HotkeyInterpreter::TrailingToken(const std::string& name, const std::string& value)
+{
+    const size_t shortForm = name == "TRAILING(%)" ? 1 : 3;
+    if (value.size() > shortForm)
+        return UpdatePrice(0, value, name);
+    m_form->SetText(Box::Trailing, value);
+    return true;
+}
+
+bool HotkeyInterpreter::SelectEntry(Box box, const std::string& value, bool equal)
+{
+    const std::vector<std::string> entries = m_form->Entries(box);
+    for (size_t row = 0; row < entries.size(); ++row) {
+        const bool match = equal ? Upper(entries[row]) == Upper(value) : StartsWithNoCase(entries[row], value);
+        if (match) {
+            m_form->Select(box, static_cast<int>(row));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HotkeyInterpreter::SelectRoute(const std::string& text)
+{
+    if (!SelectEntry(Box::Route, text, true)) {
+        m_form->Message("Invalid Route!");
+        return false;
+    }
+    m_form->RouteChanged();
+    return true;
+}
+
+bool HotkeyInterpreter::RouteToken(const std::string& value)
+{
+    if (value.size() == 2) {
+        const bool known = value == "+L" || value == "+M" || value == "+S";
+        if (!known || !SelectRoute(m_form->Text(Box::Route)))
+            return Fail(m_token);
+        return true;
+    }
+    if (value.size() >= 3 && value.size() <= 5) {
+        // A route the box does not know fails the line: the order must not go out on
+        // the route selected before.
+        return SelectRoute(value) || Fail(m_token);
+    }
+    return Fail(m_token);
+}
+
+void HotkeyInterpreter::AutoShares(bool buy)
+{
+    const std::optional<int> shares = m_form->DefaultShares();
+    if (!shares)
+        return;
+    const long long d = *shares;
+    const long long p = m_form->NetPosition();
+    if (p < 0) {
+        m_form->SetText(Box::Shares, std::to_string(-p) + "-");
+    } else if (p == 0 || d < p) {
+        m_form->SetText(Box::Shares, d > 0 ? std::to_string(d) : std::string());
+    } else {
+        m_form->SetText(Box::Shares, std::to_string(buy ? d - p : p));
+    }
+}

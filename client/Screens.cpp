@@ -1,5 +1,6 @@
 #include "client/Screens.h"
 
+#include "client/alerts/AlertScreens.h"
 #include "client/managers/ManagerScreens.h"
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
@@ -28,4 +29,5 @@ void RegisterScreens()
     RegisterNewsScreens();
     RegisterTimeSalesScreens();
     RegisterMinderScreens();
+    RegisterAlertScreens();
 }

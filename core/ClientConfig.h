@@ -2,11 +2,13 @@
 
 #include "core/Config.h"
 #include "core/DefOrderCfg.h"
+#include "core/IAlertEngine.h"
 #include "core/mem/Intlist.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class ActionLog;
@@ -19,7 +21,7 @@ struct itemOrderEvent;
 // start-up, the session values of the logon, the shared objects and small lookups.
 //
 // Members that join later, with the code that owns their types:
-//   hotkeys; alertManager; symbolTable (the market lists).
+//   hotkeys; symbolTable (the market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
 // they join (each adds its step).
 class ClientConfig : public Config
@@ -197,6 +199,8 @@ public:
     // The loaded quote-analysis plug-in's entries (core/QuoteAnalyserEntries.h); null
     // while none is loaded. The quote decoders test it on every message.
     const QuoteAnalyserEntries* analyserModule = nullptr;
+    // The alert engine: made by the start-up before the login dialog, freed by Cleanup.
+    std::unique_ptr<IAlertEngine> alertManager;
 
 private:
     void ReadHeartbeat();

@@ -1,0 +1,5 @@
+#include "client/alerts/AlertSound.h"
+
+void PlayAlertSound(const std::string&) {}
+void StopAlertSound() {}
+void BeepAlert() {}

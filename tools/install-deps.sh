@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
   libpugixml-dev libsqlite3-dev
+  # Sounds of the beepers and alerts (the program builds silent without it).
+  qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales

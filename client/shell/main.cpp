@@ -3,6 +3,7 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
 #include "core/XmlFile.h"
+#include "platform/SystemSoundPlayer.h"
 
 #include <QApplication>
 
@@ -11,15 +12,19 @@ int main(int argc, char** argv)
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QtUserNotify notify;
+    const auto sound = MakeSystemSoundPlayer();
     RegisterScreens();
     SetUserNotify(&notify);
+    SetSoundPlayer(sound.get());
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();
+        SetSoundPlayer(nullptr);
         SetUserNotify(nullptr);
         return 1;
     }
     const int code = QApplication::exec();
     const int exitCode = theApp.ExitInstance(code);
+    SetSoundPlayer(nullptr);
     SetUserNotify(nullptr);
     return exitCode;
 }

@@ -1,0 +1,90 @@
+#include "platform/QtSoundPlayer.h"
+
+#include <QAudioDevice>
+#include <QDataStream>
+#include <QFile>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A short mono 16-bit wave file of a tone.
+bool WriteWave(const QString& path, int ms)
+{
+    const int rate = 22050;
+    QByteArray pcm(rate * ms / 1000 * 2, '\0');
+    for (qsizetype i = 0; i < pcm.size() / 2; ++i) {
+        const qint16 v = (i / 15) % 2 ? 8000 : -8000;
+        pcm[2 * i] = char(v & 0xFF);
+        pcm[2 * i + 1] = char((v >> 8) & 0xFF);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + pcm.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(pcm.size());
+    out.writeRawData(pcm.constData(), int(pcm.size()));
+    return out.status() == QDataStream::Ok;
+}
+
+bool HaveAudioOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+} // namespace
+
+TEST(QtSoundPlayer, UnusedPlayerOpensNothing)
+{
+    QtSoundPlayer player;
+    EXPECT_FALSE(player.FileBusy());
+    EXPECT_TRUE(player.FileSource().isEmpty());
+    EXPECT_FALSE(player.ToneBusy());
+    player.Stop();
+    player.PlayFile(QString());
+    EXPECT_FALSE(player.FileBusy());
+}
+
+TEST(QtSoundPlayer, TonesOutOfRangeAreIgnoredAndWithoutADeviceDropped)
+{
+    QtSoundPlayer player;
+    player.PlayTone(10, 100);
+    player.PlayTone(750, 0);
+    EXPECT_FALSE(player.ToneBusy());
+    EXPECT_EQ(player.TonesWaiting(), 0);
+    if (HaveAudioOutput())
+        GTEST_SKIP() << "an audio output is present";
+    player.PlayTone(750, 100);
+    EXPECT_FALSE(player.ToneBusy());
+    EXPECT_EQ(player.TonesWaiting(), 0);
+}
+
+TEST(QtSoundPlayer, WaveFilePlaysWithoutBlockingAndIsNotCutOff)
+{
+    if (!HaveAudioOutput())
+        GTEST_SKIP() << "no audio output on this machine";
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.wav");
+    const QString second = dir.filePath("second.wav");
+    ASSERT_TRUE(WriteWave(first, 3000));
+    ASSERT_TRUE(WriteWave(second, 100));
+
+    QtSoundPlayer player;
+    player.PlayFile(first); // returns at once; the sound loads and plays on the event loop
+    EXPECT_TRUE(player.FileBusy());
+    EXPECT_EQ(player.FileSource(), QUrl::fromLocalFile(first));
+    player.PlayFile(second); // dropped: the first one plays on
+    EXPECT_EQ(player.FileSource(), QUrl::fromLocalFile(first));
+    player.PlayFile(QString()); // a call without a file stops it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.FileBusy(); }, 5000));
+}

@@ -7,6 +7,7 @@
 #include "records/IssueInfo.h"
 #include "tests/client/LogonFixture.h"
 #include "tests/client/alerts/AlertTestSupport.h"
+#include "tests/support/RecordingSoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class AlertEngineLive : public LogonFixture
 {
 protected:
     RecordingAlertPopups popups;
+    RecordingSoundPlayer sound;
 };
 
 TEST_F(AlertEngineLive, StoredAlertsSubscribeAtTheQuoteLogonAndFireOnAPriceMove)
@@ -46,8 +48,15 @@ TEST_F(AlertEngineLive, StoredAlertsSubscribeAtTheQuoteLogonAndFireOnAPriceMove)
     ASSERT_EQ(popups.shown.size(), 1u);
     EXPECT_EQ(popups.shown[0].id, 1);
     EXPECT_EQ(popups.shown[0].symbol, "ALIVE");
+    const QString wave = QString::fromStdString(dir.File("NYSE.wav"));
+    using Call = RecordingSoundPlayer::Call;
+    using Kind = RecordingSoundPlayer::Kind;
+    const std::vector<Call> once{{Kind::File, wave}, {Kind::Tone, {}, 1200, 200}, {Kind::Tone, {}, 600, 200},
+                                 {Kind::Tone, {}, 900, 100}};
+    EXPECT_EQ(sound.Calls(), once);
     GetAlertManager()->CheckAll();
     EXPECT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(sound.Calls(), once);
     EXPECT_TRUE(GetAlertManager()->Find(1)->IsTriggered());
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<SEC>ALIVE,629</SEC>"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "tests/client/alerts/AlertTestSupport.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,21 @@ protected:
         return ids;
     }
 
+    // Beeps asked for: each is the three tones in a row.
+    size_t Beeps() const
+    {
+        size_t beeps = 0;
+        for (const RecordingSoundPlayer::Call& call : sound.Calls())
+            beeps += call.kind == RecordingSoundPlayer::Kind::Tone && call.frequencyHz == 1200;
+        return beeps;
+    }
+
+    QString DefaultWave() const { return QString::fromStdString(dir.File("NYSE.wav")); }
+
     TempProgramDir dir;
     ScriptedAlertClock clock;
     RecordingAlertPopups popups;
+    RecordingSoundPlayer sound;
     std::unique_ptr<AlertManager> engine;
 };
 
@@ -152,6 +165,12 @@ TEST_F(AlertEngine, ATriggeredAlertOpensNoSecondPopupAndLoopsItsSound)
     EXPECT_EQ(popups.shown[0].name, "open bell");
     EXPECT_EQ(popups.shown[0].symbol, "ALTIM");
     EXPECT_EQ(popups.shown[0].conditions, "T59:30:0");
+    using Call = RecordingSoundPlayer::Call;
+    using Kind = RecordingSoundPlayer::Kind;
+    EXPECT_EQ(sound.Calls(), (std::vector<Call>{{Kind::File, DefaultWave()},
+                                                {Kind::Tone, {}, 1200, 200},
+                                                {Kind::Tone, {}, 600, 200},
+                                                {Kind::Tone, {}, 900, 100}}));
     // Fired: triggered and sounding, stored in the state form.
     EXPECT_EQ(engine->Find(1)->flags, 0x171u | 0x4 | 0x200);
     EXPECT_EQ(StoredSec(1), "ALTIM,885");
@@ -160,24 +179,51 @@ TEST_F(AlertEngine, ATriggeredAlertOpensNoSecondPopupAndLoopsItsSound)
     clock.SetTime(9, 30, 2);
     Passes(3);
     EXPECT_EQ(popups.shown.size(), 1u);
+    // Loop: sound and beep again every second while the conditions hold.
+    EXPECT_EQ(sound.Files().size(), 4u);
+    EXPECT_EQ(Beeps(), 4u);
+    // Silenced, the loop rests.
+    engine->Find(1)->flags &= ~AlertItem::kSounding;
+    Passes(2);
+    EXPECT_EQ(sound.Files().size(), 4u);
 }
 
 TEST_F(AlertEngine, LoopedSoundRestsWhileTheConditionsFailAndResumesWithoutAPopup)
 {
     IssueInfo& info = Record("ALLOOP", 10);
-    WriteSettings(AlertXml(1, "loop", "ALLOOP,369,0", "A411"));
+    WriteSettings(AlertXml(1, "loop", "ALLOOP,369,0", "A411", "/sounds/ring.wav"));
     Start();
     Passes();
     EXPECT_TRUE(popups.shown.empty());
     info.ask = 12;
     Passes();
     EXPECT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(sound.Files(), (std::vector<QString>{"/sounds/ring.wav"}));
     info.ask = 10;
     Passes(2);
     EXPECT_TRUE(engine->Find(1)->IsTriggered());
+    EXPECT_EQ(sound.Files().size(), 1u);
     info.ask = 12;
     Passes();
     EXPECT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(sound.Files().size(), 2u);
+    EXPECT_EQ(Beeps(), 2u);
+}
+
+TEST_F(AlertEngine, FiresOnlyTheActionsItsFlagsAsk)
+{
+    Record("ALACT", 12);
+    WriteSettings(AlertXml(1, "popup only", "ALACT,17,0", "A411") + AlertXml(2, "sound only", "ALACT,33,0", "A411")
+                  + AlertXml(3, "beep only", "ALACT,65,0", "A411"));
+    Start();
+    Passes();
+    ASSERT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(popups.shown[0].id, 1);
+    EXPECT_EQ(sound.Files(), (std::vector<QString>{DefaultWave()}));
+    EXPECT_EQ(Beeps(), 1u);
+    // Fired without loop: nothing repeats.
+    Passes(2);
+    EXPECT_EQ(sound.Calls().size(), 4u);
 }
 
 TEST_F(AlertEngine, RearmFiresEveryOtherSecondWhenTheConditionsAlternate)
@@ -300,6 +346,7 @@ TEST_F(AlertEngine, TurningOffAllSoundsSilencesEveryAlertWithoutSaving)
     Start();
     engine->TurnOffAllSounds();
     engine->ForEach([](AlertItem& alert) { EXPECT_EQ(alert.flags, 0x175u); });
+    EXPECT_EQ(sound.Calls(), (std::vector<RecordingSoundPlayer::Call>{{RecordingSoundPlayer::Kind::Stop, {}}}));
     EXPECT_EQ(StoredSec(1), "ALSND,885,0");
 }
 

@@ -54,6 +54,7 @@ echo "Log on with firm DEMO (filled in), user alice, password alice1."
 # update from the demo update folder installs there and the updater starts the program
 # again. It ships with the version's notes, which the demo update replaces.
 cp -f "$build/client/shell/Varenta" "$build/client/shell/Refitter" "$home/"
+cp -n "$root/res/NYSE.wav" "$root/res/DefAlert.wav" "$home/" 2>/dev/null || true
 [[ -f "$home/WhatsNew.txt" ]] || printf 'Varenta 4.0.0.0: the first demonstration version.\n' >"$home/WhatsNew.txt"
 
 # The processes running the home's program or its updater.

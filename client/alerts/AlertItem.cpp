@@ -37,7 +37,8 @@ bool FitsField(int32_t id, const char* what, const std::string& text, size_t max
 {
     if (text.size() <= max)
         return true;
-    GetActionLog().Write(1, "Alert %d not loaded: its %s has %zu characters, at most %zu fit", id, what, text.size(), max);
+    GetActionLog().Write(1, "Alert %d not loaded: its %s has %zu characters, at most %zu fit", id, what, text.size(),
+                         max);
     return false;
 }
 

@@ -86,7 +86,8 @@ public:
     // outside the tables.
     static bool ParseCondition(std::string_view item, ConditionParts& parts);
     // The reverse; false for a name or operator outside the tables.
-    static bool ComposeCondition(std::string_view field, std::string_view op, std::string_view value, std::string& item);
+    static bool ComposeCondition(std::string_view field, std::string_view op, std::string_view value,
+                                 std::string& item);
     // The list for display: "L1 BID < 10.5,Volume > 100000"; items that do not parse
     // are left out.
     std::string DescribeConditions() const;

@@ -48,6 +48,26 @@ bool ForEachItem(std::string_view list, Visit visit)
     return true;
 }
 
+// x against the value under the operator digit; `equal` decides "=".
+template <typename T, typename Equal>
+bool CompareBy(T x, char op, T value, Equal equal)
+{
+    switch (op) {
+    case '1':
+        return x < value;
+    case '2':
+        return x <= value;
+    case '3':
+        return equal(x, value);
+    case '4':
+        return x > value;
+    case '5':
+        return x >= value;
+    default:
+        return false;
+    }
+}
+
 double ValueReal(std::string_view text)
 {
     return LeadingDouble(text).value_or(0);
@@ -109,38 +129,13 @@ bool CompareLastSale(const IssueInfo& info, char op, std::string_view value, con
 
 bool AlertItem::CompareReal(double x, char op, double value)
 {
-    switch (op) {
-    case '1':
-        return x < value;
-    case '2':
-        return x <= value;
-    case '3':
-        return value - kEqualTolerance <= x && x <= value + kEqualTolerance;
-    case '4':
-        return x > value;
-    case '5':
-        return x >= value;
-    default:
-        return false;
-    }
+    const auto within = [](double a, double b) { return b - kEqualTolerance <= a && a <= b + kEqualTolerance; };
+    return CompareBy(x, op, value, within);
 }
 
 bool AlertItem::CompareInt(long long x, char op, long long value)
 {
-    switch (op) {
-    case '1':
-        return x < value;
-    case '2':
-        return x <= value;
-    case '3':
-        return x == value;
-    case '4':
-        return x > value;
-    case '5':
-        return x >= value;
-    default:
-        return false;
-    }
+    return CompareBy(x, op, value, [](long long a, long long b) { return a == b; });
 }
 
 bool AlertItem::EvaluateCondition(std::string_view item, const IssueInfo* info, const AlertClock& clock)

@@ -171,11 +171,16 @@ TEST(AlertConditionTexts, QuotesAreNeededForPriceAndVolumeItemsOfEnabledAlerts)
         const char* list;
         bool needs;
     };
+    constexpr uint32_t kOn = AlertItem::kDefaultFlags;
     const Case cases[] = {
-        {"XYZ", AlertItem::kDefaultFlags, "B110", true},  {"XYZ", AlertItem::kDefaultFlags, "T39:30:0,V1", true},
-        {"XYZ", AlertItem::kDefaultFlags, "O110", false}, {"XYZ", AlertItem::kDefaultFlags, "T39:30:0,O45", false},
-        {"", AlertItem::kDefaultFlags, "A110", false},    {"XYZ", AlertItem::kDefaultFlags & ~AlertItem::kEnabled, "A1", false},
-        {"XYZ", AlertItem::kDefaultFlags | AlertItem::kTriggered, "L4open+1", true}, {"XYZ", AlertItem::kDefaultFlags, "", false},
+        {"XYZ", kOn, "B110", true},
+        {"XYZ", kOn, "T39:30:0,V1", true},
+        {"XYZ", kOn, "O110", false},
+        {"XYZ", kOn, "T39:30:0,O45", false},
+        {"", kOn, "A110", false},
+        {"XYZ", kOn & ~AlertItem::kEnabled, "A1", false},
+        {"XYZ", kOn | AlertItem::kTriggered, "L4open+1", true},
+        {"XYZ", kOn, "", false},
     };
     for (const Case& c : cases) {
         AlertItem alert;

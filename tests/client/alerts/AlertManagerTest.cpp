@@ -245,7 +245,8 @@ TEST_F(AlertEngine, RearmFiresEveryOtherSecondWhenTheConditionsAlternate)
 TEST_F(AlertEngine, AutoDeleteFiresOnceAndLeavesListAndFileButNotThePopup)
 {
     Record("ALAUTO", 12);
-    WriteSettings(AlertXml(1, "keep", "ALAUTO,369,0", "A413") + AlertXml(2, "once", "ALAUTO," + std::to_string(0x171 | 0x2) + ",0", "A411"));
+    WriteSettings(AlertXml(1, "keep", "ALAUTO,369,0", "A413")
+                  + AlertXml(2, "once", "ALAUTO," + std::to_string(0x171 | 0x2) + ",0", "A411"));
     Start();
     Passes(3);
     ASSERT_EQ(popups.shown.size(), 1u);

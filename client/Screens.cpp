@@ -1,5 +1,6 @@
 #include "client/Screens.h"
 
+#include "client/alerts/AlertScreens.h"
 #include "client/managers/ManagerScreens.h"
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
@@ -32,4 +33,5 @@ void RegisterScreens()
     RegisterMinderScreens();
     RegisterOptionScreens();
     RegisterOrderDialogs();
+    RegisterAlertScreens();
 }

@@ -102,7 +102,7 @@ int ClientConfig::Init()
     optionRoutes = db.GetValue("TRADEWND", "OptionRoutes");
     preferredRoutes = db.GetValue("TRADEWND", "PreferredRoutes");
 
-    // The quote-analysis plug-in loads here, then the alert engine is created.
+    // The start-up loads the quote-analysis plug-in after this, then makes the alert engine.
 
     agreementHost = db.GetValue("AGREEMENT", "DOMAIN");
     agreementPort = db.GetInt("AGREEMENT", "PORT");

@@ -3,11 +3,13 @@
 #include "core/Config.h"
 #include "core/DefOrderCfg.h"
 #include "core/HotkeyTranslation.h"
+#include "core/IAlertEngine.h"
 #include "core/mem/Intlist.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class ActionLog;
@@ -20,7 +22,7 @@ struct itemOrderEvent;
 // start-up, the session values of the logon, the shared objects and small lookups.
 //
 // Members that join later, with the code that owns their types:
-//   alertManager; symbolTable (the market lists).
+//   symbolTable (the market lists).
 // Their Init steps are marked in ClientConfig::Init; Cleanup frees them at exit as
 // they join (each adds its step).
 class ClientConfig : public Config
@@ -201,6 +203,8 @@ public:
     // The hot-key table, read from "HotKey.cfg" when the configuration object is built
     // (before the settings file).
     HotkeyTranslation hotkeys;
+    // The alert engine: made by the start-up before the login dialog, freed by Cleanup.
+    std::unique_ptr<IAlertEngine> alertManager;
 
 private:
     void ReadHeartbeat();

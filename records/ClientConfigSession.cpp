@@ -112,6 +112,7 @@ uint32_t ClientConfig::GetTraderID() const
 int ClientConfig::Cleanup()
 {
     FreeMails();
+    alertManager.reset();
     RunCleanupSteps();
     return 1;
 }

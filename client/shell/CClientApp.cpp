@@ -20,6 +20,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/IAlertEngine.h"
 #include "core/ProgramDir.h"
 #include "core/ScreenLayoutFile.h"
 #include "net/VersionWord.h"
@@ -178,6 +179,8 @@ int CClientApp::InitGlobals()
         LoadEcnListSetting(config.GetEcnMap());
     // The quote-analysis plug-in, when the settings enable it; the decoders feed it.
     LoadAnalyserPlugin(config);
+    // Then the alert engine, before the login dialog: its alerts are checked from now on.
+    config.alertManager = MakeAlertEngine();
     ReadTradingWindowLimit();
     if (!config.mainTitle.empty())
         QApplication::setApplicationName(QString::fromStdString(config.mainTitle));
@@ -227,6 +230,12 @@ int CClientApp::ExitInstance(int exitCode)
     ResetWindowLimits();
     GetActionLog().Close();
     return exitCode;
+}
+
+void CClientApp::CloseLeverageAlerts()
+{
+    if (closeLeverageAlerts)
+        closeLeverageAlerts();
 }
 
 void CClientApp::OpenScreenLayout(QIODevice& file)

@@ -92,7 +92,9 @@ public:
     void RedrawTradeManager() override {}
     void RefreshRiskControl() override;
     void ClearSymbolExposure() override {}
-    void CloseLeverageAlerts() override {}
+    void CloseLeverageAlerts() override;
+    // Closes the open buying-power alert windows; set by the alert windows.
+    std::function<void()> closeLeverageAlerts;
     int ChangePassword() override;
     void AddMessage(const itemMail* mail) override;
     void OpenScreenLayout(QIODevice& file) override;

@@ -97,7 +97,7 @@ struct LaterDialog
 constexpr LaterDialog kLaterDialogs[] = {
     {32849, "Network"},        {32855, "Focused Market Maker List"}, {32868, "Hot Key"},
     {32772, "Logout"},         {57664, "About"},
-    {33318, "Buying Power Alert"}, {33355, "Two-Factor Setup"},
+    {33355, "Two-Factor Setup"},
 };
 
 // Ids that do nothing.

@@ -1,0 +1,159 @@
+// One alert's check, its firing actions and its place in the settings file.
+#include "client/alerts/AlertItem.h"
+
+#include "client/alerts/AlertSound.h"
+#include "client/alerts/IAlertPopups.h"
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "core/LeadingNumber.h"
+#include "core/ProgramDir.h"
+
+namespace {
+
+constexpr const char* kSection = "Alerts";
+
+pugi::xml_node AlertsSection()
+{
+    return DBHelper::GetInstance().FindSection(kSection);
+}
+
+void AppendChild(pugi::xml_node parent, const char* name, const std::string& text)
+{
+    parent.append_child(name).text().set(text.c_str());
+}
+
+// The five children of an alert's element, in their stored order.
+void WriteChildren(const AlertItem& alert, pugi::xml_node element)
+{
+    AppendChild(element, "ID", std::to_string(alert.id));
+    AppendChild(element, "ALERTNAME", alert.name);
+    AppendChild(element, "SEC", alert.FullSecText());
+    AppendChild(element, "CONDST", alert.conditions);
+    AppendChild(element, "SNDFILE", alert.soundFile);
+}
+
+// A stored text longer than its field: the alert is left out of the list (log line).
+bool FitsField(int32_t id, const char* what, const std::string& text, size_t max)
+{
+    if (text.size() <= max)
+        return true;
+    GetActionLog().Write(1, "Alert %d not loaded: its %s has %zu characters, at most %zu fit", id, what, text.size(),
+                         max);
+    return false;
+}
+
+} // namespace
+
+int AlertItem::Check(const AlertClock& clock)
+{
+    if (!IsEnabled())
+        return 0;
+    const bool holds = Evaluate(clock);
+    if (holds && !IsTriggered()) {
+        flags |= kTriggered | kSounding;
+        ShowPopup();
+        PlaySound();
+        RunOrderAction();
+        SaveState();
+        return 1;
+    }
+    if (holds) {
+        if ((flags & kLoop) && IsSounding())
+            PlaySound();
+        return 0;
+    }
+    if (IsTriggered() && CanRearm()) {
+        ResetTrigger();
+        SaveState();
+    }
+    return 0;
+}
+
+void AlertItem::ShowPopup() const
+{
+    if (flags & kPopup)
+        AlertPopups().ShowAlertPopup({id, name, symbol, conditions});
+}
+
+void AlertItem::PlaySound() const
+{
+    if (flags & kSound)
+        PlayAlertSound(soundFile.empty() ? ProgramDirectory() + "NYSE.wav" : soundFile);
+    if (flags & kBeep)
+        BeepAlert();
+}
+
+std::string AlertItem::FullSecText() const
+{
+    return symbol + "," + std::to_string(static_cast<int32_t>(flags)) + "," + std::to_string(orderParameter);
+}
+
+pugi::xml_node AlertItem::FindElement() const
+{
+    for (pugi::xml_node element : AlertsSection().children("Alert"))
+        if (LeadingInt(element.child_value("ID")).value_or(0) == id)
+            return element;
+    return {};
+}
+
+int AlertItem::Save() const
+{
+    pugi::xml_node section = AlertsSection();
+    if (!section)
+        return 0;
+    pugi::xml_node element = FindElement();
+    if (element) {
+        while (pugi::xml_node child = element.first_child())
+            element.remove_child(child);
+    } else {
+        element = section.append_child("Alert");
+    }
+    WriteChildren(*this, element);
+    DBHelper::GetInstance().Save();
+    return 1;
+}
+
+int AlertItem::SaveState() const
+{
+    pugi::xml_node sec = FindElement().child("SEC");
+    if (!sec)
+        return 0;
+    sec.text().set((symbol + "," + std::to_string(static_cast<int32_t>(flags))).c_str());
+    DBHelper::GetInstance().Save();
+    return 1;
+}
+
+int AlertItem::RemoveFromSettings() const
+{
+    const pugi::xml_node element = FindElement();
+    if (!element)
+        return 0;
+    element.parent().remove_child(element);
+    DBHelper::GetInstance().Save();
+    return 1;
+}
+
+bool AlertItem::Load(int32_t elementId, const pugi::xml_node& element)
+{
+    const std::string alertName = element.child_value("ALERTNAME");
+    const std::string sec = element.child_value("SEC");
+    const std::string list = element.child_value("CONDST");
+    // "symbol,flags[,order parameter]"; a missing field keeps its initial value.
+    const size_t first = sec.find(',');
+    const std::string secSymbol = sec.substr(0, first);
+    if (!FitsField(elementId, "name", alertName, kMaxName) || !FitsField(elementId, "symbol", secSymbol, kMaxSymbol)
+        || !FitsField(elementId, "condition list", list, kMaxConditions))
+        return false;
+    id = elementId;
+    name = alertName;
+    symbol = secSymbol;
+    if (first != std::string::npos) {
+        const std::string_view rest = std::string_view(sec).substr(first + 1);
+        flags = static_cast<uint32_t>(LeadingInt(rest).value_or(0));
+        const size_t second = rest.find(',');
+        orderParameter = second == std::string_view::npos ? 0 : LeadingInt(rest.substr(second + 1)).value_or(0);
+    }
+    conditions = list;
+    soundFile = element.child_value("SNDFILE");
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "client/alerts/AlertManager.h"
+
+#include "client/alerts/AlertItem.h"
+#include "client/alerts/AlertSound.h"
+#include "core/DBHelper.h"
+#include "core/LeadingNumber.h"
+#include "net/quote/CSocketQuoteServer.h"
+
+#include <algorithm>
+
+namespace {
+
+AlertManager* g_engine = nullptr;
+
+constexpr int kLevel1 = 0;
+
+} // namespace
+
+AlertManager* GetAlertManager()
+{
+    return g_engine;
+}
+
+AlertManager::AlertManager()
+    : AlertManager(Options())
+{
+}
+
+AlertManager::AlertManager(Options options)
+    : m_options(std::move(options))
+{
+    LoadAll();
+    g_engine = this;
+    m_timer.setInterval(kCheckIntervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { CheckAll(); });
+    if (m_options.startTimer)
+        m_timer.start();
+}
+
+AlertManager::~AlertManager()
+{
+    if (g_engine == this)
+        g_engine = nullptr;
+    m_timer.stop();
+    m_alerts.clear();
+}
+
+void AlertManager::LoadAll()
+{
+    const pugi::xml_node section = DBHelper::GetInstance().FindSection("Alerts");
+    for (const pugi::xml_node element : section.children("Alert")) {
+        const int32_t id = LeadingInt(element.child_value("ID")).value_or(0);
+        if (id <= 0)
+            continue;
+        // Even an alert that is not loaded keeps its id from new alerts.
+        m_nextId = std::max<int64_t>(m_nextId, int64_t{id} + 1);
+        auto alert = std::make_unique<AlertItem>();
+        if (alert->Load(id, element))
+            m_alerts.push_front(std::move(alert));
+    }
+    UpdateSubscriptions();
+}
+
+int AlertManager::CheckAll()
+{
+    // A pass never runs inside another (a firing action that spins an event loop).
+    if (m_checking)
+        return 1;
+    m_checking = true;
+    int fired = 0;
+    for (auto it = m_alerts.begin(); it != m_alerts.end();) {
+        AlertItem& alert = **it;
+        if (IsRemoved(alert) || !alert.Check(m_options.clock)) {
+            ++it;
+            continue;
+        }
+        ++fired;
+        if (alert.flags & AlertItem::kAutoDelete) {
+            alert.RemoveFromSettings();
+            m_removed.erase(&alert);
+            it = m_alerts.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    m_checking = false;
+    DropRemoved();
+    if (fired > 0)
+        UpdateSubscriptions();
+    return 1;
+}
+
+void AlertManager::UpdateSubscriptions()
+{
+    std::set<std::string> needed;
+    for (const auto& alert : m_alerts)
+        if (!IsRemoved(*alert) && alert->NeedsQuotes())
+            needed.insert(alert->symbol);
+    for (const std::string& symbol : needed) {
+        if (m_subscribed.erase(symbol) == 0)
+            g_QuoteServer.Subscribe(symbol, kLevel1);
+    }
+    for (const std::string& symbol : m_subscribed)
+        g_QuoteServer.Unsubscribe(symbol, kLevel1);
+    m_subscribed = std::move(needed);
+}
+
+void AlertManager::TurnOffAllSounds()
+{
+    for (const auto& alert : m_alerts)
+        alert->flags &= ~AlertItem::kSounding;
+    StopAlertSound();
+}
+
+AlertItem* AlertManager::Find(int32_t id) const
+{
+    for (const auto& alert : m_alerts)
+        if (alert->id == id && !IsRemoved(*alert))
+            return alert.get();
+    return nullptr;
+}
+
+void AlertManager::ForEach(const std::function<void(AlertItem&)>& visit) const
+{
+    for (const auto& alert : m_alerts)
+        if (!IsRemoved(*alert))
+            visit(*alert);
+}
+
+int AlertManager::Count() const
+{
+    return static_cast<int>(m_alerts.size() - m_removed.size());
+}
+
+AlertItem& AlertManager::Add(std::unique_ptr<AlertItem> alert)
+{
+    if (alert->id <= 0)
+        alert->id = NextId();
+    else
+        m_nextId = std::max<int64_t>(m_nextId, int64_t{alert->id} + 1);
+    m_alerts.push_front(std::move(alert));
+    return *m_alerts.front();
+}
+
+bool AlertManager::Remove(int32_t id)
+{
+    AlertItem* alert = Find(id);
+    if (!alert)
+        return false;
+    alert->RemoveFromSettings();
+    m_removed.insert(alert);
+    if (!m_checking)
+        DropRemoved();
+    return true;
+}
+
+bool AlertManager::IsRemoved(const AlertItem& alert) const
+{
+    return m_removed.count(&alert) != 0;
+}
+
+void AlertManager::DropRemoved()
+{
+    if (m_removed.empty())
+        return;
+    m_alerts.remove_if([this](const std::unique_ptr<AlertItem>& alert) { return IsRemoved(*alert); });
+    m_removed.clear();
+}

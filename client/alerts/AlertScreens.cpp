@@ -1,0 +1,23 @@
+#include "client/alerts/AlertScreens.h"
+
+#include "client/alerts/AlertManager.h"
+#include "client/alerts/dlgBPAlert.h"
+#include "client/alerts/dlgBPAlertConfig.h"
+#include "client/shell/CClientApp.h"
+#include "client/shell/DialogRegistry.h"
+
+namespace {
+
+constexpr int kLeverageAlertConfig = 33318;
+
+} // namespace
+
+void RegisterAlertScreens()
+{
+    SetAlertEngineFactory([] { return std::make_unique<AlertManager>(); });
+    theApp.closeLeverageAlerts = [] { CloseAllBPAlerts(); };
+    RegisterDialogCommand(kLeverageAlertConfig, [](QWidget* parent) {
+        dlgBPAlertConfig dialog(parent);
+        dialog.exec();
+    });
+}

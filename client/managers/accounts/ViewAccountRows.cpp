@@ -13,8 +13,6 @@
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrlEx.h"
 
-#include "ui/grid/CGridCellBase.h"
-
 #include <QFont>
 
 #include <algorithm>
@@ -36,28 +34,11 @@ std::string CellText(const CGridCtrl& grid, int row, int col)
 
 bool SameText(const QString& text, const std::string& utf8)
 {
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? text == QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size())) : text == QString::fromStdString(utf8);
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? text == QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))
+                 : text == QString::fromStdString(utf8);
 }
-
-} // namespace
-
-int ViewAccount::ColumnSlots::Of(const ColumnsHelper& columns, const char* name)
-{
-    for (const auto& [known, index] : m_found) {
-        if (known == name)
-            return index;
-    }
-    for (const auto& [known, index] : m_found) {
-        if (std::strcmp(known, name) == 0)
-            return index;
-    }
-    const int index = columns.GetColumnIndex(name);
-    m_found.emplace_back(name, index);
-    return index;
-}
-
-namespace {
 
 // The colour a cell of `shown` was last given; false when it must be written.
 bool HoldsColour(std::vector<std::optional<COLORREF>>& shown, int col, COLORREF colour)
@@ -82,6 +63,21 @@ void ShiftRows(Index& index, int row, int by)
 }
 
 } // namespace
+
+int ViewAccount::ColumnSlots::Of(const ColumnsHelper& columns, const char* name)
+{
+    for (const auto& [known, index] : m_found) {
+        if (known == name)
+            return index;
+    }
+    for (const auto& [known, index] : m_found) {
+        if (std::strcmp(known, name) == 0)
+            return index;
+    }
+    const int index = columns.GetColumnIndex(name);
+    m_found.emplace_back(name, index);
+    return index;
+}
 
 size_t ViewAccount::PositionKeyHash::operator()(const PositionKey& key) const noexcept
 {

@@ -1027,13 +1027,18 @@ TEST_F(XvfbGrab, OptionChain)
     ASSERT_TRUE(options);
     const QSize area = theApp.Screens()->Area()->viewport()->size();
     options->SubWindow()->setGeometry(0, 0, area.width(), area.height());
+    // Typed into the box as a user does: Return reaches the box, which loads the chain.
     QComboBox* symbol = options->TopPane().SymbolBox();
-    symbol->setFocus();
-    QTest::keyClicks(symbol->lineEdit(), "DEMO");
-    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(symbol->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(symbol, "DEMO");
+    QTest::keyClick(symbol, Qt::Key_Return);
     CGridCtrl& chain = *options->Chain().Grid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chain.GetRowCount() == 4 && options->Chain().PutAt(1); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !options->TopPane().Level1Text().isEmpty(); }, 10000));
+    // A click on a call puts it into the panel and brings its exchange book.
+    QRect callCell;
+    ASSERT_TRUE(chain.GetCellRect(1, OptViewer::kCallSymbol, callCell));
+    QTest::mouseClick(chain.viewport(), Qt::LeftButton, {}, callCell.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !options->SelectedOption().isEmpty(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return options->Book().GetItemText(1, frmOptions::kBidExchange) == "CBO"; }, 10000));
     options->OnRepaintTimer();

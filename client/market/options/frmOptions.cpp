@@ -161,7 +161,12 @@ frmOptions::frmOptions(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, m
     m_chain->onConfig = [this] { OnConfig(); };
     m_top->onSymbolChosen = [this](const QString& symbol) { SetSymbol(symbol, 1); };
     m_top->onExpiryTypeChanged = [this] { ApplySettings(); };
+    // Return reaches the box or, sent to it directly, its edit line.
+    m_top->SymbolBox()->installEventFilter(this);
     m_top->SymbolBox()->lineEdit()->installEventFilter(this);
+    // A new window waits for its underlying.
+    QMetaObject::invokeMethod(
+        this, [this] { m_top->SymbolBox()->setFocus(); }, Qt::QueuedConnection);
     connect(m_book, &CGridCtrl::notification, this, [this](int code, int row, int col) {
         if (code == NM_CLICK)
             OnBookClick(row, col);
@@ -244,7 +249,8 @@ void frmOptions::SetUpBook()
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_top->SymbolBox()->lineEdit() && event->type() == QEvent::KeyPress) {
+    const bool box = watched == m_top->SymbolBox() || watched == m_top->SymbolBox()->lineEdit();
+    if (box && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             OnSymbolEntered(m_top->GetSymbolText());

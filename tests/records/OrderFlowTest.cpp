@@ -146,6 +146,7 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     const testserver::InsideQuote inside = quote.Prices().Inside("IBM");
     ASSERT_GT(inside.ask, 0);
     itemOrder o = NewOrder("IBM", true, 300, inside.ask + 0.5);
+    o.tmforce = -3; // GTC
     Run([&] { return o.SendNew(); }, 7);
 
     EXPECT_EQ(SentSince(0), (Log{"1024", "1023/2", "1020/1", "1023/9", "1020/1", "1021/1", "1002"}));
@@ -157,6 +158,7 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     const itemOrder* stored = FindOrder(id);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->origtkn, o.origtkn);
+    EXPECT_EQ(stored->GetTIFText(), "GTC") << "the order records carry the order's time in force";
     EXPECT_EQ(stored->lvsqty, 0);
     EXPECT_FALSE(stored->IsActive());
     EXPECT_FALSE(stored->IsWorking());

@@ -9,9 +9,10 @@ using testpeer::PacketWriter;
 namespace {
 
 // The order fields the server reports: id, trader, account, entered by, origin, token,
-// branch, route, status, quantity, leaves, canceled, symbol, price, created, modified.
+// branch, route, status, quantity, leaves, canceled, symbol, price, time in force,
+// created, modified.
 constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 18 |
-                                1u << 25 | 1u << 26;
+                                1u << 24 | 1u << 25 | 1u << 26;
 // Trade fields: id, trader, account, entered by, order, branch, route, status,
 // quantity, price, symbol, execution time.
 constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 16 | 1u << 17 | 1u << 18 |
@@ -47,7 +48,7 @@ bool ReadNewOrder(PacketReader body, Order& order)
         case 16: order.symbol = body.Str(); break;
         case 18: order.price = body.F64(); break;
         case 19: case 20: case 21: case 22: body.F64(); break;
-        case 24: body.U16(); break;
+        case 24: order.timeInForce = body.U16(); break;
         default: body.U32(); break; // times, server words, second flags, first entry
         }
     }
@@ -110,6 +111,7 @@ Bytes OrderRecord(const Order& o)
         .I32(o.qty).I32(o.leaves).I32(o.canceled)
         .Str(o.symbol)
         .F64(o.price)
+        .U16(o.timeInForce)
         .U32(o.created).U32(o.modified);
     if (ranged)
         writer.U32(0x0F).U32(o.rangeKind).U32(o.rangeStatus).F64(o.high).F64(o.low);

@@ -54,6 +54,9 @@ struct Order
     int32_t canceled = 0;
     std::string symbol;
     double price = 0;
+    // The time in force as the client codes it (0 IOC, -1 DAY, ...): DAY unless the new
+    // order names another.
+    uint16_t timeInForce = 0xFFFF;
     uint32_t created = 0;
     uint32_t modified = 0;
     // The range block: kind (bit 0 implement range), cover state, high and low; sent

@@ -4,61 +4,23 @@
 #include "client/shell/frame/FrameMessages.h"
 #include "net/codec/PkgBlock.h"
 #include "net/quote/CSocketQuoteServer.h"
-#include "tests/client/FrameFixture.h"
+#include "tests/client/QuoteFrameFixture.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
 namespace {
 
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
-
-class FrameSubscriptions : public FrameFixture
+class FrameSubscriptions : public QuoteFrameFixture
 {
 protected:
     void SetUp() override
     {
-        FrameFixture::SetUp();
-        InitPkgBlockPool(400);
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()), 0);
-        env.StartLogon("alice", "alice1", order.Port());
-        ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.IsLoggedOn() && quote.Logons() == 1; }));
+        QuoteFrameFixture::SetUp();
+        LogOnAlice();
         // Level 2 (kind 1) needs the regional right.
         g_QuoteServer.SetTraderFlags(CSocketQuoteServer::kRightRegional);
     }
-
-    // Everything sent before reaches the server before this marker does.
-    void Sync()
-    {
-        const std::string marker = "SYNC" + std::to_string(++syncs);
-        g_QuoteServer.Subscribe(marker, 0);
-        ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(marker, 0); }));
-        g_QuoteServer.Unsubscribe(marker, 0);
-    }
-
-    std::vector<std::string> LogOf(const std::string& symbol) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : quote.SubscriptionLog()) {
-            if (line.compare(1, symbol.size() + 1, symbol + "/") == 0)
-                lines.push_back(line);
-        }
-        return lines;
-    }
-
-    LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
-    int syncs = 0;
 };
 
 using Lines = std::vector<std::string>;

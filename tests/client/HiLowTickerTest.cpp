@@ -12,7 +12,7 @@
 #include "records/QuoteDecoders.h"
 #include "records/ReferenceDecoders.h"
 #include "records/watchInfo.h"
-#include "tests/client/FrameFixture.h"
+#include "tests/client/QuoteFrameFixture.h"
 #include "tests/net/LogonFixture.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -31,30 +31,16 @@ namespace {
 using testserver::ReferenceData;
 using Lines = std::vector<std::string>;
 
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
-
-class HiLow : public FrameFixture
+class HiLow : public QuoteFrameFixture
 {
 protected:
     void SetUp() override
     {
-        FrameFixture::SetUp();
+        QuoteFrameFixture::SetUp();
         FreeAllWatchInfos();
-        InitPkgBlockPool(400);
         InstallQuoteDecoders();
         InstallReferenceDecoders();
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()), 0);
-        env.StartLogon("alice", "alice1", order.Port());
-        ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.IsLoggedOn() && quote.Logons() == 1; }));
+        LogOnAlice();
         DBHelper::GetInstance().FindSection(hiLowLists::kSection).remove_children();
         ASSERT_TRUE(hiLowLists::Write("ONE", {"HLA", "HLB", "HLA"}));
         ASSERT_TRUE(hiLowLists::Write("TWO", {"HLB"}));
@@ -94,9 +80,6 @@ protected:
         GetHighLowScreens().tickerEvent.Remove(id);
     }
 
-    LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
     int marks = 0;
 };
 

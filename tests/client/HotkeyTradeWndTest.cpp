@@ -9,8 +9,7 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
-#include "net/codec/CPkgBuff.h"
-#include "records/itemOrder.h"
+#include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingUserNotify.h"
 
@@ -23,24 +22,6 @@
 using namespace tradewnd;
 
 namespace {
-
-std::vector<testpeer::Bytes> NewOrderPackets(testserver::OrderTestServer& server)
-{
-    std::vector<testpeer::Bytes> packets;
-    for (const testpeer::PeerPacket& packet : server.Peer().PacketsWithCode(1020))
-        if (packet.Body().U8() == 3)
-            packets.push_back(packet.bytes);
-    return packets;
-}
-
-itemOrder Decoded(const testpeer::Bytes& bytes)
-{
-    CPkgBuff reader;
-    reader.Attach(bytes.data(), 5);
-    itemOrder order;
-    order.Read(reader);
-    return order;
-}
 
 // Binds rows of the configuration's hot-key table for one test, switched on.
 class TableRows

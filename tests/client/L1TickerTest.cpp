@@ -8,7 +8,7 @@
 #include "records/IssueInfo.h"
 #include "records/QuoteDecoders.h"
 #include "records/ReferenceDecoders.h"
-#include "tests/client/FrameFixture.h"
+#include "tests/client/QuoteFrameFixture.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/PeerPacket.h"
@@ -29,14 +29,6 @@ using Lines = std::vector<std::string>;
 constexpr int32_t kBase = 1765700000;
 constexpr COLORREF kUp = 0x00FF00, kDown = 0x0000FF, kAsk = 0x00AA00, kBid = 0x0000AA, kIn = 0x00FFFF, kBack = 0x101010;
 
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
-
 COLORREF TextColour(const CGridCtrl& grid, int row, int col)
 {
     return grid.GetCell(row, col)->GetTextClr();
@@ -50,21 +42,15 @@ void AddGroup(const char* name, std::initializer_list<const char*> symbols)
         group.append_child("Symbol").text() = symbol;
 }
 
-class L1Ticker : public FrameFixture
+class L1Ticker : public QuoteFrameFixture
 {
 protected:
     void SetUp() override
     {
-        FrameFixture::SetUp();
-        InitPkgBlockPool(400);
+        QuoteFrameFixture::SetUp();
         InstallQuoteDecoders();
         InstallReferenceDecoders();
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()), 0);
-        env.StartLogon("alice", "alice1", order.Port());
-        ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.IsLoggedOn() && quote.Logons() == 1; }));
+        LogOnAlice();
         DBHelper& db = DBHelper::GetInstance();
         const std::pair<const char*, COLORREF> colours[] = {{"colup", kUp}, {"coldn", kDown}, {"colask", kAsk},
                                                            {"colbid", kBid}, {"colin", kIn}, {"colbkr", kBack}};
@@ -87,29 +73,6 @@ protected:
         return frame;
     }
 
-    // Everything sent before reaches the server before this marker does.
-    void Sync()
-    {
-        const std::string marker = "SYNC" + std::to_string(++syncs);
-        g_QuoteServer.Subscribe(marker, 0);
-        ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(marker, 0); }));
-        g_QuoteServer.Unsubscribe(marker, 0);
-    }
-
-    // Sends a packet and then a level-1 quote of the marker symbol, and waits until the
-    // marker's record took it: the packet before it has been handled by then.
-    void Deliver(const testpeer::Bytes& packet)
-    {
-        quote.Peer().Send(packet);
-        const std::string marker = "MARK" + std::to_string(++marks);
-        double base = 0;
-        quote.Peer().Send(PacketWriter::Quote(10).Str(marker).U16(IssueInfo::kLast).RelPrice(base, 1.0).Done());
-        ASSERT_TRUE(WaitUntil([&] {
-            const IssueInfo* r = GetIssueInfo(marker, 0);
-            return r && r->last == 1.0;
-        }));
-    }
-
     static testpeer::Bytes Quote(const char* symbol, int32_t time, double bid, double ask)
     {
         double base = 0;
@@ -122,15 +85,6 @@ protected:
         return PacketWriter::Quote(15).Str(symbol).RelPrice(base, price).CompactQty(shares).U16(0).RelInt(kBase, time).Done();
     }
 
-    Lines LogOf(const std::string& symbol) const
-    {
-        Lines lines;
-        for (const std::string& line : quote.SubscriptionLog())
-            if (line.compare(1, symbol.size() + 1, symbol + "/") == 0)
-                lines.push_back(line);
-        return lines;
-    }
-
     void TearDown() override
     {
         FrameFixture::TearDown();
@@ -138,11 +92,6 @@ protected:
         UninstallReferenceDecoders();
     }
 
-    LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
-    int syncs = 0;
-    int marks = 0;
 };
 
 TEST_F(L1Ticker, BestPriceRowsComeOnlyWithABidOrAnAsk)

@@ -12,13 +12,12 @@
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "core/time/TimeHelper.h"
-#include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
-#include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/ReferenceData.h"
 
@@ -42,26 +41,6 @@ constexpr uint32_t kAlice = 101, kAlc01 = 1001;
 // The stop kinds on ARCA, beside the demo firm's limit and market orders.
 constexpr const char* kStopTypes = "E:ARCA,,STOP:DAY,NONE;E:ARCA,,STOP LIMIT:DAY,NONE;E:ARCA,,TRAILING(%):DAY,NONE;"
                                    "E:ARCA,,TRAILING($):DAY,NONE;E:ARCA,,RANGE:DAY,NONE;";
-
-// The new orders the order test server received, in order.
-std::vector<testpeer::Bytes> NewOrderPackets(testserver::OrderTestServer& server)
-{
-    std::vector<testpeer::Bytes> packets;
-    for (const testpeer::PeerPacket& packet : server.Peer().PacketsWithCode(1020))
-        if (packet.Body().U8() == 3)
-            packets.push_back(packet.bytes);
-    return packets;
-}
-
-// A captured new order read back with the client's own reader.
-itemOrder Decoded(const testpeer::Bytes& bytes)
-{
-    CPkgBuff reader;
-    reader.Attach(bytes.data(), 5);
-    itemOrder order;
-    order.Read(reader);
-    return order;
-}
 
 class OrderRoadTest : public SeedLogonFixture
 {

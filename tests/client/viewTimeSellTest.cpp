@@ -12,7 +12,7 @@
 #include "records/IssueInfo.h"
 #include "records/QuoteDecoders.h"
 #include "records/ReferenceDecoders.h"
-#include "tests/client/FrameFixture.h"
+#include "tests/client/QuoteFrameFixture.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/PeerPacket.h"
@@ -34,14 +34,6 @@ using Lines = std::vector<std::string>;
 
 constexpr int32_t kBase = 1765700000;
 
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
-
 // A print as the quote server sends it, with the quote at the time of the print.
 testpeer::Bytes Print(const std::string& symbol, double price, uint32_t shares, uint16_t flags, int32_t time = kBase + 5)
 {
@@ -51,26 +43,20 @@ testpeer::Bytes Print(const std::string& symbol, double price, uint32_t shares, 
         .RelInt(kBase, time).Done();
 }
 
-class TimeSellView : public FrameFixture
+class TimeSellView : public QuoteFrameFixture
 {
 protected:
     void SetUp() override
     {
-        FrameFixture::SetUp();
-        InitPkgBlockPool(400);
+        QuoteFrameFixture::SetUp();
         InstallQuoteDecoders();
         InstallReferenceDecoders();
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()), 0);
         previousRunner = viewTimeSell::DialogRunner();
     }
 
     void LogOn()
     {
-        env.StartLogon("alice", "alice1", order.Port());
-        ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.IsLoggedOn() && quote.Logons() == 1; }));
+        LogOnAlice();
         quote.Peer().Send(PacketWriter::Quote(9).U32(kBase).Done());
     }
 
@@ -85,38 +71,6 @@ protected:
 
     static viewTimeSell& View(frmTimeSell* frame) { return dynamic_cast<viewTimeSell&>(frame->Pane()); }
 
-    // Everything sent before reaches the server before this marker does.
-    void Sync()
-    {
-        const std::string marker = "SYNC" + std::to_string(++syncs);
-        g_QuoteServer.Subscribe(marker, 0);
-        ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(marker, 0); }));
-        g_QuoteServer.Unsubscribe(marker, 0);
-    }
-
-    // Sends a packet and then a level-1 quote of a marker symbol, and waits until the
-    // marker's record took it: the packet before it has been handled by then.
-    void Deliver(const testpeer::Bytes& packet)
-    {
-        quote.Peer().Send(packet);
-        const std::string marker = "MARK" + std::to_string(++marks);
-        double base = 0;
-        quote.Peer().Send(PacketWriter::Quote(10).Str(marker).U16(IssueInfo::kLast).RelPrice(base, 1.0).Done());
-        ASSERT_TRUE(WaitUntil([&] {
-            const IssueInfo* r = GetIssueInfo(marker, 0);
-            return r && r->last == 1.0;
-        }));
-    }
-
-    Lines LogOf(const std::string& symbol) const
-    {
-        Lines lines;
-        for (const std::string& line : quote.SubscriptionLog())
-            if (line.compare(1, symbol.size() + 1, symbol + "/") == 0)
-                lines.push_back(line);
-        return lines;
-    }
-
     void TearDown() override
     {
         viewTimeSell::DialogRunner() = previousRunner;
@@ -125,12 +79,7 @@ protected:
         UninstallReferenceDecoders();
     }
 
-    LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
     std::function<int(dlgCfgTSColor&)> previousRunner;
-    int syncs = 0;
-    int marks = 0;
 };
 
 TEST_F(TimeSellView, PrintRowsByShareFilterHundredsAndWhereTheyTraded)

@@ -1,5 +1,6 @@
 #include "ui/sheet/CSheetView.h"
 
+#include "ui/grid/CGridCtrl.h"
 #include "ui/sheet/CSheetFrame.h"
 
 CSheetView::CSheetView(QWidget* parent) : QWidget(parent)
@@ -26,6 +27,18 @@ bool CSheetView::OnCommand(int)
     return false;
 }
 
-void CSheetView::OnScroll(Qt::Orientation, int, int, QScrollBar*)
+void CSheetView::OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar*)
 {
+    CGridCtrl* grid = ScrolledGrid();
+    if (!grid)
+        return;
+    if (orientation == Qt::Horizontal)
+        grid->OnHScroll(code, position);
+    else
+        grid->OnVScroll(code, position);
+}
+
+CGridCtrl* CSheetView::ScrolledGrid() const
+{
+    return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CGridCtrl;
 class CSheetFrame;
 class QScrollBar;
 
@@ -27,6 +28,10 @@ public:
     virtual bool OnCommand(int id);
     // The user worked one of the frame's scroll bars (or the skinned bar over it): a
     // scroll code (SB_LINEUP .. SB_BOTTOM), the thumb's position for SB_THUMBTRACK,
-    // and the frame's scroll bar of that orientation.
+    // and the frame's scroll bar of that orientation. By default the shown grid scrolls.
     virtual void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar* bar);
+
+protected:
+    // The grid the frame's scroll bars move; none by default.
+    virtual CGridCtrl* ScrolledGrid() const;
 };

@@ -168,15 +168,9 @@ void ViewAccount::OnChangedTab(int tab)
     SelectPage(tab);
 }
 
-void ViewAccount::OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar*)
+CGridCtrl* ViewAccount::ScrolledGrid() const
 {
-    CGridCtrlEx* grid = ShownGrid();
-    if (!grid)
-        return;
-    if (orientation == Qt::Horizontal)
-        grid->OnHScroll(code, position);
-    else
-        grid->OnVScroll(code, position);
+    return ShownGrid();
 }
 
 void ViewAccount::resizeEvent(QResizeEvent* event)

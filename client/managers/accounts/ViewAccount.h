@@ -72,7 +72,6 @@ public:
     void SelectPage(int page);
     void OnChangedTab(int tab) override;
     bool OnCommand(int id) override;
-    void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar* bar) override;
 
     // --- row updates (notifiers and the timer) ---
     int UpdateAccountRow(const itemAcctLink& link);
@@ -93,6 +92,7 @@ public:
     void Shutdown();
 
 protected:
+    CGridCtrl* ScrolledGrid() const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

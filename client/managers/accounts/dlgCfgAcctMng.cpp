@@ -1,5 +1,6 @@
 #include "client/managers/accounts/dlgCfgAcctMng.h"
 
+#include "client/managers/ColourControls.h"
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/shell/LangUi.h"
 #include "core/ColumnsHelper.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-struct ColourControl
-{
-    const char* labelId;
-    const char* swatchId;
-    const char* text;
-    const char* langKey;
-};
+using colourcontrols::ColourControl;
 
 constexpr ColourControl kColourControls[dlgCfgAcctMng::ColourCount] = {
     {"1658", "1359", "Cash Position", "cash_position"},
@@ -76,25 +71,16 @@ dlgCfgAcctMng::dlgCfgAcctMng(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("dlgCfgAcctMng"));
     setWindowTitle(QStringLiteral("Configuration"));
 
-    auto* fontLabel = new QLabel(QStringLiteral("Font"), this);
-    fontLabel->setObjectName(QStringLiteral("1689"));
-    SetWndLangText(fontLabel, "font");
-    m_fontSample = new CFontPickStatic(this);
-    m_fontSample->setObjectName(QStringLiteral("1245"));
-    m_fontSample->setText(QStringLiteral("ABCDEFG 1234"));
-    m_fontSample->setMinimumSize(160, 24);
+    const colourcontrols::FontRow font = colourcontrols::MakeFontRow(this);
+    m_fontSample = font.sample;
 
     auto* colours = new QGridLayout;
-    colours->addWidget(fontLabel, 0, 0);
+    colours->addWidget(font.label, 0, 0);
     colours->addWidget(m_fontSample, 0, 1);
     for (int i = 0; i < ColourCount; ++i) {
-        const ColourControl& c = kColourControls[i];
-        m_labels[i] = new QLabel(QString::fromLatin1(c.text), this);
-        m_labels[i]->setObjectName(QString::fromLatin1(c.labelId));
-        SetWndLangText(m_labels[i], c.langKey);
-        m_swatches[i] = new CColorPickStatic(this);
-        m_swatches[i]->setObjectName(QString::fromLatin1(c.swatchId));
-        m_swatches[i]->setFixedSize(40, 18);
+        const colourcontrols::ColourRow row = colourcontrols::MakeColourRow(kColourControls[i], this);
+        m_labels[i] = row.label;
+        m_swatches[i] = row.swatch;
         colours->addWidget(m_labels[i], i + 1, 0);
         colours->addWidget(m_swatches[i], i + 1, 1);
     }

@@ -1,5 +1,6 @@
 #include "client/managers/trade/DlgOrderConfigure.h"
 
+#include "client/managers/ColourControls.h"
 #include "client/managers/trade/DialogButton.h"
 #include "client/shell/LangUi.h"
 #include "ui/controls/CColorPickStatic.h"
@@ -18,24 +19,21 @@ namespace {
 struct ColourControl
 {
     DlgOrderConfigure::Colour colour;
-    const char* labelId;
-    const char* swatchId;
-    const char* text;
-    const char* langKey;
+    colourcontrols::ColourControl control;
 };
 
 constexpr ColourControl kTextColours[] = {
-    {DlgOrderConfigure::BuyText, "1158", "1363", "Buy Side", "buy_side"},
-    {DlgOrderConfigure::SellText, "1690", "1364", "Sell Side", "sell_side"},
-    {DlgOrderConfigure::LogText, "1159", "1365", "Log", "log"},
-    {DlgOrderConfigure::SymbolsText, "1691", "1366", "Symbol", "symbol"},
+    {DlgOrderConfigure::BuyText, {"1158", "1363", "Buy Side", "buy_side"}},
+    {DlgOrderConfigure::SellText, {"1690", "1364", "Sell Side", "sell_side"}},
+    {DlgOrderConfigure::LogText, {"1159", "1365", "Log", "log"}},
+    {DlgOrderConfigure::SymbolsText, {"1691", "1366", "Symbol", "symbol"}},
 };
 
 constexpr ColourControl kBackColours[] = {
-    {DlgOrderConfigure::OrdersBack, "1692", "1396", "Orders", "order"},
-    {DlgOrderConfigure::TradesBack, "1693", "1397", "Trades,Tickets", "trade_ticket"},
-    {DlgOrderConfigure::LogBack, "1695", "1398", "Log", "log"},
-    {DlgOrderConfigure::SymbolsBack, "1696", "1399", "Symbol", "symbol"},
+    {DlgOrderConfigure::OrdersBack, {"1692", "1396", "Orders", "order"}},
+    {DlgOrderConfigure::TradesBack, {"1693", "1397", "Trades,Tickets", "trade_ticket"}},
+    {DlgOrderConfigure::LogBack, {"1695", "1398", "Log", "log"}},
+    {DlgOrderConfigure::SymbolsBack, {"1696", "1399", "Symbol", "symbol"}},
 };
 
 } // namespace
@@ -45,15 +43,10 @@ DlgOrderConfigure::DlgOrderConfigure(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("DlgOrderConfigure"));
     setWindowTitle(QStringLiteral("Order Configure"));
 
-    auto* fontLabel = new QLabel(QStringLiteral("Font"), this);
-    fontLabel->setObjectName(QStringLiteral("1689"));
-    SetWndLangText(fontLabel, "font");
-    m_fontSample = new CFontPickStatic(this);
-    m_fontSample->setObjectName(QStringLiteral("1245"));
-    m_fontSample->setText(QStringLiteral("ABCDEFG 1234"));
-    m_fontSample->setMinimumSize(160, 24);
+    const colourcontrols::FontRow font = colourcontrols::MakeFontRow(this);
+    m_fontSample = font.sample;
     auto* fontRow = new QHBoxLayout;
-    fontRow->addWidget(fontLabel);
+    fontRow->addWidget(font.label);
     fontRow->addWidget(m_fontSample, 1);
 
     const auto setupGroup = [this](const char* id, const char* title, const char* langKey, const auto& controls) {
@@ -63,15 +56,10 @@ DlgOrderConfigure::DlgOrderConfigure(QWidget* parent) : QDialog(parent)
         auto* grid = new QGridLayout(box);
         int row = 0;
         for (const ColourControl& c : controls) {
-            auto* label = new QLabel(QString::fromLatin1(c.text), box);
-            label->setObjectName(QString::fromLatin1(c.labelId));
-            SetWndLangText(label, c.langKey);
-            auto* swatch = new CColorPickStatic(box);
-            swatch->setObjectName(QString::fromLatin1(c.swatchId));
-            swatch->setFixedSize(40, 18);
-            m_swatches[c.colour] = swatch;
-            grid->addWidget(label, row, 0);
-            grid->addWidget(swatch, row, 1);
+            const colourcontrols::ColourRow made = colourcontrols::MakeColourRow(c.control, box);
+            m_swatches[c.colour] = made.swatch;
+            grid->addWidget(made.label, row, 0);
+            grid->addWidget(made.swatch, row, 1);
             ++row;
         }
         return box;

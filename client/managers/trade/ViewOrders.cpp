@@ -215,15 +215,9 @@ void ViewOrders::OnChangedTab(int tab)
         OnTabSelected(tab);
 }
 
-void ViewOrders::OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar*)
+CGridCtrl* ViewOrders::ScrolledGrid() const
 {
-    CGridCtrlEx* grid = CurrentGrid();
-    if (!grid)
-        return;
-    if (orientation == Qt::Horizontal)
-        grid->OnHScroll(code, position);
-    else
-        grid->OnVScroll(code, position);
+    return CurrentGrid();
 }
 
 void ViewOrders::resizeEvent(QResizeEvent* event)

@@ -137,7 +137,6 @@ public:
     void OnTabSelected(int tab);
     void OnChangedTab(int tab) override;
     bool OnCommand(int id) override;
-    void OnScroll(Qt::Orientation orientation, int code, int position, QScrollBar* bar) override;
     // Font and backgrounds on every grid, rows and columns fitted, all redrawn.
     void ApplyFontAndColours();
     // The context menu of a grid for a right click on `row` (-1: below the rows), as
@@ -147,6 +146,7 @@ public:
     void OnGridNotification(CGridCtrlEx& grid, int code, int row, int col);
 
 protected:
+    CGridCtrl* ScrolledGrid() const override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

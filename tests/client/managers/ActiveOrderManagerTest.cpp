@@ -81,7 +81,6 @@ TEST_F(ActiveOrderManager, AWorkingOrderComesOnTopAndLeavesWhenFilledInFull)
     order->Flow().RefuseNext("Not today");
     itemOrder refused = NewOrder("NOPE", true, 100, 1);
     ASSERT_EQ(refused.SendNew(), 1);
-    ++nextOrder;
     const uint32_t first = Place("IBM", true, 300, 1.25);
     const uint32_t second = Place("MSFT", false, 200, 500, 1002);
     ASSERT_TRUE(WaitRows(3));

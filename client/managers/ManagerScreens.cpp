@@ -1,6 +1,8 @@
 #include "client/managers/ManagerScreens.h"
 
 #include "client/managers/accounts/frmAccount.h"
+#include "client/managers/executions/frmMngTrades.h"
+#include "client/managers/orders/frmMngActiveOrders.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/ScreenRegistry.h"
@@ -10,4 +12,6 @@ void RegisterManagerScreens()
     RegisterScreen<frmAccount>("frmAccount");
     RegisterScreen<frmRiskCtrlNew>("frmRiskCtrlNew");
     RegisterScreen<frmOrders>("frmOrders");
+    RegisterScreen<frmMngActiveOrders>("frmMngActiveOrders");
+    RegisterScreen<frmMngTrades>("frmMngTrades");
 }

@@ -2,7 +2,7 @@
 // with 10 trading windows open, each on its own symbol; the key bound to
 // "PRICE=ASK;SHARE=100;BUY" is pressed in one of them (in turn) and the time runs from
 // the key press to the new-order request (1020, sub-code 3) read by the order test
-// server from its socket.
+// server from its socket (the acceptance that follows is awaited outside the timing).
 //
 // Cases, on the same windows in the same run:
 //   ours   - while the quote test server streams 20,000 generated messages a second over
@@ -19,6 +19,7 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/DlgLogin.h"
 #include "client/shell/ScreenManager.h"
+#include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
@@ -40,6 +41,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -170,25 +172,32 @@ public:
     // Lets the program read what the stream sent before it stopped.
     void Settle() { Spin([] { return false; }, 500); }
 
-    // One key press to the new-order request on the order server's socket; the time in
-    // seconds, or a negative value when no request came.
-    double PressBuyKey(int window)
+    // One key press in a window up to the new-order request on the order server's
+    // socket; false when no request came.
+    bool PressBuyKey(int window)
     {
-        TradeWnd& form = *m_forms[static_cast<size_t>(window % kWindows)];
-        QWidget* box = form.Control(tradewnd::kSymbolBox);
+        TradeWnd& form = Form(window);
         const size_t before = NewOrders();
-        const uint32_t lastOrder = form.LastOrder().orderid;
-        const auto start = Clock::now();
-        QTest::keyPress(box, Qt::Key_F2);
-        const bool sent = Spin([&] { return NewOrders() > before; }, 5000);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        QTest::keyRelease(box, Qt::Key_F2);
-        // The acceptance comes back before the next key.
-        Spin([&] { return form.LastOrder().orderid != lastOrder && form.LastOrder().orderid != 0; }, 5000);
-        return sent ? seconds : -1;
+        m_lastOrder = form.LastOrder().orderid;
+        QTest::keyPress(form.Control(tradewnd::kSymbolBox), Qt::Key_F2);
+        if (Spin([&] { return NewOrders() > before; }, 5000))
+            return true;
+        std::fprintf(stderr, "no order from %s; the status line says: %s\n", form.QuoteSymbol().toUtf8().constData(),
+                     form.StatusLine()->Text().toUtf8().constData());
+        return false;
+    }
+
+    // The key's release and the acceptance, before the next key.
+    void Settle(int window)
+    {
+        TradeWnd& form = Form(window);
+        QTest::keyRelease(form.Control(tradewnd::kSymbolBox), Qt::Key_F2);
+        Spin([&] { return form.LastOrder().orderid != m_lastOrder && form.LastOrder().orderid != 0; }, 5000);
     }
 
 private:
+    TradeWnd& Form(int window) { return *m_forms[static_cast<size_t>(window % kWindows)]; }
+
     template <class Work>
     void OnServerThread(Work work)
     {
@@ -199,7 +208,7 @@ private:
     {
         const std::vector<testpeer::PeerPacket>& packets = m_order->Peer().Packets();
         for (; m_scanned < packets.size(); ++m_scanned)
-            if (packets[m_scanned].Code() == 1020 && packets[m_scanned].SubCode() == 3)
+            if (packets[m_scanned].Code() == 1020 && packets[m_scanned].Body().U8() == 3)
                 ++m_newOrders;
         return m_newOrders;
     }
@@ -217,7 +226,8 @@ private:
              "<SERVERS>\n        <content>127.0.0.1|" + QByteArray::number(m_order->Port()) + "|0|127.0.0.1|" +
                  QByteArray::number(m_quotePort) + "</content>"},
             {"<DEFORDN>\n        <Global></Global>", "<DEFORDN>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
-            {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"}};
+            {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
+            {"<TradingWindow>0</TradingWindow>", "<TradingWindow>10</TradingWindow>"}};
         for (const auto& [from, to] : edits) {
             if (!text.contains(from))
                 return false;
@@ -239,6 +249,7 @@ private:
     std::vector<TradeWnd*> m_forms;
     size_t m_scanned = 0;
     size_t m_newOrders = 0;
+    uint32_t m_lastOrder = 0;
 };
 
 Desk* g_desk = nullptr;
@@ -250,12 +261,13 @@ void KeyToOrder(benchmark::State& state, bool streaming)
         g_desk->Settle();
     int window = 0;
     for (auto _ : state) {
-        const double seconds = g_desk->PressBuyKey(window++);
-        if (seconds < 0) {
+        if (!g_desk->PressBuyKey(window)) {
             state.SkipWithError("the key sent no new-order request");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        g_desk->Settle(window++);
+        state.ResumeTiming();
     }
 }
 
@@ -275,7 +287,7 @@ int main(int argc, char** argv)
     bench::Compare({"hotkey/key_to_new_order/windows:10", "key", "", {}},
                    {"20,000 level-1 messages a second streaming", [](benchmark::State& state) { KeyToOrder(state, true); }},
                    {{"quiet market", [](benchmark::State& state) { KeyToOrder(state, false); }}},
-                   [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300); });
+                   [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->Iterations(300); });
     const int result = bench::RunAll(argc, argv);
     desk.Stop();
     return result;

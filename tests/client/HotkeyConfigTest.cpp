@@ -283,8 +283,10 @@ TEST_F(HotkeyConfig, HotButtonTipsAndClicks)
         {2, 0, "Buy Ask \nPRICE=ASK;BUY, \nYou can also use hotkey <Ctrl+B>"},
         {0, 5, ""},
     };
+    int x = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);
+        x += 15; // a move to a new point each time: the pointer stays where it was left
         HotButton button;
         button.resize(96, 30);
         button.show();
@@ -297,7 +299,7 @@ TEST_F(HotkeyConfig, HotButtonTipsAndClicks)
         EXPECT_EQ(def.GetTooltipText(), c.tip);
         std::vector<std::pair<int, int>> actions;
         button.SetActionHandler([&](int type, int value) { actions.emplace_back(type, value); });
-        QTest::mouseMove(&button, QPoint(20, 10));
+        QTest::mouseMove(&button, QPoint(x, 10));
         EXPECT_TRUE(button.IsTooltipTiming());
         button.OnTooltipTimer();
         EXPECT_EQ(button.Tooltip() != nullptr, *c.tip != '\0');

@@ -335,13 +335,13 @@ protected:
         return id;
     }
 
-    bool OpenOnServer(uint32_t id) { return order->Flow().FindOrder(id)->IsOpen(); }
+    bool OpenOnServer(uint32_t id) { const orderflow::Order* o = order->Flow().FindOrder(id); return o && o->IsOpen(); }
 
     size_t CancelRequests()
     {
         size_t count = 0;
         for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1020))
-            count += packet.SubCode() == 4;
+            count += packet.Body().U8() == 4;
         return count;
     }
 
@@ -349,7 +349,7 @@ protected:
     {
         std::vector<testpeer::Bytes> requests;
         for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1101))
-            if (packet.SubCode() == 5)
+            if (packet.Body().U8() == 5)
                 requests.push_back(packet.bytes);
         return requests;
     }

@@ -1351,7 +1351,7 @@ TEST_F(XvfbGrab, HotKeyBuy)
         << form.StatusLine()->History().toStdString();
     int newOrders = 0;
     for (const testpeer::PeerPacket& packet : order.Peer().PacketsWithCode(1020))
-        newOrders += packet.SubCode() == 3;
+        newOrders += packet.Body().U8() == 3;
     EXPECT_EQ(newOrders, 1);
     const orderflow::Order* held = order.Flow().FindOrder(form.LastOrder().orderid);
     ASSERT_TRUE(held);

@@ -13,6 +13,8 @@
 HotButton::HotButton(QWidget* parent) : QPushButton(parent)
 {
     setEnabled(false);
+    // A click leaves the focus where the trader types (the symbol and price boxes).
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     m_tipTimer.setSingleShot(true);
     m_tipTimer.setInterval(1000);

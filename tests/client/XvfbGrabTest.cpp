@@ -1418,6 +1418,8 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
     ASSERT_TRUE(trade);
     trade->SubWindow()->move(0, 0);
     auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
+    // The whole form on the screen, the hot-button row included.
+    trade->SubWindow()->resize(trade->SubWindow()->width(), trade->SubWindow()->height() + 200);
     const char* names[] = {"Buy 100", "Sell 100", "Short 100", "100 sh", "500 sh"};
     for (int i = 0; i < 5; ++i) {
         auto* button = form.ControlAs<QPushButton>(tradewnd::kHotButton1 + i);
@@ -1433,9 +1435,13 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
         for (int i = 0; i < 5; ++i) {
             const QRect face = form.Control(tradewnd::kHotButton1 + i)->geometry().translated(-first->geometry().topLeft());
             int dark = 0;
-            for (int x = face.left() + 8; x < face.right() - 8; ++x)
+            int light = 0;
+            for (int x = face.left() + 8; x < face.right() - 8; ++x) {
                 dark += qGray(row.pixel(x, face.center().y())) < 100;
+                light += qGray(row.pixel(x, face.center().y())) > 180;
+            }
             EXPECT_GT(dark, 2) << names[i];
+            EXPECT_GT(light, 20) << names[i]; // the face around the caption
         }
         SaveGrab(row, dir.Path(), "hot-buttons.png");
     }

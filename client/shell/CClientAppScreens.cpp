@@ -95,7 +95,7 @@ struct LaterDialog
     const char* name;
 };
 constexpr LaterDialog kLaterDialogs[] = {
-    {32849, "Network"},        {32855, "Focused Market Maker List"}, {32868, "Hot Key"},
+    {32849, "Network"},        {32855, "Focused Market Maker List"},
     {32772, "Logout"},         {57664, "About"},
     {33355, "Two-Factor Setup"},
 };

@@ -133,9 +133,37 @@ uint32_t VirtualKeyOf(const QKeyEvent& event)
     return NamedKey(key);
 }
 
+namespace {
+
+// The key event as a keyboard message to the tracker; the name it completed.
+QString Track(const QKeyEvent& key, bool force)
+{
+    const uint32_t vk = VirtualKeyOf(key);
+    if (vk == 0)
+        return {};
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    const HotkeyTranslation::Modifiers down{(mods & Qt::AltModifier) != 0, (mods & Qt::ControlModifier) != 0,
+                                            (mods & Qt::ShiftModifier) != 0};
+    const bool alt = down.alt || vk == HotkeyTranslation::VkAlt;
+    const uint32_t message = key.type() == QEvent::KeyPress ? (alt ? HotkeyTranslation::SysKeyDown : HotkeyTranslation::KeyDown)
+                                                            : (alt ? HotkeyTranslation::SysKeyUp : HotkeyTranslation::KeyUp);
+    HotkeyTranslation& table = GetClientConfig().hotkeys;
+    if (!force)
+        return QString::fromStdString(table.TranslateKey(message, vk, down));
+    std::string name;
+    return table.TrackKey(message, vk, true, down, name) == 1 ? QString::fromStdString(name) : QString();
+}
+
+bool IsKeyEvent(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+}
+
+} // namespace
+
 QString TranslateHotkeyEvent(const QEvent& event)
 {
-    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+    if (!IsKeyEvent(event))
         return {};
     const auto& key = static_cast<const QKeyEvent&>(event);
     if (key.isAutoRepeat())
@@ -143,20 +171,30 @@ QString TranslateHotkeyEvent(const QEvent& event)
     if (g_seen.event == &event && g_seen.type == event.type() && g_seen.key == key.key() &&
         g_seen.timestamp == key.timestamp())
         return g_seen.name;
-    const uint32_t vk = VirtualKeyOf(key);
-    QString name;
-    if (vk != 0) {
-        const Qt::KeyboardModifiers mods = key.modifiers();
-        const HotkeyTranslation::Modifiers down{(mods & Qt::AltModifier) != 0, (mods & Qt::ControlModifier) != 0,
-                                                (mods & Qt::ShiftModifier) != 0};
-        const bool alt = down.alt || vk == HotkeyTranslation::VkAlt;
-        const uint32_t message = event.type() == QEvent::KeyPress
-                                     ? (alt ? HotkeyTranslation::SysKeyDown : HotkeyTranslation::KeyDown)
-                                     : (alt ? HotkeyTranslation::SysKeyUp : HotkeyTranslation::KeyUp);
-        name = QString::fromStdString(GetClientConfig().hotkeys.TranslateKey(message, vk, down));
-    }
+    const QString name = Track(key, false);
     g_seen = {&event, event.type(), key.key(), key.timestamp(), name};
     return name;
+}
+
+QString CaptureHotkeyEvent(const QEvent& event)
+{
+    if (!IsKeyEvent(event) || static_cast<const QKeyEvent&>(event).isAutoRepeat())
+        return {};
+    return Track(static_cast<const QKeyEvent&>(event), true);
+}
+
+QString HotkeyCommandOf(const QEvent& event)
+{
+    const QString name = TranslateHotkeyEvent(event);
+    if (name.isEmpty())
+        return {};
+    return QString::fromStdString(GetClientConfig().hotkeys.GetCommand(name.toStdString()));
+}
+
+bool IsSwitchTradeWindowKey(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress &&
+           HotkeyCommandOf(event).compare(QLatin1String("SwitchTWnd"), Qt::CaseInsensitive) == 0;
 }
 
 void InstallHotkeyTracker()

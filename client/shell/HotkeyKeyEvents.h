@@ -21,6 +21,18 @@ uint32_t VirtualKeyOf(const QKeyEvent& event);
 // it completed, or an empty text. Every other event gives an empty text.
 QString TranslateHotkeyEvent(const QEvent& event);
 
+// Tracks a key press or release even while hot keys are switched off (key capture of
+// the configuration dialog) and gives the name it completed, or an empty text.
+QString CaptureHotkeyEvent(const QEvent& event);
+
+// The hot-key line of the key an event completes (see TranslateHotkeyEvent), or an
+// empty text.
+QString HotkeyCommandOf(const QEvent& event);
+
+// True when the event completes a key whose whole line is "SwitchTWnd" (any case): the
+// screens that pass such keys on bring the first trading window forward.
+bool IsSwitchTradeWindowKey(const QEvent& event);
+
 // Makes every key press and release of the application reach the tracker (once per
 // process; later calls do nothing), so that no key-up is missed wherever the focus is.
 void InstallHotkeyTracker();

@@ -173,13 +173,13 @@ TEST(HotkeyInterpreter, WindowVerbsAndAddedVerbs)
     EXPECT_EQ(form.steps, (std::vector<std::string>{"default", "preferred", "switch", "range", "range"}));
     EXPECT_FALSE(form.IsChecked(Check::ImplementRange));
     std::vector<std::string> seen;
-    HotkeyInterpreter::SetVerb("CXLTYPE", [&seen](IHotkeyForm&, const std::string& value) {
+    HotkeyInterpreter::SetVerb("SEAMVERB", [&seen](IHotkeyForm&, const std::string& value) {
         seen.push_back(value);
         return true;
     });
-    EXPECT_EQ(interpreter.ExecuteCommand(form, "cxltype=limit;BUY"), 1);
+    EXPECT_EQ(interpreter.ExecuteCommand(form, "seamverb=limit;BUY"), 1);
     EXPECT_EQ(seen, std::vector<std::string>{"LIMIT"});
-    HotkeyInterpreter::SetVerb("CXLTYPE", nullptr);
+    HotkeyInterpreter::SetVerb("SEAMVERB", nullptr);
 }
 
 } // namespace

@@ -60,6 +60,12 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "records/itemPosition.h"
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include "ui/grid/CGridCtrl.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -1384,6 +1390,152 @@ TEST_F(XvfbGrab, ManagerGrids)
     // The dark header, the side colours and the inverted stop-out row.
     EXPECT_GT(DistinctColours(GrabFromScreen(orderGrid)), 4);
     EXPECT_GT(DistinctColours(GrabFromScreen(tradeGrid)), 4);
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+// The sample hot-key table: its buy key pressed in a trading window on a streamed symbol
+// sends the order; the status line shows the acceptance.
+TEST_F(XvfbGrab, HotKeyBuy)
+{
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    order.SetMarketPrices(&quote.Prices());
+    order.Flow().SetAutoFill(false);
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(VARENTA_DEMO_SEED)).dir().filePath(QStringLiteral("HotKey.cfg")), QString::fromStdString(dir.File("HotKey.cfg"))));
+    HotkeyTranslation& table = GetClientConfig().hotkeys;
+    table.Reload();
+    ASSERT_TRUE(table.IsOn());
+    ASSERT_EQ(table.GetCommand("F2"), "PRICE=ASK;SHARE=100;BUY");
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32778);
+    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    ASSERT_TRUE(trade);
+    trade->SubWindow()->move(0, 0);
+    auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
+    auto* symbol = form.ControlAs<QComboBox>(tradewnd::kSymbolBox);
+    symbol->setFocus();
+    QTest::keyClicks(symbol->lineEdit(), "DEMO");
+    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0; }, 10000));
+
+    QTest::keyClick(symbol, Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().contains("Accept"); }, 10000))
+        << form.StatusLine()->History().toStdString();
+    int newOrders = 0;
+    for (const testpeer::PeerPacket& packet : order.Peer().PacketsWithCode(1020))
+        newOrders += packet.Body().U8() == 3;
+    EXPECT_EQ(newOrders, 1);
+    const orderflow::Order* held = order.Flow().FindOrder(form.LastOrder().orderid);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->symbol, "DEMO");
+    EXPECT_EQ(held->qty, 100);
+    if (OnRealDisplay()) {
+        const QImage status = GrabFromScreen(*form.StatusLine());
+        EXPECT_GT(DistinctColours(status), 2);
+        SaveGrab(status, dir.Path(), "hotkey-buy-status.png");
+        SaveGrab(GrabFromScreen(form), dir.Path(), "hotkey-buy-trading.png");
+    }
+    table.Rows().fill(HotkeyEntry{});
+    table.SetOn(false);
+    table.RebuildKeyMap();
+    CurrentTrader = itemTrader{};
+}
+
+// Config > Hot Key with the sample table, then a trading window's hot buttons with the
+// shipped sample names.
+TEST_F(XvfbGrab, HotKeyDialogAndButtons)
+{
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(VARENTA_DEMO_SEED)).dir().filePath(QStringLiteral("HotKey.cfg")),
+                            QString::fromStdString(dir.File("HotKey.cfg"))));
+    HotkeyTranslation& table = GetClientConfig().hotkeys;
+    table.Reload();
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    bool grabbed = false;
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("dlgCfgHotKey"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto* grid = dialog->findChild<CGridCtrl*>(QStringLiteral("1137"));
+        EXPECT_TRUE(grid);
+        if (grid) {
+            EXPECT_EQ(grid->GetItemText(1, 1), "Buy 100 at the ask");
+            EXPECT_EQ(grid->GetItemText(1, 2), "F2");
+            EXPECT_EQ(grid->GetItemText(1, 3), "PRICE=ASK;SHARE=100;BUY");
+        }
+        if (OnRealDisplay()) {
+            const QImage shown = GrabFromScreen(*dialog);
+            EXPECT_GT(DistinctColours(shown), 4);
+            SaveGrab(shown, dir.Path(), "hotkey-dialog.png");
+        }
+        grabbed = true;
+        dialog->reject();
+    });
+    poll->start();
+    ClickMenuItem(frame->TopMenu("&Config"), 32868);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabbed; }, 10000));
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32778);
+    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    ASSERT_TRUE(trade);
+    trade->SubWindow()->move(0, 0);
+    auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
+    // The whole form on the screen, the hot-button row included.
+    trade->SubWindow()->resize(trade->SubWindow()->width(), trade->SubWindow()->height() + 200);
+    const char* names[] = {"Buy 100", "Sell 100", "Short 100", "100 sh", "500 sh"};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = form.ControlAs<QPushButton>(tradewnd::kHotButton1 + i);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(), names[i]);
+        EXPECT_TRUE(button->isEnabled());
+    }
+    if (OnRealDisplay()) {
+        QWidget* first = form.Control(tradewnd::kHotButton1);
+        QWidget* last = form.Control(tradewnd::kHotButton1 + 4);
+        const QImage row = GrabFromScreen(form).copy(QRect(first->geometry().topLeft(), last->geometry().bottomRight()));
+        // Each caption is drawn: dark pixels in the middle of every button.
+        for (int i = 0; i < 5; ++i) {
+            const QRect face = form.Control(tradewnd::kHotButton1 + i)->geometry().translated(-first->geometry().topLeft());
+            int dark = 0;
+            int light = 0;
+            for (int x = face.left() + 8; x < face.right() - 8; ++x) {
+                dark += qGray(row.pixel(x, face.center().y())) < 100;
+                light += qGray(row.pixel(x, face.center().y())) > 180;
+            }
+            EXPECT_GT(dark, 2) << names[i];
+            EXPECT_GT(light, 20) << names[i]; // the face around the caption
+        }
+        SaveGrab(row, dir.Path(), "hot-buttons.png");
+    }
+    // A click on "100 sh" puts 100 shares in the box.
+    form.ControlAs<QLineEdit>(tradewnd::kShareBox)->setText("7");
+    QTest::mouseClick(form.ControlAs<QPushButton>(tradewnd::kHotButton1 + 3), Qt::LeftButton);
+    EXPECT_EQ(form.ControlAs<QLineEdit>(tradewnd::kShareBox)->text(), "100");
+    table.Rows().fill(HotkeyEntry{});
+    table.SetOn(false);
+    table.RebuildKeyMap();
     CurrentTrader = itemTrader{};
 }
 

@@ -223,6 +223,36 @@ void OrderFlow::OnCancel(uint32_t orderid, int32_t shares)
     CancelLeaves(it->second, shares, kCanceledEvent);
 }
 
+int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFlags)
+{
+    for (auto& [id, order] : m_orders)
+        if (order.account == account && order.IsOpen())
+            CancelLeaves(order, 0, kCanceledEvent);
+    std::vector<Position> open;
+    for (const auto& [key, position] : m_positions)
+        if (position.account == account && position.shares > 0)
+            open.push_back(position);
+    int sent = 0;
+    for (const Position& position : open) {
+        Order closing;
+        closing.id = m_nextOrderId++;
+        closing.trader = closing.enteredBy = trader;
+        closing.account = account;
+        closing.branch = position.branch;
+        closing.route = "FLAT";
+        closing.symbol = position.symbol;
+        closing.qty = closing.leaves = position.shares;
+        closing.status = kOpen | kAccepted | kMarket | (position.type == 3 ? kBuy | kShort : 0) | (position.type == 1 ? kCash : 0);
+        closing.created = closing.modified = Now();
+        m_orders[closing.id] = closing;
+        Emit(Event(closing, kAccept, closing.qty, 0, Now(), ""));
+        Emit(OrderRecord(closing));
+        Fill(closing.id, 0, FillMarks{fillFlags, -1, 0});
+        ++sent;
+    }
+    return sent;
+}
+
 void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
 {
     auto it = m_orders.find(orderid);
@@ -295,7 +325,7 @@ uint32_t OrderFlow::PlaceElsewhere(Order order)
     order.id = m_nextOrderId++;
     order.leaves = order.qty;
     order.canceled = 0;
-    order.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kOpen | kAccepted;
+    order.status = (order.status & (kBuy | kShort | kCash | kMarket | kStop)) | kOpen | kAccepted;
     order.created = order.modified = Now();
     const uint32_t id = order.id;
     m_orders[id] = order;

@@ -60,6 +60,10 @@ public:
     // without a range).
     void OnModifyRange(uint32_t orderid, double high, double low);
     void OnCancelRange(uint32_t orderid);
+    // The account flattened, as a server does on a flat-out request: its working orders
+    // canceled, each position closed by a market order entered for `trader` and filled
+    // at the market (the fills marked `fillFlags`). Returns the closing orders sent.
+    int FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFlags);
 
     // An order the server holds from the start (in the download); given an id when it
     // has none. Returns the id.

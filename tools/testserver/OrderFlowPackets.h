@@ -13,7 +13,7 @@ namespace orderflow {
 // Status word bits of orders and trades.
 inline constexpr uint32_t kOpen = 1u << 0, kExecuted = 1u << 1, kCanceled = 1u << 2, kRejected = 1u << 3,
                           kAccepted = 1u << 4, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8,
-                          kMarket = 1u << 9;
+                          kMarket = 1u << 9, kStop = 1u << 10;
 // Trade status bits: liquidity added, and the liquidity bit is valid.
 inline constexpr uint32_t kAddsLiquidity = 1u << 20, kLiquidityValid = 1u << 28;
 // The order's second flag word on a trade: executions of the risk paths.

@@ -670,6 +670,16 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
     const int code = packet.Code();
     // The request's body after the sub-code is the record as the answer carries it.
     const Bytes record(packet.bytes.begin() + std::min<size_t>(5, packet.bytes.size()), packet.bytes.end());
+    if (code == 1101 && subCode == 5) {
+        // Flat out: the account's orders canceled and its positions closed at the market.
+        PacketReader body = packet.Body();
+        body.U8();
+        const uint32_t account = body.U32();
+        const uint8_t flag = body.U8();
+        if (body.Ok() && m_seed.FindAccount(account))
+            m_flow.FlatOutAccount(account, m_user ? m_user->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
+        return true;
+    }
     if (code == 1101 && (subCode == 2 || subCode == 3)) {
         // Parts byte, main part, u16 0: the account message reads the same.
         m_peer->Send(PacketWriter::Order(1001).Raw(record).Done());

@@ -1,6 +1,9 @@
 #include "client/managers/trade/ViewOrders.h"
 
 #include "client/managers/trade/OrderTabColumns.h"
+#include "client/shell/CClientApp.h"
+#include "client/shell/CMainFrame.h"
+#include "client/shell/HotkeyKeyEvents.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
@@ -90,6 +93,18 @@ ViewOrders::ViewOrders(QWidget* parent) : CSheetView(parent)
                                OnOrderUpdate(order, mask);
                        }};
     ListenOtherTabs();
+    installEventFilter(this);
+}
+
+bool ViewOrders::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsSwitchTradeWindowKey(*event)) {
+        CMainFrame* frame = theApp.MainFrame();
+        if (frame && frame->activateFirstTradeWindow)
+            frame->activateFirstTradeWindow();
+        return true;
+    }
+    return CSheetView::eventFilter(watched, event);
 }
 
 ViewOrders::~ViewOrders() = default;
@@ -161,6 +176,7 @@ CGridCtrlEx* ViewOrders::CreateGrid(int tab, int id, COLORREF background)
     grid->SetFixedRowCount(1);
     grid->SetEditable(false);
     m_grids[static_cast<size_t>(tab)] = grid;
+    grid->installEventFilter(this);
     connect(grid, &CGridCtrl::notification, this,
             [this, grid](int code, int row, int col) { OnGridNotification(*grid, code, row, col); });
     return grid;

@@ -148,6 +148,8 @@ public:
 protected:
     CGridCtrl* ScrolledGrid() const override;
     void resizeEvent(QResizeEvent* event) override;
+    // A key whose hot-key line is "SwitchTWnd" brings the first trading window forward.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

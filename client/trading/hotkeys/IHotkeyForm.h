@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct itemOrder;
+
 // The order form a hot-key line runs on, as the interpreter sees it: its boxes by
 // role, the change steps the form runs after a selection, the quote and position it
 // shows, and its order buttons. Texts are UTF-8.
@@ -54,6 +56,11 @@ public:
     virtual void SwitchWindow() = 0;
     // Posts an order button's command; the form handles it after the caller returns.
     virtual void PostButton(int buttonId) = 0;
+
+    // The symbol box's text as typed (upper case, at most 19 characters kept).
+    virtual std::string SymbolText() const { return QuoteSymbol(); }
+    // The form's own copy of its last order; none where the form keeps none.
+    virtual const itemOrder* LastOrder() const { return nullptr; }
 
     // A plain message box; a text in the status line.
     virtual void Message(const std::string& text) = 0;

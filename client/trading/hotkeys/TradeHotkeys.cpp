@@ -1,8 +1,14 @@
 #include "client/trading/hotkeys/TradeHotkeys.h"
 
 #include "client/shell/HotkeyKeyEvents.h"
+#include "client/shell/DialogRegistry.h"
+#include "client/trading/hotkeys/DlgCfgHotButtons.h"
+#include "client/trading/hotkeys/HotButton.h"
+#include "client/trading/hotkeys/HotkeyVerbs.h"
+#include "client/trading/hotkeys/dlgCfgHotKey.h"
 #include "client/trading/hotkeys/TradeWndHotkeyForm.h"
 #include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "client/trading/window/frmTradeDtc.h"
 #include "core/ClientConfig.h"
@@ -21,6 +27,20 @@ frmTrade* TradeFrameOfSlot(int slot)
             return frame;
     }
     return nullptr;
+}
+
+// The frame that hosts the window: a trading frame, its detached twin, or none.
+QWidget* HostOf(TradeWnd& window)
+{
+    for (QWidget* w = window.parentWidget(); w; w = w->parentWidget())
+        if (dynamic_cast<frmTrade*>(w) || dynamic_cast<frmTradeDtc*>(w))
+            return w;
+    return nullptr;
+}
+
+HotButton* HotButtonOf(TradeWnd& window, int index)
+{
+    return dynamic_cast<HotButton*>(window.Control(tradewnd::kHotButton1 + index));
 }
 
 std::string CommandOf(const QString& name)
@@ -80,8 +100,44 @@ int TradeHotkeys::ExecuteCommand(const QString& line, int slot)
     return m_interpreter.ExecuteCommand(form, line.toStdString());
 }
 
+QPushButton* TradeHotkeys::MakeHotButton(TradeWnd& window, int index)
+{
+    HotButtonDefs defs;
+    LoadHotButtons(defs);
+    auto* button = new HotButton(&window);
+    button->SetDef(defs.at(static_cast<size_t>(index)));
+    button->SetActionHandler([&window](int type, int value) { window.OnHotButtonAction(type, value); });
+    return button;
+}
+
+bool TradeHotkeys::ConfigureHotButtons(TradeWnd& window)
+{
+    HotButtonDefs defs;
+    for (int i = 0; i < static_cast<int>(defs.size()); ++i)
+        if (HotButton* button = HotButtonOf(window, i))
+            defs[static_cast<size_t>(i)] = button->GetDef();
+    DlgCfgHotButtons editor(&window);
+    editor.SetDefs(defs);
+    if (DlgCfgHotButtons::Runner()(editor) != QDialog::Accepted)
+        return true;
+    defs = editor.GetDefs();
+    SaveAllHotButtons(defs);
+    for (int i = 0; i < static_cast<int>(defs.size()); ++i)
+        if (HotButton* button = HotButtonOf(window, i))
+            button->SetDef(defs[static_cast<size_t>(i)]);
+    return true;
+}
+
+void TradeHotkeys::RunHotkeyRow(TradeWnd& window, int row)
+{
+    TradeWndHotkeyForm form(window, HostOf(window));
+    m_interpreter.ExecuteCommand(form, GetClientConfig().hotkeys.GetCommandById(row));
+}
+
 void RegisterHotkeys()
 {
     SetTradeHotkeys(&TradeHotkeys::Instance());
     InstallHotkeyTracker();
+    RegisterHotkeyVerbs();
+    RegisterDialogCommand(32868, RunHotKeyConfig);
 }

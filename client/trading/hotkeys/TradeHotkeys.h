@@ -15,6 +15,9 @@ public:
     int ExecuteForTrade(const QString& name, int slot) override;
     int ExecuteForTradeDtc(const QString& name, int slot) override;
     int ExecuteForChart(const QString& name, TradeWnd& window);
+    QPushButton* MakeHotButton(TradeWnd& window, int index) override;
+    bool ConfigureHotButtons(TradeWnd& window) override;
+    void RunHotkeyRow(TradeWnd& window, int row) override;
     // A line given in full (a hot button's), on the window of a trading-window slot;
     // 1 also for an empty line, 0 when no window has the slot or a token failed.
     int ExecuteCommand(const QString& line, int slot);

@@ -248,3 +248,14 @@ void TradeWndHotkeyForm::Status(const std::string& text)
 {
     m_window.ShowStatus(QString::fromStdString(text));
 }
+
+std::string TradeWndHotkeyForm::SymbolText() const
+{
+    const auto* box = m_window.ControlAs<QComboBox>(tradewnd::kSymbolBox);
+    return box ? box->currentText().trimmed().toUpper().left(19).toStdString() : std::string();
+}
+
+const itemOrder* TradeWndHotkeyForm::LastOrder() const
+{
+    return &m_window.LastOrder();
+}

@@ -33,6 +33,8 @@ public:
     void NextPreferredRoute() override;
     void SwitchWindow() override;
     void PostButton(int buttonId) override;
+    std::string SymbolText() const override;
+    const itemOrder* LastOrder() const override;
     void Message(const std::string& text) override;
     void Status(const std::string& text) override;
 

@@ -1,4 +1,5 @@
 #include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/ITradeHotkeys.h"
 
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
@@ -261,11 +262,8 @@ void TradeWnd::CreateControls()
     edit(kHotKeyPlusBox, 86, 320, 50)->hide();
 
     // The hot buttons.
-    for (int i = 0; i < 5; ++i) {
-        auto* hot = button(kHotButton1 + i, "", 4 + i * 100, 324, 96, 22);
-        hot->setText(QStringLiteral("HotButton%1").arg(i + 1));
-        hot->setEnabled(false);
-    }
+    for (int i = 0; i < 5; ++i)
+        place(GetTradeHotkeys().MakeHotButton(*this, i), kHotButton1 + i, 4 + i * 100, 324, 96, 22);
     place(new QFrame(this), kSeparator, 0, 352, kFormWidth, 2);
     static_cast<QFrame*>(Control(kSeparator))->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 

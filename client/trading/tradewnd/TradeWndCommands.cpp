@@ -1,6 +1,7 @@
 // The order form's smaller commands: the context menu and its entries, "Show ECN
 // only", the arrow-unit boxes, the account-link changes and the wiring of the controls.
 #include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/ITradeHotkeys.h"
 
 #include "client/shell/CClientApp.h"
 #include "client/shell/DlgRouteConfigure.h"
@@ -94,8 +95,7 @@ QMenu* TradeWnd::ContextMenu()
     add(kCmdRouteConfig, "Route Config", "route_config");
     add(kCmdDefaultOrder, "Default Order", "default");
     add(kCmdQuoteInfo, "Quote Info.", "quote_info");
-    // The hot buttons are not configurable yet.
-    add(kCmdHotButtons, "Hot Buttons", "hot_button")->setEnabled(false);
+    add(kCmdHotButtons, "Hot Buttons", "hot_button");
     add(kCmdRequestRouteConfig, "Request Route Config File", nullptr);
     return menu;
 }
@@ -123,6 +123,7 @@ void TradeWnd::OnCommand(int id)
         OnQuoteInfo();
         return;
     case kCmdHotButtons:
+        GetTradeHotkeys().ConfigureHotButtons(*this);
         return;
     case kCmdRequestRouteConfig:
         OnRequestRouteConfig();
@@ -214,7 +215,8 @@ void TradeWnd::OnHotButtonAction(int action, int value)
 {
     if (action == 1)
         Edit(kShareBox)->setText(QString::number(value));
-    // Action 2 runs a hot-key row: the hot-key table has none yet.
+    else if (action == 2)
+        GetTradeHotkeys().RunHotkeyRow(*this, value);
 }
 
 // --- the arrow-unit boxes ---

@@ -1,0 +1,377 @@
+// The hot-key configuration dialog (key capture, the save checks, closing) and the
+// trading windows' hot buttons (drawing, tips, the editor, the settings elements).
+#include "client/trading/hotkeys/DlgCfgHotButtons.h"
+#include "client/trading/hotkeys/HotButton.h"
+#include "client/trading/hotkeys/dlgCfgHotKey.h"
+#include "client/shell/CInfoWnd.h"
+#include "core/ClientConfig.h"
+#include "core/DBHelper.h"
+#include "ui/GdiQt.h"
+#include "ui/grid/CGridCtrl.h"
+#include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ShippedSettings()
+{
+    std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Row(int number, const char* description, const char* key, const char* command)
+{
+    return "\"" + std::to_string(number) + "\"   \"" + description + "\"   \"" + key + "\"   \"" + command + "\"  \r\n";
+}
+
+// A program directory with the shipped settings and a HotKey.cfg of a few rows,
+// switched off; the table read from it.
+class HotkeyConfig : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.WriteFile("QelConfig.xml", ShippedSettings());
+        ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+        std::string file = "#comment\r\n{FALSE}\r\n";
+        file += Row(0, "Buy Ask", "Ctrl+B", "PRICE=ASK;BUY");
+        file += Row(1, "Sell Bid", "F3", "PRICE=BID;SELL");
+        file += Row(2, "Half", "", "SHARE=1/2POS");
+        file += Row(3, "Up", "F5", "SHARE=SHARE+100");
+        for (int i = 4; i < 200; ++i)
+            file += Row(i, "", "", "");
+        dir.WriteFile("HotKey.cfg", file);
+        Table().Reload();
+        ASSERT_FALSE(Table().IsOn());
+        ASSERT_EQ(Table().Rows()[3].hotKey, "F5");
+    }
+
+    void TearDown() override
+    {
+        Table().Rows().fill(HotkeyEntry{});
+        Table().SetOn(false);
+        Table().RebuildKeyMap();
+        Table().ResetKeyState();
+    }
+
+    static HotkeyTranslation& Table() { return GetClientConfig().hotkeys; }
+
+    std::string LastMessage() const { return notify.Texts().empty() ? std::string() : notify.Texts().back(); }
+
+    // Presses a key (with its modifier key held) in the grid's HOT KEY cell of a table row.
+    static void PressIn(dlgCfgHotKey& dialog, int tableRow, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        CGridCtrl& grid = dialog.Grid();
+        grid.SetFocusCell(tableRow + 1, dlgCfgHotKey::kHotKey);
+        const Qt::Key held = mods & Qt::ShiftModifier ? Qt::Key_Shift : mods & Qt::ControlModifier ? Qt::Key_Control : Qt::Key_unknown;
+        if (held != Qt::Key_unknown)
+            QTest::keyPress(&grid, held);
+        QTest::keyClick(&grid, key, mods);
+        if (held != Qt::Key_unknown)
+            QTest::keyRelease(&grid, held, mods);
+    }
+
+    static QString KeyCell(dlgCfgHotKey& dialog, int tableRow) { return dialog.Grid().GetItemText(tableRow + 1, dlgCfgHotKey::kHotKey); }
+
+    TempProgramDir dir;
+    RecordingUserNotify notify;
+};
+
+} // namespace
+
+TEST_F(HotkeyConfig, KeysAreCapturedInTheHotKeyColumnWithHotKeysOff)
+{
+    dlgCfgHotKey dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.Grid().GetRowCount(), 201);
+    EXPECT_EQ(dialog.Grid().GetItemText(4, dlgCfgHotKey::kDescription), "Up");
+    EXPECT_TRUE(dialog.IsSaved());
+    struct Case
+    {
+        int row;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* cell; // the row's HOT KEY cell afterwards
+        const char* message;
+    } cases[] = {
+        {12, Qt::Key_F5, Qt::NoModifier, "", "The HotKey have been used in No(3)!"},
+        {3, Qt::Key_F5, Qt::NoModifier, "F5", ""}, // its own key again
+        {12, Qt::Key_Dollar, Qt::ShiftModifier, "",
+         "'Shift+4' or '$' and 'Shift+=' or '+' key are reserved keys, \nPlease choose a different hotkey!"},
+        {12, Qt::Key_Plus, Qt::ShiftModifier, "",
+         "'Shift+4' or '$' and 'Shift+=' or '+' key are reserved keys, \nPlease choose a different hotkey!"},
+        {12, Qt::Key_A, Qt::NoModifier, "", ""}, // a plain letter is no hot key
+        {12, Qt::Key_A, Qt::ControlModifier, "Ctrl+A", ""},
+        {13, Qt::Key_F7, Qt::NoModifier, "F7", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        notify.Clear();
+        PressIn(dialog, c.row, c.key, c.mods);
+        EXPECT_EQ(KeyCell(dialog, c.row), c.cell);
+        EXPECT_EQ(LastMessage(), c.message);
+    }
+    EXPECT_FALSE(dialog.IsSaved());
+    // Typing elsewhere edits nothing in the HOT KEY column.
+    dialog.Grid().SetFocusCell(20, dlgCfgHotKey::kDescription);
+    QTest::keyClick(&dialog.Grid(), Qt::Key_F8);
+    EXPECT_EQ(KeyCell(dialog, 19), "");
+
+    // Saved with the box ticked: the file switches them on, and so does the table once
+    // the dialog closes.
+    dialog.Grid().SetItemText(13, dlgCfgHotKey::kCommand, "SHARE=200");
+    dialog.Grid().SetItemText(14, dlgCfgHotKey::kCommand, "SHARE=300");
+    dialog.EnableBox().setChecked(true);
+    ASSERT_TRUE(dialog.OnSaveKeys()) << LastMessage();
+    const std::string written = dir.ReadFile("HotKey.cfg");
+    EXPECT_NE(written.find("{TRUE}\r\n"), std::string::npos);
+    EXPECT_NE(written.find(Row(12, "", "Ctrl+A", "SHARE=200")), std::string::npos);
+    dialog.reject();
+    EXPECT_TRUE(Table().IsOn());
+    EXPECT_EQ(Table().GetCommand("Ctrl+A"), "SHARE=200");
+    EXPECT_EQ(Table().GetCommand("F7"), "SHARE=300");
+}
+
+TEST_F(HotkeyConfig, SaveKeysChecksEveryRow)
+{
+    const std::string command99 = "SHARE=" + std::string(93, '1');
+    const std::string command100 = "SHARE=" + std::string(94, '1');
+    struct Case
+    {
+        int row;
+        std::string description, key, command;
+        std::string message; // empty: saved
+    } cases[] = {
+        {7, "Long", "F8", command99, ""},
+        {7, "Long", "F8", command100, "The commands should be less than 100 characters, you have " + command100 + " at line 7"},
+        {7, "buy ask", "F8", "SHARE=1", "\"buy ask\" at line 7 is already assigned! \nThe hotkey name must be unique. "},
+        {7, "Keyed", "F8", "", "Please also fill out the hotkey's command field at line 7"},
+        {7, "Keyless", "", "SHARE=5", ""},
+        {7, "Bad", "F8", "BUY;SHARE=5",
+         "Invalid command, \"BUY;SHARE=5\" at line 7 \nRoutes must be set to stop order route for stop orders.\nAlso the SELL, BUY, SHORT, "
+         "EXSHORT, STOPSELL, STOPBUY, STOPSHORT and STOPEXSHORT \ncommands must be place at the end."},
+        {7, "Say \"hi\"", "F8", "SHARE=5", "A '\"' cannot be used in a hot key at line 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description + " / " + c.command);
+        Table().Reload();
+        const std::string before = dir.ReadFile("HotKey.cfg");
+        notify.Clear();
+        {
+            dlgCfgHotKey dialog;
+            CGridCtrl& grid = dialog.Grid();
+            grid.SetItemText(c.row + 1, dlgCfgHotKey::kDescription, QString::fromStdString(c.description));
+            grid.SetItemText(c.row + 1, dlgCfgHotKey::kHotKey, QString::fromStdString(c.key));
+            grid.SetItemText(c.row + 1, dlgCfgHotKey::kCommand, QString::fromStdString(c.command));
+            EXPECT_EQ(dialog.OnSaveKeys(), c.message.empty());
+            EXPECT_EQ(LastMessage(), c.message);
+            if (c.message.empty())
+                EXPECT_NE(dir.ReadFile("HotKey.cfg").find(Row(c.row, c.description.c_str(), c.key.c_str(), c.command.c_str())),
+                          std::string::npos);
+            else
+                EXPECT_EQ(dir.ReadFile("HotKey.cfg"), before);
+        }
+        dir.WriteFile("HotKey.cfg", before);
+    }
+}
+
+TEST_F(HotkeyConfig, AFailedSaveAnsweredNoLeavesTheFileAndTheKeyMap)
+{
+    const std::string before = dir.ReadFile("HotKey.cfg");
+    Table().SetOn(true);
+    Table().RebuildKeyMap();
+    {
+        dlgCfgHotKey dialog;
+        dialog.show();
+        dialog.Grid().SetItemText(1, dlgCfgHotKey::kCommand, "SHARE=7");
+        dialog.Grid().SetItemText(6, dlgCfgHotKey::kCommand, "NOT A COMMAND;BUY;SELL");
+        dialog.Grid().SetItemText(6, dlgCfgHotKey::kHotKey, "F9");
+        PressIn(dialog, 30, Qt::Key_F11);
+        EXPECT_FALSE(dialog.OnSaveKeys());
+        // Row 0 was copied into the table before row 5 failed.
+        EXPECT_EQ(Table().Rows()[0].command, "SHARE=7");
+
+        // Yes runs the save again; it fails, so the dialog stays open with the edits.
+        notify.Script({PromptAnswer::Yes});
+        dialog.reject();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.Grid().GetItemText(1, dlgCfgHotKey::kCommand), "SHARE=7");
+        // Cancel keeps it open too; No closes it.
+        notify.Script({PromptAnswer::Cancel});
+        dialog.reject();
+        EXPECT_TRUE(dialog.isVisible());
+        notify.Clear();
+        notify.Script({PromptAnswer::No});
+        dialog.reject();
+        EXPECT_FALSE(dialog.isVisible());
+        ASSERT_FALSE(notify.Texts().empty());
+        EXPECT_EQ(notify.Texts().front(), "Save changed to file?");
+    }
+    EXPECT_EQ(dir.ReadFile("HotKey.cfg"), before);
+    EXPECT_EQ(Table().Rows()[0].command, "PRICE=ASK;BUY");
+    EXPECT_EQ(Table().GetCommand("Ctrl+B"), "PRICE=ASK;BUY");
+    EXPECT_EQ(Table().GetCommand("F11"), "");
+    EXPECT_FALSE(Table().IsOn()); // the file says off
+}
+
+TEST_F(HotkeyConfig, HotButtonsDrawTheirDefinition)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        COLORREF back;
+        bool enabled;
+        bool cross;
+    } cases[] = {
+        {"", 1, RGB(0, 200, 0), false, true},  // no caption: disabled, crossed
+        {"Go", 0, RGB(0, 200, 0), false, true}, // status 0
+        {"Go", 1, RGB(0, 200, 0), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HotButton button;
+        button.resize(96, 30);
+        HotButtonDef def;
+        def.SetName(c.name);
+        def.SetStatus(c.status);
+        def.SetBackColor(c.back);
+        button.SetDef(def);
+        EXPECT_EQ(button.isEnabled(), c.enabled);
+        const QImage image = button.grab().toImage();
+        const QRect cross = button.rect().adjusted(8, 8, -8, -8);
+        EXPECT_EQ(QColor(image.pixel(cross.topLeft())) == QColor(Qt::black), c.cross);
+        EXPECT_EQ(QColor(image.pixel(cross.bottomRight())) == QColor(Qt::black), c.cross);
+        EXPECT_EQ(QColor(image.pixel(4, 4)), ToQColor(c.back));
+    }
+    // Both colours 0: black text on the system button face.
+    HotButton plain;
+    plain.resize(96, 30);
+    HotButtonDef def;
+    def.SetName("Plain");
+    def.SetStatus(1);
+    def.SetForeColor(0);
+    def.SetBackColor(0);
+    plain.SetDef(def);
+    EXPECT_EQ(plain.GetDef().GetBackColor(), ToColorRef(QApplication::palette().color(QPalette::Button)));
+    EXPECT_EQ(QColor(plain.grab().toImage().pixel(4, 4)), QApplication::palette().color(QPalette::Button));
+}
+
+TEST_F(HotkeyConfig, HotButtonTipsAndClicks)
+{
+    struct Case
+    {
+        int type;
+        int value;
+        const char* tip;
+    } cases[] = {
+        {1, 300, "Change share to 300 by pushing this button"},
+        {2, 0, "Buy Ask \nPRICE=ASK;BUY, \nYou can also use hotkey <Ctrl+B>"},
+        {0, 5, ""},
+    };
+    int x = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        x += 15; // a move to a new point each time: the pointer stays where it was left
+        HotButton button;
+        button.resize(96, 30);
+        button.show();
+        HotButtonDef def;
+        def.SetName("Hot");
+        def.SetStatus(1);
+        def.SetActionType(c.type);
+        def.SetActionId(c.value);
+        button.SetDef(def);
+        EXPECT_EQ(def.GetTooltipText(), c.tip);
+        std::vector<std::pair<int, int>> actions;
+        button.SetActionHandler([&](int type, int value) { actions.emplace_back(type, value); });
+        QTest::mouseMove(&button, QPoint(x, 10));
+        EXPECT_TRUE(button.IsTooltipTiming());
+        button.OnTooltipTimer();
+        EXPECT_EQ(button.Tooltip() != nullptr, *c.tip != '\0');
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{c.type, c.value}}));
+        EXPECT_FALSE(button.IsTooltipTiming());
+    }
+}
+
+TEST_F(HotkeyConfig, RightClickEditsOnlyThatButton)
+{
+    HotButtonDefs shipped;
+    LoadHotButtons(shipped);
+    ASSERT_EQ(shipped[3].GetName(), "100 sh");
+    auto elementText = [](int id) {
+        std::string text;
+        for (pugi::xml_node child : FindHotButtonElement(id).children())
+            text += std::string(child.name()) + "=" + child.text().get() + ";";
+        return text;
+    };
+    std::vector<std::string> before;
+    for (int i = 0; i < 5; ++i)
+        before.push_back(elementText(i));
+
+    HotButton button;
+    button.resize(96, 30);
+    button.SetDef(shipped[3]);
+    bool shown = false;
+    DlgCfgHotButtons::Runner() = [&](DlgCfgHotButtons& editor) {
+        shown = true;
+        auto* choice = editor.findChild<QComboBox*>("1807");
+        EXPECT_EQ(choice->currentText(), "Hot Button 4");
+        EXPECT_FALSE(choice->isEnabled());
+        auto* name = editor.findChild<QLineEdit*>("1802");
+        name->clear();
+        QTest::keyClicks(name, "ElevenChars");
+        EXPECT_EQ(name->text(), "ElevenChar");
+        editor.accept();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    QTest::mouseClick(&button, Qt::RightButton);
+    DlgCfgHotButtons::Runner() = [](DlgCfgHotButtons& dialog) { return dialog.exec(); };
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(button.text(), "ElevenChar");
+    for (int i = 0; i < 5; ++i) {
+        if (i == 3)
+            EXPECT_EQ(elementText(i), "NAME=ElevenChar;ColorFG=0;ColorBG=" + std::to_string(button.GetDef().GetBackColor()) +
+                                          ";FONT=;STATUS=1;ACTTYPE=1;ACTID=100;");
+        else
+            EXPECT_EQ(elementText(i), before[static_cast<size_t>(i)]) << i;
+    }
+    // Saved in the file, not only in memory.
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<NAME>ElevenChar</NAME>"), std::string::npos);
+}
+
+TEST_F(HotkeyConfig, AnUnknownHotKeyDescriptionIsRefused)
+{
+    DlgCfgHotButtons editor;
+    HotButtonDefs defs;
+    LoadHotButtons(defs);
+    editor.SetDefs(defs);
+    auto* hotkey = editor.findChild<QComboBox*>("1804");
+    EXPECT_EQ(hotkey->count(), 4); // the rows with a description
+    EXPECT_EQ(hotkey->currentText(), "Buy Ask"); // button 1 runs row 0
+    editor.findChild<QRadioButton*>("1023")->click();
+    hotkey->setEditText("Nope");
+    editor.accept();
+    EXPECT_EQ(LastMessage(), "Nope, Hot Key doesn't exist!");
+    EXPECT_EQ(editor.GetDef(0).GetActionType(), 2);
+    EXPECT_EQ(editor.GetDef(0).GetActionId(), -1);
+    // A missing element: nothing written, a log line instead.
+    HotButtonDef stray;
+    stray.SetId(7);
+    EXPECT_FALSE(SaveHotButton(stray));
+}

@@ -14,7 +14,10 @@
 #include "platform/chart/ChartView.h"
 #include "records/ChartOrderState.h"
 #include "records/IssueInfo.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
+#include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 
 #include <QMdiSubWindow>
@@ -109,8 +112,17 @@ protected:
         return sent;
     }
 
-    testserver::OrderTestServer order{AliceSeed()};
-    testserver::QuoteTestServer quote{AliceSeed()};
+    // The demonstration firm: alice's accounts and links.
+    static testserver::Seed DemoFirm()
+    {
+        testserver::Seed seed;
+        std::string error;
+        EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+        return seed;
+    }
+
+    testserver::OrderTestServer order{DemoFirm()};
+    testserver::QuoteTestServer quote{DemoFirm()};
 };
 
 TEST_F(ChartWindow, RequestsGoOutAsQuoteRequestsAndTheAnswersReachTheChart)
@@ -122,8 +134,7 @@ TEST_F(ChartWindow, RequestsGoOutAsQuoteRequestsAndTheAnswersReachTheChart)
     ASSERT_TRUE(chart);
     // The chart asks for its symbol's data itself; the bars come back as message 28.
     ASSERT_TRUE(QTest::qWaitFor([] { return Logged("Chart_GetData LSTD 1 62"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Library().Charts().front()->BarCount() > 0; }, 5000));
-    const size_t before = ChartPackets().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AsChartView(chart->GetChartHandle())->BarCount() > 0; }, 5000));
 
     const uint32_t day = (126u << 20) | (3u << 16) | (5u << 11); // 5 March 2026, packed
     struct Case
@@ -161,20 +172,24 @@ TEST_F(ChartWindow, RequestsGoOutAsQuoteRequestsAndTheAnswersReachTheChart)
     // The frame itself asks no history.
     const chartlib::ChartDataRequest history = Request(1, "LSTD", day, 8000);
     chart->OnChartNotify(2, &history);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ChartPackets().size() >= before + expected.size(); }, 5000));
-    std::vector<Sent> sent = ChartPackets();
-    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
-    // The twin's own chart asks for its data too when it takes the symbol: keep only ours.
-    sent.erase(std::remove_if(sent.begin(), sent.end(), [](const Sent& s) { return s.passOn != 7; }), sent.end());
+    // Only the requests of the table carry the passed-on byte 7; the charts' own carry 0.
+    auto ours = [&] {
+        std::vector<Sent> sent = ChartPackets();
+        sent.erase(std::remove_if(sent.begin(), sent.end(), [](const Sent& s) { return s.passOn != 7; }), sent.end());
+        return sent;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ours().size() >= expected.size(); }, 5000));
+    const std::vector<Sent> sent = ours();
     EXPECT_EQ(sent, expected);
     // The history comes back as points for the library.
-    EXPECT_TRUE(QTest::qWaitFor([] { return Logged("Chart_AddPoint LSTD 1 60"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Logged("Chart_AddPoint LSTD 1 40"); }, 5000));
 }
 
 TEST_F(ChartWindow, TheOrderListTakesTheUsersMatchingOrders)
 {
     frmChart* chart = OpenChart("ABC");
     ASSERT_TRUE(chart);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(CurrentTrader.id, 1001) && FindAccount(1001); }, 5000));
     const uint32_t created = static_cast<uint32_t>(std::time(nullptr)) - 3600;
     const uint32_t t = ChartPackedTime(created);
     auto store = [&](uint32_t id, const char* symbol, uint32_t status, int32_t leaves, int32_t canceled, uint32_t date,
@@ -318,9 +333,10 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
         {"the same symbol again: no unsubscription, the chart keeps its data",
          [&] {
              Library().ClearCalls();
+             const int requests = chart->GetSubscriptionRequests("ABCDEFGHIJ", 0);
              EXPECT_EQ(chart->SetSymbol("ABCDEFGHIJ", 1), 0);
              EXPECT_FALSE(Logged("Chart_RemoveData"));
-             EXPECT_EQ(chart->GetSubscriptionRequests("ABCDEFGHIJ", 0), 1);
+             EXPECT_EQ(chart->GetSubscriptionRequests("ABCDEFGHIJ", 0), requests);
          }},
     };
     for (const Step& step : steps) {
@@ -482,7 +498,18 @@ TEST(ChartPanel, DarkInAChartFrameLightElsewhere)
         panel.resize(700, 200);
         panel.ArrangeControls(QRect(0, 0, 700, 200));
         const QImage image = panel.grab().toImage();
-        const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
+        // A point that no visible control covers shows the form's own background.
+        QPoint free(-1, -1);
+        for (int y = 2; y < panel.height() && free.x() < 0; y += 3)
+            for (int x = 2; x < panel.width() && free.x() < 0; x += 3) {
+                bool covered = false;
+                for (QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    covered = covered || (!child->isHidden() && child->geometry().adjusted(-2, -2, 2, 2).contains(x, y));
+                if (!covered)
+                    free = QPoint(x, y);
+            }
+        ASSERT_GE(free.x(), 0);
+        const QColor corner = image.pixelColor(free);
         if (c.inChart) {
             EXPECT_EQ(corner, c.background);
             EXPECT_EQ(panel.Control(kLastLabel)->palette().color(QPalette::WindowText), QColor(240, 240, 240));

@@ -153,7 +153,8 @@ Bytes QuoteStream::ChartBars(const std::string& symbol, uint8_t kind, uint32_t f
 
 Bytes QuoteStream::ChartPoints(const std::string& symbol, uint8_t kind, int32_t now)
 {
-    const std::vector<Candle> candles = WalkBack(symbol, kChartBars);
+    constexpr int kPoints = 40; // 40 bytes each: the message stays within one packet
+    const std::vector<Candle> candles = WalkBack(symbol, kPoints);
     PacketWriter w = PacketWriter::Quote(26);
     w.U8(0).U16(0).U16(0).U16(static_cast<uint16_t>(candles.size())).U8(static_cast<uint8_t>(kind + 1)).Str(symbol).Str("");
     for (size_t i = 0; i < candles.size(); ++i) {

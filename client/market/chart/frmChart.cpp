@@ -66,6 +66,45 @@ std::string ChartLimitText(int limit)
     return text;
 }
 
+bool RefuseChartSymbol(const std::string& symbol)
+{
+    if (!symbol.empty() && symbol[0] == '+') {
+        ShowMessage("For options you need to use Option Dialog box");
+        return true;
+    }
+    if (symbol.size() > static_cast<size_t>(frmChart::kMaxSymbol)) {
+        ShowMessage("length of symbol should be less than 10");
+        return true;
+    }
+    return false;
+}
+
+bool IsChartFrameKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SendChartRequest(int code, const chartlib::ChartDataRequest* request, bool history)
+{
+    if (code == 1 || (code == 2 && history)) {
+        if (request)
+            code == 1 ? chartreq::RequestData(*request) : chartreq::RequestHistory(*request);
+        return true;
+    }
+    return code == 2;
+}
+
 int& frmChart::Count()
 {
     static int count = 0;
@@ -154,14 +193,8 @@ int frmChart::SetSymbol(const QString& symbol, int initiated)
 
 int frmChart::SetChartSymbol(const std::string& symbol, int type, int interval)
 {
-    if (!symbol.empty() && symbol[0] == '+') {
-        ShowMessage("For options you need to use Option Dialog box");
+    if (RefuseChartSymbol(symbol))
         return -1;
-    }
-    if (symbol.size() > static_cast<size_t>(kMaxSymbol)) {
-        ShowMessage("length of symbol should be less than 10");
-        return -1;
-    }
     if (symbol.empty() || symbol == m_symbol)
         return 0;
     UnsubscribeAll();
@@ -180,11 +213,9 @@ int frmChart::SetChartSymbol(const std::string& symbol, int type, int interval)
 void frmChart::OnChartNotify(int code, const chartlib::ChartDataRequest* request)
 {
     GetIssueInfo(m_symbol, 1);
+    if (SendChartRequest(code, request, false))
+        return; // history is the detached chart's
     switch (code) {
-    case 1:
-        if (request)
-            chartreq::RequestData(*request);
-        break;
     case 3:
         OnCaptionNotice();
         break;
@@ -192,7 +223,7 @@ void frmChart::OnChartNotify(int code, const chartlib::ChartDataRequest* request
         EnableSymbolTyping(Library().Chart_LoadInfoFromTradePanel(m_chart) == 0);
         break;
     default:
-        break; // history is the detached chart's
+        break;
     }
 }
 
@@ -416,18 +447,8 @@ bool frmChart::eventFilter(QObject* watched, QEvent* event)
     const bool inPanel = widget == m_panel || m_panel->isAncestorOf(widget);
     if (!inPanel && widget != m_chart && !m_chart->isAncestorOf(widget))
         return ScreenFrame::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+    if (IsChartFrameKey(static_cast<QKeyEvent*>(event)->key()))
         return inPanel ? false : ScreenFrame::eventFilter(watched, event);
-    default:
-        break;
-    }
     const QString command = GetTradeHotkeys().TranslateKey(*event);
     if (!command.isEmpty()) {
         OnHotkey(command);

@@ -104,6 +104,14 @@ private:
 // The caption of a chart: the chart's title with the index figures or the company
 // description of the symbol's record; "Trading" without a record.
 QString ChartCaption(const char* title, const IssueInfo* record);
+// The symbol rules of both charts: an option or more than 10 characters is refused
+// with its message (true).
+bool RefuseChartSymbol(const std::string& symbol);
+// Enter, End and the arrow keys keep their own meaning in a chart's frame.
+bool IsChartFrameKey(int key);
+// Notice 1 (data) and, for a detached chart, 2 (history) as quote requests; true when
+// the notice was one of them.
+bool SendChartRequest(int code, const chartlib::ChartDataRequest* request, bool history);
 // The message of the chart limit ("you cannot open more than %d trade window!" or its
 // language form).
 std::string ChartLimitText(int limit);

@@ -1,6 +1,5 @@
 #include "client/market/chart/frmChartDtc.h"
 
-#include "client/market/chart/ChartRequests.h"
 #include "client/market/chart/frmChart.h"
 #include "client/trading/tradewnd/ITradeHotkeys.h"
 #include "client/trading/tradewnd/TradeWnd.h"
@@ -56,14 +55,8 @@ int frmChartDtc::SetSymbol(const QString& typed, int initiated)
             frame->LinkSymbol(typed);
     }
     const std::string symbol = typed.toLatin1().toStdString();
-    if (!symbol.empty() && symbol[0] == '+') {
-        ShowMessage("For options you need to use Option Dialog box");
+    if (RefuseChartSymbol(symbol))
         return -1;
-    }
-    if (symbol.size() > static_cast<size_t>(frmChart::kMaxSymbol)) {
-        ShowMessage("length of symbol should be less than 10");
-        return -1;
-    }
     if (symbol.empty() || symbol == m_symbol)
         return 0;
     const QString name = QString::fromLatin1(symbol);
@@ -96,15 +89,9 @@ void frmChartDtc::PushLevel1()
 void frmChartDtc::OnChartNotify(int code, const chartlib::ChartDataRequest* request)
 {
     GetIssueInfo(m_symbol, 1);
+    if (SendChartRequest(code, request, true))
+        return;
     switch (code) {
-    case 1:
-        if (request)
-            chartreq::RequestData(*request);
-        break;
-    case 2:
-        if (request)
-            chartreq::RequestHistory(*request);
-        break;
     case 3: {
         char title[1000] = {};
         Library().Chart_GetTitle(m_chart, title);
@@ -166,20 +153,11 @@ bool frmChartDtc::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_chart &&
         (watched == m_chart || m_chart->isAncestorOf(static_cast<QWidget*>(watched)))) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_End:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            break;
-        default:
-            if (const QString command = GetTradeHotkeys().TranslateKey(*event); !command.isEmpty()) {
-                OnHotkey(command);
-                return true;
-            }
+        const QString command =
+            IsChartFrameKey(static_cast<QKeyEvent*>(event)->key()) ? QString() : GetTradeHotkeys().TranslateKey(*event);
+        if (!command.isEmpty()) {
+            OnHotkey(command);
+            return true;
         }
     }
     return CDetachFrame::eventFilter(watched, event);

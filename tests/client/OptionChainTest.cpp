@@ -21,6 +21,7 @@
 #include "records/OptInfo.h"
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
+#include "records/itemAccount.h"
 #include "tests/client/ShellFixture.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
@@ -315,9 +316,7 @@ protected:
     testserver::QuoteTestServer quote{DemoFirm()};
 };
 
-// Off until the option-mode panel fills its route box from the firm's option routes: it
-// stays empty here and the order is refused with "Please select a route!".
-TEST_F(OptionChainOrder, DISABLED_AnOptionOrderFromThePanelSendsTheOptionDataFirst)
+TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
 {
     quote.Reference().chains["CHN"] = Chain(ChainExpiries());
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
@@ -340,7 +339,10 @@ TEST_F(OptionChainOrder, DISABLED_AnOptionOrderFromThePanelSendsTheOptionDataFir
     EXPECT_EQ(form.QuoteSymbol(), "+" + picked);
     EXPECT_EQ(window->TopPane().OptionSymbol()->text(), "+" + picked + " ");
     // The option route and a limit order.
-    form.RefreshRoutes();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, 5000));
+    form.RefillAccounts();
+    form.SelectAccount("ALC01");
+    form.OnAccountSelChange();
     form.SelectRoute("ARCA");
     form.OnRouteSelChange();
     form.SelectOrderType("LIMIT");

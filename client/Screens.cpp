@@ -3,6 +3,7 @@
 #include "client/alerts/AlertScreens.h"
 #include "client/managers/ManagerScreens.h"
 #include "client/market/MarketAreaScreens.h"
+#include "client/market/chart/ChartScreens.h"
 #include "client/market/clock/MarketClockScreens.h"
 #include "client/market/level2/ViewLv2.h"
 #include "client/market/minder/MinderScreens.h"
@@ -34,4 +35,5 @@ void RegisterScreens()
     RegisterOptionScreens();
     RegisterOrderDialogs();
     RegisterAlertScreens();
+    RegisterChartScreens();
 }

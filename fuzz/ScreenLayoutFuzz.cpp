@@ -1,11 +1,12 @@
 // A screen-layout file as the layout reader walks it: every record and block is read
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows, the top list, the quote information window, the
-// market clock, the ticker screens, the news list, time and sales, the option chain
-// and the trade manager go through their
+// market clock, the ticker screens, the news list, time and sales, the option chain,
+// the chart window and the trade manager go through their
 // own readers, which stay within the record and give back what they wrote.
 #include "client/managers/trade/TradeManagerLayout.h"
 #include "client/managers/grids/ManagerGridLayout.h"
+#include "client/market/chart/ChartLayout.h"
 #include "client/market/clock/MktClockOptions.h"
 #include "client/market/news/NewsLayout.h"
 #include "client/market/options/OptionLayout.h"
@@ -90,6 +91,21 @@ void ReadScreenBlob(const Item& item)
         back.books.colorBand = 0;
         if (backUsed != written || backBits != bandBits || back.groups != TradeLayout::kGroups || !(back.books == read.books) || back.symbol != read.symbol ||
             back.accountText != read.accountText || back.bidWidths != read.bidWidths || back.askWidths != read.askWidths)
+            std::abort();
+    } else if (item.kind == screenfile::kChart) {
+        ChartLayout read;
+        const int used = read.Read(blob, length, true);
+        if (used < 0 || used > length || read.symbol.size() >= ChartLayout::kSymbolBytes)
+            std::abort();
+        if (used == 0)
+            return;
+        const int written = read.Write(again);
+        if (written > ChartLayout::kMaxSize)
+            std::abort();
+        ChartLayout back;
+        if (back.Read(again, written, true) != written || back.rect != read.rect || back.serial != read.serial ||
+            back.linkGroup != read.linkGroup || back.symbol != read.symbol || back.detached != read.detached ||
+            (read.detached && back.twinRect != read.twinRect) || !back.hasBlock)
             std::abort();
     } else if (item.kind == screenfile::kOptionChain) {
         OptionLayout read;

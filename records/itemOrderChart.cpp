@@ -3,6 +3,7 @@
 
 #include "core/time/TimeHelper.h"
 #include "net/IChartLibrary.h"
+#include "records/ChartOrderState.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -10,8 +11,6 @@
 #include "records/itemTrader.h"
 
 #include <cstring>
-
-namespace {
 
 // 4 done, 2 partially executed, 1 accepted, else 0.
 uint32_t ChartState(const itemOrder& o)
@@ -26,7 +25,7 @@ uint32_t ChartState(const itemOrder& o)
 }
 
 // (year - 1900) << 20 | month << 16 | day << 11 | hour << 6 | minute on the market clock.
-uint32_t PackedTime(uint32_t time)
+uint32_t ChartPackedTime(uint32_t time)
 {
     const std::optional<std::tm> t = GetMarketTimer().LocalTime(time);
     if (!t)
@@ -35,8 +34,6 @@ uint32_t PackedTime(uint32_t time)
            static_cast<uint32_t>(t->tm_mday) << 11 | static_cast<uint32_t>(t->tm_hour) << 6 |
            static_cast<uint32_t>(t->tm_min);
 }
-
-} // namespace
 
 bool itemOrder::IsEnteredToday() const
 {
@@ -60,7 +57,7 @@ void itemOrder::SendToChart() const
     CopyText(chart.account, TextOf(account->main.name));
     CopyText(chart.symbol, TextOf(secsym));
     CopyText(chart.side, GetSideCode());
-    chart.entryTime = PackedTime(c_date);
+    chart.entryTime = ChartPackedTime(c_date);
     chart.price = price;
     chart.quantity = static_cast<uint32_t>(qty);
     chart.leaves = static_cast<uint32_t>(lvsqty);

@@ -87,8 +87,10 @@ int CClientApp::SaveScreenFile(ScreenLayoutWriter& writer)
         emit(frame, k::kTimeSale);
     for (ScreenFrame* chart : m_screens->Frames("frmChart")) {
         const int length = chart->SaveLayout(buffer, sizeof buffer);
-        if (writer.Emit(k::kChart, buffer, length))
-            writer.WriteBlock(k::kChartTag, {}); // the chart library's data for this chart
+        if (writer.Emit(k::kChart, buffer, length)) {
+            const QByteArray block = chart->SaveLayoutBlock(); // the chart library's data for this chart
+            writer.WriteBlock(k::kChartTag, std::string_view(block.constData(), static_cast<size_t>(block.size())));
+        }
     }
     for (int section = 0; section < ScreenManager::kMarketWatchSlots; ++section)
         emit(m_screens->MarketWatch(section), k::KindOfMarketWatchSection(section));
@@ -217,6 +219,7 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
             m_frame->LoadLayout(blob);
         return true;
     }
+    QByteArray chartBlock;
     if (kind == k::kBarPositions || kind == k::kChart) {
         std::string_view data;
         if (!reader.ReadBlock(kind == k::kChart ? k::kChartTag : k::kDockTag, data)) {
@@ -228,6 +231,7 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
                 m_frame->restoreState(QByteArray(data.data(), static_cast<qsizetype>(data.size())));
             return true;
         }
+        chartBlock = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
     }
     const int section = k::MarketWatchSectionOfKind(kind);
     const ScreenDef* def = section >= 0 ? FindScreenByClass("frmMKTMinderNew") : FindScreenByKind(kind);
@@ -239,7 +243,7 @@ bool CClientApp::LoadRecord(ScreenLayoutReader& reader, int kind, const uint8_t*
     if (!frame)
         return true;
     frame->SubWindow()->show();
-    frame->LoadLayout(blob, size);
+    frame->LoadLayoutWithBlock(blob, size, kind == k::kChart ? &chartBlock : nullptr);
     m_screens->SeenWindowSerial(frame->GetWindowSerial());
     if (section >= 0) {
         const QString name = QString::fromStdString(GetMarketWatchName(section));

@@ -2,6 +2,7 @@
 
 #include "client/shell/frame/frmTemplet.h"
 
+#include <QByteArray>
 #include <QSize>
 
 #include <cstdint>
@@ -65,6 +66,15 @@ public:
     int SaveLayout(uint8_t* buffer, int reserved) override;
     // Reads only within `length`; link ids only from files that carry them.
     int LoadLayout(const uint8_t* buffer, int length) override;
+
+    // A screen whose layout record is followed by a block of its own (a chart's
+    // library settings): the block to write after the record, and the record read
+    // together with the block that followed it (null when none).
+    virtual QByteArray SaveLayoutBlock() { return {}; }
+    virtual int LoadLayoutWithBlock(const uint8_t* buffer, int length, const QByteArray*)
+    {
+        return LoadLayout(buffer, length);
+    }
 
     // Binds a market-watch frame to its section (0-24) right after it is made.
     virtual void SetSection(int section) { slotIndex = section; }

@@ -8,7 +8,10 @@
 #include "client/market/options/viewOptInfo.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/window/ITradePanel.h"
+#include "core/ClientConfig.h"
 #include "core/ScreenLayoutFile.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
@@ -16,10 +19,14 @@
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
 #include "records/OptInfo.h"
+#include "records/RouteCfg.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
 #include "tests/client/ShellFixture.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 
 #include <QComboBox>
@@ -27,6 +34,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -197,6 +205,8 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
              EXPECT_TRUE(window->PickPending());
              window->OnPickTimer();
              EXPECT_EQ(window->SelectedOption(), "CHN\\27C45");
+             // The panel turned the chain to the side of its new option.
+             EXPECT_EQ(chain.SideLetter(), 'C');
              EXPECT_EQ(window->GetSubscriptionRequests("+CHN\\27C45", 1), 1);
              EXPECT_EQ(window->Panel().GetSymbolText(), "+CHN\\27C45");
              EXPECT_EQ(window->TopPane().Description()->text().left(4), "CHN ");
@@ -217,14 +227,16 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
         {"the panel's own symbol request leaves the chain alone",
          [&] {
              const Texts before = RowKeys(chain);
-             EXPECT_EQ(window->OnPanelCommand(1, 'C'), 0);
-             EXPECT_EQ(chain.SideLetter(), 'P');
+             EXPECT_EQ(window->OnPanelCommand(1, 'P'), 0);
+             EXPECT_EQ(chain.SideLetter(), 'C');
              EXPECT_EQ(RowKeys(chain), before);
          }},
         {"a click on a put selects it and moves the book subscription",
          [&] {
              ClickCell(*chain.Grid(), 1, OptViewer::kPutSymbol);
              EXPECT_EQ(window->SelectedOption(), "CHN\\27O40");
+             EXPECT_EQ(chain.SideLetter(), 'P');
+             EXPECT_EQ(window->TopPane().OptionSymbol()->text(), "+CHN\\27O40 ");
              EXPECT_EQ(window->GetSubscriptionRequests("+CHN\\27C45", 1), 0);
              EXPECT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("+CHN\\27O40", 1) && !quote.IsSubscribed("+CHN\\27C45", 1); }));
          }},
@@ -279,6 +291,89 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
         SCOPED_TRACE(step.name);
         step.run();
     }
+}
+
+// The chain of the demonstration firm's alice, whose accounts, links and option route
+// let the panel send orders.
+class OptionChainOrder : public ShellFixture
+{
+protected:
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        FreeAllOptInfos();
+    }
+
+    static testserver::Seed DemoFirm()
+    {
+        testserver::Seed seed;
+        std::string error;
+        EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+        return seed;
+    }
+
+    testserver::OrderTestServer order{DemoFirm()};
+    testserver::QuoteTestServer quote{DemoFirm()};
+};
+
+TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
+{
+    quote.Reference().chains["CHN"] = Chain(ChainExpiries());
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    theApp.OnCommand(32940);
+    QApplication::processEvents();
+    auto* window = dynamic_cast<frmOptions*>(theApp.Screens()->Frames("frmOptions").front());
+    ASSERT_TRUE(window);
+    window->SetSymbol("CHN", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Chain().Tabs()->count() == 3; }, 5000));
+    OptViewer& chain = window->Chain();
+    chain.Tabs()->setCurrentIndex(1);
+    QRect cell;
+    ASSERT_TRUE(chain.Grid()->GetCellRect(3, OptViewer::kCallSymbol, cell));
+    QTest::mouseClick(chain.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    const QString picked = window->SelectedOption();
+    ASSERT_FALSE(picked.isEmpty());
+    auto& form = dynamic_cast<TradeWnd&>(window->Panel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, 5000));
+    EXPECT_EQ(form.QuoteSymbol(), "+" + picked);
+    EXPECT_EQ(window->TopPane().OptionSymbol()->text(), "+" + picked + " ");
+    // The option route and a limit order.
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, 5000));
+    form.RefillAccounts();
+    form.SelectAccount("ALC01");
+    form.OnAccountSelChange();
+    form.SelectRoute("ARCA");
+    form.OnRouteSelChange();
+    form.SelectOrderType("LIMIT");
+    form.OnOrderTypeChanged();
+    form.ControlAs<QLineEdit>(tradewnd::kShareBox)->setText("3");
+    form.ControlAs<QLineEdit>(tradewnd::kLimitBox)->setText("2.2");
+    QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kBuyButton), Qt::LeftButton);
+
+    // On the wire: the option's data (1026/1), then the new order (1020/3) for it.
+    const auto isNewOrder = [](const testpeer::PeerPacket& p) { return p.Code() == 1020 && p.Body().U8() == 3; };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& packets = order.Peer().Packets();
+            return std::any_of(packets.begin(), packets.end(), isNewOrder);
+        },
+        5000))
+        << form.StatusLine()->Text().toStdString();
+    std::vector<std::string> codes;
+    for (const testpeer::PeerPacket& packet : order.Peer().Packets()) {
+        if (packet.Code() == 1026) {
+            testpeer::PacketReader body = packet.Body();
+            const int sub = body.U8();
+            codes.push_back("1026/" + std::to_string(sub) + " " + body.Str());
+        }
+        else if (isNewOrder(packet))
+            codes.push_back("new order");
+    }
+    const std::string server = "+" + picked.toStdString();
+    EXPECT_EQ(codes, (Texts{"1026/1 " + server, "new order"}));
+    EXPECT_EQ(std::string(TextOf(form.LastOrder().secsym)), server);
+    EXPECT_EQ(form.LastOrder().qty, 3);
 }
 
 TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)

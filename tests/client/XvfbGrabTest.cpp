@@ -66,6 +66,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include "ui/grid/CGridCtrl.h"
+#include "client/market/chart/frmChart.h"
+#include "platform/chart/ChartStandIn.h"
+#include "platform/chart/ChartView.h"
+#include <QContextMenuEvent>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -1537,6 +1541,57 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
     table.SetOn(false);
     table.RebuildKeyMap();
     CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+// Trade > Chart, DEMO typed into the chart, the panel opened from the chart's menu: the
+// grab shows drawn bars above the dark order panel.
+TEST_F(XvfbGrab, Chart)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32782); // Chart
+    std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmChart");
+    ASSERT_EQ(frames.size(), 1u);
+    auto* chart = dynamic_cast<frmChart*>(frames.front());
+    ASSERT_TRUE(chart);
+    chart->SubWindow()->setGeometry(0, 0, 1000, 520);
+    QWidget* view = chart->GetChartHandle();
+    view->setFocus();
+    QTest::keyClicks(view, "DEMO");
+    QTest::keyClick(view, Qt::Key_Return);
+    ChartView* bars = AsChartView(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bars->BarCount() > 20; }, 10000));
+
+    // The chart's menu: "Trade" opens the panel.
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* action : menu->actions())
+                if (action->text() == "Trade")
+                    action->trigger();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(200, 100), view->mapToGlobal(QPoint(200, 100)));
+    QApplication::sendEvent(view, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->PanelOpen() && chart->Splitter().sizes().value(1) > 0; }, 5000));
+    QApplication::processEvents();
+    const QImage shown = GrabFromScreen(*chart->View());
+    SaveGrab(shown, dir.Path(), "chart.png");
+    const QRect barsArea = view->geometry().adjusted(20, 30, -80, -30);
+    EXPECT_GT(DistinctColours(shown.copy(barsArea)), 2);
+    const QWidget& panel = chart->Panel();
+    const QPoint panelAt = panel.mapTo(chart->View(), QPoint(0, 0));
+    EXPECT_EQ(shown.pixelColor(panelAt + QPoint(panel.width() - 30, 110)), QColor(40, 40, 40));
 }
 
 } // namespace

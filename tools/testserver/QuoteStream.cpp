@@ -1,6 +1,7 @@
 #include "tools/testserver/QuoteStream.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 
 namespace testserver {
@@ -65,6 +66,104 @@ void QuoteStream::Walk(Symbol& s)
     s.cents = std::max<int64_t>(1, s.cents + static_cast<int64_t>(m_random() % 3) - 1);
     s.high = std::max(s.high, s.cents);
     s.low = std::min(s.low, s.cents);
+}
+
+std::vector<QuoteStream::Candle> QuoteStream::WalkBack(const std::string& symbol, int count)
+{
+    std::vector<Candle> candles;
+    int64_t close = State(symbol).cents;
+    for (int i = 0; i < count; ++i) {
+        const int64_t step = std::max<int64_t>(1, close / 50);
+        const int64_t open = std::max<int64_t>(1, close + static_cast<int64_t>(m_random() % (2 * step + 1)) - step);
+        const int64_t high = std::max(open, close) + static_cast<int64_t>(m_random() % (step + 1));
+        const int64_t low = std::max<int64_t>(1, std::min(open, close) - static_cast<int64_t>(m_random() % (step + 1)));
+        candles.push_back({open, high, low, close, 1000 * Size()});
+        close = open;
+    }
+    std::reverse(candles.begin(), candles.end());
+    return candles;
+}
+
+namespace {
+
+// Packed dates and date-times: (year - 1900) << 9 | month << 5 | day, and that << 11 |
+// hour << 6 | minute.
+uint32_t PackDate(const std::tm& t)
+{
+    return static_cast<uint32_t>(t.tm_year) << 9 | static_cast<uint32_t>(t.tm_mon + 1) << 5 | static_cast<uint32_t>(t.tm_mday);
+}
+
+std::tm UnpackDateTime(uint32_t packed, bool dateOnly)
+{
+    const uint32_t date = dateOnly ? packed : packed >> 11;
+    std::tm t{};
+    t.tm_year = static_cast<int>(date >> 9);
+    t.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
+    t.tm_mday = static_cast<int>(date & 31);
+    if (!dateOnly) {
+        t.tm_hour = static_cast<int>((packed >> 6) & 31);
+        t.tm_min = static_cast<int>(packed & 63);
+    }
+    t.tm_isdst = -1;
+    return t;
+}
+
+} // namespace
+
+Bytes QuoteStream::ChartBars(const std::string& symbol, uint8_t kind, uint32_t from, uint32_t to)
+{
+    const bool daily = kind == 1;
+    // The dates, newest first: weekdays back from `to` (days), or minutes.
+    std::vector<uint32_t> dates;
+    std::tm at = UnpackDateTime(to, daily);
+    for (int guard = 0; dates.size() < static_cast<size_t>(kChartBars) && guard < 4 * kChartBars; ++guard) {
+        std::tm probe = at;
+        if (std::mktime(&probe) == -1)
+            break;
+        const uint32_t packed = daily ? PackDate(probe)
+                                      : PackDate(probe) << 11 | static_cast<uint32_t>(probe.tm_hour) << 6 |
+                                            static_cast<uint32_t>(probe.tm_min);
+        if (packed <= from)
+            break;
+        if (!daily || (probe.tm_wday != 0 && probe.tm_wday != 6))
+            dates.push_back(packed);
+        at = probe;
+        if (daily)
+            at.tm_mday -= 1;
+        else
+            at.tm_min -= 1;
+    }
+    std::reverse(dates.begin(), dates.end());
+    const std::vector<Candle> candles = WalkBack(symbol, static_cast<int>(dates.size()));
+    PacketWriter w = PacketWriter::Quote(28);
+    w.U8(kind).U32(0).U32(from).U32(to).U8(0x3E).U8(1).Str(symbol).U16(static_cast<uint16_t>(dates.size()));
+    double price = 0;
+    int32_t volume = 0;
+    int32_t date = 0;
+    for (size_t i = 0; i < dates.size(); ++i) {
+        const Candle& c = candles[i];
+        for (int64_t cents : {c.open, c.high, c.low, c.close})
+            w.RelPrice(price, Price(cents));
+        w.RelIntWide(volume, static_cast<int32_t>(c.volume)).RelIntWide(date, static_cast<int32_t>(dates[i]));
+        volume = static_cast<int32_t>(c.volume);
+        date = static_cast<int32_t>(dates[i]);
+    }
+    return w.Done();
+}
+
+Bytes QuoteStream::ChartPoints(const std::string& symbol, uint8_t kind, int32_t now)
+{
+    constexpr int kPoints = 40; // 40 bytes each: the message stays within one packet
+    const std::vector<Candle> candles = WalkBack(symbol, kPoints);
+    PacketWriter w = PacketWriter::Quote(26);
+    w.U8(0).U16(0).U16(0).U16(static_cast<uint16_t>(candles.size())).U8(static_cast<uint8_t>(kind + 1)).Str(symbol).Str("");
+    for (size_t i = 0; i < candles.size(); ++i) {
+        const Candle& c = candles[i];
+        // On the wire each pair comes swapped: high, open, close, low.
+        w.F64(Price(c.high)).F64(Price(c.open)).F64(Price(c.close)).F64(Price(c.low)).U32(c.volume);
+        w.U32(static_cast<uint32_t>(now - 60 * static_cast<int32_t>(candles.size() - 1 - i)));
+    }
+    return w.Done();
 }
 
 uint32_t QuoteStream::Size()

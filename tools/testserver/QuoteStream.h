@@ -38,6 +38,14 @@ public:
     // (also high and low), previous close and market letter.
     testpeer::Bytes ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
                                    char market, int32_t now) const;
+    // Chart data of the symbol for a period ending at `to`, walked back from its last
+    // price: quote message 28 (bars; daily dates packed as year-1900, month and day for
+    // kind 1, packed date-times of minutes otherwise) and quote message 26 (points,
+    // stamped with server times up to `now`).
+    testpeer::Bytes ChartBars(const std::string& symbol, uint8_t kind, uint32_t from, uint32_t to);
+    testpeer::Bytes ChartPoints(const std::string& symbol, uint8_t kind, int32_t now);
+    static constexpr int kChartBars = 60;
+
     // Gives a symbol without prints `count` made-up ones, 20 seconds apart up to `now`.
     void SeedPrints(const std::string& symbol, int count, int32_t now);
 
@@ -72,6 +80,13 @@ private:
 
     Symbol& State(const std::string& symbol);
     void Walk(Symbol& s);
+    struct Candle
+    {
+        int64_t open, high, low, close;
+        uint32_t volume;
+    };
+    // `count` candles ending at the symbol's last price, oldest first.
+    std::vector<Candle> WalkBack(const std::string& symbol, int count);
     testpeer::Bytes Level1(const std::string& symbol, Symbol& s, int32_t now);
     testpeer::Bytes MarketMakers(const std::string& symbol, Symbol& s, int32_t now);
     testpeer::Bytes TradePrint(const std::string& symbol, Symbol& s, int32_t now);

@@ -33,6 +33,8 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     m_peer->OnCode(20, [this](TestPeer&, const PeerPacket& packet) { OnRequest(packet); });
     m_peer->OnCode(70, [this](TestPeer&, const PeerPacket& packet) { OnStoryRequest(packet); });
     m_peer->OnCode(35, [this](TestPeer&, const PeerPacket& packet) { OnChainRequest(packet); });
+    m_peer->OnCode(27, [this](TestPeer&, const PeerPacket& packet) { OnChartRequest(packet); });
+    m_peer->OnCode(29, [this](TestPeer&, const PeerPacket& packet) { OnChartRequest(packet); });
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
@@ -255,6 +257,21 @@ void QuoteTestServer::OnTick()
 }
 
 // Code 35, sub-code 0: a byte 0, then the underlying whose option chain is wanted.
+void QuoteTestServer::OnChartRequest(const PeerPacket& packet)
+{
+    testpeer::PacketReader body = packet.Body();
+    body.U32();
+    const std::string symbol = body.Str();
+    body.U8();
+    const uint32_t from = body.U32();
+    const uint32_t to = body.U32();
+    if (!body.Ok() || symbol.empty())
+        return;
+    const auto kind = static_cast<uint8_t>(packet.SubCode());
+    // Data as bars of the period, history as points up to now.
+    m_peer->Send(packet.Code() == 27 ? m_stream.ChartBars(symbol, kind, from, to) : m_stream.ChartPoints(symbol, kind, Now()));
+}
+
 void QuoteTestServer::OnChainRequest(const PeerPacket& packet)
 {
     if (packet.SubCode() != 0)

@@ -110,6 +110,8 @@ private:
     void ServeReference(const std::string& symbol, int kind);
     void OnStoryRequest(const testpeer::PeerPacket& packet);
     void ServeBook(const std::string& symbol, int kind);
+    // Quote requests 27 (chart data) and 29 (history): bars (28) and points (26).
+    void OnChartRequest(const testpeer::PeerPacket& packet);
     void OnChainRequest(const testpeer::PeerPacket& packet);
     bool Streams(const std::string& symbol) const;
     int32_t Now() const;

@@ -339,7 +339,6 @@ void frmOptions::OnOptionQuote(const OptInfo& record, int mask)
     m_chain->AddOption(record, mask);
     if (!m_selected.isEmpty() && Latin(m_selected) == record.symbol) {
         m_panel->ShowOptionLevel1(record, mask);
-        ShowOptionDescription(*m_top, &record);
     }
 }
 
@@ -367,6 +366,11 @@ int frmOptions::OnPanelCommand(int wParam, int lParam)
     return 0;
 }
 
+void frmOptions::ShowPanelOptionDescription(const OptInfo* option)
+{
+    ShowOptionDescription(*m_top, option);
+}
+
 void frmOptions::SelectOption(const QString& symbol)
 {
     if (symbol.size() < 2 || symbol == m_selected)
@@ -381,7 +385,6 @@ void frmOptions::SelectOption(const QString& symbol)
     if (!option)
         return;
     m_panel->ShowOptionLevel1(*option, kAllFields);
-    ShowOptionDescription(*m_top, option);
     if (!option->quotes[0].empty() || !option->quotes[1].empty())
         ShowOptionBook(option);
 }

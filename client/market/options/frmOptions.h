@@ -3,6 +3,7 @@
 #include "client/market/options/ChainSettings.h"
 #include "client/market/options/OptionLook.h"
 #include "client/shell/ScreenFrame.h"
+#include "client/trading/window/ITradePanelHost.h"
 #include "records/Notifier.h"
 
 #include <array>
@@ -24,7 +25,7 @@ class viewOptInfo;
 // the option into the panel and subscribes its exchange book; a click in the book
 // passes an exchange and a price to the panel. Five windows at a time, each in one
 // slot of the option windows' slot table.
-class frmOptions : public ScreenFrame
+class frmOptions : public ScreenFrame, public ITradePanelHost
 {
 public:
     static constexpr int kSlots = 5;
@@ -61,6 +62,9 @@ public:
     void ShowOptionBook(const OptInfo* record);
     int OnLevel1(const IssueInfo& record, int mask);
     int OnPanelCommand(int wParam, int lParam);
+    // --- ITradePanelHost: the panel's requests and its option's description ---
+    int OnPanelRequest(int request, intptr_t value) override { return OnPanelCommand(request, static_cast<int>(value)); }
+    void ShowPanelOptionDescription(const OptInfo* option) override;
     // The level-2 grid's click (row, column).
     void OnBookClick(int row, int col);
     void OnConfig();

@@ -107,6 +107,17 @@ public:
     void SetOptionMode(bool on) { m_optionMode = on; }
     bool OptionMode() const { return m_optionMode; }
 
+    // --- as the panel under a chart ---
+    // Dark colours, and the route changes told to the chart frame.
+    void SetInChartFrame(bool on);
+    bool InChartFrame() const { return m_inChartFrame; }
+    // Places the controls for the chart frame's rectangle (six bands by its width)
+    // and hides those a chart panel does not use.
+    void ArrangeControls(const QRect& rect);
+    static int ChartBand(int width);
+    // Whether the chart frame gives the panel a vertical scroll bar.
+    bool ChartScrollBar() const { return m_chartScrollBar; }
+
     // --- IBidAskSwitch ---
     void SetBidAskSwitch(bool on) override;
     bool BidAskSwitch() const { return m_bidAskSwitch; }
@@ -273,6 +284,7 @@ private:
     bool m_followsGlobal = false;
     bool m_optionMode = false;
     bool m_inChartFrame = false;
+    bool m_chartScrollBar = false;
     bool m_chartMarkers = true;
     std::array<DefOrderCfg, kDefaultOrders> m_defaults; // listed, OTC, option
     std::map<std::string, uint32_t> m_accountTextMap;

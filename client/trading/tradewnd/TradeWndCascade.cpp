@@ -2,6 +2,7 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 
 #include "client/trading/ComboText.h"
+#include "client/trading/window/ITradePanelHost.h"
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
@@ -160,6 +161,9 @@ void TradeWnd::OnRouteSelChange()
     Fill(Combo(kTypeBox), c.types, c.type);
     Fill(Combo(kTifBox), c.timesInForce, c.timeInForce);
     Fill(Combo(kStrategyBox), c.strategies, c.strategy);
+    if (m_inChartFrame)
+        if (auto* host = dynamic_cast<ITradePanelHost*>(m_host))
+            host->OnPanelRouteChanged();
 }
 
 void TradeWnd::OnSubRouteSelChange()

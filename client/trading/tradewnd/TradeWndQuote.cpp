@@ -2,6 +2,7 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 
 #include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/window/ITradePanelHost.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "core/ClientConfig.h"
@@ -83,6 +84,10 @@ void TradeWnd::ShowOptionLevel1(const OptInfo& record, int)
         m_quoteRecord = nullptr;
         m_quoteSymbol = QStringLiteral("+") + QString::fromUtf8(record.symbol);
         OnQuoteSymbolChanged(false);
+        // The chain beside an option-mode form turns to the side of the new option.
+        if (m_optionMode)
+            if (auto* host = dynamic_cast<ITradePanelHost*>(m_host))
+                host->OnPanelRequest(ITradePanelHost::kSideLetter, record.IsCall() ? 'C' : 'P');
     }
     Label(kHighLow)->setText(HighLowText(record.high, record.low));
     Label(kPrevClose)->setText(Text(FormatNumber(record.prevClose)));
@@ -101,10 +106,13 @@ void TradeWnd::ShowOptionLevel1(const OptInfo& record, int)
     CheckPriceTrigger();
 }
 
-void TradeWnd::ShowOptionDescription(const OptInfo*)
+void TradeWnd::ShowOptionDescription(const OptInfo* record)
 {
-    // Only the option chain's form has an option information view; the trading
-    // windows have none to fill.
+    // Only an option-mode form's host (the option chain) has a description line.
+    if (!m_optionMode)
+        return;
+    if (auto* host = dynamic_cast<ITradePanelHost*>(m_host))
+        host->ShowPanelOptionDescription(record);
 }
 
 void TradeWnd::OnQuoteSymbolChanged(bool stock)

@@ -1,0 +1,542 @@
+#include "client/market/chart/frmChart.h"
+
+#include "client/market/chart/ChartLayout.h"
+#include "client/market/chart/ChartRequests.h"
+#include "client/market/chart/frmChartDtc.h"
+#include "client/shell/CClientApp.h"
+#include "client/shell/ScreenLimits.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/frame/LayoutBytes.h"
+#include "client/trading/hotkeys/TradeHotkeys.h"
+#include "client/trading/tradewnd/ITradeHotkeys.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/window/TradeDefaults.h"
+#include "core/ActionLog.h"
+#include "core/ClientConfig.h"
+#include "core/Globalization.h"
+#include "core/IUserNotify.h"
+#include "core/text/strfuncs.h"
+#include "platform/chart/ChartStandIn.h"
+#include "records/ChartLevel1.h"
+#include "records/IssueInfo.h"
+#include "records/MarketScreens.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QSplitter>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kSplitterId = 0xE900;
+
+ChartStandIn& Library()
+{
+    return ChartStandIn::GetInstance();
+}
+
+std::string Latin(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+// The market record of a symbol the user may see; null otherwise.
+const IssueInfo* VisibleRecord(const std::string& symbol)
+{
+    const IssueInfo* record = symbol.empty() ? nullptr : GetIssueInfo(symbol, 0);
+    return record && record->IsQuoteAllowed() ? record : nullptr;
+}
+
+} // namespace
+
+std::string ChartLimitText(int limit)
+{
+    const std::string after = GetLangText("cant_win2");
+    if (!after.empty())
+        return GetLangText("cant_win1") + " " + std::to_string(limit) + " " + after;
+    char text[128];
+    std::snprintf(text, sizeof text, "you cannot open more than %d trade window!", limit);
+    return text;
+}
+
+bool RefuseChartSymbol(const std::string& symbol)
+{
+    if (!symbol.empty() && symbol[0] == '+') {
+        ShowMessage("For options you need to use Option Dialog box");
+        return true;
+    }
+    if (symbol.size() > static_cast<size_t>(frmChart::kMaxSymbol)) {
+        ShowMessage("length of symbol should be less than 10");
+        return true;
+    }
+    return false;
+}
+
+bool IsChartFrameKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SendChartRequest(int code, const chartlib::ChartDataRequest* request, bool history)
+{
+    if (code == 1 || (code == 2 && history)) {
+        if (request)
+            code == 1 ? chartreq::RequestData(*request) : chartreq::RequestHistory(*request);
+        return true;
+    }
+    return code == 2;
+}
+
+int& frmChart::Count()
+{
+    static int count = 0;
+    return count;
+}
+
+std::function<int64_t()>& frmChart::TickCount()
+{
+    static std::function<int64_t()> clock = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    return clock;
+}
+
+frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, new QSplitter(Qt::Vertical))
+{
+    ++Count();
+    m_split = static_cast<QSplitter*>(View());
+    m_split->setObjectName(QStringLiteral("splitter"));
+    m_split->setHandleWidth(1);
+    m_chart = Library().Chart_CreateNew(m_split, this, kSplitterId);
+    m_chart->setObjectName(QStringLiteral("chart"));
+
+    m_panelArea = new QScrollArea(m_split);
+    m_panelArea->setObjectName(QStringLiteral("panelArea"));
+    m_panelArea->setFrameShape(QFrame::NoFrame);
+    m_panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panel = new TradeWnd;
+    m_panel->setObjectName(QStringLiteral("tradeWnd"));
+    m_panel->SetOwnerFrame(this);
+    m_panel->SetWindowIndex(theApp.Screens() ? theApp.Screens()->WindowSerial() : 0);
+    m_panel->SetInChartFrame(true);
+    // The panel follows the global default orders.
+    m_panel->SetDefaultFlags(m_panel->GetDefaultFlags() | 0x10);
+    m_panel->SetDefaultsNotStored(true);
+    LoadDefaultOrders(*m_panel, "Global");
+    m_panel->OnDefaultsLoaded();
+    m_panel->resize(110, 100);
+    m_panelArea->setWidget(m_panel);
+    m_split->addWidget(m_panelArea);
+    m_split->setCollapsible(0, false);
+    m_split->setCollapsible(1, true);
+    if (QSplitterHandle* bar = m_split->handle(1))
+        bar->setEnabled(false); // the bar does not move
+    m_split->installEventFilter(this);
+    SetPanelRows(false);
+    ArrangePanel();
+
+    Library().Chart_SetVersion(QCoreApplication::applicationVersion().toLatin1().constData());
+    EnableSymbolTyping(true);
+    m_chart->setFocus();
+    GetActionLog().Write(0, "Open chart..");
+    m_level1 = ListenerScope<const IssueInfo&, int>(GetMarketScreens().chartLevel1, [this](const IssueInfo& record, int mask) {
+        if (m_panelOpen && !m_panelHidden)
+            ShowPanelLevel1(record, mask);
+    });
+}
+
+frmChart::~frmChart()
+{
+    GetActionLog().Write(0, "Close chart %s ..", Latin(FrameTitle()).c_str());
+    UnsubscribeAll();
+    --Count();
+}
+
+frmChartDtc* frmChart::Twin() const
+{
+    return IsDetached() ? dynamic_cast<frmChartDtc*>(GetDetachFrame()) : nullptr;
+}
+
+// --- symbols ---
+
+int frmChart::SetSymbol(const QString& symbol, int initiated)
+{
+    char scratch[100] = {};
+    int type = 0;
+    int interval = 0;
+    Library().Chart_GetType(m_chart, scratch, &type, &interval);
+    SetCurSymbol(symbol);
+    if (initiated)
+        LinkSymbol(symbol);
+    return SetChartSymbol(Latin(symbol), type, interval);
+}
+
+int frmChart::SetChartSymbol(const std::string& symbol, int type, int interval)
+{
+    if (RefuseChartSymbol(symbol))
+        return -1;
+    if (symbol.empty() || symbol == m_symbol)
+        return 0;
+    UnsubscribeAll();
+    Library().Chart_RemoveData(m_chart);
+    m_symbol = symbol;
+    const QString name = QString::fromLatin1(symbol);
+    Subscribe(name, 0);
+    Library().Chart_SetType(m_chart, symbol.c_str(), type, interval);
+    if (const IssueInfo* record = VisibleRecord(symbol))
+        PushLevel1ToChart(*record, 0xFFFF);
+    return 0;
+}
+
+// --- the chart's notices ---
+
+void frmChart::OnChartNotify(int code, const chartlib::ChartDataRequest* request)
+{
+    GetIssueInfo(m_symbol, 1);
+    if (SendChartRequest(code, request, false))
+        return; // history is the detached chart's
+    switch (code) {
+    case 3:
+        OnCaptionNotice();
+        break;
+    case 4:
+        EnableSymbolTyping(Library().Chart_LoadInfoFromTradePanel(m_chart) == 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmChart::OnCaptionNotice()
+{
+    char title[1000] = {};
+    Library().Chart_GetTitle(m_chart, title);
+    SetCaptionText(QString::fromLatin1(title));
+    char symbol[100] = {};
+    int type = 0;
+    int interval = 0;
+    Library().Chart_GetType(m_chart, symbol, &type, &interval);
+    SetSymbol(QString::fromLatin1(symbol), 1);
+    if (const IssueInfo* record = VisibleRecord(m_symbol))
+        PushLevel1ToChart(*record, 0xFFFF);
+    if (!m_symbol.empty())
+        Subscribe(QString::fromLatin1(m_symbol), 0);
+}
+
+void frmChart::OnChartOrdersRequest(const chartlib::ChartDataRequest& request)
+{
+    if (!chartreq::IsOrderListAsked(request))
+        return;
+    const std::vector<chartlib::ChartOrderInfo> list = chartreq::OrderList(request);
+    Library().Chart_GetOrder(request.symbol, request.kind, request.passOn, request.from, request.to, list.data(),
+                             static_cast<int>(list.size()));
+}
+
+void frmChart::OnChartRequest(int code, const char* symbol, const chartlib::ChartWatchRequest* watch)
+{
+    switch (code) {
+    case 1:
+        if (symbol)
+            theApp.OpenNewsForSymbol(symbol, GetLinkID());
+        break;
+    case 2:
+        if (watch)
+            theApp.OpenMarketMinder(watch->section, {chartlib::TextOf(watch->symbol)}, GetLinkID());
+        break;
+    case 3:
+        SendAccountList();
+        break;
+    case 5:
+        SendRouteInfo();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmChart::SendAccountList()
+{
+    const std::vector<chartlib::ChartAccountInfo> list = chartreq::AccountList();
+    Library().Chart_SetAccountName(Latin(m_panel->GetAccountText().left(12)).c_str());
+    Library().Chart_SetAccount(list.data(), static_cast<int>(list.size()));
+}
+
+void frmChart::SendRouteInfo()
+{
+    const std::string route = Latin(m_panel->GetRoute().left(9));
+    const chartlib::ChartRouteInfo info = chartreq::RouteTypes(GetClientConfig().GetRouteCfg(0), 'E');
+    Library().Chart_SetRoute(m_chart, route.c_str(), info);
+}
+
+// --- the panel ---
+
+void frmChart::OnChartTrade(int code, const chartlib::ChartOrderPrefill* prefill)
+{
+    switch (code) {
+    case 1: {
+        if (Count() >= ChartWindowsAllowed) {
+            ShowMessage(ChartLimitText(ChartWindowsAllowed));
+            return;
+        }
+        if (!prefill)
+            return;
+        m_panelOpen = true;
+        OpenPanel(true);
+        chartlib::ChartOrderPrefill order = *prefill;
+        const std::string symbol = chartlib::TextOf(order.symbol).substr(0, 25);
+        if (const IssueInfo* record = GetIssueInfo(symbol, 0))
+            ShowPanelLevel1(*record, 0xFFFF);
+        m_panel->RequestSymbol(QString::fromLatin1(symbol));
+        m_panel->SelectAccount(QString::fromLatin1(chartlib::TextOf(order.account)));
+        order.price = std::floor(order.price * 100 + 0.5) / 100;
+        m_panel->SelectOrderTypeByIndex(order.orderType);
+        m_panel->SetPricesFromChart(order.price, order.secondPrice, order.thirdPrice, order.orderType, order.rangeFlag,
+                                    QString::fromLatin1(chartlib::TextOf(order.marker)));
+        break;
+    }
+    case 7:
+        OpenPanel(false);
+        break;
+    case 8:
+        m_panelHidden = true;
+        m_panelOpen = false;
+        SetPanelRows(false);
+        break;
+    case 9: {
+        if (!prefill)
+            return;
+        QWidget* box = m_panel->Control(tradewnd::kImplementRange);
+        const bool on = !m_panel->IsImplementRange();
+        m_panel->SetImplementRange(on);
+        if (!on || !box)
+            return;
+        auto put = [this](int id, double price) {
+            if (price > 0 && price < 10000)
+                if (auto* edit = m_panel->ControlAs<QLineEdit>(id)) {
+                    edit->setText(QString::asprintf("%g", price));
+                    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+                }
+        };
+        put(tradewnd::kRangeLowBox, prefill->secondPrice);
+        put(tradewnd::kRangeHighBox, prefill->thirdPrice);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmChart::OpenPanel(bool)
+{
+    m_panelHidden = false;
+    SetPanelRows(true);
+}
+
+void frmChart::SetPanelRows(bool open)
+{
+    const int height = std::max(m_split->height(), 1);
+    if (!open) {
+        m_chart->setMinimumHeight(0);
+        m_split->setSizes({kCollapsedChartRow, 0});
+        return;
+    }
+    if (height >= kPanelRow) {
+        m_chart->setMinimumHeight(height * 30 / 100);
+        m_split->setSizes({height - kPanelRow, kPanelRow});
+    } else {
+        m_split->setSizes({0, kPanelRow});
+    }
+}
+
+void frmChart::ArrangePanel()
+{
+    const int width = std::max(m_split->width(), 1);
+    m_panel->ArrangeControls(QRect(0, 0, width, m_split->height()));
+    // The panel is as tall as its lowest visible control.
+    int bottom = 0;
+    for (QObject* child : m_panel->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isHidden())
+            bottom = std::max(bottom, widget->geometry().bottom() + 1);
+    m_panel->resize(width - (m_panel->ChartScrollBar() ? 16 : 0), std::max(bottom + 4, kPanelRow));
+    m_panelArea->setVerticalScrollBarPolicy(m_panel->ChartScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void frmChart::ShowPanelLevel1(const IssueInfo& record, int mask)
+{
+    if (std::string(record.symbol) != m_symbol || !record.IsQuoteAllowed())
+        return;
+    const int64_t now = TickCount()();
+    if (now > m_lastRefresh && record.last > 0) {
+        if (m_lastRefresh != 0 && now - m_lastRefresh < kRefreshMs)
+            return;
+        m_lastRefresh = now;
+    } else {
+        m_lastRefresh = 0;
+    }
+    UpdateCaption(&record);
+    m_panel->ShowLevel1(record, mask);
+}
+
+QString ChartCaption(const char* title, const IssueInfo* record)
+{
+    if (!record)
+        return QStringLiteral("Trading");
+    if (record->marketCode == 'I')
+        return QString::asprintf("%s %s %s [%s]", title, FormatNumber(record->last).c_str(),
+                                 FormatNumber(record->last - record->prevClose).c_str(), record->symbol);
+    const std::string description(record->companyDescription, strnlen(record->companyDescription, sizeof record->companyDescription));
+    return QString::asprintf("%s  %s", title, description.c_str());
+}
+
+void frmChart::UpdateCaption(const IssueInfo* record)
+{
+    char title[52] = {};
+    Library().Chart_GetTitle(m_chart, title);
+    const QString caption = ChartCaption(title, record);
+    SetFrameText(caption, true);
+    SetFrameTitle(caption, true);
+}
+
+// --- keys ---
+
+void frmChart::OnHotkey(const QString& command)
+{
+    m_lastHotkey = command;
+    if (command.isEmpty())
+        return;
+    if (!m_panelOpen) {
+        ShowMessage("Please enable your chart entry first!");
+        GetClientConfig().hotkeys.ResetKeyState();
+        return;
+    }
+    if (!TradeHotkeys::Instance().ExecuteForChart(command, *m_panel))
+        m_panel->OnCommand(0);
+}
+
+bool frmChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_split && event->type() == QEvent::Resize) {
+        ArrangePanel();
+        if (!m_panelHidden)
+            SetPanelRows(true);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return ScreenFrame::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    const bool inPanel = widget == m_panel || m_panel->isAncestorOf(widget);
+    if (!inPanel && widget != m_chart && !m_chart->isAncestorOf(widget))
+        return ScreenFrame::eventFilter(watched, event);
+    if (IsChartFrameKey(static_cast<QKeyEvent*>(event)->key()))
+        return inPanel ? false : ScreenFrame::eventFilter(watched, event);
+    const QString command = GetTradeHotkeys().TranslateKey(*event);
+    if (!command.isEmpty()) {
+        OnHotkey(command);
+        return true;
+    }
+    // Typing in the panel stays in the panel; over the chart it names a symbol.
+    return inPanel ? false : ScreenFrame::eventFilter(watched, event);
+}
+
+// --- detach and layout ---
+
+void frmChart::Detach()
+{
+    if (IsDetached())
+        return;
+    GetActionLog().Write(1, "Detach chart %s..", m_symbol.c_str());
+    QByteArray settings;
+    Library().Chart_SaveSettingToBuffer(m_chart, settings);
+    frmChartDtc* twin = CreateDetachFrame<frmChartDtc>(FrameScreenRect());
+    ShowDetachFrame();
+    twin->SetSymbol(QString::fromLatin1(m_symbol), 0);
+    Library().Chart_LoadSettingFromBuffer(twin->GetChartHandle(), settings);
+}
+
+void frmChart::TakeTwinSettings()
+{
+    if (frmChartDtc* twin = Twin()) {
+        QByteArray settings;
+        Library().Chart_SaveSettingToBuffer(twin->GetChartHandle(), settings);
+        Library().Chart_LoadSettingFromBuffer(m_chart, settings);
+    }
+}
+
+int frmChart::SaveLayout(uint8_t* b, int)
+{
+    TakeTwinSettings();
+    ChartLayout layout;
+    layout.rect = FrameRect();
+    layout.serial = GetWindowSerial();
+    layout.linkGroup = GetLinkID();
+    layout.symbol = m_symbol;
+    if (frmChartDtc* twin = Twin()) {
+        layout.detached = true;
+        layout.twinRect = twin->geometry();
+    }
+    return layout.Write(b);
+}
+
+QByteArray frmChart::SaveLayoutBlock()
+{
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
+    Library().Chart_SaveSetting(m_chart, file, 1);
+    return bytes;
+}
+
+int frmChart::LoadLayout(const uint8_t* b, int length)
+{
+    return LoadLayoutWithBlock(b, length, nullptr);
+}
+
+int frmChart::LoadLayoutWithBlock(const uint8_t* b, int length, const QByteArray* block)
+{
+    const bool current = ScreenFileVersion == 1;
+    ChartLayout layout;
+    const int used = layout.Read(b, length, current);
+    if (used == 0)
+        return 0;
+    if (IsPlausibleFrameRect(layout.rect)) {
+        SubWindow()->setGeometry(layout.rect);
+        SubWindow()->update();
+    }
+    SetWindowSerial(layout.serial);
+    SetLinkID(layout.linkGroup);
+    SetSymbol(QString::fromLatin1(layout.symbol), 1);
+    if (layout.hasBlock && block) {
+        QByteArray copy = *block;
+        QBuffer file(&copy);
+        file.open(QIODevice::ReadOnly);
+        Library().Chart_LoadSetting(m_chart, file, current ? 1 : 0);
+    }
+    if (layout.detached) {
+        Detach();
+        if (frmChartDtc* twin = Twin(); twin && layout.twinRect.isValid()) {
+            twin->setGeometry(layout.twinRect);
+            twin->update();
+        }
+    }
+    return used;
+}

@@ -4,8 +4,11 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
 
+#include <map>
+
 void AlertPopupWindows::ShowAlertPopup(const AlertPopupInfo& alert)
 {
+    std::erase_if(m_open, [](const auto& entry) { return entry.second.isNull(); });
     dlgAlertPopup* popup = Find(alert.id);
     if (popup) {
         popup->Fill(alert);

@@ -92,8 +92,7 @@ void dlgAlertPopup::Fill(const AlertPopupInfo& alert)
     m_name->setText(QString::fromStdString(alert.name));
     m_quote->setText(QuoteLine(alert.symbol));
     if (const AlertItem* live = FindAlert(alert.id)) {
-        m_sound->setChecked(live->IsSounding());
-        m_sound->setEnabled((live->flags & AlertItem::kLoop) != 0);
+        ShowSound(*live);
         m_conditions->setText(QString::fromStdString(live->DescribeConditions()));
     }
 }
@@ -122,4 +121,14 @@ void dlgAlertPopup::OnEdit()
 {
     if (EditAlert(m_alert.id, this))
         GetAlertManager()->UpdateSubscriptions();
+    // The texts stay as the fire showed them; the Sound box follows the alert.
+    if (const AlertItem* alert = FindAlert(m_alert.id))
+        ShowSound(*alert);
+}
+
+void dlgAlertPopup::ShowSound(const AlertItem& alert)
+{
+    // The box silences a looping sound: without loop there is nothing to switch.
+    m_sound->setChecked(alert.IsSounding());
+    m_sound->setEnabled((alert.flags & AlertItem::kLoop) != 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class AlertItem;
 class QCheckBox;
 class QLabel;
 
@@ -33,6 +34,8 @@ public:
     void OnEdit();
 
 private:
+    void ShowSound(const AlertItem& alert);
+
     AlertPopupInfo m_alert;
     QLabel* m_name;
     QLabel* m_quote;

@@ -170,6 +170,7 @@ void viewAlertConfig::OnAdd()
     AlertItem& added = engine->Add(std::move(fresh));
     added.Save();
     FillRow(m_grid->InsertRow(QString()), added);
+    m_grid->AutoSizeColumns();
     m_grid->Refresh();
     AfterChange();
 }
@@ -185,7 +186,8 @@ void viewAlertConfig::EditRow(int row)
     // Reset and Turn Off Sound act at once, so the row shows the alert even after Cancel.
     if (const AlertItem* alert = FindAlert(id)) {
         FillRow(row, *alert);
-        m_grid->RedrawRow(row);
+        m_grid->AutoSizeColumns();
+        m_grid->Refresh();
     }
     if (saved)
         AfterChange();

@@ -1,5 +1,7 @@
 // The popups of fired alerts: what they show and what their buttons do, one popup per
 // alert, with the program logged on and quotes from the quote test server.
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
 #include "tests/client/alerts/AlertWindowsFixture.h"
 
 #include <QCheckBox>

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTimeEdit>
 
 #include <deque>

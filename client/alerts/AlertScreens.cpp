@@ -1,10 +1,13 @@
 #include "client/alerts/AlertScreens.h"
 
 #include "client/alerts/AlertManager.h"
+#include "client/alerts/AlertPopupWindows.h"
 #include "client/alerts/dlgBPAlert.h"
 #include "client/alerts/dlgBPAlertConfig.h"
+#include "client/alerts/frmAlertConfig.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/DialogRegistry.h"
+#include "client/shell/ScreenRegistry.h"
 
 namespace {
 
@@ -20,4 +23,6 @@ void RegisterAlertScreens()
         dlgBPAlertConfig dialog(parent);
         dialog.exec();
     });
+    RegisterScreen<frmAlertConfig>("frmAlertConfig");
+    InstallAlertPopupWindows();
 }

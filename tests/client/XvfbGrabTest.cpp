@@ -70,6 +70,15 @@
 #include "platform/chart/ChartStandIn.h"
 #include "platform/chart/ChartView.h"
 #include <QContextMenuEvent>
+#include "client/alerts/AlertEditing.h"
+#include "client/alerts/AlertItem.h"
+#include "client/alerts/AlertManager.h"
+#include "client/alerts/AlertPopupWindows.h"
+#include "client/alerts/dlgAlertItemEdit.h"
+#include "client/alerts/dlgAlertPopup.h"
+#include "client/alerts/dlgConditionEdit.h"
+#include "client/alerts/frmAlertConfig.h"
+#include "client/alerts/viewAlertConfig.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -1592,6 +1601,83 @@ TEST_F(XvfbGrab, Chart)
     const QWidget& panel = chart->Panel();
     const QPoint panelAt = panel.mapTo(chart->View(), QPoint(0, 0));
     EXPECT_EQ(shown.pixelColor(panelAt + QPoint(panel.width() - 30, 110)), QColor(40, 40, 40));
+}
+
+} // namespace
+
+namespace {
+
+// Trade > Alert && Trigger: an alert added on the streamed DEMO with a condition that
+// holds fires within the engine's second; the list opened again shows it triggered,
+// and its popup names it with its quote line.
+TEST_F(XvfbGrab, Alerts)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoSeed());
+    testserver::QuoteTestServer quote(DemoSeed());
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_NE(GetAlertManager(), nullptr);
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 32922);
+    const ScreenDef& def = *FindScreenByClass("frmAlertConfig");
+    auto* list = dynamic_cast<frmAlertConfig*>(theApp.Screens()->Single(def));
+    ASSERT_TRUE(list);
+    // The editors as the user fills them: a name, the symbol, one ask condition.
+    AlertDialogRunner() = [](QDialog& dialog) {
+        if (auto* condition = dynamic_cast<dlgConditionEdit*>(&dialog)) {
+            condition->TypeBox()->setCurrentIndex(1);
+            condition->OperatorBox()->setCurrentText(">");
+            QTest::keyClicks(condition->ValueEdit(), "0.5");
+            condition->accept();
+        } else if (auto* editor = dynamic_cast<dlgAlertItemEdit*>(&dialog)) {
+            editor->show();
+            QTest::keyClicks(editor->NameEdit(), "Demo ask");
+            QTest::keyClicks(editor->SymbolEdit(), "demo");
+            QTest::mouseClick(editor->findChild<QPushButton*>("1429"), Qt::LeftButton);
+            QTest::mouseClick(editor->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+        }
+        return dialog.result();
+    };
+    QTest::mouseClick(list->View()->findChild<QPushButton*>("1826"), Qt::LeftButton);
+    AlertDialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
+    ASSERT_EQ(list->View()->Grid().GetItemText(1, viewAlertConfig::kSymbol), "DEMO");
+
+    // The engine's own timer fires it once DEMO's ask arrives.
+    ASSERT_TRUE(QTest::qWaitFor([] { return TheAlertPopupWindows().OpenCount() == 1; }, 15000));
+    AlertItem* alert = nullptr;
+    GetAlertManager()->ForEach([&](AlertItem& item) { alert = &item; });
+    ASSERT_TRUE(alert && alert->IsTriggered());
+    dlgAlertPopup* popup = TheAlertPopupWindows().Find(alert->id);
+    ASSERT_TRUE(popup);
+    popup->move(700, 420);
+    GetAlertManager()->TurnOffAllSounds();
+
+    list->SubWindow()->close();
+    QApplication::processEvents();
+    theApp.OnCommand(32922);
+    list = dynamic_cast<frmAlertConfig*>(theApp.Screens()->Single(def));
+    ASSERT_TRUE(list);
+    list->SubWindow()->setGeometry(0, 0, 680, 260);
+    CGridCtrlEx& grid = list->View()->Grid();
+    EXPECT_EQ(grid.GetItemText(1, viewAlertConfig::kTriggered), "Yes");
+    EXPECT_EQ(grid.GetItemText(1, viewAlertConfig::kAction), "MSG SND SPK");
+    grid.repaint();
+    const QImage shown = GrabFromScreen(*list->View());
+    EXPECT_GT(DistinctColours(shown), 3);
+    SaveGrab(shown, dir.Path(), "alert-list.png");
+
+    EXPECT_EQ(popup->NameLabel()->text(), "Demo ask");
+    EXPECT_TRUE(popup->QuoteLabel()->text().startsWith("DEMO Bid:")) << popup->QuoteLabel()->text().toStdString();
+    EXPECT_EQ(popup->ConditionLabel()->text(), "L1 ASK > 0.5");
+    popup->raise();
+    const QImage popped = GrabFromScreen(*popup);
+    EXPECT_GT(DistinctColours(popped), 3);
+    SaveGrab(popped, dir.Path(), "alert-popup.png");
+    SaveGrab(GrabFromScreen(*frame), dir.Path(), "alert-window.png");
+    CurrentTrader = itemTrader{};
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+#include "client/alerts/dlgConditionEdit.h"
+
+#include "client/alerts/AlertItem.h"
+#include "client/managers/trade/DialogButton.h"
+#include "client/shell/LangUi.h"
+#include "core/Globalization.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+QComboBox* MakeBox(const char* id, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(id));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+// The first entry whose text begins with `text`; an empty text gives the first entry.
+int FirstStartingWith(const QComboBox& box, const QString& text)
+{
+    for (int i = 0; i < box.count(); ++i)
+        if (box.itemText(i).startsWith(text))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
+    : QDialog(parent)
+    , m_row(row)
+    , m_type(MakeBox("1432", this))
+    , m_operator(MakeBox("1034", this))
+    , m_value(new QLineEdit(this))
+    , m_time(new QTimeEdit(this))
+{
+    setObjectName(QStringLiteral("dlgConditionEdit"));
+    setWindowTitle(QStringLiteral("Condition Edit"));
+    SetWndLangText(this, "condition");
+    m_value->setObjectName(QStringLiteral("1433"));
+    m_value->setMaxLength(kMaxValue);
+    // A comma would split the value into a second item of the alert's list.
+    m_value->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,]*")), m_value));
+    m_time->setObjectName(QStringLiteral("1461"));
+    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+
+    for (const AlertItem::Field& field : AlertItem::kFields)
+        m_type->addItem(QString::fromStdString(TranslateColumnTitle(field.name)));
+    for (const char* op : AlertItem::kOperators)
+        m_operator->addItem(QString::fromLatin1(op));
+    m_type->setCurrentIndex(FirstStartingWith(*m_type, row.typeName));
+    m_operator->setCurrentIndex(FirstStartingWith(*m_operator, row.op));
+    m_value->setText(row.value);
+    if (IsTimeSelected()) {
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        std::sscanf(row.value.toLatin1().constData(), "%d:%d:%d", &hour, &minute, &second);
+        m_time->setTime(QTime(hour, minute, second));
+    }
+    ShowValueControl();
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { ShowValueControl(); });
+
+    QPushButton* ok = MakeDialogButton("IDOK", "OK", "ok", this);
+    ok->setDefault(true);
+    QPushButton* cancel = MakeDialogButton("IDCANCEL", "Cancel", "cancel", this);
+    connect(ok, &QPushButton::clicked, this, &dlgConditionEdit::accept);
+    connect(cancel, &QPushButton::clicked, this, &dlgConditionEdit::reject);
+
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(m_type, 2);
+    fields->addWidget(m_operator, 1);
+    fields->addWidget(m_value, 2);
+    fields->addWidget(m_time, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+bool dlgConditionEdit::IsTimeSelected() const
+{
+    return m_type->currentIndex() == kTimeType || m_type->currentText() == QLatin1String("TIME");
+}
+
+void dlgConditionEdit::ShowValueControl()
+{
+    const bool time = IsTimeSelected();
+    m_value->setVisible(!time);
+    m_time->setVisible(time);
+}
+
+void dlgConditionEdit::accept()
+{
+    m_valid = true;
+    // The position of the entry the box shows; a typed text that is no entry has none.
+    const int type = m_type->findText(m_type->currentText());
+    if (type < 0 || type >= static_cast<int>(std::size(AlertItem::kFields)))
+        m_valid = false;
+    m_row.typeNumber = type;
+    m_row.typeName = m_type->currentText().left(kMaxTypeName);
+    m_row.op = m_operator->currentText().left(kMaxOperator);
+    if (m_row.op.isEmpty())
+        m_valid = false;
+    if (type != kTimeType && m_row.typeName != QLatin1String("TIME")) {
+        m_row.value = m_value->text().left(kMaxValue);
+        if (m_row.value.isEmpty())
+            m_valid = false;
+    } else {
+        const QTime time = m_time->time();
+        m_row.value = QString::asprintf("%d:%d:%d", time.hour(), time.minute(), time.second());
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QTimeEdit;
+
+// "Condition Edit": one condition row of an alert, a field, an operator and a value (a
+// time of day for the TIME field). The caller fills the row before opening it and
+// uses the result only after OK with the row valid.
+class dlgConditionEdit : public QDialog
+{
+public:
+    static constexpr int kTimeType = 4; // the TIME field's type number
+    static constexpr int kMaxTypeName = 19;
+    static constexpr int kMaxOperator = 19;
+    static constexpr int kMaxValue = 39;
+
+    struct Row
+    {
+        QString typeName; // the field's display name
+        QString op;
+        QString value;
+        int typeNumber = -1; // the field's position in the condition fields
+    };
+
+    // Opens on `row` (empty texts for a new row).
+    explicit dlgConditionEdit(const Row& row, QWidget* parent = nullptr);
+
+    const Row& Result() const { return m_row; }
+    // Whether OK found a field, an operator and (but for TIME) a value.
+    bool IsValid() const { return m_valid; }
+
+    QComboBox* TypeBox() const { return m_type; }
+    QComboBox* OperatorBox() const { return m_operator; }
+    QLineEdit* ValueEdit() const { return m_value; }
+    QTimeEdit* TimePicker() const { return m_time; }
+
+    // OK: reads the row and closes with OK whether it is valid or not.
+    void accept() override;
+
+private:
+    void ShowValueControl();
+    bool IsTimeSelected() const;
+
+    Row m_row;
+    bool m_valid = true;
+    QComboBox* m_type;
+    QComboBox* m_operator;
+    QLineEdit* m_value;
+    QTimeEdit* m_time;
+};

@@ -1,0 +1,255 @@
+// The alert item and condition editors as the alert list and the popups open them,
+// with the program logged on and its alert engine running against the quote server.
+#include "core/ProgramDir.h"
+#include "tests/client/alerts/AlertWindowsFixture.h"
+
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using AlertEditor = AlertWindows;
+
+TEST(AlertEditorLimits, AListTakesAnItemWhileBothStayBelow48)
+{
+    struct Case
+    {
+        size_t list;
+        size_t item;
+        bool takes;
+    };
+    for (const Case& c : {Case{0, 47, true}, Case{0, 48, false}, Case{22, 22, true}, Case{45, 2, true},
+                          Case{45, 3, false}, Case{46, 2, false}})
+        EXPECT_EQ(dlgAlertItemEdit::ListTakes(c.list, c.item), c.takes) << c.list << " + " << c.item;
+}
+
+// A value of 20 characters is taken, 21 refuse OK with the editor still open; three
+// rows of 22-character items overflow the list; a refused OK changes nothing.
+TEST_F(AlertEditor, RefusedRowsKeepTheEditorOpenAndTheAlertUnchanged)
+{
+    Start(AlertXml(1, "keep", "KEEP54,369,0", "A4101"));
+    struct Case
+    {
+        std::vector<std::string> values; // volume values, one row each
+        std::string message;             // empty: accepted
+    };
+    const std::vector<Case> cases{
+        {{std::string(20, '9')}, ""},
+        {{std::string(21, '9')}, "The value is too long"},
+        {{std::string(20, '1'), std::string(20, '2'), std::string(20, '3')}, "Too many items"},
+    };
+    for (const Case& c : cases) {
+        notify.Clear();
+        const AlertItem before = *Engine().Find(1);
+        for (const std::string& value : c.values)
+            QueueCondition(3, ">=", QString::fromStdString(value));
+        bool stayedOpen = false;
+        itemScript = [&](dlgAlertItemEdit& editor) {
+            editor.NameEdit()->setText("changed");
+            while (editor.Grid().GetRowCount() > 1)
+                editor.Grid().DeleteRow(1);
+            for (size_t i = 0; i < c.values.size(); ++i)
+                editor.OnAddRow();
+            editor.accept();
+            stayedOpen = editor.result() != QDialog::Accepted;
+            if (stayedOpen)
+                editor.reject();
+        };
+        EXPECT_EQ(EditAlert(1, frame), c.message.empty());
+        const AlertItem& after = *Engine().Find(1);
+        if (c.message.empty()) {
+            EXPECT_TRUE(notify.Texts().empty());
+            EXPECT_EQ(after.conditions, "V5" + c.values[0]);
+            EXPECT_EQ(StoredChild(1, "CONDST"), "V5" + c.values[0]);
+            EXPECT_EQ(StoredChild(1, "ALERTNAME"), "changed");
+        } else {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(after.name, before.name);
+            EXPECT_EQ(after.conditions, before.conditions);
+            EXPECT_EQ(StoredChild(1, "CONDST"), before.conditions);
+        }
+    }
+}
+
+// An alert with a bid row and a volume row: OK writes each row's own field back, a
+// header click that reverses the rows reverses the list, and a TIME row picked as
+// 9:05:00 is written as 9:5:0.
+TEST_F(AlertEditor, RowsKeepTheirFieldsTheirShownOrderAndTheTimeForm)
+{
+    Start(AlertXml(1, "mixed", "MIX54,369,0", "B110.5,V5100000"));
+    std::vector<std::vector<std::string>> shown;
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        for (int row = 1; row < editor.Grid().GetRowCount(); ++row)
+            shown.push_back(RowTexts(editor.Grid(), row));
+        editor.accept();
+    };
+    ASSERT_TRUE(EditAlert(1, frame));
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"L1 BID", "<", "10.5", "0"}, {"Volume", ">=", "100000", "3"}}));
+    EXPECT_EQ(Engine().Find(1)->conditions, "B110.5,V5100000");
+
+    // The type column's header twice: ascending keeps the order, descending reverses it.
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        CGridCtrlEx& grid = editor.Grid();
+        editor.resize(600, 400);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        QRect header;
+        ASSERT_TRUE(grid.GetCellRect(0, dlgAlertItemEdit::kTypeColumn, header));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, header.center());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, header.center(), 600);
+        editor.accept();
+    };
+    ASSERT_TRUE(EditAlert(1, frame));
+    EXPECT_EQ(Engine().Find(1)->conditions, "V5100000,B110.5");
+    EXPECT_EQ(StoredChild(1, "CONDST"), "V5100000,B110.5");
+
+    // A TIME row, then opened again on its own row: the picker shows the stored time.
+    QTime reopened;
+    QueueCondition(4, "=", {}, QTime(9, 5, 0));
+    conditionScripts.push_back([&](dlgConditionEdit& editor) {
+        reopened = editor.TimePicker()->time();
+        EXPECT_TRUE(editor.ValueEdit()->isHidden());
+        editor.accept();
+    });
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        editor.OnAddRow();
+        editor.OnEditRow(editor.Grid().GetRowCount() - 1);
+        editor.accept();
+    };
+    ASSERT_TRUE(EditAlert(1, frame));
+    EXPECT_EQ(reopened, QTime(9, 5, 0));
+    EXPECT_EQ(Engine().Find(1)->conditions, "V5100000,B110.5,T39:5:0");
+    EXPECT_NE(SettingsFile().find("<CONDST>V5100000,B110.5,T39:5:0</CONDST>"), std::string::npos);
+}
+
+// An incomplete condition adds no row: no value for a price, an empty operator, a
+// typed field name that is not in the list.
+TEST_F(AlertEditor, AnIncompleteConditionAddsNoRow)
+{
+    Start(AlertXml(1, "rows", "ROW54,369,0", "A4101"));
+    const std::vector<std::function<void(dlgConditionEdit&)>> incomplete{
+        [](dlgConditionEdit& e) { e.ValueEdit()->clear(); },
+        [](dlgConditionEdit& e) { e.ValueEdit()->setText("5"); e.OperatorBox()->setCurrentText(""); },
+        [](dlgConditionEdit& e) { e.ValueEdit()->setText("5"); e.TypeBox()->setCurrentText("Bid size"); },
+    };
+    for (const auto& fill : incomplete)
+        conditionScripts.push_back([fill](dlgConditionEdit& editor) {
+            fill(editor);
+            editor.accept();
+            EXPECT_FALSE(editor.IsValid());
+        });
+    int rows = 0;
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        for (size_t i = 0; i < incomplete.size(); ++i)
+            editor.OnAddRow();
+        rows = editor.Grid().GetRowCount() - 1;
+        editor.accept();
+    };
+    ASSERT_TRUE(EditAlert(1, frame));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(Engine().Find(1)->conditions, "A4101");
+}
+
+// A new alert shows the program directory's DefAlert.wav and stores it whole; Browse
+// takes a long path whole and refuses only one the settings cannot hold.
+TEST_F(AlertEditor, SoundPathsAreShownAndStoredWhole)
+{
+    Start("");
+    viewAlertConfig& list = OpenList();
+    const std::string longPath = "/home/alice/sounds/" + std::string(90, 'w') + "/ring.wav";
+    QString shown;
+    QueueCondition(1, ">", "1");
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        shown = editor.SoundEdit()->text();
+        editor.NameEdit()->setText("wave");
+        editor.SymbolEdit()->setText("WAVE54");
+        editor.OnAddRow();
+        editor.accept();
+    };
+    list.OnAdd();
+    const std::string wave = ProgramDirectory() + "DefAlert.wav";
+    EXPECT_EQ(shown.toStdString(), wave);
+    ASSERT_EQ(Engine().Count(), 1);
+    const int32_t id = list.Grid().GetItemData(1, viewAlertConfig::kIdColumn);
+    EXPECT_EQ(Engine().Find(id)->soundFile, wave);
+    EXPECT_EQ(StoredChild(id, "SNDFILE"), wave);
+
+    struct Case
+    {
+        QString chosen;
+        QString inBox; // after Browse
+        std::vector<std::string> messages;
+    };
+    const QString tooLong = QString::fromStdString("/" + std::string(dlgAlertItemEdit::kMaxSoundPath, 'x'));
+    for (const Case& c : {Case{QString::fromStdString(longPath), QString::fromStdString(longPath), {}},
+                          Case{tooLong, QString::fromStdString(longPath), {"Filename is too long!"}},
+                          Case{QStringLiteral("/tmp/a\nb.wav"), QString::fromStdString(longPath), {"Filename is too long!"}},
+                          Case{QString(), QString::fromStdString(longPath), {}}}) {
+        notify.Clear();
+        QString box;
+        itemScript = [&](dlgAlertItemEdit& editor) {
+            editor.chooseFile = [&](const QString&) { return c.chosen; };
+            editor.OnBrowse();
+            box = editor.SoundEdit()->text();
+            editor.accept();
+        };
+        ASSERT_TRUE(EditAlert(id, frame));
+        EXPECT_EQ(box, c.inBox);
+        EXPECT_EQ(notify.Texts(), c.messages);
+    }
+    EXPECT_EQ(StoredChild(id, "SNDFILE"), longPath);
+}
+
+// Reset clears the trigger at once: after Cancel the alert stays reset, the list's
+// row shows "No", and the settings file keeps the old state until the next state save.
+TEST_F(AlertEditor, ResetThenCancelLeavesTheAlertReset)
+{
+    const uint32_t fired = AlertItem::kDefaultFlags | AlertItem::kTriggered | AlertItem::kSounding;
+    Start(AlertXml(4, "fired", "RST54," + std::to_string(fired) + ",0", "A4101"));
+    viewAlertConfig& list = OpenList();
+    ASSERT_EQ(list.Grid().GetItemText(1, viewAlertConfig::kTriggered), "Yes");
+    bool boxCleared = false;
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        editor.OnReset();
+        boxCleared = !editor.FlagBox(AlertItem::kTriggered)->isChecked();
+        editor.reject();
+    };
+    list.Grid().SetFocusCell(CCellID(1, viewAlertConfig::kName));
+    list.OnEdit();
+    EXPECT_TRUE(boxCleared);
+    EXPECT_FALSE(Engine().Find(4)->IsTriggered());
+    EXPECT_FALSE(Engine().Find(4)->IsSounding());
+    EXPECT_EQ(list.Grid().GetItemText(1, viewAlertConfig::kTriggered), "No");
+    EXPECT_EQ(StoredChild(4, "SEC"), "RST54," + std::to_string(fired) + ",0");
+}
+
+// An auto-delete alert that fires while its editor is open: the alert goes, the
+// editor's OK applies nothing and writes nothing, the list keeps the row, and Edit on
+// that row opens nothing.
+TEST_F(AlertEditor, AnAutoDeleteFireWhileTheEditorIsOpenLeavesItSafe)
+{
+    const uint32_t flags = AlertItem::kDefaultFlags | AlertItem::kAutoDelete;
+    Start(AlertXml(6, "once", "ONCE54," + std::to_string(flags) + ",0", "T50:0:0"));
+    viewAlertConfig& list = OpenList();
+    itemScript = [&](dlgAlertItemEdit& editor) {
+        Engine().CheckAll();
+        ASSERT_EQ(Engine().Find(6), nullptr);
+        editor.NameEdit()->setText("renamed");
+        editor.accept();
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    };
+    list.OnGridDblClick(1);
+    EXPECT_EQ(itemEditorRuns, 1);
+    EXPECT_EQ(Engine().Count(), 0);
+    EXPECT_EQ(StoredChild(6, "ID"), "(none)");
+    EXPECT_EQ(SettingsFile().find("renamed"), std::string::npos);
+    ASSERT_EQ(list.Grid().GetRowCount(), 2);
+    EXPECT_EQ(list.Grid().GetItemText(1, viewAlertConfig::kName), "once");
+    list.Grid().SetFocusCell(CCellID(1, viewAlertConfig::kName));
+    list.OnEdit();
+    EXPECT_EQ(itemEditorRuns, 1);
+}
+
+} // namespace

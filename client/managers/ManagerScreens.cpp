@@ -1,6 +1,8 @@
 #include "client/managers/ManagerScreens.h"
 
 #include "client/managers/accounts/frmAccount.h"
+#include "client/managers/acctlist/frmMngAccounts.h"
+#include "client/managers/positions/frmMngPositions.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/ScreenRegistry.h"
@@ -10,4 +12,6 @@ void RegisterManagerScreens()
     RegisterScreen<frmAccount>("frmAccount");
     RegisterScreen<frmRiskCtrlNew>("frmRiskCtrlNew");
     RegisterScreen<frmOrders>("frmOrders");
+    RegisterScreen<frmMngAccounts>("frmMngAccounts");
+    RegisterScreen<frmMngPositions>("frmMngPositions");
 }

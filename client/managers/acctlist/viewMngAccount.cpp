@@ -1,0 +1,402 @@
+#include "client/managers/acctlist/viewMngAccount.h"
+
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/AccountRowFigures.h"
+#include "client/managers/accounts/dlgCfgAcctMng.h"
+#include "client/shell/frame/FrameMessages.h"
+#include "core/ClientConfig.h"
+#include "core/DBHelper.h"
+#include "core/Globalization.h"
+#include "core/text/strfuncs.h"
+#include "net/quote/CQuoteInfoWatcher.h"
+#include "records/AccountFigures.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemPosition.h"
+#include "records/itemTrade.h"
+#include "records/itemTrader.h"
+#include "ui/GdiQt.h"
+#include "ui/UIResources.h"
+#include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnAdapter.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace col = accountcolumns;
+
+namespace {
+
+constexpr const char* kSection = "ACCMGMT";
+// Right-aligned, vertically centred, one line, no prefix, end ellipsis.
+constexpr uint32_t kFigureFormat = 0x8826;
+// Left-aligned, vertically centred, one line, no prefix, end ellipsis.
+constexpr uint32_t kNameFormat = 0x8824;
+
+pugi::xml_node LayoutElement(bool make)
+{
+    pugi::xml_node section = DBHelper::GetInstance().FindSection(viewMngAccount::kLayoutSection);
+    if (!section)
+        return {};
+    pugi::xml_node element = section.child(viewMngAccount::kLayoutKey);
+    if (!element && make)
+        element = section.append_child(viewMngAccount::kLayoutKey);
+    return element;
+}
+
+} // namespace
+
+viewMngAccount::Settings viewMngAccount::Settings::Load()
+{
+    const DBHelper& db = DBHelper::GetInstance();
+    Settings s;
+    s.font = db.GetValue(kSection, "FONT").substr(0, 50);
+    s.text = static_cast<COLORREF>(db.GetInt(kSection, "COLACCFG"));
+    s.back = static_cast<COLORREF>(db.GetInt(kSection, "COLACCBK"));
+    if (s.text + s.back == 0) {
+        s.text = 0;
+        s.back = 0xFFFFFF;
+    }
+    s.unrealize = db.GetInt(kSection, "UNREALIZE");
+    return s;
+}
+
+void viewMngAccount::Settings::Save() const
+{
+    DBHelper& db = DBHelper::GetInstance();
+    db.SetValue(kSection, "FONT", font.substr(0, 50));
+    db.SetInt(kSection, "COLACCFG", static_cast<int>(text));
+    db.SetInt(kSection, "COLACCBK", static_cast<int>(back));
+    db.SetInt(kSection, "UNREALIZE", unrealize);
+}
+
+viewMngAccount::viewMngAccount(QWidget* parent) : QWidget(parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
+{
+    setObjectName(QStringLiteral("viewMngAccount"));
+    for (const ColumnDef& def : col::AccountGrid())
+        m_columns.AddColumn(def);
+    m_timer.setInterval(kTimerPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, &viewMngAccount::RefreshAll);
+    m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) { OnTradeChanged(trade); }};
+}
+
+viewMngAccount::~viewMngAccount()
+{
+    Shutdown();
+}
+
+void viewMngAccount::OnInitialUpdate()
+{
+    m_settings = Settings::Load();
+    m_grid = new CGridCtrlEx(this);
+    m_grid->SetCustomScrollBars(true, GetScrollBarSkin());
+    m_grid->Create(rect(), this, kGridId);
+    m_grid->setObjectName(QStringLiteral("AccountGrid"));
+    m_grid->SetGridBkColor(m_settings.back);
+    m_grid->SetFixedBkColor(0x222222);
+    m_grid->SetFixedTextColor(0xC8C8C8);
+    m_grid->SetGridLineColor(0x181818);
+    m_columns.LoadLayout(LayoutElement(false));
+    RebuildHeader();
+    m_grid->SetEditable(false);
+    m_grid->EnableTitleTips(false);
+    m_grid->SetFrameFocusCell(false);
+    m_grid->EnableSelection(true);
+    m_grid->SetDoubleBuffering(true);
+    m_grid->SetTrackFocusCell(false);
+    connect(m_grid, &CGridCtrl::notification, this, &viewMngAccount::OnGridNotification);
+    RefreshAll();
+    ApplyColours();
+    m_timer.start();
+}
+
+void viewMngAccount::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid)
+        m_grid->setGeometry(rect());
+}
+
+void viewMngAccount::RebuildHeader()
+{
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetColumnCount(1);
+    GridColumnAdapter adapter(*m_grid);
+    m_columns.ApplyToGrid(adapter);
+    m_grid->Refresh();
+}
+
+void viewMngAccount::SaveColumnLayout()
+{
+    GridColumnAdapter adapter(*m_grid);
+    m_columns.ReadWidths(adapter);
+    if (pugi::xml_node element = LayoutElement(true))
+        m_columns.SaveLayout(element);
+}
+
+void viewMngAccount::ReloadLayout()
+{
+    if (!m_grid)
+        return;
+    m_columns.LoadLayout(LayoutElement(false));
+    RebuildHeader();
+    RefreshAll();
+    ApplyColours();
+}
+
+void viewMngAccount::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_timer.stop();
+    m_watcher.reset();
+    if (m_grid)
+        SaveColumnLayout();
+}
+
+std::vector<int32_t> viewMngAccount::ColumnWidths() const
+{
+    std::vector<int32_t> widths;
+    for (int c = 0; m_grid && c < m_grid->GetColumnCount(); ++c)
+        widths.push_back(m_grid->GetColumnWidth(c));
+    return widths;
+}
+
+void viewMngAccount::ApplyColumnWidths(const std::vector<int32_t>& widths)
+{
+    for (size_t c = 0; m_grid && c < widths.size(); ++c)
+        m_grid->SetColumnWidth(static_cast<int>(c), widths[c]);
+    if (m_grid)
+        m_grid->Refresh();
+}
+
+int viewMngAccount::FindRow(uint32_t accid) const
+{
+    const int accountCol = Col(col::kAccount);
+    if (!m_grid || accountCol < 0)
+        return -1;
+    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
+        if (static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)) == accid)
+            return row;
+    }
+    return -1;
+}
+
+void viewMngAccount::WriteCells(int row, const std::vector<FigureCell>& cells)
+{
+    for (const FigureCell& cell : cells) {
+        const int c = Col(cell.column);
+        if (c < 0)
+            continue;
+        const QString text = QString::fromStdString(cell.text);
+        if (m_grid->GetItemText(row, c) != text) {
+            m_grid->SetItemText(row, c, text);
+            m_written = true;
+        }
+        if (cell.coloured)
+            m_grid->SetItemFgColour(row, c, cell.colour);
+    }
+}
+
+void viewMngAccount::RefreshAll()
+{
+    if (!m_grid)
+        return;
+    m_written = false;
+    for (itemAcctLink* link : GetAllAcctLinks()) {
+        if (link->traderId == CurrentTrader.id)
+            UpdateAccountRow(*link);
+    }
+    if (m_written)
+        m_grid->Refresh();
+}
+
+void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
+{
+    if (!m_grid || !FindAcctLink(CurrentTrader.id, link.accountId))
+        return;
+    const int accountCol = Col(col::kAccount);
+    if (accountCol < 0)
+        return; // rows are keyed by the Account column
+    int row = FindRow(link.accountId);
+    if (link.flags == 0) {
+        if (row >= 1) {
+            m_grid->DeleteRow(row);
+            m_written = true;
+        }
+        return;
+    }
+    const itemAccount* account = FindAccount(link.accountId);
+    bool inserted = false;
+    if (row < 1) {
+        const std::string name =
+            account ? account->GetDisplayName() : accountfigures::Format("%d", static_cast<int>(link.accountId));
+        int before = 1;
+        while (before < m_grid->GetRowCount() && m_grid->GetItemText(before, accountCol).toStdString() < name)
+            ++before;
+        row = m_grid->InsertRow(QString(), before < m_grid->GetRowCount() ? before : -1);
+        if (row < 1)
+            return;
+        for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
+            m_grid->SetItemFgColour(row, c, m_settings.text);
+            m_grid->SetItemBkColour(row, c, m_settings.back);
+            m_grid->SetItemFormat(row, c, c >= col::kFirstFigureColumn ? kFigureFormat : kNameFormat);
+        }
+        m_grid->SetItemData(row, accountCol, static_cast<int32_t>(link.accountId));
+        inserted = true;
+    }
+    if (account) {
+        std::string status = TranslateStatusText(account->GetStatusText());
+        if (status.empty())
+            status = account->GetStatusText();
+        WriteCells(row, accountfigures::AccountInfo(*account, 0xFFFF, status, GetClientConfig().cfdLabel));
+        UpdateFigures(link.accountId, 0xFFFF, row);
+    } else {
+        WriteCells(row, {{col::kAccount, accountfigures::Format("%d", static_cast<int>(link.accountId))},
+                         {col::kType, "0"}});
+    }
+    if (inserted) {
+        m_written = true;
+        m_grid->Refresh();
+    }
+    if (account) {
+        ForEachPositionOf(link.accountId, [this](itemPosition& position) {
+            m_watcher->Watch(TextOf(position.secsym), 0);
+        });
+    }
+}
+
+void viewMngAccount::UpdateFigures(uint32_t accid, uint32_t mask, int row)
+{
+    itemAccount* account = FindAccount(accid);
+    if (!account)
+        return;
+    accountfigures::AccountTotals totals;
+    // The figures always value the positions at the last price outside trading hours.
+    RiskSummary summary;
+    account->GetRiskSummaryEx(true, summary);
+    totals.unrealized = summary.pnl;
+    totals.marketValue = summary.marketValue;
+    totals.shares = account->GetTradeShares(totals.added, totals.removed);
+    WriteCells(row, accountfigures::EquityFigures(account, account->equity, mask, totals, GetClientConfig().bpMultiplier));
+}
+
+void viewMngAccount::OnTradeChanged(const itemTrade& trade)
+{
+    if (!m_grid)
+        return;
+    const int row = FindRow(trade.accid);
+    if (row < 1 || !FindAccount(trade.accid))
+        return;
+    m_written = false;
+    UpdateFigures(trade.accid, 0, row);
+    if (m_written)
+        m_grid->RedrawRow(row);
+}
+
+void viewMngAccount::ApplyColours()
+{
+    if (!m_grid)
+        return;
+    LogFont logFont;
+    if (ParseFontText(logFont, m_settings.font)) {
+        m_grid->SetGridBkColor(m_settings.back);
+        if (IsEnglishUI())
+            m_grid->setFont(ToQFont(logFont));
+    }
+    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
+        for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
+            m_grid->SetItemFgColour(row, c, m_settings.text);
+            m_grid->SetItemBkColour(row, c, m_settings.back);
+        }
+    }
+    m_grid->AutoSizeRows();
+    m_grid->Refresh();
+}
+
+bool viewMngAccount::OnCommand(int id)
+{
+    switch (static_cast<Command>(id)) {
+    case Command::Config:
+        Config();
+        return true;
+    case Command::Print:
+        if (m_grid)
+            m_grid->Print();
+        return true;
+    case Command::ExpandCols:
+        if (m_grid) {
+            m_grid->AutoSizeColumns();
+            m_grid->Refresh();
+        }
+        return true;
+    case Command::FitInScreen:
+        if (m_grid) {
+            m_grid->ExpandColumnsToFit();
+            m_grid->Refresh();
+        }
+        return true;
+    }
+    return false;
+}
+
+void viewMngAccount::Config()
+{
+    if (!m_grid)
+        return;
+    dlgCfgAcctMng dialog(window());
+    dialog.SetMode('a');
+    dialog.SetFontText(m_settings.font);
+    dialog.SetColour(dlgCfgAcctMng::AccountText, m_settings.text);
+    dialog.SetColour(dlgCfgAcctMng::AccountBack, m_settings.back);
+    dialog.SetSwitch(dlgCfgAcctMng::Unrealize, m_settings.unrealize);
+    dialog.SetColumns(&m_columns);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (pugi::xml_node element = LayoutElement(true))
+        m_columns.SaveLayout(element);
+    m_settings.font = dialog.GetFontText().substr(0, 50);
+    m_settings.text = dialog.GetColour(dlgCfgAcctMng::AccountText);
+    m_settings.back = dialog.GetColour(dlgCfgAcctMng::AccountBack);
+    m_settings.unrealize = dialog.GetSwitch(dlgCfgAcctMng::Unrealize);
+    m_settings.Save();
+    RebuildHeader();
+    RefreshAll();
+    ApplyColours();
+}
+
+void viewMngAccount::ShowContextMenu()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("AccTab"));
+    const struct
+    {
+        Command id;
+        const char* text;
+    } kItems[] = {{Command::Config, "Config"},
+                  {Command::Print, "Print"},
+                  {Command::ExpandCols, "Expand Cols"},
+                  {Command::FitInScreen, "Fit In Screen"}};
+    for (const auto& item : kItems)
+        menu.addAction(QString::fromLatin1(item.text))->setData(static_cast<int>(item.id));
+    if (QAction* chosen = menu.exec(QCursor::pos()))
+        OnCommand(chosen->data().toInt());
+}
+
+void viewMngAccount::OnGridNotification(int code, int row, int col)
+{
+    const bool dataRow = row >= 1 && row < m_grid->GetRowCount() && col >= 0;
+    if (code == NM_RCLICK && !dataRow) {
+        ShowContextMenu();
+        return;
+    }
+    const bool leftMode = GetClientConfig().mouseClickMode == 1;
+    const bool link = (code == NM_CLICK && leftMode) || (code == NM_RCLICK && !leftMode);
+    const int accountCol = Col(col::kAccount);
+    if (link && dataRow && col == 0 && accountCol >= 0)
+        SendFrameMessage(this, FrameMessage::LinkAccount, {}, static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)));
+}

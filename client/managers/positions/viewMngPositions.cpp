@@ -1,0 +1,518 @@
+#include "client/managers/positions/viewMngPositions.h"
+
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/AccountRowFigures.h"
+#include "client/managers/accounts/dlgCfgAcctMng.h"
+#include "client/managers/positions/PositionManagerColumns.h"
+#include "client/managers/positions/PositionManagerRows.h"
+#include "client/shell/frame/FrameMessages.h"
+#include "core/ClientConfig.h"
+#include "core/DBHelper.h"
+#include "core/text/strfuncs.h"
+#include "net/quote/CQuoteInfoWatcher.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemPosition.h"
+#include "records/itemTicket.h"
+#include "records/itemTrade.h"
+#include "records/itemTrader.h"
+#include "ui/GdiQt.h"
+#include "ui/UIResources.h"
+#include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnAdapter.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace acc = accountcolumns;
+namespace pos = positioncolumns;
+
+namespace {
+
+constexpr COLORREF kGreen = 0x00FF00, kRed = 0x0000FF;
+// Right-aligned, vertically centred, one line, no prefix, end ellipsis.
+constexpr uint32_t kFigureFormat = 0x8826;
+
+std::string AccountText(const itemAccount* account, uint32_t id)
+{
+    return account ? account->GetDisplayName() : accountfigures::Format("%d", static_cast<int>(id));
+}
+
+pugi::xml_node LayoutElement(bool make)
+{
+    pugi::xml_node section = DBHelper::GetInstance().FindSection(viewMngPositions::kLayoutSection);
+    if (!section)
+        return {};
+    pugi::xml_node element = section.child(viewMngPositions::kLayoutKey);
+    if (!element && make)
+        element = section.append_child(viewMngPositions::kLayoutKey);
+    return element;
+}
+
+} // namespace
+
+size_t viewMngPositions::KeyHash::operator()(const Key& key) const noexcept
+{
+    const auto& [account, symbol, type] = key;
+    return std::hash<std::string>()(symbol) ^ (static_cast<size_t>(account) * 0x9E3779B97F4A7C15ull + type);
+}
+
+viewMngPositions::viewMngPositions(QWidget* parent) : QWidget(parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
+{
+    setObjectName(QStringLiteral("viewMngPositions"));
+    for (const ColumnDef& def : pos::Definitions())
+        m_columns.AddColumn(def);
+    m_timer.setInterval(kTimerPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        RefreshAll();
+        ApplyColours();
+    });
+    m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) { UpdateTicketAverages(trade); }};
+    m_ticketListener = {TicketChanged(), [this](const itemTicket& ticket, uint32_t) { OnTicketChanged(ticket); }};
+}
+
+viewMngPositions::~viewMngPositions()
+{
+    Shutdown();
+}
+
+void viewMngPositions::OnInitialUpdate()
+{
+    m_settings = AcctMngSettings::Load();
+    const DBHelper& db = DBHelper::GetInstance();
+    m_buyColour = static_cast<COLORREF>(db.GetInt(AcctMngSettings::kSection, "COLBUY"));
+    m_sellColour = static_cast<COLORREF>(db.GetInt(AcctMngSettings::kSection, "COLSELL"));
+    if (m_buyColour + m_sellColour == 0) {
+        m_buyColour = kGreen;
+        m_sellColour = kRed;
+    }
+    m_grid = new CGridCtrlEx(this);
+    m_grid->SetCustomScrollBars(true, GetScrollBarSkin());
+    m_grid->Create(rect(), this, kGridId);
+    m_grid->setObjectName(QStringLiteral("PositionGrid"));
+    m_grid->SetGridBkColor(m_settings.positionBack);
+    m_grid->SetFixedBkColor(0x222222);
+    m_grid->SetFixedTextColor(0xC8C8C8);
+    m_grid->SetGridLineColor(0x181818);
+    m_columns.LoadLayout(LayoutElement(false));
+    RebuildHeader();
+    m_grid->SetEditable(false);
+    m_grid->EnableTitleTips(false);
+    m_grid->SetFrameFocusCell(false);
+    m_grid->EnableSelection(true);
+    m_grid->SetDoubleBuffering(true);
+    m_grid->SetTrackFocusCell(false);
+    connect(m_grid, &CGridCtrl::notification, this, &viewMngPositions::OnGridNotification);
+    RefreshAll();
+    ApplyColours();
+    m_timer.start();
+}
+
+void viewMngPositions::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid && !window()->isMinimized())
+        m_grid->setGeometry(rect());
+}
+
+void viewMngPositions::RebuildHeader()
+{
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetColumnCount(1);
+    GridColumnAdapter adapter(*m_grid);
+    m_columns.ApplyToGrid(adapter);
+    m_rows.clear();
+    m_rowsStale = true;
+    m_grid->Refresh();
+}
+
+void viewMngPositions::SaveColumnLayout()
+{
+    GridColumnAdapter adapter(*m_grid);
+    m_columns.ReadWidths(adapter);
+    if (pugi::xml_node element = LayoutElement(true))
+        m_columns.SaveLayout(element);
+}
+
+void viewMngPositions::ReloadLayout()
+{
+    if (!m_grid)
+        return;
+    m_columns.LoadLayout(LayoutElement(false));
+    RebuildHeader();
+    RefreshAll();
+    ApplyColours();
+}
+
+void viewMngPositions::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_timer.stop();
+    m_watcher.reset();
+    if (m_grid)
+        SaveColumnLayout();
+}
+
+std::vector<int32_t> viewMngPositions::ColumnWidths() const
+{
+    std::vector<int32_t> widths;
+    for (int c = 0; m_grid && c < m_grid->GetColumnCount(); ++c)
+        widths.push_back(m_grid->GetColumnWidth(c));
+    return widths;
+}
+
+void viewMngPositions::ApplyColumnWidths(const std::vector<int32_t>& widths)
+{
+    for (size_t c = 0; m_grid && c < widths.size() && static_cast<int>(c) < m_grid->GetColumnCount(); ++c)
+        m_grid->SetColumnWidth(static_cast<int>(c), std::max(0, widths[c]));
+    if (m_grid)
+        m_grid->Refresh();
+}
+
+int viewMngPositions::FindRow(const Key& key)
+{
+    const int accountCol = Col(acc::kAccount), symbolCol = Col(acc::kSymbol), typeCol = Col(acc::kType);
+    if (accountCol < 0 || symbolCol < 0 || typeCol < 0)
+        return -1;
+    const auto holds = [&](int row) {
+        const auto& [accid, symbol, type] = key;
+        return row >= 1 && row < m_grid->GetRowCount() &&
+               static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)) == accid &&
+               m_grid->GetItemData(row, typeCol) == type && m_grid->GetItemText(row, symbolCol).toStdString() == symbol;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_rowsStale) {
+            m_rows.clear();
+            for (int row = m_grid->GetRowCount() - 1; row >= 1; --row) // the first row of a key wins
+                m_rows[{static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)),
+                        m_grid->GetItemText(row, symbolCol).toStdString(), m_grid->GetItemData(row, typeCol)}] = row;
+            m_rowsStale = false;
+        }
+        const auto it = m_rows.find(key);
+        if (it == m_rows.end())
+            return -1;
+        if (holds(it->second))
+            return it->second;
+        m_rowsStale = true; // the rows moved (a header click sorted them)
+    }
+    return -1;
+}
+
+void viewMngPositions::WriteCells(int row, const std::vector<FigureCell>& cells)
+{
+    for (const FigureCell& cell : cells) {
+        const int c = Col(cell.column);
+        if (c < 0)
+            continue;
+        const QString text = QString::fromStdString(cell.text);
+        if (m_grid->GetItemText(row, c) != text) {
+            m_grid->SetItemText(row, c, text);
+            m_written = true;
+        }
+    }
+}
+
+void viewMngPositions::RefreshAll()
+{
+    if (!m_grid)
+        return;
+    m_written = false;
+    for (itemAcctLink* link : GetAllAcctLinks()) {
+        if (link->traderId != CurrentTrader.id || link->flags == 0)
+            continue;
+        if (m_accountFilter != 0 && link->accountId != m_accountFilter)
+            continue;
+        ForEachPositionOf(link->accountId, [this](itemPosition& position) { UpdatePositionRow(position); });
+    }
+    if (m_written)
+        m_grid->Refresh();
+}
+
+void viewMngPositions::UpdatePositionRow(const itemPosition& received)
+{
+    if (!m_grid)
+        return;
+    itemPosition position = received;
+    if (!FindAcctLink(CurrentTrader.id, position.accid))
+        return;
+    const int accountCol = Col(acc::kAccount), symbolCol = Col(acc::kSymbol), typeCol = Col(acc::kType);
+    if (accountCol < 0 || symbolCol < 0 || typeCol < 0)
+        return; // rows are keyed by these three columns
+    const std::string symbol(TextOf(position.secsym));
+    const Key key{position.accid, symbol, position.type};
+    int row = FindRow(key);
+
+    itemPosition::Values values;
+    position.GetValues(m_settings.unrealize, values);
+    const SideAverages day = positionrows::SumOpenTrades(position.accid, symbol, position.type);
+    const itemAccount* account = FindAccount(position.accid);
+    const bool shown = positionrows::IsRowShown(m_settings.onlyIntra, m_settings.zeroShare, position.shares, day);
+    const std::string accountText = AccountText(account, position.accid);
+
+    if (row >= 1 && !shown) {
+        m_grid->DeleteRow(row);
+        m_rowsStale = true;
+        m_grid->Refresh();
+        return;
+    }
+    if (row < 1) {
+        if (!shown)
+            return;
+        const int before = positionrows::InsertionRow(
+            m_grid->GetRowCount(),
+            [&](int r) {
+                return std::pair{m_grid->GetItemText(r, accountCol).toStdString(),
+                                 m_grid->GetItemText(r, symbolCol).toStdString()};
+            },
+            accountText, symbol);
+        row = m_grid->InsertRow(QString(), before);
+        m_rowsStale = true;
+        if (row < 1)
+            return;
+        m_grid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
+        m_grid->SetItemData(row, typeCol, position.type);
+        m_grid->SetItemText(row, symbolCol, QString::fromStdString(symbol));
+        m_grid->SetItemText(row, typeCol, QString::number(position.type));
+        for (int c = acc::kFirstFigureColumn; c < m_grid->GetColumnCount(); ++c)
+            m_grid->SetItemFormat(row, c, kFigureFormat);
+        SetRowColours(row);
+        m_watcher->Watch(symbol, 0);
+        m_written = true;
+    }
+    const double factor = account ? account->GetLeverage() : 1.0;
+    const std::vector<FigureCell> cells =
+        positionrows::RowCells(position, accountText, values, position.GetMarketValue(factor, true), day);
+    WriteCells(row, cells);
+    if (const int c = Col(acc::kRealized); c >= 0)
+        m_grid->SetItemData(row, c, position.realized >= 0 ? 1 : -1);
+    if (const int c = Col(acc::kUnrealized); c >= 0)
+        m_grid->SetItemData(row, c, values.unrealized >= 0 ? 1 : -1);
+    const double total = position.realized + values.unrealized;
+    if (const int c = Col(acc::kTotalPL); c >= 0 && total != 0)
+        m_grid->SetItemFgColour(row, c, total > 0 ? kGreen : kRed);
+}
+
+void viewMngPositions::WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type)
+{
+    const SideAverages tickets = GetTicketAverages(accid, symbol, type);
+    m_written = false;
+    WriteCells(row, positionrows::DayCells(tickets));
+    for (const char* name : {pos::kBuyShares, pos::kBuyAverage, pos::kSellShares, pos::kSellAverage}) {
+        const bool buy = name == pos::kBuyShares || name == pos::kBuyAverage;
+        if (const int c = Col(name); c >= 0)
+            m_grid->SetItemFgColour(row, c, buy ? m_buyColour : m_sellColour);
+    }
+    m_grid->RedrawRow(row);
+}
+
+void viewMngPositions::UpdateTicketAverages(const itemTrade& trade)
+{
+    if (!m_grid)
+        return;
+    const int type = positionrows::PositionTypeOf(trade.IsCash(), trade.IsShort());
+    const std::string symbol(TextOf(trade.secsym));
+    const int row = FindRow({trade.accid, symbol, type});
+    if (row >= 1 && FindAccount(trade.accid))
+        WriteDayFigures(row, trade.accid, symbol, type);
+}
+
+void viewMngPositions::OnTicketChanged(const itemTicket& ticket)
+{
+    if (!m_grid)
+        return;
+    const int type = positionrows::PositionTypeOf(ticket.status & itemTicket::kCash, ticket.IsShort());
+    const std::string symbol(TextOf(ticket.secsym));
+    const int row = FindRow({ticket.accid, symbol, type});
+    if (row >= 1 && FindAccount(ticket.accid))
+        WriteDayFigures(row, ticket.accid, symbol, type);
+}
+
+void viewMngPositions::SetRowColours(int row)
+{
+    const int typeCol = Col(acc::kType);
+    COLORREF text = 0;
+    const bool typed = typeCol >= 0 && m_settings.PositionText(m_grid->GetItemData(row, typeCol), text);
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
+        m_grid->SetItemBkColour(row, c, m_settings.positionBack);
+        if (typed)
+            m_grid->SetItemFgColour(row, c, text);
+    }
+    for (const char* name : {acc::kRealized, acc::kUnrealized}) {
+        if (const int c = Col(name); c >= 0)
+            m_grid->SetItemFgColour(row, c, m_grid->GetItemData(row, c) < 0 ? kRed : kGreen);
+    }
+    for (const char* name : {pos::kBuyShares, pos::kBuyAverage}) {
+        if (const int c = Col(name); c >= 0)
+            m_grid->SetItemFgColour(row, c, m_buyColour);
+    }
+    for (const char* name : {pos::kSellShares, pos::kSellAverage}) {
+        if (const int c = Col(name); c >= 0)
+            m_grid->SetItemFgColour(row, c, m_sellColour);
+    }
+}
+
+void viewMngPositions::ApplyColours()
+{
+    if (!m_grid)
+        return;
+    LogFont logFont;
+    if (ParseFontText(logFont, m_settings.font)) {
+        m_grid->setFont(ToQFont(logFont));
+        m_grid->SetGridBkColor(m_settings.positionBack);
+    }
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        SetRowColours(row);
+    m_grid->AutoSizeRows();
+    m_grid->Refresh();
+}
+
+bool viewMngPositions::OnCommand(int id)
+{
+    switch (static_cast<Command>(id)) {
+    case Command::Config:
+        Config();
+        return true;
+    case Command::Print:
+        if (m_grid)
+            m_grid->Print();
+        return true;
+    case Command::ShowAll:
+        m_accountFilter = 0;
+        if (m_grid) {
+            m_grid->SetRowCount(1);
+            m_rowsStale = true;
+            RefreshAll();
+            ApplyColours();
+        }
+        return true;
+    case Command::ExpandCols:
+        if (m_grid) {
+            m_grid->AutoSizeColumns();
+            m_grid->Refresh();
+        }
+        return true;
+    case Command::FitInScreen:
+        if (m_grid) {
+            m_grid->ExpandColumnsToFit();
+            m_grid->Refresh();
+        }
+        return true;
+    }
+    return false;
+}
+
+void viewMngPositions::Config()
+{
+    if (!m_grid)
+        return;
+    dlgCfgAcctMng dialog(window());
+    dialog.SetMode('P');
+    dialog.SetFontText(m_settings.font);
+    dialog.SetColour(dlgCfgAcctMng::CashPosition, m_settings.cashText);
+    dialog.SetColour(dlgCfgAcctMng::MarginPosition, m_settings.marginText);
+    dialog.SetColour(dlgCfgAcctMng::ShortPosition, m_settings.shortText);
+    dialog.SetColour(dlgCfgAcctMng::PositionBack, m_settings.positionBack);
+    dialog.SetColour(dlgCfgAcctMng::BuyShares, m_buyColour);
+    dialog.SetColour(dlgCfgAcctMng::SellShares, m_sellColour);
+    dialog.SetSwitch(dlgCfgAcctMng::Unrealize, m_settings.unrealize);
+    dialog.SetSwitch(dlgCfgAcctMng::OnlyIntra, m_settings.onlyIntra);
+    dialog.SetSwitch(dlgCfgAcctMng::ZeroShare, m_settings.zeroShare);
+    dialog.SetColumns(&m_columns);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (pugi::xml_node element = LayoutElement(true))
+        m_columns.SaveLayout(element);
+    m_settings.font = dialog.GetFontText().substr(0, AcctMngSettings::kFontTextMax);
+    m_settings.cashText = dialog.GetColour(dlgCfgAcctMng::CashPosition);
+    m_settings.marginText = dialog.GetColour(dlgCfgAcctMng::MarginPosition);
+    m_settings.shortText = dialog.GetColour(dlgCfgAcctMng::ShortPosition);
+    m_settings.positionBack = dialog.GetColour(dlgCfgAcctMng::PositionBack);
+    m_buyColour = dialog.GetColour(dlgCfgAcctMng::BuyShares);
+    m_sellColour = dialog.GetColour(dlgCfgAcctMng::SellShares);
+    m_settings.unrealize = dialog.GetSwitch(dlgCfgAcctMng::Unrealize);
+    m_settings.onlyIntra = dialog.GetSwitch(dlgCfgAcctMng::OnlyIntra);
+    m_settings.zeroShare = dialog.GetSwitch(dlgCfgAcctMng::ZeroShare);
+    m_grid->SetGridBkColor(m_settings.positionBack);
+    RebuildHeader();
+
+    DBHelper& db = DBHelper::GetInstance();
+    const char* section = AcctMngSettings::kSection;
+    db.SetValue(section, "FONT", m_settings.font);
+    const struct
+    {
+        const char* key;
+        uint32_t value;
+    } kKeys[] = {{"COLP1", m_settings.cashText},
+                 {"COLP2", m_settings.marginText},
+                 {"COLP3", m_settings.shortText},
+                 {"COLBK", m_settings.positionBack},
+                 {"COLBUY", m_buyColour},
+                 {"COLSELL", m_sellColour},
+                 {"UNREALIZE", static_cast<uint32_t>(m_settings.unrealize)},
+                 {"ONLYINTRA", static_cast<uint32_t>(m_settings.onlyIntra)},
+                 {"ZEROSHARE", static_cast<uint32_t>(m_settings.zeroShare)}};
+    for (const auto& entry : kKeys)
+        db.SetInt(section, entry.key, static_cast<int>(entry.value));
+    RefreshAll();
+    ApplyColours();
+}
+
+void viewMngPositions::ShowContextMenu()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("AccTab"));
+    const struct
+    {
+        Command id;
+        const char* text;
+    } kItems[] = {{Command::Config, "Config"},
+                  {Command::Print, "Print"},
+                  {Command::ExpandCols, "Expand Cols"},
+                  {Command::FitInScreen, "Fit In Screen"}};
+    for (const auto& item : kItems)
+        menu.addAction(QString::fromLatin1(item.text))->setData(static_cast<int>(item.id));
+    if (QAction* chosen = menu.exec(QCursor::pos()))
+        OnCommand(chosen->data().toInt());
+}
+
+void viewMngPositions::Link(int row, bool symbol, bool account)
+{
+    const int accountCol = Col(acc::kAccount), symbolCol = Col(acc::kSymbol), typeCol = Col(acc::kType);
+    if (row < 1 || row >= m_grid->GetRowCount() || accountCol < 0 || symbolCol < 0 || typeCol < 0)
+        return;
+    const auto accid = static_cast<uint32_t>(m_grid->GetItemData(row, accountCol));
+    const QString text = m_grid->GetItemText(row, symbolCol);
+    const itemPosition* position =
+        FindPosition(accid, text.toStdString(), static_cast<uint8_t>(m_grid->GetItemData(row, typeCol)));
+    if (!position)
+        return;
+    if (symbol)
+        SendFrameMessage(this, FrameMessage::LinkSymbol, QString::fromStdString(std::string(TextOf(position->secsym))), 0);
+    if (account)
+        SendFrameMessage(this, FrameMessage::LinkAccount, {}, position->accid);
+}
+
+void viewMngPositions::OnGridNotification(int code, int row, int col)
+{
+    const bool leftMode = GetClientConfig().mouseClickMode == 1;
+    const bool dataRow = row >= 1 && row < m_grid->GetRowCount() && col >= 0;
+    if (code == NM_RCLICK && !dataRow) {
+        ShowContextMenu();
+        return;
+    }
+    if (code == NM_CLICK && leftMode && dataRow && col == 0) {
+        Link(row, true, true);
+    } else if (code == NM_RCLICK && !leftMode && dataRow && (col == 0 || col == 1)) {
+        Link(row, true, col == 1);
+    } else if (code == NM_KEYDOWN) {
+        const CCellRange range = m_grid->GetSelectedCellRange();
+        const CCellID focus = m_grid->GetFocusCell();
+        if (range.GetMinRow() == range.GetMaxRow() && (focus.col == 0 || focus.col == 1))
+            Link(focus.row, true, focus.col == 1);
+    }
+}

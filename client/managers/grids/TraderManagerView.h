@@ -1,0 +1,227 @@
+#pragma once
+
+#include "client/managers/grids/ManagerGridLayout.h"
+#include "ui/ColorRef.h"
+#include "ui/controls/IControlTimers.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+class CGridCtrl;
+class CGridCtrlEx;
+
+// The base of the manager grid screens (accounts, positions, active orders,
+// executions): one grid (control id 59648) over the whole view with the custom scroll
+// bars, the dark header, the FONT rule, the column part of the layout blob, the
+// shared commands, the batched fill, the row cap with its caption marker, the
+// visibility and link rules, and timer 100 for the screen's periodic work.
+//
+// A screen derives from it, says what it is (Traits) and supplies its settings,
+// columns, rows and commands through the hooks below. OnInitialUpdate runs the
+// creation in the family's order: settings, grid, columns, styles, fill, font and
+// colours, timer 100.
+//
+// Timers run through the controls' timer seam (ControlTimers), so tests drive them.
+class TraderManagerView : public QWidget, public ITimerClient
+{
+public:
+    static constexpr int kGridId = 59648;
+    static constexpr int kPeriodicTimer = 100, kFillTimer = 101;
+    static constexpr int kFillBatch = 52, kFillPeriodMs = 50;
+    // Rows of the capped screens, header included.
+    static constexpr int kRowLimit = 2500;
+
+    // The commands every screen of the family knows (menu 210 texts).
+    enum class Command : int
+    {
+        Print = 32852,
+        Config = 32853,
+        SortAsc = 32861,
+        SortDesc = 32862,
+        ExpandCols = 33342,
+        FitInScreen = 33343,
+    };
+
+    // What a screen of the family is.
+    struct Traits
+    {
+        // CGridCtrlEx (header-click sort, key notifications) instead of CGridCtrl.
+        bool extendedGrid = false;
+        // The FONT text applies only while built-in English texts are in use.
+        bool fontOnlyInEnglish = false;
+        // Period of timer 100.
+        int periodMs = 1000;
+        // Sort Asc / Sort Dec (32861, 32862) or Expand Cols / Fit In Screen (33342, 33343).
+        bool sortCommands = false;
+        bool fitCommands = false;
+        // Rows are cut to kRowLimit with the caption marker.
+        bool rowCap = false;
+        // Double buffering on and focus-cell tracking off.
+        bool trackFocusOff = false;
+        managergridlayout::NegativeWidth negativeWidth = managergridlayout::NegativeWidth::RepeatLast;
+        // Widths past the grid's columns are skipped (otherwise they are offered to the
+        // grid, which refuses them).
+        bool skipExtraWidths = false;
+    };
+
+    // One item of a context menu; id 0 is a separator.
+    struct MenuItem
+    {
+        int id = 0;
+        QString text;
+        bool enabled = true;
+        bool checked = false;
+    };
+
+    explicit TraderManagerView(const Traits& traits, QWidget* parent = nullptr);
+    ~TraderManagerView() override;
+
+    // Creates the grid and fills it (once; a second call does nothing).
+    void OnInitialUpdate();
+    bool IsSetUp() const { return m_grid != nullptr; }
+
+    CGridCtrl* Grid() const { return m_grid; }
+    // The grid as CGridCtrlEx; null for screens with a plain grid.
+    CGridCtrlEx* GridEx() const;
+    const Traits& GetTraits() const { return m_traits; }
+
+    // Cleared when a screen layout gives the column widths.
+    bool AutoSizePending() const { return m_autoSizePending; }
+    void SetAutoSizePending(bool on) { m_autoSizePending = on; }
+
+    // --- the column part of the layout blob ---
+    // The column count and widths; returns the bytes written (0 when they do not fit).
+    int SaveLayoutPart(uint8_t* at, int capacity) const;
+    // Sets the widths stored at `at` (`length` bytes) by the screen's negative-width
+    // rule and clears the auto-size-pending flag; returns the bytes used (0 when the
+    // part is not all there: then nothing changes).
+    int LoadLayoutPart(const uint8_t* at, int length);
+
+    // Whether record notifications reach this view: the frame's view while attached,
+    // the twin's while detached.
+    void SetReceiving(bool on) { m_receiving = on; }
+    bool IsReceiving() const { return m_receiving; }
+
+    // A command of the context menu (or a test). True when the view knows the id.
+    // A screen handles its own ids and passes the rest here.
+    virtual bool OnCommand(int id);
+    // The view of a detached twin came back: the frame's view rebuilds what it missed.
+    // Default: empties the rows and fills again.
+    virtual void OnReattach();
+    // The context menu for a right click on `row` (-1: no data row), as shown.
+    virtual std::vector<MenuItem> ContextMenu(int row) const;
+    // A grid notification (NM_CLICK, NM_RCLICK, NM_KEYDOWN, ...).
+    virtual void OnGridNotification(int code, int row, int col);
+
+    // --- the batched fill ---
+    // Passes `ids` (a snapshot taken by the caller) to `pass` 52 at a time: the first
+    // batch now, every further one on timer 101 at 50 ms, which is killed when the
+    // snapshot is exhausted. `pass` looks each id up itself, so records gone since the
+    // snapshot are skipped. A running fill is replaced.
+    void StartBatchedFill(std::vector<uint32_t> ids, std::function<void(uint32_t)> pass);
+    void StopFill();
+    bool IsFilling() const { return !m_fillIds.empty(); }
+
+    // The view's window text (list mode, filter words, row-cap marker).
+    QString CaptionText() const { return windowTitle(); }
+
+    // --- rules of the family ---
+    // A record is visible when the current trader has a link to its account or entered it.
+    static bool IsVisibleRecord(uint32_t accid, uint32_t entrid);
+    // The accounts the current trader is linked to with a non-zero flag word.
+    static std::vector<uint32_t> LinkedAccounts();
+    // Whether the grid notification `code` is the linking click by MouseClickMode
+    // (1: left click, 0: right click).
+    static bool IsLinkClick(int code);
+
+    void OnTimer(int id) override;
+
+protected:
+    // --- hooks ---
+    // Reads the screen's settings with the colour defaults.
+    virtual void LoadSettings() = 0;
+    virtual COLORREF Background() const = 0;
+    virtual const std::string& FontText() const = 0;
+    // Defines the columns and header texts (row 0 exists).
+    virtual void SetUpColumns(CGridCtrl& grid) = 0;
+    // Fills the rows (the capped screens through StartBatchedFill).
+    virtual void Fill() = 0;
+    // Applies the screen's colours to the cells (after the font).
+    virtual void ApplyColours() {}
+    // Timer 100. The capped screens' default refreshes the caption marker.
+    virtual void OnPeriodic();
+    // Command 32853.
+    virtual void OnConfig() = 0;
+
+    // --- helpers for the screens ---
+    // The grid font from FONT by the screen's rule; false when nothing was applied.
+    bool ApplyFont();
+    // Header cells of columns first..last in the emphasised header font.
+    void EmphasiseHeaders(int first, int last);
+    // The data row whose item data in `col` equals `key` (linear scan); -1 when none.
+    int FindRow(int col, uint32_t key) const;
+    // A new row at the top (row 1), or appended when only the header is there.
+    int InsertTopRow(const QString& heading);
+    // Cuts the grid to kRowLimit rows, then updates the caption marker.
+    void CapRows();
+    // Appends "  (>= 2500)" to the window text once the grid holds kRowLimit rows.
+    void UpdateCaptionMarker();
+    // Repaints after a row update: fits the columns while auto-size is pending, else
+    // the whole grid after an insertion, or only the row.
+    void ShowRowChange(int row, bool inserted);
+    // Empties the data rows, keeping the header.
+    void ClearRows();
+    // Text and background of every cell of a row.
+    void ColourRow(int row, COLORREF text, COLORREF back);
+    // The header texts of a column table (entries with `title` and `langKey`, the
+    // language text replacing the title where there is one); sets the column count.
+    template <class Columns>
+    void SetHeaders(CGridCtrl& grid, const Columns& columns)
+    {
+        SetColumns(grid, static_cast<int>(std::size(columns)));
+        int col = 0;
+        for (const auto& column : columns)
+            SetHeader(grid, col++, column.title, column.langKey);
+    }
+    // Sort Asc / Sort Dec over the selection (nothing without a selection).
+    void Sort(bool ascending);
+    // Clears the selection and the focus cell.
+    void ClearSelection();
+    // Publishes a symbol or an account to the frame's link group.
+    void LinkSymbol(const QString& symbol);
+    void LinkAccount(uint32_t accountId);
+    // The pop-up items of menu 210 with language texts: `entries` in order, a null
+    // text for a separator.
+    struct MenuEntry
+    {
+        int id;
+        const char* text;
+        const char* langKey;
+    };
+    static std::vector<MenuItem> MenuFrom(const std::vector<MenuEntry>& entries);
+    static void RemoveItems(std::vector<MenuItem>& items, std::initializer_list<int> ids);
+    static void GreyItems(std::vector<MenuItem>& items, std::initializer_list<int> ids);
+
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static void SetColumns(CGridCtrl& grid, int count);
+    static void SetHeader(CGridCtrl& grid, int col, const char* title, const char* langKey);
+    void RunFillBatch();
+    void ShowContextMenu(int row);
+
+    Traits m_traits;
+    CGridCtrl* m_grid = nullptr;
+    bool m_autoSizePending = true;
+    bool m_receiving = true;
+    std::vector<uint32_t> m_fillIds;
+    size_t m_fillNext = 0;
+    std::function<void(uint32_t)> m_fillPass;
+};

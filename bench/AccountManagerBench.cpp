@@ -125,7 +125,6 @@ void TickAccountList(benchmark::State& state)
     viewMngAccount view;
     view.resize(800, 500);
     view.OnInitialUpdate();
-    view.RefreshTimer().stop();
     if (view.Grid()->GetRowCount() != int(kAccounts) + 1) {
         state.SkipWithError("the account list does not show every account");
         return;

@@ -1347,7 +1347,7 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     ASSERT_TRUE(positionsFrame);
     positionsFrame->SubWindow()->setGeometry(0, 0, 1000, 300);
     viewMngPositions& positions = *positionsFrame->PositionView();
-    CGridCtrlEx& grid = *positions.Grid();
+    CGridCtrlEx& grid = *positions.GridEx();
     const auto col = [&](const char* name) { return positions.Columns().GetColumnIndex(name); };
     const auto shortRow = [&] {
         for (int row = 1; row < grid.GetRowCount(); ++row)
@@ -1385,7 +1385,7 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     ASSERT_TRUE(accountsFrame);
     accountsFrame->SubWindow()->setGeometry(0, 310, 1000, 200);
     viewMngAccount& accounts = *accountsFrame->AccountView();
-    CGridCtrlEx& list = *accounts.Grid();
+    CGridCtrlEx& list = *accounts.GridEx();
     ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.RefreshAll(), list.GetRowCount() == 5; }, 10000));
     list.AutoSizeColumns();
     const int realizedCol = accounts.Columns().GetColumnIndex(accountcolumns::kRealized);

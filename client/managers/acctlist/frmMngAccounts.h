@@ -1,23 +1,16 @@
 #pragma once
 
-#include "client/shell/ScreenFrame.h"
+#include "client/managers/grids/TraderManagerFrame.h"
 
 class viewMngAccount;
 
-// The account list manager's frame (one at a time), with a detached twin of its own.
-class frmMngAccounts : public ScreenFrame
+// The account list manager's frame (one at a time) with its detached twin.
+class frmMngAccounts : public TraderManagerFrame
 {
 public:
     frmMngAccounts(const ScreenDef& def, QMdiArea* mdi);
     ~frmMngAccounts() override;
 
-    viewMngAccount* AccountView() const { return m_view; }
-
-    void Detach() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    viewMngAccount* m_view;
+    // The frame's own view.
+    viewMngAccount* AccountView() const;
 };

@@ -1,9 +1,11 @@
 #include "client/managers/acctlist/viewMngAccount.h"
 
+#include "client/managers/grids/ManagerGridSettings.h"
+#include "client/managers/grids/TraderManagerFrame.h"
+
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
-#include "client/shell/frame/FrameMessages.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
@@ -16,14 +18,10 @@
 #include "records/itemPosition.h"
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
-#include "ui/GdiQt.h"
-#include "ui/UIResources.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
 #include "ui/grid/GridDefs.h"
 
-#include <QCursor>
-#include <QMenu>
 
 namespace col = accountcolumns;
 
@@ -52,13 +50,10 @@ viewMngAccount::Settings viewMngAccount::Settings::Load()
 {
     const DBHelper& db = DBHelper::GetInstance();
     Settings s;
-    s.font = db.GetValue(kSection, "FONT").substr(0, 50);
-    s.text = static_cast<COLORREF>(db.GetInt(kSection, "COLACCFG"));
-    s.back = static_cast<COLORREF>(db.GetInt(kSection, "COLACCBK"));
-    if (s.text + s.back == 0) {
-        s.text = 0;
-        s.back = 0xFFFFFF;
-    }
+    s.font = managergrid::ReadFontText(kSection);
+    s.text = managergrid::ReadColour(kSection, "COLACCFG");
+    s.back = managergrid::ReadColour(kSection, "COLACCBK");
+    managergrid::ApplyZeroSumDefaults({{&s.text, 0}, {&s.back, 0xFFFFFF}});
     s.unrealize = db.GetInt(kSection, "UNREALIZE");
     return s;
 }
@@ -72,14 +67,27 @@ void viewMngAccount::Settings::Save() const
     db.SetInt(kSection, "UNREALIZE", unrealize);
 }
 
-viewMngAccount::viewMngAccount(QWidget* parent) : QWidget(parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
+TraderManagerView::Traits viewMngAccount::ScreenTraits()
+{
+    Traits traits;
+    traits.extendedGrid = true;
+    traits.fontOnlyInEnglish = true;
+    traits.periodMs = kPeriodMs;
+    traits.fitCommands = true;
+    traits.trackFocusOff = true;
+    return traits;
+}
+
+viewMngAccount::viewMngAccount(QWidget* parent)
+    : TraderManagerView(ScreenTraits(), parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
 {
     setObjectName(QStringLiteral("viewMngAccount"));
     for (const ColumnDef& def : col::AccountGrid())
         m_columns.AddColumn(def);
-    m_timer.setInterval(kTimerPeriodMs);
-    connect(&m_timer, &QTimer::timeout, this, &viewMngAccount::RefreshAll);
-    m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) { OnTradeChanged(trade); }};
+    m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) {
+                           if (IsReceiving())
+                               OnTradeChanged(trade);
+                       }};
 }
 
 viewMngAccount::~viewMngAccount()
@@ -87,36 +95,17 @@ viewMngAccount::~viewMngAccount()
     Shutdown();
 }
 
-void viewMngAccount::OnInitialUpdate()
+void viewMngAccount::SetUpColumns(CGridCtrl&)
 {
-    m_settings = Settings::Load();
-    m_grid = new CGridCtrlEx(this);
-    m_grid->SetCustomScrollBars(true, GetScrollBarSkin());
-    m_grid->Create(rect(), this, kGridId);
-    m_grid->setObjectName(QStringLiteral("AccountGrid"));
-    m_grid->SetGridBkColor(m_settings.back);
-    m_grid->SetFixedBkColor(0x222222);
-    m_grid->SetFixedTextColor(0xC8C8C8);
-    m_grid->SetGridLineColor(0x181818);
+    m_grid = GridEx();
     m_columns.LoadLayout(LayoutElement(false));
     RebuildHeader();
-    m_grid->SetEditable(false);
-    m_grid->EnableTitleTips(false);
-    m_grid->SetFrameFocusCell(false);
-    m_grid->EnableSelection(true);
-    m_grid->SetDoubleBuffering(true);
-    m_grid->SetTrackFocusCell(false);
-    connect(m_grid, &CGridCtrl::notification, this, &viewMngAccount::OnGridNotification);
-    RefreshAll();
-    ApplyColours();
-    m_timer.start();
 }
 
-void viewMngAccount::resizeEvent(QResizeEvent* event)
+void viewMngAccount::OnPeriodic()
 {
-    QWidget::resizeEvent(event);
-    if (m_grid)
-        m_grid->setGeometry(rect());
+    if (IsReceiving()) // the twin's view lists the rows while it is out
+        RefreshAll();
 }
 
 void viewMngAccount::RebuildHeader()
@@ -137,10 +126,18 @@ void viewMngAccount::SaveColumnLayout()
         m_columns.SaveLayout(element);
 }
 
-void viewMngAccount::ReloadLayout()
+void viewMngAccount::OnReattach()
 {
     if (!m_grid)
         return;
+    // The twin's view is still there: its column layout is the one to take.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<TraderManagerFrame*>(w)) {
+            if (auto* twin = dynamic_cast<viewMngAccount*>(frame->CurrentView()); twin && twin != this)
+                twin->SaveColumnLayout();
+            break;
+        }
+    }
     m_columns.LoadLayout(LayoutElement(false));
     RebuildHeader();
     RefreshAll();
@@ -152,26 +149,9 @@ void viewMngAccount::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_timer.stop();
     m_watcher.reset();
     if (m_grid)
         SaveColumnLayout();
-}
-
-std::vector<int32_t> viewMngAccount::ColumnWidths() const
-{
-    std::vector<int32_t> widths;
-    for (int c = 0; m_grid && c < m_grid->GetColumnCount(); ++c)
-        widths.push_back(m_grid->GetColumnWidth(c));
-    return widths;
-}
-
-void viewMngAccount::ApplyColumnWidths(const std::vector<int32_t>& widths)
-{
-    for (size_t c = 0; m_grid && c < widths.size(); ++c)
-        m_grid->SetColumnWidth(static_cast<int>(c), widths[c]);
-    if (m_grid)
-        m_grid->Refresh();
 }
 
 int viewMngAccount::FindRow(uint32_t accid) const
@@ -305,46 +285,26 @@ void viewMngAccount::ApplyColours()
     LogFont logFont;
     if (ParseFontText(logFont, m_settings.font)) {
         m_grid->SetGridBkColor(m_settings.back);
-        if (IsEnglishUI())
-            m_grid->setFont(ToQFont(logFont));
+        ApplyFont(); // only while the built-in English texts are in use
     }
-    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
-        for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
-            m_grid->SetItemFgColour(row, c, m_settings.text);
-            m_grid->SetItemBkColour(row, c, m_settings.back);
-        }
-    }
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        ColourRow(row, m_settings.text, m_settings.back);
     m_grid->AutoSizeRows();
     m_grid->Refresh();
 }
 
-bool viewMngAccount::OnCommand(int id)
+std::vector<TraderManagerView::MenuItem> viewMngAccount::ContextMenu(int row) const
 {
-    switch (static_cast<Command>(id)) {
-    case Command::Config:
-        Config();
-        return true;
-    case Command::Print:
-        if (m_grid)
-            m_grid->Print();
-        return true;
-    case Command::ExpandCols:
-        if (m_grid) {
-            m_grid->AutoSizeColumns();
-            m_grid->Refresh();
-        }
-        return true;
-    case Command::FitInScreen:
-        if (m_grid) {
-            m_grid->ExpandColumnsToFit();
-            m_grid->Refresh();
-        }
-        return true;
-    }
-    return false;
+    // Only on the header or outside the cells; the menu resource's texts.
+    if (row >= 1)
+        return {};
+    return MenuFrom({{static_cast<int>(Command::Config), "Config", nullptr},
+                     {static_cast<int>(Command::Print), "Print", nullptr},
+                     {static_cast<int>(Command::ExpandCols), "Expand Cols", nullptr},
+                     {static_cast<int>(Command::FitInScreen), "Fit In Screen", nullptr}});
 }
 
-void viewMngAccount::Config()
+void viewMngAccount::OnConfig()
 {
     if (!m_grid)
         return;
@@ -369,34 +329,10 @@ void viewMngAccount::Config()
     ApplyColours();
 }
 
-void viewMngAccount::ShowContextMenu()
-{
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("AccTab"));
-    const struct
-    {
-        Command id;
-        const char* text;
-    } kItems[] = {{Command::Config, "Config"},
-                  {Command::Print, "Print"},
-                  {Command::ExpandCols, "Expand Cols"},
-                  {Command::FitInScreen, "Fit In Screen"}};
-    for (const auto& item : kItems)
-        menu.addAction(QString::fromLatin1(item.text))->setData(static_cast<int>(item.id));
-    if (QAction* chosen = menu.exec(QCursor::pos()))
-        OnCommand(chosen->data().toInt());
-}
-
 void viewMngAccount::OnGridNotification(int code, int row, int col)
 {
-    const bool dataRow = row >= 1 && row < m_grid->GetRowCount() && col >= 0;
-    if (code == NM_RCLICK && !dataRow) {
-        ShowContextMenu();
-        return;
-    }
-    const bool leftMode = GetClientConfig().mouseClickMode == 1;
-    const bool link = (code == NM_CLICK && leftMode) || (code == NM_RCLICK && !leftMode);
+    const bool dataRow = m_grid && row >= 1 && row < m_grid->GetRowCount() && col >= 0;
     const int accountCol = Col(col::kAccount);
-    if (link && dataRow && col == 0 && accountCol >= 0)
-        SendFrameMessage(this, FrameMessage::LinkAccount, {}, static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)));
+    if (IsLinkClick(code) && dataRow && col == 0 && accountCol >= 0)
+        LinkAccount(static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)));
 }

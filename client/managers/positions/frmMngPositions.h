@@ -1,23 +1,16 @@
 #pragma once
 
-#include "client/shell/ScreenFrame.h"
+#include "client/managers/grids/TraderManagerFrame.h"
 
 class viewMngPositions;
 
-// The position manager's frame (one at a time), with a detached twin of its own.
-class frmMngPositions : public ScreenFrame
+// The position manager's frame (one at a time) with its detached twin.
+class frmMngPositions : public TraderManagerFrame
 {
 public:
     frmMngPositions(const ScreenDef& def, QMdiArea* mdi);
     ~frmMngPositions() override;
 
-    viewMngPositions* PositionView() const { return m_view; }
-
-    void Detach() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    viewMngPositions* m_view;
+    // The frame's own view.
+    viewMngPositions* PositionView() const;
 };

@@ -1,11 +1,13 @@
 #include "client/managers/positions/viewMngPositions.h"
 
+#include "client/managers/grids/ManagerGridSettings.h"
+#include "client/managers/grids/TraderManagerFrame.h"
+
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
 #include "client/managers/positions/PositionManagerColumns.h"
 #include "client/managers/positions/PositionManagerRows.h"
-#include "client/shell/frame/FrameMessages.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/text/strfuncs.h"
@@ -17,14 +19,10 @@
 #include "records/itemTicket.h"
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
-#include "ui/GdiQt.h"
-#include "ui/UIResources.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
 #include "ui/grid/GridDefs.h"
 
-#include <QCursor>
-#include <QMenu>
 
 namespace acc = accountcolumns;
 namespace pos = positioncolumns;
@@ -59,18 +57,32 @@ size_t viewMngPositions::KeyHash::operator()(const Key& key) const noexcept
     return std::hash<std::string>()(symbol) ^ (static_cast<size_t>(account) * 0x9E3779B97F4A7C15ull + type);
 }
 
-viewMngPositions::viewMngPositions(QWidget* parent) : QWidget(parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
+TraderManagerView::Traits viewMngPositions::ScreenTraits()
+{
+    Traits traits;
+    traits.extendedGrid = true;
+    traits.periodMs = kPeriodMs;
+    traits.fitCommands = true;
+    traits.trackFocusOff = true;
+    traits.negativeWidth = managergridlayout::NegativeWidth::Zero;
+    traits.skipExtraWidths = true;
+    return traits;
+}
+
+viewMngPositions::viewMngPositions(QWidget* parent)
+    : TraderManagerView(ScreenTraits(), parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
 {
     setObjectName(QStringLiteral("viewMngPositions"));
     for (const ColumnDef& def : pos::Definitions())
         m_columns.AddColumn(def);
-    m_timer.setInterval(kTimerPeriodMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        RefreshAll();
-        ApplyColours();
-    });
-    m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) { UpdateTicketAverages(trade); }};
-    m_ticketListener = {TicketChanged(), [this](const itemTicket& ticket, uint32_t) { OnTicketChanged(ticket); }};
+    m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) {
+                           if (IsReceiving())
+                               UpdateTicketAverages(trade);
+                       }};
+    m_ticketListener = {TicketChanged(), [this](const itemTicket& ticket, uint32_t) {
+                            if (IsReceiving())
+                                OnTicketChanged(ticket);
+                        }};
 }
 
 viewMngPositions::~viewMngPositions()
@@ -78,43 +90,33 @@ viewMngPositions::~viewMngPositions()
     Shutdown();
 }
 
-void viewMngPositions::OnInitialUpdate()
+void viewMngPositions::LoadSettings()
 {
     m_settings = AcctMngSettings::Load();
     const DBHelper& db = DBHelper::GetInstance();
     m_buyColour = static_cast<COLORREF>(db.GetInt(AcctMngSettings::kSection, "COLBUY"));
     m_sellColour = static_cast<COLORREF>(db.GetInt(AcctMngSettings::kSection, "COLSELL"));
-    if (m_buyColour + m_sellColour == 0) {
-        m_buyColour = kGreen;
-        m_sellColour = kRed;
-    }
-    m_grid = new CGridCtrlEx(this);
-    m_grid->SetCustomScrollBars(true, GetScrollBarSkin());
-    m_grid->Create(rect(), this, kGridId);
-    m_grid->setObjectName(QStringLiteral("PositionGrid"));
-    m_grid->SetGridBkColor(m_settings.positionBack);
-    m_grid->SetFixedBkColor(0x222222);
-    m_grid->SetFixedTextColor(0xC8C8C8);
-    m_grid->SetGridLineColor(0x181818);
-    m_columns.LoadLayout(LayoutElement(false));
-    RebuildHeader();
-    m_grid->SetEditable(false);
-    m_grid->EnableTitleTips(false);
-    m_grid->SetFrameFocusCell(false);
-    m_grid->EnableSelection(true);
-    m_grid->SetDoubleBuffering(true);
-    m_grid->SetTrackFocusCell(false);
-    connect(m_grid, &CGridCtrl::notification, this, &viewMngPositions::OnGridNotification);
-    RefreshAll();
-    ApplyColours();
-    m_timer.start();
+    managergrid::ApplyZeroSumDefaults({{&m_buyColour, kGreen}, {&m_sellColour, kRed}});
 }
 
-void viewMngPositions::resizeEvent(QResizeEvent* event)
+void viewMngPositions::SetUpColumns(CGridCtrl&)
 {
-    QWidget::resizeEvent(event);
-    if (m_grid && !window()->isMinimized())
-        m_grid->setGeometry(rect());
+    m_grid = GridEx();
+    m_columns.LoadLayout(LayoutElement(false));
+    RebuildHeader();
+}
+
+void viewMngPositions::Fill()
+{
+    RefreshAll();
+}
+
+void viewMngPositions::OnPeriodic()
+{
+    if (!IsReceiving())
+        return; // the twin's view lists the rows while it is out
+    RefreshAll();
+    ApplyColours();
 }
 
 void viewMngPositions::RebuildHeader()
@@ -137,10 +139,18 @@ void viewMngPositions::SaveColumnLayout()
         m_columns.SaveLayout(element);
 }
 
-void viewMngPositions::ReloadLayout()
+void viewMngPositions::OnReattach()
 {
     if (!m_grid)
         return;
+    // The twin's view is still there: its column layout is the one to take.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<TraderManagerFrame*>(w)) {
+            if (auto* twin = dynamic_cast<viewMngPositions*>(frame->CurrentView()); twin && twin != this)
+                twin->SaveColumnLayout();
+            break;
+        }
+    }
     m_columns.LoadLayout(LayoutElement(false));
     RebuildHeader();
     RefreshAll();
@@ -152,26 +162,9 @@ void viewMngPositions::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_timer.stop();
     m_watcher.reset();
     if (m_grid)
         SaveColumnLayout();
-}
-
-std::vector<int32_t> viewMngPositions::ColumnWidths() const
-{
-    std::vector<int32_t> widths;
-    for (int c = 0; m_grid && c < m_grid->GetColumnCount(); ++c)
-        widths.push_back(m_grid->GetColumnWidth(c));
-    return widths;
-}
-
-void viewMngPositions::ApplyColumnWidths(const std::vector<int32_t>& widths)
-{
-    for (size_t c = 0; m_grid && c < widths.size() && static_cast<int>(c) < m_grid->GetColumnCount(); ++c)
-        m_grid->SetColumnWidth(static_cast<int>(c), std::max(0, widths[c]));
-    if (m_grid)
-        m_grid->Refresh();
 }
 
 int viewMngPositions::FindRow(const Key& key)
@@ -360,11 +353,8 @@ void viewMngPositions::ApplyColours()
 {
     if (!m_grid)
         return;
-    LogFont logFont;
-    if (ParseFontText(logFont, m_settings.font)) {
-        m_grid->setFont(ToQFont(logFont));
+    if (ApplyFont())
         m_grid->SetGridBkColor(m_settings.positionBack);
-    }
     for (int row = 1; row < m_grid->GetRowCount(); ++row)
         SetRowColours(row);
     m_grid->AutoSizeRows();
@@ -373,40 +363,30 @@ void viewMngPositions::ApplyColours()
 
 bool viewMngPositions::OnCommand(int id)
 {
-    switch (static_cast<Command>(id)) {
-    case Command::Config:
-        Config();
-        return true;
-    case Command::Print:
-        if (m_grid)
-            m_grid->Print();
-        return true;
-    case Command::ShowAll:
-        m_accountFilter = 0;
-        if (m_grid) {
-            m_grid->SetRowCount(1);
-            m_rowsStale = true;
-            RefreshAll();
-            ApplyColours();
-        }
-        return true;
-    case Command::ExpandCols:
-        if (m_grid) {
-            m_grid->AutoSizeColumns();
-            m_grid->Refresh();
-        }
-        return true;
-    case Command::FitInScreen:
-        if (m_grid) {
-            m_grid->ExpandColumnsToFit();
-            m_grid->Refresh();
-        }
-        return true;
+    if (id != kShowAll)
+        return TraderManagerView::OnCommand(id);
+    m_accountFilter = 0;
+    if (m_grid) {
+        ClearRows();
+        m_rowsStale = true;
+        RefreshAll();
+        ApplyColours();
     }
-    return false;
+    return true;
 }
 
-void viewMngPositions::Config()
+std::vector<TraderManagerView::MenuItem> viewMngPositions::ContextMenu(int row) const
+{
+    // Only on the header or outside the cells; the menu resource's texts.
+    if (row >= 1)
+        return {};
+    return MenuFrom({{static_cast<int>(Command::Config), "Config", nullptr},
+                     {static_cast<int>(Command::Print), "Print", nullptr},
+                     {static_cast<int>(Command::ExpandCols), "Expand Cols", nullptr},
+                     {static_cast<int>(Command::FitInScreen), "Fit In Screen", nullptr}});
+}
+
+void viewMngPositions::OnConfig()
 {
     if (!m_grid)
         return;
@@ -462,24 +442,6 @@ void viewMngPositions::Config()
     ApplyColours();
 }
 
-void viewMngPositions::ShowContextMenu()
-{
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("AccTab"));
-    const struct
-    {
-        Command id;
-        const char* text;
-    } kItems[] = {{Command::Config, "Config"},
-                  {Command::Print, "Print"},
-                  {Command::ExpandCols, "Expand Cols"},
-                  {Command::FitInScreen, "Fit In Screen"}};
-    for (const auto& item : kItems)
-        menu.addAction(QString::fromLatin1(item.text))->setData(static_cast<int>(item.id));
-    if (QAction* chosen = menu.exec(QCursor::pos()))
-        OnCommand(chosen->data().toInt());
-}
-
 void viewMngPositions::Link(int row, bool symbol, bool account)
 {
     const int accountCol = Col(acc::kAccount), symbolCol = Col(acc::kSymbol), typeCol = Col(acc::kType);
@@ -492,19 +454,15 @@ void viewMngPositions::Link(int row, bool symbol, bool account)
     if (!position)
         return;
     if (symbol)
-        SendFrameMessage(this, FrameMessage::LinkSymbol, QString::fromStdString(std::string(TextOf(position->secsym))), 0);
+        LinkSymbol(QString::fromStdString(std::string(TextOf(position->secsym))));
     if (account)
-        SendFrameMessage(this, FrameMessage::LinkAccount, {}, position->accid);
+        LinkAccount(position->accid);
 }
 
 void viewMngPositions::OnGridNotification(int code, int row, int col)
 {
     const bool leftMode = GetClientConfig().mouseClickMode == 1;
-    const bool dataRow = row >= 1 && row < m_grid->GetRowCount() && col >= 0;
-    if (code == NM_RCLICK && !dataRow) {
-        ShowContextMenu();
-        return;
-    }
+    const bool dataRow = m_grid && row >= 1 && row < m_grid->GetRowCount() && col >= 0;
     if (code == NM_CLICK && leftMode && dataRow && col == 0) {
         Link(row, true, true);
     } else if (code == NM_RCLICK && !leftMode && dataRow && (col == 0 || col == 1)) {
@@ -512,7 +470,7 @@ void viewMngPositions::OnGridNotification(int code, int row, int col)
     } else if (code == NM_KEYDOWN) {
         const CCellRange range = m_grid->GetSelectedCellRange();
         const CCellID focus = m_grid->GetFocusCell();
-        if (range.GetMinRow() == range.GetMaxRow() && (focus.col == 0 || focus.col == 1))
+        if (m_grid && range.GetMinRow() == range.GetMaxRow() && (focus.col == 0 || focus.col == 1))
             Link(focus.row, true, focus.col == 1);
     }
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "client/managers/accounts/AcctMngSettings.h"
+#include "client/managers/grids/TraderManagerView.h"
 #include "core/ColumnsHelper.h"
 #include "records/Notifier.h"
-
-#include <QTimer>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -25,66 +23,56 @@ struct itemTrade;
 // the trader is linked to, with quotes, P&L, the day's bought and sold figures and the
 // position value. Rebuilt from the records every 600 ms; trades and tickets refresh a
 // row's bought and sold figures in between.
-class viewMngPositions : public QWidget
+class viewMngPositions : public TraderManagerView
 {
 public:
-    static constexpr int kGridId = 59648;
-    static constexpr int kTimerPeriodMs = 600;
+    static constexpr int kPeriodMs = 600;
     static constexpr const char* kLayoutSection = "POSMGMT";
     static constexpr const char* kLayoutKey = "POSITIONGRID";
-
-    enum class Command : int
-    {
-        Print = 32852,
-        Config = 32853,
-        ShowAll = 33203,
-        ExpandCols = 33342,
-        FitInScreen = 33343,
-    };
+    // Show All: every linked account again (the family's commands are the base's).
+    static constexpr int kShowAll = 33203;
 
     explicit viewMngPositions(QWidget* parent = nullptr);
     ~viewMngPositions() override;
 
-    // Settings, grid, columns with the stored layout, the first fill, colours, timer.
-    void OnInitialUpdate();
-
-    CGridCtrlEx* Grid() const { return m_grid; }
     ColumnsHelper& Columns() { return m_columns; }
     const AcctMngSettings& Settings() const { return m_settings; }
     COLORREF BuyColour() const { return m_buyColour; }
     COLORREF SellColour() const { return m_sellColour; }
-    QTimer& RefreshTimer() { return m_timer; }
     // The account the rows are limited to; 0 for all linked accounts.
     uint32_t AccountFilter() const { return m_accountFilter; }
 
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
+    std::vector<MenuItem> ContextMenu(int row) const override;
+    void OnGridNotification(int code, int row, int col) override;
+    // The stored column layout again, the header rebuilt and the rows refilled.
+    void OnReattach() override;
 
     // Every position of the linked accounts (the filter's only), then a repaint.
     void RefreshAll();
-    void ApplyColours();
+    void ApplyColours() override;
     void UpdatePositionRow(const itemPosition& position);
     // The ticket averages of the execution's row.
     void UpdateTicketAverages(const itemTrade& trade);
     void OnTicketChanged(const itemTicket& ticket);
 
-    // The grid's column widths in grid order, and widths to put back (a layout file):
-    // those beyond the grid's columns are skipped.
-    std::vector<int32_t> ColumnWidths() const;
-    void ApplyColumnWidths(const std::vector<int32_t>& widths);
-
-    // The stored column layout again, the header rebuilt and the rows refilled (the
-    // detached twin came back).
-    void ReloadLayout();
-    // Stops the timer, gives back the quotes and stores the column layout; once.
+    // Gives back the quotes and stores the column layout; once.
     void Shutdown();
-
-    // Mouse and keyboard notifications of the grid.
-    void OnGridNotification(int code, int row, int col);
+    // Stores the column layout in the settings.
+    void SaveColumnLayout();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void LoadSettings() override;
+    COLORREF Background() const override { return m_settings.positionBack; }
+    const std::string& FontText() const override { return m_settings.font; }
+    void SetUpColumns(CGridCtrl& grid) override;
+    void Fill() override;
+    void OnPeriodic() override;
+    void OnConfig() override;
 
 private:
+    static Traits ScreenTraits();
+
     using Key = std::tuple<uint32_t, std::string, int>;
     struct KeyHash
     {
@@ -92,9 +80,6 @@ private:
     };
 
     void RebuildHeader();
-    void SaveColumnLayout();
-    void Config();
-    void ShowContextMenu();
     void Link(int row, bool symbol, bool account);
     int FindRow(const Key& key);
     int Col(const char* name) const { return m_columns.GetColumnIndex(name); }
@@ -102,7 +87,7 @@ private:
     void WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type);
     void SetRowColours(int row);
 
-    CGridCtrlEx* m_grid = nullptr;
+    CGridCtrlEx* m_grid = nullptr; // the base's grid, once made
     ColumnsHelper m_columns;
     AcctMngSettings m_settings;
     COLORREF m_buyColour = 0;
@@ -113,7 +98,6 @@ private:
     bool m_rowsStale = true;
     bool m_written = false;
     bool m_shutDown = false;
-    QTimer m_timer;
 
     ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
     ListenerScope<const itemTicket&, uint32_t> m_ticketListener;

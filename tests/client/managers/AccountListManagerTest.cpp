@@ -9,6 +9,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
@@ -43,11 +44,10 @@ protected:
         frame = dynamic_cast<frmMngAccounts*>(theApp.Screens()->Single(*FindScreenByClass("frmMngAccounts")));
         ASSERT_NE(frame, nullptr);
         view = frame->AccountView();
-        view->RefreshTimer().stop(); // the test runs the refresh itself
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Grid().GetRowCount() == 5; }, 10000));
     }
 
-    CGridCtrlEx& Grid() const { return *view->Grid(); }
+    CGridCtrlEx& Grid() const { return *view->GridEx(); }
     int Col(const char* name) const { return view->Columns().GetColumnIndex(name); }
     std::string Text(int row, const char* column) const { return Grid().GetItemText(row, Col(column)).toStdString(); }
 
@@ -67,6 +67,7 @@ protected:
         return names;
     }
 
+    FakeControlTimers timers; // the refresh runs when the test says
     frmMngAccounts* frame = nullptr;
     viewMngAccount* view = nullptr;
 };
@@ -76,7 +77,6 @@ TEST_F(AccountListManager, ShowsTheLinkedAccountsInNameOrderWithTheirFigures)
     Open();
     EXPECT_EQ(Names(), (std::vector<std::string>{"ALC01", "DSK01", "DSK02", "DSK03"}));
     EXPECT_EQ(Grid().GetColumnCount(), 18);
-    EXPECT_EQ(view->RefreshTimer().interval(), 400);
     GetClientConfig().bpMultiplier = 2;
     view->RefreshAll();
     // Open BP: a cash account's buying power divided by the multiplier, a margin one as sent.
@@ -104,7 +104,9 @@ TEST_F(AccountListManager, LinksComeAndGoAtTheNextRefresh)
     // order (the account's record is not in mark's download: its id is its name).
     order->SendLinkUpdate(201, 2001, 0x9);
     ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(201, 2001) != nullptr; }, 5000));
-    view->RefreshAll();
+    timers.AdvanceMs(399);
+    EXPECT_EQ(Names().size(), 3u);
+    timers.AdvanceMs(1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2001", "ALC01", "DSK01", "DSK03"}));
     EXPECT_EQ(Text(Row(2001), col::kType), "0");
 }

@@ -12,6 +12,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
@@ -42,7 +43,6 @@ protected:
         frame = dynamic_cast<frmMngPositions*>(theApp.Screens()->Single(*FindScreenByClass("frmMngPositions")));
         ASSERT_NE(frame, nullptr);
         view = frame->PositionView();
-        view->RefreshTimer().stop(); // the test runs the refresh itself
         ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Grid().GetRowCount() >= rows; }, 10000));
     }
 
@@ -52,7 +52,7 @@ protected:
         view->ApplyColours();
     }
 
-    CGridCtrlEx& Grid() const { return *view->Grid(); }
+    CGridCtrlEx& Grid() const { return *view->GridEx(); }
     int Col(const char* name) const { return view->Columns().GetColumnIndex(name); }
     std::string Text(int row, const char* column) const { return Grid().GetItemText(row, Col(column)).toStdString(); }
 
@@ -80,6 +80,7 @@ protected:
         ASSERT_TRUE(order->Flow().Fill(order->Flow().PlaceElsewhere(o)));
     }
 
+    FakeControlTimers timers; // the refresh runs when the test says
     frmMngPositions* frame = nullptr;
     viewMngPositions* view = nullptr;
 };
@@ -133,7 +134,7 @@ TEST_F(PositionManager, AClosedPositionStaysWhileZeroShareIsOnAndLeavesOnceItIsO
     const int rows = Grid().GetRowCount();
     Fill(1004, "MSFT", 0, 150, 102.00); // sells the whole margin position
     ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "MSFT", 2)->shares == 0; }, 5000));
-    Tick();
+    timers.AdvanceMs(viewMngPositions::kPeriodMs); // timer 100
     EXPECT_EQ(Text(Row(1004, "MSFT", 2), acc::kShares), "0");
     EXPECT_EQ(Grid().GetRowCount(), rows);
 
@@ -259,6 +260,47 @@ TEST_F(PositionManager, TheColumnLayoutSurvivesCloseAndReopen)
     ASSERT_NE(frame, nullptr);
     view = frame->PositionView();
     EXPECT_EQ(Grid().GetColumnWidth(Col(acc::kSymbol)), 77);
+}
+
+} // namespace
+
+#include "client/managers/acctlist/frmMngAccounts.h"
+#include "client/managers/acctlist/viewMngAccount.h"
+
+namespace {
+
+TEST_F(PositionManager, BothScreensOpenedBeforeTheLogonGetTheirQuotesAfterIt)
+{
+    StartApp(Settings(0));
+    theApp.OnCommand(33193);
+    theApp.OnCommand(33192);
+    auto* positions = dynamic_cast<frmMngPositions*>(theApp.Screens()->Single(*FindScreenByClass("frmMngPositions")));
+    auto* accounts = dynamic_cast<frmMngAccounts*>(theApp.Screens()->Single(*FindScreenByClass("frmMngAccounts")));
+    ASSERT_TRUE(positions && accounts);
+    loginRunner = nullptr;
+    theApp.loginRunner = [this](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("mark");
+        dialog.passwordEdit->setText("mark1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        WaitForLogon(dialog);
+    };
+    theApp.OnLogon();
+    ASSERT_TRUE(loggedOn) << notices;
+    view = positions->PositionView();
+    viewMngAccount& list = *accounts->AccountView();
+    const int unrealizedCol = list.Columns().GetColumnIndex(acc::kUnrealized);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendGenerated(50);
+            timers.AdvanceMs(1200); // both timers 100
+            const int row = Row(1004, "IBM", 2);
+            return row > 0 && Text(row, acc::kBid) != "0" && list.GridEx()->GetRowCount() == 5 &&
+                   list.GridEx()->GetItemText(2, unrealizedCol) != "$0.00";
+        },
+        10000))
+        << testing::PrintToString(quote->SubscriptionLog());
+    EXPECT_TRUE(quote->IsSubscribed("SPY", 0));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 // to the same aim against the same walk.
 #include "bench/Comparison.h"
 #include "client/managers/accounts/ViewAccount.h"
-#include "client/managers/acctlist/viewMngAccount.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/IssueInfo.h"

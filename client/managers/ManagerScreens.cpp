@@ -1,8 +1,8 @@
 #include "client/managers/ManagerScreens.h"
 
 #include "client/managers/accounts/frmAccount.h"
-#include "client/managers/acctlist/frmMngAccounts.h"
-#include "client/managers/positions/frmMngPositions.h"
+#include "client/managers/accountgrids/frmMngAccounts.h"
+#include "client/managers/accountgrids/frmMngPositions.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/ScreenRegistry.h"

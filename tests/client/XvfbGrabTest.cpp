@@ -1308,10 +1308,10 @@ TEST_F(XvfbGrab, OrderEndToEnd)
 } // namespace
 
 #include "client/managers/accounts/AccountColumns.h"
-#include "client/managers/acctlist/frmMngAccounts.h"
-#include "client/managers/acctlist/viewMngAccount.h"
-#include "client/managers/positions/frmMngPositions.h"
-#include "client/managers/positions/viewMngPositions.h"
+#include "client/managers/accountgrids/frmMngAccounts.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
+#include "client/managers/accountgrids/frmMngPositions.h"
+#include "client/managers/accountgrids/viewMngPositions.h"
 
 namespace {
 

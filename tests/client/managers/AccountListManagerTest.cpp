@@ -1,6 +1,6 @@
 #include "client/managers/accounts/AccountColumns.h"
-#include "client/managers/acctlist/frmMngAccounts.h"
-#include "client/managers/acctlist/viewMngAccount.h"
+#include "client/managers/accountgrids/frmMngAccounts.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "core/ClientConfig.h"
@@ -10,6 +10,7 @@
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/ui/FakeControlTimers.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 

@@ -1,5 +1,5 @@
-#include "client/managers/positions/PositionManagerColumns.h"
-#include "client/managers/positions/PositionManagerRows.h"
+#include "client/managers/accountgrids/PositionManagerColumns.h"
+#include "client/managers/accountgrids/PositionManagerRows.h"
 
 #include <gtest/gtest.h>
 

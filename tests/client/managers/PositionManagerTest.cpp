@@ -1,8 +1,8 @@
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
-#include "client/managers/positions/PositionManagerColumns.h"
-#include "client/managers/positions/frmMngPositions.h"
-#include "client/managers/positions/viewMngPositions.h"
+#include "client/managers/accountgrids/PositionManagerColumns.h"
+#include "client/managers/accountgrids/frmMngPositions.h"
+#include "client/managers/accountgrids/viewMngPositions.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
@@ -13,6 +13,7 @@
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/ui/FakeControlTimers.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
@@ -213,8 +214,9 @@ TEST_P(PositionManagerLinks, ClicksLinkByTheMouseClickMode)
     ASSERT_GT(row, 0);
     Grid().notification(c.code, row, c.col);
     EXPECT_EQ(other->symbols.size(), c.symbol ? 1u : 0u);
-    if (c.symbol && !other->symbols.empty())
+    if (c.symbol && !other->symbols.empty()) {
         EXPECT_EQ(other->symbols.front().first, "IBM");
+    }
     EXPECT_EQ(other->accounts, c.account ? std::vector<uint32_t>{1004} : std::vector<uint32_t>{});
     delete other->SubWindow();
 }
@@ -262,10 +264,34 @@ TEST_F(PositionManager, TheColumnLayoutSurvivesCloseAndReopen)
     EXPECT_EQ(Grid().GetColumnWidth(Col(acc::kSymbol)), 77);
 }
 
+TEST_F(PositionManager, TheColumnWidthsTravelInTheScreenLayoutAndComeBackFromTheTwin)
+{
+    Open();
+    const int symbolCol = Col(acc::kSymbol);
+    Grid().SetColumnWidth(symbolCol, 66);
+    uint8_t blob[5000];
+    const int length = frame->SaveLayout(blob, 0);
+    ASSERT_EQ(length, 16 + 4 + 16 * 4 + 4 + 4);
+    Grid().SetColumnWidth(symbolCol, 20);
+    EXPECT_EQ(frame->LoadLayout(blob, length), length);
+    EXPECT_EQ(Grid().GetColumnWidth(symbolCol), 66);
+
+    // The twin has a view of its own; what its user sets comes back with it.
+    frame->Detach();
+    auto* twin = dynamic_cast<viewMngPositions*>(frame->CurrentView());
+    ASSERT_TRUE(twin && twin != view);
+    EXPECT_EQ(twin->GridEx()->GetRowCount(), Grid().GetRowCount());
+    twin->GridEx()->SetColumnWidth(symbolCol, 88);
+    frame->GetDetachFrame()->AttachBack();
+    EXPECT_EQ(Grid().GetColumnWidth(symbolCol), 88);
+    EXPECT_GT(Row(1004, "AAPL", 3), 0) << "the rows are refilled";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
-#include "client/managers/acctlist/frmMngAccounts.h"
-#include "client/managers/acctlist/viewMngAccount.h"
+#include "client/managers/accountgrids/frmMngAccounts.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "client/managers/positions/PositionManagerColumns.h"
+#include "client/managers/accountgrids/PositionManagerColumns.h"
 
 #include "client/managers/accounts/AccountColumns.h"
 

@@ -1,20 +1,15 @@
 #pragma once
 
+#include "client/managers/accountgrids/AccountGridView.h"
 #include "client/managers/accounts/AcctMngSettings.h"
-#include "client/managers/grids/TraderManagerView.h"
-#include "core/ColumnsHelper.h"
 #include "records/Notifier.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
-class CGridCtrlEx;
-class CQuoteInfoWatcher;
-struct FigureCell;
 struct itemPosition;
 struct itemTicket;
 struct itemTrade;
@@ -23,19 +18,15 @@ struct itemTrade;
 // the trader is linked to, with quotes, P&L, the day's bought and sold figures and the
 // position value. Rebuilt from the records every 600 ms; trades and tickets refresh a
 // row's bought and sold figures in between.
-class viewMngPositions : public TraderManagerView
+class viewMngPositions : public AccountGridView
 {
 public:
     static constexpr int kPeriodMs = 600;
-    static constexpr const char* kLayoutSection = "POSMGMT";
-    static constexpr const char* kLayoutKey = "POSITIONGRID";
     // Show All: every linked account again (the family's commands are the base's).
     static constexpr int kShowAll = 33203;
 
     explicit viewMngPositions(QWidget* parent = nullptr);
-    ~viewMngPositions() override;
 
-    ColumnsHelper& Columns() { return m_columns; }
     const AcctMngSettings& Settings() const { return m_settings; }
     COLORREF BuyColour() const { return m_buyColour; }
     COLORREF SellColour() const { return m_sellColour; }
@@ -43,7 +34,6 @@ public:
     uint32_t AccountFilter() const { return m_accountFilter; }
 
     bool OnCommand(int id) override;
-    std::vector<MenuItem> ContextMenu(int row) const override;
     void OnGridNotification(int code, int row, int col) override;
     // The stored column layout again, the header rebuilt and the rows refilled.
     void OnReattach() override;
@@ -56,17 +46,12 @@ public:
     void UpdateTicketAverages(const itemTrade& trade);
     void OnTicketChanged(const itemTicket& ticket);
 
-    // Gives back the quotes and stores the column layout; once.
-    void Shutdown();
-    // Stores the column layout in the settings.
-    void SaveColumnLayout();
-
 protected:
     void LoadSettings() override;
     COLORREF Background() const override { return m_settings.positionBack; }
     const std::string& FontText() const override { return m_settings.font; }
     void SetUpColumns(CGridCtrl& grid) override;
-    void Fill() override;
+    void Fill() override { RefreshAll(); }
     void OnPeriodic() override;
     void OnConfig() override;
 
@@ -79,25 +64,21 @@ private:
         size_t operator()(const Key& key) const noexcept;
     };
 
-    void RebuildHeader();
     void Link(int row, bool symbol, bool account);
     int FindRow(const Key& key);
-    int Col(const char* name) const { return m_columns.GetColumnIndex(name); }
-    void WriteCells(int row, const std::vector<FigureCell>& cells);
     void WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type);
     void SetRowColours(int row);
+    void ForgetRows();
 
-    CGridCtrlEx* m_grid = nullptr; // the base's grid, once made
-    ColumnsHelper m_columns;
     AcctMngSettings m_settings;
     COLORREF m_buyColour = 0;
     COLORREF m_sellColour = 0;
     uint32_t m_accountFilter = 0;
-    std::unique_ptr<CQuoteInfoWatcher> m_watcher;
+    // Row of each key; rebuilt after rows come or go, and whenever a row found through
+    // it holds another key (a header click sorted the rows).
     std::unordered_map<Key, int, KeyHash> m_rows;
     bool m_rowsStale = true;
     bool m_written = false;
-    bool m_shutDown = false;
 
     ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
     ListenerScope<const itemTicket&, uint32_t> m_ticketListener;

@@ -1,6 +1,6 @@
-#include "client/managers/positions/frmMngPositions.h"
+#include "client/managers/accountgrids/frmMngPositions.h"
 
-#include "client/managers/positions/viewMngPositions.h"
+#include "client/managers/accountgrids/viewMngPositions.h"
 
 frmMngPositions::frmMngPositions(const ScreenDef& def, QMdiArea* mdi)
     : TraderManagerFrame(def, mdi, [] { return new viewMngPositions; })

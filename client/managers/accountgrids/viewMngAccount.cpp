@@ -1,16 +1,13 @@
-#include "client/managers/acctlist/viewMngAccount.h"
-
-#include "client/managers/grids/ManagerGridSettings.h"
-#include "client/managers/grids/TraderManagerFrame.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
 
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
+#include "client/managers/grids/ManagerGridSettings.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/text/strfuncs.h"
-#include "net/quote/CQuoteInfoWatcher.h"
 #include "records/AccountFigures.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -19,7 +16,6 @@
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrlEx.h"
-#include "ui/grid/GridColumnAdapter.h"
 #include "ui/grid/GridDefs.h"
 
 
@@ -32,17 +28,6 @@ constexpr const char* kSection = "ACCMGMT";
 constexpr uint32_t kFigureFormat = 0x8826;
 // Left-aligned, vertically centred, one line, no prefix, end ellipsis.
 constexpr uint32_t kNameFormat = 0x8824;
-
-pugi::xml_node LayoutElement(bool make)
-{
-    pugi::xml_node section = DBHelper::GetInstance().FindSection(viewMngAccount::kLayoutSection);
-    if (!section)
-        return {};
-    pugi::xml_node element = section.child(viewMngAccount::kLayoutKey);
-    if (!element && make)
-        element = section.append_child(viewMngAccount::kLayoutKey);
-    return element;
-}
 
 } // namespace
 
@@ -79,27 +64,13 @@ TraderManagerView::Traits viewMngAccount::ScreenTraits()
 }
 
 viewMngAccount::viewMngAccount(QWidget* parent)
-    : TraderManagerView(ScreenTraits(), parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
+    : AccountGridView(ScreenTraits(), "ACCTMGMT", "ACCOUNTGRID", col::AccountGrid(), parent)
 {
     setObjectName(QStringLiteral("viewMngAccount"));
-    for (const ColumnDef& def : col::AccountGrid())
-        m_columns.AddColumn(def);
     m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) {
                            if (IsReceiving())
                                OnTradeChanged(trade);
                        }};
-}
-
-viewMngAccount::~viewMngAccount()
-{
-    Shutdown();
-}
-
-void viewMngAccount::SetUpColumns(CGridCtrl&)
-{
-    m_grid = GridEx();
-    m_columns.LoadLayout(LayoutElement(false));
-    RebuildHeader();
 }
 
 void viewMngAccount::OnPeriodic()
@@ -108,78 +79,19 @@ void viewMngAccount::OnPeriodic()
         RefreshAll();
 }
 
-void viewMngAccount::RebuildHeader()
-{
-    m_grid->SetRowCount(1);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetColumnCount(1);
-    GridColumnAdapter adapter(*m_grid);
-    m_columns.ApplyToGrid(adapter);
-    m_grid->Refresh();
-}
-
-void viewMngAccount::SaveColumnLayout()
-{
-    GridColumnAdapter adapter(*m_grid);
-    m_columns.ReadWidths(adapter);
-    if (pugi::xml_node element = LayoutElement(true))
-        m_columns.SaveLayout(element);
-}
-
 void viewMngAccount::OnReattach()
 {
     if (!m_grid)
         return;
-    // The twin's view is still there: its column layout is the one to take.
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* frame = dynamic_cast<TraderManagerFrame*>(w)) {
-            if (auto* twin = dynamic_cast<viewMngAccount*>(frame->CurrentView()); twin && twin != this)
-                twin->SaveColumnLayout();
-            break;
-        }
-    }
-    m_columns.LoadLayout(LayoutElement(false));
-    RebuildHeader();
+    ReloadColumns();
     RefreshAll();
     ApplyColours();
 }
 
-void viewMngAccount::Shutdown()
-{
-    if (m_shutDown)
-        return;
-    m_shutDown = true;
-    m_watcher.reset();
-    if (m_grid)
-        SaveColumnLayout();
-}
-
-int viewMngAccount::FindRow(uint32_t accid) const
+int viewMngAccount::FindAccountRow(uint32_t accid) const
 {
     const int accountCol = Col(col::kAccount);
-    if (!m_grid || accountCol < 0)
-        return -1;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
-        if (static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)) == accid)
-            return row;
-    }
-    return -1;
-}
-
-void viewMngAccount::WriteCells(int row, const std::vector<FigureCell>& cells)
-{
-    for (const FigureCell& cell : cells) {
-        const int c = Col(cell.column);
-        if (c < 0)
-            continue;
-        const QString text = QString::fromStdString(cell.text);
-        if (m_grid->GetItemText(row, c) != text) {
-            m_grid->SetItemText(row, c, text);
-            m_written = true;
-        }
-        if (cell.coloured)
-            m_grid->SetItemFgColour(row, c, cell.colour);
-    }
+    return accountCol < 0 ? -1 : FindRow(accountCol, accid);
 }
 
 void viewMngAccount::RefreshAll()
@@ -202,7 +114,7 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
     const int accountCol = Col(col::kAccount);
     if (accountCol < 0)
         return; // rows are keyed by the Account column
-    int row = FindRow(link.accountId);
+    int row = FindAccountRow(link.accountId);
     if (link.flags == 0) {
         if (row >= 1) {
             m_grid->DeleteRow(row);
@@ -233,11 +145,13 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
         std::string status = TranslateStatusText(account->GetStatusText());
         if (status.empty())
             status = account->GetStatusText();
-        WriteCells(row, accountfigures::AccountInfo(*account, 0xFFFF, status, GetClientConfig().cfdLabel));
+        m_written = WriteCells(row, accountfigures::AccountInfo(*account, 0xFFFF, status, GetClientConfig().cfdLabel)) ||
+                    m_written;
         UpdateFigures(link.accountId, 0xFFFF, row);
     } else {
-        WriteCells(row, {{col::kAccount, accountfigures::Format("%d", static_cast<int>(link.accountId))},
-                         {col::kType, "0"}});
+        m_written = WriteCells(row, {{col::kAccount, accountfigures::Format("%d", static_cast<int>(link.accountId))},
+                                     {col::kType, "0"}}) ||
+                    m_written;
     }
     if (inserted) {
         m_written = true;
@@ -245,7 +159,7 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
     }
     if (account) {
         ForEachPositionOf(link.accountId, [this](itemPosition& position) {
-            m_watcher->Watch(TextOf(position.secsym), 0);
+            Watch(TextOf(position.secsym));
         });
     }
 }
@@ -262,14 +176,16 @@ void viewMngAccount::UpdateFigures(uint32_t accid, uint32_t mask, int row)
     totals.unrealized = summary.pnl;
     totals.marketValue = summary.marketValue;
     totals.shares = account->GetTradeShares(totals.added, totals.removed);
-    WriteCells(row, accountfigures::EquityFigures(account, account->equity, mask, totals, GetClientConfig().bpMultiplier));
+    m_written = WriteCells(row, accountfigures::EquityFigures(account, account->equity, mask, totals,
+                                                              GetClientConfig().bpMultiplier)) ||
+                m_written;
 }
 
 void viewMngAccount::OnTradeChanged(const itemTrade& trade)
 {
     if (!m_grid)
         return;
-    const int row = FindRow(trade.accid);
+    const int row = FindAccountRow(trade.accid);
     if (row < 1 || !FindAccount(trade.accid))
         return;
     m_written = false;
@@ -293,17 +209,6 @@ void viewMngAccount::ApplyColours()
     m_grid->Refresh();
 }
 
-std::vector<TraderManagerView::MenuItem> viewMngAccount::ContextMenu(int row) const
-{
-    // Only on the header or outside the cells; the menu resource's texts.
-    if (row >= 1)
-        return {};
-    return MenuFrom({{static_cast<int>(Command::Config), "Config", nullptr},
-                     {static_cast<int>(Command::Print), "Print", nullptr},
-                     {static_cast<int>(Command::ExpandCols), "Expand Cols", nullptr},
-                     {static_cast<int>(Command::FitInScreen), "Fit In Screen", nullptr}});
-}
-
 void viewMngAccount::OnConfig()
 {
     if (!m_grid)
@@ -317,8 +222,7 @@ void viewMngAccount::OnConfig()
     dialog.SetColumns(&m_columns);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (pugi::xml_node element = LayoutElement(true))
-        m_columns.SaveLayout(element);
+    StoreColumnLayout();
     m_settings.font = dialog.GetFontText().substr(0, 50);
     m_settings.text = dialog.GetColour(dlgCfgAcctMng::AccountText);
     m_settings.back = dialog.GetColour(dlgCfgAcctMng::AccountBack);

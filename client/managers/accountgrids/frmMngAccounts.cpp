@@ -1,6 +1,6 @@
-#include "client/managers/acctlist/frmMngAccounts.h"
+#include "client/managers/accountgrids/frmMngAccounts.h"
 
-#include "client/managers/acctlist/viewMngAccount.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
 
 frmMngAccounts::frmMngAccounts(const ScreenDef& def, QMdiArea* mdi)
     : TraderManagerFrame(def, mdi, [] { return new viewMngAccount; })

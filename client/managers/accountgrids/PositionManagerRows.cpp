@@ -1,7 +1,7 @@
-#include "client/managers/positions/PositionManagerRows.h"
+#include "client/managers/accountgrids/PositionManagerRows.h"
 
 #include "client/managers/accounts/AccountColumns.h"
-#include "client/managers/positions/PositionManagerColumns.h"
+#include "client/managers/accountgrids/PositionManagerColumns.h"
 #include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/itemTrade.h"

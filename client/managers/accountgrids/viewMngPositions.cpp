@@ -1,17 +1,14 @@
-#include "client/managers/positions/viewMngPositions.h"
+#include "client/managers/accountgrids/viewMngPositions.h"
 
-#include "client/managers/grids/ManagerGridSettings.h"
-#include "client/managers/grids/TraderManagerFrame.h"
-
+#include "client/managers/accountgrids/PositionManagerColumns.h"
+#include "client/managers/accountgrids/PositionManagerRows.h"
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
-#include "client/managers/positions/PositionManagerColumns.h"
-#include "client/managers/positions/PositionManagerRows.h"
+#include "client/managers/grids/ManagerGridSettings.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/text/strfuncs.h"
-#include "net/quote/CQuoteInfoWatcher.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -20,7 +17,6 @@
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrlEx.h"
-#include "ui/grid/GridColumnAdapter.h"
 #include "ui/grid/GridDefs.h"
 
 
@@ -36,17 +32,6 @@ constexpr uint32_t kFigureFormat = 0x8826;
 std::string AccountText(const itemAccount* account, uint32_t id)
 {
     return account ? account->GetDisplayName() : accountfigures::Format("%d", static_cast<int>(id));
-}
-
-pugi::xml_node LayoutElement(bool make)
-{
-    pugi::xml_node section = DBHelper::GetInstance().FindSection(viewMngPositions::kLayoutSection);
-    if (!section)
-        return {};
-    pugi::xml_node element = section.child(viewMngPositions::kLayoutKey);
-    if (!element && make)
-        element = section.append_child(viewMngPositions::kLayoutKey);
-    return element;
 }
 
 } // namespace
@@ -70,11 +55,9 @@ TraderManagerView::Traits viewMngPositions::ScreenTraits()
 }
 
 viewMngPositions::viewMngPositions(QWidget* parent)
-    : TraderManagerView(ScreenTraits(), parent), m_watcher(std::make_unique<CQuoteInfoWatcher>())
+    : AccountGridView(ScreenTraits(), "POSMGMT", "POSITIONGRID", pos::Definitions(), parent)
 {
     setObjectName(QStringLiteral("viewMngPositions"));
-    for (const ColumnDef& def : pos::Definitions())
-        m_columns.AddColumn(def);
     m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t) {
                            if (IsReceiving())
                                UpdateTicketAverages(trade);
@@ -83,11 +66,6 @@ viewMngPositions::viewMngPositions(QWidget* parent)
                             if (IsReceiving())
                                 OnTicketChanged(ticket);
                         }};
-}
-
-viewMngPositions::~viewMngPositions()
-{
-    Shutdown();
 }
 
 void viewMngPositions::LoadSettings()
@@ -99,16 +77,16 @@ void viewMngPositions::LoadSettings()
     managergrid::ApplyZeroSumDefaults({{&m_buyColour, kGreen}, {&m_sellColour, kRed}});
 }
 
-void viewMngPositions::SetUpColumns(CGridCtrl&)
+void viewMngPositions::SetUpColumns(CGridCtrl& grid)
 {
-    m_grid = GridEx();
-    m_columns.LoadLayout(LayoutElement(false));
-    RebuildHeader();
+    AccountGridView::SetUpColumns(grid);
+    ForgetRows();
 }
 
-void viewMngPositions::Fill()
+void viewMngPositions::ForgetRows()
 {
-    RefreshAll();
+    m_rows.clear();
+    m_rowsStale = true;
 }
 
 void viewMngPositions::OnPeriodic()
@@ -119,52 +97,14 @@ void viewMngPositions::OnPeriodic()
     ApplyColours();
 }
 
-void viewMngPositions::RebuildHeader()
-{
-    m_grid->SetRowCount(1);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetColumnCount(1);
-    GridColumnAdapter adapter(*m_grid);
-    m_columns.ApplyToGrid(adapter);
-    m_rows.clear();
-    m_rowsStale = true;
-    m_grid->Refresh();
-}
-
-void viewMngPositions::SaveColumnLayout()
-{
-    GridColumnAdapter adapter(*m_grid);
-    m_columns.ReadWidths(adapter);
-    if (pugi::xml_node element = LayoutElement(true))
-        m_columns.SaveLayout(element);
-}
-
 void viewMngPositions::OnReattach()
 {
     if (!m_grid)
         return;
-    // The twin's view is still there: its column layout is the one to take.
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* frame = dynamic_cast<TraderManagerFrame*>(w)) {
-            if (auto* twin = dynamic_cast<viewMngPositions*>(frame->CurrentView()); twin && twin != this)
-                twin->SaveColumnLayout();
-            break;
-        }
-    }
-    m_columns.LoadLayout(LayoutElement(false));
-    RebuildHeader();
+    ReloadColumns();
+    ForgetRows();
     RefreshAll();
     ApplyColours();
-}
-
-void viewMngPositions::Shutdown()
-{
-    if (m_shutDown)
-        return;
-    m_shutDown = true;
-    m_watcher.reset();
-    if (m_grid)
-        SaveColumnLayout();
 }
 
 int viewMngPositions::FindRow(const Key& key)
@@ -194,20 +134,6 @@ int viewMngPositions::FindRow(const Key& key)
         m_rowsStale = true; // the rows moved (a header click sorted them)
     }
     return -1;
-}
-
-void viewMngPositions::WriteCells(int row, const std::vector<FigureCell>& cells)
-{
-    for (const FigureCell& cell : cells) {
-        const int c = Col(cell.column);
-        if (c < 0)
-            continue;
-        const QString text = QString::fromStdString(cell.text);
-        if (m_grid->GetItemText(row, c) != text) {
-            m_grid->SetItemText(row, c, text);
-            m_written = true;
-        }
-    }
 }
 
 void viewMngPositions::RefreshAll()
@@ -274,26 +200,23 @@ void viewMngPositions::UpdatePositionRow(const itemPosition& received)
         for (int c = acc::kFirstFigureColumn; c < m_grid->GetColumnCount(); ++c)
             m_grid->SetItemFormat(row, c, kFigureFormat);
         SetRowColours(row);
-        m_watcher->Watch(symbol, 0);
+        Watch(symbol);
         m_written = true;
     }
     const double factor = account ? account->GetLeverage() : 1.0;
+    // Total P/L green or red (the type's colour again after the next colouring).
     const std::vector<FigureCell> cells =
         positionrows::RowCells(position, accountText, values, position.GetMarketValue(factor, true), day);
-    WriteCells(row, cells);
+    m_written = WriteCells(row, cells) || m_written;
     if (const int c = Col(acc::kRealized); c >= 0)
         m_grid->SetItemData(row, c, position.realized >= 0 ? 1 : -1);
     if (const int c = Col(acc::kUnrealized); c >= 0)
         m_grid->SetItemData(row, c, values.unrealized >= 0 ? 1 : -1);
-    const double total = position.realized + values.unrealized;
-    if (const int c = Col(acc::kTotalPL); c >= 0 && total != 0)
-        m_grid->SetItemFgColour(row, c, total > 0 ? kGreen : kRed);
 }
 
 void viewMngPositions::WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type)
 {
     const SideAverages tickets = GetTicketAverages(accid, symbol, type);
-    m_written = false;
     WriteCells(row, positionrows::DayCells(tickets));
     for (const char* name : {pos::kBuyShares, pos::kBuyAverage, pos::kSellShares, pos::kSellAverage}) {
         const bool buy = name == pos::kBuyShares || name == pos::kBuyAverage;
@@ -368,22 +291,11 @@ bool viewMngPositions::OnCommand(int id)
     m_accountFilter = 0;
     if (m_grid) {
         ClearRows();
-        m_rowsStale = true;
+        ForgetRows();
         RefreshAll();
         ApplyColours();
     }
     return true;
-}
-
-std::vector<TraderManagerView::MenuItem> viewMngPositions::ContextMenu(int row) const
-{
-    // Only on the header or outside the cells; the menu resource's texts.
-    if (row >= 1)
-        return {};
-    return MenuFrom({{static_cast<int>(Command::Config), "Config", nullptr},
-                     {static_cast<int>(Command::Print), "Print", nullptr},
-                     {static_cast<int>(Command::ExpandCols), "Expand Cols", nullptr},
-                     {static_cast<int>(Command::FitInScreen), "Fit In Screen", nullptr}});
 }
 
 void viewMngPositions::OnConfig()
@@ -405,8 +317,7 @@ void viewMngPositions::OnConfig()
     dialog.SetColumns(&m_columns);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (pugi::xml_node element = LayoutElement(true))
-        m_columns.SaveLayout(element);
+    StoreColumnLayout();
     m_settings.font = dialog.GetFontText().substr(0, AcctMngSettings::kFontTextMax);
     m_settings.cashText = dialog.GetColour(dlgCfgAcctMng::CashPosition);
     m_settings.marginText = dialog.GetColour(dlgCfgAcctMng::MarginPosition);
@@ -419,6 +330,7 @@ void viewMngPositions::OnConfig()
     m_settings.zeroShare = dialog.GetSwitch(dlgCfgAcctMng::ZeroShare);
     m_grid->SetGridBkColor(m_settings.positionBack);
     RebuildHeader();
+    ForgetRows();
 
     DBHelper& db = DBHelper::GetInstance();
     const char* section = AcctMngSettings::kSection;

@@ -2,6 +2,8 @@
 
 #include "client/managers/accountgrids/viewMngAccount.h"
 
+#include <QCloseEvent>
+
 frmMngAccounts::frmMngAccounts(const ScreenDef& def, QMdiArea* mdi)
     : TraderManagerFrame(def, mdi, [] { return new viewMngAccount; })
 {
@@ -12,4 +14,11 @@ frmMngAccounts::~frmMngAccounts() = default;
 viewMngAccount* frmMngAccounts::AccountView() const
 {
     return static_cast<viewMngAccount*>(ManagerView());
+}
+
+void frmMngAccounts::closeEvent(QCloseEvent* event)
+{
+    TraderManagerFrame::closeEvent(event);
+    if (event->isAccepted())
+        AccountView()->Shutdown();
 }

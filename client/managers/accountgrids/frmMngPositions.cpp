@@ -2,6 +2,8 @@
 
 #include "client/managers/accountgrids/viewMngPositions.h"
 
+#include <QCloseEvent>
+
 frmMngPositions::frmMngPositions(const ScreenDef& def, QMdiArea* mdi)
     : TraderManagerFrame(def, mdi, [] { return new viewMngPositions; })
 {
@@ -12,4 +14,11 @@ frmMngPositions::~frmMngPositions() = default;
 viewMngPositions* frmMngPositions::PositionView() const
 {
     return static_cast<viewMngPositions*>(ManagerView());
+}
+
+void frmMngPositions::closeEvent(QCloseEvent* event)
+{
+    TraderManagerFrame::closeEvent(event);
+    if (event->isAccepted())
+        PositionView()->Shutdown();
 }

@@ -13,4 +13,8 @@ public:
 
     // The frame's own view.
     viewMngPositions* PositionView() const;
+
+protected:
+    // The quotes go back and the column layout is stored as the frame closes.
+    void closeEvent(QCloseEvent* event) override;
 };

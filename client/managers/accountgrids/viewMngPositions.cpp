@@ -83,6 +83,13 @@ void viewMngPositions::SetUpColumns(CGridCtrl& grid)
     ForgetRows();
 }
 
+void viewMngPositions::ShiftRows(int from, int by)
+{
+    for (auto& entry : m_rows)
+        if (entry.second >= from)
+            entry.second += by;
+}
+
 void viewMngPositions::ForgetRows()
 {
     m_rows.clear();
@@ -175,7 +182,8 @@ void viewMngPositions::UpdatePositionRow(const itemPosition& received)
 
     if (row >= 1 && !shown) {
         m_grid->DeleteRow(row);
-        m_rowsStale = true;
+        m_rows.erase(key);
+        ShiftRows(row + 1, -1);
         m_grid->Refresh();
         return;
     }
@@ -190,9 +198,11 @@ void viewMngPositions::UpdatePositionRow(const itemPosition& received)
             },
             accountText, symbol);
         row = m_grid->InsertRow(QString(), before);
-        m_rowsStale = true;
         if (row < 1)
             return;
+        ShiftRows(row, 1);
+        if (!m_rowsStale)
+            m_rows[key] = row;
         m_grid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
         m_grid->SetItemData(row, typeCol, position.type);
         m_grid->SetItemText(row, symbolCol, QString::fromStdString(symbol));

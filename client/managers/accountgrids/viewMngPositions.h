@@ -69,6 +69,8 @@ private:
     void WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type);
     void SetRowColours(int row);
     void ForgetRows();
+    // The index after a row came (by 1) or went (by -1) at `from`.
+    void ShiftRows(int from, int by);
 
     AcctMngSettings m_settings;
     COLORREF m_buyColour = 0;

@@ -76,7 +76,7 @@ protected:
 TEST_F(AccountListManager, ShowsTheLinkedAccountsInNameOrderWithTheirFigures)
 {
     Open();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"ALC01", "DSK01", "DSK02", "DSK03"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ALC01 (day)", "DSK01", "DSK02", "DSK03"}));
     EXPECT_EQ(Grid().GetColumnCount(), 18);
     GetClientConfig().bpMultiplier = 2;
     view->RefreshAll();
@@ -100,7 +100,7 @@ TEST_F(AccountListManager, LinksComeAndGoAtTheNextRefresh)
     order->SendLinkUpdate(201, 1005, 0);
     ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(201, 1005)->flags == 0; }, 5000));
     view->RefreshAll();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"ALC01", "DSK01", "DSK03"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ALC01 (day)", "DSK01", "DSK03"}));
     // A new link of the trader: its row at the next tick of the 400 ms timer, in name
     // order (the account's record is not in mark's download: its id is its name).
     order->SendLinkUpdate(201, 2001, 0x9);
@@ -108,7 +108,7 @@ TEST_F(AccountListManager, LinksComeAndGoAtTheNextRefresh)
     timers.AdvanceMs(399);
     EXPECT_EQ(Names().size(), 3u);
     timers.AdvanceMs(1);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"2001", "ALC01", "DSK01", "DSK03"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"2001", "ALC01 (day)", "DSK01", "DSK03"}));
     EXPECT_EQ(Text(Row(2001), col::kType), "0");
 }
 

@@ -75,7 +75,7 @@ TEST(PositionManagerRows, DayFiguresKeepFourDecimalsWithoutTrailingZeros)
     day.sellShares = 0;
     const std::vector<FigureCell> cells = positionrows::DayCells(day);
     ASSERT_EQ(cells.size(), 4u);
-    EXPECT_EQ(cells[0].column, pos::kBuyShares);
+    EXPECT_STREQ(cells[0].column, pos::kBuyShares);
     EXPECT_EQ(cells[0].text, "300");
     EXPECT_EQ(cells[1].text, "10.1235");
     EXPECT_EQ(cells[2].text, "0");

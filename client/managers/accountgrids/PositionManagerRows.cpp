@@ -6,6 +6,8 @@
 #include "records/StatusText.h"
 #include "records/itemTrade.h"
 
+#include <cstring>
+
 namespace positionrows {
 
 namespace col = accountcolumns;
@@ -61,9 +63,9 @@ std::vector<FigureCell> RowCells(const itemPosition& position, const std::string
     std::vector<FigureCell> cells = accountfigures::PositionFigures(position, accountText, values, positionValue);
     // This screen shows the quote as numbers are shown everywhere else.
     for (FigureCell& cell : cells) {
-        if (cell.column == col::kBid)
+        if (std::strcmp(cell.column, col::kBid) == 0)
             cell.text = FormatNumber(values.bid);
-        else if (cell.column == col::kAsk)
+        else if (std::strcmp(cell.column, col::kAsk) == 0)
             cell.text = FormatNumber(values.ask);
     }
     for (FigureCell& cell : DayCells(day))

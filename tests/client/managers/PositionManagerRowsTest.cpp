@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,31 @@ TEST(PositionManagerRows, TheColumnTableHasSixteenColumnsWithTheFixedOnesFirst)
     for (int fixed : {0, 1, 2, 10})
         EXPECT_EQ(defs[static_cast<size_t>(fixed)].flags, 1) << fixed;
     EXPECT_EQ(defs[11].name, "Position Value");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PositionManagerRows, QuotesShowAsNumbersAndShortsWithTheirSign)
+{
+    itemPosition position;
+    position.type = 3;
+    position.shares = 300;
+    position.avgCost = 90;
+    itemPosition::Values values;
+    values.bid = 10.5;
+    values.ask = 11;
+    SideAverages day;
+    std::map<std::string, std::string> texts;
+    for (const FigureCell& cell : positionrows::RowCells(position, "DSK01", values, -3300, day))
+        texts[cell.column] = cell.text;
+    EXPECT_EQ(texts["Bid"], "10.5");
+    EXPECT_EQ(texts["Ask"], "11");
+    EXPECT_EQ(texts["Shares"], "-300");
+    EXPECT_EQ(texts["Position Value"], "  -3300.00");
+    EXPECT_EQ(texts["Buy Shr"], "0");
+    EXPECT_EQ(texts["Account"], "DSK01");
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // market clock, the ticker screens, the news list, time and sales, the option chain
 // and the trade manager go through their
 // own readers, which stay within the record and give back what they wrote.
-#include "client/managers/grids/ManagerGridLayout.h"
 #include "client/managers/trade/TradeManagerLayout.h"
+#include "client/managers/grids/ManagerGridLayout.h"
 #include "client/market/clock/MktClockOptions.h"
 #include "client/market/news/NewsLayout.h"
 #include "client/market/options/OptionLayout.h"
@@ -200,24 +200,20 @@ void ReadScreenBlob(const Item& item)
         if (trademanagerlayout::Read(again, kRect + written + 4, true, back) != kRect + written ||
             back.widths != read.widths || back.tab != read.tab || back.link != read.link)
             std::abort();
-    } else if ((item.kind == screenfile::kMngAccounts || item.kind == screenfile::kMngPositions) && length >= 16) {
-        // The account list's and the position manager's column part after the frame's
-        // rectangle, each with its rule for negative widths.
-        const auto rule = item.kind == screenfile::kMngPositions ? managergridlayout::NegativeWidth::Zero
-                                                                 : managergridlayout::NegativeWidth::RepeatLast;
-        std::vector<int32_t> read;
-        const int used = managergridlayout::Read(blob + 16, length - 16, rule, read);
-        if (used < 0 || used > length - 16)
-            std::abort();
-        for (int32_t width : read)
-            if (width < 0)
+    } else if (item.kind >= screenfile::kMngAccounts && item.kind <= screenfile::kMngTrades && length > 16) {
+        // The manager grids' column part follows the frame's rectangle.
+        for (const auto rule : {managergridlayout::NegativeWidth::RepeatLast, managergridlayout::NegativeWidth::Zero}) {
+            std::vector<int32_t> widths;
+            const int used = managergridlayout::Read(blob + 16, length - 16, rule, widths);
+            if (used < 0 || used > length - 16)
                 std::abort();
-        const int written = managergridlayout::Write(read, again, static_cast<int>(sizeof again));
-        if (written == 0)
-            return;
-        std::vector<int32_t> back;
-        if (managergridlayout::Read(again, written, rule, back) != written || back != read)
-            std::abort();
+            if (used == 0)
+                continue;
+            const int written = managergridlayout::Write(widths, again, static_cast<int>(sizeof again));
+            std::vector<int32_t> back;
+            if (written == 0 || managergridlayout::Read(again, written, rule, back) != written || back != widths)
+                std::abort();
+        }
     } else if (item.kind == screenfile::kTimeSale) {
         // The view's part follows the frame's rectangle, serial, link group and symbol.
         constexpr int kViewAt = 24 + 26;

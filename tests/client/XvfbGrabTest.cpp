@@ -1307,6 +1307,88 @@ TEST_F(XvfbGrab, OrderEndToEnd)
 
 } // namespace
 
+#include "client/managers/executions/frmMngTrades.h"
+#include "client/managers/executions/viewMngTrades.h"
+#include "client/managers/orders/ActiveOrderColumns.h"
+#include "client/managers/orders/frmMngActiveOrders.h"
+#include "client/managers/orders/viewMngActiveOrders.h"
+
+namespace {
+
+// The order and execution managers (Trade > More Managers > Orders and Trades) with
+// working orders of two accounts, fills on both sides and a stop-out.
+TEST_F(XvfbGrab, ManagerGrids)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+
+    order.Flow().SetAutoFill(false);
+    const struct
+    {
+        const char* symbol;
+        bool buy;
+        int32_t qty;
+        double price;
+        uint32_t account;
+    } orders[] = {
+        {"IBM", true, 400, 140.5, 1001}, {"MSFT", false, 200, 420, 1001}, {"AAPL", true, 300, 189.25, 1002},
+        {"GADG", false, 100, 25, 1002},  {"SPY", true, 500, 500.1, 1001},
+    };
+    uint32_t id = 5001;
+    for (const auto& entry : orders) {
+        itemOrder o;
+        o.trid = o.entrid = 101;
+        o.accid = entry.account;
+        o.brid = 1;
+        CopyText(o.route, "ARCA");
+        CopyText(o.secsym, entry.symbol);
+        o.status = entry.buy ? itemOrder::kBuy : 0;
+        o.qty = entry.qty;
+        o.price = entry.price;
+        ASSERT_EQ(o.SendNew(), 1);
+        g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+        ASSERT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) != nullptr; }, 10000));
+        ++id;
+    }
+    ASSERT_TRUE(order.Flow().Fill(5001, 100, {0, 1, 140.10}));
+    ASSERT_TRUE(order.Flow().Fill(5002, 200, {0, 0, 420.00}));
+    ASSERT_TRUE(order.Flow().Fill(5004, 100, {orderflow::kStopOutFill, 0, 25.40}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 3; }, 10000));
+
+    frame->Action(33194)->trigger(); // Trade > More Managers > Orders
+    auto* orderScreen = dynamic_cast<frmMngActiveOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmMngActiveOrders")));
+    ASSERT_TRUE(orderScreen);
+    orderScreen->SubWindow()->setGeometry(0, 0, 1000, 260);
+    CGridCtrl& orderGrid = *orderScreen->Orders()->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orderGrid.isVisible() && orderGrid.GetRowCount() == 4; }, 10000));
+    EXPECT_EQ(orderGrid.GetItemText(1, activeorders::kSymbol), "SPY");
+
+    frame->Action(33195)->trigger(); // Trade > More Managers > Trades
+    auto* tradeScreen = dynamic_cast<frmMngTrades*>(theApp.Screens()->Single(*FindScreenByClass("frmMngTrades")));
+    ASSERT_TRUE(tradeScreen);
+    tradeScreen->SubWindow()->setGeometry(0, 270, 800, 200);
+    CGridCtrl& tradeGrid = *tradeScreen->Trades()->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tradeGrid.isVisible() && tradeGrid.GetRowCount() == 4; }, 10000));
+    EXPECT_EQ(tradeGrid.GetItemText(1, tradetabs::trades::Note), "StopOut");
+    QTest::qWait(50);
+    const QImage shown = GrabFromScreen(*frame);
+    SaveGrab(shown, dir.Path(), "manager-grids.png");
+    // The dark header, the side colours and the inverted stop-out row.
+    EXPECT_GT(DistinctColours(GrabFromScreen(orderGrid)), 4);
+    EXPECT_GT(DistinctColours(GrabFromScreen(tradeGrid)), 4);
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accountgrids/frmMngAccounts.h"
 #include "client/managers/accountgrids/viewMngAccount.h"

@@ -3,13 +3,17 @@
 //
 //   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
 //                      [--quote-rate N] [--quote-symbols SYM,SYM,...]
-//                      [--update-folder DIR [--update-port N]]
+//                      [--update-folder DIR [--update-port N]] [--sample-orders N]
 //
 // The quote server streams a made-up market for what the client subscribes: N
 // messages a second in all (default 20; 0 sends nothing unasked), for every
 // subscribed symbol or only for the symbols listed. It also serves demonstration
 // reference data: fundamentals and an option chain of DEMO, top lists, news stories
 // and 52-week high/low events, each when the client subscribes to it.
+//
+// With --sample-orders each download of orders and trades carries N made-up orders
+// (and N executions of them) of the first account in the query's scope, so the order
+// and execution managers fill in batches.
 //
 // With --update-folder it also runs the update server: plain HTTP on loopback, serving
 // the files of DIR to the demo update login (Basic authentication), and prints the
@@ -41,9 +45,11 @@ int Usage(const char* program)
     std::fprintf(stderr,
                  "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n"
                  "          [--quote-rate N] [--quote-symbols SYM,SYM,...] [--update-folder DIR [--update-port N]]\n"
+                 "          [--sample-orders N]\n"
                  "  --quote-rate N      quote messages a second over the subscribed symbols (default 20, 0 = none)\n"
                  "  --quote-symbols L   stream only these symbols (comma-separated; default: every subscribed one)\n"
-                 "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n",
+                 "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n"
+                 "  --sample-orders N   N made-up orders and executions in each download\n",
                  program);
     return 2;
 }
@@ -115,6 +121,7 @@ int main(int argc, char** argv)
     std::vector<std::string> quoteSymbols;
     std::string updateFolder;
     int updatePort = 0;
+    int sampleOrders = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--order-port" || arg == "--quote-port") && i + 1 < argc)
@@ -127,6 +134,8 @@ int main(int argc, char** argv)
             updateFolder = argv[++i];
         else if (arg == "--update-port" && i + 1 < argc)
             updatePort = std::atoi(argv[++i]);
+        else if (arg == "--sample-orders" && i + 1 < argc)
+            sampleOrders = std::atoi(argv[++i]);
         else if (arg == "--settings" && i + 1 < argc)
             settingsDir = std::string(argv[++i]) + "/";
         else if (!arg.empty() && arg[0] != '-')
@@ -135,7 +144,7 @@ int main(int argc, char** argv)
             return Usage(argv[0]);
     }
     if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF || quoteRate < 0
-        || updatePort < 0 || updatePort > 0xFFFF)
+        || updatePort < 0 || updatePort > 0xFFFF || sampleOrders < 0 || sampleOrders > 100000)
         return Usage(argv[0]);
 
     testserver::Seed seed;
@@ -157,6 +166,7 @@ int main(int argc, char** argv)
     }
     order.SetQuoteServerPort(quote.Port());
     order.SetMarketPrices(&quote.Prices());
+    order.SetSampleDownload(static_cast<uint32_t>(sampleOrders), static_cast<uint32_t>(sampleOrders), 0);
     quote.StartStream(quoteRate, quoteSymbols);
     // Resting demo orders fill once the streamed market reaches them.
     QTimer fills;

@@ -154,6 +154,11 @@ bool TraderManagerView::OnCommand(int id)
 
 void TraderManagerView::OnReattach()
 {
+    Refill();
+}
+
+void TraderManagerView::Refill()
+{
     StopFill();
     ClearRows();
     Fill();

@@ -112,8 +112,10 @@ public:
     // A screen handles its own ids and passes the rest here.
     virtual bool OnCommand(int id);
     // The view of a detached twin came back: the frame's view rebuilds what it missed.
-    // Default: empties the rows and fills again.
+    // Default: Refill.
     virtual void OnReattach();
+    // Stops a running fill, empties the rows and fills again.
+    void Refill();
     // The context menu for a right click on `row` (-1: no data row), as shown.
     virtual std::vector<MenuItem> ContextMenu(int row) const;
     // A grid notification (NM_CLICK, NM_RCLICK, NM_KEYDOWN, ...).

@@ -1,10 +1,10 @@
 // The orders tab: one row per working order the trader may see, newest on top, and
 // the commands that cancel, replace and change them.
 #include "client/managers/trade/CancelReplace.h"
+#include "client/managers/trade/OrderCommands.h"
 #include "client/managers/trade/OrderRowTexts.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
-#include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "core/IUserNotify.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/itemAcctLink.h"
@@ -145,10 +145,7 @@ itemOrder* ViewOrders::FocusOrder() const
 
 bool ViewOrders::OrderLinkUp() const
 {
-    if (g_OrderServer.IsLoggedOn())
-        return true;
-    ShowMessage("Order Server Disconnect!");
-    return false;
+    return ordercommands::OrderLinkUp();
 }
 
 void ViewOrders::OnOrdersClick(int row, int col)
@@ -218,29 +215,12 @@ void ViewOrders::OnCancelReplace()
 
 void ViewOrders::OnCancelRange()
 {
-    const itemOrder* order = FocusOrder();
-    if (!order)
-        return;
-    if (static_cast<int32_t>(order->rangeKind) <= 0) {
-        ShowMessage("This is not a range order.");
-        return;
-    }
-    if (!OrderLinkUp())
-        return;
-    order->SendCancelRange();
-    ClearSelection(*OrdersGrid());
+    if (const itemOrder* order = FocusOrder(); order && ordercommands::CancelRange(*order))
+        ClearSelection(*OrdersGrid());
 }
 
 void ViewOrders::OnModifyRange()
 {
-    const itemOrder* order = FocusOrder();
-    if (!order || !OrderLinkUp())
-        return;
-    const uint32_t orderid = order->orderid;
-    dlgOrderModifyRange dialog(this);
-    dialog.SetOrder(order);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const itemOrder* now = FindOrder(orderid))
-        now->SendModifyRange(dialog.NewHigh(), dialog.NewLow());
+    if (const itemOrder* order = FocusOrder())
+        ordercommands::ModifyRange(this, *order);
 }

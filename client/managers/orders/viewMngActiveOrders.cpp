@@ -1,0 +1,372 @@
+#include "client/managers/orders/viewMngActiveOrders.h"
+
+#include "client/managers/trade/CancelReplace.h"
+#include "client/managers/trade/OrderCommands.h"
+#include "client/managers/trade/DlgSubtrades.h"
+#include "client/managers/trade/OrderRowTexts.h"
+#include "core/ClientConfig.h"
+#include "core/Globalization.h"
+#include "core/IUserNotify.h"
+#include "records/itemOrder.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridDefs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+constexpr uint32_t kRightAligned = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+
+using C = viewMngActiveOrders::Command;
+using Shared = TraderManagerView::Command;
+
+int Id(C command)
+{
+    return static_cast<int>(command);
+}
+
+int Id(Shared command)
+{
+    return static_cast<int>(command);
+}
+
+TraderManagerView::Traits OrderTraits()
+{
+    TraderManagerView::Traits t;
+    t.fontOnlyInEnglish = true;
+    t.periodMs = 1000;
+    t.sortCommands = true;
+    t.rowCap = true;
+    return t;
+}
+
+} // namespace
+
+viewMngActiveOrders::viewMngActiveOrders(QWidget* parent) : TraderManagerView(OrderTraits(), parent)
+{
+    setObjectName(QStringLiteral("viewMngActiveOrders"));
+    m_orderListener = {OrderChanged(), [this](const itemOrder& order, uint32_t mask) {
+                           if (IsReceiving() && IsSetUp())
+                               UpdateOrderRow(order, mask, 1);
+                       }};
+}
+
+viewMngActiveOrders::~viewMngActiveOrders() = default;
+
+void viewMngActiveOrders::LoadSettings()
+{
+    m_settings.Load();
+    m_beeper.Load();
+    UpdateCaption();
+}
+
+void viewMngActiveOrders::SetUpColumns(CGridCtrl& grid)
+{
+    struct Header
+    {
+        const char* title;
+        const char* langKey;
+    };
+    std::array<Header, activeorders::kCount> headers{};
+    for (int col = 0; col < activeorders::kCount; ++col)
+        headers[static_cast<size_t>(col)] = {activeorders::Def(col).title, activeorders::Def(col).langKey};
+    SetHeaders(grid, headers);
+    EmphasiseHeaders(0, activeorders::kLastEmphasised);
+}
+
+bool viewMngActiveOrders::Passes(const itemOrder& order) const
+{
+    if (!order.IsActive() && !order.IsWorking())
+        return false;
+    // Filter Orders lists only what the filter passes.
+    return m_listMode != Id(C::FilterOrders) || m_filter.MatchesOrder(order);
+}
+
+int viewMngActiveOrders::UpdateOrderRow(const itemOrder& order, uint32_t mask, int sound)
+{
+    CGridCtrl* grid = Grid();
+    if (!grid || !IsVisibleRecord(order.accid, order.entrid))
+        return 1;
+    int row = FindOrderRow(order.orderid);
+    bool inserted = false;
+    if (row < 0) {
+        if (!Passes(order))
+            return 1;
+        row = InsertTopRow(QStringLiteral("X"));
+        grid->SetItemText(row, activeorders::kCancel, QStringLiteral("X"));
+        grid->SetItemData(row, activeorders::kCancel, static_cast<int32_t>(order.orderid));
+        grid->SetItemFormat(row, activeorders::kPrice, kRightAligned);
+        mask = kAllBits;
+        inserted = true;
+    } else if (!Passes(order)) {
+        grid->DeleteRow(row);
+        grid->Refresh();
+        return 1;
+    }
+    if (sound)
+        m_beeper.Play();
+    WriteRow(row, order, mask);
+    CapRows();
+    ShowRowChange(row, inserted);
+    return 1;
+}
+
+void viewMngActiveOrders::WriteRow(int row, const itemOrder& order, uint32_t mask)
+{
+    CGridCtrl& grid = *Grid();
+    for (int col = activeorders::kStatus; col < activeorders::kCount; ++col) {
+        const int source = activeorders::kSource[static_cast<size_t>(col)];
+        if (!ordertab::Rewrites(source, mask))
+            continue;
+        grid.SetItemText(row, col, ordertab::CellText(order, source));
+        if (activeorders::Def(col).rightAligned)
+            grid.SetItemFormat(row, col, kRightAligned);
+    }
+    if (mask & itemOrder::kBitStatus)
+        ColourRow(row, order.IsBuy() ? m_settings.buyText : m_settings.sellText, m_settings.back);
+}
+
+void viewMngActiveOrders::Fill()
+{
+    std::vector<uint32_t> ids;
+    ForEachOrder([&ids](itemOrder& order) { ids.push_back(order.orderid); });
+    StartBatchedFill(std::move(ids), [this](uint32_t id) {
+        if (const itemOrder* order = FindOrder(id))
+            UpdateOrderRow(*order, kAllBits, 0);
+    });
+}
+
+void viewMngActiveOrders::ApplyColours()
+{
+    CGridCtrl* grid = Grid();
+    if (!grid)
+        return;
+    grid->SetGridBkColor(m_settings.back);
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        if (const itemOrder* order = OrderOfRow(row))
+            ColourRow(row, order->IsBuy() ? m_settings.buyText : m_settings.sellText, m_settings.back);
+    grid->AutoSizeColumns();
+    grid->Refresh();
+}
+
+void viewMngActiveOrders::UpdateCaption()
+{
+    const std::string manager = GetLangText("active_mng_order");
+    const std::string request = GetLangText("request");
+    const bool translated = !manager.empty() && !request.empty();
+    QString text = translated ? QString::fromStdString(manager) : QStringLiteral("Active Order Mng");
+    if (m_listMode == Id(C::FilterOrders)) {
+        text += translated ? QStringLiteral(" - ") + QString::fromStdString(request) + QStringLiteral(": ")
+                           : QStringLiteral(" - Request by");
+        if (m_filter.category == dlgOrderRequestNew::kReal)
+            text += QStringLiteral(" Real");
+        else if (m_filter.category == dlgOrderRequestNew::kTraining)
+            text += QLatin1Char(' ') + QString::fromStdString(GetClientConfig().cfdLabel);
+        for (const std::string* part : {&m_filter.status, &m_filter.symbol, &m_filter.route, &m_filter.account})
+            if (!part->empty())
+                text += QLatin1Char(' ') + QString::fromStdString(*part);
+    }
+    setWindowTitle(text);
+    UpdateCaptionMarker();
+}
+
+itemOrder* viewMngActiveOrders::OrderOfRow(int row) const
+{
+    const CGridCtrl* grid = Grid();
+    if (!grid || row < 1 || row >= grid->GetRowCount())
+        return nullptr;
+    return FindOrder(static_cast<uint32_t>(grid->GetItemData(row, activeorders::kCancel)));
+}
+
+itemOrder* viewMngActiveOrders::FocusOrder() const
+{
+    return Grid() ? OrderOfRow(Grid()->GetFocusCell().row) : nullptr;
+}
+
+bool viewMngActiveOrders::OrderLinkUp() const
+{
+    return ordercommands::OrderLinkUp();
+}
+
+bool viewMngActiveOrders::OnCommand(int id)
+{
+    switch (static_cast<C>(id)) {
+    case C::Cancel:
+        OnCancel();
+        return true;
+    case C::CancelAll:
+        OnCancelAll();
+        return true;
+    case C::CancelSymbol:
+        OnCancelSymbol();
+        return true;
+    case C::CancelReplace:
+        OnCancelReplace();
+        return true;
+    case C::CancelRange:
+        OnCancelRange();
+        return true;
+    case C::ModifyRange:
+        OnModifyRange();
+        return true;
+    case C::ShowDetail:
+        OnShowDetail();
+        return true;
+    case C::ShowActive:
+        m_listMode = id;
+        UpdateCaption();
+        Refill();
+        return true;
+    case C::FilterOrders:
+        OnFilterOrders();
+        return true;
+    case C::NewEntryBeeper:
+        m_beeper.Edit(this, QStringLiteral("New Entry Beeper"));
+        return true;
+    }
+    return TraderManagerView::OnCommand(id);
+}
+
+std::vector<TraderManagerView::MenuItem> viewMngActiveOrders::ContextMenu(int row) const
+{
+    std::vector<MenuItem> items = MenuFrom({
+        {Id(C::Cancel), "Cancel", "cancel"},
+        {Id(C::CancelAll), "CancelAll", "cancel_all"},
+        {Id(C::CancelSymbol), "Cancel Secsym", "cancel_symbol"},
+        {Id(C::CancelReplace), "Cancel/Replace Order", nullptr},
+        {Id(C::CancelRange), "Cancel Range", nullptr},
+        {Id(C::ModifyRange), "Modify Range", nullptr},
+        {0, nullptr, nullptr},
+        {Id(Shared::SortAsc), "Sort Asc", "sort_ascent"},
+        {Id(Shared::SortDesc), "Sort Dec", "sort_descent"},
+        {Id(Shared::Config), "Config", "config"},
+        {Id(Shared::Print), "Print", "print"},
+        {Id(C::NewEntryBeeper), "New Entry Beeper", "new_beeper"},
+        {0, nullptr, nullptr},
+        {Id(C::ShowDetail), "Show Detail", "show_detail"},
+        {Id(C::ShowActive), "Show ActiveOrders", "show_active"},
+        {Id(C::FilterOrders), "Filter Orders", "request_order"},
+    });
+    const itemOrder* order = row >= 1 ? OrderOfRow(row) : nullptr;
+    if (!order)
+        GreyItems(items, {Id(C::Cancel), Id(C::CancelAll), Id(C::CancelSymbol), Id(C::CancelReplace)});
+    else if (!order->IsActive())
+        GreyItems(items, {Id(C::Cancel), Id(C::CancelReplace)});
+    if (order && ((order->status & itemOrder::kFlatOut) || order->IsStop()))
+        GreyItems(items, {Id(C::CancelReplace)});
+    if (!order || !order->IsImplementRange())
+        GreyItems(items, {Id(C::CancelRange), Id(C::ModifyRange)});
+    for (MenuItem& item : items)
+        item.checked = item.id == m_listMode;
+    return items;
+}
+
+void viewMngActiveOrders::OnGridNotification(int code, int row, int col)
+{
+    if (code == NM_CLICK)
+        OnClick(row, col);
+}
+
+void viewMngActiveOrders::OnClick(int row, int col)
+{
+    if (col != activeorders::kCancel || row < 1)
+        return;
+    const itemOrder* order = OrderOfRow(row);
+    if (!order || (!order->IsActive() && !order->IsImplementRange()))
+        return;
+    if (!OrderLinkUp())
+        return;
+    if (order->IsActive())
+        order->SendCancel(0);
+    else
+        order->SendCancelRange();
+    ClearSelection();
+}
+
+void viewMngActiveOrders::OnCancel()
+{
+    const itemOrder* order = FocusOrder();
+    if (!order || !order->IsActive() || !OrderLinkUp())
+        return;
+    order->SendCancel(0);
+    ClearSelection();
+}
+
+void viewMngActiveOrders::OnCancelAll()
+{
+    if (!OrderLinkUp())
+        return;
+    // Every linked account's active orders, also those the row cap keeps off the grid.
+    const std::vector<uint32_t> accounts = LinkedAccounts();
+    ForEachOrder([&accounts](itemOrder& order) {
+        if (order.IsActive() && std::find(accounts.begin(), accounts.end(), order.accid) != accounts.end())
+            order.SendCancel(0);
+    });
+    ClearSelection();
+}
+
+void viewMngActiveOrders::OnCancelSymbol()
+{
+    const itemOrder* focus = FocusOrder();
+    if (!focus || !OrderLinkUp())
+        return;
+    const std::string symbol = focus->secsym;
+    const std::vector<uint32_t> accounts = LinkedAccounts();
+    ForEachOrder([&](itemOrder& order) {
+        if (order.IsActive() && symbol == order.secsym &&
+            std::find(accounts.begin(), accounts.end(), order.accid) != accounts.end()) {
+            order.SendCancel(0);
+            ClearSelection();
+        }
+    });
+}
+
+void viewMngActiveOrders::OnCancelReplace()
+{
+    const itemOrder* order = FocusOrder();
+    if (!order || !OrderLinkUp())
+        return;
+    RunCancelReplace(this, order);
+}
+
+void viewMngActiveOrders::OnCancelRange()
+{
+    if (const itemOrder* order = FocusOrder(); order && ordercommands::CancelRange(*order))
+        ClearSelection();
+}
+
+void viewMngActiveOrders::OnModifyRange()
+{
+    if (const itemOrder* order = FocusOrder())
+        ordercommands::ModifyRange(this, *order);
+}
+
+void viewMngActiveOrders::OnShowDetail()
+{
+    const itemOrder* order = FocusOrder();
+    if (!order)
+        return;
+    DlgSubtrades dialog(window());
+    dialog.SetOrderId(order->orderid);
+    dialog.exec();
+}
+
+void viewMngActiveOrders::OnFilterOrders()
+{
+    // The mode changes first: a cancelled dialog leaves it with the rows as they are.
+    m_listMode = Id(C::FilterOrders);
+    if (m_filter.exec() != QDialog::Accepted)
+        return;
+    UpdateCaption();
+    Refill();
+}
+
+void viewMngActiveOrders::OnConfig()
+{
+    if (!m_settings.Edit(this))
+        return;
+    ApplyFont();
+    ApplyColours();
+    Refill();
+}

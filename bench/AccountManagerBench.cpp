@@ -5,8 +5,11 @@
 // figures). Beside it one plain walk over the same positions and trades: each
 // position's quote figures and market value, each trade's shares summed. The aim: a
 // tick costs at most 3 times that walk, so the screen never holds the interface thread.
+// The account list manager's 400 ms tick (every account row of the same firm) is held
+// to the same aim against the same walk.
 #include "bench/Comparison.h"
 #include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/IssueInfo.h"
@@ -116,6 +119,22 @@ void TickOurs(benchmark::State& state)
     view.Shutdown();
 }
 
+void TickAccountList(benchmark::State& state)
+{
+    PrepareFirm();
+    viewMngAccount view;
+    view.resize(800, 500);
+    view.OnInitialUpdate();
+    if (view.Grid()->GetRowCount() != int(kAccounts) + 1) {
+        state.SkipWithError("the account list does not show every account");
+        return;
+    }
+    for (auto _ : state)
+        view.RefreshAll();
+    bench::SetUnits(state, kAccounts * kPositionsPerAccount + kTrades);
+    view.Shutdown();
+}
+
 void WalkBaseline(benchmark::State& state)
 {
     PrepareFirm();
@@ -146,6 +165,11 @@ int main(int argc, char** argv)
     const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
     bench::Compare({"accounts/tick:200_accounts_2000_positions_100000_trades", "tick", "record", {}},
                    {"ViewAccount::OnTimerTick: every position row and account row rewritten", TickOurs},
+                   {{"one walk over the same positions (quote figures, market value) and trades (shares)",
+                     WalkBaseline}},
+                   configure);
+    bench::Compare({"accounts/list_tick:200_accounts_2000_positions_100000_trades", "tick", "record", {}},
+                   {"viewMngAccount::RefreshAll: every account row of the account list", TickAccountList},
                    {{"one walk over the same positions (quote figures, market value) and trades (shares)",
                      WalkBaseline}},
                    configure);

@@ -263,7 +263,9 @@ int ReadTicket(const uint8_t* packet)
     }
     if (subCode == 3)
         NotifyHisTicketRecord(received);
-    else if (received.ticketid) // a ticket without its id could never be found again
-        UpdateTicket(received, mask);
+    else if (!received.ticketid) // a ticket without its id could never be found again
+        return 1;
+    else if (itemTicket* stored = UpdateTicket(received, mask))
+        stored->Notify(mask);
     return 1;
 }

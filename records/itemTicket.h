@@ -50,7 +50,7 @@ struct itemTicket
     // The fields of the mask; the liquidity ends 0 unless the status says it is there.
     uint32_t Read(CPkgBuff& reader);
     void Write(CPkgBuff& writer, uint32_t mask) const;
-    // Tells the ticket windows; the store routine does not call it.
+    // Tells the ticket windows; the reader calls it for every ticket it stores.
     void Notify(uint32_t mask);
 
     bool IsBuy() const { return status & kBuy; }

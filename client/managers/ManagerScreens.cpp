@@ -1,5 +1,7 @@
 #include "client/managers/ManagerScreens.h"
 
+#include "client/managers/accountgrids/frmMngAccounts.h"
+#include "client/managers/accountgrids/frmMngPositions.h"
 #include "client/managers/accounts/frmAccount.h"
 #include "client/managers/executions/frmMngTrades.h"
 #include "client/managers/orders/frmMngActiveOrders.h"
@@ -14,4 +16,6 @@ void RegisterManagerScreens()
     RegisterScreen<frmOrders>("frmOrders");
     RegisterScreen<frmMngActiveOrders>("frmMngActiveOrders");
     RegisterScreen<frmMngTrades>("frmMngTrades");
+    RegisterScreen<frmMngAccounts>("frmMngAccounts");
+    RegisterScreen<frmMngPositions>("frmMngPositions");
 }

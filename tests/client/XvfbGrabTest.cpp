@@ -79,6 +79,10 @@
 #include "client/alerts/dlgConditionEdit.h"
 #include "client/alerts/frmAlertConfig.h"
 #include "client/alerts/viewAlertConfig.h"
+#include "client/managers/accountgrids/frmMngAccounts.h"
+#include "client/managers/accountgrids/viewMngAccount.h"
+#include "client/managers/accountgrids/frmMngPositions.h"
+#include "client/managers/accountgrids/viewMngPositions.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -1677,6 +1681,91 @@ TEST_F(XvfbGrab, Alerts)
     EXPECT_GT(DistinctColours(popped), 3);
     SaveGrab(popped, dir.Path(), "alert-popup.png");
     SaveGrab(GrabFromScreen(*frame), dir.Path(), "alert-window.png");
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+// The manager mark's Positions and Accounts managers (Trade > More Managers) over the
+// demo firm with a short of 300 AAPL on DSK01: the short's "-300" in its dark red, the
+// account figures in the list.
+TEST_F(XvfbGrab, PositionAndAccountManagers)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    seed.positions.push_back({1004, "AAPL", 3, 300, 90.00, 0});
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(order.Listen() && quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    loginRunner = [](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("mark");
+        dialog.passwordEdit->setText("mark1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        (void)QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+    };
+    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    ASSERT_EQ(theApp.IsLoggedOn(), 1);
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+
+    theApp.OnCommand(33193); // Trade > More Managers > Positions
+    auto* positionsFrame = dynamic_cast<frmMngPositions*>(theApp.Screens()->Single(*FindScreenByClass("frmMngPositions")));
+    ASSERT_TRUE(positionsFrame);
+    positionsFrame->SubWindow()->setGeometry(0, 0, 1000, 300);
+    viewMngPositions& positions = *positionsFrame->PositionView();
+    CGridCtrlEx& grid = *positions.GridEx();
+    const auto col = [&](const char* name) { return positions.Columns().GetColumnIndex(name); };
+    const auto shortRow = [&] {
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, col(accountcolumns::kSymbol)) == "AAPL" && grid.GetItemData(row, col(accountcolumns::kType)) == 3)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote.SendGenerated(50);
+            positions.RefreshAll();
+            positions.ApplyColours();
+            return grid.GetRowCount() >= 7 && shortRow() > 0 && grid.GetItemText(shortRow(), col(accountcolumns::kBid)) != "0";
+        },
+        10000));
+    grid.AutoSizeColumns();
+    const int row = shortRow();
+    EXPECT_EQ(grid.GetItemText(row, col(accountcolumns::kShares)), "-300");
+    const QImage shown = GrabFromScreen(*frame);
+    SaveGrab(shown, dir.Path(), "position-manager.png");
+    QRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, col(accountcolumns::kShares), cell));
+    const QImage shares = GrabFromScreen(grid).copy(cell);
+    bool darkRed = false;
+    for (int y = 0; y < shares.height(); ++y)
+        for (int x = 0; x < shares.width(); ++x) {
+            const QColor c(shares.pixel(x, y));
+            darkRed = darkRed || (c.red() > 90 && c.green() < 60 && c.blue() < 60);
+        }
+    EXPECT_TRUE(darkRed) << "the short's shares in the short colour";
+    EXPECT_GT(DistinctColours(GrabFromScreen(grid)), 4);
+
+    theApp.OnCommand(33192); // Trade > More Managers > Accounts
+    auto* accountsFrame = dynamic_cast<frmMngAccounts*>(theApp.Screens()->Single(*FindScreenByClass("frmMngAccounts")));
+    ASSERT_TRUE(accountsFrame);
+    accountsFrame->SubWindow()->setGeometry(0, 310, 1000, 200);
+    viewMngAccount& accounts = *accountsFrame->AccountView();
+    CGridCtrlEx& list = *accounts.GridEx();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.RefreshAll(), list.GetRowCount() == 5; }, 10000));
+    list.AutoSizeColumns();
+    const int realizedCol = accounts.Columns().GetColumnIndex(accountcolumns::kRealized);
+    EXPECT_EQ(list.GetItemText(2, realizedCol), "$1250.50"); // DSK01
+    const QImage both = GrabFromScreen(*frame);
+    SaveGrab(both, dir.Path(), "position-and-account-managers.png");
+    EXPECT_GT(DistinctColours(GrabFromScreen(list)), 3);
     CurrentTrader = itemTrader{};
 }
 

@@ -196,6 +196,13 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
     }
     position.modified = Now();
     Emit(PositionRecord(position));
+    if (m_ticketsOnFills)
+        SendTicket(trade, !adds);
+}
+
+void OrderFlow::SendTicket(const Trade& trade, bool closing)
+{
+    Emit(TicketRecord(trade, m_nextTicketId++, closing));
 }
 
 void OrderFlow::CancelLeaves(Order& order, int32_t shares, EventCode code)

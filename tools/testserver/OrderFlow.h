@@ -46,6 +46,10 @@ public:
     // Odd sequences: no acknowledgement at all, or the order record before it.
     void SetSendAck(bool on) { m_sendAck = on; }
     void SetRecordBeforeAck(bool on) { m_recordFirst = on; }
+    // On: every fill is followed by its clearing ticket (1022/1).
+    void SetTicketsOnFills(bool on) { m_ticketsOnFills = on; }
+    // Sends the clearing ticket of an execution (a new ticket id each time).
+    void SendTicket(const orderflow::Trade& trade, bool closing);
 
     // A position the server holds from the start (the seed's); replaces one of the
     // same account, symbol and type.
@@ -125,6 +129,8 @@ private:
     std::deque<std::string> m_refusals;
     bool m_sendAck = true;
     bool m_recordFirst = false;
+    bool m_ticketsOnFills = false;
+    uint32_t m_nextTicketId = 7001;
     uint32_t m_nextOrderId = 5001;
     uint32_t m_nextTradeId = 9001;
     std::map<uint32_t, orderflow::Order> m_orders;

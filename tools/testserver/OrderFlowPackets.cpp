@@ -135,6 +135,24 @@ Bytes TradeRecord(const Trade& t)
     return writer.Done();
 }
 
+Bytes TicketRecord(const Trade& t, uint32_t ticketId, bool closing)
+{
+    constexpr uint32_t kTicketMask = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 9 |
+                                     1u << 11 | 1u << 12 | 1u << 13 | 1u << 17;
+    constexpr uint32_t kClosing = 1u << 22;
+    return PacketWriter::Order(1022)
+        .U8(1)
+        .U32(kTicketMask)
+        .U32(ticketId).U32(t.trader).U32(t.account).U32(t.id).U32(t.order).U32(t.branch)
+        .Str(t.route)
+        .U32((t.status & (kBuy | kShort | kCash)) | (closing ? kClosing : 0))
+        .I32(t.qty)
+        .F64(t.price)
+        .Str(t.symbol)
+        .U32(t.executed)
+        .Done();
+}
+
 Bytes PositionRecord(const Position& p)
 {
     return PacketWriter::Order(1002)

@@ -112,6 +112,10 @@ testpeer::Bytes Event(const Order& order, EventCode code, int32_t qty, double pr
 testpeer::Bytes OrderRecord(const Order& order);
 testpeer::Bytes TradeRecord(const Trade& trade);
 testpeer::Bytes PositionRecord(const Position& position);
+// Message 1022 sub-code 1: the clearing ticket of an execution (ticket id, trader,
+// account, execution and order ids, branch, route, status, shares, price, symbol, date);
+// `closing` marks a sale of a long position or a buy to cover.
+testpeer::Bytes TicketRecord(const Trade& trade, uint32_t ticketId, bool closing);
 
 // Made-up records for a download of any size: the n-th order, trade (of the n-th
 // order) and position of an account, all different.

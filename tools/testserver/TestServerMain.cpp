@@ -198,6 +198,9 @@ int main(int argc, char** argv)
     flow.Fill(ibm, 100, {0, 1, 140.10});
     flow.Fill(ibm, 300, {0, 0, 140.30});
     flow.Fill(demoOrder("GADG", 0, 100, 25.00), 100, {orderflow::kStopOutFill, 0, 25.40});
+    // Fills from here on send their clearing tickets too (the position manager's day
+    // figures follow them).
+    flow.SetTicketsOnFills(true);
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

@@ -6,6 +6,10 @@
 
 #include <QFont>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 using Notes = std::vector<std::tuple<int, int, int>>;
@@ -93,6 +97,86 @@ TEST_F(CGridCtrlTest, DeleteRowBounds)
     EXPECT_TRUE(grid.DeleteRow(0));
     EXPECT_EQ(grid.GetFixedRowCount(), 1);
     EXPECT_EQ(grid.GetRowCount(), 2);
+}
+
+// Rows come and go at the top, in the middle and at the bottom, as a list of live orders
+// does: every row keeps its own cells (the same objects), texts, data and height, and
+// whether a cell is on screen agrees with where its rectangle lies.
+TEST_F(CGridCtrlTest, RowsKeepTheirCellsWhileRowsComeAndGoAnywhere)
+{
+    struct Row
+    {
+        int32_t id;
+        const CGridCellBase* cell;
+        int height;
+    };
+    Shape(1, 3, 1);
+    std::vector<Row> expected; // the data rows, top to bottom
+    int32_t next = 1;
+    const auto insert = [&](int row) {
+        const int at = grid.InsertRow("X", row < grid.GetRowCount() ? row : -1);
+        ASSERT_EQ(at, row);
+        grid.SetItemData(at, 1, next);
+        grid.SetItemText(at, 2, QString::number(next));
+        const int height = 10 + next % 7;
+        grid.SetRowHeight(at, height);
+        expected.insert(expected.begin() + (at - 1), Row{next, grid.GetCell(at, 1), height});
+        ++next;
+    };
+    for (int i = 0; i < 40; ++i)
+        insert(grid.GetRowCount());
+
+    const struct
+    {
+        const char* name;
+        int add;    // where a row goes: 1 the top, -1 the bottom, 0 the middle
+        int remove; // where one leaves, the same way; 2: none
+    } cases[] = {
+        {"new on top, oldest dropped", 1, -1},
+        {"new on top, top one filled", 1, 1},
+        {"new on top, middle one filled", 1, 0},
+        {"added at the bottom, top one gone", -1, 1},
+        {"added in the middle", 0, 2},
+        {"middle one gone", 2, 0},
+    };
+    std::mt19937 random(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int step = 0; step < 25; ++step) {
+            const auto place = [&](int where) {
+                const int rows = grid.GetRowCount();
+                if (where == 1)
+                    return 1;
+                if (where == -1)
+                    return rows;
+                return 1 + int(random() % uint32_t(rows - 1));
+            };
+            if (c.add != 2)
+                insert(place(c.add));
+            if (c.remove != 2 && grid.GetRowCount() > 2) {
+                const int row = std::min(place(c.remove), grid.GetRowCount() - 1);
+                ASSERT_TRUE(grid.DeleteRow(row));
+                expected.erase(expected.begin() + (row - 1));
+            }
+        }
+        ASSERT_EQ(grid.GetRowCount(), int(expected.size()) + 1);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int row = int(i) + 1;
+            ASSERT_EQ(grid.GetItemData(row, 1), expected[i].id) << row;
+            EXPECT_EQ(grid.GetCell(row, 1), expected[i].cell) << row;
+            EXPECT_EQ(grid.GetItemText(row, 2), QString::number(expected[i].id)) << row;
+            EXPECT_EQ(grid.GetRowHeight(row), expected[i].height) << row;
+            EXPECT_EQ(grid.GetItemText(row, 0), "X") << row;
+        }
+        // Scrolled somewhere, every row's visibility matches its rectangle.
+        grid.SetScrollPos32(SB_VERT, int(random() % 200));
+        const int client = grid.viewport()->height();
+        for (int row = 0; row < grid.GetRowCount(); ++row) {
+            QRect rect;
+            const bool placed = grid.GetCellRect(row, 1, rect);
+            EXPECT_EQ(grid.IsCellVisible(row, 1), placed && rect.top() < client) << row;
+        }
+    }
 }
 
 TEST_F(CGridCtrlTest, SetRowCountGrowsAndShrinksAroundTheFixedRows)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 
 GridAxis Axis(std::initializer_list<int> sizes)
@@ -55,6 +58,59 @@ TEST(GridAxis, FirstReachingStopsAtTheLastEntryGiven)
     EXPECT_EQ(axis.FirstReaching(1, 3, axis.Offset(1) + 5), 2);
     EXPECT_EQ(axis.FirstReaching(1, 3, axis.Offset(1) + 10), 2);
     EXPECT_EQ(axis.FirstReaching(1, 3, axis.Offset(1) + 500), 3);
+}
+
+// The search gallops from its first entry and brings the offsets up to date only as far
+// as it looks: after changes anywhere it must still agree with a plain walk.
+TEST(GridAxis, FirstReachingAgreesWithAWalkAfterChangesAnywhere)
+{
+    std::mt19937 random(7);
+    GridAxis axis;
+    std::vector<int> sizes;
+    for (int i = 0; i < 300; ++i) {
+        const int size = int(random() % 4) * 7; // zeros: hidden entries
+        axis.Insert(axis.Count(), size);
+        sizes.push_back(size);
+    }
+    const auto walk = [&](int first, int last, int64_t offset) {
+        int64_t at = 0;
+        for (int i = 0; i < first; ++i)
+            at += sizes[size_t(i)];
+        for (int i = first; i < last; ++i) {
+            if (at >= offset)
+                return i;
+            if (i < int(sizes.size()))
+                at += sizes[size_t(i)];
+        }
+        return last;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int place = step % 3 == 0 ? 1 : int(random() % sizes.size());
+        switch (random() % 3) {
+        case 0: {
+            const int size = int(random() % 4) * 7;
+            axis.Insert(place, size);
+            sizes.insert(sizes.begin() + place, size);
+            break;
+        }
+        case 1:
+            axis.Remove(place);
+            sizes.erase(sizes.begin() + place);
+            break;
+        default: {
+            const int size = int(random() % 4) * 7;
+            axis.SetSize(place, size);
+            sizes[size_t(place)] = size;
+        }
+        }
+        const int count = axis.Count();
+        const int first = int(random() % (count + 1));
+        const int last = first + int(random() % (count + 2 - first));
+        const int64_t offset = int64_t(random() % (axis.Total() + 20));
+        SCOPED_TRACE(step);
+        EXPECT_EQ(axis.FirstReaching(first, last, offset), walk(first, last, offset));
+        ASSERT_TRUE(axis.CheckInvariants());
+    }
 }
 
 TEST(GridAxis, ReorderMovesSizesWithTheirEntries)

@@ -33,6 +33,7 @@ public:
     void SetCoords(int, int) override {}
 
     QString GetText() const override { return m_text.Get(); }
+    bool TextEquals(QStringView text) const override { return m_text.Equals(text); }
     int GetImage() const override { return m_image; }
     int32_t GetData() const override { return m_data; }
     uint32_t GetFormat() const override;

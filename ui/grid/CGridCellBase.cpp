@@ -243,6 +243,26 @@ bool CGridCellBase::Draw(QPainter& painter, int row, int col, QRect rect, bool e
     return true;
 }
 
+int CGridCellBase::GetTextHeight(const QString& text) const
+{
+    const uint32_t format = GetFormat();
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+        return GetTextExtent(text).height();
+    // The metrics GetTextExtent takes; a single line is as high as the font.
+    const CGridDefaultCell* def = GetDefaultCell();
+    int height = 0;
+    if (IsDefaultFont() && def) {
+        if (!def->FontMetrics())
+            return def->GetHeight();
+        height = def->FontMetrics()->height();
+    } else if (QGuiApplication::instance()) {
+        height = QFontMetrics(GetFontObject()).height();
+    } else {
+        return def ? def->GetHeight() : 0;
+    }
+    return height + int(GetMargin());
+}
+
 QSize CGridCellBase::GetTextExtent(const QString& text) const
 {
     const CGridDefaultCell* def = GetDefaultCell();

@@ -43,6 +43,8 @@ public:
     virtual void SetCoords(int row, int col) = 0;
 
     virtual QString GetText() const = 0;
+    // Whether the cell's text is `text`.
+    virtual bool TextEquals(QStringView text) const { return GetText() == text; }
     virtual int GetImage() const = 0;
     virtual int32_t GetData() const = 0;
     virtual uint32_t GetState() const { return m_state; }
@@ -90,6 +92,8 @@ public:
     virtual bool Draw(QPainter& painter, int row, int col, QRect rect, bool eraseBackground = true);
     // Size of `text` in the cell's font, margins included.
     virtual QSize GetTextExtent(const QString& text) const;
+    // The height of GetTextExtent(text), without measuring a single line's width.
+    virtual int GetTextHeight(const QString& text) const;
     // Size the cell needs for its text, image and margins.
     virtual QSize GetCellExtent() const;
     // The part of the cell rectangle `rect` that its text takes: right of its image.

@@ -159,7 +159,6 @@ bool CGridCtrl::SetRowCount(int rows)
     } else {
         const int height = d->defaults[CGridCtrlPrivate::Normal].GetHeight();
         const int cols = GetColumnCount();
-        d->cells.reserve(size_t(rows));
         d->rows.Resize(rows, height);
         for (int row = oldRows; row < rows; ++row) {
             GridRow& cells = d->cells.emplace_back(size_t(cols));
@@ -307,7 +306,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
 
     SetItemText(row, 0, heading);
     const int height = heading.isEmpty() ? d->defaults[CGridCtrlPrivate::FixedRow].GetHeight()
-                                         : GetTextExtent(row, 0, heading).height();
+                                         : (cells[0] ? cells[0]->GetTextHeight(heading) : 0);
     d->rows.SetSize(row, height);
 
     ResetScrollBars();

@@ -8,6 +8,7 @@
 #include "ui/grid/GridCtrl_p.h"
 
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -115,9 +116,19 @@ void CGridCtrl::ResetScrollBars()
     const auto setBar = [&](int bar, int maximum, int page, int position) {
         QScrollBar* scrollBar = ScrollBarOf(bar);
         page = std::max(page, 1);
+        const int top = maximum > 0 ? maximum - page + 1 : 0;
         d->resettingBars = true;
         scrollBar->setPageStep(page);
-        scrollBar->setRange(0, maximum > 0 ? maximum - page + 1 : 0);
+        {
+            // The area shows or hides its own bar on a call it posts for every change
+            // of range. While the bar stays needed (or not needed) and keeps its value,
+            // that call would change nothing, and a row added to a long list would
+            // post one each time.
+            const bool own = !ExternalBar(bar);
+            const bool sameNeed = scrollBar->minimum() == 0 && (scrollBar->maximum() > 0) == (top > 0);
+            const QSignalBlocker quiet(own && sameNeed && scrollBar->value() <= top ? scrollBar : nullptr);
+            scrollBar->setRange(0, top);
+        }
         scrollBar->setValue(position);
         d->resettingBars = false;
         if (ExternalBar(bar))

@@ -196,12 +196,18 @@ bool CGridCtrl::IsCellVisible(int row, int col) const
     if ((col >= d->fixedCols && col < topLeft.col) || (row >= d->fixedRows && row < topLeft.row))
         return false;
 
+    // Whether the entry starts inside the client: a fixed one by its own offset, a
+    // scrolling one counted from the first shown. The search stops at the client's
+    // edge, so a far entry costs no more than the shown ones.
+    const auto startsInside = [](const GridAxis& axis, int fixed, int first, int index, int clientSize) {
+        if (index < fixed)
+            return axis.Offset(index) < clientSize;
+        const int64_t edge = axis.Offset(first) + clientSize - axis.Offset(fixed);
+        return axis.FirstReaching(first, index + 1, edge) > index;
+    };
     const QSize client = viewport()->size();
-    const int64_t left = col < d->fixedCols ? d->cols.Offset(col) : d->cols.Offset(d->fixedCols) + d->cols.Span(topLeft.col, col);
-    if (left >= client.width())
-        return false;
-    const int64_t top = row < d->fixedRows ? d->rows.Offset(row) : d->rows.Offset(d->fixedRows) + d->rows.Span(topLeft.row, row);
-    return top < client.height();
+    return startsInside(d->cols, d->fixedCols, topLeft.col, col, client.width()) &&
+           startsInside(d->rows, d->fixedRows, topLeft.row, row, client.height());
 }
 
 bool CGridCtrl::InvalidateCellRect(int row, int col)

@@ -47,3 +47,13 @@ QString CellText::Get() const
         return QString(reinterpret_cast<const QChar*>(m_heapWide), qsizetype(m_size));
     return QString::fromLatin1(OnHeap() ? m_heapLatin : m_latin, qsizetype(m_size));
 }
+
+bool CellText::Equals(QStringView text) const
+{
+    if (qsizetype(m_size) != text.size())
+        return false;
+    if (m_wide)
+        return std::equal(text.begin(), text.end(), m_heapWide, [](QChar c, char16_t w) { return c.unicode() == w; });
+    const char* latin = OnHeap() ? m_heapLatin : m_latin;
+    return std::equal(text.begin(), text.end(), latin, [](QChar c, char l) { return c.unicode() == uchar(l); });
+}

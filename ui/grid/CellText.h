@@ -18,6 +18,8 @@ public:
 
     void Set(QStringView text);
     QString Get() const;
+    // Whether the text is `text`, without making a QString.
+    bool Equals(QStringView text) const;
     void Clear();
     bool IsEmpty() const { return m_size == 0; }
 

@@ -87,9 +87,22 @@ int GridAxis::FirstReaching(int first, int last, int64_t offset) const
 {
     if (first >= last)
         return last;
-    if (last > m_validUpTo)
-        Update(std::min(last, Count()));
-    const auto it = std::lower_bound(m_offsets.begin() + first, m_offsets.begin() + last, offset);
+    if (Offset(first) >= offset)
+        return first;
+    // Galloping from `first`: the offsets are brought up to date only about as far as
+    // the answer, so that a look-up near the top stays cheap after a change near the
+    // top of a long axis.
+    int below = first; // Offset(below) < offset
+    int step = 1;
+    int probe = first + 1;
+    while (probe < last && Offset(probe) < offset) {
+        below = probe;
+        step *= 2;
+        probe = below + step;
+    }
+    const int end = std::min(probe, last);
+    Offset(end - 1);
+    const auto it = std::lower_bound(m_offsets.begin() + below + 1, m_offsets.begin() + end, offset);
     return int(it - m_offsets.begin());
 }
 

@@ -16,12 +16,18 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 // One row of the grid: a cell per column.
 using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
+// The rows, top to bottom. A row added or removed moves only the row headers on its
+// shorter side (a deque), so a list that takes new rows at the top, or drops rows
+// anywhere near either end, costs the same at 100 rows as at 100,000; the cells
+// themselves never move.
+using GridRows = std::deque<GridRow>;
 
 // Pixels either side of a row or column edge where a press starts resizing it.
 inline constexpr int kResizeCaptureRange = 3;
@@ -74,7 +80,7 @@ struct CGridCtrlPrivate
 
     GridAxis rows; // heights
     GridAxis cols; // widths
-    std::vector<GridRow> cells;
+    GridRows cells;
     int fixedRows = 0;
     int fixedCols = 0;
     std::array<CGridDefaultCell, 4> defaults;

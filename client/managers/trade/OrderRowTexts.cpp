@@ -7,6 +7,7 @@
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 
+#include <charconv>
 #include <ctime>
 #include <string>
 
@@ -14,9 +15,12 @@ namespace ordertab {
 
 namespace {
 
+// "%g" in the C locale: six significant digits.
 QString G(double value)
 {
-    return QString::asprintf("%g", value);
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return QString::fromLatin1(text, static_cast<qsizetype>(result.ptr - text));
 }
 
 QString Latin(const char* text, size_t size)

@@ -10,6 +10,7 @@
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
@@ -114,15 +115,24 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
 void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
 {
     CGridCtrlEx& grid = *OrdersGrid();
+    // A record repeats most of an order's fields; only the cells it changes are written
+    // (and repainted).
     for (int col = ordertab::kStatus; col < ordertab::kCount; ++col) {
         if (!ordertab::Rewrites(col, mask))
             continue;
-        grid.SetItemText(row, col, ordertab::CellText(order, col));
+        const QString text = ordertab::CellText(order, col);
+        const CGridCellBase* cell = grid.GetCell(row, col);
+        if (cell && cell->TextEquals(text))
+            continue;
+        grid.SetItemText(row, col, text);
         if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned)
             grid.SetItemFormat(row, col, kPriceFormat);
     }
     if (mask & itemOrder::kBitStatus) {
         const COLORREF text = order.IsBuy() ? m_settings.buyText : m_settings.sellText;
+        const CGridCellBase* first = grid.GetCell(row, 0);
+        if (first && first->GetTextClr() == text && first->GetBackClr() == m_settings.ordersBack)
+            return;
         for (int col = 0; col < grid.GetColumnCount(); ++col) {
             grid.SetItemFgColour(row, col, text);
             grid.SetItemBkColour(row, col, m_settings.ordersBack);

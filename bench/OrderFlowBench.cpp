@@ -313,6 +313,12 @@ void OrderLifeDecodeOnly(benchmark::State& state)
 void DownloadOurs(benchmark::State& state, uint32_t accounts)
 {
     Download& download = DownloadPackets(accounts);
+    // One download before the clock runs, as every contender gets: the first touch of
+    // fresh memory (a page fault per page, dear on a virtual machine) is the same for
+    // all and would otherwise decide the figure.
+    Prepare();
+    for (Bytes& packet : download.packets)
+        g_OrderServer.ProcessPackage(packet.data());
     for (auto _ : state) {
         state.PauseTiming();
         Prepare();
@@ -450,6 +456,7 @@ template <class Stores>
 void DownloadInto(benchmark::State& state, uint32_t accounts)
 {
     const Download& download = DownloadPackets(accounts);
+    ReadAll(download.packets, *std::make_unique<Stores>()); // untimed, as for ours
     for (auto _ : state) {
         state.PauseTiming();
         auto stores = std::make_unique<Stores>();

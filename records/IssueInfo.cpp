@@ -38,7 +38,8 @@ Strmap& IssueMap()
 // (hash, record) slots probed linearly, so that finding a symbol is a hash over its few
 // bytes and, nearly always, one slot read and one compare. The Strmap above owns the
 // records and stays the list every walk uses; this table only points into it. Kept at
-// most half full.
+// most three quarters full, so that a full listing's table stays small enough for the
+// processor's second-level cache.
 class SymbolIndex
 {
 public:
@@ -58,15 +59,14 @@ public:
             const Slot& slot = m_slots[i];
             if (slot.hash == 0)
                 return nullptr;
-            if (slot.hash == hash && slot.record->symbol[symbol.size()] == '\0'
-                && std::memcmp(slot.record->symbol, symbol.data(), symbol.size()) == 0)
+            if (slot.hash == hash && SameSymbol(slot.record->symbol, symbol))
                 return slot.record;
         }
     }
 
     void Add(IssueInfo* record, uint32_t hash)
     {
-        if ((m_count + 1) * 2 > m_slots.size())
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
             Grow();
         Place(record, hash);
         ++m_count;
@@ -80,6 +80,18 @@ public:
     }
 
 private:
+    // A few bytes compared in line: a call to the library's compare would cost more.
+    static bool SameSymbol(const char* held, std::string_view symbol)
+    {
+        if (held[symbol.size()] != '\0')
+            return false;
+        for (size_t i = 0; i < symbol.size(); ++i) {
+            if (held[i] != symbol[i])
+                return false;
+        }
+        return true;
+    }
+
     struct Slot
     {
         uint32_t hash = 0;

@@ -28,7 +28,7 @@ struct TradePrint
 // with its previous values, the day's prices and volume, the fundamentals, the last 30
 // prints and the six depth books. One record per symbol for the life of the process,
 // found or created with GetIssueInfo.
-class IssueInfo
+class alignas(64) IssueInfo
 {
 public:
     // Bits of the level-1 change mask (quote message 10).
@@ -116,23 +116,26 @@ public:
     // Empties the market-maker, order and price-level books of both sides.
     void ClearBooks();
 
+    // The symbol and the level-1 fields a quote writes come first, in the record's first
+    // two cache lines (the record is aligned to a line): finding a symbol's record and
+    // storing its quote touch those lines and no others.
     char symbol[kMaxSymbol + 1] = {};
     char marketCode = 0;
-    uint32_t statusFlags = 0;
-    double bid = 0;
-    int32_t bidSize = 0;
-    double ask = 0;
-    int32_t askSize = 0;
     uint32_t quoteTime = 0;
+    double bid = 0;
+    double ask = 0;
+    int32_t bidSize = 0;
+    int32_t askSize = 0;
     double last = 0;
-    double high = 0;
-    double low = 0;
-    double extraPrice = 0;
-    int32_t volume = 0;
-    double prevClose = 0;
-    double open = 0;
     double prevBid = 0;
     double prevLast = 0;
+    int32_t volume = 0;
+    uint32_t statusFlags = 0;
+    double high = 0;
+    double low = 0;
+    double open = 0;
+    double prevClose = 0;
+    double extraPrice = 0;
     char companyName[32] = {};
     float peRatio = 0;
     int32_t avgVolume30 = 0;

@@ -32,10 +32,24 @@ public:
             Compact();
     }
 
+    // Inline, so that a change nobody listens to costs one test.
     void operator()(Args... args)
     {
-        if (m_listeners.empty())
-            return;
+        if (!m_listeners.empty())
+            Notify(args...);
+    }
+
+    size_t Count() const
+    {
+        size_t n = 0;
+        for (const auto& entry : m_listeners)
+            n += entry.second ? 1 : 0;
+        return n;
+    }
+
+private:
+    [[gnu::noinline]] void Notify(Args... args)
+    {
         ++m_depth;
         // Listeners added meanwhile wait for the next notification.
         const size_t count = m_listeners.size();
@@ -48,15 +62,6 @@ public:
             Compact();
     }
 
-    size_t Count() const
-    {
-        size_t n = 0;
-        for (const auto& entry : m_listeners)
-            n += entry.second ? 1 : 0;
-        return n;
-    }
-
-private:
     void Compact()
     {
         std::erase_if(m_listeners, [](const auto& entry) { return !entry.second; });

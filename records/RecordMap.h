@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <new>
 
-// The container of one record kind: records by integer key in an Intmap of 1000
-// buckets (0: a plain list without a table). Unlike the map beneath it the container owns its records: they live from
+// The container of one record kind: records by integer key in an Intmap of the given
+// bucket count (0: a plain list without a table). Unlike the map beneath it the container owns its records: they live from
 // the first message that names their key until DeleteAll.
 //
 // Records live in the container's own pool of record-sized slots, carved from large
@@ -91,13 +91,17 @@ public:
         return Insert(key, received);
     }
 
-    // Frees every record and empties the container. Returns 1.
+    // Frees every record and empties the container. Returns 1. The slots then go out
+    // again in address order, so the next download writes its records one after the
+    // other through memory instead of in the order the old ones were walked.
     int DeleteAll()
     {
         m_map.Lock();
         for (IntmapNode* node = m_map.GetFirstNode(); node; node = m_map.GetNextNode(node))
-            Free(node->ValueAs<R>());
+            node->ValueAs<R>()->~R();
         m_map.RemoveAll();
+        if (m_pool.ChunkSize() != 0)
+            m_pool.Reset();
         m_map.Unlock();
         return 1;
     }

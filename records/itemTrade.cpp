@@ -283,7 +283,11 @@ TradeShareTotals GetTradeShareTotals(uint32_t accid)
 int DeleteAllTrades()
 {
     TradesBySymbol().RemoveAll();
-    TradesByAccount().clear();
+    // Each account's list keeps its room: the next download refills it without growing.
+    for (auto& [accid, account] : TradesByAccount()) {
+        account.trades.clear();
+        account.totals = TradeShareTotals();
+    }
     return Trades().DeleteAll();
 }
 

@@ -61,14 +61,29 @@ bool FixLenMem::GrowLocked()
         return false;
     NextOf(block) = m_blockList;
     m_blockList = block;
-    char* base = static_cast<char*>(block);
     // Pushed in address order, so the last chunk of the newest block goes out first.
-    for (int o = kWord; o <= m_blockSize - m_chunkSize - kWord; o += m_chunkSize) {
-        void* chunk = base + o;
+    CarveLocked(block, false);
+    return true;
+}
+
+void FixLenMem::CarveLocked(void* block, bool lowestFirst)
+{
+    char* base = static_cast<char*>(block);
+    const int count = ChunksPerBlock();
+    for (int i = 0; i < count; ++i) {
+        void* chunk = base + kWord + (lowestFirst ? count - 1 - i : i) * m_chunkSize;
         NextOf(chunk) = m_freeList;
         m_freeList = chunk;
     }
-    return true;
+}
+
+void FixLenMem::Reset()
+{
+    SpinLockGuard guard(m_lock);
+    m_freeList = nullptr;
+    // Newest block first, so the oldest block's chunks end on top of the list.
+    for (void* block = m_blockList; block; block = NextOf(block))
+        CarveLocked(block, true);
 }
 
 void* FixLenMem::Get()

@@ -29,6 +29,10 @@ public:
     void* Get();
     // Returns a chunk obtained from this pool's Get.
     void Put(void* chunk);
+    // For an owner that holds no chunk any more: every chunk is free again, and they go
+    // out oldest block first, each block from its lowest address up, as fresh memory
+    // would, instead of in the order they came back. Keeps every block.
+    void Reset();
 
     int GetTotalBytes();
     int GetFreeBytes();
@@ -39,6 +43,9 @@ public:
 
 private:
     bool GrowLocked();
+    // Pushes every chunk of the block onto the free list; with `lowestFirst` the
+    // lowest chunk goes out first, else the highest.
+    void CarveLocked(void* block, bool lowestFirst);
 
     SpinLock m_lock;
     int m_blockSize = 0;

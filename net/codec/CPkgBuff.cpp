@@ -189,7 +189,7 @@ std::string CPkgBuff::GetString()
     return std::string(reinterpret_cast<const char*>(p), length);
 }
 
-std::string_view CPkgBuff::GetStringView()
+std::string_view CPkgBuff::GetStringViewChecked()
 {
     const uint16_t length = ReadStringLength();
     const uint8_t* p = Take(length);

@@ -100,6 +100,7 @@ private:
     void PutU32(uint32_t value);
     uint32_t GetU32();
     uint16_t ReadStringLength();
+    std::string_view GetStringViewChecked();
 
     uint8_t* m_out = nullptr;
     const uint8_t* m_in = nullptr;
@@ -202,4 +203,19 @@ inline uint32_t CPkgBuff::GetCompactQty()
     if (m_failed)
         return 0;
     return (tag & 1) ? value * 100 : value;
+}
+
+// A string of fewer than 255 bytes wholly inside the packet (a symbol, nearly always)
+// is read here; anything else takes the checked path.
+inline std::string_view CPkgBuff::GetStringView()
+{
+    if (!m_failed && m_in && m_position < m_length) {
+        const uint8_t length = m_in[m_position];
+        if (length < 255 && m_position + 1 + length <= m_length) {
+            const char* p = reinterpret_cast<const char*>(m_in + m_position + 1);
+            m_position = static_cast<uint16_t>(m_position + 1 + length);
+            return std::string_view(p, length);
+        }
+    }
+    return GetStringViewChecked();
 }

@@ -3,6 +3,7 @@
 #include "core/mem/FixLenMem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <new>
 
@@ -35,11 +36,11 @@ CArcaQuote::~CArcaQuote()
 ArcaQuoteEntry* CArcaQuote::AddLevel(uint32_t participantId, char side, int32_t price, int32_t size, uint32_t time)
 {
     SpinLockGuard guard(m_lock);
-    ArcaQuoteEntry** link = &m_head;
-    while (*link && IsBetter(side, (*link)->price, price))
-        link = &(*link)->next;
-    if (*link && (*link)->price == price) {
-        ArcaQuoteEntry* level = *link;
+    size_t at = 0;
+    while (at < m_prices.size() && IsBetter(side, m_prices[at], price))
+        ++at;
+    if (at < m_prices.size() && m_prices[at] == price) {
+        ArcaQuoteEntry* level = m_levels[at];
         level->size = Clamped(int64_t{level->size} + size);
         level->time = time;
         return level;
@@ -47,55 +48,63 @@ ArcaQuoteEntry* CArcaQuote::AddLevel(uint32_t participantId, char side, int32_t 
     void* chunk = Pool().Get();
     if (!chunk)
         return nullptr;
-    auto* level = new (chunk) ArcaQuoteEntry{participantId, price, size, side, time, *link};
-    *link = level;
+    ArcaQuoteEntry*& link = at == 0 ? m_head : m_levels[at - 1]->next;
+    auto* level = new (chunk) ArcaQuoteEntry{participantId, price, size, side, time, link};
+    link = level;
+    m_prices.insert(m_prices.begin() + static_cast<std::ptrdiff_t>(at), price);
+    m_levels.insert(m_levels.begin() + static_cast<std::ptrdiff_t>(at), level);
     return level;
+}
+
+int CArcaQuote::IndexOf(int32_t price) const
+{
+    const int32_t* prices = m_prices.data();
+    const int count = static_cast<int>(m_prices.size());
+    for (int i = 0; i < count; ++i) {
+        if (prices[i] == price)
+            return i;
+    }
+    return -1;
 }
 
 ArcaQuoteEntry* CArcaQuote::FindLevel(int32_t price)
 {
     SpinLockGuard guard(m_lock);
-    for (ArcaQuoteEntry* level = m_head; level; level = level->next) {
-        if (level->price == price)
-            return level;
-    }
-    return nullptr;
+    const int at = IndexOf(price);
+    return at < 0 ? nullptr : m_levels[static_cast<size_t>(at)];
 }
 
 ArcaQuoteEntry* CArcaQuote::RemoveSize(int32_t price, int32_t size, uint32_t time)
 {
     SpinLockGuard guard(m_lock);
-    for (ArcaQuoteEntry** link = &m_head; *link; link = &(*link)->next) {
-        ArcaQuoteEntry* level = *link;
-        if (level->price != price)
-            continue;
-        level->size = Clamped(int64_t{level->size} - size);
-        level->time = time;
-        if (level->size >= 1)
-            return level;
-        *link = level->next;
-        Pool().Put(level);
+    const int found = IndexOf(price);
+    if (found < 0)
         return nullptr;
-    }
+    const auto at = static_cast<size_t>(found);
+    ArcaQuoteEntry* level = m_levels[at];
+    level->size = Clamped(int64_t{level->size} - size);
+    level->time = time;
+    if (level->size >= 1)
+        return level;
+    (at == 0 ? m_head : m_levels[at - 1]->next) = level->next;
+    m_prices.erase(m_prices.begin() + static_cast<std::ptrdiff_t>(at));
+    m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(at));
+    Pool().Put(level);
     return nullptr;
 }
 
 void CArcaQuote::RemoveAll()
 {
     SpinLockGuard guard(m_lock);
-    for (ArcaQuoteEntry* level = m_head; level;) {
-        ArcaQuoteEntry* next = level->next;
+    for (ArcaQuoteEntry* level : m_levels)
         Pool().Put(level);
-        level = next;
-    }
     m_head = nullptr;
+    m_prices.clear();
+    m_levels.clear();
 }
 
 int CArcaQuote::GetCount()
 {
     SpinLockGuard guard(m_lock);
-    int count = 0;
-    for (const ArcaQuoteEntry* level = m_head; level; level = level->next)
-        ++count;
-    return count;
+    return static_cast<int>(m_levels.size());
 }

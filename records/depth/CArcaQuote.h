@@ -3,6 +3,7 @@
 #include "core/mem/SpinLock.h"
 
 #include <cstdint>
+#include <vector>
 
 // One price level of a price-level book.
 struct ArcaQuoteEntry
@@ -40,6 +41,13 @@ public:
     int GetCount();
 
 private:
+    // Position in book order of the first level at the price, or -1.
+    int IndexOf(int32_t price) const;
+
     SpinLock m_lock;
     ArcaQuoteEntry* m_head = nullptr;
+    // The list again as two arrays in book order (price, level): a price is found by
+    // scanning contiguous words instead of walking levels spread over the pool.
+    std::vector<int32_t> m_prices;
+    std::vector<ArcaQuoteEntry*> m_levels;
 };

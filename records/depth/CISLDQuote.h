@@ -3,6 +3,7 @@
 #include "core/mem/SpinLock.h"
 
 #include <cstdint>
+#include <vector>
 
 // One order of an order book.
 struct ISLDQuoteEntry
@@ -41,6 +42,17 @@ public:
     int GetCount();
 
 private:
+    // Position in book order of the first entry with the id, or -1.
+    int IndexOf(uint32_t orderId) const;
+    // Takes the entry at a position out of the list and returns it to the pool.
+    void RemoveAt(size_t at);
+
     SpinLock m_lock;
     ISLDQuoteEntry* m_head = nullptr;
+    // The list again as three arrays in book order (id, price, entry): finding an id or
+    // an insertion point scans a few contiguous words instead of walking entries spread
+    // over the pool, and the array gives the entry in front for unlinking.
+    std::vector<uint32_t> m_ids;
+    std::vector<double> m_prices;
+    std::vector<ISLDQuoteEntry*> m_entries;
 };

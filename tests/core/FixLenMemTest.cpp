@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,35 @@ TEST(FixLenMem, AReturnedChunkIsTheNextHandedOut)
     pool.Get();
     pool.Put(a);
     EXPECT_EQ(pool.Get(), a);
+}
+
+// After an owner gave everything back in some scattered order, Reset hands the same
+// chunks out again, each block from its lowest address up, and adds no block.
+TEST(FixLenMem, AResetPoolHandsOutEveryChunkAgainInAddressOrder)
+{
+    FixLenMem pool(32, 4096);
+    const int perBlock = pool.ChunksPerBlock();
+    std::vector<void*> taken;
+    for (int i = 0; i < 3 * perBlock; ++i)
+        taken.push_back(pool.Get());
+    std::mt19937 random(5);
+    std::shuffle(taken.begin(), taken.end(), random);
+    for (void* p : taken)
+        pool.Put(p);
+    pool.Reset();
+    EXPECT_EQ(pool.GetTotalBytes(), 3 * 4096);
+    EXPECT_EQ(pool.GetFreeBytes(), 3 * perBlock * 32);
+    std::vector<void*> again;
+    for (int i = 0; i < 3 * perBlock; ++i)
+        again.push_back(pool.Get());
+    EXPECT_EQ(pool.GetTotalBytes(), 3 * 4096);
+    for (int i = 1; i < 3 * perBlock; ++i) {
+        if (i % perBlock != 0)
+            EXPECT_EQ(static_cast<char*>(again[i]) - static_cast<char*>(again[i - 1]), 32) << "chunk " << i;
+    }
+    std::sort(taken.begin(), taken.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, taken);
 }
 
 TEST(FixLenMem, ChunksAreDistinctAndWritableAcrossBlocks)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +195,83 @@ TEST(CISLDQuote, ChangeSize)
     EXPECT_EQ(Walk(bid), (Book{{2, 9.0}}));
     EXPECT_EQ(bid.FindOrder(1), nullptr);
     EXPECT_NE(bid.FindOrder(2), nullptr);
+}
+
+// Random adds, size changes, removals and finds on both sides against a plain list
+// kept in book order. Ids come from a small range, so the book often holds one id
+// twice (a list message adds without checking) and then empties again.
+TEST(CISLDQuote, AgreesWithAPlainListThroughDuplicateIds)
+{
+    struct Held
+    {
+        uint32_t id;
+        double price;
+        int32_t size;
+    };
+    std::mt19937 random(59);
+    for (const char side : {'B', 'S'}) {
+        CISLDQuote book;
+        std::vector<Held> list;
+        const auto firstOf = [&list](uint32_t id) {
+            return std::find_if(list.begin(), list.end(), [id](const Held& h) { return h.id == id; });
+        };
+        for (int step = 0; step < 4000; ++step) {
+            const uint32_t id = 1 + random() % 24;
+            const int roll = static_cast<int>(random() % 100);
+            if (roll < 40) {
+                const double price = 10 + static_cast<int>(random() % 8) / 100.0;
+                const int32_t size = 1 + static_cast<int32_t>(random() % 9);
+                ASSERT_NE(book.AddOrder(id, side, price, size, 1), nullptr);
+                auto at = list.begin();
+                while (at != list.end() && (side == 'B' ? at->price >= price : at->price <= price))
+                    ++at;
+                list.insert(at, Held{id, price, size});
+            } else if (roll < 65) {
+                const int32_t size = static_cast<int32_t>(random() % 4);
+                const ISLDQuoteEntry* changed = book.ChangeSize(id, size, 2);
+                const auto held = firstOf(id);
+                if (held == list.end() || size == 0) {
+                    EXPECT_EQ(changed, nullptr);
+                    if (held != list.end())
+                        list.erase(held);
+                } else {
+                    ASSERT_NE(changed, nullptr);
+                    EXPECT_EQ(changed->price, held->price);
+                    held->size = size;
+                }
+            } else if (roll < 85) {
+                const auto held = firstOf(id);
+                EXPECT_EQ(book.RemoveOrder(id), held != list.end());
+                if (held != list.end())
+                    list.erase(held);
+            } else if (roll < 99) {
+                const ISLDQuoteEntry* found = book.FindOrder(id);
+                const auto held = firstOf(id);
+                ASSERT_EQ(found != nullptr, held != list.end()) << "id " << id;
+                if (found) {
+                    // The first of the id in book order, not merely one with the id.
+                    const ISLDQuoteEntry* first = book.GetHead();
+                    while (first->orderId != id)
+                        first = first->next;
+                    EXPECT_EQ(found, first);
+                }
+            } else {
+                book.RemoveAll();
+                list.clear();
+            }
+            std::vector<std::pair<uint32_t, double>> expected;
+            for (const Held& h : list)
+                expected.emplace_back(h.id, h.price);
+            ASSERT_EQ(Walk(book), expected) << "after step " << step;
+            ASSERT_EQ(book.GetCount(), static_cast<int>(list.size()));
+            int32_t sizes = 0, expectedSizes = 0;
+            for (const ISLDQuoteEntry* e = book.GetHead(); e; e = e->next)
+                sizes += e->size;
+            for (const Held& h : list)
+                expectedSizes += h.size;
+            ASSERT_EQ(sizes, expectedSizes);
+        }
+    }
 }
 
 TEST(CArcaQuote, LevelsSumAndReduce)

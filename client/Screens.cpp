@@ -13,6 +13,7 @@
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
+#include "client/trading/basket/BasketScreens.h"
 #include "client/trading/dialogs/OrderDialogs.h"
 #include "client/update/CUpdateHelper.h"
 
@@ -34,4 +35,5 @@ void RegisterScreens()
     RegisterOptionScreens();
     RegisterOrderDialogs();
     RegisterAlertScreens();
+    RegisterBasketScreens();
 }

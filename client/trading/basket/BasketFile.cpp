@@ -196,17 +196,22 @@ std::string BasketFile::Header()
 
 std::string BasketFile::DataLine(const Cells& cells)
 {
+    // The columns a reader ignores (order status, open quantity, time, token) may be cut;
+    // any other cell too wide for its column makes the line a separated one.
+    constexpr bool kRead[kColumns] = {false, true, true, true, true, false, true, true,
+                                      true,  true, true, true, false, false, true, true};
     bool fits = true;
     for (int col = 0; col < kColumns; ++col) {
         const std::string& cell = cells[col];
-        if (static_cast<int>(cell.size()) > Columns()[col].width || cell.find_first_of(kSeparators) != std::string::npos)
+        if ((kRead[col] && static_cast<int>(cell.size()) > Columns()[col].width) ||
+            cell.find_first_of(kSeparators) != std::string::npos)
             fits = false;
     }
     std::string line = " ";
     for (int col = 0; col < kColumns; ++col) {
         std::string cell = cells[col];
         if (fits) {
-            cell.resize(Columns()[col].width, ' ');
+            cell.resize(static_cast<size_t>(Columns()[col].width), ' ');
         } else {
             std::replace_if(cell.begin(), cell.end(), [](char c) { return kSeparators.find(c) != std::string_view::npos; }, ' ');
             if (col > 0)

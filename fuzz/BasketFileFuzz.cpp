@@ -9,6 +9,8 @@
 #include "records/itemAcctLink.h"
 #include "records/itemTrader.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -61,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string content(reinterpret_cast<const char*>(data), size);
     const BasketFile::ReadResult read = BasketFile::Read(content);
     Check(read.isBasket || read.orders.empty());
+    if (std::getenv("BASKET_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "lines accepted: %zu\n", read.orders.size());
     for (const itemOrder& order : read.orders) {
         Terminated(order.secsym);
         Terminated(order.route);

@@ -1312,6 +1312,8 @@ TEST_F(XvfbGrab, OrderEndToEnd)
 #include "client/trading/basket/viewBasketOrder.h"
 #include "client/trading/shorthand/frmShortHand.h"
 #include "client/trading/shorthand/viewShortHandNew.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
 
 namespace {
 
@@ -1329,6 +1331,8 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     frame->OnTimer(CMainFrame::kReopenLoginTimer);
     ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded() && !GetOwnLinkChoices().entries.empty(); }, 10000));
 
+    g_QuoteServer.Subscribe("DEMO", 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("DEMO", 0) != nullptr; }, 10000));
     ClickMenuItem(frame->TopMenu("&Trade"), 33176); // Basket Orders
     auto* basket = dynamic_cast<frmBasketOrder*>(theApp.Screens()->Frames("frmBasketOrder").front());
     ASSERT_TRUE(basket);

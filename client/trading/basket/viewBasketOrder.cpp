@@ -342,6 +342,7 @@ void viewBasketOrder::OnAdd()
     dlgBasketEnter dialog(QStringLiteral("Add Order"), this, nullptr, this);
     if (DialogRunner()(dialog) == QDialog::Accepted)
         AddLine(dialog.Order());
+    m_grid->AutoSizeColumns();
 }
 
 void viewBasketOrder::OnEdit()
@@ -607,6 +608,7 @@ void viewBasketOrder::ReadFile()
             g_QuoteServer.Subscribe(symbol, 0);
         AddLine(order);
     }
+    m_grid->AutoSizeColumns();
     if (!result.errors.empty())
         Say(result.errors);
 }

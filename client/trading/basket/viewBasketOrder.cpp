@@ -7,6 +7,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
 #include "core/text/strfuncs.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
@@ -124,10 +125,11 @@ std::function<int(QDialog&)>& viewBasketOrder::DialogRunner()
 std::function<QString(bool)>& viewBasketOrder::FileChooser()
 {
     static std::function<QString(bool)> choose = [](bool save) {
+        const QString folder = QString::fromStdString(ProgramDirectory());
         if (save)
-            return QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString(), nullptr,
+            return QFileDialog::getSaveFileName(nullptr, QString(), folder, QString(), nullptr,
                                                 QFileDialog::DontUseNativeDialog);
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString(), nullptr,
+        return QFileDialog::getOpenFileName(nullptr, QString(), folder, QString(), nullptr,
                                             QFileDialog::DontUseNativeDialog);
     };
     return choose;

@@ -97,9 +97,12 @@ viewShortHandNew::viewShortHandNew(QWidget* parent) : QWidget(parent)
     m_account = new QComboBox(this);
     m_account->setObjectName(QString::number(kAccount));
     m_account->setEditable(true);
+    m_account->setCompleter(nullptr);
     m_route = new QComboBox(this);
     m_route->setObjectName(QString::number(kRoute));
     m_route->setEditable(true);
+    // A typed route is taken as typed: "ARCA" must not become "ARCAL" by completion.
+    m_route->setCompleter(nullptr);
     m_route->addItems({QStringLiteral("ISLD"), QString(), QStringLiteral("ARCAL")});
     m_route->setCurrentIndex(0);
     m_confirm = new QCheckBox(Lang("confirm_order", "Confirm For Sending Order"), this);

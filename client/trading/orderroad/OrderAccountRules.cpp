@@ -15,7 +15,7 @@ constexpr uint32_t kRightMMRoute = 1u << 10;
 
 } // namespace
 
-std::string CheckOrderAccountRules(itemOrder& order)
+std::string CheckOrderAccountRules(const itemOrder& order)
 {
     const itemAccount* account = FindAccount(order.accid);
     if (!account)
@@ -30,9 +30,6 @@ std::string CheckOrderAccountRules(itemOrder& order)
         return GetLangTextDef("msg_acct_close", "Error:Account Closed!");
     if (!(trader->flags & kRightMMRoute) && GetClientConfig().IsMMRoute(std::string(TextOf(order.route))))
         return GetLangTextDef("msg_mmid", "You don't have permission to use MarketMaker Route!");
-    order.brid = trader->branchId;
-    order.entrid = CurrentTrader.id;
-    CopyText(order.rrno, TextOf(account->main.rrno));
     if (order.entrid != order.trid) {
         const itemTrader* entering = FindTrader(order.entrid);
         if (!entering || entering->IsMgrViewOnly())

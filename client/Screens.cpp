@@ -14,6 +14,7 @@
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ShellScreens.h"
 #include "client/trading/TradingScreens.h"
+#include "client/trading/basket/BasketScreens.h"
 #include "client/trading/dialogs/OrderDialogs.h"
 #include "client/update/CUpdateHelper.h"
 
@@ -36,4 +37,5 @@ void RegisterScreens()
     RegisterOrderDialogs();
     RegisterAlertScreens();
     RegisterChartScreens();
+    RegisterBasketScreens();
 }

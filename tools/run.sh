@@ -56,6 +56,8 @@ echo "Log on with firm DEMO (filled in), user alice, password alice1."
 cp -f "$build/client/shell/Varenta" "$build/client/shell/Refitter" "$home/"
 # The sample hot-key table (switched on), unless the user keeps one of their own.
 [[ -f "$home/HotKey.cfg" ]] || cp "$root/res/HotKey.cfg" "$home/HotKey.cfg"
+# A sample basket file for Trade > Basket Orders > Read File.
+cp -n "$root/res/Basket-demo.txt" "$home/" 2>/dev/null || true
 cp -n "$root/res/NYSE.wav" "$root/res/DefAlert.wav" "$home/" 2>/dev/null || true
 [[ -f "$home/WhatsNew.txt" ]] || printf 'Varenta 4.0.0.0: the first demonstration version.\n' >"$home/WhatsNew.txt"
 

@@ -83,6 +83,12 @@
 #include "client/managers/accountgrids/viewMngAccount.h"
 #include "client/managers/accountgrids/frmMngPositions.h"
 #include "client/managers/accountgrids/viewMngPositions.h"
+#include "client/trading/basket/dlgBasketEnter.h"
+#include "client/trading/basket/frmBasketOrder.h"
+#include "client/trading/basket/viewBasketOrder.h"
+#include "client/trading/shorthand/frmShortHand.h"
+#include "client/trading/shorthand/viewShortHandNew.h"
+#include "net/quote/CSocketQuoteServer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -1766,6 +1772,95 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     const QImage both = GrabFromScreen(*frame);
     SaveGrab(both, dir.Path(), "position-and-account-managers.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(list)), 3);
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XvfbGrab, BasketAndShortHand)
+{
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    order.SetMarketPrices(&quote.Prices());
+    order.Flow().SetAutoFill(false);
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOn(order, quote));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded() && !GetOwnLinkChoices().entries.empty(); }, 10000));
+
+    g_QuoteServer.Subscribe("DEMO", 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("DEMO", 0) != nullptr; }, 10000));
+    ClickMenuItem(frame->TopMenu("&Trade"), 33176); // Basket Orders
+    auto* basket = dynamic_cast<frmBasketOrder*>(theApp.Screens()->Frames("frmBasketOrder").front());
+    ASSERT_TRUE(basket);
+    basket->SubWindow()->move(0, 0);
+    basket->SubWindow()->resize(900, 260);
+    viewBasketOrder& view = basket->View();
+    auto named = [](QWidget& parent, int id) { return parent.findChild<QWidget*>(QString::number(id)); };
+    viewBasketOrder::DialogRunner() = [&](QDialog& base) {
+        auto& dialog = dynamic_cast<dlgBasketEnter&>(base);
+        dialog.show();
+        auto* symbol = static_cast<QLineEdit*>(named(dialog, dlgBasketEnter::kSymbol));
+        symbol->setFocus();
+        QTest::keyClicks(symbol, "DEMO");
+        auto* qty = static_cast<QLineEdit*>(named(dialog, dlgBasketEnter::kQty));
+        qty->setFocus();
+        QTest::keyClicks(qty, "100");
+        auto* type = static_cast<QComboBox*>(named(dialog, dlgBasketEnter::kType));
+        type->setCurrentIndex(type->findText("LIMIT"));
+        static_cast<QLineEdit*>(named(dialog, dlgBasketEnter::kLimit))->setText("1.25");
+        QTest::mouseClick(static_cast<QPushButton*>(named(dialog, dlgBasketEnter::kEnter)), Qt::LeftButton);
+        qty->setText("200");
+        QTest::mouseClick(static_cast<QPushButton*>(named(dialog, dlgBasketEnter::kEnter)), Qt::LeftButton);
+        if (OnRealDisplay())
+            SaveGrab(GrabFromScreen(dialog), dir.Path(), "basket-enter.png");
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(static_cast<QPushButton*>(named(view, viewBasketOrder::kAddButton)), Qt::LeftButton);
+    ASSERT_EQ(view.LineCount(), 2);
+    view.Grid()->SetFocusCell(1, 3);
+    QTest::mouseClick(static_cast<QPushButton*>(named(view, viewBasketOrder::kSubmitButton)), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported; }, 10000));
+    EXPECT_EQ(view.State(2), viewBasketOrder::kEdit);
+    EXPECT_FALSE(view.Grid()->GetItemText(1, 1).isEmpty());
+    if (OnRealDisplay()) {
+        const QImage shown = GrabFromScreen(*view.Grid());
+        // The edit line's colour and the sent line's colour are both on screen.
+        bool editSeen = false, sentSeen = false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                editSeen |= c.blue() > 200 && c.red() < 60 && c.green() < 60;
+                sentSeen |= c.red() < 40 && c.green() < 40 && c.blue() < 40;
+            }
+        EXPECT_TRUE(editSeen);
+        EXPECT_TRUE(sentSeen);
+        SaveGrab(shown, dir.Path(), "basket.png");
+    }
+
+    ClickMenuItem(frame->TopMenu("&Trade"), 33188); // Short Hand
+    auto* shortHand = dynamic_cast<frmShortHand*>(theApp.Screens()->Frames("frmShortHand").front());
+    ASSERT_TRUE(shortHand);
+    shortHand->SubWindow()->move(0, 280);
+    viewShortHandNew& form = shortHand->View();
+    form.SetConfirm(false);
+    static_cast<QComboBox*>(named(form, viewShortHandNew::kRoute))->setEditText("ARCA");
+    form.CommandLine()->setFocus();
+    QTest::keyClicks(form.CommandLine(), "b 100 demo at market");
+    QTest::keyClick(form.CommandLine(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().startsWith("Accept"); }, 10000))
+        << form.StatusLine()->History().toStdString();
+    if (OnRealDisplay()) {
+        const QImage shown = GrabFromScreen(form);
+        EXPECT_GT(DistinctColours(shown), 4);
+        SaveGrab(shown, dir.Path(), "shorthand.png");
+    }
+    viewBasketOrder::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
     CurrentTrader = itemTrader{};
 }
 

@@ -44,6 +44,14 @@ void OrderFlow::OnNewOrder(Order order)
         Refuse(order, reason);
         return;
     }
+    if (!m_idRefusals.empty()) {
+        Order refused = order;
+        refused.id = m_nextOrderId++;
+        refused.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kRejected;
+        Emit(Event(refused, kSendRej, order.qty, order.price, Now(), m_idRefusals.front()));
+        m_idRefusals.pop_front();
+        return;
+    }
     order.id = m_nextOrderId++;
     order.leaves = order.qty;
     order.canceled = 0;

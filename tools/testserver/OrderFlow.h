@@ -43,6 +43,9 @@ public:
     void SetFillPiece(int32_t shares) { m_piece = shares; }
     // The next new order is refused with this reason.
     void RefuseNext(std::string reason) { m_refusals.push_back(std::move(reason)); }
+    // The next new order is given an order id and then refused with this reason: the
+    // send rejection (1023 code 3) carries that id, and no acknowledgement goes.
+    void RefuseNextWithId(std::string reason) { m_idRefusals.push_back(std::move(reason)); }
     // Odd sequences: no acknowledgement at all, or the order record before it.
     void SetSendAck(bool on) { m_sendAck = on; }
     void SetRecordBeforeAck(bool on) { m_recordFirst = on; }
@@ -127,6 +130,7 @@ private:
     bool m_autoFill = true;
     int32_t m_piece = 0;
     std::deque<std::string> m_refusals;
+    std::deque<std::string> m_idRefusals;
     bool m_sendAck = true;
     bool m_recordFirst = false;
     bool m_ticketsOnFills = false;

@@ -1,0 +1,355 @@
+#include "client/trading/basket/BasketFile.h"
+
+#include "core/Globalization.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemTrader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kSeparators = ",;|\t";
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && Upper(a) == Upper(b);
+}
+
+// The whole field as a decimal number; nothing for any other text. Bounded: a field is
+// at most one parsed line long.
+bool ReadNumber(std::string_view field, double& value)
+{
+    if (field.empty() || field.size() > 64)
+        return false;
+    const std::string text(field);
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool ReadQuantity(std::string_view field, int32_t& value)
+{
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    if (field.empty() || field.size() > 9 ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long number = std::strtol(std::string(field).c_str(), nullptr, 10);
+    if (number < 1 || number > 100000000)
+        return false;
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+// The side of a B/S cell: the codes, and the words the grid may have shown for them.
+std::string SideCodeOf(std::string_view field)
+{
+    if (field == "B" || field == "S" || field == "SS")
+        return std::string(field);
+    const struct
+    {
+        const char* key;
+        const char* word;
+        const char* code;
+    } sides[] = {{"buy", "BUY", "B"}, {"sell", "SELL", "S"}, {"short", "SHORT", "SS"}};
+    for (const auto& side : sides) {
+        const std::string text = Upper(Trim(GetLangText(side.key)));
+        if (field == side.word || (!text.empty() && field == text))
+            return side.code;
+    }
+    return std::string(field);
+}
+
+// The account field: the name alone (the user's own link) or the login and the name
+// joined by a colon, either way round; only links the user may trade through count.
+bool SetAccountField(itemOrder& order, std::string_view field)
+{
+    if (field.empty())
+        return false;
+    for (const AccountChoice& choice : GetAccountChoices().entries) {
+        const itemAccount* account = FindAccount(choice.accountId);
+        const itemAcctLink* link = FindAcctLink(choice.traderId, choice.accountId);
+        if (!account || !account->IsOpen() || !link || !link->CanTrade())
+            continue;
+        const std::string name(TextOf(account->main.name));
+        bool match = choice.traderId == CurrentTrader.id && EqualNoCase(field, name);
+        if (!match) {
+            std::string login;
+            if (GetTraderLoginText(choice.traderId, login))
+                match = EqualNoCase(field, login + ":" + name) || EqualNoCase(field, name + ":" + login);
+        }
+        if (match) {
+            order.accid = choice.accountId;
+            order.trid = choice.traderId;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A fixed-column line as its fields joined by commas: each column cut whole, after
+// the line is padded to its full width.
+std::string FixedToSeparated(std::string_view line)
+{
+    std::string padded(line.substr(0, BasketFile::kLineWidth));
+    padded.resize(BasketFile::kLineWidth, ' ');
+    std::string out;
+    size_t start = 1;
+    for (const BasketFile::Column& column : BasketFile::Columns()) {
+        if (start > 1)
+            out += ',';
+        out += padded.substr(start, column.width);
+        start += column.width;
+    }
+    return out;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(Trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    fields.resize(std::max<size_t>(fields.size(), BasketFile::kColumns));
+    return fields;
+}
+
+int Refuse(std::string& errors, const char* prefix, const std::string& line)
+{
+    errors += prefix;
+    errors += line;
+    errors += '\n';
+    return 0;
+}
+
+std::string Format(const char* format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+} // namespace
+
+const std::array<BasketFile::Column, BasketFile::kColumns>& BasketFile::Columns()
+{
+    static const std::array<Column, kColumns> columns{{{"Ord Stat", 10},
+                                                       {"Edit", 5},
+                                                       {"Symbol", 10},
+                                                       {"B/S", 4},
+                                                       {"Qty", 8},
+                                                       {"Open", 8},
+                                                       {"Price", 10},
+                                                       {"Route", 6},
+                                                       {"L/M", 13},
+                                                       {"TIF", 6},
+                                                       {"Broker", 7},
+                                                       {"Account", 20},
+                                                       {"Time", 9},
+                                                       {"Token", 16},
+                                                       {"HiRange", 10},
+                                                       {"LoRange", 10}}};
+    return columns;
+}
+
+std::string BasketFile::Header()
+{
+    std::string header = "#";
+    for (const Column& column : Columns()) {
+        std::string title = column.title;
+        title.resize(column.width, ' ');
+        header += title;
+    }
+    return header;
+}
+
+std::string BasketFile::DataLine(const Cells& cells)
+{
+    // The columns a reader ignores (order status, open quantity, time, token) may be cut;
+    // any other cell too wide for its column makes the line a separated one.
+    constexpr bool kRead[kColumns] = {false, true, true, true, true, false, true, true,
+                                      true,  true, true, true, false, false, true, true};
+    bool fits = true;
+    for (int col = 0; col < kColumns; ++col) {
+        const std::string& cell = cells[col];
+        if ((kRead[col] && static_cast<int>(cell.size()) > Columns()[col].width) ||
+            cell.find_first_of(kSeparators) != std::string::npos)
+            fits = false;
+    }
+    std::string line = " ";
+    for (int col = 0; col < kColumns; ++col) {
+        std::string cell = cells[col];
+        if (fits) {
+            cell.resize(static_cast<size_t>(Columns()[col].width), ' ');
+        } else {
+            std::replace_if(cell.begin(), cell.end(), [](char c) { return kSeparators.find(c) != std::string_view::npos; }, ' ');
+            if (col > 0)
+                line += ',';
+        }
+        line += cell;
+    }
+    return line;
+}
+
+BasketFile::ReadResult BasketFile::Read(std::string_view content)
+{
+    ReadResult result;
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < content.size() && lines.size() <= kMaxLines) {
+        size_t end = content.find('\n', start);
+        if (end == std::string_view::npos)
+            end = content.size();
+        std::string_view line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.empty()) {
+        result.isBasket = true;
+        return result;
+    }
+    if (lines.front().empty() || lines.front().front() != '#' || lines.front() != Header())
+        return result;
+    result.isBasket = true;
+    std::string errors = "Error Line:\n";
+    const size_t initial = errors.size();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        itemOrder order;
+        if (ParseLine(order, lines[i], errors))
+            result.orders.push_back(order);
+    }
+    if (errors.size() > initial)
+        result.errors = std::move(errors);
+    return result;
+}
+
+int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& errors)
+{
+    order.Init();
+    order.status |= itemOrder::kOpen;
+    order.tmforce = -1;
+
+    std::string text;
+    if (line.find_first_of(kSeparators) == std::string_view::npos)
+        text = FixedToSeparated(line);
+    else
+        text = std::string(line.substr(0, kMaxParsedLine + 1));
+    text = Upper(text);
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
+    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    if (text.size() > kMaxParsedLine)
+        return Refuse(errors, "Too long:", text);
+
+    const std::vector<std::string_view> f = SplitFields(text);
+    if (f[1] != "EDIT")
+        return Refuse(errors, "No New Order:", text);
+    if (f[2].empty() || f[2].size() > 9)
+        return Refuse(errors, "Symbol wrong!:", text);
+    CopyText(order.secsym, f[2]);
+    if (!order.SetSideCode(SideCodeOf(f[3])))
+        return Refuse(errors, "B/S wrong!:", text);
+    if (!ReadQuantity(f[4], order.qty))
+        return Refuse(errors, "Qty wrong!:", text);
+    double price = 0;
+    if (!f[6].empty() && (!ReadNumber(f[6], price) || price < 0))
+        return Refuse(errors, "Price wrong!:", text);
+    // A price given must be a price; an empty or zero one is a market line's.
+    if (price != 0 && (price < 1e-7 || price > 1000000))
+        return Refuse(errors, "Price wrong!:", text);
+    order.price = price;
+    if (f[7].size() < 2 || f[7].size() > 4)
+        return Refuse(errors, "Route wrong!:", text);
+    CopyText(order.route, f[7]);
+    if (f[8].empty() || f[8].size() > 40 || !order.SetTypeCode(std::string(f[8]).c_str(), true))
+        return Refuse(errors, "Type wrong!:", text);
+    if (!f[9].empty()) {
+        char tif[16] = {};
+        const std::string_view value = f[9].substr(0, sizeof tif - 1);
+        std::copy(value.begin(), value.end(), tif);
+        order.TIFText('i', tif, sizeof tif);
+    }
+    if (f[10].size() == 1 || f[10].size() > 4)
+        return Refuse(errors, "Broker wrong!:", text);
+    CopyText(order.bkrsym, f[10]);
+    if (!SetAccountField(order, f[11]))
+        return Refuse(errors, "Trader:Account wrong!:", text);
+
+    order.c_date = order.m_date = static_cast<uint32_t>(GetMarketTimer().Now());
+    double high = 0, low = 0;
+    if ((!f[14].empty() && !ReadNumber(f[14], high)) || (!f[15].empty() && !ReadNumber(f[15], low)))
+        return Refuse(errors, "Price wrong!:", text);
+    order.highPrice = high;
+    order.lowPrice = low;
+    if (high != 0 || low != 0)
+        order.SetImplementRange(true);
+    return 1;
+}
+
+std::string BasketFile::SideText(std::string_view code)
+{
+    if (code.empty())
+        return {};
+    const char* key = code == "B" ? "buy" : code == "S" ? "sell" : "short";
+    const std::string text = GetLangText(key);
+    return text.empty() ? std::string(code) : text;
+}
+
+BasketFile::Cells BasketFile::LineTexts(const itemOrder& order, std::string_view state)
+{
+    Cells cells;
+    if (state != "EDIT") {
+        const std::string status = order.GetStatusText();
+        const std::string translated = TranslateStatusText(status);
+        cells[0] = translated.empty() ? status : translated;
+    }
+    cells[1] = std::string(state);
+    cells[2] = std::string(TextOf(order.secsym));
+    cells[3] = SideText(order.GetSideCode());
+    cells[4] = std::to_string(order.qty);
+    cells[5] = std::to_string(order.lvsqty);
+    cells[6] = order.price < 0.00001 ? std::string(" ") : Format("%g", order.price);
+    cells[7] = std::string(TextOf(order.route));
+    cells[8] = order.GetTypeCode(true);
+    cells[9] = order.GetTIFText();
+    cells[10] = std::string(TextOf(order.bkrsym));
+    if (const itemAcctLink* link = FindAcctLink(order.trid, order.accid))
+        GetAcctLinkText(*link, cells[11]);
+    cells[12] = GetMarketTimer().FormatTime(static_cast<std::time_t>(order.c_date));
+    cells[13] = std::string(TextOf(order.token));
+    cells[14] = Format("%g", order.highPrice);
+    cells[15] = Format("%g", order.lowPrice);
+    return cells;
+}

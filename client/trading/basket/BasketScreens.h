@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the basket orders and short-hand screens.
+void RegisterBasketScreens();

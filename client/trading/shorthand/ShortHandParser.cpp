@@ -1,0 +1,203 @@
+#include "client/trading/shorthand/ShortHandParser.h"
+
+#include "client/trading/orderroad/OrderAccountRules.h"
+#include "core/ClientConfig.h"
+#include "records/RouteCfg.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemOrder.h"
+#include "records/itemTrader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+enum class TokenClass { Char, Digital, Regular };
+
+bool IsLetter(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsMark(char c)
+{
+    return c == '$' || c == '+' || c == '-' || c == '.' || c == '_';
+}
+
+bool InClass(char c, TokenClass kind)
+{
+    switch (kind) {
+    case TokenClass::Char:
+        return IsLetter(c) || IsMark(c);
+    case TokenClass::Digital:
+        return IsDigit(c) || c == '+' || c == '-' || c == '.';
+    case TokenClass::Regular:
+        return IsLetter(c) || IsDigit(c) || IsMark(c);
+    }
+    return false;
+}
+
+// Takes the next token of the class from the front of `rest`: separators skipped, then
+// the longest run of the class; at most kMaxToken characters are consumed in all.
+std::string NextToken(std::string_view& rest, TokenClass kind)
+{
+    size_t used = 0;
+    while (used < rest.size() && used < ShortHandParser::kMaxToken && !InClass(rest[used], TokenClass::Regular))
+        ++used;
+    const size_t start = used;
+    while (used < rest.size() && used < ShortHandParser::kMaxToken && InClass(rest[used], kind))
+        ++used;
+    std::string token(rest.substr(start, used - start));
+    rest.remove_prefix(used);
+    return token;
+}
+
+bool Fail(std::string& message, const char* text)
+{
+    message = text;
+    return false;
+}
+
+bool IsKnownRoute(std::string_view route)
+{
+    const RouteCfg::Choices choices = GetClientConfig().GetRouteCfg(0).FillRouteCombos('E');
+    return std::find(choices.routes.begin(), choices.routes.end(), route) != choices.routes.end();
+}
+
+} // namespace
+
+bool ShortHandParser::IsPriceText(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 30)
+        return false;
+    int dots = 0;
+    for (char c : text) {
+        if (c == '.')
+            ++dots;
+        else if (!IsDigit(c))
+            return false;
+    }
+    if (dots > 1 || text == ".")
+        return false;
+    return std::strtod(std::string(text).c_str(), nullptr) >= 0.000001;
+}
+
+bool ShortHandParser::Parse(std::string_view line, std::string_view accountText, std::string_view routeText,
+                            itemOrder& order, std::string& message)
+{
+    message.clear();
+    order.Init();
+    std::string_view rest = line.substr(0, kMaxLine);
+
+    const std::string side = NextToken(rest, TokenClass::Char);
+    if (side == "B" || side == "BUY")
+        order.status |= itemOrder::kBuy;
+    else if (side == "SS" || side == "SHORT")
+        order.status |= itemOrder::kShort;
+    else if (side != "S" && side != "SELL")
+        return Fail(message, "Short hand:Wrong Side of format,Should be {B,S,SS}");
+
+    std::string share = NextToken(rest, TokenClass::Digital);
+    if (!share.empty() && share.front() == '+')
+        share.erase(0, 1);
+    if (share.empty() || share.size() > 9 || !std::all_of(share.begin(), share.end(), IsDigit))
+        return Fail(message, "Short hand:Wrong Share of format,Should be {number}");
+    order.qty = static_cast<int32_t>(std::strtol(share.c_str(), nullptr, 10));
+
+    const std::string symbol = NextToken(rest, TokenClass::Char);
+    if (symbol.empty() || symbol.size() > kMaxSymbol || symbol.front() < 'A' || symbol.front() > 'Z' ||
+        !std::all_of(symbol.begin(), symbol.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '.' || c == '_'; }))
+        return Fail(message, "Short hand:Wrong Symbol of format");
+    CopyText(order.secsym, symbol);
+    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
+        return Fail(message, "Short hand:Wrong format between symbol and price");
+
+    std::string token = NextToken(rest, TokenClass::Regular);
+    if (IsPriceText(token)) {
+        order.price = std::strtod(token.c_str(), nullptr);
+        token = NextToken(rest, TokenClass::Regular);
+    } else if (token == "LIMIT") {
+        const std::string price = NextToken(rest, TokenClass::Regular);
+        if (!IsPriceText(price))
+            return Fail(message, "Short hand:Wrong Price of format: Should be{LIMIT Price}");
+        order.price = std::strtod(price.c_str(), nullptr);
+        token = NextToken(rest, TokenClass::Regular);
+    } else {
+        order.status |= itemOrder::kMarket;
+        if (token == "AT") {
+            if (NextToken(rest, TokenClass::Regular) != "MARKET")
+                return Fail(message, "Short hand:Wrong format,Should be {AT MARKET}");
+            token = NextToken(rest, TokenClass::Regular);
+            if (token == "WITH")
+                token = NextToken(rest, TokenClass::Regular);
+        }
+    }
+    if (token == "O" || token == "AON")
+        order.status |= itemOrder::kAON;
+    else if (!token.empty() && token != "A" && token != "ANY")
+        return Fail(message, "Short hand:Wrong format,Should be {A ANY,O AON}");
+    if (!rest.empty())
+        return Fail(message, "Short hand:Have more wrong characters ");
+
+    order.tmforce = -1;
+    if (!CheckAccount(accountText, order, message) || !CheckRoute(routeText, order, message))
+        return false;
+    if (order.qty <= 0)
+        return Fail(message, "Short hand:QTY cann't be 0");
+    if (order.IsMarket())
+        order.price = 0;
+    message = CheckOrderAccountRules(order);
+    return message.empty();
+}
+
+bool ShortHandParser::CheckAccount(std::string_view accountText, itemOrder& order, std::string& message)
+{
+    const itemAcctLink* link = ParseAcctLinkText(accountText);
+    if (!link)
+        return Fail(message, "Error:Please Select an account!");
+    const itemAccount* account = FindAccount(link->accountId);
+    if (!account)
+        return Fail(message, "Error:Can't find the Account information");
+    const itemTrader* trader = FindTrader(link->traderId);
+    if (!trader)
+        return Fail(message, "Error:Can't find the Trader's information");
+    order.accid = link->accountId;
+    order.trid = link->traderId;
+    order.brid = trader->branchId;
+    order.entrid = CurrentTrader.id;
+    CopyText(order.rrno, TextOf(account->main.rrno));
+    if (!account->IsOpen())
+        return Fail(message, "Short hand:this account was closed!");
+    order.SetCash(!account->IsMargin());
+    order.SetStatusBit(16, !account->IsProprietary());
+    order.SetCFD(account->IsCFD());
+    return true;
+}
+
+bool ShortHandParser::CheckRoute(std::string_view routeText, itemOrder& order, std::string& message)
+{
+    std::string code(routeText.substr(0, kMaxRoute));
+    if (code.empty())
+        return Fail(message, "Short hand:Please input a router");
+    const bool market = order.IsMarket();
+    if (market)
+        code += 'M';
+    // A route code is a route of the table with its type letter: "ARCAL" a limit order
+    // on ARCA, "ARCAM" a market order.
+    const char letter = code.back();
+    const bool typed = letter == 'L' || letter == 'M' || letter == 'S' || letter == 'N';
+    if (!typed || !order.SetRouteCode(code.c_str()) || !IsKnownRoute(TextOf(order.route)) || order.IsMarket() != market)
+        return Fail(message, "Short hand:This router was not supported!");
+    return true;
+}

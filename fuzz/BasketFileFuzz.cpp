@@ -1,0 +1,83 @@
+// Basket files as a trader may hand them in: read line by line whatever they hold; every
+// line that is accepted, written again as the basket writes it, must read back to the
+// same written line.
+#include "client/trading/basket/BasketFile.h"
+#include "fuzz/FuzzChecks.h"
+#include "net/codec/CPkgBuff.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemTrader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// One trader with one open account it trades: ALC01.
+void MakeFirm()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    CurrentTrader.id = 101;
+    CopyText(CurrentTrader.login, "alice");
+    if (itemTrader* trader = CreateTrader(101))
+        CopyText(trader->login, "alice");
+    AccountMain main;
+    main.id = 1001;
+    CopyText(main.name, "ALC01");
+    main.branchId = 1;
+    main.flags = 1;
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    CPkgBuff writer;
+    writer.Init(buffer, 0);
+    writer.PutShort(1001);
+    writer.PutByte(0x01);
+    AccountMain::Layout().Write(writer, main, 0x000F);
+    if (const uint8_t* packet = writer.Finish())
+        ReadAccount(packet);
+    itemAcctLink link;
+    link.traderId = 101;
+    link.accountId = 1001;
+    link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
+    CreateAcctLink(link);
+}
+
+std::string Written(const itemOrder& order)
+{
+    BasketFile::Cells cells = BasketFile::LineTexts(order, "EDIT");
+    cells[12].clear(); // the time of reading
+    return BasketFile::DataLine(cells);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SilentNotify notify;
+    SetUserNotify(&notify);
+    MakeFirm();
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    const BasketFile::ReadResult read = BasketFile::Read(content);
+    Check(read.isBasket || read.orders.empty());
+    if (std::getenv("BASKET_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "lines accepted: %zu\n", read.orders.size());
+    for (const itemOrder& order : read.orders) {
+        Terminated(order.secsym);
+        Terminated(order.route);
+        Terminated(order.bkrsym);
+        const std::string line = Written(order);
+        itemOrder again;
+        std::string errors;
+        Check(BasketFile::ParseLine(again, line, errors) == 1);
+        Check(Written(again) == line);
+    }
+    // The same content as one data line of its own.
+    itemOrder order;
+    std::string errors;
+    BasketFile::ParseLine(order, content, errors);
+    return 0;
+}

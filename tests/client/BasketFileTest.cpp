@@ -1,0 +1,172 @@
+// Basket files: the bytes the basket writes, what reading a file adds to the basket,
+// and how each field of a line is checked, with the texts the user is shown.
+#include "client/trading/basket/BasketFile.h"
+#include "tests/client/BasketFixture.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A separated line of the sixteen fields; `fields` from the second on.
+std::string Separated(const std::string& fields)
+{
+    return "x," + fields;
+}
+
+class BasketFileTest : public BasketFixture
+{
+protected:
+    void UseFile(const std::string& name)
+    {
+        path = dir.Path() + name;
+        viewBasketOrder::FileChooser() = [this](bool) { return QString::fromStdString(path); };
+    }
+
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(BasketFileTest, WrittenLinesReadBackAsNewEditLines)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    order->Flow().SetAutoFill(false);
+    view.AddLine(Line("LSTD", "B", 100, 10.5));
+    view.AddLine(Line("LSTD", "SS", 12345678, 0));
+    view.AddLine(Line("LSTD", "S", 300, 11, kAlc02));
+    view.Grid()->SetFocusCell(3, 3);
+    view.OnCommand(viewBasketOrder::kSubmitButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(3) == viewBasketOrder::kReported; }, 5000));
+    const uint32_t lastTag = view.Line(3)->origoid;
+
+    UseFile("basket.txt");
+    view.OnCommand(viewBasketOrder::kWriteFileButton);
+    const std::string text = ReadAll(path);
+    const std::string header = BasketFile::Header();
+    ASSERT_EQ(header.size(), 153u);
+    EXPECT_EQ(header.substr(0, 33), "#Ord Stat  Edit Symbol    B/S Qty");
+    ASSERT_EQ(text.substr(0, 155), header + "\r\n");
+    EXPECT_EQ(text.substr(155, 62), " " + std::string(10, ' ') + "EDIT LSTD      B   100     0       10.5      ARCA  ");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    ASSERT_EQ(view.LineCount(), 5);
+    for (int row = 4; row <= 5; ++row) {
+        EXPECT_EQ(view.State(row), viewBasketOrder::kEdit);
+        EXPECT_GT(view.Line(row)->origoid, lastTag);
+        EXPECT_EQ(view.Line(row)->accid, kAlc01);
+        EXPECT_EQ(view.Line(row)->trid, kAlice);
+    }
+    EXPECT_EQ(view.Line(4)->qty, 100);
+    EXPECT_EQ(view.Line(4)->price, 10.5);
+    EXPECT_TRUE(view.Line(4)->IsBuy());
+    EXPECT_EQ(view.Line(5)->qty, 12345678);
+    EXPECT_TRUE(view.Line(5)->IsShort() && view.Line(5)->IsMarket());
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts().front().rfind("Error Line:\nNo New Order:", 0), 0u) << notify.Texts().front();
+}
+
+TEST_F(BasketFileTest, AFileIsReadOnlyBehindItsExactHeader)
+{
+    viewBasketOrder& view = OpenBasket();
+    UseFile("trimmed.txt");
+    std::string header = BasketFile::Header();
+    header.erase(header.find_last_not_of(' ') + 1);
+    WriteAll(path, header + "\n" + Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01") + "\n");
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The file is NOT Basket Order file."});
+    EXPECT_EQ(view.LineCount(), 0);
+
+    notify.Clear();
+    WriteAll(path, BasketFile::Header() + "\n" + Separated("EDIT,LSTD,B,100,,10,A,L,DAY,,ALC01") + "\n" +
+                       Separated("edit;lstd|b\t100,,10,ARCA,l,day,,alc01") + "\n" +
+                       Separated("EDIT,LSTD,X,100,,10,ARCA,L,DAY,,ALC01") + "\n");
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_EQ(view.LineCount(), 1);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Error Line:\n"
+                                                       "Route wrong!:X,EDIT,LSTD,B,100,,10,A,L,DAY,,ALC01\n"
+                                                       "B/S wrong!:X,EDIT,LSTD,X,100,,10,ARCA,L,DAY,,ALC01\n"});
+}
+
+TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
+{
+    OpenBasket();
+    struct Case
+    {
+        std::string line;
+        std::string error; // empty: accepted
+    } cases[] = {
+        {Separated("edit,lstd,b,100,,10,ARCA,l,day,,alc01"), ""},
+        {Separated("EDIT,LSTD,B,100,,10,AR,L,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,10,A,L,DAY,,ALC01"), "Route wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCAX,L,DAY,,ALC01"), "Route wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,P,ALC01"), "Broker wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,POST,ALC01"), ""},
+        {Separated("EDIT,LSTDLSTDLS,B,100,,10,ARCA,L,DAY,,ALC01"), "Symbol wrong!:"},
+        {Separated("SEND,LSTD,B,100,,10,ARCA,L,DAY,,ALC01"), "No New Order:"},
+        {Separated("EDIT,LSTD,B,0,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
+        {Separated("EDIT,LSTD,B,100000001,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,abc,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,Q,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC03"), "Trader:Account wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,bob:BOB01"), "Trader:Account wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,alice:ALC02"), ""},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11"), ""},
+        {Separated(std::string(1000, 'A')), "Too long:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        itemOrder order;
+        std::string errors;
+        const int accepted = BasketFile::ParseLine(order, c.line, errors);
+        EXPECT_EQ(accepted, c.error.empty() ? 1 : 0);
+        EXPECT_EQ(errors.rfind(c.error, 0), 0u) << errors;
+    }
+
+    // The separated case in full: a buy limit of 100 at 10, DAY, no broker.
+    itemOrder order;
+    std::string errors;
+    ASSERT_EQ(BasketFile::ParseLine(order, cases[0].line, errors), 1);
+    EXPECT_TRUE(order.IsBuy() && !order.IsMarket());
+    EXPECT_EQ(order.qty, 100);
+    EXPECT_EQ(order.price, 10);
+    EXPECT_EQ(order.tmforce, -1);
+    EXPECT_EQ(TextOf(order.bkrsym), "");
+    EXPECT_EQ(order.accid, kAlc01);
+    ASSERT_EQ(BasketFile::ParseLine(order, cases[15].line, errors), 1);
+    EXPECT_TRUE(order.IsImplementRange());
+    EXPECT_EQ(order.highPrice, 12);
+
+    // Fixed columns: a short line is padded, a ten-character symbol keeps nine.
+    BasketFile::Cells cells;
+    cells[1] = "EDIT";
+    cells[2] = "LSTD";
+    cells[3] = "B";
+    cells[4] = "12345678";
+    cells[7] = "ARCA";
+    cells[8] = "L";
+    cells[11] = "ALC01";
+    std::string fixed = BasketFile::DataLine(cells);
+    ASSERT_EQ(fixed.size(), 153u);
+    fixed.erase(fixed.find_last_not_of(' ') + 1);
+    ASSERT_EQ(BasketFile::ParseLine(order, fixed, errors), 1) << errors;
+    EXPECT_EQ(order.qty, 12345678);
+    EXPECT_TRUE(order.IsMarket() || order.price == 0);
+    // A cell wider than its column is written separated, so nothing is cut away.
+    cells[11] = "ALC01:AVERYLONGLOGINNAME";
+    EXPECT_NE(BasketFile::DataLine(cells).find(",ALC01:AVERYLONGLOGINNAME,"), std::string::npos);
+}

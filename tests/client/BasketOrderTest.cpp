@@ -1,0 +1,257 @@
+// The basket against the test servers: lines entered through the entry dialog,
+// submitted and following their orders, the checks that refuse a line, and the
+// reports that mark a line, each told by what the grid shows, what the user was told
+// and what reached the order server.
+#include "client/trading/basket/dlgBasketEnter.h"
+#include "client/trading/shorthand/frmShortHand.h"
+#include "client/trading/shorthand/viewShortHandNew.h"
+#include "records/itemPosition.h"
+#include "records/itemTrader.h"
+#include "tests/client/BasketFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+template <class W>
+W* Control(QWidget& parent, int id)
+{
+    return parent.findChild<W*>(QString::number(id));
+}
+
+void Select(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+}
+
+void Press(QWidget& dialog, int id)
+{
+    QTest::mouseClick(Control<QPushButton>(dialog, id), Qt::LeftButton);
+}
+
+class BasketOrderTest : public BasketFixture
+{
+protected:
+    // Fills the entry dialog with a limit buy of `symbol`.
+    static void FillLimitBuy(dlgBasketEnter& dialog, const QString& symbol)
+    {
+        Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol)->setText(symbol);
+        Select(Control<QComboBox>(dialog, dlgBasketEnter::kSide), QStringLiteral("BUY"));
+        Control<QLineEdit>(dialog, dlgBasketEnter::kQty)->setText(QStringLiteral("100"));
+        Select(Control<QComboBox>(dialog, dlgBasketEnter::kRoute), QStringLiteral("ARCA"));
+        Select(Control<QComboBox>(dialog, dlgBasketEnter::kType), QStringLiteral("LIMIT"));
+        Control<QLineEdit>(dialog, dlgBasketEnter::kLimit)->setText(QStringLiteral("10.25"));
+    }
+
+    // Gives alice the "Check Pos#" right and the account the positions of a case.
+    static void SetPositions(uint32_t account, const char* symbol, int32_t cash, int32_t margin)
+    {
+        FindTrader(kAlice)->flags |= 1u << 17;
+        for (auto [type, shares] : {std::pair<uint8_t, int32_t>{itemPosition::kCash, cash}, {itemPosition::kMargin, margin}}) {
+            itemPosition position;
+            position.accid = account;
+            CopyText(position.secsym, symbol);
+            position.type = type;
+            position.shares = shares;
+            UpdatePosition(position, 0xFFFFFFFF);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(BasketOrderTest, EnterAppendsLinesWithConsecutiveTagsAndRefusesWhatTheChecksRefuse)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05, 10.02);
+    viewBasketOrder::DialogRunner() = [&](QDialog& base) {
+        auto& dialog = dynamic_cast<dlgBasketEnter&>(base);
+        EXPECT_FALSE(Control<QPushButton>(dialog, dlgBasketEnter::kOk)->isVisibleTo(&dialog));
+        FillLimitBuy(dialog, QStringLiteral("LSTD"));
+        for (int i = 0; i < 3; ++i)
+            Press(dialog, dlgBasketEnter::kEnter);
+
+        // An option symbol.
+        notify.Clear();
+        Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol)->setText(QStringLiteral("+ABC"));
+        Press(dialog, dlgBasketEnter::kEnter);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Doesn't support option!"});
+
+        // TRAILING(%) prefills 100, which is refused until a percentage is entered.
+        notify.Clear();
+        Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol)->setText(QStringLiteral("LSTD"));
+        Select(Control<QComboBox>(dialog, dlgBasketEnter::kType), QStringLiteral("TRAILING(%)"));
+        QLineEdit* trailing = Control<QLineEdit>(dialog, dlgBasketEnter::kTrailing);
+        EXPECT_EQ(trailing->text(), "100");
+        EXPECT_TRUE(trailing->isEnabled());
+        EXPECT_FALSE(Control<QLineEdit>(dialog, dlgBasketEnter::kLimit)->isEnabled());
+        Press(dialog, dlgBasketEnter::kEnter);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Trailing (%) is invalid, should be between 0.01 to 99.99"});
+        trailing->setText(QStringLiteral("2.5"));
+        Press(dialog, dlgBasketEnter::kEnter);
+        return int(QDialog::Rejected);
+    };
+    view.OnCommand(viewBasketOrder::kAddButton);
+
+    ASSERT_EQ(view.LineCount(), 4);
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(view.State(row), "EDIT");
+        EXPECT_EQ(TextOf(view.Line(row)->secsym), "LSTD");
+        EXPECT_EQ(view.Line(row)->price, 10.25);
+        EXPECT_EQ(view.Line(row)->origoid >> 24, 1u);
+    }
+    EXPECT_EQ(view.Line(2)->origoid, view.Line(1)->origoid + 1);
+    EXPECT_EQ(view.Line(3)->origoid, view.Line(2)->origoid + 1);
+    const itemOrder& trailing = *view.Line(4);
+    EXPECT_TRUE(trailing.IsTrailing() && trailing.IsMarket() && trailing.IsStop());
+    EXPECT_DOUBLE_EQ(trailing.stopprice, 0.025);
+    EXPECT_EQ(trailing.price, 0);
+    EXPECT_EQ(view.Grid()->GetItemText(4, 9), "S%:2.5");
+}
+
+TEST_F(BasketOrderTest, SubmittedLinesAreAcknowledgedAndFollowTheirOrders)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    view.AddLine(Line("LSTD", "B", 100, 10.01));
+    view.AddLine(Line("LSTD", "S", 200, 0, kAlc02));
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    EXPECT_EQ(CountState(view, viewBasketOrder::kSend) + CountState(view, viewBasketOrder::kReported), 2);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountState(view, viewBasketOrder::kReported) == 2; }, 5000));
+    ASSERT_EQ(NewOrders().size(), 2u);
+    for (int row = 1; row <= 2; ++row) {
+        const itemOrder& line = *view.Line(row);
+        EXPECT_NE(line.orderid, 0u);
+        EXPECT_FALSE(view.Grid()->GetItemText(row, 1).isEmpty());
+        EXPECT_EQ(line.entrid, kAlice);
+    }
+    EXPECT_EQ(view.Line(1)->accid, kAlc01);
+    EXPECT_EQ(view.Line(2)->accid, kAlc02);
+    EXPECT_EQ(view.Line(2)->qty, 200);
+    // A line already submitted is not submitted again.
+    view.Grid()->SetFocusCell(1, 3);
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kSubmitButton);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Can not submit This Order!"});
+}
+
+TEST_F(BasketOrderTest, SubmitAllSendsAThousandLinesAClick)
+{
+    viewBasketOrder& view = OpenBasket();
+    order->Flow().SetAutoFill(false);
+    // The day's counter is a settings write per line; the view's own count is enough here.
+    viewBasketOrder::NumberSource() = [next = 0]() mutable { return ++next; };
+    for (int i = 0; i < 1001; ++i)
+        view.AddLine(Line("LSTD", "B", 100, 1.5));
+
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    EXPECT_EQ(CountState(view, viewBasketOrder::kEdit), 1);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"You still have edit order, please click \"Submit All\" again"});
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    EXPECT_EQ(CountState(view, viewBasketOrder::kEdit), 0);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == 1001; }, 30000)) << "sent " << NewOrders().size();
+}
+
+TEST_F(BasketOrderTest, TheSellCheckAndTheQuoteCheckRefuseWithTheirTexts)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    Quote("ZASK", 0, 0);
+    struct Case
+    {
+        const char* name;
+        itemOrder line;
+        int32_t cash, margin, openSells;
+        int slippage;
+        std::string message; // empty: sent
+    } cases[] = {
+        {"open sells take the position", Line("LSTD", "S", 500, 10), 300, 300, 200, 0, "LSTD: Please check the open orders!"},
+        {"the position covers it", Line("SELB", "S", 500, 10), 300, 300, 0, 0, ""},
+        {"no position", Line("SELC", "S", 500, 10), 0, 0, 0, 0, "SELC: No Position to sell! "},
+        {"more than held", Line("SELD", "S", 700, 10), 300, 300, 0, 0, "SELD: The order qty exceeds position held!"},
+        {"no slippage, no quote", Line("NOQT", "B", 100, 10), 0, 0, 0, 0, ""},
+        {"slippage and an ask of 0", Line("ZASK", "B", 100, 10), 0, 0, 0, 5,
+         "Cannot place order when symbol ZASK bid/ask price is zero."},
+        {"slippage and no quote", Line("NOQ2", "B", 100, 10), 0, 0, 0, 5, "No quote Info for the symbol NOQ2 . \n"},
+    };
+    order->Flow().SetAutoFill(false);
+    uint32_t fakeOrder = 90000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FindAccount(kAlc01)->main.flags2 = static_cast<uint32_t>(c.slippage);
+        SetPositions(kAlc01, TextOf(c.line.secsym).data(), c.cash, c.margin);
+        if (c.openSells) {
+            itemOrder sell = Line(TextOf(c.line.secsym).data(), "S", c.openSells, 10);
+            sell.orderid = ++fakeOrder;
+            sell.lvsqty = c.openSells;
+            UpdateOrder(sell, 0xFFFFFFFF);
+        }
+        ASSERT_EQ(GetOpenSellShares(kAlc01, TextOf(c.line.secsym)), c.openSells);
+        view.OnCommand(static_cast<int>(viewBasketOrder::Command::RemoveAll));
+        view.AddLine(c.line);
+        view.Grid()->SetFocusCell(1, 3);
+        notify.Clear();
+        const size_t sent = NewOrders().size();
+        view.OnCommand(viewBasketOrder::kSubmitButton);
+        if (c.message.empty()) {
+            EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+            EXPECT_NE(view.State(1), viewBasketOrder::kEdit);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == sent + 1; }, 5000));
+        } else {
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(view.State(1), viewBasketOrder::kEdit);
+        }
+    }
+}
+
+TEST_F(BasketOrderTest, ASendRejectionWithoutAnOrderIdMarksItsLine)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    order->Flow().RefuseNext("Risk check");
+    order->Flow().RefuseNextWithId("Risk check");
+    view.AddLine(Line("LSTD", "B", 100, 10));
+    view.AddLine(Line("LSTD", "B", 200, 10));
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported; }, 5000));
+    EXPECT_TRUE(view.Line(1)->status & itemOrder::kRejected);
+    EXPECT_EQ(view.Grid()->GetItemText(1, 1), "Rejected");
+    EXPECT_EQ(view.Grid()->GetCell(1, 2)->GetTextClr(), view.Settings().sentColour);
+    // The rejection that carries an order id is not the basket's to mark.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Flow().SentLog().size() == 3; }, 5000));
+    QTest::qWait(0);
+    EXPECT_EQ(view.State(2), viewBasketOrder::kSend);
+}
+
+TEST_F(BasketOrderTest, AShortHandOrderAndABasketLineNeverTakeEachOthersUpdates)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    order->Flow().SetAutoFill(false);
+    theApp.OnCommand(33188);
+    QApplication::processEvents();
+    auto* frame = dynamic_cast<frmShortHand*>(theApp.Screens()->Frames("frmShortHand").front());
+    viewShortHandNew& shortHand = frame->View();
+    shortHand.SetConfirm(false);
+    shortHand.findChild<QComboBox*>(QString::number(viewShortHandNew::kRoute))->setEditText(QStringLiteral("ARCAL"));
+    // Both take their tags from the day's counter.
+    shortHand.CommandLine()->setText(QStringLiteral("B 100 LSTD 10"));
+    shortHand.OnSend();
+    view.AddLine(Line("LSTD", "B", 100, 10));
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported && shortHand.LastOrder().orderid; }, 5000));
+    EXPECT_NE(view.Line(1)->origoid, shortHand.LastOrder().origoid);
+    EXPECT_NE(view.Line(1)->orderid, shortHand.LastOrder().orderid);
+    const std::vector<testpeer::PeerPacket> sent = NewOrders();
+    ASSERT_EQ(sent.size(), 2u);
+}

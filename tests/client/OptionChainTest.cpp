@@ -399,13 +399,22 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
     window->SelectOption("CHN\\27C50");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("+CHN\\27C50", 1); }));
     // The first quote may come with the chain the book subscription brings; the second
-    // comes alone.
+    // comes alone. The row is found by its strike: quotes of the chain may arrive between
+    // the rounds.
+    const auto rowOf50 = [&] {
+        for (int row = 1; row < chain.Grid()->GetRowCount(); ++row)
+            if (chain.Grid()->GetItemText(row, OptViewer::kStrike) == "50")
+                return row;
+        return 0;
+    };
+    const auto lastOf50 = [&] { return chain.Grid()->GetItemText(rowOf50(), OptViewer::kLast); };
     for (int round = 0; round < 2; ++round) {
         window->OnRepaintTimer();
-        const QString before = chain.Grid()->GetItemText(4, OptViewer::kLast);
+        const QString before = lastOf50();
         ASSERT_EQ(quote.SendOptionQuotes(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chain.Grid()->GetItemText(4, OptViewer::kLast) != before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastOf50() != before; }, 5000));
     }
+    EXPECT_EQ(rowOf50(), 4);
     EXPECT_EQ(chain.PendingRows(), (std::set<int>{4}));
     window->OnRepaintTimer();
     EXPECT_TRUE(chain.PendingRows().empty());

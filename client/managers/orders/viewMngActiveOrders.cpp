@@ -273,15 +273,8 @@ void viewMngActiveOrders::OnClick(int row, int col)
     if (col != activeorders::kCancel || row < 1)
         return;
     const itemOrder* order = OrderOfRow(row);
-    if (!order || (!order->IsActive() && !order->IsImplementRange()))
-        return;
-    if (!OrderLinkUp())
-        return;
-    if (order->IsActive())
-        order->SendCancel(0);
-    else
-        order->SendCancelRange();
-    ClearSelection();
+    if (order && ordercommands::CancelFromCell(*order))
+        ClearSelection();
 }
 
 void viewMngActiveOrders::OnCancel()

@@ -15,6 +15,19 @@ bool OrderLinkUp()
     return false;
 }
 
+bool CancelFromCell(const itemOrder& order)
+{
+    if (!order.IsActive() && !order.IsImplementRange())
+        return false;
+    if (!OrderLinkUp())
+        return false;
+    if (order.IsActive())
+        order.SendCancel(0);
+    else
+        order.SendCancelRange();
+    return true;
+}
+
 bool CancelRange(const itemOrder& order)
 {
     if (static_cast<int32_t>(order.rangeKind) <= 0) {

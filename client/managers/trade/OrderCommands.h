@@ -8,6 +8,10 @@ namespace ordercommands {
 
 // False, with "Order Server Disconnect!", while the order link is down.
 bool OrderLinkUp();
+// The X cell of an order row: a working order is cancelled, a range order not yet
+// working has its range cancelled; nothing for other orders or, with its message, while
+// the link is down. True when a request was sent.
+bool CancelFromCell(const itemOrder& order);
 // Cancel Range: "This is not a range order." for an order without a range; otherwise,
 // with the link up, the request. True when it was sent.
 bool CancelRange(const itemOrder& order);

@@ -163,15 +163,8 @@ void ViewOrders::OnOrdersClick(int row, int col)
     if (m_currentTab != kOrdersTab || col != ordertab::kCancel || row < 1)
         return;
     const itemOrder* order = OrderOfRow(row);
-    if (!order || (!order->IsActive() && !order->IsImplementRange()))
-        return;
-    if (!OrderLinkUp())
-        return;
-    if (order->IsActive())
-        order->SendCancel(0);
-    else
-        order->SendCancelRange();
-    ClearSelection(*OrdersGrid());
+    if (order && ordercommands::CancelFromCell(*order))
+        ClearSelection(*OrdersGrid());
 }
 
 void ViewOrders::OnCancel()

@@ -10,7 +10,8 @@
 // start than its arrival on the client's socket) to the end of the first paint that
 // shows it. The frame lag of an update is from its being applied to the market records
 // to that paint. The backlog (bytes received but not yet decoded) is sampled every
-// 100 ms and its slope fitted over the run.
+// 100 ms and its slope fitted over the run. The displays' rebuilds (rows made and
+// written, without the paint) and paints are timed on the main thread.
 //
 // Cases, each over the same stream:
 //   ours   - two ViewLv2 panes (bid and ask), marked dirty by every change and rebuilt
@@ -288,6 +289,16 @@ struct SideTrack
     uint32_t resolved = 1; // every sequence up to here has its latency
 };
 
+// Where a display's main-thread time went: its rebuilds (rows made and written into
+// the widgets, without the paint they trigger) and its paints.
+struct DisplayTimes
+{
+    uint64_t rebuilds = 0;
+    int64_t rebuildNs = 0;
+    uint64_t paints = 0;
+    int64_t paintNs = 0;
+};
+
 struct Results
 {
     std::vector<double> latencyUs;
@@ -296,6 +307,7 @@ struct Results
     uint64_t messages = 0;
     double seconds = 0;
     bool finalShown = true;
+    DisplayTimes times;
 };
 
 double Percentile(std::vector<double>& values, double p)
@@ -330,30 +342,67 @@ public:
     virtual ~Display() = default;
     // Paint hooks call this with the side and the newest sequence the paint shows.
     std::function<void(int side, uint32_t shown)> painted;
+    DisplayTimes times;
 };
 
-// Calls `after` once a watched widget's paint has finished.
-class PaintHook : public QObject
+// Calls `before` as a watched object starts handling an event of `type` and `after`
+// once it has finished, with the time the handling took.
+class EventHook : public QObject
 {
 public:
-    PaintHook(QWidget* widget, std::function<void()> after) : m_after(std::move(after)) { widget->installEventFilter(this); }
+    EventHook(QObject* object, QEvent::Type type, std::function<void()> before, std::function<void(int64_t ns)> after)
+        : m_type(type), m_before(std::move(before)), m_after(std::move(after))
+    {
+        object->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || m_inside)
+        if (event->type() != m_type || m_inside)
             return false;
         m_inside = true;
+        m_before();
+        const int64_t start = NowNs();
         QCoreApplication::sendEvent(watched, event);
+        const int64_t took = NowNs() - start;
         m_inside = false;
-        m_after();
+        m_after(took);
         return true;
     }
 
 private:
-    std::function<void()> m_after;
+    QEvent::Type m_type;
+    std::function<void()> m_before;
+    std::function<void(int64_t)> m_after;
     bool m_inside = false;
 };
+
+// Times a widget's paints and calls `after` once each has finished.
+class PaintHook : public EventHook
+{
+public:
+    PaintHook(QWidget* widget, DisplayTimes& times, std::function<void()> after)
+        : EventHook(widget, QEvent::Paint, [] {}, [&times, after = std::move(after)](int64_t ns) {
+              ++times.paints;
+              times.paintNs += ns;
+              after();
+          })
+    {
+    }
+};
+
+// Times the rebuilds an object runs in queued calls, without the paints they send.
+std::unique_ptr<EventHook> RebuildHook(QObject* object, DisplayTimes& times)
+{
+    auto paintedBefore = std::make_shared<int64_t>(0);
+    return std::make_unique<EventHook>(
+        object, QEvent::MetaCall, [&times, paintedBefore] { *paintedBefore = times.paintNs; },
+        [&times, paintedBefore](int64_t ns) {
+            ++times.rebuilds;
+            times.rebuildNs += ns - (times.paintNs - *paintedBefore);
+        });
+}
 
 uint32_t NewestStamp(const std::vector<Lv2Row>& rows)
 {
@@ -386,9 +435,10 @@ public:
             view->ApplySettings();
             layout->addWidget(view);
             m_views[side] = view;
-            m_hooks[side] = std::make_unique<PaintHook>(view->Grid()->viewport(), [this, side, view] {
+            m_hooks[side] = std::make_unique<PaintHook>(view->Grid()->viewport(), times, [this, side, view] {
                 painted(side, NewestStamp(view->ShownRows()));
             });
+            m_rebuildHooks[side] = RebuildHook(view, times);
         }
         m_window.resize(600, 560);
         m_window.show();
@@ -405,6 +455,7 @@ private:
     QWidget m_window;
     ViewLv2* m_views[2] = {};
     std::unique_ptr<PaintHook> m_hooks[2];
+    std::unique_ptr<EventHook> m_rebuildHooks[2];
     ListenerScope<const IssueInfo&, int, const QuoteLstEntry*> m_listener;
 };
 
@@ -423,10 +474,11 @@ public:
             view->verticalHeader()->hide();
             layout->addWidget(view);
             m_views[side] = view;
-            m_hooks[side] = std::make_unique<PaintHook>(view->viewport(), [this, side] { painted(side, NewestStamp(m_shown[side])); });
+            m_hooks[side] = std::make_unique<PaintHook>(view->viewport(), times, [this, side] { painted(side, NewestStamp(m_shown[side])); });
         }
         m_window.resize(600, 560);
         m_window.show();
+        m_rebuildHook = RebuildHook(&m_window, times);
         m_makers = ListenerScope<const IssueInfo&, int, const QuoteLstEntry*>(
             GetMarketScreens().marketMakers, [this](const IssueInfo& record, int side, const QuoteLstEntry*) {
                 if (std::strcmp(record.symbol, kShown) == 0)
@@ -460,7 +512,7 @@ private:
         if (!record)
             return;
         std::vector<Lv2Row> rows;
-        Lv2Book::StockRows(*record, side == 0 ? Lv2Book::kBid : Lv2Book::kAsk, m_settings, rows);
+        Lv2Book::StockRows(*record, side == 0 ? Lv2Book::kBid : Lv2Book::kAsk, m_settings, rows, m_texts[side]);
         QStandardItemModel& model = m_models[side];
         model.setRowCount(static_cast<int>(rows.size()));
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -487,6 +539,8 @@ private:
     QTableView* m_views[2] = {};
     std::unique_ptr<PaintHook> m_hooks[2];
     std::vector<Lv2Row> m_shown[2];
+    Lv2TextCache m_texts[2];
+    std::unique_ptr<EventHook> m_rebuildHook;
     bool m_dirty[2] = {};
     BookSettings m_settings = BenchSettings();
     ListenerScope<const IssueInfo&, int, const QuoteLstEntry*> m_makers;
@@ -606,6 +660,8 @@ Results Burst(Mode mode, std::string& error)
     g_QuoteServer.Disconnect();
     ::close(listener);
 
+    if (display)
+        results.times = display->times;
     results.messages = writer.Sent();
     results.seconds = writer.Duration();
     for (int side = 0; side < 2; ++side)
@@ -644,6 +700,10 @@ void Report(benchmark::State& state, Mode mode)
     state.counters["backlog_max_bytes"] = most;
     state.counters["sent_msgs_per_s"] = results.seconds > 0 ? static_cast<double>(results.messages) / results.seconds : 0;
     state.counters["stamped_updates"] = static_cast<double>(l.size());
+    const DisplayTimes& t = results.times;
+    state.counters["rebuilds"] = static_cast<double>(t.rebuilds);
+    state.counters["rebuild_us_mean"] = t.rebuilds ? static_cast<double>(t.rebuildNs) / 1000.0 / static_cast<double>(t.rebuilds) : 0;
+    state.counters["paint_us_mean"] = t.paints ? static_cast<double>(t.paintNs) / 1000.0 / static_cast<double>(t.paints) : 0;
 }
 
 } // namespace
@@ -664,7 +724,8 @@ int main(int argc, char** argv)
                                "",
                                "",
                                {"p50_us", "p99_us", "max_us", "frame_lag_max_us", "backlog_slope_bytes_per_s",
-                                "backlog_max_bytes", "sent_msgs_per_s", "stamped_updates", "final_state_unpainted"}};
+                                "backlog_max_bytes", "sent_msgs_per_s", "stamped_updates", "final_state_unpainted", "rebuilds",
+                                "rebuild_us_mean", "paint_us_mean"}};
     bench::Compare(figure, {"ViewLv2 panes (dirty, next-turn rebuild)", [](benchmark::State& s) { Report(s, Mode::Panes); }},
                    {{"quote ingest floor (frame, decode, apply)", [](benchmark::State& s) { Report(s, Mode::Floor); }},
                     {"QTableView over QStandardItemModel", [](benchmark::State& s) { Report(s, Mode::Table); }}},

@@ -223,6 +223,53 @@ TEST_F(Level2Book, AnEmptyBookHasNoRows)
     EXPECT_TRUE(Rows(Lv2Book::kAsk).empty());
 }
 
+// A pane keeps its entries' texts from one rebuild to the next: every change of an
+// entry shows, and a row another entry takes over shows that entry's texts and colours,
+// even where the book hands a freed entry's memory to the newcomer.
+TEST_F(Level2Book, KeptTextsFollowEveryChangeOfTheirEntries)
+{
+    Lv2TextCache texts;
+    BookSettings s = Plain();
+    s.monitor1List = "EDGX";
+    s.monitor1Text = 0x111111;
+    s.monitor1Back = 0x222222;
+    auto shown = [&] {
+        Lv2Book::StockRows(record, Lv2Book::kBid, s, rows, texts);
+        Lines lines;
+        for (const Lv2Row& row : rows)
+            lines.push_back((row.label + " " + row.type + " " + row.price + " " + row.size).toStdString());
+        return lines;
+    };
+    Maker(kBidSide, "NSDQ", 10.00, 300);
+    Order('B', 1, 9.90, 500);
+    Level('B', 9.80, 700);
+    EXPECT_EQ(shown(), (Lines{"NSDQ A 10 300", "ISB  9.9 5", "ACB  9.8 7"}));
+    const void* nsdq = rows[0].entry;
+
+    // The same entries with new values.
+    Maker(kBidSide, "NSDQ", 10.00, 400, 'B');
+    record.orderBook[0].ChangeSize(1, 800, 0);
+    Level('B', 9.80, 100);
+    EXPECT_EQ(shown(), (Lines{"NSDQ B 10 400", "ISB  9.9 8", "ACB  9.8 8"}));
+    Maker(kBidSide, "NSDQ", 9.50, 400, 'B');
+    EXPECT_EQ(shown(), (Lines{"ISB  9.9 8", "ACB  9.8 8", "NSDQ B 9.5 400"}));
+    ASSERT_EQ(rows[2].entry, nsdq);
+    EXPECT_EQ(rows[2].labelText, Lv2Row::kBlack);
+
+    // NSDQ leaves and EDGX arrives at the same price and size in the memory it freed.
+    Maker(kBidSide, "NSDQ", 9.50, 0, 'B');
+    Maker(kBidSide, "EDGX", 9.50, 400, 'B');
+    EXPECT_EQ(shown(), (Lines{"ISB  9.9 8", "ACB  9.8 8", "EDGX B 9.5 400"}));
+    EXPECT_EQ(rows[2].entry, nsdq) << "the pool no longer hands the freed entry on; the case checks less";
+    EXPECT_EQ(std::make_pair(rows[2].labelText, rows[2].labelBack), std::make_pair(COLORREF{0x111111}, COLORREF{0x222222}));
+
+    // New monitor lists colour the kept labels anew.
+    s.monitor1List = "ISB";
+    shown();
+    EXPECT_EQ(rows[0].labelBack, COLORREF{0x222222});
+    EXPECT_EQ(std::make_pair(rows[2].labelText, rows[2].labelBack), std::make_pair(Lv2Row::kBlack, rows[2].back));
+}
+
 TEST(Level2OptionBook, ListsTheExchangeQuotesOfItsSideWithTheirNames)
 {
     OptInfo option;

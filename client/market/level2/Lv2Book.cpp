@@ -1,7 +1,6 @@
 #include "client/market/level2/Lv2Book.h"
 
 #include "core/ClientConfig.h"
-#include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
 
@@ -45,37 +44,30 @@ bool IsEcn(uint32_t participantId)
     return GetClientConfig().IsEcnRouteCode(code) != 0;
 }
 
-// Cell 0's colours: a monitor list whose text holds the label, else black on the row's.
-void MonitorColours(const BookSettings& s, Lv2Row& row)
+// The cells of a row from its entry's texts; cell 0 takes the colours of the monitor
+// list that holds its label, else black on the row's colour.
+void Fill(const BookSettings& s, Lv2TextCache::Texts& texts, bool marked, Lv2Row& row)
 {
+    row.label = texts.Label(marked);
+    row.type = texts.type;
+    row.image = texts.image;
+    row.price = texts.price;
+    row.size = texts.size;
     row.labelText = Lv2Row::kBlack;
     row.labelBack = row.back;
-    if (row.label.isEmpty())
-        return;
-    const std::string label = row.label.toStdString();
-    if (s.monitor1List.find(label) != std::string::npos) {
+    if (texts.monitor == 1) {
         row.labelText = s.monitor1Text;
         row.labelBack = s.monitor1Back;
-    } else if (s.monitor2List.find(label) != std::string::npos) {
+    } else if (texts.monitor == 2) {
         row.labelText = s.monitor2Text;
         row.labelBack = s.monitor2Back;
     }
 }
 
-QString Number(double value)
+// A market maker's label carries "#" when the settings ask for it and it names an ECN.
+bool EcnMarked(const BookSettings& s, const Lv2TextCache::Texts& texts)
 {
-    return QString::fromStdString(FormatNumber(value));
-}
-
-void MarketMakerRow(const QuoteLstEntry& q, Lv2Row& row)
-{
-    row.entry = &q;
-    row.label = Lv2Book::ParticipantText(q.participantId);
-    const char type = q.Condition();
-    row.type = type ? QString(QChar::fromLatin1(type)) : QString();
-    row.image = Lv2Book::TypeImage(q.flags);
-    row.price = Number(q.price);
-    row.size = QString::number(q.size);
+    return s.ecnSign && GetClientConfig().GetEcnMap().count(texts.labelKey) != 0;
 }
 
 } // namespace
@@ -130,7 +122,15 @@ uint32_t Lv2Book::ParticipantCode(const std::string& code)
 
 void Lv2Book::StockRows(const IssueInfo& record, Side side, const BookSettings& s, std::vector<Lv2Row>& rows)
 {
+    Lv2TextCache texts;
+    StockRows(record, side, s, rows, texts);
+}
+
+void Lv2Book::StockRows(const IssueInfo& record, Side side, const BookSettings& s, std::vector<Lv2Row>& rows,
+                        Lv2TextCache& texts)
+{
     rows.clear();
+    texts.Begin(s);
     const bool bid = side == kBid;
     const int index = bid ? 0 : 1;
     const bool ecnOnly = (s.optionWord & 1) != 0;
@@ -158,63 +158,70 @@ void Lv2Book::StockRows(const IssueInfo& record, Side side, const BookSettings& 
         if (levelRows >= s.acaNum)
             level = nullptr;
 
-        Lv2Row& row = rows.emplace_back();
+        Lv2Row::Source source;
+        const void* entry;
+        Lv2TextCache::Texts* cells;
         double price = 0;
         if (main && (!order || better(main->price, order->price)) && (!level || better(main->price, level->Price()))) {
-            row.source = Lv2Row::Source::MarketMaker;
-            MarketMakerRow(*main, row);
+            source = Lv2Row::Source::MarketMaker;
+            entry = main;
+            cells = &texts.MarketMaker(*main);
             price = main->price;
             main = main->next;
         } else if (order && (!level || better(order->price, level->Price()))) {
-            row.source = Lv2Row::Source::OrderBook;
-            row.entry = order;
-            row.label = QStringLiteral("ISB");
-            row.price = Number(order->price);
-            row.size = QString::number(order->size / 100);
+            source = Lv2Row::Source::OrderBook;
+            entry = order;
+            cells = &texts.Order(*order);
             price = order->price;
             order = order->next;
             ++orderRows;
         } else if (level) {
-            row.source = Lv2Row::Source::Level;
-            row.entry = level;
-            row.label = QStringLiteral("ACB");
-            row.price = Number(level->Price());
-            row.size = QString::number(level->size / 100);
+            source = Lv2Row::Source::Level;
+            entry = level;
+            cells = &texts.Level(*level);
             price = level->Price();
             level = level->next;
             ++levelRows;
         } else if (closed) {
-            row.source = Lv2Row::Source::Closed;
-            MarketMakerRow(*closed, row);
+            source = Lv2Row::Source::Closed;
+            entry = closed;
+            cells = &texts.MarketMaker(*closed);
             closed = closed->next;
         } else {
-            rows.pop_back();
             break;
         }
-        if (row.source == Lv2Row::Source::Closed)
+        Lv2Row& row = rows.emplace_back();
+        row.source = source;
+        row.entry = entry;
+        if (source == Lv2Row::Source::Closed)
             row.back = Lv2Row::kClosedColour;
         else
             row.back = s.bandColours[static_cast<size_t>(tiers.Next(price))];
-        MonitorColours(s, row);
-        if (s.ecnSign && (row.source == Lv2Row::Source::MarketMaker || row.source == Lv2Row::Source::Closed) &&
-            GetClientConfig().GetEcnMap().count(row.label.toStdString()))
-            row.label += QLatin1Char('#');
+        const bool maker = source == Lv2Row::Source::MarketMaker || source == Lv2Row::Source::Closed;
+        Fill(s, *cells, maker && EcnMarked(s, *cells), row);
     }
+    texts.End();
 }
 
 void Lv2Book::OptionRows(const OptInfo& record, Side side, const BookSettings& s, std::vector<Lv2Row>& rows)
 {
+    Lv2TextCache texts;
+    OptionRows(record, side, s, rows, texts);
+}
+
+void Lv2Book::OptionRows(const OptInfo& record, Side side, const BookSettings& s, std::vector<Lv2Row>& rows,
+                         Lv2TextCache& texts)
+{
     rows.clear();
+    texts.Begin(s);
     Lv2Tiers tiers(s.colorBand);
     // The option record keeps its asks first and its bids second.
     for (const OptExchQuote& quote : record.quotes[side == kBid ? 1 : 0]) {
         Lv2Row& row = rows.emplace_back();
         row.source = Lv2Row::Source::Option;
         row.entry = &quote;
-        row.label = QString::fromStdString(ClientConfig::GetOptionExchangeName(quote.exchange));
-        row.price = QString::asprintf("%g", quote.price);
-        row.size = QString::number(quote.size);
         row.back = s.bandColours[static_cast<size_t>(tiers.Next(quote.price))];
-        MonitorColours(s, row);
+        Fill(s, texts.Option(quote), false, row);
     }
+    texts.End();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/market/level2/Lv2TextCache.h"
 #include "client/trading/window/BookSettings.h"
 #include "ui/ColorRef.h"
 
@@ -42,7 +43,8 @@ struct Lv2Row
 // The rows of one side of a level-2 book, built from the market model without widgets:
 // the stock book merges market makers, order book ("ISB") and price levels ("ACB") by
 // price, closed quotes last; the option book lists the per-exchange quotes. Rows are
-// written into `rows`, which keeps its storage from call to call.
+// written into `rows`, which keeps its storage from call to call; given the texts kept
+// from the last call, only entries that changed since are formatted.
 class Lv2Book
 {
 public:
@@ -54,6 +56,10 @@ public:
 
     static void StockRows(const IssueInfo& record, Side side, const BookSettings& settings, std::vector<Lv2Row>& rows);
     static void OptionRows(const OptInfo& record, Side side, const BookSettings& settings, std::vector<Lv2Row>& rows);
+    static void StockRows(const IssueInfo& record, Side side, const BookSettings& settings, std::vector<Lv2Row>& rows,
+                          Lv2TextCache& texts);
+    static void OptionRows(const OptInfo& record, Side side, const BookSettings& settings, std::vector<Lv2Row>& rows,
+                           Lv2TextCache& texts);
 
     // The image of a market maker's type cell by its flag word.
     static int TypeImage(uint32_t flags);

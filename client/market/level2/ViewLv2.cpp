@@ -46,6 +46,12 @@ enum Column
     kSize = 3,
 };
 
+// Texts copied from the same kept text share their characters: compared without reading them.
+bool Same(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 } // namespace
 
 ViewLv2::ViewLv2(QWidget* parent)
@@ -129,6 +135,7 @@ void ViewLv2::ClearBook()
 {
     m_mode = Mode::None;
     m_symbol.clear();
+    m_texts.Clear();
     CutToHeader();
 }
 
@@ -237,12 +244,12 @@ void ViewLv2::Rebuild()
         const IssueInfo* record = GetIssueInfo(m_symbol, 0);
         if (!record)
             return;
-        Lv2Book::StockRows(*record, m_side == kBid ? Lv2Book::kBid : Lv2Book::kAsk, m_settings, m_rows);
+        Lv2Book::StockRows(*record, m_side == kBid ? Lv2Book::kBid : Lv2Book::kAsk, m_settings, m_rows, m_texts);
     } else if (m_mode == Mode::Option) {
         const OptInfo* record = GetOptInfo(m_symbol, 0);
         if (!record)
             return;
-        Lv2Book::OptionRows(*record, m_side == kBid ? Lv2Book::kBid : Lv2Book::kAsk, m_settings, m_rows);
+        Lv2Book::OptionRows(*record, m_side == kBid ? Lv2Book::kBid : Lv2Book::kAsk, m_settings, m_rows, m_texts);
     } else {
         return;
     }
@@ -266,18 +273,16 @@ void ViewLv2::WriteRows()
         const int row = static_cast<int>(i) + 1;
         const Lv2Row& now = m_rows[i];
         const Lv2Row* was = i < m_shown.size() ? &m_shown[i] : nullptr;
-        if (was && *was == now)
-            continue;
         const bool fresh = !was;
-        if (fresh || was->label != now.label)
+        if (fresh || !Same(was->label, now.label))
             grid.SetItemText(row, kLabel, now.label);
-        if (fresh || was->type != now.type)
+        if (fresh || !Same(was->type, now.type))
             grid.SetItemText(row, kType, now.type);
         if (fresh || was->image != now.image)
             grid.SetItemImage(row, kType, now.image);
-        if (fresh || was->price != now.price)
+        if (fresh || !Same(was->price, now.price))
             grid.SetItemText(row, kPrice, now.price);
-        if (fresh || was->size != now.size)
+        if (fresh || !Same(was->size, now.size))
             grid.SetItemText(row, kSize, now.size);
         if (fresh || was->back != now.back)
             for (int col = kType; col < kColumns; ++col)

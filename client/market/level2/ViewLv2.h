@@ -102,6 +102,7 @@ private:
     bool m_scheduled = false;
     std::vector<Lv2Row> m_rows;
     std::vector<Lv2Row> m_shown;
+    Lv2TextCache m_texts;
     ListenerScope<const IssueInfo&, int> m_depth;
 };
 

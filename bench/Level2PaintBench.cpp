@@ -343,6 +343,9 @@ public:
     // Paint hooks call this with the side and the newest sequence the paint shows.
     std::function<void(int side, uint32_t shown)> painted;
     DisplayTimes times;
+    // Whether the side's rows hold the update but below what the pane shows: nothing
+    // to paint for it.
+    virtual bool OffScreen(int /*side*/, uint32_t /*sequence*/) const { return false; }
 };
 
 // Calls `before` as a watched object starts handling an event of `type` and `after`
@@ -449,6 +452,15 @@ public:
             });
         m_views[0]->ShowBook(*GetIssueInfo(kShown, 1));
         m_views[1]->ShowBook(*GetIssueInfo(kShown, 1));
+    }
+
+    bool OffScreen(int side, uint32_t sequence) const override
+    {
+        const std::vector<Lv2Row>& rows = m_views[side]->ShownRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].source == Lv2Row::Source::MarketMaker && rows[i].size.toUInt() == sequence)
+                return !m_views[side]->Grid()->IsCellVisible(static_cast<int>(i) + 1, 3);
+        return false;
     }
 
 private:
@@ -665,9 +677,8 @@ Results Burst(Mode mode, std::string& error)
     results.messages = writer.Sent();
     results.seconds = writer.Duration();
     for (int side = 0; side < 2; ++side)
-        if (track[side].resolved < track[side].appliedMax) {
+        if (track[side].resolved < track[side].appliedMax && !(display && display->OffScreen(side, track[side].appliedMax)))
             results.finalShown = false;
-        }
     return results;
 }
 

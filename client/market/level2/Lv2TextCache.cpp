@@ -68,7 +68,7 @@ void Lv2TextCache::Clear()
     m_slots.clear();
 }
 
-Lv2TextCache::Slot& Lv2TextCache::Find(const void* entry, uint8_t kind, bool& fresh)
+Lv2TextCache::Slot& Lv2TextCache::Find(const void* entry, const Key& key, unsigned& stale)
 {
     auto [at, added] = m_slots.try_emplace(entry);
     Slot& slot = at->second;
@@ -76,30 +76,23 @@ Lv2TextCache::Slot& Lv2TextCache::Find(const void* entry, uint8_t kind, bool& fr
         slot.round = m_round;
         ++m_shown;
     }
-    fresh = added || slot.key.kind != kind;
-    if (fresh && !added)
+    const Key& was = slot.key;
+    if (added || was.kind != key.kind || was.id != key.id) {
         slot.texts = Texts();
+        stale = kLabelStale | kTypeStale | kPriceStale | kSizeStale;
+    } else {
+        stale = (was.flags != key.flags ? kTypeStale : 0u) | (was.price != key.price ? kPriceStale : 0u) |
+                (was.size != key.size ? kSizeStale : 0u);
+    }
+    slot.key = key;
     return slot;
 }
 
-void Lv2TextCache::Update(Slot& slot, bool fresh, const Key& key, const auto& makeLabel, const auto& makeType,
-                          const auto& makePrice, const auto& makeSize) const
+void Lv2TextCache::SetLabel(Texts& texts, QString label) const
 {
-    Texts& texts = slot.texts;
-    if (fresh || slot.key.id != key.id) {
-        texts = Texts();
-        texts.label = makeLabel();
-        texts.labelKey = texts.label.toStdString();
-        texts.monitor = MonitorOf(texts.labelKey);
-        fresh = true;
-    }
-    if (fresh || slot.key.flags != key.flags)
-        makeType(texts);
-    if (fresh || slot.key.price != key.price)
-        texts.price = makePrice();
-    if (fresh || slot.key.size != key.size)
-        texts.size = makeSize();
-    slot.key = key;
+    texts.label = std::move(label);
+    texts.labelKey = texts.label.toStdString();
+    texts.monitor = MonitorOf(texts.labelKey);
 }
 
 int Lv2TextCache::MonitorOf(const std::string& label) const
@@ -115,48 +108,57 @@ int Lv2TextCache::MonitorOf(const std::string& label) const
 
 Lv2TextCache::Texts& Lv2TextCache::MarketMaker(const QuoteLstEntry& entry)
 {
-    bool fresh = false;
-    Slot& slot = Find(&entry, kMarketMaker, fresh);
-    Update(
-        slot, fresh, {kMarketMaker, entry.participantId, entry.flags, Bits(entry.price), entry.size},
-        [&] { return Lv2Book::ParticipantText(entry.participantId); },
-        [&](Texts& texts) {
-            const char type = entry.Condition();
-            texts.type = type ? QString(QChar::fromLatin1(type)) : QString();
-            texts.image = Lv2Book::TypeImage(entry.flags);
-        },
-        [&] { return Number(entry.price); }, [&] { return QString::number(entry.size); });
-    return slot.texts;
+    unsigned stale = 0;
+    Texts& texts = Find(&entry, {kMarketMaker, entry.participantId, entry.flags, Bits(entry.price), entry.size}, stale).texts;
+    if (stale & kLabelStale)
+        SetLabel(texts, Lv2Book::ParticipantText(entry.participantId));
+    if (stale & kTypeStale) {
+        const char type = entry.Condition();
+        texts.type = type ? QString(QChar::fromLatin1(type)) : QString();
+        texts.image = Lv2Book::TypeImage(entry.flags);
+    }
+    if (stale & kPriceStale)
+        texts.price = Number(entry.price);
+    if (stale & kSizeStale)
+        texts.size = QString::number(entry.size);
+    return texts;
 }
 
 Lv2TextCache::Texts& Lv2TextCache::Order(const ISLDQuoteEntry& entry)
 {
-    bool fresh = false;
-    Slot& slot = Find(&entry, kOrder, fresh);
-    Update(
-        slot, fresh, {kOrder, 0, 0, Bits(entry.price), entry.size}, [] { return QStringLiteral("ISB"); }, [](Texts&) {},
-        [&] { return Number(entry.price); }, [&] { return QString::number(entry.size / 100); });
-    return slot.texts;
+    unsigned stale = 0;
+    Texts& texts = Find(&entry, {kOrder, 0, 0, Bits(entry.price), entry.size}, stale).texts;
+    if (stale & kLabelStale)
+        SetLabel(texts, QStringLiteral("ISB"));
+    if (stale & kPriceStale)
+        texts.price = Number(entry.price);
+    if (stale & kSizeStale)
+        texts.size = QString::number(entry.size / 100);
+    return texts;
 }
 
 Lv2TextCache::Texts& Lv2TextCache::Level(const ArcaQuoteEntry& entry)
 {
-    bool fresh = false;
-    Slot& slot = Find(&entry, kLevel, fresh);
-    Update(
-        slot, fresh, {kLevel, 0, 0, static_cast<uint64_t>(static_cast<uint32_t>(entry.price)), entry.size},
-        [] { return QStringLiteral("ACB"); }, [](Texts&) {}, [&] { return Number(entry.Price()); },
-        [&] { return QString::number(entry.size / 100); });
-    return slot.texts;
+    unsigned stale = 0;
+    Texts& texts = Find(&entry, {kLevel, 0, 0, static_cast<uint32_t>(entry.price), entry.size}, stale).texts;
+    if (stale & kLabelStale)
+        SetLabel(texts, QStringLiteral("ACB"));
+    if (stale & kPriceStale)
+        texts.price = Number(entry.Price());
+    if (stale & kSizeStale)
+        texts.size = QString::number(entry.size / 100);
+    return texts;
 }
 
 Lv2TextCache::Texts& Lv2TextCache::Option(const OptExchQuote& quote)
 {
-    bool fresh = false;
-    Slot& slot = Find(&quote, kOption, fresh);
-    Update(
-        slot, fresh, {kOption, static_cast<uint8_t>(quote.exchange), 0, Bits(quote.price), quote.size},
-        [&] { return QString::fromStdString(ClientConfig::GetOptionExchangeName(quote.exchange)); }, [](Texts&) {},
-        [&] { return QString::asprintf("%g", quote.price); }, [&] { return QString::number(quote.size); });
-    return slot.texts;
+    unsigned stale = 0;
+    Texts& texts = Find(&quote, {kOption, static_cast<uint8_t>(quote.exchange), 0, Bits(quote.price), quote.size}, stale).texts;
+    if (stale & kLabelStale)
+        SetLabel(texts, QString::fromStdString(ClientConfig::GetOptionExchangeName(quote.exchange)));
+    if (stale & kPriceStale)
+        texts.price = QString::asprintf("%g", quote.price);
+    if (stale & kSizeStale)
+        texts.size = QString::number(quote.size);
+    return texts;
 }

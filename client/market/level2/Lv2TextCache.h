@@ -70,11 +70,19 @@ private:
         uint32_t round = 0;
     };
 
-    // The entry's slot; `fresh` when it held no texts of an entry of this kind.
-    Slot& Find(const void* entry, uint8_t kind, bool& fresh);
-    // Makes again only the texts whose values differ from the slot's, then keeps `key`.
-    void Update(Slot& slot, bool fresh, const Key& key, const auto& makeLabel, const auto& makeType,
-                const auto& makePrice, const auto& makeSize) const;
+    // The texts to make again.
+    enum Stale : unsigned
+    {
+        kLabelStale = 1,
+        kTypeStale = 2,
+        kPriceStale = 4,
+        kSizeStale = 8,
+    };
+
+    // The entry's slot, and which of its texts differ from what `key` makes (all of them
+    // where the slot held no entry of the key's kind, or another label); keeps `key`.
+    Slot& Find(const void* entry, const Key& key, unsigned& stale);
+    void SetLabel(Texts& texts, QString label) const;
     int MonitorOf(const std::string& label) const;
 
     std::unordered_map<const void*, Slot> m_slots;

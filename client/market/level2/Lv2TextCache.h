@@ -44,7 +44,6 @@ public:
     // did not show are forgotten.
     void End();
     void Clear();
-    size_t Kept() const { return m_slots.size(); }
 
     Texts& MarketMaker(const QuoteLstEntry& entry);
     Texts& Order(const ISLDQuoteEntry& entry);

@@ -11,6 +11,8 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
 #include "client/trading/dialogs/DlgCxlReplaceOrder.h"
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "net/order/CSocketOrderServer.h"
@@ -666,6 +668,19 @@ TEST(OrderRowsShownTest, FormattingOnlyChangedColumnsShowsWhatWritingAllWould)
             shown.Forget(id);
     }
     EXPECT_EQ(shown.Size(), 10u);
+
+    // The clock switched between 12 and 24 hours: the time is formatted again, once.
+    itemOrder order = orders.Make(2);
+    const uint32_t record = 0x7FFFFFFFu;
+    shown.Written(order, record);
+    EXPECT_EQ(shown.ColumnsToWrite(order, record), 1u << ordertab::kAccount);
+    const bool hours24 = GetMarketTimer().Is24Hour();
+    GetMarketTimer().Set24Hour(!hours24);
+    EXPECT_EQ(shown.ColumnsToWrite(order, record), (1u << ordertab::kAccount) | (1u << ordertab::kTime));
+    shown.Written(order, record);
+    EXPECT_EQ(shown.ColumnsToWrite(order, record), 1u << ordertab::kAccount);
+    GetMarketTimer().Set24Hour(hours24);
+
     shown.Clear();
     EXPECT_EQ(shown.Size(), 0u);
 }

@@ -296,4 +296,44 @@ TEST(CustomBars, SwitchedOnAfterCreationMakeNoBars)
     EXPECT_TRUE(grid.findChildren<CScrollBarST*>().isEmpty());
 }
 
+// The room the grid lays its bars out in is the scroll area's own answer, for every
+// bar policy, frame and viewport margin (the grid works it out without asking the
+// style for the bars' size hints).
+TEST(CGridCtrlViewportRoom, EqualsTheScrollAreasMaximumViewportSize)
+{
+    class MarginGrid : public CGridCtrl
+    {
+    public:
+        using CGridCtrl::setViewportMargins;
+    };
+    const Qt::ScrollBarPolicy policies[] = {Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff};
+    const struct
+    {
+        QFrame::Shape shape;
+        int lineWidth;
+        QMargins margins;
+    } frames[] = {
+        {QFrame::NoFrame, 0, {}},
+        {QFrame::Box, 3, {}},
+        {QFrame::StyledPanel, 1, {5, 0, 0, 7}},
+        {QFrame::Panel, 2, {1, 2, 3, 4}},
+    };
+    for (const auto& frame : frames) {
+        for (Qt::ScrollBarPolicy vertical : policies) {
+            for (Qt::ScrollBarPolicy horizontal : policies) {
+                MarginGrid grid;
+                grid.Create(QRect(0, 0, 300, 200), nullptr, 3);
+                grid.setFrameShape(frame.shape);
+                grid.setLineWidth(frame.lineWidth);
+                grid.setViewportMargins(frame.margins);
+                grid.setVerticalScrollBarPolicy(vertical);
+                grid.setHorizontalScrollBarPolicy(horizontal);
+                grid.resize(310, 190);
+                EXPECT_EQ(grid.ViewportRoom(), grid.maximumViewportSize())
+                    << "shape " << frame.shape << " policies " << vertical << "/" << horizontal;
+            }
+        }
+    }
+}
+
 } // namespace

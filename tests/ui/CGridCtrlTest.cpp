@@ -451,4 +451,72 @@ TEST_F(CGridCtrlTest, TheGridBackgroundStartsAsTheButtonShadowAndFollowsItUnless
     EXPECT_EQ(grid.GetGridBkColor(), RGB(1, 1, 1));
 }
 
+// Text cells are recycled from a pool: a row dropped with everything a screen can put
+// on its cells, then new rows in its place (top, bottom, middle) get blank cells - no
+// text, colour, font, format, margin, data, image or state of the old row - and at least
+// one of them is a recycled cell, so the reuse is what is tested.
+TEST_F(CGridCtrlTest, RecycledCellsComeBackBlank)
+{
+    Shape(6, 5, 1, 1);
+    const CGridCell blank;
+    LogFont font{"Courier New", 17, 0, 700, 1, 0};
+    for (const int at : {1, 5, 3}) {
+        std::vector<const void*> freed;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            grid.SetItemText(at, col, QStringLiteral("a text longer than sixteen letters %1").arg(col));
+            grid.SetItemFgColour(at, col, RGB(1, 2, 3));
+            grid.SetItemBkColour(at, col, RGB(4, 5, 6));
+            grid.SetItemFont(at, col, font);
+            grid.SetItemFormat(at, col, DT_RIGHT);
+            grid.SetItemData(at, col, 99);
+            grid.SetItemImage(at, col, 4);
+            grid.SetItemState(at, col, GVIS_READONLY | GVIS_DROPHILITED);
+            grid.GetCell(at, col)->SetMargin(9);
+            grid.GetCell(at, col)->SetHoverColour(true, RGB(7, 8, 9));
+            grid.GetCell(at, col)->SetRowHighlight(true);
+            freed.push_back(grid.GetCell(at, col));
+        }
+        grid.SetSelectedRange(at, 1, at, 2);
+        ASSERT_TRUE(grid.DeleteRow(at));
+        const int row = at == 5 ? grid.InsertRow(QString()) : grid.InsertRow(QString(), at);
+        ASSERT_EQ(row, at);
+        int reused = 0;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            const CGridCellBase* cell = grid.GetCell(row, col);
+            ASSERT_NE(cell, nullptr);
+            reused += std::count(freed.begin(), freed.end(), static_cast<const void*>(cell)) > 0;
+            SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
+            EXPECT_EQ(cell->GetText(), QString());
+            EXPECT_EQ(cell->GetTextClr(), CLR_DEFAULT);
+            EXPECT_EQ(cell->GetBackClr(), CLR_DEFAULT);
+            EXPECT_TRUE(cell->IsDefaultFont());
+            EXPECT_EQ(cell->GetFormat(), grid.GetCell(2, col)->GetFormat());
+            EXPECT_EQ(cell->GetMargin(), grid.GetCell(2, col)->GetMargin());
+            EXPECT_EQ(cell->GetData(), 0);
+            EXPECT_EQ(cell->GetImage(), -1);
+            EXPECT_FALSE(cell->GetHoverColourOn());
+            EXPECT_EQ(cell->GetRowHighlight(), blank.GetRowHighlight());
+            EXPECT_EQ(cell->GetState() & (GVIS_READONLY | GVIS_DROPHILITED | GVIS_SELECTED | GVIS_MODIFIED), 0u);
+            EXPECT_EQ(cell->IsFixedCol(), col < 1);
+            EXPECT_FALSE(cell->IsFixedRow());
+        }
+        EXPECT_GT(reused, 0) << "no cell of the dropped row was used again";
+    }
+}
+
+// A whole row's colours at once, as a cell at a time would leave them.
+TEST_F(CGridCtrlTest, RowColoursColourEveryCellOfTheRowOnly)
+{
+    Shape(4, 3, 1, 0);
+    ASSERT_TRUE(grid.SetRowColours(2, RGB(10, 20, 30), RGB(40, 50, 60)));
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            EXPECT_EQ(grid.GetCell(row, col)->GetTextClr(), row == 2 ? RGB(10, 20, 30) : CLR_DEFAULT);
+            EXPECT_EQ(grid.GetItemBkColour(row, col), row == 2 ? RGB(40, 50, 60) : CLR_DEFAULT);
+        }
+    }
+    EXPECT_FALSE(grid.SetRowColours(4, 0, 0));
+    EXPECT_FALSE(grid.SetRowColours(-1, 0, 0));
+}
+
 } // namespace

@@ -5,6 +5,104 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/CInPlaceEdit.h"
 
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VARENTA_CELL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VARENTA_CELL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VARENTA_CELL_POISON(p, n) ((void)(p), (void)(n))
+#define VARENTA_CELL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Text cells carved from blocks of about 500, handed out lowest address first so that
+// the cells of a new row lie side by side. Grids live on the GUI thread, so the list
+// takes no lock. Blocks are never returned: grids freed during exit still give their
+// cells back.
+class CellPool
+{
+public:
+    void* Get()
+    {
+        if (!m_free && !Grow())
+            return nullptr;
+        void* chunk = m_free;
+        VARENTA_CELL_UNPOISON(chunk, kChunk);
+        m_free = Next(chunk);
+        return chunk;
+    }
+    void Put(void* chunk)
+    {
+        Next(chunk) = m_free;
+        m_free = chunk;
+        // The rest of a free chunk is out of bounds for the address checker, so a cell
+        // used after it was freed is caught as on the heap.
+        VARENTA_CELL_POISON(static_cast<char*>(chunk) + sizeof(void*), kChunk - sizeof(void*));
+    }
+
+private:
+    static constexpr std::size_t kChunk = (sizeof(CGridCell) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kPerBlock = (kBlockBytes - alignof(std::max_align_t)) / kChunk;
+
+    static void*& Next(void* chunk) { return *static_cast<void**>(chunk); }
+
+    bool Grow()
+    {
+        // The first word links the blocks (kept reachable for leak checkers); chunks
+        // start at the next aligned offset.
+        char* block = static_cast<char*>(std::malloc(kBlockBytes));
+        if (!block)
+            return false;
+        *reinterpret_cast<void**>(block) = m_blocks;
+        m_blocks = block;
+        char* first = block + alignof(std::max_align_t);
+        for (std::size_t i = kPerBlock; i-- > 0;) {
+            void* chunk = first + i * kChunk;
+            Next(chunk) = m_free;
+            m_free = chunk;
+            VARENTA_CELL_POISON(static_cast<char*>(chunk) + sizeof(void*), kChunk - sizeof(void*));
+        }
+        return true;
+    }
+
+    void* m_free = nullptr;
+    void* m_blocks = nullptr;
+};
+
+static_assert(alignof(CGridCell) <= alignof(std::max_align_t));
+
+// Constant-initialised and never destroyed, so it outlives every grid.
+constinit CellPool g_pool;
+
+} // namespace
+
+void* CGridCell::operator new(std::size_t size)
+{
+    if (size != sizeof(CGridCell))
+        return ::operator new(size);
+    void* chunk = g_pool.Get();
+    if (!chunk)
+        throw std::bad_alloc();
+    return chunk;
+}
+
+void CGridCell::operator delete(void* cell, std::size_t size)
+{
+    if (!cell)
+        return;
+    if (size != sizeof(CGridCell)) {
+        ::operator delete(cell, size);
+        return;
+    }
+    g_pool.Put(cell);
+}
+
 CGridCell::CGridCell() = default;
 
 CGridCell::~CGridCell() = default;

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <cstddef>
 #include <memory>
 
 class CInPlaceEdit;
@@ -19,6 +20,13 @@ public:
     ~CGridCell() override;
     CGridCell& operator=(const CGridCell&) = delete;
     using CGridCellBase::operator=;
+
+    // A grid makes a cell per column for every row it adds and frees them with the row:
+    // text cells come from a pool of equal-sized chunks instead of the heap, so a row's
+    // cells lie side by side and adding or dropping rows costs no heap calls. Derived
+    // cells of another size go to the heap as before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* cell, std::size_t size);
 
     void SetText(const QString& text) override { m_text.Set(text); }
     void SetImage(int image) override { m_image = image; }

@@ -382,7 +382,9 @@ void CGridCtrl::DestroyCell(int row, int col)
     CGridCellBase* cell = IsValid(row, col) ? d->cells[size_t(row)][size_t(col)].get() : nullptr;
     if (!cell)
         return;
-    StoreState(row, col, cell, 0);
+    // The cell leaves the selection (nothing to do while none is selected).
+    if (!d->selected.Empty())
+        StoreState(row, col, cell, 0);
     d->cells[size_t(row)][size_t(col)].reset();
 }
 

@@ -110,6 +110,9 @@ public:
     bool SetItemBkColour(int row, int col, COLORREF colour);
     COLORREF GetItemBkColour(int row, int col) const;
     bool SetItemFgColour(int row, int col, COLORREF colour);
+    // Text and background colours of every cell of the row at once (a list that
+    // colours each new row by its kind); repaints as SetItemFgColour does per cell.
+    bool SetRowColours(int row, COLORREF text, COLORREF back);
     bool SetItemFont(int row, int col, const LogFont& font);
     bool SetItemHoverColour(int row, int col, bool on, COLORREF colour);
     bool IsItemEditing(int row, int col) const;
@@ -290,6 +293,10 @@ public:
     // Works out which bars are needed, their ranges and pages, and puts the positions
     // last set back on them.
     void ResetScrollBars();
+    // The viewport's largest size, as the scroll area's maximumViewportSize gives it,
+    // without asking the style for the bars' size hints unless a bar is always on (the
+    // grid asks on every row added or removed).
+    QSize ViewportRoom() const;
     // Shows the ranges and positions on scroll-bar controls of another window (either
     // may be null) in place of the grid's own bars.
     void HideScrollBars(QScrollBar* horizontal, QScrollBar* vertical);

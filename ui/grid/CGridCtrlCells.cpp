@@ -208,6 +208,21 @@ bool CGridCtrl::SetItemFgColour(int row, int col, COLORREF colour)
     return true;
 }
 
+bool CGridCtrl::SetRowColours(int row, COLORREF text, COLORREF back)
+{
+    if (row < 0 || row >= GetRowCount())
+        return false;
+    for (const std::unique_ptr<CGridCellBase>& cell : d->cells[size_t(row)]) {
+        if (!cell)
+            continue;
+        cell->SetTextClr(text);
+        cell->SetBackClr(back);
+    }
+    if (GetColumnCount() > 0)
+        RangeChanged(CCellRange(row, 0, row, GetColumnCount() - 1));
+    return true;
+}
+
 bool CGridCtrl::SetItemFont(int row, int col, const LogFont& font)
 {
     CGridCellBase* cell = GetCell(row, col);

@@ -87,13 +87,25 @@ bool CGridCtrl::IsVisibleVScroll() const
     return d->barState & kVertBarShown;
 }
 
+QSize CGridCtrl::ViewportRoom() const
+{
+    const int frame = 2 * frameWidth();
+    const QMargins margins = viewportMargins();
+    QSize room = size() - QSize(frame + margins.left() + margins.right(), frame + margins.top() + margins.bottom());
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        room.rwidth() -= verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        room.rheight() -= horizontalScrollBar()->sizeHint().height();
+    return room;
+}
+
 void CGridCtrl::ResetScrollBars()
 {
     ForgetTopLeft();
     const int fixedWidth = GetFixedColumnWidth();
     const int fixedHeight = GetFixedRowHeight();
     // The area the grid would have without bars of its own, less the fixed part.
-    QSize visible = maximumViewportSize() - QSize(fixedWidth, fixedHeight);
+    QSize visible = ViewportRoom() - QSize(fixedWidth, fixedHeight);
     const int scrolledWidth = GetVirtualWidth() - fixedWidth;
     const int scrolledHeight = GetVirtualHeight() - fixedHeight;
     d->hScrollMax = 0;

@@ -8,6 +8,7 @@
 #include "records/itemOrder.h"
 
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -171,6 +172,59 @@ QString CellText(const itemOrder& order, int column)
         break;
     }
     return {};
+}
+
+bool SameText(const itemOrder& a, const itemOrder& b, int column)
+{
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    switch (static_cast<Column>(column)) {
+    case kCancel:
+        return true;
+    case kStatus:
+        return a.status == b.status && a.lvsqty == b.lvsqty && a.flags2 == b.flags2;
+    case kSymbol:
+        return same(a.secsym, b.secsym);
+    case kSide:
+    case kShort:
+        return ((a.status ^ b.status) & (itemOrder::kBuy | itemOrder::kShort)) == 0;
+    case kQty:
+        return a.qty == b.qty;
+    case kOpen:
+        return a.lvsqty == b.lvsqty;
+    case kPrice:
+        return same(a.price, b.price);
+    case kRoute:
+        return same(a.route, b.route);
+    case kType:
+        return a.status == b.status && same(a.stopprice, b.stopprice) && same(a.trailprice, b.trailprice);
+    case kTime:
+        return a.m_date == b.m_date;
+    case kTIF:
+        return a.tmforce == b.tmforce;
+    case kBroker:
+        return same(a.bkrsym, b.bkrsym);
+    case kAccount:
+        return false;
+    case kToken:
+        return same(a.token, b.token);
+    case kCreateTime:
+        return a.c_date == b.c_date;
+    case kRangeOrder:
+        return a.rangeKind == b.rangeKind;
+    case kRangeStatus:
+        return a.rangeKind == b.rangeKind && a.rangeStatus == b.rangeStatus;
+    case kHiPrice:
+        return same(a.highPrice, b.highPrice);
+    case kLowPrice:
+        return same(a.lowPrice, b.lowPrice);
+    case kCoverQty:
+        return a.coverQty == b.coverQty;
+    case kCoverId:
+        return a.coverOrderId == b.coverOrderId;
+    case kCount:
+        break;
+    }
+    return false;
 }
 
 } // namespace ordertab

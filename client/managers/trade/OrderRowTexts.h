@@ -9,6 +9,10 @@ namespace ordertab {
 
 // The text of one column (ordertab::Column) of the order's row.
 QString CellText(const itemOrder& order, int column);
+// Whether the column's text is the same for both orders: the fields it is made of are
+// equal (the account column also takes the account's name, which can change alone:
+// it never counts as the same).
+bool SameText(const itemOrder& a, const itemOrder& b, int column);
 // "B", "BC", "S", "SS", or the language texts of "buy" and "sell" when there are.
 QString SideText(const itemOrder& order);
 // "C" for a buy with the short flag, "Y" for a short sale, else empty.

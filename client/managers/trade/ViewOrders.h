@@ -2,6 +2,7 @@
 
 #include "client/managers/trade/OrderMgmtSettings.h"
 #include "client/managers/trade/OrderRowIndex.h"
+#include "client/managers/trade/OrderRowsShown.h"
 #include "client/managers/trade/TicketBook.h"
 #include "records/Notifier.h"
 #include "ui/sheet/CSheetView.h"
@@ -195,6 +196,7 @@ private:
 
     std::array<CGridCtrlEx*, kTabCount> m_grids{};
     OrderRowIndex m_orderRows;
+    OrderRowsShown m_shownRows;
     std::array<bool, kTabCount> m_sizeColumns{true, true, true, true, false};
     int m_currentTab = -1;
     OrderMgmtSettings m_settings;

@@ -92,11 +92,14 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
     } else if (!live) {
         grid->DeleteRow(row);
         m_orderRows.Remove(order.orderid);
+        m_shownRows.Forget(order.orderid);
         grid->Refresh();
         return 1;
     }
     WriteOrderRow(row, order, mask);
     if (grid->GetRowCount() > kRowLimit) {
+        for (int dropped = kRowLimit; dropped < grid->GetRowCount(); ++dropped)
+            m_shownRows.Forget(static_cast<uint32_t>(grid->GetItemData(dropped, ordertab::kCancel)));
         grid->SetRowCount(kRowLimit);
         m_orderRows.KeepTop(kRowLimit - 1);
     }
@@ -106,19 +109,20 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         SetSizeColumnsPending(kOrdersTab, false);
     } else if (inserted) {
         grid->Refresh();
-    } else {
-        grid->RedrawRow(row);
     }
+    // An update repaints nothing more: every cell it wrote asked for its own repaint.
     return 1;
 }
 
 void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
 {
     CGridCtrlEx& grid = *OrdersGrid();
-    // A record repeats most of an order's fields; only the cells it changes are written
-    // (and repainted).
+    // A record repeats most of an order's fields; only the columns whose fields changed
+    // are formatted, and only the cells whose text changed are written (and repainted).
+    const uint32_t columns = m_shownRows.ColumnsToWrite(order, mask);
+    m_shownRows.Written(order, mask);
     for (int col = ordertab::kStatus; col < ordertab::kCount; ++col) {
-        if (!ordertab::Rewrites(col, mask))
+        if (!((columns >> col) & 1u))
             continue;
         const QString text = ordertab::CellText(order, col);
         const CGridCellBase* cell = grid.GetCell(row, col);
@@ -133,15 +137,13 @@ void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
         const CGridCellBase* first = grid.GetCell(row, 0);
         if (first && first->GetTextClr() == text && first->GetBackClr() == m_settings.ordersBack)
             return;
-        for (int col = 0; col < grid.GetColumnCount(); ++col) {
-            grid.SetItemFgColour(row, col, text);
-            grid.SetItemBkColour(row, col, m_settings.ordersBack);
-        }
+        grid.SetRowColours(row, text, m_settings.ordersBack);
     }
 }
 
 void ViewOrders::FillOrders()
 {
+    m_shownRows.Clear();
     ForEachOrder([this](itemOrder& order) { OnOrderUpdate(order, kAllBits); });
 }
 

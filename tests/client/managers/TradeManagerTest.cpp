@@ -1,5 +1,7 @@
 #include "client/managers/trade/OrderMgmtSettings.h"
 #include "client/managers/trade/OrderRowIndex.h"
+#include "client/managers/trade/OrderRowTexts.h"
+#include "client/managers/trade/OrderRowsShown.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/TradeTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
@@ -9,6 +11,8 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
 #include "client/trading/dialogs/DlgCxlReplaceOrder.h"
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "net/order/CSocketOrderServer.h"
@@ -24,6 +28,8 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -531,6 +537,152 @@ TEST(OrderRowIndexTest, RowsFollowInsertsRemovesAndTheCap)
     EXPECT_EQ(index.Row(7), 3);
     EXPECT_EQ(index.Row(1), -1);
     EXPECT_TRUE(index.CheckInvariants());
+}
+
+// Orders whose fields come from small sets, so that pairs often agree in some fields.
+class RandomOrders
+{
+public:
+    explicit RandomOrders(uint32_t seed) : m_random(seed) {}
+
+    itemOrder Make(uint32_t id)
+    {
+        itemOrder o;
+        o.orderid = id;
+        o.accid = 1001;
+        for (int field = 0; field < kFields; ++field)
+            Change(o, field);
+        return o;
+    }
+    // One to three fields changed.
+    void Mutate(itemOrder& o)
+    {
+        for (int n = 1 + Pick(3); n > 0; --n)
+            Change(o, Pick(kFields));
+    }
+
+private:
+    static constexpr int kFields = 22;
+    int Pick(int n) { return static_cast<int>(m_random() % static_cast<uint32_t>(n)); }
+    template <size_t N>
+    void Text(char (&field)[N], std::initializer_list<const char*> choices)
+    {
+        std::memset(field, 0, N);
+        std::strncpy(field, choices.begin()[Pick(static_cast<int>(choices.size()))], N - 1);
+    }
+    void Change(itemOrder& o, int field)
+    {
+        static const uint32_t bits[] = {itemOrder::kOpen,     itemOrder::kExecuted,  itemOrder::kCanceledBit,
+                                        itemOrder::kRejected, itemOrder::kAccepted,  itemOrder::kTimedOut,
+                                        itemOrder::kBuy,      itemOrder::kShort,     itemOrder::kMarket,
+                                        itemOrder::kStop,     itemOrder::kTrailing,  itemOrder::kStopRange,
+                                        itemOrder::kFlatOut,  itemOrder::kConfirming, itemOrder::kCancelPending};
+        switch (field) {
+        case 0: o.status ^= bits[Pick(static_cast<int>(std::size(bits)))]; break;
+        case 1: o.lvsqty = Pick(3) * 100; break;
+        case 2: o.qty = 100 + Pick(2) * 100; break;
+        case 3: o.flags2 = Pick(2) ? itemOrder::kPendingBit : Pick(2) ? itemOrder::kManualClosed : 0; break;
+        case 4: Text(o.secsym, {"MSFT", "IBM", "+IBM 250117C00100000"}); break;
+        case 5: o.price = Pick(3) * 0.5; break;
+        case 6: Text(o.route, {"ARCA", "NSDQ"}); break;
+        case 7: o.stopprice = Pick(3) * 0.02; break;
+        case 8: o.trailprice = Pick(2) * 0.5; break;
+        case 9: o.m_date = 1700000000u + static_cast<uint32_t>(Pick(2)); break;
+        case 10: o.tmforce = static_cast<int16_t>(Pick(3) - 1); break;
+        case 11: Text(o.bkrsym, {"", "GS"}); break;
+        case 12: Text(o.token, {"T1", "T2"}); break;
+        case 13: o.c_date = 1700000000u + static_cast<uint32_t>(Pick(2)) * 86400; break;
+        case 14: o.rangeKind = static_cast<uint32_t>(Pick(4)); break;
+        case 15: o.rangeStatus = static_cast<uint32_t>(Pick(4)); break;
+        case 16: o.highPrice = Pick(2) * 1.25; break;
+        case 17: o.lowPrice = Pick(2) * 0.75; break;
+        case 18: o.coverQty = static_cast<uint32_t>(Pick(2)) * 50; break;
+        case 19: o.coverOrderId = static_cast<uint32_t>(Pick(2)) * 7; break;
+        case 20: o.conftxt[0] = static_cast<char>('a' + Pick(2)); break; // shown nowhere
+        default: o.askprice = Pick(2); break;                               // shown nowhere
+        }
+    }
+    std::mt19937 m_random;
+};
+
+// Columns that count as unchanged between two orders show the same text for both.
+TEST(OrderRowTextsTest, AColumnCountedUnchangedShowsTheSameText)
+{
+    RandomOrders orders(11);
+    int same = 0;
+    for (int round = 0; round < 3000; ++round) {
+        itemOrder a = orders.Make(1);
+        itemOrder b = a;
+        orders.Mutate(b);
+        for (int col = 0; col < ordertab::kCount; ++col) {
+            if (col == ordertab::kAccount) {
+                EXPECT_FALSE(ordertab::SameText(a, b, col)) << "an account's name can change alone";
+                continue;
+            }
+            if (!ordertab::SameText(a, b, col))
+                continue;
+            ++same;
+            ASSERT_EQ(ordertab::CellText(a, col), ordertab::CellText(b, col)) << "column " << col << " round " << round;
+        }
+    }
+    EXPECT_GT(same, 3000);
+}
+
+// The columns an update formats, followed through a stream of updates with full,
+// partial and refill masks: the shown texts equal those of writing every column the
+// mask rewrites each time.
+TEST(OrderRowsShownTest, FormattingOnlyChangedColumnsShowsWhatWritingAllWould)
+{
+    RandomOrders orders(5);
+    std::mt19937 random(3);
+    OrderRowsShown shown;
+    constexpr uint32_t kAll = 0xFFFFFFFFu;
+    const uint32_t masks[] = {0x7FFFFFFFu, 0xFFFFFFFEu, itemOrder::kBitLeaves, itemOrder::kBitStatus,
+                              itemOrder::kBitStatus | itemOrder::kBitLeaves, itemOrder::kBitPrice | itemOrder::kBitStopPrice};
+    for (uint32_t id = 1; id <= 20; ++id) {
+        itemOrder order = orders.Make(id);
+        std::vector<QString> expected(ordertab::kCount), row(ordertab::kCount);
+        const auto write = [&](uint32_t mask) {
+            const uint32_t columns = shown.ColumnsToWrite(order, mask);
+            shown.Written(order, mask);
+            for (int col = 0; col < ordertab::kCount; ++col) {
+                if (col == ordertab::kAccount) {
+                    EXPECT_EQ(((columns >> col) & 1u) != 0, ordertab::Rewrites(col, mask));
+                    continue;
+                }
+                EXPECT_FALSE(((columns >> col) & 1u) && !ordertab::Rewrites(col, mask)) << "column " << col;
+                if (ordertab::Rewrites(col, mask))
+                    expected[static_cast<size_t>(col)] = ordertab::CellText(order, col);
+                if ((columns >> col) & 1u)
+                    row[static_cast<size_t>(col)] = ordertab::CellText(order, col);
+            }
+        };
+        write(kAll); // the new row
+        for (int step = 0; step < 200; ++step) {
+            orders.Mutate(order);
+            const uint32_t pick = random() % 10;
+            write(pick == 0 ? kAll : masks[pick % std::size(masks)]);
+            ASSERT_EQ(row, expected) << "order " << id << " step " << step;
+        }
+        if (id % 2)
+            shown.Forget(id);
+    }
+    EXPECT_EQ(shown.Size(), 10u);
+
+    // The clock switched between 12 and 24 hours: the time is formatted again, once.
+    itemOrder order = orders.Make(2);
+    const uint32_t record = 0x7FFFFFFFu;
+    shown.Written(order, record);
+    EXPECT_EQ(shown.ColumnsToWrite(order, record), 1u << ordertab::kAccount);
+    const bool hours24 = GetMarketTimer().Is24Hour();
+    GetMarketTimer().Set24Hour(!hours24);
+    EXPECT_EQ(shown.ColumnsToWrite(order, record), (1u << ordertab::kAccount) | (1u << ordertab::kTime));
+    shown.Written(order, record);
+    EXPECT_EQ(shown.ColumnsToWrite(order, record), 1u << ordertab::kAccount);
+    GetMarketTimer().Set24Hour(hours24);
+
+    shown.Clear();
+    EXPECT_EQ(shown.Size(), 0u);
 }
 
 } // namespace

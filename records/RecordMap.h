@@ -193,6 +193,8 @@ private:
         Link* next;
     };
     static constexpr size_t kRecordOffset = (sizeof(Link) + alignof(R) - 1) / alignof(R) * alignof(R);
+    // As the pool rounds it: whole pointer words.
+    static constexpr size_t kSlotSize = (kRecordOffset + sizeof(R) + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
 
     static R* RecordOf(Link* link) { return std::launder(reinterpret_cast<R*>(reinterpret_cast<char*>(link) + kRecordOffset)); }
 
@@ -228,6 +230,7 @@ private:
             return nullptr;
         if (m_bucketCount != 0 && m_count >= m_bucketCount && m_walks == 0)
             Grow();
+        PrefetchFollowing(slot);
         Link* link = new (slot) Link{key, nullptr};
         R* stored = new (static_cast<char*>(slot) + kRecordOffset) R(record);
         Link*& head = m_chains[ChainOf(key)];
@@ -268,10 +271,21 @@ private:
     void* Slot()
     {
         if (m_pool.ChunkSize() == 0) {
-            const int size = static_cast<int>(kRecordOffset + sizeof(R));
+            const int size = static_cast<int>(kSlotSize);
             m_pool.Init(size, std::max(64 * 1024, 16 * size + 64));
         }
         return m_pool.Get();
+    }
+
+    // Asks for the slot after this one in memory, for writing: after a reset the pool
+    // hands its slots out in address order, so during a download that is where the next
+    // record goes, and its lines arrive while this message is finished instead of
+    // holding up the next one. A prefetch never faults, so the block's end needs no test.
+    static void PrefetchFollowing(void* slot)
+    {
+        const char* next = static_cast<const char*>(slot) + kSlotSize;
+        for (size_t line = 0; line < kSlotSize; line += 64)
+            __builtin_prefetch(next + line, 1);
     }
 
     void Free(Link* link)

@@ -8,8 +8,9 @@
 // map under a std::mutex. Two sizings: a table with as many buckets as keys (the
 // standard map then gets reserve() for the same keys), and the bucket count the record
 // containers are built with, where the standard map grows as it likes: 32768 for the
-// integer-keyed records (orders, trades, positions, accounts, account links) and 1000
-// for the symbol-keyed indexes (the trades by symbol, the option tables). At 100,000
+// integer keys (the account links' map; the orders, trades, positions and accounts
+// start their own tables there and double them as their records outnumber the
+// buckets) and 1000 for the symbol-keyed indexes (the option tables). At 100,000
 // symbols the 1000-bucket chains hold 100 nodes each.
 //
 // The insert cases build a map of every key and destroy it in each iteration.

@@ -16,14 +16,14 @@
 //   download   - the initial download of 100,000 orders, 100,000 trades and 10,000
 //                positions, the positions of one account or spread over 1,000; the aim
 //                is at least a million records a second, and no slower than the
-//                standard hash maps. Beside it the same readers storing into maps with
-//                the record containers' bucket counts, and into the standard hash maps.
-//                Both baselines find a position by its whole key (account, type,
-//                symbol), as the records do.
+//                standard hash maps. Beside it the same readers storing straight into
+//                the record containers, and into the standard hash maps. Both baselines
+//                keep what the records keep: trades by symbol and by account (with the
+//                account's open shares), positions by their whole key (account, type,
+//                symbol) and by account.
 //
 // The packets are written by the test order server's encoders, not by the client's.
 #include "bench/Comparison.h"
-#include "core/mem/Strmap.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
@@ -386,17 +386,32 @@ std::string PositionKeyText(const itemPosition& p)
     return key;
 }
 
-// The record containers' bucket counts: 32768 for orders, trades and positions, 1000
-// for the trades' symbol index; positions found through an index of their whole key.
+// What the records keep beside each trade: the account's list of its trades with the
+// totals of their open shares (the account's figures read these instead of walking).
+struct AccountTradeList
+{
+    std::vector<itemTrade*> trades;
+    int64_t openShares = 0;
+
+    void Add(itemTrade* trade)
+    {
+        trades.push_back(trade);
+        if (trade->IsOpen())
+            openShares += trade->qty;
+    }
+};
+
+// The record containers as the records build them (32768 buckets for orders, trades
+// and positions, growing with their count), with the same indexes, the readers storing
+// straight into them: no dispatch, no pending copies.
 struct RecordBucketStores
 {
     RecordMap<itemOrder> orders{32768};
     RecordMap<itemTrade> trades{32768};
-    Strmap tradesBySymbol{1000};
+    std::unordered_map<std::string, std::vector<itemTrade*>> tradesBySymbol;
+    std::unordered_map<uint32_t, AccountTradeList> tradesByAccount;
     RecordMap<itemPosition> positions{32768};
     std::unordered_map<std::string, itemPosition*> positionsByKey;
-
-    ~RecordBucketStores() { tradesBySymbol.RemoveAll(); }
 
     void Order(const itemOrder& o, uint32_t mask) { orders.Store(static_cast<int32_t>(o.orderid), o, mask, itemOrder::Layout()); }
     void Trade(const itemTrade& t, uint32_t mask)
@@ -404,7 +419,8 @@ struct RecordBucketStores
         if (itemTrade* stored = trades.Find(static_cast<int32_t>(t.tradeid))) {
             stored->Copy(t, mask);
         } else if (itemTrade* added = trades.Insert(static_cast<int32_t>(t.tradeid), t)) {
-            tradesBySymbol.Add(TextOf(added->secsym), added);
+            tradesBySymbol[added->secsym].push_back(added);
+            tradesByAccount[added->accid].Add(added);
         }
     }
     void Position(const itemPosition& p, uint32_t mask)
@@ -420,12 +436,19 @@ struct RecordBucketStores
     size_t PositionCount() const { return positionsByKey.size(); }
 };
 
+// The same records and indexes in the standard hash maps: orders and trades by id,
+// trades by symbol and by account, positions by their whole key and by account (the
+// records walk one account's positions without the others'). Without `ByAccount` the
+// two account indexes are left out, as this baseline first stood.
+template <bool ByAccount>
 struct StandardStores
 {
     std::unordered_map<uint32_t, itemOrder> orders;
     std::unordered_map<uint32_t, itemTrade> trades;
     std::unordered_multimap<std::string, itemTrade*> tradesBySymbol;
+    std::unordered_map<uint32_t, AccountTradeList> tradesByAccount;
     std::unordered_map<PositionKey, itemPosition, PositionKeyHash> positions;
+    std::unordered_multimap<uint32_t, itemPosition*> positionsByAccount;
 
     void Order(const itemOrder& o, uint32_t mask)
     {
@@ -436,16 +459,21 @@ struct StandardStores
     void Trade(const itemTrade& t, uint32_t mask)
     {
         auto [it, added] = trades.try_emplace(t.tradeid, t);
-        if (added)
+        if (added) {
             tradesBySymbol.emplace(t.secsym, &it->second);
-        else
+            if constexpr (ByAccount)
+                tradesByAccount[t.accid].Add(&it->second);
+        } else {
             it->second.Copy(t, mask);
+        }
     }
     void Position(const itemPosition& p, uint32_t mask)
     {
         auto [it, added] = positions.try_emplace(PositionKey(p), p);
         if (!added)
             it->second.Copy(p, mask);
+        else if constexpr (ByAccount)
+            positionsByAccount.emplace(p.accid, &it->second);
     }
     size_t PositionCount() const { return positions.size(); }
 };
@@ -496,10 +524,12 @@ int main(int argc, char** argv)
         };
         bench::Compare({name, "download", "record", {}},
                        {"order connection dispatch + readers + record containers", bind(DownloadOurs)},
-                       {{"readers storing into maps of the record containers' bucket counts, positions by whole key",
+                       {{"readers storing straight into the record containers and their indexes (no dispatch)",
                          bind(DownloadInto<RecordBucketStores>)},
-                        {"readers storing into std::unordered_map / unordered_multimap, positions by whole key",
-                         bind(DownloadInto<StandardStores>)}},
+                        {"readers storing into std::unordered_map / unordered_multimap with the same indexes",
+                         bind(DownloadInto<StandardStores<true>>)},
+                        {"the same standard maps without the account indexes (trades, positions by account)",
+                         bind(DownloadInto<StandardStores<false>>)}},
                        few);
     }
     return bench::RunAll(argc, argv);

@@ -161,19 +161,17 @@ void AddPendingOrder(const itemOrder& order)
 
 itemOrder* UpdateOrder(const itemOrder& received, uint32_t mask)
 {
-    const auto key = static_cast<int32_t>(received.orderid);
-    itemOrder* stored = Orders().Find(key);
-    if (stored) {
+    bool added = false;
+    itemOrder* stored = Orders().FindOrInsert(static_cast<int32_t>(received.orderid), received, added);
+    if (stored && !added) {
         stored->Copy(received, mask);
         stored->Notify(mask);
         if (stored->trid == CurrentTrader.id)
             stored->SendToChart();
-    } else {
-        stored = Orders().Insert(key, received);
-        if (stored && stored->trid == CurrentTrader.id)
+    } else if (stored) {
+        if (stored->trid == CurrentTrader.id)
             stored->SendToChart();
-        if (stored)
-            stored->Notify(mask);
+        stored->Notify(mask);
     }
     // The pending copy goes as soon as its order is stored, so that the order is never
     // counted twice, even when its acknowledgement is lost.

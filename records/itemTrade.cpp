@@ -1,6 +1,5 @@
 #include "records/itemTrade.h"
 
-#include "core/mem/Strmap.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/HistoryReports.h"
@@ -11,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,10 +23,27 @@ RecordMap<itemTrade>& Trades()
     return map;
 }
 
-Strmap& TradesBySymbol()
+struct SymbolHash
 {
-    static Strmap index(1000);
+    using is_transparent = void;
+    size_t operator()(std::string_view symbol) const { return std::hash<std::string_view>()(symbol); }
+};
+
+// The stored trades of each symbol, oldest first; a symbol's list keeps its room when
+// the trades go, so the next download refills it without growing or allocating.
+std::unordered_map<std::string, std::vector<itemTrade*>, SymbolHash, std::equal_to<>>& TradesBySymbol()
+{
+    static std::unordered_map<std::string, std::vector<itemTrade*>, SymbolHash, std::equal_to<>> index;
     return index;
+}
+
+void AddToSymbol(itemTrade* trade)
+{
+    const std::string_view symbol = TextOf(trade->secsym);
+    auto it = TradesBySymbol().find(symbol);
+    if (it == TradesBySymbol().end())
+        it = TradesBySymbol().emplace(std::string(symbol), std::vector<itemTrade*>()).first;
+    it->second.push_back(trade);
 }
 
 // A stored trade in its account's list, with what it adds to the account's totals.
@@ -230,9 +248,9 @@ itemTrade* FindTrade(uint32_t tradeid)
 
 itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
 {
-    const auto key = static_cast<int32_t>(received.tradeid);
-    itemTrade* stored = Trades().Find(key);
-    if (stored) {
+    bool added = false;
+    itemTrade* stored = Trades().FindOrInsert(static_cast<int32_t>(received.tradeid), received, added);
+    if (stored && !added) {
         const uint32_t account = stored->accid;
         stored->Copy(received, mask);
         if (stored->accid != account) {
@@ -241,12 +259,9 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
         } else {
             Recount(stored);
         }
-    } else {
-        stored = Trades().Insert(key, received);
-        if (stored) {
-            TradesBySymbol().Add(TextOf(stored->secsym), stored);
-            AddToAccount(stored);
-        }
+    } else if (stored) {
+        AddToSymbol(stored);
+        AddToAccount(stored);
     }
     if (stored)
         stored->Notify(mask);
@@ -255,9 +270,16 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
 
 void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f)
 {
-    StrmapNode* node = nullptr;
-    for (TradesBySymbol().FindFirst(symbol, node); node; TradesBySymbol().FindNext(symbol, node))
-        f(*node->ValueAs<itemTrade>());
+    const auto it = TradesBySymbol().find(symbol);
+    if (it == TradesBySymbol().end())
+        return;
+    // Newest first; by index, so that a trade stored meanwhile (at the end) is left out
+    // rather than moving the list under the walk.
+    const std::vector<itemTrade*>& trades = it->second;
+    for (size_t n = trades.size(); n > 0; --n) {
+        if (n <= trades.size())
+            f(*trades[n - 1]);
+    }
 }
 
 void ForEachTrade(const std::function<void(itemTrade&)>& f)
@@ -282,7 +304,8 @@ TradeShareTotals GetTradeShareTotals(uint32_t accid)
 
 int DeleteAllTrades()
 {
-    TradesBySymbol().RemoveAll();
+    for (auto& [symbol, trades] : TradesBySymbol())
+        trades.clear();
     // Each account's list keeps its room: the next download refills it without growing.
     for (auto& [accid, account] : TradesByAccount()) {
         account.trades.clear();

@@ -222,6 +222,14 @@ protected:
         return image;
     }
 
+    // GrabSaved, checking that the widget is drawn: more than `colours` colours.
+    QImage GrabDrawn(QWidget& widget, int colours, const char* name)
+    {
+        QImage image = GrabSaved(widget, name);
+        EXPECT_GT(DistinctColours(image), colours) << name;
+        return image;
+    }
+
     // Trade > Trading from the menu, the window at the top left and, when given, `symbol`
     // typed into its symbol box with Return; null when the window did not open.
     frmTrade* OpenTrading(const char* symbol = nullptr)
@@ -1264,11 +1272,8 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     EXPECT_EQ(orders.GetItemText(row, ordertab::kSide), "B");
     EXPECT_EQ(orders.GetItemText(row, ordertab::kQty), "100");
     const QString working = orders.GetItemText(row, ordertab::kStatus);
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(orders);
-        EXPECT_GT(DistinctColours(shown), 4);
-        SaveGrab(shown, dir.Path(), "order-working.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(orders, 4, "order-working.png");
 
     // The server fills it at the streamed quote.
     ASSERT_TRUE(order.Flow().Fill(orderid));
@@ -1285,11 +1290,8 @@ TEST_F(XvfbGrab, OrderEndToEnd)
         10000));
     QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kPositionButton), Qt::LeftButton);
     EXPECT_EQ(shares->text(), "100");
-    if (OnRealDisplay()) {
-        const QImage window = GrabFromScreen(form);
-        EXPECT_GT(DistinctColours(window), 10);
-        SaveGrab(window, dir.Path(), "order-filled-trading.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(form, 10, "order-filled-trading.png");
 
     // The execution on the trades and tickets tabs.
     manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
@@ -1298,20 +1300,14 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     const int tradeRow = rowOf(trades, tradetabs::trades::Symbol, "DEMO");
     EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Qty), "100");
     EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Side), "B");
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(trades);
-        EXPECT_GT(DistinctColours(shown), 3);
-        SaveGrab(shown, dir.Path(), "order-filled-trades.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(trades, 3, "order-filled-trades.png");
     manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
     CGridCtrlEx& tickets = *manager->Sheet()->TicketsGrid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible() && rowOf(tickets, tradetabs::tickets::Symbol, "DEMO") > 0; }, 10000));
     EXPECT_EQ(tickets.GetItemText(rowOf(tickets, tradetabs::tickets::Symbol, "DEMO"), tradetabs::tickets::ExeShare), "100");
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(tickets);
-        EXPECT_GT(DistinctColours(shown), 3);
-        SaveGrab(shown, dir.Path(), "order-filled-tickets.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(tickets, 3, "order-filled-tickets.png");
     CurrentTrader = itemTrader{};
 }
 
@@ -1430,9 +1426,7 @@ TEST_F(XvfbGrab, HotKeyBuy)
     EXPECT_EQ(held->symbol, "DEMO");
     EXPECT_EQ(held->qty, 100);
     if (OnRealDisplay()) {
-        const QImage status = GrabFromScreen(*form.StatusLine());
-        EXPECT_GT(DistinctColours(status), 2);
-        SaveGrab(status, dir.Path(), "hotkey-buy-status.png");
+        GrabDrawn(*form.StatusLine(), 2, "hotkey-buy-status.png");
         GrabSaved(form, "hotkey-buy-trading.png");
     }
     table.Rows().fill(HotkeyEntry{});
@@ -1469,11 +1463,8 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
             EXPECT_EQ(grid->GetItemText(1, 2), "F2");
             EXPECT_EQ(grid->GetItemText(1, 3), "PRICE=ASK;SHARE=100;BUY");
         }
-        if (OnRealDisplay()) {
-            const QImage shown = GrabFromScreen(*dialog);
-            EXPECT_GT(DistinctColours(shown), 4);
-            SaveGrab(shown, dir.Path(), "hotkey-dialog.png");
-        }
+        if (OnRealDisplay())
+            GrabDrawn(*dialog, 4, "hotkey-dialog.png");
         grabbed = true;
         dialog->reject();
     });
@@ -1631,17 +1622,13 @@ TEST_F(XvfbGrab, Alerts)
     EXPECT_EQ(grid.GetItemText(1, viewAlertConfig::kTriggered), "Yes");
     EXPECT_EQ(grid.GetItemText(1, viewAlertConfig::kAction), "MSG SND SPK");
     grid.repaint();
-    const QImage shown = GrabFromScreen(*list->View());
-    EXPECT_GT(DistinctColours(shown), 3);
-    SaveGrab(shown, dir.Path(), "alert-list.png");
+    GrabDrawn(*list->View(), 3, "alert-list.png");
 
     EXPECT_EQ(popup->NameLabel()->text(), "Demo ask");
     EXPECT_TRUE(popup->QuoteLabel()->text().startsWith("DEMO Bid:")) << popup->QuoteLabel()->text().toStdString();
     EXPECT_EQ(popup->ConditionLabel()->text(), "L1 ASK > 0.5");
     popup->raise();
-    const QImage popped = GrabFromScreen(*popup);
-    EXPECT_GT(DistinctColours(popped), 3);
-    SaveGrab(popped, dir.Path(), "alert-popup.png");
+    GrabDrawn(*popup, 3, "alert-popup.png");
     GrabSaved(*frame, "alert-window.png");
     CurrentTrader = itemTrader{};
 }
@@ -1789,11 +1776,8 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     QTest::keyClick(form.CommandLine(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().startsWith("Accept"); }, 10000))
         << form.StatusLine()->History().toStdString();
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(form);
-        EXPECT_GT(DistinctColours(shown), 4);
-        SaveGrab(shown, dir.Path(), "shorthand.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(form, 4, "shorthand.png");
     viewBasketOrder::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
     CurrentTrader = itemTrader{};
 }

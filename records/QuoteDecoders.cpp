@@ -181,6 +181,18 @@ IssueInfo* ReadQuoteRecord(CPkgBuff& reader, const uint8_t* packet)
     return GetIssueInfo(symbol, 1);
 }
 
+namespace {
+
+// Sets the reader on a message that starts with its symbol and reads the record the
+// message is about; null (the message dropped) as ReadQuoteRecord.
+IssueInfo* OpenQuoteMessage(CPkgBuff& reader, const uint8_t* packet)
+{
+    reader.Attach(packet, 3);
+    return ReadQuoteRecord(reader, packet);
+}
+
+} // namespace
+
 
 uint16_t PrintConditionCode(uint16_t flags)
 {
@@ -199,8 +211,7 @@ uint16_t PrintConditionCode(uint16_t flags)
 int DecodeLevel1(const uint8_t* packet)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const uint16_t mask = reader.GetShort();
@@ -293,8 +304,7 @@ int DecodeLevel1(const uint8_t* packet)
 int DecodeMarketMakers(const uint8_t* packet)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -339,8 +349,7 @@ int DecodeMarketMakers(const uint8_t* packet)
 int DecodeTradePrint(const uint8_t* packet)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const int32_t timeBase = TimeBase();
@@ -423,8 +432,7 @@ void AddBookOrder(IssueInfo& record, const BookOrder& order, uint32_t now, bool 
 int DecodeBookOrders(const uint8_t* packet, bool single)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -458,8 +466,7 @@ int DecodeBookOrders(const uint8_t* packet, bool single)
 int DecodeLevels(const uint8_t* packet, bool priceFirst)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const int count = reader.GetByte();
@@ -514,8 +521,7 @@ int DecodeBookList(const uint8_t* packet)
 int DecodeBookChange(const uint8_t* packet)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const uint32_t orderId = static_cast<uint32_t>(reader.GetInt());
@@ -552,8 +558,7 @@ int DecodeLevelList(const uint8_t* packet)
 int DecodeLevelReduce(const uint8_t* packet)
 {
     CPkgBuff reader;
-    reader.Attach(packet, 3);
-    IssueInfo* record = ReadQuoteRecord(reader, packet);
+    IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
     const char side = static_cast<char>(reader.GetByte());

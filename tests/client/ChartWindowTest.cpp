@@ -18,6 +18,7 @@
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
 
 #include <QMdiSubWindow>
@@ -112,17 +113,8 @@ protected:
         return sent;
     }
 
-    // The demonstration firm: alice's accounts and links.
-    static testserver::Seed DemoFirm()
-    {
-        testserver::Seed seed;
-        std::string error;
-        EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-        return seed;
-    }
-
-    testserver::OrderTestServer order{DemoFirm()};
-    testserver::QuoteTestServer quote{DemoFirm()};
+    testserver::OrderTestServer order{DemoFirmSeed()};
+    testserver::QuoteTestServer quote{DemoFirmSeed()};
 };
 
 TEST_F(ChartWindow, RequestsGoOutAsQuoteRequestsAndTheAnswersReachTheChart)

@@ -18,6 +18,16 @@ inline std::vector<testpeer::Bytes> NewOrderPackets(testserver::OrderTestServer&
     return packets;
 }
 
+// The client's order requests (code 1020) of one sub-code, as the server captured them.
+inline std::vector<testpeer::PeerPacket> OrderRequests(testserver::OrderTestServer& server, uint8_t subCode)
+{
+    std::vector<testpeer::PeerPacket> found;
+    for (const testpeer::PeerPacket& packet : server.Peer().PacketsWithCode(1020))
+        if (packet.bytes.size() > 4 && packet.bytes[4] == subCode)
+            found.push_back(packet);
+    return found;
+}
+
 // A captured new order read back with the client's own reader.
 inline itemOrder Decoded(const testpeer::Bytes& bytes)
 {

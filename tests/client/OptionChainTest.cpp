@@ -22,6 +22,7 @@
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
+#include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
@@ -304,16 +305,8 @@ protected:
         FreeAllOptInfos();
     }
 
-    static testserver::Seed DemoFirm()
-    {
-        testserver::Seed seed;
-        std::string error;
-        EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-        return seed;
-    }
-
-    testserver::OrderTestServer order{DemoFirm()};
-    testserver::QuoteTestServer quote{DemoFirm()};
+    testserver::OrderTestServer order{DemoFirmSeed()};
+    testserver::QuoteTestServer quote{DemoFirmSeed()};
 };
 
 TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)

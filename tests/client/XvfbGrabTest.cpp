@@ -33,6 +33,7 @@
 #include "client/trading/window/TradeWindowPanes.h"
 #include "client/trading/window/frmTrade.h"
 #include "records/itemTrader.h"
+#include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -146,9 +147,109 @@ testserver::Seed DemoSeed()
     return seed;
 }
 
+// Saves a grab in the test's program directory and, when VARENTA_GRAB_OUT names a
+// directory, there too (to look at it).
+void SaveGrab(const QImage& image, const std::string& programDir, const char* name)
+{
+    EXPECT_TRUE(image.save(QString::fromStdString(programDir + name)));
+    const QByteArray out = qgetenv("VARENTA_GRAB_OUT");
+    if (!out.isEmpty())
+        image.save(QString::fromLocal8Bit(out) + "/" + name);
+}
+
 class XvfbGrab : public ShellFixture
 {
 protected:
+    // LogOn, then the main window's one-second tick once: the status panes show the
+    // connections as the user finds them.
+    bool LogOnTicked(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote)
+    {
+        if (!LogOn(order, quote))
+            return false;
+        frame->OnTimer(CMainFrame::kReopenLoginTimer);
+        return true;
+    }
+
+    // LogOnTicked, then waits for the route file the order server sends after the logon.
+    bool LogOnWithRoutes(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote)
+    {
+        return LogOnTicked(order, quote) &&
+               QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000);
+    }
+
+    // Another user of the firm (a manager) logs on; then the one-second tick as above.
+    bool LogOnAs(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote, const std::string& user,
+                 const std::string& password)
+    {
+        if (!StartLoggedOn(order, quote, user, password) || theApp.IsLoggedOn() != 1)
+            return false;
+        frame->OnTimer(CMainFrame::kReopenLoginTimer);
+        return true;
+    }
+
+    // The single screen of a class (a screen the program keeps one of), as its frame class.
+    template <class Frame>
+    static Frame* SingleScreen(const char* frameClass)
+    {
+        return dynamic_cast<Frame*>(theApp.Screens()->Single(*FindScreenByClass(frameClass)));
+    }
+
+    // Runs a screen command and gives the single screen of `frameClass` it opened, its
+    // window placed at `place` in the MDI area; null when none opened.
+    template <class Frame>
+    static Frame* OpenSingle(int command, const char* frameClass, const QRect& place)
+    {
+        theApp.OnCommand(command);
+        auto* screen = SingleScreen<Frame>(frameClass);
+        if (screen)
+            screen->SubWindow()->setGeometry(place);
+        return screen;
+    }
+
+    // The first listed screen of a class, as its frame class; null when none is open.
+    template <class Frame>
+    static Frame* FirstScreen(const char* frameClass)
+    {
+        const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames(frameClass);
+        return frames.empty() ? nullptr : dynamic_cast<Frame*>(frames.front());
+    }
+
+    // What the screen shows of a widget, saved under `name` (SaveGrab).
+    QImage GrabSaved(QWidget& widget, const char* name)
+    {
+        QImage image = GrabFromScreen(widget);
+        SaveGrab(image, dir.Path(), name);
+        return image;
+    }
+
+    // GrabSaved, checking that the widget is drawn: more than `colours` colours.
+    QImage GrabDrawn(QWidget& widget, int colours, const char* name)
+    {
+        QImage image = GrabSaved(widget, name);
+        EXPECT_GT(DistinctColours(image), colours) << name;
+        return image;
+    }
+
+    // Trade > Trading from the menu, the window at the top left and, when given, `symbol`
+    // typed into its symbol box with Return; null when the window did not open.
+    frmTrade* OpenTrading(const char* symbol = nullptr)
+    {
+        ClickMenuItem(frame->TopMenu("&Trade"), 32778);
+        auto* trade = FirstScreen<frmTrade>("frmTrade");
+        if (!trade)
+            return nullptr;
+        trade->SubWindow()->move(0, 0);
+        if (!symbol)
+            return trade;
+        auto* box = trade->GetTradeWnd().Widget()->findChild<QComboBox*>(QString::number(tradewnd::kSymbolBox));
+        if (!box)
+            return nullptr;
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), symbol);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        return trade;
+    }
+
     // Starts the test servers and the program against them and logs on as alice; the login
     // dialog as the screen showed it goes to `login` when asked for.
     bool LogOn(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote,
@@ -221,11 +322,8 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOn(order, quote));
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return GetOwnLinkChoices().entries.size() == 3 && GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
@@ -305,16 +403,6 @@ TEST_F(XvfbGrab, UpdateNotice)
     EXPECT_FALSE(manager.IsCheckRunning());
 }
 
-// Saves a grab in the test's program directory and, when VARENTA_GRAB_OUT names a
-// directory, there too (to look at it).
-void SaveGrab(const QImage& image, const std::string& programDir, const char* name)
-{
-    EXPECT_TRUE(image.save(QString::fromStdString(programDir + name)));
-    const QByteArray out = qgetenv("VARENTA_GRAB_OUT");
-    if (!out.isEmpty())
-        image.save(QString::fromLocal8Bit(out) + "/" + name);
-}
-
 TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
 {
     if (!OnRealDisplay())
@@ -333,8 +421,7 @@ TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
     };
     click(FrameWindow::MaximizeButton);
     ASSERT_TRUE(sub->isMaximized());
-    const QImage maximized = GrabFromScreen(*frame);
-    SaveGrab(maximized, dir.Path(), "trading-maximized.png");
+    const QImage maximized = GrabSaved(*frame, "trading-maximized.png");
     // The caption band runs along the top of the MDI area, its buttons at the right.
     const QPoint caption = frame->MdiClient()->mapTo(frame, QPoint(frame->MdiClient()->width() / 2, 3));
     EXPECT_EQ(QColor(maximized.pixel(caption)), QColor(68, 68, 68));
@@ -345,7 +432,7 @@ TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
     EXPECT_FALSE(sub->isMaximized());
     ClickMenuItem(frame->TopMenu("&Trade"), 59393); // Status Bar off
     EXPECT_FALSE(frame->statusBar()->isVisible());
-    SaveGrab(GrabFromScreen(*frame), dir.Path(), "trading-restored.png");
+    GrabSaved(*frame, "trading-restored.png");
     ClickMenuItem(frame->TopMenu("&Trade"), 59393);
     EXPECT_TRUE(frame->statusBar()->isVisible());
     click(FrameWindow::CloseButton);
@@ -365,8 +452,8 @@ TEST_F(XvfbGrab, TradingAndTopList)
     theApp.OnCommand(32778); // Trade > Trading
     theApp.OnCommand(32819); // Trade > Top 20
     QCoreApplication::processEvents();
-    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
-    auto* top = dynamic_cast<frmToplist*>(theApp.Screens()->Single(*FindScreenByClass("frmToplist")));
+    auto* trade = FirstScreen<frmTrade>("frmTrade");
+    auto* top = SingleScreen<frmToplist>("frmToplist");
     ASSERT_TRUE(trade);
     ASSERT_TRUE(top);
     trade->SubWindow()->move(0, 0);
@@ -374,11 +461,7 @@ TEST_F(XvfbGrab, TradingAndTopList)
     trade->SetSymbol("DEMO", 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, 5000));
 
-    const QImage main = GrabFromScreen(*frame);
-    ASSERT_TRUE(main.save(QString::fromStdString(dir.File("trading-toplist.png"))));
-    // A copy for a person to look at, where VARENTA_GRAB_OUT names a folder.
-    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
-        main.save(out + QStringLiteral("/trading-toplist.png"));
+    const QImage main = GrabSaved(*frame, "trading-toplist.png");
     // The top list: the header row in its colour, a filled first row.
     TopListGrid* grid = top->Grid();
     QRect header;
@@ -415,13 +498,12 @@ TEST_F(XvfbGrab, ChatAndNews)
     testserver::OrderTestServer order(seed);
     testserver::QuoteTestServer quote(seed);
     quote.Reference() = testserver::DemoReferenceData();
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     theApp.OnCommand(32824);
     theApp.OnCommand(32936);
-    auto* chat = dynamic_cast<frmMessage*>(theApp.Screens()->Single(*FindScreenByClass("frmMessage")));
-    auto* news = dynamic_cast<frmNewsView*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsView")));
+    auto* chat = SingleScreen<frmMessage>("frmMessage");
+    auto* news = SingleScreen<frmNewsView>("frmNewsView");
     ASSERT_TRUE(chat && news);
     chat->SubWindow()->setGeometry(0, 0, 500, 220);
     news->SubWindow()->setGeometry(0, 230, 500, 260);
@@ -453,8 +535,7 @@ TEST_F(XvfbGrab, RollBack)
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     // The program's own message boxes, grabbed while the box waits for its OK.
     QtUserNotify boxes;
@@ -506,8 +587,7 @@ TEST_F(XvfbGrab, QuoteInfoAndClock)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.Reference() = testserver::DemoReferenceData();
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 33172); // Quote Info.
     auto* info = dynamic_cast<frmQuoteInfo*>(theApp.Screens()->Frames("frmQuoteInfo").at(0));
@@ -525,14 +605,13 @@ TEST_F(XvfbGrab, QuoteInfoAndClock)
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(last.first, last.second) == "44.25"; }, 5000));
 
     ClickMenuItem(frame->TopMenu("Tools"), 32825); // Market Clock
-    auto* clock = dynamic_cast<frmMktClock*>(theApp.Screens()->Single(*FindScreenByClass("frmMktClock")));
+    auto* clock = SingleScreen<frmMktClock>("frmMktClock");
     ASSERT_TRUE(clock);
     QCoreApplication::processEvents(); // the clock takes its saved place first
     clock->SubWindow()->setGeometry(info->SubWindow()->width() + 10, 0, 220, 50);
     QCoreApplication::processEvents();
 
-    const QImage main = GrabFromScreen(*frame);
-    SaveGrab(main, dir.Path(), "quoteinfo-clock.png");
+    const QImage main = GrabSaved(*frame, "quoteinfo-clock.png");
     // The Last value cell: its text over the value colour.
     QRect cell;
     ASSERT_TRUE(grid.GetCellRect(last.first, last.second, cell));
@@ -560,8 +639,7 @@ TEST_F(XvfbGrab, Tickers)
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32845); // L1 Ticker
     auto* l1 = dynamic_cast<frmL1TickerNew*>(theApp.Screens()->L1Ticker(0).data());
@@ -581,9 +659,7 @@ TEST_F(XvfbGrab, Tickers)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tape.GetRowCount() >= 4; }, 5000));
 
     theApp.OnCommand(33118); // Trade > More ... > High/Low Ticker
-    auto* hilo = theApp.Screens()->Frames("frmHiLowTicker").empty()
-                     ? nullptr
-                     : dynamic_cast<frmHiLowTicker*>(theApp.Screens()->Frames("frmHiLowTicker").front());
+    auto* hilo = FirstScreen<frmHiLowTicker>("frmHiLowTicker");
     ASSERT_TRUE(hilo);
     ASSERT_TRUE(hiLowLists::Write("WATCH", {"GADG", "WIDG"}));
     hilo->LoadList("WATCH");
@@ -593,8 +669,7 @@ TEST_F(XvfbGrab, Tickers)
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.GetRowCount() >= 2 && events.GetItemText(1, 0) == "GADG"; }, 5000));
     QCoreApplication::processEvents();
 
-    const QImage main = GrabFromScreen(*frame);
-    SaveGrab(main, dir.Path(), "tickers.png");
+    const QImage main = GrabSaved(*frame, "tickers.png");
     // Rows in the up and in the down colour on the level-1 tape.
     const HiLowTickerSettings hiLow = hilo->Settings();
     std::set<COLORREF> textColours;
@@ -627,30 +702,13 @@ TEST_F(XvfbGrab, AccountManager)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
-    ASSERT_TRUE(order.Listen() && quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     // The firm's manager mark logs on.
-    loginRunner = [](DlgLogin& dialog) {
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("mark");
-        dialog.passwordEdit->setText("mark1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        (void)QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-    ASSERT_EQ(theApp.IsLoggedOn(), 1);
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnAs(order, quote, "mark", "mark1"));
 
-    theApp.OnCommand(32777); // Trade > Account Manager
-    auto* manager = dynamic_cast<frmAccount*>(theApp.Screens()->Single(*FindScreenByClass("frmAccount")));
+    auto* manager = OpenSingle<frmAccount>(32777, "frmAccount", QRect(0, 0, 900, 320)); // Trade > Account Manager
     ASSERT_TRUE(manager);
-    manager->SubWindow()->setGeometry(0, 0, 900, 320);
     ViewAccount& view = *manager->Sheet();
     CGridCtrlEx& positions = *view.PositionGrid();
     const int bidCol = view.PositionColumns().GetColumnIndex(accountcolumns::kBid);
@@ -663,10 +721,7 @@ TEST_F(XvfbGrab, AccountManager)
         10000));
     positions.AutoSizeColumns();
 
-    const QImage shown = GrabFromScreen(*frame);
-    ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("account-positions.png"))));
-    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
-        shown.save(out + QStringLiteral("/account-positions.png"));
+    const QImage shown = GrabSaved(*frame, "account-positions.png");
     // A short IBM row in its dark red, a margin row in its dark blue, a realized gain in green.
     const auto pixelsOf = [&](int row, int col) {
         QRect cell;
@@ -702,10 +757,7 @@ TEST_F(XvfbGrab, AccountManager)
     CGridCtrlEx& accounts = *view.AccountGrid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible() && accounts.GetRowCount() == 5; }, 5000));
     accounts.AutoSizeColumns();
-    const QImage page = GrabFromScreen(*frame);
-    ASSERT_TRUE(page.save(QString::fromStdString(dir.File("account-accounts.png"))));
-    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
-        page.save(out + QStringLiteral("/account-accounts.png"));
+    const QImage page = GrabSaved(*frame, "account-accounts.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(accounts)), 3);
     EXPECT_FALSE(positions.isVisible());
     CurrentTrader = itemTrader{};
@@ -722,12 +774,10 @@ TEST_F(XvfbGrab, Level2)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.SetScriptedBook("DEMO", testserver::ScriptedBook::Demo(25.00));
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
     theApp.OnCommand(32778);
-    std::vector<ScreenFrame*> trades = theApp.Screens()->Frames("frmTrade");
-    ASSERT_FALSE(trades.empty());
-    auto* trade = dynamic_cast<frmTrade*>(trades.front());
+    auto* trade = FirstScreen<frmTrade>("frmTrade");
+    ASSERT_TRUE(trade);
     trade->SubWindow()->move(0, 0);
     trade->SetSymbol("DEMO", 1);
     auto& bid = dynamic_cast<ViewLv2&>(trade->Panes()->BidBook());
@@ -762,12 +812,11 @@ TEST_F(XvfbGrab, TimeSale)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.SetTimeSaleSymbols({"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32786); // Time/Sale
     ASSERT_EQ(theApp.Screens()->Frames("frmTimeSell").size(), 1u);
-    auto* sale = dynamic_cast<frmTimeSell*>(theApp.Screens()->Frames("frmTimeSell").front());
+    auto* sale = FirstScreen<frmTimeSell>("frmTimeSell");
     ASSERT_TRUE(sale);
     sale->SubWindow()->setGeometry(0, 0, 620, 420);
     auto& view = dynamic_cast<viewTimeSell&>(sale->Pane());
@@ -784,7 +833,7 @@ TEST_F(XvfbGrab, TimeSale)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.RepaintPending(); })); // the repaint timer drew the rows
 
     const QImage shown = GrabFromScreen(*view.Grid());
-    SaveGrab(GrabFromScreen(*frame), dir.Path(), "time-sale.png");
+    GrabSaved(*frame, "time-sale.png");
     std::set<QRgb> rowColours;
     for (int row = 1; row < std::min(view.Grid()->GetRowCount(), 12); ++row) {
         QRect cell;
@@ -808,13 +857,10 @@ TEST_F(XvfbGrab, News)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.Reference() = testserver::DemoReferenceData();
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
-    theApp.OnCommand(32936); // Trade > News
-    auto* news = dynamic_cast<frmNewsView*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsView")));
+    auto* news = OpenSingle<frmNewsView>(32936, "frmNewsView", QRect(0, 0, 640, 220)); // Trade > News
     ASSERT_TRUE(news);
-    news->SubWindow()->setGeometry(0, 0, 640, 220);
     auto& view = dynamic_cast<viewNewsView&>(news->Pane());
     CGridCtrlEx& grid = view.Grid();
     auto CellTextColour = [](const CGridCtrl& g, int row, int col) { return g.GetCell(row, col)->GetTextClr(); };
@@ -848,7 +894,7 @@ TEST_F(XvfbGrab, News)
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     frmNewsDetail* detail = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        detail = dynamic_cast<frmNewsDetail*>(theApp.Screens()->Single(*FindScreenByClass("frmNewsDetail")));
+        detail = SingleScreen<frmNewsDetail>("frmNewsDetail");
         return detail && detail->Pane().Text().startsWith("Stocks rose at the open.");
     }, 10000));
     detail->SubWindow()->setGeometry(40, 230, 440, 190);
@@ -868,26 +914,15 @@ TEST_F(XvfbGrab, TradingWindow)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     quote.StartStream(50, {"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(LogOnWithRoutes(order, quote));
 
-    ClickMenuItem(frame->TopMenu("&Trade"), 32778); // Trading
-    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    frmTrade* trade = OpenTrading("DEMO");
     ASSERT_TRUE(trade);
-    trade->SubWindow()->move(0, 0);
     QWidget* form = trade->GetTradeWnd().Widget();
     auto* symbol = form->findChild<QComboBox*>("1054");
-    ASSERT_TRUE(symbol);
-    symbol->setFocus();
-    QTest::keyClicks(symbol->lineEdit(), "DEMO");
-    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
     auto* last = form->findChild<QLabel*>("1066");
     auto* spread = form->findChild<QLabel*>("2112");
     ASSERT_TRUE(last && spread);
@@ -896,8 +931,7 @@ TEST_F(XvfbGrab, TradingWindow)
     EXPECT_EQ(symbol->currentText(), "DEMO");
     EXPECT_EQ(form->findChild<QComboBox*>("1036")->currentText(), "ALC01");
     EXPECT_EQ(form->findChild<QComboBox*>("1162")->currentText(), "ARCA");
-    const QImage shown = GrabFromScreen(*form);
-    SaveGrab(shown, dir.Path(), "trading-window.png");
+    const QImage shown = GrabSaved(*form, "trading-window.png");
     // The quote panel and the boxes as the screen shows them: text over their faces.
     for (const char* name : {"1066", "2112", "1036", "1162", "1054"}) {
         QWidget* control = form->findChild<QWidget*>(name);
@@ -918,8 +952,7 @@ TEST_F(XvfbGrab, MarketWatch)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.StartStream(200);
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
     // Section 1 without its shipped symbols: the three rows are typed.
     FindMinderElement(0).remove_child("Symbols");
     frame->OnCommand(cmd::MarketWatchFirst);
@@ -976,11 +1009,8 @@ TEST_F(XvfbGrab, TradeManager)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     for (const bool buy : {true, false}) {
         orderflow::Order o;
         o.trader = o.enteredBy = 101;
@@ -995,7 +1025,7 @@ TEST_F(XvfbGrab, TradeManager)
     }
     ASSERT_TRUE(LogOn(order, quote));
     frame->OnCommand(32802);
-    auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
+    auto* manager = SingleScreen<frmOrders>("frmOrders");
     ASSERT_NE(manager, nullptr);
     CGridCtrlEx& grid = *manager->Sheet()->OrdersGrid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 3; }, 10000));
@@ -1046,8 +1076,7 @@ TEST_F(XvfbGrab, OptionChain)
     testserver::QuoteTestServer quote(DemoSeed());
     quote.Reference() = testserver::DemoReferenceData();
     quote.StartStream(50, {"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32940); // Options
     std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmOptions");
@@ -1075,8 +1104,7 @@ TEST_F(XvfbGrab, OptionChain)
     chain.repaint();
     EXPECT_EQ(chain.GetItemText(1, OptViewer::kStrike), "40");
     EXPECT_EQ(chain.GetItemText(3, OptViewer::kStrike), "50");
-    const QImage shown = GrabFromScreen(*options->View());
-    SaveGrab(shown, dir.Path(), "option-chain.png");
+    const QImage shown = GrabSaved(*options->View(), "option-chain.png");
     QRect call;
     QRect put;
     ASSERT_TRUE(chain.GetCellRect(2, OptViewer::kLast, call));
@@ -1099,29 +1127,12 @@ TEST_F(XvfbGrab, RiskControl)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
-    ASSERT_TRUE(order.Listen() && quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
-    loginRunner = [](DlgLogin& dialog) {
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("zed");
-        dialog.passwordEdit->setText("zed1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        (void)QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-    ASSERT_EQ(theApp.IsLoggedOn(), 1);
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "zed", "zed1"));
 
-    theApp.OnCommand(32856); // Manager > RiskCtrl
-    auto* risk = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
+    auto* risk = OpenSingle<frmRiskCtrlNew>(32856, "frmRiskCtrlNew", QRect(0, 0, 1000, 360)); // Manager > RiskCtrl
     ASSERT_TRUE(risk);
-    risk->SubWindow()->setGeometry(0, 0, 1000, 360);
     viewRiskCtrlNew& view = *risk->View();
     CGridCtrlEx& accounts = *view.AccountGrid();
     const auto rowOf = [&](const char* name) {
@@ -1143,10 +1154,7 @@ TEST_F(XvfbGrab, RiskControl)
     accounts.AutoSizeColumns();
     QApplication::processEvents();
 
-    const QImage shown = GrabFromScreen(*frame);
-    ASSERT_TRUE(shown.save(QString::fromStdString(dir.File("risk-control.png"))));
-    if (const QString out = qEnvironmentVariable("VARENTA_GRAB_OUT"); !out.isEmpty())
-        shown.save(out + QStringLiteral("/risk-control.png"));
+    const QImage shown = GrabSaved(*frame, "risk-control.png");
     EXPECT_EQ(accounts.GetItemText(1, riskrows::Account), "Total");
     // Red text in the grid: only the leveraged row is painted red.
     const QImage pixels = GrabFromScreen(accounts);
@@ -1170,14 +1178,9 @@ TEST_F(XvfbGrab, TradeManagerTabs)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnWithRoutes(order, quote));
 
     order.Flow().SetAutoFill(false);
     itemOrder o;
@@ -1196,10 +1199,8 @@ TEST_F(XvfbGrab, TradeManagerTabs)
     ASSERT_TRUE(order.Flow().Fill(5001, 300, {0, -1, 10.20}));
     ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 2; }, 10000));
 
-    theApp.OnCommand(32802); // Trade > Trade Manager
-    auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
+    auto* manager = OpenSingle<frmOrders>(32802, "frmOrders", QRect(0, 0, 1000, 300)); // Trade > Trade Manager
     ASSERT_TRUE(manager);
-    manager->SubWindow()->setGeometry(0, 0, 1000, 300);
     ViewOrders& view = *manager->Sheet();
     manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
     CGridCtrlEx& trades = *view.TradesGrid();
@@ -1207,8 +1208,7 @@ TEST_F(XvfbGrab, TradeManagerTabs)
     ASSERT_EQ(trades.GetRowCount(), 3);
     EXPECT_EQ(trades.GetItemText(1, tradetabs::trades::Qty), "300");
     EXPECT_EQ(trades.GetItemText(2, tradetabs::trades::Qty), "100");
-    const QImage shown = GrabFromScreen(*frame);
-    SaveGrab(shown, dir.Path(), "trade-manager-trades.png");
+    const QImage shown = GrabSaved(*frame, "trade-manager-trades.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(trades)), 3);
 
     manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
@@ -1217,7 +1217,7 @@ TEST_F(XvfbGrab, TradeManagerTabs)
     ASSERT_EQ(tickets.GetRowCount(), 2);
     EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExeShare), "400");
     EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExePx), "10.15");
-    SaveGrab(GrabFromScreen(*frame), dir.Path(), "trade-manager-tickets.png");
+    GrabSaved(*frame, "trade-manager-tickets.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(tickets)), 3);
     CurrentTrader = itemTrader{};
 }
@@ -1231,27 +1231,16 @@ namespace {
 // Offscreen (the ordinary suite) the same road runs without the grabs.
 TEST_F(XvfbGrab, OrderEndToEnd)
 {
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     order.SetMarketPrices(&quote.Prices());
     order.Flow().SetAutoFill(false); // the order works until the test lets it fill
     quote.StartStream(50, {"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(LogOnWithRoutes(order, quote));
 
-    ClickMenuItem(frame->TopMenu("&Trade"), 32778); // Trading
-    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    frmTrade* trade = OpenTrading("DEMO");
     ASSERT_TRUE(trade);
-    trade->SubWindow()->move(0, 0);
     auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
-    auto* symbol = form.ControlAs<QComboBox>(tradewnd::kSymbolBox);
-    symbol->setFocus();
-    QTest::keyClicks(symbol->lineEdit(), "DEMO");
-    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0 && form.GetQuotePrice(1) > 0; }, 10000));
     EXPECT_EQ(form.GetAccountText(), "ALC01");
     auto* shares = form.ControlAs<QLineEdit>(tradewnd::kShareBox);
@@ -1268,7 +1257,7 @@ TEST_F(XvfbGrab, OrderEndToEnd)
 
     // The trade manager lists it working.
     frame->Action(32802)->trigger();
-    auto* manager = dynamic_cast<frmOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmOrders")));
+    auto* manager = SingleScreen<frmOrders>("frmOrders");
     ASSERT_TRUE(manager);
     manager->SubWindow()->setGeometry(0, 380, 1000, 300);
     CGridCtrlEx& orders = *manager->Sheet()->OrdersGrid();
@@ -1283,11 +1272,8 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     EXPECT_EQ(orders.GetItemText(row, ordertab::kSide), "B");
     EXPECT_EQ(orders.GetItemText(row, ordertab::kQty), "100");
     const QString working = orders.GetItemText(row, ordertab::kStatus);
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(orders);
-        EXPECT_GT(DistinctColours(shown), 4);
-        SaveGrab(shown, dir.Path(), "order-working.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(orders, 4, "order-working.png");
 
     // The server fills it at the streamed quote.
     ASSERT_TRUE(order.Flow().Fill(orderid));
@@ -1304,11 +1290,8 @@ TEST_F(XvfbGrab, OrderEndToEnd)
         10000));
     QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kPositionButton), Qt::LeftButton);
     EXPECT_EQ(shares->text(), "100");
-    if (OnRealDisplay()) {
-        const QImage window = GrabFromScreen(form);
-        EXPECT_GT(DistinctColours(window), 10);
-        SaveGrab(window, dir.Path(), "order-filled-trading.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(form, 10, "order-filled-trading.png");
 
     // The execution on the trades and tickets tabs.
     manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
@@ -1317,20 +1300,14 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     const int tradeRow = rowOf(trades, tradetabs::trades::Symbol, "DEMO");
     EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Qty), "100");
     EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Side), "B");
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(trades);
-        EXPECT_GT(DistinctColours(shown), 3);
-        SaveGrab(shown, dir.Path(), "order-filled-trades.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(trades, 3, "order-filled-trades.png");
     manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
     CGridCtrlEx& tickets = *manager->Sheet()->TicketsGrid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible() && rowOf(tickets, tradetabs::tickets::Symbol, "DEMO") > 0; }, 10000));
     EXPECT_EQ(tickets.GetItemText(rowOf(tickets, tradetabs::tickets::Symbol, "DEMO"), tradetabs::tickets::ExeShare), "100");
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(tickets);
-        EXPECT_GT(DistinctColours(shown), 3);
-        SaveGrab(shown, dir.Path(), "order-filled-tickets.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(tickets, 3, "order-filled-tickets.png");
     CurrentTrader = itemTrader{};
 }
 
@@ -1350,14 +1327,9 @@ TEST_F(XvfbGrab, ManagerGrids)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnWithRoutes(order, quote));
 
     order.Flow().SetAutoFill(false);
     const struct
@@ -1393,7 +1365,7 @@ TEST_F(XvfbGrab, ManagerGrids)
     ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 3; }, 10000));
 
     frame->Action(33194)->trigger(); // Trade > More Managers > Orders
-    auto* orderScreen = dynamic_cast<frmMngActiveOrders*>(theApp.Screens()->Single(*FindScreenByClass("frmMngActiveOrders")));
+    auto* orderScreen = SingleScreen<frmMngActiveOrders>("frmMngActiveOrders");
     ASSERT_TRUE(orderScreen);
     orderScreen->SubWindow()->setGeometry(0, 0, 1000, 260);
     CGridCtrl& orderGrid = *orderScreen->Orders()->Grid();
@@ -1401,15 +1373,14 @@ TEST_F(XvfbGrab, ManagerGrids)
     EXPECT_EQ(orderGrid.GetItemText(1, activeorders::kSymbol), "SPY");
 
     frame->Action(33195)->trigger(); // Trade > More Managers > Trades
-    auto* tradeScreen = dynamic_cast<frmMngTrades*>(theApp.Screens()->Single(*FindScreenByClass("frmMngTrades")));
+    auto* tradeScreen = SingleScreen<frmMngTrades>("frmMngTrades");
     ASSERT_TRUE(tradeScreen);
     tradeScreen->SubWindow()->setGeometry(0, 270, 800, 200);
     CGridCtrl& tradeGrid = *tradeScreen->Trades()->Grid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tradeGrid.isVisible() && tradeGrid.GetRowCount() == 4; }, 10000));
     EXPECT_EQ(tradeGrid.GetItemText(1, tradetabs::trades::Note), "StopOut");
     QTest::qWait(50);
-    const QImage shown = GrabFromScreen(*frame);
-    SaveGrab(shown, dir.Path(), "manager-grids.png");
+    const QImage shown = GrabSaved(*frame, "manager-grids.png");
     // The dark header, the side colours and the inverted stop-out row.
     EXPECT_GT(DistinctColours(GrabFromScreen(orderGrid)), 4);
     EXPECT_GT(DistinctColours(GrabFromScreen(tradeGrid)), 4);
@@ -1424,11 +1395,8 @@ namespace {
 // sends the order; the status line shows the acceptance.
 TEST_F(XvfbGrab, HotKeyBuy)
 {
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     order.SetMarketPrices(&quote.Prices());
     order.Flow().SetAutoFill(false);
     quote.StartStream(50, {"DEMO"});
@@ -1437,19 +1405,12 @@ TEST_F(XvfbGrab, HotKeyBuy)
     table.Reload();
     ASSERT_TRUE(table.IsOn());
     ASSERT_EQ(table.GetCommand("F2"), "PRICE=ASK;SHARE=100;BUY");
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(LogOnWithRoutes(order, quote));
 
-    ClickMenuItem(frame->TopMenu("&Trade"), 32778);
-    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    frmTrade* trade = OpenTrading("DEMO");
     ASSERT_TRUE(trade);
-    trade->SubWindow()->move(0, 0);
     auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
     auto* symbol = form.ControlAs<QComboBox>(tradewnd::kSymbolBox);
-    symbol->setFocus();
-    QTest::keyClicks(symbol->lineEdit(), "DEMO");
-    QTest::keyClick(symbol->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0; }, 10000));
 
     QTest::keyClick(symbol, Qt::Key_F2);
@@ -1465,10 +1426,8 @@ TEST_F(XvfbGrab, HotKeyBuy)
     EXPECT_EQ(held->symbol, "DEMO");
     EXPECT_EQ(held->qty, 100);
     if (OnRealDisplay()) {
-        const QImage status = GrabFromScreen(*form.StatusLine());
-        EXPECT_GT(DistinctColours(status), 2);
-        SaveGrab(status, dir.Path(), "hotkey-buy-status.png");
-        SaveGrab(GrabFromScreen(form), dir.Path(), "hotkey-buy-trading.png");
+        GrabDrawn(*form.StatusLine(), 2, "hotkey-buy-status.png");
+        GrabSaved(form, "hotkey-buy-trading.png");
     }
     table.Rows().fill(HotkeyEntry{});
     table.SetOn(false);
@@ -1480,17 +1439,13 @@ TEST_F(XvfbGrab, HotKeyBuy)
 // shipped sample names.
 TEST_F(XvfbGrab, HotKeyDialogAndButtons)
 {
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(VARENTA_DEMO_SEED)).dir().filePath(QStringLiteral("HotKey.cfg")),
                             QString::fromStdString(dir.File("HotKey.cfg"))));
     HotkeyTranslation& table = GetClientConfig().hotkeys;
     table.Reload();
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     bool grabbed = false;
     auto* poll = new QTimer;
@@ -1508,11 +1463,8 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
             EXPECT_EQ(grid->GetItemText(1, 2), "F2");
             EXPECT_EQ(grid->GetItemText(1, 3), "PRICE=ASK;SHARE=100;BUY");
         }
-        if (OnRealDisplay()) {
-            const QImage shown = GrabFromScreen(*dialog);
-            EXPECT_GT(DistinctColours(shown), 4);
-            SaveGrab(shown, dir.Path(), "hotkey-dialog.png");
-        }
+        if (OnRealDisplay())
+            GrabDrawn(*dialog, 4, "hotkey-dialog.png");
         grabbed = true;
         dialog->reject();
     });
@@ -1520,10 +1472,8 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
     ClickMenuItem(frame->TopMenu("&Config"), 32868);
     EXPECT_TRUE(QTest::qWaitFor([&] { return grabbed; }, 10000));
 
-    ClickMenuItem(frame->TopMenu("&Trade"), 32778);
-    auto* trade = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    frmTrade* trade = OpenTrading();
     ASSERT_TRUE(trade);
-    trade->SubWindow()->move(0, 0);
     auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
     // The whole form on the screen, the hot-button row included.
     trade->SubWindow()->resize(trade->SubWindow()->width(), trade->SubWindow()->height() + 200);
@@ -1575,8 +1525,7 @@ TEST_F(XvfbGrab, Chart)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.StartStream(50, {"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32782); // Chart
     std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmChart");
@@ -1604,8 +1553,7 @@ TEST_F(XvfbGrab, Chart)
     QApplication::sendEvent(view, &menu);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->PanelOpen() && chart->Splitter().sizes().value(1) > 0; }, 5000));
     QApplication::processEvents();
-    const QImage shown = GrabFromScreen(*chart->View());
-    SaveGrab(shown, dir.Path(), "chart.png");
+    const QImage shown = GrabSaved(*chart->View(), "chart.png");
     const QRect barsArea = view->geometry().adjusted(20, 30, -80, -30);
     EXPECT_GT(DistinctColours(shown.copy(barsArea)), 2);
     const QWidget& panel = chart->Panel();
@@ -1627,8 +1575,7 @@ TEST_F(XvfbGrab, Alerts)
     testserver::OrderTestServer order(DemoSeed());
     testserver::QuoteTestServer quote(DemoSeed());
     quote.StartStream(50, {"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
     ASSERT_NE(GetAlertManager(), nullptr);
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32922);
@@ -1675,18 +1622,14 @@ TEST_F(XvfbGrab, Alerts)
     EXPECT_EQ(grid.GetItemText(1, viewAlertConfig::kTriggered), "Yes");
     EXPECT_EQ(grid.GetItemText(1, viewAlertConfig::kAction), "MSG SND SPK");
     grid.repaint();
-    const QImage shown = GrabFromScreen(*list->View());
-    EXPECT_GT(DistinctColours(shown), 3);
-    SaveGrab(shown, dir.Path(), "alert-list.png");
+    GrabDrawn(*list->View(), 3, "alert-list.png");
 
     EXPECT_EQ(popup->NameLabel()->text(), "Demo ask");
     EXPECT_TRUE(popup->QuoteLabel()->text().startsWith("DEMO Bid:")) << popup->QuoteLabel()->text().toStdString();
     EXPECT_EQ(popup->ConditionLabel()->text(), "L1 ASK > 0.5");
     popup->raise();
-    const QImage popped = GrabFromScreen(*popup);
-    EXPECT_GT(DistinctColours(popped), 3);
-    SaveGrab(popped, dir.Path(), "alert-popup.png");
-    SaveGrab(GrabFromScreen(*frame), dir.Path(), "alert-window.png");
+    GrabDrawn(*popup, 3, "alert-popup.png");
+    GrabSaved(*frame, "alert-window.png");
     CurrentTrader = itemTrader{};
 }
 
@@ -1701,30 +1644,15 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::Seed seed = DemoFirmSeed();
     seed.positions.push_back({1004, "AAPL", 3, 300, 90.00, 0});
     testserver::OrderTestServer order(seed);
     testserver::QuoteTestServer quote(seed);
-    ASSERT_TRUE(order.Listen() && quote.Listen());
-    order.SetQuoteServerPort(quote.Port());
-    loginRunner = [](DlgLogin& dialog) {
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("mark");
-        dialog.passwordEdit->setText("mark1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        (void)QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
-    };
-    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
-    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
-    ASSERT_EQ(theApp.IsLoggedOn(), 1);
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnAs(order, quote, "mark", "mark1"));
 
-    theApp.OnCommand(33193); // Trade > More Managers > Positions
-    auto* positionsFrame = dynamic_cast<frmMngPositions*>(theApp.Screens()->Single(*FindScreenByClass("frmMngPositions")));
+    // Trade > More Managers > Positions
+    auto* positionsFrame = OpenSingle<frmMngPositions>(33193, "frmMngPositions", QRect(0, 0, 1000, 300));
     ASSERT_TRUE(positionsFrame);
-    positionsFrame->SubWindow()->setGeometry(0, 0, 1000, 300);
     viewMngPositions& positions = *positionsFrame->PositionView();
     CGridCtrlEx& grid = *positions.GridEx();
     const auto col = [&](const char* name) { return positions.Columns().GetColumnIndex(name); };
@@ -1745,8 +1673,7 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     grid.AutoSizeColumns();
     const int row = shortRow();
     EXPECT_EQ(grid.GetItemText(row, col(accountcolumns::kShares)), "-300");
-    const QImage shown = GrabFromScreen(*frame);
-    SaveGrab(shown, dir.Path(), "position-manager.png");
+    const QImage shown = GrabSaved(*frame, "position-manager.png");
     QRect cell;
     ASSERT_TRUE(grid.GetCellRect(row, col(accountcolumns::kShares), cell));
     const QImage shares = GrabFromScreen(grid).copy(cell);
@@ -1759,18 +1686,16 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     EXPECT_TRUE(darkRed) << "the short's shares in the short colour";
     EXPECT_GT(DistinctColours(GrabFromScreen(grid)), 4);
 
-    theApp.OnCommand(33192); // Trade > More Managers > Accounts
-    auto* accountsFrame = dynamic_cast<frmMngAccounts*>(theApp.Screens()->Single(*FindScreenByClass("frmMngAccounts")));
+    // Trade > More Managers > Accounts
+    auto* accountsFrame = OpenSingle<frmMngAccounts>(33192, "frmMngAccounts", QRect(0, 310, 1000, 200));
     ASSERT_TRUE(accountsFrame);
-    accountsFrame->SubWindow()->setGeometry(0, 310, 1000, 200);
     viewMngAccount& accounts = *accountsFrame->AccountView();
     CGridCtrlEx& list = *accounts.GridEx();
     ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.RefreshAll(), list.GetRowCount() == 5; }, 10000));
     list.AutoSizeColumns();
     const int realizedCol = accounts.Columns().GetColumnIndex(accountcolumns::kRealized);
     EXPECT_EQ(list.GetItemText(2, realizedCol), "$1250.50"); // DSK01
-    const QImage both = GrabFromScreen(*frame);
-    SaveGrab(both, dir.Path(), "position-and-account-managers.png");
+    const QImage both = GrabSaved(*frame, "position-and-account-managers.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(list)), 3);
     CurrentTrader = itemTrader{};
 }
@@ -1781,22 +1706,18 @@ namespace {
 
 TEST_F(XvfbGrab, BasketAndShortHand)
 {
-    testserver::Seed seed;
-    std::string error;
-    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    testserver::OrderTestServer order(seed);
-    testserver::QuoteTestServer quote(seed);
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
     order.SetMarketPrices(&quote.Prices());
     order.Flow().SetAutoFill(false);
     quote.StartStream(50, {"DEMO"});
-    ASSERT_TRUE(LogOn(order, quote));
-    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    ASSERT_TRUE(LogOnTicked(order, quote));
     ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded() && !GetOwnLinkChoices().entries.empty(); }, 10000));
 
     g_QuoteServer.Subscribe("DEMO", 0);
     ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("DEMO", 0) != nullptr; }, 10000));
     ClickMenuItem(frame->TopMenu("&Trade"), 33176); // Basket Orders
-    auto* basket = dynamic_cast<frmBasketOrder*>(theApp.Screens()->Frames("frmBasketOrder").front());
+    auto* basket = FirstScreen<frmBasketOrder>("frmBasketOrder");
     ASSERT_TRUE(basket);
     basket->SubWindow()->move(0, 0);
     basket->SubWindow()->resize(900, 260);
@@ -1818,7 +1739,7 @@ TEST_F(XvfbGrab, BasketAndShortHand)
         qty->setText("200");
         QTest::mouseClick(static_cast<QPushButton*>(named(dialog, dlgBasketEnter::kEnter)), Qt::LeftButton);
         if (OnRealDisplay())
-            SaveGrab(GrabFromScreen(dialog), dir.Path(), "basket-enter.png");
+            GrabSaved(dialog, "basket-enter.png");
         return int(QDialog::Rejected);
     };
     QTest::mouseClick(static_cast<QPushButton*>(named(view, viewBasketOrder::kAddButton)), Qt::LeftButton);
@@ -1844,7 +1765,7 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     }
 
     ClickMenuItem(frame->TopMenu("&Trade"), 33188); // Short Hand
-    auto* shortHand = dynamic_cast<frmShortHand*>(theApp.Screens()->Frames("frmShortHand").front());
+    auto* shortHand = FirstScreen<frmShortHand>("frmShortHand");
     ASSERT_TRUE(shortHand);
     shortHand->SubWindow()->move(0, 280);
     viewShortHandNew& form = shortHand->View();
@@ -1855,11 +1776,8 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     QTest::keyClick(form.CommandLine(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().startsWith("Accept"); }, 10000))
         << form.StatusLine()->History().toStdString();
-    if (OnRealDisplay()) {
-        const QImage shown = GrabFromScreen(form);
-        EXPECT_GT(DistinctColours(shown), 4);
-        SaveGrab(shown, dir.Path(), "shorthand.png");
-    }
+    if (OnRealDisplay())
+        GrabDrawn(form, 4, "shorthand.png");
     viewBasketOrder::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
     CurrentTrader = itemTrader{};
 }

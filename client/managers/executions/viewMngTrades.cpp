@@ -52,7 +52,8 @@ QString Latin(std::string_view text)
 
 } // namespace
 
-viewMngTrades::viewMngTrades(QWidget* parent) : TraderManagerView(TradeTraits(), parent)
+viewMngTrades::viewMngTrades(QWidget* parent)
+    : OrderGridView(TradeTraits(), OrderGridSettings("COLBKTD", true), ManagerBeeper("TRDFile", "TRDSwitch"), parent)
 {
     setObjectName(QStringLiteral("viewMngTrades"));
     m_tradeListener = {TradeChanged(), [this](const itemTrade& trade, uint32_t mask) {
@@ -65,8 +66,7 @@ viewMngTrades::~viewMngTrades() = default;
 
 void viewMngTrades::LoadSettings()
 {
-    m_settings.Load();
-    m_beeper.Load();
+    OrderGridView::LoadSettings();
     setWindowTitle(QStringLiteral("Trades Mng"));
 }
 
@@ -223,13 +223,4 @@ void viewMngTrades::OnShowDetail()
     DlgSubtrades dialog(window());
     dialog.SetOrderId(orderid);
     dialog.exec();
-}
-
-void viewMngTrades::OnConfig()
-{
-    if (!m_settings.Edit(this))
-        return;
-    ApplyFont();
-    ApplyColours();
-    Refill();
 }

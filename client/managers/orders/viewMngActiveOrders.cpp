@@ -43,7 +43,8 @@ TraderManagerView::Traits OrderTraits()
 
 } // namespace
 
-viewMngActiveOrders::viewMngActiveOrders(QWidget* parent) : TraderManagerView(OrderTraits(), parent)
+viewMngActiveOrders::viewMngActiveOrders(QWidget* parent)
+    : OrderGridView(OrderTraits(), OrderGridSettings("COLBKOD", false), ManagerBeeper("ORDFile", "ORDSwitch"), parent)
 {
     setObjectName(QStringLiteral("viewMngActiveOrders"));
     m_orderListener = {OrderChanged(), [this](const itemOrder& order, uint32_t mask) {
@@ -56,8 +57,7 @@ viewMngActiveOrders::~viewMngActiveOrders() = default;
 
 void viewMngActiveOrders::LoadSettings()
 {
-    m_settings.Load();
-    m_beeper.Load();
+    OrderGridView::LoadSettings();
     UpdateCaption();
 }
 
@@ -352,14 +352,5 @@ void viewMngActiveOrders::OnFilterOrders()
     if (m_filter.exec() != QDialog::Accepted)
         return;
     UpdateCaption();
-    Refill();
-}
-
-void viewMngActiveOrders::OnConfig()
-{
-    if (!m_settings.Edit(this))
-        return;
-    ApplyFont();
-    ApplyColours();
     Refill();
 }

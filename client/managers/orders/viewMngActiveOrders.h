@@ -1,13 +1,8 @@
 #pragma once
 
-#include "client/managers/grids/ManagerGridSettings.h"
-#include "client/managers/grids/OrderGridSettings.h"
+#include "client/managers/grids/OrderGridView.h"
 #include "client/managers/orders/ActiveOrderColumns.h"
-#include "client/managers/grids/TraderManagerView.h"
-#include "client/managers/grids/dlgOrderRequestNew.h"
 #include "records/Notifier.h"
-
-#include <string>
 
 struct itemOrder;
 
@@ -15,7 +10,7 @@ struct itemOrder;
 // (or that he entered), one row per order, newest on top, with the cancel,
 // cancel/replace and range commands. "Show ActiveOrders" lists every active or
 // working order; "Filter Orders" lists those that pass the filter dialog.
-class viewMngActiveOrders : public TraderManagerView
+class viewMngActiveOrders : public OrderGridView
 {
 public:
     // The commands of its pop-up (menu 210, pop-up 0) beside the shared ones.
@@ -45,22 +40,17 @@ public:
     int FindOrderRow(uint32_t orderid) const { return FindRow(activeorders::kCancel, orderid); }
 
     int ListMode() const { return m_listMode; }
-    const OrderGridSettings& GetSettings() const { return m_settings; }
-    dlgOrderRequestNew& Filter() { return m_filter; }
-    const ManagerBeeper& Beeper() const { return m_beeper; }
 
     bool OnCommand(int id) override;
     std::vector<MenuItem> ContextMenu(int row) const override;
     void OnGridNotification(int code, int row, int col) override;
 
 protected:
+    // The settings, then the caption.
     void LoadSettings() override;
-    COLORREF Background() const override { return m_settings.back; }
-    const std::string& FontText() const override { return m_settings.font; }
     void SetUpColumns(CGridCtrl& grid) override;
     void Fill() override;
     void ApplyColours() override;
-    void OnConfig() override;
 
 private:
     void WriteRow(int row, const itemOrder& order, uint32_t mask);
@@ -79,9 +69,6 @@ private:
     void OnShowDetail();
     void OnFilterOrders();
 
-    OrderGridSettings m_settings{"COLBKOD", false};
-    ManagerBeeper m_beeper{"ORDFile", "ORDSwitch"};
-    dlgOrderRequestNew m_filter;
     int m_listMode = static_cast<int>(Command::ShowActive);
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
 };

@@ -138,41 +138,6 @@ void CDetachFrame::changeEvent(QEvent* event)
 
 // --- caption buttons and menus ---
 
-void CDetachFrame::OnCaptionButton(int id)
-{
-    switch (id) {
-    case CloseButton:
-        close();
-        return;
-    case MaximizeButton:
-        if (isMaximized())
-            showNormal();
-        else
-            showMaximized();
-        break;
-    case MinimizeButton:
-        showMinimized();
-        break;
-    case TitleMenuButton:
-        ShowTitleMenu(MenuPoint(id));
-        break;
-    case LinkButton:
-        ShowLinkMenu(MenuPoint(id));
-        break;
-    default:
-        break;
-    }
-    RepaintCaption();
-}
-
-void CDetachFrame::OnCaptionDoubleClick()
-{
-    if (isMaximized())
-        showNormal();
-    else
-        showMaximized();
-}
-
 void CDetachFrame::ShowTitleMenu(QPoint point)
 {
     std::unique_ptr<QMenu> menu(CreateTitleMenu(this, false));
@@ -189,27 +154,12 @@ void CDetachFrame::ShowLinkMenu(QPoint point)
 
 void CDetachFrame::OnCommand(int id)
 {
-    if (!IsFrameCommand(id))
-        return;
-    switch (static_cast<FrameCommand>(id)) {
-    case FrameCommand::LinkNone:
-    case FrameCommand::LinkRed:
-    case FrameCommand::LinkYellow:
-    case FrameCommand::LinkGreen:
-    case FrameCommand::LinkOrange:
-    case FrameCommand::LinkBlue:
-    case FrameCommand::LinkPurple:
-    case FrameCommand::LinkAll:
+    if (IsLinkCommand(id)) {
         if (m_mdiFrame)
             QMetaObject::invokeMethod(m_mdiFrame, [frame = m_mdiFrame, id] { frame->OnCommand(id); }, Qt::QueuedConnection);
         RepaintCaption();
-        return;
-    case FrameCommand::AttachWindow:
-        if (m_mdiFrame)
-            AttachBack();
-        return;
-    case FrameCommand::DetachWindow:
-        return;
+    } else if (id == int(FrameCommand::AttachWindow) && m_mdiFrame) {
+        AttachBack();
     }
 }
 

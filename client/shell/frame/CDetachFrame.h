@@ -49,8 +49,8 @@ public:
     const SecDropTargetEx& DropTarget() const { return m_dropTarget; }
 
     // The TitleMenu pop-up ("Attach Window" enabled) and the WindowLink pop-up.
-    void ShowTitleMenu(QPoint point);
-    void ShowLinkMenu(QPoint point);
+    void ShowTitleMenu(QPoint point) override;
+    void ShowLinkMenu(QPoint point) override;
     // Link colours go to the MDI frame (posted); 33328 attaches back.
     void OnCommand(int id);
 
@@ -73,8 +73,6 @@ protected:
     int OutlineRadius() const override { return 10; }
     QWidget* OuterWindow() override { return this; }
     void OnTypedSymbol(const QString& symbol) override { SetSymbol(symbol, 1); }
-    void OnCaptionButton(int id) override;
-    void OnCaptionDoubleClick() override;
     // Maximize, minimize, title menu and link buttons stay pressed until the pointer leaves.
     bool ReleasesAfterClick(int id) const override { return id == CloseButton || id == PictureButton; }
 

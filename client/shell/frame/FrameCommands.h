@@ -25,3 +25,9 @@ inline constexpr bool IsFrameCommand(int id)
 {
     return id >= int(FrameCommand::LinkNone) && id <= int(FrameCommand::AttachWindow);
 }
+
+// One of the WindowLink pop-up's colours, "None" to "All".
+inline constexpr bool IsLinkCommand(int id)
+{
+    return id >= int(FrameCommand::LinkNone) && id <= int(FrameCommand::LinkAll);
+}

@@ -412,6 +412,44 @@ void FrameWindow::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void FrameWindow::OnCaptionButton(int id)
+{
+    switch (id) {
+    case CloseButton:
+        OuterWindow()->close();
+        return;
+    case MaximizeButton:
+        OnCaptionDoubleClick();
+        break;
+    case MinimizeButton:
+        OnMinimizeButton();
+        break;
+    case TitleMenuButton:
+        ShowTitleMenu(MenuPoint(id));
+        break;
+    case LinkButton:
+        ShowLinkMenu(MenuPoint(id));
+        break;
+    default:
+        break;
+    }
+    RepaintCaption();
+}
+
+void FrameWindow::OnMinimizeButton()
+{
+    OuterWindow()->showMinimized();
+}
+
+void FrameWindow::OnCaptionDoubleClick()
+{
+    QWidget* outer = OuterWindow();
+    if (outer->isMaximized())
+        outer->showNormal();
+    else
+        outer->showMaximized();
+}
+
 void FrameWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)

@@ -106,12 +106,20 @@ protected:
     virtual QWidget* OuterWindow() = 0;
     // Enter on a typed symbol.
     virtual void OnTypedSymbol(const QString& symbol) = 0;
-    // A click released on a caption button.
-    virtual void OnCaptionButton(int id) = 0;
+    // The title menu and the link menu at a screen point (each face builds its own).
+    virtual void ShowTitleMenu(QPoint point) = 0;
+    virtual void ShowLinkMenu(QPoint point) = 0;
+    // A click released on a caption button: close closes the outer window, maximize
+    // maximizes or restores it, minimize runs OnMinimizeButton, the title-menu and link
+    // buttons open their menus below the button; then the caption repaints.
+    virtual void OnCaptionButton(int id);
+    // The minimize button. Default: the outer window minimized.
+    virtual void OnMinimizeButton();
     // False for a button that stays pressed after its click until the pointer leaves it.
     virtual bool ReleasesAfterClick(int) const { return true; }
-    // A double click on the caption band.
-    virtual void OnCaptionDoubleClick() = 0;
+    // A double click on the caption band. Default: the outer window maximized, or
+    // restored when it is maximized.
+    virtual void OnCaptionDoubleClick();
     // A press anywhere in the caption or borders.
     virtual void OnCaptionPress() {}
     // The six messages; see FrameMessages.h.

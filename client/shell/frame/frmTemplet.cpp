@@ -140,42 +140,13 @@ void frmTemplet::OnSubWindowStateChanged(Qt::WindowStates, Qt::WindowStates newS
     RepaintCaption();
 }
 
-void frmTemplet::OnCaptionButton(int id)
+void frmTemplet::OnMinimizeButton()
 {
-    switch (id) {
-    case CloseButton:
-        m_sub->close();
-        return;
-    case MaximizeButton:
-        if (m_sub->isMaximized())
-            m_sub->showNormal();
-        else
-            m_sub->showMaximized();
-        break;
-    case MinimizeButton:
-        if (m_sub->isMinimized())
-            m_sub->showNormal();
-        else
-            m_sub->showMinimized();
-        break;
-    case TitleMenuButton:
-        ShowTitleMenu(MenuPoint(id));
-        break;
-    case LinkButton:
-        ShowLinkMenu(MenuPoint(id));
-        break;
-    default:
-        break;
-    }
-    RepaintCaption();
-}
-
-void frmTemplet::OnCaptionDoubleClick()
-{
-    if (m_sub->isMaximized())
+    // A minimized frame keeps its caption in the MDI area: the button restores it.
+    if (m_sub->isMinimized())
         m_sub->showNormal();
     else
-        m_sub->showMaximized();
+        m_sub->showMinimized();
 }
 
 void frmTemplet::OnCaptionPress()
@@ -188,25 +159,10 @@ void frmTemplet::OnCaptionPress()
 
 void frmTemplet::OnCommand(int id)
 {
-    if (!IsFrameCommand(id))
-        return;
-    switch (static_cast<FrameCommand>(id)) {
-    case FrameCommand::LinkNone:
-    case FrameCommand::LinkRed:
-    case FrameCommand::LinkYellow:
-    case FrameCommand::LinkGreen:
-    case FrameCommand::LinkOrange:
-    case FrameCommand::LinkBlue:
-    case FrameCommand::LinkPurple:
-    case FrameCommand::LinkAll:
+    if (IsLinkCommand(id))
         OnSetLinkID(id - int(FrameCommand::LinkNone));
-        return;
-    case FrameCommand::DetachWindow:
+    else if (id == int(FrameCommand::DetachWindow))
         Detach();
-        return;
-    case FrameCommand::AttachWindow:
-        return;
-    }
 }
 
 // --- the views' messages ---

@@ -37,7 +37,7 @@ public:
 
     // --- operations a screen may override ---
     // The TitleMenu pop-up at a screen point: "Detach Window" enabled, "Attach Window" grayed.
-    virtual void ShowTitleMenu(QPoint point);
+    void ShowTitleMenu(QPoint point) override;
     // Brings the twin to the top while detached, else activates the sub-window.
     virtual void ActivateWindow();
     // Shows a symbol; `initiated` is 1 when the frame itself produced it (typed or
@@ -110,7 +110,7 @@ public:
     void SetFrameTitle(const QString& text, bool repaint);
     void SetFrameText(const QString& text, bool repaint);
     // The WindowLink pop-up at a screen point.
-    void ShowLinkMenu(QPoint point);
+    void ShowLinkMenu(QPoint point) override;
 
     // --- commands: link colours 33319 to 33326, "Detach Window" 33327 ---
     void OnCommand(int id);
@@ -163,8 +163,7 @@ protected:
     int OutlineRadius() const override { return 5; }
     QWidget* OuterWindow() override;
     void OnTypedSymbol(const QString& symbol) override { SetSymbol(symbol, 1); }
-    void OnCaptionButton(int id) override;
-    void OnCaptionDoubleClick() override;
+    void OnMinimizeButton() override;
     void OnCaptionPress() override;
 
 private:

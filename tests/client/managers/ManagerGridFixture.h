@@ -10,6 +10,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
+#include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
@@ -86,14 +87,7 @@ protected:
     }
 
     // The client's order requests of one sub-code, as the server captured them.
-    std::vector<testpeer::PeerPacket> Requests(uint8_t subCode) const
-    {
-        std::vector<testpeer::PeerPacket> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1020))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == subCode)
-                found.push_back(packet);
-        return found;
-    }
+    std::vector<testpeer::PeerPacket> Requests(uint8_t subCode) const { return OrderRequests(*order, subCode); }
 
     static void ClickCell(CGridCtrl& grid, int row, int col)
     {

@@ -17,6 +17,7 @@
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/itemOrder.h"
+#include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -89,14 +90,7 @@ protected:
     }
 
     // The client's order requests of one sub-code, as captured.
-    std::vector<testpeer::PeerPacket> Requests(uint8_t subCode) const
-    {
-        std::vector<testpeer::PeerPacket> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1020))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == subCode)
-                found.push_back(packet);
-        return found;
-    }
+    std::vector<testpeer::PeerPacket> Requests(uint8_t subCode) const { return OrderRequests(*order, subCode); }
 
     bool WaitGone(uint32_t id)
     {

@@ -22,7 +22,10 @@
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
+#include "tools/testserver/SeedPackets.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
@@ -374,6 +377,36 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
     EXPECT_EQ(codes, (Texts{"1026/1 " + server, "new order"}));
     EXPECT_EQ(std::string(TextOf(form.LastOrder().secsym)), server);
     EXPECT_EQ(form.LastOrder().qty, 3);
+}
+
+// An option window open before an account arrives: the link names no account yet, so
+// the account joins the panel's account box when it arrives after its link, and leaves
+// it when it closes.
+TEST_F(OptionChainOrder, AnAccountArrivingAfterItsLinkJoinsThePanelsAccountBox)
+{
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    theApp.OnCommand(32940);
+    QApplication::processEvents();
+    auto* window = dynamic_cast<frmOptions*>(theApp.Screens()->Frames("frmOptions").front());
+    ASSERT_TRUE(window);
+    auto& form = dynamic_cast<TradeWnd&>(window->Panel());
+    QComboBox* box = form.ControlAs<QComboBox>(tradewnd::kAccountBox);
+    auto listed = [&](const char* name) { return box->findText(name) >= 0; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("ALC01"); }, 10000));
+
+    testserver::SeedAccount fresh = *order.GetSeed().FindAccount(1002);
+    fresh.id = 1009;
+    fresh.name = "ALC09";
+    order.SendLinkUpdate(CurrentTrader.id, fresh.id, 0x1 | 0x8); // enabled, trading
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindAcctLink(CurrentTrader.id, fresh.id) != nullptr; }, 5000));
+    EXPECT_FALSE(listed("ALC09"));
+    order.Peer().Send(testserver::seedpackets::Account(fresh));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed("ALC09"); }, 5000));
+
+    fresh.flags &= ~3u; // closed
+    order.Peer().Send(testserver::seedpackets::Account(fresh));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed("ALC09"); }, 5000));
+    EXPECT_TRUE(listed("ALC01"));
 }
 
 TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)

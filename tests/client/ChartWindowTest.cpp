@@ -527,8 +527,9 @@ TEST_F(ChartWindow, TypedCharactersGoWhereTheMouseIs)
         EXPECT_EQ(limit->text(), c.limit);
         EXPECT_EQ(own->text(), c.own);
         EXPECT_EQ(chart->TypedSymbol(), c.typed);
-        if (!c.typed.isEmpty())
+        if (!c.typed.isEmpty()) {
             EXPECT_TRUE(view->hasFocus());
+        }
     }
 }
 
@@ -614,6 +615,8 @@ TEST(ChartPanel, DarkInAChartFrameLightElsewhere)
         if (c.inChart) {
             EXPECT_EQ(corner, c.background);
             EXPECT_EQ(panel.Control(kLastLabel)->palette().color(QPalette::WindowText), QColor(240, 240, 240));
+            // Push buttons keep their own readable text on their own face.
+            EXPECT_NE(panel.Control(kPositionButton)->palette().color(QPalette::ButtonText), QColor(240, 240, 240));
         } else {
             EXPECT_NE(corner, QColor(40, 40, 40));
         }
@@ -663,8 +666,9 @@ TEST(ChartPanel, OrderBoxesTakeTheDarkStyleAndGiveItBack)
                 dark += value < 100 ? 1 : 0;
             }
         EXPECT_GT(c.lightText ? light : dark, 5);
-        if (c.dark)
+        if (c.dark) {
             EXPECT_GT(dark, light); // the field, not a light band behind the text
+        }
     }
 }
 

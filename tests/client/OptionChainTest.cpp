@@ -342,8 +342,8 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
     EXPECT_EQ(form.QuoteSymbol(), "+" + picked);
     EXPECT_EQ(window->TopPane().OptionSymbol()->text(), "+" + picked + " ");
     // The option route and a limit order.
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, 5000));
-    form.RefillAccounts();
+    // The panel's account box fills itself as the accounts and their links arrive.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ControlAs<QComboBox>(tradewnd::kAccountBox)->findText("ALC01") >= 0; }, 5000));
     form.SelectAccount("ALC01");
     form.OnAccountSelChange();
     form.SelectRoute("ARCA");

@@ -182,13 +182,13 @@ void TradeWnd::SetInChartFrame(bool on)
         return;
     }
     // Light text on the dark background; the value texts stand on it transparently.
+    // Push buttons keep their own face and text.
     QPalette dark = palette();
     const QColor text(240, 240, 240);
     const QColor background(40, 40, 40);
     dark.setColor(QPalette::Window, background);
     dark.setColor(QPalette::WindowText, text);
     dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::ButtonText, text);
     dark.setColor(QPalette::Base, background);
     setPalette(dark);
     setAutoFillBackground(true);

@@ -20,8 +20,12 @@
 #include "records/itemTrader.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
+#include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
 
+#include <QCursor>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSplitter>
 
 #include <algorithm>
@@ -246,6 +250,16 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
     chartlib::PutText(prefill.account, "ALC01");
     prefill.price = 10.126;
     prefill.orderType = 0;
+    // The order boxes' style, the same for all thirteen.
+    auto darkBoxes = [&] {
+        const TradeWnd& panel = chart->Panel();
+        const bool dark = panel.ControlAs<MyEdit>(kLimitBox)->IsDarkStyle();
+        for (int id : {kShareBox, kReserveBox, kRangeLowBox})
+            EXPECT_EQ(panel.ControlAs<MyEdit>(id)->IsDarkStyle(), dark) << id;
+        for (int id : {kAccountBox, kRouteBox, kSubRouteBox, kTypeBox, kTifBox, kStrategyBox})
+            EXPECT_EQ(panel.ControlAs<MyComboBox>(id)->IsDarkStyle(), dark) << id;
+        return dark;
+    };
 
     struct Step
     {
@@ -272,6 +286,7 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
              EXPECT_FALSE(chart->PanelHidden());
              EXPECT_EQ(split.sizes().value(1), frmChart::kPanelRow);
              EXPECT_DOUBLE_EQ(chart->Panel().GetLimitPrice(), 10.13);
+             EXPECT_TRUE(darkBoxes());
          }},
         {"hidden: the row goes, hot keys are refused again",
          [&] {
@@ -279,6 +294,7 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
              chart->OnChartTrade(8, nullptr);
              EXPECT_EQ(split.sizes().value(1), 0);
              EXPECT_FALSE(chart->PanelOpen());
+             EXPECT_FALSE(darkBoxes());
              chart->OnHotkey("BUY");
              ASSERT_EQ(notify.Messages().size(), messages + 1);
              EXPECT_EQ(notify.Messages().back().text, "Please enable your chart entry first!");
@@ -289,6 +305,7 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
              EXPECT_EQ(split.sizes().value(1), frmChart::kPanelRow);
              EXPECT_FALSE(chart->PanelHidden());
              EXPECT_FALSE(chart->PanelOpen());
+             EXPECT_TRUE(darkBoxes());
          }},
         {"at the chart limit the panel does not open, also for this chart",
          [&] {
@@ -423,6 +440,91 @@ TEST_F(ChartWindow, LayoutKeepsTheChartSettingsAcrossSaveLoadDetachAndAttach)
     EXPECT_EQ(view(loaded->GetChartHandle())->Interval(), 15);
 }
 
+TEST_F(ChartWindow, EachChartLearnsTheLanguageAndTheSettingsFileStaysAsItWas)
+{
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    DBHelper& settings = DBHelper::GetInstance();
+    struct Case
+    {
+        const char* id;
+        const char* code;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"2", "804", "Chart_SetLanguage 2 804"},
+        {"", "409", "Chart_SetLanguage 1 409"}, // an empty ID is not written back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_EQ(settings.SetValue("LANGUAGE", "ID", c.id), 1);
+        ASSERT_EQ(settings.SetValue("LANGUAGE", "TYPE_CODE", c.code), 1);
+        const std::string file = dir.ReadFile("QelConfig.xml");
+        Library().ClearCalls();
+        theApp.OnCommand(32782);
+        QApplication::processEvents();
+        EXPECT_TRUE(Logged(c.call));
+        EXPECT_EQ(dir.ReadFile("QelConfig.xml"), file);
+        EXPECT_EQ(settings.GetValue("LANGUAGE", "ID"), c.id);
+    }
+    EXPECT_EQ(theApp.Screens()->Frames("frmChart").size(), 2u);
+}
+
+// A typed character goes to the panel while the mouse is over it, to a control of the
+// chart's own (id 1) that has the focus while the mouse is over the chart, and
+// otherwise to the chart's symbol typing.
+TEST_F(ChartWindow, TypedCharactersGoWhereTheMouseIs)
+{
+    frmChart* chart = OpenChart("LSTD");
+    ASSERT_TRUE(chart);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    chartlib::ChartOrderPrefill prefill;
+    chartlib::PutText(prefill.symbol, "LSTD");
+    prefill.price = 10;
+    chart->OnChartTrade(1, &prefill);
+    QApplication::processEvents();
+    QWidget* view = chart->GetChartHandle();
+    auto* limit = chart->Panel().ControlAs<QLineEdit>(kLimitBox);
+    auto* own = new QLineEdit(view);
+    own->setObjectName("1");
+    own->setGeometry(5, 5, 80, 20);
+    own->show();
+    QWidget* elsewhere = frame->menuBar();
+
+    struct Case
+    {
+        const char* name;
+        QWidget* mouse;
+        QWidget* focus;
+        QString limit, own, typed;
+    };
+    const Case cases[] = {
+        {"over the panel: into the focused box", limit, limit, "12", "", ""},
+        {"over the chart: the symbol, though the box has the focus", view, limit, "", "", "AB"},
+        {"over the chart: the chart's own control with id 1", view, own, "", "CD", ""},
+        {"over the chart with the focus on it: the symbol", view, view, "", "", "EF"},
+        {"elsewhere: the symbol", elsewhere, limit, "", "", "GH"},
+    };
+    const QStringList keys = {"12", "AB", "CD", "EF", "GH"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        limit->clear();
+        own->clear();
+        chart->EnableSymbolTyping(true); // an empty typed symbol
+        QCursor::setPos(c.mouse->mapToGlobal(c.mouse->rect().center()));
+        c.focus->setFocus();
+        ASSERT_TRUE(c.focus->hasFocus());
+        QTest::keyClicks(c.focus, keys[static_cast<qsizetype>(i)]);
+        EXPECT_EQ(limit->text(), c.limit);
+        EXPECT_EQ(own->text(), c.own);
+        EXPECT_EQ(chart->TypedSymbol(), c.typed);
+        if (!c.typed.isEmpty()) {
+            EXPECT_TRUE(view->hasFocus());
+        }
+    }
+}
+
 // The panel's placements by the chart frame's width, on control geometry.
 TEST(ChartPanel, ControlsTakeTheirPlacesByWidthBand)
 {
@@ -505,8 +607,59 @@ TEST(ChartPanel, DarkInAChartFrameLightElsewhere)
         if (c.inChart) {
             EXPECT_EQ(corner, c.background);
             EXPECT_EQ(panel.Control(kLastLabel)->palette().color(QPalette::WindowText), QColor(240, 240, 240));
+            // Push buttons keep their own readable text on their own face.
+            EXPECT_NE(panel.Control(kPositionButton)->palette().color(QPalette::ButtonText), QColor(240, 240, 240));
         } else {
             EXPECT_NE(corner, QColor(40, 40, 40));
+        }
+    }
+}
+
+// The thirteen order boxes in their dark style and back, by render: the field, the
+// slate of a disabled box, the face of a combo box and the text's own colour.
+TEST(ChartPanel, OrderBoxesTakeTheDarkStyleAndGiveItBack)
+{
+    TradeWnd panel;
+    panel.SetInChartFrame(true);
+    panel.resize(700, 200);
+    panel.ArrangeControls(QRect(0, 0, 700, 200));
+    auto* limit = panel.ControlAs<QLineEdit>(kLimitBox);
+    auto* stop = panel.ControlAs<QLineEdit>(kStopBox);
+    ASSERT_TRUE(limit && stop && limit->isEnabled() && !stop->isEnabled());
+    limit->setText("12.34");
+    stop->setText("5");
+    struct Case
+    {
+        bool dark;
+        QColor field, disabledField, comboFace;
+        bool lightText;
+    };
+    const Case cases[] = {
+        {true, QColor(40, 40, 40), QColor(55, 63, 72), QColor(40, 40, 40), true},
+        {false, QColor(240, 240, 240), QColor(240, 240, 240), QColor(255, 255, 255), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark ? "dark" : "normal");
+        panel.SetDarkBoxes(c.dark);
+        const QImage image = panel.grab().toImage();
+        auto at = [&](int id, QPoint offset) { return image.pixelColor(panel.Control(id)->geometry().topLeft() + offset); };
+        const QRect box = limit->geometry();
+        EXPECT_EQ(at(kLimitBox, {box.width() - 4, box.height() / 2}), c.field);
+        EXPECT_EQ(at(kStopBox, {stop->width() - 4, stop->height() / 2}), c.disabledField);
+        for (int id : {kAccountBox, kRouteBox, kTifBox})
+            EXPECT_EQ(at(id, {panel.Control(id)->width() / 2, 2}), c.comboFace) << id;
+        // The limit's text: light strokes on the dark field, dark ones on the light field.
+        int light = 0;
+        int dark = 0;
+        for (int y = 1; y < box.height() - 1; ++y)
+            for (int x = 1; x < box.width() / 2; ++x) {
+                const int value = at(kLimitBox, {x, y}).lightness();
+                light += value > 200 ? 1 : 0;
+                dark += value < 100 ? 1 : 0;
+            }
+        EXPECT_GT(c.lightText ? light : dark, 5);
+        if (c.dark) {
+            EXPECT_GT(dark, light); // the field, not a light band behind the text
         }
     }
 }

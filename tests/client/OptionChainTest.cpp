@@ -22,8 +22,11 @@
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
+#include "records/itemAcctLink.h"
+#include "records/itemTrader.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
+#include "tools/testserver/SeedPackets.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
@@ -332,8 +335,8 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
     EXPECT_EQ(form.QuoteSymbol(), "+" + picked);
     EXPECT_EQ(window->TopPane().OptionSymbol()->text(), "+" + picked + " ");
     // The option route and a limit order.
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, 5000));
-    form.RefillAccounts();
+    // The panel's account box fills itself as the accounts and their links arrive.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ControlAs<QComboBox>(tradewnd::kAccountBox)->findText("ALC01") >= 0; }, 5000));
     form.SelectAccount("ALC01");
     form.OnAccountSelChange();
     form.SelectRoute("ARCA");
@@ -367,6 +370,36 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
     EXPECT_EQ(codes, (Texts{"1026/1 " + server, "new order"}));
     EXPECT_EQ(std::string(TextOf(form.LastOrder().secsym)), server);
     EXPECT_EQ(form.LastOrder().qty, 3);
+}
+
+// An option window open before an account arrives: the link names no account yet, so
+// the account joins the panel's account box when it arrives after its link, and leaves
+// it when it closes.
+TEST_F(OptionChainOrder, AnAccountArrivingAfterItsLinkJoinsThePanelsAccountBox)
+{
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    theApp.OnCommand(32940);
+    QApplication::processEvents();
+    auto* window = dynamic_cast<frmOptions*>(theApp.Screens()->Frames("frmOptions").front());
+    ASSERT_TRUE(window);
+    auto& form = dynamic_cast<TradeWnd&>(window->Panel());
+    QComboBox* box = form.ControlAs<QComboBox>(tradewnd::kAccountBox);
+    auto listed = [&](const char* name) { return box->findText(name) >= 0; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("ALC01"); }, 10000));
+
+    testserver::SeedAccount fresh = *order.GetSeed().FindAccount(1002);
+    fresh.id = 1009;
+    fresh.name = "ALC09";
+    order.SendLinkUpdate(CurrentTrader.id, fresh.id, 0x1 | 0x8); // enabled, trading
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindAcctLink(CurrentTrader.id, fresh.id) != nullptr; }, 5000));
+    EXPECT_FALSE(listed("ALC09"));
+    order.Peer().Send(testserver::seedpackets::Account(fresh));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed("ALC09"); }, 5000));
+
+    fresh.flags &= ~3u; // closed
+    order.Peer().Send(testserver::seedpackets::Account(fresh));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed("ALC09"); }, 5000));
+    EXPECT_TRUE(listed("ALC01"));
 }
 
 TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)

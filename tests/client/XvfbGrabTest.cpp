@@ -1559,6 +1559,9 @@ TEST_F(XvfbGrab, Chart)
     const QWidget& panel = chart->Panel();
     const QPoint panelAt = panel.mapTo(chart->View(), QPoint(0, 0));
     EXPECT_EQ(shown.pixelColor(panelAt + QPoint(panel.width() - 30, 110)), QColor(40, 40, 40));
+    // The order boxes in their dark style: the limit box's field is dark too.
+    const QRect limit = chart->Panel().Control(tradewnd::kLimitBox)->geometry();
+    EXPECT_EQ(shown.pixelColor(panelAt + QPoint(limit.right() - 3, limit.center().y())), QColor(40, 40, 40));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/GdiQt.h"
 
+#include <QAbstractItemView>
 #include <QChildEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,6 +38,19 @@ MyComboBox::MyComboBox(QWidget* parent) : QComboBox(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void MyComboBox::SetDarkStyle(bool dark)
+{
+    m_dark = dark;
+    // The drop-down list follows the face.
+    QPalette colours; // no role set: the list's own colours
+    if (dark) {
+        colours.setColor(QPalette::Base, ToQColor(kDarkFace));
+        colours.setColor(QPalette::Text, ToQColor(kDarkText));
+    }
+    view()->setPalette(colours);
+    update();
+}
+
 QPoint MyComboBox::ArrowCentre(const QSize& size)
 {
     // The arrow box: 18 pixels from the right edge to 2 before it, 2 in from top and bottom.
@@ -48,19 +62,20 @@ void MyComboBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect();
-    painter.setPen(ToQColor(kOutline));
-    painter.setBrush(ToQColor(kFace));
+    painter.setPen(ToQColor(m_dark ? kDarkOutline : kOutline));
+    painter.setBrush(ToQColor(m_dark ? kDarkFace : kFace));
     painter.drawRoundedRect(client.adjusted(0, 0, -1, -1), 1.5, 1.5);
 
     const QString label = currentText();
     if (!label.isEmpty()) {
+        painter.setPen(ToQColor(m_dark ? kDarkText : kOutline));
         painter.setFont(FaceFont());
         painter.drawText(client.adjusted(4, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label);
     }
 
     const QPoint centre = ArrowCentre(client.size());
-    DrawArrow(painter, centre.x(), centre.y(), ToQColor(kArrowShadow));
-    DrawArrow(painter, centre.x(), centre.y() - 1, ToQColor(kArrow));
+    DrawArrow(painter, centre.x(), centre.y(), ToQColor(m_dark ? kDarkArrowShadow : kArrowShadow));
+    DrawArrow(painter, centre.x(), centre.y() - 1, ToQColor(m_dark ? kDarkArrow : kArrow));
 }
 
 bool MyComboBox::event(QEvent* event)

@@ -21,7 +21,18 @@ MyEdit::MyEdit(QWidget* parent) : QLineEdit(parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
+    SetDarkStyle(false);
     connect(this, &QLineEdit::textChanged, this, [this] { update(); });
+}
+
+void MyEdit::SetDarkStyle(bool dark)
+{
+    m_dark = dark;
+    // The text keeps its own colour whatever the form around it uses.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, ToQColor(dark ? kDarkText : kText));
+    setPalette(colours);
+    update();
 }
 
 void MyEdit::paintEvent(QPaintEvent* event)
@@ -29,12 +40,14 @@ void MyEdit::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         const QRect client = rect();
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::white);
+        // The dark field is one colour, text included.
+        const QColor darkField = ToQColor(isEnabled() ? kDarkField : kDarkFieldDisabled);
+        painter.setPen(m_dark ? ToQColor(kDarkOutline) : QColor(Qt::black));
+        painter.setBrush(m_dark ? darkField : QColor(Qt::white));
         painter.drawRoundedRect(client.adjusted(0, 0, -1, -1), 1.5, 1.5);
 
         const QRect field = client.adjusted(1, 1, -1, -1);
-        painter.fillRect(field, ToQColor(kField));
+        painter.fillRect(field, m_dark ? darkField : ToQColor(kField));
 
         const QString shown = displayText();
         if (!shown.isEmpty()) {
@@ -43,8 +56,8 @@ void MyEdit::paintEvent(QPaintEvent* event)
             const int line = fontMetrics().height();
             const QRect band(inner.left(), field.top() + (field.height() - line) / 2,
                              std::min(inner.width(), fontMetrics().horizontalAdvance(shown)), line);
-            painter.fillRect(band.intersected(field),
-                             ToQColor(isEnabled() ? kTextBackground : kTextBackgroundDisabled));
+            const QColor light = ToQColor(isEnabled() ? kTextBackground : kTextBackgroundDisabled);
+            painter.fillRect(band.intersected(field), m_dark ? darkField : light);
         }
     }
     QLineEdit::paintEvent(event);

@@ -13,16 +13,20 @@
 #include "client/trading/window/TradeDefaults.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
+#include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/LeadingNumber.h"
 #include "core/text/strfuncs.h"
 #include "platform/chart/ChartStandIn.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -52,6 +56,16 @@ const IssueInfo* VisibleRecord(const std::string& symbol)
 {
     const IssueInfo* record = symbol.empty() ? nullptr : GetIssueInfo(symbol, 0);
     return record && record->IsQuoteAllowed() ? record : nullptr;
+}
+
+// The chart's language from LANGUAGE/ID and LANGUAGE/TYPE_CODE as numbers, read without
+// writing the settings back (an empty ID counts as the 1 the start-up stores for it).
+void TellChartLanguage()
+{
+    const DBHelper& settings = DBHelper::GetInstance();
+    const std::string id = settings.GetValue("LANGUAGE", "ID");
+    const int code = LeadingInt(settings.GetValue("LANGUAGE", "TYPE_CODE")).value_or(0);
+    Library().Chart_SetLanguage(id.empty() ? 1 : LeadingInt(id).value_or(0), code);
 }
 
 } // namespace
@@ -126,6 +140,7 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     m_split = static_cast<QSplitter*>(View());
     m_split->setObjectName(QStringLiteral("splitter"));
     m_split->setHandleWidth(1);
+    TellChartLanguage();
     m_chart = Library().Chart_CreateNew(m_split, this, kSplitterId);
     m_chart->setObjectName(QStringLiteral("chart"));
 
@@ -320,6 +335,7 @@ void frmChart::OnChartTrade(int code, const chartlib::ChartOrderPrefill* prefill
     case 8:
         m_panelHidden = true;
         m_panelOpen = false;
+        m_panel->SetDarkBoxes(false);
         SetPanelRows(false);
         break;
     case 9: {
@@ -349,6 +365,7 @@ void frmChart::OnChartTrade(int code, const chartlib::ChartOrderPrefill* prefill
 void frmChart::OpenPanel(bool)
 {
     m_panelHidden = false;
+    m_panel->SetDarkBoxes(true);
     SetPanelRows(true);
 }
 
@@ -444,18 +461,38 @@ bool frmChart::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return ScreenFrame::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    const bool inPanel = widget == m_panel || m_panel->isAncestorOf(widget);
-    if (!inPanel && widget != m_chart && !m_chart->isAncestorOf(widget))
+    if (widget != this && !isAncestorOf(widget))
         return ScreenFrame::eventFilter(watched, event);
-    if (IsChartFrameKey(static_cast<QKeyEvent*>(event)->key()))
-        return inPanel ? false : ScreenFrame::eventFilter(watched, event);
-    const QString command = GetTradeHotkeys().TranslateKey(*event);
-    if (!command.isEmpty()) {
-        OnHotkey(command);
-        return true;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsChartFrameKey(key->key())) {
+        const QString command = GetTradeHotkeys().TranslateKey(*event);
+        if (!command.isEmpty()) {
+            OnHotkey(command);
+            return true;
+        }
     }
-    // Typing in the panel stays in the panel; over the chart it names a symbol.
-    return inPanel ? false : ScreenFrame::eventFilter(watched, event);
+    if (key->text().isEmpty())
+        return ScreenFrame::eventFilter(watched, event);
+    if (KeepsCharacter())
+        return false;
+    // Anywhere else a character names a symbol for the chart.
+    if (!m_chart->hasFocus())
+        m_chart->setFocus();
+    return ScreenFrame::eventFilter(watched, event);
+}
+
+bool frmChart::KeepsCharacter() const
+{
+    // Under the mouse: the panel takes its characters, and so does a control of the
+    // chart's own (id 1) that has the focus.
+    const QPoint cursor = QCursor::pos();
+    auto under = [&](const QWidget* area) {
+        return area->isVisible() && area->rect().contains(area->mapFromGlobal(cursor));
+    };
+    if (under(m_panelArea))
+        return true;
+    const QWidget* focus = QApplication::focusWidget();
+    return under(m_chart) && focus && m_chart->isAncestorOf(focus) && focus->objectName() == QLatin1String("1");
 }
 
 // --- detach and layout ---

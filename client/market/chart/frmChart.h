@@ -84,6 +84,8 @@ protected:
 
 private:
     void OnCaptionNotice();
+    // A typed character stays with the focused control rather than naming a symbol.
+    bool KeepsCharacter() const;
     void OpenPanel(bool fill);
     void SetPanelRows(bool open);
     // While detached: the twin's chart settings into this frame's chart.

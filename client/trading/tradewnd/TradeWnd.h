@@ -111,6 +111,9 @@ public:
     // Dark colours, and the route changes told to the chart frame.
     void SetInChartFrame(bool on);
     bool InChartFrame() const { return m_inChartFrame; }
+    // The thirteen order boxes (account, route cascade, prices, shares, reserve, range)
+    // in their dark style while the chart shows the panel, else in their normal one.
+    void SetDarkBoxes(bool dark);
     // Places the controls for the chart frame's rectangle (six bands by its width)
     // and hides those a chart panel does not use.
     void ArrangeControls(const QRect& rect);

@@ -4,6 +4,8 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 
 #include "client/trading/window/ITradePanelHost.h"
+#include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
 
 #include <QPalette>
 
@@ -124,6 +126,10 @@ constexpr int kHiddenInChart[] = {
     kReserveBox, kReserveSpin,
 };
 
+// The boxes that take the dark style.
+constexpr int kDarkCombos[] = {kAccountBox, kRouteBox, kSubRouteBox, kTypeBox, kTifBox, kStrategyBox};
+constexpr int kDarkEdits[] = {kLimitBox, kStopBox, kTrailingBox, kShareBox, kReserveBox, kRangeHighBox, kRangeLowBox};
+
 int Scaled(double value, int width, int left)
 {
     if (value == kLeft7)
@@ -176,22 +182,25 @@ void TradeWnd::SetInChartFrame(bool on)
         return;
     }
     // Light text on the dark background; the value texts stand on it transparently.
+    // Push buttons keep their own face and text.
     QPalette dark = palette();
     const QColor text(240, 240, 240);
     const QColor background(40, 40, 40);
     dark.setColor(QPalette::Window, background);
     dark.setColor(QPalette::WindowText, text);
     dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::ButtonText, text);
     dark.setColor(QPalette::Base, background);
     setPalette(dark);
     setAutoFillBackground(true);
-    // The price and share boxes keep an opaque field.
-    const QColor field(55, 63, 72);
-    for (int id : {kLimitBox, kStopBox, kTrailingBox, kRangeHighBox, kRangeLowBox, kShareBox})
-        if (QWidget* box = Control(id)) {
-            QPalette own = box->palette();
-            own.setColor(QPalette::Window, field);
-            box->setPalette(own);
-        }
+    // The order boxes paint themselves: the chart switches their dark style.
+}
+
+void TradeWnd::SetDarkBoxes(bool dark)
+{
+    for (int id : kDarkCombos)
+        if (auto* box = ControlAs<MyComboBox>(id))
+            box->SetDarkStyle(dark);
+    for (int id : kDarkEdits)
+        if (auto* box = ControlAs<MyEdit>(id))
+            box->SetDarkStyle(dark);
 }

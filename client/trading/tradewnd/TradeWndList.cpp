@@ -2,6 +2,7 @@
 
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "records/RouteCfg.h"
+#include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
@@ -43,6 +44,12 @@ void ListenForTradeWindows()
                 return;
     });
     AcctLinkChanged().Add([](const itemAcctLink& link, int) { ForEachForm([&](TradeWnd& form) { form.OnAcctLinkChange(link); }); });
+    // A link names its account only once the account is there: an account that arrives
+    // after its links (or opens or closes) puts them to the forms again.
+    AccountChanged().Add([](const itemAccount& account, uint32_t) {
+        for (const itemAcctLink* link : GetAccountLinks(account.main.id))
+            ForEachForm([&](TradeWnd& form) { form.OnAcctLinkChange(*link); });
+    });
     AcctLinksCleared().Add([] { ForEachForm([](TradeWnd& form) { form.ClearAccountBox(); }); });
     AcctTraderOrderSwitched().Add([] { ForEachForm([](TradeWnd& form) { form.RefillAccounts(); }); });
     RouteFilesLoaded().Add([](int) { ForEachForm([](TradeWnd& form) { form.RefreshRoutes(); }); });

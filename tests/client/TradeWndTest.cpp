@@ -439,7 +439,18 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
     // Tab walks the price boxes that are enabled.
     form.ControlAs<QLineEdit>(kShareBox)->setFocus();
     QTest::keyClick(form.ControlAs<QLineEdit>(kShareBox), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.Control(kLimitBox));
+    EXPECT_EQ(QApplication::focusWidget(), form.Control(kLimitBox)) << [] {
+        std::string out = "active: ";
+        if (QWidget* a = QApplication::activeWindow())
+            out += std::string(a->metaObject()->className()) + "/" + a->objectName().toStdString() + "/" + a->windowTitle().toStdString();
+        if (QWidget* f = QApplication::focusWidget())
+            out += " focus: " + std::string(f->metaObject()->className()) + "/" + f->objectName().toStdString();
+        out += " tops:";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                out += " " + std::string(w->metaObject()->className()) + "/" + w->objectName().toStdString() + "/" + w->windowTitle().toStdString();
+        return out;
+    }();
 
     // Detach and attach back keep symbol, account and route.
     trade->SetSymbol("KEEP", 0);

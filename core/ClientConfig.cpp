@@ -87,6 +87,10 @@ int ClientConfig::Init()
 
     // The symbol table is created and its special-maintenance set loaded here.
 
+    // An empty setting means no default, whatever an earlier start-up read.
+    defOrderOther.Reset();
+    defOrderListed.Reset();
+    defOrderOption.Reset();
     defOrderOther.FromString(db.GetValue("DEFORDQ", "Global"));
     defOrderListed.FromString(db.GetValue("DEFORDN", "Global"));
     defOrderOption.FromString(db.GetValue("DEFORDO", "Global"));

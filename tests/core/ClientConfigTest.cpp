@@ -310,6 +310,16 @@ TEST_F(ClientConfigTest, BasketOrderIdsCountWithinTheMarketDay)
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"1\" />"), std::string::npos);
 }
 
+TEST_F(ClientConfigTest, AStartUpWithoutDefaultOrdersForgetsTheOnesReadBefore)
+{
+    ASSERT_EQ(InitWith(Settings("<DEFORDQ><Global>200,ARCA,NONE,DAY,1001, ,MARKET</Global></DEFORDQ>")), 0);
+    EXPECT_EQ(config.defOrderOther.GetOrderType(), "MARKET");
+    ASSERT_EQ(InitWith(Settings("<DEFORDQ><Global></Global></DEFORDQ>")), 0);
+    EXPECT_EQ(config.defOrderOther.GetOrderType(), "");
+    EXPECT_EQ(config.defOrderOther.GetAccountId(), -1);
+    EXPECT_EQ(config.defOrderOther.GetShares(), 0);
+}
+
 // Save lines the action log of the day holds.
 int SettingsSaves(const TempProgramDir& dir)
 {

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,10 @@ int ClientConfig::Init()
 
     // The symbol table is created and its special-maintenance set loaded here.
 
+    // An empty setting means no default, whatever an earlier start-up read.
+    defOrderOther.Reset();
+    defOrderListed.Reset();
+    defOrderOption.Reset();
     defOrderOther.FromString(db.GetValue("DEFORDQ", "Global"));
     defOrderListed.FromString(db.GetValue("DEFORDN", "Global"));
     defOrderOption.FromString(db.GetValue("DEFORDO", "Global"));
@@ -227,35 +232,87 @@ const char* ClientConfig::GetSocketErrorText(int code)
     }
 }
 
-int ClientConfig::AllocBasketOrderID()
+namespace {
+
+// The market day as the IDConfig section writes it, MMDDYYYY.
+std::string BasketIdDay()
 {
     const std::time_t dayStart = GetMarketTimer().GetDayStart();
     std::tm tm{};
     localtime_r(&dayStart, &tm);
     char day[40];
     std::snprintf(day, sizeof day, "%02d%02d%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    return day;
+}
 
+void SetBasketIdCounter(pugi::xml_node ids, int value)
+{
+    pugi::xml_attribute counter = ids.attribute("BasketOrderID");
+    if (!counter)
+        counter = ids.append_attribute("BasketOrderID");
+    counter.set_value(value);
+}
+
+} // namespace
+
+int ClientConfig::AllocBasketOrderID()
+{
+    const std::string day = BasketIdDay();
     DBHelper& db = DBHelper::GetInstance();
     pugi::xml_node ids = db.FindSection("IDConfig");
     if (!ids)
         return 0;
+    BasketIdBlock& block = m_basketBlock;
+    if (m_basketBatches > 0 && block.day == day && block.next <= block.end) {
+        block.last = block.next++;
+        return block.last;
+    }
+
     int id = 1;
     const pugi::xml_attribute date = ids.attribute("Date");
-    if (!date || std::strcmp(date.value(), day) != 0) {
+    if (!date || day != date.value()) {
         ids.remove_attribute("Date");
         ids.remove_attribute("BasketOrderID");
-        ids.append_attribute("Date").set_value(day);
+        ids.append_attribute("Date").set_value(day.c_str());
     } else {
         const int last = LeadingInt(ids.attribute("BasketOrderID").value()).value_or(0);
         // A hand-edited counter at the limit starts again rather than overflow.
         id = last < INT_MAX ? last + 1 : 1;
     }
-    pugi::xml_attribute counter = ids.attribute("BasketOrderID");
-    if (!counter)
-        counter = ids.append_attribute("BasketOrderID");
-    counter.set_value(id);
+    int saved = id;
+    if (m_basketBatches > 0) {
+        saved = id <= INT_MAX - (kBasketIdBlock - 1) ? id + (kBasketIdBlock - 1) : INT_MAX;
+        block = {day, id + 1, saved, id};
+    }
+    SetBasketIdCounter(ids, saved);
     db.Save();
     return id;
+}
+
+void ClientConfig::EndBasketIdBatch()
+{
+    const BasketIdBlock block = std::exchange(m_basketBlock, BasketIdBlock{});
+    if (block.day.empty() || block.next > block.end)
+        return; // no block, or one used up: the file already holds its last id
+    // Give back the unused rest of the block, unless the file has moved on since.
+    pugi::xml_node ids = DBHelper::GetInstance().FindSection("IDConfig");
+    if (!ids || block.day != ids.attribute("Date").value() ||
+        LeadingInt(ids.attribute("BasketOrderID").value()).value_or(0) != block.end)
+        return;
+    SetBasketIdCounter(ids, block.last);
+    DBHelper::GetInstance().Save();
+}
+
+ClientConfig::BasketIdBatch::BasketIdBatch(ClientConfig& config)
+    : m_config(config)
+{
+    ++m_config.m_basketBatches;
+}
+
+ClientConfig::BasketIdBatch::~BasketIdBatch()
+{
+    if (--m_config.m_basketBatches == 0)
+        m_config.EndBasketIdBatch();
 }
 
 ClientConfig& GetClientConfig()

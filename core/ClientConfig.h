@@ -128,8 +128,26 @@ public:
     int Cleanup();
 
     // The next basket order id of the market day; 0 without IDConfig in the settings.
+    // Outside a batch every id is saved to the settings file at once.
     int AllocBasketOrderID();
     int NewBasketOrderID() { return AllocBasketOrderID(); }
+
+    // While a batch is open (a basket file being read), ids come from a block reserved
+    // with one save of the settings file, and the batch's end saves the last id handed
+    // out. A crash inside the batch leaves the block's end in the file, so no id of the
+    // day is handed out twice. Batches nest; the outermost one ends the block.
+    class BasketIdBatch
+    {
+    public:
+        explicit BasketIdBatch(ClientConfig& config);
+        ~BasketIdBatch();
+        BasketIdBatch(const BasketIdBatch&) = delete;
+        BasketIdBatch& operator=(const BasketIdBatch&) = delete;
+
+    private:
+        ClientConfig& m_config;
+    };
+    static constexpr int kBasketIdBlock = 100;
 
     std::map<int, std::string> routeIdLines; // route id 0..100 to its line text
     int32_t researchPanelOn = 1;
@@ -208,6 +226,19 @@ public:
 
 private:
     void ReadHeartbeat();
+    void EndBasketIdBatch();
+
+    // The basket id block of the open batch: ids next..end of the day, reserved in the
+    // settings file; last is the last one handed out.
+    struct BasketIdBlock
+    {
+        std::string day;
+        int next = 0;
+        int end = 0;
+        int last = 0;
+    };
+    int m_basketBatches = 0;
+    BasketIdBlock m_basketBlock;
 };
 
 // The process-wide configuration object.

@@ -78,6 +78,8 @@ public:
 
     // The process's language texts.
     static ColumnTexts ProcessTexts();
+    // Whether the texts the columns were titled by are the built-in English ones.
+    bool IsEnglish() const { return m_texts.isEnglish(); }
 
 private:
     ColumnTexts m_texts;

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace k = screenfile;
 
@@ -267,7 +268,10 @@ int CClientApp::LoadScreenFile(ScreenLayoutReader& reader)
         ShowMessage(GetLangTextDef("file_incorrect", "The file format is not correct!"));
         return 0;
     }
+    // The stream's version holds while its records are read; afterwards the frames'
+    // own blobs (detach, copies) are in the form this program writes again.
     ScreenFileVersion = reader.Version();
+    const std::unique_ptr<int, void (*)(int*)> restore(&ScreenFileVersion, [](int* version) { *version = 1; });
     ScreenLayoutReader::Record record;
     for (;;) {
         switch (reader.Next(record)) {

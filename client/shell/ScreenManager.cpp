@@ -1,5 +1,6 @@
 #include "client/shell/ScreenManager.h"
 
+#include "client/shell/MdiPlacement.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenRegistry.h"
@@ -38,6 +39,9 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
     if (def.instances == ScreenInstances::Single)
         m_single[&def] = frame;
     sub->show();
+    // The area places a window it was given no position for when it shows; either way
+    // a new window opens where all of it can be seen.
+    KeepNewWindowInside(*sub);
     return frame;
 }
 

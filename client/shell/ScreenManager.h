@@ -9,8 +9,8 @@
 
 class QMdiArea;
 
-// The version of the last layout stream read: 1 "ScrSaveFile", 0 "DeskTopFile" (whose
-// blobs carry no link ids).
+// The version of the layout stream being read: 1 "ScrSaveFile", 0 "DeskTopFile" (whose
+// blobs carry no link ids); back to 1 once a stream is read.
 extern int ScreenFileVersion;
 class ScreenFrame;
 struct ScreenDef;

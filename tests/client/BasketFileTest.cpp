@@ -1,10 +1,12 @@
 // Basket files: the bytes the basket writes, what reading a file adds to the basket,
 // and how each field of a line is checked, with the texts the user is shown.
 #include "client/trading/basket/BasketFile.h"
+#include "core/DBHelper.h"
 #include "tests/client/BasketFixture.h"
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -169,4 +171,37 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     // A cell wider than its column is written separated, so nothing is cut away.
     cells[11] = "ALC01:AVERYLONGLOGINNAME";
     EXPECT_NE(BasketFile::DataLine(cells).find(",ALC01:AVERYLONGLOGINNAME,"), std::string::npos);
+}
+
+TEST_F(BasketFileTest, ABigFileSavesTheSettingsPerBlockOfIdsAndItsIdsStayUniqueAfterARestart)
+{
+    viewBasketOrder& view = OpenBasket();
+    constexpr int kLines = 450;
+    UseFile("big.txt");
+    std::string text = BasketFile::Header() + "\n";
+    for (int i = 0; i < kLines; ++i)
+        text += Separated("EDIT,LSTD,B," + std::to_string(100 + i) + ",,10,ARCA,L,DAY,,ALC01") + "\n";
+    WriteAll(path, text);
+    const auto saves = [this] {
+        const std::string log = ActionLogText();
+        int count = 0;
+        for (size_t at = log.find("Save changes in QelConfig.xml"); at != std::string::npos;
+             at = log.find("Save changes in QelConfig.xml", at + 1))
+            ++count;
+        return count;
+    };
+    const int before = saves();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    ASSERT_EQ(view.LineCount(), kLines);
+    // One save per block of ids and one at the end, not one per line.
+    EXPECT_LE(saves() - before, kLines / ClientConfig::kBasketIdBlock + 2);
+
+    std::set<uint32_t> tags;
+    for (int row = 1; row <= kLines; ++row)
+        tags.insert(view.Line(row)->origoid & 0xFFFFFF);
+    EXPECT_EQ(tags.size(), static_cast<size_t>(kLines));
+
+    // The settings as a restart reads them: the next id is past every line's.
+    ASSERT_TRUE(DBHelper::GetInstance().Open(dir.Path()));
+    EXPECT_GT(static_cast<uint32_t>(GetClientConfig().NewBasketOrderID()), *tags.rbegin());
 }

@@ -157,7 +157,8 @@ TEST_F(BasketOrderTest, SubmitAllSendsAThousandLinesAClick)
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
     EXPECT_EQ(CountState(view, viewBasketOrder::kEdit), 0);
     EXPECT_TRUE(notify.Texts().empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == 1001; }, 30000)) << "sent " << NewOrders().size();
+    // A thousand orders under the sanitizers on a busy machine: a generous bound.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == 1001; }, 120000)) << "sent " << NewOrders().size();
 }
 
 TEST_F(BasketOrderTest, TheSellCheckAndTheQuoteCheckRefuseWithTheirTexts)

@@ -494,16 +494,19 @@ TEST_F(MarketMinder, AnOptionRowAndANewIssueShowTheirQuotes)
     viewMKTMinder& view = View(*frame);
     CGridCtrlEx& grid = view.Grid();
     const int last = view.ColumnOf("Last");
+    const int openChange = view.ColumnOf("OpenChg");
+    // The subscription's first quote may carry the last price without the day's open,
+    // which comes with the first generated quote: wait for both.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         quote->SendGenerated(4);
         view.RefreshAll();
-        return !grid.GetItemText(1, last).isEmpty() && !grid.GetItemText(2, last).isEmpty();
+        return !grid.GetItemText(1, last).isEmpty() && !grid.GetItemText(2, last).isEmpty() &&
+               !grid.GetItemText(2, openChange).isEmpty();
     }, 5000)) << testing::PrintToString(quote->SubscriptionLog());
     EXPECT_EQ(grid.GetItemText(1, last), "5.5");
     EXPECT_EQ(view.SymbolAt(1), "+DEMO\\26C40") << "an option row keeps its '+'";
     EXPECT_EQ(grid.GetItemText(2, view.ColumnOf("Change")), "") << "no previous close";
     EXPECT_EQ(grid.GetItemText(2, view.ColumnOf("yClose")), "0");
-    EXPECT_FALSE(grid.GetItemText(2, view.ColumnOf("OpenChg")).isEmpty());
 }
 
 TEST_F(MarketMinder, ReloadAndReloadColumnsReachEveryOpenList)

@@ -39,6 +39,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <set>
 
@@ -424,9 +425,10 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
     window->OnRepaintTimer();
     window->SelectOption("CHN\\27C50");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("+CHN\\27C50", 1); }));
-    // The first quote may come with the chain the book subscription brings; the second
-    // comes alone. The row is found by its strike: quotes of the chain may arrive between
-    // the rounds.
+    // The book subscription brings the chain, whose quotes may still be on their way.
+    // Each round waits for the very price its own quote carries: the server sent the
+    // chain before it, so once it shows nothing older is left to arrive. The row is found
+    // by its strike.
     const auto rowOf50 = [&] {
         for (int row = 1; row < chain.Grid()->GetRowCount(); ++row)
             if (chain.Grid()->GetItemText(row, OptViewer::kStrike) == "50")
@@ -434,11 +436,18 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
         return 0;
     };
     const auto lastOf50 = [&] { return chain.Grid()->GetItemText(rowOf50(), OptViewer::kLast); };
+    const auto sentLastOf50 = [&] {
+        for (const auto& option : quote.Reference().chains.at("CHN").options)
+            if (option.symbol == "CHN\\27C50")
+                return option.last;
+        return 0.0;
+    };
     for (int round = 0; round < 2; ++round) {
         window->OnRepaintTimer();
-        const QString before = lastOf50();
         ASSERT_EQ(quote.SendOptionQuotes(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lastOf50() != before; }, 5000));
+        const double sent = sentLastOf50();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(lastOf50().toDouble() - sent) < 0.005; }, 5000))
+            << "round " << round << ": " << lastOf50().toStdString() << " shown, " << sent << " sent";
     }
     EXPECT_EQ(rowOf50(), 4);
     EXPECT_EQ(chain.PendingRows(), (std::set<int>{4}));

@@ -52,11 +52,12 @@ protected:
     }
 
     // Sends a packet and then a level-1 quote of a marker symbol, and waits until the
-    // marker's record took it: the packet before it has been handled by then.
+    // marker's record took it: the packet before it has been handled by then. Quote
+    // records outlive a test, so each marker symbol is new to the whole test program.
     void Deliver(const testpeer::Bytes& packet)
     {
         quote.Peer().Send(packet);
-        const std::string marker = "MARK" + std::to_string(++marks);
+        const std::string marker = "MARK" + std::to_string(++s_marks);
         double base = 0;
         quote.Peer().Send(
             testpeer::PacketWriter::Quote(10).Str(marker).U16(IssueInfo::kLast).RelPrice(base, 1.0).Done());
@@ -82,5 +83,5 @@ protected:
 
 private:
     int syncs = 0;
-    int marks = 0;
+    inline static int s_marks = 0;
 };

@@ -277,12 +277,17 @@ TEST_F(ScreenLayout, OlderFilesCarryNoLinkIds)
     // the tab and the detach part; no link id, so link group 0.
     const std::string account = Rect(5, 6, 405, 306) + Int(0) + Int(0) + Int(1);
     ASSERT_EQ(Load("DeskTopFile" + Record(3, account + Int(0)) + Record(30, Int(0))), 1);
-    EXPECT_EQ(ScreenFileVersion, 0);
     ScreenFrame* frame = Screens().Single(*FindScreenByClass("frmAccount"));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->FrameRect(), QRect(5, 6, 400, 300));
     EXPECT_EQ(frame->GetLinkID(), 0);
     EXPECT_EQ(frame->accountTab, 1);
+    // Once the file is read, a frame's own blob (as a detach or a copy writes it) is in
+    // today's form again and reads back whole.
+    EXPECT_EQ(ScreenFileVersion, 1);
+    uint8_t blob[5000];
+    const int length = frame->SaveLayout(blob, 0);
+    EXPECT_EQ(frame->LoadLayout(blob, length), length);
     // The same with link ids, as written today.
     ASSERT_EQ(Load("ScrSaveFile" + Record(3, account + Int(4) + Int(0))), 1);
     EXPECT_EQ(ScreenFileVersion, 1);

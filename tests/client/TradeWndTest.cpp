@@ -436,10 +436,17 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
     QTest::keyClick(form.ControlAs<QLineEdit>(kShareBox), Qt::Key_End);
     EXPECT_EQ(form.GetRoute(), "ARCA");
 
-    // Tab walks the price boxes that are enabled.
-    form.ControlAs<QLineEdit>(kShareBox)->setFocus();
-    QTest::keyClick(form.ControlAs<QLineEdit>(kShareBox), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.Control(kLimitBox));
+    // Tab walks the price boxes that are enabled. Keys go to the focus of the active
+    // window, so the test waits for the window and for each focus change.
+    QWidget* shares = form.Control(kShareBox);
+    QWidget* limit = form.Control(kLimitBox);
+    ASSERT_TRUE(limit->isEnabled()) << "a limit order by default";
+    form.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window()));
+    shares->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == shares; }));
+    QTest::keyClick(shares, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == limit; }));
 
     // Detach and attach back keep symbol, account and route.
     trade->SetSymbol("KEEP", 0);
@@ -454,8 +461,7 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
     EXPECT_EQ(twinForm.GetRoute(), "INET");
     twinForm.SelectRoute("ARCA");
     twin->AttachBack();
-    QApplication::processEvents();
-    EXPECT_EQ(form.GetRoute(), "ARCA");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.GetRoute() == "ARCA"; }));
     EXPECT_EQ(form.GetAccountText(), "ALC02");
     EXPECT_EQ(trade->Symbol(), "KEEP");
 }

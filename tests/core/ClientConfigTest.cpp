@@ -310,6 +310,69 @@ TEST_F(ClientConfigTest, BasketOrderIdsCountWithinTheMarketDay)
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"1\" />"), std::string::npos);
 }
 
+TEST_F(ClientConfigTest, AStartUpWithoutDefaultOrdersForgetsTheOnesReadBefore)
+{
+    ASSERT_EQ(InitWith(Settings("<DEFORDQ><Global>200,ARCA,NONE,DAY,1001, ,MARKET</Global></DEFORDQ>")), 0);
+    EXPECT_EQ(config.defOrderOther.GetOrderType(), "MARKET");
+    ASSERT_EQ(InitWith(Settings("<DEFORDQ><Global></Global></DEFORDQ>")), 0);
+    EXPECT_EQ(config.defOrderOther.GetOrderType(), "");
+    EXPECT_EQ(config.defOrderOther.GetAccountId(), -1);
+    EXPECT_EQ(config.defOrderOther.GetShares(), 0);
+}
+
+// Save lines the action log of the day holds.
+int SettingsSaves(const TempProgramDir& dir)
+{
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    int saves = 0;
+    for (size_t at = log.find("Save changes in QelConfig.xml"); at != std::string::npos;
+         at = log.find("Save changes in QelConfig.xml", at + 1))
+        ++saves;
+    return saves;
+}
+
+TEST_F(ClientConfigTest, ABatchOfBasketIdsSavesOncePerBlockAndNeverRepeatsAnIdAfterACrash)
+{
+    ASSERT_EQ(InitWith(Settings("<IDConfig Date=\"03052026\" BasketOrderID=\"41\" />")), 0);
+    const int before = SettingsSaves(dir);
+    std::vector<int> handed;
+    std::string crashFile;
+    {
+        ClientConfig::BasketIdBatch batch(config);
+        ClientConfig::BasketIdBatch inner(config); // batches nest
+        for (int i = 0; i < 250; ++i)
+            handed.push_back(config.AllocBasketOrderID());
+        // What a crash here would leave: the end of the reserved block.
+        crashFile = dir.ReadFile("QelConfig.xml");
+    }
+    ASSERT_EQ(handed.size(), 250u);
+    for (size_t i = 0; i < handed.size(); ++i)
+        ASSERT_EQ(handed[i], 42 + static_cast<int>(i));
+    // Three blocks reserved, one save at the batch's end.
+    EXPECT_EQ(SettingsSaves(dir) - before, 4);
+    EXPECT_NE(crashFile.find("BasketOrderID=\"341\""), std::string::npos) << crashFile;
+    // After the batch the file holds the last id handed out, and single ids go on from it.
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("BasketOrderID=\"291\""), std::string::npos);
+    EXPECT_EQ(config.AllocBasketOrderID(), 292);
+
+    // Restarted from the file the crash left: the next id is past every one handed out.
+    dir.WriteFile("QelConfig.xml", crashFile);
+    ASSERT_EQ(config.Init(), 0);
+    EXPECT_GT(config.AllocBasketOrderID(), handed.back());
+}
+
+TEST_F(ClientConfigTest, ABasketIdBatchSpanningMidnightStartsTheNewDayAtOne)
+{
+    ASSERT_EQ(InitWith(Settings("<IDConfig Date=\"03052026\" BasketOrderID=\"7\" />")), 0);
+    ClientConfig::BasketIdBatch batch(config);
+    EXPECT_EQ(config.AllocBasketOrderID(), 8);
+    GetMarketTimer().SetServerTime(kNow + 86400, 2026, 3, 6, 9, 7, 3);
+    EXPECT_EQ(config.AllocBasketOrderID(), 1);
+    EXPECT_EQ(config.AllocBasketOrderID(), 2);
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"100\" />"),
+              std::string::npos);
+}
+
 TEST_F(ClientConfigTest, WithoutIdConfigThereIsNoBasketOrderId)
 {
     ASSERT_EQ(InitWith(Settings("")), 0);

@@ -185,7 +185,8 @@ void dlgCfgAcctMng::InitDialog()
 void dlgCfgAcctMng::AddEntry(QListWidget* list, const std::string& name)
 {
     std::string text = name;
-    if (!IsEnglishUI()) {
+    // The titles in the language the columns were titled in.
+    if (!m_columns->IsEnglish()) {
         if (const ColumnInfo* column = m_columns->GetColumn(name))
             text = column->title;
     }

@@ -604,6 +604,8 @@ void viewBasketOrder::ReadFile()
     const BasketFile::ReadResult result = BasketFile::Read(std::string_view(bytes.constData(), bytes.size()));
     if (!result.isBasket)
         return Say(QStringLiteral("The file is NOT Basket Order file."));
+    // One save of the settings file per block of ids, not one per line.
+    const ClientConfig::BasketIdBatch ids(GetClientConfig());
     for (const itemOrder& order : result.orders) {
         const std::string symbol(TextOf(order.secsym));
         if (!GetIssueInfo(symbol, 0))

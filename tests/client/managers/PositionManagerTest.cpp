@@ -3,6 +3,7 @@
 #include "client/managers/accountgrids/PositionManagerColumns.h"
 #include "client/managers/accountgrids/frmMngPositions.h"
 #include "client/managers/accountgrids/viewMngPositions.h"
+#include "client/shell/CMainFrame.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
@@ -18,6 +19,7 @@
 #include "ui/grid/GridDefs.h"
 
 #include <QCheckBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -129,6 +131,26 @@ TEST_F(PositionManager, ListsThePositionsWithTheirFiguresAndSubscribesEachSymbol
         EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("AAPL", 0); }, 5000));
     EXPECT_EQ(std::count(log.begin(), log.end(), "-AAPL/0"), 1);
+}
+
+TEST_F(PositionManager, OpensWhollyInsideAMainWindowNarrowerThanItsSize)
+{
+    LogOn("mark", "mark1");
+    CMainFrame* main = theApp.MainFrame();
+    ASSERT_NE(main, nullptr);
+    main->showNormal();
+    main->resize(900, 450);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QMdiArea* area = theApp.Screens()->Area();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->width() > 0 && area->viewport()->width() <= 900; }, 5000))
+        << area->viewport()->width() << " " << main->width() << " " << area->isVisible() << " " << main->windowState();
+    theApp.OnCommand(33193); // 1200 x 500 by its screen's size
+    frame = dynamic_cast<frmMngPositions*>(theApp.Screens()->Single(*FindScreenByClass("frmMngPositions")));
+    ASSERT_NE(frame, nullptr);
+    const QRect visible = area->viewport()->rect();
+    const QRect placed = frame->SubWindow()->geometry();
+    EXPECT_TRUE(visible.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                          << placed.height() << " in " << visible.width() << "x" << visible.height();
 }
 
 TEST_F(PositionManager, AClosedPositionStaysWhileZeroShareIsOnAndLeavesOnceItIsOff)

@@ -19,6 +19,29 @@ std::time_t LocalMakeTime(int year, int month, int day, int hour, int minute, in
     return std::mktime(&tm);
 }
 
+// Two digits of a value 0..99.
+char* TwoDigits(char* out, int value)
+{
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+}
+
+// "HH:MM:SS" of a broken-down time.
+char* ClockDigits(char* out, int hour, const std::tm& tm)
+{
+    out = TwoDigits(out, hour);
+    *out++ = ':';
+    out = TwoDigits(out, tm.tm_min);
+    *out++ = ':';
+    return TwoDigits(out, tm.tm_sec);
+}
+
+void SetSize(MarketTimer::ClockText& text, const char* end)
+{
+    text.size = static_cast<unsigned char>(end - text.chars);
+}
+
 } // namespace
 
 std::time_t LocalMidnight(std::time_t t)
@@ -84,7 +107,30 @@ std::string MarketTimer::FormatAny(std::time_t t, const char* format) const
 
 std::string MarketTimer::FormatDateTime(std::time_t t) const
 {
-    return t == 0 ? std::string() : FormatAny(t, "%m/%d/%y %H:%M:%S");
+    return std::string(FormatDateTimeText(t).View());
+}
+
+MarketTimer::ClockText MarketTimer::FormatDateTimeText(std::time_t t) const
+{
+    ClockText text;
+    if (t == 0)
+        return text;
+    const auto tm = LocalTime(t);
+    if (!tm)
+        return text;
+    if (tm->tm_year < 0) {
+        // Before 1900 "%y" has its own rules: leave them to the run-time.
+        SetSize(text, text.chars + std::strftime(text.chars, sizeof text.chars, "%m/%d/%y %H:%M:%S", &*tm));
+        return text;
+    }
+    char* out = TwoDigits(text.chars, tm->tm_mon + 1);
+    *out++ = '/';
+    out = TwoDigits(out, tm->tm_mday);
+    *out++ = '/';
+    out = TwoDigits(out, tm->tm_year % 100);
+    *out++ = ' ';
+    SetSize(text, ClockDigits(out, tm->tm_hour, *tm));
+    return text;
 }
 
 std::string MarketTimer::FormatDateTimeLong(std::time_t t) const
@@ -99,18 +145,25 @@ std::string MarketTimer::Format(std::time_t t, const char* format) const
 
 std::string MarketTimer::FormatTime(std::time_t t) const
 {
+    return std::string(FormatTimeText(t).View());
+}
+
+MarketTimer::ClockText MarketTimer::FormatTimeText(std::time_t t) const
+{
+    ClockText text;
     const auto tm = LocalTime(t);
     if (!tm)
-        return {};
-    char buffer[100];
+        return text;
     if (Is24Hour()) {
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
-    } else {
-        const int hour = tm->tm_hour % 12 == 0 ? 12 : tm->tm_hour % 12;
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d %cM", hour, tm->tm_min, tm->tm_sec,
-                      tm->tm_hour < 12 ? 'A' : 'P');
+        SetSize(text, ClockDigits(text.chars, tm->tm_hour, *tm));
+        return text;
     }
-    return buffer;
+    char* out = ClockDigits(text.chars, tm->tm_hour % 12 == 0 ? 12 : tm->tm_hour % 12, *tm);
+    *out++ = ' ';
+    *out++ = tm->tm_hour < 12 ? 'A' : 'P';
+    *out++ = 'M';
+    SetSize(text, out);
+    return text;
 }
 
 std::string MarketTimer::FormatDateTimeClock(std::time_t t, bool hours24) const

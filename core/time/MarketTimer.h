@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The market clock: this computer's clock corrected by the order server's clock and
 // time zone, both learnt at logon. Every time stamp, "today" test and market-hours
@@ -12,6 +13,14 @@
 class MarketTimer
 {
 public:
+    // A short text held by value: the hot paths (grid rows) format without allocating.
+    struct ClockText
+    {
+        char chars[24];
+        unsigned char size = 0;
+        std::string_view View() const { return {chars, size}; }
+    };
+
     MarketTimer();
     virtual ~MarketTimer() = default;
     MarketTimer(const MarketTimer&) = delete;
@@ -42,6 +51,9 @@ public:
     std::string Format(std::time_t t, const char* format) const;
     // 24-hour "HH:MM:SS", or 12-hour "hh:MM:SS AM"/"PM", by the display flag.
     std::string FormatTime(std::time_t t) const;
+    // The same texts as FormatTime and FormatDateTime, without allocating.
+    ClockText FormatTimeText(std::time_t t) const;
+    ClockText FormatDateTimeText(std::time_t t) const;
     std::string FormatDateTimeClock(std::time_t t, bool hours24) const;
     std::string FormatTimeClock(std::time_t t, bool hours24) const;
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+
 namespace {
 
 // 2026-03-05 14:07:03 UTC
@@ -96,6 +99,34 @@ TEST_F(MarketTimerTest, TimeZeroIsNoTime)
     EXPECT_EQ(timer.FormatDateTime(0), "");
     EXPECT_EQ(timer.FormatDateTimeLong(0), "");
     EXPECT_EQ(timer.Format(0, "%H"), "");
+}
+
+// The allocation-free texts against the run-time's own formatting, in zones with and
+// without summer time and a server zone of its own, over many years and seconds of day.
+TEST_F(MarketTimerTest, ClockTextsEqualTheRunTimesFormatting)
+{
+    for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
+        ScopedTimeZone scoped{zone};
+        MarketTimer timer;
+        timer.SetServerTime(kNow, 2026, 3, 5, 17, 7, 3);
+        auto strftimeText = [&](std::time_t t, const char* format) {
+            const auto tm = timer.LocalTime(t);
+            char text[64];
+            return std::string(text, std::strftime(text, sizeof text, format, &*tm));
+        };
+        std::time_t t = -2208988800 - 86400 * 400; // the late 1890s: before 1900 too
+        for (int i = 0; i < 4000; ++i, t += 2654435 + i * 7) {
+            SCOPED_TRACE(::testing::Message() << zone << " t=" << t);
+            timer.Set24Hour(false);
+            EXPECT_EQ(timer.FormatTimeText(t).View(), strftimeText(t, "%I:%M:%S %p"));
+            timer.Set24Hour(true);
+            EXPECT_EQ(timer.FormatTimeText(t).View(), strftimeText(t, "%H:%M:%S"));
+            EXPECT_EQ(timer.FormatDateTimeText(t).View(), strftimeText(t, "%m/%d/%y %H:%M:%S"));
+            EXPECT_EQ(timer.FormatDateTime(t), std::string(timer.FormatDateTimeText(t).View()));
+        }
+    }
+    MarketTimer timer;
+    EXPECT_EQ(timer.FormatDateTimeText(0).View(), "");
 }
 
 TEST_F(MarketTimerTest, MarketHoursIncludeBothEnds)

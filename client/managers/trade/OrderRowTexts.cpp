@@ -24,6 +24,11 @@ QString G(double value)
     return QString::fromLatin1(text, static_cast<qsizetype>(result.ptr - text));
 }
 
+QString Latin(const MarketTimer::ClockText& text)
+{
+    return QString::fromLatin1(text.chars, text.size);
+}
+
 QString Latin(const char* text, size_t size)
 {
     return QString::fromLatin1(text, static_cast<int>(strnlen(text, size)));
@@ -143,7 +148,7 @@ QString CellText(const itemOrder& order, int column)
     case kType:
         return TypeText(order);
     case kTime:
-        return QString::fromStdString(GetMarketTimer().FormatTime(static_cast<std::time_t>(order.m_date)));
+        return Latin(GetMarketTimer().FormatTimeText(static_cast<std::time_t>(order.m_date)));
     case kShort:
         return ShortMarker(order);
     case kTIF:
@@ -155,7 +160,7 @@ QString CellText(const itemOrder& order, int column)
     case kToken:
         return Latin(order.token);
     case kCreateTime:
-        return QString::fromStdString(GetMarketTimer().FormatDateTime(static_cast<std::time_t>(order.c_date)));
+        return Latin(GetMarketTimer().FormatDateTimeText(static_cast<std::time_t>(order.c_date)));
     case kRangeOrder:
         return RangeKindText(order);
     case kRangeStatus:

@@ -5,12 +5,14 @@
 #include "core/time/TimeHelper.h"
 #include "core/time/MarketTimer.h"
 #include "records/itemAccount.h"
+#include "records/StatusText.h"
 #include "records/itemOrder.h"
 
 #include <charconv>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace ordertab {
 
@@ -54,11 +56,15 @@ QString PriceText(double price)
     return G(price);
 }
 
+// The account's name, or its number when it is not known: as GetAccountNameText, but
+// straight into the QString (every update writes this column).
 QString AccountText(uint32_t accid)
 {
-    std::string text;
-    GetAccountNameText(accid, text);
-    return QString::fromStdString(text);
+    if (const itemAccount* account = FindAccount(accid)) {
+        const std::string_view name = TextOf(account->main.name);
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    return QString::number(static_cast<int32_t>(accid));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "client/trading/dialogs/DlgCxlReplaceOrder.h"
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
@@ -32,6 +33,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -598,6 +600,20 @@ private:
     }
     std::mt19937 m_random;
 };
+
+// The account column shows the account's name, or the number of an account not known.
+TEST_F(TradeManager, TheAccountColumnShowsTheNameOrTheNumber)
+{
+    LogOn("alice", "alice1");
+    for (const uint32_t account : {1001u, 1002u, 424242u, 0xFFFFFFFFu, 0u}) {
+        itemOrder o = NewOrder("IBM", true, 100, 10.0, account);
+        std::string name;
+        GetAccountNameText(account, name);
+        EXPECT_EQ(ordertab::CellText(o, ordertab::kAccount), QString::fromStdString(name)) << account;
+    }
+    EXPECT_EQ(ordertab::CellText(NewOrder("IBM", true, 100, 10.0, 1001), ordertab::kAccount), "ALC01");
+    EXPECT_EQ(ordertab::CellText(NewOrder("IBM", true, 100, 10.0, 0xFFFFFFFFu), ordertab::kAccount), "-1");
+}
 
 // Columns that count as unchanged between two orders show the same text for both.
 TEST(OrderRowTextsTest, AColumnCountedUnchangedShowsTheSameText)

@@ -10,6 +10,7 @@
 // of the grid's area they cover per update.
 #include "bench/Comparison.h"
 #include "client/managers/trade/ViewOrders.h"
+#include "core/Globalization.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
 #include "records/RecordLayer.h"
@@ -97,6 +98,8 @@ itemOrder* Apply(const Bytes& packet, uint32_t& mask)
 void Prepare()
 {
     static const bool ready = [] {
+        // The program always runs with a language: built-in English here.
+        Globalization::GetInstance().Load(true, "409", "");
         InitPkgBlockPool(16);
         InstallRecordLayer();
         CurrentTrader.id = kTrader;

@@ -29,6 +29,7 @@ public:
     static void operator delete(void* cell, std::size_t size);
 
     void SetText(const QString& text) override { m_text.Set(text); }
+    void SetText(QLatin1StringView text) override { m_text.Set(text); }
     void SetImage(int image) override { m_image = image; }
     void SetData(int32_t data) override { m_data = data; }
     void SetFormat(uint32_t format) override { m_format = format; }
@@ -42,6 +43,7 @@ public:
 
     QString GetText() const override { return m_text.Get(); }
     bool TextEquals(QStringView text) const override { return m_text.Equals(text); }
+    bool TextEquals(QLatin1StringView text) const override { return m_text.Equals(text); }
     int GetImage() const override { return m_image; }
     int32_t GetData() const override { return m_data; }
     uint32_t GetFormat() const override;

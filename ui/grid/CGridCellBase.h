@@ -30,6 +30,8 @@ public:
     CGridCellBase& operator=(const CGridCellBase& source);
 
     virtual void SetText(const QString& text) = 0;
+    // The same for Latin-1 text a caller formatted into its own buffer.
+    virtual void SetText(QLatin1StringView text) { SetText(QString(text)); }
     virtual void SetImage(int image) = 0;
     virtual void SetData(int32_t data) = 0;
     virtual void SetState(uint32_t state) { m_state = state; }
@@ -45,6 +47,7 @@ public:
     virtual QString GetText() const = 0;
     // Whether the cell's text is `text`.
     virtual bool TextEquals(QStringView text) const { return GetText() == text; }
+    virtual bool TextEquals(QLatin1StringView text) const { return GetText() == text; }
     virtual int GetImage() const = 0;
     virtual int32_t GetData() const = 0;
     virtual uint32_t GetState() const { return m_state; }

@@ -111,14 +111,10 @@ void CGridCtrl::SetupDefaultCells()
 
 // --- counts and storage
 
-int CGridCtrl::GetRowCount() const
+void CGridCtrl::CountsChanged()
 {
-    return d->rows.Count();
-}
-
-int CGridCtrl::GetColumnCount() const
-{
-    return d->cols.Count();
+    m_rowCount = d->rows.Count();
+    m_colCount = d->cols.Count();
 }
 
 int CGridCtrl::GetFixedRowCount() const
@@ -156,10 +152,12 @@ bool CGridCtrl::SetRowCount(int rows)
         }
         d->cells.resize(size_t(rows));
         d->rows.Resize(rows, 0);
+        CountsChanged();
     } else {
         const int height = d->defaults[CGridCtrlPrivate::Normal].GetHeight();
         const int cols = GetColumnCount();
         d->rows.Resize(rows, height);
+        CountsChanged();
         for (int row = oldRows; row < rows; ++row) {
             GridRow& cells = d->cells.emplace_back(size_t(cols));
             for (int col = 0; col < cols; ++col)
@@ -197,6 +195,7 @@ bool CGridCtrl::SetColumnCount(int cols)
         }
     }
     d->cols.Resize(cols, d->defaults[CGridCtrlPrivate::FixedCol].GetWidth());
+    CountsChanged();
     for (int row = 0; row < GetRowCount(); ++row) {
         GridRow& cells = d->cells[size_t(row)];
         cells.resize(size_t(cols));
@@ -300,6 +299,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
         row = GetRowCount();
     const int cols = GetColumnCount();
     d->rows.Insert(row, 0);
+    CountsChanged();
     GridRow& cells = *d->cells.emplace(d->cells.begin() + row, size_t(cols));
     for (int col = 0; col < cols; ++col)
         cells[size_t(col)] = CreateCell(row, col);
@@ -326,6 +326,7 @@ bool CGridCtrl::DeleteRow(int row)
         DestroyCell(row, col);
     d->cells.erase(d->cells.begin() + row);
     d->rows.Remove(row);
+    CountsChanged();
     if (row < d->fixedRows)
         --d->fixedRows;
     ResetScrollBars();
@@ -353,6 +354,7 @@ bool CGridCtrl::DeleteAllItems()
     d->cells.clear();
     d->rows.Clear();
     d->cols.Clear();
+    CountsChanged();
     d->focusCell = CCellID();
     d->fixedRows = 0;
     d->fixedCols = 0;
@@ -363,16 +365,20 @@ bool CGridCtrl::DeleteAllItems()
 
 std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col)
 {
-    std::unique_ptr<CGridCellBase> cell = std::make_unique<CGridCell>();
+    // Rows are added a cell per column: the cell's kind and its default cell are taken
+    // from the grid here rather than asked of the new cell.
+    auto cell = std::make_unique<CGridCell>();
+    const bool fixedRow = row < d->fixedRows;
+    const bool fixedCol = col < d->fixedCols;
     cell->SetGrid(this);
     cell->SetCoords(row, col);
     uint32_t state = cell->GetState();
-    if (col < d->fixedCols)
+    if (fixedCol)
         state |= kFixedColBits;
-    if (row < d->fixedRows)
+    if (fixedRow)
         state |= kFixedRowBits;
     cell->SetState(state);
-    cell->SetFormat(cell->GetDefaultCell()->GetFormat());
+    cell->SetFormat(d->Default(fixedRow, fixedCol).GetFormat());
     return cell;
 }
 
@@ -441,11 +447,6 @@ bool CGridCtrl::SetCellType(int row, int col, GridCellFactory factory)
 CGridDefaultCell* CGridCtrl::GetDefaultCell(bool fixedRow, bool fixedCol) const
 {
     return &d->Default(fixedRow, fixedCol);
-}
-
-bool CGridCtrl::IsValid(int row, int col) const
-{
-    return row >= 0 && row < GetRowCount() && col >= 0 && col < GetColumnCount();
 }
 
 bool CGridCtrl::IsValid(const CCellRange& range) const

@@ -62,8 +62,8 @@ public:
     int GetDlgCtrlID() const;
 
     // --- rows, columns and cells
-    int GetRowCount() const;
-    int GetColumnCount() const;
+    int GetRowCount() const { return m_rowCount; }
+    int GetColumnCount() const { return m_colCount; }
     int GetFixedRowCount() const;
     int GetFixedColumnCount() const;
     bool SetRowCount(int rows);
@@ -85,7 +85,7 @@ public:
     bool SetCellType(int row, int col, GridCellFactory factory);
     CGridDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
 
-    bool IsValid(int row, int col) const;
+    bool IsValid(int row, int col) const { return row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount; }
     bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
     bool IsValid(const CCellRange& range) const;
 
@@ -97,6 +97,8 @@ public:
     bool SetItem(const GV_ITEM* item);
     bool GetItem(GV_ITEM* item) const;
     bool SetItemText(int row, int col, const QString& text);
+    // The same for Latin-1 text the caller formatted into its own buffer.
+    bool SetItemText(int row, int col, QLatin1StringView text);
     bool SetItemTextFmt(int row, int col, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(4, 5);
     QString GetItemText(int row, int col) const;
     int GetItemInt(int row, int col) const;
@@ -475,5 +477,17 @@ private:
     // row that was at low + order[k]); focus and selection move with their cells.
     void ReorderRows(int low, const std::vector<int>& order);
 
+    // What follows a write of the text of `cell`, the cell at (row, col): the kept sort
+    // and the modified mark learn of it, and the cell is repainted.
+    void TextWritten(int row, int col, CGridCellBase* cell);
+    // SetModified for a cell already looked up: `cell` is the cell at (row, col).
+    void MarkModified(bool modified, int row, int col, CGridCellBase* cell);
+    // Takes the axes' entry counts after one of them changed size.
+    void CountsChanged();
+
     std::unique_ptr<CGridCtrlPrivate> d;
+    // The axes' entry counts, kept beside them so that every cell look-up checks its
+    // place without a call.
+    int m_rowCount = 0;
+    int m_colCount = 0;
 };

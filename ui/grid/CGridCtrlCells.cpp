@@ -75,10 +75,25 @@ bool CGridCtrl::SetItemText(int row, int col, const QString& text)
     if (!cell)
         return false;
     cell->SetText(text);
-    d->keptSort.Written(row, col);
-    SetModified(true, row, col);
-    CellChanged(row, col);
+    TextWritten(row, col, cell);
     return true;
+}
+
+bool CGridCtrl::SetItemText(int row, int col, QLatin1StringView text)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return false;
+    cell->SetText(text);
+    TextWritten(row, col, cell);
+    return true;
+}
+
+void CGridCtrl::TextWritten(int row, int col, CGridCellBase* cell)
+{
+    d->keptSort.Written(row, col);
+    MarkModified(true, row, col, cell);
+    CellChanged(row, col);
 }
 
 bool CGridCtrl::SetItemTextFmt(int row, int col, const char* format, ...)
@@ -114,7 +129,7 @@ bool CGridCtrl::SetItemData(int row, int col, int32_t data)
     if (!cell)
         return false;
     cell->SetData(data);
-    SetModified(true, row, col);
+    MarkModified(true, row, col, cell);
     return true;
 }
 
@@ -130,7 +145,7 @@ bool CGridCtrl::SetItemImage(int row, int col, int image)
     if (!cell)
         return false;
     cell->SetImage(image);
-    SetModified(true, row, col);
+    MarkModified(true, row, col, cell);
     CellChanged(row, col);
     return true;
 }
@@ -250,12 +265,16 @@ bool CGridCtrl::IsItemEditing(int row, int col) const
 
 void CGridCtrl::SetModified(bool modified, int row, int col)
 {
+    MarkModified(modified, row, col, row > 0 && col > 0 ? GetCell(row, col) : nullptr);
+}
+
+void CGridCtrl::MarkModified(bool modified, int row, int col, CGridCellBase* cell)
+{
     if (col < 0 || col == d->sortColumn)
         SetSortColumn(-1);
 
     // Row 0 and column 0 never carry a cell mark.
     if (row > 0 && col > 0) {
-        CGridCellBase* cell = GetCell(row, col);
         if (modified) {
             if (cell)
                 cell->SetState(cell->GetState() | GVIS_MODIFIED);

@@ -11,6 +11,7 @@ public:
     CGridTreeCell() = default;
     using CGridCellBase::operator=;
 
+    using CGridTreeCellBase::SetText;
     void SetText(const QString& text) override { m_text.Set(text); }
     QString GetText() const override { return m_text.Get(); }
 

@@ -20,6 +20,7 @@ public:
     using CGridCellBase::operator=;
 
     // No text here: CGridTreeCell adds it.
+    using CGridCellBase::SetText;
     void SetText(const QString&) override {}
     QString GetText() const override { return {}; }
     void SetImage(int image) override { m_image = int16_t(image); }

@@ -39,13 +39,25 @@ void CellText::Set(QStringView text)
     m_size = size;
 }
 
+void CellText::Set(QLatin1StringView text)
+{
+    Clear();
+    const auto size = uint32_t(text.size());
+    char* target = m_latin;
+    if (size > kInline)
+        target = m_heapLatin = new char[size];
+    if (size > 0)
+        std::memcpy(target, text.data(), size);
+    m_size = size;
+}
+
 QString CellText::Get() const
 {
     if (m_size == 0)
         return QString();
     if (m_wide)
         return QString(reinterpret_cast<const QChar*>(m_heapWide), qsizetype(m_size));
-    return QString::fromLatin1(OnHeap() ? m_heapLatin : m_latin, qsizetype(m_size));
+    return QString::fromLatin1(Latin(), qsizetype(m_size));
 }
 
 bool CellText::Equals(QStringView text) const
@@ -54,6 +66,14 @@ bool CellText::Equals(QStringView text) const
         return false;
     if (m_wide)
         return std::equal(text.begin(), text.end(), m_heapWide, [](QChar c, char16_t w) { return c.unicode() == w; });
-    const char* latin = OnHeap() ? m_heapLatin : m_latin;
-    return std::equal(text.begin(), text.end(), latin, [](QChar c, char l) { return c.unicode() == uchar(l); });
+    return std::equal(text.begin(), text.end(), Latin(), [](QChar c, char l) { return c.unicode() == uchar(l); });
+}
+
+bool CellText::Equals(QLatin1StringView text) const
+{
+    if (qsizetype(m_size) != text.size())
+        return false;
+    if (m_wide)
+        return std::equal(text.begin(), text.end(), m_heapWide, [](char l, char16_t w) { return uchar(l) == w; });
+    return m_size == 0 || std::memcmp(Latin(), text.data(), m_size) == 0;
 }

@@ -17,15 +17,18 @@ public:
     CellText& operator=(const CellText&) = delete;
 
     void Set(QStringView text);
+    void Set(QLatin1StringView text);
     QString Get() const;
     // Whether the text is `text`, without making a QString.
     bool Equals(QStringView text) const;
+    bool Equals(QLatin1StringView text) const;
     void Clear();
     bool IsEmpty() const { return m_size == 0; }
 
 private:
     static constexpr uint32_t kInline = 16;
     bool OnHeap() const { return m_wide || m_size > kInline; }
+    const char* Latin() const { return OnHeap() ? m_heapLatin : m_latin; }
 
     union
     {

@@ -8,6 +8,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <ctime>
@@ -18,53 +19,80 @@ namespace ordertab {
 
 namespace {
 
-// "%g" in the C locale: six significant digits.
+// "%g" in the C locale: six significant digits. Writes at most 32 characters.
+qsizetype WriteG(char* text, double value)
+{
+    const auto result = std::to_chars(text, text + 32, value, std::chars_format::general, 6);
+    return static_cast<qsizetype>(result.ptr - text);
+}
+
 QString G(double value)
 {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return QString::fromLatin1(text, static_cast<qsizetype>(result.ptr - text));
+    return QString::fromLatin1(text, WriteG(text, value));
 }
 
-QString Latin(const MarketTimer::ClockText& text)
+void PutChars(FormattedText& out, std::string_view text)
 {
-    return QString::fromLatin1(text.chars, text.size);
-}
-
-QString Latin(const char* text, size_t size)
-{
-    return QString::fromLatin1(text, static_cast<int>(strnlen(text, size)));
+    out.size = static_cast<qsizetype>(std::min(text.size(), sizeof out.chars));
+    std::memcpy(out.chars, text.data(), static_cast<size_t>(out.size));
 }
 
 template <size_t N>
-QString Latin(const char (&text)[N])
+void PutField(FormattedText& out, const char (&field)[N])
 {
-    return Latin(text, N);
+    static_assert(N <= sizeof FormattedText::chars, "a record field fits a cell's buffer");
+    PutChars(out, {field, strnlen(field, N)});
 }
 
-QString StatusText(const itemOrder& order)
+void PutNumber(FormattedText& out, int64_t value)
+{
+    out.size = static_cast<qsizetype>(std::to_chars(out.chars, out.chars + sizeof out.chars, value).ptr - out.chars);
+}
+
+void PutG(FormattedText& out, double value)
+{
+    out.size = WriteG(out.chars, value);
+}
+
+void PutText(FormattedText& out, QString text)
+{
+    out.size = -1;
+    out.text = std::move(text);
+}
+
+void PutStatus(FormattedText& out, const itemOrder& order)
 {
     const char* status = order.GetStatusText();
+    if (IsEnglishUI())
+        return PutChars(out, status);
     const std::string translated = TranslateStatusText(status);
-    return QString::fromStdString(translated.empty() ? std::string(status) : translated);
+    PutText(out, QString::fromStdString(translated.empty() ? std::string(status) : translated));
 }
 
-QString PriceText(double price)
+void PutPrice(FormattedText& out, double price)
 {
     if (price > -0.000001 && price < 0.000001)
-        return QStringLiteral("0");
-    return G(price);
+        return PutChars(out, "0");
+    PutG(out, price);
 }
 
-// The account's name, or its number when it is not known: as GetAccountNameText, but
-// straight into the QString (every update writes this column).
-QString AccountText(uint32_t accid)
+// The account's name, or its number when it is not known (as GetAccountNameText).
+void PutAccount(FormattedText& out, uint32_t accid)
 {
-    if (const itemAccount* account = FindAccount(accid)) {
-        const std::string_view name = TextOf(account->main.name);
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    }
-    return QString::number(static_cast<int32_t>(accid));
+    const itemAccount* account = FindAccount(accid);
+    if (!account)
+        return PutNumber(out, static_cast<int32_t>(accid));
+    const std::string_view name = TextOf(account->main.name);
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && name.size() <= sizeof out.chars)
+        return PutChars(out, name);
+    PutText(out, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void PutClock(FormattedText& out, const MarketTimer::ClockText& text)
+{
+    PutChars(out, text.View());
 }
 
 } // namespace
@@ -132,57 +160,64 @@ QString RangeStatusText(const itemOrder& order)
     }
 }
 
-QString CellText(const itemOrder& order, int column)
+void FormatCell(const itemOrder& order, int column, FormattedText& out)
 {
     switch (static_cast<Column>(column)) {
     case kCancel:
-        return QStringLiteral("X");
+        return PutChars(out, "X");
     case kStatus:
-        return StatusText(order);
+        return PutStatus(out, order);
     case kSymbol:
-        return Latin(order.secsym);
+        return PutField(out, order.secsym);
     case kSide:
-        return SideText(order);
+        return PutText(out, SideText(order));
     case kQty:
-        return QString::number(order.qty);
+        return PutNumber(out, order.qty);
     case kOpen:
-        return QString::number(order.lvsqty);
+        return PutNumber(out, order.lvsqty);
     case kPrice:
-        return PriceText(order.price);
+        return PutPrice(out, order.price);
     case kRoute:
-        return Latin(order.route);
+        return PutField(out, order.route);
     case kType:
-        return TypeText(order);
+        return PutText(out, TypeText(order));
     case kTime:
-        return Latin(GetMarketTimer().FormatTimeText(static_cast<std::time_t>(order.m_date)));
+        return PutClock(out, GetMarketTimer().FormatTimeText(static_cast<std::time_t>(order.m_date)));
     case kShort:
-        return ShortMarker(order);
+        return PutText(out, ShortMarker(order));
     case kTIF:
-        return QString::fromStdString(order.GetTIFText());
+        return PutText(out, QString::fromStdString(order.GetTIFText()));
     case kBroker:
-        return Latin(order.bkrsym);
+        return PutField(out, order.bkrsym);
     case kAccount:
-        return AccountText(order.accid);
+        return PutAccount(out, order.accid);
     case kToken:
-        return Latin(order.token);
+        return PutField(out, order.token);
     case kCreateTime:
-        return Latin(GetMarketTimer().FormatDateTimeText(static_cast<std::time_t>(order.c_date)));
+        return PutClock(out, GetMarketTimer().FormatDateTimeText(static_cast<std::time_t>(order.c_date)));
     case kRangeOrder:
-        return RangeKindText(order);
+        return PutText(out, RangeKindText(order));
     case kRangeStatus:
-        return RangeStatusText(order);
+        return PutText(out, RangeStatusText(order));
     case kHiPrice:
-        return G(order.highPrice);
+        return PutG(out, order.highPrice);
     case kLowPrice:
-        return G(order.lowPrice);
+        return PutG(out, order.lowPrice);
     case kCoverQty:
-        return QString::number(static_cast<int32_t>(order.coverQty));
+        return PutNumber(out, static_cast<int32_t>(order.coverQty));
     case kCoverId:
-        return QString::number(static_cast<int32_t>(order.coverOrderId));
+        return PutNumber(out, static_cast<int32_t>(order.coverOrderId));
     case kCount:
         break;
     }
-    return {};
+    PutText(out, {});
+}
+
+QString CellText(const itemOrder& order, int column)
+{
+    FormattedText out;
+    FormatCell(order, column, out);
+    return out.IsLatin1() ? QString(out.Latin1()) : out.text;
 }
 
 bool SameText(const itemOrder& a, const itemOrder& b, int column)

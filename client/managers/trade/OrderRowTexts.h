@@ -7,7 +7,22 @@ struct itemOrder;
 // The texts of an order's row in the orders tab (no widgets).
 namespace ordertab {
 
-// The text of one column (ordertab::Column) of the order's row.
+// One cell's text as an update formats it. Numbers, prices, times and the record's own
+// character fields are written as Latin-1 into `chars`, making no QString; the other
+// texts come in `text`.
+struct FormattedText
+{
+    char chars[32];
+    qsizetype size = -1; // -1: the text is `text`
+    QString text;
+
+    bool IsLatin1() const { return size >= 0; }
+    QLatin1StringView Latin1() const { return QLatin1StringView(chars, size); }
+};
+
+// Formats one column (ordertab::Column) of the order's row into `out`.
+void FormatCell(const itemOrder& order, int column, FormattedText& out);
+// The text of one column of the order's row.
 QString CellText(const itemOrder& order, int column);
 // Whether the column's text is the same for both orders: the fields it is made of are
 // equal (the account column also takes the account's name, which can change alone:

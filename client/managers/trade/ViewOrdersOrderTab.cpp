@@ -24,6 +24,16 @@ namespace {
 constexpr uint32_t kPriceFormat = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
+// Writes `text` into the cell unless it shows it already; whether it wrote.
+template <class Text>
+bool WriteCellText(CGridCtrlEx& grid, int row, int col, const CGridCellBase* cell, const Text& text)
+{
+    if (cell && cell->TextEquals(text))
+        return false;
+    grid.SetItemText(row, col, text);
+    return true;
+}
+
 bool IsOwnOrder(const itemOrder& order)
 {
     return order.trid == CurrentTrader.id || order.entrid == CurrentTrader.id;
@@ -84,7 +94,6 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
             return 1;
         row = grid->GetRowCount() <= 1 ? grid->InsertRow(QStringLiteral("X")) : grid->InsertRow(QStringLiteral("X"), 1);
         m_orderRows.InsertTop(order.orderid);
-        grid->SetItemText(row, ordertab::kCancel, QStringLiteral("X"));
         grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
         grid->SetItemFormat(row, ordertab::kPrice, kPriceFormat);
         mask = kAllBits;
@@ -121,15 +130,16 @@ void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
     // are formatted, and only the cells whose text changed are written (and repainted).
     const uint32_t columns = m_shownRows.ColumnsToWrite(order, mask);
     m_shownRows.Written(order, mask);
+    ordertab::FormattedText formatted;
     for (int col = ordertab::kStatus; col < ordertab::kCount; ++col) {
         if (!((columns >> col) & 1u))
             continue;
-        const QString text = ordertab::CellText(order, col);
+        ordertab::FormatCell(order, col, formatted);
         const CGridCellBase* cell = grid.GetCell(row, col);
-        if (cell && cell->TextEquals(text))
+        if (formatted.IsLatin1() ? !WriteCellText(grid, row, col, cell, formatted.Latin1())
+                                 : !WriteCellText(grid, row, col, cell, formatted.text))
             continue;
-        grid.SetItemText(row, col, text);
-        if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned)
+        if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned && cell && cell->GetFormat() != kPriceFormat)
             grid.SetItemFormat(row, col, kPriceFormat);
     }
     if (mask & itemOrder::kBitStatus) {

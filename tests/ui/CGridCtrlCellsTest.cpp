@@ -1,12 +1,15 @@
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridCell.h"
+#include "ui/grid/CGridTreeCell.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -132,6 +135,7 @@ TEST_F(CGridCtrlCellsTest, ItemCallsOutsideTheGridAreRefused)
     EXPECT_FALSE(grid.GetItem(&item));
     EXPECT_FALSE(grid.SetItem(nullptr));
     EXPECT_FALSE(grid.SetItemText(-1, 0, "x"));
+    EXPECT_FALSE(grid.SetItemText(0, 3, QLatin1StringView("x")));
     EXPECT_FALSE(grid.SetItemData(0, 3, 1));
     EXPECT_FALSE(grid.SetItemState(0, 3, GVIS_SELECTED));
     EXPECT_EQ(grid.GetItemData(0, 3), 0);
@@ -163,6 +167,33 @@ TEST_F(CGridCtrlCellsTest, TextAndNumbers)
     }
 }
 
+// Text handed over as Latin-1 is the same text as the QString of it: stored inside the
+// cell or on the heap, compared either way, in a text cell and in a tree cell.
+TEST_F(CGridCtrlCellsTest, LatinTextIsTheSameTextAsItsQString)
+{
+    Shape(3, 3, 1);
+    ASSERT_TRUE(grid.SetCellType(2, 2, []() -> std::unique_ptr<CGridCellBase> { return std::make_unique<CGridTreeCell>(); }));
+    const char* const texts[] = {"", "IBM", "1234567890123456", "12/15/26 06:30:00", "caf\xe9 cr\xe8me"};
+    for (const int col : {1, 2}) {
+        for (const char* latin : texts) {
+            const QLatin1StringView view(latin);
+            const QString text(view);
+            SCOPED_TRACE(text.toStdString() + " in column " + std::to_string(col));
+            ASSERT_TRUE(grid.SetItemText(2, col, view));
+            EXPECT_EQ(grid.GetItemText(2, col), text);
+            EXPECT_TRUE(grid.GetCell(2, col)->TextEquals(view));
+            EXPECT_TRUE(grid.GetCell(2, col)->TextEquals(QStringView(text)));
+            EXPECT_FALSE(grid.GetCell(2, col)->TextEquals(QLatin1StringView("IBN")));
+            ASSERT_TRUE(grid.SetItemText(2, col, text));
+            EXPECT_TRUE(grid.GetCell(2, col)->TextEquals(view));
+        }
+        // Text beyond Latin-1 never equals a Latin-1 text of the same length.
+        grid.SetItemText(2, col, QStringLiteral(u"\u65e5\u672c"));
+        EXPECT_FALSE(grid.GetCell(2, col)->TextEquals(QLatin1StringView("ab")));
+        EXPECT_TRUE(grid.GetCell(2, col)->TextEquals(QStringView(u"\u65e5\u672c")));
+    }
+}
+
 TEST_F(CGridCtrlCellsTest, WhichSettersMarkACell)
 {
     Shape(4, 4, 1, 1);
@@ -173,6 +204,7 @@ TEST_F(CGridCtrlCellsTest, WhichSettersMarkACell)
         bool marks;
     } cases[] = {
         {"text", [](CGridCtrl& g) { return g.SetItemText(2, 2, "t"); }, true},
+        {"Latin-1 text", [](CGridCtrl& g) { return g.SetItemText(2, 2, QLatin1StringView("t")); }, true},
         {"int", [](CGridCtrl& g) { return g.SetItemInt(2, 2, 1); }, true},
         {"data", [](CGridCtrl& g) { return g.SetItemData(2, 2, 1); }, true},
         {"image", [](CGridCtrl& g) { return g.SetItemImage(2, 2, 1); }, true},

@@ -179,6 +179,56 @@ TEST_F(CGridCtrlTest, RowsKeepTheirCellsWhileRowsComeAndGoAnywhere)
     }
 }
 
+// The counts every cell look-up checks follow each change of the axes: a cell is valid,
+// and found, exactly up to them.
+TEST_F(CGridCtrlTest, TheCountsFollowEveryChangeOfTheAxes)
+{
+    const auto expect = [this](int rows, int cols, const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(grid.GetRowCount(), rows);
+        ASSERT_EQ(grid.GetColumnCount(), cols);
+        EXPECT_FALSE(grid.IsValid(rows, 0));
+        EXPECT_FALSE(grid.IsValid(0, cols));
+        EXPECT_FALSE(grid.IsValid(-1, 0));
+        EXPECT_EQ(grid.GetCell(rows, 0), nullptr);
+        EXPECT_EQ(grid.GetCell(0, cols), nullptr);
+        if (rows > 0 && cols > 0) {
+            EXPECT_TRUE(grid.IsValid(rows - 1, cols - 1));
+            EXPECT_NE(grid.GetCell(rows - 1, cols - 1), nullptr);
+            EXPECT_NE(grid.GetCell(0, 0), nullptr);
+        }
+    };
+    CGridCtrl made(4, 3, 1, 0);
+    EXPECT_EQ(made.GetRowCount(), 4);
+    EXPECT_EQ(made.GetColumnCount(), 3);
+    EXPECT_NE(made.GetCell(3, 2), nullptr);
+
+    expect(0, 0, "a created grid without counts");
+    grid.SetColumnCount(5);
+    expect(0, 5, "columns first");
+    grid.SetRowCount(6);
+    expect(6, 5, "rows grown");
+    grid.InsertRow("X", 1);
+    expect(7, 5, "a row inserted");
+    grid.InsertRow("X");
+    expect(8, 5, "a row appended");
+    grid.DeleteRow(0);
+    expect(7, 5, "the top row deleted");
+    grid.SetRowCount(2);
+    expect(2, 5, "rows cut");
+    grid.SetColumnCount(2);
+    expect(2, 2, "columns cut");
+    grid.SetColumnCount(4);
+    expect(2, 4, "columns grown");
+    grid.DeleteNonFixedRows();
+    expect(0, 4, "every row deleted");
+    grid.SetRowCount(3);
+    grid.DeleteAllItems();
+    expect(0, 0, "the grid emptied");
+    grid.InsertRow("X");
+    expect(1, 1, "a row into a grid without columns");
+}
+
 TEST_F(CGridCtrlTest, SetRowCountGrowsAndShrinksAroundTheFixedRows)
 {
     Shape(3, 2, 2);

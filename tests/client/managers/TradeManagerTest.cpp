@@ -613,6 +613,11 @@ TEST_F(TradeManager, TheAccountColumnShowsTheNameOrTheNumber)
     }
     EXPECT_EQ(ordertab::CellText(NewOrder("IBM", true, 100, 10.0, 1001), ordertab::kAccount), "ALC01");
     EXPECT_EQ(ordertab::CellText(NewOrder("IBM", true, 100, 10.0, 0xFFFFFFFFu), ordertab::kAccount), "-1");
+    // A name beyond ASCII is read as UTF-8, as everywhere else.
+    itemAccount* account = FindAccount(1001);
+    ASSERT_NE(account, nullptr);
+    std::strcpy(account->main.name, "Zo\xc3\xab \xe2\x82\xac");
+    EXPECT_EQ(ordertab::CellText(NewOrder("IBM", true, 100, 10.0, 1001), ordertab::kAccount), QStringLiteral(u"Zo\u00eb \u20ac"));
 }
 
 // Columns that count as unchanged between two orders show the same text for both.

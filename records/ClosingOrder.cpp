@@ -2,6 +2,7 @@
 
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
+#include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -10,6 +11,33 @@
 #include "records/itemTrader.h"
 
 #include <cstdio>
+#include <set>
+
+namespace {
+
+std::set<std::string, std::less<>>& ClosingQuotes()
+{
+    static std::set<std::string, std::less<>> symbols;
+    return symbols;
+}
+
+} // namespace
+
+void HoldClosingQuote(std::string_view symbol)
+{
+    if (symbol.empty() || ClosingQuotes().count(symbol))
+        return;
+    ClosingQuotes().emplace(symbol);
+    g_QuoteServer.Subscribe(symbol, 0);
+}
+
+void ReleaseClosingQuotes()
+{
+    const auto symbols = std::move(ClosingQuotes());
+    ClosingQuotes().clear();
+    for (const std::string& symbol : symbols)
+        g_QuoteServer.Unsubscribe(symbol, 0);
+}
 
 std::string MarketRoute(char marketCode, std::string* problem)
 {

@@ -3,6 +3,7 @@
 #include "records/itemOrder.h"
 
 #include <string>
+#include <string_view>
 
 struct itemAccount;
 struct itemAcctLink;
@@ -31,3 +32,9 @@ struct ClosingOrder
 };
 
 ClosingOrder BuildClosingOrder(const itemPosition& position, const itemAcctLink* link, const itemAccount* account);
+
+// A symbol that a closing order found without a market record is subscribed at level 1
+// so that the next closing order has its quote: once per symbol however many orders
+// ask, held while the record layer is installed and given back when it goes.
+void HoldClosingQuote(std::string_view symbol);
+void ReleaseClosingQuotes();

@@ -4,6 +4,7 @@
 #include "net/ISessionRecords.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/ChartLevel1.h"
+#include "records/ClosingOrder.h"
 #include "records/HistoryReports.h"
 #include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
@@ -138,4 +139,5 @@ void UninstallRecordLayer()
     UninstallQuoteDecoders();
     UninstallReferenceDecoders();
     UninstallChartLevel1();
+    ReleaseClosingQuotes();
 }

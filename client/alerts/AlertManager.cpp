@@ -43,6 +43,8 @@ AlertManager::~AlertManager()
         g_engine = nullptr;
     m_timer.stop();
     m_alerts.clear();
+    for (const std::string& symbol : m_subscribed)
+        g_QuoteServer.Unsubscribe(symbol, kLevel1);
 }
 
 void AlertManager::LoadAll()

@@ -2,7 +2,6 @@
 
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
-#include "net/quote/CSocketQuoteServer.h"
 #include "records/ClosingOrder.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -77,7 +76,7 @@ void RecordTradingCommands::FlatOutPosition(const itemPosition& position, const 
         closing.order.SendNew();
         return;
     case ClosingOrder::Outcome::NoDataFeed:
-        g_QuoteServer.Subscribe(position.secsym, 0);
+        HoldClosingQuote(TextOf(position.secsym));
         ShowMessage(closing.problem);
         return;
     case ClosingOrder::Outcome::NoMarketRoute:

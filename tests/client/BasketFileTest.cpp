@@ -205,3 +205,58 @@ TEST_F(BasketFileTest, ABigFileSavesTheSettingsPerBlockOfIdsAndItsIdsStayUniqueA
     ASSERT_TRUE(DBHelper::GetInstance().Open(dir.Path()));
     EXPECT_GT(static_cast<uint32_t>(GetClientConfig().NewBasketOrderID()), *tags.rbegin());
 }
+
+TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLastLine)
+{
+    viewBasketOrder& view = OpenBasket();
+    UseFile("quotes.txt");
+    const std::string aaa = Separated("EDIT,QAAA,B,100,,10,ARCA,L,DAY,,ALC01") + "\n";
+    const std::string bbb = Separated("EDIT,QBBB,B,100,,10,ARCA,L,DAY,,ALC01") + "\n";
+    WriteAll(path, BasketFile::Header() + "\n" + aaa + aaa + bbb);
+    const auto& log = quote->SubscriptionLog();
+    const auto wire = [&log](const char* entry) { return std::count(log.begin(), log.end(), entry); };
+    const auto references = [](const char* symbol) { return g_QuoteServer.GetReferenceCount(symbol, 0); };
+    const auto removeRow = [&view](int row) {
+        view.Grid()->SetFocusCell(row, 3);
+        view.OnCommand(static_cast<int>(viewBasketOrder::Command::Remove));
+    };
+
+    // Reading the file twice: six lines, one subscription per symbol.
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    ASSERT_EQ(view.LineCount(), 6);
+    EXPECT_EQ(view.QuoteHolders("QAAA"), 4);
+    EXPECT_EQ(view.QuoteHolders("QBBB"), 2);
+    EXPECT_EQ(references("QAAA"), 1u);
+    EXPECT_EQ(references("QBBB"), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("QAAA", 0) && quote->IsSubscribed("QBBB", 0); }, 5000));
+    EXPECT_EQ(wire("+QAAA/0"), 1);
+    EXPECT_EQ(wire("+QBBB/0"), 1);
+
+    // Rows: QAAA QAAA QBBB QAAA QAAA QBBB. A symbol another line still uses stays.
+    removeRow(3);
+    EXPECT_EQ(view.QuoteHolders("QBBB"), 1);
+    EXPECT_EQ(references("QBBB"), 1u);
+    removeRow(5);
+    EXPECT_EQ(view.LineCount(), 4);
+    EXPECT_EQ(references("QBBB"), 0u);
+    EXPECT_EQ(references("QAAA"), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("QBBB", 0); }, 5000));
+
+    // Remove All gives back the rest.
+    view.OnCommand(static_cast<int>(viewBasketOrder::Command::RemoveAll));
+    EXPECT_EQ(references("QAAA"), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("QAAA", 0); }, 5000));
+
+    // Lines read again are released when the basket closes.
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_EQ(references("QAAA"), 1u);
+    EXPECT_EQ(references("QBBB"), 1u);
+    CloseBasket();
+    EXPECT_EQ(references("QAAA"), 0u);
+    EXPECT_EQ(references("QBBB"), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wire("-QAAA/0") == 2 && wire("-QBBB/0") == 2; }, 5000));
+    EXPECT_EQ(wire("+QAAA/0"), 2);
+    EXPECT_EQ(wire("+QBBB/0"), 2);
+    EXPECT_FALSE(quote->IsSubscribed("QAAA", 0) || quote->IsSubscribed("QBBB", 0));
+}

@@ -13,6 +13,11 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <set>
+#include <string>
 
 // Alice (trader 101) logged on to the demo firm with the basket open; the basket's
 // dialogs and file dialog are scripted by each test.
@@ -31,6 +36,9 @@ protected:
         viewBasketOrder::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
         viewBasketOrder::FileChooser() = nullptr;
         viewBasketOrder::NumberSource() = [] { return GetClientConfig().NewBasketOrderID(); };
+        for (const std::string& symbol : quoted)
+            g_QuoteServer.Unsubscribe(symbol, 0);
+        quoted.clear();
         SeedLogonFixture::TearDown();
     }
 
@@ -43,10 +51,20 @@ protected:
         return basket->View();
     }
 
-    // The symbol's quote as the client holds it once the quote server sent it.
+    // Closes the basket as the user does and waits until its window is destroyed.
+    static void CloseBasket()
+    {
+        QPointer<QMdiSubWindow> window = theApp.Screens()->Frames("frmBasketOrder").front()->SubWindow();
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000));
+    }
+
+    // The symbol's quote as the client holds it once the quote server sent it. The
+    // fixture holds one subscription per symbol until the test ends.
     void Quote(const std::string& symbol, double bid, double ask, double last = 0)
     {
-        g_QuoteServer.Subscribe(symbol, 0);
+        if (quoted.insert(symbol).second)
+            g_QuoteServer.Subscribe(symbol, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 5000));
         ASSERT_TRUE(quote->SendLevel1(symbol, bid, ask, last ? last : bid, bid, 'N'));
         ASSERT_TRUE(QTest::qWaitFor(
@@ -93,4 +111,6 @@ protected:
                 packets.push_back(packet);
         return packets;
     }
+
+    std::set<std::string> quoted;
 };

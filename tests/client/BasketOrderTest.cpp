@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -112,6 +113,49 @@ TEST_F(BasketOrderTest, EnterAppendsLinesWithConsecutiveTagsAndRefusesWhatTheChe
     EXPECT_DOUBLE_EQ(trailing.stopprice, 0.025);
     EXPECT_EQ(trailing.price, 0);
     EXPECT_EQ(view.Grid()->GetItemText(4, 9), "S%:2.5");
+}
+
+TEST_F(BasketOrderTest, TheDialogHoldsItsTypedSymbolsWhileOpenAndAnEditedLineMovesItsQuote)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05, 10.02);
+    Quote("LSTE", 20.00, 20.05, 20.02);
+    const auto references = [](const char* symbol) { return g_QuoteServer.GetReferenceCount(symbol, 0); };
+    viewBasketOrder::DialogRunner() = [&](QDialog& base) {
+        auto& dialog = dynamic_cast<dlgBasketEnter&>(base);
+        // A symbol without a quote is subscribed once, however often the box is left.
+        QLineEdit* symbol = Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol);
+        symbol->setText(QStringLiteral("QTYP"));
+        for (int i = 0; i < 2; ++i) {
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(symbol, &out);
+        }
+        EXPECT_EQ(references("QTYP"), 1u);
+        FillLimitBuy(dialog, QStringLiteral("LSTD"));
+        Press(dialog, dlgBasketEnter::kEnter);
+        return int(QDialog::Rejected);
+    };
+    view.OnCommand(viewBasketOrder::kAddButton);
+    ASSERT_EQ(view.LineCount(), 1);
+    EXPECT_EQ(references("QTYP"), 0u);
+    // The fixture's and the line's.
+    EXPECT_EQ(references("LSTD"), 2u);
+
+    view.Grid()->SetFocusCell(1, 3);
+    viewBasketOrder::DialogRunner() = [&](QDialog& base) {
+        auto& dialog = dynamic_cast<dlgBasketEnter&>(base);
+        Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol)->setText(QStringLiteral("LSTE"));
+        return dialog.Validate() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    view.OnCommand(static_cast<int>(viewBasketOrder::Command::Edit));
+    ASSERT_EQ(TextOf(view.Line(1)->secsym), "LSTE");
+    EXPECT_EQ(view.QuoteHolders("LSTD"), 0);
+    EXPECT_EQ(view.QuoteHolders("LSTE"), 1);
+    EXPECT_EQ(references("LSTD"), 1u);
+    EXPECT_EQ(references("LSTE"), 2u);
+
+    CloseBasket();
+    EXPECT_EQ(references("LSTE"), 1u);
 }
 
 TEST_F(BasketOrderTest, SubmittedLinesAreAcknowledgedAndFollowTheirOrders)

@@ -15,6 +15,7 @@
 #include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
 #include "net/order/CSocketOrderServer.h"
+#include "net/quote/CSocketQuoteServer.h"
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
@@ -525,6 +526,14 @@ TEST_F(HotkeyVerbsTest, AWatchingManagerLeavesTheCustomersAccountAlone)
     }
     EXPECT_EQ(sent, (std::multiset<std::string>{"1004 IBM S 200 ARCA", "1004 MSFT S 150 ARCA", "1004 IBM B 100 ARCA",
                                                 "1005 AAPL S 300 ARCA", "1006 SPY B 50 CFDR"}));
+    // The symbols closed without a quote are subscribed once each, IBM's two orders too,
+    // and given back when the program leaves.
+    for (const char* symbol : {"AAPL", "IBM", "MSFT", "SPY"})
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 1u) << symbol;
+    theApp.ExitInstance();
+    frame = nullptr;
+    for (const char* symbol : {"AAPL", "IBM", "MSFT", "SPY"})
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;
 }
 
 TEST(HotkeyClosingRoute, FromTheGlobalDefaultOrders)

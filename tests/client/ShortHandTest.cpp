@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -129,6 +131,13 @@ TEST_F(ShortHandTest, ASymbolWithoutAQuoteIsTriedTenTimes)
     EXPECT_EQ(notify.Messages()[0].caption, "Order Confirmation");
     EXPECT_EQ(notify.Texts()[0], "\nBuy 100 shares of NOQT at 10 LIMIT, ANY, DAY, for Account:ALC01\t\t\n\n\t\t\tAre you sure?");
     EXPECT_EQ(view.StatusLine()->Text(), "Short hand::Invalid Symbol!");
+
+    // Both sends asked for the symbol's quote; the form holds it once, until it closes.
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("NOQT", 0), 1u);
+    QPointer<QMdiSubWindow> window = frame->SubWindow();
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000));
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("NOQT", 0), 0u);
 }
 
 TEST_F(ShortHandTest, AnOrderIsSentFollowedAndCancelled)

@@ -1782,6 +1782,7 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     if (OnRealDisplay())
         GrabDrawn(form, 4, "shorthand.png");
     viewBasketOrder::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
+    g_QuoteServer.Unsubscribe("DEMO", 0);
     CurrentTrader = itemTrader{};
 }
 

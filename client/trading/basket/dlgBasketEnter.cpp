@@ -9,7 +9,6 @@
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
-#include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
@@ -371,9 +370,7 @@ void dlgBasketEnter::OnSymbolKillFocus()
     const std::string symbol = m_symbol->text().trimmed().toStdString();
     if (symbol.empty() || GetIssueInfo(symbol, 0))
         return;
-    g_QuoteServer.Subscribe(symbol, 0);
-    if (m_owner)
-        m_owner->RememberSubscription(symbol);
+    m_quotes.Watch(symbol, 0);
     if (!m_edit) {
         m_limit->clear();
         m_stop->clear();

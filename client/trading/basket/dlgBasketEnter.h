@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/quote/CQuoteInfoWatcher.h"
 #include "records/itemOrder.h"
 
 #include <QDialog>
@@ -85,4 +86,7 @@ private:
     QPushButton* m_enter;
     QPushButton* m_ok;
     std::vector<QWidget*> m_limitSpins, m_stopSpins, m_trailSpins;
+    // The quotes of the symbols typed here, held while the dialog is open; the basket's
+    // lines hold their own.
+    CQuoteInfoWatcher m_quotes;
 };

@@ -9,7 +9,6 @@
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/text/strfuncs.h"
-#include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -185,8 +184,7 @@ viewBasketOrder::viewBasketOrder(QWidget* parent)
 
 viewBasketOrder::~viewBasketOrder()
 {
-    for (const std::string& symbol : m_subscribed)
-        g_QuoteServer.Unsubscribe(symbol, 0);
+    m_lineQuotes.UnsubscribeAll();
 }
 
 void viewBasketOrder::paintEvent(QPaintEvent*)
@@ -257,7 +255,7 @@ itemOrder* viewBasketOrder::Record(int row) const
 {
     if (row < 1 || row > LineCount())
         return nullptr;
-    return m_lines[static_cast<size_t>(row - 1)].get();
+    return m_lines[static_cast<size_t>(row - 1)].order.get();
 }
 
 const itemOrder* viewBasketOrder::Line(int row) const
@@ -278,9 +276,9 @@ int viewBasketOrder::FocusRow() const
 
 void viewBasketOrder::AddLine(const itemOrder& order)
 {
-    auto record = std::make_unique<itemOrder>(order);
-    itemOrder& line = *record;
-    m_lines.push_back(std::move(record));
+    m_lines.push_back({std::make_unique<itemOrder>(order), {}});
+    HoldQuote(m_lines.back());
+    itemOrder& line = *m_lines.back().order;
     const int row = m_grid->InsertRow(QString());
     ShowLine(row, kEdit, true);
     // The day's basket ids are shared with the short-hand screen, so that no two orders
@@ -292,9 +290,24 @@ void viewBasketOrder::AddLine(const itemOrder& order)
     line.origoid = (static_cast<uint32_t>(number) & 0xFFFFFF) | kMarker;
 }
 
-void viewBasketOrder::RememberSubscription(const std::string& symbol)
+// Submitting reads the line's quote, so each line keeps its symbol subscribed while it
+// lives; the symbol is released when its last line goes.
+void viewBasketOrder::HoldQuote(BasketLine& line)
 {
-    m_subscribed.insert(symbol);
+    const std::string symbol(TextOf(line.order->secsym));
+    if (symbol == line.quoted)
+        return;
+    if (!symbol.empty())
+        m_lineQuotes.Subscribe(symbol, 0);
+    ReleaseQuote(line);
+    line.quoted = symbol;
+}
+
+void viewBasketOrder::ReleaseQuote(BasketLine& line)
+{
+    if (!line.quoted.empty())
+        m_lineQuotes.Unsubscribe(line.quoted, 0);
+    line.quoted.clear();
 }
 
 void viewBasketOrder::ApplyFont()
@@ -361,6 +374,7 @@ void viewBasketOrder::OnEdit()
     const uint32_t tag = order->origoid;
     order->Copy(dialog.Order(), 0xFFFFFFFF);
     order->origoid = tag;
+    HoldQuote(m_lines[static_cast<size_t>(row - 1)]);
     ShowLine(row, kEdit, true);
 }
 
@@ -370,12 +384,15 @@ void viewBasketOrder::OnRemove()
     if (!row)
         return;
     m_grid->DeleteRow(row);
+    ReleaseQuote(m_lines[static_cast<size_t>(row - 1)]);
     m_lines.erase(m_lines.begin() + (row - 1));
     m_grid->Refresh();
 }
 
 void viewBasketOrder::OnRemoveAll()
 {
+    for (BasketLine& line : m_lines)
+        ReleaseQuote(line);
     m_lines.clear();
     m_grid->SetRowCount(1);
     m_grid->Refresh();
@@ -606,12 +623,8 @@ void viewBasketOrder::ReadFile()
         return Say(QStringLiteral("The file is NOT Basket Order file."));
     // One save of the settings file per block of ids, not one per line.
     const ClientConfig::BasketIdBatch ids(GetClientConfig());
-    for (const itemOrder& order : result.orders) {
-        const std::string symbol(TextOf(order.secsym));
-        if (!GetIssueInfo(symbol, 0))
-            g_QuoteServer.Subscribe(symbol, 0);
+    for (const itemOrder& order : result.orders)
         AddLine(order);
-    }
     m_grid->AutoSizeColumns();
     if (!result.errors.empty())
         Say(result.errors);

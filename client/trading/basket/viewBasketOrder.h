@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/shell/frame/FrameSubscriptions.h"
 #include "client/trading/basket/BasketSettings.h"
 #include "records/Notifier.h"
 #include "records/itemOrder.h"
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,10 +56,9 @@ public:
     // Buttons and menu items; unknown ids do nothing.
     void OnCommand(int id);
 
-    // Appends a copy of the order as a line in "EDIT" with the next basket tag.
+    // Appends a copy of the order as a line in "EDIT" with the next basket tag; the
+    // line holds its symbol's level-1 quote until it goes.
     void AddLine(const itemOrder& order);
-    // A symbol the entry dialog subscribed: released when the basket closes.
-    void RememberSubscription(const std::string& symbol);
     // The order notifier: an order of this user's basket lines.
     void OnOrderUpdate(const itemOrder& order, uint32_t mask);
     // The event notifier: a send rejected before the order got an id.
@@ -71,7 +70,9 @@ public:
     const itemOrder* Line(int row) const;
     QString State(int row) const;
     const BasketSettings& Settings() const { return m_settings; }
-    const std::set<std::string>& Subscriptions() const { return m_subscribed; }
+    // The lines holding a level-1 quote of the symbol; the quote connection is asked
+    // once per symbol, whatever the number of lines.
+    int QuoteHolders(const std::string& symbol) const { return m_lineQuotes.GetCount(symbol, 0); }
 
     // How modal dialogs run (tests script them); returns the dialog's result.
     static std::function<int(QDialog&)>& DialogRunner();
@@ -110,11 +111,19 @@ private:
     int FindSentLine(uint32_t orderid, uint32_t token, uint32_t tag) const;
     void ShowMenu(const QPoint& at);
 
+    struct BasketLine
+    {
+        std::unique_ptr<itemOrder> order;
+        std::string quoted; // the symbol whose quote the line holds
+    };
+    void HoldQuote(BasketLine& line);
+    void ReleaseQuote(BasketLine& line);
+
     CGridCtrl* m_grid;
-    std::vector<std::unique_ptr<itemOrder>> m_lines; // row r holds m_lines[r - 1]
+    std::vector<BasketLine> m_lines; // row r holds m_lines[r - 1]
     int m_nextLine = 1;
     BasketSettings m_settings;
-    std::set<std::string> m_subscribed;
+    FrameSubscriptions m_lineQuotes;
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;
 };

@@ -3,7 +3,7 @@
 #include "client/trading/hotkeys/HotkeyInterpreter.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
-#include "net/quote/CSocketQuoteServer.h"
+#include "records/ClosingOrder.h"
 #include "records/IssueInfo.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
@@ -125,7 +125,7 @@ void SendClosingOrder(const itemPosition& position, const itemAccount& account)
         order.bidprice = info->bid;
         order.exchange = static_cast<uint8_t>(info->marketCode);
     } else {
-        g_QuoteServer.Subscribe(position.secsym, 0);
+        HoldClosingQuote(TextOf(position.secsym));
         order.askprice = 100000;
         order.bidprice = 0.00001;
         order.exchange = 'Q';

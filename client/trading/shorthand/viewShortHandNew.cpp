@@ -9,7 +9,6 @@
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
-#include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -192,7 +191,7 @@ void viewShortHandNew::OnSend()
                                                m_route->currentText().toStdString(), m_working, message);
     const std::string symbol(TextOf(m_working.secsym));
     if (!symbol.empty() && !GetIssueInfo(symbol, 0))
-        g_QuoteServer.Subscribe(symbol, 0);
+        m_quotes.Watch(symbol, 0);
     if (!parsed) {
         Status(QString::fromStdString(message));
         InputFailed("Input failed, please check the error message!");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/quote/CQuoteInfoWatcher.h"
 #include "records/Notifier.h"
 #include "records/itemOrder.h"
 
@@ -75,4 +76,6 @@ private:
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;
     ListenerScope<const itemAcctLink&, int> m_linkListener;
+    // The symbols sent without a market record, subscribed once each until the form goes.
+    CQuoteInfoWatcher m_quotes;
 };

@@ -295,6 +295,13 @@ TEST_F(AlertEngine, SubscribesOncePerSymbolNeverForOpenOrTimeOnlyAlerts)
     engine->UpdateSubscriptions();
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("ALSUBB", 0), 0u);
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("ALSUBD", 0), 0u);
+
+    // The engine's end gives back what it still holds.
+    engine->Find(5)->flags |= AlertItem::kEnabled;
+    engine->UpdateSubscriptions();
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("ALSUBD", 0), 1u);
+    engine.reset();
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("ALSUBD", 0), 0u);
 }
 
 TEST_F(AlertEngine, AnAutoDeleteFireGivesBackItsSymbol)

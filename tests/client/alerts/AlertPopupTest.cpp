@@ -38,6 +38,8 @@ TEST_F(AlertPopup, QuoteLines)
             }, 5000));
         }
         EXPECT_EQ(dlgAlertPopup::QuoteLine(c.symbol).toStdString(), c.line);
+        if (c.bid > 0)
+            g_QuoteServer.Unsubscribe(c.symbol, 0);
     }
 }
 

@@ -32,11 +32,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -421,7 +421,13 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
     EXPECT_EQ(chain.Grid()->GetItemBkColour(2, OptViewer::kStrike), window->Look().strike);
     EXPECT_NE(window->FrameTitle().indexOf("CHN"), -1);
 
-    // A subscribed option's quote rewrites its cells and queues its row.
+    // A subscribed option's quote rewrites its cells and queues its row. From here the
+    // test runs the repaint itself: the window's own timer would empty the queue whenever
+    // the machine is slow enough for it to fire between two steps.
+    for (QTimer* timer : window->findChildren<QTimer*>()) {
+        if (timer->interval() == frmOptions::kRepaintTimerMs)
+            timer->stop();
+    }
     window->OnRepaintTimer();
     window->SelectOption("CHN\\27C50");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("+CHN\\27C50", 1); }));

@@ -477,9 +477,10 @@ private:
     // row that was at low + order[k]); focus and selection move with their cells.
     void ReorderRows(int low, const std::vector<int>& order);
 
-    // What follows a write of the text of `cell`, the cell at (row, col): the kept sort
-    // and the modified mark learn of it, and the cell is repainted.
-    void TextWritten(int row, int col, CGridCellBase* cell);
+    // Writes a cell's text: the kept sort and the modified mark learn of it, and the
+    // cell is repainted.
+    template <class Text>
+    bool WriteItemText(int row, int col, const Text& text);
     // SetModified for a cell already looked up: `cell` is the cell at (row, col).
     void MarkModified(bool modified, int row, int col, CGridCellBase* cell);
     // Takes the axes' entry counts after one of them changed size.

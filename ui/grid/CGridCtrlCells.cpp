@@ -69,31 +69,27 @@ bool CGridCtrl::GetItem(GV_ITEM* item) const
     return true;
 }
 
-bool CGridCtrl::SetItemText(int row, int col, const QString& text)
+template <class Text>
+bool CGridCtrl::WriteItemText(int row, int col, const Text& text)
 {
     CGridCellBase* cell = GetCell(row, col);
     if (!cell)
         return false;
     cell->SetText(text);
-    TextWritten(row, col, cell);
+    d->keptSort.Written(row, col);
+    MarkModified(true, row, col, cell);
+    CellChanged(row, col);
     return true;
+}
+
+bool CGridCtrl::SetItemText(int row, int col, const QString& text)
+{
+    return WriteItemText(row, col, text);
 }
 
 bool CGridCtrl::SetItemText(int row, int col, QLatin1StringView text)
 {
-    CGridCellBase* cell = GetCell(row, col);
-    if (!cell)
-        return false;
-    cell->SetText(text);
-    TextWritten(row, col, cell);
-    return true;
-}
-
-void CGridCtrl::TextWritten(int row, int col, CGridCellBase* cell)
-{
-    d->keptSort.Written(row, col);
-    MarkModified(true, row, col, cell);
-    CellChanged(row, col);
+    return WriteItemText(row, col, text);
 }
 
 bool CGridCtrl::SetItemTextFmt(int row, int col, const char* format, ...)

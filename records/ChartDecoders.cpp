@@ -6,6 +6,7 @@
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
+#include "records/QuoteDrop.h"
 
 #include <string>
 #include <string_view>
@@ -15,12 +16,6 @@ namespace {
 
 constexpr size_t kSymbolMax = 19;
 constexpr uint8_t kDaily = 1;
-
-int Drop(const uint8_t* packet, const char* reason)
-{
-    g_QuoteServer.DropPacket(packet, reason);
-    return 0;
-}
 
 void SetWallClock(ChartPoint& point, uint32_t serverTime)
 {
@@ -65,7 +60,7 @@ int DecodeChartPoints(const uint8_t* packet)
         points.push_back(point);
     }
     if (reader.Failed())
-        return Drop(packet, "chart points cut short");
+        return DropQuotePacket(packet, "chart points cut short");
     ChartLibrary().Chart_AddPoint(symbol.c_str(), kind, points.data(), static_cast<int>(points.size()));
     return 0;
 }
@@ -112,7 +107,7 @@ int DecodeChartBars(const uint8_t* packet)
         list.push_back(std::move(entry));
     }
     if (reader.Failed())
-        return Drop(packet, "chart bars cut short");
+        return DropQuotePacket(packet, "chart bars cut short");
     for (const Symbol& entry : list) {
         const IssueInfo* record = GetIssueInfo(entry.symbol, 0);
         if (record && record->IsQuoteAllowed())

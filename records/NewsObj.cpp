@@ -3,6 +3,8 @@
 #include "core/mem/Intmap.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/QuoteDrop.h"
+#include "records/StatusText.h"
 
 #include <algorithm>
 #include <array>
@@ -32,23 +34,10 @@ int32_t Key(uint32_t id)
     return static_cast<int32_t>(id);
 }
 
-void CopyText(char* to, size_t size, std::string_view text)
-{
-    const size_t length = std::min(text.size(), size - 1);
-    std::memcpy(to, text.data(), length);
-    to[length] = 0;
-}
-
 // The count byte of message 71 is a signed number: 128 and more take no entry.
 int Count(CPkgBuff& reader)
 {
     return static_cast<int8_t>(reader.GetByte());
-}
-
-int Drop(const uint8_t* packet, const char* reason)
-{
-    g_QuoteServer.DropPacket(packet, reason);
-    return 0;
 }
 
 int ReadChunks(CPkgBuff& reader, const uint8_t* packet, uint32_t requestId)
@@ -72,14 +61,14 @@ int ReadChunks(CPkgBuff& reader, const uint8_t* packet, uint32_t requestId)
         if (reader.Failed() || c.length > NewsObj::kMaxChunk)
             break; // an over-long chunk ends the message; those before it stand
         if (c.length > reader.GetRemaining())
-            return Drop(packet, "news text cut short");
+            return DropQuotePacket(packet, "news text cut short");
         reader.GetBytes(data.data() + used, c.length);
         c.bytes = data.data() + used;
         used += c.length;
         chunks.push_back(c);
     }
     if (reader.Failed())
-        return Drop(packet, "news text cut short");
+        return DropQuotePacket(packet, "news text cut short");
     for (const Chunk& c : chunks) {
         if (NewsObj* story = GetNewsObj(c.id, 1))
             story->SetBodyPart(requestId, c.bytes, c.offset, c.length);
@@ -107,7 +96,7 @@ int ReadHeadlines(CPkgBuff& reader, const uint8_t* packet, uint32_t requestId)
         headlines.push_back(h);
     }
     if (reader.Failed())
-        return Drop(packet, "headlines cut short");
+        return DropQuotePacket(packet, "headlines cut short");
     for (const Headline& h : headlines) {
         if (NewsObj* story = GetNewsObj(h.id, 1))
             story->SetHeadline(requestId, h.time, h.category, h.headline, h.symbols, h.length);
@@ -122,7 +111,7 @@ int ReadStoryIds(CPkgBuff& reader, const uint8_t* packet, uint32_t requestId)
     for (int i = 0; i < count; ++i)
         ids.push_back(static_cast<uint32_t>(reader.GetInt()));
     if (reader.Failed())
-        return Drop(packet, "story ids cut short");
+        return DropQuotePacket(packet, "story ids cut short");
     return RequestNewsBodies(requestId, ids);
 }
 
@@ -311,7 +300,7 @@ int ReadNewsMessage(const uint8_t* packet)
     const auto requestId = static_cast<uint32_t>(reader.GetInt());
     const int sub = reader.GetByte();
     if (reader.Failed())
-        return Drop(packet, "news message cut short");
+        return DropQuotePacket(packet, "news message cut short");
     switch (sub) {
     case 1:
         return ReadChunks(reader, packet, requestId);

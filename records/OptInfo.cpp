@@ -6,6 +6,7 @@
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
+#include "records/StatusText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,18 +29,6 @@ OptionMaps& Maps()
 {
     static OptionMaps maps;
     return maps;
-}
-
-std::string_view WithoutPlus(std::string_view symbol)
-{
-    return !symbol.empty() && symbol.front() == '+' ? symbol.substr(1) : symbol;
-}
-
-void CopyText(char* to, size_t size, std::string_view text)
-{
-    const size_t length = std::min(text.size(), size - 1);
-    std::memcpy(to, text.data(), length);
-    to[length] = 0;
 }
 
 // The third character after the first backslash; 0 when there is none.

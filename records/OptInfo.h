@@ -38,6 +38,12 @@ struct OptExchQuote
 
 bool OptExchQuoteLess(const OptExchQuote& a, const OptExchQuote& b);
 
+// An option symbol without the leading '+' the servers put in front, when it has one.
+inline std::string_view WithoutPlus(std::string_view symbol)
+{
+    return !symbol.empty() && symbol.front() == '+' ? symbol.substr(1) : symbol;
+}
+
 // One option contract, keyed by its symbol without the leading '+'.
 class OptInfo
 {

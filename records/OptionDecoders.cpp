@@ -3,6 +3,7 @@
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/OptInfo.h"
+#include "records/QuoteDrop.h"
 
 #include <array>
 #include <cmath>
@@ -16,20 +17,9 @@ constexpr size_t kOptionMax = 25;
 constexpr size_t kRootMin = 5; // shortest option symbol of an option by its root
 constexpr int kSeriesValues = 26;
 
-int Drop(const uint8_t* packet, const char* reason)
-{
-    g_QuoteServer.DropPacket(packet, reason);
-    return 0;
-}
-
 std::string_view Text(CPkgBuff& reader, size_t most)
 {
     return reader.GetStringView().substr(0, most);
-}
-
-std::string_view WithoutPlus(std::string_view symbol)
-{
-    return !symbol.empty() && symbol.front() == '+' ? symbol.substr(1) : symbol;
 }
 
 bool Finite(std::initializer_list<double> prices)
@@ -66,7 +56,7 @@ int DecodeSeries(CPkgBuff& reader, const uint8_t* packet)
         definitions.push_back(d);
     }
     if (reader.Failed())
-        return Drop(packet, "option series cut short");
+        return DropQuotePacket(packet, "option series cut short");
     for (const Definition& d : definitions) {
         OptSeriesDef* series = GetOptSeriesDef(d.name, underlying, 1);
         if (!series)
@@ -85,7 +75,7 @@ int DecodeRoot(CPkgBuff& reader, const uint8_t* packet)
     const std::string_view underlying = Text(reader, kUnderlyingMax);
     const std::string_view symbol = Text(reader, kOptionMax);
     if (reader.Failed())
-        return Drop(packet, "option by root cut short");
+        return DropQuotePacket(packet, "option by root cut short");
     if (symbol.size() < kRootMin || underlying.empty())
         return 0;
     const char classLetter = static_cast<char>(reader.GetByte());
@@ -93,7 +83,7 @@ int DecodeRoot(CPkgBuff& reader, const uint8_t* packet)
     const uint16_t contractSize = reader.GetShort();
     const int32_t strike = reader.GetInt();
     if (reader.Failed())
-        return Drop(packet, "option by root cut short");
+        return DropQuotePacket(packet, "option by root cut short");
     OptInfo* record = GetOptInfoForRoot(underlying, symbol);
     if (!record)
         return 0;
@@ -131,10 +121,10 @@ int DecodeQuote(CPkgBuff& reader, const uint8_t* packet)
         if (mask & 0x8000) sizes[3] = reader.GetCompactQty();
     }
     if (reader.Failed())
-        return Drop(packet, "option quote cut short");
+        return DropQuotePacket(packet, "option quote cut short");
     for (double price : prices) {
         if (!std::isfinite(price))
-            return Drop(packet, "option price not a number");
+            return DropQuotePacket(packet, "option price not a number");
     }
     OptInfo* record = GetOptInfo(symbol, 1);
     if (!record)
@@ -183,11 +173,11 @@ int DecodeExchangeQuotes(CPkgBuff& reader, const uint8_t* packet)
         e.prices[1] = reader.GetRelPrice(base);
         e.sizes[1] = reader.GetCompactQty();
         if (!Finite({e.prices[0], e.prices[1]}))
-            return Drop(packet, "option price not a number");
+            return DropQuotePacket(packet, "option price not a number");
         exchanges.push_back(e);
     }
     if (reader.Failed())
-        return Drop(packet, "option exchange quotes cut short");
+        return DropQuotePacket(packet, "option exchange quotes cut short");
     OptInfo* record = GetOptInfo(symbol, 1);
     if (!record)
         return 0;
@@ -212,9 +202,9 @@ int DecodeTerms(CPkgBuff& reader, const uint8_t* packet)
     const double bid = reader.GetRelPrice(base);
     const double ask = reader.GetRelPrice(base);
     if (reader.Failed())
-        return Drop(packet, "option terms cut short");
+        return DropQuotePacket(packet, "option terms cut short");
     if (!Finite({bid, ask}))
-        return Drop(packet, "option price not a number");
+        return DropQuotePacket(packet, "option price not a number");
     OptInfo* record = GetOptInfoBySymbol(symbol, underlying);
     if (!record)
         return 0;
@@ -243,7 +233,7 @@ int DecodeOptionData(const uint8_t* packet)
     const int code = packet[2];
     const int sub = reader.GetByte();
     if (reader.Failed())
-        return Drop(packet, "option data without a sub-code");
+        return DropQuotePacket(packet, "option data without a sub-code");
     switch (sub) {
     case 0:
         return code == 35 ? DecodeSeries(reader, packet) : DecodeRoot(reader, packet);

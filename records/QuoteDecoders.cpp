@@ -10,18 +10,13 @@
 #include "net/quote/IQuoteBooks.h"
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
+#include "records/QuoteDrop.h"
 
 #include <array>
 #include <cmath>
 
 
 namespace {
-
-int Drop(const uint8_t* packet, const char* reason)
-{
-    g_QuoteServer.DropPacket(packet, reason);
-    return 0;
-}
 
 // A price the server cannot have meant: not a number, or infinite. It would break the
 // books' price order, so the message (or the list from that entry on) is dropped.
@@ -171,11 +166,11 @@ IssueInfo* ReadQuoteRecord(CPkgBuff& reader, const uint8_t* packet)
 {
     const std::string_view symbol = reader.GetStringView();
     if (reader.Failed()) {
-        Drop(packet, "symbol cut short");
+        DropQuotePacket(packet, "symbol cut short");
         return nullptr;
     }
     if (symbol.size() > IssueInfo::kMaxSymbol) {
-        Drop(packet, "symbol longer than a market record holds");
+        DropQuotePacket(packet, "symbol longer than a market record holds");
         return nullptr;
     }
     return GetIssueInfo(symbol, 1);
@@ -252,9 +247,9 @@ int DecodeLevel1(const uint8_t* packet)
     if (mask & IssueInfo::kPrevLast)
         prevLast = reader.GetRelPrice(base);
     if (reader.Failed())
-        return Drop(packet, "level 1 cut short");
+        return DropQuotePacket(packet, "level 1 cut short");
     if (!Finite(ask, bid, last, high, low, open, prevClose, prevBid, extra, prevLast))
-        return Drop(packet, "level 1 price not a number");
+        return DropQuotePacket(packet, "level 1 price not a number");
 
     const double bidBefore = record->bid;
     const double askBefore = record->ask;
@@ -327,9 +322,9 @@ int DecodeMarketMakers(const uint8_t* packet)
         if (complete || (f & 0x40))
             time = static_cast<uint32_t>(reader.GetRelInt(timeBase));
         if (reader.Failed())
-            return Drop(packet, "market makers cut short");
+            return DropQuotePacket(packet, "market makers cut short");
         if (!Finite(price))
-            return Drop(packet, "market maker price not a number");
+            return DropQuotePacket(packet, "market maker price not a number");
         const int side = f & 0x01;
         const QuoteLstEntry* entry = record->marketMakers[side].Update(side, participantId, flags, price, Size(size), time);
         record->NotifyMarketMakers(side, entry);
@@ -342,7 +337,7 @@ int DecodeMarketMakers(const uint8_t* packet)
         }
     }
     if (reader.Failed())
-        return Drop(packet, "market makers cut short");
+        return DropQuotePacket(packet, "market makers cut short");
     return 0;
 }
 
@@ -361,9 +356,9 @@ int DecodeTradePrint(const uint8_t* packet)
     if (!reader.Failed() && reader.GetRemaining() > 0)
         print.ReadQuote(reader, base, timeBase);
     if (reader.Failed())
-        return Drop(packet, "print cut short");
+        return DropQuotePacket(packet, "print cut short");
     if (!print.Finite())
-        return Drop(packet, "print price not a number");
+        return DropQuotePacket(packet, "print price not a number");
 
     print.AddTo(*record);
     record->AddVolume(print.size);
@@ -389,7 +384,7 @@ int DecodePrintList(const uint8_t* packet)
         return 0;
     const int count = reader.GetByte();
     if (reader.Failed())
-        return Drop(packet, "print list cut short");
+        return DropQuotePacket(packet, "print list cut short");
     const int32_t timeBase = TimeBase();
     double base = 0;
     // The whole list is read before the record's prints are touched: a list cut
@@ -401,9 +396,9 @@ int DecodePrintList(const uint8_t* packet)
         print.exchange = static_cast<char>(reader.GetByte());
         print.ReadQuote(reader, base, timeBase);
         if (reader.Failed())
-            return Drop(packet, "print list cut short");
+            return DropQuotePacket(packet, "print list cut short");
         if (!print.Finite())
-            return Drop(packet, "print price not a number");
+            return DropQuotePacket(packet, "print price not a number");
     }
     record->ClearTradePrints();
     for (int i = 0; i < count; ++i)
@@ -442,11 +437,11 @@ int DecodeBookOrders(const uint8_t* packet, bool single)
         BookOrder order;
         order.Read(reader, base);
         if (reader.Failed()) {
-            Drop(packet, "order book cut short");
+            DropQuotePacket(packet, "order book cut short");
             break;
         }
         if (!Finite(order.price)) {
-            Drop(packet, "order price not a number");
+            DropQuotePacket(packet, "order price not a number");
             break;
         }
         if (!order.Usable()) {
@@ -483,7 +478,7 @@ int DecodeLevels(const uint8_t* packet, bool priceFirst)
         }
         level.time = static_cast<uint32_t>(reader.GetInt());
         if (reader.Failed()) {
-            Drop(packet, "price levels cut short");
+            DropQuotePacket(packet, "price levels cut short");
             break;
         }
         if (!level.Usable()) {
@@ -529,7 +524,7 @@ int DecodeBookChange(const uint8_t* packet)
     const int32_t size = Size(reader.GetCompactQty());
     const char side = static_cast<char>(reader.GetByte());
     if (reader.Failed())
-        return Drop(packet, "order change cut short");
+        return DropQuotePacket(packet, "order change cut short");
     const uint32_t now = Now();
     const ISLDQuoteEntry* found = record->orderBook[1].FindOrder(orderId);
     if (!found)
@@ -568,7 +563,7 @@ int DecodeLevelReduce(const uint8_t* packet)
     const int32_t price = reader.GetInt();
     reader.GetInt();
     if (reader.Failed())
-        return Drop(packet, "level reduction cut short");
+        return DropQuotePacket(packet, "level reduction cut short");
     const uint32_t now = Now();
     CArcaQuote& book = record->levelBook[IssueInfo::SideIndex(side)];
     const ArcaQuoteEntry* found = book.FindLevel(price);

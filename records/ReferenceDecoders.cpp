@@ -10,7 +10,9 @@
 #include "records/NewsObj.h"
 #include "records/OptionDecoders.h"
 #include "records/QuoteDecoders.h"
+#include "records/QuoteDrop.h"
 #include "records/RecordSession.h"
+#include "records/StatusText.h"
 #include "records/watchInfo.h"
 
 #include <algorithm>
@@ -25,27 +27,14 @@ constexpr size_t kTextMax = 30;       // company name and description
 constexpr size_t kTopSymbolMax = 9;   // a top-list entry
 constexpr size_t kStatusSymbolMax = 99;
 
-int Drop(const uint8_t* packet, const char* reason)
-{
-    g_QuoteServer.DropPacket(packet, reason);
-    return 0;
-}
-
 // The symbol's record for a symbol already read; null (logged) when it cannot have one.
 IssueInfo* RecordOf(std::string_view symbol, const uint8_t* packet)
 {
     if (symbol.size() > IssueInfo::kMaxSymbol) {
-        Drop(packet, "symbol longer than a market record holds");
+        DropQuotePacket(packet, "symbol longer than a market record holds");
         return nullptr;
     }
     return GetIssueInfo(symbol, 1);
-}
-
-void CopyText(char* to, size_t size, std::string_view text)
-{
-    const size_t length = std::min(text.size(), size - 1);
-    std::memcpy(to, text.data(), length);
-    to[length] = 0;
 }
 
 } // namespace
@@ -69,7 +58,7 @@ int DecodeFundamentals(const uint8_t* packet)
     const double marketCap = reader.GetDouble();
     const double vwap = reader.GetDouble();
     if (reader.Failed())
-        return Drop(packet, "fundamentals cut short");
+        return DropQuotePacket(packet, "fundamentals cut short");
     IssueInfo* record = RecordOf(symbol, packet);
     if (!record)
         return 0;
@@ -99,7 +88,7 @@ int DecodeShortFundamentals(const uint8_t* packet)
     const double low52 = reader.GetDouble();
     const double vwap = reader.GetDouble();
     if (reader.Failed())
-        return Drop(packet, "short fundamentals cut short");
+        return DropQuotePacket(packet, "short fundamentals cut short");
     IssueInfo* record = RecordOf(symbol, packet);
     if (!record)
         return 0;
@@ -123,7 +112,7 @@ int DecodeTopList(const uint8_t* packet)
     const bool banded = packet[2] == 20;
     const int band = banded ? reader.GetByte() : 0;
     if (band >= IssueLists::kBands)
-        return Drop(packet, "top-list band outside the lists");
+        return DropQuotePacket(packet, "top-list band outside the lists");
     IssueLists& lists = GetIssueLists();
     std::vector<Entry> entries;
     bool badType = false;
@@ -150,7 +139,7 @@ int DecodeTopList(const uint8_t* packet)
         }
     }
     if (reader.Failed())
-        return Drop(packet, "top list cut short");
+        return DropQuotePacket(packet, "top list cut short");
     for (const Entry& entry : entries)
         CopyText((*entry.list)[entry.slot], IssueLists::kSymbolSize, entry.symbol);
     if (badType)
@@ -176,7 +165,7 @@ int DecodeStatusWords(const uint8_t* packet)
         entries[i].status = static_cast<uint32_t>(reader.GetInt());
     }
     if (reader.Failed())
-        return Drop(packet, "status words cut short");
+        return DropQuotePacket(packet, "status words cut short");
     for (int i = 0; i < count; ++i) {
         IssueInfo* record = RecordOf(entries[i].symbol, packet);
         if (!record)
@@ -213,12 +202,12 @@ int DecodeListPrices(const uint8_t* packet)
             entry.volume = static_cast<uint32_t>(reader.GetInt());
         for (double price : entry.prices) {
             if (!std::isfinite(price))
-                return Drop(packet, "list price not a number");
+                return DropQuotePacket(packet, "list price not a number");
         }
         entries.push_back(entry);
     }
     if (reader.Failed())
-        return Drop(packet, "list prices cut short");
+        return DropQuotePacket(packet, "list prices cut short");
     for (const Entry& entry : entries) {
         IssueInfo* record = RecordOf(entry.symbol, packet);
         if (!record)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The status bits 0-1 that traders, branches and accounts share: 0 Close, 1 Open,
@@ -36,6 +38,14 @@ inline int Set(uint32_t& flags, std::string_view text)
 inline constexpr const char* kTexts[] = {"Close", "Open", "Deleted", ""};
 
 } // namespace statustext
+
+// Copies a text into a buffer of `size` bytes: at most size - 1 characters, always ended.
+inline void CopyText(char* to, size_t size, std::string_view text)
+{
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(to, text.data(), length);
+    to[length] = 0;
+}
 
 // Copies a text into a fixed buffer of N bytes: at most N - 1 characters, always ended.
 template <size_t N>

@@ -26,7 +26,7 @@ Strmap& TicketsBySymbol()
     return index;
 }
 
-const RecordLayout<itemTicket>& Layout()
+const RecordLayout<itemTicket>& TicketLayout()
 {
     using T = itemTicket;
     static const RecordLayout<itemTicket> layout(
@@ -56,12 +56,12 @@ int SendTicketQuery(uint8_t scope, uint32_t id)
 
 void itemTicket::Copy(const itemTicket& from, uint32_t mask)
 {
-    Layout().Copy(*this, from, mask);
+    TicketLayout().Copy(*this, from, mask);
 }
 
 uint32_t itemTicket::Read(CPkgBuff& reader)
 {
-    const uint32_t mask = Layout().Read(reader, *this);
+    const uint32_t mask = TicketLayout().Read(reader, *this);
     if (!HasLiquidity())
         liquidity = 0;
     return mask;
@@ -69,7 +69,7 @@ uint32_t itemTicket::Read(CPkgBuff& reader)
 
 void itemTicket::Write(CPkgBuff& writer, uint32_t mask) const
 {
-    Layout().Write(writer, *this, mask);
+    TicketLayout().Write(writer, *this, mask);
 }
 
 void itemTicket::Notify(uint32_t mask)

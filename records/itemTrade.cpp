@@ -123,7 +123,7 @@ void Recount(itemTrade* trade)
 
 // The layout of bits 0 to 31 with the first server text at bit 30; `allTexts` adds
 // the two texts that only the reader takes.
-RecordLayout<itemTrade> MakeLayout(bool allTexts)
+RecordLayout<itemTrade> MakeTradeLayout(bool allTexts)
 {
     using T = itemTrade;
     std::vector<RecordField> fields = {
@@ -147,15 +147,15 @@ RecordLayout<itemTrade> MakeLayout(bool allTexts)
     return RecordLayout<itemTrade>(MaskWidth::Bits32, fields);
 }
 
-const RecordLayout<itemTrade>& Layout()
+const RecordLayout<itemTrade>& TradeLayout()
 {
-    static const RecordLayout<itemTrade> layout = MakeLayout(false);
+    static const RecordLayout<itemTrade> layout = MakeTradeLayout(false);
     return layout;
 }
 
-const RecordLayout<itemTrade>& ReadLayout()
+const RecordLayout<itemTrade>& TradeReadLayout()
 {
-    static const RecordLayout<itemTrade> layout = MakeLayout(true);
+    static const RecordLayout<itemTrade> layout = MakeTradeLayout(true);
     return layout;
 }
 
@@ -163,22 +163,22 @@ const RecordLayout<itemTrade>& ReadLayout()
 
 void itemTrade::Copy(const itemTrade& from, uint32_t mask)
 {
-    Layout().Copy(*this, from, mask);
+    TradeLayout().Copy(*this, from, mask);
 }
 
 uint32_t itemTrade::Compare(const itemTrade& other) const
 {
-    return Layout().Compare(*this, other);
+    return TradeLayout().Compare(*this, other);
 }
 
 uint32_t itemTrade::Read(CPkgBuff& reader)
 {
-    return ReadLayout().Read(reader, *this);
+    return TradeReadLayout().Read(reader, *this);
 }
 
 void itemTrade::Write(CPkgBuff& writer, uint32_t mask) const
 {
-    Layout().Write(writer, *this, mask);
+    TradeLayout().Write(writer, *this, mask);
 }
 
 void itemTrade::Notify(uint32_t mask)

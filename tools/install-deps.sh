@@ -3,8 +3,10 @@
 # With --always it refreshes the package lists and installs even when all are present.
 set -euo pipefail
 
+# No ccache: the build uses it where it is installed, but on a fresh machine its empty
+# cache only adds work to the first build.
 packages=(
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
   libpugixml-dev libsqlite3-dev
   # Sounds of the beepers and alerts (the program builds silent without it).

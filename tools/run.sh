@@ -17,9 +17,13 @@ TEXT
   exit 2
 fi
 
+source "$root/tools/build-config.sh"
+
 bash "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENTA_TESTS=OFF -DVARENTA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Varenta Refitter varenta-testserver
+# Only what runs here: the program, its updater and the test servers.
+[[ -f "$build/build.ninja" ]] || echo "The first run builds the program and the test servers: about 10 minutes on 2 cores."
+varenta_configure_run "$root" "$build"
+cmake --build "$build" -j "$(nproc)" --target "${varenta_run_targets[@]}"
 
 # The test servers pick free ports and print the server line for the settings.
 mkdir -p "$home"

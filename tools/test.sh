@@ -6,7 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARENTA_TEST_BUILD:-$root/build/test}
 jobs=${VARENTA_JOBS:-$(nproc)}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARENTA_SANITIZE=ON >/dev/null
+source "$root/tools/build-config.sh"
+
+varenta_configure_test "$root" "$build"
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1

@@ -1,17 +1,9 @@
 #include "net/codec/CEncryptHelper.h"
 
 #include "core/ActionLog.h"
+#include "net/codec/CPkgBuff.h"
 
 #include <cstring>
-
-namespace {
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-} // namespace
 
 CEncryptHelper& CEncryptHelper::Instance()
 {
@@ -22,13 +14,13 @@ CEncryptHelper& CEncryptHelper::Instance()
 int CEncryptHelper::DecryptOrderPacket(const uint8_t* packet)
 {
     GetActionLog().Write(0, "order server: message %u (%u bytes) marked as enciphered while the cipher is off, dropped",
-                         ReadU16(packet + 2), ReadU16(packet));
+                         CPkgBuffBytes::ReadU16(packet + 2), CPkgBuffBytes::ReadU16(packet));
     return 0;
 }
 
 int CEncryptHelper::DecryptQuotePacket(uint8_t* packet)
 {
-    const uint16_t length = ReadU16(packet);
+    const uint16_t length = CPkgBuffBytes::ReadU16(packet);
     if (length < 4) {
         GetActionLog().Write(0, "quote server: enciphered packet of %u bytes has no real code, dropped", length);
         return 0;

@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr const char* kSection = "Scrambler";
+constexpr const char* kScramblerSection = "Scrambler";
 
 bool ReadNumber(const DBHelper& settings, const char* key, uint32_t& value, std::string* error)
 {
-    const std::string text = settings.GetValue(kSection, key);
+    const std::string text = settings.GetValue(kScramblerSection, key);
     size_t begin = text.find_first_not_of(" \t\r\n");
     size_t end = text.find_last_not_of(" \t\r\n");
     if (begin == std::string::npos)
@@ -20,7 +20,7 @@ bool ReadNumber(const DBHelper& settings, const char* key, uint32_t& value, std:
     const auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
     if (begin == end || ec != std::errc() || ptr != text.data() + end) {
         if (error)
-            *error = std::string(kSection) + "/" + key + " is not a number: \"" + text + "\"";
+            *error = std::string(kScramblerSection) + "/" + key + " is not a number: \"" + text + "\"";
         return false;
     }
     return true;
@@ -53,7 +53,7 @@ std::optional<ScrambleRule> ReadScrambleRule(const DBHelper& settings, std::stri
         problem = "an offset could be more than 255";
     if (problem) {
         if (error)
-            *error = std::string(kSection) + ": " + problem;
+            *error = std::string(kScramblerSection) + ": " + problem;
         return std::nullopt;
     }
     return rule;

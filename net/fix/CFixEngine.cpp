@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSection = "FIXAPI";
+constexpr const char* kFixSection = "FIXAPI";
 constexpr const char* kSeqSend = "SeqSend";
 constexpr const char* kSeqRecv = "SeqRecv";
 
@@ -65,7 +65,7 @@ CFixEngine::CFixEngine()
 void CFixEngine::LoadIds()
 {
     const DBHelper& settings = DBHelper::GetInstance();
-    SetIds(settings.GetValue(kSection, "SenderID"), settings.GetValue(kSection, "TargetID"));
+    SetIds(settings.GetValue(kFixSection, "SenderID"), settings.GetValue(kFixSection, "TargetID"));
     m_lastSend = SystemNow();
 }
 
@@ -77,7 +77,7 @@ void CFixEngine::SetIds(const std::string& senderId, const std::string& targetId
 
 int CFixEngine::ReadSequence(const char* key)
 {
-    const std::string stored = DBHelper::GetInstance().GetValue(kSection, key);
+    const std::string stored = DBHelper::GetInstance().GetValue(kFixSection, key);
     const std::string today = Today();
     int number = 0;
     if (stored.size() > today.size() && stored.compare(0, today.size(), today) == 0 && stored[today.size()] == ':') {
@@ -93,7 +93,7 @@ int CFixEngine::ReadSequence(const char* key)
 
 void CFixEngine::WriteSequence(const char* key, int number)
 {
-    DBHelper::GetInstance().SetValue(kSection, key, Today() + ":" + std::to_string(number));
+    DBHelper::GetInstance().SetValue(kFixSection, key, Today() + ":" + std::to_string(number));
 }
 
 int CFixEngine::NextSendNumber()

@@ -9,7 +9,7 @@
 
 namespace {
 
-FixLenMem& Pool()
+FixLenMem& ArcaEntryPool()
 {
     static FixLenMem pool(sizeof(ArcaQuoteEntry), 4090);
     return pool;
@@ -45,7 +45,7 @@ ArcaQuoteEntry* CArcaQuote::AddLevel(uint32_t participantId, char side, int32_t 
         level->time = time;
         return level;
     }
-    void* chunk = Pool().Get();
+    void* chunk = ArcaEntryPool().Get();
     if (!chunk)
         return nullptr;
     ArcaQuoteEntry*& link = at == 0 ? m_head : m_levels[at - 1]->next;
@@ -89,7 +89,7 @@ ArcaQuoteEntry* CArcaQuote::RemoveSize(int32_t price, int32_t size, uint32_t tim
     (at == 0 ? m_head : m_levels[at - 1]->next) = level->next;
     m_prices.erase(m_prices.begin() + static_cast<std::ptrdiff_t>(at));
     m_levels.erase(m_levels.begin() + static_cast<std::ptrdiff_t>(at));
-    Pool().Put(level);
+    ArcaEntryPool().Put(level);
     return nullptr;
 }
 
@@ -97,7 +97,7 @@ void CArcaQuote::RemoveAll()
 {
     SpinLockGuard guard(m_lock);
     for (ArcaQuoteEntry* level : m_levels)
-        Pool().Put(level);
+        ArcaEntryPool().Put(level);
     m_head = nullptr;
     m_prices.clear();
     m_levels.clear();

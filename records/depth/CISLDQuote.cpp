@@ -7,7 +7,7 @@
 
 namespace {
 
-FixLenMem& Pool()
+FixLenMem& ISLDEntryPool()
 {
     static FixLenMem pool(sizeof(ISLDQuoteEntry), 4090);
     return pool;
@@ -30,7 +30,7 @@ CISLDQuote::~CISLDQuote()
 ISLDQuoteEntry* CISLDQuote::AddOrder(uint32_t orderId, char side, double price, int32_t size, uint32_t time)
 {
     SpinLockGuard guard(m_lock);
-    void* chunk = Pool().Get();
+    void* chunk = ISLDEntryPool().Get();
     if (!chunk)
         return nullptr;
     size_t at = 0;
@@ -65,7 +65,7 @@ void CISLDQuote::RemoveAt(size_t at)
     m_ids.erase(m_ids.begin() + offset);
     m_prices.erase(m_prices.begin() + offset);
     m_entries.erase(m_entries.begin() + offset);
-    Pool().Put(entry);
+    ISLDEntryPool().Put(entry);
 }
 
 ISLDQuoteEntry* CISLDQuote::FindOrder(uint32_t orderId)
@@ -105,7 +105,7 @@ void CISLDQuote::RemoveAll()
 {
     SpinLockGuard guard(m_lock);
     for (ISLDQuoteEntry* entry : m_entries)
-        Pool().Put(entry);
+        ISLDEntryPool().Put(entry);
     m_head = nullptr;
     m_ids.clear();
     m_prices.clear();

@@ -6,7 +6,7 @@
 
 namespace {
 
-FixLenMem& Pool()
+FixLenMem& QuoteLstEntryPool()
 {
     static FixLenMem pool(sizeof(QuoteLstEntry), 10230);
     return pool;
@@ -23,7 +23,7 @@ bool IsInsertionPoint(int side, double price, double newPrice)
 
 void CQuoteLst::InitPool()
 {
-    Pool();
+    QuoteLstEntryPool();
 }
 
 CQuoteLst::~CQuoteLst()
@@ -94,7 +94,7 @@ QuoteLstEntry* CQuoteLst::Update(int side, uint32_t participantId, uint32_t flag
     if (!found) {
         if (!complete || price == 0 || size == 0)
             return nullptr;
-        void* chunk = Pool().Get();
+        void* chunk = QuoteLstEntryPool().Get();
         if (!chunk)
             return nullptr;
         auto* added = new (chunk) QuoteLstEntry{participantId, flags, price, size, time, nullptr, nullptr};
@@ -118,7 +118,7 @@ QuoteLstEntry* CQuoteLst::Update(int side, uint32_t participantId, uint32_t flag
     }
     if (found->price == 0 || found->size == 0) {
         Unlink(found);
-        Pool().Put(found);
+        QuoteLstEntryPool().Put(found);
         return nullptr;
     }
     if (!priceGiven || found == insertAt)
@@ -133,7 +133,7 @@ void CQuoteLst::RemoveAll()
     SpinLockGuard guard(m_lock);
     for (QuoteLstEntry* entry = m_head; entry;) {
         QuoteLstEntry* next = entry->next;
-        Pool().Put(entry);
+        QuoteLstEntryPool().Put(entry);
         entry = next;
     }
     m_head = nullptr;

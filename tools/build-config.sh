@@ -1,0 +1,16 @@
+# The build configurations the scripts share (sourced, not run): the sanitizer build
+# that tools/test.sh runs and CI builds, and the run build of tools/run.sh.
+
+# varenta_configure_test SOURCE BUILD [cmake arguments]
+varenta_configure_test() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARENTA_SANITIZE=ON "${@:3}" >/dev/null
+}
+
+# varenta_configure_run SOURCE BUILD [cmake arguments]
+varenta_configure_run() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENTA_TESTS=OFF -DVARENTA_BENCH=OFF \
+    "${@:3}" >/dev/null
+}
+
+# What tools/run.sh runs: the program, its updater and the test servers.
+varenta_run_targets=(Varenta Refitter varenta-testserver)

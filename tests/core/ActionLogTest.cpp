@@ -13,19 +13,17 @@
 
 namespace {
 
-constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
-
 class ActionLogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         // The server's wall clock reads 09:07:03 at this moment.
-        GetMarketTimer().SetServerTime(kNow, 2026, 3, 5, 9, 7, 3);
+        GetMarketTimer().SetServerTime(kTestNow, 2026, 3, 5, 9, 7, 3);
     }
 
     ScopedTimeZone zone{"UTC0"};
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     TempProgramDir dir;
     const std::string name = "Log/LogAction20260305.txt";
 };

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
-
 std::string ShippedSettings()
 {
     std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
@@ -37,7 +35,7 @@ std::string Settings(const std::string& sections)
 class ClientConfigTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { GetMarketTimer().SetServerTime(kNow, 2026, 3, 5, 9, 7, 3); }
+    void SetUp() override { GetMarketTimer().SetServerTime(kTestNow, 2026, 3, 5, 9, 7, 3); }
 
     int InitWith(const std::string& settings)
     {
@@ -46,7 +44,7 @@ protected:
     }
 
     ScopedTimeZone zone{"UTC0"};
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     TempProgramDir dir;
     RecordingUserNotify notify;
     ClientConfig config;
@@ -305,7 +303,7 @@ TEST_F(ClientConfigTest, BasketOrderIdsCountWithinTheMarketDay)
     EXPECT_EQ(config.NewBasketOrderID(), 43);
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03052026\" BasketOrderID=\"43\" />"), std::string::npos);
 
-    GetMarketTimer().SetServerTime(kNow + 86400, 2026, 3, 6, 9, 7, 3);
+    GetMarketTimer().SetServerTime(kTestNow + 86400, 2026, 3, 6, 9, 7, 3);
     EXPECT_EQ(config.AllocBasketOrderID(), 1);
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"1\" />"), std::string::npos);
 }
@@ -366,7 +364,7 @@ TEST_F(ClientConfigTest, ABasketIdBatchSpanningMidnightStartsTheNewDayAtOne)
     ASSERT_EQ(InitWith(Settings("<IDConfig Date=\"03052026\" BasketOrderID=\"7\" />")), 0);
     ClientConfig::BasketIdBatch batch(config);
     EXPECT_EQ(config.AllocBasketOrderID(), 8);
-    GetMarketTimer().SetServerTime(kNow + 86400, 2026, 3, 6, 9, 7, 3);
+    GetMarketTimer().SetServerTime(kTestNow + 86400, 2026, 3, 6, 9, 7, 3);
     EXPECT_EQ(config.AllocBasketOrderID(), 1);
     EXPECT_EQ(config.AllocBasketOrderID(), 2);
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"100\" />"),

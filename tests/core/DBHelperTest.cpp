@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/XmlFile.h"
+#include "tests/core/RepeatedText.h"
 #include "tests/support/ScopedCapabilityDrop.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
@@ -355,14 +356,6 @@ TEST(DBHelperOpen, AFileThatCannotBeUsedIsRefused)
         EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "1|1"), 0) << c.what;
         EXPECT_FALSE(db.FindSection("Connection")) << c.what;
     }
-}
-
-std::string Repeated(const std::string& part, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += part;
-    return text;
 }
 
 // A settings file whose keys sit `depth` levels below the root element.

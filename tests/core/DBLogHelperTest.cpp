@@ -14,8 +14,6 @@ namespace {
 
 using Children = std::vector<std::pair<std::string, std::string>>;
 
-constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
-
 std::vector<Children> RecordsInFile(const std::string& path)
 {
     std::vector<Children> records;
@@ -34,7 +32,7 @@ std::vector<Children> RecordsInFile(const std::string& path)
 TEST(DBLogHelper, RecordsHoldTheFourteenFieldsInOrder)
 {
     ScopedTimeZone zone("UTC0");
-    FakeClock clock(kNow);
+    FakeClock clock(kTestNow);
     TempProgramDir dir;
     dir.WriteFile("Log/.keep", "");
     DBLogHelper journal;
@@ -61,7 +59,7 @@ TEST(DBLogHelper, RecordsHoldTheFourteenFieldsInOrder)
 
 TEST(DBLogHelper, WithoutTheListNothingIsAppended)
 {
-    FakeClock clock(kNow);
+    FakeClock clock(kTestNow);
     DBLogHelper journal; // never opened: no root
     EXPECT_EQ(journal.FindSection("OrderActives"), nullptr);
     journal.Append(OrderActiveEntry{});

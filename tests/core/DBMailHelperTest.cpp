@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
-const std::string kFile = "Log/LogMail20260305.xml";
+const std::string kMailFile = "Log/LogMail20260305.xml";
 
 MailEntry Mail(const std::string& from, const std::string& to, int32_t date, int32_t flag, const std::string& text)
 {
@@ -43,7 +42,7 @@ protected:
     {
         std::vector<std::vector<std::string>> mails;
         pugi::xml_document document;
-        if (!document.load_file(dir.File(kFile).c_str()))
+        if (!document.load_file(dir.File(kMailFile).c_str()))
             return mails;
         for (const pugi::xml_node m : document.document_element().child("Mails").children("Mail")) {
             auto& children = mails.emplace_back();
@@ -54,14 +53,14 @@ protected:
     }
 
     ScopedTimeZone zone{"UTC0"};
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     TempProgramDir dir;
     DBMailHelper journal;
 };
 
 TEST_F(DBMailHelperTest, ADayWithoutAFileStartsAnEmptyMailList)
 {
-    EXPECT_EQ(dir.ReadFile(kFile), "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n"
+    EXPECT_EQ(dir.ReadFile(kMailFile), "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n"
                                    "<LogMail>\n"
                                    "    <Mails />\n"
                                    "</LogMail>\n");

@@ -22,7 +22,7 @@ struct PoolCase
 
 // Chunk sizes round up to whole pointer words; one word heads each block and at least
 // one word of tail is never handed out.
-const PoolCase kCases[] = {
+const PoolCase kPoolCases[] = {
     {5, 2000, kWord, (2000 - 2 * kWord) / kWord},
     {16, 102300, 16, (102300 - 2 * kWord) / 16},
     {41, 4090, (41 + kWord - 1) / kWord * kWord, (4090 - 2 * kWord) / ((41 + kWord - 1) / kWord * kWord)},
@@ -43,7 +43,7 @@ TEST_P(FixLenMemSizes, FirstBlockHoldsTheExpectedChunks)
     EXPECT_EQ(pool.GetFreeBytes(), c.chunksPerBlock * c.chunkSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FixLenMemSizes, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, FixLenMemSizes, ::testing::ValuesIn(kPoolCases));
 
 TEST(FixLenMem, APacketBlockPoolOf400HoldsOnly399AndGrowsByAWholeBlock)
 {

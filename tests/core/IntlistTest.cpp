@@ -1,5 +1,7 @@
 #include "core/mem/Intlist.h"
 
+#include "tests/core/MapValue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,11 +9,6 @@
 #include <vector>
 
 namespace {
-
-void* V(intptr_t n)
-{
-    return reinterpret_cast<void*>(n);
-}
 
 using Pairs = std::vector<std::pair<int32_t, intptr_t>>;
 

@@ -1,5 +1,7 @@
 #include "core/mem/Intmap.h"
 
+#include "tests/core/MapValue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-void* V(intptr_t n)
-{
-    return reinterpret_cast<void*>(n);
-}
 
 std::vector<int32_t> ForwardKeys(const Intmap& map)
 {

@@ -10,42 +10,39 @@
 
 namespace {
 
-// 2026-03-05 14:07:03 UTC
-constexpr std::time_t kNow = 1772719623;
-
 class MarketTimerTest : public ::testing::Test
 {
 protected:
     ScopedTimeZone zone{"UTC0"};
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
 };
 
 TEST_F(MarketTimerTest, BeforeLogonTheClockIsThisComputersClock)
 {
     MarketTimer timer;
-    EXPECT_EQ(timer.Now(), kNow);
+    EXPECT_EQ(timer.Now(), kTestNow);
     EXPECT_EQ(timer.FormatTime(timer.Now()), "02:07:03 PM");
-    EXPECT_EQ(timer.GetDayStart(), kNow - (14 * 3600 + 7 * 60 + 3));
+    EXPECT_EQ(timer.GetDayStart(), kTestNow - (14 * 3600 + 7 * 60 + 3));
 }
 
 TEST_F(MarketTimerTest, AServerAnHourBehindShowsItsOwnWallClock)
 {
     MarketTimer timer;
     // The server's clock runs 10 s ahead of ours; its wall clock is one hour behind our zone.
-    timer.SetServerTime(kNow + 10, 2026, 3, 5, 13, 7, 13);
-    EXPECT_EQ(timer.Now(), kNow + 10);
+    timer.SetServerTime(kTestNow + 10, 2026, 3, 5, 13, 7, 13);
+    EXPECT_EQ(timer.Now(), kTestNow + 10);
     EXPECT_EQ(timer.FormatDateTime(timer.Now()), "03/05/26 13:07:13");
     EXPECT_EQ(timer.FormatDateTimeLong(timer.Now()), "2026/03/05 13:07:13");
-    EXPECT_EQ(timer.ToLocal(kNow), kNow - 3600);
-    EXPECT_EQ(timer.GetDayStart(), kNow + 10 - (13 * 3600 + 7 * 60 + 13));
+    EXPECT_EQ(timer.ToLocal(kTestNow), kTestNow - 3600);
+    EXPECT_EQ(timer.GetDayStart(), kTestNow + 10 - (13 * 3600 + 7 * 60 + 13));
 }
 
 TEST_F(MarketTimerTest, AServerThreeHoursAheadMakesItsOwnTimes)
 {
     MarketTimer timer;
-    timer.SetServerTime(kNow, 2026, 3, 5, 17, 7, 3);
+    timer.SetServerTime(kTestNow, 2026, 3, 5, 17, 7, 3);
     const std::time_t close = timer.MakeTime(2026, 3, 5, 16, 0, 0);
-    EXPECT_EQ(close, kNow - (67 * 60 + 3));
+    EXPECT_EQ(close, kTestNow - (67 * 60 + 3));
     const auto tm = timer.LocalTime(close);
     ASSERT_TRUE(tm);
     EXPECT_EQ(tm->tm_hour, 16);
@@ -108,7 +105,7 @@ TEST_F(MarketTimerTest, ClockTextsEqualTheRunTimesFormatting)
     for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
         ScopedTimeZone scoped{zone};
         MarketTimer timer;
-        timer.SetServerTime(kNow, 2026, 3, 5, 17, 7, 3);
+        timer.SetServerTime(kTestNow, 2026, 3, 5, 17, 7, 3);
         auto strftimeText = [&](std::time_t t, const char* format) {
             const auto tm = timer.LocalTime(t);
             char text[64];
@@ -138,7 +135,7 @@ TEST_F(MarketTimerTest, MarketHoursIncludeBothEnds)
         int hour, minute, second, open;
     } moments[] = {{9, 29, 59, 0}, {9, 30, 0, 1}, {12, 0, 0, 1}, {16, 0, 0, 1}, {16, 0, 1, 0}};
     for (const Moment& m : moments) {
-        timer.SetServerTime(kNow, 2026, 3, 5, m.hour, m.minute, m.second);
+        timer.SetServerTime(kTestNow, 2026, 3, 5, m.hour, m.minute, m.second);
         EXPECT_EQ(helper.IsMarketOpen(), m.open) << m.hour << ":" << m.minute << ":" << m.second;
     }
     EXPECT_EQ(helper.GetMarketOpen(), 34200);
@@ -148,10 +145,10 @@ TEST_F(MarketTimerTest, MarketHoursIncludeBothEnds)
 TEST_F(MarketTimerTest, ALogonOnTheNextDayMovesTheDayStart)
 {
     MarketTimer timer;
-    timer.SetServerTime(kNow, 2026, 3, 5, 14, 7, 3);
+    timer.SetServerTime(kTestNow, 2026, 3, 5, 14, 7, 3);
     const std::time_t first = timer.GetDayStart();
     clock.AdvanceSeconds(86400);
-    timer.SetServerTime(kNow + 86400, 2026, 3, 6, 14, 7, 3);
+    timer.SetServerTime(kTestNow + 86400, 2026, 3, 6, 14, 7, 3);
     EXPECT_EQ(timer.GetDayStart(), first + 86400);
     EXPECT_EQ(timer.MakeTime(2026, 3, 6, 0, 0, 0), first + 86400);
 }

@@ -1,5 +1,7 @@
 #include "core/mem/Strmap.h"
 
+#include "tests/core/MapValue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,11 +9,6 @@
 #include <vector>
 
 namespace {
-
-void* V(intptr_t n)
-{
-    return reinterpret_cast<void*>(n);
-}
 
 std::vector<std::string> ForwardKeys(const Strmap& map)
 {
@@ -31,7 +28,7 @@ std::vector<intptr_t> ValuesOf(const Strmap& map, std::string_view key)
     return values;
 }
 
-using Keys = std::vector<std::string>;
+using TextKeys = std::vector<std::string>;
 
 struct HashCase
 {
@@ -74,7 +71,7 @@ TEST(Strmap, KeysGoToTheirHashChainNewestFirst)
     map.Add("\x80", V(3));
     map.Add("AB", V(4));
     EXPECT_TRUE(map.checkInvariants());
-    EXPECT_EQ(ForwardKeys(map), (Keys{"AB", "AB", "A", "\x80"}));
+    EXPECT_EQ(ForwardKeys(map), (TextKeys{"AB", "AB", "A", "\x80"}));
     EXPECT_EQ(ValuesOf(map, "AB"), (std::vector<intptr_t>{4, 2}));
 }
 
@@ -173,7 +170,7 @@ TEST(Strmap, InsertSortedComparesBytesAndPutsANewEqualKeyFirst)
         list.InsertSorted(key, V(key[0]));
     list.InsertSorted("MSFT", V('n'));
     EXPECT_TRUE(list.checkInvariants());
-    EXPECT_EQ(ForwardKeys(list), (Keys{"", "AAPL", "MSFT", "MSFT", "MSFT", "Zebra", "aapl", "\xe9t\xe9"}));
+    EXPECT_EQ(ForwardKeys(list), (TextKeys{"", "AAPL", "MSFT", "MSFT", "MSFT", "Zebra", "aapl", "\xe9t\xe9"}));
     EXPECT_EQ(list.Lookup("MSFT")->value, V('n'));
 }
 

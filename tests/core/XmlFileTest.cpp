@@ -1,5 +1,6 @@
 #include "core/XmlFile.h"
 
+#include "tests/core/RepeatedText.h"
 #include "tests/support/ScopedCapabilityDrop.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
@@ -25,14 +26,6 @@ std::string Nested(int depth, const std::string& inner = "x")
     text += inner;
     for (int i = 0; i < depth; ++i)
         text += "</a>";
-    return text;
-}
-
-std::string Repeated(const std::string& part, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += part;
     return text;
 }
 

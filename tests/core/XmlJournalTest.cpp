@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
 const std::string kFile = "Log/LogOrderActive20260305.xml";
 
 class XmlJournalTest : public ::testing::Test
@@ -53,7 +52,7 @@ protected:
     }
 
     ScopedTimeZone zone{"UTC0"};
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     TempProgramDir dir;
 };
 
@@ -131,7 +130,7 @@ TEST_F(XmlJournalTest, AClockSetBackDoesNotHoldRecordsBack)
 {
     DBLogHelper journal;
     journal.Open(dir.Path());
-    clock.SetNow(kNow - 3600);
+    clock.SetNow(kTestNow - 3600);
     Append(journal);
     EXPECT_EQ(RecordsOnDisk(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "core/time/TimeHelper.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/net/Loopback.h"
 #include "tests/net/TodaysLog.h"
 #include "tests/support/FakeClock.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -22,8 +23,6 @@ using testpeer::PeerPacket;
 using testpeer::Protocol;
 using testpeer::TestPeer;
 using testserver::OrderTestServer;
-
-constexpr uint32_t kLoopback = 127 | 1u << 24;
 
 testserver::Seed DemoSeed()
 {

@@ -1,7 +1,9 @@
 #include "net/quote/CSocketQuoteServer.h"
 
 #include "net/SecondTimer.h"
+#include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/net/Loopback.h"
 #include "tests/net/TodaysLog.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -18,16 +20,6 @@ using testpeer::PacketWriter;
 using testpeer::PeerPacket;
 using testpeer::Protocol;
 using testpeer::TestPeer;
-
-constexpr uint32_t kLoopback = 127 | 1u << 24;
-
-testserver::Seed DemoSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
 
 // The order logon happens for real; the quote side is the test's.
 class QuoteConnection : public ::testing::Test
@@ -52,8 +44,8 @@ protected:
     }
 
     LogonEnvironment env;
-    testserver::OrderTestServer order{DemoSeed()};
-    testserver::QuoteTestServer quote{DemoSeed()};
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
 };
 
 TEST_F(QuoteConnection, ConnectsToTheLinesQuoteServerAndLogsOn)

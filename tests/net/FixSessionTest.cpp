@@ -25,7 +25,6 @@ namespace {
 using testpeer::FixTestPeer;
 using testpeer::ParseFixMessage;
 
-constexpr std::time_t kNow = 1772719623; // 2026-03-05 14:07:03 UTC
 constexpr const char* kToday = "20260305";
 
 std::vector<int> Tags(const FixTestPeer::Message& m)
@@ -115,7 +114,7 @@ protected:
         server.OnSecond();
     }
 
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     FixSettings settings;
     FixSessionServer server;
     FixTestPeer peer{"BROKER", "VARENTA"};
@@ -168,7 +167,7 @@ TEST_F(FixSession, HeartbeatsAfterAWholeIntervalAndClosesAfterFortyOfSilence)
 TEST(FixHeartbeat, AHeartbeatGoesAfterAWholeIntervalWithoutSending)
 {
     for (const int interval : {5, 15, 30, 60}) {
-        FakeClock clock{kNow};
+        FakeClock clock{kTestNow};
         FixSettings settings;
         CFixEngine engine;
         engine.LoadIds();
@@ -294,7 +293,7 @@ TEST_F(FixSession, AGapThatIsNeverFilledIsAskedForAgainThenLoggedOut)
 
 TEST(FixSessionRefusals, AnUnknownPartyIsRefusedWithoutSpendingThePartnersNumbers)
 {
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     FixSettings settings;
     FixSessionServer server;
     ASSERT_TRUE(server.Listen());
@@ -342,7 +341,7 @@ TEST(FixSessionRefusals, RefusesWhatASessionMustNotAccept)
         {"a resend request numbered too low", true, "BROKER", "2", 1, {"5"}, "", low + "2"},
         {"a logout numbered too low", true, "BROKER", "5", 1, {"5"}, "", low + "2"},
     };
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     for (const Case& c : cases) {
         FixSettings settings("", c.storedRecv);
         FixSessionServer server;
@@ -397,7 +396,7 @@ TEST(FixSequence, ADayStartsAtOneAndContinuesWithinTheDay)
         {"garbage", 1},
     };
     for (const Case& c : cases) {
-        FakeClock clock{kNow};
+        FakeClock clock{kTestNow};
         FixSettings settings(c.stored, "");
         CFixEngine engine;
         engine.LoadIds();
@@ -429,7 +428,7 @@ protected:
         return reply;
     }
 
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
     FixSettings settings;
     CFixEngine engine;
     FixTestPeer peer{"BROKER", "VARENTA"};

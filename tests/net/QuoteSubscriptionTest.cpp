@@ -1,6 +1,7 @@
 #include "net/quote/CQuoteInfoWatcher.h"
 #include "net/quote/CSocketQuoteServer.h"
 
+#include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
 
 // Both connections logged on to the test servers; the client's subscriptions are the
 // test's own and are given back at the end.
@@ -76,8 +69,8 @@ protected:
     }
 
     LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
     std::vector<std::pair<std::string, int>> taken;
     int syncs = 0;
 };

@@ -11,6 +11,7 @@
 #include "records/itemPosition.h"
 #include "records/itemTrade.h"
 #include "tests/records/LoggedOnOrderServer.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tests/support/FakeClock.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -23,16 +24,10 @@
 
 namespace {
 
-using testpeer::Bytes;
 using testpeer::Hex;
 using testpeer::PacketWriter;
 
 constexpr uint32_t kAccount = 501;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 void Quote(const char* symbol, double bid, double ask, double last)
 {

@@ -4,6 +4,7 @@
 #include "records/RecordLayer.h"
 #include "records/itemDeal.h"
 #include "tests/records/LoggedOnOrderServer.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tools/testserver/DealDesk.h"
 #include "tools/testserver/PeerPacket.h"
@@ -21,11 +22,6 @@ namespace {
 using testpeer::Bytes;
 using testpeer::Hex;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 // What itemDeal::Write puts into a packet of its own (code 1031 first), or "refused".
 std::string Written(const itemDeal& deal)

@@ -6,6 +6,7 @@
 #include "records/RecordLayer.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
 #include "tests/records/RecordingTraderImportTimer.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -20,16 +21,6 @@ namespace {
 
 using testpeer::Hex;
 using testpeer::PacketWriter;
-
-constexpr std::time_t kServerTime = 1772719623;
-
-testserver::Seed ShippedSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    return seed;
-}
 
 std::vector<std::string> FixtureLines(const std::string& name)
 {

@@ -6,6 +6,7 @@
 #include "records/itemOrder.h"
 #include "records/itemTicket.h"
 #include "records/itemTrade.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,6 @@ using testpeer::Bytes;
 using testpeer::PacketWriter;
 
 using Log = std::vector<std::string>;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 // Records every call as "<report> <what>".
 template <class Record>

@@ -2,6 +2,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -13,14 +14,6 @@
 namespace {
 
 using testpeer::PacketWriter;
-
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
 
 template <class Entry, class Better>
 bool Sorted(const Entry* head, Better better)
@@ -69,8 +62,8 @@ protected:
     }
 
     LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
 };
 
 TEST_F(LiveMarket, AGeneratedStreamFillsTheSubscribedSymbolsOnly)

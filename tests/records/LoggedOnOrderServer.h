@@ -3,9 +3,9 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
-#include "tools/testserver/SeedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(order.Listen());
         ASSERT_TRUE(quote.Listen());
         order.SetQuoteServerPort(quote.Port());
-        order.SetServerTime(1772719623);
+        order.SetServerTime(kServerTime);
         env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()),
                           0);
         env.StartLogon("alice", "alice1", order.Port());
@@ -47,14 +47,6 @@ protected:
         if (!WaitUntil([&] { return order.Peer().Packets().size() > before; }))
             return "nothing sent";
         return testpeer::Hex(order.Peer().Packets().back().bytes);
-    }
-
-    static testserver::Seed ShippedSeed()
-    {
-        testserver::Seed seed;
-        std::string error;
-        EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-        return seed;
     }
 
     LogonEnvironment env;

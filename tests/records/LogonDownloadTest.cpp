@@ -6,6 +6,7 @@
 #include "records/RecordSession.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
 #include "tests/records/RecordingSessionScreens.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -23,8 +24,6 @@ using testpeer::Bytes;
 using testpeer::Hex;
 using testpeer::PacketWriter;
 using testpeer::PeerPacket;
-
-constexpr std::time_t kServerTime = 1772719623;
 
 testserver::Seed DemoSeed()
 {

@@ -5,6 +5,7 @@
 #include "records/ServerSwitches.h"
 #include "records/itemMail.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tests/records/RecordingSessionScreens.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -37,11 +38,6 @@ Bytes MailPacket(const char* from, uint32_t flag, uint8_t priority, uint32_t dat
         .Str("")
         .U32(date)
         .Done();
-}
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
 }
 
 std::vector<uint32_t> MailDates()

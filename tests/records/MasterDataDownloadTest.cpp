@@ -15,6 +15,7 @@
 #include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
 #include "tests/records/RecordingSessionScreens.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -31,16 +32,6 @@ using testpeer::Bytes;
 using testpeer::Hex;
 using testpeer::PacketWriter;
 using testpeer::PeerPacket;
-
-constexpr std::time_t kServerTime = 1772719623;
-
-testserver::Seed ShippedSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    return seed;
-}
 
 std::vector<std::string> Texts(const AccountChoices& choices)
 {

@@ -10,6 +10,7 @@
 #include "records/itemPerson.h"
 #include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tests/records/RecordingSessionScreens.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -20,13 +21,7 @@
 
 namespace {
 
-using testpeer::Bytes;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 class MasterRecords : public ::testing::Test
 {

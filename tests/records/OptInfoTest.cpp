@@ -2,6 +2,8 @@
 // filing of adjusted options, expiry classes and the per-exchange quote sides.
 #include "records/OptInfo.h"
 
+#include "tests/records/LocalDates.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,27 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::time_t LocalDate(int year, int month, int day)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-std::string DateOf(std::time_t t)
-{
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d wd%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_wday);
-    return text;
-}
 
 TEST(OptInfo, ExpiryIsTheThirdFridayOfTheLettersMonth)
 {

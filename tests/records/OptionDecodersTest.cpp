@@ -10,6 +10,7 @@
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
 #include "records/ReferenceDecoders.h"
+#include "tests/records/LocalDates.h"
 #include "tests/support/FakeClock.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -24,27 +25,6 @@ namespace {
 using testpeer::Bytes;
 using testpeer::PacketReader;
 using testpeer::PacketWriter;
-
-std::time_t LocalDate(int year, int month, int day)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-std::string DateOf(std::time_t t)
-{
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d wd%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_wday);
-    return text;
-}
 
 // 35/0 with one definition of the underlying: class letter, year code, contract size
 // and the 26 values 100, 101, ... coded each against the one before.

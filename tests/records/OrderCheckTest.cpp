@@ -10,6 +10,7 @@
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -21,16 +22,10 @@
 
 namespace {
 
-using testpeer::Bytes;
 using testpeer::PacketWriter;
 
-constexpr uint32_t kTrader = 71, kManager = 72, kAccount = 801, kBranch = 4;
+constexpr uint32_t kTrader = 71, kManager = 72, kCheckedAccount = 801, kBranch = 4;
 constexpr uint32_t kSoesRight = 1u << 9, kCheckPos = 1u << 17, kCheckBp = 1u << 18;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 class RecordingStopOrderDialog final : public IStopOrderDialog
 {
@@ -69,14 +64,14 @@ protected:
         FindTrader(kTrader)->flags = 1;
         FindTrader(kManager)->flags = 1 | 0x10;
         CurrentTrader.id = kTrader;
-        Process(PacketWriter::Order(1001).U8(0x01).U16(0x0001).U32(kAccount).Done());
-        itemAccount* account = FindAccount(kAccount);
+        Process(PacketWriter::Order(1001).U8(0x01).U16(0x0001).U32(kCheckedAccount).Done());
+        itemAccount* account = FindAccount(kCheckedAccount);
         account->main.flags = 1; // Open, cash
         std::strcpy(account->main.rrno, "RR12345");
         account->equity.buyingPowerLimit = 100000;
         itemAcctLink link;
         link.traderId = kTrader;
-        link.accountId = kAccount;
+        link.accountId = kCheckedAccount;
         link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
         CreateAcctLink(link);
         IssueInfo* quote = GetIssueInfo("IBM", 1);
@@ -118,7 +113,7 @@ protected:
     static itemOrder Order(uint32_t side, int32_t qty = 100, double price = 100)
     {
         itemOrder order;
-        order.accid = kAccount;
+        order.accid = kCheckedAccount;
         std::strcpy(order.secsym, "IBM");
         std::strcpy(order.route, "ARCA");
         order.status = side | itemOrder::kCash;
@@ -130,14 +125,14 @@ protected:
     static void Position(uint8_t type, int32_t shares)
     {
         itemPosition p;
-        p.accid = kAccount;
+        p.accid = kCheckedAccount;
         std::strcpy(p.secsym, "IBM");
         p.type = type;
         p.shares = shares;
         UpdatePosition(p, 0xFFFF);
     }
 
-    static itemAccount& Account() { return *FindAccount(kAccount); }
+    static itemAccount& Account() { return *FindAccount(kCheckedAccount); }
 
     struct Saved
     {
@@ -159,8 +154,9 @@ TEST_F(OrderCheck, EachRefusalEndsTheCheckWithItsText)
         {"Error:Invalid Account!", [](itemOrder& o) { o.accid = 999; }},
         {"Error:Invalid Trader!", [](itemOrder& o) { o.trid = 555; }},
         {"Error:Account Closed", [](itemOrder&) { Account().main.flags = 0; }},
-        {"Trader has no authority to this account!", [](itemOrder&) { FindAcctLink(kTrader, kAccount)->flags = 1; }},
-        {"Trader has no authority to this account!", [](itemOrder&) { RemoveAcctLink(kTrader, kAccount); }},
+        {"Trader has no authority to this account!",
+         [](itemOrder&) { FindAcctLink(kTrader, kCheckedAccount)->flags = 1; }},
+        {"Trader has no authority to this account!", [](itemOrder&) { RemoveAcctLink(kTrader, kCheckedAccount); }},
         {"No permission to use SOES!", [](itemOrder& o) { std::strcpy(o.route, "SOES"); }},
         {"No permission to use MarketMaker Route!", [](itemOrder& o) { std::strcpy(o.route, "MMX"); }},
         {"Enter Trader Don't exist", [](itemOrder& o) { o.trid = kTrader, CurrentTrader.id = 556; }},
@@ -187,7 +183,7 @@ TEST_F(OrderCheck, EachRefusalEndsTheCheckWithItsText)
         std::string message;
         EXPECT_EQ(order.CheckBeforeSend(message, 0), 0) << c.text;
         EXPECT_EQ(message, c.text);
-        const itemAccount* account = FindAccount(kAccount);
+        const itemAccount* account = FindAccount(kCheckedAccount);
         if (account) {
             EXPECT_DOUBLE_EQ(account->equity.heldBuyingPower, std::string(c.text) == "Not enough buying power1!" ? 99990 : 0)
                 << c.text;

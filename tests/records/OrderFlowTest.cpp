@@ -13,6 +13,7 @@
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -28,13 +29,9 @@
 
 namespace {
 
-constexpr std::time_t kServerTime = 1772719623;
-
-testserver::Seed ShippedSeed()
+testserver::Seed ShippedSeedWithoutPositions()
 {
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    testserver::Seed seed = ShippedSeed();
     // These cases count the positions the flow makes: none held before.
     seed.positions.clear();
     return seed;
@@ -135,8 +132,8 @@ protected:
     }
 
     LogonEnvironment env;
-    testserver::OrderTestServer order{ShippedSeed()};
-    testserver::QuoteTestServer quote{ShippedSeed()};
+    testserver::OrderTestServer order{ShippedSeedWithoutPositions()};
+    testserver::QuoteTestServer quote{ShippedSeedWithoutPositions()};
     Log told;
     int listeners[4] = {};
 };
@@ -360,8 +357,8 @@ TEST(OrderFlowDownload, TheDownloadCarriesTheKeptAndTheMadeUpRecords)
 {
     InstallRecordLayer();
     {
-        testserver::OrderTestServer order{ShippedSeed()};
-        testserver::QuoteTestServer quote{ShippedSeed()};
+        testserver::OrderTestServer order{ShippedSeedWithoutPositions()};
+        testserver::QuoteTestServer quote{ShippedSeedWithoutPositions()};
         ASSERT_TRUE(order.Listen());
         ASSERT_TRUE(quote.Listen());
         order.SetQuoteServerPort(quote.Port());

@@ -10,6 +10,8 @@
 #include "records/itemTicket.h"
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -26,11 +28,6 @@ namespace {
 using testpeer::Bytes;
 using testpeer::Hex;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 // An order record of message 1020 sub-code 1 with the key fields, leaves and status.
 Bytes OrderRecord(uint32_t orderid, uint32_t token, uint32_t accid, const char* symbol, int32_t leaves,
@@ -243,16 +240,6 @@ TEST_F(OrderRecords, RequestsWhileNotLoggedOnSendNothingAndChangeNothing)
     EXPECT_EQ(GetPendingOrderCount(), 0);
     EXPECT_EQ(order.SendCancel(0), 0);
     EXPECT_EQ(order.SendCancelReplace(1, 1), 0);
-}
-
-constexpr std::time_t kServerTime = 1772719623;
-
-testserver::Seed ShippedSeed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
-    return seed;
 }
 
 // Logged on as the seed's plain trader.

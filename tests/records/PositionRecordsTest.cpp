@@ -3,6 +3,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
 #include "records/itemPosition.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tests/records/PnLSwitchesSetting.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -13,13 +14,7 @@
 
 namespace {
 
-using testpeer::Bytes;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 class PositionRecords : public ::testing::Test
 {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::time_t kNow = 1772719623;
-
 class PositionValues : public ::testing::Test
 {
 protected:
@@ -38,7 +36,7 @@ protected:
 
     static void SetMarketOpen(bool open)
     {
-        GetMarketTimer().SetServerTime(kNow, 2026, 3, 5, open ? 11 : 17, 0, 0);
+        GetMarketTimer().SetServerTime(kTestNow, 2026, 3, 5, open ? 11 : 17, 0, 0);
         ASSERT_EQ(TimeHelper::GetInstance().IsMarketOpen(), open ? 1 : 0);
     }
 
@@ -65,7 +63,7 @@ protected:
         return p;
     }
 
-    FakeClock clock{kNow};
+    FakeClock clock{kTestNow};
 };
 
 TEST_F(PositionValues, EquityPnLLooksUpTheMarketRecordAndFollowsMarketHours)

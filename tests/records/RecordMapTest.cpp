@@ -17,7 +17,7 @@ struct Item
     double price = 0;
 };
 
-const RecordLayout<Item>& Layout()
+const RecordLayout<Item>& ItemLayout()
 {
     static const RecordLayout<Item> layout(MaskWidth::Bits32,
                                            {Field(0x1, &Item::id), Field(0x2, &Item::quantity), Field(0x4, &Item::price)});
@@ -28,17 +28,17 @@ TEST(RecordMap, StoreCreatesAnUnseenKeyWholeAndMergesTheMaskIntoAKnownOne)
 {
     RecordMap<Item> items;
     Item first{5, 100, 9.5};
-    Item* stored = items.Store(5, first, 0x3, Layout());
+    Item* stored = items.Store(5, first, 0x3, ItemLayout());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->price, 9.5) << "a new record is a copy of the whole received one";
 
     Item update{5, 40, 1.0};
-    EXPECT_EQ(items.Store(5, update, 0x2, Layout()), stored);
+    EXPECT_EQ(items.Store(5, update, 0x2, ItemLayout()), stored);
     EXPECT_EQ(stored->quantity, 40u);
     EXPECT_EQ(stored->price, 9.5);
 
     Item nothing{5, 1, 1.0};
-    items.Store(5, nothing, 0, Layout());
+    items.Store(5, nothing, 0, ItemLayout());
     EXPECT_EQ(stored->quantity, 40u) << "mask 0 changes nothing";
     EXPECT_EQ(items.GetCount(), 1);
 }

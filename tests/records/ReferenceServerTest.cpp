@@ -9,6 +9,7 @@
 #include "records/RecordLayer.h"
 #include "records/ReferenceDecoders.h"
 #include "records/watchInfo.h"
+#include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -19,14 +20,6 @@
 #include <string>
 
 namespace {
-
-testserver::Seed Seed()
-{
-    testserver::Seed seed;
-    std::string error;
-    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n", seed, error)) << error;
-    return seed;
-}
 
 class ReferenceServer : public ::testing::Test
 {
@@ -54,8 +47,8 @@ protected:
     }
 
     LogonEnvironment env;
-    testserver::OrderTestServer order{Seed()};
-    testserver::QuoteTestServer quote{Seed()};
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
     uint32_t savedFlags = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "records/IssueLists.h"
 #include "records/RecordLayer.h"
 #include "records/SecInfo.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ namespace {
 using testpeer::Bytes;
 using testpeer::Hex;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 Bytes Sent(const uint8_t* packet)
 {

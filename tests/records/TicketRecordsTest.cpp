@@ -7,6 +7,7 @@
 #include "records/itemAcctLink.h"
 #include "records/itemTicket.h"
 #include "records/itemTrade.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ namespace {
 
 using testpeer::Bytes;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 constexpr uint32_t kLiquidityBit = 1u << 28;
 

@@ -4,6 +4,7 @@
 #include "records/RecordLayer.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
+#include "tests/records/OrderServerPacket.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@ namespace {
 
 using testpeer::Bytes;
 using testpeer::PacketWriter;
-
-void Process(Bytes packet)
-{
-    g_OrderServer.ProcessPackage(packet.data());
-}
 
 class TradeRecords : public ::testing::Test
 {

@@ -6,12 +6,15 @@
 #include <ctime>
 #include <string>
 
+// The calendar time the tests run at: 2026-03-05 14:07:03 UTC.
+inline constexpr std::time_t kTestNow = 1772719623;
+
 // Sets this computer's clocks for a test: calendar seconds and a millisecond tick,
 // both moved only by the test. Restores the real clocks when it goes.
 class FakeClock
 {
 public:
-    explicit FakeClock(std::time_t now = 1772719623 /* 2026-03-05 14:07:03 UTC */, int64_t tickMs = 1000);
+    explicit FakeClock(std::time_t now = kTestNow, int64_t tickMs = 1000);
     ~FakeClock();
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;

@@ -18,7 +18,7 @@ QPointer<frmNewsDetailDtc> NewsDetailDtcSlot;
 
 namespace {
 
-constexpr const char* kSection = "NEWSBODY";
+constexpr const char* kNewsBodySection = "NEWSBODY";
 constexpr int kHeadlineTimerMs = 200;
 
 frmNewsView* NewsScreenFrame()
@@ -44,7 +44,7 @@ frmNewsDetail::frmNewsDetail(const ScreenDef& def, QMdiArea* mdi, INewsDetailPan
 
 void frmNewsDetail::OnPlaced()
 {
-    PlaceFrame(ReadNewsFramePos(kSection, QRect(60, 60, 440, 190)));
+    PlaceFrame(ReadNewsFramePos(kNewsBodySection, QRect(60, 60, 440, 190)));
 }
 
 void frmNewsDetail::SetHeadline(const NewsObj& story)
@@ -86,7 +86,7 @@ void frmNewsDetail::closeEvent(QCloseEvent* event)
     m_closed = true;
     m_headlineTimer.stop();
     GetActionLog().Write(0, "Close news detail..");
-    WriteNewsFramePos(kSection, rect);
+    WriteNewsFramePos(kNewsBodySection, rect);
 }
 
 frmNewsDetailDtc::frmNewsDetailDtc() : m_pane(NewsDetailPanes::Create(this))

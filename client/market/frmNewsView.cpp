@@ -4,6 +4,7 @@
 #include "client/market/MarketStandIns.h"
 #include "client/market/NewsFramePos.h"
 #include "client/market/frmNewsDetail.h"
+#include "client/market/news/NewsSection.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kSection = "NEWS";
 // The news-wide market subscription: its story ids and headlines.
 constexpr int kNewsKind = 1;
 
@@ -115,7 +115,7 @@ void frmNewsView::UpdateWaitingRequest()
 
 void frmNewsView::OnPlaced()
 {
-    PlaceFrame(ReadNewsFramePos(kSection, QRect(44, 44, 683, 311)));
+    PlaceFrame(ReadNewsFramePos(kNewsSection, QRect(44, 44, 683, 311)));
 }
 
 frmNewsViewDtc* frmNewsView::Twin() const
@@ -229,7 +229,7 @@ void frmNewsView::closeEvent(QCloseEvent* event)
         return;
     m_closed = true;
     GetActionLog().Write(0, "Close news %s..", Latin(GetCurSymbol()).constData());
-    WriteNewsFramePos(kSection, rect);
+    WriteNewsFramePos(kNewsSection, rect);
 }
 
 // --- the twin ---

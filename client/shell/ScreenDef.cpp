@@ -5,7 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
+// The table and the short names that keep its columns narrow.
+namespace screen_table {
 
 using I = ScreenInstances;
 using B = ScreenBring;
@@ -67,17 +68,17 @@ const ScreenDef kScreens[] = {
 };
 // clang-format on
 
-} // namespace
+} // namespace screen_table
 
 const ScreenDef* ScreenDefs(int& count)
 {
-    count = static_cast<int>(std::size(kScreens));
-    return kScreens;
+    count = static_cast<int>(std::size(screen_table::kScreens));
+    return screen_table::kScreens;
 }
 
 const ScreenDef* FindScreenByClass(const char* frameClass)
 {
-    for (const ScreenDef& def : kScreens)
+    for (const ScreenDef& def : screen_table::kScreens)
         if (std::strcmp(def.frameClass, frameClass) == 0)
             return &def;
     return nullptr;
@@ -87,7 +88,7 @@ const ScreenDef* FindScreenByCommand(int command)
 {
     if (command == 0)
         return nullptr;
-    for (const ScreenDef& def : kScreens)
+    for (const ScreenDef& def : screen_table::kScreens)
         if (def.command == command)
             return &def;
     return nullptr;
@@ -97,7 +98,7 @@ const ScreenDef* FindScreenByKind(int kind)
 {
     if (kind == 0)
         return nullptr;
-    for (const ScreenDef& def : kScreens)
+    for (const ScreenDef& def : screen_table::kScreens)
         if (def.layoutKind == kind)
             return &def;
     return nullptr;

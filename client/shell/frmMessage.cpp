@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kSection = "MAIL";
+constexpr const char* kMailSection = "MAIL";
 }
 
 frmMessage::frmMessage(const ScreenDef& def, QMdiArea* mdi) : frmMessage(def, mdi, new viewMessage(mdi)) {}
@@ -24,7 +24,7 @@ frmMessage::frmMessage(const ScreenDef& def, QMdiArea* mdi, viewMessage* view) :
 
 void frmMessage::OnPlaced()
 {
-    const std::optional<QRect> stored = ReadMailWindowPos(kSection);
+    const std::optional<QRect> stored = ReadMailWindowPos(kMailSection);
     if (!stored)
         return;
     QRect rect = *stored;
@@ -45,5 +45,5 @@ void frmMessage::closeEvent(QCloseEvent* event)
         return;
     m_closed = true;
     GetActionLog().Write(0, "Close mail tool..");
-    WriteMailWindowPos(kSection, rect);
+    WriteMailWindowPos(kMailSection, rect);
 }

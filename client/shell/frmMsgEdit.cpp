@@ -11,7 +11,7 @@
 QPointer<frmMsgEdit> ComposeSlot;
 
 namespace {
-constexpr const char* kSection = "MAILEDIT";
+constexpr const char* kMailEditSection = "MAILEDIT";
 }
 
 frmMsgEdit::frmMsgEdit(QMdiArea* area) : m_view(new viewMsgEdit(this))
@@ -25,7 +25,7 @@ frmMsgEdit::frmMsgEdit(QMdiArea* area) : m_view(new viewMsgEdit(this))
     setWindowTitle(title.empty() ? QStringLiteral("Compose") : QString::fromStdString(title));
     area->addSubWindow(this);
     resize(430, 220);
-    if (const std::optional<QRect> stored = ReadMailWindowPos(kSection))
+    if (const std::optional<QRect> stored = ReadMailWindowPos(kMailEditSection))
         setGeometry(*stored);
     show();
     m_view->setFocus();
@@ -44,7 +44,7 @@ void frmMsgEdit::closeEvent(QCloseEvent* event)
         return;
     m_positionSaved = true;
     GetActionLog().Write(0, "Close message edit..");
-    WriteMailWindowPos(kSection, geometry());
+    WriteMailWindowPos(kMailEditSection, geometry());
 }
 
 int frmMsgEdit::PrepareReply(const QString& from, const QString& title, const QString& body)

@@ -49,6 +49,9 @@ inline constexpr uint32_t DT_WORDBREAK = 0x0010;
 inline constexpr uint32_t DT_SINGLELINE = 0x0020;
 inline constexpr uint32_t DT_NOPREFIX = 0x0800;
 inline constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
+// The format of a figure's cell: right-aligned, vertically centred, one line, no
+// prefix, end ellipsis.
+inline constexpr uint32_t kRightCellFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
 // A format or margin of this value in a cell means "take the default cell's".
 inline constexpr uint32_t GV_UNSET = 0xFFFFFFFFu;

@@ -24,8 +24,6 @@ namespace col = accountcolumns;
 namespace {
 
 constexpr const char* kSection = "ACCMGMT";
-// Right-aligned, vertically centred, one line, no prefix, end ellipsis.
-constexpr uint32_t kFigureFormat = 0x8826;
 // Left-aligned, vertically centred, one line, no prefix, end ellipsis.
 constexpr uint32_t kNameFormat = 0x8824;
 
@@ -136,7 +134,7 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
         for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
             m_grid->SetItemFgColour(row, c, m_settings.text);
             m_grid->SetItemBkColour(row, c, m_settings.back);
-            m_grid->SetItemFormat(row, c, c >= col::kFirstFigureColumn ? kFigureFormat : kNameFormat);
+            m_grid->SetItemFormat(row, c, c >= col::kFirstFigureColumn ? kRightCellFormat : kNameFormat);
         }
         m_grid->SetItemData(row, accountCol, static_cast<int32_t>(link.accountId));
         inserted = true;

@@ -26,8 +26,6 @@ namespace pos = positioncolumns;
 namespace {
 
 constexpr COLORREF kGreen = 0x00FF00, kRed = 0x0000FF;
-// Right-aligned, vertically centred, one line, no prefix, end ellipsis.
-constexpr uint32_t kFigureFormat = 0x8826;
 
 std::string AccountText(const itemAccount* account, uint32_t id)
 {
@@ -208,7 +206,7 @@ void viewMngPositions::UpdatePositionRow(const itemPosition& received)
         m_grid->SetItemText(row, symbolCol, QString::fromStdString(symbol));
         m_grid->SetItemText(row, typeCol, QString::number(position.type));
         for (int c = acc::kFirstFigureColumn; c < m_grid->GetColumnCount(); ++c)
-            m_grid->SetItemFormat(row, c, kFigureFormat);
+            m_grid->SetItemFormat(row, c, kRightCellFormat);
         SetRowColours(row);
         Watch(symbol);
         m_written = true;

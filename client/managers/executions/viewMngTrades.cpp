@@ -15,25 +15,10 @@ namespace {
 
 namespace td = tradetabs::trades;
 
-constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-constexpr uint32_t kRightAligned = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 // Change-mask bits of the execution record that rewrite the cells.
 constexpr uint32_t kBitAccount = 1u << 2, kBitRoute = 1u << 9, kBitBroker = 1u << 10, kBitFlags = 1u << 12,
                    kBitToken = 1u << 15, kBitQty = 1u << 16, kBitPrice = 1u << 17, kBitSymbol = 1u << 18,
                    kBitTime = 1u << 24, kBitMarks = 1u << 31;
-
-using C = viewMngTrades::Command;
-using Shared = TraderManagerView::Command;
-
-int Id(C command)
-{
-    return static_cast<int>(command);
-}
-
-int Id(Shared command)
-{
-    return static_cast<int>(command);
-}
 
 TraderManagerView::Traits TradeTraits()
 {
@@ -103,8 +88,8 @@ int viewMngTrades::UpdateTradeRow(const itemTrade& trade, uint32_t mask, int sou
         row = InsertTopRow(QString());
         grid->SetItemData(row, 0, static_cast<int32_t>(trade.tradeid));
         grid->SetItemData(row, 1, static_cast<int32_t>(trade.orderid));
-        grid->SetItemFormat(row, td::Price, kRightAligned);
-        grid->SetItemFormat(row, td::Qty, kRightAligned);
+        grid->SetItemFormat(row, td::Price, kRightCellFormat);
+        grid->SetItemFormat(row, td::Qty, kRightCellFormat);
         mask = kAllBits;
         inserted = true;
     } else if (!passes) {
@@ -179,14 +164,14 @@ void viewMngTrades::ApplyColours()
 
 bool viewMngTrades::OnCommand(int id)
 {
-    switch (static_cast<C>(id)) {
-    case C::ShowDetail:
+    switch (static_cast<Command>(id)) {
+    case Command::ShowDetail:
         OnShowDetail();
         return true;
-    case C::ExecutedBeeper:
+    case Command::ExecutedBeeper:
         m_beeper.Edit(this, {});
         return true;
-    case C::RequestTrades:
+    case Command::RequestTrades:
         // The fill runs again over the rows as they are: what no longer passes goes,
         // what now passes comes.
         if (m_filter.exec() == QDialog::Accepted)
@@ -199,13 +184,13 @@ bool viewMngTrades::OnCommand(int id)
 std::vector<TraderManagerView::MenuItem> viewMngTrades::ContextMenu(int) const
 {
     return MenuFrom({
-        {Id(Shared::SortAsc), "Sort Asc", "sort_ascent"},
-        {Id(Shared::SortDesc), "Sort Dec", "sort_descent"},
-        {Id(Shared::Config), "Config", "config"},
-        {Id(Shared::Print), "Print", "print"},
-        {Id(C::ExecutedBeeper), "Executed Beeper", "exe_beeper"},
+        {CommandId(TraderManagerView::Command::SortAsc), "Sort Asc", "sort_ascent"},
+        {CommandId(TraderManagerView::Command::SortDesc), "Sort Dec", "sort_descent"},
+        {CommandId(TraderManagerView::Command::Config), "Config", "config"},
+        {CommandId(TraderManagerView::Command::Print), "Print", "print"},
+        {CommandId(Command::ExecutedBeeper), "Executed Beeper", "exe_beeper"},
         {0, nullptr, nullptr},
-        {Id(C::ShowDetail), "Show Detail", "show_detail"},
+        {CommandId(Command::ShowDetail), "Show Detail", "show_detail"},
     });
 }
 

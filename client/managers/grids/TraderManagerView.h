@@ -47,6 +47,14 @@ public:
         ExpandCols = 33342,
         FitInScreen = 33343,
     };
+    // A command of the family or of one screen as its menu id.
+    template <class CommandEnum>
+    static constexpr int CommandId(CommandEnum command)
+    {
+        return static_cast<int>(command);
+    }
+    // The change mask of a new row: every field is written.
+    static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
     // What a screen of the family is.
     struct Traits

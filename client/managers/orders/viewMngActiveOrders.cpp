@@ -15,21 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-constexpr uint32_t kRightAligned = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-
-using C = viewMngActiveOrders::Command;
-using Shared = TraderManagerView::Command;
-
-int Id(C command)
-{
-    return static_cast<int>(command);
-}
-
-int Id(Shared command)
-{
-    return static_cast<int>(command);
-}
 
 TraderManagerView::Traits OrderTraits()
 {
@@ -80,7 +65,7 @@ bool viewMngActiveOrders::Passes(const itemOrder& order) const
     if (!order.IsActive() && !order.IsWorking())
         return false;
     // Filter Orders lists only what the filter passes.
-    return m_listMode != Id(C::FilterOrders) || m_filter.MatchesOrder(order);
+    return m_listMode != CommandId(Command::FilterOrders) || m_filter.MatchesOrder(order);
 }
 
 int viewMngActiveOrders::UpdateOrderRow(const itemOrder& order, uint32_t mask, int sound)
@@ -96,7 +81,7 @@ int viewMngActiveOrders::UpdateOrderRow(const itemOrder& order, uint32_t mask, i
         row = InsertTopRow(QStringLiteral("X"));
         grid->SetItemText(row, activeorders::kCancel, QStringLiteral("X"));
         grid->SetItemData(row, activeorders::kCancel, static_cast<int32_t>(order.orderid));
-        grid->SetItemFormat(row, activeorders::kPrice, kRightAligned);
+        grid->SetItemFormat(row, activeorders::kPrice, kRightCellFormat);
         mask = kAllBits;
         inserted = true;
     } else if (!Passes(order)) {
@@ -121,7 +106,7 @@ void viewMngActiveOrders::WriteRow(int row, const itemOrder& order, uint32_t mas
             continue;
         grid.SetItemText(row, col, ordertab::CellText(order, source));
         if (activeorders::Def(col).rightAligned)
-            grid.SetItemFormat(row, col, kRightAligned);
+            grid.SetItemFormat(row, col, kRightCellFormat);
     }
     if (mask & itemOrder::kBitStatus)
         ColourRow(row, order.IsBuy() ? m_settings.buyText : m_settings.sellText, m_settings.back);
@@ -156,7 +141,7 @@ void viewMngActiveOrders::UpdateCaption()
     const std::string request = GetLangText("request");
     const bool translated = !manager.empty() && !request.empty();
     QString text = translated ? QString::fromStdString(manager) : QStringLiteral("Active Order Mng");
-    if (m_listMode == Id(C::FilterOrders)) {
+    if (m_listMode == CommandId(Command::FilterOrders)) {
         text += translated ? QStringLiteral(" - ") + QString::fromStdString(request) + QStringLiteral(": ")
                            : QStringLiteral(" - Request by");
         if (m_filter.category == dlgOrderRequestNew::kReal)
@@ -191,37 +176,37 @@ bool viewMngActiveOrders::OrderLinkUp() const
 
 bool viewMngActiveOrders::OnCommand(int id)
 {
-    switch (static_cast<C>(id)) {
-    case C::Cancel:
+    switch (static_cast<Command>(id)) {
+    case Command::Cancel:
         OnCancel();
         return true;
-    case C::CancelAll:
+    case Command::CancelAll:
         OnCancelAll();
         return true;
-    case C::CancelSymbol:
+    case Command::CancelSymbol:
         OnCancelSymbol();
         return true;
-    case C::CancelReplace:
+    case Command::CancelReplace:
         OnCancelReplace();
         return true;
-    case C::CancelRange:
+    case Command::CancelRange:
         OnCancelRange();
         return true;
-    case C::ModifyRange:
+    case Command::ModifyRange:
         OnModifyRange();
         return true;
-    case C::ShowDetail:
+    case Command::ShowDetail:
         OnShowDetail();
         return true;
-    case C::ShowActive:
+    case Command::ShowActive:
         m_listMode = id;
         UpdateCaption();
         Refill();
         return true;
-    case C::FilterOrders:
+    case Command::FilterOrders:
         OnFilterOrders();
         return true;
-    case C::NewEntryBeeper:
+    case Command::NewEntryBeeper:
         m_beeper.Edit(this, QStringLiteral("New Entry Beeper"));
         return true;
     }
@@ -231,32 +216,33 @@ bool viewMngActiveOrders::OnCommand(int id)
 std::vector<TraderManagerView::MenuItem> viewMngActiveOrders::ContextMenu(int row) const
 {
     std::vector<MenuItem> items = MenuFrom({
-        {Id(C::Cancel), "Cancel", "cancel"},
-        {Id(C::CancelAll), "CancelAll", "cancel_all"},
-        {Id(C::CancelSymbol), "Cancel Secsym", "cancel_symbol"},
-        {Id(C::CancelReplace), "Cancel/Replace Order", nullptr},
-        {Id(C::CancelRange), "Cancel Range", nullptr},
-        {Id(C::ModifyRange), "Modify Range", nullptr},
+        {CommandId(Command::Cancel), "Cancel", "cancel"},
+        {CommandId(Command::CancelAll), "CancelAll", "cancel_all"},
+        {CommandId(Command::CancelSymbol), "Cancel Secsym", "cancel_symbol"},
+        {CommandId(Command::CancelReplace), "Cancel/Replace Order", nullptr},
+        {CommandId(Command::CancelRange), "Cancel Range", nullptr},
+        {CommandId(Command::ModifyRange), "Modify Range", nullptr},
         {0, nullptr, nullptr},
-        {Id(Shared::SortAsc), "Sort Asc", "sort_ascent"},
-        {Id(Shared::SortDesc), "Sort Dec", "sort_descent"},
-        {Id(Shared::Config), "Config", "config"},
-        {Id(Shared::Print), "Print", "print"},
-        {Id(C::NewEntryBeeper), "New Entry Beeper", "new_beeper"},
+        {CommandId(TraderManagerView::Command::SortAsc), "Sort Asc", "sort_ascent"},
+        {CommandId(TraderManagerView::Command::SortDesc), "Sort Dec", "sort_descent"},
+        {CommandId(TraderManagerView::Command::Config), "Config", "config"},
+        {CommandId(TraderManagerView::Command::Print), "Print", "print"},
+        {CommandId(Command::NewEntryBeeper), "New Entry Beeper", "new_beeper"},
         {0, nullptr, nullptr},
-        {Id(C::ShowDetail), "Show Detail", "show_detail"},
-        {Id(C::ShowActive), "Show ActiveOrders", "show_active"},
-        {Id(C::FilterOrders), "Filter Orders", "request_order"},
+        {CommandId(Command::ShowDetail), "Show Detail", "show_detail"},
+        {CommandId(Command::ShowActive), "Show ActiveOrders", "show_active"},
+        {CommandId(Command::FilterOrders), "Filter Orders", "request_order"},
     });
     const itemOrder* order = row >= 1 ? OrderOfRow(row) : nullptr;
     if (!order)
-        GreyItems(items, {Id(C::Cancel), Id(C::CancelAll), Id(C::CancelSymbol), Id(C::CancelReplace)});
+        GreyItems(items, {CommandId(Command::Cancel), CommandId(Command::CancelAll), CommandId(Command::CancelSymbol),
+                          CommandId(Command::CancelReplace)});
     else if (!order->IsActive())
-        GreyItems(items, {Id(C::Cancel), Id(C::CancelReplace)});
+        GreyItems(items, {CommandId(Command::Cancel), CommandId(Command::CancelReplace)});
     if (order && ((order->status & itemOrder::kFlatOut) || order->IsStop()))
-        GreyItems(items, {Id(C::CancelReplace)});
+        GreyItems(items, {CommandId(Command::CancelReplace)});
     if (!order || !order->IsImplementRange())
-        GreyItems(items, {Id(C::CancelRange), Id(C::ModifyRange)});
+        GreyItems(items, {CommandId(Command::CancelRange), CommandId(Command::ModifyRange)});
     for (MenuItem& item : items)
         item.checked = item.id == m_listMode;
     return items;
@@ -348,7 +334,7 @@ void viewMngActiveOrders::OnShowDetail()
 void viewMngActiveOrders::OnFilterOrders()
 {
     // The mode changes first: a cancelled dialog leaves it with the rows as they are.
-    m_listMode = Id(C::FilterOrders);
+    m_listMode = CommandId(Command::FilterOrders);
     if (m_filter.exec() != QDialog::Accepted)
         return;
     UpdateCaption();

@@ -1,5 +1,6 @@
 #include "client/managers/risk/dlgLossCtrlConfig.h"
 
+#include "client/managers/risk/RiskControls.h"
 #include "client/managers/risk/RiskDialogFields.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
@@ -15,26 +16,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(id));
-    return edit;
-}
-
-} // namespace
-
 dlgLossCtrlConfig::dlgLossCtrlConfig(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgLossCtrlConfig"));
     setWindowTitle(QStringLiteral("K.O.V.A. Configure"));
     auto* firm = new QGroupBox(QStringLiteral("Firm Control on OrderServ"), this);
     auto* firmGrid = new QGridLayout(firm);
-    m_used = Edit(firm, "1963");
+    m_used = RiskEdit(firm, "1963");
     m_used->setEnabled(false);
-    m_max = Edit(firm, "1962");
+    m_max = RiskEdit(firm, "1962");
     m_nbbo = new QRadioButton(QStringLiteral("Calc Unrealized by NBBO"), firm);
     m_nbbo->setObjectName(QStringLiteral("1022"));
     m_lastPx = new QRadioButton(QStringLiteral("Calc Unrealized by LastPx"), firm);
@@ -52,14 +42,14 @@ dlgLossCtrlConfig::dlgLossCtrlConfig(QWidget* parent) : QDialog(parent)
     m_display->setObjectName(QStringLiteral("1961"));
     m_kick = new QCheckBox(QStringLiteral("Kick order and flat position"), account);
     m_kick->setObjectName(QStringLiteral("1960"));
-    m_totalMaxLoss = Edit(account, "1954");
-    m_totalHigh = Edit(account, "1956");
-    m_totalDrop = Edit(account, "1957");
+    m_totalMaxLoss = RiskEdit(account, "1954");
+    m_totalHigh = RiskEdit(account, "1956");
+    m_totalDrop = RiskEdit(account, "1957");
     m_reset = new QPushButton(QStringLiteral("Reset"), account);
     m_reset->setObjectName(QStringLiteral("1968"));
-    m_positionMaxLoss = Edit(account, "1955");
-    m_positionHigh = Edit(account, "1958");
-    m_positionDrop = Edit(account, "1959");
+    m_positionMaxLoss = RiskEdit(account, "1955");
+    m_positionHigh = RiskEdit(account, "1958");
+    m_positionDrop = RiskEdit(account, "1959");
     const auto label = [account](const char* text) { return new QLabel(QLatin1String(text), account); };
     grid->addWidget(m_display, 0, 0);
     grid->addWidget(m_kick, 0, 1, 1, 3);

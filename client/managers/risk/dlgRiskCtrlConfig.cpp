@@ -1,5 +1,6 @@
 #include "client/managers/risk/dlgRiskCtrlConfig.h"
 
+#include "client/managers/risk/RiskControls.h"
 #include "client/managers/risk/RiskDialogFields.h"
 #include "core/IUserNotify.h"
 #include "net/codec/CPkgBuff.h"
@@ -30,25 +31,11 @@ namespace {
 
 constexpr uint32_t kSendEmailBit = 0x4000;
 
-QLineEdit* Edit(QWidget* parent, const char* id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(id));
-    return edit;
-}
-
 QCheckBox* Check(QWidget* parent, const char* id, const char* text)
 {
     auto* box = new QCheckBox(QLatin1String(text), parent);
     box->setObjectName(QLatin1String(id));
     return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QLatin1String(text), parent);
-    button->setObjectName(QLatin1String(id));
-    return button;
 }
 
 uint32_t& Word(RiskCtrlSetting& s, int word)
@@ -162,7 +149,7 @@ QWidget* dlgRiskCtrlConfig::BuildDisplayGroup()
     m_font->setText(QStringLiteral("ABCD Font"));
     m_font->setMinimumSize(120, 24);
     m_showGrid = Check(box, "1783", " Show Grid ");
-    m_refresh = Edit(box, "1026");
+    m_refresh = RiskEdit(box, "1026");
     auto* refreshRow = new QHBoxLayout;
     refreshRow->addWidget(new QLabel(QStringLiteral("Quotes are refreshed by"), box));
     refreshRow->addWidget(m_refresh);
@@ -184,18 +171,18 @@ QWidget* dlgRiskCtrlConfig::BuildAlertGroup()
     auto* group = new QGroupBox(QStringLiteral("Alert"), this);
     auto* grid = new QGridLayout(group);
     m_ignoreAlert = Check(group, "2060", "Ignore Alert");
-    m_emailDelay = Edit(group, "1030");
-    m_marginDrop = Edit(group, "1024");
-    m_totalDrop = Edit(group, "1025");
-    m_shortRise = Edit(group, "1781");
-    m_gainAlert = Edit(group, "1029");
-    m_lossAlert = Edit(group, "1027");
+    m_emailDelay = RiskEdit(group, "1030");
+    m_marginDrop = RiskEdit(group, "1024");
+    m_totalDrop = RiskEdit(group, "1025");
+    m_shortRise = RiskEdit(group, "1781");
+    m_gainAlert = RiskEdit(group, "1029");
+    m_lossAlert = RiskEdit(group, "1027");
     m_triggerReset = Check(group, "1905", "Trigger Liquidate Only");
     m_triggerFlatOut = Check(group, "1906", "Trigger Flat Out");
     m_triggerReset->hide();
     m_triggerFlatOut->hide();
     m_sendEmail = Check(group, "1823", "Send email to");
-    m_email = Edit(group, "1028");
+    m_email = RiskEdit(group, "1028");
     m_email->setMaxLength(50);
     const struct
     {
@@ -230,13 +217,13 @@ QWidget* dlgRiskCtrlConfig::BuildLimitGroup()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* branch = new QGroupBox(QStringLiteral("Branch Limitation"), box);
     auto* branchRow = new QHBoxLayout(branch);
-    m_branchLimit = Edit(branch, "1035");
+    m_branchLimit = RiskEdit(branch, "1035");
     branchRow->addWidget(new QLabel(QStringLiteral("Total Buying Power"), branch));
     branchRow->addWidget(m_branchLimit);
     auto* limits = new QGroupBox(QStringLiteral("Limitation"), box);
     auto* grid = new QGridLayout(limits);
     for (size_t i = 0; i < kLimits.size(); ++i) {
-        m_limits[i] = Edit(limits, kLimits[i].id);
+        m_limits[i] = RiskEdit(limits, kLimits[i].id);
         grid->addWidget(new QLabel(QLatin1String(kLimits[i].label), limits), static_cast<int>(i), 0);
         grid->addWidget(m_limits[i], static_cast<int>(i), 1);
     }
@@ -262,12 +249,12 @@ QWidget* dlgRiskCtrlConfig::BuildManageGroup()
     auto* grid = new QGridLayout(group);
     m_openOrders = new QLabel(group);
     m_openOrders->setObjectName(QStringLiteral("1817"));
-    m_cancelOrders = Button(group, "1818", "Cancel Orders");
+    m_cancelOrders = RiskButton(group, "1818", "Cancel Orders");
     m_openPositions = new QLabel(group);
     m_openPositions->setObjectName(QStringLiteral("1822"));
-    m_flatOut = Button(group, "1820", "Flat Out");
-    m_toggleTrading = Button(group, "1904", "Disable/Enable Trading");
-    m_resetAccount = Button(group, "1819", "Reset Account");
+    m_flatOut = RiskButton(group, "1820", "Flat Out");
+    m_toggleTrading = RiskButton(group, "1904", "Disable/Enable Trading");
+    m_resetAccount = RiskButton(group, "1819", "Reset Account");
     m_openBP = new QLabel(group);
     m_openBP->setObjectName(QStringLiteral("1821"));
     m_resetAccount->hide();

@@ -3,6 +3,7 @@
 #include "client/managers/risk/AutoRiskEngine.h"
 #include "client/managers/risk/RecordAutoRiskRequests.h"
 #include "client/managers/risk/RiskAccountScreens.h"
+#include "client/managers/risk/RiskControls.h"
 #include "client/managers/risk/dlgLossCtrlConfig.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
@@ -42,13 +43,6 @@ constexpr const char* kPositionHeaders[] = {"Symbol", "Type", "Share", "AvgPx", 
                                             "Bid",    "Ask",  "Last",  "Init",  "InitPx", "YClose"};
 // The texts the order server sent since the log was last cleared, over every view.
 int g_logCount = 0;
-
-QPushButton* Button(QWidget* parent, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QLatin1String(text), parent);
-    button->setObjectName(QLatin1String(id));
-    return button;
-}
 
 QLineEdit* FilterEdit(QWidget* parent, const char* id)
 {
@@ -94,19 +88,19 @@ void viewRiskCtrlNew::BuildControls()
     m_branchFilter = FilterEdit(this, "1680");
     m_cfdBox = new QCheckBox(QStringLiteral("Show Training"), this);
     m_cfdBox->setObjectName(QStringLiteral("1907"));
-    m_search = Button(this, "1547", "Search");
-    m_reset = Button(this, "1549", "Reset");
-    m_config = Button(this, "1548", "Config");
-    m_export = Button(this, "2059", "Export To CSV File");
+    m_search = RiskButton(this, "1547", "Search");
+    m_reset = RiskButton(this, "1549", "Reset");
+    m_config = RiskButton(this, "1548", "Config");
+    m_export = RiskButton(this, "2059", "Export To CSV File");
     m_autoExportBox = new QCheckBox(QStringLiteral("AutoExport"), this);
     m_autoExportBox->setObjectName(QStringLiteral("2137"));
     m_autoFlatoutBox = new QCheckBox(QStringLiteral("AutoFlatout"), this);
     m_autoFlatoutBox->setObjectName(QStringLiteral("1906"));
     m_autoFlatoutBox->hide();
-    m_accountFit = Button(this, "1791", "Fit");
-    m_accountExpand = Button(this, "1792", "Expand");
-    m_positionFit = Button(this, "1019", "Fit");
-    m_positionExpand = Button(this, "1793", "Expand");
+    m_accountFit = RiskButton(this, "1791", "Fit");
+    m_accountExpand = RiskButton(this, "1792", "Expand");
+    m_positionFit = RiskButton(this, "1019", "Fit");
+    m_positionExpand = RiskButton(this, "1793", "Expand");
 
     auto* filters = new QHBoxLayout;
     const struct

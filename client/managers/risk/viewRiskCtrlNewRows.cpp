@@ -10,13 +10,12 @@
 #include "records/StatusText.h"
 #include "records/itemPosition.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridDefs.h"
 
 #include <cstring>
 
 namespace {
 
-// Right-aligned, vertically centred, one line, no prefix, end ellipsis.
-constexpr uint32_t kFigureFormat = 0x8826;
 constexpr COLORREF kRed = 0x0000FF;
 
 QString Fixed(double value)
@@ -149,7 +148,7 @@ void viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
         m_positionGrid->SetItemData(row, 0, position.type);
         m_positionGrid->SetItemData(row, 1, static_cast<int32_t>(account.Id()));
         for (int c = 1; c <= 4; ++c)
-            m_positionGrid->SetItemFormat(row, c, kFigureFormat);
+            m_positionGrid->SetItemFormat(row, c, kRightCellFormat);
         Subscribe(symbol);
     }
     const COLORREF text = m_settings.PositionText(position.type);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 constexpr uint32_t kColumnBits = (1u << ordertab::kCount) - 1;
 // Kept beside a row's unsure columns: its time column was written in the 24-hour
 // form. The clock can be switched while rows stand; a row's time is formatted again
@@ -32,7 +31,7 @@ uint32_t OrderRowsShown::ColumnsToWrite(const itemOrder& order, uint32_t mask) c
 {
     const uint32_t columns = Rewritten(mask);
     const auto it = m_rows.find(order.orderid);
-    if (mask == kAllBits || it == m_rows.end())
+    if (mask == ordertab::kAllBits || it == m_rows.end())
         return columns;
     const Row& row = it->second;
     uint32_t unsure = row.unsure & kColumnBits;

@@ -36,6 +36,8 @@ enum Column : int
 
 // Written only when the row is inserted, and on every update.
 inline constexpr int kAtInsert = -1, kEveryUpdate = -2;
+// The change mask of a new row: every field is written.
+inline constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
 struct ColumnDef
 {
@@ -77,7 +79,7 @@ inline bool Rewrites(int column, uint32_t mask)
     if (bit == kEveryUpdate)
         return true;
     if (bit == kAtInsert)
-        return mask == 0xFFFFFFFFu;
+        return mask == kAllBits;
     return (mask >> bit) & 1u;
 }
 

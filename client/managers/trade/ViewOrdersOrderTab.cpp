@@ -20,10 +20,6 @@
 
 namespace {
 
-// Right-aligned, single line, vertically centred, no prefix, end ellipsis.
-constexpr uint32_t kPriceFormat = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-
 // Writes `text` into the cell unless it shows it already; whether it wrote.
 template <class Text>
 bool WriteCellText(CGridCtrlEx& grid, int row, int col, const CGridCellBase* cell, const Text& text)
@@ -95,8 +91,8 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         row = grid->GetRowCount() <= 1 ? grid->InsertRow(QStringLiteral("X")) : grid->InsertRow(QStringLiteral("X"), 1);
         m_orderRows.InsertTop(order.orderid);
         grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
-        grid->SetItemFormat(row, ordertab::kPrice, kPriceFormat);
-        mask = kAllBits;
+        grid->SetItemFormat(row, ordertab::kPrice, kRightCellFormat);
+        mask = ordertab::kAllBits;
         inserted = true;
     } else if (!live) {
         grid->DeleteRow(row);
@@ -139,8 +135,8 @@ void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
         if (formatted.IsLatin1() ? !WriteCellText(grid, row, col, cell, formatted.Latin1())
                                  : !WriteCellText(grid, row, col, cell, formatted.text))
             continue;
-        if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned && cell && cell->GetFormat() != kPriceFormat)
-            grid.SetItemFormat(row, col, kPriceFormat);
+        if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned && cell && cell->GetFormat() != kRightCellFormat)
+            grid.SetItemFormat(row, col, kRightCellFormat);
     }
     if (mask & itemOrder::kBitStatus) {
         const COLORREF text = order.IsBuy() ? m_settings.buyText : m_settings.sellText;
@@ -154,7 +150,7 @@ void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
 void ViewOrders::FillOrders()
 {
     m_shownRows.Clear();
-    ForEachOrder([this](itemOrder& order) { OnOrderUpdate(order, kAllBits); });
+    ForEachOrder([this](itemOrder& order) { OnOrderUpdate(order, ordertab::kAllBits); });
 }
 
 itemOrder* ViewOrders::FocusOrder() const

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kRightAligned = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-
 namespace tk = tradetabs::tickets;
 namespace td = tradetabs::trades;
 namespace lg = tradetabs::log;
@@ -186,7 +184,7 @@ void ViewOrders::UpdateTicketRow(const itemTrade& trade)
         grid.SetItemText(row, tk::OrderQty, QString::number(order->qty));
         grid.SetItemData(row, 0, static_cast<int32_t>(trade.orderid));
         for (int col : {tk::ExeShare, tk::ExePx, tk::OrderQty, tk::OrderId})
-            grid.SetItemFormat(row, col, kRightAligned);
+            grid.SetItemFormat(row, col, kRightCellFormat);
     } else if (!m_ticketBook.Knows(trade.orderid) && !trade.IsOpen()) {
         return;
     }
@@ -232,8 +230,8 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
         row = InsertTopRow(grid);
         grid.SetItemData(row, 0, static_cast<int32_t>(trade.tradeid));
         grid.SetItemData(row, 1, static_cast<int32_t>(trade.orderid));
-        grid.SetItemFormat(row, td::Price, kRightAligned);
-        grid.SetItemFormat(row, td::Qty, kRightAligned);
+        grid.SetItemFormat(row, td::Price, kRightCellFormat);
+        grid.SetItemFormat(row, td::Qty, kRightCellFormat);
     } else if (!trade.IsOpen()) {
         grid.DeleteRow(row);
         grid.Refresh();
@@ -286,8 +284,8 @@ int ViewOrders::OnOrderEvent(const itemOrderEvent& event)
         return 1;
     const int row = InsertTopRow(*grid);
     ColourRow(*grid, row, m_settings.logText, m_settings.logBack);
-    grid->SetItemFormat(row, lg::Shares, kRightAligned);
-    grid->SetItemFormat(row, lg::Price, kRightAligned);
+    grid->SetItemFormat(row, lg::Shares, kRightCellFormat);
+    grid->SetItemFormat(row, lg::Price, kRightCellFormat);
     const OrderLogRows::Texts texts = OrderLogRows::RowTexts(event);
     for (int col = 0; col < lg::Count; ++col)
         grid->SetItemText(row, col, texts[size_t(col)]);
@@ -326,7 +324,7 @@ void ViewOrders::AddSymbolEntryRow()
     CGridCtrlEx& grid = *SymbolsGrid();
     const int row = grid.InsertRow(QString());
     ColourRow(grid, row, m_settings.symbolsText, m_settings.symbolsBack);
-    grid.SetItemFormat(row, sy::ShortSize, kRightAligned);
+    grid.SetItemFormat(row, sy::ShortSize, kRightCellFormat);
     MakeReadOnly(grid, row, 1);
 }
 
@@ -342,7 +340,7 @@ void ViewOrders::OnSymbolEdited(int row, int col)
         if (entryRow) {
             for (int c = 0; c < grid.GetColumnCount(); ++c)
                 grid.SetItemText(row, c, QString());
-            grid.SetItemFormat(row, sy::ShortSize, kRightAligned);
+            grid.SetItemFormat(row, sy::ShortSize, kRightCellFormat);
         } else {
             grid.DeleteRow(row);
             grid.SetFocusCell(row, 0);

@@ -1,6 +1,7 @@
 #include "client/market/chart/frmChart.h"
 
 #include "client/market/chart/ChartLayout.h"
+#include "client/market/chart/ChartFrameLibrary.h"
 #include "client/market/chart/ChartRequests.h"
 #include "client/market/chart/frmChartDtc.h"
 #include "client/shell/CClientApp.h"
@@ -18,7 +19,6 @@
 #include "core/IUserNotify.h"
 #include "core/LeadingNumber.h"
 #include "core/text/strfuncs.h"
-#include "platform/chart/ChartStandIn.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
@@ -41,11 +41,6 @@ namespace {
 
 constexpr int kSplitterId = 0xE900;
 
-ChartStandIn& Library()
-{
-    return ChartStandIn::GetInstance();
-}
-
 std::string Latin(const QString& text)
 {
     return text.toLatin1().toStdString();
@@ -65,7 +60,7 @@ void TellChartLanguage()
     const DBHelper& settings = DBHelper::GetInstance();
     const std::string id = settings.GetValue("LANGUAGE", "ID");
     const int code = LeadingInt(settings.GetValue("LANGUAGE", "TYPE_CODE")).value_or(0);
-    Library().Chart_SetLanguage(id.empty() ? 1 : LeadingInt(id).value_or(0), code);
+    ChartFrameLibrary().Chart_SetLanguage(id.empty() ? 1 : LeadingInt(id).value_or(0), code);
 }
 
 } // namespace
@@ -141,7 +136,7 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     m_split->setObjectName(QStringLiteral("splitter"));
     m_split->setHandleWidth(1);
     TellChartLanguage();
-    m_chart = Library().Chart_CreateNew(m_split, this, kSplitterId);
+    m_chart = ChartFrameLibrary().Chart_CreateNew(m_split, this, kSplitterId);
     m_chart->setObjectName(QStringLiteral("chart"));
 
     m_panelArea = new QScrollArea(m_split);
@@ -170,7 +165,7 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     SetPanelRows(false);
     ArrangePanel();
 
-    Library().Chart_SetVersion(QCoreApplication::applicationVersion().toLatin1().constData());
+    ChartFrameLibrary().Chart_SetVersion(QCoreApplication::applicationVersion().toLatin1().constData());
     EnableSymbolTyping(true);
     m_chart->setFocus();
     GetActionLog().Write(0, "Open chart..");
@@ -199,7 +194,7 @@ int frmChart::SetSymbol(const QString& symbol, int initiated)
     char scratch[100] = {};
     int type = 0;
     int interval = 0;
-    Library().Chart_GetType(m_chart, scratch, &type, &interval);
+    ChartFrameLibrary().Chart_GetType(m_chart, scratch, &type, &interval);
     SetCurSymbol(symbol);
     if (initiated)
         LinkSymbol(symbol);
@@ -213,11 +208,11 @@ int frmChart::SetChartSymbol(const std::string& symbol, int type, int interval)
     if (symbol.empty() || symbol == m_symbol)
         return 0;
     UnsubscribeAll();
-    Library().Chart_RemoveData(m_chart);
+    ChartFrameLibrary().Chart_RemoveData(m_chart);
     m_symbol = symbol;
     const QString name = QString::fromLatin1(symbol);
     Subscribe(name, 0);
-    Library().Chart_SetType(m_chart, symbol.c_str(), type, interval);
+    ChartFrameLibrary().Chart_SetType(m_chart, symbol.c_str(), type, interval);
     if (const IssueInfo* record = VisibleRecord(symbol))
         PushLevel1ToChart(*record, 0xFFFF);
     return 0;
@@ -235,7 +230,7 @@ void frmChart::OnChartNotify(int code, const chartlib::ChartDataRequest* request
         OnCaptionNotice();
         break;
     case 4:
-        EnableSymbolTyping(Library().Chart_LoadInfoFromTradePanel(m_chart) == 0);
+        EnableSymbolTyping(ChartFrameLibrary().Chart_LoadInfoFromTradePanel(m_chart) == 0);
         break;
     default:
         break;
@@ -245,12 +240,12 @@ void frmChart::OnChartNotify(int code, const chartlib::ChartDataRequest* request
 void frmChart::OnCaptionNotice()
 {
     char title[1000] = {};
-    Library().Chart_GetTitle(m_chart, title);
+    ChartFrameLibrary().Chart_GetTitle(m_chart, title);
     SetCaptionText(QString::fromLatin1(title));
     char symbol[100] = {};
     int type = 0;
     int interval = 0;
-    Library().Chart_GetType(m_chart, symbol, &type, &interval);
+    ChartFrameLibrary().Chart_GetType(m_chart, symbol, &type, &interval);
     SetSymbol(QString::fromLatin1(symbol), 1);
     if (const IssueInfo* record = VisibleRecord(m_symbol))
         PushLevel1ToChart(*record, 0xFFFF);
@@ -263,8 +258,8 @@ void frmChart::OnChartOrdersRequest(const chartlib::ChartDataRequest& request)
     if (!chartreq::IsOrderListAsked(request))
         return;
     const std::vector<chartlib::ChartOrderInfo> list = chartreq::OrderList(request);
-    Library().Chart_GetOrder(request.symbol, request.kind, request.passOn, request.from, request.to, list.data(),
-                             static_cast<int>(list.size()));
+    ChartFrameLibrary().Chart_GetOrder(request.symbol, request.kind, request.passOn, request.from, request.to,
+                                       list.data(), static_cast<int>(list.size()));
 }
 
 void frmChart::OnChartRequest(int code, const char* symbol, const chartlib::ChartWatchRequest* watch)
@@ -292,15 +287,15 @@ void frmChart::OnChartRequest(int code, const char* symbol, const chartlib::Char
 void frmChart::SendAccountList()
 {
     const std::vector<chartlib::ChartAccountInfo> list = chartreq::AccountList();
-    Library().Chart_SetAccountName(Latin(m_panel->GetAccountText().left(12)).c_str());
-    Library().Chart_SetAccount(list.data(), static_cast<int>(list.size()));
+    ChartFrameLibrary().Chart_SetAccountName(Latin(m_panel->GetAccountText().left(12)).c_str());
+    ChartFrameLibrary().Chart_SetAccount(list.data(), static_cast<int>(list.size()));
 }
 
 void frmChart::SendRouteInfo()
 {
     const std::string route = Latin(m_panel->GetRoute().left(9));
     const chartlib::ChartRouteInfo info = chartreq::RouteTypes(GetClientConfig().GetRouteCfg(0), 'E');
-    Library().Chart_SetRoute(m_chart, route.c_str(), info);
+    ChartFrameLibrary().Chart_SetRoute(m_chart, route.c_str(), info);
 }
 
 // --- the panel ---
@@ -428,7 +423,7 @@ QString ChartCaption(const char* title, const IssueInfo* record)
 void frmChart::UpdateCaption(const IssueInfo* record)
 {
     char title[52] = {};
-    Library().Chart_GetTitle(m_chart, title);
+    ChartFrameLibrary().Chart_GetTitle(m_chart, title);
     const QString caption = ChartCaption(title, record);
     SetFrameText(caption, true);
     SetFrameTitle(caption, true);
@@ -503,19 +498,19 @@ void frmChart::Detach()
         return;
     GetActionLog().Write(1, "Detach chart %s..", m_symbol.c_str());
     QByteArray settings;
-    Library().Chart_SaveSettingToBuffer(m_chart, settings);
+    ChartFrameLibrary().Chart_SaveSettingToBuffer(m_chart, settings);
     frmChartDtc* twin = CreateDetachFrame<frmChartDtc>(FrameScreenRect());
     ShowDetachFrame();
     twin->SetSymbol(QString::fromLatin1(m_symbol), 0);
-    Library().Chart_LoadSettingFromBuffer(twin->GetChartHandle(), settings);
+    ChartFrameLibrary().Chart_LoadSettingFromBuffer(twin->GetChartHandle(), settings);
 }
 
 void frmChart::TakeTwinSettings()
 {
     if (frmChartDtc* twin = Twin()) {
         QByteArray settings;
-        Library().Chart_SaveSettingToBuffer(twin->GetChartHandle(), settings);
-        Library().Chart_LoadSettingFromBuffer(m_chart, settings);
+        ChartFrameLibrary().Chart_SaveSettingToBuffer(twin->GetChartHandle(), settings);
+        ChartFrameLibrary().Chart_LoadSettingFromBuffer(m_chart, settings);
     }
 }
 
@@ -539,7 +534,7 @@ QByteArray frmChart::SaveLayoutBlock()
     QByteArray bytes;
     QBuffer file(&bytes);
     file.open(QIODevice::WriteOnly);
-    Library().Chart_SaveSetting(m_chart, file, 1);
+    ChartFrameLibrary().Chart_SaveSetting(m_chart, file, 1);
     return bytes;
 }
 
@@ -566,7 +561,7 @@ int frmChart::LoadLayoutWithBlock(const uint8_t* b, int length, const QByteArray
         QByteArray copy = *block;
         QBuffer file(&copy);
         file.open(QIODevice::ReadOnly);
-        Library().Chart_LoadSetting(m_chart, file, current ? 1 : 0);
+        ChartFrameLibrary().Chart_LoadSetting(m_chart, file, current ? 1 : 0);
     }
     if (layout.detached) {
         Detach();

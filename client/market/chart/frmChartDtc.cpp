@@ -1,5 +1,6 @@
 #include "client/market/chart/frmChartDtc.h"
 
+#include "client/market/chart/ChartFrameLibrary.h"
 #include "client/market/chart/frmChart.h"
 #include "client/trading/tradewnd/ITradeHotkeys.h"
 #include "client/trading/tradewnd/TradeWnd.h"
@@ -8,7 +9,6 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
-#include "platform/chart/ChartStandIn.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
 
@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kChartId = 0xE900;
 
-ChartStandIn& Library()
-{
-    return ChartStandIn::GetInstance();
-}
-
 } // namespace
 
 frmChart* frmChartDtc::Frame() const
@@ -35,9 +30,9 @@ frmChart* frmChartDtc::Frame() const
 
 void frmChartDtc::OnCreateClient()
 {
-    m_chart = Library().Chart_Create(this, kChartId);
+    m_chart = ChartFrameLibrary().Chart_Create(this, kChartId);
     SetView(m_chart);
-    Library().Chart_SetVersion(QCoreApplication::applicationVersion().toLatin1().constData());
+    ChartFrameLibrary().Chart_SetVersion(QCoreApplication::applicationVersion().toLatin1().constData());
     EnableSymbolTyping(true);
     m_chart->setFocus();
 }
@@ -47,7 +42,7 @@ int frmChartDtc::SetSymbol(const QString& typed, int initiated)
     char scratch[100] = {};
     int type = 0;
     int interval = 0;
-    Library().Chart_GetType(m_chart, scratch, &type, &interval);
+    ChartFrameLibrary().Chart_GetType(m_chart, scratch, &type, &interval);
     frmChart* frame = Frame();
     if (frame) {
         frame->SetSymbol(typed, 0);
@@ -62,13 +57,13 @@ int frmChartDtc::SetSymbol(const QString& typed, int initiated)
     const QString name = QString::fromLatin1(symbol);
     if (frame)
         frame->UnsubscribeAll();
-    Library().Chart_RemoveData(m_chart);
+    ChartFrameLibrary().Chart_RemoveData(m_chart);
     m_symbol = symbol;
     if (frame) {
         frame->Subscribe(name, 0);
         frame->Subscribe(name, 4);
     }
-    Library().Chart_SetType(m_chart, symbol.c_str(), type, interval);
+    ChartFrameLibrary().Chart_SetType(m_chart, symbol.c_str(), type, interval);
     PushLevel1();
     return 0;
 }
@@ -80,7 +75,7 @@ void frmChartDtc::PushLevel1()
         return;
     PushLevel1ToChart(*record, 0xFFFF);
     char title[52] = {};
-    Library().Chart_GetTitle(m_chart, title);
+    ChartFrameLibrary().Chart_GetTitle(m_chart, title);
     const QString caption = ChartCaption(title, record);
     SetCaption(caption);
     SetFrameTitle(caption);
@@ -94,7 +89,7 @@ void frmChartDtc::OnChartNotify(int code, const chartlib::ChartDataRequest* requ
     switch (code) {
     case 3: {
         char title[1000] = {};
-        Library().Chart_GetTitle(m_chart, title);
+        ChartFrameLibrary().Chart_GetTitle(m_chart, title);
         SetCaption(QString::fromLatin1(title));
         PushLevel1();
         if (frmChart* frame = Frame(); frame && !m_symbol.empty())
@@ -102,7 +97,7 @@ void frmChartDtc::OnChartNotify(int code, const chartlib::ChartDataRequest* requ
         break;
     }
     case 4:
-        EnableSymbolTyping(Library().Chart_LoadInfoFromTradePanel(m_chart) == 0);
+        EnableSymbolTyping(ChartFrameLibrary().Chart_LoadInfoFromTradePanel(m_chart) == 0);
         break;
     default:
         break;
@@ -168,8 +163,8 @@ void frmChartDtc::AttachBack()
     GetActionLog().Write(1, "Attach chart %s..", m_symbol.c_str());
     if (frmChart* frame = Frame()) {
         QByteArray settings;
-        Library().Chart_SaveSettingToBuffer(m_chart, settings);
-        Library().Chart_LoadSettingFromBuffer(frame->GetChartHandle(), settings);
+        ChartFrameLibrary().Chart_SaveSettingToBuffer(m_chart, settings);
+        ChartFrameLibrary().Chart_LoadSettingFromBuffer(frame->GetChartHandle(), settings);
     }
     CDetachFrame::AttachBack();
 }

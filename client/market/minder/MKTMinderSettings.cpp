@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr size_t kFontLimit = 49;
+constexpr size_t kMinderFontLimit = 49;
 
 } // namespace
 
@@ -18,7 +18,7 @@ MKTMinderSettings MKTMinderSettings::Read()
     s.down = COLORREF(db.GetInt(kSection, "ColDown"));
     s.fontColour = COLORREF(db.GetInt(kSection, "ColFont"));
     s.flag = db.GetInt(kSection, "Flag");
-    s.font = db.GetValue(kSection, "Font").substr(0, kFontLimit);
+    s.font = db.GetValue(kSection, "Font").substr(0, kMinderFontLimit);
     return s;
 }
 
@@ -31,5 +31,5 @@ void MKTMinderSettings::Write() const
     db.SetInt(kSection, "ColDown", int(down));
     db.SetInt(kSection, "ColFont", int(fontColour));
     db.SetInt(kSection, "Flag", flag);
-    db.SetValue(kSection, "Font", font.substr(0, kFontLimit));
+    db.SetValue(kSection, "Font", font.substr(0, kMinderFontLimit));
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kFigureFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 constexpr int kHebrew = 1037;
 
 QString Text(const std::string& text)
@@ -84,7 +83,7 @@ void viewMKTMinder::ShowRow(int row, const MinderFigures& f)
     const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
     for (int col = 2; col < m_grid->GetColumnCount(); ++col)
         if (col != symbolColumn && col != noteColumn)
-            m_grid->SetItemFormat(row, col, kFigureFormat);
+            m_grid->SetItemFormat(row, col, kRightCellFormat);
     ApplyHebrewFont();
 }
 

@@ -1,12 +1,12 @@
 #include "client/market/news/NewsKeywords.h"
 
+#include "client/market/news/NewsSection.h"
 #include "core/DBHelper.h"
 
 #include <pugixml.hpp>
 
 namespace {
 
-constexpr const char* kSection = "NEWS";
 constexpr const char* kKey = "KEYWORD";
 constexpr const char* kDefaults[] = {"Alert", "High", "Priority", "Warn"};
 
@@ -25,7 +25,7 @@ void NewsKeywords::Load()
 {
     m_words.clear();
     DBHelper& db = DBHelper::GetInstance();
-    pugi::xml_node section = db.FindSection(kSection);
+    pugi::xml_node section = db.FindSection(kNewsSection);
     if (!section)
         return;
     ReadWords(section, m_words);

@@ -1,17 +1,17 @@
 #include "client/market/news/NewsLook.h"
 
+#include "client/market/news/NewsSection.h"
 #include "core/DBHelper.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* kSection = "NEWS";
 constexpr size_t kMaxColourText = 50;
 
 std::string Read(const char* key, size_t length)
 {
-    return DBHelper::GetInstance().GetValueBuf(kSection, key, length + 1).value_or(std::string());
+    return DBHelper::GetInstance().GetValueBuf(kNewsSection, key, length + 1).value_or(std::string());
 }
 
 } // namespace
@@ -22,17 +22,17 @@ NewsLook NewsLook::ReadForList()
     NewsLook look;
     const std::string colours = Read("COLOR", kMaxColourText);
     if (colours.empty())
-        db.SetValue(kSection, "COLOR", look.ColourText());
+        db.SetValue(kNewsSection, "COLOR", look.ColourText());
     else
         look.ParseColours(colours);
     const std::string grid = Read("GRIDFONT", kMaxFontText);
     if (grid.empty())
-        db.SetValue(kSection, "GRIDFONT", look.gridFont);
+        db.SetValue(kNewsSection, "GRIDFONT", look.gridFont);
     else
         look.gridFont = grid;
     const std::string story = Read("NEWSFONT", kMaxFontText);
     if (story.empty())
-        db.SetValue(kSection, "NEWSFONT", look.storyFont);
+        db.SetValue(kNewsSection, "NEWSFONT", look.storyFont);
     else
         look.storyFont = story;
     return look;
@@ -51,9 +51,9 @@ NewsLook NewsLook::ReadForStory()
 void NewsLook::Write() const
 {
     DBHelper& db = DBHelper::GetInstance();
-    db.SetValue(kSection, "COLOR", ColourText());
-    db.SetValue(kSection, "GRIDFONT", gridFont.substr(0, kMaxFontText));
-    db.SetValue(kSection, "NEWSFONT", storyFont.substr(0, kMaxFontText));
+    db.SetValue(kNewsSection, "COLOR", ColourText());
+    db.SetValue(kNewsSection, "GRIDFONT", gridFont.substr(0, kMaxFontText));
+    db.SetValue(kNewsSection, "NEWSFONT", storyFont.substr(0, kMaxFontText));
 }
 
 std::string NewsLook::ColourText() const

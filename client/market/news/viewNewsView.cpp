@@ -2,6 +2,7 @@
 
 #include "client/market/news/NewsConfigure.h"
 #include "client/market/news/NewsLayout.h"
+#include "client/market/news/NewsSection.h"
 #include "client/market/news/viewNewsDetail.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/DBHelper.h"
@@ -31,7 +32,6 @@ QString& NewsDefaultGroup()
 
 namespace {
 
-constexpr const char* kSection = "NEWS";
 constexpr COLORREF kFixedBack = RGB(34, 34, 34);
 constexpr COLORREF kFixedText = RGB(200, 200, 200);
 constexpr COLORREF kGridLines = RGB(24, 24, 24);
@@ -69,7 +69,7 @@ viewNewsView::viewNewsView(QWidget* parent) : QWidget(parent), m_grid(new CGridC
 {
     setObjectName(QStringLiteral("viewNewsView"));
     m_look = NewsLook::ReadForList();
-    NewsDefaultGroup() = QString::fromStdString(DBHelper::GetInstance().GetValue(kSection, "DEFAULT"));
+    NewsDefaultGroup() = QString::fromStdString(DBHelper::GetInstance().GetValue(kNewsSection, "DEFAULT"));
     m_captionTimer.setSingleShot(true);
     m_captionTimer.setInterval(kCaptionTimerMs);
     connect(&m_captionTimer, &QTimer::timeout, this, &viewNewsView::OnCaptionTimer);
@@ -98,7 +98,7 @@ viewNewsView::viewNewsView(QWidget* parent) : QWidget(parent), m_grid(new CGridC
 viewNewsView::~viewNewsView()
 {
     if (m_detached == 0)
-        DBHelper::GetInstance().SetValue(kSection, "COL", NewsWidthsText(ColumnWidths()).toStdString());
+        DBHelper::GetInstance().SetValue(kNewsSection, "COL", NewsWidthsText(ColumnWidths()).toStdString());
 }
 
 void viewNewsView::SetupColumns()
@@ -113,7 +113,7 @@ void viewNewsView::SetupColumns()
             SetGridLangText(m_grid, 0, col, def.langKey);
     }
     SetGridHeaderFont(*m_grid, 0, kNewsColumns - 1, false);
-    SetColumnWidths(NewsWidthsFromText(QString::fromStdString(DBHelper::GetInstance().GetValue(kSection, "COL"))));
+    SetColumnWidths(NewsWidthsFromText(QString::fromStdString(DBHelper::GetInstance().GetValue(kNewsSection, "COL"))));
     m_grid->SetHeaderSort(true);
     m_grid->SetEditable(false);
     m_grid->EnableTitleTips(false);

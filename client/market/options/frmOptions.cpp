@@ -46,8 +46,6 @@
 
 namespace {
 
-constexpr int kAllFields = 0xFFFF;
-
 std::string Latin(const QString& text)
 {
     return text.toStdString();
@@ -384,7 +382,7 @@ void frmOptions::SelectOption(const QString& symbol)
     OptInfo* option = GetOptInfo(Latin(symbol), 1);
     if (!option)
         return;
-    m_panel->ShowOptionLevel1(*option, kAllFields);
+    m_panel->ShowOptionLevel1(*option, ITradePanel::kAllLevel1Fields);
     if (!option->quotes[0].empty() || !option->quotes[1].empty())
         ShowOptionBook(option);
 }

@@ -39,6 +39,11 @@ void ColourRow(CGridCtrl& grid, int row, COLORREF text, COLORREF background)
     }
 }
 
+QString WatchText(const char* text)
+{
+    return text ? QString::fromLatin1(text) : QString();
+}
+
 void ApplyRect(QWidget& window, const TickerLayout& layout, int used)
 {
     if (used >= 16 && IsPlausibleFrameRect(layout.rect)) {

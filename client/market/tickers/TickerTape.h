@@ -28,6 +28,8 @@ void Cut(CGridCtrl& grid);
 void ApplyFontAndLines(CGridCtrl& grid, const std::string& fontText, int flag);
 // Text and background colour of every cell of a row.
 void ColourRow(CGridCtrl& grid, int row, COLORREF text, COLORREF background);
+// A watch event's type, state or time text for a cell; empty for none.
+QString WatchText(const char* text);
 
 // A layout part's rectangle, when it was read (`used` bytes) and some window could have
 // it; its column widths, when they were read.

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr const char* kSection = "HILOW52";
+constexpr const char* kHiLow52Section = "HILOW52";
 
-CGridCtrl* MakeGrid()
+CGridCtrl* MakeHiLow52Grid()
 {
     auto* grid = new CGridCtrl(1, frmHiLow52::kColumns, 1, 1);
     grid->Create(QRect(), nullptr, frmHiLow52::kGridId);
@@ -30,21 +30,16 @@ CGridCtrl* MakeGrid()
     return grid;
 }
 
-QString Text(const char* text)
-{
-    return text ? QString::fromLatin1(text) : QString();
-}
-
 } // namespace
 
-frmHiLow52::frmHiLow52(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, MakeGrid()), m_grid(static_cast<CGridCtrl*>(View()))
+frmHiLow52::frmHiLow52(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, MakeHiLow52Grid()), m_grid(static_cast<CGridCtrl*>(View()))
 {
     GetActionLog().Write(1, "Open 52 weeks high and low ..");
     const DBHelper& db = DBHelper::GetInstance();
-    m_font = db.GetValue(kSection, "FONT");
-    m_background = static_cast<COLORREF>(db.GetInt(kSection, "BKGRD"));
-    m_text = static_cast<COLORREF>(db.GetInt(kSection, "FGRD"));
-    m_flag = db.GetInt(kSection, "FLAG");
+    m_font = db.GetValue(kHiLow52Section, "FONT");
+    m_background = static_cast<COLORREF>(db.GetInt(kHiLow52Section, "BKGRD"));
+    m_text = static_cast<COLORREF>(db.GetInt(kHiLow52Section, "FGRD"));
+    m_flag = db.GetInt(kHiLow52Section, "FLAG");
     tickertape::ApplyFontAndLines(*m_grid, m_font, m_flag);
     m_grid->AutoSize();
     g_QuoteServer.SubscribeMarket(2);
@@ -66,9 +61,9 @@ frmHiLow52::~frmHiLow52()
 void frmHiLow52::SetRow(int row, const watchInfo& event)
 {
     m_grid->SetItemText(row, 1, QString::fromLatin1(event.symbol));
-    m_grid->SetItemText(row, 2, Text(GetWatchTypeText(event.type)));
-    m_grid->SetItemText(row, 3, Text(GetWatchStateText(event.state)));
-    m_grid->SetItemText(row, 4, Text(FormatWatchTime(event.time)));
+    m_grid->SetItemText(row, 2, tickertape::WatchText(GetWatchTypeText(event.type)));
+    m_grid->SetItemText(row, 3, tickertape::WatchText(GetWatchStateText(event.state)));
+    m_grid->SetItemText(row, 4, tickertape::WatchText(FormatWatchTime(event.time)));
     // Every row takes the list's colours as it comes.
     for (int col = 1; col < kColumns; ++col) {
         m_grid->SetItemBkColour(row, col, m_background);

@@ -18,13 +18,13 @@
 
 namespace {
 
-std::vector<frmHiLowTicker*>& Windows()
+std::vector<frmHiLowTicker*>& HiLowTickerWindows()
 {
     static std::vector<frmHiLowTicker*> windows;
     return windows;
 }
 
-CGridCtrl* MakeGrid()
+CGridCtrl* MakeHiLowTickerGrid()
 {
     auto* grid = new CGridCtrl(1, frmHiLowTicker::kColumns, 1, 0);
     grid->Create(QRect(), nullptr, frmHiLowTicker::kGridId);
@@ -35,11 +35,6 @@ CGridCtrl* MakeGrid()
         grid->SetItemText(0, col, QString::fromLatin1(headers[col]));
     grid->SetEditable(false);
     return grid;
-}
-
-QString Text(const char* text)
-{
-    return text ? QString::fromLatin1(text) : QString();
 }
 
 } // namespace
@@ -92,10 +87,10 @@ COLORREF HiLowTickerSettings::ForType(int type) const
 }
 
 frmHiLowTicker::frmHiLowTicker(const ScreenDef& def, QMdiArea* mdi)
-    : ScreenFrame(def, mdi, MakeGrid()), m_grid(static_cast<CGridCtrl*>(View()))
+    : ScreenFrame(def, mdi, MakeHiLowTickerGrid()), m_grid(static_cast<CGridCtrl*>(View()))
 {
     GetActionLog().Write(0, "Open high and low ticker..");
-    Windows().push_back(this);
+    HiLowTickerWindows().push_back(this);
     m_settings = HiLowTickerSettings::Read();
     m_grid->AutoSizeColumns();
     ApplyAppearance();
@@ -127,7 +122,7 @@ void frmHiLowTicker::closeEvent(QCloseEvent* event)
 
 void frmHiLowTicker::ReleaseAll()
 {
-    auto& windows = Windows();
+    auto& windows = HiLowTickerWindows();
     const auto it = std::find(windows.begin(), windows.end(), this);
     if (it == windows.end())
         return;
@@ -141,7 +136,7 @@ void frmHiLowTicker::ReleaseAll()
 
 std::vector<frmHiLowTicker*> frmHiLowTicker::OpenWindows()
 {
-    return Windows();
+    return HiLowTickerWindows();
 }
 
 void frmHiLowTicker::LoadList(const QString& name)
@@ -182,9 +177,9 @@ int frmHiLowTicker::AddWatch(const watchInfo& event)
     const int row = tickertape::InsertTop(*m_grid, QString::fromLatin1(event.symbol));
     if (row < 0)
         return 1;
-    m_grid->SetItemText(row, 1, Text(GetWatchTypeText(event.type)));
-    m_grid->SetItemText(row, 2, Text(GetWatchStateText(event.state)));
-    m_grid->SetItemText(row, 3, Text(FormatWatchTime(event.time)));
+    m_grid->SetItemText(row, 1, tickertape::WatchText(GetWatchTypeText(event.type)));
+    m_grid->SetItemText(row, 2, tickertape::WatchText(GetWatchStateText(event.state)));
+    m_grid->SetItemText(row, 3, tickertape::WatchText(FormatWatchTime(event.time)));
     m_grid->SetItemData(row, 0, event.type);
     tickertape::ColourRow(*m_grid, row, m_settings.ForType(event.type), m_settings.background);
     tickertape::Cut(*m_grid);
@@ -201,7 +196,7 @@ void frmHiLowTicker::OnGridRightClick()
 void frmHiLowTicker::ApplyDialog(const dlgCfgHiLowTicker& dialog)
 {
     LoadList(dialog.ListName());
-    for (frmHiLowTicker* window : Windows())
+    for (frmHiLowTicker* window : HiLowTickerWindows())
         window->ApplySettings(dialog.Result());
 }
 

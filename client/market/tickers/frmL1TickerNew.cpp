@@ -33,13 +33,13 @@ namespace {
 constexpr int32_t kPrintRow = 1;
 constexpr int kPendingTimerMs = 600;
 
-std::vector<frmL1TickerNew*>& Windows()
+std::vector<frmL1TickerNew*>& L1TickerWindows()
 {
     static std::vector<frmL1TickerNew*> windows;
     return windows;
 }
 
-CGridCtrl* MakeGrid()
+CGridCtrl* MakeL1TickerGrid()
 {
     auto* grid = new CGridCtrl(2, frmL1TickerNew::kColumns, 1, 0);
     grid->Create(QRect(), nullptr, frmL1TickerNew::kGridId);
@@ -63,10 +63,11 @@ QString TimeText(uint32_t time)
 } // namespace
 
 frmL1TickerNew::frmL1TickerNew(const ScreenDef& def, QMdiArea* mdi)
-    : ScreenFrame(def, mdi, MakeGrid()), m_grid(static_cast<CGridCtrl*>(View())), m_pendingTimer(new QTimer(this))
+    : ScreenFrame(def, mdi, MakeL1TickerGrid()), m_grid(static_cast<CGridCtrl*>(View())),
+      m_pendingTimer(new QTimer(this))
 {
     GetActionLog().Write(0, "Open level 1 ticker..");
-    Windows().push_back(this);
+    L1TickerWindows().push_back(this);
     m_settings = L1TickerSettings::Read();
     SetHeaders();
     ApplyAppearance();
@@ -105,7 +106,7 @@ void frmL1TickerNew::closeEvent(QCloseEvent* event)
 
 void frmL1TickerNew::ReleaseAll()
 {
-    auto& windows = Windows();
+    auto& windows = L1TickerWindows();
     const auto it = std::find(windows.begin(), windows.end(), this);
     if (it == windows.end())
         return; // already released
@@ -122,7 +123,7 @@ void frmL1TickerNew::ReleaseAll()
 
 std::vector<frmL1TickerNew*> frmL1TickerNew::OpenWindows()
 {
-    return Windows();
+    return L1TickerWindows();
 }
 
 bool frmL1TickerNew::Holds(const std::string& symbol) const

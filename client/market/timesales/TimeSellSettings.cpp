@@ -12,7 +12,7 @@ constexpr const char* kSection = "TimeSell";
 constexpr const char* kFontKey = "Font";
 constexpr const char* kGridKey = "Grid";
 constexpr size_t kColourTextLimit = 400;
-constexpr size_t kFontLimit = 49;
+constexpr size_t kTimeSellFontLimit = 49;
 
 } // namespace
 
@@ -21,7 +21,7 @@ TimeSellSettings TimeSellSettings::Read()
     const DBHelper& db = DBHelper::GetInstance();
     TimeSellSettings settings;
     settings.ParseColours(db.GetValue(kColourSection, kColourKey).substr(0, kColourTextLimit));
-    settings.font = db.GetValue(kSection, kFontKey).substr(0, kFontLimit);
+    settings.font = db.GetValue(kSection, kFontKey).substr(0, kTimeSellFontLimit);
     settings.grid = db.GetInt(kSection, kGridKey);
     return settings;
 }
@@ -30,7 +30,7 @@ void TimeSellSettings::Write() const
 {
     DBHelper& db = DBHelper::GetInstance();
     db.SetValue(kColourSection, kColourKey, ColourText());
-    db.SetValue(kSection, kFontKey, font.substr(0, kFontLimit));
+    db.SetValue(kSection, kFontKey, font.substr(0, kTimeSellFontLimit));
     db.SetInt(kSection, kGridKey, grid);
 }
 

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kLevel1 = 0;
 constexpr int kPrints = 2;
-constexpr uint32_t kRightAligned = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
 struct Column
 {
@@ -192,7 +191,7 @@ void viewTimeSell::FillRow(int row, const PendingPrint& pending)
     m_grid->SetItemData(row, 0, print.flags & 0xFFFF);
     m_grid->SetItemData(row, 1, print.size);
     for (int col = 1; col <= 4; ++col)
-        m_grid->SetItemFormat(row, col, kRightAligned);
+        m_grid->SetItemFormat(row, col, kRightCellFormat);
     const QString time = PrintTime(print.time);
     const char condition = char((print.flags >> 8) & 0xFF);
     m_grid->SetItemText(row, 2, time);

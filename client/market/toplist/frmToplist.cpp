@@ -16,12 +16,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-namespace {
-
-constexpr int kMarketKind = 0;
-
-} // namespace
-
 frmToplist::frmToplist(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, new TopListGrid(nullptr, false))
 {
     GetActionLog().Write(0, "Open toplists..");

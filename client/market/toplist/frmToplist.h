@@ -17,6 +17,8 @@ public:
         kConfig = 33337,
         kFitInScreen = 33338,
     };
+    // The market-wide subscription the lists come on, for the frame and its twin.
+    static constexpr int kMarketKind = 0;
 
     frmToplist(const ScreenDef& def, QMdiArea* mdi);
     ~frmToplist() override;

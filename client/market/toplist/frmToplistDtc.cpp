@@ -7,16 +7,10 @@
 #include "core/Globalization.h"
 #include "net/quote/CSocketQuoteServer.h"
 
-namespace {
-
-constexpr int kMarketKind = 0;
-
-} // namespace
-
 frmToplistDtc::~frmToplistDtc()
 {
     if (m_subscribed)
-        g_QuoteServer.UnsubscribeMarket(kMarketKind);
+        g_QuoteServer.UnsubscribeMarket(frmToplist::kMarketKind);
 }
 
 frmToplist* frmToplistDtc::Frame() const
@@ -50,7 +44,7 @@ void frmToplistDtc::OnCreateClient()
             }
         });
     };
-    m_subscribed = g_QuoteServer.SubscribeMarket(kMarketKind) == 1;
+    m_subscribed = g_QuoteServer.SubscribeMarket(frmToplist::kMarketKind) == 1;
     UpdateList(m_grid->settings.level);
 }
 
@@ -71,7 +65,7 @@ void frmToplistDtc::AttachBack()
     if (m_grid)
         m_grid->SaveSettings();
     if (m_subscribed) {
-        g_QuoteServer.UnsubscribeMarket(kMarketKind);
+        g_QuoteServer.UnsubscribeMarket(frmToplist::kMarketKind);
         m_subscribed = false;
     }
     if (frmToplist* frame = Frame())

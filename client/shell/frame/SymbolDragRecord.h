@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/shell/ScreenLimits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,8 +9,8 @@
 
 class QMimeData;
 
-// The data format a dragged symbol travels in between the client's windows.
-inline constexpr const char* SymbolDragFormat = "application/x-varenta-briskforddrag";
+// The data format a dragged symbol travels in between the client's windows is
+// SymbolDragFormat, defined once in ScreenLimits.h.
 
 // The 24-byte record of a dragged symbol, little-endian: int32 1, int32 window serial
 // of the source frame, char[12] symbol (NUL-terminated), int32 link group of the source.

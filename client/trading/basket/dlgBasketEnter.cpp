@@ -2,6 +2,7 @@
 
 #include "client/trading/AccountCombo.h"
 #include "client/trading/ComboText.h"
+#include "client/trading/TradingLangText.h"
 #include "client/trading/basket/viewBasketOrder.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
@@ -34,14 +35,9 @@ namespace {
 
 constexpr int kMaxText = 99;
 
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
-
 QLabel* Label(int id, const char* english, const char* key, QWidget* parent)
 {
-    auto* label = new QLabel(key ? Lang(key, english) : QString::fromLatin1(english), parent);
+    auto* label = new QLabel(key ? LangText(key, english) : QString::fromLatin1(english), parent);
     label->setObjectName(QString::number(id));
     return label;
 }
@@ -78,7 +74,7 @@ dlgBasketEnter::dlgBasketEnter(const QString& caption, viewBasketOrder* owner, c
         m_order = *editing;
     else
         ClearOrder();
-    const QString title = Lang("enter_order", "");
+    const QString title = LangText("enter_order", "");
     setWindowTitle(title.isEmpty() ? caption : title);
 
     auto* layout = new QVBoxLayout(this);
@@ -87,9 +83,9 @@ dlgBasketEnter::dlgBasketEnter(const QString& caption, viewBasketOrder* owner, c
     layout->addWidget(BuildPrices());
     layout->addWidget(BuildRange());
     auto* buttons = new QHBoxLayout;
-    m_enter = Named(new QPushButton(Lang("enter", "Enter"), this), kEnter);
-    m_ok = Named(new QPushButton(Lang("ok", "OK"), this), kOk);
-    auto* cancel = Named(new QPushButton(Lang("cancel", "Cancel"), this), kCancel);
+    m_enter = Named(new QPushButton(LangText("enter", "Enter"), this), kEnter);
+    m_ok = Named(new QPushButton(LangText("ok", "OK"), this), kOk);
+    auto* cancel = Named(new QPushButton(LangText("cancel", "Cancel"), this), kCancel);
     m_enter->setAutoDefault(false);
     m_ok->setDefault(true);
     buttons->addStretch();

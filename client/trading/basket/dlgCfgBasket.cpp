@@ -1,6 +1,6 @@
 #include "client/trading/basket/dlgCfgBasket.h"
 
-#include "core/Globalization.h"
+#include "client/trading/TradingLangText.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
 
@@ -9,21 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
-
-} // namespace
-
 dlgCfgBasket::dlgCfgBasket(const BasketSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_background(new CColorPickStatic(this)), m_sent(new CColorPickStatic(this)),
       m_edit(new CColorPickStatic(this)), m_font(new CFontPickStatic(this))
 {
     setObjectName(QStringLiteral("dlgCfgBasket"));
-    setWindowTitle(Lang("basket_config", "Basket Order Config"));
+    setWindowTitle(LangText("basket_config", "Basket Order Config"));
     const struct
     {
         int label;
@@ -38,7 +29,7 @@ dlgCfgBasket::dlgCfgBasket(const BasketSettings& settings, QWidget* parent)
     auto* grid = new QGridLayout;
     int row = 0;
     for (const auto& r : rows) {
-        auto* label = new QLabel(Lang(r.key, r.english), this);
+        auto* label = new QLabel(LangText(r.key, r.english), this);
         label->setObjectName(QString::number(r.label));
         r.control->setObjectName(QString::number(r.id));
         r.control->setMinimumSize(80, 20);
@@ -53,10 +44,10 @@ dlgCfgBasket::dlgCfgBasket(const BasketSettings& settings, QWidget* parent)
     if (!settings.font.empty())
         m_font->SetPickMode(1);
 
-    auto* ok = new QPushButton(Lang("ok", "OK"), this);
+    auto* ok = new QPushButton(LangText("ok", "OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(Lang("cancel", "Cancel"), this);
+    auto* cancel = new QPushButton(LangText("cancel", "Cancel"), this);
     cancel->setObjectName(QStringLiteral("2"));
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });

@@ -1,5 +1,6 @@
 #include "client/trading/basket/viewBasketOrder.h"
 
+#include "client/trading/TradingLangText.h"
 #include "client/trading/basket/BasketFile.h"
 #include "client/trading/basket/dlgBasketEnter.h"
 #include "client/trading/basket/dlgCfgBasket.h"
@@ -83,11 +84,6 @@ constexpr MenuItem kMenu[] = {{C::Add, "Add", "add", false},
                               {C::ReadFile, "Read File", "read_file", false},
                               {C::WriteFile, "Write File", "write_file", false}};
 
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
-
 void Say(const std::string& text)
 {
     ShowMessage(text);
@@ -146,7 +142,7 @@ viewBasketOrder::viewBasketOrder(QWidget* parent)
     setObjectName(QStringLiteral("viewBasketOrder"));
     auto* buttons = new QHBoxLayout;
     for (const Button& b : kButtons) {
-        auto* button = new QPushButton(b.key ? Lang(b.key, b.caption) : QString::fromLatin1(b.caption), this);
+        auto* button = new QPushButton(b.key ? LangText(b.key, b.caption) : QString::fromLatin1(b.caption), this);
         button->setObjectName(QString::number(b.id));
         button->setAutoDefault(false);
         buttons->addWidget(button);
@@ -240,7 +236,7 @@ void viewBasketOrder::ShowMenu(const QPoint& at)
     QMenu menu(this);
     for (const MenuItem& item : kMenu) {
         const int id = static_cast<int>(item.command);
-        QAction* action = menu.addAction(Lang(item.key, item.caption));
+        QAction* action = menu.addAction(LangText(item.key, item.caption));
         action->setData(id);
         if (item.separatorAfter)
             menu.addSeparator();
@@ -367,7 +363,7 @@ void viewBasketOrder::OnEdit()
         return;
     itemOrder* order = Record(row);
     if (!order)
-        return Say(Lang("empty_order", "This order was empty!"));
+        return Say(LangText("empty_order", "This order was empty!"));
     dlgBasketEnter dialog(QStringLiteral("Edit Order"), nullptr, order, this);
     if (DialogRunner()(dialog) != QDialog::Accepted)
         return;
@@ -404,7 +400,7 @@ void viewBasketOrder::OnSubmit()
     if (!row)
         return;
     if (State(row) != kEdit)
-        return Say(Lang("cant_submit_o", "Can not submit This Order!"));
+        return Say(LangText("cant_submit_o", "Can not submit This Order!"));
     if (CheckSellPosition(row))
         SubmitLine(row);
 }

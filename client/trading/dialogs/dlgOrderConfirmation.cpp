@@ -1,5 +1,6 @@
 #include "client/trading/dialogs/dlgOrderConfirmation.h"
 
+#include "client/trading/dialogs/OrderPriceText.h"
 #include "core/text/strfuncs.h"
 #include "records/itemAccount.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 // A price label or value left blank.
 const QString kBlank = QStringLiteral("   ");
-
-QString G(double value)
-{
-    return QString::asprintf("%g", value);
-}
 
 // The replacement of "MARKET" or "LIMIT" for pegged and algorithm orders; empty when
 // none applies (an order with both algorithm bits keeps its word).
@@ -147,8 +143,8 @@ dlgOrderConfirmation::Texts dlgOrderConfirmation::PreviewTexts(const itemOrder& 
     Texts t;
     t.symbol = QString::fromLatin1(order.secsym);
     t.last = lastText;
-    t.bid = G(order.bidprice);
-    t.ask = G(order.askprice);
+    t.bid = OrderPriceText(order.bidprice);
+    t.ask = OrderPriceText(order.askprice);
     t.side = SideText(order);
     t.buy = order.IsBuy();
     t.qty = QString::number(order.qty);
@@ -160,34 +156,34 @@ dlgOrderConfirmation::Texts dlgOrderConfirmation::PreviewTexts(const itemOrder& 
     if (order.IsStop() && !order.IsMarket()) {
         t.type = QStringLiteral("STOP LIMIT");
         t.firstPriceLabel = QStringLiteral("Stop");
-        t.firstPrice = G(order.stopprice);
+        t.firstPrice = OrderPriceText(order.stopprice);
         t.secondPriceLabel = QStringLiteral("Limit");
-        t.secondPrice = G(order.price);
+        t.secondPrice = OrderPriceText(order.price);
         t.amount = AmountText(order.qty * order.price);
     } else if (order.IsStop() && trailing && trailKind == '%') {
         t.type = QStringLiteral("STOP TRAILING(%)");
         t.firstPriceLabel = QStringLiteral("Trailing(%)");
-        t.firstPrice = G(order.stopprice * 100) + QLatin1Char('%');
+        t.firstPrice = OrderPriceText(order.stopprice * 100) + QLatin1Char('%');
         t.secondPriceLabel = kBlank;
         t.amount = QStringLiteral("N/A");
     } else if (order.IsStop() && trailing) {
         t.type = QStringLiteral("STOP TRAILING($)");
         t.firstPriceLabel = QStringLiteral("Trailing($)");
-        t.firstPrice = G(order.trailprice);
+        t.firstPrice = OrderPriceText(order.trailprice);
         t.secondPriceLabel = kBlank;
         t.secondPrice = kBlank;
         t.amount = QStringLiteral("N/A");
     } else if (order.IsStop() && order.IsRange()) {
         t.type = QStringLiteral("STOP RANGE");
         t.firstPriceLabel = QStringLiteral("Low");
-        t.firstPrice = G(order.IsBuy() ? order.trailprice : order.stopprice);
+        t.firstPrice = OrderPriceText(order.IsBuy() ? order.trailprice : order.stopprice);
         t.secondPriceLabel = QStringLiteral("High");
-        t.secondPrice = G(order.IsBuy() ? order.stopprice : order.trailprice);
+        t.secondPrice = OrderPriceText(order.IsBuy() ? order.stopprice : order.trailprice);
         t.amount = QStringLiteral("N/A");
     } else if (order.IsStop()) {
         t.type = QStringLiteral("STOP");
         t.firstPriceLabel = QStringLiteral("Stop");
-        t.firstPrice = G(order.stopprice);
+        t.firstPrice = OrderPriceText(order.stopprice);
         t.secondPriceLabel = kBlank;
         t.amount = AmountText(order.qty * order.stopprice);
     } else if (order.IsMarket()) {
@@ -197,7 +193,7 @@ dlgOrderConfirmation::Texts dlgOrderConfirmation::PreviewTexts(const itemOrder& 
         t.amount = AmountText(order.qty * ParsePriceText(lastText.toStdString()) * multiplier);
     } else {
         t.type = QStringLiteral("LIMIT");
-        t.firstPrice = G(order.price);
+        t.firstPrice = OrderPriceText(order.price);
         t.secondPriceLabel = kBlank;
         t.amount = AmountText(order.qty * order.price * multiplier);
     }
@@ -213,8 +209,8 @@ dlgOrderConfirmation::Texts dlgOrderConfirmation::PreviewTexts(const itemOrder& 
     }
     if (order.IsImplementRange()) {
         t.range = QStringLiteral("Range Order");
-        t.rangeHigh = G(order.highPrice);
-        t.rangeLow = G(order.lowPrice);
+        t.rangeHigh = OrderPriceText(order.highPrice);
+        t.rangeLow = OrderPriceText(order.lowPrice);
     } else {
         t.range = QStringLiteral("None Range Order");
         t.rangeHigh = kBlank;

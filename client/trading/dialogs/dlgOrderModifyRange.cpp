@@ -1,5 +1,6 @@
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 
+#include "client/trading/dialogs/OrderPriceText.h"
 #include "core/IUserNotify.h"
 
 #include <QDialogButtonBox>
@@ -9,11 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString G(double value)
-{
-    return QString::asprintf("%g", value);
-}
 
 // Reads a number box; false when its text is not a number.
 bool ReadNumber(const QLineEdit* edit, double& value)
@@ -65,18 +61,18 @@ QString dlgOrderModifyRange::FormatTypeSummary(const itemOrder& order)
     if (!order.IsStop())
         return order.IsMarket() ? QStringLiteral("M") : QStringLiteral("L");
     if (!order.IsMarket())
-        return QStringLiteral("SL:") + G(order.stopprice);
+        return QStringLiteral("SL:") + OrderPriceText(order.stopprice);
     char kind = '$';
     if (order.IsTrailing(&kind)) {
         if (kind == '%')
-            return QStringLiteral("TM:") + G(order.stopprice * 100) + QLatin1Char('%');
-        return QStringLiteral("TM:$") + G(order.trailprice);
+            return QStringLiteral("TM:") + OrderPriceText(order.stopprice * 100) + QLatin1Char('%');
+        return QStringLiteral("TM:$") + OrderPriceText(order.trailprice);
     }
     if (!order.IsRange())
-        return QStringLiteral("SM:") + G(order.stopprice);
+        return QStringLiteral("SM:") + OrderPriceText(order.stopprice);
     const double low = order.IsBuy() ? order.trailprice : order.stopprice;
     const double high = order.IsBuy() ? order.stopprice : order.trailprice;
-    return QStringLiteral("RM:%1/%2").arg(G(low), G(high));
+    return QStringLiteral("RM:%1/%2").arg(OrderPriceText(low), OrderPriceText(high));
 }
 
 void dlgOrderModifyRange::SetOrder(const itemOrder* order)
@@ -101,10 +97,10 @@ void dlgOrderModifyRange::OnInitDialog()
     m_idEdit->setText(QString::number(m_orderId));
     m_symbolEdit->setText(m_symbol);
     m_typeEdit->setText(m_typeSummary);
-    m_currentHighEdit->setText(G(m_currentHigh));
-    m_currentLowEdit->setText(G(m_currentLow));
-    m_newHighEdit->setText(G(m_newHigh));
-    m_newLowEdit->setText(G(m_newLow));
+    m_currentHighEdit->setText(OrderPriceText(m_currentHigh));
+    m_currentLowEdit->setText(OrderPriceText(m_currentLow));
+    m_newHighEdit->setText(OrderPriceText(m_newHigh));
+    m_newLowEdit->setText(OrderPriceText(m_newLow));
 }
 
 void dlgOrderModifyRange::showEvent(QShowEvent* event)

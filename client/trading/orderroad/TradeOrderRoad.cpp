@@ -1,5 +1,6 @@
 #include "client/trading/orderroad/TradeOrderRoad.h"
 
+#include "client/trading/TradingLangText.h"
 #include "client/trading/orderroad/DlgStopOrder.h"
 #include "client/trading/orderroad/OrderPreview.h"
 #include "client/trading/orderroad/dlgCallingTime.h"
@@ -21,11 +22,6 @@
 using namespace tradewnd;
 
 namespace {
-
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
 
 int32_t SharesOf(const itemOrder& order, uint8_t type)
 {
@@ -83,18 +79,18 @@ void TradeOrderRoad::PlaceShortExempt(TradeWnd& window, itemOrder& order)
     if (!order.IsOption()) {
         const itemTrader* trader = FindTrader(order.trid);
         if (!trader) {
-            window.ShowStatus(Lang("inv_trader", "Invalid Trader!"));
+            window.ShowStatus(LangText("inv_trader", "Invalid Trader!"));
             return;
         }
         const int32_t held = SharesOf(order, itemPosition::kCash) + SharesOf(order, itemPosition::kMargin);
         const int32_t open = GetOpenSellShares(order.accid, TextOf(order.secsym));
         if (trader->ChecksPosition() && order.qty > held - open) {
             if (held == 0)
-                window.ShowStatus(Lang("msg_no_pos", "No Position to sell!"));
+                window.ShowStatus(LangText("msg_no_pos", "No Position to sell!"));
             else if (open < 1)
-                window.ShowStatus(Lang("msg_exceed_pos", "Order exceeds position"));
+                window.ShowStatus(LangText("msg_exceed_pos", "Order exceeds position"));
             else
-                window.ShowStatus(Lang("msg_check_order", "Check open orders."));
+                window.ShowStatus(LangText("msg_check_order", "Check open orders."));
             order.status &= ~itemOrder::kBuy;
             order.status |= itemOrder::kShort;
         }
@@ -142,9 +138,9 @@ void TradeOrderRoad::SendOptionData(TradeWnd& window)
 void TradeOrderRoad::Send(TradeWnd& window, itemOrder& order)
 {
     if (order.SendNew())
-        window.ShowStatus(Lang("order_pend", "order send pending!"));
+        window.ShowStatus(LangText("order_pend", "order send pending!"));
     else
-        window.ShowStatus(Lang("order_disconnect", "ERROR:order server is not connected"));
+        window.ShowStatus(LangText("order_disconnect", "ERROR:order server is not connected"));
     window.SetLastOrder(order);
     const int32_t flags = GetClientConfig().defOrderFlags;
     window.ApplyRouteReset(flags & OrderHandleFlags::kResetRoute);

@@ -1,6 +1,7 @@
 #include "client/trading/shorthand/viewShortHandNew.h"
 
 #include "client/trading/AccountCombo.h"
+#include "client/trading/TradingLangText.h"
 #include "client/trading/shorthand/ShortHandParser.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "core/ClientConfig.h"
@@ -32,11 +33,6 @@
 namespace {
 
 int g_retries = 0;
-
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
 
 QString FormatHint()
 {
@@ -89,7 +85,7 @@ viewShortHandNew::viewShortHandNew(QWidget* parent) : QWidget(parent)
         m_command->setCursorPosition(at);
     });
     connect(m_command, &QLineEdit::returnPressed, this, [this] { OnSend(); });
-    m_send = new QPushButton(Lang("send", "Send"), this);
+    m_send = new QPushButton(LangText("send", "Send"), this);
     m_send->setObjectName(QString::number(kSend));
     m_send->setDefault(true);
     connect(m_send, &QPushButton::clicked, this, [this] { OnSend(); });
@@ -104,12 +100,12 @@ viewShortHandNew::viewShortHandNew(QWidget* parent) : QWidget(parent)
     m_route->setCompleter(nullptr);
     m_route->addItems({QStringLiteral("ISLD"), QString(), QStringLiteral("ARCAL")});
     m_route->setCurrentIndex(0);
-    m_confirm = new QCheckBox(Lang("confirm_order", "Confirm For Sending Order"), this);
+    m_confirm = new QCheckBox(LangText("confirm_order", "Confirm For Sending Order"), this);
     m_confirm->setObjectName(QString::number(kConfirm));
     m_confirm->setChecked(true);
 
     auto label = [this](int id, const char* english, const char* key) {
-        auto* l = new QLabel(Lang(key, english), this);
+        auto* l = new QLabel(LangText(key, english), this);
         l->setObjectName(QString::number(id));
         return l;
     };

@@ -2,10 +2,10 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 
 #include "client/trading/ComboText.h"
+#include "client/trading/TradingLangText.h"
 #include "client/trading/window/ITradePanelHost.h"
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
-#include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -288,11 +288,6 @@ const TypeState kTypeStates[] = {
     {"PEGGING", true, false, false, false, true, false, false, nullptr, false, {kStopBox, kTrailingBox, kReserveBox}},
 };
 
-QString LangOr(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
-
 } // namespace
 
 int TradeWnd::OnOrderTypeChanged()
@@ -306,8 +301,8 @@ int TradeWnd::OnOrderTypeChanged()
         SetEnabled(id, true);
     for (int id : {kStopSpin, kStopFineSpin, kTrailingSpin, kTrailingFineSpin})
         SetEnabled(id, false);
-    Label(kLimitLabel)->setText(LangOr("limit_price", "Limit Price"));
-    Label(kStopLabel)->setText(LangOr("stop_price", "Stop Price"));
+    Label(kLimitLabel)->setText(LangText("limit_price", "Limit Price"));
+    Label(kStopLabel)->setText(LangText("stop_price", "Stop Price"));
     for (const TypeState& state : kTypeStates) {
         if (type != QLatin1String(state.type))
             continue;

@@ -2,6 +2,7 @@
 // the frames and the chart put into it.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/TradingLangText.h"
 #include "client/trading/tradewnd/ITradeOrderRoad.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
 #include "core/ActionLog.h"
@@ -30,11 +31,6 @@ constexpr int kOrderButtons[] = {kBuyButton, kBtcButton, kSellButton, kShortButt
 bool SameText(const char* a, const char* b, size_t size)
 {
     return strncmp(a, b, size) == 0;
-}
-
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
 }
 
 } // namespace
@@ -133,15 +129,15 @@ void TradeWnd::OnCancelOrder()
         return;
     }
     if (m_lastOrder.orderid == 0) {
-        ShowStatus(Lang("msg_no_order", "No Order to cancel!"));
+        ShowStatus(LangText("msg_no_order", "No Order to cancel!"));
         return;
     }
     if (!m_lastOrder.IsActive()) {
-        ShowStatus(Lang("msg_close", "The order is closed!"));
+        ShowStatus(LangText("msg_close", "The order is closed!"));
         return;
     }
     if (m_lastOrder.lvsqty < 1) {
-        ShowStatus(Lang("msg_no_share", "No shares left to cancel!"));
+        ShowStatus(LangText("msg_no_share", "No shares left to cancel!"));
         return;
     }
     m_lastOrder.SendCancel(0);

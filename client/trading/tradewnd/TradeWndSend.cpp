@@ -2,6 +2,7 @@
 // the account, limit-price and stop-price checks, and the resets after a send.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/TradingLangText.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
@@ -30,11 +31,6 @@ namespace {
 // Trader rights the checks read.
 constexpr uint32_t kRightMMRoute = 1u << 10;
 constexpr double kMinStopPrice = 0.000001;
-
-QString Lang(const char* key, const char* english)
-{
-    return QString::fromStdString(GetLangTextDef(key, english));
-}
 
 bool IsBrokerText(const QString& text)
 {
@@ -76,19 +72,19 @@ int TradeWnd::FillOrder(itemOrder& order)
     else if (m_optionRecord)
         symbol = m_optionRecord->ServerSymbol();
     if (symbol.empty() || symbol == "+") {
-        ShowStatus(Lang("msg_inv_sym", "Error:Security symbol is invalid!"));
+        ShowStatus(LangText("msg_inv_sym", "Error:Security symbol is invalid!"));
         return 0;
     }
     CopyText(order.secsym, symbol);
     if (IsCheckedId(kCheckLevel1) && (GetQuotePrice(1) == 0 || GetQuotePrice(2) == 0)) {
-        ShowStatus(Lang("msg_no_l1", "Error:No Level1 Quote!"));
+        ShowStatus(LangText("msg_no_l1", "Error:No Level1 Quote!"));
         return 0;
     }
 
     // Shares.
     const int32_t shares = Edit(kShareBox) ? LeadingInt(BoxText(kShareBox, 99).toStdString()).value_or(0) : 0;
     if (shares <= 0) {
-        ShowStatus(Lang("msg_inv_share", "Error:Invalid Shares!"));
+        ShowStatus(LangText("msg_inv_share", "Error:Invalid Shares!"));
         return 0;
     }
     order.qty = shares;
@@ -96,7 +92,7 @@ int TradeWnd::FillOrder(itemOrder& order)
     // Route and order type.
     const QString route = BoxText(kRouteBox, 99);
     if (route.isEmpty()) {
-        ShowStatus(Lang("msg_route", "Error: Please select a route!"));
+        ShowStatus(LangText("msg_route", "Error: Please select a route!"));
         return 0;
     }
     order.SetRoute(route.toStdString());
@@ -110,14 +106,14 @@ int TradeWnd::FillOrder(itemOrder& order)
     // Limit price: an empty box passes with 0, a typed 0 does not.
     std::string priceText = BoxText(kLimitBox, 99).toStdString();
     if (!order.IsMarket() && !IsPriceText(priceText)) {
-        ShowStatus(Lang("msg_format", "Price format is wrong!"));
+        ShowStatus(LangText("msg_format", "Price format is wrong!"));
         return 0;
     }
     order.price = ParsePriceText(priceText);
     if (!priceText.empty() && !(order.price > 1e-9)) {
         order.price = 0;
         if (!order.IsMarket() && !order.IsStop()) {
-            ShowStatus(Lang("msg_zero", "Price can not be zero for limited orders!"));
+            ShowStatus(LangText("msg_zero", "Price can not be zero for limited orders!"));
             return 0;
         }
     }
@@ -132,7 +128,7 @@ int TradeWnd::FillOrder(itemOrder& order)
     order.SetStatusBit(25, broker.isEmpty());
 
     if (!order.SetTIFText(BoxText(kTifBox, 99).toStdString())) {
-        ShowStatus(Lang("msg_inv_tif", "Error:Time Force is invalid!"));
+        ShowStatus(LangText("msg_inv_tif", "Error:Time Force is invalid!"));
         return 0;
     }
     const QString strategy = BoxText(kStrategyBox, 99);
@@ -208,28 +204,28 @@ int TradeWnd::CheckAccount(itemOrder& order)
 {
     const itemAcctLink* link = ParseAcctLinkText(GetAccountText().toStdString());
     if (!link) {
-        ShowStatus(Lang("msg_acct", "Error:Please Select an account!"));
+        ShowStatus(LangText("msg_acct", "Error:Please Select an account!"));
         return 0;
     }
     order.accid = link->accountId;
     order.trid = link->traderId;
     const itemAccount* account = FindAccount(order.accid);
     if (!account) {
-        ShowStatus(Lang("msg_no_acct", "Error:Can't find the Account information!"));
+        ShowStatus(LangText("msg_no_acct", "Error:Can't find the Account information!"));
         return 0;
     }
     const itemTrader* trader = FindTrader(order.trid);
     if (!trader) {
-        ShowStatus(Lang("msg_no_trader", "Error:Can't find the Trader's information!"));
+        ShowStatus(LangText("msg_no_trader", "Error:Can't find the Trader's information!"));
         return 0;
     }
     if (!account->IsOpen()) {
-        ShowStatus(Lang("msg_acct_close", "Error:Account Closed!"));
+        ShowStatus(LangText("msg_acct_close", "Error:Account Closed!"));
         return 0;
     }
     const ClientConfig& config = GetClientConfig();
     if (!(trader->flags & kRightMMRoute) && config.IsMMRoute(std::string(TextOf(order.route)))) {
-        ShowStatus(Lang("msg_mmid", "You don't have permission to use MarketMaker Route!"));
+        ShowStatus(LangText("msg_mmid", "You don't have permission to use MarketMaker Route!"));
         return 0;
     }
     order.brid = trader->branchId;
@@ -292,7 +288,7 @@ int TradeWnd::CheckLimitPrice(itemOrder& order)
         order.price = askSide ? ask + offset : bid - offset;
         if (order.price < 0.000001) {
             order.price = 0;
-            ShowStatus(Lang("msg_zero", "Price can not be zero for limited orders!"));
+            ShowStatus(LangText("msg_zero", "Price can not be zero for limited orders!"));
             return 0;
         }
         fromQuote = true;

@@ -94,6 +94,8 @@ public:
     virtual void AddSymbolToList(const QString& symbol) = 0;
 
     // --- quotes ---
+    // The mask of ShowLevel1 and ShowOptionLevel1 that shows every field.
+    static constexpr int kAllLevel1Fields = 0xFFFF;
     virtual void ShowLevel1(const IssueInfo& record, int mask) = 0;
     virtual void ShowOptionLevel1(const OptInfo& record, int mask) = 0;
     virtual void ClearLevel1() = 0;

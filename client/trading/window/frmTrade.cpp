@@ -27,8 +27,6 @@ int TradeWindowCount = 0;
 
 namespace {
 
-constexpr int kAllFields = 0xFFFF;
-
 QByteArray Latin(const QString& text)
 {
     return text.toUtf8();
@@ -103,14 +101,14 @@ int frmTrade::SetSymbol(const QString& text, int initiated)
     const QByteArray name = Latin(symbol);
     if (IsOption()) {
         if (OptInfo* option = GetOptInfo(std::string_view(name.constData() + 1, static_cast<size_t>(name.size() - 1)), 0)) {
-            ShowOptionLevel1(*option, kAllFields);
+            ShowOptionLevel1(*option, ITradePanel::kAllLevel1Fields);
             if (!option->quotes[0].empty() && !option->quotes[1].empty()) {
                 ShowOptionBook(*option, 0);
                 ShowOptionBook(*option, 1);
             }
         }
     } else if (IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 0)) {
-        ShowLevel1(*record, kAllFields);
+        ShowLevel1(*record, ITradePanel::kAllLevel1Fields);
         ShowBook(*record, 0);
         ShowBook(*record, 1);
     }
@@ -191,7 +189,7 @@ void frmTrade::timerEvent(QTimerEvent* event)
         return;
     const QByteArray name = Latin(m_symbol);
     if (IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 1))
-        ShowLevel1(*record, kAllFields);
+        ShowLevel1(*record, ITradePanel::kAllLevel1Fields);
 }
 
 void frmTrade::PostTradeMessage(int message, const QString& text, int value)

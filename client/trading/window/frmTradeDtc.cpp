@@ -16,7 +16,6 @@ std::array<frmTradeDtc*, 30> DetachedTradeWindowSlots{};
 
 namespace {
 
-constexpr int kAllFields = 0xFFFF;
 constexpr int kGlobalBit = 0x10;
 
 // The first free twin slot below the live limit; past it (the limit was lowered while
@@ -95,7 +94,7 @@ int frmTradeDtc::SetSymbol(const QString& text, int initiated)
     GetTradeWnd().AddSymbolToList(symbol);
     const QByteArray name = symbol.toUtf8();
     if (IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 0)) {
-        ShowLevel1(*record, kAllFields);
+        ShowLevel1(*record, ITradePanel::kAllLevel1Fields);
         m_panes->ShowBooks(*record);
     }
     return 0;

@@ -39,8 +39,6 @@ protected:
     std::string path;
 };
 
-} // namespace
-
 TEST_F(BasketFileTest, WrittenLinesReadBackAsNewEditLines)
 {
     viewBasketOrder& view = OpenBasket();
@@ -260,3 +258,5 @@ TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLas
     EXPECT_EQ(wire("+QBBB/0"), 2);
     EXPECT_FALSE(quote->IsSubscribed("QAAA", 0) || quote->IsSubscribed("QBBB", 0));
 }
+
+} // namespace

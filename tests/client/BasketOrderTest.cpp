@@ -64,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BasketOrderTest, EnterAppendsLinesWithConsecutiveTagsAndRefusesWhatTheChecksRefuse)
 {
     viewBasketOrder& view = OpenBasket();
@@ -300,3 +298,5 @@ TEST_F(BasketOrderTest, AShortHandOrderAndABasketLineNeverTakeEachOthersUpdates)
     const std::vector<testpeer::PeerPacket> sent = NewOrders();
     ASSERT_EQ(sent.size(), 2u);
 }
+
+} // namespace

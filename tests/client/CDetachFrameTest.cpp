@@ -12,8 +12,6 @@
 
 namespace {
 
-using Shown = std::vector<std::pair<QString, int>>;
-
 class DetachFrames : public FrameFixture
 {
 protected:
@@ -131,8 +129,8 @@ TEST_F(DetachFrames, TwinLinkMenuSetsTheScreensGroup)
     EXPECT_EQ(frame->GetLinkID(), 5);
     EXPECT_EQ(twin->GetLinkID(), 5);
     // Blue's symbol reaches the screen and its twin.
-    EXPECT_EQ(frame->symbols, (Shown{{"DELL", 0}}));
-    EXPECT_EQ(twin->symbols, (Shown{{"DELL", 0}}));
+    EXPECT_EQ(frame->symbols, (ShownSymbols{{"DELL", 0}}));
+    EXPECT_EQ(twin->symbols, (ShownSymbols{{"DELL", 0}}));
 
     // Symbols published to Blue reach the twin as well.
     blue->LinkSymbol("HPQ");
@@ -149,7 +147,7 @@ TEST_F(DetachFrames, TwinTakesTypedSymbolsAndCaptionMessages)
     twin->EnableSymbolTyping(true);
     for (const char key : {'i', 'b', 'm', '\r'})
         QTest::keyClick(twin->view, key);
-    EXPECT_EQ(twin->symbols, (Shown{{"IBM", 1}}));
+    EXPECT_EQ(twin->symbols, (ShownSymbols{{"IBM", 1}}));
     EXPECT_TRUE(frame->symbols.empty());
 
     SendFrameMessage(twin->view, FrameMessage::Caption, "News IBM");

@@ -34,9 +34,13 @@
 #include <map>
 #include <set>
 
-namespace {
+// The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
+namespace chart_window_test {
 
 using namespace tradewnd;
+
+namespace {
+
 using Texts = std::vector<std::string>;
 
 ChartStandIn& Library()
@@ -665,3 +669,5 @@ TEST(ChartPanel, OrderBoxesTakeTheDarkStyleAndGiveItBack)
 }
 
 } // namespace
+
+} // namespace chart_window_test

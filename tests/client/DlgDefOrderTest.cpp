@@ -16,20 +16,20 @@
 namespace {
 
 // A group's controls as the user sees them.
-struct Shown
+struct ShownGroup
 {
     QString shares, account, route, subRoute, type, timeForce, strategy;
-    bool operator==(const Shown&) const = default;
+    bool operator==(const ShownGroup&) const = default;
 };
 
-Shown ShownOf(DlgDefOrder::Group& g)
+ShownGroup ShownOf(DlgDefOrder::Group& g)
 {
     return {g.shares->text(),          g.account->currentText(),   g.route->currentText(),
             g.subRoute->currentText(), g.type->currentText(),      g.timeForce->currentText(),
             g.strategy->currentText()};
 }
 
-std::ostream& operator<<(std::ostream& out, const Shown& s)
+std::ostream& operator<<(std::ostream& out, const ShownGroup& s)
 {
     return out << s.shares.toStdString() << "|" << s.account.toStdString() << "|" << s.route.toStdString() << "|"
                << s.subRoute.toStdString() << "|" << s.type.toStdString() << "|" << s.timeForce.toStdString()
@@ -90,9 +90,9 @@ TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
         EXPECT_EQ(ComboTexts(otc.account), (QStringList{"ALC01", "ALC02", "ALC03"}));
         EXPECT_EQ(ComboTexts(listed.account), (QStringList{"ALC01", "ALC02", "ALC03"}));
         EXPECT_EQ(ComboTexts(otc.route), (QStringList{"ARCA", "INET"}));
-        EXPECT_EQ(ShownOf(otc), (Shown{"200", "ALC02", "INET", "POST", "LIMIT", "DAY", "NONE"}));
+        EXPECT_EQ(ShownOf(otc), (ShownGroup{"200", "ALC02", "INET", "POST", "LIMIT", "DAY", "NONE"}));
         // Shares -1 shows 0; a route the table does not list shows its first route.
-        EXPECT_EQ(ShownOf(listed), (Shown{"0", "ALC01", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
+        EXPECT_EQ(ShownOf(listed), (ShownGroup{"0", "ALC01", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
         EXPECT_EQ(ComboTexts(listed.type), (QStringList{"LIMIT", "MARKET"}));
         EXPECT_EQ(ComboTexts(listed.timeForce), (QStringList{"DAY", "IOC"}));
 
@@ -100,7 +100,7 @@ TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
         Pick(listed.type, "MARKET");
         EXPECT_EQ(ComboTexts(listed.timeForce), (QStringList{"DAY"}));
         Pick(otc.account, "ALC03"); // a new account fills the routes afresh
-        EXPECT_EQ(ShownOf(otc), (Shown{"200", "ALC03", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
+        EXPECT_EQ(ShownOf(otc), (ShownGroup{"200", "ALC03", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     });
     theApp.OnCommand(32820);

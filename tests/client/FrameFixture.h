@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+// The SetSymbol calls a test frame or twin received: the symbol and how it came.
+using ShownSymbols = std::vector<std::pair<QString, int>>;
+
 // A twin that records what it is shown.
 class TestTwin : public CDetachFrame
 {
@@ -29,7 +32,7 @@ public:
         return 0;
     }
     QLabel* view = nullptr;
-    std::vector<std::pair<QString, int>> symbols;
+    ShownSymbols symbols;
     std::vector<uint32_t> accounts;
 
 protected:
@@ -71,7 +74,7 @@ public:
     TestTwin* Twin() const { return static_cast<TestTwin*>(GetDetachFrame()); }
 
     QLabel* view = nullptr;
-    std::vector<std::pair<QString, int>> symbols;
+    ShownSymbols symbols;
     std::vector<uint32_t> accounts;
 };
 

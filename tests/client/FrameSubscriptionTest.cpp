@@ -9,6 +9,10 @@
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
+// The fixture bears the name of the class it tests; this namespace keeps that name to
+// this file.
+namespace frame_subscription_test {
+
 namespace {
 
 class FrameSubscriptions : public QuoteFrameFixture
@@ -105,3 +109,5 @@ TEST_F(FrameSubscriptions, TwinsViewSubscribesThroughTheScreenAndCountsSurviveAt
 }
 
 } // namespace
+
+} // namespace frame_subscription_test

@@ -91,8 +91,6 @@ protected:
     RecordingUserNotify notify;
 };
 
-} // namespace
-
 TEST_F(HotkeyConfig, KeysAreCapturedInTheHotKeyColumnWithHotKeysOff)
 {
     dlgCfgHotKey dialog;
@@ -375,3 +373,5 @@ TEST_F(HotkeyConfig, AnUnknownHotKeyDescriptionIsRefused)
     stray.SetId(7);
     EXPECT_FALSE(SaveHotButton(stray));
 }
+
+} // namespace

@@ -10,18 +10,18 @@
 
 namespace {
 
-using Box = IHotkeyForm::Box;
-using Check = IHotkeyForm::Check;
+using FormBox = IHotkeyForm::Box;
+using FormCheck = IHotkeyForm::Check;
 
 FakeHotkeyForm MakeForm()
 {
     FakeHotkeyForm form;
-    form.lists[Box::Route] = {{"ARCA", "INET", "NSDQ"}, 0};
-    form.lists[Box::SubRoute] = {{"POST", "POSTONLY"}, 0};
-    form.lists[Box::OrderType] = {{"LIMIT", "MARKET", "STOP"}, 0};
-    form.lists[Box::TimeForce] = {{"DAY", "GTC", "IOC"}, 0};
-    form.lists[Box::Strategy] = {{"NONE", "Primary Peg", "Market Peg", "MPL", "ALO"}, 0};
-    form.texts[Box::Limit] = "9.5";
+    form.lists[FormBox::Route] = {{"ARCA", "INET", "NSDQ"}, 0};
+    form.lists[FormBox::SubRoute] = {{"POST", "POSTONLY"}, 0};
+    form.lists[FormBox::OrderType] = {{"LIMIT", "MARKET", "STOP"}, 0};
+    form.lists[FormBox::TimeForce] = {{"DAY", "GTC", "IOC"}, 0};
+    form.lists[FormBox::Strategy] = {{"NONE", "Primary Peg", "Market Peg", "MPL", "ALO"}, 0};
+    form.texts[FormBox::Limit] = "9.5";
     return form;
 }
 
@@ -31,7 +31,7 @@ struct LineCase
     std::function<void(FakeHotkeyForm&)> setUp;
     const char* line;
     int result;
-    Box box;             // the box to look at afterwards ...
+    FormBox box;         // the box to look at afterwards ...
     const char* text;    // ... and its text
     std::vector<int> posted;
     std::vector<std::string> messages;
@@ -45,67 +45,67 @@ TEST(HotkeyInterpreter, Lines)
     };
     const auto none = [](FakeHotkeyForm&) {};
     const LineCase cases[] = {
-        {"BUY before its price", quote, "BUY;PRICE=ASK", 1, Box::Limit, "10.5", {1170}, {}},
-        {"bid plus offset", quote, "PRICE=BID+0.01", 1, Box::Limit, "10.26", {}, {}},
-        {"ask minus offset", quote, "PRICE=ASK-0.05", 1, Box::Limit, "10.45", {}, {}},
-        {"relative", quote, "PRICE=PRICE+0.5", 1, Box::Limit, "10", {}, {}},
-        {"relative below zero", quote, "PRICE=PRICE-20", 1, Box::Limit, "", {}, {}},
-        {"mid and primary peg", quote, "PRICE=PRIMARYPEG", 1, Box::Strategy, "Primary Peg", {}, {}},
-        {"ALO keeps the price", quote, "PRICE=ALO", 1, Box::Limit, "9.5", {}, {}},
-        {"level-2 ask", quote, "PRICE=L2ASK", 1, Box::Limit, "10.55", {}, {}},
-        {"last plus offset", quote, "PRICE=LAST+0.1", 1, Box::Limit, "10.5", {}, {}},
-        {"high minus offset", quote, "TRIGGERPRICE=HIGH-0.05", 1, Box::Stop, "10.95", {}, {}},
-        {"low", quote, "LR=LOW", 1, Box::RangeLow, "9", {}, {}},
-        {"PRICE=1 writes 1", none, "PRICE=1", 1, Box::Limit, "1", {}, {}},
-        {"PRICE=0.1 writes 0.1", none, "PRICE=0.1", 1, Box::Limit, "0.1", {}, {}},
-        {"PRICE=0.01 writes 0.01", none, "PRICE=0.01", 1, Box::Limit, "0.01", {}, {}},
-        {"PRICE=1.5", none, "PRICE=1.5", 1, Box::Limit, "1.5", {}, {}},
-        {"PRICE=0 empties", none, "PRICE=0", 1, Box::Limit, "", {}, {}},
-        {"not a number writes 0", none, "PRICE=XYZ", 1, Box::Limit, "", {}, {}},
-        {"no quote: box stays, no order", none, "PRICE=BID+0.01;BUY", 0, Box::Limit, "9.5", {}, {}},
-        {"no last price", none, "PRICE=LAST;BUY", 0, Box::Limit, "9.5", {}, {}},
-        {"no position: no average cost", quote, "PRICE=AVGCOST;BUY", 0, Box::Limit, "9.5", {}, {}},
-        {"average cost", [](FakeHotkeyForm& f) { f.averageCost = 12.34; }, "PRICE=AVGCOST+0.01", 1, Box::Limit, "12.35",
+        {"BUY before its price", quote, "BUY;PRICE=ASK", 1, FormBox::Limit, "10.5", {1170}, {}},
+        {"bid plus offset", quote, "PRICE=BID+0.01", 1, FormBox::Limit, "10.26", {}, {}},
+        {"ask minus offset", quote, "PRICE=ASK-0.05", 1, FormBox::Limit, "10.45", {}, {}},
+        {"relative", quote, "PRICE=PRICE+0.5", 1, FormBox::Limit, "10", {}, {}},
+        {"relative below zero", quote, "PRICE=PRICE-20", 1, FormBox::Limit, "", {}, {}},
+        {"mid and primary peg", quote, "PRICE=PRIMARYPEG", 1, FormBox::Strategy, "Primary Peg", {}, {}},
+        {"ALO keeps the price", quote, "PRICE=ALO", 1, FormBox::Limit, "9.5", {}, {}},
+        {"level-2 ask", quote, "PRICE=L2ASK", 1, FormBox::Limit, "10.55", {}, {}},
+        {"last plus offset", quote, "PRICE=LAST+0.1", 1, FormBox::Limit, "10.5", {}, {}},
+        {"high minus offset", quote, "TRIGGERPRICE=HIGH-0.05", 1, FormBox::Stop, "10.95", {}, {}},
+        {"low", quote, "LR=LOW", 1, FormBox::RangeLow, "9", {}, {}},
+        {"PRICE=1 writes 1", none, "PRICE=1", 1, FormBox::Limit, "1", {}, {}},
+        {"PRICE=0.1 writes 0.1", none, "PRICE=0.1", 1, FormBox::Limit, "0.1", {}, {}},
+        {"PRICE=0.01 writes 0.01", none, "PRICE=0.01", 1, FormBox::Limit, "0.01", {}, {}},
+        {"PRICE=1.5", none, "PRICE=1.5", 1, FormBox::Limit, "1.5", {}, {}},
+        {"PRICE=0 empties", none, "PRICE=0", 1, FormBox::Limit, "", {}, {}},
+        {"not a number writes 0", none, "PRICE=XYZ", 1, FormBox::Limit, "", {}, {}},
+        {"no quote: box stays, no order", none, "PRICE=BID+0.01;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"no last price", none, "PRICE=LAST;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"no position: no average cost", quote, "PRICE=AVGCOST;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"average cost", [](FakeHotkeyForm& f) { f.averageCost = 12.34; }, "PRICE=AVGCOST+0.01", 1, FormBox::Limit, "12.35",
          {}, {}},
-        {"order type unknown", quote, "ORDERTYPE=XYZ;BUY", 0, Box::OrderType, "LIMIT", {}, {"Order Type can't be found!"}},
-        {"order type", quote, "ordertype=market;SELL", 1, Box::OrderType, "MARKET", {1165}, {}},
-        {"route unknown", quote, "ROUTE=ZZZZ;BUY", 0, Box::Route, "ARCA", {}, {"Invalid Route!"}},
-        {"route with a blank", quote, "ROUTE= NSDQ;BUY", 0, Box::Route, "ARCA", {}, {"Invalid Route!"}},
-        {"route", quote, "ROUTE=inet;SHORT", 1, Box::Route, "INET", {1164}, {}},
-        {"route too long", quote, "ROUTE=ARCAXY;BUY", 0, Box::Route, "ARCA", {}, {}},
-        {"route +L keeps the route", quote, "ROUTE=+L;EXSHORT", 1, Box::Route, "ARCA", {1825}, {}},
-        {"route +X", quote, "ROUTE=+X;BUY", 0, Box::Route, "ARCA", {}, {}},
-        {"sub-route unknown", quote, "SUB=XYZ;BUY", 0, Box::SubRoute, "POST", {}, {"Invalid SubRoute"}},
-        {"sub-route", quote, "SUB=POSTONLY", 1, Box::SubRoute, "POSTONLY", {}, {}},
-        {"time in force by its start", quote, "TIMEFORCE=G", 1, Box::TimeForce, "GTC", {}, {}},
-        {"time in force unknown", quote, "TIMEFORCE=X;BUY", 0, Box::TimeForce, "DAY", {}, {"Time Force is invalid!"}},
-        {"strategy unknown", quote, "STRATEGY=Q", 0, Box::Strategy, "NONE", {}, {"Strategy is invalid"}},
-        {"SHARE= gives 0", none, "SHARE=", 1, Box::Shares, "0", {}, {}},
-        {"share number", none, "SHARE=300", 1, Box::Shares, "300", {}, {}},
-        {"share below 0", [](FakeHotkeyForm& f) { f.texts[Box::Shares] = "300"; }, "SHARE=SHARE-500", 1, Box::Shares,
+        {"order type unknown", quote, "ORDERTYPE=XYZ;BUY", 0, FormBox::OrderType, "LIMIT", {}, {"Order Type can't be found!"}},
+        {"order type", quote, "ordertype=market;SELL", 1, FormBox::OrderType, "MARKET", {1165}, {}},
+        {"route unknown", quote, "ROUTE=ZZZZ;BUY", 0, FormBox::Route, "ARCA", {}, {"Invalid Route!"}},
+        {"route with a blank", quote, "ROUTE= NSDQ;BUY", 0, FormBox::Route, "ARCA", {}, {"Invalid Route!"}},
+        {"route", quote, "ROUTE=inet;SHORT", 1, FormBox::Route, "INET", {1164}, {}},
+        {"route too long", quote, "ROUTE=ARCAXY;BUY", 0, FormBox::Route, "ARCA", {}, {}},
+        {"route +L keeps the route", quote, "ROUTE=+L;EXSHORT", 1, FormBox::Route, "ARCA", {1825}, {}},
+        {"route +X", quote, "ROUTE=+X;BUY", 0, FormBox::Route, "ARCA", {}, {}},
+        {"sub-route unknown", quote, "SUB=XYZ;BUY", 0, FormBox::SubRoute, "POST", {}, {"Invalid SubRoute"}},
+        {"sub-route", quote, "SUB=POSTONLY", 1, FormBox::SubRoute, "POSTONLY", {}, {}},
+        {"time in force by its start", quote, "TIMEFORCE=G", 1, FormBox::TimeForce, "GTC", {}, {}},
+        {"time in force unknown", quote, "TIMEFORCE=X;BUY", 0, FormBox::TimeForce, "DAY", {}, {"Time Force is invalid!"}},
+        {"strategy unknown", quote, "STRATEGY=Q", 0, FormBox::Strategy, "NONE", {}, {"Strategy is invalid"}},
+        {"SHARE= gives 0", none, "SHARE=", 1, FormBox::Shares, "0", {}, {}},
+        {"share number", none, "SHARE=300", 1, FormBox::Shares, "300", {}, {}},
+        {"share below 0", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE-500", 1, FormBox::Shares,
          "0", {}, {}},
-        {"share added", [](FakeHotkeyForm& f) { f.texts[Box::Shares] = "300"; }, "SHARE=SHARE+100", 1, Box::Shares,
+        {"share added", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE+100", 1, FormBox::Shares,
          "400", {}, {}},
-        {"half of a short", [](FakeHotkeyForm& f) { f.position = -300; }, "SHARE=1/2POS", 1, Box::Shares, "150-", {},
+        {"half of a short", [](FakeHotkeyForm& f) { f.position = -300; }, "SHARE=1/2POS", 1, FormBox::Shares, "150-", {},
          {}},
-        {"third of a long", [](FakeHotkeyForm& f) { f.position = 200; }, "SHARE=1/3POS", 1, Box::Shares, "66", {}, {}},
-        {"bad fraction", [](FakeHotkeyForm& f) { f.position = 200; }, "SHARE=3/2POS;BUY", 0, Box::Shares, "", {},
+        {"third of a long", [](FakeHotkeyForm& f) { f.position = 200; }, "SHARE=1/3POS", 1, FormBox::Shares, "66", {}, {}},
+        {"bad fraction", [](FakeHotkeyForm& f) { f.position = 200; }, "SHARE=3/2POS;BUY", 0, FormBox::Shares, "", {},
          {"Invalid Fraction!"}},
-        {"position", [](FakeHotkeyForm& f) { f.position = -200; }, "SHARE=POS", 1, Box::Shares, "200-", {}, {}},
+        {"position", [](FakeHotkeyForm& f) { f.position = -200; }, "SHARE=POS", 1, FormBox::Shares, "200-", {}, {}},
         {"autodef buy against long 200", [](FakeHotkeyForm& f) { f.position = 200, f.defaultShares = 500; },
-         "AUTODEF=BUY", 1, Box::Shares, "300", {}, {}},
+         "AUTODEF=BUY", 1, FormBox::Shares, "300", {}, {}},
         {"autodef buy against long 700", [](FakeHotkeyForm& f) { f.position = 700, f.defaultShares = 500; },
-         "AUTODEF=BUY", 1, Box::Shares, "500", {}, {}},
+         "AUTODEF=BUY", 1, FormBox::Shares, "500", {}, {}},
         {"autodef sell against long 200", [](FakeHotkeyForm& f) { f.position = 200, f.defaultShares = 500; },
-         "AUTODEF=SELL", 1, Box::Shares, "200", {}, {}},
+         "AUTODEF=SELL", 1, FormBox::Shares, "200", {}, {}},
         {"autodef against a short", [](FakeHotkeyForm& f) { f.position = -100, f.defaultShares = 500; },
-         "AUTODEF=SELL", 1, Box::Shares, "100-", {}, {}},
-        {"STOPBUY is ignored", quote, "STOPBUY;PRICE=BID", 1, Box::Limit, "10.25", {}, {}},
-        {"show share off", [](FakeHotkeyForm& f) { f.texts[Box::Reserve] = "100"; }, "SHOWSHARE=off", 1, Box::Reserve,
+         "AUTODEF=SELL", 1, FormBox::Shares, "100-", {}, {}},
+        {"STOPBUY is ignored", quote, "STOPBUY;PRICE=BID", 1, FormBox::Limit, "10.25", {}, {}},
+        {"show share off", [](FakeHotkeyForm& f) { f.texts[FormBox::Reserve] = "100"; }, "SHOWSHARE=off", 1, FormBox::Reserve,
          "", {}, {}},
-        {"show share", none, "SHOWSHARE=250", 1, Box::Reserve, "250", {}, {}},
-        {"trailing text", none, "TRAILING(%)=5", 1, Box::Trailing, "5", {}, {}},
-        {"empty line", none, ";;", 1, Box::Limit, "9.5", {}, {}},
+        {"show share", none, "SHOWSHARE=250", 1, FormBox::Reserve, "250", {}, {}},
+        {"trailing text", none, "TRAILING(%)=5", 1, FormBox::Trailing, "5", {}, {}},
+        {"empty line", none, ";;", 1, FormBox::Limit, "9.5", {}, {}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST(HotkeyInterpreter, AFailingTokenStopsTheLineAndSaysWhichOnTheStatusLine)
     FakeHotkeyForm form = MakeForm();
     HotkeyInterpreter interpreter;
     EXPECT_EQ(interpreter.ExecuteCommand(form, "SHARE=100;BUY;Price=Bid+0.01;SHARE=200"), 0);
-    EXPECT_EQ(form.Text(Box::Shares), "100"); // effects before the failure stay
+    EXPECT_EQ(form.Text(FormBox::Shares), "100"); // effects before the failure stay
     EXPECT_TRUE(form.posted.empty());
     ASSERT_EQ(form.status.size(), 1u);
     EXPECT_EQ(form.status[0], "Hot key stopped at Price=Bid+0.01: no market price");
@@ -145,24 +145,24 @@ TEST(HotkeyInterpreter, UpdateBidStepsForTheSameSymbolAndOrderType)
     form.prices[1] = 10.25;
     HotkeyInterpreter interpreter;
     ASSERT_EQ(interpreter.ExecuteCommand(form, "TRIGGERPRICE=UPDATEBID+0.01"), 1);
-    EXPECT_EQ(form.Text(Box::Stop), "10.25");
+    EXPECT_EQ(form.Text(FormBox::Stop), "10.25");
     ASSERT_EQ(interpreter.ExecuteCommand(form, "TRIGGERPRICE=UPDATEBID+0.01"), 1);
-    EXPECT_EQ(form.Text(Box::Stop), "10.26");
+    EXPECT_EQ(form.Text(FormBox::Stop), "10.26");
     ASSERT_EQ(interpreter.ExecuteCommand(form, "TRIGGERPRICE=UPDATEBID+0.01"), 1);
-    EXPECT_EQ(form.Text(Box::Stop), "10.27");
+    EXPECT_EQ(form.Text(FormBox::Stop), "10.27");
     // Another symbol starts again from the bid.
     form.symbol = "IBM";
     ASSERT_EQ(interpreter.ExecuteCommand(form, "TRIGGERPRICE=UPDATEBID+0.01"), 1);
-    EXPECT_EQ(form.Text(Box::Stop), "10.25");
+    EXPECT_EQ(form.Text(FormBox::Stop), "10.25");
     // PRICE never steps.
     ASSERT_EQ(interpreter.ExecuteCommand(form, "PRICE=UPDATEBID+0.01"), 1);
     ASSERT_EQ(interpreter.ExecuteCommand(form, "PRICE=UPDATEBID+0.01"), 1);
-    EXPECT_EQ(form.Text(Box::Limit), "10.25");
+    EXPECT_EQ(form.Text(FormBox::Limit), "10.25");
     // The trailing steps: the first character first, then the rest added.
     ASSERT_EQ(interpreter.ExecuteCommand(form, "TRAILING(%)=5+1"), 1);
-    EXPECT_EQ(form.Text(Box::Trailing), "5");
+    EXPECT_EQ(form.Text(FormBox::Trailing), "5");
     ASSERT_EQ(interpreter.ExecuteCommand(form, "TRAILING(%)=5+1"), 1);
-    EXPECT_EQ(form.Text(Box::Trailing), "6");
+    EXPECT_EQ(form.Text(FormBox::Trailing), "6");
 }
 
 TEST(HotkeyInterpreter, WindowVerbsAndAddedVerbs)
@@ -171,7 +171,7 @@ TEST(HotkeyInterpreter, WindowVerbsAndAddedVerbs)
     HotkeyInterpreter interpreter;
     EXPECT_EQ(interpreter.ExecuteCommand(form, "DEFAULT;SWITCHPREFROUTE;SWITCHTWND;IMPRAN;IMPLEMENTRANGE"), 1);
     EXPECT_EQ(form.steps, (std::vector<std::string>{"default", "preferred", "switch", "range", "range"}));
-    EXPECT_FALSE(form.IsChecked(Check::ImplementRange));
+    EXPECT_FALSE(form.IsChecked(FormCheck::ImplementRange));
     std::vector<std::string> seen;
     HotkeyInterpreter::SetVerb("SEAMVERB", [&seen](IHotkeyForm&, const std::string& value) {
         seen.push_back(value);

@@ -35,6 +35,9 @@
 #include <functional>
 #include <set>
 
+// The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
+namespace hotkey_trade_wnd_test {
+
 using namespace tradewnd;
 
 namespace {
@@ -121,8 +124,6 @@ protected:
 
     frmTrade* m_frame = nullptr;
 };
-
-} // namespace
 
 TEST_F(HotkeyTradeWndTest, LinesOnAWindowFedByTheTestServers)
 {
@@ -285,8 +286,6 @@ TEST_F(HotkeyTradeWndTest, SwitchTWndInTheTradeManagerBringsTheFirstTradingWindo
     EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Active() == first; }, 2000));
 }
 
-namespace {
-
 // Alice with a long cash position in ALC01, a short in ALC02 (neither symbol quoted), and
 // a link to the desk account DSK01 that is not enabled.
 class HotkeyVerbsTest : public HotkeyTradeWndTest
@@ -339,8 +338,6 @@ protected:
 
 constexpr uint32_t kBuy = orderflow::kBuy, kSell = 0, kShort = orderflow::kShort,
                    kBuyStopLimit = orderflow::kBuy | orderflow::kStop, kMarketBuy = orderflow::kBuy | orderflow::kMarket;
-
-} // namespace
 
 TEST_F(HotkeyVerbsTest, CancelVerbsCancelOnlyTheirOrders)
 {
@@ -594,3 +591,7 @@ TEST_F(HotkeyTradeWndTest, HotButtonsActOnTheirWindow)
     EXPECT_EQ(button(0)->text(), "Buy 100");
     EXPECT_STREQ(FindHotButtonElement(4).child("NAME").text().get(), "Five");
 }
+
+} // namespace
+
+} // namespace hotkey_trade_wnd_test

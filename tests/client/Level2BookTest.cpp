@@ -63,8 +63,6 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-} // namespace
-
 TEST_F(Level2Book, AtEqualPricesThePriceLevelComesFirstThenTheOrderBookThenTheMarketMaker)
 {
     Maker(kBidSide, "NSDQ", 10.00, 300);
@@ -288,3 +286,5 @@ TEST(Level2OptionBook, ListsTheExchangeQuotesOfItsSideWithTheirNames)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].price, "1.35");
 }
+
+} // namespace

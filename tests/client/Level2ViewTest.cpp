@@ -44,7 +44,7 @@ ScriptedBook Book()
     return book;
 }
 
-Lines Texts(const CGridCtrlEx& grid)
+Lines BookLines(const CGridCtrlEx& grid)
 {
     Lines lines;
     for (int row = 1; row < grid.GetRowCount(); ++row)
@@ -97,8 +97,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Level2View, BothPanesShowTheScriptedBookInTierColoursAndAnOrderBookChangeAloneIsPainted)
 {
     testserver::OrderTestServer order{AliceSeed()};
@@ -108,8 +106,8 @@ TEST_F(Level2View, BothPanesShowTheScriptedBookInTierColoursAndAnOrderBookChange
     CGridCtrlEx& bid = *Bid(trade).Grid();
     // A docked window subscribes no order book or price levels: market makers only, the
     // closed quote last in grey.
-    EXPECT_EQ(Texts(bid), (Lines{"NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
-    EXPECT_EQ(Texts(*Ask(trade).Grid()), (Lines{"ARCA 10.05 400", "BATS 10.07 100"}));
+    EXPECT_EQ(BookLines(bid), (Lines{"NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
+    EXPECT_EQ(BookLines(*Ask(trade).Grid()), (Lines{"ARCA 10.05 400", "BATS 10.07 100"}));
     EXPECT_EQ(bid.GetItemText(0, 2), "BID");
     EXPECT_EQ(Ask(trade).Grid()->GetItemText(0, 2), "ASK");
     const BookSettings& s = Bid(trade).Settings();
@@ -121,16 +119,16 @@ TEST_F(Level2View, BothPanesShowTheScriptedBookInTierColoursAndAnOrderBookChange
     // Order-book entries with no market-maker update after them.
     double base = 0;
     quote.Peer().Send(PacketWriter::Quote(50).Str("BOOK").U8(1).U8('B').U32(77).RelPrice(base, 10.01).CompactQty(500).Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(bid).size() == 4; }, 5000));
-    EXPECT_EQ(Texts(bid), (Lines{"ISB 10.01 5", "NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
-    EXPECT_EQ(Texts(*Ask(trade).Grid()).size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BookLines(bid).size() == 4; }, 5000));
+    EXPECT_EQ(BookLines(bid), (Lines{"ISB 10.01 5", "NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
+    EXPECT_EQ(BookLines(*Ask(trade).Grid()).size(), 2u);
 
     // Every market maker leaves: only the order-book row stays; then it goes too.
     ScriptedBook gone;
     for (const char* id : {"NSDQ", "GSCO", "EDGX"})
         gone.makers.push_back({id, 'B', 10.00, 0});
     quote.Peer().Send(gone.MarketMakers("BOOK", 0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(bid).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BookLines(bid).size() == 1; }, 5000));
     quote.Peer().Send(PacketWriter::Quote(51).Str("BOOK").U32(77).U8('D').CompactQty(0).U8('B').Done());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bid.GetRowCount() == 1; }, 5000));
 }
@@ -342,6 +340,8 @@ TEST_F(Level2View, AnOptionSymbolShowsItsExchangeQuotesOnBothSides)
     // The demo chain quotes C40 at 5.5 with exchanges C (0.05 around it) and A (0.10).
     const std::string cboe = ClientConfig::GetOptionExchangeName('C');
     const std::string amex = ClientConfig::GetOptionExchangeName('A');
-    EXPECT_EQ(Texts(*Bid(trade).Grid()), (Lines{cboe + " 5.45 10", amex + " 5.4 10"}));
-    EXPECT_EQ(Texts(*Ask(trade).Grid()), (Lines{cboe + " 5.55 10", amex + " 5.6 10"}));
+    EXPECT_EQ(BookLines(*Bid(trade).Grid()), (Lines{cboe + " 5.45 10", amex + " 5.4 10"}));
+    EXPECT_EQ(BookLines(*Ask(trade).Grid()), (Lines{cboe + " 5.55 10", amex + " 5.6 10"}));
 }
+
+} // namespace

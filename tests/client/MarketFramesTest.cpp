@@ -15,6 +15,7 @@
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
 #include "records/NewsObj.h"
+#include "tests/client/LayoutFileBytes.h"
 #include "tests/client/LogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
@@ -26,18 +27,6 @@
 
 namespace {
 
-std::string Int(int32_t value)
-{
-    uint8_t bytes[4];
-    screenfile::PutInt(bytes, value);
-    return std::string(reinterpret_cast<const char*>(bytes), 4);
-}
-
-std::string Record(int kind, const std::string& blob)
-{
-    return Int(static_cast<int32_t>(blob.size())) + Int(kind) + blob;
-}
-
 std::string Magic()
 {
     return std::string(screenfile::kMagic);
@@ -46,7 +35,7 @@ std::string Magic()
 // Rectangle, serial, link id: the first 24 bytes of every blob here.
 std::string Head(int l, int t, int r, int b, int serial, int link)
 {
-    return Int(l) + Int(t) + Int(r) + Int(b) + Int(serial) + Int(link);
+    return LayoutInt(l) + LayoutInt(t) + LayoutInt(r) + LayoutInt(b) + LayoutInt(serial) + LayoutInt(link);
 }
 
 std::string Symbol26(const std::string& symbol)
@@ -141,8 +130,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MarketFrames, TheCommandsOpenTheirOwnFrames)
 {
     StartApp();
@@ -202,7 +189,7 @@ TEST_F(MarketFrames, TruncatedAndOversizedBlobsSpoilNothingAfterThem)
 {
     StartApp();
     const std::string news = Head(30, 40, 530, 340, 7, 2);
-    const std::string sale = Head(10, 20, 310, 420, 4, 3) + Symbol26("DEMO") + Int(0);
+    const std::string sale = Head(10, 20, 310, 420, 4, 3) + Symbol26("DEMO") + LayoutInt(0);
     const struct
     {
         const char* name;
@@ -212,20 +199,22 @@ TEST_F(MarketFrames, TruncatedAndOversizedBlobsSpoilNothingAfterThem)
         {"empty time/sale", screenfile::kTimeSale, ""},
         {"time/sale cut in the symbol", screenfile::kTimeSale, sale.substr(0, 30)},
         {"time/sale cut before the detach part", screenfile::kTimeSale, sale.substr(0, 50)},
-        {"time/sale with a detach part running past the blob", screenfile::kTimeSale, sale.substr(0, 50) + Int(1) + Int(5)},
+        {"time/sale with a detach part running past the blob", screenfile::kTimeSale,
+         sale.substr(0, 50) + LayoutInt(1) + LayoutInt(5)},
         {"time/sale oversized", screenfile::kTimeSale, sale + std::string(3000, '\xff')},
-        {"time/sale with a symbol filling its field", screenfile::kTimeSale, Head(1, 1, 200, 200, 1, 0) + std::string(26, 'Z') + Int(0)},
+        {"time/sale with a symbol filling its field", screenfile::kTimeSale,
+         Head(1, 1, 200, 200, 1, 0) + std::string(26, 'Z') + LayoutInt(0)},
         {"news cut in the rectangle", screenfile::kNews, news.substr(0, 10)},
         {"news oversized", screenfile::kNews, news + std::string(4000, '\x7f')},
         {"market watch cut", screenfile::kMarketWatchFirst + 1, news.substr(0, 20)},
-        {"market watch oversized", screenfile::kMarketWatchFirst + 1, news + Int(1) + std::string(3000, '\x01')},
+        {"market watch oversized", screenfile::kMarketWatchFirst + 1, news + LayoutInt(1) + std::string(3000, '\x01')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool newsCase = c.kind == screenfile::kNews;
         // A time/sale frame follows every case, and a news frame the other ones.
-        const std::string after = newsCase ? Record(screenfile::kTimeSale, sale) : Record(screenfile::kNews, news);
-        LoadOnly(Magic() + Record(c.kind, c.blob) + after);
+        const std::string after = newsCase ? LayoutRecord(screenfile::kTimeSale, sale) : LayoutRecord(screenfile::kNews, news);
+        LoadOnly(Magic() + LayoutRecord(c.kind, c.blob) + after);
         if (newsCase) {
             const std::vector<ScreenFrame*> sales = Screens().Frames("frmTimeSell");
             ASSERT_FALSE(sales.empty());
@@ -382,8 +371,9 @@ TEST_F(MarketFrames, ARestoredTimeSaleWindowPublishesItsSymbolToItsLinkGroup)
     theApp.OnCommand(33172); // a quote-info window in link group 4
     ScreenFrame* info = Screens().Frames("frmQuoteInfo").at(0);
     info->SetLinkID(4);
-    LoadOnly(Magic() + Record(screenfile::kQuoteInfo, Head(5, 5, 200, 200, 9, 4) + Symbol26("") + Int(0) + std::string(25, '\0')) +
-             Record(screenfile::kTimeSale, Head(10, 20, 310, 420, 4, 4) + Symbol26("LINKD") + Int(0)));
+    LoadOnly(Magic() +
+             LayoutRecord(screenfile::kQuoteInfo, Head(5, 5, 200, 200, 9, 4) + Symbol26("") + LayoutInt(0) + std::string(25, '\0')) +
+             LayoutRecord(screenfile::kTimeSale, Head(10, 20, 310, 420, 4, 4) + Symbol26("LINKD") + LayoutInt(0)));
     info = Screens().Frames("frmQuoteInfo").at(0);
     EXPECT_EQ(info->GetCurSymbol(), "LINKD");
 }
@@ -426,3 +416,5 @@ TEST_F(MarketFrames, ADemoSymbolShowsItsPrintsFromTheQuoteTestServer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 20; }));
     EXPECT_TRUE(quote->IsSubscribed("DEMO", 2));
 }
+
+} // namespace

@@ -56,8 +56,6 @@ bool Inked(const QImage& image, QPoint at)
     return image.pixelColor(at) != QColor(Qt::white);
 }
 
-} // namespace
-
 TEST(MktClockFace, DigitalTextInEachFormat)
 {
     MarketTimeAt at(13, 5, 9);
@@ -182,8 +180,6 @@ TEST(dlgCfgMktClock, HideClockSetsTheHideRequestOnly)
     EXPECT_EQ(dialog.Flags(), MktClockOptions::HideRequest);
 }
 
-namespace {
-
 class MktClockWindow : public ShellFixture
 {
 protected:
@@ -197,8 +193,6 @@ protected:
     }
     size_t Count() { return theApp.Screens()->Frames("frmMktClock").size(); }
 };
-
-} // namespace
 
 TEST_F(MktClockWindow, AnEmptyInitStartsSmallDigitalAndBare)
 {
@@ -294,3 +288,5 @@ TEST_F(MktClockWindow, TheLayoutPartRoundTripsAndAShortOneIsRefused)
     EXPECT_EQ(clock->Options().longFormat, 1);
     EXPECT_EQ(clock->Options().flags, MktClockOptions::Hours24);
 }
+
+} // namespace

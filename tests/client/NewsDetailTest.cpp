@@ -28,8 +28,6 @@ protected:
     QStringList opened;
 };
 
-} // namespace
-
 TEST_F(NewsDetail, ADoubleClickOpensOnlyTheFirstEarlyWebLinkEndedByABlankOrALineFeed)
 {
     struct Case
@@ -83,3 +81,5 @@ TEST_F(NewsDetail, TheViewIsReadOnlyBlueOnWhiteWithoutSettingsAndOpensTheLinkWhe
     EXPECT_EQ(view.palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(view.palette().color(QPalette::Text), QColor(255, 255, 0));
 }
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "core/ScreenLayoutFile.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/NewsObj.h"
+#include "tests/client/GridCellColours.h"
 #include "tests/client/LogonFixture.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -30,14 +31,6 @@
 namespace {
 
 using testpeer::Bytes;
-
-// The text colour a grid cell is given.
-COLORREF CellTextColour(const CGridCtrl& grid, int row, int col)
-{
-    const CGridCellBase* cell = grid.GetCell(row, col);
-    return cell ? cell->GetTextClr() : CLR_DEFAULT;
-}
-
 
 class NewsView : public LogonFixture
 {
@@ -131,8 +124,6 @@ std::string WithoutKeywords()
     return "        <KEYWORD>Alert</KEYWORD>\n        <KEYWORD>High</KEYWORD>\n        <KEYWORD>Priority</KEYWORD>\n"
            "        <KEYWORD>Warn</KEYWORD>\n";
 }
-
-} // namespace
 
 TEST_F(NewsView, EachFilterSendsAHeadlineRequestWithAFreshIdAndShowsItsSymbols)
 {
@@ -498,3 +489,5 @@ TEST_F(NewsView, TheLayoutPartRoundTripsAndIsReadOnlyAsFarAsTheRecordHoldsIt)
     EXPECT_EQ(restored.Look().listBack, 7u);
     EXPECT_EQ(restored.Look(), expected);
 }
+
+} // namespace

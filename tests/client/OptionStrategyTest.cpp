@@ -25,8 +25,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(OptionStrategyTest, TheUnderlyingSubscribesOnceAndChangesDropTheOld)
 {
     StartApp();
@@ -83,3 +81,5 @@ TEST_F(OptionStrategyTest, QuotesAndTheStepReachThePanes)
     QApplication::processEvents();
     EXPECT_EQ(theApp.Screens()->Single(*FindScreenByClass("frmTradeOptionStrategy")), nullptr);
 }
+
+} // namespace

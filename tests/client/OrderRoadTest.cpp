@@ -32,6 +32,9 @@
 #include <cmath>
 #include <functional>
 
+// The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
+namespace order_road_test {
+
 using namespace tradewnd;
 
 namespace {
@@ -100,8 +103,6 @@ protected:
         return packets.empty() ? itemOrder() : Decoded(packets.back());
     }
 };
-
-} // namespace
 
 TEST_F(OrderRoadTest, BuyWithAnEmptyLimitSendsTheAskPlusTheAccountsOffset)
 {
@@ -437,3 +438,7 @@ TEST_F(OrderRoadTest, ANasdaqOrderWithRecvTimeCarriesTheCallingTime)
     Press(form, kBuyButton);
     EXPECT_EQ(WaitForNewOrder(2).firstEntryTime, 0u);
 }
+
+} // namespace
+
+} // namespace order_road_test

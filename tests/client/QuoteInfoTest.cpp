@@ -31,7 +31,7 @@ namespace {
 
 using testpeer::PacketWriter;
 
-constexpr COLORREF kValue = 0x202020, kUp = 0x00FF00, kDown = 0x0000FF, kText = 0xFFFFFF;
+constexpr COLORREF kValue = 0x202020, kUpBack = 0x00FF00, kDownBack = 0x0000FF, kText = 0xFFFFFF;
 
 // Field elements of section QInfo: id -> index, every other field unshown.
 void SetPositions(const std::map<int, int>& positions)
@@ -60,7 +60,7 @@ IssueInfo& Record(const char* symbol, double last, double prevClose)
     return record;
 }
 
-QStringList Lines(const QListWidget* list)
+QStringList ListLines(const QListWidget* list)
 {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
@@ -79,8 +79,8 @@ protected:
     void SetUp() override
     {
         StartApp({{"<ColVol>0</ColVol>", "<ColVol>" + std::to_string(kValue) + "</ColVol>"},
-                  {"<ColUp>32768</ColUp>", "<ColUp>" + std::to_string(kUp) + "</ColUp>"},
-                  {"<ColDown>192</ColDown>", "<ColDown>" + std::to_string(kDown) + "</ColDown>"},
+                  {"<ColUp>32768</ColUp>", "<ColUp>" + std::to_string(kUpBack) + "</ColUp>"},
+                  {"<ColDown>192</ColDown>", "<ColDown>" + std::to_string(kDownBack) + "</ColDown>"},
                   {"<ColFont>65535</ColFont>", "<ColFont>" + std::to_string(kText) + "</ColFont>"}});
     }
 
@@ -142,7 +142,7 @@ TEST_F(QuoteInfo, ValuesTakeTheirColoursAndTheCaptionNamesTheCompany)
     EXPECT_EQ(Text(grid, percent), "5%");
     EXPECT_EQ(Text(grid, view.ValueCell(QuoteInfoField::Volume)), "");
     EXPECT_EQ(Text(grid, view.ValueCell(QuoteInfoField::AvgVolume30)), "NA");
-    EXPECT_EQ(grid.GetItemBkColour(change.first, change.second), kUp);
+    EXPECT_EQ(grid.GetItemBkColour(change.first, change.second), kUpBack);
     EXPECT_EQ(grid.GetItemBkColour(last.first, last.second), kValue);
     EXPECT_EQ(frame->FrameTitle(), "Quote Info: QIB - QIB Holdings");
 
@@ -153,10 +153,10 @@ TEST_F(QuoteInfo, ValuesTakeTheirColoursAndTheCaptionNamesTheCompany)
         const char* change;
         const char* percent;
     } cases[] = {
-        {9.9, 10.0, kDown, "-0.1", "-1%"},
+        {9.9, 10.0, kDownBack, "-0.1", "-1%"},
         {10.0, 0.0, kValue, "", ""},
-        {10.1, 10.0, kUp, "0.1", "1%"},
-        {11.0, 10.0, kUp, "1", "10%"},
+        {10.1, 10.0, kUpBack, "0.1", "1%"},
+        {11.0, 10.0, kUpBack, "1", "10%"},
     };
     for (const auto& c : cases) {
         Record("QIB", c.last, c.prevClose);
@@ -197,7 +197,7 @@ TEST_F(QuoteInfo, DialogMovesFieldsAndWritesGapFreePositions)
     auto* remain = dialog.findChild<QListWidget*>("1579");
     auto* using_ = dialog.findChild<QListWidget*>("1581");
     ASSERT_TRUE(remain && using_);
-    EXPECT_EQ(Lines(using_), (QStringList{"Last", "Bid", "Ask"}));
+    EXPECT_EQ(ListLines(using_), (QStringList{"Last", "Bid", "Ask"}));
     EXPECT_EQ(remain->count(), 22);
     EXPECT_EQ(remain->item(0)->text(), "Change");
 
@@ -211,14 +211,14 @@ TEST_F(QuoteInfo, DialogMovesFieldsAndWritesGapFreePositions)
     dialog.OnUp();
     using_->setCurrentRow(2);
     dialog.OnDown();
-    EXPECT_EQ(Lines(using_), (QStringList{"Last", "Bid", "Ask"}));
+    EXPECT_EQ(ListLines(using_), (QStringList{"Last", "Bid", "Ask"}));
     dialog.OnUp();
-    EXPECT_EQ(Lines(using_), (QStringList{"Last", "Ask", "Bid"}));
+    EXPECT_EQ(ListLines(using_), (QStringList{"Last", "Ask", "Bid"}));
     EXPECT_EQ(using_->currentRow(), 1);
 
     remain->setCurrentRow(0);
     dialog.OnAdd();
-    EXPECT_EQ(Lines(using_), (QStringList{"Last", "Ask", "Bid", "Change"}));
+    EXPECT_EQ(ListLines(using_), (QStringList{"Last", "Ask", "Bid", "Change"}));
     EXPECT_EQ(using_->currentRow(), 3);
     using_->setCurrentRow(0);
     dialog.OnRemove();

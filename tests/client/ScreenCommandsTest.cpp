@@ -78,8 +78,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Every command that opens a screen, per role: opened (its frame class, an empty view
 // naming it), or refused with the right text and nothing opened.
 TEST_F(ScreenCommands, EveryScreenCommandPerRole)
@@ -359,3 +357,5 @@ TEST(RouteListDefaults, DefaultButtonFillsTheThreeBoxes)
     EXPECT_TRUE(dialog.OptionRoutes()->toPlainText().isEmpty());
     EXPECT_FALSE(dialog.PreferredRoutes()->toPlainText().isEmpty());
 }
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
+#include "tests/client/LayoutFileBytes.h"
 #include "tests/client/ShellFixture.h"
 
 #include <QFile>
@@ -24,21 +25,9 @@
 
 namespace {
 
-std::string Int(int32_t value)
-{
-    uint8_t bytes[4];
-    screenfile::PutInt(bytes, value);
-    return std::string(reinterpret_cast<const char*>(bytes), 4);
-}
-
 std::string Rect(int l, int t, int r, int b)
 {
-    return Int(l) + Int(t) + Int(r) + Int(b);
-}
-
-std::string Record(int kind, const std::string& blob)
-{
-    return Int(static_cast<int32_t>(blob.size())) + Int(kind) + blob;
+    return LayoutInt(l) + LayoutInt(t) + LayoutInt(r) + LayoutInt(b);
 }
 
 // What a frame shows after a load, for comparison.
@@ -113,8 +102,6 @@ protected:
         return classes;
     }
 };
-
-} // namespace
 
 TEST_F(ScreenLayout, SaveThenLoadRestoresTheScreens)
 {
@@ -209,7 +196,7 @@ TEST_F(ScreenLayout, FileOrderAndFraming)
 TEST_F(ScreenLayout, HardenedReaderKeepsLaterScreens)
 {
     const std::string magic = "ScrSaveFile";
-    const std::string standard = Rect(10, 10, 300, 200) + Int(0) + Int(0) + Int(0);
+    const std::string standard = Rect(10, 10, 300, 200) + LayoutInt(0) + LayoutInt(0) + LayoutInt(0);
     struct Case
     {
         const char* what;
@@ -219,16 +206,20 @@ TEST_F(ScreenLayout, HardenedReaderKeepsLaterScreens)
     } cases[] = {
         {"only the magic", magic, 1, {}},
         {"option chain (too short for its part) then later kinds",
-         magic + Record(23, standard) + Record(26, standard) + Record(22, standard), 1,
+         magic + LayoutRecord(23, standard) + LayoutRecord(26, standard) + LayoutRecord(22, standard), 1,
          {"frmNewsView", "frmOptions", "frmQuoteInfo"}},
-        {"unknown kind 9 of 20 bytes", magic + Record(9, std::string(20, 'x')) + Record(22, standard), 1, {"frmNewsView"}},
-        {"oversize record", magic + Record(26, std::string(6000, 'x')) + Record(22, standard), 1, {"frmNewsView"}},
-        {"truncated record keeps what came before", magic + Record(22, standard) + Int(24) + Int(26) + "abc", 0,
+        {"unknown kind 9 of 20 bytes", magic + LayoutRecord(9, std::string(20, 'x')) + LayoutRecord(22, standard), 1,
          {"frmNewsView"}},
-        {"bar positions from elsewhere", magic + Record(22, standard) + Int(0) + Int(21) + "MFC archive" + Record(26, standard), 0,
+        {"oversize record", magic + LayoutRecord(26, std::string(6000, 'x')) + LayoutRecord(22, standard), 1,
          {"frmNewsView"}},
-        {"a short blob", magic + Record(26, "abc") + Record(1, "xy"), 1, {"frmQuoteInfo"}},
-        {"market watch section beyond the menu", magic + Record(55, standard) + Record(17, standard), 1, {"frmMKTMinderNew"}},
+        {"truncated record keeps what came before", magic + LayoutRecord(22, standard) + LayoutInt(24) + LayoutInt(26) + "abc", 0,
+         {"frmNewsView"}},
+        {"bar positions from elsewhere",
+         magic + LayoutRecord(22, standard) + LayoutInt(0) + LayoutInt(21) + "MFC archive" + LayoutRecord(26, standard), 0,
+         {"frmNewsView"}},
+        {"a short blob", magic + LayoutRecord(26, "abc") + LayoutRecord(1, "xy"), 1, {"frmQuoteInfo"}},
+        {"market watch section beyond the menu", magic + LayoutRecord(55, standard) + LayoutRecord(17, standard), 1,
+         {"frmMKTMinderNew"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Load(c.bytes), c.result) << c.what;
@@ -258,7 +249,8 @@ TEST_F(ScreenLayout, RectanglesAtTheEndsOfTheIntRangeAreIgnored)
         {"far away but small", 1999999000, 1999999000, 1999999300, 1999999200, false},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(Load("ScrSaveFile" + Record(22, Rect(c.l, c.t, c.r, c.b) + Int(0) + Int(0) + Int(0))), 1) << c.what;
+        const std::string blob = Rect(c.l, c.t, c.r, c.b) + LayoutInt(0) + LayoutInt(0) + LayoutInt(0);
+        ASSERT_EQ(Load("ScrSaveFile" + LayoutRecord(22, blob)), 1) << c.what;
         ASSERT_EQ(Classes(), std::vector<std::string>{"frmNewsView"}) << c.what;
         const QRect shown = Screens().Frames().front()->FrameRect();
         if (c.applied) {
@@ -275,8 +267,8 @@ TEST_F(ScreenLayout, OlderFilesCarryNoLinkIds)
 {
     // An account manager blob of a "DeskTopFile": rectangle, two empty column lists,
     // the tab and the detach part; no link id, so link group 0.
-    const std::string account = Rect(5, 6, 405, 306) + Int(0) + Int(0) + Int(1);
-    ASSERT_EQ(Load("DeskTopFile" + Record(3, account + Int(0)) + Record(30, Int(0))), 1);
+    const std::string account = Rect(5, 6, 405, 306) + LayoutInt(0) + LayoutInt(0) + LayoutInt(1);
+    ASSERT_EQ(Load("DeskTopFile" + LayoutRecord(3, account + LayoutInt(0)) + LayoutRecord(30, LayoutInt(0))), 1);
     ScreenFrame* frame = Screens().Single(*FindScreenByClass("frmAccount"));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->FrameRect(), QRect(5, 6, 400, 300));
@@ -289,7 +281,7 @@ TEST_F(ScreenLayout, OlderFilesCarryNoLinkIds)
     const int length = frame->SaveLayout(blob, 0);
     EXPECT_EQ(frame->LoadLayout(blob, length), length);
     // The same with link ids, as written today.
-    ASSERT_EQ(Load("ScrSaveFile" + Record(3, account + Int(4) + Int(0))), 1);
+    ASSERT_EQ(Load("ScrSaveFile" + LayoutRecord(3, account + LayoutInt(4) + LayoutInt(0))), 1);
     EXPECT_EQ(ScreenFileVersion, 1);
     EXPECT_EQ(Screens().Single(*FindScreenByClass("frmAccount"))->GetLinkID(), 4);
 }
@@ -451,3 +443,5 @@ TEST_F(ScreenLayout, ScreensComeBackAfterARestart)
     QApplication::processEvents();
     EXPECT_EQ(State(), before);
 }
+
+} // namespace

@@ -94,8 +94,6 @@ protected:
     ScreenFactory m_previous;
 };
 
-} // namespace
-
 TEST_F(ScreenRegistryTest, ARegisteredScreenIsMadeByItsCommandAndRoundTripsItsBlob)
 {
     theApp.OnCommand(32825); // Market Clock
@@ -170,3 +168,5 @@ TEST(PaneFactoryTest, AStandInUntilTheScreenRegistersItsPane)
     TestPanes::Register(previous);
     EXPECT_FALSE(TestPanes::IsRegistered());
 }
+
+} // namespace

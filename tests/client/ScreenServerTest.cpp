@@ -54,8 +54,6 @@ protected:
     testserver::QuoteTestServer quote{Seed()};
 };
 
-} // namespace
-
 TEST_F(ScreenServer, SwitchesAskAndSendTheOtherValue)
 {
     LogOn("ann", "ann1");
@@ -142,3 +140,5 @@ TEST_F(ScreenServer, DefaultLayoutGoesUpInBlocksOf1024)
     }
     EXPECT_NE(ActionLogText().find("Send screen file to server.."), std::string::npos);
 }
+
+} // namespace

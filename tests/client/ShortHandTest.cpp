@@ -46,8 +46,6 @@ protected:
     frmShortHand* frame = nullptr;
 };
 
-} // namespace
-
 TEST_F(ShortHandTest, TheGrammar)
 {
     LogOn("alice", "alice1");
@@ -187,3 +185,5 @@ TEST_F(ShortHandTest, TabAndEscapeDoNothingAndTheConfirmationIsKeptInTheLayout)
     EXPECT_EQ(frame->LoadLayout(blob, 17), 17);
     EXPECT_TRUE(view.IsConfirmOn());
 }
+
+} // namespace

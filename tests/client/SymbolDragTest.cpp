@@ -15,9 +15,7 @@
 
 namespace {
 
-using Shown = std::vector<std::pair<QString, int>>;
-
-std::vector<uint8_t> Bytes(const QByteArray& data)
+std::vector<uint8_t> ByteList(const QByteArray& data)
 {
     return std::vector<uint8_t>(data.begin(), data.end());
 }
@@ -68,7 +66,7 @@ protected:
 
 TEST(SymbolDragRecordTest, RecordIs24LittleEndianBytes)
 {
-    EXPECT_EQ(Bytes(RecordBytes(0x0102, "MSFT", 3)),
+    EXPECT_EQ(ByteList(RecordBytes(0x0102, "MSFT", 3)),
               (std::vector<uint8_t>{1, 0, 0, 0, 0x02, 0x01, 0, 0, 'M', 'S', 'F', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
     // Ten characters fit; the field keeps at most 11 and its NUL.
     SymbolDragRecord record;
@@ -182,14 +180,14 @@ TEST_F(SymbolDrops, HandleDragCarriesTheOwnersSymbolToAnotherFrame)
     EXPECT_TRUE(carried.isEmpty());
     QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(handle, QPoint(8, 8));
-    EXPECT_EQ(Bytes(carried), Bytes(RecordBytes(7, "AAPL", 3)));
-    EXPECT_EQ(target->symbols, (Shown{{"AAPL", 1}}));
+    EXPECT_EQ(ByteList(carried), ByteList(RecordBytes(7, "AAPL", 3)));
+    EXPECT_EQ(target->symbols, (ShownSymbols{{"AAPL", 1}}));
     // The target joined green, which had no symbol yet: the dropped one became
     // green's and reached the other green frames.
     EXPECT_EQ(target->GetLinkID(), 3);
     EXPECT_EQ(LinkGroupSymbols[3], "AAPL");
-    EXPECT_EQ(green->symbols, (Shown{{"AAPL", 0}}));
-    EXPECT_EQ(source->symbols, (Shown{{"AAPL", 0}}));
+    EXPECT_EQ(green->symbols, (ShownSymbols{{"AAPL", 0}}));
+    EXPECT_EQ(source->symbols, (ShownSymbols{{"AAPL", 0}}));
 }
 
 TEST_F(SymbolDrops, EntryDragsWhenThePointerLeavesItAndSelectsAllOnFocus)
@@ -214,7 +212,7 @@ TEST_F(SymbolDrops, EntryDragsWhenThePointerLeavesItAndSelectsAllOnFocus)
     QMouseEvent outside(QEvent::MouseMove, QPointF(20, 40), entry->mapToGlobal(QPointF(20, 40)), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(entry, &outside);
     EXPECT_EQ(drags, 1);
-    EXPECT_EQ(Bytes(carried), Bytes(RecordBytes(0, "GE", 6)));
+    EXPECT_EQ(ByteList(carried), ByteList(RecordBytes(0, "GE", 6)));
     QTest::mouseRelease(entry, Qt::LeftButton, {}, QPoint(20, 40));
 
     entry->SelectText(0, 1);

@@ -70,8 +70,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TopListTest, LevelOneShowsItsCaptionAndIgnoresTheRegularBand)
 {
     StartApp({{"<LEVEL>0</LEVEL>", "<LEVEL>1</LEVEL>"}});
@@ -245,3 +243,5 @@ TEST_F(TopListTest, TheListsArriveFromTheQuoteServer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !quote.IsSubscribed("", 0); }, 5000));
     CurrentTrader = itemTrader{};
 }
+
+} // namespace

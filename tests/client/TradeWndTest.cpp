@@ -30,7 +30,12 @@
 
 #include <cstring>
 
+// The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
+namespace trade_wnd_test {
+
 using namespace tradewnd;
+
+namespace {
 
 TEST(TradeWndRulesTest, TheEndKeyTakesTheLineAfterTheWholeRoute)
 {
@@ -145,8 +150,6 @@ TEST(CTradeSpinButtonTest, TheHistoryKeepsItsFirst2000Characters)
     EXPECT_TRUE(line.History().isEmpty());
 }
 
-namespace {
-
 QStringList Entries(const QComboBox* box)
 {
     return ComboTexts(box);
@@ -209,8 +212,6 @@ protected:
         return form.ControlAs<QComboBox>(id)->currentText();
     }
 };
-
-} // namespace
 
 TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
 {
@@ -544,3 +545,7 @@ TEST_F(TradeWndTest, ShowEcnOnlyAndPricesFromTheChart)
         EXPECT_EQ(Text(form, kLimitBox), c.limit) << c.type << c.marker << c.second;
     }
 }
+
+} // namespace
+
+} // namespace trade_wnd_test

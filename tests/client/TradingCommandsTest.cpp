@@ -39,7 +39,7 @@ testserver::Seed ShippedSeed()
     return seed;
 }
 
-void Process(Bytes packet)
+void ProcessOrderPacket(Bytes packet)
 {
     g_OrderServer.ProcessPackage(packet.data());
 }
@@ -48,15 +48,16 @@ void Order(uint32_t orderid, uint32_t accid, const char* symbol, uint32_t status
 {
     const uint32_t mask = itemOrder::kBitOrderId | itemOrder::kBitAccount | itemOrder::kBitStatus |
                           itemOrder::kBitLeaves | itemOrder::kBitSymbol;
-    Process(PacketWriter::Order(1020).U8(1).U32(mask).U32(orderid).U32(accid).U32(status).I32(100).Str(symbol).Done());
+    ProcessOrderPacket(
+        PacketWriter::Order(1020).U8(1).U32(mask).U32(orderid).U32(accid).U32(status).I32(100).Str(symbol).Done());
 }
 
 void Position(uint32_t accid, const char* symbol, uint8_t type, int32_t shares)
 {
-    Process(PacketWriter::Order(1002).U16(0x0047).U32(accid).Str(symbol).U8(type).I32(shares).Done());
+    ProcessOrderPacket(PacketWriter::Order(1002).U16(0x0047).U32(accid).Str(symbol).U8(type).I32(shares).Done());
 }
 
-IssueInfo& Market(const char* symbol, char marketCode)
+IssueInfo& MarketRecord(const char* symbol, char marketCode)
 {
     IssueInfo& info = *GetIssueInfo(symbol, 1);
     info.marketCode = marketCode;
@@ -137,7 +138,7 @@ TEST_F(TradingCommands, CancelAllCancelsTheActiveOrdersOfLinkedAccountsOnly)
 TEST_F(TradingCommands, ClosingShortsBuysThemBackAtMarketOnTheListedDefaultRoute)
 {
     GetClientConfig().defOrderListed.SetRoute("ARCAL");
-    Market("IBM", 'N');
+    MarketRecord("IBM", 'N');
     Position(1001, "IBM", 3, 300);   // short in the margin account
     Position(1001, "MSFT", 2, 100);  // long: not taken for shorts
     Position(2001, "IBM", 3, 50);    // not linked to the user
@@ -177,7 +178,7 @@ TEST_F(TradingCommands, FlatOutRouteRulesAndRefusals)
         {"INETLX", "AAPL", nullptr, "Setup on Global DefualtOrder is 'INETLX', it doesn't have market order"},
         {"NSDQM", "ZZZZ", nullptr, "Symbol ZZZZ has no data feed!"},
     };
-    Market("AAPL", 'Q');
+    MarketRecord("AAPL", 'Q');
     const itemAcctLink* link = FindAcctLink(CurrentTrader.id, 1002);
     const itemAccount* cash = FindAccount(1002);
     ASSERT_TRUE(link && cash);

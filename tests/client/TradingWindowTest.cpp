@@ -74,8 +74,6 @@ TradeLayout FullLayout()
     return t;
 }
 
-} // namespace
-
 TEST(TradeLayoutTest, EveryGroupRoundTripsAndShortRecordsKeepWhatTheyLack)
 {
     const TradeLayout full = FullLayout();
@@ -133,8 +131,6 @@ TEST(TradeLayoutTest, EveryGroupRoundTripsAndShortRecordsKeepWhatTheyLack)
     EXPECT_EQ(negative.bidWidths, (std::vector<int32_t>{50, 50, 70, 80}));
 }
 
-namespace {
-
 class TradingWindowTest : public ShellFixture
 {
 protected:
@@ -170,8 +166,6 @@ protected:
 
     static TradePanelStandIn& Panel(frmTrade* frame) { return dynamic_cast<TradePanelStandIn&>(frame->GetTradeWnd()); }
 };
-
-} // namespace
 
 TEST_F(TradingWindowTest, SlotsFollowTheLimitAndNameTheDefaultOrders)
 {
@@ -398,3 +392,5 @@ TEST_F(TradingWindowTest, SymbolsAreCutTo25AndTheSameOneSendsNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("-ABCDEFGHIJKLMNOPQRSTUVWXY/0") == 1; }, 5000));
     CurrentTrader = itemTrader{};
 }
+
+} // namespace

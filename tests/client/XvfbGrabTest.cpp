@@ -139,7 +139,8 @@ int DistinctColours(const QImage& image)
     return static_cast<int>(colours.size());
 }
 
-testserver::Seed DemoSeed()
+// The firm the grabs log on to: DEMO and its trader alice (Alice Archer).
+testserver::Seed GrabSeed()
 {
     testserver::Seed seed;
     std::string error;
@@ -285,8 +286,8 @@ TEST_F(XvfbGrab, LoginDialogThenMainWindow)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
 
     QImage login;
     ASSERT_TRUE(LogOn(order, quote, {}, &login));
@@ -370,8 +371,8 @@ TEST_F(XvfbGrab, UpdateNotice)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     // The demo update folder, as varenta-testserver serves it.
     testpeer::HttpTestServer updates;
     updates.ServeFolder(QStringLiteral(VARENTA_SOURCE_DIR "/res/demo-update"));
@@ -407,8 +408,8 @@ TEST_F(XvfbGrab, TradingMaximizedRestoredAndClosedWithTheMouse)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     ASSERT_TRUE(LogOn(order, quote));
 
     ClickToolButton(32778); // Trading
@@ -443,8 +444,8 @@ TEST_F(XvfbGrab, TradingAndTopList)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.Reference() = testserver::DemoReferenceData();
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frame->OnTimer(CMainFrame::kReopenLoginTimer);
@@ -533,8 +534,8 @@ TEST_F(XvfbGrab, RollBack)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     ASSERT_TRUE(LogOnTicked(order, quote));
 
     // The program's own message boxes, grabbed while the box waits for its OK.
@@ -584,8 +585,8 @@ TEST_F(XvfbGrab, QuoteInfoAndClock)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.Reference() = testserver::DemoReferenceData();
     ASSERT_TRUE(LogOnTicked(order, quote));
 
@@ -637,8 +638,8 @@ TEST_F(XvfbGrab, Tickers)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     ASSERT_TRUE(LogOnTicked(order, quote));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32845); // L1 Ticker
@@ -763,16 +764,14 @@ TEST_F(XvfbGrab, AccountManager)
     CurrentTrader = itemTrader{};
 }
 
-} // namespace
-
 // A trading window on a symbol whose book the quote test server scripts: both book panes
 // as the screen shows them, rows in their tier colours.
 TEST_F(XvfbGrab, Level2)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.SetScriptedBook("DEMO", testserver::ScriptedBook::Demo(25.00));
     ASSERT_TRUE(LogOnTicked(order, quote));
     theApp.OnCommand(32778);
@@ -803,14 +802,12 @@ TEST_F(XvfbGrab, Level2)
         window.save(QString::fromUtf8(keep) + "/level2.png");
 }
 
-namespace {
-
 TEST_F(XvfbGrab, TimeSale)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.SetTimeSaleSymbols({"DEMO"});
     ASSERT_TRUE(LogOnTicked(order, quote));
 
@@ -854,8 +851,8 @@ TEST_F(XvfbGrab, News)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.Reference() = testserver::DemoReferenceData();
     ASSERT_TRUE(LogOnTicked(order, quote));
 
@@ -949,8 +946,8 @@ TEST_F(XvfbGrab, MarketWatch)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.StartStream(200);
     ASSERT_TRUE(LogOnTicked(order, quote));
     // Section 1 without its shipped symbols: the three rows are typed.
@@ -1072,8 +1069,8 @@ TEST_F(XvfbGrab, OptionChain)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.Reference() = testserver::DemoReferenceData();
     quote.StartStream(50, {"DEMO"});
     ASSERT_TRUE(LogOnTicked(order, quote));
@@ -1522,8 +1519,8 @@ TEST_F(XvfbGrab, Chart)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.StartStream(50, {"DEMO"});
     ASSERT_TRUE(LogOnTicked(order, quote));
 
@@ -1575,8 +1572,8 @@ TEST_F(XvfbGrab, Alerts)
 {
     if (!OnRealDisplay())
         GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
-    testserver::OrderTestServer order(DemoSeed());
-    testserver::QuoteTestServer quote(DemoSeed());
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
     quote.StartStream(50, {"DEMO"});
     ASSERT_TRUE(LogOnTicked(order, quote));
     ASSERT_NE(GetAlertManager(), nullptr);

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ZUDurPluginTest, TheFilterSeesKeysBeforeTheClientButNeverPasswords)
 {
     StartWithPlugin();
@@ -105,3 +103,5 @@ TEST_F(ZUDurPluginTest, WithoutThePluginNothingOpensAndNothingIsFiltered)
         EXPECT_NE(title, "ZUdur");
     }
 }
+
+} // namespace

@@ -19,8 +19,6 @@
 
 namespace {
 
-using Shown = std::vector<std::pair<QString, int>>;
-
 class FrameBase : public FrameFixture
 {
 };
@@ -82,7 +80,7 @@ TEST_P(LinkSymbolCases, ReachesTheRightFrames)
     publisher->LinkSymbol("MSFT");
     EXPECT_TRUE(publisher->symbols.empty());
     for (size_t i = 0; i < others.size(); ++i) {
-        const Shown expected = c.reached[i] ? Shown{{"MSFT", 0}} : Shown{};
+        const ShownSymbols expected = c.reached[i] ? ShownSymbols{{"MSFT", 0}} : ShownSymbols{};
         EXPECT_EQ(others[i]->symbols, expected) << "frame " << i << " in group " << c.others[i];
     }
     for (size_t group = 0; group < 8; ++group)
@@ -128,7 +126,7 @@ TEST_F(FrameBase, ChoosingAColourAdoptsItsSymbolOrPublishesTheFramesOwn)
     LinkGroupSymbols[1] = "IBM";
     joiner->OnCommand(int(FrameCommand::LinkRed));
     EXPECT_EQ(joiner->GetLinkID(), 1);
-    EXPECT_EQ(joiner->symbols, (Shown{{"IBM", 0}}));
+    EXPECT_EQ(joiner->symbols, (ShownSymbols{{"IBM", 0}}));
     EXPECT_TRUE(red->symbols.empty());
 
     // Yellow has none: the joiner's own symbol becomes Yellow's and reaches its frames.
@@ -136,7 +134,7 @@ TEST_F(FrameBase, ChoosingAColourAdoptsItsSymbolOrPublishesTheFramesOwn)
     joiner->SetCurSymbol("AAPL");
     joiner->OnCommand(int(FrameCommand::LinkYellow));
     EXPECT_EQ(LinkGroupSymbols[2], "AAPL");
-    EXPECT_EQ(yellow->symbols, (Shown{{"AAPL", 0}}));
+    EXPECT_EQ(yellow->symbols, (ShownSymbols{{"AAPL", 0}}));
     EXPECT_EQ(joiner->symbols.size(), 1u);
 
     // "All" and "None" only set the group.
@@ -176,7 +174,7 @@ TEST_F(FrameBase, DroppedGroupJoinsOnlyAColour)
 struct TypingCase
 {
     const char* keys;            // typed into the frame's view; \r Enter, \x1b Escape, \b Backspace
-    Shown symbols;               // SetSymbol calls
+    ShownSymbols symbols;        // SetSymbol calls
     const char* windowText;      // shown afterwards
     std::vector<std::string> messages;
 };
@@ -398,7 +396,7 @@ TEST_F(FrameBase, ViewsReachTheirFrameByMessage)
     EXPECT_EQ(sender->FrameTitle(), "Level 2 MSFT");
 
     SendFrameMessage(sender->view, FrameMessage::LinkSymbol, "QQQ");
-    EXPECT_EQ(blue->symbols, (Shown{{"QQQ", 0}}));
+    EXPECT_EQ(blue->symbols, (ShownSymbols{{"QQQ", 0}}));
     EXPECT_EQ(hints, 0);
     SendFrameMessage(plain->view, FrameMessage::LinkSymbol, "SPY");
     EXPECT_EQ(hints, 1);

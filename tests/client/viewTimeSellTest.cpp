@@ -32,15 +32,16 @@ namespace {
 using testpeer::PacketWriter;
 using Lines = std::vector<std::string>;
 
-constexpr int32_t kBase = 1765700000;
+constexpr int32_t kSaleTimeBase = 1765700000;
 
 // A print as the quote server sends it, with the quote at the time of the print.
-testpeer::Bytes Print(const std::string& symbol, double price, uint32_t shares, uint16_t flags, int32_t time = kBase + 5)
+testpeer::Bytes Print(const std::string& symbol, double price, uint32_t shares, uint16_t flags,
+                      int32_t time = kSaleTimeBase + 5)
 {
     double base = 0;
     return PacketWriter::Quote(15).Str(symbol).RelPrice(base, price).CompactQty(shares).U16(flags)
-        .RelInt(kBase, time).U8('Q').RelPrice(base, 10.00).RelPrice(base, 10.05).CompactQty(300).CompactQty(400)
-        .RelInt(kBase, time).Done();
+        .RelInt(kSaleTimeBase, time).U8('Q').RelPrice(base, 10.00).RelPrice(base, 10.05).CompactQty(300).CompactQty(400)
+        .RelInt(kSaleTimeBase, time).Done();
 }
 
 class TimeSellView : public QuoteFrameFixture
@@ -57,7 +58,7 @@ protected:
     void LogOn()
     {
         LogOnAlice();
-        quote.Peer().Send(PacketWriter::Quote(9).U32(kBase).Done());
+        quote.Peer().Send(PacketWriter::Quote(9).U32(kSaleTimeBase).Done());
     }
 
     frmTimeSell* Open(const QString& symbol = {})
@@ -228,7 +229,7 @@ TEST_F(TimeSellView, AnotherSymbolReplaysItsStoredPrintsOldestFirst)
 {
     IssueInfo* record = GetIssueInfo("RPL", 1);
     for (int i = 1; i <= 3; ++i)
-        record->AddTradePrint(20.0 + i, 100 * i, 0, kBase + i, 'Q', 20, 21, 1, 1, kBase);
+        record->AddTradePrint(20.0 + i, 100 * i, 0, kSaleTimeBase + i, 'Q', 20, 21, 1, 1, kSaleTimeBase);
     frmTimeSell* frame = Open("OTHER");
     viewTimeSell& view = View(frame);
     frmTimeSell* other = Open("RPL");

@@ -9,6 +9,7 @@
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
+#include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingPrintDialog.h"
 #include "ui/grid/CGridCellBase.h"
@@ -24,12 +25,6 @@
 namespace {
 
 namespace col = accountcolumns;
-
-COLORREF TextColour(const CGridCtrl& grid, int row, int col)
-{
-    const CGridCellBase* cell = grid.GetCell(row, col);
-    return cell ? cell->GetTextClr() : CLR_DEFAULT;
-}
 
 // The account manager of the demo firm's manager mark (links to alice's ALC01 and the
 // desk's margin, cash and CFD accounts; positions in IBM, MSFT, AAPL, DEMO and SPY).
@@ -102,9 +97,9 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
     EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kOpenBP)).toStdString(), openBP);
     EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kOpenBP)), "  50000.00"); // margin: as sent
     EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kRealized)), "$1250.50");
-    EXPECT_EQ(TextColour(Accounts(), 2, AccountCol(col::kRealized)), 0x00FF00u);
-    EXPECT_EQ(TextColour(Accounts(), 3, AccountCol(col::kRealized)), 0x0000FFu);
-    EXPECT_EQ(TextColour(Accounts(), 1, AccountCol(col::kType)), 0u);
+    EXPECT_EQ(CellTextColour(Accounts(), 2, AccountCol(col::kRealized)), 0x00FF00u);
+    EXPECT_EQ(CellTextColour(Accounts(), 3, AccountCol(col::kRealized)), 0x0000FFu);
+    EXPECT_EQ(CellTextColour(Accounts(), 1, AccountCol(col::kType)), 0u);
     EXPECT_EQ(Accounts().GetItemBkColour(1, AccountCol(col::kType)), 0xFFFFFFu);
     EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kShares)), "0");
     EXPECT_EQ(Accounts().GetItemText(1, AccountCol(col::kAddedLiquidity)), "");
@@ -123,12 +118,12 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
     for (const auto& c : colours) {
         const int row = PositionRow(c.symbol, c.type);
         ASSERT_GT(row, 0) << c.symbol;
-        EXPECT_EQ(TextColour(Positions(), row, PositionCol(col::kSymbol)), c.text) << c.symbol;
+        EXPECT_EQ(CellTextColour(Positions(), row, PositionCol(col::kSymbol)), c.text) << c.symbol;
         EXPECT_EQ(Positions().GetItemBkColour(row, PositionCol(col::kSymbol)), 0xFFFFFFu);
     }
     EXPECT_EQ(Positions().GetItemText(PositionRow("SPY", 3), PositionCol(col::kShares)), "-50");
     EXPECT_EQ(Positions().GetItemText(PositionRow("IBM", 2), PositionCol(col::kAvgCost)), "140.25");
-    EXPECT_EQ(TextColour(Positions(), PositionRow("IBM", 2), PositionCol(col::kRealized)), 0x00FF00u);
+    EXPECT_EQ(CellTextColour(Positions(), PositionRow("IBM", 2), PositionCol(col::kRealized)), 0x00FF00u);
 
     // One subscription per symbol, however many rows use it.
     EXPECT_EQ(view->SubscribedSymbols(), (std::set<std::string>{"AAPL", "DEMO", "IBM", "MSFT", "SPY"}));

@@ -89,9 +89,9 @@ TEST_F(ActiveOrderManager, AWorkingOrderComesOnTopAndLeavesWhenFilledInFull)
     EXPECT_EQ(Grid().GetItemText(2, ao::kCancel), "X");
     EXPECT_EQ(Grid().GetItemText(2, ao::kPrice), "1.25");
     // Default colours: blue buys, red sells, on white.
-    EXPECT_EQ(TextColour(Grid(), 2, ao::kSymbol), 16711680u);
-    EXPECT_EQ(TextColour(Grid(), 1, ao::kSymbol), 255u);
-    EXPECT_EQ(BackColour(Grid(), 1, ao::kQty), 16777215u);
+    EXPECT_EQ(CellTextColour(Grid(), 2, ao::kSymbol), 16711680u);
+    EXPECT_EQ(CellTextColour(Grid(), 1, ao::kSymbol), 255u);
+    EXPECT_EQ(CellBackColour(Grid(), 1, ao::kQty), 16777215u);
     Fill(first, 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(2, ao::kOpen) == "200"; }, 10000));
     Fill(first, 200);

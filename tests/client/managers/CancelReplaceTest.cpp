@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kAccount = 1001;
+constexpr uint32_t kHoldingAccount = 1001;
 constexpr uint32_t kOpenAccepted = itemOrder::kOpen | itemOrder::kAccepted;
 
 // A partly filled sell of 500 (200 executed) in an account holding 400 shares over cash
@@ -39,7 +39,7 @@ protected:
     static void Position(uint8_t type, int32_t shares)
     {
         itemPosition p;
-        p.accid = kAccount;
+        p.accid = kHoldingAccount;
         std::strcpy(p.secsym, "CRX");
         p.type = type;
         p.shares = shares;
@@ -50,7 +50,7 @@ protected:
     {
         itemOrder o;
         o.orderid = id;
-        o.accid = kAccount;
+        o.accid = kHoldingAccount;
         std::strcpy(o.secsym, "CRX");
         o.status = kOpenAccepted | side;
         o.qty = o.lvsqty = leaves;
@@ -61,7 +61,7 @@ protected:
     {
         itemOrder o;
         o.orderid = 1;
-        o.accid = kAccount;
+        o.accid = kHoldingAccount;
         std::strcpy(o.secsym, "CRX");
         o.status = status;
         o.qty = qty;

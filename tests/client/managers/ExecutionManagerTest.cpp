@@ -74,8 +74,8 @@ TEST_F(ExecutionManager, AnExecutionComesOnTopWithItsTexts)
     EXPECT_EQ(Grid().GetItemText(1, td::Side), "B");
     EXPECT_EQ(Grid().GetItemText(1, td::Account), "ALC01");
     EXPECT_EQ(Grid().GetItemText(1, td::Note), "");
-    EXPECT_EQ(TextColour(Grid(), 1, td::Symbol), 16711680u);
-    EXPECT_EQ(BackColour(Grid(), 1, td::Symbol), 16777215u);
+    EXPECT_EQ(CellTextColour(Grid(), 1, td::Symbol), 16711680u);
+    EXPECT_EQ(CellBackColour(Grid(), 1, td::Symbol), 16777215u);
     EXPECT_EQ(Grid().GetItemText(0, td::Symbol), "Symb");
 }
 
@@ -87,14 +87,14 @@ TEST_F(ExecutionManager, AFlatOutExecutionIsInvertedAlsoAfterConfig)
     ASSERT_TRUE(WaitRow(trade));
     const int row = view->FindTradeRow(trade);
     EXPECT_EQ(Grid().GetItemText(row, td::Note), "FlatOut");
-    EXPECT_EQ(TextColour(Grid(), row, td::Symbol), 16777215u);
-    EXPECT_EQ(BackColour(Grid(), row, td::Symbol), 255u);
+    EXPECT_EQ(CellTextColour(Grid(), row, td::Symbol), 16777215u);
+    EXPECT_EQ(CellBackColour(Grid(), row, td::Symbol), 255u);
     WhenShown<DlgOrderConfigure>([](DlgOrderConfigure& dialog) { dialog.accept(); });
     view->OnCommand(static_cast<int>(TraderManagerView::Command::Config));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindTradeRow(trade) > 0 && !view->IsFilling(); }, 10000));
     const int again = view->FindTradeRow(trade);
-    EXPECT_EQ(TextColour(Grid(), again, td::Symbol), 16777215u);
-    EXPECT_EQ(BackColour(Grid(), again, td::Symbol), 255u);
+    EXPECT_EQ(CellTextColour(Grid(), again, td::Symbol), 16777215u);
+    EXPECT_EQ(CellBackColour(Grid(), again, td::Symbol), 255u);
     EXPECT_EQ(DBHelper::GetInstance().GetValue("ORDERMGMT", "COLBKTD"), "16777215");
 }
 

@@ -10,6 +10,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
+#include "tests/client/GridCellColours.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/grid/CGridCellBase.h"
@@ -94,18 +95,6 @@ protected:
         QRect rect;
         ASSERT_TRUE(grid.GetCellRect(row, col, rect));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    static COLORREF TextColour(const CGridCtrl& grid, int row, int col)
-    {
-        const CGridCellBase* cell = grid.GetCell(row, col);
-        return cell ? cell->GetTextClr() : CLR_DEFAULT;
-    }
-
-    static COLORREF BackColour(const CGridCtrl& grid, int row, int col)
-    {
-        const CGridCellBase* cell = grid.GetCell(row, col);
-        return cell ? cell->GetBackClr() : CLR_DEFAULT;
     }
 
     static QStringList Column(const CGridCtrl& grid, int col)

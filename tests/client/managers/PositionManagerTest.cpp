@@ -212,7 +212,7 @@ TEST_F(PositionManager, APositionOfAnAccountWithoutARecordShowsTheAccountId)
     EXPECT_EQ(row, 1) << "the id text sorts before the account names";
 }
 
-struct LinkCase
+struct PositionLinkCase
 {
     int mode; // MouseClickMode
     int code;
@@ -221,13 +221,13 @@ struct LinkCase
     bool account;
 };
 
-class PositionManagerLinks : public PositionManager, public ::testing::WithParamInterface<LinkCase>
+class PositionManagerLinks : public PositionManager, public ::testing::WithParamInterface<PositionLinkCase>
 {
 };
 
 TEST_P(PositionManagerLinks, ClicksLinkByTheMouseClickMode)
 {
-    const LinkCase& c = GetParam();
+    const PositionLinkCase& c = GetParam();
     Open();
     auto* other = new TestFrame(frame->SubWindow()->mdiArea());
     other->SetLinkID(2);
@@ -246,9 +246,11 @@ TEST_P(PositionManagerLinks, ClicksLinkByTheMouseClickMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PositionManagerLinks,
-                         ::testing::Values(LinkCase{1, NM_CLICK, 0, true, true}, LinkCase{0, NM_CLICK, 0, false, false},
-                                           LinkCase{0, NM_RCLICK, 1, true, true}, LinkCase{0, NM_RCLICK, 0, true, false},
-                                           LinkCase{1, NM_CLICK, 1, false, false}));
+                         ::testing::Values(PositionLinkCase{1, NM_CLICK, 0, true, true},
+                                           PositionLinkCase{0, NM_CLICK, 0, false, false},
+                                           PositionLinkCase{0, NM_RCLICK, 1, true, true},
+                                           PositionLinkCase{0, NM_RCLICK, 0, true, false},
+                                           PositionLinkCase{1, NM_CLICK, 1, false, false}));
 
 TEST_F(PositionManager, ATicketRefreshesTheDayFiguresOfItsRow)
 {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"", "ar", "", "A", "mark,arnold", "NY", false},
         FilterCase{"", "nn", "", "A", "mark,ann", "NY", false}));
 
-itemAccount Account(double equity, double openEquity)
+itemAccount EquityAccount(double equity, double openEquity)
 {
     itemAccount account(7);
     account.main.flags = 1;
@@ -80,7 +80,7 @@ TEST(RiskRowColour, EachRuleOverridesTheOnesBefore)
         {"margin call below 2 with live equity", 0, 1000, 1, 1.99, 1000, 0x0000FF},
     };
     for (const Case& c : cases) {
-        const itemAccount account = Account(c.liveEquity, c.openEquity);
+        const itemAccount account = EquityAccount(c.liveEquity, c.openEquity);
         riskrows::RowFigures figures;
         figures.flagWord = c.flags;
         figures.bp.liveEquity = c.liveEquity;
@@ -92,7 +92,7 @@ TEST(RiskRowColour, EachRuleOverridesTheOnesBefore)
 
 TEST(RiskRowCells, TypeLockAndFigures)
 {
-    itemAccount account = Account(1000, 1000);
+    itemAccount account = EquityAccount(1000, 1000);
     account.SetMargin(true).SetCFD(true).SetFlagBit29(true);
     account.main.lossAlert = 500;
     account.equity.openBuyingPower = 2500.5;

@@ -22,8 +22,6 @@
 
 namespace {
 
-using riskrows::Account;
-
 // The risk control manager of the demo firm, opened by a user of the seed.
 class RiskControl : public SeedLogonFixture
 {
@@ -52,7 +50,7 @@ protected:
     {
         std::vector<std::string> names;
         for (int row = 2; row < Grid().GetRowCount(); ++row)
-            names.push_back(Grid().GetItemText(row, Account).toStdString());
+            names.push_back(Grid().GetItemText(row, riskrows::Account).toStdString());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -60,7 +58,7 @@ protected:
     int Row(const std::string& name) const
     {
         for (int row = 2; row < Grid().GetRowCount(); ++row)
-            if (Grid().GetItemText(row, Account).toStdString() == name)
+            if (Grid().GetItemText(row, riskrows::Account).toStdString() == name)
                 return row;
         return -1;
     }
@@ -96,7 +94,7 @@ TEST_F(RiskControl, ListsTheOpenAccountsOfEveryBranchAndFiltersByBranchTraderAnd
 {
     Open("ann", "ann1", kOpenAccounts.size());
     EXPECT_EQ(Names(), kOpenAccounts);
-    EXPECT_EQ(Grid().GetItemText(1, Account), "Total");
+    EXPECT_EQ(Grid().GetItemText(1, riskrows::Account), "Total");
     EXPECT_EQ(view->findChild<QCheckBox*>("1907")->text(), "Show CFD");
     EXPECT_EQ(view->RefreshTimer().interval(), 2000);
     EXPECT_EQ(Cell("ZEB01", riskrows::Branch), "ZEB");

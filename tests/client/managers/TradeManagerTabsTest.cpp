@@ -14,6 +14,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
+#include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -36,18 +37,6 @@ namespace tk = tradetabs::tickets;
 namespace td = tradetabs::trades;
 namespace sy = tradetabs::symbols;
 using Marks = testserver::OrderFlow::FillMarks;
-
-COLORREF TextColour(const CGridCtrl& grid, int row, int col)
-{
-    const CGridCellBase* cell = grid.GetCell(row, col);
-    return cell ? cell->GetTextClr() : CLR_DEFAULT;
-}
-
-COLORREF BackColour(const CGridCtrl& grid, int row, int col)
-{
-    const CGridCellBase* cell = grid.GetCell(row, col);
-    return cell ? cell->GetBackClr() : CLR_DEFAULT;
-}
 
 class TradeManagerTabs : public SeedLogonFixture
 {
@@ -173,18 +162,18 @@ TEST_F(TradeManagerTabs, AStopOutShowsItsMarkReversedOnBothTabs)
     EXPECT_EQ(Tickets().GetItemText(1, tk::Note), "StopOut");
     EXPECT_EQ(Trades().GetItemText(1, td::Note), "StopOut");
     for (const auto& [grid, col] : {std::pair{&Tickets(), int(tk::Symbol)}, std::pair{&Trades(), int(td::Symbol)}}) {
-        EXPECT_EQ(TextColour(*grid, 1, col), s.tradesBack);
-        EXPECT_EQ(BackColour(*grid, 1, col), s.sellText);
+        EXPECT_EQ(CellTextColour(*grid, 1, col), s.tradesBack);
+        EXPECT_EQ(CellBackColour(*grid, 1, col), s.sellText);
     }
     // An ordinary fill keeps the sell text on the tickets-and-trades background.
     const uint32_t plain = Place("MSFT", false, 100);
     Fill(plain, 100, 50.0);
     EXPECT_EQ(Trades().GetItemText(1, td::Note), "");
-    EXPECT_EQ(TextColour(Trades(), 1, td::Symbol), s.sellText);
-    EXPECT_EQ(BackColour(Trades(), 1, td::Symbol), s.tradesBack);
+    EXPECT_EQ(CellTextColour(Trades(), 1, td::Symbol), s.sellText);
+    EXPECT_EQ(CellBackColour(Trades(), 1, td::Symbol), s.tradesBack);
     // Config's recolouring leaves the marked row reversed.
     view->ApplyFontAndColours();
-    EXPECT_EQ(BackColour(Trades(), 2, td::Symbol), s.sellText);
+    EXPECT_EQ(CellBackColour(Trades(), 2, td::Symbol), s.sellText);
 }
 
 TEST_F(TradeManagerTabs, TheBeeperSoundsForLiveFillsAndCancelsNeverForTheInitialFill)

@@ -41,6 +41,9 @@ if(VARENTA_FUZZ)
 elseif(VARENTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Programs at a fixed address: CTest starts a test program once a test, and a
+  # position-independent one spends most of its start relocating itself.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Our own layers and programs.

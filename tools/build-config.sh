@@ -2,8 +2,10 @@
 # that tools/test.sh runs and CI builds, and the run build of tools/run.sh.
 
 # varenta_configure_test SOURCE BUILD [cmake arguments]
+# Without the benchmarks: they run in the Release build of tools/bench.sh, never under
+# the sanitizers, and linking each of them with the sanitizers cost a tenth of this build.
 varenta_configure_test() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARENTA_SANITIZE=ON "${@:3}" >/dev/null
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARENTA_SANITIZE=ON -DVARENTA_BENCH=OFF "${@:3}" >/dev/null
 }
 
 # varenta_configure_run SOURCE BUILD [cmake arguments]

@@ -179,7 +179,9 @@ std::string FormatNumberGrouped(double value, int mode)
     if (whole == 0)
         out += fractionText;
     else if (fractionText != "0")
-        out += fractionText.substr(fractionText.find('.'));
+        // std::find, not the string's find: inlined into this function, GCC 12 takes the
+        // latter for an out-of-bounds memchr and warns.
+        out.append(std::find(fractionText.begin(), fractionText.end(), '.'), fractionText.end());
 
     if (out.find('.') == std::string::npos) {
         if (mode == 2)

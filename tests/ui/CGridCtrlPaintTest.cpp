@@ -14,7 +14,7 @@
 namespace {
 
 // A grid that records the areas it is asked to paint.
-class RecordingGrid : public CGridCtrl
+class PaintRecordingGrid : public CGridCtrl
 {
 public:
     std::vector<QRect> painted;
@@ -61,7 +61,7 @@ protected:
         return painted;
     }
 
-    RecordingGrid grid;
+    PaintRecordingGrid grid;
 };
 
 TEST_F(CGridCtrlPaintTest, AVisibleCellChangeRepaintsOnlyThatCell)

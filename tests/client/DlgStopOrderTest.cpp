@@ -106,19 +106,19 @@ TEST(DlgStopOrderTest, PricesByTypeAndTheirRefusals)
         const char* refusal; // empty: accepted
         double price, stop, trail;
     } cases[] = {
-        {"Market", 0, "", "", "", "The stop price is invalid!"},
-        {"Limit", 0, "", "12", "", "Stop price is invalid"},
-        {"Limit", 0, "11", "", "", "The limit price is invalid!"},
+        {"Market", 0, "", "", "", "The stop price is invalid!", 0, 0, 0},
+        {"Limit", 0, "", "12", "", "Stop price is invalid", 0, 0, 0},
+        {"Limit", 0, "11", "", "", "The limit price is invalid!", 0, 0, 0},
         {"Limit", 0, "11", "12 1/2", "", "", 12.5, 11, 0},
         {"Trailing (%)", 0, "", "", "0.01", "", 0, 0.0001, 0},
         {"Trailing (%)", 0, "", "", "99.99", "", 0, 0.9999, 0},
         {"Trailing (%)", 0, "", "", "2", "", 0, 0.02, 0},
-        {"Trailing (%)", 0, "", "", "0.009", "Trailing (%) is invalid,should be between 0.01 to 99.99"},
-        {"Trailing (%)", 0, "", "", "99.991", "Trailing (%) is invalid,should be between 0.01 to 99.99"},
+        {"Trailing (%)", 0, "", "", "0.009", "Trailing (%) is invalid,should be between 0.01 to 99.99", 0, 0, 0},
+        {"Trailing (%)", 0, "", "", "99.991", "Trailing (%) is invalid,should be between 0.01 to 99.99", 0, 0, 0},
         {"Trailing ($)", 0, "", "", "0.25", "", 0, 0, 0.25},
-        {"Trailing ($)", 0, "", "", "x", "Trailing ($) is invalid!"},
-        {"Range", 0, "10", "10", "", "High Price should be more than Low price"},
-        {"Range", 0, "", "11", "", "price is invalid"},
+        {"Trailing ($)", 0, "", "", "x", "Trailing ($) is invalid!", 0, 0, 0},
+        {"Range", 0, "10", "10", "", "High Price should be more than Low price", 0, 0, 0},
+        {"Range", 0, "", "11", "", "price is invalid", 0, 0, 0},
         {"Range", 0, "10", "11", "", "", 0, 10, 11},
         {"Range", itemOrder::kShort, "10", "11", "", "", 0, 10, 11},
         {"Range", itemOrder::kBuy, "10", "11", "", "", 0, 11, 10},
@@ -136,8 +136,9 @@ TEST(DlgStopOrderTest, PricesByTypeAndTheirRefusals)
             dialog.limitEdit->setText(c.limit);
             dialog.trailingEdit->setText(c.trailing);
             dialog.accept();
-            if (*c.refusal)
+            if (*c.refusal) {
                 EXPECT_EQ(dialog.Order().Compare(before), 0u); // the copy is untouched
+            }
         });
         const std::vector<std::string> texts = notify.Texts();
         if (*c.refusal) {

@@ -68,8 +68,9 @@ protected:
     {
         auto* frame = new frmL1TickerNew(*FindScreenByClass("frmL1TickerNew"), &area);
         frame->SubWindow()->show();
-        if (group)
+        if (group) {
             EXPECT_EQ(frame->LoadGroup(group), 1);
+        }
         return frame;
     }
 

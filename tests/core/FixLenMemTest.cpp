@@ -101,8 +101,9 @@ TEST(FixLenMem, AResetPoolHandsOutEveryChunkAgainInAddressOrder)
         again.push_back(pool.Get());
     EXPECT_EQ(pool.GetTotalBytes(), 3 * 4096);
     for (int i = 1; i < 3 * perBlock; ++i) {
-        if (i % perBlock != 0)
+        if (i % perBlock != 0) {
             EXPECT_EQ(static_cast<char*>(again[i]) - static_cast<char*>(again[i - 1]), 32) << "chunk " << i;
+        }
     }
     std::sort(taken.begin(), taken.end());
     std::sort(again.begin(), again.end());

@@ -103,4 +103,4 @@ set(VARENTA_PCH_SCREENS ${VARENTA_PCH_RECORDS} ${VARENTA_PCH_QT_WIDGETS} ${VAREN
   ${PROJECT_SOURCE_DIR}/client/shell/ScreenManager.h)
 # What the tests add to their layer's list (QTest where the executable links Qt's test module).
 set(VARENTA_PCH_GTEST <gtest/gtest.h>)
-set(VARENTA_PCH_QTEST <gtest/gtest.h> <QTest>)
+set(VARENTA_PCH_QTEST ${VARENTA_PCH_GTEST} <QTest>)

@@ -1,6 +1,7 @@
 #include "client/Screens.h"
 
 #include "client/alerts/AlertScreens.h"
+#include "client/backoffice/BackOfficeScreens.h"
 #include "client/managers/ManagerScreens.h"
 #include "client/market/MarketAreaScreens.h"
 #include "client/market/chart/ChartScreens.h"
@@ -38,4 +39,5 @@ void RegisterScreens()
     RegisterAlertScreens();
     RegisterChartScreens();
     RegisterBasketScreens();
+    RegisterBackOfficeScreens();
 }

@@ -152,6 +152,9 @@ private:
     void ApplyCaption(ScreenFrame& frame, const ScreenDef& def, bool isNew);
     void Bring(ScreenFrame& frame, const ScreenDef& def);
     void OnServerSwitch(int id);
+    // A dialog command that passed its rights check: the registered dialog, or a log
+    // line naming it while nothing is registered.
+    void RunOrNameLater(int id, const char* name);
     // File > Print: enabled while the active screen has a grid to print.
     void UpdatePrintItem();
     void OnPrint();

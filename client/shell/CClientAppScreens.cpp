@@ -105,6 +105,12 @@ constexpr int kNothing[] = {33308, 32791, 32923, 32974, 33197, 33304, 33305, 333
 
 } // namespace
 
+void CClientApp::RunOrNameLater(int id, const char* name)
+{
+    if (!RunDialogCommand(id, m_frame.get()))
+        GetActionLog().Write(0, "%s: the dialog is not available yet..", name);
+}
+
 bool CClientApp::MayOpen(const ScreenDef& def, bool quiet)
 {
     switch (def.right) {
@@ -342,7 +348,7 @@ bool CClientApp::OnScreenCommand(int id)
         if (!IsMasterAdmin())
             ShowMessage("Master Admin use only!");
         else
-            GetActionLog().Write(0, "%s: the dialog is not available yet..", dialog.name);
+            RunOrNameLater(id, dialog.name);
         return true;
     }
     if (RunDialogCommand(id, m_frame.get()))
@@ -399,13 +405,13 @@ bool CClientApp::OnScreenCommand(int id)
         if (!IsNotTraderNorBranchManager())
             ShowMessage("No Authority for trader and branch manager");
         else
-            GetActionLog().Write(0, "Security control: the dialog is not available yet..");
+            RunOrNameLater(id, "Security control");
         return true;
     case 32942:
         if (!IsNotTraderNorBranchManager())
             ShowMessage("No Authority For Trader and Branch Manger!");
         else
-            GetActionLog().Write(0, "Untradable list: the dialog is not available yet..");
+            RunOrNameLater(id, "Untradable list");
         return true;
     case 33216: {
         // The stored risk-control position, applied to the open risk-control screen.

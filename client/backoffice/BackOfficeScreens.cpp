@@ -1,0 +1,5 @@
+#include "client/backoffice/BackOfficeScreens.h"
+
+#include "client/shell/ScreenRegistry.h"
+
+void RegisterBackOfficeScreens() {}

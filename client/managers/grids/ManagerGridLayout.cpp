@@ -4,17 +4,20 @@
 
 namespace managergridlayout {
 
-int Read(const uint8_t* blob, int length, NegativeWidth rule, std::vector<int32_t>& widths)
+int Read(const uint8_t* blob, int length, NegativeWidth rule, std::vector<int32_t>& widths, bool partial)
 {
     widths.clear();
     if (!blob || length < 4)
         return 0;
-    const int32_t count = GetInt32LE(blob);
+    int32_t count = GetInt32LE(blob);
     if (count <= 0)
         return 4;
-    // The widths must all be there: a cut record gives none of them.
-    if (count > (length - 4) / 4)
-        return 0;
+    // A cut record gives none of its widths, or those it holds.
+    if (count > (length - 4) / 4) {
+        if (!partial)
+            return 0;
+        count = (length - 4) / 4;
+    }
     widths.reserve(static_cast<size_t>(count));
     int32_t last = 0;
     for (int32_t i = 0; i < count; ++i) {

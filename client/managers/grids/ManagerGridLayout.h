@@ -18,8 +18,9 @@ enum class NegativeWidth
 // Reads the part from `blob` (`length` bytes, never past them) into `widths`, with the
 // negative widths already replaced. Returns the bytes used: 0 when the blob does not
 // hold the count, or holds fewer widths than the count says (then `widths` is left
-// empty and nothing should be applied). A negative count is read as no columns.
-int Read(const uint8_t* blob, int length, NegativeWidth rule, std::vector<int32_t>& widths);
+// empty and nothing should be applied), unless `partial` takes the widths it holds.
+// A negative count is read as no columns.
+int Read(const uint8_t* blob, int length, NegativeWidth rule, std::vector<int32_t>& widths, bool partial = false);
 
 // Writes the part; returns the bytes written, 0 (nothing written) when `capacity` is
 // too small.

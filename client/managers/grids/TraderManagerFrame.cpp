@@ -18,9 +18,9 @@ constexpr int kTailBytes = 4 + 20;
 
 } // namespace
 
-TraderManagerFrame::TraderManagerFrame(const ScreenDef& def, QMdiArea* mdi, ViewMaker makeView)
+TraderManagerFrame::TraderManagerFrame(const ScreenDef& def, QMdiArea* mdi, ViewMaker makeView, Tail tail)
     : ScreenFrame(def, mdi, makeView()), m_makeView(std::move(makeView)),
-      m_view(static_cast<TraderManagerView*>(View()))
+      m_view(static_cast<TraderManagerView*>(View())), m_tail(tail)
 {
     m_view->OnInitialUpdate();
 }
@@ -48,6 +48,8 @@ int TraderManagerFrame::SaveLayout(uint8_t* b, int)
         return 0;
     PutRectLE(b, FrameRect());
     int pos = kRectBytes + written;
+    if (m_tail == Tail::Own)
+        return pos + SaveTail(b + pos, kCapacity - pos);
     PutInt32LE(b + pos, GetLinkID());
     pos += 4;
     return pos + SaveDetachLayout(b + pos);
@@ -67,6 +69,8 @@ int TraderManagerFrame::LoadLayout(const uint8_t* b, int length)
     if (used == 0)
         return pos;
     pos += used;
+    if (m_tail == Tail::Own)
+        return pos + LoadTail(b + pos, length - pos);
     if (ScreenFileVersion == 1) {
         if (length - pos < 4)
             return pos;

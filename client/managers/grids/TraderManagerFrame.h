@@ -11,8 +11,9 @@ class TraderManagerView;
 // changes while it is out; when it comes back the frame's view rebuilds its rows.
 //
 // Layout blob (little-endian int32s): the frame's rectangle (16 bytes), the view's
-// column count and widths, the link group, the detach part. A blob is read only as
-// far as it holds each part.
+// column count and widths, then the link group and the detach part, or for the
+// back-office screens the screen's own trailing part. A blob is read only as far as
+// it holds each part.
 class TraderManagerFrame : public ScreenFrame
 {
 public:
@@ -34,11 +35,24 @@ public:
     void OnTwinAttaching();
 
 protected:
+    // What follows the column part of the blob.
+    enum class Tail
+    {
+        LinkAndDetach,
+        Own, // the screen's trailing part (SaveTail / LoadTail), nothing else
+    };
+
     // `makeView` makes a view of the screen's class (the frame's now, the twin's later);
     // the frame sets the view up.
-    TraderManagerFrame(const ScreenDef& def, QMdiArea* mdi, ViewMaker makeView);
+    TraderManagerFrame(const ScreenDef& def, QMdiArea* mdi, ViewMaker makeView, Tail tail = Tail::LinkAndDetach);
+
+    // The screen's own trailing part: the bytes written (at most `capacity`), and the
+    // bytes read of the `length` there (0 when the part is not all there).
+    virtual int SaveTail(uint8_t*, int) { return 0; }
+    virtual int LoadTail(const uint8_t*, int) { return 0; }
 
 private:
     ViewMaker m_makeView;
     TraderManagerView* m_view;
+    Tail m_tail;
 };

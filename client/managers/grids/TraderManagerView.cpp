@@ -54,6 +54,7 @@ void TraderManagerView::OnInitialUpdate()
     grid->SetGridBkColor(Background());
     grid->SetRowCount(1);
     grid->SetFixedRowCount(1);
+    m_panel = CreatePanel();
     SetUpColumns(*grid);
     grid->SetEditable(false);
     grid->EnableTitleTips(false);
@@ -63,17 +64,22 @@ void TraderManagerView::OnInitialUpdate()
         grid->SetDoubleBuffering(true);
         grid->SetTrackFocusCell(false);
     }
-    SetGridDarkColors(grid);
+    if (!m_traits.plainHeader)
+        SetGridDarkColors(grid);
     connect(grid, &CGridCtrl::notification, this, [this](int code, int row, int col) {
         if (code == NM_RCLICK)
             ShowContextMenu(row);
         OnGridNotification(code, row, col);
     });
-    Fill();
+    if (m_traits.fillAtOpening)
+        Fill();
     ApplyFont();
     ApplyColours();
+    LayOut();
     grid->Refresh();
-    ControlTimers().SetTimer(*this, kPeriodicTimer, m_traits.periodMs);
+    if (m_traits.periodMs > 0)
+        ControlTimers().SetTimer(*this, kPeriodicTimer, m_traits.periodMs);
+    OnSetUp();
 }
 
 bool TraderManagerView::ApplyFont()
@@ -107,7 +113,7 @@ int TraderManagerView::SaveLayoutPart(uint8_t* at, int capacity) const
 int TraderManagerView::LoadLayoutPart(const uint8_t* at, int length)
 {
     std::vector<int32_t> widths;
-    const int used = managergridlayout::Read(at, length, m_traits.negativeWidth, widths);
+    const int used = managergridlayout::Read(at, length, m_traits.negativeWidth, widths, m_traits.partialWidths);
     if (used == 0 || !m_grid)
         return used;
     for (size_t col = 0; col < widths.size(); ++col) {
@@ -416,8 +422,21 @@ bool TraderManagerView::IsLinkClick(int code)
 void TraderManagerView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_grid)
+    LayOut();
+}
+
+void TraderManagerView::LayOut()
+{
+    if (!m_grid)
+        return;
+    if (!m_panel) {
         m_grid->setGeometry(rect());
+        return;
+    }
+    // The grid grows with the view; the panel keeps its width at the right edge.
+    const int panelWidth = std::min(m_panel->sizeHint().width(), width());
+    m_panel->setGeometry(width() - panelWidth, 0, panelWidth, height());
+    m_grid->setGeometry(0, 0, width() - panelWidth, height());
 }
 
 void TraderManagerView::paintEvent(QPaintEvent*)

@@ -17,7 +17,8 @@ class CGridCtrl;
 class CGridCtrlEx;
 
 // The base of the manager grid screens (accounts, positions, active orders,
-// executions): one grid (control id 59648) over the whole view with the custom scroll
+// executions, and through AdminManagerView the back-office managers): one grid
+// (control id 59648) over the whole view, or left of a form screen's panel, with the custom scroll
 // bars, the dark header, the FONT rule, the column part of the layout blob, the
 // shared commands, the batched fill, the row cap with its caption marker, the
 // visibility and link rules, and timer 100 for the screen's periodic work.
@@ -63,7 +64,7 @@ public:
         bool extendedGrid = false;
         // The FONT text applies only while built-in English texts are in use.
         bool fontOnlyInEnglish = false;
-        // Period of timer 100.
+        // Period of timer 100; 0: no timer 100.
         int periodMs = 1000;
         // Sort Asc / Sort Dec (32861, 32862) or Expand Cols / Fit In Screen (33342, 33343).
         bool sortCommands = false;
@@ -76,6 +77,12 @@ public:
         // Widths past the grid's columns are skipped (otherwise they are offered to the
         // grid, which refuses them).
         bool skipExtraWidths = false;
+        // A cut column part gives the widths it holds (otherwise none of them).
+        bool partialWidths = false;
+        // The grid's own light header instead of the dark one.
+        bool plainHeader = false;
+        // The rows are filled when the view is set up (otherwise the grid opens empty).
+        bool fillAtOpening = true;
     };
 
     // One item of a context menu; id 0 is a separator.
@@ -95,6 +102,7 @@ public:
     bool IsSetUp() const { return m_grid != nullptr; }
 
     CGridCtrl* Grid() const { return m_grid; }
+    QWidget* Panel() const { return m_panel; }
     // The grid as CGridCtrlEx; null for screens with a plain grid.
     CGridCtrlEx* GridEx() const;
     const Traits& GetTraits() const { return m_traits; }
@@ -168,6 +176,11 @@ protected:
     virtual void OnPeriodic();
     // Command 32853.
     virtual void OnConfig() = 0;
+    // The panel of a form screen, right of the grid; null (the default): the grid
+    // covers the view. Made once, right after the grid.
+    virtual QWidget* CreatePanel() { return nullptr; }
+    // The last step of OnInitialUpdate.
+    virtual void OnSetUp() {}
 
     // --- helpers for the screens ---
     // The grid font from FONT by the screen's rule; false when nothing was applied.
@@ -222,6 +235,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The grid over the view, or left of the panel.
+    void LayOut();
     static void SetColumns(CGridCtrl& grid, int count);
     static void SetHeader(CGridCtrl& grid, int col, const char* title, const char* langKey);
     void RunFillBatch();
@@ -229,6 +244,7 @@ private:
 
     Traits m_traits;
     CGridCtrl* m_grid = nullptr;
+    QWidget* m_panel = nullptr;
     bool m_autoSizePending = true;
     bool m_receiving = true;
     std::vector<uint32_t> m_fillIds;

@@ -13,7 +13,6 @@
 #include "core/text/strfuncs.h"
 #include "ui/GdiQt.h"
 #include "core/IUserNotify.h"
-#include "core/ProgramDir.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -22,18 +21,13 @@
 #include "ui/controls/CSplitterWndEx.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
-#include "ui/grid/WriteGridCsv.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,8 +169,7 @@ void viewRiskCtrlNew::OnInitialUpdate()
     m_settings = RiskCtrlSettings::Load();
     m_settings.ApplyPriceBasis();
     m_autoRisk->SetSwitches(m_settings.resetAccounts != 0, m_settings.flatOut != 0);
-    if (exportDirectory.empty())
-        exportDirectory = ProgramDirectory();
+    m_csv.notify = [this](const QString& text) { ShowNotice(text); };
 
     m_accountGrid = CreateGrid(kAccountGridId);
     m_accountGrid->SetRowCount(2);
@@ -299,49 +292,15 @@ void viewRiskCtrlNew::AppendLog(const std::string& text)
 
 // --- export ---
 
-bool viewRiskCtrlNew::WriteExport(const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    WriteGridCsv(*m_accountGrid, file);
-    return file.commit();
-}
-
 void viewRiskCtrlNew::OnExportCsv()
 {
-    QString path;
-    if (pickExportFile)
-        path = pickExportFile();
-    else
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("Export File"), QString(),
-                                            QStringLiteral("CSV File(*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) && !QFileInfo(path).fileName().contains(u'.'))
-        path += QStringLiteral(".csv");
-    if (!WriteExport(path)) {
-        ShowMessage("Open File Error!");
-        return;
-    }
-    ShowMessage("Exporting successful!");
+    m_csv.ExportByDialog(this, *m_accountGrid);
 }
 
 void viewRiskCtrlNew::AutoExportTick()
 {
-    if (!m_autoExportBox->isChecked())
-        return;
-    const QString path = QString::fromStdString(exportDirectory) + QLatin1String(kExportFile);
-    if (WriteExport(path)) {
-        m_exportFailed = false;
-        return;
-    }
-    // Never a modal box from the timer: a log line each time, one notice per failure streak.
-    GetActionLog().Write(1, "Auto export to %s failed..", path.toStdString().c_str());
-    if (m_exportFailed)
-        return;
-    m_exportFailed = true;
-    ShowNotice(QStringLiteral("Open File Error!"));
+    if (m_autoExportBox->isChecked())
+        m_csv.Tick(*m_accountGrid);
 }
 
 void viewRiskCtrlNew::ShowNotice(const QString& text)
@@ -363,9 +322,7 @@ void viewRiskCtrlNew::OnAutoExport()
         return;
     }
     if (checked) {
-        if (ShowMessage("System will write the window content into a file, RiskCtrlManager.csv, every one minute. "
-                        "Continue?",
-                        PromptButtons::OkCancel) == PromptAnswer::Ok) {
+        if (m_csv.AskToStart()) {
             OnSearch();
             m_refreshTimer.stop();
             SetControlsForExport(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/grids/ManagerGridExport.h"
 #include "client/managers/risk/RiskAccountRows.h"
 #include "client/managers/risk/RiskCtrlSettings.h"
 #include "core/ColumnsHelper.h"
@@ -17,7 +18,6 @@
 class CGridCtrlEx;
 class CSplitterWndEx;
 class QCheckBox;
-class QIODevice;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -95,10 +95,14 @@ public:
     int SaveLayout(uint8_t* buffer, int capacity) const;
     int LoadLayout(const uint8_t* buffer, int length);
 
+private:
+    ManagerGridExport m_csv{kExportFile};
+
+public:
     // Where the CSV files go; the program directory unless a test sets another.
-    std::string exportDirectory;
+    std::string& exportDirectory = m_csv.directory;
     // Where the user's export goes; asks with a save-file dialog unless set.
-    std::function<QString()> pickExportFile;
+    std::function<QString()>& pickExportFile = m_csv.pickFile;
 
 private:
     void BuildControls();
@@ -110,7 +114,6 @@ private:
     void SubscribePositionSymbols();
     void Subscribe(const std::string& symbol);
     void SetControlsForExport(bool exporting);
-    bool WriteExport(const QString& path);
     void ShowContextMenu();
     void OnAccountGridNotification(int code, int row, int col);
     void OnPositionGridNotification(int code, int row, int col);
@@ -127,7 +130,6 @@ private:
     std::set<std::string> m_symbols;
     ColumnsHelper m_columns;
     bool m_refreshing = false;
-    bool m_exportFailed = false;
     bool m_shutDown = false;
 
     QLineEdit* m_accountFilter;

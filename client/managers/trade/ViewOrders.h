@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/managers/trade/OrderMgmtSettings.h"
-#include "client/managers/trade/OrderRowIndex.h"
+#include "client/managers/grids/OrderRowIndex.h"
 #include "client/managers/trade/OrderRowsShown.h"
 #include "client/managers/trade/TicketBook.h"
 #include "records/Notifier.h"

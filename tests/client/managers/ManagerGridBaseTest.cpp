@@ -1,12 +1,31 @@
+#include "client/backoffice/orders/frmAdmOrders.h"
+#include "client/backoffice/orders/viewAdmOrders.h"
+#include "client/managers/grids/AdminManagerView.h"
 #include "client/managers/grids/ManagerGridLayout.h"
 #include "client/managers/grids/ManagerGridSettings.h"
 #include "client/managers/grids/TraderManagerView.h"
+#include "client/shell/ScreenDef.h"
 #include "client/shell/frame/LayoutBytes.h"
+#include "core/DBHelper.h"
+#include "tests/client/ShellFixture.h"
+#include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TempProgramDir.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
 #include <vector>
 
 namespace {
@@ -172,6 +191,383 @@ TEST(TraderManagerView, LayoutPartSetsWidthsAndEndsTheAutoSize)
     EXPECT_EQ(view.SaveLayoutPart(saved, 16), 16);
     EXPECT_EQ(GetInt32LE(saved + 8), 33);
     EXPECT_EQ(GetInt32LE(saved + 12), 90);
+}
+
+// --- the back-office member of the family ---
+
+// A back-office screen over a store of its own: records with a number and a text, the
+// shared symbol field filtering the texts.
+class AdminProbe : public AdminManagerView
+{
+public:
+    static constexpr const char* kKey = "OrderManager";
+
+    explicit AdminProbe(const char* exportFile = "ProbeManager.csv")
+        : AdminManagerView(ProbeTraits(), ProbeAdmin(exportFile))
+    {
+        resize(800, 400);
+    }
+
+    struct Record
+    {
+        int number;
+        std::string text;
+    };
+    std::map<uint32_t, Record> store;
+
+    void Change(uint32_t id, uint32_t mask) { UpdateRecord(id, mask); }
+    using AdminManagerView::FindRow;
+    using AdminManagerView::RowId;
+
+private:
+    static Traits ProbeTraits()
+    {
+        Traits t;
+        t.periodMs = 0;
+        t.plainHeader = true;
+        t.fillAtOpening = false;
+        t.partialWidths = true;
+        t.skipExtraWidths = true;
+        return t;
+    }
+    static AdminTraits ProbeAdmin(const char* exportFile)
+    {
+        AdminTraits a;
+        a.autoExportKey = kKey;
+        a.autoExportFile = exportFile;
+        a.autoExportId = "2138";
+        a.numericColumns = {1};
+        return a;
+    }
+
+    void BuildPanel() override { AddField("Symbol", FilterPanel().MakeSymbolEdit(PanelWidget())); }
+    std::vector<uint32_t> FilteredIds() const override
+    {
+        std::vector<uint32_t> ids;
+        for (const auto& [id, record] : store)
+            if (Passes(id))
+                ids.push_back(id);
+        return ids;
+    }
+    bool Passes(uint32_t id) const override
+    {
+        const auto it = store.find(id);
+        return it != store.end() && ManagerFilter::Matches(Filter().symbol, it->second.text);
+    }
+    void WriteCells(int row, uint32_t id, uint32_t mask) override
+    {
+        const Record& record = store.at(id);
+        if (mask & 1)
+            Grid()->SetItemText(row, 1, QString::number(record.number));
+        if (mask & 2)
+            Grid()->SetItemText(row, 2, QString::fromStdString(record.text));
+    }
+    void SetUpColumns(CGridCtrl& grid) override
+    {
+        grid.SetColumnCount(3);
+        grid.SetItemText(0, 1, QStringLiteral("Number"));
+        grid.SetItemText(0, 2, QStringLiteral("Text"));
+    }
+};
+
+// Writes past `bytes` fail while it lives (as on a full disk), even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+class AdminManagerBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.WriteFile("QelConfig.xml", FixtureSettings({}));
+        ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    }
+
+    static std::string Setting()
+    {
+        return DBHelper::GetInstance().GetValue(AdminManagerView::kAutoExportSection, AdminProbe::kKey);
+    }
+
+    static void Fill(AdminProbe& view, uint32_t count)
+    {
+        for (uint32_t id = 1; id <= count; ++id)
+            view.store[id] = {static_cast<int>((id * 7) % 13), id % 2 ? "odd" : "even"};
+    }
+
+    FakeControlTimers timers;
+    RecordingUserNotify notify;
+    TempProgramDir dir;
+};
+
+TEST_F(AdminManagerBase, APanelScreenHasTheGridOnTheLeftAndThePanelAtTheRightEdge)
+{
+    AdminProbe view;
+    view.show();
+    view.OnInitialUpdate();
+    const QRect grid = view.Grid()->geometry();
+    const QRect panel = view.Panel()->geometry();
+    EXPECT_EQ(panel.right(), view.width() - 1);
+    EXPECT_EQ(grid.left(), 0);
+    EXPECT_EQ(grid.right() + 1, panel.left());
+    EXPECT_EQ(grid.height(), view.height());
+    ASSERT_NE(view.Button(1156), nullptr);
+    EXPECT_EQ(view.Button(1156)->text(), "Filter");
+    // No timer 100 and an empty grid until Filter.
+    EXPECT_FALSE(timers.IsRunning(TraderManagerView::kPeriodicTimer));
+    EXPECT_EQ(view.Grid()->GetRowCount(), 1);
+
+    view.resize(1000, 500);
+    EXPECT_EQ(view.Panel()->geometry().right(), 999);
+    EXPECT_EQ(view.Grid()->geometry().width(), 1000 - view.Panel()->width());
+}
+
+TEST_F(AdminManagerBase, TheIdIndexFollowsFilterInsertsDeletesAndSorts)
+{
+    AdminProbe view;
+    view.OnInitialUpdate();
+    Fill(view, 40);
+    view.OnFilter();
+    // One pass, in the order inserting each at the top gives: the last walked on top.
+    EXPECT_EQ(view.Grid()->GetRowCount(), 41);
+    EXPECT_EQ(view.RowOf(40), 1);
+    EXPECT_EQ(view.RowOf(1), 40);
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
+
+    view.store[41] = {100, "odd"};
+    view.Change(41, TraderManagerView::kAllBits);
+    EXPECT_EQ(view.RowOf(41), 1);
+    EXPECT_EQ(view.Grid()->GetItemText(1, 1), "100");
+
+    // Sort by the focus column (numeric); a second press sorts it the other way.
+    view.Grid()->SetFocusCell(3, 1);
+    view.OnSort();
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
+    EXPECT_EQ(view.Grid()->GetItemText(1, 1), "0");
+    view.OnSort();
+    EXPECT_EQ(view.Grid()->GetItemText(1, 1), "100");
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
+
+    // A record that stops passing goes; a masked change rewrites only its column.
+    view.store.erase(41);
+    view.Change(41, 2);
+    EXPECT_EQ(view.RowOf(41), -1);
+    EXPECT_EQ(view.Grid()->GetRowCount(), 41);
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
+    const uint32_t top = view.RowId(1);
+    view.Grid()->SetItemText(1, 2, QStringLiteral("by hand"));
+    view.store[top].number = 99;
+    view.Change(top, 1);
+    EXPECT_EQ(view.Grid()->GetItemText(1, 1), "99");
+    EXPECT_EQ(view.Grid()->GetItemText(1, 2), "by hand");
+
+    // The panel's criterion: only "even" texts.
+    view.FilterPanel().Symbol()->setText(QStringLiteral(" even "));
+    view.OnFilter();
+    EXPECT_EQ(view.Grid()->GetRowCount(), 21);
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
+}
+
+TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)
+{
+    AdminProbe view;
+    view.OnInitialUpdate();
+    const int width = view.Grid()->GetColumnWidth(2);
+    view.OnFit();
+    EXPECT_EQ(view.Grid()->GetColumnWidth(2), width);
+    Fill(view, 3);
+    view.OnFilter();
+    view.Grid()->SetFocusCell(-1, -1);
+    view.OnSort();
+    EXPECT_EQ(view.RowId(1), 3u);
+    view.OnStatistic();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Number:3\r\n"});
+}
+
+TEST_F(AdminManagerBase, ExportWritesTheGridWithBlanksForCommasAndLineFeeds)
+{
+    AdminProbe view;
+    view.OnInitialUpdate();
+    const std::string path = dir.File("grid.csv");
+    view.Export().pickFile = [&] { return QString::fromStdString(path); };
+    view.OnExportCsv();
+    // Only the header: an empty file.
+    EXPECT_TRUE(dir.Exists("grid.csv"));
+    EXPECT_EQ(dir.ReadFile("grid.csv"), "");
+
+    view.store[5] = {3, "a,b"};
+    view.OnFilter();
+    view.OnExportCsv();
+    EXPECT_EQ(dir.ReadFile("grid.csv"), ",Number,Text\n5,3,a b\n");
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Exporting successful!", "Exporting successful!"}));
+
+    // A file that cannot be written: the message, and the earlier file stays whole.
+    dir.WriteFile("grid.csv", "earlier");
+    notify.Clear();
+    {
+        FileSizeLimit limit(4);
+        view.OnExportCsv();
+    }
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(dir.ReadFile("grid.csv"), "earlier");
+}
+
+TEST_F(AdminManagerBase, AutoExportAnsweredCancelStoresOffAndAStoredOneFillsAndLocksThePanel)
+{
+    {
+        AdminProbe view;
+        view.OnInitialUpdate();
+        notify.Script({PromptAnswer::Cancel});
+        view.AutoExportBox()->click();
+        EXPECT_FALSE(view.AutoExportBox()->isChecked());
+        EXPECT_EQ(Setting(), "0");
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"System will write the window content into a file, "
+                                                           "ProbeManager.csv, every one minute. Continue?"});
+    }
+    // Only 1 is on.
+    for (const char* stored : {"2", "-1", "on"}) {
+        DBHelper::GetInstance().SetValue(AdminManagerView::kAutoExportSection, AdminProbe::kKey, stored);
+        AdminProbe view;
+        view.OnInitialUpdate();
+        EXPECT_FALSE(view.AutoExportBox()->isChecked()) << stored;
+    }
+
+    DBHelper::GetInstance().SetValue(AdminManagerView::kAutoExportSection, AdminProbe::kKey, "1");
+    notify.Clear();
+    AdminProbe view;
+    Fill(view, 4);
+    view.Export().directory = dir.Path();
+    view.OnInitialUpdate();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{});
+    EXPECT_TRUE(view.AutoExportBox()->isChecked());
+    EXPECT_EQ(view.Grid()->GetRowCount(), 5);
+    for (int id : {1156, 1311, 1312, 1369, 1370, 2059})
+        EXPECT_FALSE(view.Button(id)->isEnabled()) << id;
+    EXPECT_FALSE(view.FilterPanel().Symbol()->isEnabled());
+    EXPECT_TRUE(view.AutoExportBox()->isEnabled());
+    EXPECT_FALSE(dir.Exists("ProbeManager.csv"));
+    timers.AdvanceMs(AdminManagerView::kMinuteMs);
+    EXPECT_EQ(dir.ReadFile("ProbeManager.csv").rfind(",Number,Text\n4,", 0), 0u);
+
+    // Unchecked: the panel comes back, except what the rights left disabled.
+    view.AutoExportBox()->click();
+    EXPECT_EQ(Setting(), "0");
+    EXPECT_TRUE(view.Button(1156)->isEnabled());
+    EXPECT_TRUE(view.FilterPanel().Symbol()->isEnabled());
+}
+
+TEST_F(AdminManagerBase, AFailingMinuteExportTellsOncePerStreakAndKeepsTheEarlierFile)
+{
+    DBHelper::GetInstance().SetValue(AdminManagerView::kAutoExportSection, AdminProbe::kKey, "1");
+    AdminProbe view;
+    Fill(view, 2);
+    view.Export().directory = dir.Path();
+    dir.WriteFile("ProbeManager.csv", "earlier");
+    view.OnInitialUpdate();
+    {
+        FileSizeLimit limit(4);
+        timers.AdvanceMs(3 * AdminManagerView::kMinuteMs);
+    }
+    EXPECT_TRUE(notify.Texts().empty()); // never a modal box from the timer
+    EXPECT_EQ(view.findChildren<QLabel*>("managerNotice").size(), 1);
+    EXPECT_EQ(dir.ReadFile("ProbeManager.csv"), "earlier");
+    // The next good tick writes the file again.
+    timers.AdvanceMs(AdminManagerView::kMinuteMs);
+    EXPECT_EQ(dir.ReadFile("ProbeManager.csv").rfind(",Number,Text\n", 0), 0u);
+}
+
+// The order manager's blob: rectangle, widths, then the 20-byte status text.
+class AdminBlob : public ::testing::Test
+{
+protected:
+    frmAdmOrders* Open()
+    {
+        return new frmAdmOrders(*FindScreenByClass("frmAdmOrders"), &mdi);
+    }
+    std::vector<uint8_t> Save(frmAdmOrders& frame)
+    {
+        std::vector<uint8_t> blob(5000);
+        blob.resize(static_cast<size_t>(frame.SaveLayout(blob.data(), 0)));
+        return blob;
+    }
+
+    FakeControlTimers timers;
+    RecordingUserNotify notify;
+    QMdiArea mdi;
+};
+
+TEST_F(AdminBlob, RoundTripsWidthsAndTheStatusText)
+{
+    frmAdmOrders* frame = Open();
+    CGridCtrl& grid = *frame->Orders()->Grid();
+    ASSERT_EQ(grid.GetColumnCount(), 29);
+    grid.SetColumnWidth(3, 77);
+    frame->Orders()->SetStatusText(QStringLiteral("Executed"));
+    const std::vector<uint8_t> blob = Save(*frame);
+    ASSERT_EQ(blob.size(), 16u + 4 + 4 * 29 + 20);
+    EXPECT_EQ(GetInt32LE(blob.data() + 16), 29);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.data()) + 136, 9), std::string("Executed\0", 9));
+
+    frmAdmOrders* again = Open();
+    EXPECT_EQ(again->LoadLayout(blob.data(), static_cast<int>(blob.size())), static_cast<int>(blob.size()));
+    EXPECT_EQ(again->Orders()->Grid()->GetColumnWidth(3), 77);
+    EXPECT_EQ(again->Orders()->StatusText(), "Executed");
+    EXPECT_EQ(again->Orders()->Filter().status, "Executed");
+    delete again;
+    delete frame;
+}
+
+TEST_F(AdminBlob, ShortAndOversizedBlobsReadOnlyWhatIsThere)
+{
+    frmAdmOrders* frame = Open();
+    CGridCtrl& grid = *frame->Orders()->Grid();
+    const int lastWidth = grid.GetColumnWidth(28);
+    std::vector<uint8_t> blob(16 + 4 + 4 * 40 + 20, 0);
+    PutRectLE(blob.data(), QRect(10, 10, 600, 400));
+    PutInt32LE(blob.data() + 16, 40);
+    const int32_t stored[] = {30, -1, 55};
+    for (int i = 0; i < 40; ++i)
+        PutInt32LE(blob.data() + 20 + 4 * i, i < 3 ? stored[i] : 44);
+    std::memcpy(blob.data() + 20 + 160, "Open", 4);
+
+    // Cut after three widths: those are applied, no status text.
+    EXPECT_EQ(frame->LoadLayout(blob.data(), 16 + 4 + 12 + 2), 16 + 4 + 12);
+    EXPECT_EQ(grid.GetColumnWidth(0), 30);
+    EXPECT_EQ(grid.GetColumnWidth(1), 30); // a negative width repeats the previous one
+    EXPECT_EQ(grid.GetColumnWidth(2), 55);
+    EXPECT_EQ(grid.GetColumnWidth(28), lastWidth);
+    EXPECT_EQ(frame->Orders()->StatusText(), "");
+
+    // Forty widths for 29 columns: the extra ones are read, not applied; then the text.
+    EXPECT_EQ(frame->LoadLayout(blob.data(), static_cast<int>(blob.size())), static_cast<int>(blob.size()));
+    EXPECT_EQ(grid.GetColumnWidth(28), 44);
+    EXPECT_EQ(frame->Orders()->StatusText(), "Open");
+
+    // A text that fills all 20 bytes is taken up to them.
+    std::memset(blob.data() + 180, 'Z', 20);
+    EXPECT_EQ(frame->LoadLayout(blob.data(), static_cast<int>(blob.size())), static_cast<int>(blob.size()));
+    EXPECT_EQ(frame->Orders()->Filter().status, std::string(19, 'Z'));
+    delete frame;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "client/managers/trade/OrderMgmtSettings.h"
-#include "client/managers/trade/OrderRowIndex.h"
+#include "client/managers/grids/OrderRowIndex.h"
 #include "client/managers/trade/OrderRowTexts.h"
 #include "client/managers/trade/OrderRowsShown.h"
 #include "client/managers/trade/OrderTabColumns.h"

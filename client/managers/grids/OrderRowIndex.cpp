@@ -1,4 +1,4 @@
-#include "client/managers/trade/OrderRowIndex.h"
+#include "client/managers/grids/OrderRowIndex.h"
 
 #include <algorithm>
 #include <set>

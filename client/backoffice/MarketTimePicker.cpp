@@ -1,0 +1,42 @@
+#include "client/backoffice/MarketTimePicker.h"
+
+#include "core/time/TimeHelper.h"
+
+#include <QDateTimeEdit>
+
+QDateTimeEdit* MakeMarketTimePicker(QWidget* parent, const char* id)
+{
+    auto* picker = new QDateTimeEdit(parent);
+    picker->setObjectName(QLatin1String(id));
+    picker->setTimeSpec(Qt::UTC);
+    picker->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC));
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yy HH:mm:ss"));
+    return picker;
+}
+
+QDateTime ShownMarketTime(std::time_t t)
+{
+    const std::optional<std::tm> tm = GetMarketTimer().LocalTime(t);
+    if (!tm)
+        return {};
+    // UTC only so that no local daylight-saving gap can move the shown wall time.
+    return QDateTime(QDate(tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday), QTime(tm->tm_hour, tm->tm_min, tm->tm_sec),
+                     Qt::UTC);
+}
+
+std::time_t PickedMarketTime(const QDateTime& shown)
+{
+    const QDate date = shown.date();
+    const QTime time = shown.time();
+    return GetMarketTimer().MakeTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+void SetPickerTime(QDateTimeEdit& picker, std::time_t t)
+{
+    picker.setDateTime(ShownMarketTime(t));
+}
+
+std::time_t PickerTime(const QDateTimeEdit& picker)
+{
+    return PickedMarketTime(picker.dateTime());
+}

@@ -1,0 +1,451 @@
+#include "client/backoffice/orders/viewAdmOrders.h"
+
+#include "client/backoffice/MarketTimePicker.h"
+#include "client/backoffice/orders/AdmOrderColumns.h"
+#include "client/backoffice/orders/dlgAdmOrderModify.h"
+#include "client/managers/trade/OrderRowTexts.h"
+#include "core/IUserNotify.h"
+#include "core/text/strfuncs.h"
+#include "core/time/TimeHelper.h"
+#include "net/DeferredMessage.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemOrder.h"
+#include "records/itemOrderEvent.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+
+namespace {
+
+using namespace admorders;
+
+constexpr COLORREF kBuyColour = RGB(0, 0, 128);
+constexpr COLORREF kSellColour = RGB(128, 0, 0);
+// The events whose text the manager shows: a range cancel or modify refused.
+constexpr int kRangeCancelRejected = 21, kRangeModifyRejected = 23;
+constexpr uint32_t kCancelRejectedBit = 1u << 14;
+
+TraderManagerView::Traits OrderTraits()
+{
+    TraderManagerView::Traits t;
+    t.extendedGrid = true;
+    t.periodMs = 0;
+    t.plainHeader = true;
+    t.fillAtOpening = false;
+    t.trackFocusOff = true;
+    t.skipExtraWidths = true;
+    t.partialWidths = true;
+    return t;
+}
+
+AdminManagerView::AdminTraits OrderAdminTraits()
+{
+    AdminManagerView::AdminTraits a;
+    a.autoExportKey = "OrderManager";
+    a.autoExportFile = "OrderManager.csv";
+    a.autoExportId = "2140";
+    a.numericColumns = {kSide, kQty, kOpen};
+    return a;
+}
+
+QString SideText(const itemOrder& order)
+{
+    if (order.IsBuy())
+        return order.IsShort() ? QStringLiteral("BC") : QStringLiteral("B");
+    return order.IsShort() ? QStringLiteral("SS") : QStringLiteral("S");
+}
+
+template <size_t N>
+QString FieldText(const char (&text)[N])
+{
+    const std::string_view view = TextOf(text);
+    return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+QString CellText(const itemOrder& order, int column)
+{
+    const MarketTimer& clock = GetMarketTimer();
+    switch (column) {
+    case kId:
+        return QString::number(order.orderid);
+    case kTime:
+        return QString::fromStdString(clock.FormatDateTime(order.c_date));
+    case kBranch:
+        return QString::fromStdString(GetBranchText(order.brid, true));
+    case kTrader: {
+        const itemTrader* trader = FindTrader(order.trid);
+        return trader ? FieldText(trader->login) : QString::number(order.trid);
+    }
+    case kSymbol:
+        return FieldText(order.secsym);
+    case kSide:
+        return SideText(order);
+    case kQty:
+        return QString::number(order.qty);
+    case kOpen:
+        return QString::number(order.lvsqty);
+    case kCxl:
+        return QString::number(order.cxlqty);
+    case kPrice:
+        return QString::fromStdString(FormatNumber(order.price));
+    case kType:
+        return ordertab::TypeText(order);
+    case kRoute:
+        return FieldText(order.route);
+    case kBroker:
+        return FieldText(order.bkrsym);
+    case kStatus:
+        return QString::fromLatin1(order.GetStatusText());
+    case kTif:
+        return QString::fromStdString(order.GetTIFText());
+    case kAccount: {
+        std::string name;
+        GetAccountNameText(order.accid, name);
+        return QString::fromStdString(name);
+    }
+    case kToken:
+        return FieldText(order.token);
+    case kTraining:
+        return order.IsTraining() ? QStringLiteral("Y") : QStringLiteral("N");
+    case kHedged:
+        return (order.status & itemOrder::kCFDHedge) && !order.IsTraining() ? QStringLiteral("Y") : QStringLiteral("N");
+    case kUpdate:
+        return QString::fromStdString(clock.FormatTime(order.m_date));
+    case kRangeKind:
+        return ordertab::RangeKindText(order);
+    case kRangeStatus:
+        return ordertab::RangeStatusText(order);
+    case kHighPrice:
+        return QString::asprintf("%g", order.highPrice);
+    case kLowPrice:
+        return QString::asprintf("%g", order.lowPrice);
+    case kCoverQty:
+        return QString::number(static_cast<int32_t>(order.coverQty));
+    case kCoverId:
+        return QString::number(static_cast<int32_t>(order.coverOrderId));
+    case kCopyOrderId:
+        return QString::number(static_cast<int32_t>(order.firstEntryTime));
+    case kCancelRejected:
+        return (order.flags2 & kCancelRejectedBit) ? QStringLiteral("Yes") : QStringLiteral("No");
+    case kStatusMessage:
+        return FieldText(order.conftxt);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+viewAdmOrders::viewAdmOrders(QWidget* parent) : AdminManagerView(OrderTraits(), OrderAdminTraits(), parent)
+{
+    setObjectName(QStringLiteral("viewAdmOrders"));
+    m_orderListener = {OrderChanged(), [this](const itemOrder& order, uint32_t mask) {
+                           if (IsSetUp())
+                               UpdateRow(order, mask);
+                       }};
+    m_eventListener = {OrderEventReceived(), [this](const itemOrderEvent& event) {
+                           if (IsSetUp())
+                               OnOrderEvent(event);
+                       }};
+}
+
+viewAdmOrders::~viewAdmOrders() = default;
+
+void viewAdmOrders::SetUpColumns(CGridCtrl& grid)
+{
+    grid.SetColumnCount(kCount);
+    for (int col = 0; col < kCount; ++col)
+        grid.SetItemText(0, col, QLatin1String(kColumns[col].title));
+    grid.AutoSizeColumns();
+}
+
+void viewAdmOrders::BuildPanel()
+{
+    QWidget* panel = PanelWidget();
+    ManagerFilterPanel& fields = FilterPanel();
+    AddField("Real/Training", fields.MakeRealTrainingCombo(panel));
+    AddField("Status", fields.MakeStatusCombo(panel, {"", "Open", "Accepted", "Canceled", "Rejected", "Executed",
+                                                      "Manual Closed", "Time out", "Sending", "Confirming",
+                                                      "Cxl Pending", "No Market", "P/Executed", "Accepted-R",
+                                                      "Closed"}));
+    AddField("Branch", fields.MakeBranchCombo(panel, false));
+    m_type = ManagerFilterPanel::MakeCombo(panel, "1038",
+                                           {"", "LIMIT", "MARKET", "STOP", "STOP LIMIT", "RANGE", "TRAILING"});
+    AddField("L/M", m_type);
+    m_tif = ManagerFilterPanel::MakeCombo(panel, "1037", {"", "DAY", "GTC"});
+    AddField("Tif", m_tif);
+    m_rangeKind = ManagerFilterPanel::MakeCombo(panel, "1036", {"", "All", "Range", "None Range"});
+    AddField("RangeOrder", m_rangeKind);
+    AddField("Symbol", fields.MakeSymbolEdit(panel));
+    AddField("Route", fields.MakeRouteCombo(panel, {"", "SMTG", "DOT", "", "ISLD", "ARCA", "REDI", "BRUT", "HRZG",
+                                                    "NITE", "", "KEP", "OPRA"}));
+    AddField("Trader", fields.MakeTraderEdit(panel));
+    AddField("AccnNo", fields.MakeAccountEdit(panel));
+    m_token = ManagerFilterPanel::MakeEdit(panel, "1313");
+    AddField("Token", m_token);
+    m_orderId = ManagerFilterPanel::MakeEdit(panel, "1495");
+    AddField("Order ID", m_orderId);
+    m_timeFrom = MakeMarketTimePicker(panel, "1920");
+    AddField("Time From", m_timeFrom);
+    m_timeTo = MakeMarketTimePicker(panel, "1921");
+    AddField("Time To", m_timeTo);
+    m_updateFrom = MakeMarketTimePicker(panel, "1922");
+    AddField("UpdateFrom", m_updateFrom);
+    m_updateTo = MakeMarketTimePicker(panel, "1923");
+    AddField("UpdateTo", m_updateTo);
+
+    const struct
+    {
+        int id;
+        const char* caption;
+        void (viewAdmOrders::*run)();
+    } actions[] = {
+        {kCancel, "Cancel", &viewAdmOrders::OnCancelOrders},
+        {kCancelAll, "Cancel All", &viewAdmOrders::OnCancelAll},
+        {kClose, "Close", &viewAdmOrders::OnCloseOrder},
+        {kCloseAll, "Close All", &viewAdmOrders::OnCloseAll},
+        {kCloseAddTrade, "Close     /       Add  Trade", &viewAdmOrders::OnCloseAddTrade},
+        {kCancelReplace, "Cancel/Replace", &viewAdmOrders::OnCancelReplace},
+        {kCancelRange, "Cancel Range", &viewAdmOrders::OnCancelRange},
+        {kModifyRange, "Modify Range", &viewAdmOrders::OnModifyRange},
+    };
+    for (const auto& action : actions) {
+        QPushButton* button = AddButton(action.id, action.caption);
+        connect(button, &QPushButton::clicked, this, [this, run = action.run] { (this->*run)(); });
+        m_actions.push_back(button);
+    }
+    m_actions.insert(m_actions.end(), {m_type, m_tif, m_rangeKind, m_token, m_orderId, m_timeFrom, m_timeTo,
+                                       m_updateFrom, m_updateTo});
+}
+
+void viewAdmOrders::OnSetUp()
+{
+    ResetPickers();
+    ApplyRights();
+    AdminManagerView::OnSetUp();
+}
+
+bool viewAdmOrders::ViewOnly()
+{
+    return CurrentTrader.IsTrader() || CurrentTrader.IsMgrViewOnly();
+}
+
+void viewAdmOrders::ApplyRights()
+{
+    if (!CurrentTrader.IsAdmin())
+        for (int id : {kClose, kCloseAddTrade, kCloseAll})
+            DisableByRights(Button(id));
+    // Range commands go with Cancel's right.
+    if (ViewOnly())
+        for (int id : {kCancelAll, kCancel, kClose, kCancelRange, kModifyRange})
+            DisableByRights(Button(id));
+}
+
+void viewAdmOrders::ResetPickers()
+{
+    const std::time_t today = GetMarketTimer().Now();
+    const QDateTime shown = ShownMarketTime(today);
+    const std::time_t endOfDay =
+        PickedMarketTime(QDateTime(shown.date(), QTime(23, 59, 59), Qt::UTC));
+    SetPickerTime(*m_timeFrom, 0);
+    SetPickerTime(*m_updateFrom, 0);
+    SetPickerTime(*m_timeTo, endOfDay);
+    SetPickerTime(*m_updateTo, endOfDay);
+    m_criteria.createdFrom = m_criteria.updatedFrom = 0;
+    m_criteria.createdTo = m_criteria.updatedTo = endOfDay;
+}
+
+std::vector<QWidget*> viewAdmOrders::OwnExportLocked() const
+{
+    return m_actions;
+}
+
+// --- Filter and Clear ---
+
+bool viewAdmOrders::ReadOwnCriteria()
+{
+    AdmOrderFilter read;
+    read.rangeKind = AdmOrderFilter::RangeKindOf(m_rangeKind->currentText().toStdString());
+    read.type = AdmOrderFilter::TypeOf(m_type->currentText().toStdString());
+    read.tif = AdmOrderFilter::TifOf(m_tif->currentText().toStdString());
+    read.createdFrom = PickerTime(*m_timeFrom);
+    read.createdTo = PickerTime(*m_timeTo);
+    read.updatedFrom = PickerTime(*m_updateFrom);
+    read.updatedTo = PickerTime(*m_updateTo);
+    if (read.createdTo < read.createdFrom) {
+        ShowMessage("Time TO must be later than time FROM!");
+        return false;
+    }
+    if (read.updatedTo < read.updatedFrom) {
+        ShowMessage("Update time TO must be later than time FROM!");
+        return false;
+    }
+    read.token = ManagerFilterPanel::FieldText(m_token->text(), ManagerFilter::kLongText);
+    const std::string id = ManagerFilterPanel::FieldText(m_orderId->text(), ManagerFilter::kLongText);
+    const double number = ParsePriceText(id);
+    read.orderId = number >= 1 && number < 4294967296.0 ? static_cast<uint32_t>(number) : 0;
+    m_criteria = std::move(read);
+    return true;
+}
+
+void viewAdmOrders::ClearOwnFields()
+{
+    for (QComboBox* combo : {m_tif, m_type, m_rangeKind})
+        combo->setCurrentIndex(0);
+    m_token->clear();
+    m_orderId->clear();
+    ResetPickers();
+}
+
+std::vector<uint32_t> viewAdmOrders::FilteredIds() const
+{
+    std::vector<uint32_t> ids;
+    ForEachOrder([&](itemOrder& order) {
+        if (m_criteria.Passes(&order, Filter()))
+            ids.push_back(order.orderid);
+    });
+    return ids;
+}
+
+bool viewAdmOrders::Passes(uint32_t id) const
+{
+    return m_criteria.Passes(FindOrder(id), Filter());
+}
+
+// --- rows ---
+
+void viewAdmOrders::UpdateRow(const itemOrder& order, uint32_t mask)
+{
+    UpdateRecord(order.orderid, mask);
+}
+
+void viewAdmOrders::WriteCells(int row, uint32_t id, uint32_t mask)
+{
+    const itemOrder* order = FindOrder(id);
+    CGridCtrl* grid = Grid();
+    if (!order || !grid)
+        return;
+    for (int col = 1; col < kCount; ++col) {
+        const uint32_t bit = kColumns[col].bit;
+        if (bit == 0 || (mask & bit))
+            grid->SetItemText(row, col, CellText(*order, col));
+    }
+    if (mask & kColumns[kSide].bit) {
+        const COLORREF colour = order->IsBuy() ? kBuyColour : kSellColour;
+        for (int col = 0; col < kCount; ++col)
+            grid->SetItemFgColour(row, col, colour);
+    }
+}
+
+void viewAdmOrders::OnOrderEvent(const itemOrderEvent& event)
+{
+    if (!FindOrder(event.orderid))
+        return;
+    const int code = event.GetCode();
+    // Events arrive inside the order connection's reader: the box waits until it returns.
+    if (code == kRangeCancelRejected || code == kRangeModifyRejected)
+        ShowMessageLater(std::string(TextOf(event.note)));
+}
+
+std::string viewAdmOrders::StatisticLines() const
+{
+    // An empty grid shows the count alone.
+    if (Grid()->GetRowCount() < 2)
+        return {};
+    int buys = 0, sales = 0;
+    double buyAmount = 0, saleAmount = 0;
+    for (int row = 1; row < Grid()->GetRowCount(); ++row) {
+        const itemOrder* order = FindOrder(RowId(row));
+        if (!order)
+            continue;
+        const double amount = order->lvsqty * order->price;
+        if (order->IsBuy()) {
+            ++buys;
+            buyAmount += amount;
+        } else {
+            ++sales;
+            saleAmount += amount;
+        }
+    }
+    return QString::asprintf("buy:%d,$amt:%f\r\nsale:%d,$amt:%f\r\n", buys, buyAmount, sales, saleAmount)
+        .toStdString();
+}
+
+// --- clicks ---
+
+void viewAdmOrders::CopyRowToPanel(int row)
+{
+    const itemOrder* order = FindOrder(RowId(row));
+    if (!order)
+        return;
+    const CGridCtrl& grid = *Grid();
+    ManagerFilterPanel& fields = FilterPanel();
+    ManagerFilterPanel::SelectByPrefix(*fields.Status(), QLatin1String(order->GetStatusText()));
+    if (CurrentTrader.branchId == 0)
+        ManagerFilterPanel::SelectByPrefix(*fields.Branch(), grid.GetItemText(row, kBranch));
+    ManagerFilterPanel::SelectByPrefix(*fields.Route(), FieldText(order->route));
+    fields.Route()->setEditText(fields.Route()->currentText());
+    ManagerFilterPanel::SelectByPrefix(*m_tif, grid.GetItemText(row, kTif));
+    fields.RealTraining()->setCurrentIndex(order->IsTraining() ? 2 : 1);
+    const QString type = grid.GetItemText(row, kType);
+    const char* entry = type.startsWith(QLatin1String("SM"))   ? "Stop"
+                        : type.startsWith(QLatin1String("SL")) ? "Stop Limit"
+                        : type.startsWith(QLatin1String("L"))  ? "Limit"
+                        : type.startsWith(QLatin1String("M"))  ? "Market"
+                        : type.startsWith(QLatin1String("RM")) ? "Range"
+                                                               : "Trailing";
+    ManagerFilterPanel::SelectByPrefix(*m_type, QLatin1String(entry));
+    fields.Symbol()->setText(FieldText(order->secsym));
+    fields.Trader()->setText(grid.GetItemText(row, kTrader));
+    fields.Account()->setText(grid.GetItemText(row, kAccount));
+    m_token->setText(FieldText(order->token));
+    m_orderId->setText(QString::number(order->orderid));
+}
+
+bool viewAdmOrders::RowLink(int row, QString& symbol, uint32_t& account) const
+{
+    const itemOrder* order = FindOrder(RowId(row));
+    if (!order)
+        return false;
+    symbol = FieldText(order->secsym);
+    account = order->accid;
+    return true;
+}
+
+void viewAdmOrders::OnRowDoubleClick(int row)
+{
+    if (FindOrder(RowId(row)))
+        OpenDetails(RowId(row));
+}
+
+void viewAdmOrders::OpenDetails(uint32_t orderId)
+{
+    dlgAdmOrderModify dialog(orderId, this);
+    dialog.exec();
+}
+
+itemOrder* viewAdmOrders::FocusOrder() const
+{
+    const int row = FocusRow();
+    return row < 0 ? nullptr : FindOrder(RowId(row));
+}
+
+QString viewAdmOrders::StatusText() const
+{
+    return FilterPanel().Status()->currentText();
+}
+
+void viewAdmOrders::SetStatusText(const QString& text)
+{
+    QComboBox* status = FilterPanel().Status();
+    const int index = status->findText(text);
+    if (index >= 0)
+        status->setCurrentIndex(index);
+    ManagerFilter filter = Filter();
+    filter.status = ManagerFilterPanel::FieldText(text, ManagerFilter::kLongText);
+    SetFilter(std::move(filter));
+}

@@ -1,0 +1,206 @@
+// The order manager's actions: cancel, manual close, cancel/replace and the range
+// commands. Every order is looked up again by its id when its row is handled, and a
+// refusal of one row does not stop the others.
+#include "client/backoffice/orders/viewAdmOrders.h"
+
+#include "client/backoffice/orders/AdmOrderFilter.h"
+#include "client/managers/trade/CancelReplace.h"
+#include "client/trading/dialogs/dlgOrderModifyRange.h"
+#include "core/IUserNotify.h"
+#include "records/itemOrder.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrl.h"
+
+namespace {
+
+std::string Text(const char* format, int value)
+{
+    return QString::asprintf(format, value).toStdString();
+}
+
+constexpr const char* kCheckMarketCenter =
+    "Please check order status with market center first! Do you want to proceed with closing this order?";
+constexpr const char* kNotRange = "This is not a Range Order.";
+
+} // namespace
+
+int viewAdmOrders::AskCancelGtc(int count) const
+{
+    if (count == 0)
+        return 0;
+    const std::string question =
+        Text("%d GTC Orders, Are you going to cancel GTC order (Yes), Or save/cancel on Order Server side(No)?", count);
+    return ShowMessage(question, PromptButtons::YesNo) == PromptAnswer::Yes ? 1 : 0;
+}
+
+void viewAdmOrders::OnCancelOrders()
+{
+    if (ViewOnly())
+        return;
+    std::vector<uint32_t> ids;
+    for (int row : SelectedRows())
+        ids.push_back(RowId(row));
+    if (ids.empty()) {
+        ShowMessage("Please select one row or multiple rows for canceling");
+        return;
+    }
+    const std::string question = ids.size() == 1 ? std::string("Cancel this order?")
+                                                 : Text("%d orders will be canceled. Continue?", int(ids.size()));
+    if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
+    for (uint32_t id : ids) {
+        const itemOrder* order = FindOrder(id);
+        if (!order) {
+            ShowMessage(Text("Can't find this order (%d)!", int(id)));
+        } else if (!IsActiveOrder(*order)) {
+            ShowMessage(Text("This order (%d) is not active!", int(id)));
+        } else if (IsGtcOrder(*order) && !AskCancelGtc(1)) {
+            ShowMessage(Text("GTC order (%d) cann't be canceled here.", int(id)));
+        } else if (const itemOrder* still = FindOrder(id)) {
+            // The GTC question ran the event loop: the order is looked up again.
+            still->SendCancel(0);
+        }
+    }
+}
+
+// The grid's orders that are active, and how many of them are GTC.
+namespace {
+
+std::vector<uint32_t> ActiveIds(const std::vector<uint32_t>& rows, int& gtc)
+{
+    std::vector<uint32_t> ids;
+    gtc = 0;
+    for (uint32_t id : rows) {
+        const itemOrder* order = FindOrder(id);
+        if (!order || !IsActiveOrder(*order))
+            continue;
+        ids.push_back(id);
+        gtc += IsGtcOrder(*order) ? 1 : 0;
+    }
+    return ids;
+}
+
+} // namespace
+
+void viewAdmOrders::OnCancelAll()
+{
+    if (ViewOnly())
+        return;
+    if (ShowMessage("Cancel All Open Order!!,Are you sure?", PromptButtons::YesNo) != PromptAnswer::Yes)
+        return;
+    std::vector<uint32_t> rows;
+    for (int row = 1; row < Grid()->GetRowCount(); ++row)
+        rows.push_back(RowId(row));
+    int gtc = 0;
+    const std::vector<uint32_t> ids = ActiveIds(rows, gtc);
+    const bool cancelGtc = AskCancelGtc(gtc) == 1;
+    for (uint32_t id : ids) {
+        const itemOrder* order = FindOrder(id);
+        if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || cancelGtc))
+            order->SendCancel(0);
+    }
+}
+
+void viewAdmOrders::OnCloseOrder()
+{
+    const int row = FocusRow();
+    if (row < 0 || ViewOnly())
+        return;
+    if (!CurrentTrader.IsAdmin()) {
+        ShowMessage("Only Admin can close Trade!");
+        return;
+    }
+    const uint32_t id = RowId(row);
+    const itemOrder* order = FindOrder(id);
+    if (!order) {
+        ShowMessage("Can't find this order!");
+        return;
+    }
+    if (!IsActiveOrder(*order)) {
+        ShowMessage("this order is not active!");
+        return;
+    }
+    if (IsGtcOrder(*order) && !AskCancelGtc(1))
+        return;
+    if (ShowMessage(kCheckMarketCenter, PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
+    order = FindOrder(id);
+    if (!order)
+        return;
+    if (order->rangeKind & itemOrder::kRangeImplement)
+        order->SendCancelRange();
+    order->SendManualClose();
+}
+
+void viewAdmOrders::OnCloseAll()
+{
+    if (ViewOnly() || !CurrentTrader.IsAdmin())
+        return;
+    if (ShowMessage("Please check order status with market center first! Do you want to proceed with closing all "
+                    "open orders?",
+                    PromptButtons::YesNo) != PromptAnswer::Yes)
+        return;
+    std::vector<uint32_t> rows;
+    for (int row = 1; row < Grid()->GetRowCount(); ++row)
+        rows.push_back(RowId(row));
+    int gtc = 0;
+    const std::vector<uint32_t> ids = ActiveIds(rows, gtc);
+    const bool closeGtc = AskCancelGtc(gtc) == 1;
+    for (uint32_t id : ids) {
+        const itemOrder* order = FindOrder(id);
+        if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || closeGtc))
+            order->SendManualClose();
+    }
+}
+
+void viewAdmOrders::OnCloseAddTrade()
+{
+    if (ViewOnly() || !CurrentTrader.IsAdmin())
+        return;
+    if (const itemOrder* order = FocusOrder())
+        OpenDetails(order->orderid);
+}
+
+void viewAdmOrders::OnCancelReplace()
+{
+    if (ViewOnly())
+        return;
+    if (const itemOrder* order = FocusOrder())
+        RunCancelReplace(this, order);
+}
+
+void viewAdmOrders::OnCancelRange()
+{
+    if (ViewOnly())
+        return;
+    const itemOrder* order = FocusOrder();
+    if (!order)
+        return;
+    if (!(order->rangeKind & itemOrder::kRangeImplement)) {
+        ShowMessage(kNotRange);
+        return;
+    }
+    // While the order link is down the request is dropped without a word.
+    order->SendCancelRange();
+}
+
+void viewAdmOrders::OnModifyRange()
+{
+    if (ViewOnly())
+        return;
+    const itemOrder* order = FocusOrder();
+    if (!order)
+        return;
+    if (!(order->rangeKind & itemOrder::kRangeImplement)) {
+        ShowMessage(kNotRange);
+        return;
+    }
+    const uint32_t id = order->orderid;
+    dlgOrderModifyRange dialog(this);
+    dialog.SetOrder(order);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The dialog ran the event loop: the order is looked up again.
+    if (const itemOrder* now = FindOrder(id))
+        now->SendModifyRange(dialog.NewHigh(), dialog.NewLow());
+}

@@ -1,0 +1,374 @@
+#include "client/managers/grids/AdminManagerView.h"
+
+#include "core/IUserNotify.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <typeindex>
+
+namespace {
+
+enum ButtonId
+{
+    kFilter = 1156,
+    kSort = 1311,
+    kClear = 1312,
+    kFit = 1369,
+    kStatistic = 1370,
+    kExportCsv = 2059,
+};
+
+// The direction of the last Sort, one per screen kind: every press flips it.
+std::map<std::type_index, bool>& SortAscending()
+{
+    static std::map<std::type_index, bool> ascending;
+    return ascending;
+}
+
+} // namespace
+
+AdminManagerView::AdminManagerView(const Traits& traits, AdminTraits admin, QWidget* parent)
+    : TraderManagerView(traits, parent), m_admin(std::move(admin)),
+      m_export(m_admin.autoExportFile ? m_admin.autoExportFile : "")
+{
+    m_export.notify = [this](const QString& text) {
+        auto* notice = new QLabel(text, this, Qt::Tool);
+        notice->setObjectName(QStringLiteral("managerNotice"));
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setMargin(12);
+        notice->show();
+    };
+}
+
+AdminManagerView::~AdminManagerView()
+{
+    ControlTimers().KillTimer(*this, kMinuteTimer);
+}
+
+COLORREF AdminManagerView::Background() const
+{
+    return RGB(255, 255, 255);
+}
+
+const std::string& AdminManagerView::FontText() const
+{
+    static const std::string none;
+    return none;
+}
+
+QWidget* AdminManagerView::CreatePanel()
+{
+    m_panelWidget = new QWidget(this);
+    m_panelWidget->setObjectName(QStringLiteral("ManagerPanel"));
+    auto* column = new QVBoxLayout(m_panelWidget);
+    m_fieldLayout = new QGridLayout;
+    m_buttonLayout = new QGridLayout;
+    column->addLayout(m_fieldLayout);
+    column->addSpacing(8);
+    column->addLayout(m_buttonLayout);
+    column->addStretch(1);
+
+    BuildPanel();
+    AddButton(kFilter, "Filter");
+    AddButton(kSort, "Sort");
+    AddButton(kClear, "Clear");
+    if (m_admin.fitAndStatistic) {
+        AddButton(kFit, "Fit");
+        AddButton(kStatistic, "Statistic");
+    }
+    AddButton(kExportCsv, "Export To CSV");
+    if (m_admin.autoExportKey) {
+        m_autoExportBox = new QCheckBox(QStringLiteral("AutoExport"), m_panelWidget);
+        m_autoExportBox->setObjectName(QLatin1String(m_admin.autoExportId));
+        m_buttonLayout->addWidget(m_autoExportBox, m_buttonLayout->rowCount(), 0, 1, 2);
+        connect(m_autoExportBox, &QCheckBox::clicked, this, [this] { OnAutoExport(); });
+    }
+    connect(Button(kFilter), &QPushButton::clicked, this, [this] { OnFilter(); });
+    connect(Button(kSort), &QPushButton::clicked, this, [this] { OnSort(); });
+    connect(Button(kClear), &QPushButton::clicked, this, [this] { OnClear(); });
+    connect(Button(kExportCsv), &QPushButton::clicked, this, [this] { OnExportCsv(); });
+    if (m_admin.fitAndStatistic) {
+        connect(Button(kFit), &QPushButton::clicked, this, [this] { OnFit(); });
+        connect(Button(kStatistic), &QPushButton::clicked, this, [this] { OnStatistic(); });
+    }
+    return m_panelWidget;
+}
+
+void AdminManagerView::AddField(const char* label, QWidget* field)
+{
+    const int row = m_fieldLayout->rowCount();
+    m_fieldLayout->addWidget(new QLabel(QLatin1String(label), m_panelWidget), row, 0);
+    m_fieldLayout->addWidget(field, row, 1);
+}
+
+QPushButton* AdminManagerView::AddButton(int id, const char* caption)
+{
+    auto* button = new QPushButton(QLatin1String(caption), m_panelWidget);
+    button->setObjectName(QString::number(id));
+    const int index = static_cast<int>(m_buttons.size());
+    m_buttonLayout->addWidget(button, index / 2, index % 2);
+    m_buttons.push_back(button);
+    return button;
+}
+
+QPushButton* AdminManagerView::Button(int id) const
+{
+    const QString name = QString::number(id);
+    for (QPushButton* button : m_buttons)
+        if (button->objectName() == name)
+            return button;
+    return nullptr;
+}
+
+void AdminManagerView::DisableByRights(QWidget* control)
+{
+    control->setEnabled(false);
+    m_rightsLocked.insert(control);
+}
+
+void AdminManagerView::OnSetUp()
+{
+    if (m_admin.autoExportKey) {
+        const bool on = ManagerGridExport::ReadSwitch(kAutoExportSection, m_admin.autoExportKey) == 1;
+        m_autoExportBox->setChecked(on);
+        if (on) {
+            OnFilter();
+            LockForExport(true);
+        }
+        ControlTimers().SetTimer(*this, kMinuteTimer, kMinuteMs);
+    }
+}
+
+// --- Filter, Sort, Clear, Fit, Statistic ---
+
+void AdminManagerView::OnFilter()
+{
+    ManagerFilter read = m_filter;
+    if (!m_fields.Read(read))
+        return;
+    if (!ReadOwnCriteria())
+        return;
+    m_filter = std::move(read);
+    FillFromStore();
+}
+
+void AdminManagerView::FillFromStore()
+{
+    CGridCtrl* grid = Grid();
+    if (!grid)
+        return;
+    const std::vector<uint32_t> ids = FilteredIds();
+    const int count = static_cast<int>(ids.size());
+    grid->SetRowCount(1);
+    grid->SetRowCount(count + 1);
+    // Each record as if inserted at the top in turn: the last one walked is row 1.
+    std::vector<uint32_t> topToBottom(ids.rbegin(), ids.rend());
+    for (int i = 0; i < count; ++i) {
+        const int row = i + 1;
+        grid->SetItemText(row, 0, QString::number(topToBottom[i]));
+        grid->SetItemData(row, 0, static_cast<int32_t>(topToBottom[i]));
+        WriteCells(row, topToBottom[i], kAllBits);
+    }
+    m_index.Rebuild(topToBottom);
+    grid->Refresh();
+}
+
+void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
+{
+    CGridCtrl* grid = Grid();
+    if (!grid)
+        return;
+    int row = m_index.Row(id);
+    if (row < 0) {
+        if (!Passes(id))
+            return;
+        row = InsertTopRow(QString::number(id));
+        m_index.InsertTop(id);
+        grid->SetItemData(row, 0, static_cast<int32_t>(id));
+        WriteCells(row, id, kAllBits);
+        grid->Refresh();
+        return;
+    }
+    if (!Passes(id)) {
+        grid->DeleteRow(row);
+        m_index.Remove(id);
+        grid->Refresh();
+        return;
+    }
+    WriteCells(row, id, mask);
+    grid->RedrawRow(row);
+}
+
+void AdminManagerView::RebuildIndex()
+{
+    std::vector<uint32_t> topToBottom;
+    const int rows = Grid()->GetRowCount();
+    topToBottom.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
+    for (int row = 1; row < rows; ++row)
+        topToBottom.push_back(RowId(row));
+    m_index.Rebuild(topToBottom);
+}
+
+bool AdminManagerView::IndexAgreesWithGrid() const
+{
+    const CGridCtrl* grid = Grid();
+    if (!grid || m_index.Size() != grid->GetRowCount() - 1 || !m_index.CheckInvariants())
+        return false;
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        if (m_index.Row(RowId(row)) != row || FindRow(0, RowId(row)) != row)
+            return false;
+    return true;
+}
+
+void AdminManagerView::OnSort()
+{
+    CGridCtrl* grid = Grid();
+    if (!grid)
+        return;
+    const CCellID focus = grid->GetFocusCell();
+    if (!focus.IsValid() || focus.col >= grid->GetColumnCount())
+        return;
+    auto [it, first] = SortAscending().try_emplace(std::type_index(typeid(*this)), true);
+    if (!first)
+        it->second = !it->second;
+    const bool ascending = it->second;
+    const auto& numeric = m_admin.numericColumns;
+    if (std::find(numeric.begin(), numeric.end(), focus.col) != numeric.end())
+        grid->SortNumericItems(focus.col, ascending);
+    else
+        grid->SortTextItems(focus.col, ascending);
+    RebuildIndex();
+    // The grid drops its focus when it sorts: the column stays, so a second press
+    // sorts it the other way.
+    grid->SetFocusCell(focus.row, focus.col);
+    grid->Refresh();
+}
+
+void AdminManagerView::OnClear()
+{
+    m_fields.Clear();
+    ClearOwnFields();
+}
+
+void AdminManagerView::OnFit()
+{
+    CGridCtrl* grid = Grid();
+    if (!grid || grid->GetRowCount() < 2)
+        return;
+    grid->AutoSizeColumns(GVS_DATA);
+    grid->ExpandColumnsToFit();
+    grid->Refresh();
+}
+
+void AdminManagerView::OnStatistic()
+{
+    const int rows = Grid() ? Grid()->GetRowCount() - 1 : 0;
+    ShowMessage(std::string(QString::asprintf("Number:%d\r\n", rows).toStdString()) + StatisticLines());
+}
+
+// --- export ---
+
+void AdminManagerView::OnExportCsv()
+{
+    if (Grid())
+        m_export.ExportByDialog(this, *Grid());
+}
+
+void AdminManagerView::OnAutoExport()
+{
+    if (!m_autoExportBox)
+        return;
+    if (m_autoExportBox->isChecked()) {
+        if (m_export.AskToStart()) {
+            OnFilter();
+            LockForExport(true);
+        } else {
+            m_autoExportBox->setChecked(false);
+        }
+    } else {
+        LockForExport(false);
+    }
+    ManagerGridExport::StoreSwitch(kAutoExportSection, m_admin.autoExportKey, m_autoExportBox->isChecked());
+}
+
+void AdminManagerView::LockForExport(bool locked)
+{
+    std::vector<QWidget*> controls = OwnExportLocked();
+    for (QPushButton* button : m_buttons)
+        controls.push_back(button);
+    for (QWidget* field : m_fields.Fields())
+        controls.push_back(field);
+    for (QWidget* control : controls) {
+        if (!locked && m_rightsLocked.count(control))
+            continue;
+        // A branch-bound user's branch combo stays as the rights left it.
+        if (!locked && control == m_fields.Branch() && CurrentTrader.branchId != 0)
+            continue;
+        control->setEnabled(!locked);
+    }
+}
+
+void AdminManagerView::OnMinute()
+{
+    if (m_autoExportBox && m_autoExportBox->isChecked() && Grid())
+        m_export.Tick(*Grid());
+}
+
+void AdminManagerView::OnTimer(int id)
+{
+    if (id == kMinuteTimer) {
+        OnMinute();
+        return;
+    }
+    TraderManagerView::OnTimer(id);
+}
+
+// --- rows and clicks ---
+
+uint32_t AdminManagerView::RowId(int row) const
+{
+    return static_cast<uint32_t>(Grid()->GetItemData(row, 0));
+}
+
+std::vector<int> AdminManagerView::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const CCellID& cell : Grid()->GetSelectedCells())
+        if (cell.row >= 1 && std::find(rows.begin(), rows.end(), cell.row) == rows.end())
+            rows.push_back(cell.row);
+    return rows;
+}
+
+int AdminManagerView::FocusRow() const
+{
+    const CCellID focus = Grid()->GetFocusCell();
+    return focus.row >= 1 && focus.row < Grid()->GetRowCount() ? focus.row : -1;
+}
+
+void AdminManagerView::OnGridNotification(int code, int row, int col)
+{
+    if (!Grid() || row < 1 || row >= Grid()->GetRowCount())
+        return;
+    if (code == NM_CLICK && col == 0) {
+        CopyRowToPanel(row);
+    } else if (code == NM_RCLICK) {
+        QString symbol;
+        uint32_t account = 0;
+        if (RowLink(row, symbol, account)) {
+            LinkSymbol(symbol);
+            LinkAccount(account);
+        }
+    } else if (code == NM_DBLCLK) {
+        OnRowDoubleClick(row);
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "client/managers/grids/ManagerFilter.h"
+#include "client/managers/grids/ManagerFilterPanel.h"
+#include "client/managers/grids/ManagerGridExport.h"
+#include "client/managers/grids/OrderRowIndex.h"
+#include "client/managers/grids/TraderManagerView.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGridLayout;
+class QPushButton;
+
+// The back-office member of the manager grid family (orders, trades, positions,
+// tickets of the whole firm or the user's branch): the read-only grid on the left, a
+// panel of filter fields and action buttons on the right.
+//
+// The grid lists the records of one store that pass the screen's ManagerFilter.
+// Filter reads the panel and rebuilds the rows in one pass; the record notifiers bring
+// each change into its row through UpdateRecord. Column 0 holds the record id (as text
+// and as cell data) and an id index finds its row across inserts, deletes and sorts.
+//
+// Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
+// minute AutoExport (timer 101).
+class AdminManagerView : public TraderManagerView
+{
+public:
+    static constexpr int kMinuteTimer = 101, kMinuteMs = 60000;
+    static constexpr const char* kAutoExportSection = "AutoExport";
+
+    // What one back-office screen is, beyond the family's Traits.
+    struct AdminTraits
+    {
+        // The AutoExport key and minute file; null: no automatic export.
+        const char* autoExportKey = nullptr;
+        const char* autoExportFile = nullptr;
+        const char* autoExportId = nullptr;
+        // Fit and Statistic buttons.
+        bool fitAndStatistic = true;
+        // Columns sorted by the numeric value of their text.
+        std::vector<int> numericColumns;
+    };
+
+    AdminManagerView(const Traits& traits, AdminTraits admin, QWidget* parent = nullptr);
+    ~AdminManagerView() override;
+
+    // --- the commands ---
+    void OnFilter();
+    void OnSort();
+    void OnClear();
+    void OnFit();
+    void OnStatistic();
+    void OnExportCsv();
+    void OnAutoExport();
+    // A minute of timer 101: the automatic export when it is on.
+    virtual void OnMinute();
+
+    const ManagerFilter& Filter() const { return m_filter; }
+    ManagerFilterPanel& FilterPanel() { return m_fields; }
+    const ManagerFilterPanel& FilterPanel() const { return m_fields; }
+    ManagerGridExport& Export() { return m_export; }
+    QCheckBox* AutoExportBox() const { return m_autoExportBox; }
+    // A panel button by its control id; null when the screen has none.
+    QPushButton* Button(int id) const;
+
+    // The data row of a record id through the index; -1 when it has none.
+    int RowOf(uint32_t id) const { return m_index.Row(id); }
+    // The row count the index holds matches the grid and every row is where the grid
+    // has it (the linear FindRow agrees).
+    bool IndexAgreesWithGrid() const;
+
+    void OnTimer(int id) override;
+    void OnGridNotification(int code, int row, int col) override;
+
+protected:
+    // --- hooks of a member screen ---
+    // The screen's own fields and buttons, through AddField / AddButton and the shared
+    // fields of FilterPanel().
+    virtual void BuildPanel() = 0;
+    // Reads and checks the screen's own criteria, storing them when they pass; false
+    // (after its message) leaves the filter as it was.
+    virtual bool ReadOwnCriteria() { return true; }
+    // The screen's own fields back to their opening values.
+    virtual void ClearOwnFields() {}
+    // The ids of the store's records that pass the filter, in the store's order.
+    virtual std::vector<uint32_t> FilteredIds() const = 0;
+    // Whether the record passes (false for a record that is gone).
+    virtual bool Passes(uint32_t id) const = 0;
+    // Writes the columns of the record whose bits are in `mask`.
+    virtual void WriteCells(int row, uint32_t id, uint32_t mask) = 0;
+    // The Statistic lines after "Number:%d\r\n", each ending "\r\n".
+    virtual std::string StatisticLines() const { return {}; }
+    // A left click on column 0 of a data row: the row's values into the panel.
+    virtual void CopyRowToPanel(int) {}
+    // A right click on a data row: the symbol and account it links; false: none.
+    virtual bool RowLink(int, QString&, uint32_t&) const { return false; }
+    virtual void OnRowDoubleClick(int) {}
+    // The screen's action buttons and own fields that AutoExport locks.
+    virtual std::vector<QWidget*> OwnExportLocked() const { return {}; }
+
+    // --- helpers for the screens ---
+    // Criteria a screen takes from elsewhere than its panel (its layout blob).
+    void SetFilter(ManagerFilter filter) { m_filter = std::move(filter); }
+    // The shared rules of a record change: a new passing record gets a row on top with
+    // every column; a row whose record stopped passing goes; else the masked columns.
+    void UpdateRecord(uint32_t id, uint32_t mask);
+    // Walks FilteredIds into the rows: the newest-first order that inserting each at
+    // the top gives, built in one pass.
+    void FillFromStore();
+    // The panel the screen's fields and buttons go on (BuildPanel makes them there).
+    QWidget* PanelWidget() const { return m_panelWidget; }
+    void AddField(const char* label, QWidget* field);
+    QPushButton* AddButton(int id, const char* caption);
+    // A button the user's rights disable: AutoExport never enables it again.
+    void DisableByRights(QWidget* control);
+    // The distinct data rows of the selected cells, in row order.
+    std::vector<int> SelectedRows() const;
+    // The data row of the focus cell; -1 when none.
+    int FocusRow() const;
+    // The record id of a data row (column 0's cell data).
+    uint32_t RowId(int row) const;
+
+    void LoadSettings() override {}
+    COLORREF Background() const override;
+    const std::string& FontText() const override;
+    void Fill() override { FillFromStore(); }
+    void OnConfig() override {}
+    QWidget* CreatePanel() override;
+    void OnSetUp() override;
+
+private:
+    void LockForExport(bool locked);
+    void RebuildIndex();
+
+    AdminTraits m_admin;
+    ManagerFilter m_filter;
+    ManagerFilterPanel m_fields;
+    ManagerGridExport m_export;
+    OrderRowIndex m_index;
+    QWidget* m_panelWidget = nullptr;
+    QGridLayout* m_fieldLayout = nullptr;
+    QGridLayout* m_buttonLayout = nullptr;
+    QCheckBox* m_autoExportBox = nullptr;
+    std::vector<QPushButton*> m_buttons;
+    std::set<QWidget*> m_rightsLocked;
+};

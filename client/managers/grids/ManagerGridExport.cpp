@@ -1,0 +1,85 @@
+#include "client/managers/grids/ManagerGridExport.h"
+
+#include "core/ActionLog.h"
+#include "core/DBHelper.h"
+#include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
+#include "ui/grid/WriteGridCsv.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
+{
+    QString path;
+    if (pickFile)
+        path = pickFile();
+    else
+        path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export File"), QString(),
+                                            QStringLiteral("CSV File(*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).fileName().contains(u'.'))
+        path += QStringLiteral(".csv");
+    if (!Write(grid, path)) {
+        ShowMessage("Open File Error!");
+        return;
+    }
+    ShowMessage("Exporting successful!");
+}
+
+QString ManagerGridExport::MinutePath() const
+{
+    const std::string dir = directory.empty() ? ProgramDirectory() : directory;
+    return QString::fromStdString(dir) + QLatin1String(m_fileName);
+}
+
+void ManagerGridExport::Tick(const CGridCtrl& grid)
+{
+    const QString path = MinutePath();
+    if (Write(grid, path)) {
+        m_failing = false;
+        return;
+    }
+    // Never a modal box from the timer: a log line each time, one notice per failure streak.
+    GetActionLog().Write(1, "Auto export to %s failed..", path.toStdString().c_str());
+    if (m_failing)
+        return;
+    m_failing = true;
+    if (notify)
+        notify(QStringLiteral("Open File Error!"));
+}
+
+bool ManagerGridExport::AskToStart() const
+{
+    const std::string question = std::string("System will write the window content into a file, ") + m_fileName +
+                                 ", every one minute. Continue?";
+    return ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok;
+}
+
+bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    WriteGridCsv(grid, file);
+    // A write that fails on the way (a full disk) must not be committed as a cut file.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int ManagerGridExport::ReadSwitch(const char* section, const char* key)
+{
+    return DBHelper::GetInstance().GetInt(section, key) == 1 ? 1 : 0;
+}
+
+void ManagerGridExport::StoreSwitch(const char* section, const char* key, bool on)
+{
+    DBHelper& db = DBHelper::GetInstance();
+    db.SetInt(section, key, on ? 1 : 0);
+    db.Save();
+}

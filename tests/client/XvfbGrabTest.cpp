@@ -21,6 +21,8 @@
 #include "ui/grid/CGridCtrlEx.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
+#include "client/backoffice/orders/frmAdmOrders.h"
+#include "client/backoffice/orders/viewAdmOrders.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/frmMessage.h"
 #include "client/shell/viewMessage.h"
@@ -1780,6 +1782,33 @@ TEST_F(XvfbGrab, BasketAndShortHand)
         GrabDrawn(form, 4, "shorthand.png");
     viewBasketOrder::DialogRunner() = [](QDialog& dialog) { return dialog.exec(); };
     g_QuoteServer.Unsubscribe("DEMO", 0);
+    CurrentTrader = itemTrader{};
+}
+
+// The back-office order manager of the firm's administrator: Manager > Orders, then
+// Filter; the header and the order rows as the screen shows them.
+TEST_F(XvfbGrab, OrderManager)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+
+    auto* manager = OpenSingle<frmAdmOrders>(32800, "frmAdmOrders", QRect(0, 0, 1020, 600));
+    ASSERT_TRUE(manager);
+    viewAdmOrders& view = *manager->Orders();
+    QTest::mouseClick(view.Button(1156), Qt::LeftButton); // Filter
+    ASSERT_GT(view.Grid()->GetRowCount(), 2);
+    view.OnFit();
+    GrabDrawn(*manager->SubWindow(), 4, "order-manager.png");
+    // The header row and the first order row are drawn.
+    QRect header, first;
+    ASSERT_TRUE(view.Grid()->GetCellRect(0, 4, header));
+    ASSERT_TRUE(view.Grid()->GetCellRect(1, 4, first));
+    const QImage grid = GrabFromScreen(*view.Grid());
+    EXPECT_GT(DistinctColours(grid.copy(header)), 1);
+    EXPECT_GT(DistinctColours(grid.copy(first)), 1);
     CurrentTrader = itemTrader{};
 }
 

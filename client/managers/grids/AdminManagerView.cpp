@@ -266,7 +266,12 @@ void AdminManagerView::OnFit()
     if (!grid || grid->GetRowCount() < 2)
         return;
     grid->AutoSizeColumns(GVS_DATA);
-    grid->ExpandColumnsToFit();
+    // Widened to fill the grid, never narrowed below the data.
+    int total = 0;
+    for (int col = 0; col < grid->GetColumnCount(); ++col)
+        total += grid->GetColumnWidth(col);
+    if (total < grid->viewport()->width())
+        grid->ExpandColumnsToFit();
     grid->Refresh();
 }
 

@@ -402,6 +402,17 @@ TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)
     EXPECT_EQ(view.RowId(1), 3u);
     view.OnStatistic();
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Number:3\r\n"});
+
+    // Fit widens the columns to fill the grid, and never cuts a text wider than it.
+    view.OnFit();
+    int total = 0;
+    for (int col = 0; col < 3; ++col)
+        total += view.Grid()->GetColumnWidth(col);
+    EXPECT_EQ(total, view.Grid()->viewport()->width());
+    view.store[3].text = std::string(300, 'W');
+    view.OnFilter();
+    view.OnFit();
+    EXPECT_GT(view.Grid()->GetColumnWidth(2), view.Grid()->viewport()->width());
 }
 
 TEST_F(AdminManagerBase, ExportWritesTheGridWithBlanksForCommasAndLineFeeds)

@@ -477,6 +477,8 @@ void CClientApp::UpdatePrintItem()
 void CClientApp::OnPrint()
 {
     ScreenFrame* active = m_screens ? m_screens->Active() : nullptr;
-    if (CGridCtrl* grid = active ? active->PrintableGrid() : nullptr)
+    if (CGridCtrl* grid = active ? active->PrintableGrid() : nullptr) {
+        active->PrepareToPrint();
         grid->Print();
+    }
 }

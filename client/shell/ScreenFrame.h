@@ -54,6 +54,8 @@ public:
     // What File > Print prints while the frame is active: the grid of its view (the view
     // itself or the first grid inside it); null when the screen has nothing to print.
     virtual CGridCtrl* PrintableGrid() const;
+    // Called just before File > Print prints PrintableGrid.
+    virtual void PrepareToPrint() {}
 
     // Brings the frame forward as MDI activation does, restoring it when minimized.
     void MdiActivateRestore();

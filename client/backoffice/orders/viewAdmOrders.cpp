@@ -144,11 +144,11 @@ viewAdmOrders::viewAdmOrders(QWidget* parent) : AdminManagerView(OrderTraits(), 
 {
     setObjectName(QStringLiteral("viewAdmOrders"));
     m_orderListener = {OrderChanged(), [this](const itemOrder& order, uint32_t mask) {
-                           if (IsSetUp())
+                           if (IsSetUp() && IsReceiving())
                                UpdateRow(order, mask);
                        }};
     m_eventListener = {OrderEventReceived(), [this](const itemOrderEvent& event) {
-                           if (IsSetUp())
+                           if (IsSetUp() && IsReceiving())
                                OnOrderEvent(event);
                        }};
 }

@@ -6,6 +6,7 @@
 #include "ui/grid/GridDefs.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -138,6 +139,7 @@ void AdminManagerView::DisableByRights(QWidget* control)
 
 void AdminManagerView::OnSetUp()
 {
+    Grid()->viewport()->installEventFilter(this);
     if (m_admin.autoExportKey) {
         const bool on = ManagerGridExport::ReadSwitch(kAutoExportSection, m_admin.autoExportKey) == 1;
         m_autoExportBox->setChecked(on);
@@ -171,13 +173,17 @@ void AdminManagerView::FillFromStore()
     const int count = static_cast<int>(ids.size());
     grid->SetRowCount(1);
     grid->SetRowCount(count + 1);
+    m_unwritten.clear();
     // Each record as if inserted at the top in turn: the last one walked is row 1.
     std::vector<uint32_t> topToBottom(ids.rbegin(), ids.rend());
     for (int i = 0; i < count; ++i) {
         const int row = i + 1;
         grid->SetItemText(row, 0, QString::number(topToBottom[i]));
         grid->SetItemData(row, 0, static_cast<int32_t>(topToBottom[i]));
-        WriteCells(row, topToBottom[i], kAllBits);
+        if (row <= kRowsWrittenAtOnce)
+            WriteCells(row, topToBottom[i], kAllBits);
+        else
+            m_unwritten.insert(topToBottom[i]);
     }
     m_index.Rebuild(topToBottom);
     grid->Refresh();
@@ -202,11 +208,38 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
     if (!Passes(id)) {
         grid->DeleteRow(row);
         m_index.Remove(id);
+        m_unwritten.erase(id);
         grid->Refresh();
         return;
     }
-    WriteCells(row, id, mask);
+    // A row not written yet gets every column.
+    WriteCells(row, id, m_unwritten.erase(id) ? kAllBits : mask);
     grid->RedrawRow(row);
+}
+
+void AdminManagerView::WriteIfPending(int row)
+{
+    const uint32_t id = RowId(row);
+    if (m_unwritten.erase(id))
+        WriteCells(row, id, kAllBits);
+}
+
+void AdminManagerView::CompleteRows()
+{
+    CGridCtrl* grid = Grid();
+    for (int row = 1; grid && !m_unwritten.empty() && row < grid->GetRowCount(); ++row)
+        WriteIfPending(row);
+}
+
+bool AdminManagerView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The rows coming into view get their cells before they are painted.
+    if (event->type() == QEvent::Paint && !m_unwritten.empty() && Grid() && watched == Grid()->viewport()) {
+        const CCellRange visible = Grid()->GetVisibleNonFixedCellRange();
+        for (int row = std::max(visible.GetMinRow(), 1); row <= visible.GetMaxRow(); ++row)
+            WriteIfPending(row);
+    }
+    return TraderManagerView::eventFilter(watched, event);
 }
 
 void AdminManagerView::RebuildIndex()
@@ -238,6 +271,7 @@ void AdminManagerView::OnSort()
     const CCellID focus = grid->GetFocusCell();
     if (!focus.IsValid() || focus.col >= grid->GetColumnCount())
         return;
+    CompleteRows();
     auto [it, first] = SortAscending().try_emplace(std::type_index(typeid(*this)), true);
     if (!first)
         it->second = !it->second;
@@ -265,6 +299,7 @@ void AdminManagerView::OnFit()
     CGridCtrl* grid = Grid();
     if (!grid || grid->GetRowCount() < 2)
         return;
+    CompleteRows();
     grid->AutoSizeColumns(GVS_DATA);
     // Widened to fill the grid, never narrowed below the data.
     int total = 0;
@@ -285,8 +320,10 @@ void AdminManagerView::OnStatistic()
 
 void AdminManagerView::OnExportCsv()
 {
-    if (Grid())
+    if (Grid()) {
+        CompleteRows();
         m_export.ExportByDialog(this, *Grid());
+    }
 }
 
 void AdminManagerView::OnAutoExport()
@@ -325,8 +362,10 @@ void AdminManagerView::LockForExport(bool locked)
 
 void AdminManagerView::OnMinute()
 {
-    if (m_autoExportBox && m_autoExportBox->isChecked() && Grid())
+    if (m_autoExportBox && m_autoExportBox->isChecked() && Grid()) {
+        CompleteRows();
         m_export.Tick(*Grid());
+    }
 }
 
 void AdminManagerView::OnTimer(int id)
@@ -365,6 +404,7 @@ void AdminManagerView::OnGridNotification(int code, int row, int col)
     if (!Grid() || row < 1 || row >= Grid()->GetRowCount())
         return;
     if (code == NM_CLICK && col == 0) {
+        WriteIfPending(row);
         CopyRowToPanel(row);
     } else if (code == NM_RCLICK) {
         QString symbol;

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QCheckBox;
@@ -22,6 +23,9 @@ class QPushButton;
 // Filter reads the panel and rebuilds the rows in one pass; the record notifiers bring
 // each change into its row through UpdateRecord. Column 0 holds the record id (as text
 // and as cell data) and an id index finds its row across inserts, deletes and sorts.
+// Of a large fill only the top rows get their other cells at once; the rest are written
+// when they come into view, or all of them before the grid is sorted, fitted, printed
+// or exported.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).
@@ -30,6 +34,8 @@ class AdminManagerView : public TraderManagerView
 public:
     static constexpr int kMinuteTimer = 101, kMinuteMs = 60000;
     static constexpr const char* kAutoExportSection = "AutoExport";
+    // The rows of a fill written at once: more than any screen shows.
+    static constexpr int kRowsWrittenAtOnce = 200;
 
     // What one back-office screen is, beyond the family's Traits.
     struct AdminTraits
@@ -74,6 +80,9 @@ public:
 
     void OnTimer(int id) override;
     void OnGridNotification(int code, int row, int col) override;
+    void CompleteRows() override;
+    // Rows whose cells beyond column 0 wait to be written.
+    int UnwrittenRows() const { return static_cast<int>(m_unwritten.size()); }
 
 protected:
     // --- hooks of a member screen ---
@@ -130,8 +139,11 @@ protected:
     void OnConfig() override {}
     QWidget* CreatePanel() override;
     void OnSetUp() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Writes the row's cells when they wait to be.
+    void WriteIfPending(int row);
     void LockForExport(bool locked);
     void RebuildIndex();
 
@@ -140,6 +152,7 @@ private:
     ManagerFilterPanel m_fields;
     ManagerGridExport m_export;
     OrderRowIndex m_index;
+    std::unordered_set<uint32_t> m_unwritten;
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

@@ -40,6 +40,11 @@ CGridCtrl* TraderManagerFrame::PrintableGrid() const
     return CurrentView()->Grid();
 }
 
+void TraderManagerFrame::PrepareToPrint()
+{
+    CurrentView()->CompleteRows();
+}
+
 int TraderManagerFrame::SaveLayout(uint8_t* b, int)
 {
     constexpr int kCapacity = static_cast<int>(screenfile::kRecordBufferSize);

@@ -27,6 +27,7 @@ public:
     TraderManagerView* CurrentView() const;
 
     CGridCtrl* PrintableGrid() const override;
+    void PrepareToPrint() override;
     int SaveLayout(uint8_t* buffer, int reserved) override;
     int LoadLayout(const uint8_t* buffer, int length) override;
     void Detach() override;

@@ -133,8 +133,10 @@ bool TraderManagerView::OnCommand(int id)
         OnConfig();
         return true;
     case Command::Print:
-        if (m_grid)
+        if (m_grid) {
+            CompleteRows();
             m_grid->Print();
+        }
         return true;
     case Command::SortAsc:
     case Command::SortDesc:

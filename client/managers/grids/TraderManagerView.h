@@ -130,6 +130,9 @@ public:
     // The view of a detached twin came back: the frame's view rebuilds what it missed.
     // Default: Refill.
     virtual void OnReattach();
+    // Writes every cell a screen left for later, before the whole grid is read (print,
+    // export). Default: every cell is always written.
+    virtual void CompleteRows() {}
     // Stops a running fill, empties the rows and fills again.
     void Refill();
     // The context menu for a right click on `row` (-1: no data row), as shown.

@@ -388,6 +388,37 @@ TEST_F(AdminManagerBase, TheIdIndexFollowsFilterInsertsDeletesAndSorts)
     EXPECT_TRUE(view.IndexAgreesWithGrid());
 }
 
+TEST_F(AdminManagerBase, ALargeFillWritesTheTopRowsAtOnceAndTheRestWhenSeenOrNeeded)
+{
+    AdminProbe view;
+    view.show();
+    view.OnInitialUpdate();
+    Fill(view, 300);
+    view.OnFilter();
+    CGridCtrl& grid = *view.Grid();
+    const int last = AdminManagerView::kRowsWrittenAtOnce;
+    EXPECT_EQ(view.UnwrittenRows(), 300 - last);
+    EXPECT_FALSE(grid.GetItemText(last, 2).isEmpty());
+    EXPECT_TRUE(grid.GetItemText(last + 1, 2).isEmpty());
+    EXPECT_EQ(grid.GetItemText(last + 1, 0), QString::number(300 - last));
+
+    // A change of an unwritten row writes all of it, whatever its mask.
+    view.Change(1, 1);
+    EXPECT_FALSE(grid.GetItemText(300, 2).isEmpty());
+    // Rows scrolled into view are written before they are painted.
+    grid.EnsureVisible(250, 1);
+    grid.viewport()->grab();
+    EXPECT_FALSE(grid.GetItemText(250, 2).isEmpty());
+    EXPECT_LT(view.UnwrittenRows(), 300 - last - 1);
+    // Export needs them all.
+    view.Export().pickFile = [&] { return QString::fromStdString(dir.File("all.csv")); };
+    view.OnExportCsv();
+    EXPECT_EQ(view.UnwrittenRows(), 0);
+    const std::string csv = dir.ReadFile("all.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 301);
+    EXPECT_EQ(csv.find(",,"), std::string::npos);
+}
+
 TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)
 {
     AdminProbe view;

@@ -45,6 +45,13 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\nuser bob pw trader 1 1\nlink 1 -1001 EOT 0\n",
          "line 3: link needs trader id, account id, flag letters (E O L D T F S C) and deal"},
         {"firm A\nuser bob pw trader 1 1\nuser bob pw2 manager 2 1\n", "line 3: user \"bob\" is given twice"},
+        {"firm A\nuser bob pw trader 1 1\norder 1 1 7 ARCA IBM B 100 10 DAY\n",
+         "line 3: order needs id, trader, a seeded account, route, symbol, B|S|SS|BC, quantity, price and "
+         "DAY|GTC|FOK|IOC or minutes"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 DAY range:11/9/2\n",
+         "line 4: order kind \"range:11/9/2\" is unknown or its value is not valid"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 DAY filled:101\n",
+         "line 4: order fills more than its quantity"},
     };
     for (const Case& c : cases) {
         Seed seed;

@@ -268,6 +268,31 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
     return sent;
 }
 
+bool OrderFlow::CloseByHand(uint32_t orderid)
+{
+    auto it = m_orders.find(orderid);
+    if (it == m_orders.end() || !it->second.IsOpen())
+        return false;
+    it->second.flags2 |= kManualClosed;
+    CancelLeaves(it->second, 0, kClose);
+    return true;
+}
+
+uint32_t OrderFlow::StoreTrade(Trade trade)
+{
+    if (trade.id == 0)
+        trade.id = m_nextTradeId++;
+    else
+        m_nextTradeId = std::max(m_nextTradeId, trade.id + 1);
+    auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == trade.id; });
+    if (stored == m_trades.end())
+        stored = m_trades.insert(m_trades.end(), trade);
+    else
+        *stored = trade;
+    Emit(TradeRecord(*stored));
+    return trade.id;
+}
+
 void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
 {
     auto it = m_orders.find(orderid);
@@ -353,6 +378,12 @@ const Order* OrderFlow::FindOrder(uint32_t orderid) const
 {
     auto it = m_orders.find(orderid);
     return it == m_orders.end() ? nullptr : &it->second;
+}
+
+const Trade* OrderFlow::FindTrade(uint32_t tradeid) const
+{
+    auto it = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == tradeid; });
+    return it == m_trades.end() ? nullptr : &*it;
 }
 
 const Position* OrderFlow::FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const

@@ -22,7 +22,9 @@ namespace testserver {
 //   cancel:     1023 "Canceled", 1020/1 the order (or 1023 "CancelRej");
 //   replace:    1023 "CancelReplace" and 1020/1 for the old order, then the new order
 //               (origin = the old one) as a new order without the acknowledgement;
-//   refusal:    1024 refused, 1023 "Send_Rej" with the reason.
+//   refusal:    1024 refused, 1023 "Send_Rej" with the reason;
+//   closed by hand: 1023 "Close", 1020/1 the order canceled and marked manually closed;
+//   trade booked by hand: 1021/1 the trade.
 // Buys fill at the ask and sells at the bid; a price the market does not know is the
 // order's own. A market order, or a limit order the market has reached, fills at once
 // when auto-fill is on; others rest until Fill.
@@ -67,6 +69,13 @@ public:
     // without a range).
     void OnModifyRange(uint32_t orderid, double high, double low);
     void OnCancelRange(uint32_t orderid);
+    // An administrator's close of an open order on the server alone: its leaves are
+    // canceled and its second flag word marks it closed by hand. False for an order
+    // that is not open (nothing is sent).
+    bool CloseByHand(uint32_t orderid);
+    // A trade the back office booked: with id 0 it gets the next trade id; with an id it
+    // replaces the trade of that id (or is kept under it). Returns the id.
+    uint32_t StoreTrade(orderflow::Trade trade);
     // The account flattened, as a server does on a flat-out request: its working orders
     // canceled, each position closed by a market order entered for `trader` and filled
     // at the market (the fills marked `fillFlags`). Returns the closing orders sent.
@@ -99,6 +108,7 @@ public:
 
     // --- what the server keeps ---
     const orderflow::Order* FindOrder(uint32_t orderid) const;
+    const orderflow::Trade* FindTrade(uint32_t tradeid) const;
     const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const;
     const std::vector<orderflow::Trade>& Trades() const { return m_trades; }
     // Every message the flow sent, in order: "1024" (or "1024 refused"), "1023/<event

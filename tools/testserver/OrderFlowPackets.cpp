@@ -8,17 +8,45 @@ using testpeer::PacketWriter;
 
 namespace {
 
-// The order fields the server reports: id, trader, account, entered by, origin, token,
-// branch, route, status, quantity, leaves, canceled, symbol, price, time in force,
-// created, modified.
+// The order fields the server always reports: id, trader, account, entered by, origin,
+// token, branch, route, status, quantity, leaves, canceled, symbol, price, time in
+// force, created, modified.
 constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 18 |
                                 1u << 24 | 1u << 25 | 1u << 26;
-// Trade fields: id, trader, account, entered by, order, branch, route, status,
-// quantity, price, symbol, execution time.
+// Trade fields of a fill: id, trader, account, entered by, order, branch, route,
+// status, quantity, price, symbol, execution time.
 constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 16 | 1u << 17 | 1u << 18 |
                                 1u << 24;
+constexpr int kServerTextsBit = 30;
 // Position fields: bits 0 to 11.
 constexpr uint16_t kPositionMask = 0xFFF;
+
+// Every trade field with its presence bit, in wire order: `visit(bit, field)` with the
+// member itself (const when the trade is).
+template <class T, class Visit>
+void ForEachTradeField(T& t, Visit&& visit)
+{
+    visit(0, t.id); visit(1, t.trader); visit(2, t.account); visit(3, t.enteredBy);
+    visit(4, t.origAccount); visit(5, t.origTrader); visit(6, t.origOrder); visit(7, t.order);
+    visit(8, t.branch); visit(9, t.route); visit(10, t.brokerSymbol); visit(11, t.type);
+    visit(12, t.status); visit(13, t.execNum); visit(14, t.confText); visit(15, t.tokenText);
+    visit(16, t.qty); visit(17, t.price); visit(18, t.symbol); visit(19, t.exchange);
+    visit(20, t.ask); visit(21, t.bid); visit(22, t.rrNo); visit(23, t.commission);
+    visit(24, t.executed); visit(25, t.created); visit(26, t.modified); visit(27, t.serverWord);
+    visit(28, t.ecnFee); visit(29, t.serverValue); visit(kServerTextsBit, t.serverText); visit(31, t.orderFlags);
+}
+
+void Put(PacketWriter& writer, uint8_t value) { writer.U8(value); }
+void Put(PacketWriter& writer, uint32_t value) { writer.U32(value); }
+void Put(PacketWriter& writer, int32_t value) { writer.I32(value); }
+void Put(PacketWriter& writer, double value) { writer.F64(value); }
+void Put(PacketWriter& writer, const std::string& value) { writer.Str(value); }
+
+void Take(PacketReader& reader, uint8_t& value) { value = reader.U8(); }
+void Take(PacketReader& reader, uint32_t& value) { value = reader.U32(); }
+void Take(PacketReader& reader, int32_t& value) { value = reader.I32(); }
+void Take(PacketReader& reader, double& value) { value = reader.F64(); }
+void Take(PacketReader& reader, std::string& value) { value = reader.Str(); }
 
 } // namespace
 
@@ -70,6 +98,20 @@ bool ReadNewOrder(PacketReader body, Order& order)
     return body.Ok();
 }
 
+bool ReadTrade(PacketReader body, Trade& trade)
+{
+    if (body.U8() != 1)
+        return false;
+    const uint32_t mask = body.U32();
+    // The client writes the first server text only.
+    ForEachTradeField(trade, [&](int bit, auto& field) {
+        if (mask & 1u << bit)
+            Take(body, field);
+    });
+    trade.fields |= mask;
+    return body.Ok();
+}
+
 Bytes Ack(bool accepted, uint32_t token, uint32_t orderid)
 {
     return PacketWriter::Order(1024).U8(accepted ? 1 : 0).U32(token).U32(orderid).Done();
@@ -103,16 +145,23 @@ Bytes OrderRecord(const Order& o)
     // An order that ever had a range keeps sending its block, so a cancelled range
     // reaches the client as kind 0.
     const bool ranged = o.rangeKind || o.rangeStatus || o.high != 0 || o.low != 0;
+    const uint32_t mask = kOrderMask | (o.stopPrice != 0 ? 1u << 19 : 0) | (o.trailPrice != 0 ? 1u << 20 : 0) |
+                          (o.flags2 ? 1u << 29 : 0) | (ranged ? 1u << 31 : 0);
     writer.U8(1)
-        .U32(kOrderMask | (ranged ? 1u << 31 : 0))
+        .U32(mask)
         .U32(o.id).U32(o.trader).U32(o.account).U32(o.enteredBy).U32(o.origin).U32(o.token).U32(o.branch)
         .Str(o.route)
         .U32(o.status)
         .I32(o.qty).I32(o.leaves).I32(o.canceled)
         .Str(o.symbol)
-        .F64(o.price)
-        .U16(o.timeInForce)
-        .U32(o.created).U32(o.modified);
+        .F64(o.price);
+    if (mask & 1u << 19)
+        writer.F64(o.stopPrice);
+    if (mask & 1u << 20)
+        writer.F64(o.trailPrice);
+    writer.U16(o.timeInForce).U32(o.created).U32(o.modified);
+    if (o.flags2)
+        writer.U32(o.flags2);
     if (ranged)
         writer.U32(0x0F).U32(o.rangeKind).U32(o.rangeStatus).F64(o.high).F64(o.low);
     return writer.Done();
@@ -120,18 +169,16 @@ Bytes OrderRecord(const Order& o)
 
 Bytes TradeRecord(const Trade& t)
 {
+    const uint32_t mask = kTradeMask | t.fields | (t.orderFlags ? 1u << 31 : 0);
     PacketWriter writer = PacketWriter::Order(1021);
-    writer.U8(1)
-        .U32(kTradeMask | (t.orderFlags ? 1u << 31 : 0))
-        .U32(t.id).U32(t.trader).U32(t.account).U32(t.enteredBy).U32(t.order).U32(t.branch)
-        .Str(t.route)
-        .U32(t.status)
-        .I32(t.qty)
-        .F64(t.price)
-        .Str(t.symbol)
-        .U32(t.executed);
-    if (t.orderFlags)
-        writer.U32(t.orderFlags);
+    writer.U8(1).U32(mask);
+    ForEachTradeField(t, [&](int bit, const auto& field) {
+        if (!(mask & 1u << bit))
+            return;
+        Put(writer, field);
+        if (bit == kServerTextsBit)
+            writer.Str("").Str(""); // the server's own two texts follow the first
+    });
     return writer.Done();
 }
 

@@ -13,7 +13,10 @@ namespace orderflow {
 // Status word bits of orders and trades.
 inline constexpr uint32_t kOpen = 1u << 0, kExecuted = 1u << 1, kCanceled = 1u << 2, kRejected = 1u << 3,
                           kAccepted = 1u << 4, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8,
-                          kMarket = 1u << 9, kStop = 1u << 10;
+                          kMarket = 1u << 9, kStop = 1u << 10, kTrailing = 1u << 11, kHedged = 1u << 19,
+                          kTraining = 1u << 24;
+// The order's second flag word: closed by hand on the server.
+inline constexpr uint32_t kManualClosed = 1u << 13;
 // Trade status bits: liquidity added, and the liquidity bit is valid.
 inline constexpr uint32_t kAddsLiquidity = 1u << 20, kLiquidityValid = 1u << 28;
 // The order's second flag word on a trade: executions of the risk paths.
@@ -25,6 +28,7 @@ enum EventCode : uint8_t {
     kSendRej = 3,
     kCanceledEvent = 5,
     kCancelRej = 6,
+    kClose = 7,
     kExecute = 9,
     kCancelReplace = 17,
     kCancelReplaceRej = 18,
@@ -35,8 +39,9 @@ enum EventCode : uint8_t {
     kRangeModified = 24,
 };
 
-// Range kind bits of an order's range block.
-inline constexpr uint32_t kRangeImplement = 1;
+// Range kind bits of an order's range block: a range order, or a cover order of one
+// (its loss side, else its profit side).
+inline constexpr uint32_t kRangeImplement = 1, kRangeCover = 2, kRangeLoss = 4;
 
 struct Order
 {
@@ -54,11 +59,16 @@ struct Order
     int32_t canceled = 0;
     std::string symbol;
     double price = 0;
+    // Stop price (a trailing percentage as a fraction) and trailing amount; sent when
+    // not 0.
+    double stopPrice = 0;
+    double trailPrice = 0;
     // The time in force as the client codes it (0 IOC, -1 DAY, ...): DAY unless the new
     // order names another.
     uint16_t timeInForce = 0xFFFF;
     uint32_t created = 0;
     uint32_t modified = 0;
+    uint32_t flags2 = 0; // the second flag word, sent when not 0
     // The range block: kind (bit 0 implement range), cover state, high and low; sent
     // only for an order whose kind is not 0.
     uint32_t rangeKind = 0;
@@ -70,21 +80,44 @@ struct Order
     bool IsBuy() const { return status & kBuy; }
 };
 
+// A trade goes with the fields of a fill (id, trader, account, entered by, order,
+// branch, route, status, quantity, price, symbol, execution time) and those of
+// `fields`: the presence bits of a trade the client booked by hand.
 struct Trade
 {
     uint32_t id = 0;
     uint32_t trader = 0;
     uint32_t account = 0;
     uint32_t enteredBy = 0;
+    uint32_t origAccount = 0;
+    uint32_t origTrader = 0;
+    uint32_t origOrder = 0;
     uint32_t order = 0;
     uint32_t branch = 0;
     std::string route;
+    std::string brokerSymbol;
+    uint8_t type = 0;
     uint32_t status = 0;
+    uint8_t execNum = 0;
+    std::string confText;
+    std::string tokenText;
     int32_t qty = 0;
     double price = 0;
     std::string symbol;
+    uint8_t exchange = 0;
+    double ask = 0;
+    double bid = 0;
+    std::string rrNo;
+    double commission = 0;
     uint32_t executed = 0;
-    uint32_t orderFlags = 0; // sent (bit 31) only when set
+    uint32_t created = 0;
+    uint32_t modified = 0;
+    uint32_t serverWord = 0;
+    double ecnFee = 0;
+    double serverValue = 0;
+    std::string serverText;
+    uint32_t orderFlags = 0; // sent (bit 31) when set
+    uint32_t fields = 0;
 };
 
 struct Position
@@ -105,6 +138,9 @@ struct Position
 // Message 1020 sub-code 3 as the client sends it: the order written with every field
 // and the range block, then the short requirement. False when it does not parse.
 bool ReadNewOrder(testpeer::PacketReader body, Order& order);
+// Message 1021 sub-code 1 as the client sends it: the flagged fields overwrite those
+// of `trade`, and the mask is added to its fields. False when it does not parse.
+bool ReadTrade(testpeer::PacketReader body, Trade& trade);
 
 testpeer::Bytes Ack(bool accepted, uint32_t token, uint32_t orderid);
 testpeer::Bytes Event(const Order& order, EventCode code, int32_t qty, double price, uint32_t time,

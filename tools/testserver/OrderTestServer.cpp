@@ -42,6 +42,30 @@ namespace packets = seedpackets;
 
 } // namespace
 
+orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
+{
+    orderflow::Order order;
+    order.id = seeded.id;
+    order.trader = order.enteredBy = seeded.traderId;
+    order.account = seeded.accountId;
+    order.branch = m_seed.FindAccount(seeded.accountId)->branchId;
+    order.route = seeded.route;
+    order.symbol = seeded.symbol;
+    order.status = seeded.status;
+    order.qty = seeded.qty;
+    order.leaves = seeded.leaves;
+    order.canceled = seeded.canceled;
+    order.price = seeded.price;
+    order.stopPrice = seeded.stopPrice;
+    order.trailPrice = seeded.trailPrice;
+    order.timeInForce = static_cast<uint16_t>(seeded.timeInForce);
+    order.rangeKind = seeded.rangeKind;
+    order.rangeStatus = seeded.rangeStatus;
+    order.high = seeded.high;
+    order.low = seeded.low;
+    return order;
+}
+
 OrderTestServer::OrderTestServer(Seed seed)
     : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order)),
       m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
@@ -63,6 +87,8 @@ OrderTestServer::OrderTestServer(Seed seed)
         m_flow.AddPosition(position);
     }
     m_flow.SetClock([this] { return Now(); });
+    for (const SeedOrder& seeded : m_seed.orders)
+        m_flow.AddOrder(OrderOf(seeded));
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
@@ -89,9 +115,15 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
     peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
-        if (query.request != 2017)
+        if (query.request != 2017 && query.request != 1021)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
+    peer.OnCode(1021, [this](TestPeer&, const PeerPacket& packet) {
+        if (packet.Body().U8() == 1)
+            m_desk.OnTradeUpdate(packet);
+        else
+            OnQuery(packet);
+    });
     peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
     peer.OnCode(1026, [this](TestPeer&, const PeerPacket& packet) {
         PacketReader body = packet.Body();
@@ -365,7 +397,8 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     }
 }
 
-// The order requests: the download's query, new orders, cancels and cancel/replaces.
+// The order requests: the download's query, new orders, cancels, manual closes,
+// cancel/replaces and range changes.
 void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
 {
     PacketReader body = packet.Body();
@@ -386,6 +419,9 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
             m_flow.OnCancel(orderid, shares);
         break;
     }
+    case 9:
+        m_desk.OnManualClose(packet);
+        break;
     case 14: {
         const uint32_t orderid = body.U32();
         const double price = body.F64();

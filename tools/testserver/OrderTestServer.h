@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/testserver/OrderDesk.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
@@ -27,8 +28,10 @@ namespace testserver {
 // the recipient's next logon.
 // New orders, cancels, cancel/replaces and range changes (message 1020 sub-codes 3,
 // 4, 14, 16 and 17) go to
-// its OrderFlow, which answers them; the download's orders, trades and positions are
-// those the flow keeps, plus as many made-up ones as a test asks for.
+// its OrderFlow, which answers them; manual closes (1020 sub-code 9) and trades booked
+// by hand (1021 sub-code 1) go to its OrderDesk. The download's orders, trades and
+// positions are those the flow keeps (from the start, the seed's orders and
+// positions), plus as many made-up ones as a test asks for.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -81,6 +84,8 @@ public:
     std::vector<std::string>& EssList() { return m_essList; }
 
 private:
+    // A seed order as the flow keeps it; its account is the seed's.
+    orderflow::Order OrderOf(const SeedOrder& seeded) const;
     void OnLogon(const testpeer::PeerPacket& packet);
     void OnQuery(const testpeer::PeerPacket& packet);
     void OnRouteConfig(const testpeer::PeerPacket& packet);
@@ -120,6 +125,7 @@ private:
     std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
     std::string m_authorizationCode;
     OrderFlow m_flow;
+    OrderDesk m_desk{m_flow};
     struct StoredMail
     {
         SeedMail mail;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace testserver {
@@ -150,6 +151,144 @@ std::string Rest(std::istringstream& fields)
     return rest;
 }
 
+// Status word bits and range kinds of a seeded order.
+constexpr uint32_t kOrderOpen = 1u << 0, kOrderExecuted = 1u << 1, kOrderCanceled = 1u << 2,
+                   kOrderAccepted = 1u << 4, kOrderBuy = 1u << 6, kOrderShort = 1u << 7, kOrderMarket = 1u << 9,
+                   kOrderStop = 1u << 10, kOrderTrailing = 1u << 11, kOrderHedged = 1u << 19,
+                   kOrderTraining = 1u << 24;
+constexpr uint32_t kRangeOrder = 1, kRangeCover = 2, kRangeLoss = 4;
+
+bool OrderSideOf(const std::string& side, uint32_t& status)
+{
+    if (side == "B")
+        status |= kOrderBuy;
+    else if (side == "SS")
+        status |= kOrderShort;
+    else if (side == "BC")
+        status |= kOrderBuy | kOrderShort;
+    else if (side != "S")
+        return false;
+    return true;
+}
+
+// DAY, GTC, FOK, IOC or a number of minutes, as the order's time-in-force word.
+bool TimeInForceOf(const std::string& word, int16_t& tif)
+{
+    static const std::map<std::string, int16_t> kWords = {{"DAY", -1}, {"GTC", -3}, {"FOK", -2}, {"IOC", 0}};
+    const auto named = kWords.find(word);
+    if (named != kWords.end()) {
+        tif = named->second;
+        return true;
+    }
+    uint16_t minutes = 0;
+    std::istringstream number(word);
+    if (!(number >> Id(minutes)) || minutes > 32767)
+        return false;
+    tif = static_cast<int16_t>(minutes);
+    return true;
+}
+
+// The number after `prefix` in a word such as "stop:12.5"; false for another word or
+// a value that is no number.
+bool NumberAfter(const std::string& word, const std::string& prefix, double& value)
+{
+    if (word.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    std::istringstream number(word.substr(prefix.size()));
+    return number >> value && number.peek() == std::char_traits<char>::eof();
+}
+
+// One kind word of an order line; `filled` and `canceled` are applied after all of
+// them. False for a word that is no kind, or a kind whose value does not read.
+bool ApplyOrderWord(const std::string& word, SeedOrder& order, int32_t& filled, bool& canceled)
+{
+    double value = 0;
+    if (word == "market") {
+        order.status |= kOrderMarket;
+    } else if (NumberAfter(word, "stop:", value)) {
+        order.status |= kOrderStop;
+        order.stopPrice = value;
+    } else if (NumberAfter(word, "stopmarket:", value)) {
+        order.status |= kOrderStop | kOrderMarket;
+        order.stopPrice = value;
+    } else if (NumberAfter(word, "trail%:", value)) {
+        order.status |= kOrderStop | kOrderTrailing | kOrderMarket;
+        order.stopPrice = value / 100;
+    } else if (NumberAfter(word, "trail$:", value)) {
+        order.status |= kOrderStop | kOrderTrailing | kOrderMarket;
+        order.trailPrice = value;
+    } else if (word == "training") {
+        order.status |= kOrderTraining;
+    } else if (word == "hedged") {
+        order.status |= kOrderHedged;
+    } else if (word.compare(0, 6, "range:") == 0) {
+        std::istringstream range(word.substr(6));
+        char slash1 = 0, slash2 = 0;
+        if (!(range >> order.high >> slash1 >> order.low >> slash2 >> Id(order.rangeStatus)) || slash1 != '/' ||
+            slash2 != '/' || (order.rangeStatus != 0 && order.rangeStatus != 1 && order.rangeStatus != 3))
+            return false;
+        order.rangeKind |= kRangeOrder;
+    } else if (word == "cover:profit") {
+        order.rangeKind |= kRangeCover;
+    } else if (word == "cover:loss") {
+        order.rangeKind |= kRangeCover | kRangeLoss;
+    } else if (word.compare(0, 7, "filled:") == 0) {
+        std::istringstream shares(word.substr(7));
+        return shares >> Id(filled) && filled > 0;
+    } else if (word == "canceled") {
+        canceled = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// order <id> <trader> <account> <route> <symbol> <side> <qty> <price> <tif> [<kind>...]
+bool ParseOrder(std::istringstream& fields, const Seed& seed, SeedOrder& order, std::string& error)
+{
+    std::string side, tif;
+    if (!(fields >> Id(order.id) >> Id(order.traderId) >> Id(order.accountId) >> order.route >> order.symbol >> side >>
+          order.qty >> order.price >> tif) ||
+        order.id == 0 || !seed.FindAccount(order.accountId) || order.qty <= 0 || !OrderSideOf(side, order.status) ||
+        !TimeInForceOf(tif, order.timeInForce)) {
+        error = "order needs id, trader, a seeded account, route, symbol, B|S|SS|BC, quantity, price and "
+                "DAY|GTC|FOK|IOC or minutes";
+        return false;
+    }
+    for (const SeedOrder& earlier : seed.orders) {
+        if (earlier.id == order.id) {
+            error = "order " + std::to_string(order.id) + " is given twice";
+            return false;
+        }
+    }
+    order.status |= kOrderOpen | kOrderAccepted;
+    order.leaves = order.qty;
+    int32_t filled = 0;
+    bool canceled = false;
+    for (std::string word; fields >> word;) {
+        if (!ApplyOrderWord(word, order, filled, canceled)) {
+            error = "order kind \"" + word + "\" is unknown or its value is not valid";
+            return false;
+        }
+    }
+    if (filled > order.qty) {
+        error = "order fills more than its quantity";
+        return false;
+    }
+    if (filled) {
+        order.status |= kOrderExecuted;
+        order.leaves -= filled;
+    }
+    if (canceled) {
+        order.status |= kOrderCanceled;
+        order.canceled = order.leaves;
+        order.leaves = 0;
+    }
+    if (order.leaves == 0)
+        order.status &= ~kOrderOpen;
+    return true;
+}
+
 } // namespace
 
 bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
@@ -285,6 +424,12 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             else
                 return fail("position type must be cash, margin or short");
             seed.positions.push_back(position);
+        } else if (keyword == "order") {
+            SeedOrder order;
+            std::string what;
+            if (!ParseOrder(fields, seed, order, what))
+                return fail(what);
+            seed.orders.push_back(order);
         } else if (keyword == "security") {
             SeedSecurity security;
             std::string market, letters;

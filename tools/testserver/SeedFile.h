@@ -91,6 +91,28 @@ struct SeedPosition
     double realized = 0;
 };
 
+// An order the order server holds at start, as its order record carries it.
+struct SeedOrder
+{
+    uint32_t id = 0;
+    uint32_t traderId = 0;
+    uint32_t accountId = 0;
+    std::string route;
+    std::string symbol;
+    uint32_t status = 0; // status word bits
+    int32_t qty = 0;
+    int32_t leaves = 0;
+    int32_t canceled = 0;
+    double price = 0;
+    double stopPrice = 0;  // a trailing percentage as a fraction
+    double trailPrice = 0; // a trailing amount
+    int16_t timeInForce = -1; // DAY
+    uint32_t rangeKind = 0;
+    uint32_t rangeStatus = 0;
+    double high = 0;
+    double low = 0;
+};
+
 // A security record the order server answers a symbol's query (2030) with.
 struct SeedSecurity
 {
@@ -146,6 +168,7 @@ struct Seed
     std::vector<SeedAccount> accounts;
     std::vector<SeedLink> links;
     std::vector<SeedPosition> positions;
+    std::vector<SeedOrder> orders;
     std::vector<SeedSecurity> securities;
     std::vector<SeedRouteRule> routeRules;
     std::string routeFile;    // the regular route table's text

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+
+namespace testserver {
+
+class OrderFlow;
+
+// The order server's side of the back office's order requests, kept in the order
+// flow: a manual close (1020 sub-code 9: order id, u32 0) closes an open order by hand
+// and sends it back; an unknown or finished order is not answered. A trade update
+// (1021 sub-code 1) books a new trade under the next trade id when it names none, or
+// changes the fields it carries of the trade it names, and sends the trade back; the
+// next download of trades includes it.
+class OrderDesk
+{
+public:
+    explicit OrderDesk(OrderFlow& flow) : m_flow(flow) {}
+
+    void OnManualClose(const testpeer::PeerPacket& packet);
+    void OnTradeUpdate(const testpeer::PeerPacket& packet);
+
+private:
+    OrderFlow& m_flow;
+};
+
+} // namespace testserver

@@ -1,0 +1,354 @@
+// The back-office order manager over a day's store of 100,000 orders.
+//
+//   filter  - with the 100,000 orders stored (the order server's 1020 records decoded
+//             once through the client's order reader), the manager is opened offscreen
+//             at its frame's size (1200 x 679), Filter is pressed with every criterion
+//             "any" and the window paints once: per iteration, closing it untimed.
+//             Beside it the records layer alone decoding and storing the same 100,000
+//             records into an empty store. The aim: the manager costs at most 10 times
+//             the records' download of what it shows.
+//   repaint - after that Filter, 1,000 leaves changes (the order id and leaves bits
+//             only) reach the rows through the store's order notifier, one by one with
+//             the events run after each (half of them to rows on screen), and in one
+//             burst painted once (ten rows on screen). The counters give the painted
+//             rectangles and their share of the grid's area; "foreign" is the painted
+//             area outside the changed rows.
+//
+// The packets are written by the test order server's encoders, not by the client's.
+#include "bench/Comparison.h"
+#include "bench/ShippedSettings.h"
+#include "client/backoffice/orders/viewAdmOrders.h"
+#include "core/Globalization.h"
+#include "net/codec/PkgBlock.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/RecordLayer.h"
+#include "records/itemBranch.h"
+#include "records/itemOrder.h"
+#include "records/itemTrader.h"
+#include "tools/testserver/OrderFlowPackets.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+
+constexpr uint32_t kOrders = 100000;
+constexpr uint32_t kTrader = 101;
+constexpr uint32_t kAccount = 1001;
+constexpr uint32_t kBranch = 1;
+constexpr int kFilterButton = 1156;
+constexpr int kFrameWidth = 1200, kFrameHeight = 679;
+constexpr int kUpdates = 1000;
+
+// The day's order records as the order server sends them (message 1020 sub-code 1).
+std::vector<Bytes>& OrderPackets()
+{
+    static std::vector<Bytes> packets = [] {
+        std::vector<Bytes> out;
+        out.reserve(kOrders);
+        for (uint32_t n = 0; n < kOrders; ++n)
+            out.push_back(orderflow::OrderRecord(orderflow::SampleOrder(n, kAccount, kTrader, kBranch)));
+        return out;
+    }();
+    return packets;
+}
+
+// The client's order reader over every record, into an empty store.
+void Download()
+{
+    DeleteAllOrders();
+    for (const Bytes& packet : OrderPackets())
+        ReadOrder(packet.data());
+}
+
+bool Prepare(benchmark::State& state)
+{
+    static const bool ready = [] {
+        if (!bench::OpenShippedSettings())
+            return false;
+        Globalization::GetInstance().Load(true, "409", "");
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        itemBranch* branch = FindOrCreateBranch(kBranch);
+        std::strcpy(branch->shortName, "MAIN");
+        std::strcpy(branch->name, "Main office");
+        branch->flags = 1;
+        if (itemTrader* trader = CreateTrader(kTrader))
+            std::strcpy(trader->login, "trader1");
+        return true;
+    }();
+    if (!ready)
+        state.SkipWithError("the shipped settings file did not open");
+    return ready;
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Counts what the grid paints; `changed` (grid coordinates) is what may be painted,
+// anything else is foreign.
+class PaintCounter : public QObject
+{
+public:
+    int events = 0;
+    int rects = 0;
+    int64_t area = 0;
+    int64_t foreign = 0;
+    QRegion changed;
+
+    void Reset()
+    {
+        events = rects = 0;
+        area = foreign = 0;
+        changed = QRegion();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            ++events;
+            for (const QRect& r : region) {
+                ++rects;
+                area += int64_t{r.width()} * r.height();
+            }
+            for (const QRect& r : region.subtracted(changed))
+                foreign += int64_t{r.width()} * r.height();
+        }
+        return false;
+    }
+};
+
+// The manager as a user opens it: made, set up, shown at the frame's size.
+std::unique_ptr<viewAdmOrders> Open()
+{
+    auto view = std::make_unique<viewAdmOrders>();
+    view->resize(kFrameWidth, kFrameHeight);
+    view->OnInitialUpdate();
+    view->show();
+    return view;
+}
+
+// Every order has its row, and the id index finds a sample of them where the grid has
+// them (the index's own full check walks the grid once per row: too slow here).
+bool ShowsEveryOrder(const viewAdmOrders& view)
+{
+    const CGridCtrl* grid = view.Grid();
+    if (!grid || grid->GetRowCount() != static_cast<int>(kOrders) + 1)
+        return false;
+    for (int row = 1; row < grid->GetRowCount(); row += 997)
+        if (view.RowOf(static_cast<uint32_t>(grid->GetItemData(row, 0))) != row)
+            return false;
+    return true;
+}
+
+void FilterOurs(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    // One download and one manager before the clock runs: the store's pools and the
+    // first touch of fresh memory are paid by neither side's figure.
+    Download();
+    {
+        std::unique_ptr<viewAdmOrders> warm = Open();
+        warm->Button(kFilterButton)->click();
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    double open = 0, filter = 0, paint = 0, close = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::unique_ptr<viewAdmOrders> view = Open();
+        const auto t1 = std::chrono::steady_clock::now();
+        view->Button(kFilterButton)->click();
+        const auto t2 = std::chrono::steady_clock::now();
+        PaintCounter counter;
+        view->Grid()->viewport()->installEventFilter(&counter);
+        QApplication::processEvents();
+        const auto t3 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        if (!ShowsEveryOrder(*view) || counter.events == 0) {
+            state.ResumeTiming();
+            state.SkipWithError("the manager does not show and paint every stored order");
+            return;
+        }
+        view->Grid()->viewport()->removeEventFilter(&counter);
+        const auto t4 = std::chrono::steady_clock::now();
+        view.reset();
+        QApplication::processEvents();
+        close += Seconds(std::chrono::steady_clock::now() - t4);
+        open += Seconds(t1 - t0);
+        filter += Seconds(t2 - t1);
+        paint += Seconds(t3 - t2);
+        ++rounds;
+        state.ResumeTiming();
+    }
+    if (rounds) {
+        state.counters["open_ms"] = open * 1e3 / rounds;
+        state.counters["filter_ms"] = filter * 1e3 / rounds;
+        state.counters["paint_ms"] = paint * 1e3 / rounds;
+        state.counters["close_ms_untimed"] = close * 1e3 / rounds;
+    }
+    bench::SetUnits(state, kOrders);
+}
+
+void DownloadBaseline(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    Download();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteAllOrders();
+        state.ResumeTiming();
+        for (const Bytes& packet : OrderPackets())
+            ReadOrder(packet.data());
+    }
+    if (GetOrderCount() != static_cast<int>(kOrders))
+        state.SkipWithError("the download did not store every order");
+    bench::SetUnits(state, kOrders);
+}
+
+// The area of the changed row's cells as the grid shows them; empty when off screen.
+QRegion RowArea(const CGridCtrl& grid, int row)
+{
+    QRegion area;
+    for (int col = 0; col < grid.GetColumnCount(); ++col) {
+        QRect cell;
+        if (grid.IsCellVisible(row, col) && grid.GetCellRect(row, col, cell))
+            area += cell.adjusted(0, 0, 1, 1); // the grid line below and right of the cell
+    }
+    return area;
+}
+
+// A leaves change of the order shown at `row`, as the server reports it: the order id
+// and the leaves, nothing else. The store tells the order windows only once the logon's
+// download is complete, and there is no logon here: the bench tells them itself.
+void ChangeLeaves(const viewAdmOrders& view, int row, int32_t leaves)
+{
+    constexpr uint32_t mask = itemOrder::kBitOrderId | itemOrder::kBitLeaves;
+    itemOrder change;
+    change.orderid = static_cast<uint32_t>(view.Grid()->GetItemData(row, 0));
+    change.lvsqty = leaves;
+    const itemOrder* stored = UpdateOrder(change, mask);
+    if (stored && !g_OrderServer.IsDownloadComplete())
+        OrderChanged()(*stored, mask);
+}
+
+// The rectangles painted for 1,000 leaves changes at 100,000 rows. One by one, the
+// events run after each: half of them to the rows on screen in turn, half below the
+// screen (spread over the rest). In one burst, the events run once after all of them:
+// ten rows on screen (every other row from the top), the rest below the screen.
+void RepaintCounts(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    Download();
+    std::unique_ptr<viewAdmOrders> view = Open();
+    view->Button(kFilterButton)->click();
+    QApplication::processEvents();
+    CGridCtrl& grid = *view->Grid();
+    if (!ShowsEveryOrder(*view)) {
+        state.SkipWithError("the manager does not show every stored order");
+        return;
+    }
+    int shown = 0;
+    while (shown + 1 < grid.GetRowCount() && grid.IsCellVisible(shown + 1, 0))
+        ++shown;
+    constexpr int kBurstOnScreen = 10;
+    if (shown < 2 * kBurstOnScreen) {
+        state.SkipWithError("too few rows on screen");
+        return;
+    }
+    const int below = static_cast<int>(kOrders) - shown;
+    std::vector<int> stream, burst;
+    for (int i = 0; i < kUpdates; ++i) {
+        stream.push_back(i % 2 == 0 ? 1 + (i / 2) % shown : shown + 1 + (i / 2) * (below / (kUpdates / 2)));
+        burst.push_back(i < kBurstOnScreen ? 1 + 2 * i : shown + 1 + i * (below / kUpdates));
+    }
+    PaintCounter counter;
+    grid.viewport()->installEventFilter(&counter);
+    const int64_t full = int64_t{grid.viewport()->width()} * grid.viewport()->height();
+    struct Sums
+    {
+        int64_t events = 0, rects = 0, area = 0, foreign = 0, changed = 0;
+        void Add(const PaintCounter& c)
+        {
+            events += c.events;
+            rects += c.rects;
+            area += c.area;
+            foreign += c.foreign;
+            for (const QRect& r : c.changed)
+                changed += int64_t{r.width()} * r.height();
+        }
+    } oneByOne, inBurst;
+    double burstSeconds = 0;
+    int64_t rounds = 0;
+    int32_t leaves = 1;
+    for (auto _ : state) {
+        for (int row : stream) {
+            counter.Reset();
+            counter.changed = RowArea(grid, row);
+            ChangeLeaves(*view, row, ++leaves);
+            QApplication::processEvents();
+            oneByOne.Add(counter);
+        }
+        counter.Reset();
+        for (int row : burst)
+            counter.changed += RowArea(grid, row);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int row : burst)
+            ChangeLeaves(*view, row, ++leaves);
+        burstSeconds += Seconds(std::chrono::steady_clock::now() - t0);
+        QApplication::processEvents();
+        inBurst.Add(counter);
+        ++rounds;
+    }
+    grid.viewport()->removeEventFilter(&counter);
+    if (!rounds || !full)
+        return;
+    const double updates = double(rounds) * kUpdates;
+    state.counters["rows_on_screen"] = shown;
+    state.counters["row_share"] = double(RowArea(grid, 1).boundingRect().height()) / grid.viewport()->height();
+    state.counters["each_paints_per_update"] = double(oneByOne.events) / updates;
+    state.counters["each_rects_per_update"] = double(oneByOne.rects) / updates;
+    state.counters["each_area_share_per_update"] = double(oneByOne.area) / updates / double(full);
+    state.counters["each_foreign_share"] = double(oneByOne.foreign) / updates / double(full);
+    state.counters["burst_paints"] = double(inBurst.events) / rounds;
+    state.counters["burst_rects"] = double(inBurst.rects) / rounds;
+    state.counters["burst_changed_share"] = double(inBurst.changed) / rounds / double(full);
+    state.counters["burst_area_share"] = double(inBurst.area) / rounds / double(full);
+    state.counters["burst_foreign_share"] = double(inBurst.foreign) / rounds / double(full);
+    state.counters["burst_us_per_update"] = burstSeconds * 1e6 / updates;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A filter of 100,000 orders takes tens of milliseconds: a few seconds per figure.
+    const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(3); };
+    bench::Compare({"admorders/filter:100000_orders", "filter", "order", {}},
+                   {"viewAdmOrders opened, Filter pressed, painted once", FilterOurs},
+                   {{"the records layer alone: read and store the same 100,000 order records", DownloadBaseline}},
+                   configure);
+    benchmark::RegisterBenchmark("admorders/repaint:1000_leaves_changes_100000_rows", RepaintCounts)
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
+    return bench::RunAll(argc, argv);
+}

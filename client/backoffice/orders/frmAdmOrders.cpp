@@ -54,8 +54,11 @@ int frmAdmOrders::LoadTail(const uint8_t* at, int length)
 void frmAdmOrders::closeEvent(QCloseEvent* event)
 {
     TraderManagerFrame::closeEvent(event);
-    if (event->isAccepted())
-        StoreGeometry();
+    if (!event->isAccepted())
+        return;
+    // The window is deleted later: its rows stop taking order changes and events now.
+    Orders()->SetReceiving(false);
+    StoreGeometry();
 }
 
 void frmAdmOrders::StoreGeometry()

@@ -266,6 +266,20 @@ std::vector<QWidget*> viewAdmOrders::OwnExportLocked() const
 
 // --- Filter and Clear ---
 
+bool viewAdmOrders::CheckOwnCriteria()
+{
+    // The time spans are checked before the trader and account names are looked up.
+    if (PickerTime(*m_timeTo) < PickerTime(*m_timeFrom)) {
+        ShowMessage("Time TO must be later than time FROM!");
+        return false;
+    }
+    if (PickerTime(*m_updateTo) < PickerTime(*m_updateFrom)) {
+        ShowMessage("Update time TO must be later than time FROM!");
+        return false;
+    }
+    return true;
+}
+
 bool viewAdmOrders::ReadOwnCriteria()
 {
     AdmOrderFilter read;
@@ -276,14 +290,6 @@ bool viewAdmOrders::ReadOwnCriteria()
     read.createdTo = PickerTime(*m_timeTo);
     read.updatedFrom = PickerTime(*m_updateFrom);
     read.updatedTo = PickerTime(*m_updateTo);
-    if (read.createdTo < read.createdFrom) {
-        ShowMessage("Time TO must be later than time FROM!");
-        return false;
-    }
-    if (read.updatedTo < read.updatedFrom) {
-        ShowMessage("Update time TO must be later than time FROM!");
-        return false;
-    }
     read.token = ManagerFilterPanel::FieldText(m_token->text(), ManagerFilter::kLongText);
     const std::string id = ManagerFilterPanel::FieldText(m_orderId->text(), ManagerFilter::kLongText);
     const double number = ParsePriceText(id);

@@ -61,6 +61,7 @@ public:
 
 protected:
     void BuildPanel() override;
+    bool CheckOwnCriteria() override;
     bool ReadOwnCriteria() override;
     void ClearOwnFields() override;
     std::vector<uint32_t> FilteredIds() const override;

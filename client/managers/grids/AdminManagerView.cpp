@@ -155,6 +155,8 @@ void AdminManagerView::OnSetUp()
 
 void AdminManagerView::OnFilter()
 {
+    if (!CheckOwnCriteria())
+        return;
     ManagerFilter read = m_filter;
     if (!m_fields.Read(read))
         return;
@@ -174,8 +176,9 @@ void AdminManagerView::FillFromStore()
     grid->SetRowCount(1);
     grid->SetRowCount(count + 1);
     m_unwritten.clear();
-    // Each record as if inserted at the top in turn: the last one walked is row 1.
-    std::vector<uint32_t> topToBottom(ids.rbegin(), ids.rend());
+    // Each record as if added in turn.
+    const std::vector<uint32_t> topToBottom =
+        m_admin.newRowsOnTop ? std::vector<uint32_t>(ids.rbegin(), ids.rend()) : ids;
     for (int i = 0; i < count; ++i) {
         const int row = i + 1;
         grid->SetItemText(row, 0, QString::number(topToBottom[i]));
@@ -198,8 +201,13 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
     if (row < 0) {
         if (!Passes(id))
             return;
-        row = InsertTopRow(QString::number(id));
-        m_index.InsertTop(id);
+        if (m_admin.newRowsOnTop) {
+            row = InsertTopRow(QString::number(id));
+            m_index.InsertTop(id);
+        } else {
+            row = grid->InsertRow(QString::number(id));
+            m_index.InsertBottom(id);
+        }
         grid->SetItemData(row, 0, static_cast<int32_t>(id));
         WriteCells(row, id, kAllBits);
         grid->Refresh();

@@ -48,6 +48,8 @@ public:
         bool fitAndStatistic = true;
         // Columns sorted by the numeric value of their text.
         std::vector<int> numericColumns;
+        // New rows go on top (otherwise they are appended).
+        bool newRowsOnTop = true;
     };
 
     AdminManagerView(const Traits& traits, AdminTraits admin, QWidget* parent = nullptr);
@@ -89,8 +91,11 @@ protected:
     // The screen's own fields and buttons, through AddField / AddButton and the shared
     // fields of FilterPanel().
     virtual void BuildPanel() = 0;
-    // Reads and checks the screen's own criteria, storing them when they pass; false
+    // Filter's checks of the screen's own fields before the shared ones are read; false
     // (after its message) leaves the filter as it was.
+    virtual bool CheckOwnCriteria() { return true; }
+    // Reads the screen's own criteria after the shared ones passed, storing them when
+    // they pass too; false (after its message) leaves the filter as it was.
     virtual bool ReadOwnCriteria() { return true; }
     // The screen's own fields back to their opening values.
     virtual void ClearOwnFields() {}
@@ -113,11 +118,11 @@ protected:
     // --- helpers for the screens ---
     // Criteria a screen takes from elsewhere than its panel (its layout blob).
     void SetFilter(ManagerFilter filter) { m_filter = std::move(filter); }
-    // The shared rules of a record change: a new passing record gets a row on top with
+    // The shared rules of a record change: a new passing record gets a new row with
     // every column; a row whose record stopped passing goes; else the masked columns.
     void UpdateRecord(uint32_t id, uint32_t mask);
-    // Walks FilteredIds into the rows: the newest-first order that inserting each at
-    // the top gives, built in one pass.
+    // Walks FilteredIds into the rows in one pass: in the order adding each record as a
+    // new row gives (the last walked on top, or the first when rows are appended).
     void FillFromStore();
     // The panel the screen's fields and buttons go on (BuildPanel makes them there).
     QWidget* PanelWidget() const { return m_panelWidget; }

@@ -162,9 +162,14 @@ void ManagerFilterPanel::SelectByPrefix(QComboBox& combo, const QString& text)
 void FillBranchCombo(QComboBox& combo)
 {
     const BranchChoices choices = GetBranchChoices(CurrentTrader.branchId);
-    combo.clear();
+    // A sorted list, as the user reads it (case ignored).
+    QStringList texts;
     for (const std::string& text : choices.texts)
-        combo.addItem(QString::fromStdString(text));
-    combo.setCurrentIndex(choices.selected);
+        texts.append(QString::fromStdString(text));
+    const QString selected = texts.value(choices.selected);
+    texts.sort(Qt::CaseInsensitive);
+    combo.clear();
+    combo.addItems(texts);
+    combo.setCurrentIndex(static_cast<int>(texts.indexOf(selected)));
     combo.setEnabled(CurrentTrader.branchId == 0);
 }

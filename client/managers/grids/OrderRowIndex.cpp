@@ -15,12 +15,24 @@ int OrderRowIndex::InsertTop(uint32_t id)
 {
     if (m_next >= m_tree.size())
         Grow();
-    const uint32_t slot = m_next++;
+    Place(id, m_next++);
+    return 1;
+}
+
+int OrderRowIndex::InsertBottom(uint32_t id)
+{
+    if (m_low == 0)
+        Grow();
+    Place(id, m_low--);
+    return m_count;
+}
+
+void OrderRowIndex::Place(uint32_t id, uint32_t slot)
+{
     m_slotOf[id] = slot;
     m_idAt[slot] = id;
     Add(slot, 1);
     ++m_count;
-    return 1;
 }
 
 void OrderRowIndex::Remove(uint32_t id)
@@ -41,13 +53,22 @@ void OrderRowIndex::KeepTop(int rows)
 
 void OrderRowIndex::Rebuild(const std::vector<uint32_t>& topToBottom)
 {
+    Lay(topToBottom, 0);
+}
+
+void OrderRowIndex::Lay(const std::vector<uint32_t>& topToBottom, size_t least)
+{
+    // Room for as many insertions again above and below the entries.
+    const size_t room = std::max(topToBottom.size(), least) / 2 + 32;
+    const size_t capacity = 1 + room + topToBottom.size() + room;
     Clear();
-    const size_t needed = topToBottom.size() * 2 + 64;
-    m_tree.assign(needed, 0);
-    m_idAt.assign(needed, 0);
+    m_tree.assign(capacity, 0);
+    m_idAt.assign(capacity, 0);
+    m_next = static_cast<uint32_t>(1 + room);
+    m_low = m_next - 1;
     for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
         if (!m_slotOf.count(*it))
-            InsertTop(*it);
+            Place(*it, m_next++);
 }
 
 void OrderRowIndex::Clear()
@@ -56,6 +77,7 @@ void OrderRowIndex::Clear()
     m_idAt.assign(1, 0);
     m_tree.assign(1, 0);
     m_next = 1;
+    m_low = 0;
     m_count = 0;
 }
 
@@ -104,18 +126,13 @@ uint32_t OrderRowIndex::FindKth(int k) const
 
 void OrderRowIndex::Grow()
 {
-    // Slots are used up: the live entries move to fresh slots in a larger tree, in
-    // their order, leaving room for as many insertions again.
+    // Slots are used up at one end: the live entries move to fresh slots in a larger
+    // tree, in their order.
     std::vector<std::pair<uint32_t, uint32_t>> live(m_slotOf.begin(), m_slotOf.end());
     std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<uint32_t> topToBottom;
     topToBottom.reserve(live.size());
     for (const auto& entry : live)
         topToBottom.push_back(entry.first);
-    const size_t capacity = std::max<size_t>(live.size() * 2 + 64, 4096);
-    Clear();
-    m_tree.assign(capacity, 0);
-    m_idAt.assign(capacity, 0);
-    for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
-        InsertTop(*it);
+    Lay(topToBottom, 4096);
 }

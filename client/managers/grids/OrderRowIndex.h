@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-// Where each order's row is in a list whose new rows go on top: row 1 is the newest
-// entry, and a row's number is one more than the entries above it. Finding, adding and
-// removing take logarithmic time however many rows there are (a Fenwick tree over the
-// order of insertion), so an update of a full orders tab does not walk its rows.
+// Where each record's row is in a list whose new rows go on top (or at the bottom): a
+// row's number is one more than the entries above it. Finding, adding and removing
+// take logarithmic time however many rows there are (a Fenwick tree over the order of
+// the rows), so an update of a full grid does not walk its rows.
 class OrderRowIndex
 {
 public:
@@ -15,6 +15,8 @@ public:
     int Row(uint32_t id) const;
     // A new entry on top (the id must not be listed); returns 1.
     int InsertTop(uint32_t id);
+    // A new entry at the bottom (the id must not be listed); returns its row.
+    int InsertBottom(uint32_t id);
     void Remove(uint32_t id);
     // Drops bottom entries until at most `rows` remain.
     void KeepTop(int rows);
@@ -31,11 +33,15 @@ private:
     int Prefix(uint32_t slot) const;
     // The slot of the k-th live entry from the bottom (k from 1).
     uint32_t FindKth(int k) const;
+    void Place(uint32_t id, uint32_t slot);
+    // The entries in fresh slots, with room at both ends for at least `least` / 2.
+    void Lay(const std::vector<uint32_t>& topToBottom, size_t least);
     void Grow();
 
     std::unordered_map<uint32_t, uint32_t> m_slotOf;
     std::vector<uint32_t> m_idAt{0}; // by slot, from 1
     std::vector<int> m_tree{0};      // Fenwick sums, from 1
-    uint32_t m_next = 1;             // the next slot; slots grow with insertion
+    uint32_t m_next = 1;             // the next slot on top; slots grow upwards
+    uint32_t m_low = 0;              // the next slot at the bottom; 0: none left
     int m_count = 0;
 };

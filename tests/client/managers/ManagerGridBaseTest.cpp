@@ -2,6 +2,7 @@
 #include "client/backoffice/orders/viewAdmOrders.h"
 #include "client/managers/grids/AdminManagerView.h"
 #include "client/managers/grids/ManagerGridLayout.h"
+#include "client/managers/grids/OrderRowIndex.h"
 #include "client/managers/grids/ManagerGridSettings.h"
 #include "client/managers/grids/TraderManagerView.h"
 #include "client/shell/ScreenDef.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <csignal>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -202,8 +204,8 @@ class AdminProbe : public AdminManagerView
 public:
     static constexpr const char* kKey = "OrderManager";
 
-    explicit AdminProbe(const char* exportFile = "ProbeManager.csv")
-        : AdminManagerView(ProbeTraits(), ProbeAdmin(exportFile))
+    explicit AdminProbe(const char* exportFile = "ProbeManager.csv", bool onTop = true)
+        : AdminManagerView(ProbeTraits(), ProbeAdmin(exportFile, onTop))
     {
         resize(800, 400);
     }
@@ -230,9 +232,10 @@ private:
         t.skipExtraWidths = true;
         return t;
     }
-    static AdminTraits ProbeAdmin(const char* exportFile)
+    static AdminTraits ProbeAdmin(const char* exportFile, bool onTop)
     {
         AdminTraits a;
+        a.newRowsOnTop = onTop;
         a.autoExportKey = kKey;
         a.autoExportFile = exportFile;
         a.autoExportId = "2138";
@@ -385,6 +388,53 @@ TEST_F(AdminManagerBase, TheIdIndexFollowsFilterInsertsDeletesAndSorts)
     view.FilterPanel().Symbol()->setText(QStringLiteral(" even "));
     view.OnFilter();
     EXPECT_EQ(view.Grid()->GetRowCount(), 21);
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
+}
+
+TEST(AdminRowIndex, RowsFollowTopAndBottomInsertsRemovesAndRebuilds)
+{
+    OrderRowIndex index;
+    std::vector<uint32_t> rows; // the model: top first
+    std::mt19937 random(11);
+    for (uint32_t step = 0; step < 30000; ++step) {
+        const uint32_t pick = static_cast<uint32_t>(random() % 10);
+        if (pick < 4 || rows.empty()) {
+            EXPECT_EQ(index.InsertTop(step + 1), 1);
+            rows.insert(rows.begin(), step + 1);
+        } else if (pick < 8) {
+            EXPECT_EQ(index.InsertBottom(step + 1), static_cast<int>(rows.size() + 1));
+            rows.push_back(step + 1);
+        } else {
+            const size_t at = random() % rows.size();
+            index.Remove(rows[at]);
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (step == 15000) {
+            index.Rebuild(rows);
+        }
+        if (step % 997 == 0 || step == 15000) {
+            ASSERT_TRUE(index.CheckInvariants());
+            for (size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(index.Row(rows[i]), static_cast<int>(i + 1));
+        }
+    }
+}
+
+TEST_F(AdminManagerBase, AScreenThatAppendsFillsInStoreOrderAndAddsAtTheBottom)
+{
+    AdminProbe view("ProbeManager.csv", false);
+    view.OnInitialUpdate();
+    Fill(view, 5);
+    view.OnFilter();
+    EXPECT_EQ(view.RowOf(1), 1);
+    EXPECT_EQ(view.RowOf(5), 5);
+    view.store[9] = {4, "odd"};
+    view.Change(9, TraderManagerView::kAllBits);
+    EXPECT_EQ(view.RowOf(9), 6);
+    EXPECT_EQ(view.Grid()->GetItemText(6, 0), "9");
+    view.store.erase(2);
+    view.Change(2, 1);
+    EXPECT_EQ(view.RowOf(9), 5);
     EXPECT_TRUE(view.IndexAgreesWithGrid());
 }
 

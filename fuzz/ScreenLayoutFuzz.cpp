@@ -2,7 +2,7 @@
 // within the stream, and what was read, written again, reads back the same. The
 // records of the trading windows, the top list, the quote information window, the
 // market clock, the ticker screens, the news list, time and sales, the option chain,
-// the chart window, the trade manager and the back-office order manager go through their
+// the chart window, the trade manager and the back-office managers go through their
 // own readers, which stay within the record and give back what they wrote.
 #include "client/managers/trade/TradeManagerLayout.h"
 #include "client/managers/grids/ManagerGridLayout.h"
@@ -230,9 +230,11 @@ void ReadScreenBlob(const Item& item)
             if (written == 0 || managergridlayout::Read(again, written, rule, back) != written || back != widths)
                 std::abort();
         }
-    } else if (item.kind == screenfile::kOrderManager && length > 16) {
-        // The back-office order manager: the column part, as far as the record holds
-        // widths, then the 20-byte status text.
+    } else if ((item.kind == screenfile::kOrderManager || item.kind == screenfile::kAdmTrades ||
+                item.kind == screenfile::kPositionManager) &&
+               length > 16) {
+        // The back-office managers: the column part, as far as the record holds
+        // widths (then the order manager's 20-byte status text).
         std::vector<int32_t> widths;
         const int used =
             managergridlayout::Read(blob + 16, length - 16, managergridlayout::NegativeWidth::RepeatLast, widths, true);

@@ -11,8 +11,9 @@
 
 #include <string>
 
-// The record layer logged on as the seed's plain trader at the loopback test servers;
-// Sent() gives the bytes of the one request a call sends.
+// The record layer logged on as a user of the seed (its plain trader unless a test
+// says another) at the loopback test servers; Sent() gives the bytes of the one
+// request a call sends.
 class LoggedOnOrderServer : public ::testing::Test
 {
 protected:
@@ -25,7 +26,7 @@ protected:
         order.SetServerTime(kServerTime);
         env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()),
                           0);
-        env.StartLogon("alice", "alice1", order.Port());
+        env.StartLogon(user, password, order.Port());
         ASSERT_TRUE(WaitUntil([&] { return !env.shell.finishes.empty(); }));
         ASSERT_TRUE(g_OrderServer.IsLoggedOn());
     }
@@ -49,6 +50,8 @@ protected:
         return testpeer::Hex(order.Peer().Packets().back().bytes);
     }
 
+    const char* user = "alice";
+    const char* password = "alice1";
     LogonEnvironment env;
     testserver::OrderTestServer order{ShippedSeed()};
     testserver::QuoteTestServer quote{ShippedSeed()};

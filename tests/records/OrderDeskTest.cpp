@@ -7,6 +7,7 @@
 #include "records/itemTrade.h"
 #include "tests/net/LogonFixture.h"
 #include "tests/records/DemoServers.h"
+#include "tests/records/LoggedOnOrderServer.h"
 #include "tools/testserver/OrderDesk.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -183,33 +184,20 @@ TEST_F(OrderDeskRequests, ATradeWithoutIdGetsTheNextIdAndOneWithItsIdChangesIt)
 }
 
 // Logged on as the seed's administrator ann, who sees the whole firm.
-class OrderDeskEndToEnd : public ::testing::Test
+class OrderDeskEndToEnd : public LoggedOnOrderServer
 {
 protected:
+    OrderDeskEndToEnd()
+    {
+        user = "ann";
+        password = "ann1";
+    }
+
     void SetUp() override
     {
-        InstallRecordLayer();
-        ASSERT_TRUE(order.Listen());
-        ASSERT_TRUE(quote.Listen());
-        order.SetQuoteServerPort(quote.Port());
-        order.SetServerTime(kServerTime);
-        env.WriteSettings("127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port()),
-                          0);
-        env.StartLogon("ann", "ann1", order.Port());
-        ASSERT_TRUE(WaitUntil([&] { return !env.shell.finishes.empty(); }));
+        LoggedOnOrderServer::SetUp();
         ASSERT_TRUE(g_OrderServer.IsDownloadComplete());
     }
-
-    void TearDown() override
-    {
-        GetClientConfig().ResetSessionData();
-        g_OrderServer.ClearDownloadComplete();
-        UninstallRecordLayer();
-    }
-
-    LogonEnvironment env;
-    testserver::OrderTestServer order{ShippedSeed()};
-    testserver::QuoteTestServer quote{ShippedSeed()};
 };
 
 TEST_F(OrderDeskEndToEnd, TheSeedsOrdersAreDownloadedAsTheirKinds)
@@ -279,7 +267,8 @@ TEST_F(OrderDeskEndToEnd, AManualCloseChangesTheOrderRowAndABookedFillReachesThe
     const itemTrade fill = FillOf(*open);
     ASSERT_EQ(fill.SendUpdate(0xFFFFFFFF), 1);
     g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-    ASSERT_TRUE(WaitUntil([] { return GetTradeCount() == 1; }));
+    // Booked after the seed's fills that the download brought.
+    ASSERT_TRUE(WaitUntil([] { return FindTrade(9001) != nullptr; }));
     const itemTrade* booked = FindTrade(9001);
     ASSERT_NE(booked, nullptr);
     EXPECT_EQ(booked->Compare(fill), itemTrade::kBitTradeId);

@@ -81,6 +81,9 @@ private:
     // The order of the focus row when the store holds it; null otherwise.
     itemOrder* FocusOrder() const;
     void OpenDetails(uint32_t orderId);
+    // Cancel All and Close All: `act` for every active order of the grid, GTC ones
+    // only when the user chose to handle them here.
+    void ForActiveRows(void (*act)(const itemOrder&));
     // Whether the plain trader or "Mgr View Only" user may not act.
     static bool ViewOnly();
 

@@ -63,41 +63,33 @@ void viewAdmOrders::OnCancelOrders()
     }
 }
 
-// The grid's orders that are active, and how many of them are GTC.
-namespace {
-
-std::vector<uint32_t> ActiveIds(const std::vector<uint32_t>& rows, int& gtc)
-{
-    std::vector<uint32_t> ids;
-    gtc = 0;
-    for (uint32_t id : rows) {
-        const itemOrder* order = FindOrder(id);
-        if (!order || !IsActiveOrder(*order))
-            continue;
-        ids.push_back(id);
-        gtc += IsGtcOrder(*order) ? 1 : 0;
-    }
-    return ids;
-}
-
-} // namespace
-
 void viewAdmOrders::OnCancelAll()
 {
     if (ViewOnly())
         return;
     if (ShowMessage("Cancel All Open Order!!,Are you sure?", PromptButtons::YesNo) != PromptAnswer::Yes)
         return;
-    std::vector<uint32_t> rows;
-    for (int row = 1; row < Grid()->GetRowCount(); ++row)
-        rows.push_back(RowId(row));
+    ForActiveRows([](const itemOrder& order) { order.SendCancel(0); });
+}
+
+void viewAdmOrders::ForActiveRows(void (*act)(const itemOrder&))
+{
+    // The grid's active orders, one GTC question for those of them that are GTC.
+    std::vector<uint32_t> ids;
     int gtc = 0;
-    const std::vector<uint32_t> ids = ActiveIds(rows, gtc);
-    const bool cancelGtc = AskCancelGtc(gtc) == 1;
+    for (int row = 1; row < Grid()->GetRowCount(); ++row) {
+        const itemOrder* order = FindOrder(RowId(row));
+        if (!order || !IsActiveOrder(*order))
+            continue;
+        ids.push_back(order->orderid);
+        gtc += IsGtcOrder(*order) ? 1 : 0;
+    }
+    const bool withGtc = AskCancelGtc(gtc) == 1;
+    // The question ran the event loop: each order is looked up again.
     for (uint32_t id : ids) {
         const itemOrder* order = FindOrder(id);
-        if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || cancelGtc))
-            order->SendCancel(0);
+        if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || withGtc))
+            act(*order);
     }
 }
 
@@ -140,17 +132,7 @@ void viewAdmOrders::OnCloseAll()
                     "open orders?",
                     PromptButtons::YesNo) != PromptAnswer::Yes)
         return;
-    std::vector<uint32_t> rows;
-    for (int row = 1; row < Grid()->GetRowCount(); ++row)
-        rows.push_back(RowId(row));
-    int gtc = 0;
-    const std::vector<uint32_t> ids = ActiveIds(rows, gtc);
-    const bool closeGtc = AskCancelGtc(gtc) == 1;
-    for (uint32_t id : ids) {
-        const itemOrder* order = FindOrder(id);
-        if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || closeGtc))
-            order->SendManualClose();
-    }
+    ForActiveRows([](const itemOrder& order) { order.SendManualClose(); });
 }
 
 void viewAdmOrders::OnCloseAddTrade()

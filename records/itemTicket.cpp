@@ -147,6 +147,11 @@ void DeleteAllTicketsAndIndex()
     DeleteAllTickets();
 }
 
+void ForEachTicket(const std::function<void(itemTicket&)>& f)
+{
+    Tickets().ForEach(f);
+}
+
 int GetTicketCount()
 {
     return Tickets().GetCount();

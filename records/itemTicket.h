@@ -74,6 +74,8 @@ itemTicket* FindTicket(uint32_t ticketid);
 itemTicket* UpdateTicket(const itemTicket& received, uint32_t mask);
 // The stored tickets of a symbol, newest first.
 void ForEachTicketOfSymbol(std::string_view symbol, const std::function<void(itemTicket&)>& f);
+// Every stored ticket, in the store's order.
+void ForEachTicket(const std::function<void(itemTicket&)>& f);
 int DeleteAllTickets();
 // The same under the ticket map's lock, before a ticket manager asks again.
 void DeleteAllTicketsAndIndex();

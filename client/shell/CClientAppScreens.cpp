@@ -12,6 +12,7 @@
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
+#include "client/shell/TradesOfOrder.h"
 #include "client/shell/frmMessage.h"
 #include "client/shell/ITradingCommands.h"
 #include "client/shell/IUpdateManager.h"
@@ -316,8 +317,8 @@ ScreenFrame* CClientApp::OpenNewsForSymbol(const char* symbol, int linkGroup)
 ScreenFrame* CClientApp::ShowTradesOfOrder(uint32_t orderId)
 {
     ScreenFrame* frame = OpenScreen(*FindScreenByClass("frmAdmTrades"));
-    if (frame)
-        frame->SetStandInText(QStringLiteral("Trades of order %1").arg(orderId));
+    if (frame && TradesOfOrderHook())
+        TradesOfOrderHook()(*frame, orderId);
     return frame;
 }
 

@@ -23,6 +23,15 @@
 #include "client/managers/trade/ViewOrders.h"
 #include "client/backoffice/orders/frmAdmOrders.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
+#include "client/backoffice/positions/PositionColumns.h"
+#include "client/backoffice/positions/frmPosition.h"
+#include "client/backoffice/positions/viewPosition.h"
+#include "client/backoffice/tickets/ViewAdmTickets.h"
+#include "client/backoffice/tickets/frmAdmTickets.h"
+#include "client/backoffice/trades/AdmTradeColumns.h"
+#include "client/backoffice/trades/frmAdmTrades.h"
+#include "client/backoffice/trades/viewAdmTrades.h"
+#include "records/itemTicket.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/frmMessage.h"
 #include "client/shell/viewMessage.h"
@@ -1809,6 +1818,126 @@ TEST_F(XvfbGrab, OrderManager)
     const QImage grid = GrabFromScreen(*view.Grid());
     EXPECT_GT(DistinctColours(grid.copy(header)), 1);
     EXPECT_GT(DistinctColours(grid.copy(first)), 1);
+    CurrentTrader = itemTrader{};
+}
+
+// The back-office ticket manager of the firm's administrator: Manager > Tickets,
+// Refresh, then Filter; the header and the ticket rows as the screen shows them.
+TEST_F(XvfbGrab, AdminTickets)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+
+    auto* manager = OpenSingle<frmAdmTickets>(32807, "frmAdmTickets", QRect(0, 0, 1020, 600));
+    ASSERT_TRUE(manager);
+    ViewAdmTickets& view = *manager->Tickets();
+    QTest::mouseClick(view.Button(ViewAdmTickets::kRefreshId), Qt::LeftButton);
+    const int seeded = static_cast<int>(DemoFirmSeed().tickets.size());
+    ASSERT_TRUE(QTest::qWaitFor([seeded] { return GetTicketCount() == seeded; }, 10000));
+    QTest::mouseClick(view.Button(1156), Qt::LeftButton); // Filter
+    ASSERT_GT(view.Grid()->GetRowCount(), 2);
+    view.OnFit();
+    GrabDrawn(*manager->SubWindow(), 4, "admin-tickets.png");
+    // The header row and the first ticket row are drawn.
+    QRect header, first;
+    ASSERT_TRUE(view.Grid()->GetCellRect(0, ViewAdmTickets::kSymbol, header));
+    ASSERT_TRUE(view.Grid()->GetCellRect(1, ViewAdmTickets::kSymbol, first));
+    const QImage grid = GrabFromScreen(*view.Grid());
+    EXPECT_GT(DistinctColours(grid.copy(header)), 1);
+    EXPECT_GT(DistinctColours(grid.copy(first)), 1);
+    DeleteAllTicketsAndIndex();
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+// The back-office position manager of the firm's administrator: Manager > Position, the
+// positions of ALC02 with the quote server's bid and ask; the short's "-300" in its
+// dark red.
+TEST_F(XvfbGrab, AdminPositions)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "IBM", 3) != nullptr; }, 10000));
+
+    auto* manager = OpenSingle<frmPosition>(32799, "frmPosition", QRect(0, 0, 1020, 420));
+    ASSERT_TRUE(manager);
+    viewPosition& view = *manager->Positions();
+    view.FilterPanel().Account()->setText(QStringLiteral("ALC02"));
+    QTest::mouseClick(view.Button(1156), Qt::LeftButton); // Filter
+    const int row = view.RowOfPosition(1002, "IBM", 3);
+    ASSERT_GT(row, 0);
+    CGridCtrl& grid = *view.Grid();
+    // The row's quote is held from its first row; its level 1 reaches the row within a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, 10000));
+    ASSERT_TRUE(quote.SendLevel1("IBM", 139.5, 140.25, 140, 139));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return grid.GetItemText(row, admpositions::kBid) == "139.5" &&
+                   grid.GetItemText(row, admpositions::kAsk) == "140.25";
+        },
+        10000));
+    EXPECT_EQ(grid.GetItemText(row, admpositions::kShares), "-300");
+    EXPECT_EQ(grid.GetItemText(row, admpositions::kUnrealized), "-75"); // (140 - 140.25) x 300
+    grid.AutoSizeColumns();
+    GrabDrawn(*manager->SubWindow(), 4, "admin-positions.png");
+    QRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, admpositions::kShares, cell));
+    const QImage shares = GrabFromScreen(grid).copy(cell);
+    bool darkRed = false;
+    for (int y = 0; y < shares.height(); ++y)
+        for (int x = 0; x < shares.width(); ++x) {
+            const QColor c(shares.pixel(x, y));
+            darkRed = darkRed || (c.red() > 90 && c.green() < 60 && c.blue() < 60);
+        }
+    EXPECT_TRUE(darkRed) << "the short's shares in the short colour";
+    QRect bid;
+    ASSERT_TRUE(grid.GetCellRect(row, admpositions::kBid, bid));
+    EXPECT_GT(DistinctColours(GrabFromScreen(grid).copy(bid)), 1);
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+namespace {
+
+// The back-office trade manager of the firm's administrator: Manager > Trades, then
+// Filter; the header and bob's fills with their liquidity marks as the screen shows them.
+TEST_F(XvfbGrab, AdminTrades)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    const size_t fills = DemoFirmSeed().fills.size();
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+
+    auto* manager = OpenSingle<frmAdmTrades>(32801, "frmAdmTrades", QRect(0, 0, 1020, 600));
+    ASSERT_TRUE(manager);
+    viewAdmTrades& view = *manager->Trades();
+    QTest::mouseClick(view.Button(1156), Qt::LeftButton); // Filter
+    ASSERT_EQ(view.Grid()->GetRowCount(), static_cast<int>(fills) + 1);
+    view.OnFit();
+    GrabDrawn(*manager->SubWindow(), 4, "admin-trades.png");
+    // The header row and the first fill's route with its mark are drawn.
+    QRect header, first;
+    ASSERT_TRUE(view.Grid()->GetCellRect(0, admtrades::kRoute, header));
+    ASSERT_TRUE(view.Grid()->GetCellRect(1, admtrades::kRoute, first));
+    EXPECT_TRUE(view.Grid()->GetItemText(1, admtrades::kRoute).endsWith(QLatin1Char('+')) ||
+                view.Grid()->GetItemText(1, admtrades::kRoute).endsWith(QLatin1Char('-')));
+    const QImage grid = GrabFromScreen(*view.Grid());
+    EXPECT_GT(DistinctColours(grid.copy(header)), 1);
+    EXPECT_GT(DistinctColours(grid.copy(first)), 1);
+    DeleteAllTrades();
     CurrentTrader = itemTrader{};
 }
 

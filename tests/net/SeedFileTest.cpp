@@ -52,6 +52,26 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
          "line 4: order kind \"range:11/9/2\" is unknown or its value is not valid"},
         {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 DAY filled:101\n",
          "line 4: order fills more than its quantity"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nfill 7001 1 50 10\n",
+         "line 4: fill names no order given before"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 DAY\n"
+         "fill 7001 1 50 10 added\nfill 7001 1 50 10\n",
+         "line 6: trade 7001 is given twice"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 DAY\n"
+         "fill 7001 1 50 10 both\n",
+         "line 5: fill liquidity must be added or removed"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 DAY\n"
+         "fill 7001 1 0 10\n",
+         "line 5: fill needs trade id, the id of an order given before, shares and price"},
+        {"firm A\nuser bob pw trader 1 1\nticket 1 1 7 ARCA IBM B 100 10 1 0.5\n",
+         "line 3: ticket needs id, trader, a seeded account, route, symbol, B|BC|S|SS, shares (0 or more), price, "
+         "commission and ECN fee"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nticket 1 1 7 ARCA IBM B 100 10 1 0.5 net\n"
+         "ticket 1 1 7 ARCA IBM S 100 10 1 0.5\n",
+         "line 5: ticket 1 is given twice"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nticket 1 1 7 ARCA IBM B 100 10 1 0.5 "
+         "liquidity:lots\n",
+         "line 4: ticket kind \"liquidity:lots\" is unknown or its value is not valid"},
     };
     for (const Case& c : cases) {
         Seed seed;

@@ -280,17 +280,28 @@ bool OrderFlow::CloseByHand(uint32_t orderid)
 
 uint32_t OrderFlow::StoreTrade(Trade trade)
 {
+    const Trade& stored = KeepTrade(std::move(trade));
+    Emit(TradeRecord(stored));
+    return stored.id;
+}
+
+uint32_t OrderFlow::AddTrade(Trade trade)
+{
+    return KeepTrade(std::move(trade)).id;
+}
+
+const Trade& OrderFlow::KeepTrade(Trade trade)
+{
     if (trade.id == 0)
         trade.id = m_nextTradeId++;
     else
         m_nextTradeId = std::max(m_nextTradeId, trade.id + 1);
     auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == trade.id; });
     if (stored == m_trades.end())
-        stored = m_trades.insert(m_trades.end(), trade);
+        stored = m_trades.insert(m_trades.end(), std::move(trade));
     else
-        *stored = trade;
-    Emit(TradeRecord(*stored));
-    return trade.id;
+        *stored = std::move(trade);
+    return *stored;
 }
 
 void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
@@ -415,6 +426,11 @@ std::vector<Bytes> OrderFlow::TradesOf(const std::set<uint32_t>& accounts) const
 void OrderFlow::AddPosition(const Position& position)
 {
     m_positions[{position.account, position.symbol, position.type}] = position;
+}
+
+void OrderFlow::RemovePosition(uint32_t account, const std::string& symbol, uint8_t type)
+{
+    m_positions.erase({account, symbol, type});
 }
 
 std::vector<Bytes> OrderFlow::PositionsOf(const std::set<uint32_t>& accounts) const

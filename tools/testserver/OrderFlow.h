@@ -59,6 +59,8 @@ public:
     // A position the server holds from the start (the seed's); replaces one of the
     // same account, symbol and type.
     void AddPosition(const orderflow::Position& position);
+    // The position of that key is no longer held (the next download leaves it out).
+    void RemovePosition(uint32_t account, const std::string& symbol, uint8_t type);
 
     // --- requests of the client (message 1020) ---
     void OnNewOrder(orderflow::Order order);
@@ -84,6 +86,9 @@ public:
     // An order the server holds from the start (in the download); given an id when it
     // has none. Returns the id.
     uint32_t AddOrder(orderflow::Order order);
+    // A trade the server holds from the start (in the download), kept as StoreTrade
+    // keeps it but not sent. Returns its id.
+    uint32_t AddTrade(orderflow::Trade trade);
     // A working order entered elsewhere (another trader's, on an account the client may
     // see): accepted and reported without an acknowledgement. Returns its id.
     uint32_t PlaceElsewhere(orderflow::Order order);
@@ -121,6 +126,8 @@ public:
 
 private:
     void Emit(const testpeer::Bytes& packet);
+    // The trade under its id (the next trade id for 0), replacing one of that id.
+    const orderflow::Trade& KeepTrade(orderflow::Trade trade);
     void Accept(orderflow::Order& order, bool ack);
     void AutoFill(uint32_t orderid);
     bool Marketable(const orderflow::Order& order) const;

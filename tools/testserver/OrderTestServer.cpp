@@ -66,6 +66,30 @@ orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
     return order;
 }
 
+orderflow::Trade OrderTestServer::TradeOf(const SeedFill& fill) const
+{
+    const auto seeded = std::find_if(m_seed.orders.begin(), m_seed.orders.end(),
+                                     [&](const SeedOrder& o) { return o.id == fill.orderId; });
+    const orderflow::Order order = OrderOf(*seeded);
+    orderflow::Trade trade;
+    trade.id = fill.tradeId;
+    trade.trader = trade.origTrader = trade.enteredBy = order.trader;
+    trade.account = trade.origAccount = order.account;
+    trade.order = order.id;
+    trade.branch = order.branch;
+    trade.route = order.route;
+    trade.status = (order.status & (orderflow::kBuy | orderflow::kShort | orderflow::kCash)) | orderflow::kOpen;
+    if (fill.liquidity >= 0)
+        trade.status |= orderflow::kLiquidityValid | (fill.liquidity ? orderflow::kAddsLiquidity : 0);
+    trade.qty = fill.shares;
+    trade.price = fill.price;
+    trade.symbol = order.symbol;
+    trade.executed = Now();
+    // The originating account and trader travel too.
+    trade.fields = 1u << 4 | 1u << 5;
+    return trade;
+}
+
 OrderTestServer::OrderTestServer(Seed seed)
     : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order)),
       m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
@@ -89,6 +113,8 @@ OrderTestServer::OrderTestServer(Seed seed)
     m_flow.SetClock([this] { return Now(); });
     for (const SeedOrder& seeded : m_seed.orders)
         m_flow.AddOrder(OrderOf(seeded));
+    for (const SeedFill& fill : m_seed.fills)
+        m_flow.AddTrade(TradeOf(fill));
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
@@ -115,7 +141,7 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
     peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
-        if (query.request != 2017 && query.request != 1021)
+        if (query.request != 2017 && query.request != 1021 && query.request != PositionDesk::kPositions)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
     peer.OnCode(1021, [this](TestPeer&, const PeerPacket& packet) {
@@ -124,6 +150,14 @@ OrderTestServer::OrderTestServer(Seed seed)
         else
             OnQuery(packet);
     });
+    peer.OnCode(PositionDesk::kPositions, [this](TestPeer& p, const PeerPacket& packet) {
+        if (packet.Body().U8() == PositionDesk::kUpdate)
+            m_positionDesk.OnPositionUpdate(p, packet);
+        else
+            OnQuery(packet);
+    });
+    peer.OnCode(ActionLogDesk::kActionLog,
+                [this](TestPeer& p, const PeerPacket& packet) { m_actionLog.OnActionLog(p, packet); });
     peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
     peer.OnCode(1026, [this](TestPeer&, const PeerPacket& packet) {
         PacketReader body = packet.Body();
@@ -135,6 +169,10 @@ OrderTestServer::OrderTestServer(Seed seed)
     });
     peer.OnCode(2030, [this](TestPeer&, const PeerPacket& packet) { OnSecurityQuery(packet); });
     peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) { OnEssList(packet); });
+    peer.OnCode(TicketDesk::kTickets,
+                [this](TestPeer& p, const PeerPacket& packet) { m_tickets.OnTicketRequest(p, packet); });
+    peer.OnCode(TicketDesk::kSymbolList,
+                [this](TestPeer& p, const PeerPacket& packet) { m_tickets.OnSymbolList(p, packet); });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tools/testserver/ActionLogDesk.h"
 #include "tools/testserver/OrderDesk.h"
+#include "tools/testserver/PositionDesk.h"
+#include "tools/testserver/TicketDesk.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
@@ -31,7 +34,10 @@ namespace testserver {
 // its OrderFlow, which answers them; manual closes (1020 sub-code 9) and trades booked
 // by hand (1021 sub-code 1) go to its OrderDesk. The download's orders, trades and
 // positions are those the flow keeps (from the start, the seed's orders and
-// positions), plus as many made-up ones as a test asks for.
+// positions), plus as many made-up ones as a test asks for. Ticket queries (1022) and
+// symbol-list requests (2005) go to its TicketDesk, which serves the seed's tickets.
+// Position changes (1102 sub-code 2) go to its PositionDesk, the action log (2013) to
+// its ActionLogDesk.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -56,6 +62,10 @@ public:
     void SetAuthorizationCode(std::string code) { m_authorizationCode = std::move(code); }
     // The order book keeping, for scripting fills, refusals and odd sequences.
     OrderFlow& Flow() { return m_flow; }
+    // The seed's tickets and the untradable symbol list.
+    TicketDesk& Tickets() { return m_tickets; }
+    // The action-log records the client reported (2013), oldest first.
+    const std::vector<ActionLogDesk::Entry>& ActionLog() const { return m_actionLog.Entries(); }
     // The prices orders fill at (the quote test server's); null: none.
     void SetMarketPrices(IMarketPrices* prices) { m_flow.SetMarketPrices(prices); }
     // Made-up records added to each download of orders, trades and positions, for the
@@ -86,6 +96,8 @@ public:
 private:
     // A seed order as the flow keeps it; its account is the seed's.
     orderflow::Order OrderOf(const SeedOrder& seeded) const;
+    // A seed fill as the flow keeps it, executed now.
+    orderflow::Trade TradeOf(const SeedFill& fill) const;
     void OnLogon(const testpeer::PeerPacket& packet);
     void OnQuery(const testpeer::PeerPacket& packet);
     void OnRouteConfig(const testpeer::PeerPacket& packet);
@@ -126,6 +138,9 @@ private:
     std::string m_authorizationCode;
     OrderFlow m_flow;
     OrderDesk m_desk{m_flow};
+    TicketDesk m_tickets{m_seed, [this] { return Now(); }};
+    PositionDesk m_positionDesk{m_flow, [this] { return Now(); }};
+    ActionLogDesk m_actionLog;
     struct StoredMail
     {
         SeedMail mail;

@@ -289,6 +289,110 @@ bool ParseOrder(std::istringstream& fields, const Seed& seed, SeedOrder& order, 
     return true;
 }
 
+// fill <trade id> <order id> <shares> <price> [added|removed]
+bool ParseFill(std::istringstream& fields, const Seed& seed, SeedFill& fill, std::string& error)
+{
+    if (!(fields >> Id(fill.tradeId) >> Id(fill.orderId) >> fill.shares >> fill.price) || fill.tradeId == 0 ||
+        fill.shares <= 0) {
+        error = "fill needs trade id, the id of an order given before, shares and price";
+        return false;
+    }
+    const auto order = std::find_if(seed.orders.begin(), seed.orders.end(),
+                                    [&](const SeedOrder& o) { return o.id == fill.orderId; });
+    if (order == seed.orders.end()) {
+        error = "fill names no order given before";
+        return false;
+    }
+    const auto earlier = std::find_if(seed.fills.begin(), seed.fills.end(),
+                                      [&](const SeedFill& f) { return f.tradeId == fill.tradeId; });
+    if (earlier != seed.fills.end()) {
+        error = "trade " + std::to_string(fill.tradeId) + " is given twice";
+        return false;
+    }
+    std::string liquidity;
+    if (fields >> liquidity) {
+        if (liquidity != "added" && liquidity != "removed") {
+            error = "fill liquidity must be added or removed";
+            return false;
+        }
+        fill.liquidity = liquidity == "added" ? 1 : 0;
+    }
+    return true;
+}
+
+// Status word bits of a seeded ticket.
+constexpr uint32_t kTicketOpen = 1u << 0, kTicketBuy = 1u << 6, kTicketShort = 1u << 7, kTicketCash = 1u << 8,
+                   kTicketFeeExcluded = 1u << 21, kTicketClosing = 1u << 22, kTicketTraining = 1u << 24,
+                   kTicketLiquidity = 1u << 28;
+
+// B a buy, BC a buy that closes, S a sell that closes, SS an opening (short) sell.
+bool TicketSideOf(const std::string& side, uint32_t& status)
+{
+    static const std::map<std::string, uint32_t> kSides = {{"B", kTicketBuy},
+                                                           {"BC", kTicketBuy | kTicketClosing},
+                                                           {"S", kTicketClosing},
+                                                           {"SS", kTicketShort}};
+    const auto found = kSides.find(side);
+    if (found == kSides.end())
+        return false;
+    status |= found->second;
+    return true;
+}
+
+bool ApplyTicketWord(const std::string& word, SeedTicket& ticket)
+{
+    if (word == "training") {
+        ticket.status |= kTicketTraining;
+    } else if (word == "canceled") {
+        ticket.status &= ~kTicketOpen;
+    } else if (word == "net") {
+        ticket.status |= kTicketFeeExcluded;
+    } else if (word.compare(0, 10, "liquidity:") == 0) {
+        std::istringstream shares(word.substr(10));
+        if (!(shares >> ticket.liquidity) || shares.peek() != std::char_traits<char>::eof())
+            return false;
+        ticket.status |= kTicketLiquidity;
+    } else if (word.compare(0, 6, "order:") == 0) {
+        std::istringstream id(word.substr(6));
+        return static_cast<bool>(id >> Id(ticket.orderId));
+    } else if (word.compare(0, 6, "trade:") == 0) {
+        std::istringstream id(word.substr(6));
+        return static_cast<bool>(id >> Id(ticket.tradeId));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ticket <id> <trader> <account> <route> <symbol> <side> <shares> <price> <commission> <fee> [<kind>...]
+bool ParseTicket(std::istringstream& fields, const Seed& seed, SeedTicket& ticket, std::string& error)
+{
+    std::string side;
+    if (!(fields >> Id(ticket.id) >> Id(ticket.traderId) >> Id(ticket.accountId) >> ticket.route >> ticket.symbol >>
+          side >> ticket.qty >> ticket.price >> ticket.commission >> ticket.ecnFee) ||
+        ticket.id == 0 || !seed.FindAccount(ticket.accountId) || ticket.qty < 0 || !TicketSideOf(side, ticket.status)) {
+        error = "ticket needs id, trader, a seeded account, route, symbol, B|BC|S|SS, shares (0 or more), price, "
+                "commission and ECN fee";
+        return false;
+    }
+    for (const SeedTicket& earlier : seed.tickets) {
+        if (earlier.id == ticket.id) {
+            error = "ticket " + std::to_string(ticket.id) + " is given twice";
+            return false;
+        }
+    }
+    ticket.status |= kTicketOpen;
+    if ((seed.FindAccount(ticket.accountId)->flags & 0x30) == 0)
+        ticket.status |= kTicketCash;
+    for (std::string word; fields >> word;) {
+        if (!ApplyTicketWord(word, ticket)) {
+            error = "ticket kind \"" + word + "\" is unknown or its value is not valid";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
@@ -430,6 +534,18 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             if (!ParseOrder(fields, seed, order, what))
                 return fail(what);
             seed.orders.push_back(order);
+        } else if (keyword == "fill") {
+            SeedFill fill;
+            std::string what;
+            if (!ParseFill(fields, seed, fill, what))
+                return fail(what);
+            seed.fills.push_back(fill);
+        } else if (keyword == "ticket") {
+            SeedTicket ticket;
+            std::string what;
+            if (!ParseTicket(fields, seed, ticket, what))
+                return fail(what);
+            seed.tickets.push_back(ticket);
         } else if (keyword == "security") {
             SeedSecurity security;
             std::string market, letters;

@@ -113,6 +113,36 @@ struct SeedOrder
     double low = 0;
 };
 
+// One execution of a seeded order, in the download of trades from the start: its
+// trader, account, route, symbol and side are the order's.
+struct SeedFill
+{
+    uint32_t tradeId = 0;
+    uint32_t orderId = 0;
+    int32_t shares = 0;
+    double price = 0;
+    int liquidity = -1; // 1 added, 0 removed, -1 not reported
+};
+
+// A clearing ticket the order server holds, sent when the back office asks for the
+// tickets of an account or a branch (1022 sub-code 2).
+struct SeedTicket
+{
+    uint32_t id = 0;
+    uint32_t traderId = 0;
+    uint32_t accountId = 0;
+    std::string route;
+    std::string symbol;
+    uint32_t status = 0; // status word bits
+    int32_t qty = 0;
+    double price = 0;
+    double commission = 0;
+    double ecnFee = 0;
+    int32_t liquidity = 0; // sent with its status bit only
+    uint32_t orderId = 0;
+    uint32_t tradeId = 0;
+};
+
 // A security record the order server answers a symbol's query (2030) with.
 struct SeedSecurity
 {
@@ -169,6 +199,8 @@ struct Seed
     std::vector<SeedLink> links;
     std::vector<SeedPosition> positions;
     std::vector<SeedOrder> orders;
+    std::vector<SeedFill> fills;
+    std::vector<SeedTicket> tickets;
     std::vector<SeedSecurity> securities;
     std::vector<SeedRouteRule> routeRules;
     std::string routeFile;    // the regular route table's text

@@ -277,8 +277,10 @@ TEST_F(AdmOrderDetails, AManagerMayNotCloseButShowTradesOpensTheTradeManager)
     Click(dialog, "2165");
     ScreenFrame* frame = theApp.Screens()->Single(trades);
     ASSERT_NE(frame, nullptr);
-    ASSERT_NE(frame->StandIn(), nullptr);
-    EXPECT_EQ(frame->StandIn()->text(), "Trades of order 880001");
+    // The trade manager filters by the order.
+    auto* orderId = frame->findChild<QLineEdit*>(QStringLiteral("1495"));
+    ASSERT_NE(orderId, nullptr);
+    EXPECT_EQ(orderId->text(), "880001");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ExpectNothingBeforeAMarker();

@@ -1,0 +1,444 @@
+#include "client/backoffice/positions/viewPosition.h"
+
+#include "client/backoffice/positions/PositionColumns.h"
+#include "client/shell/frame/FrameMessages.h"
+#include "core/ActionLog.h"
+#include "records/IssueInfo.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemOrder.h"
+#include "records/itemPosition.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridDefs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using namespace admpositions;
+
+constexpr int kLevel1Quotes = 0;
+
+TraderManagerView::Traits PositionTraits()
+{
+    TraderManagerView::Traits t;
+    t.periodMs = viewPosition::kQuoteRefreshMs;
+    t.plainHeader = true;
+    t.fillAtOpening = false;
+    t.trackFocusOff = true;
+    t.skipExtraWidths = true;
+    t.partialWidths = true;
+    return t;
+}
+
+AdminManagerView::AdminTraits PositionAdminTraits()
+{
+    AdminManagerView::AdminTraits a;
+    a.autoExportKey = "PositionManager";
+    a.autoExportFile = "PositionManager.csv";
+    a.autoExportId = "2139";
+    a.fitAndStatistic = false;
+    a.numericColumns.assign(kNumericColumns.begin(), kNumericColumns.end());
+    a.newRowsOnTop = false;
+    return a;
+}
+
+QString LatinText(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString PositionSymbol(const itemPosition& position)
+{
+    return LatinText(TextOf(position.secsym));
+}
+
+COLORREF TypeColour(uint8_t type)
+{
+    switch (type) {
+    case itemPosition::kMargin:
+        return kMarginColour;
+    case itemPosition::kShortType:
+        return kShortColour;
+    default:
+        return kCashColour;
+    }
+}
+
+// A share count, with a minus sign for a short position.
+QString SharesText(const itemPosition& position, int32_t shares)
+{
+    return QString::asprintf(position.IsShortPosition() ? "-%d" : "%d", shares);
+}
+
+QString NumberText(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
+// Writes a cell only when its text changes, so that an unchanged cell is not repainted.
+bool SetChangedText(CGridCtrl& grid, int row, int col, const QString& text)
+{
+    if (grid.GetItemText(row, col) == text)
+        return false;
+    grid.SetItemText(row, col, text);
+    return true;
+}
+
+} // namespace
+
+viewPosition::viewPosition(QWidget* parent) : AdminManagerView(PositionTraits(), PositionAdminTraits(), parent)
+{
+    setObjectName(QStringLiteral("viewPosition"));
+    m_quoteRows.take = [this](const std::string& symbol) { TakeQuote(symbol); };
+    m_quoteRows.give = [this](const std::string& symbol) { GiveQuote(symbol); };
+    m_positionListener = {PositionChanged(), [this](const itemPosition& position, uint32_t mask) {
+                              if (IsSetUp() && IsReceiving() && PassesFilter(&position))
+                                  UpdateRow(position, mask);
+                          }};
+}
+
+viewPosition::~viewPosition() = default;
+
+void viewPosition::SetUpColumns(CGridCtrl& grid)
+{
+    grid.SetColumnCount(kCount);
+    for (int col = 0; col < kCount; ++col)
+        grid.SetItemText(0, col, QLatin1String(kTitles[static_cast<size_t>(col)]));
+    grid.AutoSizeColumns();
+}
+
+void viewPosition::BuildPanel()
+{
+    QWidget* panel = PanelWidget();
+    ManagerFilterPanel& fields = FilterPanel();
+    AddField("Branch", fields.MakeBranchCombo(panel, true));
+    AddField("Symbol", fields.MakeSymbolEdit(panel));
+    m_type = ManagerFilterPanel::MakeCombo(panel, "1315", {"", "1", "2", "3"});
+    AddField("Type", m_type);
+    AddField("Trader", fields.MakeTraderEdit(panel));
+    AddField("Account", fields.MakeAccountEdit(panel));
+
+    auto* expired = new QGroupBox(QStringLiteral("Expired Options"), panel);
+    auto* expiredLayout = new QHBoxLayout(expired);
+    const auto makeButton = [](QWidget* parent, int id, const char* caption) {
+        auto* button = new QPushButton(QLatin1String(caption), parent);
+        button->setObjectName(QString::number(id));
+        return button;
+    };
+    m_showAll = makeButton(expired, kShowAll, "Show All");
+    m_closeAll = makeButton(expired, kCloseAll, "Close All");
+    expiredLayout->addWidget(m_showAll);
+    expiredLayout->addWidget(m_closeAll);
+    AddField("", expired);
+    m_closeSelected = makeButton(panel, kCloseSelected, "Close Selected");
+    m_importCsv = makeButton(panel, kImportCsv, "Import CSV");
+    m_closeSelected->hide();
+    m_importCsv->hide();
+
+    connect(m_showAll, &QPushButton::clicked, this, [this] { OnShowAll(); });
+    connect(m_closeAll, &QPushButton::clicked, this, [this] { OnCloseAll(); });
+    connect(m_closeSelected, &QPushButton::clicked, this, [this] { OnCloseSelected(); });
+    connect(m_importCsv, &QPushButton::clicked, this, [this] { OnImportCsv(); });
+}
+
+void viewPosition::OnSetUp()
+{
+    ApplyRights();
+    AdminManagerView::OnSetUp();
+}
+
+void viewPosition::ApplyRights()
+{
+    if (CurrentTrader.IsAdmin())
+        return;
+    DisableByRights(m_closeAll);
+    DisableByRights(m_closeSelected);
+    // Only an administrator's click runs AutoExport; anyone else's changes nothing but the
+    // box's check mark (the minute export still follows the mark).
+    if (QCheckBox* box = AutoExportBox())
+        QObject::disconnect(box, nullptr, this, nullptr);
+}
+
+std::vector<QWidget*> viewPosition::OwnExportLocked() const
+{
+    return {m_showAll, m_closeAll, m_importCsv, m_type};
+}
+
+// --- filter ---
+
+bool viewPosition::ReadOwnCriteria()
+{
+    m_criteria.type = AdmPositionFilter::TypeOf(m_type->currentText().toStdString());
+    return true;
+}
+
+void viewPosition::ClearOwnFields()
+{
+    m_type->setCurrentIndex(0);
+}
+
+bool viewPosition::PassesFilter(const itemPosition* position) const
+{
+    return m_criteria.Passes(position, Filter());
+}
+
+void viewPosition::RefreshFromStore()
+{
+    ShowRows(Listing::Filtered);
+}
+
+void viewPosition::ShowRows(Listing listing)
+{
+    m_listing = listing;
+    FillFromStore();
+    m_listing = Listing::Filtered;
+}
+
+std::vector<uint32_t> viewPosition::FilteredIds() const
+{
+    std::vector<uint32_t> ids;
+    std::vector<std::string> symbols;
+    if (m_listing != Listing::None) {
+        ForEachPosition([&](itemPosition& position) {
+            const bool listed = m_listing == Listing::Filtered
+                                    ? PassesFilter(&position)
+                                    : IsInUserBranch(position) && IsExpiredOption(position);
+            if (!listed || !HasLiveAccount(position))
+                return;
+            ids.push_back(IdOf(position));
+            symbols.emplace_back(TextOf(position.secsym));
+        });
+    }
+    // The fill shows exactly these rows: their symbols' quotes are taken, the others given back.
+    m_quoteRows.ResetRows(symbols);
+    return ids;
+}
+
+void viewPosition::ShowAccountPositions(const itemAccount& account)
+{
+    OnClear();
+    FilterPanel().Account()->setText(LatinText(TextOf(account.main.name)));
+    OnFilter();
+}
+
+// --- rows ---
+
+itemPosition* viewPosition::PositionOf(uint32_t id) const
+{
+    const PositionKeyIds::Key* key = m_keys.KeyOf(id);
+    return key ? FindPosition(key->account, key->symbol, key->type) : nullptr;
+}
+
+uint32_t viewPosition::IdOf(const itemPosition& position) const
+{
+    return m_keys.IdOf(position.accid, TextOf(position.secsym), position.type);
+}
+
+int viewPosition::RowOfPosition(uint32_t account, std::string_view symbol, uint8_t type) const
+{
+    return RowOf(m_keys.IdOf(account, symbol, type));
+}
+
+bool viewPosition::HasLiveAccount(const itemPosition& position)
+{
+    const itemAccount* account = FindAccount(position.accid);
+    return account && !account->IsDeleted();
+}
+
+bool viewPosition::Passes(uint32_t id) const
+{
+    const itemPosition* position = PositionOf(id);
+    if (!position || id == m_dropping || !HasLiveAccount(*position))
+        return false;
+    // A new position with no shares gets its row; a row whose shares come to 0 goes.
+    return RowOf(id) < 0 || position->shares != 0;
+}
+
+void viewPosition::UpdateRow(const itemPosition& position, uint32_t mask)
+{
+    const uint32_t id = IdOf(position);
+    const bool had = RowOf(id) >= 0;
+    UpdateRecord(id, mask);
+    const bool has = RowOf(id) >= 0;
+    const std::string symbol(TextOf(position.secsym));
+    if (!had && has)
+        m_quoteRows.AddRow(symbol);
+    else if (had && !has)
+        m_quoteRows.RemoveRow(symbol);
+}
+
+void viewPosition::DropRow(uint32_t id)
+{
+    const PositionKeyIds::Key* key = m_keys.KeyOf(id);
+    if (!key || RowOf(id) < 0)
+        return;
+    m_dropping = id;
+    UpdateRecord(id, 0);
+    m_dropping = 0;
+    m_quoteRows.RemoveRow(key->symbol);
+}
+
+void viewPosition::WriteCells(int row, uint32_t id, uint32_t mask)
+{
+    itemPosition* position = PositionOf(id);
+    CGridCtrl* grid = Grid();
+    if (!position || !grid)
+        return;
+    // The symbol's market record, made when there is none yet, takes the quotes.
+    GetIssueInfo(TextOf(position->secsym), 1);
+    if (mask == kAllBits) {
+        // A new row: its key columns. Column 0 shows nothing.
+        grid->SetItemText(row, kKey, QString());
+        grid->SetItemText(row, kSymbol, PositionSymbol(*position));
+        grid->SetItemText(row, kType, QString::number(position->type));
+        grid->SetItemData(row, kType, position->type);
+    }
+    const COLORREF colour = TypeColour(position->type);
+    for (int col = 0; col < kCount; ++col)
+        grid->SetItemFgColour(row, col, colour);
+    const itemAccount* account = FindAccount(position->accid);
+    grid->SetItemText(row, kAccount, account ? QString::fromStdString(account->GetDisplayName())
+                                             : QString::number(position->accid));
+    grid->SetItemData(row, kAccount, static_cast<int32_t>(position->accid));
+    grid->SetItemText(row, kInitShares, SharesText(*position, position->initShares));
+    grid->SetItemText(row, kShares, SharesText(*position, position->shares));
+    grid->SetItemText(row, kBranch, QString::fromStdString(GetBranchText(position->brid, true)));
+    grid->SetItemText(row, kAvgCost, NumberText(position->avgCost));
+    grid->SetItemText(row, kRealized, NumberText(position->realized));
+    WriteQuoteCells(row, *position);
+}
+
+void viewPosition::WriteQuoteCells(int row, itemPosition& position)
+{
+    CGridCtrl& grid = *Grid();
+    itemPosition::Values values;
+    QString unrealized = QStringLiteral("N/A");
+    double bid = 0, ask = 0;
+    if (position.GetValues(0, values)) {
+        unrealized = NumberText(values.unrealized);
+        bid = values.bid;
+        ask = values.ask;
+    } else if (const IssueInfo* record = GetIssueInfo(TextOf(position.secsym), 0)) {
+        bid = record->bid;
+        ask = record->ask;
+    }
+    bool changed = SetChangedText(grid, row, kUnrealized, unrealized);
+    changed = SetChangedText(grid, row, kBid, NumberText(bid)) || changed;
+    changed = SetChangedText(grid, row, kAsk, NumberText(ask)) || changed;
+    if (changed)
+        grid.RedrawRow(row);
+}
+
+void viewPosition::OnPeriodic()
+{
+    CGridCtrl* grid = Grid();
+    if (!grid || grid->GetRowCount() < 2)
+        return;
+    const CCellRange visible = grid->GetVisibleNonFixedCellRange();
+    const int last = std::min(visible.GetMaxRow(), grid->GetRowCount() - 1);
+    for (int row = std::max(visible.GetMinRow(), 1); row <= last; ++row)
+        if (itemPosition* position = PositionOf(RowId(row)))
+            WriteQuoteCells(row, *position);
+}
+
+// --- quotes ---
+
+void viewPosition::TakeQuote(const std::string& symbol)
+{
+    SendFrameMessage(this, FrameMessage::Subscribe, QString::fromStdString(symbol), kLevel1Quotes);
+}
+
+void viewPosition::GiveQuote(const std::string& symbol)
+{
+    SendFrameMessage(this, FrameMessage::Unsubscribe, QString::fromStdString(symbol), kLevel1Quotes);
+}
+
+void viewPosition::ReleaseQuotes()
+{
+    m_quoteRows.ResetRows({});
+}
+
+// --- clicks ---
+
+void viewPosition::CopyRowToPanel(int row)
+{
+    const CGridCtrl& grid = *Grid();
+    ManagerFilterPanel& fields = FilterPanel();
+    ManagerFilterPanel::SelectByPrefix(*m_type, grid.GetItemText(row, kType));
+    // A user bound to a branch keeps the branch the rights left.
+    if (CurrentTrader.branchId == 0)
+        ManagerFilterPanel::SelectByPrefix(*fields.Branch(), grid.GetItemText(row, kBranch));
+    fields.Symbol()->setText(grid.GetItemText(row, kSymbol));
+    fields.Trader()->clear();
+    // The account's name, which Filter finds again (the cell shows its display name).
+    const itemAccount* account = FindAccount(static_cast<uint32_t>(grid.GetItemData(row, kAccount)));
+    fields.Account()->setText(account ? LatinText(TextOf(account->main.name))
+                                      : grid.GetItemText(row, kAccount));
+}
+
+bool viewPosition::RowLink(int row, QString& symbol, uint32_t& account) const
+{
+    const itemPosition* position = PositionOf(RowId(row));
+    if (!position)
+        return false;
+    symbol = PositionSymbol(*position);
+    account = position->accid;
+    return true;
+}
+
+void viewPosition::OnRowDoubleClick(int row)
+{
+    EditPosition(PositionOf(RowId(row)));
+}
+
+void viewPosition::OnGridNotification(int code, int row, int col)
+{
+    // The header row, or below the rows: Position Edit on an empty record.
+    if (code == NM_DBLCLK && Grid() && (row < 1 || row >= Grid()->GetRowCount())) {
+        EditPosition(nullptr);
+        return;
+    }
+    AdminManagerView::OnGridNotification(code, row, col);
+}
+
+// --- the minute ---
+
+std::string viewPosition::UnknownName() const
+{
+    const ManagerFilterPanel& fields = FilterPanel();
+    const std::string login = ManagerFilterPanel::FieldText(fields.Trader()->text(), ManagerFilter::kLongText);
+    if (!login.empty() && !FindTraderByLogin(login))
+        return "Trader Does Not Exist!";
+    const std::string name = ManagerFilterPanel::FieldText(fields.Account()->text(), ManagerFilter::kLongText);
+    if (!name.empty() && !FindAccountByName(name))
+        return "Account is not exist!";
+    return {};
+}
+
+void viewPosition::OnMinute()
+{
+    // A closed screen waits for its deletion without filtering again.
+    if (!IsReceiving())
+        return;
+    const std::string unknown = UnknownName();
+    if (unknown.empty()) {
+        m_nameStreak = false;
+        OnFilter();
+    } else {
+        // Never a modal box from the timer: a log line each minute, one notice per streak.
+        GetActionLog().Write(1, "Position Manager: the minute filter kept the grid: %s", unknown.c_str());
+        if (!m_nameStreak && Export().notify)
+            Export().notify(QString::fromStdString(unknown));
+        m_nameStreak = true;
+    }
+    AdminManagerView::OnMinute();
+}

@@ -1,0 +1,112 @@
+// The position manager's actions: the expired options (Show All, Close All), the hidden
+// Close Selected and Import CSV, and Position Edit. Each handler repeats its button's
+// rights check.
+#include "client/backoffice/positions/viewPosition.h"
+
+#include "client/backoffice/positions/OptionExpiry.h"
+#include "client/backoffice/positions/PositionImportCheck.h"
+#include "client/backoffice/positions/dlgAdmPositionEdit.h"
+#include "core/ActionLog.h"
+#include "core/IUserNotify.h"
+#include "records/FileImports.h"
+#include "records/StatusText.h"
+#include "records/itemPosition.h"
+#include "records/itemTrader.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+
+bool viewPosition::IsExpiredOption(const itemPosition& position) const
+{
+    const std::optional<OptionExpiry> expiry = OptionExpiry::Of(TextOf(position.secsym));
+    if (!expiry)
+        return false;
+    const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
+    return expiry->IsBefore(today.year(), today.month(), today.day());
+}
+
+void viewPosition::OnShowAll()
+{
+    ShowRows(Listing::ExpiredOptions);
+}
+
+void viewPosition::OnCloseAll()
+{
+    if (!CurrentTrader.IsAdmin())
+        return;
+    std::vector<PositionKeyIds::Key> expired;
+    ForEachPosition([&](itemPosition& position) {
+        if (IsInUserBranch(position) && IsExpiredOption(position))
+            expired.push_back({position.accid, std::string(TextOf(position.secsym)), position.type});
+    });
+    if (!expired.empty()) {
+        const std::string question =
+            QString::asprintf("%d expired option positions will be closed. Continue?", int(expired.size()))
+                .toStdString();
+        if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+            return;
+    }
+    ShowRows(Listing::None);
+    // The question ran the event loop: each position is looked up again.
+    for (const PositionKeyIds::Key& key : expired)
+        if (itemPosition* position = FindPosition(key.account, key.symbol, key.type))
+            ClosePosition(*position);
+}
+
+void viewPosition::OnCloseSelected()
+{
+    if (!CurrentTrader.IsAdmin())
+        return;
+    const int row = FocusRow();
+    if (row < 0)
+        return;
+    const uint32_t id = RowId(row);
+    // The row's own position (its type too), not the first of its account and symbol.
+    itemPosition* position = PositionOf(id);
+    if (!position)
+        return;
+    ClosePosition(*position);
+    DropRow(id);
+}
+
+void viewPosition::ClosePosition(itemPosition& position)
+{
+    position.initShares = 0;
+    position.SendUpdate(itemPosition::kBitInitShares);
+}
+
+void viewPosition::OnImportCsv()
+{
+    if (!CurrentTrader.IsAdmin())
+        return;
+    const QString path = pickImportFile ? pickImportFile()
+                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Import File"), QString(),
+                                                                       QStringLiteral("CSV File(*.csv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ShowMessage("Open File Error!");
+        return;
+    }
+    std::vector<std::string> lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines.push_back(in.readLine().toStdString());
+    const PositionImportCheck check = PositionImportCheck::Of(lines);
+    for (const PositionImportCheck::Refused& refused : check.refused)
+        GetActionLog().Write(1, "Import CSV %s: line %d not imported: %s", path.toStdString().c_str(), refused.line,
+                             refused.why.c_str());
+    ImportPositionFile(check.good);
+    if (!check.refused.empty())
+        ShowMessage(check.Summary());
+}
+
+void viewPosition::EditPosition(const itemPosition* position)
+{
+    if (!CurrentTrader.IsAdmin())
+        return;
+    dlgAdmPositionEdit dialog(position ? *position : itemPosition(), this);
+    dialog.exec();
+}

@@ -1,0 +1,77 @@
+// The trade manager's actions: Cancel Trades and the Trade Modify dialog. Each trade is
+// looked up again by its id when it is handled, and a refusal of one row does not stop
+// the others.
+#include "client/backoffice/trades/viewAdmTrades.h"
+
+#include "client/backoffice/trades/dlgAdmTradeModify.h"
+#include "client/managers/trade/OrderCommands.h"
+#include "core/IUserNotify.h"
+#include "records/itemTrade.h"
+#include "records/itemTrader.h"
+
+namespace {
+
+std::string TradeCountText(const char* format, int value)
+{
+    return QString::asprintf(format, value).toStdString();
+}
+
+// Cancel Trades: administrators, not a "Mgr View Only" one.
+bool MayCancelTrades()
+{
+    return CurrentTrader.IsAdmin() && !CurrentTrader.IsMgrViewOnly();
+}
+
+} // namespace
+
+void viewAdmTrades::OnCancelTrades()
+{
+    if (!MayCancelTrades())
+        return;
+    std::vector<uint32_t> ids;
+    for (int row : SelectedRows())
+        ids.push_back(RowId(row));
+    if (ids.empty()) {
+        ShowMessage("Please select one row or multiple rows for canceling");
+        return;
+    }
+    const std::string question = ids.size() == 1
+                                     ? std::string("Cancel this trade?")
+                                     : TradeCountText("%d trades will be canceled. Continue?", int(ids.size()));
+    if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
+    if (!ordercommands::OrderLinkUp())
+        return;
+    for (uint32_t id : ids) {
+        const itemTrade* trade = FindTrade(id);
+        if (!trade) {
+            ShowMessage(TradeCountText("Can't find this trade (%d)!", int(id)));
+        } else if (!trade->IsOpen()) {
+            ShowMessage(TradeCountText("this trade(%d) is canceled ready.", int(id)));
+        } else {
+            // The stored trade changes when the server's answer comes back.
+            itemTrade canceled = *trade;
+            canceled.SendCancel();
+        }
+    }
+}
+
+void viewAdmTrades::OnNewTrade()
+{
+    if (CurrentTrader.IsAdmin())
+        OpenTradeDialog(itemTrade());
+}
+
+void viewAdmTrades::OnRowDoubleClick(int row)
+{
+    if (!CurrentTrader.IsAdmin())
+        return;
+    const itemTrade* trade = row >= 1 && row < Grid()->GetRowCount() ? FindTrade(RowId(row)) : nullptr;
+    OpenTradeDialog(trade ? *trade : itemTrade());
+}
+
+void viewAdmTrades::OpenTradeDialog(const itemTrade& loaded)
+{
+    dlgAdmTradeModify dialog(loaded, this);
+    dialog.exec();
+}

@@ -147,7 +147,7 @@ TEST_P(TicketRefresh, AsksForTheUsersBranchAndTheUntradableListAndShowsTheTicket
     EXPECT_EQ(deals[0].bytes, (Bytes{0x09, 0x00, 0x07, 0x04, 0x02, 0x00, 0x00, 0x00, 0x00}));
 
     Press(kFilter);
-    EXPECT_EQ(RowIds(), c.rows);
+    EXPECT_EQ(ListedIds(), c.rows);
     EXPECT_TRUE(view->IndexAgreesWithGrid());
 }
 

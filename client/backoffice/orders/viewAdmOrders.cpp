@@ -31,15 +31,7 @@ constexpr uint32_t kCancelRejectedBit = 1u << 14;
 
 TraderManagerView::Traits OrderTraits()
 {
-    TraderManagerView::Traits t;
-    t.extendedGrid = true;
-    t.periodMs = 0;
-    t.plainHeader = true;
-    t.fillAtOpening = false;
-    t.trackFocusOff = true;
-    t.skipExtraWidths = true;
-    t.partialWidths = true;
-    return t;
+    return AdminManagerView::BackOfficeTraits(true);
 }
 
 AdminManagerView::AdminTraits OrderAdminTraits()

@@ -29,13 +29,9 @@ constexpr int kLevel1Quotes = 0;
 
 TraderManagerView::Traits PositionTraits()
 {
-    TraderManagerView::Traits t;
+    TraderManagerView::Traits t = AdminManagerView::BackOfficeTraits(false);
+    // Timer 100 refreshes the live figures of the rows shown.
     t.periodMs = viewPosition::kQuoteRefreshMs;
-    t.plainHeader = true;
-    t.fillAtOpening = false;
-    t.trackFocusOff = true;
-    t.skipExtraWidths = true;
-    t.partialWidths = true;
     return t;
 }
 

@@ -27,15 +27,7 @@ constexpr COLORREF kTradeSellColour = RGB(128, 0, 0);
 
 TraderManagerView::Traits AdmTradeTraits()
 {
-    TraderManagerView::Traits t;
-    t.extendedGrid = true;
-    t.periodMs = 0;
-    t.plainHeader = true;
-    t.fillAtOpening = false;
-    t.trackFocusOff = true;
-    t.skipExtraWidths = true;
-    t.partialWidths = true;
-    return t;
+    return AdminManagerView::BackOfficeTraits(true);
 }
 
 AdminManagerView::AdminTraits AdmTradeAdminTraits()

@@ -56,6 +56,19 @@ AdminManagerView::~AdminManagerView()
     ControlTimers().KillTimer(*this, kMinuteTimer);
 }
 
+TraderManagerView::Traits AdminManagerView::BackOfficeTraits(bool extendedGrid)
+{
+    Traits t;
+    t.extendedGrid = extendedGrid;
+    t.periodMs = 0;
+    t.plainHeader = true;
+    t.fillAtOpening = false;
+    t.trackFocusOff = true;
+    t.skipExtraWidths = true;
+    t.partialWidths = true;
+    return t;
+}
+
 COLORREF AdminManagerView::Background() const
 {
     return RGB(255, 255, 255);

@@ -53,6 +53,11 @@ public:
     };
 
     AdminManagerView(const Traits& traits, AdminTraits admin, QWidget* parent = nullptr);
+
+    // The family's Traits the back-office screens share: no timer 100, the plain
+    // header, an empty grid until Filter, the blob's widths read as far as it holds
+    // them and never past the grid's columns.
+    static Traits BackOfficeTraits(bool extendedGrid);
     ~AdminManagerView() override;
 
     // --- the commands ---

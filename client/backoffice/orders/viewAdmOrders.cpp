@@ -149,10 +149,7 @@ viewAdmOrders::~viewAdmOrders() = default;
 
 void viewAdmOrders::SetUpColumns(CGridCtrl& grid)
 {
-    grid.SetColumnCount(kCount);
-    for (int col = 0; col < kCount; ++col)
-        grid.SetItemText(0, col, QLatin1String(kColumns[col].title));
-    grid.AutoSizeColumns();
+    SetHeaderRow(grid, kCount, [](int col) { return kColumns[col].title; });
 }
 
 void viewAdmOrders::BuildPanel()

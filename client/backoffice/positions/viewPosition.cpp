@@ -106,10 +106,7 @@ viewPosition::~viewPosition() = default;
 
 void viewPosition::SetUpColumns(CGridCtrl& grid)
 {
-    grid.SetColumnCount(kCount);
-    for (int col = 0; col < kCount; ++col)
-        grid.SetItemText(0, col, QLatin1String(kTitles[static_cast<size_t>(col)]));
-    grid.AutoSizeColumns();
+    SetHeaderRow(grid, kCount, [](int col) { return kTitles[static_cast<size_t>(col)]; });
 }
 
 void viewPosition::BuildPanel()

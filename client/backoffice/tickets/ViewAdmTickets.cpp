@@ -139,10 +139,7 @@ double ViewAdmTickets::ShownCommission(const itemTicket& ticket)
 
 void ViewAdmTickets::SetUpColumns(CGridCtrl& grid)
 {
-    grid.SetColumnCount(kCount);
-    for (int col = 0; col < kCount; ++col)
-        grid.SetItemText(0, col, QLatin1String(admtickets::kHeaders[col]));
-    grid.AutoSizeColumns();
+    SetHeaderRow(grid, kCount, [](int col) { return admtickets::kHeaders[col]; });
 }
 
 void ViewAdmTickets::BuildPanel()

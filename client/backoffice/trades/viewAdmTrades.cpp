@@ -122,11 +122,7 @@ viewAdmTrades::~viewAdmTrades() = default;
 
 void viewAdmTrades::SetUpColumns(CGridCtrl& grid)
 {
-    using namespace admtrades;
-    grid.SetColumnCount(kCount);
-    for (int col = 0; col < kCount; ++col)
-        grid.SetItemText(0, col, QLatin1String(kColumns[col].title));
-    grid.AutoSizeColumns();
+    SetHeaderRow(grid, admtrades::kCount, [](int col) { return admtrades::kColumns[col].title; });
 }
 
 void viewAdmTrades::BuildPanel()

@@ -69,6 +69,21 @@ TraderManagerView::Traits AdminManagerView::BackOfficeTraits(bool extendedGrid)
     return t;
 }
 
+void AdminManagerView::SetColumnCount(CGridCtrl& grid, int count)
+{
+    grid.SetColumnCount(count);
+}
+
+void AdminManagerView::SetHeaderText(CGridCtrl& grid, int col, const char* title)
+{
+    grid.SetItemText(0, col, QLatin1String(title));
+}
+
+void AdminManagerView::FitToHeaders(CGridCtrl& grid)
+{
+    grid.AutoSizeColumns();
+}
+
 COLORREF AdminManagerView::Background() const
 {
     return RGB(255, 255, 255);

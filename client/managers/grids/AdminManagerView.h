@@ -121,6 +121,15 @@ protected:
     virtual std::vector<QWidget*> OwnExportLocked() const { return {}; }
 
     // --- helpers for the screens ---
+    // The grid's `count` columns with their header texts, fitted to them.
+    template <class Title>
+    static void SetHeaderRow(CGridCtrl& grid, int count, Title title)
+    {
+        SetColumnCount(grid, count);
+        for (int col = 0; col < count; ++col)
+            SetHeaderText(grid, col, title(col));
+        FitToHeaders(grid);
+    }
     // Criteria a screen takes from elsewhere than its panel (its layout blob).
     void SetFilter(ManagerFilter filter) { m_filter = std::move(filter); }
     // The shared rules of a record change: a new passing record gets a new row with
@@ -152,6 +161,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void SetColumnCount(CGridCtrl& grid, int count);
+    static void SetHeaderText(CGridCtrl& grid, int col, const char* title);
+    static void FitToHeaders(CGridCtrl& grid);
     // Writes the row's cells when they wait to be.
     void WriteIfPending(int row);
     void LockForExport(bool locked);

@@ -3,6 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/RegularFile.h"
 
 #include <QSaveFile>
 
@@ -220,13 +221,18 @@ bool HotkeyTranslation::ReadFile()
 bool HotkeyTranslation::ReadFile(const std::string& path)
 {
     m_rows.fill(HotkeyEntry{});
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::string error;
+    std::FILE* file = OpenRegularFile(path, kMaxFileBytes, &error);
+    if (!file) {
+        if (!error.empty())
+            GetActionLog().Write(1, "HotKey.cfg not read (%s): starting with no hot keys", error.c_str());
         return false;
+    }
     char buffer[kLineChars + 1];
     int next = 0;
     int dropped = 0;
-    while (std::fgets(buffer, sizeof buffer, file)) {
+    // A file that grows while it is read ends at the cap.
+    while (std::ftell(file) <= static_cast<long>(kMaxFileBytes) && std::fgets(buffer, sizeof buffer, file)) {
         const std::string_view line = Trim(buffer);
         if (line.empty())
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,6 +27,8 @@ class HotkeyTranslation
 {
 public:
     static constexpr int kRows = 200;
+    // Largest file read: the table's rows and comments fit in a small part of it.
+    static constexpr size_t kMaxFileBytes = 1u << 20;
     static constexpr size_t kDescriptionMax = 35;
     static constexpr size_t kHotKeyMax = 19;
     static constexpr size_t kCommandMax = 99;

@@ -1,6 +1,8 @@
 // Hand-edited "Alerts" sections of the settings file: the engine loads them, checks
 // their conditions against a market record and the clock, and what it saves loads
-// back to the same alerts.
+// back to the same alerts. Elements that did not load stay byte for byte as they were
+// through every save; the state saves of firing alerts alone already read back to
+// every field of the alerts.
 #include "client/alerts/AlertItem.h"
 #include "client/alerts/AlertManager.h"
 #include "core/DBHelper.h"
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,31 @@ std::vector<std::string> Snapshot(const AlertManager& engine)
     return alerts;
 }
 
+// The raw text of every element of the section that no loaded alert finds as its own.
+std::vector<std::string> UnloadedElements(const AlertManager& engine)
+{
+    std::set<pugi::xml_node> loaded;
+    engine.ForEach([&](AlertItem& alert) { loaded.insert(alert.FindElement()); });
+    std::vector<std::string> texts;
+    for (const pugi::xml_node element : DBHelper::GetInstance().FindSection("Alerts").children("Alert")) {
+        if (loaded.count(element))
+            continue;
+        std::ostringstream text;
+        element.print(text, "", pugi::format_raw);
+        texts.push_back(text.str());
+    }
+    return texts;
+}
+
+// A new engine over the settings file as it is on disk.
+std::unique_ptr<AlertManager> Reload(std::unique_ptr<AlertManager>& engine, long long& seconds)
+{
+    engine.reset();
+    if (DBHelper::GetInstance().Open(FuzzProgramDir()) != 1)
+        std::abort();
+    return LoadEngine(seconds);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     long long seconds = 12 * 3600;
     std::unique_ptr<AlertManager> engine = LoadEngine(seconds);
+    const std::vector<std::string> unloaded = UnloadedElements(*engine);
     std::set<int32_t> ids;
-    bool duplicates = false;
     engine->ForEach([&](AlertItem& alert) {
-        duplicates |= !ids.insert(alert.id).second;
+        // Each loaded alert has an id of its own, however many elements shared it.
+        FuzzCheck(ids.insert(alert.id).second);
         if (IssueInfo* info = GetIssueInfo(alert.symbol, 1)) {
             info->SetBid(10);
             info->SetBid(10.5);
@@ -71,17 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         seconds = at;
         engine->CheckAll();
     }
+    FuzzCheck(UnloadedElements(*engine) == unloaded);
 
-    // Alerts sharing an id share one element, so only unique ids can read back alone.
-    if (!duplicates) {
-        engine->ForEach([](AlertItem& alert) { alert.Save(); });
-        const std::vector<std::string> before = Snapshot(*engine);
-        engine.reset();
-        if (db.Open(dir) != 1)
-            std::abort();
-        engine = LoadEngine(seconds);
-        FuzzCheck(Snapshot(*engine) == before);
-    }
+    // Only the state saves of the passes reached the file: every field reads back.
+    const std::vector<std::string> checked = Snapshot(*engine);
+    engine = Reload(engine, seconds);
+    FuzzCheck(Snapshot(*engine) == checked);
+
+    engine->ForEach([](AlertItem& alert) { alert.Save(); });
+    FuzzCheck(UnloadedElements(*engine) == unloaded);
+    const std::vector<std::string> saved = Snapshot(*engine);
+    engine = Reload(engine, seconds);
+    FuzzCheck(Snapshot(*engine) == saved);
+    FuzzCheck(UnloadedElements(*engine) == unloaded);
     engine.reset();
     FreeAllIssueInfos();
     return 0;

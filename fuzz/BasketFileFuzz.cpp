@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(BasketFile::ParseLine(again, line, errors) == 1);
         Check(Written(again) == line);
     }
+    // A saved basket reads back to the same lines: the header and every accepted line.
+    std::string saved = BasketFile::Header() + "\n";
+    std::vector<std::string> written;
+    for (const itemOrder& order : read.orders) {
+        written.push_back(Written(order));
+        saved += written.back() + "\n";
+    }
+    const BasketFile::ReadResult again = BasketFile::Read(saved);
+    Check(again.isBasket && again.errors.empty() && again.orders.size() == written.size());
+    for (size_t i = 0; i < written.size() && i < again.orders.size(); ++i)
+        Check(Written(again.orders[i]) == written[i]);
     // The same content as one data line of its own.
     itemOrder order;
     std::string errors;

@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& line : lines) {
         Check(line.size() <= kStockListLineMax);
         Check(line.find('\n') == std::string::npos);
-        if (const std::optional<std::string> symbol = MinderSymbolEntry(line))
+        if (const std::optional<std::string> symbol = MinderSymbolEntry(line)) {
             Check(symbol->size() <= kMinderSymbolMax && MinderSymbolEntry(*symbol) == symbol);
+            // Printable ASCII only, and never the comma that separates fields elsewhere.
+            for (const char c : *symbol)
+                Check(c >= ' ' && c <= '~' && c != ',');
+        }
     }
     Check(ParseStockList(FormatStockList(lines)) == lines);
 

@@ -1,50 +1,25 @@
 // The updater's manifest as the client might leave it (or anyone who can write the
 // program directory): loaded, checked against the staged files of a real program
 // directory, applied. Whatever it says, nothing outside the program directory
-// changes, and the client is started exactly when the manifest loaded, from the
-// program directory.
-#include "fuzz/FuzzChecks.h"
-#include "fuzz/FuzzProgramDir.h"
+// changes, the client is started exactly when the manifest loaded, from the program
+// directory, and every file of the installation is either the original byte for byte,
+// gone because an entry removes it, or the staged bytes of an entry whose size and
+// digest they match.
+#include "fuzz/RefitterFuzzDir.h"
 #include "refitter/CUpdateApplier.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <string>
-
-namespace {
-
-void Write(const std::string& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& root = FuzzProgramDir();
-    const std::string app = root + "app/";
-    std::error_code ec;
-    std::filesystem::remove_all(app, ec);
-    // The installation: a client, a data file and a file in a folder with their staged
-    // copies, and a file with its staged copy beside the program directory.
-    Write(app + "Client", "old client");
-    Write(app + "data.txt", "OLD");
-    Write(app + "data.txttmp", "NEW");
-    Write(app + "sub/inner.txt", "inner");
-    Write(app + "sub/inner.txttmp", "NEW");
-    Write(root + "outside.txt", "outside");
-    Write(root + "outside.txttmp", "NEW");
-    Write(app + "UpdateInfo.xml", std::string(reinterpret_cast<const char*>(data), size));
+    using namespace refitter_fuzz;
+    const std::string manifest(reinterpret_cast<const char*>(data), size);
+    const std::string app = Stage(manifest);
+    const std::map<std::string, std::string> original = {
+        {"Client", "old client"}, {"Refitter", "old updater"}, {"data.txt", "OLD"}, {"sub/inner.txt", "inner"}};
 
     CUpdateApplier applier(QString::fromStdString(app), QStringLiteral("Refitter"));
     int launches = 0;
@@ -56,19 +31,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     const bool loaded = applier.LoadUpdateInfo(QStringLiteral("UpdateInfo.xml"));
     // Load again inside Run, as the program does it.
-    applier.Run();
+    Check(applier.Run());
 
-    Check(Read(root + "outside.txt") == "outside" && Read(root + "outside.txttmp") == "NEW");
+    Check(OutsideUntouched());
     if (!loaded) {
         Check(launches == 0 && std::filesystem::exists(app + "UpdateInfo.xml"));
         return 0;
     }
     Check(launches == 1 && !std::filesystem::exists(app + "UpdateInfo.xml"));
     Check(launched.startsWith(QString::fromStdString(app)) && !launched.mid(static_cast<qsizetype>(app.size())).contains('/'));
-    // Each file is the old or the new one, never anything else.
-    for (const char* name : {"data.txt", "sub/inner.txt"}) {
+    Check(!std::filesystem::exists(app + "UpdateJournal.xml"));
+
+    pugi::xml_document document;
+    document.load_buffer(manifest.data(), manifest.size());
+    const pugi::xml_node root = document.document_element();
+    for (const auto& [name, bytes] : original) {
+        if (!std::filesystem::exists(app + name)) {
+            Check(ListedForRemoval(root, name));
+            continue;
+        }
         const std::string now = Read(app + name);
-        Check(now == "NEW" || now == "OLD" || now == "inner" || !std::filesystem::exists(app + name));
+        Check(now == bytes || ListedVerified(root, name, now));
     }
+    if (std::filesystem::exists(app + "new.txt"))
+        Check(ListedVerified(root, "new.txt", Read(app + "new.txt")));
     return 0;
 }

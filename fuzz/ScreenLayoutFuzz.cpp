@@ -231,10 +231,11 @@ void ReadScreenBlob(const Item& item)
                 std::abort();
         }
     } else if ((item.kind == screenfile::kOrderManager || item.kind == screenfile::kAdmTrades ||
-                item.kind == screenfile::kPositionManager) &&
+                item.kind == screenfile::kPositionManager || item.kind == screenfile::kConfirmOrders) &&
                length > 16) {
-        // The back-office managers: the column part, as far as the record holds
-        // widths (then the order manager's 20-byte status text).
+        // The back-office managers and the order confirmation screen: the column part,
+        // as far as the record holds widths (then the order manager's 20-byte status
+        // text).
         std::vector<int32_t> widths;
         const int used =
             managergridlayout::Read(blob + 16, length - 16, managergridlayout::NegativeWidth::RepeatLast, widths, true);

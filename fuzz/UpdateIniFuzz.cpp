@@ -1,7 +1,9 @@
 // The older update check's description "UpdateInfo.ini" as a server might send it:
-// every value is one line at most and no longer than the reader's buffer, and a
-// version never counts as newer than the same numbers written the program's way.
+// every value is one line at most and no longer than the reader's buffer, a version
+// never counts as newer than the same numbers written the program's way, and the
+// older check and the update manager agree on "newer" for every running version.
 #include "client/update/UpdateIniFile.h"
+#include "client/update/UpdateVersion.h"
 #include "client/update/dlgCheckUpdates.h"
 #include "fuzz/FuzzChecks.h"
 
@@ -25,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string running = version;
         std::replace(running.begin(), running.end(), '.', ',');
         Check(!dlgCheckUpdates::IsNewer(running, version));
+    }
+    for (const char* running : {"3, 12, 6, 6", "3, 12, 6, 6, 1", "0, 0, 0, 0", "4, 0, 0, 0"}) {
+        Check(dlgCheckUpdates::IsNewer(running, version)
+              == (CompareVersions(version, RunningVersionText(running)) == 1));
     }
     const std::string name = dlgCheckUpdates::ProgramName(ini.Value("General", "ApplicationName"));
     Check(name.find(".exe") != std::string::npos);

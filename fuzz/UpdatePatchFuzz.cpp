@@ -1,6 +1,8 @@
 // The configuration patches of an update manifest, applied by the update client to a
 // settings fixture: whatever they say, the settings file saved after them opens
-// again, and every section of the fixture is still there.
+// again and holds exactly the patched settings, every section of the fixture is still
+// there, the sections no patch names are unchanged, and applying the patches twice
+// gives what applying them once gave.
 #include "client/update/CUpdateHelper.h"
 #include "core/DBHelper.h"
 #include "fuzz/FuzzChecks.h"
@@ -8,7 +10,11 @@
 
 #include <cstdint>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +43,27 @@ void Write(const std::string& path, const void* data, size_t size)
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+std::string Text(const pugi::xml_node node)
+{
+    std::ostringstream text;
+    node.print(text, "", pugi::format_raw);
+    return text.str();
+}
+
+// The sections a patch names: the element an "add" of level 1 brings, the name of a
+// "remove" of level 1, the parent of a level 2 patch.
+std::set<std::string> NamedSections(const std::vector<pugi::xml_node>& nodes)
+{
+    std::set<std::string> named;
+    for (const pugi::xml_node node : nodes) {
+        named.insert(node.attribute("name").value());
+        named.insert(node.attribute("parent").value());
+        for (const pugi::xml_node child : node.children())
+            named.insert(child.name());
+    }
+    return named;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,9 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     helper.ReadSettings();
     if (!helper.LoadManifest("UpdateInfo.xml"))
         return 0;
+    const std::set<std::string> named = NamedSections(helper.Manifest().ConfigNodes());
+    std::vector<std::pair<std::string, std::string>> untouched;
+    for (const char* section : kSections) {
+        if (!named.count(section))
+            untouched.emplace_back(section, Text(db.FindSection(section)));
+    }
     Check(helper.ApplyConfigPatches());
+    const std::string patched = Text(db.Document().document_element());
     Check(db.Open(dir) == 1);
+    Check(Text(db.Document().document_element()) == patched);
     for (const char* section : kSections)
         Check(static_cast<bool>(db.FindSection(section)));
+    for (const auto& [section, text] : untouched)
+        Check(Text(db.FindSection(section.c_str())) == text);
+    Check(helper.ApplyConfigPatches());
+    Check(db.Open(dir) == 1);
+    Check(Text(db.Document().document_element()) == patched);
     return 0;
 }

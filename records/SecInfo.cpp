@@ -114,6 +114,13 @@ SecInfo* FindSecInfo(std::string_view symbol)
     return node ? node->ValueAs<SecInfo>() : nullptr;
 }
 
+void ForEachSecInfo(const std::function<void(const SecInfo&)>& f)
+{
+    Strmap& map = SecInfoMap();
+    for (StrmapNode* node = map.GetFirstNode(); node; node = map.GetNextNode(node))
+        f(*node->ValueAs<SecInfo>());
+}
+
 int FreeAllSecInfos()
 {
     Strmap& map = SecInfoMap();

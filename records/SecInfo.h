@@ -4,6 +4,7 @@
 #include "records/RecordFields.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 class CPkgBuff;
@@ -67,6 +68,8 @@ Notifier<const SecInfo&, uint32_t>& SecInfoChanged();
 // --- the security map: symbol -> record ---
 int InitSecInfoMap(uint32_t buckets);
 SecInfo* FindSecInfo(std::string_view symbol);
+// Every stored record, in the map's order.
+void ForEachSecInfo(const std::function<void(const SecInfo&)>& f);
 // Deletes every record and empties the map. Returns 1.
 int FreeAllSecInfos();
 // A symbol seen for the first time gets a new record with every field of the received

@@ -96,6 +96,12 @@ int DeleteAllBankAccounts()
     return 1;
 }
 
+void ForEachBankAccount(const std::function<void(const itemBankAccount&)>& f)
+{
+    for (const itemBankAccount& account : BankAccounts())
+        f(account);
+}
+
 int RequestBankAccounts()
 {
     return SendOrderRequest(2014, [](CPkgBuff& b) { b.PutByte(1); });

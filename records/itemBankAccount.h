@@ -4,6 +4,7 @@
 #include "records/RecordFields.h"
 
 #include <cstdint>
+#include <functional>
 
 class CPkgBuff;
 
@@ -38,6 +39,8 @@ struct itemBankAccount
 itemBankAccount* FindBankAccount(uint32_t id, bool create);
 int RemoveBankAccount(uint32_t id);
 int DeleteAllBankAccounts();
+// Every stored bank account, in list order.
+void ForEachBankAccount(const std::function<void(const itemBankAccount&)>& f);
 // 2014 byte 1, only while logged on.
 int RequestBankAccounts();
 Notifier<const itemBankAccount&>& BankAccountChanged();

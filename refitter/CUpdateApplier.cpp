@@ -1,64 +1,31 @@
 #include "refitter/CUpdateApplier.h"
 
+#include "refitter/FileSync.h"
 #include "refitter/UpdateFileNames.h"
+#include "refitter/UpdateNames.h"
+#include "refitter/UpdaterLock.h"
+#include "refitter/VerifiedCopy.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace {
 
 QString Staged(const QString& target) { return target + QLatin1String(update_files::kStagedSuffix); }
 QString Backup(const QString& target) { return target + QLatin1String(update_files::kBackupSuffix); }
+QString Copy(const QString& target) { return target + QLatin1String(update_files::kVerifiedSuffix); }
 
-// Leading blanks, then decimal digits; anything else reads as 0.
-qint64 ParseSize(const char* text)
-{
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    qint64 value = 0;
-    bool digits = false;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        digits = true;
-        if (value > (INT64_MAX - (*text - '0')) / 10)
-            return 0;
-        value = value * 10 + (*text - '0');
-    }
-    return digits ? value : 0;
-}
+// There, as a file, folder or link (a dangling link counts).
+bool Present(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
-// A relative name of plain components: no "..", ".", empty part, backslash or control character.
-bool IsPlainRelativeName(const QString& name)
-{
-    if (name.isEmpty() || name.startsWith('/') || name.endsWith('/'))
-        return false;
-    for (const QChar c : name) {
-        if (c == '\\' || c.unicode() < 0x20)
-            return false;
-    }
-    for (const QString& part : name.split('/')) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
-// A bare file name: one plain component.
-bool IsBareFileName(const QString& name) { return IsPlainRelativeName(name) && !name.contains('/'); }
-
-QString Sha256Of(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
-}
+void RemoveIfPresent(const QString& path) { QFile::remove(path); }
 
 } // namespace
 
@@ -68,13 +35,22 @@ CUpdateApplier& CUpdateApplier::GetInstance()
     return applier;
 }
 
-CUpdateApplier::CUpdateApplier()
+CUpdateApplier::CUpdateApplier() : m_journal(QString())
 {
     GetModulePath();
+    bool number = false;
+    const int stopBefore = qEnvironmentVariableIntValue(kStopBeforeStepVariable, &number);
+    if (number && stopBefore > 0) {
+        m_stepHook = [stopBefore](int step) {
+            if (step == stopBefore)
+                ::raise(SIGSTOP);
+            return true;
+        };
+    }
 }
 
 CUpdateApplier::CUpdateApplier(const QString& programDirectory, const QString& ownFileName)
-    : m_programDirectory(programDirectory), m_ownFileName(ownFileName)
+    : m_programDirectory(programDirectory), m_ownFileName(ownFileName), m_journal(programDirectory)
 {
     m_log.SetProgramDirectory(m_programDirectory);
 }
@@ -84,24 +60,49 @@ void CUpdateApplier::GetModulePath()
     const QFileInfo self(QCoreApplication::applicationFilePath());
     m_programDirectory = self.absolutePath() + '/';
     m_ownFileName = self.fileName();
+    m_journal = InstallJournal(m_programDirectory);
     m_log.SetProgramDirectory(m_programDirectory);
 }
 
-void CUpdateApplier::Run()
+bool CUpdateApplier::Run()
+{
+    try {
+        return RunSteps();
+    } catch (const Stopped&) {
+        return false; // as if killed: nothing more is done
+    }
+}
+
+bool CUpdateApplier::RunSteps()
 {
     m_log.Write(QStringLiteral("Refitter started in %1.").arg(m_programDirectory));
+    UpdaterLock lock(m_programDirectory);
+    if (!lock.Acquire()) {
+        m_log.Write(QStringLiteral("Another Refitter is running in %1: this one exits without touching any file.")
+                        .arg(m_programDirectory));
+        return true;
+    }
+    if (RecoverInterruptedInstall()) {
+        DeleteUpdateInfo();
+        LaunchApplication();
+        return true;
+    }
     if (!LoadUpdateInfo(QLatin1String(update_files::kManifest))) {
         m_log.Write(QStringLiteral("No update applied.Exiting."));
-        return;
+        return true;
     }
-    DeleteUpdateInfo();
-    if (!VerifyFiles())
+    if (!VerifyFiles()) {
+        DiscardCopies(m_plan);
+        m_plan.clear();
+        DeleteUpdateInfo();
         m_log.Write(QStringLiteral("The staged files do not match the manifest: nothing replaced."));
-    else if (!ApplyUpdate())
+    } else if (!ApplyUpdate()) {
         m_log.Write(QStringLiteral("The update failed: every file is back as it was."));
-    else
+    } else {
         m_log.Write(QStringLiteral("The update is in place."));
+    }
     LaunchApplication();
+    return true;
 }
 
 bool CUpdateApplier::LoadUpdateInfo(const QString& fileName)
@@ -149,7 +150,7 @@ bool CUpdateApplier::LoadUpdateInfo(const QString& fileName)
         return false;
     }
     const QString applicationName = QString::fromUtf8(name.text().get()).trimmed();
-    if (!IsBareFileName(applicationName)) {
+    if (!update_names::IsBareFileName(applicationName)) {
         m_log.Write(QStringLiteral("UpdateInfo File refused: the application name \"%1\" is not a file name.Exiting.")
                         .arg(applicationName));
         return false;
@@ -167,7 +168,7 @@ void CUpdateApplier::DeleteUpdateInfo()
 
 bool CUpdateApplier::IsInsideProgramDirectory(const QString& name) const
 {
-    if (!IsPlainRelativeName(name))
+    if (!update_names::IsPlainRelativeName(name))
         return false;
     // Folders or links on the way may still lead out of the directory.
     const QString base = QFileInfo(m_programDirectory).canonicalFilePath();
@@ -187,37 +188,51 @@ bool CUpdateApplier::IsInsideProgramDirectory(const QString& name) const
     return full.startsWith(base + '/') && full.size() > base.size() + 1;
 }
 
-bool CUpdateApplier::VerifyStagedFile(const pugi::xml_node& file) const
+void CUpdateApplier::RefuseStaged(const QString& staged, const QString& why)
 {
-    const QString name = QString::fromUtf8(file.attribute("name").value());
-    const qint64 size = ParseSize(file.attribute("size").value());
-    const QString staged = Staged(m_programDirectory + name);
-    const QFileInfo info(staged);
-    if (info.isSymLink() || !info.isFile() || !IsInsideProgramDirectory(Staged(name))) {
-        m_log.Write(QStringLiteral("Staged file %1 is missing or not a plain file.").arg(staged));
-        return false;
-    }
-    if (info.size() != size) {
-        m_log.Write(QStringLiteral("Staged file %1 holds %2 bytes, the manifest lists %3.")
-                        .arg(staged)
-                        .arg(info.size())
-                        .arg(size));
-        return false;
-    }
-    if (const pugi::xml_attribute digest = file.attribute("sha256")) {
-        const QString expected = QString::fromUtf8(digest.value()).toLower();
-        if (expected.size() != 64 || Sha256Of(staged) != expected) {
-            m_log.Write(QStringLiteral("Staged file %1: SHA-256 differs from the manifest.").arg(staged));
+    m_log.Write(QStringLiteral("Staged file %1 refused: %2; it is deleted.").arg(staged, why));
+    if (!QFileInfo(staged).isDir() && !QFile::remove(staged))
+        m_log.Write(QStringLiteral("Could not delete %1.").arg(staged));
+}
+
+bool CUpdateApplier::PlanStagedEntry(const pugi::xml_node& file, const QString& name)
+{
+    const QString staged = Full(Staged(name));
+    const qint64 size = update_names::ParseSize(file.attribute("size").value());
+    if (!Present(staged)) {
+        if (size > 0 && name != m_ownFileName) {
+            m_log.Write(QStringLiteral("Staged file %1 is missing or not a plain file.").arg(staged));
             return false;
         }
+        // Nothing was downloaded for it (size 0, or the updater the client put in place).
+        m_log.Write(QStringLiteral("Nothing staged for %1.").arg(name));
+        return true;
     }
+    const QString sha256 = verified_copy::ParseSha256(QString::fromLatin1(file.attribute("sha256").value()));
+    if (size <= 0 || sha256.isEmpty()) {
+        RefuseStaged(staged, QStringLiteral("its entry gives no size or no SHA-256 to check it by"));
+        return false;
+    }
+    QString reason;
+    if (!verified_copy::CopyVerified(staged, Full(Copy(name)), size, sha256, &reason)) {
+        m_log.Write(QStringLiteral("Staged file refused: %1.").arg(reason));
+        return false;
+    }
+    InstallStep step;
+    step.kind = Present(Full(name)) ? InstallStep::Kind::Replace : InstallStep::Kind::Add;
+    step.target = name;
+    step.size = size;
+    step.sha256 = sha256;
+    m_plan.push_back(step);
     return true;
 }
 
 bool CUpdateApplier::VerifyFiles()
 {
+    m_plan.clear();
     if (!m_root)
         return false;
+    QSet<QString> listed;
     for (const pugi::xml_node file : m_root.child("UpdatePackage").children("File")) {
         const QString name = QString::fromUtf8(file.attribute("name").value());
         if (name.isEmpty())
@@ -227,136 +242,235 @@ bool CUpdateApplier::VerifyFiles()
                             .arg(name));
             return false;
         }
-        const bool staged = QLatin1String(file.attribute("operation").value()) != QLatin1String("remove")
-                            && ParseSize(file.attribute("size").value()) != 0 && name != m_ownFileName;
-        if (staged && !VerifyStagedFile(file))
+        if (listed.contains(name)) {
+            m_log.Write(QStringLiteral("Update refused: the file \"%1\" is listed twice.").arg(name));
             return false;
+        }
+        listed.insert(name);
+        const QLatin1String operation(file.attribute("operation").value());
+        if (operation == QLatin1String("remove")) {
+            if (Present(Full(name)))
+                m_plan.push_back({InstallStep::Kind::Remove, name, 0, {}});
+        } else if ((operation == QLatin1String("add") || operation == QLatin1String("patch"))
+                   && !PlanStagedEntry(file, name)) {
+            return false;
+        }
     }
     return true;
 }
 
+void CUpdateApplier::CountStep()
+{
+    ++m_step;
+    if (m_stepHook && !m_stepHook(m_step))
+        throw Stopped{};
+}
+
 bool CUpdateApplier::Rename(const QString& from, const QString& to)
 {
-    const bool done = m_rename ? m_rename(from, to) : QFile::rename(from, to);
+    const bool done = m_rename ? m_rename(from, to) : file_sync::RenameOver(from, to);
     if (!done)
         m_log.Write(QStringLiteral("Could not rename %1 to %2.").arg(from, to));
     return done;
 }
 
+bool CUpdateApplier::DoStep(const InstallStep& step)
+{
+    const QString target = Full(step.target);
+    const QString backup = Backup(target);
+    switch (step.kind) {
+    case InstallStep::Kind::Replace:
+        RemoveIfPresent(backup);
+        // The new file keeps the mode of the one it replaces.
+        QFile::setPermissions(Copy(target), QFile::permissions(target));
+        // The old file keeps a second name, then the new one takes its place in one
+        // rename: the target's name never goes missing.
+        CountStep();
+        if (!file_sync::LinkOrCopy(target, backup)) {
+            m_log.Write(QStringLiteral("Could not keep %1 as %2.").arg(target, backup));
+            return false;
+        }
+        CountStep();
+        if (!Rename(Copy(target), target)) {
+            RemoveIfPresent(backup); // the old file's second name; the file itself stays
+            return false;
+        }
+        m_log.Write(QStringLiteral("Patched %1.").arg(step.target));
+        return true;
+    case InstallStep::Kind::Add:
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::setPermissions(Copy(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                | QFile::ReadGroup | QFile::ReadOther);
+        CountStep();
+        if (!Rename(Copy(target), target))
+            return false;
+        m_log.Write(QStringLiteral("Added %1.").arg(step.target));
+        return true;
+    case InstallStep::Kind::Remove:
+        // Moved aside until the install is complete, so that a failure can put it back.
+        RemoveIfPresent(backup);
+        CountStep();
+        if (!Rename(target, backup))
+            return false;
+        m_log.Write(QStringLiteral("Removed %1.").arg(step.target));
+        return true;
+    }
+    return false;
+}
+
+bool CUpdateApplier::IsDone(const InstallStep& step) const
+{
+    const QString target = Full(step.target);
+    return step.kind == InstallStep::Kind::Remove ? !Present(target) : !Present(Copy(target));
+}
+
+void CUpdateApplier::DiscardCopies(const std::vector<InstallStep>& steps) const
+{
+    for (const InstallStep& step : steps) {
+        if (step.kind != InstallStep::Kind::Remove)
+            RemoveIfPresent(Copy(Full(step.target)));
+    }
+}
+
+void CUpdateApplier::RollBack(const std::vector<InstallStep>& steps)
+{
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (!IsDone(*step))
+            continue;
+        const QString target = Full(step->target);
+        switch (step->kind) {
+        case InstallStep::Kind::Replace:
+        case InstallStep::Kind::Remove:
+            if (!Present(Backup(target)) || !Rename(Backup(target), target))
+                m_log.Write(QStringLiteral("Could not put %1 back: its backup is gone.").arg(step->target));
+            break;
+        case InstallStep::Kind::Add:
+            if (Present(target))
+                Rename(target, Copy(target));
+            break;
+        }
+    }
+    DiscardCopies(steps);
+    SyncFolders(steps);
+}
+
+void CUpdateApplier::SyncFolders(const std::vector<InstallStep>& steps) const
+{
+    QSet<QString> folders{m_programDirectory};
+    for (const InstallStep& step : steps)
+        folders.insert(QFileInfo(Full(step.target)).absolutePath());
+    for (const QString& folder : folders) {
+        if (!file_sync::SyncDirectory(folder))
+            m_log.Write(QStringLiteral("Could not flush the folder %1.").arg(folder));
+    }
+}
+
 bool CUpdateApplier::ApplyUpdate()
 {
-    m_applied.clear();
     if (!m_root)
         return false;
-    for (const pugi::xml_node file : m_root.child("UpdatePackage").children("File")) {
-        const QString name = QString::fromUtf8(file.attribute("name").value());
-        if (name.isEmpty())
-            continue;
-        const QLatin1String operation(file.attribute("operation").value());
-        bool done = true;
-        if (operation == QLatin1String("add"))
-            done = AddFile(m_programDirectory, name);
-        else if (operation == QLatin1String("remove"))
-            done = RemoveFile(m_programDirectory, name);
-        else if (operation == QLatin1String("patch"))
-            done = PatchFile(m_programDirectory, name);
-        if (!done) {
-            m_log.Write(QStringLiteral("Update of %1 failed: undoing the entries applied.").arg(name));
-            UndoApplied();
+    QString error;
+    const QString version = QString::fromUtf8(m_root.child("General").child("ApplicationVersion").text().get());
+    if (!m_plan.empty() && !m_journal.Write(m_applicationName, version, m_plan, &error)) {
+        m_log.Write(QStringLiteral("Could not write the install journal %1: %2.").arg(m_journal.Path(), error));
+        DiscardCopies(m_plan);
+        DeleteUpdateInfo();
+        return false;
+    }
+    for (const InstallStep& step : m_plan) {
+        if (!DoStep(step)) {
+            m_log.Write(QStringLiteral("Update of %1 failed: undoing the steps done.").arg(step.target));
+            RollBack(m_plan);
+            if (!m_journal.Remove(&error))
+                m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
+            DeleteUpdateInfo();
             return false;
         }
     }
-    FinishApplied();
+    SyncFolders(m_plan);
+    FinishInstall(m_plan);
     return true;
 }
 
-bool CUpdateApplier::AddFile(const QString& directory, const QString& name)
+void CUpdateApplier::FinishInstall(const std::vector<InstallStep>& steps)
 {
-    const QString target = directory + name;
-    if (QFileInfo::exists(target))
-        return PatchFile(directory, name);
-    if (!QFileInfo::exists(Staged(target))) {
-        // Nothing was downloaded for it (size 0, or the updater the client put in place).
-        m_log.Write(QStringLiteral("Nothing staged for %1.").arg(name));
-        return true;
-    }
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!Rename(Staged(target), target))
-        return false;
-    m_applied.push_back({AppliedEntry::Kind::Added, target});
-    m_log.Write(QStringLiteral("Added %1.").arg(name));
-    return true;
-}
-
-bool CUpdateApplier::PatchFile(const QString& directory, const QString& name)
-{
-    const QString target = directory + name;
-    if (!QFileInfo::exists(target))
-        return AddFile(directory, name);
-    if (!QFileInfo::exists(Staged(target))) {
-        m_log.Write(QStringLiteral("Nothing staged for %1.").arg(name));
-        return true;
-    }
-    const QString backup = Backup(target);
-    if (QFileInfo::exists(backup) && !QFile::remove(backup))
-        m_log.Write(QStringLiteral("Could not delete %1.").arg(backup));
-    // The new file keeps the mode of the one it replaces.
-    QFile::setPermissions(Staged(target), QFile::permissions(target));
-    if (!Rename(target, backup))
-        return false;
-    if (!Rename(Staged(target), target)) {
-        Rename(backup, target);
-        return false;
-    }
-    m_applied.push_back({AppliedEntry::Kind::Patched, target});
-    m_log.Write(QStringLiteral("Patched %1.").arg(name));
-    return true;
-}
-
-bool CUpdateApplier::RemoveFile(const QString& directory, const QString& name)
-{
-    const QString target = directory + name;
-    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
-        return true;
-    // Moved aside until every entry succeeded, so that a failure can put it back.
-    const QString backup = Backup(target);
-    if (QFileInfo::exists(backup) && !QFile::remove(backup))
-        m_log.Write(QStringLiteral("Could not delete %1.").arg(backup));
-    if (!Rename(target, backup))
-        return false;
-    m_applied.push_back({AppliedEntry::Kind::Removed, target});
-    m_log.Write(QStringLiteral("Removed %1.").arg(name));
-    return true;
-}
-
-void CUpdateApplier::UndoApplied()
-{
-    for (auto entry = m_applied.rbegin(); entry != m_applied.rend(); ++entry) {
-        switch (entry->kind) {
-        case AppliedEntry::Kind::Added:
-            Rename(entry->target, Staged(entry->target));
-            break;
-        case AppliedEntry::Kind::Patched:
-            if (Rename(entry->target, Staged(entry->target)))
-                Rename(Backup(entry->target), entry->target);
-            break;
-        case AppliedEntry::Kind::Removed:
-            Rename(Backup(entry->target), entry->target);
-            break;
+    QString error;
+    if (!m_journal.Remove(&error))
+        m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
+    for (const InstallStep& step : steps) {
+        const QString target = Full(step.target);
+        if (step.kind == InstallStep::Kind::Remove) {
+            if (Present(Backup(target)) && !QFile::remove(Backup(target)))
+                m_log.Write(QStringLiteral("Could not delete %1.").arg(Backup(target)));
+        } else {
+            RemoveIfPresent(Staged(target));
         }
     }
-    m_applied.clear();
-}
-
-void CUpdateApplier::FinishApplied()
-{
-    for (const AppliedEntry& entry : m_applied) {
-        if (entry.kind == AppliedEntry::Kind::Removed && !QFile::remove(Backup(entry.target)))
-            m_log.Write(QStringLiteral("Could not delete %1.").arg(Backup(entry.target)));
-    }
-    m_applied.clear();
+    DeleteUpdateInfo();
     MakeExecutable(m_applicationName);
     MakeExecutable(m_ownFileName);
+}
+
+bool CUpdateApplier::CanRollForward(const std::vector<InstallStep>& steps) const
+{
+    for (const InstallStep& step : steps) {
+        if (step.kind == InstallStep::Kind::Remove)
+            continue;
+        const QString target = Full(step.target);
+        QString reason;
+        if (!verified_copy::FileMatches(IsDone(step) ? target : Copy(target), step.size, step.sha256, &reason)) {
+            m_log.Write(QStringLiteral("Cannot finish the install: %1.").arg(reason));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CUpdateApplier::RecoverInterruptedInstall()
+{
+    if (!m_journal.Exists())
+        return false;
+    m_recovered = true;
+    QString application, version, error;
+    std::vector<InstallStep> steps;
+    if (!m_journal.Read(&application, &version, &steps, &error)) {
+        m_log.Write(QStringLiteral("The install journal %1 cannot be read (%2): it is deleted and no file is moved.")
+                        .arg(m_journal.Path(), error));
+        m_journal.Remove(&error);
+        return false;
+    }
+    for (const InstallStep& step : steps) {
+        if (!IsInsideProgramDirectory(step.target)) {
+            m_log.Write(QStringLiteral("The install journal names \"%1\", not a file of the program directory: it is "
+                                       "deleted and no file is moved.")
+                            .arg(step.target));
+            m_journal.Remove(&error);
+            return false;
+        }
+    }
+    m_applicationName = application;
+    m_log.Write(QStringLiteral("Found the journal of an install of version %1 that was cut short (%2 files).")
+                    .arg(version)
+                    .arg(steps.size()));
+    if (CanRollForward(steps)) {
+        for (const InstallStep& step : steps) {
+            if (!IsDone(step) && !DoStep(step)) {
+                RollBack(steps);
+                m_journal.Remove(&error);
+                m_log.Write(QStringLiteral("Recovered: rolled back to the version before %1.").arg(version));
+                return true;
+            }
+        }
+        SyncFolders(steps);
+        FinishInstall(steps);
+        m_log.Write(QStringLiteral("Recovered: rolled forward to version %1.").arg(version));
+        return true;
+    }
+    RollBack(steps);
+    if (!m_journal.Remove(&error))
+        m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
+    m_log.Write(QStringLiteral("Recovered: rolled back to the version before %1.").arg(version));
+    return true;
 }
 
 void CUpdateApplier::MakeExecutable(const QString& name) const
@@ -373,6 +487,19 @@ void CUpdateApplier::MakeExecutable(const QString& name) const
 void CUpdateApplier::LaunchApplication()
 {
     const QString program = m_programDirectory + m_applicationName;
-    const bool started = m_launch ? m_launch(program) : QProcess::startDetached(program, {}, m_programDirectory);
+    bool started = false;
+    if (m_launch) {
+        started = m_launch(program);
+    } else {
+        QProcess process;
+        process.setProgram(program);
+        process.setWorkingDirectory(m_programDirectory);
+        if (m_recovered) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(kRecoveredVariable), QStringLiteral("1"));
+            process.setProcessEnvironment(environment);
+        }
+        started = process.startDetached();
+    }
     m_log.Write(started ? QStringLiteral("Started %1.").arg(program) : QStringLiteral("Could not start %1.").arg(program));
 }

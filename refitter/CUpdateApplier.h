@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refitter/InstallJournal.h"
 #include "refitter/RefitterLog.h"
 
 #include <pugixml.hpp>
@@ -10,16 +11,24 @@
 #include <vector>
 
 // Applies the update the client staged in the program directory: reads UpdateInfo.xml,
-// deletes it, checks every staged file against it, swaps the staged files in with
-// backup copies, and starts the client again. Any failed entry undoes the entries
-// already applied, so the installation is either the new one or the old one.
+// checks every staged file against it by copying it into a private file while hashing,
+// writes the install journal, swaps the checked copies in with backup copies, deletes
+// the journal and then the manifest, and starts the client again. A failed step undoes
+// the steps already done; an install cut short (the process killed) is found by its
+// journal on the next run and brought back to the old version, or forward to the new
+// one when every copy still to be installed is present and right. Only one updater
+// runs per program directory.
 class CUpdateApplier
 {
 public:
-    // Renames a file; returns false when it fails (tests replace it to fail on cue).
+    // Renames a file over whatever has the new name; returns false when it fails
+    // (tests replace it to fail on cue).
     using RenameFunction = std::function<bool(const QString& from, const QString& to)>;
     // Starts a program by its absolute path without arguments.
     using LaunchFunction = std::function<bool(const QString& program)>;
+    // Called before every change of a file of the install, numbered from 1; false stops
+    // the run right there, as if the process had been killed (tests and fuzzing).
+    using StepHook = std::function<bool(int step)>;
 
     static CUpdateApplier& GetInstance();
 
@@ -32,20 +41,24 @@ public:
 
     void SetRenameFunction(RenameFunction rename) { m_rename = std::move(rename); }
     void SetLaunchFunction(LaunchFunction launch) { m_launch = std::move(launch); }
+    void SetStepHook(StepHook hook) { m_stepHook = std::move(hook); }
 
-    // The whole sequence: load, delete the manifest, check, apply, start the client.
-    void Run();
+    // The whole sequence: the lock, a recovery when a journal is left, load, check,
+    // apply, start the client. False when a step hook stopped it.
+    bool Run();
 
     void GetModulePath();
     bool LoadUpdateInfo(const QString& fileName);
     void DeleteUpdateInfo();
+    // Checks every entry and prepares the plan: each staged file is copied into its
+    // verified copy. An entry whose staged file cannot be checked (no size, no digest)
+    // is refused and its staged file deleted.
     bool VerifyFiles();
-    // Applies every entry in document order; on the first failure undoes what was
-    // applied and returns false.
+    // Writes the journal, performs the plan, deletes the journal and the manifest; on
+    // the first failure undoes what was done and returns false.
     bool ApplyUpdate();
-    bool AddFile(const QString& directory, const QString& name);
-    bool PatchFile(const QString& directory, const QString& name);
-    bool RemoveFile(const QString& directory, const QString& name);
+    // Brings an install left by a killed run to one version; false when none was left.
+    bool RecoverInterruptedInstall();
     void LaunchApplication();
 
     const QString& ProgramDirectory() const { return m_programDirectory; }
@@ -54,29 +67,45 @@ public:
 
     // The largest manifest read.
     static constexpr qint64 kMaxManifestBytes = 4 * 1024 * 1024;
+    // Set in the client's environment by an updater that recovered an install, so that
+    // the client does not hand over to the updater again for the same journal.
+    static constexpr const char* kRecoveredVariable = "VARENTA_UPDATE_RECOVERED";
+    // When set to N, the updater stops itself (SIGSTOP) before change N of the install,
+    // for the test that kills it there.
+    static constexpr const char* kStopBeforeStepVariable = "VARENTA_REFITTER_STOP_BEFORE_STEP";
 
 private:
-    struct AppliedEntry
+    struct Stopped
     {
-        enum class Kind { Added, Patched, Removed };
-        Kind kind;
-        QString target;
     };
 
+    bool RunSteps();
     bool IsInsideProgramDirectory(const QString& name) const;
-    bool VerifyStagedFile(const pugi::xml_node& file) const;
+    bool PlanStagedEntry(const pugi::xml_node& file, const QString& name);
+    void RefuseStaged(const QString& staged, const QString& why);
+    void CountStep();
     bool Rename(const QString& from, const QString& to);
-    void UndoApplied();
-    void FinishApplied();
+    bool DoStep(const InstallStep& step);
+    bool IsDone(const InstallStep& step) const;
+    bool CanRollForward(const std::vector<InstallStep>& steps) const;
+    void RollBack(const std::vector<InstallStep>& steps);
+    void DiscardCopies(const std::vector<InstallStep>& steps) const;
+    void SyncFolders(const std::vector<InstallStep>& steps) const;
+    void FinishInstall(const std::vector<InstallStep>& steps);
     void MakeExecutable(const QString& name) const;
+    QString Full(const QString& name) const { return m_programDirectory + name; }
 
     QString m_programDirectory;
     QString m_applicationName;
     QString m_ownFileName;
     pugi::xml_document m_document;
     pugi::xml_node m_root;
-    std::vector<AppliedEntry> m_applied;
+    InstallJournal m_journal;
+    std::vector<InstallStep> m_plan;
+    int m_step = 0;
+    bool m_recovered = false;
     RenameFunction m_rename;
     LaunchFunction m_launch;
+    StepHook m_stepHook;
     RefitterLog m_log;
 };

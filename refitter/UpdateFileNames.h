@@ -15,6 +15,12 @@ inline constexpr const char* kVersionedManifestFormat = "UpdateInfo.%d.%d.%d.%d.
 // by the suffix, with no separator.
 inline constexpr const char* kStagedSuffix = "tmp";
 inline constexpr const char* kBackupSuffix = "backup";
+// The updater's private copy of a staged file: the bytes it checked and installs.
+inline constexpr const char* kVerifiedSuffix = "verified";
+// The install journal: every planned step of a running install, deleted last.
+inline constexpr const char* kInstallJournal = "UpdateJournal.xml";
+// Held by the running updater: one updater per program directory.
+inline constexpr const char* kUpdaterLock = "Refitter.lock";
 // The updater program, which swaps the staged files in.
 inline constexpr const char* kUpdater = "Refitter";
 // The scripts that come with the installation: the backup run before an install

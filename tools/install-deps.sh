@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
   libpugixml-dev libsqlite3-dev
+  # ftp downloads of the order-audit dialog's symbol list.
+  libcurl4-openssl-dev
   # Sounds of the beepers and alerts (the program builds silent without it).
   qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -45,9 +45,11 @@ done
 # the demo firm filled in as an installation for the firm would have it.
 domain=$(sed -n 's/^update domain (UPDATE DOMAIN): //p' "$log")
 read -r update_login update_password < <(sed -n 's/^update login (UPDATE LOGIN, PASSWORD): //p' "$log")
+listhost=$(sed -n 's/^symbol list host (LISTHOST): //p' "$log")
 sed -z -e "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" \
   -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" -e "s#<DOMAIN></DOMAIN>#<DOMAIN>$domain</DOMAIN>#" \
   -e "s#<LOGIN></LOGIN>#<LOGIN>$update_login</LOGIN>#" -e "s#<PASSWORD></PASSWORD>#<PASSWORD>$update_password</PASSWORD>#" \
+  -e "s#<LISTHOST></LISTHOST>#<LISTHOST>$listhost</LISTHOST>#" \
   "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
 echo "Test servers: $line"
 grep '^user ' "$log" | sed 's/^/  /'

@@ -118,7 +118,14 @@ int AlertItem::SaveState() const
     pugi::xml_node sec = FindElement().child("SEC");
     if (!sec)
         return 0;
-    sec.text().set((symbol + "," + std::to_string(static_cast<int32_t>(flags))).c_str());
+    // The symbol and flags change; whatever follows them (the order parameter) stays.
+    const std::string_view old = sec.child_value();
+    const size_t first = old.find(',');
+    const size_t second = first == std::string_view::npos ? first : old.find(',', first + 1);
+    std::string text = symbol + "," + std::to_string(static_cast<int32_t>(flags));
+    if (second != std::string_view::npos)
+        text += old.substr(second);
+    sec.text().set(text.c_str());
     DBHelper::GetInstance().Save();
     return 1;
 }

@@ -107,7 +107,8 @@ public:
     // --- settings file (section "Alerts", one "Alert" element each) ---
     // Whole alert; 0 when the settings file has no "Alerts" section.
     int Save() const;
-    // Only the symbol and flags; 0 when the alert's element or its SEC child is missing.
+    // Only the symbol and flags, keeping the rest of the SEC text; 0 when the alert's
+    // element or its SEC child is missing.
     int SaveState() const;
     // 0 when the section or the element is missing.
     int RemoveFromSettings() const;

@@ -2,11 +2,14 @@
 
 #include "client/alerts/AlertItem.h"
 #include "client/alerts/AlertSound.h"
+#include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/LeadingNumber.h"
 #include "net/quote/CSocketQuoteServer.h"
 
 #include <algorithm>
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -50,15 +53,34 @@ AlertManager::~AlertManager()
 void AlertManager::LoadAll()
 {
     const pugi::xml_node section = DBHelper::GetInstance().FindSection("Alerts");
+    // Even an alert that is not loaded keeps its id from new alerts.
     for (const pugi::xml_node element : section.children("Alert")) {
+        const int32_t id = LeadingInt(element.child_value("ID")).value_or(0);
+        if (id > 0)
+            m_nextId = std::max<int64_t>(m_nextId, int64_t{id} + 1);
+    }
+    // An alert finds its element by id, so an id belongs to its first element only: a
+    // later element with the same id that loads gets a new one, and an element that
+    // did not load is never taken for another alert's.
+    std::set<int32_t> seen;
+    for (pugi::xml_node element : section.children("Alert")) {
         const int32_t id = LeadingInt(element.child_value("ID")).value_or(0);
         if (id <= 0)
             continue;
-        // Even an alert that is not loaded keeps its id from new alerts.
-        m_nextId = std::max<int64_t>(m_nextId, int64_t{id} + 1);
+        const bool duplicate = !seen.insert(id).second;
         auto alert = std::make_unique<AlertItem>();
-        if (alert->Load(id, element))
-            m_alerts.push_front(std::move(alert));
+        if (!alert->Load(id, element))
+            continue;
+        if (duplicate) {
+            if (m_nextId > std::numeric_limits<int32_t>::max()) {
+                GetActionLog().Write(1, "Alert %d not loaded: its id is taken and no new id is left", id);
+                continue;
+            }
+            alert->id = NextId();
+            element.child("ID").text().set(std::to_string(alert->id).c_str());
+            GetActionLog().Write(1, "Alert %d: a second alert with this id is alert %d now", id, alert->id);
+        }
+        m_alerts.push_front(std::move(alert));
     }
     UpdateSubscriptions();
 }

@@ -6,11 +6,11 @@
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "platform/FileOpener.h"
 #include "records/itemAccount.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -98,7 +98,7 @@ void dlgBPAlert::OnDeposit()
     const QUrl url = DepositUrl();
     if (url.isEmpty())
         return;
-    UrlOpener()(url);
+    CurrentFileOpener().OpenWebPage(url);
     if (m_dontNotify->isChecked())
         SetIgnoreAlert();
     Finish();
@@ -136,12 +136,6 @@ QUrl dlgBPAlert::DepositUrl()
         return {};
     }
     return url;
-}
-
-std::function<bool(const QUrl&)>& dlgBPAlert::UrlOpener()
-{
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return opener;
 }
 
 void dlgBPAlert::closeEvent(QCloseEvent* event)

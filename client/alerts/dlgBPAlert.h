@@ -32,8 +32,6 @@ public:
     // The deposit page: https://<ALERT/DepositHost>/deposit; empty when the setting is
     // empty or not a plain host name.
     static QUrl DepositUrl();
-    // Opens a web address; the desktop's opener unless tests set their own.
-    static std::function<bool(const QUrl&)>& UrlOpener();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

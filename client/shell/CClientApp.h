@@ -91,7 +91,13 @@ public:
     void ReloadDisplaySettings() override;
     void RedrawTradeManager() override {}
     void RefreshRiskControl() override;
-    void ClearSymbolExposure() override {}
+    void ClearSymbolExposure() override
+    {
+        if (clearSymbolExposure)
+            clearSymbolExposure();
+    }
+    // Frees the symbol-exposure list; set by the exposure screen's registration.
+    std::function<void()> clearSymbolExposure;
     void CloseLeverageAlerts() override;
     // Closes the open buying-power alert windows; set by the alert windows.
     std::function<void()> closeLeverageAlerts;

@@ -89,6 +89,18 @@ constexpr MasterAdminDialog kMasterAdminDialogs[] = {
     {32864, "PositionCheck"}, {33294, "Corporate Action"}, {32827, "Reports"}, {32863, "OATS"}, {32866, "Load History"},
 };
 
+// Dialogs that neither a trader nor a branch manager may run, with their refusals.
+struct FirmDialog
+{
+    int id;
+    const char* name;
+    const char* refusal;
+};
+constexpr FirmDialog kFirmDialogs[] = {
+    {32858, "Security control", "No Authority for trader and branch manager"},
+    {32942, "Untradable list", "No Authority For Trader and Branch Manger!"},
+};
+
 // Dialogs of other parts: named in the log until they are built.
 struct LaterDialog
 {
@@ -352,6 +364,16 @@ bool CClientApp::OnScreenCommand(int id)
             RunOrNameLater(id, dialog.name);
         return true;
     }
+    // The rights come before any registered dialog of these commands runs.
+    for (const FirmDialog& dialog : kFirmDialogs) {
+        if (id != dialog.id)
+            continue;
+        if (!IsNotTraderNorBranchManager())
+            ShowMessage(dialog.refusal);
+        else
+            RunOrNameLater(id, dialog.name);
+        return true;
+    }
     if (RunDialogCommand(id, m_frame.get()))
         return true;
     for (const LaterDialog& dialog : kLaterDialogs) {
@@ -401,18 +423,6 @@ bool CClientApp::OnScreenCommand(int id)
         return true;
     case 32912:
         OnOvernightCheck();
-        return true;
-    case 32858:
-        if (!IsNotTraderNorBranchManager())
-            ShowMessage("No Authority for trader and branch manager");
-        else
-            RunOrNameLater(id, "Security control");
-        return true;
-    case 32942:
-        if (!IsNotTraderNorBranchManager())
-            ShowMessage("No Authority For Trader and Branch Manger!");
-        else
-            RunOrNameLater(id, "Untradable list");
         return true;
     case 33216: {
         // The stored risk-control position, applied to the open risk-control screen.

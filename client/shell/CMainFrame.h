@@ -66,8 +66,6 @@ public:
     void WinHelp();
     // The help file: the program's name with ".chm", in the program directory.
     static QString HelpFilePath();
-    // Opens a help file; the desktop's viewer by default.
-    std::function<bool(const QString&)> openHelpFile;
 
     // --- timers ---
     void OnTimer(int id);

@@ -12,15 +12,14 @@
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/time/TimeHelper.h"
+#include "platform/FileOpener.h"
 #include "records/itemAcctLink.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 #include <QTimer>
 
 #include <cstdio>
@@ -157,7 +156,7 @@ void CMainFrame::WinHelp()
         ShowMessage("No help file is installed (" + path.toStdString() + ").");
         return;
     }
-    const bool opened = openHelpFile ? openHelpFile(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened = CurrentFileOpener().OpenFile(path);
     if (!opened)
         ShowMessage("The help file " + path.toStdString() + " cannot be opened: no program to show it is installed.");
 }

@@ -2,15 +2,22 @@
 #include "client/Screens.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
+#include "client/update/UnfinishedInstall.h"
+#include "core/ProgramDir.h"
 #include "core/XmlFile.h"
 #include "platform/SystemSoundPlayer.h"
 
 #include <QApplication>
+#include <QProcess>
 
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
+    if (HandOverUnfinishedInstall(ProgramDirectory(), [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        }))
+        return 0;
     QtUserNotify notify;
     const auto sound = MakeSystemSoundPlayer();
     RegisterScreens();

@@ -113,6 +113,8 @@ bool CUpdateHelper::ReadSettings()
     m_password = db.GetValue("UPDATE", "PASSWORD");
     m_requireHash = db.GetInt("UPDATE", "REQUIREHASH") == 1;
     m_requireHttps = db.GetInt("UPDATE", "REQUIREHTTPS") == 1;
+    const int capMb = db.GetInt("UPDATE", "MAXFILEMB");
+    m_maxFileBytes = int64_t(capMb > 0 ? capMb : kDefaultMaxFileMb) * 1024 * 1024;
     return true;
 }
 
@@ -304,11 +306,16 @@ void CUpdateHelper::DownloadNext()
         SetStatus("Downloading " + entry.name + "......");
         Post(m_progress, [](dlgUpgrade& dialog) { dialog.OnUpdateStatus(); });
 
+        const std::optional<std::string> staged = StagedPath(entry, m_programDir);
         const char* refusal = nullptr;
         if (entry.hasSha256 && entry.sha256.empty())
             refusal = "its sha256 is not 64 hex digits";
         else if (m_requireHash && !entry.hasSha256)
             refusal = "it has no sha256 and REQUIREHASH is 1";
+        else if (entry.size > m_maxFileBytes)
+            refusal = "its size is above MAXFILEMB";
+        else if (!staged)
+            refusal = "its staged name is a link or leads out of the program directory";
         const std::optional<QUrl> url = refusal ? std::nullopt : MakeUrl(entry.name);
         if (!url) {
             m_downloadOk = false;
@@ -319,7 +326,7 @@ void CUpdateHelper::DownloadNext()
         expect.size = entry.size;
         expect.sha256 = entry.sha256;
         m_download = std::make_unique<UpdateDownload>(
-            Network(), *url, m_programDir + entry.name + update_files::kStagedSuffix, expect, DownloadOptions(),
+            Network(), *url, *staged, expect, DownloadOptions(),
             [this](int64_t received, int64_t total) {
                 const int percent = DownloadPercent(received, total);
                 Post(m_progress, [percent](dlgUpgrade& dialog) { dialog.OnUpdateProgress(percent); });
@@ -372,8 +379,12 @@ void CUpdateHelper::CleanUp()
         return;
     RemoveFile(manifest);
     for (const UpdateFileEntry& entry : m_manifest.Files()) {
-        // Only names that passed the rules: a staged name is never made of another.
-        if (entry.TakenByDownload() && !FindUnsafeEntry({entry}, m_programDir))
+        // Only names that passed the rules: a staged name is never made of another. A
+        // staged file of an entry that takes no download is a leftover the updater
+        // would refuse; it goes too, with the updater's verified copies.
+        if (!entry.name.empty() && entry.operation != "remove" && !FindUnsafeEntry({entry}, m_programDir)) {
             RemoveFile(m_programDir + entry.name + update_files::kStagedSuffix);
+            RemoveFile(m_programDir + entry.name + update_files::kVerifiedSuffix);
+        }
     }
 }

@@ -30,7 +30,9 @@ class QNetworkAccessManager;
 // the host and folder of the update server ending in '/', optionally with "https://"
 // (plain http otherwise); PASSWORD is the update folder's password, sent with LOGIN in
 // an Authorization header (never in an address); REQUIREHTTPS 1 refuses a plain
-// server; REQUIREHASH 1 refuses a file whose manifest entry has no sha256.
+// server; REQUIREHASH 1 refuses a file whose manifest entry has no sha256 (the install
+// refuses such a file in any case); MAXFILEMB is the largest file downloaded, in MB
+// (512 when not above 0).
 //
 // Everything runs on the user-interface thread: requests are asynchronous and their
 // results reach the dialogs as queued calls.
@@ -162,6 +164,8 @@ private:
     std::string m_password;
     bool m_requireHash = false;
     bool m_requireHttps = false;
+    static constexpr int kDefaultMaxFileMb = 512;
+    int64_t m_maxFileBytes = int64_t(kDefaultMaxFileMb) * 1024 * 1024;
     std::string m_releaseNote;
     bool m_updaterIncluded = false;
     QPointer<dlgUpgrade> m_progress;

@@ -98,7 +98,8 @@ bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry) const
                              static_cast<long long>(info.size()), static_cast<long long>(entry.size));
         return false;
     }
-    if ((entry.hasSha256 || m_requireHash) && (entry.sha256.empty() || Sha256Of(staged) != entry.sha256)) {
+    // The updater installs only what it can check by size and digest.
+    if (entry.sha256.empty() || Sha256Of(staged) != entry.sha256) {
         GetActionLog().Write(1, "Staged file of %s: SHA-256 differs from the manifest..", entry.name.c_str());
         return false;
     }
@@ -181,7 +182,10 @@ bool CUpdateHelper::ApplyConfigPatches()
             }
         }
     }
-    db.Save();
+    if (!db.Save()) {
+        GetActionLog().Write(1, "Could not save the settings file with the update's patches..");
+        return false;
+    }
     return true;
 }
 
@@ -198,7 +202,12 @@ void CUpdateHelper::Install()
         return;
     }
     const SettingsSnapshot settings(m_programDir);
-    ApplyConfigPatches();
+    if (!ApplyConfigPatches()) {
+        settings.Restore(m_programDir);
+        RestoreUpdater();
+        FailInstall();
+        return;
+    }
     const QString updater = Path(m_programDir + update_files::kUpdater);
     const QStringList arguments = {QStringLiteral("0"), Path(m_programFile)};
     const bool started = startProgram ? startProgram(updater, arguments)

@@ -25,6 +25,22 @@ int DownloadPercent(int64_t progress, int64_t maximum)
     return static_cast<int>(std::min(percent, 100.0));
 }
 
+bool UpdateDownload::OpenTarget(QSaveFile& file, std::string* error)
+{
+    const std::string path = file.fileName().toStdString();
+    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
+    // A save file writes through a link at its name; the download never does.
+    if (QFileInfo(file.fileName()).isSymLink()) {
+        *error = "cannot write " + path + ": it is a link";
+        return false;
+    }
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = "cannot write " + path + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
 bool UpdateDownload::RedirectAllowed(const QUrl& from, const QUrl& to, bool requireHttps)
 {
     const bool toHttps = to.scheme() == QLatin1String("https");
@@ -56,9 +72,7 @@ UpdateDownload::UpdateDownload(QNetworkAccessManager& network, const QUrl& url, 
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(options.timeoutMs);
 
-    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = "cannot write " + targetPath + ": " + m_file.errorString().toStdString();
+    if (!OpenTarget(m_file, &m_error)) {
         // Reported from the event loop, as every other ending is.
         QMetaObject::invokeMethod(&network, [done = m_done, error = m_error] { done(false, error); }, Qt::QueuedConnection);
         m_done = nullptr;

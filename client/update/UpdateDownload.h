@@ -53,6 +53,9 @@ public:
     // A redirect the download follows: never from https to http, never to plain http
     // when https is required, never to another host (the login goes with it).
     static bool RedirectAllowed(const QUrl& from, const QUrl& to, bool requireHttps);
+    // Opens the save file of a download (its folders made as needed); false, with the
+    // reason, when its name is a link or it cannot be written.
+    static bool OpenTarget(QSaveFile& file, std::string* error);
 
 private:
     void OnReadyRead();

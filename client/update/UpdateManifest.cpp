@@ -1,5 +1,7 @@
 #include "client/update/UpdateManifest.h"
 
+#include "client/update/UpdateFileNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -163,6 +165,19 @@ std::optional<std::string> FindUnsafeEntry(const std::vector<UpdateFileEntry>& f
             return entry.name;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> StagedPath(const UpdateFileEntry& entry, const std::string& programDirectory)
+{
+    UpdateFileEntry staged = entry;
+    staged.name += update_files::kStagedSuffix;
+    if (entry.name.empty() || FindUnsafeEntry({staged}, programDirectory))
+        return std::nullopt;
+    const std::string path = programDirectory + staged.name;
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(path, ignored))
+        return std::nullopt;
+    return path;
 }
 
 std::string ReleaseNoteText(const std::string& note)

@@ -83,6 +83,11 @@ bool IsSafeEntryName(const std::string& name);
 std::optional<std::string> FindUnsafeEntry(const std::vector<UpdateFileEntry>& files,
                                            const std::string& programDirectory);
 
+// Where the download of `entry` writes: the program directory + name + "tmp"; nothing
+// when that name is not one the rules let through, leads out of the directory, or
+// is a link already.
+std::optional<std::string> StagedPath(const UpdateFileEntry& entry, const std::string& programDirectory);
+
 // Release notes for display: every four-character sequence \r\n becomes a real
 // carriage return and line feed.
 std::string ReleaseNoteText(const std::string& note);

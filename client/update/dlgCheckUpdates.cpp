@@ -3,6 +3,7 @@
 #include "client/shell/DialogRegistry.h"
 #include "client/update/CUpdateHelper.h"
 #include "client/update/UpdateIniFile.h"
+#include "client/update/UpdateVersion.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/ProgramDir.h"
@@ -29,36 +30,6 @@ constexpr const char* kDefaultsSection = "UPDATEDEFAULT";
 
 constexpr const char* kNoUpdateText =
     "There are no updates available at this time.You are using the latest version. \n\nThank for your use.";
-
-// Four components of `text` split at `separator`, each read as a decimal number after
-// leading blanks (anything else reads 0); missing components are 0.
-std::vector<long long> FourComponents(std::string_view text, char separator)
-{
-    std::vector<long long> parts(4, 0);
-    size_t at = 0;
-    for (int i = 0; i < 4 && at <= text.size(); ++i) {
-        size_t end = text.find(separator, at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view part = text.substr(at, end - at);
-        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front())))
-            part.remove_prefix(1);
-        bool negative = false;
-        if (!part.empty() && (part.front() == '-' || part.front() == '+')) {
-            negative = part.front() == '-';
-            part.remove_prefix(1);
-        }
-        long long value = 0;
-        for (const char c : part) {
-            if (c < '0' || c > '9' || value > 1'000'000'000)
-                break;
-            value = value * 10 + (c - '0');
-        }
-        parts[i] = negative ? -value : value;
-        at = end + 1;
-    }
-    return parts;
-}
 
 } // namespace
 
@@ -117,13 +88,8 @@ std::string dlgCheckUpdates::RunningVersion() const
 
 bool dlgCheckUpdates::IsNewer(std::string_view a, std::string_view b)
 {
-    const std::vector<long long> left = FourComponents(a, ',');
-    const std::vector<long long> right = FourComponents(b, '.');
-    for (size_t i = 0; i < 4; ++i) {
-        if (left[i] != right[i])
-            return right[i] > left[i];
-    }
-    return false;
+    // The update manager's rule, so that the two checks never disagree on "newer".
+    return CompareVersions(b, RunningVersionText(a)) == 1;
 }
 
 std::string dlgCheckUpdates::ProgramName(const std::string& applicationName)

@@ -36,7 +36,9 @@ public:
     // Reads "UpdateInfo.ini" of the program directory; true when it names a newer
     // version of this company's program.
     bool ReadUpdateInfo();
-    // Four components each: `a` separated by commas, `b` by points; true when b is newer.
+    // `a` with components separated by commas, `b` by points; true when b is newer by the
+    // update manager's comparison (every component counts; a text that is not a
+    // version is never newer).
     static bool IsNewer(std::string_view a, std::string_view b);
     // The program's name on the server: ".exe" added when the name does not hold it.
     static std::string ProgramName(const std::string& applicationName);

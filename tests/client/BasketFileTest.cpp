@@ -127,6 +127,12 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,alice:ALC02"), ""},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11"), ""},
         {Separated(std::string(1000, 'A')), "Too long:"},
+        // A NUL byte would cut the field short and the saved line would not read back.
+        {Separated(std::string("EDIT,LS\0TD,B,100,,10,ARCA,L,DAY,,ALC01", 38)), "Symbol wrong!:"},
+        {Separated(std::string("EDIT,\0,B,100,,10,ARCA,L,DAY,,ALC01", 34)), "Symbol wrong!:"},
+        {Separated(std::string("EDIT,LSTD,B,100,,10,AR\0A,L,DAY,,ALC01", 37)), "Route wrong!:"},
+        {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L\0X,DAY,,ALC01", 39)), "Type wrong!:"},
+        {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,DAY,P\0ST,ALC01", 41)), "Broker wrong!:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 60));

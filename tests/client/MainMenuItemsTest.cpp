@@ -6,6 +6,7 @@
 #include "client/shell/ScreenRegistry.h"
 #include "client/shell/ShellCommands.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/RecordingFileOpener.h"
 #include "tests/support/RecordingPrintDialog.h"
 #include "ui/UIResources.h"
 #include "ui/grid/CGridCtrl.h"
@@ -90,16 +91,12 @@ TEST_F(MainMenuItems, ArrangeIconsLinesMinimizedScreensUpAlongTheBottom)
 TEST_F(MainMenuItems, HelpTopicsOpensTheHelpFileOrSaysNoneIsInstalled)
 {
     StartApp();
-    std::vector<QString> opened;
-    frame->openHelpFile = [&opened](const QString& path) {
-        opened.push_back(path);
-        return true;
-    };
+    RecordingFileOpener opener;
     const QString path = CMainFrame::HelpFilePath();
     EXPECT_TRUE(path.startsWith(QString::fromStdString(dir.Path())));
     EXPECT_TRUE(path.endsWith(".chm"));
     ClickMenuItem(frame->TopMenu("&Help"), cmd::HelpTopics);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opener.files.isEmpty());
     ASSERT_EQ(notify.Texts().size(), 1u);
     EXPECT_EQ(notify.Texts()[0], "No help file is installed (" + path.toStdString() + ").");
 
@@ -108,7 +105,7 @@ TEST_F(MainMenuItems, HelpTopicsOpensTheHelpFileOrSaysNoneIsInstalled)
     help.write("help");
     help.close();
     ClickMenuItem(frame->TopMenu("&Help"), cmd::HelpTopics);
-    EXPECT_EQ(opened, std::vector<QString>{path});
+    EXPECT_EQ(opener.files, QStringList{path});
     EXPECT_EQ(notify.Texts().size(), 1u);
 }
 

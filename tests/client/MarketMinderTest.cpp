@@ -150,6 +150,11 @@ TEST_F(MarketMinder, TenCharactersAreTakenElevenRefusedWithTheOldSymbolKept)
     EXPECT_EQ(frame->GetSubscriptionRequests("ABCDEFGHIJ", 0), 1);
     view.SaveSymbols();
     EXPECT_EQ(Stored(0), (Rows{{1, "ABCDEFGHIJ"}})) << "the next save keeps the symbol";
+    notify.Clear();
+    Type(view, 1, "A,B");
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The symbol holds a character a symbol cannot have (a comma or a "
+                                                       "control character)! Please reenter it."});
+    EXPECT_EQ(view.SymbolAt(1), "ABCDEFGHIJ");
 }
 
 TEST_F(MarketMinder, StoredRowsLandAtTheirRowsWithATrailingBlankRow)
@@ -435,6 +440,12 @@ TEST(StockListFile, LinesAreTrimmedBoundedAndCheckedLikeTypedSymbols)
     EXPECT_EQ(MinderSymbolEntry(" ibm "), "IBM");
     EXPECT_EQ(MinderSymbolEntry("ABCDEFGHIJ"), "ABCDEFGHIJ");
     EXPECT_EQ(MinderSymbolEntry("ABCDEFGHIJK"), std::nullopt);
+    // Control characters, commas and bytes outside ASCII are never a symbol.
+    for (const std::string& bad : {std::string("A,B"), std::string("A\x01" "B"), std::string("A\tB"),
+                                  std::string("A\0B", 3), std::string("\xc3\xa9"), std::string("A\x7f")})
+        EXPECT_EQ(MinderSymbolEntry(bad), std::nullopt) << bad;
+    EXPECT_EQ(MinderSymbolEntry("brk.b"), "BRK.B");
+    EXPECT_EQ(MinderSymbolEntry("+ibm c100"), "+IBM C100");
 }
 
 TEST_F(MarketMinder, DeletingRowsReleasesTheirQuotes)

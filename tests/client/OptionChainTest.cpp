@@ -7,6 +7,7 @@
 #include "client/market/options/dlgCfgOptions.h"
 #include "client/market/options/viewOptInfo.h"
 #include "client/shell/ScreenDef.h"
+#include "client/shell/frame/LayoutBytes.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
@@ -39,8 +40,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <set>
 
 namespace {
@@ -530,6 +533,29 @@ TEST_F(OptionChain, TheLayoutPartReadsOnlyWhatItHolds)
     EXPECT_EQ(window->LoadLayout(buffer, 40), 0);
     // A font text without its end is not read.
     EXPECT_EQ(window->LoadLayout(buffer, 16 + 4 + 4 + 24 + 8 + 1 + 26), 83);
+}
+
+// Corners at the ends of the int range are refused before any arithmetic on them.
+TEST_F(OptionChain, TheLayoutPartRefusesRectanglesAtTheEndsOfTheIntRange)
+{
+    ASSERT_TRUE(LogOn());
+    frmOptions* window = OpenOptions();
+    ASSERT_TRUE(window);
+    uint8_t buffer[screenfile::kRecordBufferSize];
+    const int length = window->SaveLayout(buffer, sizeof buffer);
+    const QRect before = window->FrameRect();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const std::array<std::array<int32_t, 4>, 4> corners{{{kMin, kMin, kMin, kMin},
+                                                          {0, 0, kMin, kMin},
+                                                          {kMax, kMax, kMin, kMin},
+                                                          {kMin, kMin, kMax, kMax}}};
+    for (const auto& rect : corners) {
+        for (size_t i = 0; i < rect.size(); ++i)
+            PutInt32LE(buffer + 4 * i, rect[i]);
+        EXPECT_EQ(window->LoadLayout(buffer, length), length);
+        EXPECT_EQ(window->FrameRect(), before);
+    }
 }
 
 TEST_F(OptionChain, TheConfigureDialogWritesTheFifteenKeysAndAppliesThem)

@@ -127,7 +127,7 @@ TEST_F(ScreenRegistryTest, ARegisteredScreenIsMadeByItsCommandAndRoundTripsItsBl
 TEST_F(ScreenRegistryTest, AnUnregisteredRowKeepsTheStandIn)
 {
     EXPECT_TRUE(IsScreenRegistered("frmMktClock"));
-    const ScreenDef& def = *FindScreenByClass("frmHisTrades");
+    const ScreenDef& def = *FindScreenByClass("frmResearchETF");
     ASSERT_FALSE(IsScreenRegistered(def.frameClass));
     theApp.OnCommand(def.command);
     QApplication::processEvents();

@@ -96,7 +96,8 @@ TEST_F(ScreenServer, SwitchesAskAndSendTheOtherValue)
         ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == before + 1; }, 5000)) << c.command;
         const testpeer::PeerPacket packet = order.Peer().PacketsWithCode(21).back();
         EXPECT_EQ(packet.bytes, (testpeer::Bytes{6, 0, 21, 0, static_cast<uint8_t>(c.kind), static_cast<uint8_t>(c.sent)}));
-        EXPECT_EQ(*c.value, c.current); // the server's answer changes it, not the command
+        // The server's report of the stored switch changes it, not the command.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *c.value == c.sent; }, 5000)) << c.command;
     }
 }
 

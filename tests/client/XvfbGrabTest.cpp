@@ -22,7 +22,21 @@
 #include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "client/backoffice/orders/frmAdmOrders.h"
+#include "client/backoffice/history/frmHisReport.h"
+#include "client/backoffice/MarketTimePicker.h"
+#include "core/time/TimeHelper.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
+#include "client/backoffice/confirm/ConfirmOrderColumns.h"
+#include "client/backoffice/confirm/frmAdmConfirmOrders.h"
+#include "client/backoffice/confirm/viewAdmConfirmOrders.h"
+#include "client/backoffice/security/dlgSecurityControl.h"
+#include "client/backoffice/security/dlgUntradableList.h"
+#include "client/backoffice/security/frmAdmSecInfo.h"
+#include "client/backoffice/security/viewAdmSecInfo.h"
+#include "records/SecInfo.h"
+#include "client/backoffice/audit/DlgAuditReport.h"
+#include "client/backoffice/audit/DlgReports.h"
+#include "client/backoffice/audit/RouteReplaceGrid.h"
 #include "client/backoffice/positions/PositionColumns.h"
 #include "client/backoffice/positions/frmPosition.h"
 #include "client/backoffice/positions/viewPosition.h"
@@ -62,6 +76,16 @@
 #include "client/managers/risk/RiskAccountRows.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/risk/viewRiskCtrlNew.h"
+#include "client/backoffice/accounts/dlgEquity.h"
+#include "client/backoffice/accounts/frmAcclist.h"
+#include "client/backoffice/accounts/viewAccInfo.h"
+#include "client/backoffice/accounts/viewAccLst.h"
+#include "client/backoffice/branches/frmBranch.h"
+#include "client/backoffice/branches/viewBranch.h"
+#include "client/backoffice/branches/viewBranchlst.h"
+#include "client/backoffice/cards/wndAddress.h"
+#include "client/backoffice/cards/wndPerson.h"
+#include "records/itemBranch.h"
 #include "client/managers/trade/TradeTabColumns.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/StatusText.h"
@@ -120,6 +144,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -1938,6 +1963,361 @@ TEST_F(XvfbGrab, AdminTrades)
     EXPECT_GT(DistinctColours(grid.copy(header)), 1);
     EXPECT_GT(DistinctColours(grid.copy(first)), 1);
     DeleteAllTrades();
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+#include "client/backoffice/bank/frmBankAcctConfig.h"
+#include "client/backoffice/bank/frmFlatoutNew.h"
+#include "client/backoffice/bank/viewBankAcctConfig.h"
+#include "client/backoffice/exposure/SymExpoObj.h"
+#include "client/backoffice/exposure/frmAdmSymExpo.h"
+#include "client/backoffice/exposure/viewAdmSymExpo.h"
+#include "client/backoffice/routes/ViewRouteCfg.h"
+#include "client/backoffice/routes/frmRouteCfg.h"
+#include "records/itemBankAccount.h"
+
+namespace {
+
+// Manager > More > Symbol Exposure after Show All, drilled into IBM: the main grid and
+// the long grid with the quote server's prices.
+TEST_F(XvfbGrab, SymbolExposure)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    auto* screen = OpenSingle<frmAdmSymExpo>(33315, "frmAdmSymExpo", QRect(0, 0, 1100, 560));
+    ASSERT_TRUE(screen);
+    viewAdmSymExpo& view = *screen->Exposure();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, 10000));
+    quote.SendLevel1("IBM", 139.9, 140.1, 140.0, 139.5);
+    quote.SendLevel1("MSFT", 100.9, 101.1, 101.0, 100.5);
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->last == 140.0; }, 10000));
+    QTest::mouseClick(view.Button(viewAdmSymExpo::Command::ShowAll), Qt::LeftButton);
+    int ibm = -1;
+    for (int row = 1; row < view.MainGrid().GetRowCount(); ++row)
+        if (view.MainGrid().GetItemText(row, viewAdmSymExpo::kSymbol) == "IBM")
+            ibm = row;
+    ASSERT_GT(ibm, 0);
+    view.MainGrid().SetFocusCell(ibm, viewAdmSymExpo::kSymbol);
+    view.OnMainItemChanged();
+    ASSERT_EQ(view.LongGrid().GetRowCount(), 2);
+    GrabDrawn(*screen->SubWindow(), 4, "symbol-exposure.png");
+    QRect price;
+    ASSERT_TRUE(view.LongGrid().GetCellRect(1, viewAdmSymExpo::kPosPrice, price));
+    EXPECT_GT(DistinctColours(GrabFromScreen(view.LongGrid()).copy(price)), 1);
+    FreeExposureList();
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Extra > Route Config: the two tables in the list and the regular one's rows.
+TEST_F(XvfbGrab, RouteConfig)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    auto* screen = OpenSingle<frmRouteCfg>(33302, "frmRouteCfg", QRect(0, 0, 780, 440));
+    ASSERT_TRUE(screen);
+    ASSERT_GT(screen->Routes()->Grid().GetRowCount(), 2);
+    GrabDrawn(*screen->SubWindow(), 4, "route-config.png");
+    CurrentTrader = itemTrader{};
+}
+
+// The bank-account list, made by its class (no command opens it).
+TEST_F(XvfbGrab, BankAccounts)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindBankAccount(1, false) != nullptr; }, 10000));
+    auto* screen =
+        dynamic_cast<frmBankAcctConfig*>(theApp.Screens()->Create(*FindScreenByClass("frmBankAcctConfig")));
+    ASSERT_TRUE(screen);
+    screen->SubWindow()->setGeometry(0, 0, 545, 315);
+    ASSERT_EQ(screen->BankAccounts()->Grid().GetRowCount(), 2);
+    GrabDrawn(*screen->SubWindow(), 4, "bank-accounts.png");
+    DeleteAllBankAccounts();
+    CurrentTrader = itemTrader{};
+}
+
+// The flat-out switch screen, made by its class.
+TEST_F(XvfbGrab, FlatOut)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    auto* screen = dynamic_cast<frmFlatoutNew*>(theApp.Screens()->Create(*FindScreenByClass("frmFlatoutNew")));
+    ASSERT_TRUE(screen);
+    screen->SubWindow()->setGeometry(0, 0, 300, 140);
+    GrabDrawn(*screen->SubWindow(), 4, "flat-out.png");
+    CurrentTrader = itemTrader{};
+}
+
+// A history report of alice's (Trade > Historical Data): her account ALC01, the last
+// three days of the demo history, Filter; the dark grid with the rows of the answer.
+template <class Frame>
+void GrabHistory(Frame& screen, const std::function<void(QWidget&)>& grab)
+{
+    HistoryReportView& view = *screen.Report();
+    view.AccountEdit()->setText(QStringLiteral("ALC01"));
+    const std::time_t now = GetMarketTimer().Now();
+    SetPickerTime(*view.FromPicker(), now - 3 * 86400);
+    SetPickerTime(*view.ToPicker(), now);
+    view.Button(HistoryReportView::kFilterId)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsWaiting(); }, 10000));
+    ASSERT_GT(view.Grid()->GetRowCount(), 2);
+    view.OnFit();
+    QApplication::processEvents();
+    grab(*screen.SubWindow());
+    // The header row and the first data row are drawn.
+    QRect header, first;
+    ASSERT_TRUE(view.Grid()->GetCellRect(0, 2, header));
+    ASSERT_TRUE(view.Grid()->GetCellRect(1, 2, first));
+    const QImage grid = GrabFromScreen(*view.Grid());
+    EXPECT_GT(DistinctColours(grid.copy(header)), 1);
+    EXPECT_GT(DistinctColours(grid.copy(first)), 1);
+}
+
+TEST_F(XvfbGrab, OrderHistory)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "alice", "alice1"));
+    auto* screen = OpenSingle<frmHisOrders>(33297, "frmHisOrders", QRect(0, 0, 1020, 560));
+    ASSERT_TRUE(screen);
+    GrabHistory(*screen, [this](QWidget& window) { GrabDrawn(window, 4, "order-history.png"); });
+    CurrentTrader = itemTrader{};
+}
+
+TEST_F(XvfbGrab, TradeHistory)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "alice", "alice1"));
+    auto* screen = OpenSingle<frmHisTrades>(33296, "frmHisTrades", QRect(0, 0, 1020, 560));
+    ASSERT_TRUE(screen);
+    GrabHistory(*screen, [this](QWidget& window) { GrabDrawn(window, 4, "trade-history.png"); });
+    CurrentTrader = itemTrader{};
+}
+
+TEST_F(XvfbGrab, TicketHistory)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "alice", "alice1"));
+    auto* screen = OpenSingle<frmHisTickets>(33299, "frmHisTickets", QRect(0, 0, 1020, 560));
+    ASSERT_TRUE(screen);
+    GrabHistory(*screen, [this](QWidget& window) { GrabDrawn(window, 4, "ticket-history.png"); });
+    CurrentTrader = itemTrader{};
+}
+
+TEST_F(XvfbGrab, PositionHistory)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "alice", "alice1"));
+    auto* screen = OpenSingle<frmHisPosition>(33298, "frmHisPosition", QRect(0, 0, 1020, 560));
+    ASSERT_TRUE(screen);
+    GrabHistory(*screen, [this](QWidget& window) { GrabDrawn(window, 4, "position-history.png"); });
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Confirm Orders as the administrator: alice's large order waits for
+// confirmation, its row drawn in the buy colour.
+TEST_F(XvfbGrab, ConfirmOrders)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed = DemoFirmSeed();
+    testserver::SeedOrder held;
+    held.id = 3101;
+    held.traderId = 101;
+    held.accountId = 1001;
+    held.route = "ARCA";
+    held.symbol = "NOVA";
+    held.status = itemOrder::kOpen | itemOrder::kBuy | itemOrder::kConfirming;
+    held.qty = held.leaves = 12000;
+    held.price = 10.4;
+    seed.orders.push_back(held);
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(3101) != nullptr; }, 10000));
+
+    auto* screen = OpenSingle<frmAdmConfirmOrders>(33214, "frmAdmConfirmOrders", QRect(0, 0, 980, 400));
+    ASSERT_TRUE(screen);
+    viewAdmConfirmOrders& view = *screen->Confirmations();
+    const int row = view.RowOf(3101);
+    ASSERT_GT(row, 0);
+    view.OnFit();
+    GrabDrawn(*screen->SubWindow(), 4, "confirm-orders.png");
+    // The symbol cell's text is drawn in navy.
+    QRect cell;
+    ASSERT_TRUE(view.Grid()->GetCellRect(row, confirmorders::kSymbol, cell));
+    const QImage text = GrabFromScreen(*view.Grid()).copy(cell);
+    bool navy = false;
+    for (int y = 0; y < text.height() && !navy; ++y)
+        for (int x = 0; x < text.width() && !navy; ++x) {
+            const QColor pixel = text.pixelColor(x, y);
+            navy = pixel.blue() > 90 && pixel.red() < 70 && pixel.green() < 70;
+        }
+    EXPECT_TRUE(navy);
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Symbol Information as the administrator: the demo firm's security records
+// in "All Symbol List".
+TEST_F(XvfbGrab, SymbolInformation)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("VOLT") != nullptr; }, 10000));
+    auto* screen = OpenSingle<frmAdmSecInfo>(33339, "frmAdmSecInfo", QRect(0, 0, 1000, 520));
+    ASSERT_TRUE(screen);
+    viewAdmSecInfo& view = *screen->SecInfoView();
+    view.findChild<QComboBox*>(QStringLiteral("2093"))->setCurrentIndex(8);
+    view.OnSearch();
+    ASSERT_EQ(view.Grid().GetRowCount(), 9);
+    GrabDrawn(*screen->SubWindow(), 4, "symbol-information.png");
+    QRect first;
+    ASSERT_TRUE(view.Grid().GetCellRect(1, viewAdmSecInfo::kSymbol, first));
+    EXPECT_GT(DistinctColours(GrabFromScreen(view.Grid()).copy(first)), 1);
+    CurrentTrader = itemTrader{};
+}
+
+// Command 32858 as the administrator: the security control dialog with GADG loaded.
+TEST_F(XvfbGrab, SecurityControl)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    bool loaded = false;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = dynamic_cast<dlgSecurityControl*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        dialog->findChild<QLineEdit*>(QStringLiteral("1054"))->setText(QStringLiteral("GADG"));
+        dialog->OnLoad();
+        auto* size = dialog->findChild<QLineEdit*>(QStringLiteral("1353"));
+        loaded = QTest::qWaitFor([size] { return size->text() == QLatin1String("0"); }, 10000);
+        GrabDrawn(*dialog, 4, "security-control.png");
+        dialog->reject();
+    });
+    poll->start();
+    theApp.OnCommand(32858);
+    EXPECT_TRUE(loaded);
+    CurrentTrader = itemTrader{};
+}
+
+// Command 32942 as the administrator: the server's untradable list.
+TEST_F(XvfbGrab, SymbolLists)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    bool listed = false;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = dynamic_cast<dlgUntradableList*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        listed = QTest::qWaitFor([dialog] { return dialog->Grid()->GetRowCount() == 2; }, 10000);
+        GrabDrawn(*dialog, 4, "symbol-lists.png");
+        QRect first;
+        EXPECT_TRUE(dialog->Grid()->GetCellRect(0, 0, first));
+        EXPECT_GT(DistinctColours(GrabFromScreen(*dialog->Grid()).copy(first)), 1);
+        dialog->reject();
+    });
+    poll->start();
+    theApp.OnCommand(32942);
+    EXPECT_TRUE(listed);
+    CurrentTrader = itemTrader{};
+}
+
+// Runs `command` as the administrator and grabs its modal dialog of type D once shown.
+template <class D>
+bool GrabModalDialog(int command, const std::function<void(D&)>& grab)
+{
+    bool shown = false;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        shown = true;
+        grab(*dialog);
+        dialog->reject();
+    });
+    poll->start();
+    theApp.OnCommand(command);
+    return shown;
+}
+
+// Command 32863 as the administrator: the order-audit dialog with its Route Replace box.
+TEST_F(XvfbGrab, AuditDialog)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    EXPECT_TRUE(GrabModalDialog<DlgAuditReport>(32863, [this](DlgAuditReport& dialog) {
+        dialog.Routes()->Grid()->SetItemText(1, 0, "MLCO");
+        dialog.Routes()->Grid()->SetItemText(1, 2, "I");
+        GrabDrawn(dialog, 4, "audit-dialog.png");
+        QRect cell;
+        EXPECT_TRUE(dialog.Routes()->Grid()->GetCellRect(0, 0, cell));
+        EXPECT_GT(DistinctColours(GrabFromScreen(*dialog.Routes()->Grid()).copy(cell)), 1);
+    }));
+    CurrentTrader = itemTrader{};
+}
+
+// Command 32827 as the administrator: the reports dialog.
+TEST_F(XvfbGrab, ReportsDialog)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    EXPECT_TRUE(GrabModalDialog<DlgReports>(32827, [this](DlgReports& dialog) {
+        GrabDrawn(dialog, 4, "reports-dialog.png");
+    }));
     CurrentTrader = itemTrader{};
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -271,5 +274,45 @@ TEST(HotkeyTranslationCheck, Grammar)
     for (const CheckCase& c : cases)
         EXPECT_EQ(HotkeyTranslation::CheckCommand(c.line), c.valid) << c.line;
 }
+
+} // namespace
+
+namespace {
+
+enum class Odd { Fifo, Device, Folder, TooLarge };
+
+class HotkeyOddFile : public ::testing::TestWithParam<Odd>
+{
+};
+
+// What stands at the file's place is never read unless it is a plain file within the
+// cap: start-up goes on with no hot keys.
+TEST_P(HotkeyOddFile, IsNotReadAndLeavesNoHotKeys)
+{
+    TempProgramDir dir;
+    const std::string path = dir.File("HotKey.cfg");
+    switch (GetParam()) {
+    case Odd::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Odd::Device:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    case Odd::Folder:
+        std::filesystem::create_directory(path);
+        break;
+    case Odd::TooLarge:
+        dir.WriteFile("HotKey.cfg", kComment + "{TRUE}\r\n" + RowLine(0, "Buy", "F2", "BUY")
+                                        + std::string(HotkeyTranslation::kMaxFileBytes, '\n'));
+        break;
+    }
+    HotkeyTranslation table;
+    EXPECT_FALSE(table.ReadFile(path));
+    EXPECT_FALSE(table.IsOn());
+    EXPECT_EQ(table.Rows()[0].hotKey, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HotkeyTranslationFile, HotkeyOddFile,
+                         ::testing::Values(Odd::Fifo, Odd::Device, Odd::Folder, Odd::TooLarge));
 
 } // namespace

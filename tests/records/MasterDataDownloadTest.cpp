@@ -290,6 +290,9 @@ TEST_F(MasterDataDownload, UpdateRequestsAreByteExact)
               Hex(PacketWriter::Order(2033).U8(2).U8(1).U32(0x21).U32(301).U32(2).U8(0).Done()));
     EXPECT_EQ(Sent([&] { return FindBankAccount(1, false)->SendUpdate(0x4); }),
               Hex(PacketWriter::Order(2014).U8(2).U32(0x5).U32(1).Str("Operating account").U8(0).Done()));
+    // The server answers the change with the whole record (its modified time set); it
+    // is in before the delete, so that the answer cannot bring the account back.
+    ASSERT_TRUE(WaitUntil([] { return FindBankAccount(1, false) && FindBankAccount(1, false)->second != 0; }));
     EXPECT_EQ(Sent([&] { return FindBankAccount(1, false)->SendDelete(); }),
               Hex(PacketWriter::Order(2014).U8(3).U32(1).U8(0).Done()));
     EXPECT_EQ(FindBankAccount(1, false), nullptr);

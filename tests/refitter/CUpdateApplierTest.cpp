@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -69,14 +70,14 @@ std::vector<ApplyCase> ApplyCases()
          {}},
         {"patch: the backup holds the old bytes",
          {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}, {"data.txtbackup", "PREVIOUS"}},
-         Manifest(Package(FileEntry("data.txt", "patch", 4))),
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW1")))),
          {{"data.txt", "NEW1"}, {"data.txttmp", std::nullopt}, {"data.txtbackup", "OLD"}},
          true,
          false,
          {}},
         {"add over an existing file patches it",
          {{"sub/data.txt", "OLD"}, {"sub/data.txttmp", "NEW1"}},
-         Manifest(Package(FileEntry("sub/data.txt", "add", 4))),
+         Manifest(Package(FileEntry("sub/data.txt", "add", 4, Sha256("NEW1")))),
          {{"sub/data.txt", "NEW1"}, {"sub/data.txtbackup", "OLD"}},
          true,
          false,
@@ -118,7 +119,7 @@ std::vector<ApplyCase> ApplyCases()
          {}},
         {"size mismatch replaces nothing and keeps the staged files",
          {{"new.txttmp", "NEW"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
-         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("data.txt", "patch", 5))),
+         Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + FileEntry("data.txt", "patch", 5, Sha256("NEW1")))),
          {{"new.txt", std::nullopt}, {"new.txttmp", "NEW"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
          true,
          false,
@@ -130,17 +131,68 @@ std::vector<ApplyCase> ApplyCases()
          true,
          false,
          {}},
-        {"malformed hash replaces nothing",
+        {"malformed hash: refused and its staged file deleted",
          {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
          Manifest(Package(FileEntry("data.txt", "patch", 4, "abc"))),
-         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}},
          true,
          false,
          {}},
         {"a folder staged in place of a file is refused",
          {{"data.txt", "OLD"}, {"data.txttmp/inner", "x"}},
-         Manifest(Package(FileEntry("data.txt", "patch", 4))),
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("x")))),
          {{"data.txt", "OLD"}},
+         true,
+         false,
+         {}},
+        {"a staged file whose entry has no size is refused and deleted",
+         {{"data.txt", "OLD"}, {"data.txttmp", "BAD!"}, {"new.txttmp", "NEW"}},
+         Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + "<File name=\"data.txt\" operation=\"patch\" "
+                          "sha256=\"" + Sha256("BAD!") + "\"/>")),
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}, {"new.txt", std::nullopt}, {"new.txtverified", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a staged file whose entry has size 0 is refused and deleted",
+         {{"data.txt", "OLD"}, {"data.txttmp", "BAD!"}},
+         Manifest(Package(FileEntry("data.txt", "add", 0, Sha256("BAD!")))),
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}, {"data.txtbackup", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a staged file whose entry's size is not a number is refused and deleted",
+         {{"data.txt", "OLD"}, {"data.txttmp", "BAD!"}},
+         Manifest(Package("<File name=\"data.txt\" operation=\"patch\" size=\"four\" sha256=\"" + Sha256("BAD!")
+                          + "\"/>")),
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a staged file whose entry has no digest is refused and deleted",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4))),
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a staged copy of the updater itself is checked too",
+         {{"Refitter", "old-updater"}, {"Refittertmp", "evil"}},
+         Manifest(Package(FileEntry("Refitter", "add", 4, Sha256("good")))),
+         {{"Refitter", "old-updater"}, {"Refitterbackup", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a right staged copy of the updater is installed",
+         {{"Refitter", "old-updater"}, {"Refittertmp", "good"}},
+         Manifest(Package(FileEntry("Refitter", "add", 4, Sha256("good")))),
+         {{"Refitter", "good"}, {"Refitterbackup", "old-updater"}, {"Refittertmp", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a file listed twice is refused",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW1")) + FileEntry("data.txt", "remove", 0))),
+         {{"data.txt", "OLD"}, {"data.txtverified", std::nullopt}},
          true,
          false,
          {}},
@@ -167,32 +219,33 @@ std::vector<ApplyCase> ApplyCases()
          {}},
         {"\"../x\" refused before any file",
          {{"new.txttmp", "NEW"}},
-         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("../x", "remove", 0))),
+         Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + FileEntry("../x", "remove", 0))),
          {{"new.txt", std::nullopt}, {"new.txttmp", "NEW"}},
          true,
          false,
          {}},
         {"\"/x\" refused before any file",
          {{"new.txttmp", "NEW"}},
-         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("/x", "add", 1))),
+         Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + FileEntry("/x", "add", 1))),
          {{"new.txt", std::nullopt}, {"new.txttmp", "NEW"}},
          true,
          false,
          {}},
         {"a rename failing half-way leaves every file as before",
          {{"new.txttmp", "NEW"}, {"gone.txt", "G"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
-         Manifest(Package(FileEntry("new.txt", "add", 3) + FileEntry("gone.txt", "remove", 0)
-                          + FileEntry("data.txt", "patch", 4))),
+         Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + FileEntry("gone.txt", "remove", 0)
+                          + FileEntry("data.txt", "patch", 4, Sha256("NEW1")))),
          {{"new.txt", std::nullopt},
           {"new.txttmp", "NEW"},
           {"gone.txt", "G"},
           {"gone.txtbackup", std::nullopt},
           {"data.txt", "OLD"},
           {"data.txttmp", "NEW1"},
-          {"data.txtbackup", std::nullopt}},
+          {"data.txtbackup", std::nullopt},
+          {"data.txtverified", std::nullopt}},
          true,
          false,
-         "data.txttmp"},
+         "data.txtverified"},
     };
 }
 
@@ -217,8 +270,9 @@ TEST_P(ApplyTable, LeavesTheDirectoryAsExpected)
     });
     if (!c.failRenameFrom.empty()) {
         const QString failing = QString::fromStdString(dir.File(c.failRenameFrom));
-        applier.SetRenameFunction(
-            [failing](const QString& from, const QString& to) { return from != failing && QFile::rename(from, to); });
+        applier.SetRenameFunction([failing](const QString& from, const QString& to) {
+            return from != failing && std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
+        });
     }
     applier.Run();
 
@@ -253,8 +307,8 @@ TEST(CUpdateApplier, PatchKeepsTheModeAndTheProgramIsExecutable)
     dir.WriteFile("tool.shtmp", "new");
     QFile::setPermissions(QString::fromStdString(dir.File("tool.sh")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    dir.WriteFile("UpdateInfo.xml",
-                  Manifest(Package(FileEntry(kClient, "patch", 3) + FileEntry("tool.sh", "patch", 3))));
+    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry(kClient, "patch", 3, Sha256("new"))
+                                                     + FileEntry("tool.sh", "patch", 3, Sha256("new")))));
     CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
     applier.SetLaunchFunction([](const QString&) { return true; });
     applier.Run();
@@ -272,7 +326,7 @@ TEST(CUpdateApplier, SecondRunFindsNoManifestAndDoesNothing)
     TempProgramDir dir;
     dir.WriteFile(kClient, "old");
     dir.WriteFile("new.txttmp", "NEW");
-    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry("new.txt", "add", 3))));
+    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")))));
     int launches = 0;
     for (int run = 0; run < 2; ++run) {
         CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));

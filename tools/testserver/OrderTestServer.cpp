@@ -99,6 +99,7 @@ OrderTestServer::OrderTestServer(Seed seed)
     for (const SeedAccount& account : m_seed.accounts)
         accounts.insert(account.id);
     m_flow.SetKnownAccounts(std::move(accounts));
+    m_confirmDesk.SetRules(m_seed.confirmRules);
     for (const SeedPosition& seeded : m_seed.positions) {
         orderflow::Position position;
         position.account = seeded.accountId;
@@ -130,12 +131,10 @@ OrderTestServer::OrderTestServer(Seed seed)
         p.Send(PacketWriter::Order(2021).U8(0).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text).U8(0).Done());
     });
     peer.OnCode(21, [this](TestPeer& p, const PeerPacket& packet) {
-        const uint8_t kind = packet.Body().U8();
-        if (kind == 7 || kind == 9)
-            p.Send(PacketWriter::Order(21).U8(kind == 7 ? 6 : 8).U8(kind == 7 ? m_seed.flatOut : m_seed.stopOut).Done());
-        else
+        if (!m_switches.OnSwitch(p, packet))
             OnFirmSwitch(packet);
     });
+    peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) { m_banks.OnRequest(p, packet); });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
     peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
     peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
@@ -144,13 +143,17 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (query.request != 2017 && query.request != 1021 && query.request != PositionDesk::kPositions)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
-    peer.OnCode(1021, [this](TestPeer&, const PeerPacket& packet) {
+    peer.OnCode(1021, [this](TestPeer& p, const PeerPacket& packet) {
+        if (m_history.OnRequest(p, packet))
+            return;
         if (packet.Body().U8() == 1)
             m_desk.OnTradeUpdate(packet);
         else
             OnQuery(packet);
     });
     peer.OnCode(PositionDesk::kPositions, [this](TestPeer& p, const PeerPacket& packet) {
+        if (m_history.OnRequest(p, packet))
+            return;
         if (packet.Body().U8() == PositionDesk::kUpdate)
             m_positionDesk.OnPositionUpdate(p, packet);
         else
@@ -158,7 +161,10 @@ OrderTestServer::OrderTestServer(Seed seed)
     });
     peer.OnCode(ActionLogDesk::kActionLog,
                 [this](TestPeer& p, const PeerPacket& packet) { m_actionLog.OnActionLog(p, packet); });
-    peer.OnCode(1020, [this](TestPeer&, const PeerPacket& packet) { OnOrderRequest(packet); });
+    peer.OnCode(1020, [this](TestPeer& p, const PeerPacket& packet) {
+        if (!m_history.OnRequest(p, packet))
+            OnOrderRequest(packet);
+    });
     peer.OnCode(1026, [this](TestPeer&, const PeerPacket& packet) {
         PacketReader body = packet.Body();
         if (body.U8() != 1)
@@ -167,12 +173,17 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (body.Ok())
             m_optionData.push_back(std::move(symbol));
     });
-    peer.OnCode(2030, [this](TestPeer&, const PeerPacket& packet) { OnSecurityQuery(packet); });
+    peer.OnCode(SecurityDesk::kSecurity,
+                [this](TestPeer&, const PeerPacket& packet) { m_securityDesk.OnSecurity(packet); });
+    peer.OnCode(SecurityDesk::kSecurityChange,
+                [this](TestPeer&, const PeerPacket& packet) { m_securityDesk.OnSecurityChange(packet); });
     peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) { OnEssList(packet); });
-    peer.OnCode(TicketDesk::kTickets,
-                [this](TestPeer& p, const PeerPacket& packet) { m_tickets.OnTicketRequest(p, packet); });
+    peer.OnCode(TicketDesk::kTickets, [this](TestPeer& p, const PeerPacket& packet) {
+        if (!m_history.OnRequest(p, packet))
+            m_tickets.OnTicketRequest(p, packet);
+    });
     peer.OnCode(TicketDesk::kSymbolList,
-                [this](TestPeer& p, const PeerPacket& packet) { m_tickets.OnSymbolList(p, packet); });
+                [this](TestPeer& p, const PeerPacket& packet) { m_securityDesk.OnSymbolList(p, packet); });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);
@@ -356,8 +367,8 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             peer.Send(packets::Account(*account));
         // The firm's bank accounts go to its administrators.
         if (m_user && m_user->role == "admin") {
-            for (const SeedBankAccount& bank : m_seed.bankAccounts)
-                peer.Send(packets::BankAccount(bank));
+            for (const Bytes& bank : m_banks.Records())
+                peer.Send(bank);
         }
         break;
     case 1105:
@@ -446,7 +457,7 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
         break;
     case 3: {
         orderflow::Order order;
-        if (orderflow::ReadNewOrder(packet.Body(), order))
+        if (orderflow::ReadNewOrder(packet.Body(), order) && !m_confirmDesk.OnNewOrder(order))
             m_flow.OnNewOrder(std::move(order));
         break;
     }
@@ -459,6 +470,12 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
     }
     case 9:
         m_desk.OnManualClose(packet);
+        break;
+    case 10:
+        m_confirmDesk.OnConfirm(packet);
+        break;
+    case 1:
+        m_confirmDesk.OnRouteChange(packet);
         break;
     case 14: {
         const uint32_t orderid = body.U32();
@@ -524,30 +541,6 @@ void OrderTestServer::OnEssList(const PeerPacket& packet)
     default:
         break;
     }
-}
-
-void OrderTestServer::OnSecurityQuery(const PeerPacket& packet)
-{
-    PacketReader body = packet.Body();
-    if (body.U8() != 1)
-        return;
-    body.U8();
-    const std::string symbol = body.Str();
-    if (!body.Ok())
-        return;
-    const SeedSecurity* security = m_seed.FindSecurity(symbol);
-    if (!security)
-        return;
-    m_peer->Send(PacketWriter::Order(2030)
-                     .U8(1)
-                     .U32(0) // tag
-                     .U32(0x1F) // symbol, flags, shortable size, market code, tier size
-                     .Str(security->symbol)
-                     .U32(security->flags)
-                     .I32(security->shortableSize)
-                     .U8(static_cast<uint8_t>(security->marketCode))
-                     .I32(security->tierSize)
-                     .Done());
 }
 
 // A trader change of the logged-on user: a new password (and the flag word when the
@@ -698,6 +691,10 @@ void OrderTestServer::OnRouteConfig(const PeerPacket& packet)
     const uint8_t operation = body.U8();
     if (kind != 1 && kind != 2)
         return;
+    if (operation == 1) {
+        m_routeDesk.OnUpload(kind, body, m_seed.routeFile, m_seed.cfdRouteFile);
+        return;
+    }
     const std::string& file = kind == 1 ? m_seed.routeFile : m_seed.cfdRouteFile;
     if (operation == 3) {
         m_peer->Send(PacketWriter::Order(2018).U8(kind).U8(3).U16(static_cast<uint16_t>(file.size())).Done());
@@ -754,13 +751,17 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
             m_flow.FlatOutAccount(account, m_user ? m_user->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
         return true;
     }
-    if (code == 1101 && (subCode == 2 || subCode == 3)) {
+    if (code == 1101 && subCode == 2) {
+        m_accountDesk.OnAccountUpdate(packet);
+        return true;
+    }
+    if (code == 1101 && subCode == 3) {
         // Parts byte, main part, u16 0: the account message reads the same.
         m_peer->Send(PacketWriter::Order(1001).Raw(record).Done());
         return true;
     }
     if (code == 1104 && subCode == 2) {
-        m_peer->Send(PacketWriter::Order(1004).Raw(record).Done());
+        m_accountDesk.OnBranchUpdate(packet);
         return true;
     }
     if (code == 1105 && subCode == 2) {

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "tools/testserver/AccountDesk.h"
 #include "tools/testserver/ActionLogDesk.h"
+#include "tools/testserver/BankDesk.h"
+#include "tools/testserver/ConfirmDesk.h"
+#include "tools/testserver/HistoryDesk.h"
 #include "tools/testserver/OrderDesk.h"
 #include "tools/testserver/PositionDesk.h"
+#include "tools/testserver/SecurityDesk.h"
+#include "tools/testserver/RouteDesk.h"
+#include "tools/testserver/SwitchDesk.h"
 #include "tools/testserver/TicketDesk.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/SeedFile.h"
@@ -32,12 +39,19 @@ namespace testserver {
 // New orders, cancels, cancel/replaces and range changes (message 1020 sub-codes 3,
 // 4, 14, 16 and 17) go to
 // its OrderFlow, which answers them; manual closes (1020 sub-code 9) and trades booked
-// by hand (1021 sub-code 1) go to its OrderDesk. The download's orders, trades and
+// by hand (1021 sub-code 1) go to its OrderDesk. New orders that the seed's confirm
+// rules hold, and their confirms and route changes (1020 sub-codes 10 and 1), go to
+// its ConfirmDesk. The download's orders, trades and
 // positions are those the flow keeps (from the start, the seed's orders and
-// positions), plus as many made-up ones as a test asks for. Ticket queries (1022) and
-// symbol-list requests (2005) go to its TicketDesk, which serves the seed's tickets.
+// positions), plus as many made-up ones as a test asks for. Ticket queries (1022) go to
+// its TicketDesk, which serves the seed's tickets and keeps the symbol list; security
+// records (2030, 2004) and the symbol list's requests (2005) go to its SecurityDesk.
 // Position changes (1102 sub-code 2) go to its PositionDesk, the action log (2013) to
-// its ActionLogDesk.
+// its ActionLogDesk. The history reports' queries (1020 sub-code 15, 1021, 1022 and 1102
+// sub-code 3) go to its HistoryDesk, which answers them from the seed's dated history.
+// The firm-wide switches of message 21 (kinds 6 to 9) go to its SwitchDesk, bank
+// accounts (2014) to its BankDesk, and uploaded route files (2018 operation 1) to its
+// RouteDesk, which makes them the files served at the next logon.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -64,8 +78,14 @@ public:
     OrderFlow& Flow() { return m_flow; }
     // The seed's tickets and the untradable symbol list.
     TicketDesk& Tickets() { return m_tickets; }
+    // The seed's dated history records, the held answers and the made-up ones.
+    HistoryDesk& History() { return m_history; }
     // The action-log records the client reported (2013), oldest first.
     const std::vector<ActionLogDesk::Entry>& ActionLog() const { return m_actionLog.Entries(); }
+    // The flat-out and stop-out switches as the client last set them.
+    const SwitchDesk& Switches() const { return m_switches; }
+    // The firm's bank accounts as the client left them.
+    const BankDesk& Banks() const { return m_banks; }
     // The prices orders fill at (the quote test server's); null: none.
     void SetMarketPrices(IMarketPrices* prices) { m_flow.SetMarketPrices(prices); }
     // Made-up records added to each download of orders, trades and positions, for the
@@ -111,13 +131,11 @@ private:
     void OnTraderExtChange(const testpeer::PeerPacket& packet);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
     void OnOrderRequest(const testpeer::PeerPacket& packet);
-    // The record updates of the risk screens (1101 sub-codes 2 and 3, 1104, 1105 and
-    // 1106 sub-code 2) come back as the changed record; 1106 sub-code 3 with a text.
+    // Account and branch changes (1101 and 1104 sub-code 2) go to the AccountDesk; the
+    // other record updates of the risk screens (1101 sub-code 3, 1105 and 1106 sub-code
+    // 2) come back as the changed record; 1106 sub-code 3 with a text.
     bool OnRecordUpdate(const testpeer::PeerPacket& packet, uint8_t subCode);
     void OnFirmSwitch(const testpeer::PeerPacket& packet);
-    // 2030 sub-code 1: the seed's security record of the symbol asked for (none for
-    // a symbol the seed does not have).
-    void OnSecurityQuery(const testpeer::PeerPacket& packet);
     void OnEssList(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
@@ -138,9 +156,18 @@ private:
     std::string m_authorizationCode;
     OrderFlow m_flow;
     OrderDesk m_desk{m_flow};
+    ConfirmDesk m_confirmDesk{m_flow, [this](const testpeer::Bytes& packet) { m_peer->Send(packet); },
+                              [this] { return Now(); }};
     TicketDesk m_tickets{m_seed, [this] { return Now(); }};
+    SecurityDesk m_securityDesk{m_seed.securities, m_tickets,
+                                [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }};
+    HistoryDesk m_history{m_seed, [this] { return Now(); }};
     PositionDesk m_positionDesk{m_flow, [this] { return Now(); }};
     ActionLogDesk m_actionLog;
+    AccountDesk m_accountDesk{[this](const testpeer::Bytes& packet) { m_peer->Send(packet); }};
+    SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut};
+    BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); }};
+    RouteDesk m_routeDesk;
     struct StoredMail
     {
         SeedMail mail;

@@ -1,5 +1,7 @@
 #include "tools/testserver/SeedFile.h"
 
+#include "tools/testserver/SeedHistory.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +157,7 @@ std::string Rest(std::istringstream& fields)
 constexpr uint32_t kOrderOpen = 1u << 0, kOrderExecuted = 1u << 1, kOrderCanceled = 1u << 2,
                    kOrderAccepted = 1u << 4, kOrderBuy = 1u << 6, kOrderShort = 1u << 7, kOrderMarket = 1u << 9,
                    kOrderStop = 1u << 10, kOrderTrailing = 1u << 11, kOrderHedged = 1u << 19,
-                   kOrderTraining = 1u << 24;
+                   kOrderTraining = 1u << 24, kOrderConfirming = 1u << 20;
 constexpr uint32_t kRangeOrder = 1, kRangeCover = 2, kRangeLoss = 4;
 
 bool OrderSideOf(const std::string& side, uint32_t& status)
@@ -221,6 +223,8 @@ bool ApplyOrderWord(const std::string& word, SeedOrder& order, int32_t& filled, 
         order.status |= kOrderTraining;
     } else if (word == "hedged") {
         order.status |= kOrderHedged;
+    } else if (word == "confirming") {
+        order.status = (order.status & ~kOrderAccepted) | kOrderConfirming;
     } else if (word.compare(0, 6, "range:") == 0) {
         std::istringstream range(word.substr(6));
         char slash1 = 0, slash2 = 0;
@@ -546,6 +550,26 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             if (!ParseTicket(fields, seed, ticket, what))
                 return fail(what);
             seed.tickets.push_back(ticket);
+        } else if (keyword == "history") {
+            SeedHistory entry;
+            std::string what;
+            bool ok = ParseHistoryHead(fields, entry, what);
+            if (ok && entry.kind == SeedHistory::Kind::Order) {
+                std::vector<SeedOrder> dayOrders;
+                dayOrders.swap(seed.orders); // a history order id may be a day order's too
+                ok = ParseOrder(fields, seed, entry.order, what);
+                dayOrders.swap(seed.orders);
+            } else if (ok && entry.kind == SeedHistory::Kind::Ticket) {
+                std::vector<SeedTicket> dayTickets;
+                dayTickets.swap(seed.tickets);
+                ok = ParseTicket(fields, seed, entry.ticket, what);
+                dayTickets.swap(seed.tickets);
+            } else if (ok) {
+                ok = ParseHistoryRecord(fields, seed, entry, what);
+            }
+            if (!ok)
+                return fail(what);
+            seed.history.push_back(entry);
         } else if (keyword == "security") {
             SeedSecurity security;
             std::string market, letters;
@@ -597,6 +621,11 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             seed.mails.push_back(mail);
         } else if (keyword == "servertext") {
             seed.serverText = Rest(fields);
+        } else if (keyword == "confirm") {
+            SeedConfirmRule rule;
+            if (!(fields >> Id(rule.traderId) >> rule.minimumShares) || rule.minimumShares < 1)
+                return fail("confirm needs a trader id and a share count of at least 1");
+            seed.confirmRules.push_back(rule);
         } else if (keyword == "switch") {
             std::string which;
             int value = -1;

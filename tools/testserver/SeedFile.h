@@ -153,6 +153,14 @@ struct SeedSecurity
     int32_t tierSize = 0;
 };
 
+// New orders of the trader for at least this many shares wait for an administrator's
+// confirmation.
+struct SeedConfirmRule
+{
+    uint32_t traderId = 0;
+    int32_t minimumShares = 0;
+};
+
 struct SeedRouteRule
 {
     std::string name, letters;
@@ -175,6 +183,31 @@ struct SeedBankAccount
 struct SeedMail
 {
     std::string from, to, title, text;
+};
+
+// A dated record of the order server's history, answered to the history reports'
+// queries: `daysBack` days before the server's today at `minute` of the day.
+struct SeedHistory
+{
+    enum class Kind
+    {
+        Order,
+        Trade,
+        Ticket,
+        Position,
+    };
+    Kind kind = Kind::Order;
+    int daysBack = 0;
+    int minute = 0;
+    std::string token; // orders and trades
+    SeedOrder order;
+    SeedTicket ticket;
+    // A trade: id, order, trader, account, route, symbol, side bits, shares, price.
+    SeedTicket trade;
+    // A position: account, symbol, type, opening shares and price, shares, average cost.
+    SeedPosition position;
+    int32_t initShares = 0;
+    double initPrice = 0;
 };
 
 // The firm the test servers serve, read from a plain text file that people edit:
@@ -201,7 +234,9 @@ struct Seed
     std::vector<SeedOrder> orders;
     std::vector<SeedFill> fills;
     std::vector<SeedTicket> tickets;
+    std::vector<SeedHistory> history;
     std::vector<SeedSecurity> securities;
+    std::vector<SeedConfirmRule> confirmRules;
     std::vector<SeedRouteRule> routeRules;
     std::string routeFile;    // the regular route table's text
     std::string cfdRouteFile; // the CFD route table's text

@@ -146,11 +146,6 @@ Bytes RouteRule(const SeedRouteRule& rule)
     return PacketWriter::Order(1033).Str(rule.name).Str(rule.letters).U8(rule.liquidity).U8(rule.listedSwap).Done();
 }
 
-Bytes BankAccount(const SeedBankAccount& bank)
-{
-    return PacketWriter::Order(2014).U32(0x1 | 0x2 | 0x4).U32(bank.id).Str(bank.number).Str(bank.description).Done();
-}
-
 Bytes ScreenList(const std::vector<SeedScreen>& screens)
 {
     PacketWriter packet = PacketWriter::Order(2017);

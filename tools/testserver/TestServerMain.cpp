@@ -4,6 +4,7 @@
 //   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
 //                      [--quote-rate N] [--quote-symbols SYM,SYM,...]
 //                      [--update-folder DIR [--update-port N]] [--sample-orders N]
+//                      [--ftp-port N]
 //
 // The quote server streams a made-up market for what the client subscribes: N
 // messages a second in all (default 20; 0 sends nothing unasked), for every
@@ -19,16 +20,22 @@
 // the files of DIR to the demo update login (Basic authentication), and prints the
 // values of the settings section UPDATE that point the client at it.
 //
+// It also runs a loopback ftp server (anonymous logins) serving the demo symbol list
+// res/demo-symbol-list.txt at the address the order-audit dialog proposes, and prints
+// the host to put into the audit settings' LISTHOST.
+//
 // The password scrambler's rule is the installation's: it is read from the settings
 // file QelConfig.xml of DIR (by default the one the program ships with).
 #include "core/DBHelper.h"
 #include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
+#include "tools/testserver/FtpTestServer.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QTimer>
 
@@ -45,11 +52,12 @@ int Usage(const char* program)
     std::fprintf(stderr,
                  "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n"
                  "          [--quote-rate N] [--quote-symbols SYM,SYM,...] [--update-folder DIR [--update-port N]]\n"
-                 "          [--sample-orders N]\n"
+                 "          [--sample-orders N] [--ftp-port N]\n"
                  "  --quote-rate N      quote messages a second over the subscribed symbols (default 20, 0 = none)\n"
                  "  --quote-symbols L   stream only these symbols (comma-separated; default: every subscribed one)\n"
                  "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n"
-                 "  --sample-orders N   N made-up orders and executions in each download\n",
+                 "  --sample-orders N   N made-up orders and executions in each download\n"
+                 "  --ftp-port N        the symbol-list ftp server's port (default: any free one)\n",
                  program);
     return 2;
 }
@@ -70,6 +78,8 @@ std::vector<std::string> SplitSymbols(const std::string& list)
 // The demo update folder's login; the update server turns every other one away.
 constexpr const char* kUpdateUser = "demo";
 constexpr const char* kUpdatePassword = "demoupdate1";
+// Where the order-audit dialog looks for the symbol list on the host it is given.
+constexpr const char* kSymbolListPath = "/symboldirectory/allotcbb_otherotc.txt";
 
 // A few working orders of alice's, so the trade manager shows some on first start:
 // two limit orders far from the market and a range order.
@@ -122,6 +132,7 @@ int main(int argc, char** argv)
     std::string updateFolder;
     int updatePort = 0;
     int sampleOrders = 0;
+    int ftpPort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--order-port" || arg == "--quote-port") && i + 1 < argc)
@@ -136,6 +147,8 @@ int main(int argc, char** argv)
             updatePort = std::atoi(argv[++i]);
         else if (arg == "--sample-orders" && i + 1 < argc)
             sampleOrders = std::atoi(argv[++i]);
+        else if (arg == "--ftp-port" && i + 1 < argc)
+            ftpPort = std::atoi(argv[++i]);
         else if (arg == "--settings" && i + 1 < argc)
             settingsDir = std::string(argv[++i]) + "/";
         else if (!arg.empty() && arg[0] != '-')
@@ -144,7 +157,8 @@ int main(int argc, char** argv)
             return Usage(argv[0]);
     }
     if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF || quoteRate < 0
-        || updatePort < 0 || updatePort > 0xFFFF || sampleOrders < 0 || sampleOrders > 100000)
+        || updatePort < 0 || updatePort > 0xFFFF || sampleOrders < 0 || sampleOrders > 100000 || ftpPort < 0
+        || ftpPort > 0xFFFF)
         return Usage(argv[0]);
 
     testserver::Seed seed;
@@ -212,6 +226,18 @@ int main(int argc, char** argv)
         }
     }
 
+    QFile symbolList(QStringLiteral(VARENTA_DEMO_SYMBOL_LIST));
+    if (!symbolList.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", VARENTA_DEMO_SYMBOL_LIST, symbolList.errorString().toUtf8().constData());
+        return 1;
+    }
+    testpeer::FtpTestServer ftp;
+    ftp.SetFile(kSymbolListPath, symbolList.readAll());
+    if (!ftp.Listen(static_cast<uint16_t>(ftpPort))) {
+        std::fprintf(stderr, "cannot listen on the ftp port asked for\n");
+        return 1;
+    }
+
     std::printf("Varenta test servers of firm %s (seed %s)\n", seed.firm.c_str(), seedPath.c_str());
     std::printf("order server: 127.0.0.1:%u\n", order.Port());
     std::printf("quote server: 127.0.0.1:%u\n", quote.Port());
@@ -223,6 +249,8 @@ int main(int argc, char** argv)
         std::printf("update domain (UPDATE DOMAIN): 127.0.0.1:%u/\n", update.Port());
         std::printf("update login (UPDATE LOGIN, PASSWORD): %s %s\n", kUpdateUser, kUpdatePassword);
     }
+    std::printf("ftp server: 127.0.0.1:%u serving ftp://127.0.0.1:%u%s\n", ftp.Port(), ftp.Port(), kSymbolListPath);
+    std::printf("symbol list host (LISTHOST): 127.0.0.1:%u\n", ftp.Port());
     for (const testserver::SeedUser& user : seed.users)
         std::printf("user %s, password %s, %s\n", user.login.c_str(), user.password.c_str(), user.role.c_str());
     std::fflush(stdout);

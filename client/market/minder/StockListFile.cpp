@@ -5,12 +5,19 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cctype>
+
+bool IsMinderSymbolText(std::string_view text)
+{
+    // Printable ASCII without the comma, which separates the fields of lists and links.
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~' && c != ','; });
+}
 
 std::optional<std::string> MinderSymbolEntry(std::string_view text)
 {
     std::string symbol = TrimSpaces(text);
-    if (symbol.size() > kMinderSymbolMax)
+    if (symbol.size() > kMinderSymbolMax || !IsMinderSymbolText(symbol))
         return std::nullopt;
     for (char& c : symbol)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -13,8 +13,10 @@ inline constexpr size_t kStockListLineMax = 499;
 // The longest symbol a user may enter.
 inline constexpr size_t kMinderSymbolMax = 10;
 
+// Characters a symbol may hold: printable ASCII other than the comma.
+bool IsMinderSymbolText(std::string_view text);
 // The symbol as a row takes it: trimmed and upper case; nothing for a text longer than
-// 10 characters.
+// 10 characters or holding a character a symbol may not hold.
 std::optional<std::string> MinderSymbolEntry(std::string_view text);
 
 // The lines of a stock list's bytes, trimmed; LF ends a line (a CR before it is

@@ -128,7 +128,10 @@ void viewMKTMinder::OnEndEdit(int row, int col)
     const QString typed = m_grid->GetItemTextSafe(row, col).trimmed();
     const std::optional<std::string> entry = MinderSymbolEntry(typed.toStdString());
     if (!entry) {
-        ShowMessage("The symbol is over 10 characters! Please reenter it.");
+        ShowMessage(IsMinderSymbolText(typed.toStdString())
+                        ? "The symbol is over 10 characters! Please reenter it."
+                        : "The symbol holds a character a symbol cannot have (a comma or a control character)! "
+                          "Please reenter it.");
         // The row keeps its symbol, which stays subscribed.
         m_grid->SetItemTextSafe(row, col, m_oldSymbol);
         m_grid->RedrawCell(row, col);

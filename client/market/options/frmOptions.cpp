@@ -552,9 +552,13 @@ int frmOptions::LoadLayout(const uint8_t* buffer, int length)
         GetActionLog().Write(0, "Screen layout: an option window part of %d bytes is too short; skipped", length);
         return 0;
     }
-    const QRect rect(QPoint(part.rect[0], part.rect[1]), QPoint(part.rect[2] - 1, part.rect[3] - 1));
-    if (part.rect[2] > part.rect[0] && part.rect[3] > part.rect[1] && IsPlausibleFrameRect(rect))
-        PlaceFrame(rect);
+    // The corners may lie anywhere in the int range: the order is checked before the
+    // inclusive corner is taken, so that right - 1 cannot overflow.
+    if (part.rect[2] > part.rect[0] && part.rect[3] > part.rect[1]) {
+        const QRect rect(QPoint(part.rect[0], part.rect[1]), QPoint(part.rect[2] - 1, part.rect[3] - 1));
+        if (IsPlausibleFrameRect(rect))
+            PlaceFrame(rect);
+    }
     SetWindowSerial(part.number);
     SetLinkID(part.link);
     m_main->setSizes({std::max(0, part.rows[0][0]), std::max(0, part.rows[1][0]), std::max(0, part.rows[2][0])});

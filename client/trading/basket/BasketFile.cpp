@@ -153,6 +153,12 @@ int Refuse(std::string& errors, const char* prefix, const std::string& line)
     return 0;
 }
 
+// A NUL byte would end the field early once it is copied into the order.
+bool HasNul(std::string_view field)
+{
+    return field.find('\0') != std::string_view::npos;
+}
+
 std::string Format(const char* format, double value)
 {
     char buffer[64];
@@ -276,7 +282,7 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     const std::vector<std::string_view> f = SplitFields(text);
     if (f[1] != "EDIT")
         return Refuse(errors, "No New Order:", text);
-    if (f[2].empty() || f[2].size() > 9)
+    if (f[2].empty() || f[2].size() > 9 || HasNul(f[2]))
         return Refuse(errors, "Symbol wrong!:", text);
     CopyText(order.secsym, f[2]);
     if (!order.SetSideCode(SideCodeOf(f[3])))
@@ -290,10 +296,10 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     if (price != 0 && (price < 1e-7 || price > 1000000))
         return Refuse(errors, "Price wrong!:", text);
     order.price = price;
-    if (f[7].size() < 2 || f[7].size() > 4)
+    if (f[7].size() < 2 || f[7].size() > 4 || HasNul(f[7]))
         return Refuse(errors, "Route wrong!:", text);
     CopyText(order.route, f[7]);
-    if (f[8].empty() || f[8].size() > 40 || !order.SetTypeCode(std::string(f[8]).c_str(), true))
+    if (f[8].empty() || f[8].size() > 40 || HasNul(f[8]) || !order.SetTypeCode(std::string(f[8]).c_str(), true))
         return Refuse(errors, "Type wrong!:", text);
     if (!f[9].empty()) {
         char tif[16] = {};
@@ -301,7 +307,7 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
         std::copy(value.begin(), value.end(), tif);
         order.TIFText('i', tif, sizeof tif);
     }
-    if (f[10].size() == 1 || f[10].size() > 4)
+    if (f[10].size() == 1 || f[10].size() > 4 || HasNul(f[10]))
         return Refuse(errors, "Broker wrong!:", text);
     CopyText(order.bkrsym, f[10]);
     if (!SetAccountField(order, f[11]))

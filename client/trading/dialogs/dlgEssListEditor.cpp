@@ -1,11 +1,12 @@
 #include "client/trading/dialogs/dlgEssListEditor.h"
 
+#include "client/trading/dialogs/SymbolListRows.h"
+
 #include "core/IUserNotify.h"
 #include "records/IssueLists.h"
 #include "records/OrderRequest.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
-#include "ui/grid/GridDefs.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -143,48 +144,29 @@ void dlgEssListEditor::OnRemove()
 {
     // The selected symbols, in row order, while they fit one request; the selected
     // rows left over stay selected for the next click.
-    std::vector<int> rows;
-    std::vector<int> leftSelected;
-    std::vector<std::string> symbols;
     uint16_t length = kCountOffset + 1;
-    bool full = false;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
-        if (!m_grid->IsCellSelected(row, 1))
-            continue;
-        std::string symbol = m_grid->GetItemText(row, 1).toStdString();
-        const uint16_t bytes = StringBytes(symbol.size());
-        full = full || static_cast<int>(rows.size()) >= kRemoveMax || length + bytes > CPkgBuff::kMaxPacket;
-        if (full) {
-            leftSelected.push_back(row);
-            continue;
-        }
-        length += bytes;
-        rows.push_back(row);
-        symbols.push_back(std::move(symbol));
-    }
-    if (rows.empty())
+    const SelectedSymbols selected =
+        TakeSelectedSymbols(*m_grid, 1, [&](const std::string& symbol, size_t taken) {
+            const uint16_t bytes = StringBytes(symbol.size());
+            if (static_cast<int>(taken) >= kRemoveMax || length + bytes > CPkgBuff::kMaxPacket)
+                return false;
+            length += bytes;
+            return true;
+        });
+    if (selected.symbols.empty())
         return;
     SendOrderRequest(kEssListMessage, [&](CPkgBuff& b) {
         b.PutByte(kRemoveSymbols);
         b.PutByte(0);
-        for (const std::string& symbol : symbols)
+        for (const std::string& symbol : selected.symbols)
             b.PutString(symbol.c_str());
         const uint16_t end = b.SetPosition(kCountOffset);
-        b.PutByte(static_cast<uint8_t>(symbols.size()));
+        b.PutByte(static_cast<uint8_t>(selected.symbols.size()));
         b.SetPosition(end);
     });
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        m_grid->DeleteRow(*row);
-    for (const std::string& symbol : symbols)
+    DeleteTakenRows(*m_grid, 1, selected);
+    for (const std::string& symbol : selected.symbols)
         GetIssueLists().RemoveEssSymbol(symbol);
-    // Each left row moved up by the taken rows above it.
-    size_t above = 0;
-    for (int row : leftSelected) {
-        while (above < rows.size() && rows[above] < row)
-            ++above;
-        const int now = row - static_cast<int>(above);
-        m_grid->SetItemState(now, 1, m_grid->GetItemState(now, 1) | GVIS_SELECTED);
-    }
     m_grid->Refresh();
 }
 

@@ -58,7 +58,7 @@ TEST_F(AlertEngineLive, StoredAlertsSubscribeAtTheQuoteLogonAndFireOnAPriceMove)
     EXPECT_EQ(popups.shown.size(), 1u);
     EXPECT_EQ(sound.Calls(), once);
     EXPECT_TRUE(GetAlertManager()->Find(1)->IsTriggered());
-    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<SEC>ALIVE,629</SEC>"), std::string::npos);
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<SEC>ALIVE,629,0</SEC>"), std::string::npos);
 }
 
 } // namespace

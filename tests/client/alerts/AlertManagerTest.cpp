@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,8 @@ TEST_F(AlertEngine, ATriggeredAlertOpensNoSecondPopupAndLoopsItsSound)
                                                 {Kind::Tone, {}, 900, 100}}));
     // Fired: triggered and sounding, stored in the state form.
     EXPECT_EQ(engine->Find(1)->flags, 0x171u | 0x4 | 0x200);
-    EXPECT_EQ(StoredSec(1), "ALTIM,885");
-    EXPECT_NE(FileText().find("<SEC>ALTIM,885</SEC>"), std::string::npos);
+    EXPECT_EQ(StoredSec(1), "ALTIM,885,0");
+    EXPECT_NE(FileText().find("<SEC>ALTIM,885,0</SEC>"), std::string::npos);
 
     clock.SetTime(9, 30, 2);
     Passes(3);
@@ -239,7 +240,7 @@ TEST_F(AlertEngine, RearmFiresEveryOtherSecondWhenTheConditionsAlternate)
     }
     EXPECT_EQ(popupsAfter, (std::vector<size_t>{1, 1, 2, 2, 3, 3}));
     // Re-armed: the state is stored without the triggered and sounding bits.
-    EXPECT_EQ(StoredSec(1), "ALREARM," + std::to_string(0x171 | 0x8));
+    EXPECT_EQ(StoredSec(1), "ALREARM," + std::to_string(0x171 | 0x8) + ",0");
 }
 
 TEST_F(AlertEngine, AutoDeleteFiresOnceAndLeavesListAndFileButNotThePopup)
@@ -346,6 +347,51 @@ TEST_F(AlertEngine, SaveWritesTheFiveChildrenInOrderAndReplacesThemInPlace)
     EXPECT_FALSE(engine->Remove(4));
     EXPECT_EQ(StoredIds(), (std::vector<std::string>{"5"}));
     EXPECT_EQ(Ids(), (std::vector<int32_t>{5}));
+}
+
+// Two elements with one id, the first too long to load: the second becomes an alert of
+// its own id, and nothing done to it reaches the element that did not load.
+TEST_F(AlertEngine, AnElementThatDidNotLoadIsNeverTouched)
+{
+    const std::string unloaded = AlertXml(6, std::string(20, 'n'), "HAND,369,7", "A4101", "/sounds/hand.wav");
+    WriteSettings(unloaded + AlertXml(6, "second", "XYZ,369,0", "T59:30:0"));
+    Start();
+    ASSERT_EQ(Ids(), (std::vector<int32_t>{7}));
+    EXPECT_EQ(StoredIds(), (std::vector<std::string>{"6", "7"}));
+    AlertItem& loaded = *engine->Find(7);
+    const auto firstElement = [] {
+        std::ostringstream text;
+        DBHelper::GetInstance().FindSection("Alerts").child("Alert").print(text, "", pugi::format_raw);
+        return text.str();
+    };
+    EXPECT_EQ(firstElement(), unloaded);
+
+    clock.SetTime(9, 30, 0);
+    Passes(); // fires: the state save
+    loaded.name = "renamed";
+    ASSERT_EQ(loaded.Save(), 1);
+    EXPECT_EQ(firstElement(), unloaded);
+    AlertItem& added = engine->Add(std::make_unique<AlertItem>());
+    EXPECT_EQ(added.id, 8);
+    ASSERT_EQ(added.Save(), 1);
+    EXPECT_TRUE(engine->Remove(7));
+    EXPECT_EQ(firstElement(), unloaded);
+    EXPECT_EQ(StoredIds(), (std::vector<std::string>{"6", "8"}));
+}
+
+// The state save on firing changes the flags only: the order parameter stays.
+TEST_F(AlertEngine, AFiredAlertKeepsItsOrderParameterAcrossAReload)
+{
+    WriteSettings(AlertXml(1, "bell", "ALTIM,369,42", "T59:30:0"));
+    Start();
+    clock.SetTime(9, 30, 0);
+    Passes();
+    EXPECT_EQ(StoredSec(1), "ALTIM,885,42");
+    engine.reset();
+    ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    Start();
+    EXPECT_EQ(engine->Find(1)->orderParameter, 42);
+    EXPECT_EQ(engine->Find(1)->flags, 885u);
 }
 
 TEST_F(AlertEngine, TurningOffAllSoundsSilencesEveryAlertWithoutSaving)

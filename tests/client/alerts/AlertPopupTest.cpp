@@ -88,7 +88,7 @@ TEST_F(AlertPopup, OneFilledPopupPerAlertWithSoundByItsLoopFlag)
     // Reset clears the trigger and stores the state; Edit saves what the editor changed.
     QTest::mouseClick(looping->findChild<QPushButton*>("1448"), Qt::LeftButton);
     EXPECT_FALSE(Engine().Find(1)->IsTriggered());
-    EXPECT_EQ(StoredChild(1, "SEC"), "POPA54," + std::to_string(looped));
+    EXPECT_EQ(StoredChild(1, "SEC"), "POPA54," + std::to_string(looped) + ",0");
     itemScript = [](dlgAlertItemEdit& editor) {
         editor.SymbolEdit()->setText("EDIT54");
         editor.accept();

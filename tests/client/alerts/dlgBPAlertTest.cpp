@@ -7,6 +7,7 @@
 #include "records/itemAccount.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingFileOpener.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QCheckBox>
@@ -37,16 +38,11 @@ protected:
         StartApp(Settings(reconnect, {{"<DepositHost></DepositHost>", "<DepositHost>" + host + "</DepositHost>"}}));
         ASSERT_TRUE(loggedOn) << notices;
         ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) && FindAccount(1001)->risk.accountId == 1001; }, 10000));
-        dlgBPAlert::UrlOpener() = [this](const QUrl& url) {
-            opened.push_back(url.toString().toStdString());
-            return true;
-        };
     }
 
     void TearDown() override
     {
         CloseAllBPAlerts();
-        dlgBPAlert::UrlOpener() = [](const QUrl&) { return false; };
         SeedLogonFixture::TearDown();
     }
 
@@ -70,7 +66,7 @@ protected:
         return updates;
     }
 
-    std::vector<std::string> opened;
+    RecordingFileOpener opener;
 };
 
 TEST_F(BPAlert, OneWindowPerAccountNamedAfterIt)
@@ -145,7 +141,7 @@ TEST_F(BPAlert, DepositOpensOnlyTheConfiguredSecurePage)
     LogOnWithDepositHost("funds.example.com");
     OpenBPAlert(1001);
     Press(*FindBPAlert(1001), "2055");
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://funds.example.com/deposit"}));
+    EXPECT_EQ(opener.pages, QStringList{"https://funds.example.com/deposit"});
     EXPECT_FALSE(IsBPAlertOpen(1001));
     EXPECT_TRUE(RiskUpdates().empty());
 
@@ -155,7 +151,7 @@ TEST_F(BPAlert, DepositOpensOnlyTheConfiguredSecurePage)
     Press(*FindBPAlert(1001), "2055");
     EXPECT_TRUE(notify.Texts().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return RiskUpdates().size() == 1; }, 5000));
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opener.pages.size(), 2);
 }
 
 TEST(BPAlertDepositHost, OnlyAPlainHostNameMakesAnAddress)

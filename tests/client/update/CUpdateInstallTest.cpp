@@ -92,6 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
                       InstallCase{"updater does not start", kNew, "", true, false, false}),
     [](const ::testing::TestParamInfo<InstallCase>& info) { return "Case" + std::to_string(info.index); });
 
+// Patches that cannot be saved fail the install: nothing is handed over, the settings
+// are as before in memory and on disk.
+TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
+{
+    UpdateFixture f(false);
+    f.dir.WriteFile("data.txt", "OLD");
+    f.dir.WriteFile("data.txttmp", kNew);
+    f.dir.WriteFile("Refitter", "updater");
+    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
+                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    const QString settings = QString::fromStdString(f.dir.File("QelConfig.xml"));
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const std::string settingsBefore = f.dir.ReadFile("QelConfig.xml");
+    ASSERT_TRUE(f.helper.ReadSettings());
+    ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+    EXPECT_FALSE(f.helper.ApplyConfigPatches());
+    ASSERT_EQ(DBHelper::GetInstance().Open(f.dir.Path()), 1);
+
+    int started = 0, ended = 0;
+    f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+    f.helper.endProcess = [&] { ++ended; };
+    f.helper.Install();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
+    EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
+    EXPECT_EQ(f.dir.ReadFile("data.txt"), "OLD");
+    EXPECT_FALSE(f.helper.IsCheckRunning());
+    EXPECT_NE(f.LogText().find("Could not save the settings file with the update's patches"), std::string::npos);
+}
+
 TEST(UpdateInstall, ConfigPatchesInDocumentOrderWithOneSave)
 {
     UpdateFixture f(false, {{"<UPDATE>", "<KEYS><a>1</a><b>2</b><b>3</b><c>4</c></KEYS><ZONE><z>1</z><y>2</y></ZONE>"

@@ -139,11 +139,14 @@ TEST_P(EndToEnd, AFailureInTheUpdaterPutsEverythingBackAndStartsTheOldClient)
     ASSERT_TRUE(WaitForRestart());
 
     EXPECT_EQ(f.dir.ReadFile("started.txt"), "3.12.6.6\n");
-    // Every file as before; the staged copies wait beside them, the start was noted.
+    // Every file as before; the staged copies wait beside them, the start was noted, and
+    // the updater's lock file stays (empty) for the next run.
     std::map<std::string, std::string> after = f.Installation();
     EXPECT_EQ(after["ClientStubtmp"], stub);
     EXPECT_EQ(after["data.txttmp"], "new data");
-    for (const char* added : {"ClientStubtmp", "data.txttmp", "started.txt"})
+    ASSERT_TRUE(after.count("Refitter.lock"));
+    EXPECT_EQ(after["Refitter.lock"], "");
+    for (const char* added : {"ClientStubtmp", "data.txttmp", "started.txt", "Refitter.lock"})
         after.erase(added);
     EXPECT_EQ(after, before);
 }

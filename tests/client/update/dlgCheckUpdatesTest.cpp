@@ -43,7 +43,7 @@ TEST(UpdateIniFile, ReadsAsTheProfileFunctionsDo)
         EXPECT_EQ(ini.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
-TEST(dlgCheckUpdates, FourComponentRuleAndProgramName)
+TEST(dlgCheckUpdates, NewerRuleOfTheUpdateManagerAndProgramName)
 {
     struct Case
     {
@@ -53,8 +53,11 @@ TEST(dlgCheckUpdates, FourComponentRuleAndProgramName)
     };
     const Case cases[] = {
         {"3, 12, 6, 6", "3.12.6.6", false}, {"3, 12, 6, 6", "3.12.6.7", true}, {"3, 12, 6, 6", "3.12.5.9", false},
-        {"3, 12, 6, 6", "3.12.7", true},    {"3, 12, 6, 6", " 4. 0.0.0", true}, {"3, 12, 6, 6", "3.12.6.6.9", false},
+        {"3, 12, 6, 6", "3.12.7", true},    {"3, 12, 6, 6", " 4. 0.0.0", true}, {"3, 12, 6, 6", "3.12.6.6.9", true},
         {"3, 11, 7, 9", "3.11.8.0", true},  {"4, 0, 0, 0", "3.11.8.0", false},
+        // As the update manager decides: a fifth component counts, a text that is not
+        // a version is never newer.
+        {"3, 12, 6, 6", "3.12.6.6.1", true}, {"3, 12, 6, 6", "3.12.6.7x", false}, {"3, 12, 6, 6", "+4", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dlgCheckUpdates::IsNewer(c.running, c.offered), c.newer) << c.running << " / " << c.offered;

@@ -1,0 +1,254 @@
+// The order history over an answer of 100,000 orders.
+//
+//   fill    - the order history, opened offscreen at 1200 x 679, awaits an answer; the
+//             100,000 history order messages (1020 sub-code 5) go through the client's
+//             order reader into its buffer, the end message runs the fill, and the
+//             window paints once: per iteration. Beside it the records layer alone
+//             reading the same 100,000 messages with no history screen open. The aim:
+//             at most 10 times the records layer.
+//   repaint - after that fill, a local refilter that removes one row on screen (the
+//             only CFD order, fifth from the top, under "None CFD"): the counters give
+//             the painted rectangles and the painted share of the grid's area below
+//             the removed row's top ("moved") and above it ("foreign": should be 0).
+//
+// The packets are written by the test order server's encoders, not by the client's.
+#include "bench/Comparison.h"
+#include "bench/ShippedSettings.h"
+#include "client/backoffice/history/ViewHisOrders.h"
+#include "core/Globalization.h"
+#include "net/codec/PkgBlock.h"
+#include "records/RecordLayer.h"
+#include "records/itemAccount.h"
+#include "tools/testserver/HistoryDesk.h"
+#include "tools/testserver/SeedPackets.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPaintEvent>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+
+constexpr uint32_t kOrders = 100000;
+constexpr uint32_t kAccount = 1001;
+constexpr uint32_t kCfdOrder = kOrders - 5; // fifth from the top: later records stand above
+constexpr uint32_t kTime = 1772460000;
+constexpr int kFrameWidth = 1200, kFrameHeight = 679;
+constexpr uint32_t kCfd = 1u << 24;
+
+// The answer's order records as the order server sends them (1020 sub-code 5).
+std::vector<Bytes>& HistoryPackets()
+{
+    static std::vector<Bytes> packets = [] {
+        std::vector<Bytes> out;
+        out.reserve(kOrders);
+        testserver::SeedHistory entry;
+        for (uint32_t n = 1; n <= kOrders; ++n) {
+            entry.token = "H" + std::to_string(n);
+            testserver::SeedOrder& o = entry.order;
+            o.id = n;
+            o.traderId = 101;
+            o.accountId = kAccount;
+            o.route = "ARCA";
+            o.symbol = "SMP" + std::to_string(n % 100);
+            o.status = (n % 2 ? 1u << 6 : 0) | 1u << 1 | 1u << 4 | (n == kCfdOrder ? kCfd : 0);
+            o.qty = 100 + static_cast<int32_t>(n % 900);
+            o.price = 10 + (n % 1000) / 100.0;
+            out.push_back(testserver::HistoryDesk::OrderRecord(entry, 1, kTime + n % 30000));
+        }
+        return out;
+    }();
+    return packets;
+}
+
+void ReadAnswer()
+{
+    for (const Bytes& packet : HistoryPackets())
+        ReadOrder(packet.data());
+}
+
+bool Prepare(benchmark::State& state)
+{
+    static const bool ready = [] {
+        if (!bench::OpenShippedSettings())
+            return false;
+        Globalization::GetInstance().Load(true, "409", "");
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        testserver::SeedAccount account;
+        account.id = kAccount;
+        account.name = "HIS01";
+        account.branchId = 1;
+        const Bytes packet = testserver::seedpackets::Account(account);
+        ReadAccount(packet.data());
+        return FindAccount(kAccount) != nullptr;
+    }();
+    if (!ready)
+        state.SkipWithError("the shipped settings file did not open or the account was not stored");
+    return ready;
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Counts what the grid paints; `allowed` (viewport coordinates) is what may be painted.
+class PaintCounter : public QObject
+{
+public:
+    int events = 0;
+    int rects = 0;
+    int64_t area = 0;
+    int64_t foreign = 0;
+    QRegion allowed;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            ++events;
+            for (const QRect& r : region) {
+                ++rects;
+                area += int64_t{r.width()} * r.height();
+            }
+            for (const QRect& r : region.subtracted(allowed))
+                foreign += int64_t{r.width()} * r.height();
+        }
+        return false;
+    }
+};
+
+std::unique_ptr<ViewHisOrders> Open()
+{
+    auto view = std::make_unique<ViewHisOrders>();
+    view->resize(kFrameWidth, kFrameHeight);
+    view->OnInitialUpdate();
+    view->AccountEdit()->setText(QStringLiteral("HIS01"));
+    view->show();
+    QApplication::processEvents();
+    return view;
+}
+
+bool ShowsEveryOrder(const ViewHisOrders& view)
+{
+    const CGridCtrl* grid = view.Grid();
+    return grid && grid->GetRowCount() == static_cast<int>(kOrders) + 1 &&
+           grid->GetItemText(1, ViewHisOrders::kId) == QString::number(kOrders);
+}
+
+void FillOurs(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    std::unique_ptr<ViewHisOrders> view = Open();
+    double read = 0, fill = 0, paint = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->StartAnswer();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        ReadAnswer();
+        const auto t1 = std::chrono::steady_clock::now();
+        view->End(kOrders);
+        const auto t2 = std::chrono::steady_clock::now();
+        QApplication::processEvents();
+        const auto t3 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        if (!ShowsEveryOrder(*view)) {
+            state.ResumeTiming();
+            state.SkipWithError("the order history does not show every buffered order");
+            return;
+        }
+        read += Seconds(t1 - t0);
+        fill += Seconds(t2 - t1);
+        paint += Seconds(t3 - t2);
+        ++rounds;
+        state.ResumeTiming();
+    }
+    if (rounds) {
+        state.counters["read_ms"] = read * 1e3 / rounds;
+        state.counters["fill_ms"] = fill * 1e3 / rounds;
+        state.counters["paint_ms"] = paint * 1e3 / rounds;
+    }
+    bench::SetUnits(state, kOrders);
+}
+
+void RecordsBaseline(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    for (auto _ : state)
+        ReadAnswer();
+    bench::SetUnits(state, kOrders);
+}
+
+// Not timed: the rectangles painted for a refilter that removes one row on screen.
+void RepaintCounts(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    std::unique_ptr<ViewHisOrders> view = Open();
+    auto* category = view->findChild<QComboBox*>(QStringLiteral("1337"));
+    CGridCtrl& grid = *view->Grid();
+    PaintCounter counter;
+    int64_t moved = 0, refilters = 0;
+    for (auto _ : state) {
+        view->StartAnswer();
+        ReadAnswer();
+        view->End(kOrders);
+        QApplication::processEvents();
+        const int row = view->RowOf(kCfdOrder - 1);
+        QRect cell;
+        if (row < 1 || !grid.GetCellRect(row, 0, cell)) {
+            state.SkipWithError("the CFD order is not on screen");
+            return;
+        }
+        const QRect viewport = grid.viewport()->rect();
+        counter.allowed = QRegion(QRect(0, cell.top(), viewport.width(), viewport.height() - cell.top()));
+        moved += int64_t{viewport.width()} * (viewport.height() - cell.top());
+        grid.viewport()->installEventFilter(&counter);
+        category->setCurrentIndex(1); // "None CFD"
+        view->OnHisFilter();
+        QApplication::processEvents();
+        grid.viewport()->removeEventFilter(&counter);
+        ++refilters;
+        if (grid.GetRowCount() != static_cast<int>(kOrders)) {
+            state.SkipWithError("the refilter did not remove exactly the CFD order's row");
+            return;
+        }
+        category->setCurrentIndex(0); // every order again for the next round's fill
+        view->OnHisFilter();
+    }
+    const int64_t full = int64_t{grid.viewport()->width()} * grid.viewport()->height();
+    state.counters["paint_events_per_refilter"] = refilters ? double(counter.events) / refilters : 0;
+    state.counters["rects_per_refilter"] = refilters ? double(counter.rects) / refilters : 0;
+    state.counters["area_share_of_grid"] = refilters && full ? double(counter.area) / refilters / double(full) : 0;
+    state.counters["area_share_of_moved"] = moved ? double(counter.area) / double(moved) : 0;
+    state.counters["foreign_area"] = refilters ? double(counter.foreign) / refilters : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    bench::Compare({"hisorders/fill:100000_orders", "answer", "order", {}},
+                   {"ViewHisOrders: the answer read into the buffer, FillGrid and one paint", FillOurs},
+                   {{"the records layer alone reading the same 100,000 history messages", RecordsBaseline}},
+                   configure);
+    benchmark::RegisterBenchmark("hisorders/repaint:refilter_removes_one_row", RepaintCounts)->Iterations(3);
+    return bench::RunAll(argc, argv);
+}

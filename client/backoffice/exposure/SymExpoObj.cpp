@@ -1,0 +1,151 @@
+#include "client/backoffice/exposure/SymExpoObj.h"
+
+#include "client/shell/frame/frmTemplet.h"
+#include "records/IssueInfo.h"
+#include "records/itemPosition.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace symexpo {
+namespace {
+
+struct List
+{
+    std::vector<std::unique_ptr<SymExpoObj>> entries;
+    bool built = false;
+};
+
+List& TheList()
+{
+    static List list;
+    return list;
+}
+
+std::string_view SymbolOf(const itemPosition& position)
+{
+    return {position.secsym, strnlen(position.secsym, sizeof position.secsym)};
+}
+
+int32_t SumShares(const std::vector<const itemPosition*>& positions)
+{
+    int32_t sum = 0;
+    for (const itemPosition* position : positions)
+        sum += position->shares;
+    return sum;
+}
+
+SymExpoObj& AppendEntry(std::string_view symbol)
+{
+    auto entry = std::make_unique<SymExpoObj>();
+    entry->symbol = std::string(symbol);
+    entry->market = GetIssueInfo(symbol, 1);
+    return *TheList().entries.emplace_back(std::move(entry));
+}
+
+} // namespace
+} // namespace symexpo
+
+void SymExpoObj::AddPosition(const itemPosition& position)
+{
+    if (symexpo::SymbolOf(position) != symbol)
+        return;
+    if (position.IsLong()) {
+        longShares += position.shares;
+        longPositions.push_back(&position);
+    } else if (position.IsShortPosition()) {
+        shortShares += position.shares;
+        shortPositions.push_back(&position);
+    }
+}
+
+void SymExpoObj::UpdatePosition(const itemPosition& position)
+{
+    const bool isLong = position.IsLong();
+    std::vector<const itemPosition*>& side = isLong ? longPositions : shortPositions;
+    if (std::find(side.begin(), side.end(), &position) == side.end())
+        side.push_back(&position);
+    (isLong ? longShares : shortShares) = symexpo::SumShares(side);
+}
+
+double SymExpoObj::Price() const
+{
+    return market ? market->last : 0;
+}
+
+const std::vector<std::unique_ptr<SymExpoObj>>& ExposureList()
+{
+    return symexpo::TheList().entries;
+}
+
+bool IsExposureListBuilt()
+{
+    return symexpo::TheList().built;
+}
+
+void BuildExposureList()
+{
+    symexpo::List& list = symexpo::TheList();
+    if (list.built)
+        return;
+    ForEachPosition([](itemPosition& position) {
+        const std::string_view symbol = symexpo::SymbolOf(position);
+        SymExpoObj* entry = FindExposure(symbol);
+        if (!entry)
+            entry = &symexpo::AppendEntry(symbol);
+        entry->AddPosition(position);
+    });
+    list.built = true;
+}
+
+SymExpoObj* FindExposure(std::string_view symbol)
+{
+    for (const auto& entry : symexpo::TheList().entries) {
+        if (entry->symbol == symbol)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+int ExposureIndex(const SymExpoObj* entry)
+{
+    const auto& entries = symexpo::TheList().entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].get() == entry)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+SymExpoObj* CreateExposure(const itemPosition& position)
+{
+    SymExpoObj& entry = symexpo::AppendEntry(symexpo::SymbolOf(position));
+    entry.AddPosition(position);
+    return &entry;
+}
+
+void FreeExposureList()
+{
+    ExposureListFreeing()();
+    symexpo::List& list = symexpo::TheList();
+    list.entries.clear();
+    list.built = false;
+}
+
+Notifier<>& ExposureListFreeing()
+{
+    static Notifier<> notifier;
+    return notifier;
+}
+
+void SubscribeExposureQuotes(frmTemplet& frame)
+{
+    for (const auto& entry : symexpo::TheList().entries)
+        frame.Subscribe(QString::fromStdString(entry->symbol), 0);
+}
+
+void UnsubscribeExposureQuotes(frmTemplet& frame)
+{
+    for (const auto& entry : symexpo::TheList().entries)
+        frame.Unsubscribe(QString::fromStdString(entry->symbol), 0);
+}

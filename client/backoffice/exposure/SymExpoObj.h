@@ -1,0 +1,59 @@
+#pragma once
+
+#include "records/Notifier.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IssueInfo;
+class frmTemplet;
+struct itemPosition;
+
+// The firm's exposure in one symbol: the position records that hold it long (cash and
+// margin) and short, their share sums and the symbol's market record. The entry points
+// at position records it does not own; the list is freed with them at every logon.
+struct SymExpoObj
+{
+    std::string symbol;
+    std::vector<const itemPosition*> longPositions;
+    std::vector<const itemPosition*> shortPositions;
+    int32_t longShares = 0;
+    int32_t shortShares = 0;
+    const IssueInfo* market = nullptr;
+
+    // Adds a position of this symbol to its side and its shares to the side's sum;
+    // other symbols and types are ignored.
+    void AddPosition(const itemPosition& position);
+    // Puts the position on its side when it is not there yet and sums the side again,
+    // so quantities changed in a held record are taken up.
+    void UpdatePosition(const itemPosition& position);
+
+    int32_t NetShares() const { return longShares - shortShares; }
+    // The market record's last price; 0 without one.
+    double Price() const;
+    double Value() const { return Price() * NetShares(); }
+};
+
+// The exposure entries in creation order. An entry keeps its index until the list is
+// freed, so screens may refer to entries by index.
+const std::vector<std::unique_ptr<SymExpoObj>>& ExposureList();
+bool IsExposureListBuilt();
+// An entry per symbol of every stored position, when the list was not built since it
+// was last freed.
+void BuildExposureList();
+SymExpoObj* FindExposure(std::string_view symbol);
+// The index of an entry in the list; -1 when it is not in it.
+int ExposureIndex(const SymExpoObj* entry);
+// A new entry holding the position, attached to its symbol's market record (made when
+// missing), at the end of the list.
+SymExpoObj* CreateExposure(const itemPosition& position);
+// Deletes every entry and clears the built flag; the screen showing them is told first.
+void FreeExposureList();
+Notifier<>& ExposureListFreeing();
+
+// Level-1 quotes of every entry's symbol, counted in the frame's own subscriptions.
+void SubscribeExposureQuotes(frmTemplet& frame);
+void UnsubscribeExposureQuotes(frmTemplet& frame);

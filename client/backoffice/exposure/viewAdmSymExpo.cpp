@@ -1,0 +1,362 @@
+#include "client/backoffice/exposure/viewAdmSymExpo.h"
+
+#include "client/backoffice/exposure/SymExpoObj.h"
+#include "client/managers/trade/DialogButton.h"
+#include "client/shell/frame/frmTemplet.h"
+#include "records/itemAccount.h"
+#include "records/itemPosition.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstring>
+#include <iterator>
+
+// File-local helpers in a namespace of their own: unity batches put other screens' beside them.
+namespace admsymexpo {
+namespace {
+
+constexpr COLORREF kRowBack = RGB(235, 235, 235);
+constexpr COLORREF kRowHighlight = RGB(206, 219, 239);
+constexpr COLORREF kSelectedRow = RGB(200, 200, 200);
+constexpr COLORREF kFixedBack = RGB(200, 200, 200);
+constexpr COLORREF kFixedText = RGB(85, 85, 85);
+constexpr COLORREF kGridLines = RGB(180, 180, 180);
+
+constexpr const char* kMainHeaders[] = {" ", "Symbol", "Total Share", "Long Share", "Short Share", "Price ($)",
+                                        "Total Value ($)"};
+constexpr const char* kPositionHeaders[] = {" ", "Symbol", "Account", "Type", "Shares", "Last Price", "Value"};
+static_assert(std::size(kMainHeaders) == viewAdmSymExpo::kColumns);
+static_assert(std::size(kPositionHeaders) == viewAdmSymExpo::kColumns);
+
+// Layout of the view, in pixels.
+constexpr int kMainLeft = 15, kMainTop = 80, kMainRightGap = 400, kMainBottomGap = 40;
+constexpr int kSideGap = 10, kSideRightGap = 15, kHalfLess = 15, kLabelGap = 5;
+
+CGridCtrl* MakeGrid(int id, QWidget* parent)
+{
+    auto* grid = new CGridCtrl(1, viewAdmSymExpo::kColumns, 1, 0, parent);
+    grid->Create(QRect(0, 0, 300, 200), parent, id);
+    grid->setObjectName(QString::number(id));
+    grid->SetEditable(false);
+    return grid;
+}
+
+void SetHeaders(CGridCtrl& grid, const char* const* headers)
+{
+    for (int col = 0; col < viewAdmSymExpo::kColumns; ++col)
+        grid.SetItemText(0, col, QString::fromLatin1(headers[col]));
+}
+
+QLabel* MakeLabel(const char* id, const char* text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(id));
+    label->adjustSize();
+    return label;
+}
+
+void AppendPositionRow(CGridCtrl& grid, const SymExpoObj& entry, const itemPosition& position)
+{
+    const int row = grid.InsertRow(QString());
+    const itemAccount* account = FindAccount(position.accid);
+    const double price = entry.Price();
+    grid.SetItemText(row, viewAdmSymExpo::kPosSymbol, QString::fromStdString(entry.symbol));
+    grid.SetItemText(row, viewAdmSymExpo::kPosAccount,
+                     account ? QString::fromLatin1(account->main.name, strnlen(account->main.name, sizeof account->main.name))
+                             : QString());
+    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosType, "%d", position.type);
+    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosShares, "%d", position.shares);
+    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosPrice, "$%10.2f", price);
+    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosValue, "$%10.2f", price * position.shares);
+}
+
+void FillPositions(CGridCtrl& grid, const SymExpoObj& entry, const std::vector<const itemPosition*>& positions)
+{
+    grid.DeleteNonFixedRows();
+    for (const itemPosition* position : positions)
+        AppendPositionRow(grid, entry, *position);
+    grid.AutoSize();
+    grid.Refresh();
+}
+
+} // namespace
+} // namespace admsymexpo
+
+
+viewAdmSymExpo::viewAdmSymExpo(QWidget* parent)
+    : QWidget(parent), m_main(admsymexpo::MakeGrid(kMainGridId, this)), m_long(admsymexpo::MakeGrid(kLongGridId, this)),
+      m_short(admsymexpo::MakeGrid(kShortGridId, this)), m_mainLabel(admsymexpo::MakeLabel("2057", "Symbol Exposure", this)),
+      m_longLabel(admsymexpo::MakeLabel("2055", "Long Positions", this)), m_shortLabel(admsymexpo::MakeLabel("2056", "Short Positions", this)),
+      m_sort(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("viewAdmSymExpo"));
+    m_sort->setObjectName(QStringLiteral("2058"));
+    m_sort->addItems({QStringLiteral("Sort By Symbol Name"), QStringLiteral("Sort By Total Share"),
+                      QStringLiteral("Sort By Total Value")});
+    const struct
+    {
+        Command id;
+        const char* text;
+    } buttons[] = {{Command::ShowAll, "Show All"},
+                   {Command::Refresh, "Refresh"},
+                   {Command::Export, "Export To CSV File"},
+                   {Command::Close, "Close"}};
+    int x = admsymexpo::kMainLeft;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        const int id = static_cast<int>(buttons[i].id);
+        QPushButton* button = MakeDialogButton(QByteArray::number(id).constData(), buttons[i].text, {}, this);
+        button->adjustSize();
+        button->move(x, 12);
+        x += button->width() + 8;
+        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        m_buttons[i] = button;
+    }
+    m_sort->adjustSize();
+    m_sort->move(x + 8, 12);
+    connect(m_main, &CGridCtrl::notification, this, [this](int code, int, int) {
+        if (code == LVN_ITEMCHANGED)
+            OnMainItemChanged();
+    });
+    m_positionListener = {PositionChanged(),
+                          [this](const itemPosition& position, uint32_t) { OnPositionChanged(position); }};
+    m_freeListener = {ExposureListFreeing(), [this] { DropEntries(); }};
+    resize(1000, 560);
+}
+
+viewAdmSymExpo::~viewAdmSymExpo()
+{
+    ControlTimers().KillTimer(*this, kTimerId);
+}
+
+QPushButton* viewAdmSymExpo::Button(Command id) const
+{
+    for (QPushButton* button : m_buttons) {
+        if (button->objectName().toInt() == static_cast<int>(id))
+            return button;
+    }
+    return nullptr;
+}
+
+void viewAdmSymExpo::OnInitialUpdate(frmTemplet& frame)
+{
+    m_frame = &frame;
+    // Positions that changed while the screen was closed are taken up: the list is
+    // built afresh at every opening.
+    FreeExposureList();
+    BuildExposureList();
+    SubscribeExposureQuotes(frame);
+    SetUpGrids();
+    ControlTimers().SetTimer(*this, kTimerId, kTimerMs);
+    m_initialised = true;
+    PlaceControls();
+}
+
+void viewAdmSymExpo::SetUpGrids()
+{
+    admsymexpo::SetHeaders(*m_main, admsymexpo::kMainHeaders);
+    admsymexpo::SetHeaders(*m_long, admsymexpo::kPositionHeaders);
+    admsymexpo::SetHeaders(*m_short, admsymexpo::kPositionHeaders);
+    m_main->SetListMode(true);
+    m_main->EnableCellHover(true);
+    m_main->EnableRowHighlight(true, admsymexpo::kRowHighlight);
+    m_main->SetRowHighlightSelColor(admsymexpo::kSelectedRow);
+    m_main->SetFixedBkColor(admsymexpo::kFixedBack);
+    m_main->SetFixedTextColor(admsymexpo::kFixedText);
+    m_main->SetGridLineColor(admsymexpo::kGridLines);
+    for (CGridCtrl* grid : {m_main, m_long, m_short})
+        grid->AutoSize();
+}
+
+void viewAdmSymExpo::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_initialised)
+        PlaceControls();
+}
+
+void viewAdmSymExpo::PlaceControls()
+{
+    const QRect main(QPoint(admsymexpo::kMainLeft, admsymexpo::kMainTop),
+                     QPoint(width() - admsymexpo::kMainRightGap - 1, height() - admsymexpo::kMainBottomGap - 1));
+    if (main.width() <= 0 || main.height() <= 0)
+        return;
+    m_main->setGeometry(main);
+    const int sideLeft = main.right() + 1 + admsymexpo::kSideGap;
+    const int sideWidth = width() - admsymexpo::kSideRightGap - sideLeft;
+    const int sideHeight = main.height() / 2 - admsymexpo::kHalfLess;
+    m_long->setGeometry(sideLeft, main.top(), sideWidth, sideHeight);
+    m_short->setGeometry(sideLeft, main.bottom() + 1 - sideHeight, sideWidth, sideHeight);
+    m_mainLabel->move(main.left(), main.top() - admsymexpo::kLabelGap - m_mainLabel->height());
+    m_longLabel->move(sideLeft, m_long->y() - admsymexpo::kLabelGap - m_longLabel->height());
+    m_shortLabel->move(sideLeft, m_short->y() - admsymexpo::kLabelGap - m_shortLabel->height());
+}
+
+void viewAdmSymExpo::OnCommand(int id)
+{
+    switch (static_cast<Command>(id)) {
+    case Command::ShowAll:
+        OnShowAll();
+        return;
+    case Command::Refresh:
+        OnRefresh();
+        return;
+    case Command::Export:
+        OnExport();
+        return;
+    case Command::Close:
+        if (closeRequested)
+            closeRequested();
+        return;
+    }
+}
+
+void viewAdmSymExpo::OnShowAll()
+{
+    m_main->DeleteNonFixedRows();
+    for (const auto& entry : ExposureList())
+        AppendRow(*entry);
+    m_main->AutoSize();
+    m_main->Refresh();
+    m_sort->setCurrentIndex(0);
+    m_main->SortTextItems(kSymbol, true);
+    m_main->Refresh();
+}
+
+void viewAdmSymExpo::OnRefresh()
+{
+    if (m_main->GetRowCount() <= 1)
+        return;
+    switch (m_sort->currentIndex()) {
+    case 0:
+        m_main->SortTextItems(kSymbol, true);
+        break;
+    case 1:
+        m_main->SortNumericItems(kTotal, false);
+        break;
+    case 2:
+        m_main->SortNumericItems(kValue, false);
+        break;
+    default:
+        return;
+    }
+    m_main->Refresh();
+}
+
+void viewAdmSymExpo::OnExport()
+{
+    m_export.ExportByDialog(this, *m_main);
+}
+
+void viewAdmSymExpo::OnTimer(int id)
+{
+    if (id != kTimerId)
+        return;
+    for (int row = 1; row < m_main->GetRowCount(); ++row) {
+        if (const SymExpoObj* entry = EntryOfRow(row))
+            WritePrice(row, *entry);
+    }
+    m_main->Refresh();
+}
+
+void viewAdmSymExpo::OnMainItemChanged()
+{
+    const CCellID focus = m_main->GetFocusCell();
+    if (const SymExpoObj* entry = EntryOfRow(focus.row))
+        DrillDown(*entry);
+}
+
+void viewAdmSymExpo::DrillDown(const SymExpoObj& entry)
+{
+    m_selected = &entry;
+    admsymexpo::FillPositions(*m_long, entry, entry.longPositions);
+    admsymexpo::FillPositions(*m_short, entry, entry.shortPositions);
+}
+
+void viewAdmSymExpo::OnPositionChanged(const itemPosition& changed)
+{
+    // The entries hold the stored records, never a copy passed along.
+    const std::string_view changedSymbol(changed.secsym, strnlen(changed.secsym, sizeof changed.secsym));
+    const itemPosition* position = FindPosition(changed.accid, changedSymbol, changed.type);
+    if (!position || (!position->IsLong() && !position->IsShortPosition()))
+        return;
+    const std::string_view symbol(position->secsym, strnlen(position->secsym, sizeof position->secsym));
+    if (SymExpoObj* entry = FindExposure(symbol)) {
+        entry->UpdatePosition(*position);
+        int row = RowOf(*entry);
+        if (row < 0)
+            row = AppendRow(*entry);
+        else
+            WriteRow(row, *entry);
+        m_main->RedrawRow(row);
+        if (m_selected == entry)
+            DrillDown(*entry);
+        return;
+    }
+    SymExpoObj* entry = CreateExposure(*position);
+    if (m_frame)
+        m_frame->Subscribe(QString::fromStdString(entry->symbol), 0);
+    m_main->RedrawRow(AppendRow(*entry));
+    m_main->Refresh();
+}
+
+void viewAdmSymExpo::DropEntries()
+{
+    m_selected = nullptr;
+    m_main->DeleteNonFixedRows();
+    m_long->DeleteNonFixedRows();
+    m_short->DeleteNonFixedRows();
+    for (CGridCtrl* grid : {m_main, m_long, m_short})
+        grid->Refresh();
+}
+
+int viewAdmSymExpo::AppendRow(const SymExpoObj& entry)
+{
+    const int row = m_main->InsertRow(QString());
+    m_main->SetItemData(row, kRef, ExposureIndex(&entry));
+    for (int col = 0; col < kColumns; ++col) {
+        m_main->SetItemBkColour(row, col, admsymexpo::kRowBack);
+        if (col >= kTotal)
+            m_main->SetItemFormat(row, col, kRightCellFormat);
+    }
+    WriteRow(row, entry);
+    return row;
+}
+
+void viewAdmSymExpo::WriteRow(int row, const SymExpoObj& entry)
+{
+    m_main->SetItemText(row, kSymbol, QString::fromStdString(entry.symbol));
+    m_main->SetItemTextFmt(row, kTotal, "%d", entry.NetShares());
+    m_main->SetItemTextFmt(row, kLong, "%d", entry.longShares);
+    m_main->SetItemTextFmt(row, kShort, "%d", entry.shortShares);
+    WritePrice(row, entry);
+}
+
+void viewAdmSymExpo::WritePrice(int row, const SymExpoObj& entry)
+{
+    m_main->SetItemTextFmt(row, kPrice, "%10.2f", entry.Price());
+    m_main->SetItemTextFmt(row, kValue, "%10.2f", entry.Value());
+}
+
+const SymExpoObj* viewAdmSymExpo::EntryOfRow(int row) const
+{
+    if (row < 1 || row >= m_main->GetRowCount())
+        return nullptr;
+    const int index = m_main->GetItemData(row, kRef);
+    const auto& entries = ExposureList();
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        return nullptr;
+    return entries[static_cast<size_t>(index)].get();
+}
+
+int viewAdmSymExpo::RowOf(const SymExpoObj& entry) const
+{
+    const int index = ExposureIndex(&entry);
+    for (int row = 1; row < m_main->GetRowCount(); ++row) {
+        if (m_main->GetItemData(row, kRef) == index)
+            return row;
+    }
+    return -1;
+}

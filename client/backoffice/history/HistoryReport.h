@@ -1,0 +1,63 @@
+#pragma once
+
+#include "client/backoffice/history/HistoryReportView.h"
+#include "records/HistoryReports.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// A history screen over one record kind: the query buffer of `Record` copies, the
+// report slot the view holds while it exists, and the row keys that tell a record
+// already shown by an earlier one of the buffer.
+template <class Record, class Report = IHistoryReport<Record>>
+class HistoryReport : public HistoryReportView, public Report
+{
+public:
+    using Slot = Report* HistoryReportSlots::*;
+
+    ~HistoryReport() override
+    {
+        Report*& slot = GetHistoryReportSlots().*m_slot;
+        if (slot == this)
+            slot = nullptr;
+    }
+
+    // --- the report slot ---
+    void Add(const Record& record) override
+    {
+        if (!TakesRecords())
+            return;
+        m_shadowed.push_back(!m_keys.insert(RowKey(record)).second);
+        m_buffer.push_back(record);
+    }
+    void End(uint32_t count) override { OnHistoryEnd(count); }
+
+    const std::vector<Record>& Buffer() const { return m_buffer; }
+
+protected:
+    HistoryReport(HistoryTraits traits, Slot slot, QWidget* parent)
+        : HistoryReportView(std::move(traits), parent), m_slot(slot)
+    {
+        GetHistoryReportSlots().*m_slot = this;
+    }
+
+    // What identifies a record's row.
+    virtual std::string RowKey(const Record& record) const = 0;
+
+    const Record& At(size_t index) const { return m_buffer[index]; }
+    size_t BufferSize() const final { return m_buffer.size(); }
+    bool Shadowed(size_t index) const final { return m_shadowed[index]; }
+    void ClearBuffer() override
+    {
+        m_buffer.clear();
+        m_shadowed.clear();
+        m_keys.clear();
+    }
+
+private:
+    Slot m_slot;
+    std::vector<Record> m_buffer;
+    std::vector<bool> m_shadowed;
+    std::unordered_set<std::string> m_keys;
+};

@@ -1,0 +1,157 @@
+#include "client/backoffice/history/ViewHisPosition.h"
+
+#include "client/backoffice/history/HistoryTexts.h"
+#include "core/text/strfuncs.h"
+#include "records/OrderRequest.h"
+#include "records/itemAccount.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+// File-local helpers in a namespace of their own: unity batches put other screens' beside them.
+namespace hispositions {
+namespace {
+
+using Col = ViewHisPosition::Column;
+
+const std::vector<const char*> kTitles = {
+    "X", "Symb", "Account", "Init Price", "Init Qty", "Avg Cost", "Cum Qty", "Time", "Type",
+};
+const std::vector<const char*> kLangKeys = {
+    nullptr, "symbol", "account", "init_price", "init_qty", "average_cost", "cum_qty", "time", "type",
+};
+// "yyyy/mm/" of the long time text: the band changes with the month.
+constexpr qsizetype kBandChars = 8;
+
+HistoryReportView::HistoryTraits PositionTraits()
+{
+    HistoryReportView::HistoryTraits t;
+    t.records = "Position";
+    t.sortId = 1928;
+    t.exportLastColumn = Col::kType;
+    t.exportAllLastColumn = Col::kType;
+    t.numericColumns = {Col::kInitPrice, Col::kCumQty};
+    return t;
+}
+
+QString AccountText(uint32_t accountId)
+{
+    const itemAccount* account = FindAccount(accountId);
+    return account ? QString::fromStdString(account->GetDisplayName()) : QString::number(accountId);
+}
+
+} // namespace
+} // namespace hispositions
+
+ViewHisPosition::ViewHisPosition(QWidget* parent)
+    : HistoryReport(hispositions::PositionTraits(), &HistoryReportSlots::positions, parent)
+{
+    setObjectName(QStringLiteral("ViewHisPosition"));
+}
+
+ViewHisPosition::~ViewHisPosition() = default;
+
+void ViewHisPosition::BuildFilterFields()
+{
+    m_symbolEdit = AddEdit("1026", "Symbol", "symbol");
+    m_typeBox = AddCombo("1315", "Type", "type", {"", "1", "2", "3"}, true);
+}
+
+void ViewHisPosition::SetUpColumns(CGridCtrl& grid)
+{
+    SetHistoryHeaders(grid, hispositions::kTitles, hispositions::kLangKeys);
+}
+
+void ViewHisPosition::ReadLocalFilters()
+{
+    // The number the type text starts with; 0 (any) when there is none.
+    const std::string text = ManagerFilterPanel::FieldText(m_typeBox->currentText(), 9);
+    m_type = static_cast<uint8_t>(std::atoi(text.c_str()));
+    m_symbol = ManagerFilterPanel::FieldText(m_symbolEdit->text(), 10);
+}
+
+void ViewHisPosition::ClearOwnFields()
+{
+    m_typeBox->setCurrentIndex(0);
+    m_symbolEdit->clear();
+}
+
+void ViewHisPosition::ClearBuffer()
+{
+    HistoryReport::ClearBuffer();
+    m_darkBand.clear();
+}
+
+bool ViewHisPosition::PassesFilter(size_t index) const
+{
+    const itemPosition& p = At(index).position;
+    return (m_type == 0 || m_type == p.type) && histext::Matches(m_symbol, TextOf(p.secsym));
+}
+
+int ViewHisPosition::SendQuery(uint32_t accountId, uint32_t from, uint32_t to)
+{
+    return SendOrderRequest(kHistoryCode, [&](CPkgBuff& b) {
+        b.PutByte(kHistoryQuery);
+        b.PutInt(static_cast<int32_t>(from));
+        b.PutInt(static_cast<int32_t>(to));
+        b.PutInt(static_cast<int32_t>(accountId));
+    });
+}
+
+std::string ViewHisPosition::RowKey(const itemHisPosition& record) const
+{
+    const itemPosition& p = record.position;
+    return std::to_string(p.accid) + ' ' + std::string(TextOf(p.secsym)) + ' ' + std::to_string(p.type) + ' ' +
+           std::to_string(p.modifyTime);
+}
+
+void ViewHisPosition::BeforeInsert(const std::vector<uint32_t>& ids)
+{
+    // Each fill starts on the light band with no month: its first month flips to the
+    // dark one, and every new month flips again.
+    m_darkBand.resize(BufferSize());
+    QString month;
+    bool dark = false;
+    for (uint32_t id : ids) {
+        const QString shown = histext::LongTime(At(id).position.modifyTime).left(hispositions::kBandChars);
+        if (shown != month) {
+            dark = !dark;
+            month = shown;
+        }
+        m_darkBand[id] = dark;
+    }
+}
+
+QStringList ViewHisPosition::Fields(const itemHisPosition& record) const
+{
+    const itemPosition& p = record.position;
+    // The prices always with four decimals, trailing zeros kept.
+    return {histext::Field(p.secsym),
+            hispositions::AccountText(p.accid),
+            QString::number(p.initPrice, 'f', 4),
+            QString::number(p.initShares),
+            QString::number(p.avgCost, 'f', 4),
+            QString::number(p.shares),
+            histext::LongTime(p.modifyTime),
+            QString::number(p.type)};
+}
+
+void ViewHisPosition::WriteRecordCells(int row, size_t index)
+{
+    CGridCtrl* grid = Grid();
+    const QStringList fields = Fields(At(index));
+    grid->SetItemText(row, kIndex, QString::number(index));
+    for (int col = kSymbol; col < kCount; ++col)
+        grid->SetItemText(row, col, fields[col - 1]);
+    const bool dark = index < m_darkBand.size() && m_darkBand[index];
+    ColourRow(row, kText, dark ? kDarkBack : kLightBand);
+}
+
+// Every field the title line names, the type included.
+QStringList ViewHisPosition::ExportAllFields(size_t index) const
+{
+    QStringList fields = Fields(At(index));
+    fields[kTime - 1] = histext::ShortTime(At(index).position.modifyTime);
+    return fields;
+}

@@ -1,0 +1,48 @@
+#include "refitter/FileSync.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace file_sync {
+
+namespace {
+
+bool SyncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+bool SyncDirectory(const QString& directory) { return SyncPath(directory, O_RDONLY | O_DIRECTORY); }
+
+bool SyncFile(const QString& path) { return SyncPath(path, O_RDONLY | O_NOFOLLOW); }
+
+bool RenameOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool LinkOrCopy(const QString& existing, const QString& link)
+{
+    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()) == 0)
+        return true;
+    const QString part = link + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(existing, part) || !SyncFile(part) || !RenameOver(part, link)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+} // namespace file_sync

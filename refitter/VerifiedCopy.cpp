@@ -1,0 +1,174 @@
+#include "refitter/VerifiedCopy.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verified_copy {
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+// A descriptor closed on every way out.
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+    bool Close()
+    {
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+
+private:
+    int m_fd;
+};
+
+QString SystemError(const QString& what) { return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Opens a plain file for reading without following a link at its last component.
+int OpenPlainFile(const QString& path, QString* reason)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *reason = SystemError(QStringLiteral("cannot open %1").arg(path));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = QStringLiteral("%1 is not a plain file").arg(path);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Reads the open file to its end (at most `size` + 1 bytes), hashing and, when `out` is
+// open, copying. False on a read or write error or when the file is longer than `size`.
+bool HashStream(int in, int out, qint64 size, const QString& path, QByteArray* digest, qint64* length, QString* reason)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    *length = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(kChunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *reason = SystemError(QStringLiteral("cannot read %1").arg(path));
+            return false;
+        }
+        if (got == 0)
+            break;
+        *length += got;
+        if (*length > size) {
+            *reason = QStringLiteral("%1 holds more than the %2 bytes the manifest lists").arg(path).arg(size);
+            return false;
+        }
+        hash.addData(QByteArrayView(buffer.constData(), got));
+        if (out >= 0 && !WriteAll(out, buffer.constData(), got)) {
+            *reason = SystemError(QStringLiteral("cannot write the copy of %1").arg(path));
+            return false;
+        }
+    }
+    *digest = hash.result().toHex();
+    return true;
+}
+
+bool Matches(const QString& path, qint64 size, const QString& sha256, const QByteArray& digest, qint64 length,
+             QString* reason)
+{
+    if (length != size) {
+        *reason = QStringLiteral("%1 holds %2 bytes, the manifest lists %3").arg(path).arg(length).arg(size);
+        return false;
+    }
+    if (QString::fromLatin1(digest) != sha256) {
+        *reason = QStringLiteral("%1: SHA-256 differs from the manifest").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ParseSha256(const QString& text)
+{
+    if (text.size() != 64)
+        return {};
+    for (const QChar c : text) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return {};
+        if (c.unicode() > 0x7f)
+            return {};
+    }
+    return text.toLower();
+}
+
+bool CopyVerified(const QString& staged, const QString& copy, qint64 size, const QString& sha256, QString* reason)
+{
+    Fd in(OpenPlainFile(staged, reason));
+    if (in.Get() < 0)
+        return false;
+    const QByteArray copyName = QFile::encodeName(copy);
+    ::unlink(copyName.constData()); // a leftover of an earlier run, never followed
+    Fd out(::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.Get() < 0) {
+        *reason = SystemError(QStringLiteral("cannot create %1").arg(copy));
+        return false;
+    }
+    QByteArray digest;
+    qint64 length = 0;
+    const bool copied = HashStream(in.Get(), out.Get(), size, staged, &digest, &length, reason)
+                        && Matches(staged, size, sha256, digest, length, reason);
+    const bool synced = copied && ::fsync(out.Get()) == 0;
+    if (copied && !synced)
+        *reason = SystemError(QStringLiteral("cannot write %1").arg(copy));
+    if (!out.Close() || !synced) {
+        ::unlink(copyName.constData());
+        return false;
+    }
+    return true;
+}
+
+bool FileMatches(const QString& path, qint64 size, const QString& sha256, QString* reason)
+{
+    Fd in(OpenPlainFile(path, reason));
+    if (in.Get() < 0)
+        return false;
+    QByteArray digest;
+    qint64 length = 0;
+    return HashStream(in.Get(), -1, size, path, &digest, &length, reason)
+           && Matches(path, size, sha256, digest, length, reason);
+}
+
+} // namespace verified_copy

@@ -1,0 +1,207 @@
+// The order-audit dialog, its Route Replace box and the reports dialog, headless
+// over a program directory with the shipped settings.
+#include "client/backoffice/audit/DlgAuditReport.h"
+#include "client/backoffice/audit/DlgReports.h"
+#include "client/backoffice/audit/RouteReplaceGrid.h"
+#include "core/ClientConfig.h"
+#include "core/DBHelper.h"
+#include "core/time/TimeHelper.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingFileOpener.h"
+#include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TempProgramDir.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace auditdialogs_test {
+
+std::string ShippedSettings()
+{
+    std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AuditDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string settings = ShippedSettings();
+        const std::string empty = "<R2></R2>";
+        settings.replace(settings.find(empty), empty.size(), "<R2>nite,NSDQ,</R2>");
+        dir.WriteFile("QelConfig.xml", settings);
+        ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+        GetMarketTimer().SetServerTime(kTestNow, 2026, 3, 5, 9, 7, 3);
+        GetClientConfig().firmName = "DEMO";
+    }
+
+    // Fills the identifiers, sets the list source and the file, and presses Create;
+    // waits for the command to end.
+    QString Create(DlgAuditReport& dialog, const QString& foreId, const QString& source)
+    {
+        dialog.Edit("1367")->setText(foreId);
+        dialog.Edit("1365")->setText("OSO1");
+        dialog.Edit("1366")->setText("USER1");
+        dialog.Edit("1116")->setText("PASS1");
+        dialog.Edit("1236")->setText(source);
+        dialog.Edit("1234")->setText(QString::fromStdString(dir.File("OATS20260305.txt")));
+        QString written = "<none>";
+        dialog.onCreateDone = [&written](const QString& path) { written = path; };
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1240"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsReadingList(); }, 10000));
+        return written;
+    }
+
+    ScopedTimeZone zone{"UTC"};
+    FakeClock clock;
+    TempProgramDir dir;
+    RecordingUserNotify notify;
+    RecordingFileOpener opener;
+};
+
+TEST_F(AuditDialogs, TheDialogProposesItsIdentifiersAndFile)
+{
+    DlgAuditReport dialog;
+    EXPECT_EQ(dialog.windowTitle(), "OATS report");
+    EXPECT_EQ(dialog.Edit("1367")->text(), "DEMO20260305");
+    EXPECT_EQ(dialog.Edit("1368")->text(), "DEMO");
+    EXPECT_EQ(dialog.Edit("1234")->text(), "OATS20260305.txt");
+    EXPECT_EQ(dialog.Edit("1236")->text(), ""); // no list host shipped
+    EXPECT_EQ(dialog.Edit("1116")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.Check("1381")->isChecked());
+    EXPECT_FALSE(dialog.Check("1496")->isChecked());
+    EXPECT_EQ(dialog.Routes()->Grid()->GetItemText(2, 0), "nite");
+    EXPECT_EQ(dialog.Routes()->Table().Lookup("NITE").route, "NSDQ");
+}
+
+TEST_F(AuditDialogs, CreateChecksTheIdentifiersInOrder)
+{
+    const struct
+    {
+        QString foreId, oso, user, file;
+        const char* message;
+    } cases[] = {
+        {"", "O", "U", "f.txt", "Invalid Fore ID"},
+        {QString(21, 'F'), "O", "U", "f.txt", "Invalid Fore ID"},
+        {"F", " ", "U", "f.txt", "No OSO ID"},
+        {"F", "O", "", "f.txt", "NO USER ID"},
+        {"F", "O", "U", "  ", "Wrong Firm name or File name!"},
+        {"F|X", "O", "U", "f.txt", "The identifiers may not hold '|' or a line break."},
+    };
+    for (const auto& c : cases) {
+        RecordingUserNotify local;
+        DlgAuditReport dialog;
+        dialog.Edit("1367")->setText(c.foreId);
+        dialog.Edit("1365")->setText(c.oso);
+        dialog.Edit("1366")->setText(c.user);
+        dialog.Edit("1234")->setText(c.file);
+        dialog.OnCreate();
+        EXPECT_EQ(local.Texts(), std::vector<std::string>{c.message}) << c.message;
+    }
+    EXPECT_TRUE(opener.files.isEmpty());
+}
+
+TEST_F(AuditDialogs, ATwentyCharacterForeIdWritesTheFileAndOpensIt)
+{
+    DlgAuditReport dialog;
+    notify.Script({PromptAnswer::Yes});
+    const QString written = Create(dialog, QString(20, 'F'), "");
+    EXPECT_EQ(written.toStdString(), dir.File("OATS20260305.txt"));
+    EXPECT_EQ(notify.Texts(),
+              (std::vector<std::string>{"Please make sure the OTCBB ftp file is corrected, Yes-continue, No- return?",
+                                        "Upload file Create Successed!"}));
+    EXPECT_EQ(opener.files, QStringList{written});
+    EXPECT_EQ(dir.ReadFile("OATS20260305.txt"),
+              "#HD#|OATS D1999-01|20260305|FFFFFFFFFFFFFFFFFFFF|OSO1|USER1|PASS1|DEMO|\r\n#TR#|0|\r\n");
+    // Unchecked "Save User & Password": nothing of the user is kept.
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("OATS", "USER"), "0,,,");
+}
+
+TEST_F(AuditDialogs, NoOnAnEmptyListSourceEndsTheCommand)
+{
+    DlgAuditReport dialog;
+    notify.Script({PromptAnswer::No});
+    EXPECT_EQ(Create(dialog, "F", ""), "<none>");
+    EXPECT_FALSE(dir.Exists("OATS20260305.txt"));
+}
+
+TEST_F(AuditDialogs, SavedUserAndPasswordComeBackAtTheNextOpening)
+{
+    {
+        DlgAuditReport dialog;
+        dialog.Check("1496")->setChecked(true);
+        dialog.Edit("1370")->setText("SVC");
+        notify.Script({PromptAnswer::Yes});
+        Create(dialog, "F", "");
+    }
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("OATS", "USER"), "1,OSO1,USER1,PASS1");
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("OATS", "SERVICE"), "SVC");
+    DlgAuditReport again;
+    EXPECT_TRUE(again.Check("1496")->isChecked());
+    EXPECT_EQ(again.Edit("1365")->text(), "OSO1");
+    EXPECT_EQ(again.Edit("1116")->text(), "PASS1");
+    EXPECT_EQ(again.Edit("1370")->text(), "SVC");
+}
+
+TEST_F(AuditDialogs, AListThatCannotBeReadIsNamedAndTheFileStillWritten)
+{
+    DlgAuditReport dialog;
+    const QString written = Create(dialog, "F", QString::fromStdString(dir.File("no-such-list.txt")));
+    EXPECT_EQ(written.toStdString(), dir.File("OATS20260305.txt"));
+    ASSERT_EQ(notify.Texts().size(), 2u);
+    EXPECT_EQ(notify.Texts()[0].rfind("CTCBB List: ", 0), 0u) << notify.Texts()[0];
+    EXPECT_GT(notify.Texts()[0].size(), std::string("CTCBB List: ").size());
+    EXPECT_EQ(notify.Texts()[1], "Upload file Create Successed!");
+}
+
+TEST_F(AuditDialogs, AReadableLocalListIsTakenWithoutMessage)
+{
+    dir.WriteFile("list.txt", "Symbol|Name|x|x|x|Reportable\r\nABCD|A|x|x|x|n\r\nEFGH|E|x|x|x|Y\r\n");
+    DlgAuditReport dialog;
+    Create(dialog, "F", QString::fromStdString(dir.File("list.txt")));
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Upload file Create Successed!"});
+}
+
+TEST_F(AuditDialogs, RouteSaveKeepsTheGridInTheSettings)
+{
+    DlgAuditReport dialog;
+    CGridCtrl* grid = dialog.Routes()->Grid();
+    grid->SetItemText(1, 0, "R");
+    grid->SetItemText(1, 2, "i");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1503"), Qt::LeftButton);
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("RouteChg", "R1"), "R,R,i");
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("RouteChg", "R2"), "nite,NSDQ,");
+}
+
+TEST_F(AuditDialogs, ReportsDialogStartsCheckedAndPrepareDoesNothing)
+{
+    DlgReports dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Reports Management");
+    for (const char* id : {"1267", "1266", "1268", "1671"})
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(id)->isChecked()) << id;
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>("1272")->isChecked());
+    for (const char* id : {"1471", "1670"})
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(id)->isEnabled()) << id;
+    dialog.show();
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        box->setChecked(false);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1271"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.RouteOrBrokerSymbol(), 0);
+    EXPECT_FALSE(dialog.findChild<QProgressBar*>("1269")->isVisible());
+    EXPECT_TRUE(notify.Texts().empty());
+}
+
+} // namespace auditdialogs_test

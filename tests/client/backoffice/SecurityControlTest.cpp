@@ -1,0 +1,149 @@
+// The security control dialog (command 32858) against the test servers: Load and the
+// answer it brings, Commit's 2004 bytes over the stored record, and who may commit.
+#include "client/backoffice/security/dlgSecurityControl.h"
+#include "records/SecInfo.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "tools/testserver/PeerPacket.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+using testpeer::PacketWriter;
+
+class SecurityControl : public SeedLogonFixture
+{
+protected:
+    void AdjustSeed(testserver::Seed& seed) override
+    {
+        // A manager of the whole firm.
+        testserver::SeedUser frank;
+        frank.login = "frank";
+        frank.password = "frank1";
+        frank.role = "manager";
+        frank.traderId = 501;
+        frank.branchId = 0;
+        frank.name = "Frank Firm";
+        seed.users.push_back(frank);
+        // A link of his own, which the logon waits for.
+        seed.links.push_back({501, 1001, itemAcctLink::kEnable | itemAcctLink::kTrade, 0});
+    }
+
+    // Logs on, waits for the records of the logon, and runs the command with `act` on
+    // the dialog it opens.
+    void Run(const char* user, const char* password, std::function<void(dlgSecurityControl&)> act)
+    {
+        LogOn(user, password);
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("GADG") != nullptr; }, 10000));
+        bool shown = false;
+        WhenShown<dlgSecurityControl>([&](dlgSecurityControl& dialog) {
+            shown = true;
+            act(dialog);
+            dialog.reject();
+        });
+        theApp.OnCommand(32858);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(SecurityControlSlot, nullptr);
+    }
+
+    template <class W>
+    static W* Control(dlgSecurityControl& dialog, int id)
+    {
+        auto* widget = dialog.findChild<W*>(QString::number(id));
+        EXPECT_NE(widget, nullptr) << id;
+        return widget;
+    }
+
+    std::vector<Bytes> Sent(int code, int subCode = -1) const
+    {
+        std::vector<Bytes> found;
+        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(code))
+            if (subCode < 0 || (packet.bytes.size() > 4 && packet.bytes[4] == subCode))
+                found.push_back(packet.bytes);
+        return found;
+    }
+};
+
+TEST_F(SecurityControl, LoadFillsTheDialogAndCommitKeepsTheStoredBits)
+{
+    Run("ann", "ann1", [&](dlgSecurityControl& dialog) {
+        EXPECT_TRUE(dialog.Button(dlgSecurityControl::kCommit)->isEnabled());
+        const size_t queries = Sent(2030, 1).size();
+        QTest::keyClicks(Control<QLineEdit>(dialog, 1054), "gadg");
+        dialog.OnLoad();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2030, 1).size() > queries; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, 1353)->text() == "0"; }, 10000));
+        EXPECT_FALSE(Control<QCheckBox>(dialog, 1355)->isChecked());
+        EXPECT_TRUE(Control<QCheckBox>(dialog, 1356)->isChecked());
+
+        Control<QCheckBox>(dialog, 1355)->setChecked(true);
+        Control<QCheckBox>(dialog, 1356)->setChecked(false);
+        Control<QLineEdit>(dialog, 1353)->setText("300");
+        dialog.OnCommit();
+        // High Risk and Tradeable stay as stored.
+        const Bytes expected = PacketWriter::Order(2004).Str("GADG").U32(0x1 | 0x4 | 0x8).I32(300).Done();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Sent(2004).empty(); }, 10000));
+        EXPECT_EQ(Sent(2004), std::vector<Bytes>{expected});
+        // The server's answer comes back as the stored record.
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("GADG")->flags == (0x1u | 0x4u | 0x8u); }, 10000));
+    });
+}
+
+TEST_F(SecurityControl, EmptyOrUnloadedSymbolsSayWhatIsMissing)
+{
+    Run("ann", "ann1", [&](dlgSecurityControl& dialog) {
+        const struct
+        {
+            const char* symbol;
+            void (*press)(dlgSecurityControl&);
+            std::vector<std::string> texts;
+        } cases[] = {
+            {"", [](dlgSecurityControl& d) { d.OnLoad(); }, {"Please Input Secsym!"}},
+            {"", [](dlgSecurityControl& d) { d.OnCommit(); }, {}},
+            {"ZZZZ", [](dlgSecurityControl& d) { d.OnCommit(); }, {"Please Load the symbol first!"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.symbol);
+            notify.Clear();
+            Control<QLineEdit>(dialog, 1054)->setText(QLatin1String(c.symbol));
+            c.press(dialog);
+            EXPECT_EQ(notify.Texts(), c.texts);
+        }
+    });
+    EXPECT_TRUE(Sent(2004).empty());
+}
+
+TEST_F(SecurityControl, AFirmManagerMayLoadButNotCommit)
+{
+    Run("frank", "frank1", [&](dlgSecurityControl& dialog) {
+        EXPECT_FALSE(dialog.Button(dlgSecurityControl::kCommit)->isEnabled());
+        EXPECT_TRUE(dialog.Button(dlgSecurityControl::kLoad)->isEnabled());
+        Control<QLineEdit>(dialog, 1054)->setText("IBM");
+        const size_t queries = Sent(2030, 1).size();
+        dialog.OnLoad();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2030, 1).size() > queries; }, 10000));
+        dialog.OnCommit();
+    });
+    EXPECT_TRUE(Sent(2004).empty());
+}
+
+TEST_F(SecurityControl, TheCommandWhileOpenDoesNothing)
+{
+    Run("ann", "ann1", [&](dlgSecurityControl& dialog) {
+        EXPECT_EQ(SecurityControlSlot, &dialog);
+        theApp.OnCommand(32858);
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        EXPECT_EQ(SecurityControlSlot, &dialog);
+    });
+}
+
+} // namespace

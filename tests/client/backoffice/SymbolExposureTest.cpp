@@ -1,0 +1,318 @@
+// Symbol Exposure against the test servers: the entries of the firm's positions, their
+// sums, prices and values; Show All, the sorts, the drill-down, position notifications,
+// the per-logon reset while the screen is open, the quote references of an opening,
+// and the CSV export.
+#include "client/backoffice/exposure/SymExpoObj.h"
+#include "client/backoffice/exposure/frmAdmSymExpo.h"
+#include "client/backoffice/exposure/viewAdmSymExpo.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "records/ISessionScreens.h"
+#include "records/IssueInfo.h"
+#include "records/itemPosition.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "tests/ui/FakeControlTimers.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A namespace of its own: unity batches put other tests beside it.
+namespace symbolexposuretest {
+namespace {
+
+using Command = viewAdmSymExpo::Command;
+
+// The demo firm's symbols plus one held only short and one whose name holds a comma.
+const std::vector<std::string> kSymbols = {"+IBM\\24A19\\150", "+MSFT\\49P15\\400", "A,B", "AAPL", "DEMO",
+                                           "GADG",             "IBM",              "MSFT", "SHRT", "SPY"};
+
+class SymbolExposure : public SeedLogonFixture
+{
+protected:
+    void AdjustSeed(testserver::Seed& seed) override
+    {
+        seed.positions.push_back({1004, "SHRT", 3, 250, 10.0, 0});
+        seed.positions.push_back({1005, "A,B", 1, 40, 5.0, 0});
+    }
+
+    void TearDown() override
+    {
+        FreeExposureList();
+        SeedLogonFixture::TearDown();
+    }
+
+    void Open()
+    {
+        theApp.OnCommand(33315);
+        screen = dynamic_cast<frmAdmSymExpo*>(theApp.Screens()->Single(*FindScreenByClass("frmAdmSymExpo")));
+        ASSERT_NE(screen, nullptr);
+        view = screen->Exposure();
+    }
+
+    void Close()
+    {
+        QPointer<QMdiSubWindow> window = screen->SubWindow();
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmSymExpo")) == nullptr; }, 5000));
+        screen = nullptr;
+        view = nullptr;
+    }
+
+    void Press(Command id) { QTest::mouseClick(view->Button(id), Qt::LeftButton); }
+    CGridCtrl& Main() const { return view->MainGrid(); }
+    QString Cell(int row, int col) const { return Main().GetItemText(row, col); }
+
+    int RowOfSymbol(const std::string& symbol) const
+    {
+        for (int row = 1; row < Main().GetRowCount(); ++row)
+            if (Cell(row, viewAdmSymExpo::kSymbol).toStdString() == symbol)
+                return row;
+        return -1;
+    }
+
+    // The quote server sends a last price, and the client holds it.
+    void Quote(const std::string& symbol, double last)
+    {
+        ASSERT_TRUE(quote->SendLevel1(symbol, last - 0.01, last + 0.01, last, last));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                // Prices travel relative to a base: compared within a millionth.
+                const IssueInfo* info = GetIssueInfo(symbol, 0);
+                return info && std::abs(info->last - last) < 1e-6;
+            },
+            5000))
+            << symbol << " last " << (GetIssueInfo(symbol, 0) ? GetIssueInfo(symbol, 0)->last : -1.0);
+    }
+
+    void WaitSubscribed()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const std::string& symbol : kSymbols)
+                    if (!quote->IsSubscribed(symbol, 0))
+                        return false;
+                return true;
+            },
+            5000));
+    }
+
+    FakeControlTimers timers;
+    frmAdmSymExpo* screen = nullptr;
+    viewAdmSymExpo* view = nullptr;
+};
+
+TEST_F(SymbolExposure, ShowAllListsEveryEntryWithSumsPricesAndValues)
+{
+    LogOn("ann", "ann1");
+    Open();
+    EXPECT_EQ(Main().GetRowCount(), 1) << "empty until Show All";
+    WaitSubscribed();
+    Quote("SHRT", 2.5);
+    Quote("IBM", 100);
+    Press(Command::ShowAll);
+
+    struct Row
+    {
+        const char* symbol;
+        const char* total;
+        const char* longShares;
+        const char* shortShares;
+        const char* price;
+        const char* value;
+    };
+    // The price is read when a row is written; no quote means 0.00.
+    const Row rows[] = {
+        {"AAPL", "500", "500", "0", "      0.00", "      0.00"},
+        {"GADG", "0", "200", "200", "      0.00", "      0.00"},
+        {"IBM", "-200", "200", "400", "    100.00", " -20000.00"},
+        {"SHRT", "-250", "0", "250", "      2.50", "   -625.00"},
+        {"SPY", "1330", "1500", "170", "      0.00", "      0.00"},
+    };
+    ASSERT_EQ(Main().GetRowCount(), static_cast<int>(kSymbols.size()) + 1);
+    for (const Row& expected : rows) {
+        const int row = RowOfSymbol(expected.symbol);
+        ASSERT_GT(row, 0) << expected.symbol;
+        EXPECT_EQ(Cell(row, viewAdmSymExpo::kTotal), expected.total) << expected.symbol;
+        EXPECT_EQ(Cell(row, viewAdmSymExpo::kLong), expected.longShares) << expected.symbol;
+        EXPECT_EQ(Cell(row, viewAdmSymExpo::kShort), expected.shortShares) << expected.symbol;
+        EXPECT_EQ(Cell(row, viewAdmSymExpo::kPrice), expected.price) << expected.symbol;
+        EXPECT_EQ(Cell(row, viewAdmSymExpo::kValue), expected.value) << expected.symbol;
+        EXPECT_EQ(Main().GetItemBkColour(row, viewAdmSymExpo::kSymbol), RGB(235, 235, 235));
+    }
+    // Sorted by symbol as text.
+    for (size_t i = 0; i < kSymbols.size(); ++i)
+        EXPECT_EQ(Cell(static_cast<int>(i) + 1, viewAdmSymExpo::kSymbol).toStdString(), kSymbols[i]);
+
+    // The timer rewrites price and value from the quotes; the shares stay.
+    Quote("AAPL", 90);
+    timers.AdvanceMs(viewAdmSymExpo::kTimerMs);
+    EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kPrice), "     90.00");
+    EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kValue), "  45000.00");
+}
+
+TEST_F(SymbolExposure, RefreshSortsByTheChosenColumn)
+{
+    LogOn("ann", "ann1");
+    Open();
+    WaitSubscribed();
+    Quote("SPY", 100);  // 1330 x 100 = 133000, the largest long value
+    Quote("IBM", 100);  // -20000
+    Quote("SHRT", 400); // -100000, the largest short value
+    Press(Command::ShowAll);
+
+    struct Case
+    {
+        int sort;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {{2, "SPY", "SHRT"}, {1, "SPY", "SHRT"}, {0, "+IBM\\24A19\\150", "SPY"}};
+    for (const Case& c : cases) {
+        view->SortCombo()->setCurrentIndex(c.sort);
+        Press(Command::Refresh);
+        EXPECT_EQ(Cell(1, viewAdmSymExpo::kSymbol).toStdString(), c.first) << c.sort;
+        EXPECT_EQ(Cell(Main().GetRowCount() - 1, viewAdmSymExpo::kSymbol).toStdString(), c.last) << c.sort;
+    }
+}
+
+TEST_F(SymbolExposure, DrillDownSplitsTheSymbolsPositions)
+{
+    LogOn("ann", "ann1");
+    Open();
+    WaitSubscribed();
+    Quote("IBM", 100);
+    Press(Command::ShowAll);
+    Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
+    view->OnMainItemChanged();
+    ASSERT_NE(view->Selected(), nullptr);
+    EXPECT_EQ(view->Selected()->symbol, "IBM");
+
+    const auto rowsOf = [](const CGridCtrl& grid) {
+        std::vector<std::string> rows;
+        for (int row = 1; row < grid.GetRowCount(); ++row) {
+            std::string line;
+            for (int col = 1; col < grid.GetColumnCount(); ++col)
+                line += grid.GetItemText(row, col).toStdString() + "|";
+            rows.push_back(line);
+        }
+        return rows;
+    };
+    EXPECT_EQ(rowsOf(view->LongGrid()), (std::vector<std::string>{"IBM|DSK01|2|200|$    100.00|$  20000.00|"}));
+    std::vector<std::string> shorts = rowsOf(view->ShortGrid());
+    std::sort(shorts.begin(), shorts.end());
+    EXPECT_EQ(shorts, (std::vector<std::string>{"IBM|ALC02|3|300|$    100.00|$  30000.00|",
+                                                "IBM|DSK01|3|100|$    100.00|$  10000.00|"}));
+}
+
+TEST_F(SymbolExposure, NotificationsUpdateOrAddASingleRow)
+{
+    LogOn("ann", "ann1");
+    Open();
+    itemPosition* held = FindPosition(1004, "MSFT", itemPosition::kMargin);
+    ASSERT_NE(held, nullptr);
+    held->shares = 350;
+    PositionChanged()(*held, itemPosition::kBitShares);
+    PositionChanged()(*held, itemPosition::kBitShares);
+    ASSERT_EQ(Main().GetRowCount(), 2) << "one row for the symbol, no second entry";
+    EXPECT_EQ(Cell(1, viewAdmSymExpo::kSymbol), "MSFT");
+    EXPECT_EQ(Cell(1, viewAdmSymExpo::kLong), "600");
+    EXPECT_EQ(ExposureList().size(), kSymbols.size());
+
+    // A symbol new to the list gets an entry, a row and its quotes.
+    held->shares = 150;
+    itemPosition fresh;
+    fresh.accid = 1004;
+    std::strcpy(fresh.secsym, "NEWX");
+    fresh.type = itemPosition::kShortType;
+    fresh.shares = 70;
+    itemPosition* stored = UpdatePosition(fresh, 0xFFFF);
+    ASSERT_NE(stored, nullptr);
+    PositionChanged()(*stored, 0xFFFF);
+    ASSERT_EQ(Main().GetRowCount(), 3);
+    EXPECT_EQ(Cell(2, viewAdmSymExpo::kSymbol), "NEWX");
+    EXPECT_EQ(Cell(2, viewAdmSymExpo::kTotal), "-70");
+    EXPECT_EQ(screen->GetSubscriptionRequests(QStringLiteral("NEWX"), 0), 1);
+}
+
+TEST_F(SymbolExposure, PerLogonResetEmptiesTheOpenScreenAndTheNextOpeningRebuilds)
+{
+    LogOn("ann", "ann1");
+    Open();
+    Press(Command::ShowAll);
+    Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
+    view->OnMainItemChanged();
+    ASSERT_GT(view->LongGrid().GetRowCount(), 1);
+
+    SessionScreens().ClearSymbolExposure();
+    EXPECT_TRUE(ExposureList().empty());
+    EXPECT_FALSE(IsExposureListBuilt());
+    EXPECT_EQ(Main().GetRowCount(), 1);
+    EXPECT_EQ(view->LongGrid().GetRowCount(), 1);
+    EXPECT_EQ(view->ShortGrid().GetRowCount(), 1);
+    EXPECT_EQ(view->Selected(), nullptr);
+    timers.AdvanceMs(viewAdmSymExpo::kTimerMs); // nothing left to point at
+    Press(Command::Refresh);
+    EXPECT_EQ(Main().GetRowCount(), 1);
+
+    Close();
+    Open();
+    Press(Command::ShowAll);
+    EXPECT_EQ(Main().GetRowCount(), static_cast<int>(kSymbols.size()) + 1);
+}
+
+TEST_F(SymbolExposure, OpeningTakesOneQuoteReferencePerEntryAndClosingGivesThemBack)
+{
+    LogOn("ann", "ann1");
+    const int before = quote->SubscribeRequests();
+    Open();
+    WaitSubscribed();
+    for (const std::string& symbol : kSymbols)
+        EXPECT_EQ(screen->GetSubscriptionRequests(QString::fromStdString(symbol), 0), 1) << symbol;
+    EXPECT_EQ(quote->SubscribeRequests() - before, static_cast<int>(kSymbols.size()));
+
+    Close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const std::string& symbol : kSymbols)
+                if (quote->IsSubscribed(symbol, 0))
+                    return false;
+            return true;
+        },
+        5000));
+}
+
+TEST_F(SymbolExposure, CsvExportKeepsItsColumnsForSymbolsWithCommas)
+{
+    LogOn("ann", "ann1");
+    Open();
+    Press(Command::ShowAll);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("expo.csv"));
+    view->Export().pickFile = [path] { return path; };
+    notify.Clear();
+    Press(Command::Export);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Exporting successful!"});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(kSymbols.size()) + 2); // header, rows, the end
+    EXPECT_EQ(lines[0], " ,Symbol,Total Share,Long Share,Short Share,Price ($),Total Value ($)");
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].count(','), 6) << lines[i].constData();
+    EXPECT_TRUE(lines.contains(",A B,40,40,0,      0.00,      0.00"));
+}
+
+} // namespace
+} // namespace symbolexposuretest

@@ -1,0 +1,185 @@
+#include "refitter/CUpdateApplier.h"
+#include "refitter/RefitterLog.h"
+#include "refitter/UpdaterLock.h"
+#include "tests/refitter/ProgramFiles.h"
+#include "tests/refitter/UpdateScenario.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kOwnName = QStringLiteral("Refitter");
+
+struct RecoveryRun
+{
+    std::vector<QString> launched;
+    bool finished = false;
+};
+
+RecoveryRun RunApplier(const TempProgramDir& dir, CUpdateApplier::StepHook hook = {},
+                       CUpdateApplier::RenameFunction rename = {})
+{
+    RecoveryRun run;
+    CUpdateApplier applier(QString::fromStdString(dir.Path()), kOwnName);
+    applier.SetLaunchFunction([&](const QString& program) {
+        run.launched.push_back(program);
+        return true;
+    });
+    applier.SetStepHook(std::move(hook));
+    if (rename)
+        applier.SetRenameFunction(std::move(rename));
+    run.finished = applier.Run();
+    return run;
+}
+
+bool HasLeftovers(const TempProgramDir& dir)
+{
+    for (const char* name : {"UpdateJournal.xml", "UpdateInfo.xml", "new.txtverified", "data.txtverified",
+                             "Clientverified"}) {
+        if (dir.Exists(name))
+            return true;
+    }
+    return false;
+}
+
+struct CrashCase
+{
+    int crashBefore;           // the step at which the first run dies
+    const char* damagedCopy;   // a verified copy spoiled while nobody runs, or none
+    bool expectNew;            // recovered forward (else back to the old version)
+};
+
+class CrashAndRecover : public ::testing::TestWithParam<CrashCase>
+{
+};
+
+// The first run dies before a chosen change; the next run finds the journal and
+// brings the directory to exactly one version, then starts the client.
+TEST_P(CrashAndRecover, EndsOnOneVersion)
+{
+    const CrashCase& c = GetParam();
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+
+    const RecoveryRun killed = RunApplier(dir, [&](int step) { return step != c.crashBefore; });
+    ASSERT_FALSE(killed.finished);
+    EXPECT_TRUE(killed.launched.empty());
+    EXPECT_TRUE(dir.Exists("UpdateJournal.xml"));
+    EXPECT_TRUE(dir.Exists("UpdateInfo.xml")) << "the manifest stays while the journal is there";
+    if (c.damagedCopy)
+        dir.WriteFile(c.damagedCopy, "XXXX");
+
+    const RecoveryRun next = RunApplier(dir);
+    ASSERT_TRUE(next.finished);
+    ASSERT_EQ(next.launched.size(), 1u);
+    EXPECT_EQ(next.launched.front(), QString::fromStdString(dir.File(UpdateScenario::kClient)));
+    EXPECT_EQ(ProgramFiles(dir.Path()), c.expectNew ? UpdateScenario::New() : UpdateScenario::Old());
+    EXPECT_FALSE(HasLeftovers(dir));
+    const std::string log = dir.ReadFile(RefitterLog::FileName());
+    EXPECT_NE(log.find(c.expectNew ? "Recovered: rolled forward to version 4.0.1.0."
+                                   : "Recovered: rolled back to the version before 4.0.1.0."),
+              std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refitter, CrashAndRecover,
+                         ::testing::Values(CrashCase{1, nullptr, true}, CrashCase{2, nullptr, true},
+                                           CrashCase{3, nullptr, true}, CrashCase{4, nullptr, true},
+                                           CrashCase{5, nullptr, true}, CrashCase{6, nullptr, true},
+                                           CrashCase{1, "Clientverified", false},
+                                           CrashCase{3, "Clientverified", false},
+                                           CrashCase{6, "Clientverified", false}),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) {
+                             return "Step" + std::to_string(info.param.crashBefore)
+                                    + (info.param.damagedCopy ? "DamagedCopy" : "");
+                         });
+
+TEST(CUpdateApplierRecovery, UninterruptedRunCountsSixStepsAndLeavesNothing)
+{
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+    int steps = 0;
+    const RecoveryRun run = RunApplier(dir, [&](int) { return ++steps, true; });
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(steps, UpdateScenario::kSteps);
+    EXPECT_EQ(ProgramFiles(dir.Path()), UpdateScenario::New());
+    EXPECT_EQ(dir.ReadFile("data.txtbackup"), "OLD");
+    EXPECT_FALSE(HasLeftovers(dir));
+    for (const char* staged : {"new.txttmp", "data.txttmp", "Clienttmp"})
+        EXPECT_FALSE(dir.Exists(staged)) << staged;
+}
+
+// A staged file replaced after its check is not what gets installed.
+TEST(CUpdateApplierRecovery, StagedFileSwappedAfterTheCheckIsNotInstalled)
+{
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+    const QString staged = QString::fromStdString(dir.File("data.txttmp"));
+    const RecoveryRun run = RunApplier(dir, {}, [&](const QString& from, const QString& to) {
+        QFile swap(staged);
+        if (swap.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            swap.write("EVIL");
+        swap.close();
+        return std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
+    });
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(dir.ReadFile("data.txt"), "NEW1");
+}
+
+TEST(CUpdateApplierRecovery, SecondUpdaterSaysSoAndLeavesEverything)
+{
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+    UpdaterLock first(QString::fromStdString(dir.Path()));
+    ASSERT_TRUE(first.Acquire());
+
+    const RecoveryRun second = RunApplier(dir);
+    EXPECT_TRUE(second.launched.empty());
+    EXPECT_EQ(ProgramFiles(dir.Path()), UpdateScenario::Old());
+    EXPECT_TRUE(dir.Exists("UpdateInfo.xml"));
+    EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("Another Refitter is running in"), std::string::npos);
+}
+
+TEST(CUpdateApplierRecovery, LockIsFreeAgainAfterARun)
+{
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+    RunApplier(dir);
+    UpdaterLock next(QString::fromStdString(dir.Path()));
+    EXPECT_TRUE(next.Acquire());
+}
+
+TEST(CUpdateApplierRecovery, UnreadableJournalIsDroppedAndTheUpdateRuns)
+{
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+    dir.WriteFile("UpdateJournal.xml", "<InstallJournal application=\"../x\"><Step kind=\"add\" target=\"a\"/>");
+    const RecoveryRun run = RunApplier(dir);
+    ASSERT_EQ(run.launched.size(), 1u);
+    EXPECT_EQ(ProgramFiles(dir.Path()), UpdateScenario::New());
+    EXPECT_FALSE(HasLeftovers(dir));
+    EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("cannot be read"), std::string::npos);
+}
+
+TEST(CUpdateApplierRecovery, JournalNamingAFileOutsideMovesNothing)
+{
+    TempProgramDir outside;
+    outside.WriteFile("victim", "V");
+    TempProgramDir dir;
+    dir.WriteFile("Client", "old client");
+    dir.WriteFile("UpdateJournal.xml", "<InstallJournal application=\"Client\" version=\"9\"><Step kind=\"remove\" "
+                                       "target=\"../" + outside.Path().substr(outside.Path().rfind('/', outside.Path().size() - 2) + 1)
+                                           + "victim\"/></InstallJournal>");
+    RunApplier(dir);
+    EXPECT_EQ(outside.ReadFile("victim"), "V");
+    EXPECT_FALSE(dir.Exists("UpdateJournal.xml"));
+}
+
+} // namespace

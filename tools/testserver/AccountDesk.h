@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/WireRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace testserver {
+
+// The order server's side of the account and branch administration. An account change
+// (1101 sub-code 2) carries the main part with the owner's person and address blocks,
+// or the equity figures with their codes; a branch change (1104 sub-code 2) carries the
+// branch with its contact person and address. The desk keeps what it was sent, gives
+// new records (id 0) the next free id (linking a new person or address to the record
+// that brought it), and answers as the server does: the person (1010) and the address
+// (1011) first, then the account (1001, a new one with its equity block and codes, and
+// its order limits 1005) or the branch (1004).
+class AccountDesk
+{
+public:
+    static constexpr uint32_t kFirstAccountId = 7001, kFirstPersonId = 7101, kFirstAddressId = 7201,
+                              kFirstBranchId = 71;
+
+    using Send = std::function<void(const testpeer::Bytes&)>;
+
+    explicit AccountDesk(Send send) : m_send(std::move(send)) {}
+
+    void OnAccountUpdate(const testpeer::PeerPacket& packet);
+    void OnBranchUpdate(const testpeer::PeerPacket& packet);
+
+    // The records kept so far, by id.
+    const std::map<uint32_t, WireRecord>& Accounts() const { return m_accounts; }
+    const std::map<uint32_t, WireRecord>& Branches() const { return m_branches; }
+
+private:
+    // Stores the record under its id (a new id when 0) and gives the id.
+    uint32_t Keep(std::map<uint32_t, WireRecord>& store, WireRecord& record, uint32_t& next);
+    void SendPerson(const WireRecord& person);
+    void SendAddress(const WireRecord& address);
+    // Reads the person and address blocks `bits` announces, keeps them owned by
+    // `ownerId` and answers them; their ids come back (0 when absent).
+    bool TakeContacts(testpeer::PacketReader& body, bool person, bool address, uint32_t& personId,
+                      uint32_t& addressId, WireRecord& personBlock, WireRecord& addressBlock);
+
+    Send m_send;
+    std::map<uint32_t, WireRecord> m_accounts, m_persons, m_addresses, m_branches;
+    uint32_t m_nextAccount = kFirstAccountId, m_nextPerson = kFirstPersonId, m_nextAddress = kFirstAddressId,
+             m_nextBranch = kFirstBranchId;
+};
+
+} // namespace testserver

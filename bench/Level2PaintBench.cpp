@@ -1,8 +1,9 @@
 // Quote-to-pixel of the level-2 book panes during a burst: a writer thread of the bench
-// sends market makers, order-book changes, price levels and level-1 quotes over loopback
-// at a fixed rate (by default 1,000,000 messages a second for 10 seconds; a share of them
-// for the shown symbol, 50 levels a side, the rest over other symbols) to the client's
-// quote connection, which decodes them a slice at a time on the main thread.
+// sends market makers, order-book changes, price levels, prints and level-1 quotes over
+// loopback at a fixed rate (by default 1,000,000 messages a second for 10 seconds; a
+// share of them for the shown symbol, 50 levels a side, the rest over other symbols) to
+// the client's quote connection, which holds at most its read bound unread (the shipped
+// setting) and decodes a slice at a time on the main thread.
 //
 // Every market-maker update of the shown symbol carries a sequence number as its size;
 // a paint hook on each pane reads the newest sequence painted back from the rows it
@@ -10,12 +11,17 @@
 // start than its arrival on the client's socket) to the end of the first paint that
 // shows it. The frame lag of an update is from its being applied to the market records
 // to that paint. The backlog (bytes received but not yet decoded) is sampled every
-// 100 ms and its slope fitted over the run. The displays' rebuilds (rows made and
-// written, without the paint) and paints are timed on the main thread.
+// 100 ms and its slope fitted over the run; its peak is reported beside the read bound.
+// The displays' rebuilds (rows made and written, without the paint) and paints are
+// timed on the main thread. At the writer's end the share of the sent bytes already
+// decoded is taken (processed / arrived; 1.00 keeps up), and the resident set's growth
+// from the end of a warm-up (the first half of the run, at most 5 s) to the end.
 //
 // Cases, each over the same stream:
 //   ours   - two ViewLv2 panes (bid and ask), marked dirty by every change and rebuilt
-//            on the next turn of the event loop;
+//            on the next turn of the event loop, and a time-and-sales window
+//            (viewTimeSell) on the shown symbol taking its prints (work the baselines
+//            do not do);
 //   base1  - the quote ingest floor: the same connection, framing, decoders and records,
 //            nothing shown (latency to the update being applied);
 //   base2  - a QTableView over a QStandardItemModel per side holding the same rows,
@@ -23,8 +29,10 @@
 //
 // VARENTA_L2_SECONDS and VARENTA_L2_RATE change the burst's length and rate.
 #include "bench/Comparison.h"
+#include "bench/ShippedSettings.h"
 #include "client/market/level2/Lv2Book.h"
 #include "client/market/level2/ViewLv2.h"
+#include "client/market/timesales/viewTimeSell.h"
 #include "core/ClientConfig.h"
 #include "net/codec/PkgBlock.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -46,7 +54,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -145,6 +155,7 @@ public:
 
     void Stop() { m_stop = true; }
     uint64_t Sent() const { return m_sent; }
+    uint64_t BytesSent() const { return m_bytes.load(std::memory_order_relaxed); }
     double Duration() const { return m_duration; }
 
 private:
@@ -207,6 +218,8 @@ private:
             const uint32_t id = static_cast<uint32_t>(side * 1000 + level + 1);
             put(PacketWriter::Quote(51).Str(kShown).U32(id).U8('E').CompactQty(100 * (1 + m_random() % 90)).U8(
                     static_cast<uint8_t>(letter)).Done());
+        } else if (r < 15) {
+            Print(put, kShown);
         } else if (r < 17) {
             const uint32_t price = static_cast<uint32_t>(std::lround(ShownPrice(side, level) * 10000));
             if (m_levelRaised[side][level])
@@ -227,8 +240,10 @@ private:
         const int index = static_cast<int>(m_random() % kOtherSymbols);
         const std::string symbol = Other(index);
         double base = 0;
-        if (r < 70) {
+        if (r < 60) {
             Level1(put, symbol);
+        } else if (r < 70) {
+            Print(put, symbol);
         } else if (r < 85) {
             const int side = static_cast<int>(m_random() % 2);
             const double price = side == 0 ? 50.0 - 0.01 * (m_random() % 20) : 50.01 + 0.01 * (m_random() % 20);
@@ -256,6 +271,18 @@ private:
                 .RelPrice(base, last - 0.01).CompactQty(100).CompactQty(1000).RelPrice(base, last).Done());
     }
 
+    // A print with the quote of its moment (quote message 15).
+    template <class Put>
+    void Print(Put& put, const std::string& symbol)
+    {
+        double base = 0;
+        const double last = 50.0 + 0.01 * (m_random() % 100);
+        put(PacketWriter::Quote(15).Str(symbol).RelPrice(base, last).CompactQty(100 * (1 + m_random() % 50))
+                .U16(static_cast<uint16_t>(1u << (m_random() % 4))).RelInt(m_base, m_base).U8('Q')
+                .RelPrice(base, last - 0.01).RelPrice(base, last + 0.01).CompactQty(300).CompactQty(400)
+                .RelInt(m_base, m_base).Done());
+    }
+
     bool Flush(int fd, Bytes& out)
     {
         size_t at = 0;
@@ -265,6 +292,7 @@ private:
                 return false;
             at += static_cast<size_t>(written);
         }
+        m_bytes.fetch_add(out.size(), std::memory_order_relaxed);
         out.clear();
         return true;
     }
@@ -278,7 +306,8 @@ private:
     uint32_t m_seq[2] = {1, 1};
     bool m_levelRaised[2][kLevels] = {};
     std::atomic<bool> m_stop{false};
-    double m_duration = 0;
+    std::atomic<uint64_t> m_bytes{0};
+    std::atomic<double> m_duration{0};
 };
 
 // One side's shown updates: which are painted (or applied) and when.
@@ -308,7 +337,21 @@ struct Results
     double seconds = 0;
     bool finalShown = true;
     DisplayTimes times;
+    double processedPerArrived = 0; // at the writer's end
+    double rssGrowthBytes = 0;      // from the warm-up's end to the run's end
+    int timeSalePaints = 0;
 };
+
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 double Percentile(std::vector<double>& values, double p)
 {
@@ -346,6 +389,8 @@ public:
     // Whether the side's rows hold the update but below what the pane shows: nothing
     // to paint for it.
     virtual bool OffScreen(int /*side*/, uint32_t /*sequence*/) const { return false; }
+    // Paints of the time-and-sales window, where the display has one.
+    virtual int TimeSalePaints() const { return 0; }
 };
 
 // Calls `before` as a watched object starts handling an event of `type` and `after`
@@ -443,7 +488,16 @@ public:
             });
             m_rebuildHooks[side] = RebuildHook(view, times);
         }
-        m_window.resize(600, 560);
+        m_timeSale = new viewTimeSell;
+        layout->addWidget(m_timeSale);
+        m_timeSale->SetSymbol(kShown);
+        m_timeSaleHook = std::make_unique<PaintHook>(m_timeSale->Grid()->viewport(), m_timeSaleTimes, [] {});
+        m_prints = ListenerScope<const IssueInfo&, const TradePrint&>(
+            GetMarketScreens().timeSales, [this](const IssueInfo& record, const TradePrint& print) {
+                if (std::strcmp(record.symbol, kShown) == 0)
+                    m_timeSale->AddPrint(record, print);
+            });
+        m_window.resize(1200, 560);
         m_window.show();
         m_listener = ListenerScope<const IssueInfo&, int, const QuoteLstEntry*>(
             GetMarketScreens().marketMakers, [this](const IssueInfo& record, int side, const QuoteLstEntry*) {
@@ -463,8 +517,14 @@ public:
         return false;
     }
 
+    int TimeSalePaints() const override { return static_cast<int>(m_timeSaleTimes.paints); }
+
 private:
     QWidget m_window;
+    viewTimeSell* m_timeSale = nullptr;
+    DisplayTimes m_timeSaleTimes;
+    std::unique_ptr<PaintHook> m_timeSaleHook;
+    ListenerScope<const IssueInfo&, const TradePrint&> m_prints;
     ViewLv2* m_views[2] = {};
     std::unique_ptr<PaintHook> m_hooks[2];
     std::unique_ptr<EventHook> m_rebuildHooks[2];
@@ -647,10 +707,23 @@ Results Burst(Mode mode, std::string& error)
         ::close(fd);
     });
     g_QuoteServer.Connect("127.0.0.1", ntohs(address.sin_port));
+    // The connection's byte counter is 32 bits: followed in steps to 64.
+    uint64_t received = 0;
+    uint32_t receivedSeen = g_QuoteServer.GetBytesReceived();
+    const auto countReceived = [&] {
+        const uint32_t now = g_QuoteServer.GetBytesReceived();
+        received += static_cast<uint32_t>(now - receivedSeen);
+        receivedSeen = now;
+    };
+    const double warmUp = std::min(5.0, seconds / 2.0);
+    long residentAtWarm = 0;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        results.backlog.emplace_back(static_cast<double>(NowNs() - origin) / 1e9,
-                                     static_cast<double>(g_QuoteServer.GetReceiveBacklog()));
+        const double at = static_cast<double>(NowNs() - origin) / 1e9;
+        results.backlog.emplace_back(at, static_cast<double>(g_QuoteServer.GetReceiveBacklog()));
+        countReceived();
+        if (residentAtWarm == 0 && at >= warmUp)
+            residentAtWarm = ResidentBytes();
     });
     sampler.start(100);
     const auto deadline = Clock::now() + std::chrono::seconds(seconds + 20);
@@ -658,8 +731,13 @@ Results Burst(Mode mode, std::string& error)
     bool writerDone = false;
     while (Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!writerDone && writer.Duration() > 0)
+        if (!writerDone && writer.Duration() > 0) {
             writerDone = true;
+            countReceived();
+            results.processedPerArrived = writer.BytesSent() ? static_cast<double>(received) / static_cast<double>(writer.BytesSent()) : 0;
+            if (residentAtWarm != 0)
+                results.rssGrowthBytes = static_cast<double>(ResidentBytes() - residentAtWarm);
+        }
         if (writerDone && g_QuoteServer.GetState() == SocketState::Idle)
             break;
     }
@@ -672,8 +750,10 @@ Results Burst(Mode mode, std::string& error)
     g_QuoteServer.Disconnect();
     ::close(listener);
 
-    if (display)
+    if (display) {
         results.times = display->times;
+        results.timeSalePaints = display->TimeSalePaints();
+    }
     results.messages = writer.Sent();
     results.seconds = writer.Duration();
     for (int side = 0; side < 2; ++side)
@@ -709,6 +789,10 @@ void Report(benchmark::State& state, Mode mode)
     for (const auto& sample : results.backlog)
         most = std::max(most, sample.second);
     state.counters["backlog_max_bytes"] = most;
+    state.counters["read_bound_bytes"] = static_cast<double>(g_QuoteServer.GetReadBound());
+    state.counters["processed_per_arrived"] = results.processedPerArrived;
+    state.counters["rss_growth_after_warmup_bytes"] = results.rssGrowthBytes;
+    state.counters["timesale_paints"] = results.timeSalePaints;
     state.counters["sent_msgs_per_s"] = results.seconds > 0 ? static_cast<double>(results.messages) / results.seconds : 0;
     state.counters["stamped_updates"] = static_cast<double>(l.size());
     const DisplayTimes& t = results.times;
@@ -723,6 +807,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!bench::OpenShippedSettings())
+        std::fprintf(stderr, "the shipped settings could not be opened\n");
+    RegisterTimeSalesScreens();
+    // The read bound the shipped settings give, as the quote connection takes it at logon.
+    g_QuoteServer.SetReadBound(CSocketQuoteServer::ConfiguredReadBound());
     InitPkgBlockPool(400);
     CQuoteLst::InitPool();
     GetClientConfig().uiVersion = 2; // an edition that fills the stock book
@@ -735,9 +824,10 @@ int main(int argc, char** argv)
                                "",
                                "",
                                {"p50_us", "p99_us", "max_us", "frame_lag_max_us", "backlog_slope_bytes_per_s",
-                                "backlog_max_bytes", "sent_msgs_per_s", "stamped_updates", "final_state_unpainted", "rebuilds",
-                                "rebuild_us_mean", "paint_us_mean"}};
-    bench::Compare(figure, {"ViewLv2 panes (dirty, next-turn rebuild)", [](benchmark::State& s) { Report(s, Mode::Panes); }},
+                                "backlog_max_bytes", "read_bound_bytes", "processed_per_arrived",
+                                "rss_growth_after_warmup_bytes", "sent_msgs_per_s", "stamped_updates",
+                                "final_state_unpainted", "rebuilds", "rebuild_us_mean", "paint_us_mean", "timesale_paints"}};
+    bench::Compare(figure, {"ViewLv2 panes (dirty, next-turn rebuild) + time and sales", [](benchmark::State& s) { Report(s, Mode::Panes); }},
                    {{"quote ingest floor (frame, decode, apply)", [](benchmark::State& s) { Report(s, Mode::Floor); }},
                     {"QTableView over QStandardItemModel", [](benchmark::State& s) { Report(s, Mode::Table); }}},
                    [](benchmark::internal::Benchmark* b) { b->Iterations(1)->Unit(benchmark::kMillisecond); });

@@ -14,7 +14,13 @@
 // symbols the 1000-bucket chains hold 100 nodes each.
 //
 // The insert cases build a map of every key and destroy it in each iteration.
+//
+// The containers the records use now are measured beside the standard map as well
+// (RecordContainersBench.cpp): the open-addressed symbol index behind GetIssueInfo and
+// the record container RecordMap.
 #include "bench/Comparison.h"
+#include "bench/MapKeys.h"
+#include "bench/RecordContainersBench.h"
 #include "core/mem/Intmap.h"
 #include "core/mem/Strmap.h"
 
@@ -32,44 +38,6 @@ namespace {
 void* V(size_t n)
 {
     return reinterpret_cast<void*>(n + 1);
-}
-
-// Order ids as a server hands them out: rising, with small gaps.
-std::vector<int32_t> OrderIds(size_t count)
-{
-    std::mt19937 rng(7);
-    std::vector<int32_t> ids;
-    int32_t id = 4'000'000;
-    for (size_t i = 0; i < count; ++i) {
-        id += 1 + static_cast<int32_t>(rng() % 3);
-        ids.push_back(id);
-    }
-    return ids;
-}
-
-// Tickers of one to five letters, then option symbols ("MSFT250117C00150000") once
-// tickers alone would look contrived.
-std::vector<std::string> Symbols(size_t count)
-{
-    std::mt19937 rng(11);
-    std::unordered_map<std::string, int> seen;
-    std::vector<std::string> symbols;
-    while (symbols.size() < count) {
-        std::string s;
-        const size_t letters = 1 + rng() % 5;
-        for (size_t i = 0; i < letters; ++i)
-            s += static_cast<char>('A' + rng() % 26);
-        if (symbols.size() >= count / 2) {
-            char tail[32];
-            std::snprintf(tail, sizeof tail, "%02u%02u%02u%c%08u", 24 + static_cast<unsigned>(rng() % 3),
-                          1 + static_cast<unsigned>(rng() % 12), 1 + static_cast<unsigned>(rng() % 28),
-                          rng() % 2 ? 'C' : 'P', static_cast<unsigned>(rng() % 2000) * 2500);
-            s += tail;
-        }
-        if (seen.emplace(s, 0).second)
-            symbols.push_back(std::move(s));
-    }
-    return symbols;
 }
 
 // The keys of one case, and the same keys shuffled for the lookups.
@@ -275,5 +243,6 @@ int main(int argc, char** argv)
 {
     RegisterKind<IntKind>("int", "Intmap", "int32_t", 32768);
     RegisterKind<StrKind>("str", "Strmap", "std::string", 1000);
+    RegisterRecordContainers();
     return bench::RunAll(argc, argv);
 }

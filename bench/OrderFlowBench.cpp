@@ -15,12 +15,14 @@
 //                positions, so the firm's size should not show.
 //   download   - the initial download of 100,000 orders, 100,000 trades and 10,000
 //                positions, the positions of one account or spread over 1,000; the aim
-//                is at least a million records a second, and no slower than the
-//                standard hash maps. Beside it the same readers storing straight into
-//                the record containers, and into the standard hash maps. Both baselines
-//                keep what the records keep: trades by symbol and by account (with the
-//                account's open shares), positions by their whole key (account, type,
-//                symbol) and by account.
+//                is at least a million records a second, and at most 0.8 x the fair
+//                standard baseline: std::unordered_map kept from pass to pass with the
+//                capacity it grew to (as the record containers keep theirs) and a
+//                vector per symbol and per account. Beside it the same readers storing
+//                straight into the record containers, and into standard hash maps made
+//                afresh each pass. Every baseline keeps what the records keep: trades
+//                by symbol and by account (with the account's open shares), positions
+//                by their whole key (account, type, symbol) and by account.
 //
 // The packets are written by the test order server's encoders, not by the client's.
 #include "bench/Comparison.h"
@@ -478,6 +480,85 @@ struct StandardStores
     size_t PositionCount() const { return positions.size(); }
 };
 
+// The fair standard baseline: the same records and indexes in std::unordered_map, kept
+// from pass to pass with the capacity they grew to, as the record containers keep
+// theirs, and a vector per symbol and per account (no node per trade in the by-symbol
+// index). Between passes every map and list is emptied in place: the buckets and the
+// vectors' room stay.
+struct KeptStandardStores
+{
+    std::unordered_map<uint32_t, itemOrder> orders;
+    std::unordered_map<uint32_t, itemTrade> trades;
+    std::unordered_map<std::string, std::vector<itemTrade*>> tradesBySymbol;
+    std::unordered_map<uint32_t, AccountTradeList> tradesByAccount;
+    std::unordered_map<PositionKey, itemPosition, PositionKeyHash> positions;
+    std::unordered_map<uint32_t, std::vector<itemPosition*>> positionsByAccount;
+
+    KeptStandardStores()
+    {
+        orders.reserve(kDownloadOrders);
+        trades.reserve(kDownloadTrades);
+        positions.reserve(kDownloadPositions);
+    }
+    void Order(const itemOrder& o, uint32_t mask)
+    {
+        auto [it, added] = orders.try_emplace(o.orderid, o);
+        if (!added)
+            it->second.Copy(o, mask);
+    }
+    void Trade(const itemTrade& t, uint32_t mask)
+    {
+        auto [it, added] = trades.try_emplace(t.tradeid, t);
+        if (!added) {
+            it->second.Copy(t, mask);
+            return;
+        }
+        tradesBySymbol[t.secsym].push_back(&it->second);
+        tradesByAccount[t.accid].Add(&it->second);
+    }
+    void Position(const itemPosition& p, uint32_t mask)
+    {
+        auto [it, added] = positions.try_emplace(PositionKey(p), p);
+        if (!added)
+            it->second.Copy(p, mask);
+        else
+            positionsByAccount[p.accid].push_back(&it->second);
+    }
+    size_t PositionCount() const { return positions.size(); }
+    // Empties every record and index, keeping the buckets and the lists' room.
+    void Empty()
+    {
+        orders.clear();
+        trades.clear();
+        positions.clear();
+        for (auto& [symbol, list] : tradesBySymbol)
+            list.clear();
+        for (auto& [account, list] : tradesByAccount) {
+            list.trades.clear();
+            list.openShares = 0;
+        }
+        for (auto& [account, list] : positionsByAccount)
+            list.clear();
+    }
+};
+
+void DownloadKept(benchmark::State& state, uint32_t accounts)
+{
+    const Download& download = DownloadPackets(accounts);
+    KeptStandardStores stores;
+    ReadAll(download.packets, stores); // untimed, as for ours
+    for (auto _ : state) {
+        state.PauseTiming();
+        stores.Empty();
+        state.ResumeTiming();
+        ReadAll(download.packets, stores);
+    }
+    if (stores.PositionCount() != kDownloadPositions || stores.orders.size() != kDownloadOrders ||
+        stores.trades.size() != kDownloadTrades)
+        state.SkipWithError("the baseline did not store every record");
+    bench::SetUnits(state, static_cast<double>(download.records));
+}
+
 // The readers of the download storing into fresh containers; making and freeing them
 // is left out of the time, as the record containers' reset is.
 template <class Stores>
@@ -524,7 +605,9 @@ int main(int argc, char** argv)
         };
         bench::Compare({name, "download", "record", {}},
                        {"order connection dispatch + readers + record containers", bind(DownloadOurs)},
-                       {{"readers storing straight into the record containers and their indexes (no dispatch)",
+                       {{"fair: std::unordered_map kept with its grown capacity, a vector per symbol and per account",
+                         bind(DownloadKept)},
+                        {"readers storing straight into the record containers and their indexes (no dispatch)",
                          bind(DownloadInto<RecordBucketStores>)},
                         {"readers storing into std::unordered_map / unordered_multimap with the same indexes",
                          bind(DownloadInto<StandardStores<true>>)},

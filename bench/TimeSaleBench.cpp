@@ -11,7 +11,7 @@
 #include "bench/Comparison.h"
 #include "bench/ShippedSettings.h"
 #include "bench/SocketReads.h"
-#include "client/market/frmTimeSell.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ScreenDef.h"
 #include "net/codec/CPkgBuff.h"

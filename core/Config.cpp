@@ -15,6 +15,18 @@ uint16_t Config::VersionNumber(const std::string& versionText)
     return static_cast<uint16_t>((first & 0xFF) << 8 | (second & 0xFF));
 }
 
+std::string Config::DottedVersion(const std::string& versionText)
+{
+    std::string dotted;
+    for (const char c : versionText) {
+        if (c == ',')
+            dotted.push_back('.');
+        else if (c != ' ')
+            dotted.push_back(c);
+    }
+    return dotted;
+}
+
 int Config::GetModuleInfo()
 {
     CModuleVersion version;

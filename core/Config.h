@@ -17,6 +17,8 @@ public:
 
     // (first number of the version text & 0xFF) << 8 | (second number & 0xFF).
     static uint16_t VersionNumber(const std::string& versionText);
+    // The version text as people read it: "4, 0, 0, 0" gives "4.0.0.0".
+    static std::string DottedVersion(const std::string& versionText);
 
     uint16_t versionNumber = 0;
     // The product version as the version block writes it: "4, 0, 0, 0".

@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/DAORecordSet.h"
+#include "core/DeveloperTrace.h"
 #include "core/LeadingNumber.h"
 #include "core/LocalTables.h"
 #include "core/XmlFile.h"
@@ -34,7 +35,7 @@ __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...)
     size_t end = std::min(static_cast<size_t>(std::max(length, 0)), sizeof text - 1);
     while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == ' '))
         --end;
-    qDebug("%.*s", static_cast<int>(end), text);
+    qCDebug(lcDeveloperTrace, "%.*s", static_cast<int>(end), text);
 }
 
 bool IsServerSection(const std::string& section)

@@ -2,7 +2,6 @@
 
 #include "core/QelLogFile.h"
 
-#include <QDebug>
 
 #include <cstring>
 
@@ -70,7 +69,6 @@ void CQelLog::Run()
         m_dataSignalled = false;
         // Read before the swap: everything written before Stop is in what is taken now.
         const bool stopping = !m_running;
-        qDebug("log write !!!! ");
 
         m_full.push_back(std::move(m_current));
         m_current = std::move(reserveA);

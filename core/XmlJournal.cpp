@@ -1,10 +1,10 @@
 #include "core/XmlJournal.h"
 
 #include "core/ActionLog.h"
+#include "core/DeveloperTrace.h"
 #include "core/SystemClock.h"
 #include "core/XmlFile.h"
 
-#include <QDebug>
 
 #include <filesystem>
 
@@ -140,7 +140,7 @@ pugi::xml_node XmlJournal::FindSection(const char* name)
 {
     const pugi::xml_node section = m_root.child(name);
     if (!section)
-        qDebug("Could not find %s id ", name);
+        qCDebug(lcDeveloperTrace, "Could not find %s id ", name);
     return section;
 }
 

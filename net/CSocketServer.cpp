@@ -11,6 +11,8 @@
 #include <QMetaObject>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 uint16_t PacketLength(const uint8_t* packet)
@@ -77,6 +79,7 @@ int CSocketServer::Connect(const std::string& host, int port)
     ResetSession();
     d->state = SocketState::Connecting;
     d->socket = new QTcpSocket(this);
+    d->socket->setReadBufferSize(d->readBound);
     d->socketConnected = false;
     QTcpSocket* socket = d->socket;
     connect(socket, &QTcpSocket::connected, this, [this] {
@@ -252,9 +255,26 @@ void CSocketServer::DropPacket(const uint8_t* packet, const char* reason) const
     GetActionLog().Write(0, "%s server: message %d (%u bytes) dropped: %s", d->name.c_str(), code, length, reason);
 }
 
+void CSocketServer::OnDeliveryPause() {}
+
 void CSocketServer::OnReceive()
 {
     d->receivePending = false;
+    const bool outer = !d->delivering;
+    const int deliveredBefore = d->deliveredInRun;
+    d->delivering = true;
+    ReceiveRun();
+    if (!outer)
+        return;
+    d->delivering = false;
+    const bool delivered = d->deliveredInRun != deliveredBefore;
+    d->deliveredInRun = 0;
+    if (delivered)
+        OnDeliveryPause();
+}
+
+void CSocketServer::ReceiveRun()
+{
     QTcpSocket* socket = d->socket;
     const auto start = std::chrono::steady_clock::now();
     const bool sliced = d->receiveSlice.count() > 0;
@@ -320,6 +340,23 @@ void CSocketServer::SetReceiveSlice(std::chrono::microseconds budget)
     d->receiveSlice = budget;
 }
 
+void CSocketServer::SetReadBound(int64_t bytes)
+{
+    d->readBound = std::max<int64_t>(bytes, 0);
+    if (d->socket)
+        d->socket->setReadBufferSize(d->readBound);
+}
+
+int64_t CSocketServer::GetReadBound() const
+{
+    return d->readBound;
+}
+
+bool CSocketServer::IsDelivering() const
+{
+    return d->delivering;
+}
+
 int64_t CSocketServer::GetReceiveBacklog() const
 {
     int64_t bytes = d->receiveBlock ? d->receiveBlock->GetDataLength() : 0;
@@ -334,6 +371,7 @@ void CSocketServer::Deliver(uint8_t* packet)
         DropPacket(packet, "shorter than its header");
         return;
     }
+    ++d->deliveredInRun;
     ProcessPackage(packet);
 }
 

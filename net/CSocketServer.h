@@ -85,6 +85,13 @@ public:
     void SetReceiveSlice(std::chrono::microseconds budget);
     // Bytes received but not yet handed on: in the receive block and the socket's buffer.
     int64_t GetReceiveBacklog() const;
+    // The most the socket's buffer holds unread (0: no limit, the default). Beyond it the
+    // bytes wait in the system and TCP holds the sender back. Applies to the current
+    // socket and every later one.
+    void SetReadBound(int64_t bytes);
+    int64_t GetReadBound() const;
+    // True while received packets are being handed to ProcessPackage.
+    bool IsDelivering() const;
 
     // Writes one action-log line for a received packet a handler cannot use.
     void DropPacket(const uint8_t* packet, const char* reason) const;
@@ -102,8 +109,12 @@ protected:
     // code). The base closes the socket, empties the buffers and sets state 0; it tells
     // nobody.
     virtual void OnClose(int error);
+    // A run of received packets has been handed on and control goes back to the event
+    // loop (the burst is read, or its slice is spent). The base does nothing.
+    virtual void OnDeliveryPause();
 private:
     void OnReceive();
+    void ReceiveRun();
     void ScheduleReceive();
     void OnSend();
     void OnSocketError(int qtError);

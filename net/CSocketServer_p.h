@@ -20,6 +20,9 @@ public:
     bool sendPending = false;     // a send notification is queued
     bool receivePending = false;  // the rest of a received burst is queued
     std::chrono::microseconds receiveSlice{0}; // 0: every received byte at once
+    int64_t readBound = 0;                     // 0: the socket reads without limit
+    bool delivering = false;                   // inside a run of ProcessPackage calls
+    int deliveredInRun = 0;                    // packets handed on in the current run
     SocketState state = SocketState::Idle;
 
     uint32_t bytesSent = 0;

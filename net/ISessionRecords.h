@@ -27,6 +27,8 @@ public:
     // The quote server accepted the logon: the session's records are reset and the
     // initial download starts.
     virtual void QuoteLogonFinished() = 0;
+    // The order server reported the initial download complete (once per download).
+    virtual void DownloadFinished() {}
 };
 
 ISessionRecords& SessionRecords();

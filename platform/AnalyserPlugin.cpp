@@ -2,7 +2,6 @@
 
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
-#include "core/DBHelper.h"
 #include "platform/ZUDurEventFilter.h"
 #include "platform/ZUDurPlugin.h"
 
@@ -19,8 +18,6 @@ QPointer<ZUDurEventFilter> g_filter;
 int LoadAnalyserPlugin(ClientConfig& config)
 {
     UnloadAnalyserPlugin(config);
-    if (DBHelper::GetInstance().GetIntDef("Analyser", "Enable", 0) != 1)
-        return 0;
     const std::string path = config.programDirectory + kAnalyserPluginFile;
     ZUDurPlugin& plugin = GetZUDurPlugin();
     if (!plugin.Load(QString::fromStdString(path)))

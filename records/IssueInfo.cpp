@@ -5,6 +5,7 @@
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/Level1Conflation.h"
 #include "records/MarketScreens.h"
 #include "records/itemTrader.h"
 
@@ -442,6 +443,7 @@ IssueInfo* GetIssueInfo(std::string_view symbol, int create)
 
 int FreeAllIssueInfos()
 {
+    GetLevel1Conflation().Clear();
     Strmap& map = IssueMap();
     map.Lock();
     for (StrmapNode* node = map.GetFirstNode(); node; node = map.GetNextNode(node))

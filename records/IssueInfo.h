@@ -152,6 +152,8 @@ public:
     CQuoteLst marketMakers[2];  // 0 bid, 1 ask
     CISLDQuote orderBook[2];    // 0 bid ('B'), 1 ask
     CArcaQuote levelBook[2];    // 0 bid ('B'), 1 ask
+    // A level-1 change held for the screens (Level1Conflation): its mask, -1 when none.
+    int32_t heldLevel1Mask = -1;
 
     // The book index of a side letter: 0 for 'B', 1 for any other.
     static int SideIndex(char side) { return side == 'B' ? 0 : 1; }

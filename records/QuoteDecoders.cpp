@@ -9,6 +9,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "net/quote/IQuoteBooks.h"
 #include "records/IssueInfo.h"
+#include "records/Level1Conflation.h"
 #include "records/MarketScreens.h"
 #include "records/QuoteDrop.h"
 
@@ -285,7 +286,7 @@ int DecodeLevel1(const uint8_t* packet)
         record->prevLast = prevLast;
 
     record->OnQuoteUpdated(mask);
-    record->NotifyLevel1(mask);
+    GetLevel1Conflation().Notify(*record, mask);
     const bool quoteChanged = (mask & (IssueInfo::kAsk | IssueInfo::kBid)) != 0;
     if (quoteChanged)
         GetMarketScreens().tickerQuote(*record, bidBefore, askBefore);
@@ -364,7 +365,7 @@ int DecodeTradePrint(const uint8_t* packet)
     record->AddVolume(print.size);
     record->SetLast(print.price);
     record->NotifyTradePrint(*record->NewestPrint());
-    record->NotifyLevel1(IssueInfo::kLast);
+    GetLevel1Conflation().Notify(*record, IssueInfo::kLast);
     record->OnQuoteUpdated(IssueInfo::kLast);
     GetMarketScreens().tickerPrint(*record, print.price, Size(print.size), print.time);
     if (const QuoteAnalyserEntries* analyser = Analyser(); analyser && analyser->addTrade)
@@ -581,6 +582,7 @@ void InstallQuoteDecoders()
     SetQuoteBooks(&g_recordBooks);
     for (const auto& decoder : kDecoders)
         g_QuoteServer.SetDecoder(decoder.code, [decode = decoder.decode](const uint8_t* packet) { decode(packet); });
+    g_QuoteServer.SetDecodePauseHandler([] { GetLevel1Conflation().Flush(); });
 }
 
 void UninstallQuoteDecoders()
@@ -588,4 +590,6 @@ void UninstallQuoteDecoders()
     SetQuoteBooks(nullptr);
     for (const auto& decoder : kDecoders)
         g_QuoteServer.SetDecoder(decoder.code, nullptr);
+    GetLevel1Conflation().Flush();
+    g_QuoteServer.SetDecodePauseHandler(nullptr);
 }

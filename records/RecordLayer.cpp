@@ -12,6 +12,7 @@
 #include "records/RecordSession.h"
 #include "records/RouteCfg.h"
 #include "records/SecInfo.h"
+#include "records/UnsentOrders.h"
 #include "records/ServerSwitches.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -61,6 +62,8 @@ public:
         GetIssueLists().ClearListSubscriptions();
         GetClientConfig().OnConnectFinished();
     }
+
+    void DownloadFinished() override { ReportUnsentOrders(); }
 };
 
 LogonRecords g_logonRecords;
@@ -88,7 +91,7 @@ const struct
     {SessionKind::Traders, DeleteAllTraders},
     {SessionKind::Accounts, DeleteAllAccounts},
     {SessionKind::AcctLinks, DeleteAllAcctLinks},
-    {SessionKind::Orders, DeleteAllOrders},
+    {SessionKind::Orders, DeleteOrdersForRedownload},
     {SessionKind::Positions, DeleteAllPositions},
     {SessionKind::Trades, DeleteAllTrades},
     {SessionKind::Tickets, DeleteAllTickets},
@@ -129,6 +132,8 @@ void InstallRecordLayer()
 
 void UninstallRecordLayer()
 {
+    // Nothing of this session's orders, their pending copies among them, outlives it.
+    DeleteAllOrders();
     SetSessionRecords(nullptr);
     for (const auto& reader : kReaders)
         g_OrderServer.SetRecordHandler(reader.code, nullptr);

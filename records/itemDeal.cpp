@@ -376,6 +376,11 @@ int GetDealCount()
     return Deals().GetCount();
 }
 
+void ForEachDeal(const std::function<void(itemDeal&)>& f)
+{
+    Deals().ForEach(f);
+}
+
 Notifier<const itemDeal*>& DealChanged()
 {
     static Notifier<const itemDeal*> notifier;

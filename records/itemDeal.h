@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <forward_list>
+#include <functional>
 #include <string_view>
 
 class CPkgBuff;
@@ -132,6 +133,8 @@ itemDeal* FindOrCreateDeal(uint32_t id);
 void DeleteDeal(uint32_t id);
 int DeleteAllDeals();
 int GetDealCount();
+// Every stored deal, under the map's lock.
+void ForEachDeal(const std::function<void(itemDeal&)>& f);
 
 // The open deal windows: the changed deal, or null for a deleted one.
 Notifier<const itemDeal*>& DealChanged();

@@ -9,6 +9,8 @@
 #include "records/itemTrader.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,14 @@ RecordMap<itemOrder>& Pending()
 {
     static RecordMap<itemOrder> map(1000);
     return map;
+}
+
+// The pending copies a session reset found: orders that may not have left before the
+// connection dropped. The redownload's records take back those the server has.
+std::vector<itemOrder>& Unconfirmed()
+{
+    static std::vector<itemOrder> copies;
+    return copies;
 }
 
 // Whether a received record is the server's copy of a pending new order. Tokens are
@@ -179,6 +189,9 @@ itemOrder* UpdateOrder(const itemOrder& received, uint32_t mask)
         const itemOrder* copy = FindPendingOrder(received.origtkn);
         if (copy && received.orderid && IsRecordOf(*copy, received))
             Pending().Remove(static_cast<int32_t>(received.origtkn));
+        std::erase_if(Unconfirmed(), [&](const itemOrder& carried) {
+            return carried.origtkn == received.origtkn && received.orderid && IsRecordOf(carried, received);
+        });
     }
     return stored;
 }
@@ -197,8 +210,21 @@ int ApplyNewOrderAck(uint8_t result, uint32_t token, uint32_t orderid)
 
 int DeleteAllOrders()
 {
+    Unconfirmed().clear();
     Pending().DeleteAll();
     return Orders().DeleteAll();
+}
+
+int DeleteOrdersForRedownload()
+{
+    Pending().ForEach([](itemOrder& copy) { Unconfirmed().push_back(copy); });
+    Pending().DeleteAll();
+    return Orders().DeleteAll();
+}
+
+std::vector<itemOrder> TakeUnsentOrders()
+{
+    return std::exchange(Unconfirmed(), {});
 }
 
 void ForEachOrder(const std::function<void(itemOrder&)>& f)

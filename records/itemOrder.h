@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -229,6 +230,12 @@ itemOrder* UpdateOrder(const itemOrder& received, uint32_t mask);
 // copy is dropped). A token without a copy is ignored. 0.
 int ApplyNewOrderAck(uint8_t result, uint32_t token, uint32_t orderid);
 int DeleteAllOrders();
+// The session reset before a redownload: deletes the orders and keeps the pending
+// copies aside until the redownload's records show which of them the server has.
+int DeleteOrdersForRedownload();
+// The copies kept aside whose record has not come back (the orders that never left);
+// the list is emptied.
+std::vector<itemOrder> TakeUnsentOrders();
 void ForEachOrder(const std::function<void(itemOrder&)>& f);
 int GetOrderCount();
 int GetPendingOrderCount();

@@ -23,11 +23,7 @@ inline constexpr const char* kInstallJournal = "UpdateJournal.xml";
 inline constexpr const char* kUpdaterLock = "Refitter.lock";
 // The updater program, which swaps the staged files in.
 inline constexpr const char* kUpdater = "Refitter";
-// The scripts that come with the installation: the backup run before an install
-// and the roll-back to the previous version.
-inline constexpr const char* kBackupScript = "Backup.sh";
-inline constexpr const char* kDowngradeScript = "Downgrade.sh";
-// The backup folder the roll-back looks in for the program file.
+// The present version's files, kept by the install for a roll-back.
 inline constexpr const char* kBackupFolder = "QuillanBackup/";
 // --- file names: end ---
 

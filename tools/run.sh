@@ -2,8 +2,27 @@
 # Installs what is missing, builds the program and the test servers, starts the test
 # servers with the demo firm on loopback ports and the program against them, in a
 # program directory of its own (build/run-home). The servers stop when the program ends.
+#
+#   tools/run.sh [--quote-rate N] [--quote-mix L1,PRINTS,DEPTH] [--quote-symbol-count N]
+#
+# The switches go to the quote test server: N quote messages a second (default 20), drawn
+# in those parts from level 1, prints and depth, also over N made-up symbols.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+quote_args=()
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --quote-rate | --quote-mix | --quote-symbol-count)
+      [[ $# -ge 2 ]] || { echo "$1 needs a value" >&2; exit 2; }
+      quote_args+=("$1" "$2")
+      shift 2
+      ;;
+    *)
+      echo "usage: tools/run.sh [--quote-rate N] [--quote-mix L1,PRINTS,DEPTH] [--quote-symbol-count N]" >&2
+      exit 2
+      ;;
+  esac
+done
 build=${VARENTA_RUN_BUILD:-$root/build/release}
 home=${VARENTA_RUN_HOME:-$root/build/run-home}
 
@@ -29,7 +48,7 @@ cmake --build "$build" -j "$(nproc)" --target "${varenta_run_targets[@]}"
 mkdir -p "$home"
 log="$home/testserver.txt"
 "$build/tools/testserver/varenta-testserver" --settings "$root/res" --update-folder "${VARENTA_RUN_UPDATES:-$root/res/demo-update}" \
-  >"$log" 2>&1 &
+  ${quote_args[@]+"${quote_args[@]}"} >"$log" 2>&1 &
 servers=$!
 trap 'kill "$servers" 2>/dev/null || true; wait "$servers" 2>/dev/null || true' EXIT
 line=""
@@ -65,6 +84,10 @@ cp -f "$build/client/shell/Varenta" "$build/client/shell/Refitter" "$home/"
 # A sample basket file for Trade > Basket Orders > Read File.
 cp -n "$root/res/Basket-demo.txt" "$home/" 2>/dev/null || true
 cp -n "$root/res/NYSE.wav" "$root/res/DefAlert.wav" "$home/" 2>/dev/null || true
+# Sample files for PositionCheck, Corporate Action and Load History, and the position
+# check's account filter that leaves out the desks the samples do not hold.
+mkdir -p "$home/samples" && cp -n "$root"/res/samples/* "$home/samples/" 2>/dev/null || true
+cp -n "$root/res/samples/PosCheckAccFilter.txt" "$home/" 2>/dev/null || true
 [[ -f "$home/WhatsNew.txt" ]] || printf 'Varenta 4.0.0.0: the first demonstration version.\n' >"$home/WhatsNew.txt"
 
 # The processes running the home's program or its updater.

@@ -1,9 +1,9 @@
 #include "client/market/MarketAreaScreens.h"
 
-#include "client/market/frmMKTMinderNew.h"
-#include "client/market/frmNewsDetail.h"
-#include "client/market/frmNewsView.h"
-#include "client/market/frmTimeSell.h"
+#include "client/market/minder/frmMKTMinderNew.h"
+#include "client/market/news/frmNewsDetail.h"
+#include "client/market/news/frmNewsView.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/market/strategy/frmTradeOptionStrategy.h"
 #include "client/market/toplist/frmToplist.h"
 #include "client/shell/ScreenRegistry.h"

@@ -1,6 +1,6 @@
 #include "client/market/MarketStandIns.h"
 
-#include "client/market/frmTimeSell.h"
+#include "client/market/timesales/frmTimeSell.h"
 
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"

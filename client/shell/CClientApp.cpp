@@ -4,6 +4,8 @@
 #include "client/shell/CMDIClient.h"
 #include "client/shell/DlgChangePassword.h"
 #include "client/shell/DlgLogin.h"
+#include "client/shell/DialogRegistry.h"
+#include "client/shell/DlgAbout.h"
 #include "client/shell/DlgLogout.h"
 #include "client/shell/DlgTwoFactorSetup.h"
 #include "client/shell/HotkeyKeyEvents.h"
@@ -428,6 +430,10 @@ void CClientApp::OnCommand(int id)
     case cmd::FilePrint:
         OnPrint();
         return;
+    case cmd::FileExport:
+        if (ScreenFrame* active = m_screens ? m_screens->Active() : nullptr; active && active->HasFileExport())
+            active->OnFileExport();
+        return;
     case cmd::SwitchLine:
         OnLogonRetry();
         return;
@@ -457,6 +463,11 @@ void CClientApp::OnCommand(int id)
         dialog.exec();
         return;
     }
+    case cmd::AppAbout: {
+        DlgAbout dialog(m_frame.get());
+        RunModal(dialog);
+        return;
+    }
     default:
         if (OnScreenCommand(id))
             return;
@@ -472,6 +483,8 @@ void CClientApp::UpdatePrintItem()
     ScreenFrame* active = m_screens->Active();
     if (QAction* print = m_frame->Action(cmd::FilePrint))
         print->setEnabled(active && active->PrintableGrid());
+    if (QAction* exportList = m_frame->Action(cmd::FileExport))
+        exportList->setEnabled(active && active->HasFileExport());
 }
 
 void CClientApp::OnPrint()

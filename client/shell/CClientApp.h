@@ -86,8 +86,10 @@ public:
     void ConnectionStatusChanged() override;
     void SwitchLine() override { OnLogonRetry(); }
 
-    // ISessionScreens: the screens join as they are built.
-    void SessionDataResetting() override {}
+    // ISessionScreens: the screens join as they are built. When the session's records
+    // are freed for another user, or because the user asked to delete the buffered
+    // data, every open screen drops the previous user's rows (ReopenScreensEmpty).
+    void SessionDataResetting() override;
     void ReloadDisplaySettings() override;
     void RedrawTradeManager() override {}
     void RefreshRiskControl() override;
@@ -118,6 +120,9 @@ public:
     void OnCommand(int id);
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    // Logout with "Delete the buffered data": the session's records are freed, the
+    // screens drop their rows and no trader is current any more.
+    void DeleteBufferedData();
 
     // --- screens ---
     // The screen commands: opens, brings forward or refuses a screen, or runs the
@@ -129,8 +134,6 @@ public:
     ScreenFrame* OpenMarketWatchSection(int section);
     ScreenFrame* OpenTicker(const ScreenDef& def);
     ScreenFrame* OpenQuoteInfo(const char* symbol, int linkGroup);
-    // The option-strategy screen (one at a time) on the underlying `symbol`.
-    ScreenFrame* OpenOptionStrategy(const QString& symbol);
     ScreenFrame* OpenMarketMinder(int section, const std::vector<std::string>& symbols, int linkGroup);
     ScreenFrame* OpenNewsForSymbol(const char* symbol, int linkGroup);
     ScreenFrame* ShowTradesOfOrder(uint32_t orderId);
@@ -177,8 +180,15 @@ private:
     ScreenFrame* FrameForKind(const ScreenDef& def, int kind);
     bool RunAgreementRequest(struct AgreementCheck& check, uint8_t domainNumber, int traderFlags, int flags);
 
+    // Closes every screen and, once the records are freed, opens them again as they
+    // were laid out, empty, to fill from the new session's records.
+    void ReopenScreensEmpty();
+
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<ScreenManager> m_screens;
+    // Firm and user of the session the screens show.
+    std::string m_sessionUser;
+    bool m_dropRowsAsked = false;
     int m_switchListener = -1;
     DlgLogin* m_loginDialog = nullptr;
     int m_loggedOn = 0;

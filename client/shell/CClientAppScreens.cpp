@@ -101,18 +101,6 @@ constexpr FirmDialog kFirmDialogs[] = {
     {32942, "Untradable list", "No Authority For Trader and Branch Manger!"},
 };
 
-// Dialogs of other parts: named in the log until they are built.
-struct LaterDialog
-{
-    int id;
-    const char* name;
-};
-constexpr LaterDialog kLaterDialogs[] = {
-    {32849, "Network"},        {32855, "Focused Market Maker List"},
-    {32772, "Logout"},         {57664, "About"},
-    {33355, "Two-Factor Setup"},
-};
-
 // Ids that do nothing.
 constexpr int kNothing[] = {33308, 32791, 32923, 32974, 33197, 33304, 33305, 33306, 33310, 33333};
 
@@ -297,14 +285,6 @@ ScreenFrame* CClientApp::OpenQuoteInfo(const char* symbol, int linkGroup)
     return frame;
 }
 
-ScreenFrame* CClientApp::OpenOptionStrategy(const QString& symbol)
-{
-    ScreenFrame* frame = OpenScreen(*FindScreenByClass("frmTradeOptionStrategy"));
-    if (frame)
-        frame->SetStrategySymbol(symbol);
-    return frame;
-}
-
 ScreenFrame* CClientApp::OpenMarketMinder(int section, const std::vector<std::string>& symbols, int linkGroup)
 {
     ScreenFrame* frame = OpenMarketWatchSection(section);
@@ -376,12 +356,6 @@ bool CClientApp::OnScreenCommand(int id)
     }
     if (RunDialogCommand(id, m_frame.get()))
         return true;
-    for (const LaterDialog& dialog : kLaterDialogs) {
-        if (id != dialog.id)
-            continue;
-        GetActionLog().Write(0, "%s: the dialog is not available yet..", dialog.name);
-        return true;
-    }
     switch (id) {
     case cmd::FileOpenScreen:
         OnOpenScreen();

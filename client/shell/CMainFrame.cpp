@@ -2,6 +2,7 @@
 
 #include "client/shell/CConnectionIndicator.h"
 #include "client/shell/CMDIClient.h"
+#include "client/shell/MainWindowPlacement.h"
 #include "client/shell/LangUi.h"
 #include "client/shell/MainMenuTable.h"
 #include "client/shell/ScreenLimits.h"
@@ -130,7 +131,7 @@ bool CMainFrame::Create()
     // The debug console has no menu item: support staff open it with Ctrl+Alt+Shift+C.
     auto* console = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C), this);
     connect(console, &QShortcut::activated, this, [this] { OnCommand(33346); });
-    resize(1024, 720);
+    MainWindowPlacement::Restore(*this);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "client/shell/CConnectionIndicator.h"
 #include "client/shell/DebugConsole.h"
 #include "client/shell/ITradingCommands.h"
+#include "client/shell/MainWindowPlacement.h"
 #include "client/shell/ShellCommands.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
@@ -243,6 +244,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     m_closeWithoutAsking = false;
+    MainWindowPlacement::Save(*this);
     for (auto& [id, timer] : m_timers)
         timer->stop();
     if (m_console)

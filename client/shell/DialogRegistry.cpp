@@ -1,5 +1,7 @@
 #include "client/shell/DialogRegistry.h"
 
+#include <QDialog>
+
 #include <map>
 
 namespace {
@@ -8,6 +10,12 @@ std::map<int, DialogCommand>& Registry()
 {
     static std::map<int, DialogCommand> registry;
     return registry;
+}
+
+ModalRunner& Runner()
+{
+    static ModalRunner runner;
+    return runner;
 }
 
 } // namespace
@@ -31,4 +39,18 @@ bool RunDialogCommand(int commandId, QWidget* parent)
     const DialogCommand run = found->second;
     run(parent);
     return true;
+}
+
+ModalRunner SetModalRunner(ModalRunner runner)
+{
+    ModalRunner previous = std::move(Runner());
+    Runner() = std::move(runner);
+    return previous;
+}
+
+int RunModal(QDialog& dialog)
+{
+    // A copy: the dialog may set another runner while it runs.
+    const ModalRunner runner = Runner();
+    return runner ? runner(dialog) : dialog.exec();
 }

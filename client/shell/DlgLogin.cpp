@@ -191,10 +191,12 @@ void DlgLogin::OnInitDialog()
     passwordEdit->setText(QString::fromStdString(password));
     if (IsServerChoiceAllowed(firmEdit->text()))
         FillServerLines();
-    else
-        serverCombo->setEnabled(false);
+    // Without lines to choose from, the box names the line the logon goes to.
+    if (serverCombo->count() == 0)
+        ShowDefaultLine();
 
-    (serverCombo->isEnabled() ? static_cast<QWidget*>(serverCombo) : userEdit)->setFocus();
+    // The box takes the focus only when there is a line to choose.
+    (m_serverLines.empty() ? static_cast<QWidget*>(userEdit) : serverCombo)->setFocus();
     // The selection starts past the firm's length, at most at the end of the text.
     const int selectFrom = std::min(static_cast<int>(config.firmName.size()) + 1, static_cast<int>(userEdit->text().size()));
     userEdit->setSelection(selectFrom, static_cast<int>(userEdit->text().size()) - selectFrom);
@@ -452,6 +454,23 @@ bool DlgLogin::IsServerChoiceAllowed(const QString& firm)
         if (QString::fromStdString(entry).compare(firm, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+void DlgLogin::ShowDefaultLine()
+{
+    const std::vector<std::string> fields = SplitServerLine(ReadLine("SERVERS"));
+    const std::string host = fields.empty() ? std::string() : fields[0];
+    if (host.empty()) {
+        serverCombo->setEnabled(false);
+        return;
+    }
+    const std::string port = fields.size() > 1 ? fields[1] : std::string();
+    const std::string note = fields.size() > 5 ? fields[5] : std::string();
+    QString shown = QString::fromStdString(host + ":" + port);
+    if (!note.empty())
+        shown += QStringLiteral(" (%1)").arg(QString::fromStdString(note));
+    serverCombo->addItem(shown);
+    serverCombo->setEnabled(true);
 }
 
 void DlgLogin::FillServerLines()

@@ -56,6 +56,8 @@ public:
     static int LineState(int line);
     bool IsServerChoiceAllowed(const QString& firm);
     void FillServerLines();
+    // The default line (SERVERS) as the one entry of the server box.
+    void ShowDefaultLine();
 
     int RememberFlags() const { return m_remember; }
     int IsConnecting() const { return m_connecting; }

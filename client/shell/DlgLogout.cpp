@@ -46,5 +46,7 @@ void DlgLogout::OnOK()
     theApp.GetReconnection().Stop();
     g_QuoteServer.Logout();
     g_OrderServer.Logout();
+    if (deleteData)
+        theApp.DeleteBufferedData();
     done(QDialog::Accepted);
 }

@@ -5,7 +5,8 @@
 class QCheckBox;
 
 // "Are you sure to Disconnect to Server?": OK logs out of both servers and stops the
-// one-second timer (and with it any automatic reconnection).
+// one-second timer (and with it any automatic reconnection); with "Delete the buffered
+// data" ticked, the session's records are freed and the screens drop their rows.
 class DlgLogout : public QDialog
 {
 public:
@@ -14,5 +15,5 @@ public:
     void OnOK();
 
     QCheckBox* deleteDataBox;
-    int deleteData = 0; // taken from the box; the logout does not depend on it
+    int deleteData = 0; // taken from the box
 };

@@ -23,7 +23,7 @@ const MenuEntry kMainMenu[] = {
     P("&File", "file"),
         I(57601, "&Open Screen...", "open_screen"), I(33316, "Open Screen From Server"),
         I(57603, "&Save Screen...", "save_screen"), I(32830, "Clear Screen", "clear_screen"), S(),
-        I(57607, "&Print...", "print"), S(), I(57665, "E&xit", "exit"),
+        I(57607, "&Print...", "print"), I(33410, "Export"), S(), I(57665, "E&xit", "exit"),
     E(),
     P("&Trade", "trade_menu"),
         I(32778, "Trading", "trading"), I(32777, "Account Manager", "account_manager"),

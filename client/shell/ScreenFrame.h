@@ -38,7 +38,6 @@ public:
     virtual QSize InitialSize() const { return {}; }
     // The underlying of a screen that shows one (the option-strategy screen). Default:
     // nothing, 0.
-    virtual int SetStrategySymbol(const QString&) { return 0; }
     // Gives a counted screen its slot once it is made (a trading window takes its own
     // default orders by it).
     virtual void AssignSlot(int slot) { slotIndex = slot; }
@@ -56,6 +55,9 @@ public:
     virtual CGridCtrl* PrintableGrid() const;
     // Called just before File > Print prints PrintableGrid.
     virtual void PrepareToPrint() {}
+    // File > Export: enabled while the active frame has an export of its own.
+    virtual bool HasFileExport() const { return false; }
+    virtual void OnFileExport() {}
 
     // Brings the frame forward as MDI activation does, restoring it when minimized.
     void MdiActivateRestore();

@@ -6,6 +6,7 @@ namespace cmd {
 inline constexpr int FileOpenScreen = 57601;
 inline constexpr int FileSaveScreen = 57603;
 inline constexpr int FilePrint = 57607;
+inline constexpr int FileExport = 33410;
 inline constexpr int FilePrintSetup = 57609;
 inline constexpr int FileMru = 32903;
 inline constexpr int AppExit = 57665;

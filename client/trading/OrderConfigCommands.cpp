@@ -1,6 +1,7 @@
 #include "client/trading/OrderConfigCommands.h"
 
 #include "client/shell/CClientApp.h"
+#include "client/shell/DialogRegistry.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/DlgDefOrder.h"
@@ -21,7 +22,7 @@ void OnDefaultOrder(QWidget* parent)
     dialog.globalMode = 1;
     dialog.SetDefaults(config.defOrderListed, config.defOrderOther, config.defOrderOption, config.defOrderFlags);
     dialog.OnInitDialog();
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return;
     dialog.GetDefaults(config.defOrderListed, config.defOrderOther, config.defOrderOption, config.defOrderFlags);
     DBHelper& db = DBHelper::GetInstance();
@@ -39,7 +40,7 @@ void OnOrderHandle(QWidget* parent)
     dialog.percentBand = config.defOrderPcent;
     dialog.dollarBand = config.defOrderDollar;
     dialog.OnInitDialog();
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return;
     DBHelper& db = DBHelper::GetInstance();
     if (dialog.flags != config.defOrderFlags) {

@@ -134,8 +134,6 @@ public:
     // written out (the settings file is saved on every change) and the process ends at
     // once with exit code 0, without the shut-down of its windows and connections.
     std::function<void()> endProcess;
-    // Longest wait for the backup script.
-    void SetScriptTimeout(int milliseconds) { m_scriptTimeoutMs = milliseconds; }
 
 private:
     QNetworkAccessManager& Network();
@@ -144,7 +142,8 @@ private:
     void OnFileDone(const UpdateFileEntry& entry, bool ok, const std::string& error);
     void SetStatus(std::string text);
     void EndCycle();
-    bool RunBackupScript();
+    // Keeps the files the install may change for a roll-back (UpdateBackup).
+    bool KeepPresentVersion();
     bool IsStagedFileRight(const UpdateFileEntry& entry) const;
     void RestoreUpdater();
     void FailInstall();
@@ -178,7 +177,6 @@ private:
     std::string m_runningVersion;
     QList<QSslCertificate> m_trusted;
     int m_timeoutMs = 60000;
-    int m_scriptTimeoutMs = 300000;
     bool m_updaterReplaced = false; // the old updater waits under its backup name
 
     std::unique_ptr<QNetworkAccessManager> m_network;

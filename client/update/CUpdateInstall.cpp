@@ -1,12 +1,14 @@
 // The hand-overs of the update manager: the install and the roll-back.
 #include "client/update/CUpdateHelper.h"
 
+#include "client/update/UpdateBackup.h"
 #include "client/update/UpdateFileNames.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
 #include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -62,27 +64,15 @@ private:
 
 } // namespace
 
-bool CUpdateHelper::RunBackupScript()
+bool CUpdateHelper::KeepPresentVersion()
 {
-    const QString script = Path(m_programDir + update_files::kBackupScript);
-    if (!QFileInfo::exists(script)) {
-        GetActionLog().Write(1, "No %s: the present version is not backed up..", update_files::kBackupScript);
-        return true;
-    }
-    QProcess process;
-    process.setWorkingDirectory(Path(m_programDir));
-    process.start(QStringLiteral("sh"), {script});
-    if (!process.waitForFinished(m_scriptTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        GetActionLog().Write(1, "%s did not finish..", update_files::kBackupScript);
+    std::vector<std::string> names;
+    for (const UpdateFileEntry& entry : m_manifest.Files())
+        if (!entry.name.empty())
+            names.push_back(entry.name);
+    if (FindUnsafeEntry(m_manifest.Files(), m_programDir))
         return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        GetActionLog().Write(1, "%s failed with exit code %d..", update_files::kBackupScript, process.exitCode());
-        return false;
-    }
-    return true;
+    return UpdateBackup(m_programDir).Keep(m_programFile, names);
 }
 
 bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry) const
@@ -192,12 +182,9 @@ bool CUpdateHelper::ApplyConfigPatches()
 void CUpdateHelper::Install()
 {
     GetActionLog().Write(1, "Begin to install..");
-    if (m_programDir.empty() || (!m_skipBackup && !RunBackupScript()) || !PrepareUpdater()) {
-        FailInstall();
-        return;
-    }
-    if (!VerifyDownloads()) {
-        RestoreUpdater();
+    // The downloads are checked before anything changes, so a failed install leaves
+    // an earlier backup as it was.
+    if (m_programDir.empty() || !VerifyDownloads() || (!m_skipBackup && !KeepPresentVersion()) || !PrepareUpdater()) {
         FailInstall();
         return;
     }
@@ -242,7 +229,7 @@ void CUpdateHelper::EndProcess()
 bool CUpdateHelper::HasBackup()
 {
     GetActionLog().Write(1, "Check backup files ..");
-    return QFileInfo(Path(m_programDir + update_files::kBackupFolder + m_programFile)).isFile();
+    return UpdateBackup(m_programDir).Exists();
 }
 
 void CUpdateHelper::RollBack()
@@ -255,12 +242,14 @@ void CUpdateHelper::RollBack()
     if (ShowMessage("Do you want to downgrade to previous version ?", PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     GetActionLog().Write(1, "Start to downgrade program ..");
-    const QStringList arguments = {Path(m_programDir + update_files::kDowngradeScript), Path(m_programDir + m_programFile)};
-    const bool started = startProgram ? startProgram(QStringLiteral("sh"), arguments)
-                                      : QProcess::startDetached(QStringLiteral("sh"), arguments, Path(m_programDir));
-    if (!started) {
-        GetActionLog().Write(1, "Could not start %s..", update_files::kDowngradeScript);
+    if (!UpdateBackup(m_programDir).Restore()) {
+        ShowMessage("The previous version could not be put back completely; see the action log.");
         return;
     }
+    // The program starts again as the previous version, then this one ends.
+    const QString program = QString::fromStdString(ExecutablePath());
+    const bool started = startProgram ? startProgram(program, {}) : QProcess::startDetached(program, {}, Path(m_programDir));
+    if (!started)
+        GetActionLog().Write(1, "Could not start %s again..", program.toStdString().c_str());
     EndProcess();
 }

@@ -4,6 +4,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/IUserNotify.h"
 #include "core/SystemClock.h"
 #include "core/time/TimeHelper.h"
 #include "net/ConnectionNotice.h"
@@ -100,6 +101,7 @@ void CSocketOrderServer::OnConnect(int error)
         PostSwitchLine();
         return;
     }
+    m_logoutAsked = false;
     log.Write(0, "Connect to order server..");
     LogonShell().AddLogonMessage("Connected to server!");
     LogonShell().AddLogonMessage("Verify User Name and Password");
@@ -238,6 +240,9 @@ int CSocketOrderServer::ReadLogonTails(CPkgBuff& reader, int length)
     reader = tail;
     config.firmName = firm;
     std::string title = DBHelper::GetInstance().GetValueBuf("Frame", "Title", 60).value_or("");
+    // Without a title of its own the caption starts with the program's name.
+    if (title.empty())
+        title = kProgramCaption;
     title += " - " + firm;
     config.mainTitle = title.substr(0, 59);
     std::memcpy(p->serverText, serverText, sizeof serverText);
@@ -372,6 +377,7 @@ int CSocketOrderServer::Logout()
 {
     if (!IsOpen())
         return -1;
+    m_logoutAsked = true;
     SendLogout();
     return 0;
 }
@@ -391,6 +397,11 @@ void CSocketOrderServer::OnClose(int error)
     CSocketServer::OnClose(error);
     ConnectionEvents().ConnectionStatusChanged();
     PostSwitchLine();
+    if (m_logoutAsked) {
+        m_logoutAsked = false;
+        GetActionLog().Write(0, "Order server closed the connection after the logout..");
+        return;
+    }
     ConnectionNotice(GetLangTextDef("order_disconnect", "Order Server Disconnect!"));
 }
 

@@ -32,6 +32,8 @@ public:
     // whose echoes stopped. 0 when it has just dropped the connection, else 1.
     int SendHeartbeat();
     // -1 when no socket is open, else sends message 3 and returns 0.
+    // Sends the logout request when a socket is open (-1 when none). The close that
+    // follows a logout the user asked for raises no disconnect notice.
     int Logout();
     int SendLogout();
     int SendTraderFlags();
@@ -91,6 +93,8 @@ private:
     int SendBuilt(const uint8_t* packet);
 
     std::unique_ptr<COrderServerPrivate> p;
+    // A logout was sent on this connection: its close is no surprise.
+    bool m_logoutAsked = false;
 };
 
 // The order connection.

@@ -9,6 +9,7 @@
 #include "net/ConnectionNotice.h"
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"
+#include "net/ISessionRecords.h"
 #include "net/codec/CEncryptHelper.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer_p.h"
@@ -130,6 +131,7 @@ int CSocketOrderServer::OnProgress(const uint8_t* packet)
     if (p->downloadComplete)
         return 0;
     p->downloadComplete = 1;
+    SessionRecords().DownloadFinished();
     LogonShell().OnLogonFinish("Logon Successful !");
     LogonShell().SetServerLineState(1);
     return 0;

@@ -45,8 +45,16 @@ CSocketQuoteServer::CSocketQuoteServer() : CSocketServer("quote", 3)
 
 CSocketQuoteServer::~CSocketQuoteServer() = default;
 
+int64_t CSocketQuoteServer::ConfiguredReadBound()
+{
+    constexpr int kDefaultKb = 1024;
+    const int kb = DBHelper::GetInstance().GetIntDef("QuoteFeed", "ReadBufferKB", kDefaultKb);
+    return int64_t{kb >= 16 && kb <= 65536 ? kb : kDefaultKb} * 1024;
+}
+
 int CSocketQuoteServer::ConnectServer()
 {
+    SetReadBound(ConfiguredReadBound());
     // host | port | quote-address mode | quote host | quote port
     const std::vector<std::string> fields = SplitLine(DBHelper::GetInstance().GetValue("SERVERS"));
     if (fields.size() < 3 || fields[2].empty())
@@ -175,6 +183,7 @@ int CSocketQuoteServer::Logout()
     request.Init(buffer, sizeof buffer);
     request.PutShort(3); // code 3, sub-code 0
     SendPackage(request.Finish());
+    m_disconnectNoticed = true;
     return 0;
 }
 
@@ -237,11 +246,25 @@ int CSocketQuoteServer::ProcessPackage(uint8_t* packet)
             m_decoders[code](packet);
         break;
     }
-    ConnectionEvents().ConnectionStatusChanged();
+    // A run of received messages tells the main window once, when it ends.
+    if (!IsDelivering())
+        ConnectionEvents().ConnectionStatusChanged();
     return 0;
 }
 
 void CSocketQuoteServer::SetDecoder(uint8_t code, Decoder decoder)
 {
     m_decoders[code] = std::move(decoder);
+}
+
+void CSocketQuoteServer::SetDecodePauseHandler(std::function<void()> handler)
+{
+    m_decodePause = std::move(handler);
+}
+
+void CSocketQuoteServer::OnDeliveryPause()
+{
+    if (m_decodePause)
+        m_decodePause();
+    ConnectionEvents().ConnectionStatusChanged();
 }

@@ -29,7 +29,8 @@ public:
     int ConnectServer();
     // Quote message 1. Returns 0.
     int SendLogon();
-    // -1 when no socket is open, else sends quote message 3 and returns 0.
+    // -1 when no socket is open, else sends quote message 3 and returns 0. The close
+    // that follows a logout the user asked for raises no disconnect notice.
     int Logout();
 
     // Queues one finished packet and asks the socket to write. Returns 0.
@@ -42,6 +43,13 @@ public:
     int ProcessPackage(uint8_t* packet) override;
     // The decoder of a market-data message code.
     void SetDecoder(uint8_t code, Decoder decoder);
+    // Called each time a run of received messages has been decoded, before control goes
+    // back to the event loop: what the decoders held back for the run is handed on here.
+    void SetDecodePauseHandler(std::function<void()> handler);
+
+    // The most the quote socket holds unread, from the settings file (section QuoteFeed,
+    // key ReadBufferKB, in KB; out of range or missing: 1024). Taken at each connect.
+    static int64_t ConfiguredReadBound();
 
     // --- subscriptions: one reference count per (symbol, kind) ---
     // Kinds for a symbol: 0 level 1, 1 market makers, 2 time and sales, 3 order book,
@@ -88,6 +96,7 @@ public:
 protected:
     void OnConnect(int error) override;
     void OnClose(int error) override;
+    void OnDeliveryPause() override;
 
 private:
     int OnLogonReply(const uint8_t* packet);
@@ -105,6 +114,7 @@ private:
     int m_demo = 0;
     bool m_disconnectNoticed = false;
     std::array<Decoder, 256> m_decoders;
+    std::function<void()> m_decodePause;
 };
 
 // The quote connection.

@@ -7,7 +7,8 @@
 #include <string>
 
 // The demonstration firm of res/demo-seed.txt, as varenta-testserver serves it: alice's
-// accounts, links and routes, the managers mark and zed, bob's fills. A seed file that does not read
+// accounts, links and routes, the managers mark and zed, the firm-level manager fiona,
+// bob's fills. A seed file that does not read
 // fails the test.
 inline testserver::Seed DemoFirmSeed()
 {

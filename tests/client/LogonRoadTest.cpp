@@ -145,20 +145,38 @@ TEST_F(LogonRoad, AFirmAllowedToChooseLogsOnThroughThePickedLine)
               "127.0.0.1|" + std::to_string(order->Port()) + "|0|127.0.0.1|" + std::to_string(quote->Port()) + "|note");
 }
 
-TEST_F(LogonRoad, AFirmWithoutLinesUsesTheDefaultLine)
+// Without lines to choose from (the firm may not choose, or has no lines), the server
+// box names the default line and the logon goes there.
+TEST_F(LogonRoad, WithoutLinesTheServerBoxNamesTheDefaultLine)
 {
-    bool comboEnabled = true;
-    loginRunner = [this, &comboEnabled](DlgLogin& dialog) {
-        comboEnabled = dialog.serverCombo->isEnabled();
-        dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("alice");
-        dialog.passwordEdit->setText("alice1");
-        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        WaitForLogon(dialog);
+    struct Case
+    {
+        const char* what;
+        const char* allowedFirms;
     };
-    StartApp(Settings(0, {{"<BRANC_FIRM></BRANC_FIRM>", Tag("BRANC_FIRM", "DEMO")}, {"<LOGIFO></LOGIFO>", Tag("LOGIFO", "DEMO|")}}));
-    EXPECT_FALSE(comboEnabled);
-    EXPECT_TRUE(loggedOn) << notices;
+    for (const Case& c : {Case{"a firm that may choose but has no lines", "DEMO"}, Case{"a firm that may not choose", ""}}) {
+        SCOPED_TRACE(c.what);
+        bool comboEnabled = false;
+        QStringList listed;
+        loginRunner = [this, &comboEnabled, &listed](DlgLogin& dialog) {
+            comboEnabled = dialog.serverCombo->isEnabled();
+            for (int i = 0; i < dialog.serverCombo->count(); ++i)
+                listed << dialog.serverCombo->itemText(i);
+            dialog.firmEdit->setText("DEMO");
+            dialog.userEdit->setText("alice");
+            dialog.passwordEdit->setText("alice1");
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            WaitForLogon(dialog);
+        };
+        StartApp(Settings(0, {{"<BRANC_FIRM></BRANC_FIRM>", Tag("BRANC_FIRM", c.allowedFirms)},
+                              {"<LOGIFO></LOGIFO>", Tag("LOGIFO", "DEMO|")}}));
+        EXPECT_TRUE(comboEnabled);
+        EXPECT_EQ(listed, QStringList{QStringLiteral("127.0.0.1:%1").arg(order->Port())});
+        EXPECT_TRUE(loggedOn) << notices;
+        theApp.ExitInstance();
+        frame = nullptr;
+        CurrentTrader = itemTrader{};
+    }
 }
 
 TEST_F(LogonRoad, CancelBeforeAnAttemptClosesWithoutAQuestion)
@@ -213,6 +231,48 @@ TEST_F(LogonRoad, ACorruptStreamDuringLogonLetsTheUserTryAgain)
         QApplication::processEvents();
         const std::vector<std::string> texts = notify.Texts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Order Server Disconnect!"), 1);
+    }
+}
+
+TEST_F(LogonRoad, OnlyAConnectionTheUserDidNotCloseRaisesTheDisconnectAlarm)
+{
+    struct Case
+    {
+        const char* what;
+        bool asked;
+        size_t orderAlarms;
+    };
+    const Case cases[] = {
+        {"logout with the buffered data deleted", true, 0},
+        {"the order server drops the connection", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAndLogOn("alice", "alice1");
+        notify.Clear();
+        if (c.asked) {
+            DlgLogout logout(frame);
+            logout.deleteDataBox->setChecked(true);
+            logout.OnOK();
+            ASSERT_TRUE(quote->Peer().WaitForClientGone());
+        } else {
+            order->Peer().Cut();
+        }
+        ASSERT_TRUE(order->Peer().WaitForClientGone());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+        if (c.orderAlarms > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+        }
+        QApplication::processEvents();
+        const std::vector<std::string> texts = notify.Texts();
+        EXPECT_EQ(static_cast<size_t>(std::count(texts.begin(), texts.end(), "Order Server Disconnect!")), c.orderAlarms);
+        if (c.asked) {
+            EXPECT_EQ(texts, std::vector<std::string>{}) << "no alarm of either link";
+        }
+        theApp.ExitInstance();
+        frame = nullptr;
+        CurrentTrader = itemTrader{};
+        StartServers();
     }
 }
 

@@ -2,10 +2,10 @@
 // window and its request to the quote server, prints to the frame and its twin, and
 // the market-watch sections across detaching and attaching.
 #include "client/market/MarketStandIns.h"
-#include "client/market/frmMKTMinderNew.h"
-#include "client/market/frmNewsDetail.h"
-#include "client/market/frmNewsView.h"
-#include "client/market/frmTimeSell.h"
+#include "client/market/minder/frmMKTMinderNew.h"
+#include "client/market/news/frmNewsDetail.h"
+#include "client/market/news/frmNewsView.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"

@@ -7,7 +7,7 @@
 #include "client/market/minder/MinderSettings.h"
 #include "client/market/minder/StockListFile.h"
 #include "client/market/minder/viewMKTMinder.h"
-#include "client/market/frmMKTMinderNew.h"
+#include "client/market/minder/frmMKTMinderNew.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"

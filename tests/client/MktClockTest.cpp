@@ -198,7 +198,11 @@ TEST_F(MktClockWindow, AnEmptyInitStartsSmallDigitalAndBare)
 {
     frmMktClock* clock = Open();
     ASSERT_TRUE(clock);
-    EXPECT_EQ(clock->FrameRect(), QRect(10, 0, 40, 40));
+    // The settings' 40 by 40 at (10, 0), widened to show the whole time.
+    EXPECT_EQ(clock->FrameRect().topLeft(), QPoint(10, 0));
+    EXPECT_EQ(clock->FrameRect().height(), 40);
+    EXPECT_GE(clock->Face()->width(), MktClockFace::WholeFaceWidth(40, GetMarketTimer().Now(), clock->Face()->GetLook()));
+    EXPECT_GT(clock->Face()->width(), 100);
     EXPECT_EQ(clock->Options().face, MktClockOptions::Digital);
     EXPECT_EQ(clock->Options().flags, 0);
     EXPECT_FALSE(clock->Face()->GetLook().hours24);
@@ -232,7 +236,33 @@ TEST_F(MktClockWindow, HideClockWritesTheRequestAndTheNextOpeningShowsTheClock)
     clock = Open();
     ASSERT_TRUE(clock);
     EXPECT_TRUE(clock->SubWindow()->isVisible());
-    EXPECT_EQ(clock->FrameRect(), QRect(30, 40, 200, 50));
+    EXPECT_EQ(clock->FrameRect().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(clock->FrameRect().height(), 50);
+    EXPECT_GE(clock->FrameRect().width(), 200);
+}
+
+TEST_F(MktClockWindow, EveryFormatShowsItsWholeFace)
+{
+    MarketTimeAt at(12, 59, 58);
+    frmMktClock* clock = Open();
+    ASSERT_TRUE(clock);
+    const struct
+    {
+        int32_t face, longFormat, flags;
+    } looks[] = {
+        {MktClockOptions::Digital, 0, 0},
+        {MktClockOptions::Digital, 1, 0},
+        {MktClockOptions::Digital, 0, MktClockOptions::Hours24},
+        {MktClockOptions::Digital, 1, MktClockOptions::Hours24 | MktClockOptions::TitleBar},
+        {MktClockOptions::Analog, 0, 0},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(std::to_string(look.face) + "/" + std::to_string(look.longFormat) + "/" + std::to_string(look.flags));
+        clock->ApplyConfig(look.face, look.longFormat, look.flags);
+        QApplication::processEvents();
+        const MktClockFace* face = clock->Face();
+        EXPECT_GE(face->width(), MktClockFace::WholeFaceWidth(face->height(), GetMarketTimer().Now(), face->GetLook()));
+    }
 }
 
 TEST_F(MktClockWindow, TheTitleBarOptionShowsTheCaptionBand)

@@ -1,8 +1,8 @@
 // The news screen's headline list against the quote test server: the headline
 // request on the wire, the symbol and group filters, the order and the limit of the
 // rows, the colours, the mouse, the settings and the list's part of the layout.
-#include "client/market/frmNewsDetail.h"
-#include "client/market/frmNewsView.h"
+#include "client/market/news/frmNewsDetail.h"
+#include "client/market/news/frmNewsView.h"
 #include "client/market/news/DlgNewsConfigure.h"
 #include "client/market/news/NewsColumns.h"
 #include "client/market/news/NewsConfigure.h"

@@ -376,6 +376,23 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
     EXPECT_EQ(form.LastOrder().qty, 3);
 }
 
+TEST_F(OptionChainOrder, TheOrderFormOpensWithAnAccountAndAnOptionRoute)
+{
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    theApp.OnCommand(32940);
+    QApplication::processEvents();
+    auto* window = dynamic_cast<frmOptions*>(theApp.Screens()->Frames("frmOptions").front());
+    ASSERT_TRUE(window);
+    auto& form = dynamic_cast<TradeWnd&>(window->Panel());
+    // As a trading window fills them: the account picker's choice and the option
+    // section's route with its order types.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.GetAccountText().isEmpty(); }, 5000));
+    EXPECT_EQ(form.GetAccountText(), "ALC01");
+    EXPECT_EQ(form.GetRoute(), "ARCA");
+    EXPECT_EQ(form.GetOrderType(), "LIMIT");
+}
+
 // An option window open before an account arrives: the link names no account yet, so
 // the account joins the panel's account box when it arrives after its link, and leaves
 // it when it closes.

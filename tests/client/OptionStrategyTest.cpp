@@ -28,10 +28,12 @@ protected:
 TEST_F(OptionStrategyTest, TheUnderlyingSubscribesOnceAndChangesDropTheOld)
 {
     StartApp();
-    auto* strategy = dynamic_cast<frmTradeOptionStrategy*>(theApp.OpenOptionStrategy("DEMO"));
+    const ScreenDef& def = *FindScreenByClass("frmTradeOptionStrategy");
+    auto* strategy = dynamic_cast<frmTradeOptionStrategy*>(theApp.OpenScreen(def));
     ASSERT_TRUE(strategy);
+    strategy->SetStrategySymbol("DEMO");
     EXPECT_EQ(strategy->StandIn(), nullptr);
-    EXPECT_EQ(theApp.OpenOptionStrategy("DEMO"), strategy); // one at a time
+    EXPECT_EQ(theApp.OpenScreen(def), strategy); // one at a time
     EXPECT_EQ(strategy->Symbol(), "DEMO");
     EXPECT_EQ(strategy->GetSubscriptionRequests("DEMO", 0), 1);
     EXPECT_EQ(strategy->GetSubscriptionRequests("DEMO", 5), 1);
@@ -53,8 +55,9 @@ TEST_F(OptionStrategyTest, QuotesAndTheStepReachThePanes)
     StartApp();
     IssueInfo* record = GetIssueInfo("STRT", 1);
     ASSERT_TRUE(record);
-    auto* strategy = dynamic_cast<frmTradeOptionStrategy*>(theApp.OpenOptionStrategy("STRT"));
+    auto* strategy = dynamic_cast<frmTradeOptionStrategy*>(theApp.OpenScreen(*FindScreenByClass("frmTradeOptionStrategy")));
     ASSERT_TRUE(strategy);
+    strategy->SetStrategySymbol("STRT");
     // The underlying's record was there: the picker shows it at once.
     EXPECT_TRUE(Calls<StrategyPickerStandIn>(strategy->Picker()).contains("ShowLevel1 STRT"));
     EXPECT_TRUE(Calls<StrategyDisplayStandIn>(strategy->Display()).contains("SetPartner"));

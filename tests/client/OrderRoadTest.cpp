@@ -339,10 +339,16 @@ TEST_F(OrderRoadTest, ShortExemptBeyondTheLongPositionSendsAShortSale)
     EXPECT_EQ(WaitForNewOrder(2).qty, 50);
 }
 
-TEST_F(OrderRoadTest, BuyWhileTheOrderServerIsDownSendsNothingAndKeepsTheOrder)
+TEST_F(OrderRoadTest, BuyWhileTheOrderServerIsDownSendsNothingAndKeepsTheWindowsOpenOrder)
 {
     TradeWnd& form = OpenAliceWindow();
     ShowQuote(form, "LSTD", 10.00, 10.05, 'N');
+    SetBox(form, kShareBox, "300");
+    SetBox(form, kLimitBox, "9.5");
+    Press(form, kBuyButton);
+    const itemOrder open = WaitForNewOrder(1);
+    ASSERT_EQ(form.LastOrder().origtkn, open.origtkn);
+
     order->SetEchoHeartbeats(false);
     order->Peer().Cut();
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 5000));
@@ -350,9 +356,32 @@ TEST_F(OrderRoadTest, BuyWhileTheOrderServerIsDownSendsNothingAndKeepsTheOrder)
     SetBox(form, kLimitBox, "10");
     Press(form, kBuyButton);
     EXPECT_EQ(form.StatusLine()->Text(), "ERROR:order server is not connected");
-    EXPECT_EQ(form.LastOrder().qty, 100);
-    EXPECT_EQ(std::string(TextOf(form.LastOrder().secsym)), "LSTD");
-    EXPECT_EQ(form.LastOrder().orderid, 0u);
+    // The order that could not leave does not hide the open one from CANCEL.
+    EXPECT_EQ(form.LastOrder().origtkn, open.origtkn);
+    EXPECT_EQ(form.LastOrder().qty, 300);
+    EXPECT_EQ(NewOrderPackets(*order).size(), 1u);
+}
+
+TEST_F(OrderRoadTest, AnEmptiedSymbolBoxSendsNothingAndClearsTheCaption)
+{
+    TradeWnd& form = OpenAliceWindow();
+    auto* frame = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+    ShowQuote(form, "LSTD", 10.00, 10.05, 'N');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->FrameTitle().contains(QStringLiteral("10.05")); }, 5000));
+
+    QComboBox* box = form.ControlAs<QComboBox>(kSymbolBox);
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol().isEmpty(); }, 5000));
+    EXPECT_EQ(frame->FrameTitle(), "Trading");
+    EXPECT_EQ(form.GetQuotePrice(2), 0);
+
+    SetBox(form, kShareBox, "100");
+    SetBox(form, kLimitBox, "10");
+    Press(form, kBuyButton);
+    EXPECT_EQ(form.StatusLine()->Text(), "Error:Security symbol is invalid!");
+    QApplication::processEvents();
     EXPECT_TRUE(NewOrderPackets(*order).empty());
 }
 

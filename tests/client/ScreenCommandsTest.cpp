@@ -135,6 +135,30 @@ TEST_F(ScreenCommands, EveryScreenCommandPerRole)
     }
 }
 
+TEST_F(ScreenCommands, ManagerFramesCarryTheirShortTitles)
+{
+    struct Case
+    {
+        int command;
+        const char* frameClass;
+        const char* title;
+    };
+    const Case cases[] = {
+        {33192, "frmMngAccounts", "Account Mng"},
+        {33193, "frmMngPositions", "Position Mng"},
+        {33194, "frmMngActiveOrders", "ActiveOrders Mng"},
+        {33195, "frmMngTrades", "Trades Mng"},
+    };
+    SetRole(Role::FirmManager);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameClass);
+        Command(c.command);
+        const std::vector<ScreenFrame*> frames = Screens().Frames(c.frameClass);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->windowTitle().toStdString(), c.title);
+    }
+}
+
 TEST_F(ScreenCommands, CountedScreensStopAtTheirLimits)
 {
     SetRole(Role::Trader);

@@ -101,6 +101,28 @@ TEST_F(ShortHandTest, TheGrammar)
     }
 }
 
+TEST_F(ShortHandTest, TheRouteListIsTheRouteTableInForceAndItsFirstRouteTheDefault)
+{
+    LogOn("alice", "alice1");
+    theApp.OnCommand(33188);
+    QApplication::processEvents();
+    frame = dynamic_cast<frmShortHand*>(theApp.Screens()->Frames("frmShortHand").front());
+    auto* box = frame->View().findChild<QComboBox*>(QString::number(viewShortHandNew::kRoute));
+    QStringList entries;
+    for (int row = 0; row < box->count(); ++row)
+        entries << box->itemText(row);
+    EXPECT_EQ(entries, (QStringList{"ARCAL", "ARCA", "INETL", "INET"}));
+    EXPECT_EQ(box->currentText(), "ARCAL");
+    itemOrder order;
+    std::string message;
+    EXPECT_TRUE(ShortHandParser::Parse("B 100 LSTD 10", "ALC01", box->currentText().toStdString(), order, message))
+        << message;
+    // A route typed that the table has stays when the table comes again.
+    box->setEditText(QStringLiteral("INET"));
+    frame->View().FillRoutes();
+    EXPECT_EQ(box->currentText(), "INET");
+}
+
 TEST_F(ShortHandTest, ASymbolWithoutAQuoteIsTriedTenTimes)
 {
     viewShortHandNew& view = OpenShortHand(QStringLiteral("ARCAL"));

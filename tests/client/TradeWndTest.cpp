@@ -3,6 +3,7 @@
 // steps, positions, links, the tracking of its last order and CANCEL).
 #include "client/shell/ScreenManager.h"
 #include "client/trading/DlgDefOrder.h"
+#include "client/trading/hotkeys/TradeHotkeys.h"
 #include "client/trading/orderroad/TradeOrderRoad.h"
 #include "client/trading/window/IBookPane.h"
 #include "client/trading/window/TradeWindowPanes.h"
@@ -16,6 +17,7 @@
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "platform/chart/ChartStandIn.h"
+#include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <cstring>
@@ -544,6 +547,107 @@ TEST_F(TradeWndTest, ShowEcnOnlyAndPricesFromTheChart)
         EXPECT_EQ(Text(form, kStopBox), c.stop) << c.type << c.marker << c.second;
         EXPECT_EQ(Text(form, kLimitBox), c.limit) << c.type << c.marker << c.second;
     }
+}
+
+TEST_F(TradeWndTest, AWindowTakesTheKeysInItsSymbolBoxWhenOpenedAndWhenBroughtForward)
+{
+    LogOnAlice("100,ARCA,NONE,DAY,1001, ,LIMIT", "100,ARCA,NONE,DAY,1001, ,LIMIT");
+    frmTrade* first = OpenTrade();
+    TradeWnd& form = Form(first);
+    QLineEdit* symbol = form.ControlAs<QComboBox>(kSymbolBox)->lineEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->focusWidget() == symbol; }, 5000));
+
+    // The share box had the keys last; another window opens and takes them, then the
+    // first is brought forward: its symbol box has them again.
+    form.ControlAs<QLineEdit>(kShareBox)->setFocus();
+    frmTrade* second = OpenTrade();
+    QLineEdit* secondSymbol = Form(second).ControlAs<QComboBox>(kSymbolBox)->lineEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->focusWidget() == secondSymbol; }, 5000));
+    first->ActivateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->focusWidget() == symbol; }, 5000));
+}
+
+TEST_F(TradeWndTest, TheHotKeysPreferredRouteTurnsTheRouteAloneAndRouteConfigIsGreyed)
+{
+    LogOnAlice("100,ARCA,NONE,DAY,1001, ,LIMIT", "100,ARCA,NONE,DAY,1001, ,LIMIT");
+    frmTrade* trade = OpenTrade();
+    TradeWnd& form = Form(trade);
+    GetClientConfig().preferredRoutes = "INET\r\nARCA";
+    form.SelectRoute("ARCA");
+    form.OnRouteSelChange();
+    auto entries = [&](int id) {
+        QStringList list;
+        const QComboBox* box = form.ControlAs<QComboBox>(id);
+        for (int row = 0; row < box->count(); ++row)
+            list << box->itemText(row);
+        return list;
+    };
+    const QStringList types = entries(kTypeBox), times = entries(kTifBox), subRoutes = entries(kSubRouteBox);
+    ASSERT_FALSE(types.isEmpty());
+    form.ControlAs<QLineEdit>(kLimitBox)->setText(QStringLiteral("10.5"));
+
+    EXPECT_EQ(TradeHotkeys::Instance().ExecuteCommand(QStringLiteral("SWITCHPREFROUTE"), trade->slotIndex), 1);
+    EXPECT_EQ(form.GetRoute(), "INET");
+    EXPECT_EQ(entries(kTypeBox), types);
+    EXPECT_EQ(entries(kTifBox), times);
+    EXPECT_EQ(entries(kSubRouteBox), subRoutes);
+    EXPECT_EQ(form.GetStrategy(), "");
+    EXPECT_EQ(form.ControlAs<QLineEdit>(kLimitBox)->text(), "");
+
+    // "Route Config" is in the menu, greyed, and its command opens nothing.
+    TradeWnd::DialogRunner() = [](QDialog& dialog) {
+        ADD_FAILURE() << "a dialog opened: " << dialog.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    };
+    QMenu* menu = form.ContextMenu();
+    const QList<QAction*> actions = menu->actions();
+    const auto routeConfig = std::find_if(actions.begin(), actions.end(), [](QAction* a) { return a->data().toInt() == 32971; });
+    ASSERT_NE(routeConfig, actions.end());
+    EXPECT_EQ((*routeConfig)->text(), "Route Config");
+    EXPECT_FALSE((*routeConfig)->isEnabled());
+    form.OnCommand(32971);
+    delete menu;
+}
+
+// The form checks the account as every order road does: a link without the trade
+// right or a closed account stops the order with the shared texts.
+TEST_F(TradeWndTest, TheAccountCheckIsTheOneEveryOrderRoadShares)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t linkFlags; // 0: as seeded
+        uint32_t accountFlags; // 0: as seeded
+        int accepted;
+        const char* status;
+    };
+    LogOnAlice();
+    frmTrade* frame = OpenTrade();
+    ASSERT_TRUE(frame);
+    TradeWnd& form = Form(frame);
+    form.SelectAccountById(1001);
+    itemAcctLink* link = FindAcctLink(101, 1001);
+    itemAccount* account = FindAccount(1001);
+    ASSERT_TRUE(link && account);
+    const uint32_t seededLink = link->flags;
+    const uint32_t seededAccount = account->main.flags;
+    for (const Case& c : {Case{"as seeded", 0, 0, 1, ""},
+                          Case{"no trade right", itemAcctLink::kEnable, 0, 0, "Trader has no authority to this account!"},
+                          Case{"closed account", 0, (seededAccount & ~3u) | 2u, 0, "Error:Account Closed!"}}) {
+        SCOPED_TRACE(c.what);
+        link->flags = c.linkFlags ? c.linkFlags : seededLink;
+        account->main.flags = c.accountFlags ? c.accountFlags : seededAccount;
+        form.ShowStatus(QString());
+        itemOrder order{};
+        EXPECT_EQ(form.CheckAccount(order), c.accepted);
+        EXPECT_EQ(form.StatusLine()->Text(), c.status);
+        if (c.accepted) {
+            EXPECT_EQ(order.accid, 1001u);
+            EXPECT_EQ(order.brid, 1u);
+        }
+    }
+    link->flags = seededLink;
+    account->main.flags = seededAccount;
 }
 
 } // namespace

@@ -267,6 +267,11 @@ TEST_F(TradingWindowTest, DetachAndAttachCarryThePanel)
     EXPECT_TRUE(dynamic_cast<TradePanelStandIn&>(twin->GetTradeWnd()).Calls().contains("SetImplementRange 1"));
     EXPECT_EQ(dynamic_cast<ViewLv2&>(twin->Panes()->BidBook()).Grid()->GetItemText(0, 2), "BID");
     EXPECT_EQ(dynamic_cast<ViewLv2&>(twin->Panes()->AskBook()).Grid()->GetItemText(0, 2), "ASK");
+    // Only the detached window's books know they are detached.
+    for (auto [panes, detached] : {std::pair{twin->Panes(), true}, std::pair{trade->Panes(), false}}) {
+        EXPECT_EQ(dynamic_cast<ViewLv2&>(panes->BidBook()).IsDetached(), detached);
+        EXPECT_EQ(dynamic_cast<ViewLv2&>(panes->AskBook()).IsDetached(), detached);
+    }
     // While detached the MDI frame holds the prints and price levels too.
     for (int kind : {0, 1, 3, 6})
         EXPECT_EQ(trade->GetSubscriptionRequests("CARRY", kind), 1) << kind;

@@ -12,13 +12,14 @@
 #include "client/update/CUpdateHelper.h"
 #include "client/shell/frame/FrameWindow.h"
 #include "client/market/MarketStandIns.h"
-#include "client/market/frmNewsDetail.h"
-#include "client/market/frmNewsView.h"
-#include "client/market/frmTimeSell.h"
+#include "client/market/news/frmNewsDetail.h"
+#include "client/market/news/frmNewsView.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/market/news/viewNewsView.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridRepaintPacer.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "client/backoffice/orders/frmAdmOrders.h"
@@ -42,9 +43,14 @@
 #include "client/backoffice/positions/viewPosition.h"
 #include "client/backoffice/tickets/ViewAdmTickets.h"
 #include "client/backoffice/tickets/frmAdmTickets.h"
+#include "client/backoffice/uploads/DlgUploadFile.h"
 #include "client/backoffice/trades/AdmTradeColumns.h"
 #include "client/backoffice/trades/frmAdmTrades.h"
 #include "client/backoffice/trades/viewAdmTrades.h"
+#include "client/backoffice/traders/TraderListColumns.h"
+#include "client/backoffice/traders/frmTraderlist.h"
+#include "client/backoffice/traders/viewTrader.h"
+#include "client/backoffice/traders/viewTraderLst.h"
 #include "records/itemTicket.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/shell/frmMessage.h"
@@ -68,7 +74,7 @@
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "client/trading/window/ITradePanel.h"
-#include "client/market/frmMKTMinderNew.h"
+#include "client/market/minder/frmMKTMinderNew.h"
 #include "client/market/minder/MinderSettings.h"
 #include "client/market/minder/viewMKTMinder.h"
 #include "client/shell/ShellCommands.h"
@@ -101,6 +107,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include "ui/grid/CGridCtrl.h"
 #include "client/market/chart/frmChart.h"
 #include "platform/chart/ChartStandIn.h"
@@ -161,6 +168,8 @@ QImage GrabFromScreen(QWidget& widget)
 {
     QWidget* window = widget.window();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Grid changes held for the end of their display frame are asked for by then.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !GridRepaintPacer::AnyWaiting(); }));
     QCoreApplication::processEvents();
     const QPoint at = widget.mapToGlobal(QPoint(0, 0));
     return window->screen()->grabWindow(0, at.x(), at.y(), widget.width(), widget.height()).toImage();
@@ -661,6 +670,34 @@ TEST_F(XvfbGrab, QuoteInfoAndClock)
     EXPECT_GT(DistinctColours(shown), 2);
 }
 
+TEST_F(XvfbGrab, MarketClockShowsItsWholeFace)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
+    ASSERT_TRUE(LogOnTicked(order, quote));
+
+    // The shipped settings: no stored rectangle, the short digital face.
+    ClickMenuItem(frame->TopMenu("Tools"), 32825); // Market Clock
+    auto* clock = SingleScreen<frmMktClock>("frmMktClock");
+    ASSERT_TRUE(clock);
+    QCoreApplication::processEvents(); // the clock takes its place
+    QCoreApplication::processEvents();
+    MktClockFace& face = *clock->Face();
+    const QImage main = GrabSaved(*frame, "clock-whole-face.png");
+    const QImage shown = main.copy(QRect(face.mapTo(frame, QPoint(0, 0)), face.size()));
+    // The time's last digits are drawn inside the face: ink in the strip just before
+    // where the text ends.
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(face.height());
+    font.setWeight(QFont::Light);
+    const int textEnd = QFontMetrics(font).horizontalAdvance(MktClockFace::DigitalText(GetMarketTimer().Now(), face.GetLook()));
+    ASSERT_LE(textEnd, face.width());
+    EXPECT_GT(DistinctColours(shown.copy(QRect(textEnd - face.height() / 2, 0, face.height() / 2, face.height()))), 1);
+}
+
 } // namespace
 
 #include "client/market/tickers/HiLowSymbolLists.h"
@@ -970,6 +1007,28 @@ TEST_F(XvfbGrab, TradingWindow)
         QWidget* control = form->findChild<QWidget*>(name);
         const QImage part = shown.copy(QRect(control->mapTo(form, QPoint(0, 0)), control->size()));
         EXPECT_GT(DistinctColours(part), 2) << name;
+    }
+    CurrentTrader = itemTrader{};
+}
+
+TEST_F(XvfbGrab, ANewTradingWindowShowsTenBookRows)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    quote.StartStream(50, {"DEMO"});
+    ASSERT_TRUE(LogOnWithRoutes(order, quote));
+
+    frmTrade* trade = OpenTrading("DEMO");
+    ASSERT_TRUE(trade);
+    QCoreApplication::processEvents();
+    GrabSaved(*trade->SubWindow(), "trading-window-books.png");
+    for (IBookPane* pane : {&trade->Panes()->BidBook(), &trade->Panes()->AskBook()}) {
+        auto* grid = pane->Widget()->findChild<CGridCtrl*>();
+        ASSERT_TRUE(grid);
+        // The header row and ten rows below it fit in the pane as it opens.
+        EXPECT_GE(grid->viewport()->height(), 11 * grid->GetRowHeight(0)) << pane->Widget()->objectName().toStdString();
     }
     CurrentTrader = itemTrader{};
 }
@@ -1819,6 +1878,36 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     CurrentTrader = itemTrader{};
 }
 
+// Manager > Trader Logons as the firm's administrator: the firm's traders listed, bob
+// selected into the form; the list's header and rows and the form as the screen shows them.
+TEST_F(XvfbGrab, TraderLogons)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102) != nullptr; }, 10000));
+
+    auto* screen = OpenSingle<frmTraderlist>(32789, "frmTraderlist", QRect(0, 0, 1020, 600));
+    ASSERT_TRUE(screen);
+    CGridCtrl& grid = screen->List().Grid();
+    ASSERT_GT(grid.GetRowCount(), 2);
+    const int bob = screen->List().RowOf(102);
+    grid.SetFocusCell(bob, traderlist::kLogon);
+    screen->List().selectionChanged(102);
+    ASSERT_EQ(screen->Form().findChild<QLineEdit*>(QStringLiteral("1110"))->text(), QStringLiteral("bob"));
+    GrabDrawn(*screen->SubWindow(), 4, "trader-logons.png");
+    QRect header, row;
+    ASSERT_TRUE(grid.GetCellRect(0, traderlist::kLogon, header));
+    ASSERT_TRUE(grid.GetCellRect(bob, traderlist::kLogon, row));
+    const QImage image = GrabFromScreen(grid);
+    EXPECT_GT(DistinctColours(image.copy(header)), 1);
+    EXPECT_GT(DistinctColours(image.copy(row)), 1);
+    EXPECT_GT(DistinctColours(GrabFromScreen(screen->Form())), 4);
+    CurrentTrader = itemTrader{};
+}
+
 // The back-office order manager of the firm's administrator: Manager > Orders, then
 // Filter; the header and the order rows as the screen shows them.
 TEST_F(XvfbGrab, OrderManager)
@@ -1874,6 +1963,41 @@ TEST_F(XvfbGrab, AdminTickets)
     EXPECT_GT(DistinctColours(grid.copy(header)), 1);
     EXPECT_GT(DistinctColours(grid.copy(first)), 1);
     DeleteAllTicketsAndIndex();
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Tickets as the firm's administrator, the hidden CreateUpload pressed
+// through the view: the clearing upload dialog with its Route Replace grid.
+TEST_F(XvfbGrab, UploadDialog)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    auto* manager = OpenSingle<frmAdmTickets>(32807, "frmAdmTickets", QRect(0, 0, 1020, 600));
+    ASSERT_TRUE(manager);
+
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<DlgUploadFile*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        shown = true;
+        dialog->Routes()->Grid()->SetItemText(1, 0, "MMKR");
+        dialog->Routes()->Grid()->SetItemText(1, 2, "i");
+        GrabDrawn(*dialog, 4, "upload-dialog.png");
+        QRect cell;
+        EXPECT_TRUE(dialog->Routes()->Grid()->GetCellRect(0, 0, cell));
+        EXPECT_GT(DistinctColours(GrabFromScreen(*dialog->Routes()->Grid()).copy(cell)), 1);
+        dialog->reject();
+    });
+    poll.start();
+    manager->Tickets()->OnCreateUpload();
+    EXPECT_TRUE(shown);
     CurrentTrader = itemTrader{};
 }
 
@@ -2317,6 +2441,327 @@ TEST_F(XvfbGrab, ReportsDialog)
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
     EXPECT_TRUE(GrabModalDialog<DlgReports>(32827, [this](DlgReports& dialog) {
         GrabDrawn(dialog, 4, "reports-dialog.png");
+    }));
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+#include "client/backoffice/allocation/AllocOrderList.h"
+#include "client/backoffice/allocation/AllocationColumns.h"
+#include "client/backoffice/allocation/AllocationGrid.h"
+#include "client/backoffice/allocation/frmAdmAllocate.h"
+#include "client/backoffice/allocation/viewAdmAllocate.h"
+
+namespace {
+
+// Manager > Trade Allocation as the administrator: Search, the demo's GADG order loaded;
+// the order list and the allocation grid with its Unallocated row.
+TEST_F(XvfbGrab, TradeAllocation)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    const size_t fills = DemoFirmSeed().fills.size();
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+
+    auto* screen = OpenSingle<frmAdmAllocate>(33171, "frmAdmAllocate", QRect(0, 0, 1020, 640));
+    ASSERT_TRUE(screen);
+    viewAdmAllocate& view = *screen->Allocate();
+    view.Orders()->SetInputs({}, QStringLiteral("GADG"), {}, {});
+    QTest::mouseClick(view.Orders()->Button(AllocOrderList::kSearch), Qt::LeftButton);
+    ASSERT_EQ(view.Orders()->Grid()->GetRowCount(), 2);
+    view.OnOrderDblClk(1);
+    ASSERT_EQ(view.Allocations()->Grid()->GetItemText(1, allocation::kAccount), QStringLiteral("Unallocated"));
+    EXPECT_EQ(view.Allocations()->Grid()->GetItemText(1, allocation::kQty), QStringLiteral("400"));
+    GrabDrawn(*screen->SubWindow(), 4, "trade-allocation.png");
+    QRect unallocated;
+    ASSERT_TRUE(view.Allocations()->Grid()->GetCellRect(1, allocation::kAccount, unallocated));
+    EXPECT_GT(DistinctColours(GrabFromScreen(*view.Allocations()->Grid()).copy(unallocated)), 1);
+    DeleteAllTrades();
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+#include "client/backoffice/deals/DealRouteColumns.h"
+#include "client/backoffice/deals/frmDealEdit.h"
+#include "client/backoffice/deals/viewDeal.h"
+#include "client/backoffice/links/AcctLinkColumns.h"
+#include "client/backoffice/links/frmAcct_Access.h"
+#include "client/backoffice/links/viewAcct_Access.h"
+#include "records/StatusText.h"
+#include "records/itemDeal.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The colour most pixels of a grid cell have: its background.
+QColor CellBackground(const QImage& cell)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            ++counts[cell.pixel(x, y) & 0xFFFFFF];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor(most->first);
+}
+
+// Manager > More > Deal Edit as the administrator, deal 7 shown: its own INET entry
+// white where it sets a value and grey where it inherits from deal 5, deal 5's EDGX
+// row grey.
+TEST_F(XvfbGrab, DealEdit)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    itemDeal* base = FindOrCreateDeal(5);
+    CopyText(base->name, "BASE");
+    itemDealRoute edgx;
+    CopyText(edgx.name, "EDGX");
+    edgx.perTicket = 0.25;
+    itemDealRoute inherited;
+    CopyText(inherited.name, "INET");
+    inherited.perExecution = 0.1;
+    base->AddRoute(edgx, true);
+    base->AddRoute(inherited, true);
+    itemDeal* child = FindOrCreateDeal(7);
+    CopyText(child->name, "CHILD");
+    child->defaultDeal = 5;
+    itemDealRoute own;
+    CopyText(own.name, "INET");
+    own.perTicket = 0.35;
+    child->AddRoute(own, true);
+
+    theApp.OnCommand(32797);
+    auto* screen = FirstScreen<frmDealEdit>("frmDealEdit");
+    ASSERT_TRUE(screen);
+    screen->SubWindow()->setGeometry(0, 0, 1000, 600);
+    viewDeal& view = screen->View();
+    const int index = view.IdCombo()->findData(7);
+    ASSERT_GE(index, 0);
+    view.IdCombo()->setCurrentIndex(index);
+    view.OnIdSelected(index);
+    CGridCtrl& grid = view.Grid();
+    ASSERT_EQ(grid.GetItemText(3, dealroutes::kPath), QStringLiteral("EDGX"));
+    GrabDrawn(*screen->SubWindow(), 4, "deal-edit.png");
+    const QImage image = GrabFromScreen(grid);
+    const auto background = [&](int row, int col) {
+        QRect cell;
+        EXPECT_TRUE(grid.GetCellRect(row, col, cell));
+        return CellBackground(image.copy(cell.adjusted(1, 1, -1, -1)));
+    };
+    EXPECT_EQ(background(1, dealroutes::kPerTicket), QColor(255, 255, 255));
+    EXPECT_EQ(background(1, dealroutes::kPerExecution), QColor(200, 200, 200));
+    EXPECT_EQ(background(3, dealroutes::kPath), QColor(200, 200, 200));
+    EXPECT_EQ(background(3, dealroutes::kPerTicket), QColor(200, 200, 200));
+    DeleteAllDeals();
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Account Link as the administrator: every link of the firm listed and
+// alice's ALC01 link in the editor.
+TEST_F(XvfbGrab, AccountLinks)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1001) != nullptr; }, 10000));
+
+    auto* screen = OpenSingle<frmAcct_Access>(32796, "frmAcct_Access", QRect(0, 0, 1000, 480));
+    ASSERT_TRUE(screen);
+    viewAcct_Access& view = screen->View();
+    view.OnFilter(); // the editor is clear: every link
+    CGridCtrl& grid = view.Grid();
+    ASSERT_GT(grid.GetRowCount(), 2);
+    view.SetPair(101, 1001, true);
+    ASSERT_EQ(view.TraderEdit()->text(), QStringLiteral("alice"));
+    GrabDrawn(*screen->SubWindow(), 4, "account-links.png");
+    QRect header, first;
+    ASSERT_TRUE(grid.GetCellRect(0, acctlinks::kTrader, header));
+    ASSERT_TRUE(grid.GetCellRect(1, acctlinks::kTrader, first));
+    const QImage image = GrabFromScreen(grid);
+    EXPECT_GT(DistinctColours(image.copy(header)), 1);
+    EXPECT_GT(DistinctColours(image.copy(first)), 1);
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+#include "client/shell/DialogRegistry.h"
+#include "client/shell/DlgAbout.h"
+#include "client/shell/DlgLogout.h"
+
+namespace {
+
+// The login dialog names the line it logs on to; Help > About shows the program and
+// its version.
+TEST_F(XvfbGrab, LoginServerLineAndAbout)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(GrabSeed());
+    testserver::QuoteTestServer quote(GrabSeed());
+    ASSERT_TRUE(order.Listen() && quote.Listen());
+    order.SetQuoteServerPort(quote.Port());
+    QString server;
+    bool serverEnabled = false;
+    QImage login;
+    loginRunner = [&](DlgLogin& dialog) {
+        dialog.show();
+        server = dialog.serverCombo->currentText();
+        serverEnabled = dialog.serverCombo->isEnabled();
+        login = GrabFromScreen(dialog);
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("alice");
+        dialog.passwordEdit->setText("alice1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    };
+    const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
+    StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
+    EXPECT_EQ(server, QStringLiteral("127.0.0.1:%1").arg(order.Port()));
+    EXPECT_TRUE(serverEnabled);
+    EXPECT_GT(DistinctColours(login), 10);
+    SaveGrab(login, dir.Path(), "login-server.png");
+
+    QImage about;
+    QString version;
+    const ModalRunner previous = SetModalRunner([&](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        version = dynamic_cast<DlgAbout&>(dialog).versionLabel->text();
+        about = GrabFromScreen(dialog);
+        return int(QDialog::Accepted);
+    });
+    frame->Action(57664)->trigger();
+    SetModalRunner(previous);
+    EXPECT_EQ(version, "Version 4.0.0.0");
+    ASSERT_FALSE(about.isNull());
+    EXPECT_GT(DistinctColours(about), 3);
+    SaveGrab(about, dir.Path(), "about.png");
+}
+
+// After alice logs out and mark logs on, the trade manager left open shows nothing of
+// alice's.
+TEST_F(XvfbGrab, SecondLogonShowsNoRowsOfTheFirst)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::ParseSeed("firm DEMO\nbranch 1 NY open 1000000 0 0 NY\nbranch 2 LA open 1000000 0 0 LA\n"
+                                      "user alice alice1 trader 101 1 Alice Archer\nuser mark mark1 manager 201 2 Mark Mills\n"
+                                      "account 1001 ALX01 1 open margin 0 0\naccount 2001 MRK01 2 open margin 0 0\n"
+                                      "link 101 1001 EOT 0\nlink 201 2001 ELT 0\n"
+                                      "order 11 101 1001 ARCA ALXSYM B 100 10.00 DAY\n"
+                                      "order 12 201 2001 ARCA MRKSYM B 100 10.00 DAY\n",
+                                      seed, error))
+        << error;
+    testserver::OrderTestServer order(seed);
+    testserver::QuoteTestServer quote(seed);
+    ASSERT_TRUE(LogOn(order, quote));
+    auto* manager = OpenSingle<frmOrders>(32802, "frmOrders", QRect(0, 0, 900, 260));
+    ASSERT_TRUE(manager);
+    const auto shows = [](const char* part) {
+        for (ScreenFrame* screen : theApp.Screens()->Frames())
+            for (const CGridCtrl* grid : screen->findChildren<CGridCtrl*>())
+                for (int row = 0; row < grid->GetRowCount(); ++row)
+                    for (int col = 0; col < grid->GetColumnCount(); ++col)
+                        if (grid->GetItemText(row, col).contains(QLatin1String(part)))
+                            return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("ALXSYM"); }, 10000));
+
+    DlgLogout logout(frame);
+    logout.OnOK();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+    theApp.loginRunner = [](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("mark");
+        dialog.passwordEdit->setText("mark1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    };
+    theApp.OnLogon();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("MRKSYM"); }, 10000));
+    EXPECT_FALSE(shows("ALXSYM"));
+    frame->OnTimer(CMainFrame::kReopenLoginTimer);
+    GrabDrawn(*frame, 10, "second-logon.png");
+}
+
+} // namespace
+
+#include "client/backoffice/reconcile/DlgLoadData.h"
+#include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "client/backoffice/reconcile/dlgPositionCheck.h"
+#include "client/backoffice/reconcile/dlgUpdateStockInfor.h"
+#include "records/itemPosition.h"
+
+namespace {
+
+// Manager > More > PositionCheck as the administrator against the shipped comma sample
+// (with the shipped account filter): one row in each of the three lists.
+TEST_F(XvfbGrab, PositionCheck)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1) != nullptr; }, 10000));
+    dir.WriteFile("PosCheckAccFilter.txt", "DSK01\nALC02\nBOB02\n");
+    EXPECT_TRUE(GrabModalDialog<dlgPositionCheck>(32864, [this](dlgPositionCheck& dialog) {
+        dialog.SourceBox()->setCurrentText("North");
+        dialog.pickOpenFile = [](const QString&, const QString&) {
+            return QStringLiteral(VARENTA_SAMPLES_DIR "positions-comma.txt");
+        };
+        dialog.OnCompare();
+        EXPECT_EQ(dialog.MismatchGrid()->Grid()->GetRowCount(), 2);
+        EXPECT_EQ(dialog.OwnOnlyGrid()->Grid()->GetRowCount(), 2);
+        EXPECT_EQ(dialog.FileOnlyGrid()->Grid()->GetRowCount(), 2);
+        GrabDrawn(dialog, 4, "position-check.png");
+    }));
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Extra > Corporate Action with the shipped sample imported.
+TEST_F(XvfbGrab, CorporateAction)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    EXPECT_TRUE(GrabModalDialog<dlgUpdateStockInfor>(33294, [this](dlgUpdateStockInfor& dialog) {
+        dialog.pickImportFile = [] { return QStringLiteral(VARENTA_SAMPLES_DIR "corporate-action.txt"); };
+        dialog.OnImport();
+        EXPECT_EQ(dialog.Grid()->GetRowCount(), 3);
+        GrabDrawn(dialog, 4, "corporate-action.png");
+    }));
+    CurrentTrader = itemTrader{};
+}
+
+// Manager > Extra > Load History.
+TEST_F(XvfbGrab, LoadHistory)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    EXPECT_TRUE(GrabModalDialog<DlgLoadData>(32866, [this](DlgLoadData& dialog) {
+        GrabDrawn(dialog, 2, "load-history.png");
     }));
     CurrentTrader = itemTrader{};
 }

@@ -1,7 +1,7 @@
 // The time-and-sales view against the quote test server: print rows as they come off
 // the wire (shares, filter, colours, the row cap), its own subscriptions, the settings
 // dialog's OK, the replay of the stored prints and its part of the frame's layout.
-#include "client/market/frmTimeSell.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/market/timesales/TimeSellLayout.h"
 #include "client/market/timesales/dlgCfgTSColor.h"
 #include "client/market/timesales/viewTimeSell.h"

@@ -1,10 +1,12 @@
 #include "net/quote/CSocketQuoteServer.h"
 
+#include "core/DBHelper.h"
 #include "net/SecondTimer.h"
 #include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
 #include "tests/net/Loopback.h"
 #include "tests/net/TodaysLog.h"
+#include "tests/support/TempProgramDir.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -68,8 +70,33 @@ TEST_F(QuoteConnection, ConnectsToTheLinesQuoteServerAndLogsOn)
     EXPECT_EQ(body.U8(), 1);
     EXPECT_EQ(body.Remaining(), 0u);
     EXPECT_EQ(g_QuoteServer.IsDemo(), 0);
+    EXPECT_EQ(g_QuoteServer.GetReadBound(), 1024 * 1024) << "the shipped settings' bound";
     EXPECT_TRUE(env.shell.Said("QuoteServer Logon successful:!"));
     EXPECT_TRUE(order.Peer().PacketsWithCode(9).empty());
+}
+
+// The main window hears of the quote traffic once a run of received messages, not once
+// a message; a message handed over outside a run is told on its own.
+TEST_F(QuoteConnection, ARunOfMessagesTellsTheMainWindowOnce)
+{
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    std::vector<Bytes> run;
+    for (int i = 0; i < 20; ++i)
+        run.push_back(PacketWriter::Quote(200).Str("RUN").U16(static_cast<uint16_t>(i)).Done());
+    Bytes joined;
+    for (const Bytes& packet : run)
+        joined.insert(joined.end(), packet.begin(), packet.end());
+    const uint32_t before = g_QuoteServer.GetBytesReceived();
+    const int told = env.events.statusChanges;
+    quote.Peer().Send(joined);
+    ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.GetBytesReceived() - before == joined.size(); }));
+    EXPECT_EQ(env.events.statusChanges - told, 1);
+
+    Bytes single = run[0];
+    g_QuoteServer.ProcessPackage(single.data());
+    EXPECT_EQ(env.events.statusChanges - told, 2);
 }
 
 TEST_F(QuoteConnection, AsksTheOrderServerForTheAddressWhenTheLineSaysSo)
@@ -148,5 +175,37 @@ TEST_F(QuoteConnection, LogoutSendsCode3AndRequestsOnAClosedSocketGiveOneNotice)
     LogonEnvironment::RunQueued();
     EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Quote Server Disconnect!"}));
 }
+
+struct ReadBoundSetting
+{
+    const char* section; // the settings file's QuoteFeed section, or none
+    int64_t bound;
+};
+
+class QuoteReadBound : public ::testing::TestWithParam<ReadBoundSetting>
+{
+protected:
+    TempProgramDir dir;
+};
+
+// The most the quote socket holds unread comes from the settings; a value out of range
+// falls back to 1024 KB.
+TEST_P(QuoteReadBound, ComesFromTheSettingsWithinItsRange)
+{
+    dir.WriteFile("QelConfig.xml", std::string("<QelConfig>") + GetParam().section + "</QelConfig>");
+    ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    EXPECT_EQ(CSocketQuoteServer::ConfiguredReadBound(), GetParam().bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteReadBound,
+    ::testing::Values(ReadBoundSetting{"<QuoteFeed><ReadBufferKB>256</ReadBufferKB></QuoteFeed>", 256 * 1024},
+                      ReadBoundSetting{"<QuoteFeed><ReadBufferKB>16</ReadBufferKB></QuoteFeed>", 16 * 1024},
+                      ReadBoundSetting{"<QuoteFeed><ReadBufferKB>65536</ReadBufferKB></QuoteFeed>", 65536LL * 1024},
+                      ReadBoundSetting{"<QuoteFeed><ReadBufferKB>15</ReadBufferKB></QuoteFeed>", 1024 * 1024},
+                      ReadBoundSetting{"<QuoteFeed><ReadBufferKB>65537</ReadBufferKB></QuoteFeed>", 1024 * 1024},
+                      ReadBoundSetting{"<QuoteFeed><ReadBufferKB>-5</ReadBufferKB></QuoteFeed>", 1024 * 1024},
+                      ReadBoundSetting{"<QuoteFeed><ReadBufferKB>lots</ReadBufferKB></QuoteFeed>", 1024 * 1024},
+                      ReadBoundSetting{"", 1024 * 1024}));
 
 } // namespace

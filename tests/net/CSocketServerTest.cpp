@@ -1,5 +1,6 @@
 #include "net/CSocketServer.h"
 
+#include "net/codec/PkgBlock.h"
 #include "tests/net/RecordingConnectionEvents.h"
 #include "tests/net/TodaysLog.h"
 #include "tools/testserver/TestPeer.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <string>
@@ -33,12 +35,17 @@ public:
     int turn = 0;
     std::vector<int> connectErrors;
     int closes = 0;
+    int64_t mostUnread = 0;           // the backlog's peak, seen at each packet
+    bool deliveringEachTime = true;   // IsDelivering held at every packet
+    std::vector<size_t> pauses;       // packets delivered so far, at each delivery pause
 
 protected:
     int ProcessPackage(uint8_t* packet) override
     {
         packets.emplace_back(packet, packet + (packet[0] | packet[1] << 8));
         turns.push_back(turn);
+        mostUnread = std::max(mostUnread, GetReceiveBacklog());
+        deliveringEachTime = deliveringEachTime && IsDelivering();
         return CSocketServer::ProcessPackage(packet);
     }
     void OnConnect(int error) override
@@ -51,6 +58,7 @@ protected:
         ++closes;
         CSocketServer::OnClose(error);
     }
+    void OnDeliveryPause() override { pauses.push_back(packets.size()); }
 };
 
 template<class Predicate>
@@ -198,6 +206,62 @@ TEST_F(CSocketServerTest, ASlicedBurstIsDeliveredWholeAndInOrderOverSeveralTurns
     EXPECT_GT(mostWaiting, 0);
     EXPECT_EQ(connection.GetReceiveBacklog(), 0);
 }
+
+TEST_F(CSocketServerTest, PacketsReadTogetherEndInOneDeliveryPause)
+{
+    ConnectAndWait();
+    const Bytes a = Request(10, 4), b = Request(11, 30), c = Request(12, 9);
+    peer.Send(testpeer::Join({a, b, c}));
+    ASSERT_TRUE(WaitFor([&] { return connection.packets.size() == 3; }));
+    EXPECT_EQ(connection.pauses, std::vector<size_t>{3});
+    EXPECT_TRUE(connection.deliveringEachTime);
+    EXPECT_FALSE(connection.IsDelivering());
+}
+
+struct ReadBoundCase
+{
+    int64_t bound;
+    size_t packets;
+    size_t packetLength;
+};
+
+void PrintTo(const ReadBoundCase& c, std::ostream* os)
+{
+    *os << c.packets << " x " << c.packetLength << " bytes under a bound of " << c.bound;
+}
+
+class CSocketServerReadBound : public CSocketServerTest, public ::testing::WithParamInterface<ReadBoundCase>
+{
+};
+
+// A feed faster than its handler: the socket holds at most the bound unread (plus the
+// receive block being cut into packets), the rest waits in the system, and nothing is
+// lost or reordered.
+TEST_P(CSocketServerReadBound, TheUnreadBacklogStaysWithinTheBound)
+{
+    const ReadBoundCase& c = GetParam();
+    connection.SetReadBound(c.bound);
+    connection.SetReceiveSlice(std::chrono::microseconds(1));
+    ConnectAndWait();
+    Bytes joined;
+    std::vector<Bytes> burst;
+    for (size_t i = 0; i < c.packets; ++i) {
+        burst.push_back(Request(static_cast<uint16_t>(100 + i % 300), c.packetLength));
+        joined.insert(joined.end(), burst.back().begin(), burst.back().end());
+    }
+    peer.Send(joined);
+    ASSERT_TRUE(WaitFor([&] { return connection.packets.size() == burst.size(); }));
+    EXPECT_EQ(connection.packets, burst);
+    EXPECT_GT(connection.mostUnread, 0);
+    EXPECT_LE(connection.mostUnread, c.bound + PkgBlock::kDataSize);
+    EXPECT_EQ(connection.GetReadBound(), c.bound);
+    EXPECT_EQ(connection.GetReceiveBacklog(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CSocketServerReadBound,
+                         ::testing::Values(ReadBoundCase{16 * 1024, 4000, 1000},
+                                           ReadBoundCase{64 * 1024, 2000, 2048},
+                                           ReadBoundCase{256 * 1024, 40000, 60}));
 
 TEST_F(CSocketServerTest, AStreamInManySmallPiecesFramesTheSame)
 {

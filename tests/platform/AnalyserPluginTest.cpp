@@ -16,11 +16,8 @@
 
 namespace {
 
-std::string Settings(int enable)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<QelConfig>\n    <Analyser>\n        <Enable>"
-        + std::to_string(enable) + "</Enable>\n    </Analyser>\n</QelConfig>\n";
-}
+// No setting switches the plug-in: the settings hold nothing about it.
+constexpr const char* kSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<QelConfig>\n</QelConfig>\n";
 
 std::string PluginBytes(const char* file = VARENTA_TEST_ANALYSER_PLUGIN)
 {
@@ -32,9 +29,9 @@ std::string PluginBytes(const char* file = VARENTA_TEST_ANALYSER_PLUGIN)
 class AnalyserPlugin : public ::testing::Test
 {
 protected:
-    void Prepare(int enable, bool withFile)
+    void Prepare(bool withFile)
     {
-        dir.WriteFile("QelConfig.xml", Settings(enable));
+        dir.WriteFile("QelConfig.xml", kSettings);
         ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
         if (withFile)
             dir.WriteFile(kAnalyserPluginFile, PluginBytes());
@@ -52,9 +49,9 @@ protected:
     std::string saved = GetClientConfig().programDirectory;
 };
 
-TEST_F(AnalyserPlugin, LoadsFromTheProgramDirectoryWhenEnabled)
+TEST_F(AnalyserPlugin, LoadsWheneverItsFileIsInTheProgramDirectory)
 {
-    Prepare(1, true);
+    Prepare(true);
     ASSERT_EQ(LoadAnalyserPlugin(config), 1);
     ASSERT_NE(config.analyserModule, nullptr);
     ASSERT_NE(config.analyserModule->addLevel1, nullptr);
@@ -76,7 +73,7 @@ TEST_F(AnalyserPlugin, LoadsFromTheProgramDirectoryWhenEnabled)
 
 TEST_F(AnalyserPlugin, ALibraryWithoutAnEntryTheClientCallsIsRefused)
 {
-    Prepare(1, false);
+    Prepare(false);
     dir.WriteFile(kAnalyserPluginFile, PluginBytes(VARENTA_TEST_ANALYSER_PLUGIN_PARTIAL));
     EXPECT_EQ(LoadAnalyserPlugin(config), 0);
     EXPECT_EQ(config.analyserModule, nullptr);
@@ -85,30 +82,23 @@ TEST_F(AnalyserPlugin, ALibraryWithoutAnEntryTheClientCallsIsRefused)
 
 TEST_F(AnalyserPlugin, OnlyAnAbsolutePathIsLoaded)
 {
-    Prepare(1, true);
+    Prepare(true);
     config.programDirectory = "./";
     EXPECT_EQ(LoadAnalyserPlugin(config), 0);
     EXPECT_FALSE(GetZUDurPlugin().Load(QString::fromUtf8(kAnalyserPluginFile)));
     EXPECT_EQ(GetZUDurPlugin().module, nullptr);
 }
 
-TEST_F(AnalyserPlugin, NothingLoadsUnlessEnabled)
-{
-    Prepare(0, true);
-    EXPECT_EQ(LoadAnalyserPlugin(config), 0);
-    EXPECT_EQ(config.analyserModule, nullptr);
-}
-
 TEST_F(AnalyserPlugin, AMissingFileIsNormal)
 {
-    Prepare(1, false);
+    Prepare(false);
     EXPECT_EQ(LoadAnalyserPlugin(config), 0);
     EXPECT_EQ(config.analyserModule, nullptr);
 }
 
 TEST_F(AnalyserPlugin, AFileThatIsNoLibraryIsNotLoaded)
 {
-    Prepare(1, false);
+    Prepare(false);
     dir.WriteFile(kAnalyserPluginFile, "not a library");
     EXPECT_EQ(LoadAnalyserPlugin(config), 0);
     EXPECT_EQ(config.analyserModule, nullptr);

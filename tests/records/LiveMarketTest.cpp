@@ -101,32 +101,76 @@ TEST_F(LiveMarket, AGeneratedStreamFillsTheSubscribedSymbolsOnly)
     EXPECT_FALSE(quote.SendIfSubscribed("LIVE1", 0, PacketWriter::Quote(10).Str("LIVE1").U16(0).Done()));
 }
 
-TEST_F(LiveMarket, EveryLevel1MessageReachesTheChartLibraryOnce)
+// Level-1 messages read in one run reach the chart library once, with the latest state
+// and the union of their masks; a message of a later run is told on its own.
+TEST_F(LiveMarket, ARunOfLevel1MessagesReachesTheChartLibraryOnce)
 {
     RecordingChartLibrary& chart = env.chart;
     chart.level1.clear();
     g_QuoteServer.Subscribe("LIVE2", 0);
     ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("LIVE2", 0); }));
-    const auto send = [&](uint16_t mask, double price) {
+    const auto message = [](uint16_t mask, double price) {
         double base = 0;
-        ASSERT_TRUE(quote.SendIfSubscribed("LIVE2", 0, PacketWriter::Quote(10).Str("LIVE2").U16(mask).RelPrice(base, price).Done()));
+        return PacketWriter::Quote(10).Str("LIVE2").U16(mask).RelPrice(base, price).Done();
     };
-    send(0x08, 20.5);
-    send(0x08, 20.75);
-    send(0x40, 20.6);
-    send(0x08, 21);
-    ASSERT_TRUE(WaitUntil([&] { return chart.level1.size() >= 4; }));
-    ASSERT_EQ(chart.level1.size(), 4u);
-    for (const auto& call : chart.level1)
-        EXPECT_EQ(call.symbol, "LIVE2");
-    EXPECT_EQ(chart.level1[0].mask, 0x08);
-    EXPECT_EQ(chart.level1[0].info.bid, 20.5);
-    EXPECT_EQ(chart.level1[1].info.bid, 20.75);
-    EXPECT_EQ(chart.level1[1].info.prevBid, 20.5);
-    EXPECT_EQ(chart.level1[2].mask, 0x40);
-    EXPECT_EQ(chart.level1[2].info.last, 20.6);
-    EXPECT_EQ(chart.level1[2].info.bid, 20.75);
-    EXPECT_EQ(chart.level1[3].info.bid, 21);
+    quote.Peer().Send(testpeer::Join({message(0x08, 20.5), message(0x08, 20.75), message(0x40, 20.6), message(0x08, 21)}));
+    ASSERT_TRUE(WaitUntil([&] { return chart.level1.size() >= 1; }));
+    ASSERT_EQ(chart.level1.size(), 1u);
+    EXPECT_EQ(chart.level1[0].symbol, "LIVE2");
+    EXPECT_EQ(chart.level1[0].mask, 0x48);
+    EXPECT_EQ(chart.level1[0].info.bid, 21);
+    EXPECT_EQ(chart.level1[0].info.prevBid, 20.75);
+    EXPECT_EQ(chart.level1[0].info.last, 20.6);
+
+    quote.Peer().Send(message(0x40, 20.9));
+    ASSERT_TRUE(WaitUntil([&] { return chart.level1.size() >= 2; }));
+    EXPECT_EQ(chart.level1[1].mask, 0x40);
+    EXPECT_EQ(chart.level1[1].info.last, 20.9);
+    EXPECT_EQ(chart.level1[1].info.prevLast, 20.6);
 }
+
+struct MixCase
+{
+    testserver::QuoteTestServer::StreamMix mix;
+    bool level1;
+    bool prints;
+    bool depth;
+};
+
+class LiveMarketMix : public LiveMarket, public ::testing::WithParamInterface<MixCase>
+{
+};
+
+// A mixed stream reaches made-up symbols nobody subscribed, with the kinds of its mix only.
+TEST_P(LiveMarketMix, MadeUpSymbolsGetTheKindsOfTheMix)
+{
+    const MixCase& c = GetParam();
+    g_QuoteServer.Subscribe("LIVE2", 0);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("LIVE2", 0); }));
+    for (const char* symbol : {"Q0001", "Q0002", "Q0003"}) {
+        if (IssueInfo* r = GetIssueInfo(symbol, 0)) { // left by an earlier case
+            r->bid = 0;
+            r->ClearTradePrints();
+            r->ClearBooks();
+        }
+    }
+    quote.SetStreamMix(c.mix);
+    EXPECT_EQ(quote.SendGenerated(300), 300);
+    Drain();
+    for (const char* symbol : {"Q0001", "Q0002", "Q0003"}) {
+        const IssueInfo* r = GetIssueInfo(symbol, 0);
+        ASSERT_NE(r, nullptr) << symbol;
+        EXPECT_EQ(r->bid > 0, c.level1) << symbol;
+        EXPECT_EQ(r->PrintCount() > 0, c.prints) << symbol;
+        EXPECT_EQ(r->orderBook[0].GetHead() != nullptr || r->orderBook[1].GetHead() != nullptr, c.depth) << symbol;
+    }
+    EXPECT_EQ(GetIssueInfo("Q0004", 0), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiveMarketMix,
+                         ::testing::Values(MixCase{{1, 0, 0, 3}, true, false, false},
+                                           MixCase{{0, 1, 0, 3}, false, true, false},
+                                           MixCase{{0, 0, 1, 3}, false, false, true},
+                                           MixCase{{60, 20, 20, 3}, true, true, true}));
 
 } // namespace

@@ -128,6 +128,10 @@ TEST_F(MasterDataDownload, APlainTraderGetsItsOwnRecordsAndBothRouteTables)
     EXPECT_EQ(alc01.equity.openBuyingPower, 50000.0);
     EXPECT_EQ(alc01.equity.currentBuyingPower, 48000.0);
     EXPECT_EQ(alc01.equity.accountCode, 'I');
+    EXPECT_EQ(alc01.equity.memberCode, 0);
+    // A seeded account with codes of its own.
+    EXPECT_EQ(FindAccount(1002)->equity.accountCode, 'A');
+    EXPECT_EQ(FindAccount(1002)->equity.memberCode, 'N');
     EXPECT_EQ(alc01.risk.sharesPerOrder, 5000u);
     EXPECT_EQ(alc01.risk.sharesPerDay, 50000u);
     EXPECT_EQ(alc01.loss.totalMaxLoss, 5000.0);

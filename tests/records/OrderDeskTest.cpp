@@ -229,6 +229,7 @@ TEST_F(OrderDeskEndToEnd, TheSeedsOrdersAreDownloadedAsTheirKinds)
         {3014, "Executed", "DAY", "L", 0, 0, 0, 0, 0, 0},
         {3015, "Accepted", "GTC", "L", 0, 0, 0, 0, 0, 500},
         {3016, "Confirming", "DAY", "L", 0, 0, 0, 0, 0, 300},
+        {3017, "Executed", "DAY", "L", 0, 0, 0, 0, 0, 0},
     };
     EXPECT_EQ(GetOrderCount(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {

@@ -4,9 +4,13 @@
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/GridGlyphText.h"
+#include "ui/grid/GridRepaintPacer.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "tests/ui/GridTestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -46,12 +50,16 @@ protected:
         Flush();
     }
 
+    // Paints what is due and lets two frames pass, so the next change paints at once.
     void Flush()
     {
+        QApplication::processEvents();
+        timers.AdvanceMs(2 * GridRepaintPacer::kFrameMs);
         QApplication::processEvents();
         grid.painted.clear();
     }
 
+    // What one change paints at once.
     std::vector<QRect> PaintedAfter(const std::function<void()>& change)
     {
         change();
@@ -61,6 +69,14 @@ protected:
         return painted;
     }
 
+    // What the end of the current frame paints.
+    std::vector<QRect> PaintedAtFrameEnd()
+    {
+        timers.AdvanceMs(GridRepaintPacer::kFrameMs);
+        return PaintedAfter([] {});
+    }
+
+    FakeControlTimers timers; // before the grid: its frame timer goes first
     PaintRecordingGrid grid;
 };
 
@@ -79,16 +95,40 @@ TEST_F(CGridCtrlPaintTest, ACellOffScreenRepaintsNothing)
     EXPECT_TRUE(PaintedAfter([&] { grid.SetItemData(3, 2, 5); }).empty());
 }
 
-TEST_F(CGridCtrlPaintTest, ABurstOfChangesFallsBackToOneWholeRepaint)
+TEST_F(CGridCtrlPaintTest, ABurstOfChangesFallsBackToOneWholeRepaintAtTheFrameEnd)
 {
+    QRect first;
+    ASSERT_TRUE(grid.GetCellRect(1, 0, first));
     const std::vector<QRect> painted = PaintedAfter([&] {
         for (int row = 1; row < 14; ++row) {
             for (int col = 0; col < 5; ++col)
                 grid.SetItemText(row, col, "x");
         }
     });
-    ASSERT_EQ(painted.size(), 1u);
-    EXPECT_EQ(painted[0], grid.viewport()->rect());
+    EXPECT_EQ(painted, std::vector<QRect>{first.adjusted(0, 0, 1, 1)});
+    EXPECT_EQ(PaintedAtFrameEnd(), std::vector<QRect>{grid.viewport()->rect()});
+}
+
+// A change within a frame of the last paint waits for the frame's end; the changes of
+// a frame are painted together, each cell's rectangle only.
+TEST_F(CGridCtrlPaintTest, ChangesWithinAFrameArePaintedTogetherAtItsEnd)
+{
+    QRect a, b, c;
+    ASSERT_TRUE(grid.GetCellRect(3, 2, a));
+    ASSERT_TRUE(grid.GetCellRect(5, 1, b));
+    ASSERT_TRUE(grid.GetCellRect(9, 4, c));
+    EXPECT_EQ(PaintedAfter([&] { grid.SetItemText(3, 2, "IBM"); }), std::vector<QRect>{a.adjusted(0, 0, 1, 1)});
+    EXPECT_TRUE(PaintedAfter([&] {
+                    grid.SetItemText(5, 1, "MSFT");
+                    grid.SetItemText(9, 4, "AAPL");
+                }).empty());
+    const std::vector<QRect> painted = PaintedAtFrameEnd();
+    QRegion region;
+    for (const QRect& r : painted)
+        region += r;
+    EXPECT_EQ(region, QRegion(b.adjusted(0, 0, 1, 1)) + c.adjusted(0, 0, 1, 1));
+    EXPECT_TRUE(PaintedAtFrameEnd().empty());
+    EXPECT_EQ(PaintedAfter([&] { grid.SetItemText(3, 2, "SPY"); }), std::vector<QRect>{a.adjusted(0, 0, 1, 1)});
 }
 
 TEST_F(CGridCtrlPaintTest, CellsShowTheirColoursAndGridLines)
@@ -119,6 +159,81 @@ TEST_F(CGridCtrlPaintTest, ScrollingKeepsTheHeaderAndMovesTheData)
     EXPECT_EQ(image.pixelColor(70 + 5, 20 + 5), QColor(250, 0, 0));
     EXPECT_TRUE(grid.IsCellVisible(0, 1));
 }
+
+// A row inserted or removed moves the rows below it on screen; only the strip uncovered
+// is painted, not the rows that moved.
+struct RowShiftCase
+{
+    const char* name;
+    bool insert;
+    int row;
+    int scrolledRows; // rows scrolled past first
+    enum Painted { NewRowStrip, BottomStrip, Whole, Nothing } painted;
+};
+
+void PrintTo(const RowShiftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CGridCtrlRowShiftTest : public CGridCtrlPaintTest, public ::testing::WithParamInterface<RowShiftCase>
+{
+};
+
+TEST_P(CGridCtrlRowShiftTest, OnlyTheUncoveredStripIsPainted)
+{
+    const RowShiftCase& c = GetParam();
+    if (c.scrolledRows > 0) {
+        grid.verticalScrollBar()->setValue(c.scrolledRows * 20);
+        Flush();
+    }
+    grid.SetItemBkColour(c.row + 1, 2, RGB(250, 0, 0));
+    Flush();
+    const QRect client = grid.viewport()->rect();
+    const int top = 20 + (c.row - 1 - c.scrolledRows) * 20;
+    const std::vector<QRect> painted = PaintedAfter([&] {
+        if (c.insert)
+            grid.InsertRow(QString(), c.row);
+        else
+            grid.DeleteRow(c.row);
+    });
+    QRegion region;
+    for (const QRect& r : painted)
+        region += r;
+    switch (c.painted) {
+    case RowShiftCase::NewRowStrip: {
+        // The new row's strip, and beside it at most the one-pixel ask of its heading cell
+        // (made while the row had no height yet), which moved down with the rows.
+        const QRect strip(0, top, client.width(), grid.GetRowHeight(c.row));
+        EXPECT_EQ(region.intersected(strip), QRegion(strip));
+        EXPECT_LE(region.subtracted(strip).boundingRect().height(), 1);
+        break;
+    }
+    case RowShiftCase::BottomStrip:
+        EXPECT_EQ(region, QRegion(0, client.height() - 20, client.width(), 20));
+        break;
+    case RowShiftCase::Whole:
+        EXPECT_EQ(region, QRegion(client));
+        break;
+    case RowShiftCase::Nothing:
+        EXPECT_TRUE(region.isEmpty());
+        break;
+    }
+    // What is on screen now, moved pixels and all, is what a fresh paint draws.
+    const QRect area = grid.viewport()->geometry();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(grid.winId()).toImage().copy(area);
+    const QImage fresh = grid.viewport()->grab().toImage();
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CGridCtrlRowShiftTest,
+    ::testing::Values(RowShiftCase{"insert on screen", true, 3, 0, RowShiftCase::NewRowStrip},
+                      RowShiftCase{"remove on screen", false, 3, 0, RowShiftCase::BottomStrip},
+                      RowShiftCase{"insert below the screen", true, 150, 0, RowShiftCase::Nothing},
+                      RowShiftCase{"insert above the shown rows", true, 5, 40, RowShiftCase::Whole}),
+    [](const ::testing::TestParamInfo<RowShiftCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Pixels of rendered cells: what each state and attribute paints where.
 class CGridCtrlRenderTest : public CGridCtrlPaintTest

@@ -137,7 +137,7 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) { m_banks.OnRequest(p, packet); });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
     peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
-    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { OnTraderExtChange(packet); });
+    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { m_traderDesk.OnExtUpdate(packet); });
     peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
         if (query.request != 2017 && query.request != 1021 && query.request != PositionDesk::kPositions)
@@ -297,6 +297,8 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
         OnTraderChange(body);
         return;
     }
+    if (packet.Code() == 1003 && m_linkDesk.OnRequest(*m_peer, packet))
+        return;
     if (OnRecordUpdate(packet, subCode))
         return;
     for (const Query& query : kQueries) {
@@ -544,13 +546,17 @@ void OrderTestServer::OnEssList(const PeerPacket& packet)
 }
 
 // A trader change of the logged-on user: a new password (and the flag word when the
-// change is the forced first one) is taken and confirmed with the changed fields.
+// change is the forced first one) is taken and confirmed with the changed fields. Any
+// other trader change goes to the trader desk.
 void OrderTestServer::OnTraderChange(PacketReader& body)
 {
+    PacketReader whole = body;
     const uint16_t mask = body.U16();
     const uint32_t id = body.U32();
-    if (!m_user || id != m_user->traderId || !(mask & 0x0004))
+    if (!m_user || id != m_user->traderId || !(mask & 0x0004)) {
+        m_traderDesk.OnTraderUpdate(whole);
         return;
+    }
     if (mask & 0x0002)
         body.Str();
     const std::string password = body.Str();
@@ -559,20 +565,6 @@ void OrderTestServer::OnTraderChange(PacketReader& body)
         return;
     m_changedPasswords[id] = password;
     m_peer->Send(PacketWriter::Order(1000).U16(0x0001 | 0x0004 | 0x0010).U32(id).Str(password).U32(flags).Done());
-}
-
-// A trader-extension change: confirmed by sending the record of the trader it names.
-void OrderTestServer::OnTraderExtChange(const PeerPacket& packet)
-{
-    PacketReader body = packet.Body();
-    if (body.U8() != 2)
-        return;
-    body.U8();
-    body.U32();
-    const uint32_t id = body.U32();
-    if (!body.Ok() || !m_user)
-        return;
-    m_peer->Send(PacketWriter::Order(2033).U32(0x1).U32(id).Done());
 }
 
 // The code of a two-factor logon: answered with a server message.

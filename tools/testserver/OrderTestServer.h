@@ -9,8 +9,11 @@
 #include "tools/testserver/PositionDesk.h"
 #include "tools/testserver/SecurityDesk.h"
 #include "tools/testserver/RouteDesk.h"
+#include "tools/testserver/DealDesk.h"
+#include "tools/testserver/LinkDesk.h"
 #include "tools/testserver/SwitchDesk.h"
 #include "tools/testserver/TicketDesk.h"
+#include "tools/testserver/TraderDesk.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
@@ -51,7 +54,11 @@ namespace testserver {
 // sub-code 3) go to its HistoryDesk, which answers them from the seed's dated history.
 // The firm-wide switches of message 21 (kinds 6 to 9) go to its SwitchDesk, bank
 // accounts (2014) to its BankDesk, and uploaded route files (2018 operation 1) to its
-// RouteDesk, which makes them the files served at the next logon.
+// RouteDesk, which makes them the files served at the next logon. Commission deals
+// (1031) go to its DealDesk; link changes and deletions (1003 sub-codes 2 and 3) to its
+// LinkDesk, which keeps the firm's links the download serves. Trader changes (1100
+// sub-code 2) other than the user's own new password, and every trader-extension change
+// (2033), go to its TraderDesk.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -86,6 +93,8 @@ public:
     const SwitchDesk& Switches() const { return m_switches; }
     // The firm's bank accounts as the client left them.
     const BankDesk& Banks() const { return m_banks; }
+    // The traders and extensions the administration changed.
+    const TraderDesk& TraderAdmin() const { return m_traderDesk; }
     // The prices orders fill at (the quote test server's); null: none.
     void SetMarketPrices(IMarketPrices* prices) { m_flow.SetMarketPrices(prices); }
     // Made-up records added to each download of orders, trades and positions, for the
@@ -128,7 +137,6 @@ private:
     void DeliverStoredMails();
     bool IsRecipient(const SeedUser& user, const std::string& to) const;
     void OnTraderChange(testpeer::PacketReader& body);
-    void OnTraderExtChange(const testpeer::PeerPacket& packet);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
     void OnOrderRequest(const testpeer::PeerPacket& packet);
     // Account and branch changes (1101 and 1104 sub-code 2) go to the AccountDesk; the
@@ -168,6 +176,10 @@ private:
     SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut};
     BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); }};
     RouteDesk m_routeDesk;
+    DealDesk m_dealDesk{*m_peer};
+    LinkDesk m_linkDesk{m_seed.links, [this] { return Now(); }};
+    TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,
+                            [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }, [this] { return Now(); }};
     struct StoredMail
     {
         SeedMail mail;

@@ -1,6 +1,7 @@
 #include "tools/testserver/QuoteStream.h"
 
 #include <algorithm>
+#include <limits>
 #include <ctime>
 #include <iterator>
 
@@ -51,6 +52,9 @@ QuoteStream::Symbol& QuoteStream::State(const std::string& symbol)
     if (added) {
         s.cents = 500 + static_cast<int64_t>(m_random() % 20000);
         s.open = s.high = s.low = s.cents;
+        // The day has traded before the first subscription: a volume in round lots
+        // that the prints then add to (from the price, so the stream stays the same).
+        s.volume = static_cast<uint32_t>(100 * (1000 + s.cents * 37 % 50000));
     }
     return s;
 }
@@ -253,11 +257,22 @@ Bytes QuoteStream::OrderBook(const std::string& symbol, Symbol& s)
 {
     Walk(s);
     double base = 0;
-    if (s.orders.size() < kMaxOrders / 2 || (s.orders.size() < kMaxOrders && m_random() % 2)) {
-        const char side = m_random() % 2 ? 'B' : 'S';
-        const int64_t away = static_cast<int64_t>(m_random() % 8);
-        const Order order{m_nextOrderId++, side, side == 'B' ? std::max<int64_t>(1, s.cents - away) : s.cents + away,
-                          Size()};
+    // The book is never crossed: a new bid goes below the lowest ask held, a new ask
+    // above the highest bid, wherever the last price has walked since.
+    int64_t highestBid = 0, lowestAsk = std::numeric_limits<int64_t>::max();
+    for (const Order& held : s.orders) {
+        if (held.side == 'B')
+            highestBid = std::max(highestBid, held.cents);
+        else
+            lowestAsk = std::min(lowestAsk, held.cents);
+    }
+    const char side = m_random() % 2 ? 'B' : 'S';
+    const int64_t away = static_cast<int64_t>(m_random() % 8);
+    const int64_t cents = side == 'B' ? std::min(s.cents - away, lowestAsk - 1) : std::max(s.cents + away, highestBid + 1);
+    const bool room = cents >= 1;
+    if (s.orders.empty() ||
+        (room && (s.orders.size() < kMaxOrders / 2 || (s.orders.size() < kMaxOrders && m_random() % 2)))) {
+        const Order order{m_nextOrderId++, side, std::max<int64_t>(1, cents), Size()};
         s.orders.push_back(order);
         return PacketWriter::Quote(50).Str(symbol).U8(1).U8(static_cast<uint8_t>(order.side)).U32(order.id)
             .RelPrice(base, Price(order.cents)).CompactQty(order.size).Done();

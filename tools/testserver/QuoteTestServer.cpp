@@ -1,10 +1,10 @@
 #include "tools/testserver/QuoteTestServer.h"
 
-#include <algorithm>
-
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace testserver {
@@ -312,10 +312,60 @@ int QuoteTestServer::SendOptionQuotes()
     return sent;
 }
 
+void QuoteTestServer::SetStreamMix(const StreamMix& mix)
+{
+    m_mix = mix;
+    m_mix.extraSymbols = std::clamp(mix.extraSymbols, 0, 99999);
+    m_extraSymbols.clear();
+    for (int i = 1; i <= m_mix.extraSymbols; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "Q%04d", i);
+        m_extraSymbols.emplace_back(name);
+    }
+}
+
+std::vector<std::string> QuoteTestServer::MixedSymbols() const
+{
+    std::vector<std::string> symbols;
+    for (const Subscription& s : m_subscriptions) {
+        if (!s.first.empty() && s.first[0] != '+' && Streams(s.first) &&
+            (symbols.empty() || symbols.back() != s.first))
+            symbols.push_back(s.first);
+    }
+    symbols.insert(symbols.end(), m_extraSymbols.begin(), m_extraSymbols.end());
+    return symbols;
+}
+
+int QuoteTestServer::MixedKind()
+{
+    const int whole = std::max(0, m_mix.level1) + std::max(0, m_mix.prints) + std::max(0, m_mix.depth);
+    const int draw = static_cast<int>(m_mixRandom() % static_cast<uint32_t>(whole));
+    if (draw < std::max(0, m_mix.level1))
+        return 0;
+    if (draw < std::max(0, m_mix.level1) + std::max(0, m_mix.prints))
+        return 2;
+    return 3;
+}
+
 int QuoteTestServer::SendGenerated(int count)
 {
     if (!m_peer->HasClient())
         return 0;
+    if (m_mix.Set()) {
+        const std::vector<std::string> symbols = MixedSymbols();
+        int sent = 0;
+        Bytes batch;
+        for (int i = 0; i < count && !symbols.empty(); ++i) {
+            const Bytes packet = m_stream.Next(symbols[m_next++ % symbols.size()], MixedKind(), Now());
+            if (packet.empty())
+                continue;
+            batch.insert(batch.end(), packet.begin(), packet.end());
+            ++sent;
+        }
+        if (!batch.empty())
+            m_peer->Send(batch);
+        return sent;
+    }
     std::vector<Subscription> streamed;
     for (const Subscription& s : m_subscriptions) {
         // Option symbols ("+...") get their scripted quote instead.

@@ -7,6 +7,7 @@
 #include "tools/testserver/TestPeer.h"
 
 #include <map>
+#include <random>
 #include <memory>
 #include <set>
 #include <string>
@@ -58,6 +59,20 @@ public:
     // symbols listed, or for all when the list is empty); a first subscription of the
     // print, order-book or price-level kind gets the current list at once. 0 stops.
     void StartStream(int messagesPerSecond, std::vector<std::string> symbols = {});
+    // The generated market's make-up, in parts of the whole: level 1, prints and depth
+    // (order-book changes). All 0 (the default): each subscription in turn gets a
+    // message of its kind. Otherwise each message's kind is drawn by these parts and it
+    // goes, in turn, to the streamed subscriptions' symbols and to `extraSymbols` made-up
+    // ones ("Q0001", ...), which stream whether subscribed or not (a busy feed).
+    struct StreamMix
+    {
+        int level1 = 0;
+        int prints = 0;
+        int depth = 0;
+        int extraSymbols = 0;
+        bool Set() const { return level1 + prints + depth > 0; }
+    };
+    void SetStreamMix(const StreamMix& mix);
     // Sends `count` generated messages at once (tests); returns how many went out.
     int SendGenerated(int count);
     // The prices the stream quotes, for the order test server to fill at.
@@ -115,6 +130,9 @@ private:
     void OnChainRequest(const testpeer::PeerPacket& packet);
     bool Streams(const std::string& symbol) const;
     int32_t Now() const;
+    // The symbols the mixed stream goes to, in turn.
+    std::vector<std::string> MixedSymbols() const;
+    int MixedKind();
 
     Seed m_seed;
     std::unique_ptr<testpeer::TestPeer> m_peer;
@@ -129,6 +147,9 @@ private:
     int m_rate = 0;
     double m_owed = 0; // messages due but not yet sent
     size_t m_next = 0; // round robin over the subscriptions
+    StreamMix m_mix;
+    std::vector<std::string> m_extraSymbols;
+    std::mt19937 m_mixRandom{20261215};
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;
     std::vector<std::vector<uint32_t>> m_storyRequests;

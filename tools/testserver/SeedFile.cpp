@@ -487,6 +487,15 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 return fail("account kind must be cash, margin, cfd or margincfd");
             account.note = Rest(fields);
             seed.accounts.push_back(account);
+        } else if (keyword == "codes") {
+            uint32_t id = 0;
+            std::string accountCode, memberCode;
+            fields >> Id(id) >> accountCode >> memberCode;
+            SeedAccount* account = seed.FindAccount(id);
+            if (!account || accountCode.size() != 1 || memberCode.size() != 1)
+                return fail("codes needs a seeded account, an account code letter and a member code letter or -");
+            account->accountCode = accountCode[0];
+            account->memberCode = memberCode == "-" ? 0 : memberCode[0];
         } else if (keyword == "equity" || keyword == "risk" || keyword == "loss") {
             uint32_t id = 0;
             fields >> Id(id);
@@ -597,8 +606,12 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             rule.listedSwap = static_cast<uint8_t>(swap);
             seed.routeRules.push_back(rule);
         } else if (keyword == "route") {
-            std::string table, records;
-            if (!(fields >> table >> records) || (table != "regular" && table != "cfd"))
+            // The records run to the end of the line: a type may hold a blank ("STOP LIMIT").
+            std::string table;
+            fields >> table;
+            std::string records = Rest(fields);
+            records.erase(records.find_last_not_of(" \t\r") + 1);
+            if (records.empty() || (table != "regular" && table != "cfd"))
                 return fail("route needs regular|cfd and the records");
             (table == "regular" ? seed.routeFile : seed.cfdRouteFile) += records;
         } else if (keyword == "screen") {

@@ -65,6 +65,8 @@ struct SeedAccount
     // The live figures an equity line may add: open leverage, equity, realized P&L.
     bool hasLiveFigures = false;
     double leverage = 0, equity = 0, realized = 0;
+    // The code part sent with the equity block: account code, member code (0: none).
+    char accountCode = 'I', memberCode = 0;
     bool hasRisk = false;
     uint32_t riskFlags = 0, sharesPerOrder = 0, dollarsPerOrder = 0, sharesPerDay = 0;
     bool hasLoss = false;

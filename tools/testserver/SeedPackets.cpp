@@ -87,7 +87,7 @@ Bytes Account(const SeedAccount& account)
         .Str(account.note);
     if (account.hasEquity) {
         // id, open BP, initial margin, open equity, current BP (0x40); a skipped u16;
-        // the code part: id and account code 'I'.
+        // the code part: id, account code and, when the seed gives one, member code.
         const uint16_t live = account.hasLiveFigures ? 0x0020 | 0x0200 | 0x4000 : 0;
         packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040 | live)
             .U32(account.id)
@@ -100,10 +100,10 @@ Bytes Account(const SeedAccount& account)
         packet.F64(account.currentBuyingPower);
         if (live)
             packet.F64(account.equity).F64(account.realized);
-        packet.U16(0)
-            .U16(0x1 | 0x4)
-            .U32(account.id)
-            .U8('I');
+        packet.U16(0).U16(account.memberCode ? 0x1 | 0x4 | 0x8 : 0x1 | 0x4).U32(account.id).U8(
+            static_cast<uint8_t>(account.accountCode));
+        if (account.memberCode)
+            packet.U8(static_cast<uint8_t>(account.memberCode));
     }
     return packet.Done();
 }

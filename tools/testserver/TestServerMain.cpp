@@ -3,12 +3,17 @@
 //
 //   varenta-testserver [seed-file] [--order-port N] [--quote-port N] [--settings DIR]
 //                      [--quote-rate N] [--quote-symbols SYM,SYM,...]
+//                      [--quote-mix L1,PRINTS,DEPTH] [--quote-symbol-count N]
 //                      [--update-folder DIR [--update-port N]] [--sample-orders N]
 //                      [--ftp-port N]
 //
 // The quote server streams a made-up market for what the client subscribes: N
 // messages a second in all (default 20; 0 sends nothing unasked), for every
-// subscribed symbol or only for the symbols listed. It also serves demonstration
+// subscribed symbol or only for the symbols listed. With --quote-mix the messages are
+// drawn in those parts from level 1, prints and depth, and with --quote-symbol-count
+// they also go to N made-up symbols (Q0001, ...) whether subscribed or not: a busy
+// feed (for example --quote-rate 1000000 --quote-mix 60,20,20 --quote-symbol-count
+// 5000). It also serves demonstration
 // reference data: fundamentals and an option chain of DEMO, top lists, news stories
 // and 52-week high/low events, each when the client subscribes to it.
 //
@@ -51,10 +56,14 @@ int Usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s [seed-file] [--order-port N] [--quote-port N] [--settings DIR]\n"
-                 "          [--quote-rate N] [--quote-symbols SYM,SYM,...] [--update-folder DIR [--update-port N]]\n"
+                 "          [--quote-rate N] [--quote-symbols SYM,SYM,...] [--quote-mix L1,PRINTS,DEPTH]\n"
+                 "          [--quote-symbol-count N] [--update-folder DIR [--update-port N]]\n"
                  "          [--sample-orders N] [--ftp-port N]\n"
                  "  --quote-rate N      quote messages a second over the subscribed symbols (default 20, 0 = none)\n"
                  "  --quote-symbols L   stream only these symbols (comma-separated; default: every subscribed one)\n"
+                 "  --quote-mix A,B,C   parts of level 1, prints and depth in the stream (default: each\n"
+                 "                      subscription's own kind in turn)\n"
+                 "  --quote-symbol-count N  also stream N made-up symbols, subscribed or not (needs --quote-mix)\n"
                  "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n"
                  "  --sample-orders N   N made-up orders and executions in each download\n"
                  "  --ftp-port N        the symbol-list ftp server's port (default: any free one)\n",
@@ -73,6 +82,26 @@ std::vector<std::string> SplitSymbols(const std::string& list)
         start = comma + 1;
     }
     return symbols;
+}
+
+// "L1,PRINTS,DEPTH": three parts, none negative, not all 0.
+bool ParseMix(const std::string& text, testserver::QuoteTestServer::StreamMix& mix)
+{
+    const std::vector<std::string> parts = SplitSymbols(text);
+    if (parts.size() != 3)
+        return false;
+    int values[3];
+    for (size_t i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(parts[i].c_str(), &end, 10);
+        if (end == parts[i].c_str() || *end != '\0' || value < 0 || value > 1000)
+            return false;
+        values[i] = static_cast<int>(value);
+    }
+    mix.level1 = values[0];
+    mix.prints = values[1];
+    mix.depth = values[2];
+    return mix.Set();
 }
 
 // The demo update folder's login; the update server turns every other one away.
@@ -129,6 +158,8 @@ int main(int argc, char** argv)
     int quotePort = 0;
     int quoteRate = 20;
     std::vector<std::string> quoteSymbols;
+    testserver::QuoteTestServer::StreamMix mix;
+    bool mixValid = true;
     std::string updateFolder;
     int updatePort = 0;
     int sampleOrders = 0;
@@ -141,6 +172,10 @@ int main(int argc, char** argv)
             quoteRate = std::atoi(argv[++i]);
         else if (arg == "--quote-symbols" && i + 1 < argc)
             quoteSymbols = SplitSymbols(argv[++i]);
+        else if (arg == "--quote-mix" && i + 1 < argc)
+            mixValid = ParseMix(argv[++i], mix);
+        else if (arg == "--quote-symbol-count" && i + 1 < argc)
+            mix.extraSymbols = std::atoi(argv[++i]);
         else if (arg == "--update-folder" && i + 1 < argc)
             updateFolder = argv[++i];
         else if (arg == "--update-port" && i + 1 < argc)
@@ -156,6 +191,8 @@ int main(int argc, char** argv)
         else
             return Usage(argv[0]);
     }
+    if (!mixValid || mix.extraSymbols < 0 || mix.extraSymbols > 99999 || (mix.extraSymbols > 0 && !mix.Set()))
+        return Usage(argv[0]);
     if (orderPort < 0 || orderPort > 0xFFFF || quotePort < 0 || quotePort > 0xFFFF || quoteRate < 0
         || updatePort < 0 || updatePort > 0xFFFF || sampleOrders < 0 || sampleOrders > 100000 || ftpPort < 0
         || ftpPort > 0xFFFF)
@@ -181,6 +218,7 @@ int main(int argc, char** argv)
     order.SetQuoteServerPort(quote.Port());
     order.SetMarketPrices(&quote.Prices());
     order.SetSampleDownload(static_cast<uint32_t>(sampleOrders), static_cast<uint32_t>(sampleOrders), 0);
+    quote.SetStreamMix(mix);
     quote.StartStream(quoteRate, quoteSymbols);
     // Resting demo orders fill once the streamed market reaches them.
     QTimer fills;
@@ -244,6 +282,9 @@ int main(int argc, char** argv)
     std::printf("server line (SERVERS): 127.0.0.1|%u|0|127.0.0.1|%u\n", order.Port(), quote.Port());
     std::printf("quote stream: %d messages a second for %s\n", quoteRate,
                 quoteSymbols.empty() ? "every subscribed symbol" : "the symbols listed");
+    if (mix.Set())
+        std::printf("quote mix: level 1 %d, prints %d, depth %d; %d made-up symbols\n", mix.level1, mix.prints,
+                    mix.depth, mix.extraSymbols);
     if (!updateFolder.empty()) {
         std::printf("update server: http://127.0.0.1:%u/ serving %s\n", update.Port(), updateFolder.c_str());
         std::printf("update domain (UPDATE DOMAIN): 127.0.0.1:%u/\n", update.Port());

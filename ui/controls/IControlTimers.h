@@ -24,5 +24,7 @@ public:
 
 // The timers in use.
 IControlTimers& ControlTimers();
+// Qt's timers, in use unless a test has put in others; they live as long as the program.
+IControlTimers& DefaultControlTimers();
 // Replaces the timers (tests); null restores Qt's.
 void SetControlTimers(IControlTimers* timers);

@@ -56,10 +56,15 @@ IControlTimers* g_timers = nullptr;
 
 } // namespace
 
-IControlTimers& ControlTimers()
+IControlTimers& DefaultControlTimers()
 {
     static QtControlTimers qtTimers;
-    return g_timers ? *g_timers : qtTimers;
+    return qtTimers;
+}
+
+IControlTimers& ControlTimers()
+{
+    return g_timers ? *g_timers : DefaultControlTimers();
 }
 
 void SetControlTimers(IControlTimers* timers)

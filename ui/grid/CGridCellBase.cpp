@@ -6,7 +6,6 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/GridGlyphText.h"
 
-#include <QDebug>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -366,16 +365,6 @@ bool CGridCellBase::PrintCell(QPainter& painter, int, int, QRect rect, bool shad
     painter.drawText(textRect, TextFlags(GetFormat()), GetText());
     painter.restore();
     return true;
-}
-
-void CGridCellBase::OnMouseEnter()
-{
-    qDebug("Mouse entered cell");
-}
-
-void CGridCellBase::OnMouseLeave()
-{
-    qDebug("Mouse left cell");
 }
 
 bool CGridCellBase::OnSetCursor()

@@ -111,9 +111,9 @@ public:
 
     // Mouse and cursor, called by the grid's mouse handling with points relative to
     // the cell. The cursor hook sets the arrow and answers true.
-    virtual void OnMouseEnter();
+    virtual void OnMouseEnter() {}
     virtual void OnMouseOver() {}
-    virtual void OnMouseLeave();
+    virtual void OnMouseLeave() {}
     virtual void OnClick(QPoint) {}
     virtual void OnClickDown(QPoint) {}
     virtual void OnRClick(QPoint) {}

@@ -45,6 +45,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 {
     // Every pixel of the viewport is painted by the grid.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    d->pacer = std::make_unique<GridRepaintPacer>([this](const QRegion& region) { viewport()->update(region); },
+                                                  [this] { return isVisible(); });
     // Every move reaches the grid, for the dividers' cursors and the hover.
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -309,7 +311,7 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
                                          : (cells[0] ? cells[0]->GetTextHeight(heading) : 0);
     d->rows.SetSize(row, height);
 
-    ResetScrollBars();
+    RowsShifted(row, height);
     SetModified(true, -1, -1);
     return row;
 }
@@ -324,12 +326,17 @@ bool CGridCtrl::DeleteRow(int row)
     ClearHover();
     for (int col = 0; col < GetColumnCount(); ++col)
         DestroyCell(row, col);
+    const int height = d->rows.Size(row);
+    const bool fixed = row < d->fixedRows;
     d->cells.erase(d->cells.begin() + row);
     d->rows.Remove(row);
     CountsChanged();
-    if (row < d->fixedRows)
+    if (fixed) {
         --d->fixedRows;
-    ResetScrollBars();
+        ResetScrollBars();
+    } else {
+        RowsShifted(row, -height);
+    }
     SetModified(true, -1, -1);
     return true;
 }

@@ -454,6 +454,10 @@ private:
     void CellChanged(int row, int col);
     // Repaints the cells of a range that are on screen, as CellChanged does for one.
     void RangeChanged(const CCellRange& range);
+    // Row `row` and the rows below it moved by dy pixels (a row inserted there, dy > 0,
+    // or removed, dy < 0): their pixels on screen move, and only the strip uncovered
+    // is painted.
+    void RowsShifted(int row, int dy);
     // Takes the selected mark back from the cells GetCell marked; called before the
     // selection changes and before a cell is destroyed or replaced.
     void UnmarkCells() const;

@@ -7,7 +7,6 @@
 #include "ui/grid/GridCtrl_p.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -472,7 +471,6 @@ void CGridCtrl::OnLButtonUp(QPoint point)
 
 void CGridCtrl::OnLButtonDblClk(QPoint point)
 {
-    qDebug("CGridCtrl::OnLButtonDblClk");
     const CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell)) {
         SendMessageToParent(-1, -1, NM_DBLCLK);

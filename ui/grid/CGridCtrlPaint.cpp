@@ -127,12 +127,49 @@ void CGridCtrl::Refresh()
 {
     d->fullRepaintPending = true;
     if (!d->repaintsHeld)
-        viewport()->update();
+        d->pacer->AddAll(viewport()->rect());
 }
 
 void CGridCtrl::HoldRepaints(bool hold)
 {
     d->repaintsHeld = hold;
+}
+
+// The scroll bars take the new row count here; while they keep their positions the
+// rows above `row` stay where they are on screen.
+void CGridCtrl::RowsShifted(int row, int dy)
+{
+    const int hBefore = GetScrollPos32(SB_HORZ);
+    const int vBefore = GetScrollPos32(SB_VERT);
+    d->keepPixelsOnBarReset = true;
+    ResetScrollBars();
+    d->keepPixelsOnBarReset = false;
+    if (GetScrollPos32(SB_HORZ) != hBefore || GetScrollPos32(SB_VERT) != vBefore) {
+        Refresh();
+        return;
+    }
+    if (dy == 0 || d->repaintsHeld || d->fullRepaintPending || !isVisible() || !updatesEnabled())
+        return;
+    const CCellID topLeft = GetTopleftNonFixedCell();
+    // A row above the shown ones moves every shown row.
+    if (row < topLeft.row) {
+        Refresh();
+        return;
+    }
+    const int64_t top = d->rows.Offset(d->fixedRows) + d->rows.Span(topLeft.row, row);
+    const QRect client = viewport()->rect();
+    if (top >= client.height())
+        return;
+    const QRect band(0, int(top), client.width(), client.height() - int(top));
+    // Pixels asked for but not painted yet would move stale: then everything is painted.
+    // A change in the inserted row itself is inside the strip the scroll uncovers.
+    const QRegion stale = d->pacer->Unpainted().subtracted(QRect(0, int(top), client.width(), std::max(dy, 0)));
+    if (stale.intersects(band)) {
+        Refresh();
+        return;
+    }
+    viewport()->scroll(0, dy, band);
+    d->pacer->Scrolled(band, dy);
 }
 
 CCellID CGridCtrl::GetCellFromPt(QPoint point, bool allowFixed) const
@@ -214,6 +251,7 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
 {
     d->pendingCellRepaints = 0;
     d->fullRepaintPending = false;
+    d->pacer->Painted();
     QPainter painter(viewport());
     for (const QRect& clip : event->region()) {
         painter.setClipRect(clip);

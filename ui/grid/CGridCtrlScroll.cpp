@@ -150,7 +150,8 @@ void CGridCtrl::ResetScrollBars()
     setBar(SB_VERT, d->vScrollMax, visible.height(), d->lastVPos);
     ForgetTopLeft();
     LayoutScrollBars();
-    Refresh();
+    if (!d->keepPixelsOnBarReset)
+        Refresh();
 }
 
 void CGridCtrl::HideScrollBars(QScrollBar* horizontal, QScrollBar* vertical)

@@ -217,7 +217,7 @@ bool CGridCtrl::InvalidateCellRect(int row, int col)
     QRect rect;
     if (!GetCellRect(row, col, rect))
         return false;
-    viewport()->update(rect.adjusted(0, 0, 1, 1));
+    d->pacer->Add(rect.adjusted(0, 0, 1, 1));
     return true;
 }
 

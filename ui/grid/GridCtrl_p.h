@@ -6,6 +6,7 @@
 #include "ui/grid/CTitleTip.h"
 #include "ui/grid/GridAxis.h"
 #include "ui/grid/GridPrint_p.h"
+#include "ui/grid/GridRepaintPacer.h"
 #include "ui/grid/GridSelection.h"
 #include "core/mem/ReentrantLock.h"
 #include "ui/controls/CScrollBarCorner.h"
@@ -180,6 +181,8 @@ struct CGridCtrlPrivate
     int pendingCellRepaints = 0;
     bool fullRepaintPending = false;
     bool repaintsHeld = false; // changes wait for the owner's Refresh
+    std::unique_ptr<GridRepaintPacer> pacer; // at most one repaint a frame
+    bool keepPixelsOnBarReset = false;       // a row insert or removal moves the pixels itself
 
     GridPrintState print;
 

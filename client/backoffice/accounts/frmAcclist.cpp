@@ -112,7 +112,7 @@ void frmAcclist::AccountMgmtOnEquityChanged(const itemEquity& equity)
         m_form->TakeEquity(equity);
 }
 
-void frmAcclist::OnExport()
+void frmAcclist::OnFileExport()
 {
     const QString path = pickExportFile ? pickExportFile()
                                         : QFileDialog::getSaveFileName(this, QStringLiteral("Export Trader List"),

@@ -37,7 +37,8 @@ public:
     void AccountMgmtOnAccountChanged(const itemAccount& account, uint32_t mask);
     void AccountMgmtOnEquityChanged(const itemEquity& equity);
     // File > Export: the list as a tab-separated text file.
-    void OnExport();
+    bool HasFileExport() const override { return true; }
+    void OnFileExport() override;
 
     // Where File > Export writes; a save dialog unless a test sets it.
     std::function<QString()> pickExportFile;

@@ -272,7 +272,6 @@ void DlgAuditReport::WriteFile()
     const RouteReplaceTable routes = m_routes->Table();
     AuditFileWriter writer(routes, m_nonReportable);
     const int written = writer.Write(path.toStdString(), ids, options);
-    m_nonReportable.clear();
     if (!written) {
         if (onCreateDone)
             onCreateDone(QString());

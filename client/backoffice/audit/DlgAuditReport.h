@@ -32,6 +32,8 @@ public:
     QCheckBox* Check(const char* id) const;
     RouteReplaceGrid* Routes() const { return m_routes; }
     SymbolListSource* ListSource() const { return m_source; }
+    // The symbols the last Create left out as not reportable (empty without a list).
+    const std::set<std::string>& NonReportable() const { return m_nonReportable; }
 
     // The address of the bulletin-board list on the symbol host; empty without a host.
     static QString ProposedListAddress();

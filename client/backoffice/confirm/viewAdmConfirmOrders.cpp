@@ -25,13 +25,12 @@ using namespace confirmorders;
 
 constexpr COLORREF kBuyColour = RGB(0, 0, 128);
 constexpr COLORREF kSellColour = RGB(128, 0, 0);
-// The family's Export To CSV button, which this screen does not offer.
-constexpr int kExportCsvButton = 2059;
 
 AdminManagerView::AdminTraits AdminTraitsOfConfirm()
 {
     AdminManagerView::AdminTraits a;
-    a.fitAndStatistic = false;
+    a.statistic = false;
+    a.exportCsv = false;
     a.numericColumns = {kSide, kQty};
     return a;
 }
@@ -139,7 +138,6 @@ void viewAdmConfirmOrders::BuildPanel()
         {kConfirm, "Confirm", &viewAdmConfirmOrders::OnConfirm},
         {kClose, "Close", &viewAdmConfirmOrders::OnCloseOrder},
         {kChangeRoute, "Change Route", &viewAdmConfirmOrders::OnChangeRoute},
-        {kFit, "Fit", &AdminManagerView::OnFit},
     };
     for (const auto& action : actions) {
         QPushButton* button = AddButton(action.id, action.caption);
@@ -152,8 +150,6 @@ void viewAdmConfirmOrders::OnSetUp()
     if (CurrentTrader.IsTrader() || CurrentTrader.IsMgrViewOnly())
         for (int id : {kClose, kConfirm})
             DisableByRights(Button(id));
-    if (QPushButton* exportCsv = Button(confirmview::kExportCsvButton))
-        exportCsv->hide();
     AdminManagerView::OnSetUp();
     OnFilter();
 }
@@ -163,7 +159,7 @@ void viewAdmConfirmOrders::OnSetUp()
 bool viewAdmConfirmOrders::Listed(const itemOrder& order) const
 {
     const ManagerFilter& f = Filter();
-    return order.IsConfirming() && order.IsActive() && order.orderid != m_removing &&
+    return order.IsConfirming() && order.IsActive() &&
            f.MatchesTraining(order.IsTraining()) && ManagerFilter::Matches(f.trader, order.trid) &&
            ManagerFilter::Matches(f.account, order.accid) && ManagerFilter::Matches(f.branch, order.brid) &&
            ManagerFilter::Matches(f.symbol, TextOf(order.secsym)) && ManagerFilter::Matches(f.route, TextOf(order.route));
@@ -193,13 +189,6 @@ void viewAdmConfirmOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
     UpdateRecord(order.orderid, mask);
 }
 
-void viewAdmConfirmOrders::RemoveRow(uint32_t id)
-{
-    m_removing = id;
-    UpdateRecord(id, 0);
-    m_removing = 0;
-}
-
 void viewAdmConfirmOrders::WriteCells(int row, uint32_t id, uint32_t mask)
 {
     const itemOrder* order = FindOrder(id);
@@ -227,7 +216,7 @@ void viewAdmConfirmOrders::OnOrderEvent(const itemOrderEvent& event)
     CGridCtrl* grid = Grid();
     switch (event.GetCode()) {
     case kConfirmed:
-        RemoveRow(event.orderid);
+        RemoveRecordRow(event.orderid);
         return;
     case kConfirmRejected:
         grid->SetItemText(row, confirmorders::kId, QStringLiteral("ConfirmRej"));
@@ -288,7 +277,7 @@ void viewAdmConfirmOrders::OnCloseOrder()
     // The question ran the event loop: the order is looked up again.
     if (const itemOrder* still = FindOrder(id))
         still->SendCancel(0);
-    RemoveRow(id);
+    RemoveRecordRow(id);
 }
 
 void viewAdmConfirmOrders::OnChangeRoute()

@@ -51,14 +51,11 @@ protected:
 private:
     // Whether the order waits for confirmation, is active and passes the filter.
     bool Listed(const itemOrder& order) const;
-    // The row of the order goes now, whatever the order's state.
-    void RemoveRow(uint32_t id);
     // The order of the focus row; null when no data row has the focus, or (after its
     // message) when the store does not hold it.
     itemOrder* FocusOrder();
 
     // The id whose row is being removed: it passes no filter meanwhile.
-    uint32_t m_removing = 0;
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;
 };

@@ -75,7 +75,6 @@ void HistoryReportView::BuildPanel()
     auto* pick = new QPushButton(QStringLiteral(".."), accountRow);
     pick->setObjectName(QString::number(kPickAccountId));
     pick->setFixedWidth(28);
-    m_pickAccount = pick;
     accountLayout->addWidget(m_account);
     accountLayout->addWidget(pick);
     connect(pick, &QPushButton::clicked, this, [this] { OnSelectAccount(); });

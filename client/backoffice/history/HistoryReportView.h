@@ -107,12 +107,6 @@ public:
     QDateTimeEdit* FromPicker() const { return m_from; }
     QDateTimeEdit* ToPicker() const { return m_to; }
     QLineEdit* AccountEdit() const { return m_account; }
-    // A button of the form by its control id, the account picker beside the account box
-    // included; null when the form has none.
-    QPushButton* Button(int id) const
-    {
-        return id == kPickAccountId ? m_pickAccount : AdminManagerView::Button(id);
-    }
 
     // Where Export and Export All write; asks with a save-file dialog unless set.
     std::function<QString()> pickFile;
@@ -180,7 +174,6 @@ private:
 
     HistoryTraits m_traits;
     QLineEdit* m_account = nullptr;
-    QPushButton* m_pickAccount = nullptr;
     QDateTimeEdit* m_from = nullptr;
     QDateTimeEdit* m_to = nullptr;
     QLabel* m_statusLine = nullptr;

@@ -41,7 +41,8 @@ AdminManagerView::AdminTraits PositionAdminTraits()
     a.autoExportKey = "PositionManager";
     a.autoExportFile = "PositionManager.csv";
     a.autoExportId = "2139";
-    a.fitAndStatistic = false;
+    a.fit = false;
+    a.statistic = false;
     a.numericColumns.assign(kNumericColumns.begin(), kNumericColumns.end());
     a.newRowsOnTop = false;
     return a;
@@ -250,7 +251,7 @@ bool viewPosition::HasLiveAccount(const itemPosition& position)
 bool viewPosition::Passes(uint32_t id) const
 {
     const itemPosition* position = PositionOf(id);
-    if (!position || id == m_dropping || !HasLiveAccount(*position))
+    if (!position || !HasLiveAccount(*position))
         return false;
     // A new position with no shares gets its row; a row whose shares come to 0 goes.
     return RowOf(id) < 0 || position->shares != 0;
@@ -274,9 +275,7 @@ void viewPosition::DropRow(uint32_t id)
     const PositionKeyIds::Key* key = m_keys.KeyOf(id);
     if (!key || RowOf(id) < 0)
         return;
-    m_dropping = id;
-    UpdateRecord(id, 0);
-    m_dropping = 0;
+    RemoveRecordRow(id);
     m_quoteRows.RemoveRow(key->symbol);
 }
 

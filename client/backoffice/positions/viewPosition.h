@@ -132,8 +132,6 @@ private:
 
     AdmPositionFilter m_criteria;
     Listing m_listing = Listing::Filtered;
-    // The row being dropped: it no longer passes.
-    uint32_t m_dropping = 0;
     QDate m_today;
     bool m_nameStreak = false;
     // Key ids are made as positions are first listed, and the rows' symbols counted as

@@ -1,6 +1,9 @@
 #include "client/backoffice/tickets/ViewAdmTickets.h"
 
+#include "client/backoffice/uploads/DlgUploadFile.h"
+
 #include "core/ClientConfig.h"
+#include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueLists.h"
@@ -155,6 +158,10 @@ void ViewAdmTickets::BuildPanel()
     AddField("Trader", fields.MakeTraderEdit(panel));
     AddField("Account", fields.MakeAccountEdit(panel));
     connect(AddButton(kRefreshId, "Refresh"), &QPushButton::clicked, this, [this] { OnRefresh(); });
+    QPushButton* upload = AddButton(kCreateUploadId, "CreateUpload");
+    upload->setEnabled(false);
+    upload->hide();
+    connect(upload, &QPushButton::clicked, this, [this] { OnCreateUpload(); });
 }
 
 void ViewAdmTickets::OnSetUp()
@@ -173,6 +180,16 @@ void ViewAdmTickets::OnRefresh()
     IssueLists& lists = GetIssueLists();
     lists.ClearUntradable();
     lists.RequestUntradable();
+}
+
+void ViewAdmTickets::OnCreateUpload()
+{
+    if (!(CurrentTrader.IsAdmin() && CurrentTrader.branchId == 0)) {
+        ShowMessage("Master Admin use only!");
+        return;
+    }
+    DlgUploadFile dialog;
+    dialog.exec();
 }
 
 std::vector<uint32_t> ViewAdmTickets::FilteredIds() const

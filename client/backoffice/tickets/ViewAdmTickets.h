@@ -36,6 +36,8 @@ public:
         kCount
     };
     static constexpr int kRefreshId = 1048;
+    // The clearing upload command: its button stays hidden and disabled.
+    static constexpr int kCreateUploadId = 1231;
 
     explicit ViewAdmTickets(QWidget* parent = nullptr);
     ~ViewAdmTickets() override;
@@ -43,6 +45,8 @@ public:
     // Frees the ticket store, empties the grid, and asks the order server for the
     // tickets of the user's branch and for the untradable symbols again.
     void OnRefresh();
+    // Runs the clearing upload dialog modally, for the master administrator only.
+    void OnCreateUpload();
 
     // The commission the grid shows: as received when the logon reply said commissions
     // are net of fees or the ticket says it excludes its fee, else without the fee.

@@ -111,11 +111,12 @@ QWidget* AdminManagerView::CreatePanel()
     AddButton(kFilter, "Filter");
     AddButton(kSort, "Sort");
     AddButton(kClear, "Clear");
-    if (m_admin.fitAndStatistic) {
+    if (m_admin.fit)
         AddButton(kFit, "Fit");
+    if (m_admin.statistic)
         AddButton(kStatistic, "Statistic");
-    }
-    AddButton(kExportCsv, "Export To CSV");
+    if (m_admin.exportCsv)
+        AddButton(kExportCsv, "Export To CSV");
     if (m_admin.autoExportKey) {
         m_autoExportBox = new QCheckBox(QStringLiteral("AutoExport"), m_panelWidget);
         m_autoExportBox->setObjectName(QLatin1String(m_admin.autoExportId));
@@ -125,11 +126,12 @@ QWidget* AdminManagerView::CreatePanel()
     connect(Button(kFilter), &QPushButton::clicked, this, [this] { OnFilter(); });
     connect(Button(kSort), &QPushButton::clicked, this, [this] { OnSort(); });
     connect(Button(kClear), &QPushButton::clicked, this, [this] { OnClear(); });
-    connect(Button(kExportCsv), &QPushButton::clicked, this, [this] { OnExportCsv(); });
-    if (m_admin.fitAndStatistic) {
+    if (m_admin.exportCsv)
+        connect(Button(kExportCsv), &QPushButton::clicked, this, [this] { OnExportCsv(); });
+    if (m_admin.fit)
         connect(Button(kFit), &QPushButton::clicked, this, [this] { OnFit(); });
+    if (m_admin.statistic)
         connect(Button(kStatistic), &QPushButton::clicked, this, [this] { OnStatistic(); });
-    }
     return m_panelWidget;
 }
 
@@ -152,11 +154,7 @@ QPushButton* AdminManagerView::AddButton(int id, const char* caption)
 
 QPushButton* AdminManagerView::Button(int id) const
 {
-    const QString name = QString::number(id);
-    for (QPushButton* button : m_buttons)
-        if (button->objectName() == name)
-            return button;
-    return nullptr;
+    return m_panelWidget ? m_panelWidget->findChild<QPushButton*>(QString::number(id)) : nullptr;
 }
 
 void AdminManagerView::DisableByRights(QWidget* control)
@@ -242,15 +240,28 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
         return;
     }
     if (!Passes(id)) {
-        grid->DeleteRow(row);
-        m_index.Remove(id);
-        m_unwritten.erase(id);
-        grid->Refresh();
+        EraseRow(row, id);
         return;
     }
     // A row not written yet gets every column.
     WriteCells(row, id, m_unwritten.erase(id) ? kAllBits : mask);
     grid->RedrawRow(row);
+}
+
+void AdminManagerView::RemoveRecordRow(uint32_t id)
+{
+    const int row = m_index.Row(id);
+    if (Grid() && row >= 0)
+        EraseRow(row, id);
+}
+
+void AdminManagerView::EraseRow(int row, uint32_t id)
+{
+    CGridCtrl* grid = Grid();
+    grid->DeleteRow(row);
+    m_index.Remove(id);
+    m_unwritten.erase(id);
+    grid->Refresh();
 }
 
 void AdminManagerView::WriteIfPending(int row)

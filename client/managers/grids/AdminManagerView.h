@@ -44,8 +44,11 @@ public:
         const char* autoExportKey = nullptr;
         const char* autoExportFile = nullptr;
         const char* autoExportId = nullptr;
-        // Fit and Statistic buttons.
-        bool fitAndStatistic = true;
+        // The Fit and Statistic buttons.
+        bool fit = true;
+        bool statistic = true;
+        // The Export To CSV button.
+        bool exportCsv = true;
         // Columns sorted by the numeric value of their text.
         std::vector<int> numericColumns;
         // New rows go on top (otherwise they are appended).
@@ -76,7 +79,8 @@ public:
     const ManagerFilterPanel& FilterPanel() const { return m_fields; }
     ManagerGridExport& Export() { return m_export; }
     QCheckBox* AutoExportBox() const { return m_autoExportBox; }
-    // A panel button by its control id; null when the screen has none.
+    // A button of the panel by its control id (the shared fields' own buttons
+    // included); null when the screen has none.
     QPushButton* Button(int id) const;
 
     // The data row of a record id through the index; -1 when it has none.
@@ -135,6 +139,8 @@ protected:
     // The shared rules of a record change: a new passing record gets a new row with
     // every column; a row whose record stopped passing goes; else the masked columns.
     void UpdateRecord(uint32_t id, uint32_t mask);
+    // Removes the record's row whatever the filter says (a record on its way out).
+    void RemoveRecordRow(uint32_t id);
     // Walks FilteredIds into the rows in one pass: in the order adding each record as a
     // new row gives (the last walked on top, or the first when rows are appended).
     void FillFromStore();
@@ -166,6 +172,7 @@ private:
     static void FitToHeaders(CGridCtrl& grid);
     // Writes the row's cells when they wait to be.
     void WriteIfPending(int row);
+    void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
     void RebuildIndex();
 

@@ -68,6 +68,10 @@ viewRiskCtrlNew::viewRiskCtrlNew(QWidget* parent) : QWidget(parent), m_lossDialo
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(kRefreshTimer); });
     connect(&m_minuteTimer, &QTimer::timeout, this, [this] { OnTimer(kMinuteTimer); });
     m_textListener = {RiskServerText(), [this](const std::string& text) { AppendLog(text); }};
+    m_equityListener = {EquityChanged(), [](const itemAccount& account, uint32_t) {
+                            if (const auto& reload = GetRiskAccountScreens().equityChanged)
+                                reload(account.equity);
+                        }};
 }
 
 viewRiskCtrlNew::~viewRiskCtrlNew()

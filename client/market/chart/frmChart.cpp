@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
 
@@ -168,6 +169,21 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     ChartFrameLibrary().Chart_SetVersion(QCoreApplication::applicationVersion().toLatin1().constData());
     EnableSymbolTyping(true);
     m_chart->setFocus();
+    // Typed symbols reach the frame only from a widget inside it: a chart opened or
+    // brought forward gives the keys to the chart, after the sub-window has put the
+    // focus back where it was.
+    connect(SubWindow(), &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
+            return;
+        QPointer<frmChart> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->m_chart && !self->isAncestorOf(QApplication::focusWidget()))
+                    self->m_chart->setFocus(Qt::ActiveWindowFocusReason);
+            },
+            Qt::QueuedConnection);
+    });
     GetActionLog().Write(0, "Open chart..");
     m_level1 = ListenerScope<const IssueInfo&, int>(GetMarketScreens().chartLevel1, [this](const IssueInfo& record, int mask) {
         if (m_panelOpen && !m_panelHidden)

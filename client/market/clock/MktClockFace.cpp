@@ -3,6 +3,7 @@
 #include "core/time/TimeHelper.h"
 #include "core/time/MarketTimer.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,16 +44,32 @@ QString MktClockFace::DigitalText(std::time_t t, const Look& look)
     return QString::fromStdString(text);
 }
 
+namespace {
+
+QFont ClockDigitalFont(int height)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(height);
+    font.setWeight(QFont::Light);
+    return font;
+}
+
+} // namespace
+
+int MktClockFace::WholeFaceWidth(int height, std::time_t t, const Look& look)
+{
+    if (look.face != 2 || height <= 0)
+        return height;
+    return QFontMetrics(ClockDigitalFont(height)).horizontalAdvance(DigitalText(t, look)) + height / 2;
+}
+
 bool MktClockFace::DrawDigital(QPainter& painter, const QRect& client, std::time_t t, const Look& look)
 {
     if (client.height() <= 0)
         return false;
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(client.height());
-    font.setWeight(QFont::Light);
     painter.save();
-    painter.setFont(font);
+    painter.setFont(ClockDigitalFont(client.height()));
     painter.setPen(kTextColour);
     painter.setBackgroundMode(Qt::TransparentMode);
     // Not clipped or scaled to the width: the text starts at the top-left corner.

@@ -30,6 +30,9 @@ public:
     // Draws the digital face; false, nothing drawn, when the rectangle has no height.
     static bool DrawDigital(QPainter& painter, const QRect& client, std::time_t t, const Look& look);
     static void DrawAnalog(QPainter& painter, const QRect& client, std::time_t t);
+    // The width that shows the whole face at a face height: the digital text of `t`
+    // with a margin, or the dial's square.
+    static int WholeFaceWidth(int height, std::time_t t, const Look& look);
 
     std::function<void(QPoint)> onRightClick; // global position
     std::function<void(QPoint)> onDrag;       // the move since the press, in pixels

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr const char* kSection = "MKTCLOCK";
-constexpr const char* kKey = "INIT";
-constexpr size_t kMaxInit = 50; // 49 characters and the end
+constexpr const char* kClockSection = "MKTCLOCK";
+constexpr const char* kClockKey = "INIT";
+constexpr size_t kClockInitMax = 50; // 49 characters and the end
 
 } // namespace
 
@@ -66,11 +66,11 @@ void MktClockOptions::SetRect(const QRect& r)
 
 MktClockOptions LoadMktClockInit()
 {
-    const auto text = DBHelper::GetInstance().GetValueBuf(kSection, kKey, kMaxInit);
+    const auto text = DBHelper::GetInstance().GetValueBuf(kClockSection, kClockKey, kClockInitMax);
     return MktClockOptions::FromInit(text.value_or(std::string()));
 }
 
 void SaveMktClockInit(const MktClockOptions& options)
 {
-    DBHelper::GetInstance().SetValue(kSection, kKey, options.ToInit());
+    DBHelper::GetInstance().SetValue(kClockSection, kClockKey, options.ToInit());
 }

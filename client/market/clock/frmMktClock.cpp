@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimerEvent>
 
 frmMktClock::frmMktClock(const ScreenDef& def, QMdiArea* mdi)
@@ -36,7 +37,19 @@ frmMktClock::~frmMktClock()
 void frmMktClock::Place()
 {
     m_placed = true;
+    const QSize chrome = SubWindow()->size() - m_face->size();
     SubWindow()->setGeometry(m_options.Rect());
+    FitFace(chrome);
+}
+
+void frmMktClock::FitFace(QSize chrome)
+{
+    // Widened, never narrowed, so that the whole face shows: the stored rectangle of a
+    // digital clock may be narrower than its text.
+    QMdiSubWindow* sub = SubWindow();
+    const int face = MktClockFace::WholeFaceWidth(sub->height() - chrome.height(), GetMarketTimer().Now(), m_face->GetLook());
+    if (sub->width() < face + chrome.width())
+        sub->resize(face + chrome.width(), sub->height());
 }
 
 void frmMktClock::ApplyTitleBar()
@@ -92,6 +105,15 @@ void frmMktClock::ApplyConfig(int32_t face, int32_t longFormat, int32_t flags)
     }
     ApplyTitleBar();
     ApplyLook();
+    // Once the caption band has come or gone: a longer format may need a wider frame.
+    QPointer<frmMktClock> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && self->m_placed)
+                self->FitFace(self->SubWindow()->size() - self->m_face->size());
+        },
+        Qt::QueuedConnection);
 }
 
 int frmMktClock::SaveLayout(uint8_t* buffer, int)

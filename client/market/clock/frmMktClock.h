@@ -46,6 +46,7 @@ private:
     void ApplyTitleBar();
     void ApplyLook();
     void Place();
+    void FitFace(QSize chrome);
     void SaveInit();
 
     MktClockOptions m_options;

@@ -51,7 +51,7 @@ public:
     // The font of the book from its text; also writes the default monitor list by the
     // Level2/FontColor switch.
     void SetBookFont(const std::string& fontText);
-    void SetDetached(bool detached) { m_detached = detached; }
+    void SetDetached(bool detached) override { m_detached = detached; }
     bool IsDetached() const { return m_detached; }
     Side GetSide() const { return m_side; }
     CGridCtrlEx* Grid() const { return m_grid; }

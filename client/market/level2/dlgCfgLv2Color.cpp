@@ -1,5 +1,6 @@
 #include "client/market/level2/dlgCfgLv2Color.h"
 
+#include "client/market/MarketDialogControls.h"
 #include "client/market/level2/Lv2Defaults.h"
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
@@ -28,12 +29,7 @@ constexpr int kBands = 8;
 constexpr int kNumberLimit = 19;
 constexpr size_t kMonitorLimit = 49;
 
-template <class Control>
-Control* Named(Control* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    return control;
-}
+using dialogcontrols::Named;
 
 // A control whose English text gives way to the key's language text.
 template <class Control>

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSection = "QInfo";
+constexpr const char* kQuoteInfoSection = "QInfo";
 constexpr const char* kField = "Field";
 
 } // namespace
@@ -19,28 +19,28 @@ QuoteInfoLook QuoteInfoLook::Read()
 {
     const DBHelper& db = DBHelper::GetInstance();
     QuoteInfoLook look;
-    look.background = static_cast<COLORREF>(db.GetInt(kSection, "ColBKGD"));
-    look.item = static_cast<COLORREF>(db.GetInt(kSection, "ColItem"));
-    look.value = static_cast<COLORREF>(db.GetInt(kSection, "ColVol"));
-    look.up = static_cast<COLORREF>(db.GetInt(kSection, "ColUp"));
-    look.down = static_cast<COLORREF>(db.GetInt(kSection, "ColDown"));
-    look.text = static_cast<COLORREF>(db.GetInt(kSection, "ColFont"));
-    look.font = db.GetValue(kSection, "Font").substr(0, kMaxFont);
-    look.flag = db.GetInt(kSection, "Flag");
+    look.background = static_cast<COLORREF>(db.GetInt(kQuoteInfoSection, "ColBKGD"));
+    look.item = static_cast<COLORREF>(db.GetInt(kQuoteInfoSection, "ColItem"));
+    look.value = static_cast<COLORREF>(db.GetInt(kQuoteInfoSection, "ColVol"));
+    look.up = static_cast<COLORREF>(db.GetInt(kQuoteInfoSection, "ColUp"));
+    look.down = static_cast<COLORREF>(db.GetInt(kQuoteInfoSection, "ColDown"));
+    look.text = static_cast<COLORREF>(db.GetInt(kQuoteInfoSection, "ColFont"));
+    look.font = db.GetValue(kQuoteInfoSection, "Font").substr(0, kMaxFont);
+    look.flag = db.GetInt(kQuoteInfoSection, "Flag");
     return look;
 }
 
 void QuoteInfoLook::Write() const
 {
     DBHelper& db = DBHelper::GetInstance();
-    db.SetInt(kSection, "ColBKGD", static_cast<int>(background));
-    db.SetInt(kSection, "ColVol", static_cast<int>(value));
-    db.SetInt(kSection, "ColItem", static_cast<int>(item));
-    db.SetInt(kSection, "ColUp", static_cast<int>(up));
-    db.SetInt(kSection, "ColDown", static_cast<int>(down));
-    db.SetInt(kSection, "Flag", flag);
-    db.SetValue(kSection, "Font", font.substr(0, kMaxFont));
-    db.SetInt(kSection, "ColFont", static_cast<int>(text));
+    db.SetInt(kQuoteInfoSection, "ColBKGD", static_cast<int>(background));
+    db.SetInt(kQuoteInfoSection, "ColVol", static_cast<int>(value));
+    db.SetInt(kQuoteInfoSection, "ColItem", static_cast<int>(item));
+    db.SetInt(kQuoteInfoSection, "ColUp", static_cast<int>(up));
+    db.SetInt(kQuoteInfoSection, "ColDown", static_cast<int>(down));
+    db.SetInt(kQuoteInfoSection, "Flag", flag);
+    db.SetValue(kQuoteInfoSection, "Font", font.substr(0, kMaxFont));
+    db.SetInt(kQuoteInfoSection, "ColFont", static_cast<int>(text));
 }
 
 namespace quoteinfo {
@@ -55,7 +55,7 @@ void LoadFieldPositions()
 {
     Positions read{};
     ActionLog& log = GetActionLog();
-    for (pugi::xml_node element : DBHelper::GetInstance().FindSection(kSection).children(kField)) {
+    for (pugi::xml_node element : DBHelper::GetInstance().FindSection(kQuoteInfoSection).children(kField)) {
         const int id = element.attribute("id").as_int(-1);
         const int index = element.attribute("index").as_int(0);
         if (id < 0 || id >= kQuoteInfoFieldCount) {
@@ -87,7 +87,7 @@ bool SaveFieldPositions(const Positions& positions)
     FieldPositions() = positions;
     DBHelper& db = DBHelper::GetInstance();
     bool any = false;
-    for (pugi::xml_node element : db.FindSection(kSection).children(kField)) {
+    for (pugi::xml_node element : db.FindSection(kQuoteInfoSection).children(kField)) {
         const int id = element.attribute("id").as_int(-1);
         if (id < 0 || id >= kQuoteInfoFieldCount)
             continue;

@@ -24,7 +24,7 @@ public:
 
     // Changes the underlying: the old symbol's subscriptions go, level 1 (0) and the
     // option chain (5) of the new one are asked for. Returns 0.
-    int SetStrategySymbol(const QString& symbol) override;
+    int SetStrategySymbol(const QString& symbol);
     const QString& Symbol() const { return m_symbol; }
     QSize InitialSize() const override { return m_initialSize; }
 

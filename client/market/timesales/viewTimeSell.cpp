@@ -1,6 +1,6 @@
 #include "client/market/timesales/viewTimeSell.h"
 
-#include "client/market/frmTimeSell.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/market/tickers/TickerTape.h"
 #include "client/market/timesales/dlgCfgTSColor.h"
 #include "client/shell/frame/FrameMessages.h"
@@ -27,12 +27,12 @@ namespace {
 constexpr int kLevel1 = 0;
 constexpr int kPrints = 2;
 
-struct Column
+struct TimeSellColumn
 {
     const char* header;
     const char* key;
 };
-constexpr Column kColumnTable[] = {{"Price", "price"}, {"Shr", "share"},     {"T.Time", "time"}, {"Flag", "flag"},
+constexpr TimeSellColumn kColumnTable[] = {{"Price", "price"}, {"Shr", "share"},     {"T.Time", "time"}, {"Flag", "flag"},
                                    {"Exch", "exchange"}, {"Bid", "bid"},     {"Ask", "ask"},     {"B.S", "b_s"},
                                    {"A.S", "a_s"},       {"L1.Time", "l1_time"}};
 static_assert(std::size(kColumnTable) == viewTimeSell::kColumns);

@@ -2,6 +2,7 @@
 
 #include "client/trading/AccountCombo.h"
 #include "client/trading/ComboText.h"
+#include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/basket/viewBasketOrder.h"
 #include "core/ClientConfig.h"
@@ -436,9 +437,11 @@ bool dlgBasketEnter::Validate()
         return Refuse("input_bs", "Please input B/S!", kSide);
     }
 
-    m_order.qty = static_cast<int32_t>(std::strtol(m_qty->text().left(20).toStdString().c_str(), nullptr, 10));
-    if (m_order.qty < 1)
-        return Refuse("input_share", "Please input Quantity!", kQty);
+    const int64_t shares = OrderShares::Read(m_qty->text().left(20).toStdString());
+    if (const std::string refusal = OrderShares::Refusal(shares, 0, GetLangTextDef("input_share", "Please input Quantity!"));
+        !refusal.empty())
+        return Refuse(nullptr, refusal.c_str(), kQty);
+    m_order.qty = static_cast<int32_t>(shares);
 
     const std::string route = ComboText(m_route, kMaxText);
     if (route.empty())
@@ -502,6 +505,8 @@ bool dlgBasketEnter::Validate()
         return Refuse("msg_no_trader", "Error:Can't find the Trader's information!", 0);
     if (!account->IsOpen())
         return Refuse("msg_acct_close", "Error:Account Closed!", 0);
+    if (const std::string refusal = OrderShares::Refusal(m_order.qty, m_order.accid, {}); !refusal.empty())
+        return Refuse(nullptr, refusal.c_str(), kQty);
     m_order.brid = trader->branchId;
     m_order.entrid = CurrentTrader.id;
     CopyText(m_order.rrno, TextOf(account->main.rrno));

@@ -1,5 +1,7 @@
 #include "client/trading/basket/viewBasketOrder.h"
 
+#include "client/trading/orderroad/SellPosition.h"
+#include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/basket/BasketFile.h"
 #include "client/trading/basket/dlgBasketEnter.h"
@@ -92,12 +94,6 @@ void Say(const std::string& text)
 void Say(const QString& text)
 {
     ShowMessage(text.toStdString());
-}
-
-int32_t SharesOf(const itemOrder& order, uint8_t type)
-{
-    const itemPosition* position = FindPosition(order.accid, TextOf(order.secsym), type);
-    return position ? position->shares : 0;
 }
 
 bool IsBasketOrder(uint32_t origoid)
@@ -521,21 +517,24 @@ bool viewBasketOrder::CheckSellPosition(int row) const
     if (!order || order->IsBuy() || order->IsShort())
         return true;
     const std::string symbol(TextOf(order->secsym));
-    const int32_t held = SharesOf(*order, itemPosition::kCash) + SharesOf(*order, itemPosition::kMargin);
-    const int32_t open = GetOpenSellShares(order->accid, symbol);
     const itemTrader* trader = FindTrader(order->trid);
     if (!trader) {
         Say(symbol + ": " + GetLangTextDef("msg_no_trader", "Error:Can't find the Trader's information!"));
         return false;
     }
-    if (!trader->ChecksPosition() || order->qty <= held - open)
+    switch (::CheckSellPosition(*order, trader->ChecksPosition())) {
+    case SellPosition::Fits:
         return true;
-    if (held == 0)
+    case SellPosition::NoPosition:
         Say(symbol + ": No Position to sell! ");
-    else if (open > 0)
+        return false;
+    case SellPosition::OpenOrdersTake:
         Say(symbol + ": Please check the open orders!");
-    else
+        return false;
+    case SellPosition::ExceedsHeld:
         Say(symbol + ": The order qty exceeds position held!");
+        return false;
+    }
     return false;
 }
 
@@ -548,6 +547,9 @@ void viewBasketOrder::SubmitLine(int row)
     const std::string refusal = CheckOrderAccountRules(*order);
     if (!refusal.empty())
         return Say(std::string(TextOf(order->secsym)) + ": " + refusal);
+    if (const std::string shares = OrderShares::Refusal(order->qty, order->accid, GetLangTextDef("input_share", "Please input Quantity!"));
+        !shares.empty())
+        return Say(std::string(TextOf(order->secsym)) + ": " + shares);
     if (!CheckQuote(*order))
         return;
     if (!order->SendNew()) {

@@ -1,5 +1,6 @@
 #include "client/trading/dialogs/DlgCxlReplaceOrder.h"
 
+#include "client/trading/OrderShares.h"
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
 #include "ui/controls/CSpinButton.h"
@@ -169,11 +170,12 @@ void DlgCxlReplaceOrder::accept()
         return;
     }
     const double price = ParsePriceText(priceText);
-    const int shares = m_sharesEdit->text().trimmed().toInt();
-    if (shares <= 0) {
-        ShowMessage("Error:Invalid Shares!");
+    const int64_t typed = OrderShares::Read(m_sharesEdit->text().toStdString());
+    if (const std::string refusal = OrderShares::Refusal(typed, 0, "Error:Invalid Shares!"); !refusal.empty()) {
+        ShowMessage(refusal);
         return;
     }
+    const int shares = static_cast<int>(typed);
     // A market order keeps its price of 0; a limit price must be above it.
     if (m_priceEdit->isEnabled() && price <= 0) {
         ShowMessage("Invalid Price! \nPrice Must Be Greater Than 0.");

@@ -1,5 +1,6 @@
 #include "client/trading/hotkeys/HotkeyInterpreter.h"
 
+#include "client/trading/OrderShares.h"
 #include "core/HotkeyTranslation.h"
 #include "core/text/strfuncs.h"
 
@@ -239,14 +240,18 @@ void HotkeyInterpreter::WriteSigned(int shares)
 bool HotkeyInterpreter::ShareToken(const std::string& value)
 {
     IHotkeyForm& form = *m_form;
-    if (HotkeyTranslation::IsDigits(value)) {
-        form.SetText(Box::Shares, std::to_string(Whole(value)));
+    // A count the order could not carry stops the line before its order verb.
+    const auto writeCount = [&](int64_t shares) {
+        if (shares > OrderShares::kFieldLimit)
+            return Fail(m_token, OrderShares::Refusal(shares, 0, {}).c_str());
+        form.SetText(Box::Shares, std::to_string(shares));
         return true;
-    }
+    };
+    if (HotkeyTranslation::IsDigits(value))
+        return writeCount(OrderShares::Read(value));
     if (StartsWith(value, "SHARE")) {
-        const long long sum = static_cast<long long>(Whole(form.Text(Box::Shares))) + Whole(value.substr(5));
-        form.SetText(Box::Shares, std::to_string(std::clamp<long long>(sum, 0, INT_MAX)));
-        return true;
+        const int64_t typed = OrderShares::Read(form.Text(Box::Shares));
+        return writeCount(typed > OrderShares::kFieldLimit ? typed : std::max<int64_t>(typed + Whole(value.substr(5)), 0));
     }
     if (value.size() == 6 && value.compare(3, 3, "POS") == 0) {
         const std::string fraction = value.substr(0, 3);

@@ -218,7 +218,7 @@ void TradeWndHotkeyForm::ApplyDefaultOrder()
 
 void TradeWndHotkeyForm::NextPreferredRoute()
 {
-    m_window.NextPreferredRoute();
+    m_window.CyclePreferredRoute();
 }
 
 void TradeWndHotkeyForm::SwitchWindow()

@@ -1,5 +1,6 @@
 #include "client/trading/orderroad/TradeOrderRoad.h"
 
+#include "client/trading/orderroad/SellPosition.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/orderroad/DlgStopOrder.h"
 #include "client/trading/orderroad/OrderPreview.h"
@@ -23,12 +24,6 @@ using namespace tradewnd;
 
 namespace {
 
-int32_t SharesOf(const itemOrder& order, uint8_t type)
-{
-    const itemPosition* position = FindPosition(order.accid, TextOf(order.secsym), type);
-    return position ? position->shares : 0;
-}
-
 StopOrderDialogService g_stopDialog;
 
 } // namespace
@@ -38,7 +33,7 @@ void TradeOrderRoad::Install()
     static TradeOrderRoad road;
     SetTradeOrderRoad(&road);
     SetStopOrderDialog(&g_stopDialog);
-    TradeWnd::CallingTimeAsker() = [] { return dlgCallingTime::AskCallingTime(); };
+    TradeWnd::CallingTimeAsker() = [] { return dlgCallingTime::RunCallingTimeDialog(); };
 }
 
 void TradeOrderRoad::PlaceOrder(TradeWnd& window, int buttonId)
@@ -82,12 +77,11 @@ void TradeOrderRoad::PlaceShortExempt(TradeWnd& window, itemOrder& order)
             window.ShowStatus(LangText("inv_trader", "Invalid Trader!"));
             return;
         }
-        const int32_t held = SharesOf(order, itemPosition::kCash) + SharesOf(order, itemPosition::kMargin);
-        const int32_t open = GetOpenSellShares(order.accid, TextOf(order.secsym));
-        if (trader->ChecksPosition() && order.qty > held - open) {
-            if (held == 0)
+        const SellPosition standing = CheckSellPosition(order, trader->ChecksPosition());
+        if (standing != SellPosition::Fits) {
+            if (standing == SellPosition::NoPosition)
                 window.ShowStatus(LangText("msg_no_pos", "No Position to sell!"));
-            else if (open < 1)
+            else if (standing == SellPosition::ExceedsHeld)
                 window.ShowStatus(LangText("msg_exceed_pos", "Order exceeds position"));
             else
                 window.ShowStatus(LangText("msg_check_order", "Check open orders."));
@@ -137,11 +131,14 @@ void TradeOrderRoad::SendOptionData(TradeWnd& window)
 
 void TradeOrderRoad::Send(TradeWnd& window, itemOrder& order)
 {
-    if (order.SendNew())
+    // An order that could not leave does not take the place of the window's last
+    // order: that one may still be open and its CANCEL must still find it.
+    if (order.SendNew()) {
         window.ShowStatus(LangText("order_pend", "order send pending!"));
-    else
+        window.SetLastOrder(order);
+    } else {
         window.ShowStatus(LangText("order_disconnect", "ERROR:order server is not connected"));
-    window.SetLastOrder(order);
+    }
     const int32_t flags = GetClientConfig().defOrderFlags;
     window.ApplyRouteReset(flags & OrderHandleFlags::kResetRoute);
     window.ApplyShareReset(flags & OrderHandleFlags::kResetShares);

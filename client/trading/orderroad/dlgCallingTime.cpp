@@ -54,7 +54,7 @@ void dlgCallingTime::OnChangeTime()
     accept();
 }
 
-std::time_t dlgCallingTime::AskCallingTime()
+std::time_t dlgCallingTime::RunCallingTimeDialog()
 {
     dlgCallingTime dialog;
     if (TradeWnd::DialogRunner()(dialog) != QDialog::Accepted)

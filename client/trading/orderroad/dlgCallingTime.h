@@ -15,7 +15,7 @@ public:
     explicit dlgCallingTime(QWidget* parent = nullptr);
 
     // The chosen time after "Change Time", 0 for "No change" (or a closed dialog).
-    static std::time_t AskCallingTime();
+    static std::time_t RunCallingTimeDialog();
 
     // "Change Time": the time must lie between 24 hours ago and now, else the dialog
     // says so and stays open.

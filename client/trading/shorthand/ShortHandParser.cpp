@@ -1,5 +1,6 @@
 #include "client/trading/shorthand/ShortHandParser.h"
 
+#include "client/trading/OrderShares.h"
 #include "client/trading/orderroad/OrderAccountRules.h"
 #include "core/ClientConfig.h"
 #include "records/RouteCfg.h"
@@ -112,7 +113,7 @@ bool ShortHandParser::Parse(std::string_view line, std::string_view accountText,
         share.erase(0, 1);
     if (share.empty() || share.size() > 9 || !std::all_of(share.begin(), share.end(), IsDigit))
         return Fail(message, "Short hand:Wrong Share of format,Should be {number}");
-    order.qty = static_cast<int32_t>(std::strtol(share.c_str(), nullptr, 10));
+    order.qty = static_cast<int32_t>(OrderShares::Read(share));
 
     const std::string symbol = NextToken(rest, TokenClass::Char);
     if (symbol.empty() || symbol.size() > kMaxSymbol || symbol.front() < 'A' || symbol.front() > 'Z' ||
@@ -153,8 +154,9 @@ bool ShortHandParser::Parse(std::string_view line, std::string_view accountText,
     order.tmforce = -1;
     if (!CheckAccount(accountText, order, message) || !CheckRoute(routeText, order, message))
         return false;
-    if (order.qty <= 0)
-        return Fail(message, "Short hand:QTY cann't be 0");
+    message = OrderShares::Refusal(order.qty, order.accid, "Short hand:QTY cann't be 0");
+    if (!message.empty())
+        return false;
     if (order.IsMarket())
         order.price = 0;
     message = CheckOrderAccountRules(order);

@@ -11,6 +11,7 @@
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
+#include "records/RouteCfg.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -130,6 +131,8 @@ viewShortHandNew::viewShortHandNew(QWidget* parent) : QWidget(parent)
     m_orderListener = {OrderChanged(), [this](const itemOrder& order, uint32_t mask) { OnOrderUpdate(order, mask); }};
     m_eventListener = {OrderEventReceived(), [this](const itemOrderEvent& event) { OnOrderEvent(event); }};
     m_linkListener = {AcctLinkChanged(), [this](const itemAcctLink& link, int) { OnLinkChanged(link); }};
+    m_routeListener = {RouteFilesLoaded(), [this](int) { FillRoutes(); }};
+    FillRoutes();
     setFocusProxy(m_command);
 }
 
@@ -171,6 +174,21 @@ void viewShortHandNew::InputFailed(const char* english)
 void viewShortHandNew::OnLinkChanged(const itemAcctLink&)
 {
     m_accounts->Refill();
+}
+
+void viewShortHandNew::FillRoutes()
+{
+    const RouteCfg::Choices table = GetClientConfig().GetRouteCfg(0).FillRouteCombos('E');
+    if (table.routes.empty())
+        return;
+    const QString typed = m_route->currentText().trimmed();
+    QStringList codes;
+    for (const std::string& route : table.routes)
+        codes << QString::fromStdString(route) + QLatin1Char('L') << QString::fromStdString(route);
+    m_route->clear();
+    m_route->addItems(codes);
+    const int row = typed.isEmpty() ? -1 : m_route->findText(typed, Qt::MatchFixedString);
+    m_route->setCurrentIndex(row >= 0 ? row : 0);
 }
 
 void viewShortHandNew::OnSend()

@@ -37,6 +37,10 @@ public:
     // The retry timer fired: the send step runs again.
     void OnTimer();
     void OnLinkChanged(const itemAcctLink& link);
+    // The route box from the regular route table in force: each route with its limit
+    // letter and plain (market); the typed route stays when the table has it, else the
+    // first entry is chosen. Without a table the box keeps what it has.
+    void FillRoutes();
     void OnOrderUpdate(const itemOrder& order, uint32_t mask);
     void OnOrderEvent(const itemOrderEvent& event);
 
@@ -76,6 +80,7 @@ private:
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;
     ListenerScope<const itemAcctLink&, int> m_linkListener;
+    ListenerScope<int> m_routeListener;
     // The symbols sent without a market record, subscribed once each until the form goes.
     CQuoteInfoWatcher m_quotes;
 };

@@ -94,6 +94,7 @@ public:
     void ShowLevel1(const IssueInfo& record, int mask) override;
     void ShowOptionLevel1(const OptInfo& record, int mask) override;
     void ClearLevel1() override;
+    void FocusSymbol() override;
 
     double GetStep(StepBox box) const override;
     void SetStepText(StepBox box, const QString& text) override;
@@ -104,7 +105,9 @@ public:
     void SetAccountText(const QString& text) override;
 
     // The order form of an option chain window: option orders, the option default order.
-    void SetOptionMode(bool on) { m_optionMode = on; }
+    // An option form (the option chain's) takes the option section of the route table
+    // and the option default order, with an account picked as a trading window picks it.
+    void SetOptionMode(bool on);
     bool OptionMode() const { return m_optionMode; }
 
     // --- as the panel under a chart ---
@@ -167,6 +170,9 @@ public:
     void CommitSymbol();
     void RequestSymbol(const QString& text);
     void NextPreferredRoute();
+    // The hot key's turn to the next preferred route: the route alone changes (its
+    // sub-route, type, time in force and strategy lists stay), the strategy is emptied.
+    void CyclePreferredRoute();
     void OnTabKey();
 
     // --- quotes ---
@@ -174,6 +180,7 @@ public:
     const QString& QuoteSymbol() const { return m_quoteSymbol; }
     void ShowOptionDescription(const OptInfo* record);
     void OnQuoteSymbolChanged(bool stock);
+    void ClearLevel1Fields();
     void CheckPriceTrigger();
     void OnTriggerReset();
     int PriceSideMode() const { return m_priceSideMode; }
@@ -229,7 +236,6 @@ public:
     void OnDefaultOrder();
     void OnQuoteInfo();
     void OnRequestRouteConfig();
-    void OnRouteConfig();
     void OnHotButtonAction(int action, int value);
     // The "TradeWin" pop-up, at the mouse cursor.
     void OnContextMenu();
@@ -270,7 +276,6 @@ private:
     // The CFD flag of the selected account: `none` when no account is selected or it is unknown.
     int RouteTableOfAccount(int none) const;
     char Section() const { return m_optionMode ? 'O' : 'E'; }
-    void FocusSymbol();
     bool FocusIn(std::initializer_list<int> ids) const;
     bool IsCheckedId(int id) const;
     void SelectAccountText(const std::string& text);

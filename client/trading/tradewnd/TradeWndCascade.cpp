@@ -137,6 +137,16 @@ int TradeWnd::RouteTableOfAccount(int none) const
 
 // --- the route cascade ---
 
+void TradeWnd::SetOptionMode(bool on)
+{
+    if (m_optionMode == on)
+        return;
+    m_optionMode = on;
+    if (Combo(kAccountBox)->currentIndex() < 0)
+        RefillAccounts();
+    OnAccountSelChange();
+}
+
 void TradeWnd::OnAccountSelChange()
 {
     m_routeTableSel = RouteTableOfAccount(1);

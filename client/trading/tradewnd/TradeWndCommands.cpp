@@ -4,7 +4,6 @@
 #include "client/trading/tradewnd/ITradeHotkeys.h"
 
 #include "client/shell/CClientApp.h"
-#include "client/shell/DlgRouteConfigure.h"
 #include "client/shell/frame/frmTemplet.h"
 #include "client/trading/DlgDefOrder.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
@@ -13,7 +12,6 @@
 #include "client/trading/window/frmTrade.h"
 #include "client/trading/window/frmTradeDtc.h"
 #include "core/ClientConfig.h"
-#include "core/DBHelper.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
@@ -25,7 +23,6 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 
 using namespace tradewnd;
 
@@ -92,7 +89,8 @@ QMenu* TradeWnd::ContextMenu()
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         return action;
     };
-    add(kCmdRouteConfig, "Route Config", "route_config");
+    // Shown for its place in the menu; it has no command behind it.
+    add(kCmdRouteConfig, "Route Config", "route_config")->setEnabled(false);
     add(kCmdDefaultOrder, "Default Order", "default");
     add(kCmdQuoteInfo, "Quote Info.", "quote_info");
     add(kCmdHotButtons, "Hot Buttons", "hot_button");
@@ -112,9 +110,6 @@ void TradeWnd::OnCommand(int id)
     switch (id) {
     case kCmdCancel:
         OnCancelOrder();
-        return;
-    case kCmdRouteConfig:
-        OnRouteConfig();
         return;
     case kCmdDefaultOrder:
         OnDefaultOrder();
@@ -182,32 +177,6 @@ void TradeWnd::OnRequestRouteConfig()
 {
     // The main window's "Request Route Config File" (33331): the same road and texts.
     theApp.OnCommand(33331);
-    FocusSymbol();
-}
-
-void TradeWnd::OnRouteConfig()
-{
-    ClientConfig& config = GetClientConfig();
-    DlgRouteConfigure dialog(this);
-    dialog.AllRoutes()->setPlainText(QString::fromStdString(config.allRoutes));
-    dialog.OptionRoutes()->setPlainText(QString::fromStdString(config.optionRoutes));
-    dialog.PreferredRoutes()->setPlainText(QString::fromStdString(config.preferredRoutes));
-    if (DialogRunner()(dialog) == QDialog::Accepted) {
-        // The lists keep CR LF between the routes, as the End key reads them.
-        auto lines = [](const QPlainTextEdit* box) {
-            QString text = box->toPlainText();
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            return text.toStdString();
-        };
-        config.allRoutes = lines(dialog.AllRoutes());
-        config.optionRoutes = lines(dialog.OptionRoutes());
-        config.preferredRoutes = lines(dialog.PreferredRoutes());
-        DBHelper& db = DBHelper::GetInstance();
-        db.SetValue("TRADEWND", "AllRoutes", config.allRoutes);
-        db.SetValue("TRADEWND", "OptionRoutes", config.optionRoutes);
-        db.SetValue("TRADEWND", "PreferredRoutes", config.preferredRoutes);
-    }
     FocusSymbol();
 }
 

@@ -6,6 +6,7 @@
 #include "client/trading/window/frmTrade.h"
 #include "client/trading/window/frmTradeDtc.h"
 #include "core/ClientConfig.h"
+#include "core/DefOrderRule.h"
 #include "core/LeadingNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/OptInfo.h"
@@ -213,6 +214,24 @@ void TradeWnd::NextPreferredRoute()
     const std::string route = ::NextPreferredRoute(GetClientConfig().preferredRoutes, GetRoute().toStdString());
     SelectRoute(QString::fromStdString(route));
     OnRouteSelChange();
+}
+
+void TradeWnd::CyclePreferredRoute()
+{
+    const QString next = QString::fromStdString(::NextPreferredRoute(GetClientConfig().preferredRoutes, GetRoute().toStdString()));
+    QComboBox* route = Combo(kRouteBox);
+    for (int row = 0; row < route->count(); ++row) {
+        if (route->itemText(row).startsWith(next, Qt::CaseInsensitive)) {
+            route->setCurrentIndex(row);
+            break;
+        }
+    }
+    if (!(GetClientConfig().defOrderFlags & OrderHandleFlags::kKeepPriceOnRoute))
+        Edit(kLimitBox)->clear();
+    QComboBox* strategy = Combo(kStrategyBox);
+    strategy->setCurrentIndex(-1);
+    if (strategy->isEditable())
+        strategy->setEditText(QString());
 }
 
 void TradeWnd::OnTabKey()

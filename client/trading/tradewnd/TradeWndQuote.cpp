@@ -117,7 +117,7 @@ void TradeWnd::ShowOptionDescription(const OptInfo* record)
 
 void TradeWnd::OnQuoteSymbolChanged(bool stock)
 {
-    ClearLevel1();
+    ClearLevel1Fields();
     if (m_status)
         m_status->Clear(false);
     QComboBox* symbol = Combo(kSymbolBox);
@@ -135,6 +135,17 @@ void TradeWnd::OnQuoteSymbolChanged(bool stock)
 }
 
 void TradeWnd::ClearLevel1()
+{
+    // The quote goes with its fields: an order pressed before the next symbol's quote
+    // arrives must not take the symbol that was shown before.
+    m_quoteRecord = nullptr;
+    m_optionRecord = nullptr;
+    m_quoteSymbol.clear();
+    m_tickDirection = 0;
+    ClearLevel1Fields();
+}
+
+void TradeWnd::ClearLevel1Fields()
 {
     Label(kHighLow)->setText(QStringLiteral("H  - L "));
     for (int id : {kPrevClose, kLast, kVolume, kSpread})

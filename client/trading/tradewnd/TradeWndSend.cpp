@@ -2,7 +2,9 @@
 // the account, limit-price and stop-price checks, and the resets after a send.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
+#include "client/trading/orderroad/OrderAccountRules.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
@@ -28,8 +30,6 @@ using namespace tradewnd;
 
 namespace {
 
-// Trader rights the checks read.
-constexpr uint32_t kRightMMRoute = 1u << 10;
 constexpr double kMinStopPrice = 0.000001;
 
 bool IsBrokerText(const QString& text)
@@ -82,12 +82,13 @@ int TradeWnd::FillOrder(itemOrder& order)
     }
 
     // Shares.
-    const int32_t shares = Edit(kShareBox) ? LeadingInt(BoxText(kShareBox, 99).toStdString()).value_or(0) : 0;
-    if (shares <= 0) {
-        ShowStatus(LangText("msg_inv_share", "Error:Invalid Shares!"));
+    const int64_t shares = Edit(kShareBox) ? OrderShares::Read(BoxText(kShareBox, 99).toStdString()) : 0;
+    if (const std::string refusal = OrderShares::Refusal(shares, 0, GetLangTextDef("msg_inv_share", "Error:Invalid Shares!"));
+        !refusal.empty()) {
+        ShowStatus(QString::fromStdString(refusal));
         return 0;
     }
-    order.qty = shares;
+    order.qty = static_cast<int32_t>(shares);
 
     // Route and order type.
     const QString route = BoxText(kRouteBox, 99);
@@ -140,6 +141,10 @@ int TradeWnd::FillOrder(itemOrder& order)
 
     if (!CheckAccount(order))
         return 0;
+    if (const std::string refusal = OrderShares::Refusal(order.qty, order.accid, {}); !refusal.empty()) {
+        ShowStatus(QString::fromStdString(refusal));
+        return 0;
+    }
     FillQuoteAndReserve(order, strategy);
     return ReadImplementRange(order);
 }
@@ -209,41 +214,20 @@ int TradeWnd::CheckAccount(itemOrder& order)
     }
     order.accid = link->accountId;
     order.trid = link->traderId;
-    const itemAccount* account = FindAccount(order.accid);
-    if (!account) {
-        ShowStatus(LangText("msg_no_acct", "Error:Can't find the Account information!"));
-        return 0;
-    }
-    const itemTrader* trader = FindTrader(order.trid);
-    if (!trader) {
-        ShowStatus(LangText("msg_no_trader", "Error:Can't find the Trader's information!"));
-        return 0;
-    }
-    if (!account->IsOpen()) {
-        ShowStatus(LangText("msg_acct_close", "Error:Account Closed!"));
-        return 0;
-    }
-    const ClientConfig& config = GetClientConfig();
-    if (!(trader->flags & kRightMMRoute) && config.IsMMRoute(std::string(TextOf(order.route)))) {
-        ShowStatus(LangText("msg_mmid", "You don't have permission to use MarketMaker Route!"));
-        return 0;
-    }
-    order.brid = trader->branchId;
     order.entrid = CurrentTrader.id;
+    // The account, trader, link, route and entering-trader rules every order road shares.
+    if (const std::string refusal = CheckOrderAccountRules(order); !refusal.empty()) {
+        ShowStatus(QString::fromStdString(refusal));
+        return 0;
+    }
+    const itemAccount* account = FindAccount(order.accid);
+    order.brid = FindTrader(order.trid)->branchId;
     CopyText(order.rrno, TextOf(account->main.rrno));
     if (m_quoteRecord)
         order.exchange = static_cast<uint8_t>(m_quoteRecord->marketCode);
     else if (m_optionRecord)
         order.exchange = static_cast<uint8_t>(m_optionRecord->bidExchange ? m_optionRecord->bidExchange : m_optionRecord->askExchange);
-    if (order.entrid != order.trid) {
-        const itemTrader* entering = FindTrader(order.entrid);
-        if (!entering)
-            return 0;
-        if (entering->IsMgrViewOnly()) {
-            ShowStatus(QStringLiteral("Can't Trade customer's Account!"));
-            return 0;
-        }
-    }
+    const ClientConfig& config = GetClientConfig();
     if (account->IsMargin()) {
         const QString choice = BoxText(kCashMargin, 99);
         bool cash = false;

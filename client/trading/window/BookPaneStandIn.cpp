@@ -15,6 +15,11 @@ void BookPaneStandIn::Init(Side side, QWidget*)
     Record(QStringLiteral("Init %1").arg(int(side)));
 }
 
+void BookPaneStandIn::SetDetached(bool detached)
+{
+    Record(QStringLiteral("SetDetached %1").arg(int(detached)));
+}
+
 void BookPaneStandIn::SetOwnerFrame(QWidget*)
 {
     Record("SetOwnerFrame");

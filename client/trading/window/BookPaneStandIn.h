@@ -15,6 +15,7 @@ public:
 
     QWidget* Widget() override { return this; }
     void Init(Side side, QWidget* owner) override;
+    void SetDetached(bool detached) override;
     void SetOwnerFrame(QWidget* owner) override;
     void ShowBook(const IssueInfo& record) override;
     void ShowOptionBook(const OptInfo& record) override;
@@ -34,7 +35,7 @@ public:
 
 private:
     Side m_side = kBid;
-    BookSettings m_settings = BookSettings::Global();
+    BookSettings m_settings;
     std::vector<int32_t> m_widths = std::vector<int32_t>(kColumns, 60);
 };
 

@@ -28,8 +28,5 @@ struct BookSettings
     COLORREF monitor2Text = 0;
     int32_t optionWord = 0;          // bit 0: the ECN filter
 
-    // The global values of the settings file.
-    static BookSettings Global();
-
     bool operator==(const BookSettings&) const = default;
 };

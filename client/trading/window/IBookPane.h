@@ -26,6 +26,8 @@ public:
 
     // Binds the pane to its side and the frame that takes its picks.
     virtual void Init(Side side, QWidget* owner) = 0;
+    // 1 in a detached trading window (the frame says so right after creating its panes).
+    virtual void SetDetached(bool detached) = 0;
     virtual void SetOwnerFrame(QWidget* owner) = 0;
     virtual void ShowBook(const IssueInfo& record) = 0;
     virtual void ShowOptionBook(const OptInfo& record) = 0;

@@ -46,6 +46,8 @@ public:
     // The separator line under the order controls, in the panel's coordinates: the
     // frame sizes itself and its panel row by it.
     virtual QRect SeparatorRect() const = 0;
+    // Gives the symbol box the keyboard focus (a window opened or brought forward).
+    virtual void FocusSymbol() {}
 
     // --- default orders ---
     virtual int GetDefaultFlags() const = 0;

@@ -10,9 +10,13 @@
 #include <QApplication>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kEditionHeight = 450;
+// A new window's books show their header and at least this many rows.
+constexpr int kBookRows = 10;
 constexpr int kLargestSize = 10000; // a size no screen has
 
 } // namespace
@@ -51,7 +55,10 @@ QSize TradeWindowPanes::IdealClientSize() const
 {
     const QRect line = m_panel->SeparatorRect();
     const int edition = DBHelper::GetInstance().GetInt("VERSION", "ID");
-    return QSize(line.width() + 10, edition <= 1 ? line.bottom() + 1 : kEditionHeight);
+    // A book row is a line of the book's font with the grid's cell margins.
+    const int row = m_bid->Widget()->fontMetrics().height() + 6;
+    const int books = handleWidth() + (kBookRows + 1) * row + 2 * QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return QSize(line.width() + 10, std::max(edition <= 1 ? line.bottom() + 1 : kEditionHeight, line.bottom() + 1 + books));
 }
 
 void TradeWindowPanes::LayOut(bool researchRow)

@@ -46,6 +46,20 @@ frmTrade::frmTrade(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     m_panes->resize(client);
     m_panes->LayOut(DBHelper::GetInstance().GetInt("TipRanks", "Display") != 0);
     m_timer = startTimer(kLevel1TimerMs);
+    // A window opened or brought forward takes the keys in its symbol box, after the
+    // sub-window has given the focus back to whichever child held it last.
+    connect(SubWindow(), &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
+            return;
+        QPointer<frmTrade> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->GetTradeWnd().FocusSymbol();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 frmTrade::~frmTrade()
@@ -87,6 +101,9 @@ int frmTrade::SetSymbol(const QString& text, int initiated)
         return 0;
     UnsubscribeAll();
     m_panes->ClearQuotes();
+    // The caption's prices go with the quote panel's until the new symbol's quote comes.
+    SetFrameText(TradeCaption(nullptr), true);
+    SetFrameTitle(TradeCaption(nullptr), true);
     m_symbol = symbol;
     m_lastLevel1Tick.reset();
     if (symbol.isEmpty()) {

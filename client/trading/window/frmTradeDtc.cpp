@@ -55,6 +55,8 @@ ITradePanel& frmTradeDtc::GetTradeWnd() const
 void frmTradeDtc::OnCreateClient()
 {
     m_panes = new TradeWindowPanes(this, true);
+    m_panes->BidBook().SetDetached(true);
+    m_panes->AskBook().SetDetached(true);
     SetView(m_panes);
     m_panes->LayOut(false);
     // Thirty twins at most exist, one per trading window, so a slot is free.
@@ -77,6 +79,8 @@ int frmTradeDtc::SetSymbol(const QString& text, int initiated)
     if (symbol == m_symbol)
         return 0;
     m_panes->ClearQuotes();
+    SetCaption(TradeCaption(nullptr));
+    SetFrameTitle(TradeCaption(nullptr));
     m_symbol = symbol;
     frmTrade* frame = Frame();
     if (frame) {

@@ -9,6 +9,7 @@
 #include "client/backoffice/cards/wndAddress.h"
 #include "client/backoffice/cards/wndPerson.h"
 #include "client/managers/risk/RiskAccountScreens.h"
+#include "client/shell/ShellCommands.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -360,7 +361,7 @@ TEST_F(AccountScreen, ExportsKeepTheirColumnsAndRefuseAnUnwritablePath)
 
     const QString text = QString::fromStdString(dir.Path()) + "/accounts.txt";
     frame->pickExportFile = [&] { return text; };
-    frame->OnExport();
+    theApp.OnCommand(cmd::FileExport); // File > Export of the active screen
     QFile textFile(text);
     ASSERT_TRUE(textFile.open(QIODevice::ReadOnly));
     const QByteArray written = textFile.readAll();
@@ -373,7 +374,7 @@ TEST_F(AccountScreen, ExportsKeepTheirColumnsAndRefuseAnUnwritablePath)
     Form().pickCsvFile = [&] { return nowhere; };
     Press(AccCmd::ExportCsv);
     frame->pickExportFile = [&] { return nowhere; };
-    frame->OnExport();
+    frame->OnFileExport();
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Open File Error!", "Open File Error!"}));
 }
 

@@ -6,10 +6,13 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/time/TimeHelper.h"
+#include "net/SymbolListSource.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingFileOpener.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tools/testserver/FtpTestServer.h"
+#include "tools/testserver/HttpTestServer.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
@@ -172,6 +175,46 @@ TEST_F(AuditDialogs, AReadableLocalListIsTakenWithoutMessage)
     DlgAuditReport dialog;
     Create(dialog, "F", QString::fromStdString(dir.File("list.txt")));
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Upload file Create Successed!"});
+}
+
+// One list read from a local file, over http and over ftp leaves out the same symbols;
+// a stalled ftp server is named and the file is still written.
+TEST_F(AuditDialogs, TheListGivesTheSameSymbolsFromEverySourceAndAStallIsNamed)
+{
+    const QByteArray list = "Symbol|Name|x|x|x|Reportable\r\nABCD|A|x|x|x|n\r\nEFGH|E|x|x|x|Y\r\nIJKL|I|x|x|x|n\r\n";
+    dir.WriteFile("list.txt", list.toStdString());
+    dir.WriteFile("web/symboldirectory/list.txt", list.toStdString());
+    testpeer::HttpTestServer http;
+    http.ServeFolder(QString::fromStdString(dir.File("web")));
+    ASSERT_TRUE(http.ListenPlain());
+    testpeer::FtpTestServer ftp;
+    ftp.SetFile("/symboldirectory/list.txt", list);
+    ASSERT_TRUE(ftp.Listen());
+
+    const QString sources[] = {
+        QString::fromStdString(dir.File("list.txt")),
+        QStringLiteral("http://localhost:%1/symboldirectory/list.txt").arg(http.Port()),
+        QStringLiteral("ftp://127.0.0.1:%1/symboldirectory/list.txt").arg(ftp.Port()),
+    };
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        notify.Clear();
+        DlgAuditReport dialog;
+        Create(dialog, "F", source);
+        EXPECT_EQ(dialog.NonReportable(), (std::set<std::string>{"ABCD", "IJKL"}));
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Upload file Create Successed!"});
+    }
+
+    notify.Clear();
+    ftp.SetStall(testpeer::FtpTestServer::Stall::Transfer);
+    DlgAuditReport dialog;
+    dialog.ListSource()->SetLimits({1000, 100, 200, 1, 300});
+    const QString written = Create(dialog, "F", sources[2]);
+    EXPECT_EQ(written.toStdString(), dir.File("OATS20260305.txt"));
+    EXPECT_TRUE(dialog.NonReportable().empty());
+    ASSERT_EQ(notify.Texts().size(), 2u);
+    EXPECT_EQ(notify.Texts()[0].rfind("CTCBB List: ", 0), 0u) << notify.Texts()[0];
+    EXPECT_EQ(notify.Texts()[1], "Upload file Create Successed!");
 }
 
 TEST_F(AuditDialogs, RouteSaveKeepsTheGridInTheSettings)

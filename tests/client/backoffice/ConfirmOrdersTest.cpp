@@ -200,8 +200,9 @@ TEST_F(ConfirmOrders, TheHeldOrderIsListedWithEveryColumnInItsSidesColour)
         EXPECT_EQ(CellTextColour(Grid(), 1, col), RGB(128, 0, 0)) << col;
     for (int id : {1735, 1169, 1737, 1156, 1311, 1312, 1369})
         EXPECT_TRUE(view->Button(id)->isEnabled()) << id;
-    // The family's Export To CSV is not part of this screen.
-    EXPECT_FALSE(view->Button(2059)->isVisible());
+    // Nor the family's Export To CSV and Statistic.
+    EXPECT_EQ(view->Button(2059), nullptr);
+    EXPECT_EQ(view->Button(1370), nullptr); // Statistic
     EXPECT_EQ(ComboTexts(Control<QComboBox>("1337")), (QStringList{"Both", "Real", "Training"}));
 }
 

@@ -4,6 +4,11 @@
 #include "client/backoffice/accounts/dlgEquity.h"
 #include "client/backoffice/accounts/frmAcclist.h"
 #include "client/backoffice/accounts/viewAccInfo.h"
+#include "client/managers/risk/RiskAccountScreens.h"
+#include "client/managers/risk/frmRiskCtrlNew.h"
+#include "client/managers/risk/viewRiskCtrlNew.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/OrderRequest.h"
 #include "records/itemAccount.h"
@@ -187,6 +192,30 @@ TEST_F(EquityDialog, AnUpdateOfTheShownAccountReloadsTheOpenDialog)
     screen->Form().OnCommand(static_cast<int>(viewAccInfo::Command::Equity));
     EXPECT_FALSE(screen->Form().EquityDialog().IsOpen());
     EXPECT_EQ(screen->Form().EquityDialog().GetAccountID(), -1);
+}
+
+// Modify Buying Power of the risk manager: a change of the shown account's equity
+// reaches the open dialog through the risk view, another account's does not.
+TEST_F(EquityDialog, TheRiskViewReloadsItsOpenDialog)
+{
+    LogOnAs();
+    theApp.OnCommand(32856); // Manager > RiskCtrl
+    auto* risk = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
+    ASSERT_NE(risk, nullptr);
+    WhenShown<dlgEquity>([](dlgEquity& d) {
+        itemAccount& other = *FindAccount(1005);
+        other.equity.openEquity = 4444;
+        other.NotifyEquity(0x8);
+        EXPECT_NE(Box(d, "1145")->text(), "4444");
+        itemAccount& shown = *FindAccount(1002);
+        shown.equity.openEquity = 23456;
+        shown.NotifyEquity(0x8);
+        EXPECT_EQ(Box(d, "1145")->text(), "23456");
+        d.reject();
+    });
+    itemAccount& account = *FindAccount(1002);
+    account.equity.accountId = 1002;
+    GetRiskAccountScreens().editEquity(account, risk->View());
 }
 
 TEST_F(EquityDialog, HoldsOneQuoteReferencePerShownAccount)

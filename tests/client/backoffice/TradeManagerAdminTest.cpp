@@ -52,8 +52,9 @@ using testpeer::PacketWriter;
 
 constexpr uint32_t kOpenBuy = itemTrade::kOpen | itemTrade::kBuy;
 constexpr uint32_t kAgent = 1u << 16, kRiskless = 2u << 16;
-// Bob's fills in the demo seed: three of order 3012 (MSFT), one of 3014 (AAPL).
-constexpr uint32_t kMsft1 = 7001, kMsft2 = 7002, kMsft3 = 7003, kAapl = 7004;
+// Bob's fills in the demo seed: three of order 3012 (MSFT), one of 3014 (AAPL), two of
+// 3017 (GADG).
+constexpr uint32_t kMsft1 = 7001, kMsft2 = 7002, kMsft3 = 7003, kAapl = 7004, kGadg1 = 7005, kGadg2 = 7006;
 constexpr uint32_t kMsftOrder = 3012, kAaplOrder = 3014, kOrderWithoutFills = 3015;
 // The first trade the test server books in a session.
 constexpr uint32_t kFirstBooked = 9001;
@@ -242,7 +243,7 @@ TEST_F(TradeManagerAdmin, AnAdministratorSeesTheFirmsFillsAndMayCancelThem)
         10000));
     EXPECT_EQ(Grid().GetRowCount(), 1); // empty until Filter
     Filter();
-    EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kMsft1, kMsft2, kMsft3, kAapl}));
+    EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kMsft1, kMsft2, kMsft3, kAapl, kGadg1, kGadg2}));
     EXPECT_TRUE(view->IndexAgreesWithGrid());
 }
 

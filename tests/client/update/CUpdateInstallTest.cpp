@@ -1,5 +1,6 @@
 #include "tests/client/update/UpdateFixture.h"
 
+#include "client/update/UpdateBackup.h"
 #include "core/ProgramDir.h"
 
 #include <QFile>
@@ -18,8 +19,8 @@ std::string InstallManifest(const std::string& files, const std::string& patches
 struct InstallCase
 {
     const char* title;
-    std::string staged;       // the bytes of data.txttmp
-    std::string backupScript; // empty: no script
+    std::string staged; // the bytes of data.txttmp
+    bool backupBlocked; // a plain file where the backup folder goes
     bool updaterPresent;
     bool startWorks;
     bool handedOver;
@@ -40,8 +41,8 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
     f.dir.WriteFile("data.txttmp", c.staged);
     if (c.updaterPresent)
         f.dir.WriteFile("Refitter", "updater");
-    if (!c.backupScript.empty())
-        f.dir.WriteFile("Backup.sh", c.backupScript);
+    if (c.backupBlocked)
+        f.dir.WriteFile("QuillanBackup", "in the way");
     f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
                                                       "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
     ASSERT_TRUE(f.helper.ReadSettings());
@@ -61,6 +62,10 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
         EXPECT_NE(f.dir.ReadFile("QelConfig.xml").find("<PATCHED>"), std::string::npos);
         EXPECT_EQ(DBHelper::GetInstance().GetValue("PATCHED", "v"), "1");
         EXPECT_TRUE(f.dir.Exists("data.txttmp"));
+        // The present version waits in the backup folder for a roll-back.
+        EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/data.txt"), "OLD");
+        EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/QelConfig.xml"), settingsBefore);
+        EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Contents.txt"), "kept data.txt\nkept QelConfig.xml\n");
     } else {
         EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
         EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
@@ -83,13 +88,12 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
 
 INSTANTIATE_TEST_SUITE_P(
     Install, InstallTable,
-    ::testing::Values(InstallCase{"right files hand over", kNew, "", true, true, true},
-                      InstallCase{"backup script exiting 0", kNew, "exit 0\n", true, true, true},
-                      InstallCase{"staged file 1 byte short", kNew.substr(1), "", true, true, false},
-                      InstallCase{"staged file with a wrong hash", "NEW-BYTEZ", "", true, true, false},
-                      InstallCase{"backup script exiting 1", kNew, "exit 1\n", true, true, false},
-                      InstallCase{"no updater", kNew, "", false, true, false},
-                      InstallCase{"updater does not start", kNew, "", true, false, false}),
+    ::testing::Values(InstallCase{"right files hand over", kNew, false, true, true, true},
+                      InstallCase{"staged file 1 byte short", kNew.substr(1), false, true, true, false},
+                      InstallCase{"staged file with a wrong hash", "NEW-BYTEZ", false, true, true, false},
+                      InstallCase{"backup cannot be written", kNew, true, true, true, false},
+                      InstallCase{"no updater", kNew, false, false, true, false},
+                      InstallCase{"updater does not start", kNew, false, true, false, false}),
     [](const ::testing::TestParamInfo<InstallCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Patches that cannot be saved fail the install: nothing is handed over, the settings
@@ -172,34 +176,59 @@ TEST(UpdateRollBack, WithoutBackupOnlySaysSo)
     EXPECT_EQ(started + ended, 0);
 }
 
-TEST(UpdateRollBack, OkRunsTheDowngradeScriptWithTheProgramPathCancelDoesNot)
+TEST(UpdateRollBack, OkPutsThePreviousVersionBackAndStartsTheProgramCancelDoesNot)
 {
     UpdateFixture f(false);
     ASSERT_TRUE(f.helper.ReadSettings());
+    f.dir.WriteFile("data.txt", "OLD");
+    f.dir.WriteFile("kept.txtbackup", "from an earlier update");
+    f.dir.WriteFile("kept.txt", "KEPT");
+    const std::map<std::string, std::string> before = f.Installation();
+    ASSERT_TRUE(UpdateBackup(f.dir.Path()).Keep("NoSuchProgram", {"data.txt", "new.txt", "kept.txt"}));
+    // What an install leaves: replaced and added files, the updater's copies, patches.
+    f.dir.WriteFile("data.txt", "NEW");
+    f.dir.WriteFile("data.txtbackup", "OLD");
+    f.dir.WriteFile("new.txt", "ADDED");
+    f.dir.WriteFile("kept.txtbackup", "KEPT");
+    f.dir.WriteFile("QelConfig.xml", "patched");
     RecordingUserNotify notify;
-    std::vector<QStringList> started;
+    std::vector<QString> started;
     int ended = 0;
     f.helper.startProgram = [&](const QString& what, const QStringList& arguments) {
-        EXPECT_EQ(what, "sh");
-        started.push_back(arguments);
+        EXPECT_TRUE(arguments.isEmpty());
+        started.push_back(what);
         return true;
     };
     f.helper.endProcess = [&] { ++ended; };
-    // The backup folder holds a copy of the program file.
-    const std::string programFile = std::filesystem::path(ExecutablePath()).filename().string();
-    f.dir.WriteFile(std::string("QuillanBackup/") + programFile, "old build");
 
     notify.Script({PromptAnswer::Cancel});
     f.helper.RollBack();
     EXPECT_TRUE(started.empty());
+    EXPECT_EQ(f.dir.ReadFile("data.txt"), "NEW");
     notify.Script({PromptAnswer::Ok});
     f.helper.RollBack();
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Do you want to downgrade to previous version ?",
                                                         "Do you want to downgrade to previous version ?"}));
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], (QStringList{QString::fromStdString(f.dir.File("Downgrade.sh")),
-                                       QString::fromStdString(f.dir.File(programFile))}));
+    EXPECT_EQ(f.Installation(), before);
+    EXPECT_EQ(started, std::vector<QString>{QString::fromStdString(ExecutablePath())});
     EXPECT_EQ(ended, 1);
+    // The backup went with the roll-back.
+    f.helper.RollBack();
+    EXPECT_EQ(notify.Texts().back(), "Present version has not been backed up yet.");
+}
+
+// A contents file that names a file outside the program directory is no backup.
+TEST(UpdateRollBack, ABackupNamingAnUnsafeFileIsRefused)
+{
+    for (const char* line : {"kept ../outside.txt\n", "added /etc/passwd\n", "kept a\\b\n", "removed x\n", ""}) {
+        SCOPED_TRACE(line);
+        UpdateFixture f(false);
+        f.dir.WriteFile("QuillanBackup/Contents.txt", line);
+        f.dir.WriteFile("QuillanBackup/Files/QelConfig.xml", "x");
+        RecordingUserNotify notify;
+        f.helper.RollBack();
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Present version has not been backed up yet."});
+    }
 }
 
 } // namespace

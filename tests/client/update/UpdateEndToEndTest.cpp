@@ -4,10 +4,14 @@
 // client is a stub script that notes its version in "started.txt" when it starts.
 #include "tests/client/update/UpdateFixture.h"
 
+#include "core/ProgramDir.h"
+
 #include <QFile>
 #include <QProcess>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -148,7 +152,47 @@ TEST_P(EndToEnd, AFailureInTheUpdaterPutsEverythingBackAndStartsTheOldClient)
     EXPECT_EQ(after["Refitter.lock"], "");
     for (const char* added : {"ClientStubtmp", "data.txttmp", "started.txt", "Refitter.lock"})
         after.erase(added);
+    // The present version was kept for a roll-back before the hand-over.
+    std::erase_if(after, [](const auto& file) { return file.first.rfind("QuillanBackup", 0) == 0; });
     EXPECT_EQ(after, before);
+}
+
+// The demo update of the README, installed by the real updater and rolled back: the
+// program directory is as it was, byte for byte, and the program starts again.
+TEST_P(EndToEnd, TheDemoUpdateRolledBackLeavesTheProgramDirectoryAsItWas)
+{
+    const std::string demo = std::string(VARENTA_SOURCE_DIR) + "/res/demo-update/";
+    for (const char* name : {"UpdateInfo.xml", "WhatsNew.txt", "DemoSymbols.txt"}) {
+        std::ifstream in(demo + name, std::ios::binary);
+        f.Publish(name, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    // The demo names the program "Varenta": the stub stands in for it.
+    f.dir.WriteFile("Varenta", Stub("4.0.1.0"));
+    QFile::setPermissions(QString::fromStdString(f.dir.File("Varenta")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    f.helper.SetRunningVersion("4, 0, 0, 0");
+    const std::map<std::string, std::string> before = f.Installation();
+
+    ASSERT_EQ(Update(), dlgUpgrade::InstallState);
+    ASSERT_TRUE(WaitForRestart());
+    ASSERT_EQ(f.dir.ReadFile("WhatsNew.txt").size(), 148u);
+    ASSERT_NE(f.dir.ReadFile("QelConfig.xml").find("<DEMOUPDATE>"), std::string::npos);
+    std::filesystem::remove(f.dir.File("started.txt"));
+
+    std::vector<QString> started;
+    f.helper.startProgram = [&started](const QString& program, const QStringList&) {
+        started.push_back(program);
+        return true;
+    };
+    f.notify.Script({PromptAnswer::Ok});
+    f.helper.RollBack();
+
+    std::map<std::string, std::string> after = f.Installation();
+    // The updater's lock file stays (empty) for its next run.
+    EXPECT_EQ(after["Refitter.lock"], "");
+    after.erase("Refitter.lock");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(started, std::vector<QString>{QString::fromStdString(ExecutablePath())});
+    EXPECT_EQ(ended, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, EndToEnd, ::testing::Values(false, true),

@@ -1,0 +1,54 @@
+#include "client/backoffice/allocation/AllocationMath.h"
+
+#include "records/itemTrade.h"
+
+#include <algorithm>
+
+namespace allocation {
+
+double FoldAverage(int prevQty, double prevAvg, int qty, double price)
+{
+    const double shares = static_cast<double>(prevQty) + qty;
+    if (shares == 0)
+        return price;
+    return (qty * price + prevQty * prevAvg) / shares;
+}
+
+int PercentOf(int qty, int total)
+{
+    if (total == 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(qty) * 100 / total + 0.5);
+}
+
+int QuantityForPercent(int percent, int unallocated, int oldQty, int total)
+{
+    if (total <= 0 || percent < 0)
+        return -1;
+    const long long bound = (static_cast<long long>(unallocated) + oldQty) * 100 / total;
+    if (percent > bound)
+        return -1;
+    return static_cast<int>(static_cast<double>(percent) * total / 100 + 0.5);
+}
+
+uint32_t OriginalAccount(const itemTrade& trade)
+{
+    return trade.origacc ? trade.origacc : trade.accid;
+}
+
+uint32_t OriginalTrader(const itemTrade& trade)
+{
+    return trade.origtrid ? trade.origtrid : trade.trid;
+}
+
+bool IsWholeNumberText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsDecimalText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+} // namespace allocation

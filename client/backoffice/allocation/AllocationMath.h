@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct itemTrade;
+
+// The arithmetic of the trade allocation screen, apart from its widgets.
+namespace allocation {
+
+// A price folded into a quantity-weighted average: `qty` at `price` joins `prevQty`
+// shares averaged at `prevAvg`.
+double FoldAverage(int prevQty, double prevAvg, int qty, double price);
+
+// The whole percent `qty` is of `total`, rounded half up; 0 for no total.
+int PercentOf(int qty, int total);
+
+// A percent typed into a row whose old quantity is `oldQty`, with `unallocated` shares
+// left over of `total`: the new quantity, or -1 when the percent is out of the range
+// the row may take ((unallocated + oldQty) x 100 / total, integer division).
+int QuantityForPercent(int percent, int unallocated, int oldQty, int total);
+
+// The account and trader a trade was first booked to; a trade that names none was
+// booked to its own.
+uint32_t OriginalAccount(const itemTrade& trade);
+uint32_t OriginalTrader(const itemTrade& trade);
+
+// Empty, or digits only.
+bool IsWholeNumberText(const QString& text);
+// Empty, or digits and points only.
+bool IsDecimalText(const QString& text);
+
+} // namespace allocation

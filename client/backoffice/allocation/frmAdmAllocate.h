@@ -1,0 +1,16 @@
+#pragma once
+
+#include "client/shell/ScreenFrame.h"
+
+class viewAdmAllocate;
+
+// Trade Allocation (Manager > Trade Allocation, command 33171): single instance, a
+// plain frame around its view.
+class frmAdmAllocate : public ScreenFrame
+{
+public:
+    frmAdmAllocate(const ScreenDef& def, QMdiArea* mdi);
+    ~frmAdmAllocate() override;
+
+    viewAdmAllocate* Allocate() const;
+};

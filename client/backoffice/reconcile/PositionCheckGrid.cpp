@@ -1,0 +1,108 @@
+#include "client/backoffice/reconcile/PositionCheckGrid.h"
+
+#include "ui/grid/CGridCtrl.h"
+
+namespace {
+
+TraderManagerView::Traits PositionCheckListTraits()
+{
+    TraderManagerView::Traits traits;
+    traits.extendedGrid = true;
+    traits.periodMs = 0;
+    traits.plainHeader = true;
+    traits.fillAtOpening = false;
+    return traits;
+}
+
+} // namespace
+
+PositionCheckGrid::PositionCheckGrid(positioncheck::ListKind kind, QWidget* parent)
+    : TraderManagerView(PositionCheckListTraits(), parent), m_kind(kind)
+{
+    OnInitialUpdate();
+    CGridCtrl* grid = Grid();
+    grid->SetListMode(true);
+    grid->SetHeaderSort(true);
+    grid->AutoSizeColumns();
+}
+
+COLORREF PositionCheckGrid::Background() const
+{
+    return RGB(255, 255, 255);
+}
+
+const std::string& PositionCheckGrid::FontText() const
+{
+    static const std::string none;
+    return none;
+}
+
+void PositionCheckGrid::SetUpColumns(CGridCtrl& grid)
+{
+    SetHeaders(grid, positioncheck::ColumnsOf(m_kind));
+}
+
+void PositionCheckGrid::SetRows(const std::vector<QStringList>& cells, const std::vector<int32_t>& entries)
+{
+    CGridCtrl* grid = Grid();
+    grid->SetRowCount(static_cast<int>(cells.size()) + 1);
+    const int columns = grid->GetColumnCount();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        for (int col = 0; col < columns && col < cells[i].size(); ++col)
+            grid->SetItemText(row, col, cells[i][col]);
+        grid->SetItemData(row, 0, entries[i]);
+    }
+    grid->Refresh();
+}
+
+std::vector<int32_t> PositionCheckGrid::SelectedEntries() const
+{
+    const CGridCtrl* grid = Grid();
+    const CCellRange range = grid->GetSelectedCellRange();
+    std::vector<int32_t> entries;
+    if (range.GetMinRow() < 1 || range.GetMaxRow() < range.GetMinRow())
+        return entries;
+    for (int row = range.GetMinRow(); row <= range.GetMaxRow() && row < grid->GetRowCount(); ++row)
+        if (grid->IsCellSelected(row, 1))
+            entries.push_back(grid->GetItemData(row, 0));
+    return entries;
+}
+
+bool PositionCheckGrid::RemoveEntry(int32_t entry)
+{
+    CGridCtrl* grid = Grid();
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        if (grid->GetItemData(row, 0) == entry) {
+            grid->DeleteRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PositionCheckGrid::FitColumns()
+{
+    Grid()->AutoSizeColumns();
+    Grid()->Refresh();
+}
+
+void PositionCheckGrid::FitRowsAndFill()
+{
+    Grid()->AutoSizeRows();
+    Grid()->ExpandColumnsToFit();
+    Grid()->Refresh();
+}
+
+std::vector<QStringList> PositionCheckGrid::RowTexts() const
+{
+    const CGridCtrl* grid = Grid();
+    std::vector<QStringList> rows;
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid->GetColumnCount(); ++col)
+            cells << grid->GetItemText(row, col);
+        rows.push_back(cells);
+    }
+    return rows;
+}

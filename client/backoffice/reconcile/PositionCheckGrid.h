@@ -1,0 +1,46 @@
+#pragma once
+
+#include "client/backoffice/reconcile/PositionCheckColumns.h"
+#include "client/managers/grids/TraderManagerView.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// One result list of the position check on the manager grid base: read-only, one
+// header row, sorting by a header click, list mode. Each data row carries the index of
+// its entry in the dialog's result list as the item data of column 0.
+class PositionCheckGrid : public TraderManagerView
+{
+public:
+    PositionCheckGrid(positioncheck::ListKind kind, QWidget* parent);
+
+    positioncheck::ListKind Kind() const { return m_kind; }
+    // Replaces the data rows: row i gets `cells[i]` and the entry index `entries[i]`.
+    void SetRows(const std::vector<QStringList>& cells, const std::vector<int32_t>& entries);
+    // Empties the data rows.
+    void Clear() { ClearRows(); }
+    // The entry indexes of the selected rows, in row order: the rows from the first to
+    // the last of the selected range whose column-1 cell is selected.
+    std::vector<int32_t> SelectedEntries() const;
+    // Removes the data row of an entry; false when none holds it.
+    bool RemoveEntry(int32_t entry);
+    // Column widths to their contents.
+    void FitColumns();
+    // Row heights to their contents and the columns widened to fill the grid.
+    void FitRowsAndFill();
+    // The data rows' cell texts of `count` columns, in the grid's current order.
+    std::vector<QStringList> RowTexts() const;
+
+protected:
+    void LoadSettings() override {}
+    COLORREF Background() const override;
+    const std::string& FontText() const override;
+    void SetUpColumns(CGridCtrl& grid) override;
+    void Fill() override {}
+    void OnConfig() override {}
+
+private:
+    positioncheck::ListKind m_kind;
+};

@@ -1,0 +1,354 @@
+#include "client/backoffice/reconcile/dlgPositionCheck.h"
+
+#include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "core/ActionLog.h"
+#include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
+#include "core/text/strfuncs.h"
+#include "platform/FileOpener.h"
+#include "records/StatusText.h"
+#include "records/backoffice/ClearingLineReaders.h"
+#include "records/backoffice/PositionFileText.h"
+#include "records/itemAccount.h"
+#include "records/itemTrader.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kPositionUpdateMask = 0x1F, kPositionInsertMask = 0xFF, kPositionDeleteMask = 0x3F;
+
+// The combo's entries in list order.
+constexpr const char* kPositionSources[] = {"Goldman", "Jefferies", "CCLS-MS", "CCLS-IQ", "North",
+                                    "Penson OSI", "WedBush", "Penson OPRA"};
+
+struct PositionSourceText
+{
+    const char* text;
+    char letter;
+};
+// In the order they are tried.
+constexpr PositionSourceText kPositionSourceLetters[] = {{"GOLDMAN", 'G'},    {"JEFFERIES", 'J'}, {"PENSON OPRA", 0},
+                                         {"PENSON OSI", 'P'}, {"CCLS-MS", 'M'},   {"CCLS-IQ", 'I'},
+                                         {"NORTH", 'N'},      {"WedBush", 'W'}};
+
+QString PositionCheckNumber(int value)
+{
+    return QString::number(value);
+}
+
+// A report cell: commas and line ends become blanks, so every line keeps its fields.
+QByteArray PositionReportCell(const QString& text)
+{
+    QByteArray cell = text.toUtf8();
+    for (char& c : cell)
+        if (c == ',' || c == '\r' || c == '\n')
+            c = ' ';
+    return cell;
+}
+
+void WritePositionReportSection(QIODevice& out, const char* heading, const std::vector<QStringList>& rows)
+{
+    out.write(heading);
+    for (const QStringList& row : rows) {
+        QByteArray line;
+        for (int col = 0; col < row.size(); ++col) {
+            if (col)
+                line += ',';
+            line += PositionReportCell(row[col]);
+        }
+        out.write(line + "\r\n");
+    }
+}
+
+bool AskConvertNegative(const ClearingPosition& record)
+{
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "<%s>   type<%d> qty<%d>, the Quantity is negative now, \nTo convert-Yes, or ignore-No",
+                  record.symbol.c_str(), record.type, record.quantity);
+    return ShowMessage(text, PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+} // namespace
+
+dlgPositionCheck::dlgPositionCheck(QWidget* parent)
+    : QDialog(parent), m_source(new QComboBox(this)),
+      m_mismatch(new PositionCheckGrid(positioncheck::ListKind::Mismatch, this)),
+      m_ownOnly(new PositionCheckGrid(positioncheck::ListKind::OwnOnly, this)),
+      m_fileOnly(new PositionCheckGrid(positioncheck::ListKind::FileOnly, this))
+{
+    setWindowTitle(QStringLiteral("Position Check"));
+    m_mismatch->setObjectName(QStringLiteral("1372"));
+    m_ownOnly->setObjectName(QStringLiteral("1373"));
+    m_fileOnly->setObjectName(QStringLiteral("1374"));
+
+    auto* lists = new QGridLayout;
+    auto addList = [&](int column, const char* label, PositionCheckGrid* grid, QPushButton* action, QPushButton* fit) {
+        lists->addWidget(new QLabel(QString::fromLatin1(label), this), 0, column);
+        lists->addWidget(grid, 1, column);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(action);
+        buttons->addWidget(fit);
+        buttons->addStretch();
+        lists->addLayout(buttons, 2, column);
+        connect(fit, &QPushButton::clicked, grid, &PositionCheckGrid::FitColumns);
+    };
+    QPushButton* update = AddButton(1411, "Update");
+    QPushButton* remove = AddButton(1144, "Delete");
+    QPushButton* insert = AddButton(1412, "Insert");
+    addList(0, "Mismatch:", m_mismatch, update, AddButton(1427, "Fit"));
+    addList(1, "We have / They don't", m_ownOnly, remove, AddButton(1370, "Fit"));
+    addList(2, "They have / We don't", m_fileOnly, insert, AddButton(1371, "Fit"));
+    lists->setRowStretch(1, 1);
+
+    m_source->setObjectName(QStringLiteral("1833"));
+    m_source->setEditable(true);
+    for (const char* source : kPositionSources)
+        m_source->addItem(QString::fromLatin1(source));
+    m_source->setCurrentIndex(1);
+    QPushButton* accFilter = AddButton(1156, "AccFilter");
+    QPushButton* saved = AddButton(1376, "Compare with Yesterday saved File");
+    QPushButton* compare = AddButton(1832, "Compare");
+    QPushButton* save = AddButton(1178, "Save");
+    QPushButton* quit = AddButton(2, "Quit");
+    saved->setDefault(true);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(accFilter);
+    commands->addWidget(saved);
+    commands->addStretch();
+    commands->addWidget(new QLabel(QStringLiteral("Compare with"), this));
+    commands->addWidget(m_source);
+    commands->addWidget(compare);
+    commands->addWidget(save);
+    commands->addWidget(quit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(commands);
+    resize(960, 520);
+
+    connect(update, &QPushButton::clicked, this, &dlgPositionCheck::OnUpdate);
+    connect(remove, &QPushButton::clicked, this, &dlgPositionCheck::OnDelete);
+    connect(insert, &QPushButton::clicked, this, &dlgPositionCheck::OnInsert);
+    connect(saved, &QPushButton::clicked, this, &dlgPositionCheck::OnCompareSaved);
+    connect(compare, &QPushButton::clicked, this, &dlgPositionCheck::OnCompare);
+    connect(save, &QPushButton::clicked, this, &dlgPositionCheck::OnSave);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+dlgPositionCheck::~dlgPositionCheck() = default;
+
+QPushButton* dlgPositionCheck::AddButton(int id, const char* text)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), this);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+std::optional<char> dlgPositionCheck::SourceLetterOf(const QString& text)
+{
+    for (const PositionSourceText& source : kPositionSourceLetters)
+        if (text.compare(QLatin1String(source.text), Qt::CaseInsensitive) == 0)
+            return source.letter;
+    return std::nullopt;
+}
+
+void dlgPositionCheck::OnCompare()
+{
+    const std::optional<char> letter = SourceLetterOf(m_source->currentText());
+    if (!letter)
+        return;
+    m_letter = *letter;
+    RunCompare(false);
+}
+
+void dlgPositionCheck::OnCompareSaved()
+{
+    RunCompare(true);
+}
+
+void dlgPositionCheck::RunCompare(bool savedFile)
+{
+    if (!LoadClearingFile(savedFile))
+        return;
+    ShowResults(savedFile);
+}
+
+bool dlgPositionCheck::LoadClearingFile(bool savedFile)
+{
+    const QString title = savedFile ? QStringLiteral("Open Saved Position File") : QStringLiteral("Open Position File");
+    const QString filter = savedFile ? QStringLiteral("Saved Position File(Positions*.txt);;*.*(*.*)")
+                                     : QStringLiteral("position File(*.txt);;*.*(*.*)");
+    const QString path = pickOpenFile ? pickOpenFile(title, filter)
+                                      : QFileDialog::getOpenFileName(this, title, QString(), filter);
+    if (path.isEmpty())
+        return false;
+    PositionFileText text;
+    const PositionFileText::Status status = text.Read(path.toStdString());
+    if (status != PositionFileText::Status::Read) {
+        ShowMessage(PositionFileText::MessageOf(status));
+        return false;
+    }
+    // A file that could not be read leaves the lists as they were.
+    for (PositionCheckGrid* grid : {m_mismatch, m_ownOnly, m_fileOnly})
+        grid->Clear();
+    std::vector<OwnPosition> own = CollectOwnPositions(LoadAccountFilter(ProgramDirectory()));
+    ClearingReadContext context;
+    context.accountKnown = [](std::string_view name) { return FindAccountByName(name) != nullptr; };
+    const ClearingLayout layout = savedFile ? ClearingLayout::Saved : LayoutOfSource(m_letter);
+    const PositionComparison::LoadOutcome outcome = m_comparison.Load(text.Lines(), layout, context);
+    for (const std::string& refused : outcome.refused)
+        GetActionLog().Write(1, "Position file %s: %s refused (account over 19 or symbol over 25 characters)",
+                             path.toStdString().c_str(), refused.c_str());
+    if (!outcome.refused.empty())
+        ShowMessage(std::to_string(outcome.refused.size()) +
+                    " lines refused: an account over 19 or a symbol over 25 characters.");
+    if (outcome.wrongFile) {
+        if (*WrongFileText(layout))
+            ShowMessage(WrongFileText(layout));
+        ShowMessage("File Type may be wrong!");
+        return false;
+    }
+    m_comparison.Compare(std::move(own), savedFile);
+    return true;
+}
+
+void dlgPositionCheck::ShowResults(bool savedFile)
+{
+    std::vector<QStringList> cells;
+    std::vector<int32_t> entries;
+    auto flush = [&](PositionCheckGrid* grid) {
+        grid->SetRows(cells, entries);
+        cells.clear();
+        entries.clear();
+    };
+    const auto& mismatches = m_comparison.Mismatches();
+    for (size_t i = 0; i < mismatches.size(); ++i) {
+        const ClearingPosition& file = mismatches[i].file;
+        cells.push_back({QString::fromStdString(file.account), QString::fromStdString(file.symbol), PositionCheckNumber(file.type),
+                         PositionCheckNumber(mismatches[i].own), PositionCheckNumber(file.quantity)});
+        entries.push_back(static_cast<int32_t>(i));
+    }
+    flush(m_mismatch);
+    const auto& own = m_comparison.OwnOnly();
+    for (size_t i = 0; i < own.size(); ++i) {
+        cells.push_back({QString::fromStdString(own[i].account),
+                         QString::fromLatin1(TextOf(own[i].position.secsym).data(),
+                                             static_cast<qsizetype>(TextOf(own[i].position.secsym).size())),
+                         PositionCheckNumber(own[i].position.type), PositionCheckNumber(own[i].position.initShares)});
+        entries.push_back(static_cast<int32_t>(i));
+    }
+    flush(m_ownOnly);
+    const auto& fileOnly = m_comparison.FileOnly();
+    for (size_t i = 0; i < fileOnly.size(); ++i) {
+        const ClearingPosition& file = fileOnly[i];
+        cells.push_back({QString::fromStdString(file.account), QString::fromStdString(file.symbol), PositionCheckNumber(file.type),
+                         PositionCheckNumber(file.quantity), QString::fromStdString(FormatFixed(file.price, 4))});
+        entries.push_back(static_cast<int32_t>(i));
+    }
+    flush(m_fileOnly);
+    if (savedFile) {
+        m_mismatch->FitColumns();
+        m_ownOnly->FitColumns();
+        m_fileOnly->Grid()->AutoSizeRows();
+        m_fileOnly->Grid()->Refresh();
+        return;
+    }
+    for (PositionCheckGrid* grid : {m_mismatch, m_ownOnly, m_fileOnly})
+        grid->FitRowsAndFill();
+}
+
+bool dlgPositionCheck::MayCorrect()
+{
+    return CurrentTrader.IsAdmin() && CurrentTrader.branchId == 0;
+}
+
+std::vector<int32_t> dlgPositionCheck::ConfirmedEntries(PositionCheckGrid& grid, const char* question) const
+{
+    if (!MayCorrect()) {
+        ShowMessage("No authority!");
+        return {};
+    }
+    if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return {};
+    return grid.SelectedEntries();
+}
+
+void dlgPositionCheck::OnUpdate()
+{
+    for (int32_t entry : ConfirmedEntries(*m_mismatch, "NOTICE:Are you sure this change?")) {
+        itemPosition position;
+        if (!ClearingToPosition(m_comparison.Mismatches()[entry].file, position, AskConvertNegative))
+            continue;
+        m_mismatch->RemoveEntry(entry);
+        position.SendUpdate(kPositionUpdateMask);
+    }
+    m_mismatch->Grid()->Refresh();
+}
+
+void dlgPositionCheck::OnInsert()
+{
+    for (int32_t entry : ConfirmedEntries(*m_fileOnly, "NOTICE:Are you sure to insert?")) {
+        itemPosition position;
+        if (!ClearingToPosition(m_comparison.FileOnly()[entry], position, AskConvertNegative))
+            continue;
+        m_fileOnly->RemoveEntry(entry);
+        position.SendUpdate(kPositionInsertMask);
+    }
+    m_fileOnly->Grid()->Refresh();
+}
+
+void dlgPositionCheck::OnDelete()
+{
+    for (int32_t entry : ConfirmedEntries(*m_ownOnly, "NOTICE:Are you sure to delete?")) {
+        m_ownOnly->RemoveEntry(entry);
+        itemPosition position = m_comparison.OwnOnly()[entry].position;
+        position.initPrice = 0;
+        position.initShares = 0;
+        position.shares = 0;
+        position.SendUpdate(kPositionDeleteMask);
+    }
+    m_ownOnly->Grid()->Refresh();
+}
+
+void dlgPositionCheck::WriteReport(QIODevice& out) const
+{
+    WritePositionReportSection(out, "MisMatch:\r\n", m_mismatch->RowTexts());
+    WritePositionReportSection(out, "\r\nWe have:\r\n", m_ownOnly->RowTexts());
+    WritePositionReportSection(out, "\r\nWe Missed:\r\n", m_fileOnly->RowTexts());
+}
+
+void dlgPositionCheck::OnSave()
+{
+    QString path = pickSaveFile ? pickSaveFile()
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("Save Compare File"), QString(),
+                                                               QStringLiteral("text File(*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ShowMessage("Open File Error!");
+        return;
+    }
+    WriteReport(file);
+    if (!file.commit()) {
+        ShowMessage("Open File Error!");
+        return;
+    }
+    CurrentFileOpener().OpenFile(path);
+}

@@ -1,0 +1,82 @@
+#include "client/backoffice/traders/viewTrader.h"
+
+#include "client/backoffice/traders/TraderNoteLines.h"
+#include "client/shell/DlgTwoFactorSetup.h"
+#include "core/ActionLog.h"
+#include "core/IUserNotify.h"
+#include "records/FileImports.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+namespace traderfiles {
+namespace {
+
+// The file's lines without their line ends; false when it cannot be opened.
+bool ReadLines(const QString& path, std::vector<std::string>& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines.emplace_back(line.constData(), static_cast<size_t>(line.size()));
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
+void ReportRefused(const std::vector<int>& refused)
+{
+    if (refused.empty())
+        return;
+    std::string text = "The trader file format is not right, please check format and try again.\nSkipped lines:";
+    for (int line : refused) {
+        GetActionLog().Write(1, "Import Note: line %d skipped (no note or a note over 255 characters)", line);
+        text += " " + std::to_string(line);
+    }
+    ShowMessage(text);
+}
+
+} // namespace
+} // namespace traderfiles
+
+void viewTrader::OnImportNote()
+{
+    if (!CurrentTrader.IsAdmin()) {
+        ShowMessage("No Authority!");
+        return;
+    }
+    const QString path = pickImportFile ? pickImportFile()
+                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Import File"));
+    if (path.isEmpty())
+        return;
+    std::vector<std::string> lines;
+    if (!traderfiles::ReadLines(path, lines)) {
+        ShowMessage("Open File Error!");
+        return;
+    }
+    const TraderNoteLines split = TraderNoteLines::Split(lines);
+    traderfiles::ReportRefused(split.refused);
+    if (!split.good.empty())
+        ImportTraderFile(split.good);
+}
+
+void viewTrader::OnTwoFactor()
+{
+    if (!CurrentTrader.IsAdmin()) {
+        ShowMessage("No Authority!");
+        return;
+    }
+    if (m_trader.id == 0) {
+        ShowMessage("Please select an account to add the function");
+        return;
+    }
+    DlgTwoFactorSetup dialog(this);
+    dialog.record = m_ext;
+    // Never the logged-in user's own record by accident.
+    dialog.record.traderId = m_trader.id;
+    dialog.OnInitDialog();
+    dialog.exec();
+}

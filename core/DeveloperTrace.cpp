@@ -1,0 +1,3 @@
+#include "core/DeveloperTrace.h"
+
+Q_LOGGING_CATEGORY(lcDeveloperTrace, "varenta.trace", QtInfoMsg)

@@ -1,0 +1,259 @@
+#include "records/backoffice/BackOfficeDataLoad.h"
+
+#include "records/StatusText.h"
+#include "records/itemOrder.h"
+#include "records/itemTrade.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kLoadEveryField = 0xFFFFFFFFu;
+
+enum class LoadKind { Long, Byte, Text, Double, DateTime };
+
+// One cell of a row, as its column's kind reads it.
+struct LoadCell
+{
+    int64_t number = 0;
+    double real = 0;
+    std::string text;
+};
+
+template <class Record>
+struct LoadColumn
+{
+    const char* name;
+    LoadKind kind;
+    void (*set)(Record&, const LoadCell&);
+};
+
+// "YYYY-MM-DD[ HH:MM[:SS]]" (or "T" between date and time) in local time.
+std::optional<int64_t> LoadLocalSeconds(const std::string& text)
+{
+    std::tm when{};
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char separator = 0;
+    int used = 0;
+    const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &year, &month, &day, &separator, &hour,
+                                   &minute, &second, &used);
+    if (fields < 3 || (fields >= 4 && separator != ' ' && separator != 'T') || fields == 4)
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || hour < 0 ||
+        minute < 0 || second < 0)
+        return std::nullopt;
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = second;
+    when.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&when);
+    if (seconds == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return static_cast<int64_t>(seconds);
+}
+
+// Reads one cell; an error text when the value does not fit its kind.
+std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, LoadCell& cell)
+{
+    const int type = sqlite3_column_type(statement, index);
+    if (type == SQLITE_NULL)
+        return {};
+    switch (kind) {
+    case LoadKind::Long:
+    case LoadKind::Byte:
+        cell.number = sqlite3_column_int64(statement, index);
+        return {};
+    case LoadKind::Double:
+        cell.real = sqlite3_column_double(statement, index);
+        return {};
+    case LoadKind::Text: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+        const int bytes = sqlite3_column_bytes(statement, index);
+        cell.text.assign(text ? text : "", text ? static_cast<size_t>(std::min(bytes, 255)) : 0);
+        return {};
+    }
+    case LoadKind::DateTime: {
+        if (type == SQLITE_INTEGER)
+            cell.number = sqlite3_column_int64(statement, index);
+        else if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+            const std::optional<int64_t> seconds = LoadLocalSeconds(text ? text : "");
+            if (!seconds)
+                return "not a date-time";
+            cell.number = *seconds;
+        } else {
+            return "not a date-time";
+        }
+        if (cell.number < 0 || cell.number > UINT32_MAX)
+            return "a date-time out of range";
+        return {};
+    }
+    }
+    return {};
+}
+
+uint32_t LoadU32(const LoadCell& cell) { return static_cast<uint32_t>(cell.number); }
+int32_t LoadI32(const LoadCell& cell) { return static_cast<int32_t>(cell.number); }
+uint8_t LoadU8(const LoadCell& cell) { return static_cast<uint8_t>(cell.number); }
+
+using LoadOrderColumn = LoadColumn<itemOrder>;
+const LoadOrderColumn kOrderColumns[] = {
+    {"orderid", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.orderid = LoadU32(c); }},
+    {"trid", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.trid = LoadU32(c); }},
+    {"accid", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.accid = LoadU32(c); }},
+    {"entrid", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.entrid = LoadU32(c); }},
+    {"origoid", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.origoid = LoadU32(c); }},
+    {"origtkn", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.origtkn = LoadU32(c); }},
+    {"brid", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.brid = LoadU32(c); }},
+    {"route", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.route, c.text); }},
+    {"bkrsym", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.bkrsym, c.text); }},
+    {"status", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.status = LoadU32(c); }},
+    {"execnum", LoadKind::Byte, [](itemOrder& r, const LoadCell& c) { r.execnum = LoadU8(c); }},
+    {"conftxt", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.conftxt, c.text); }},
+    {"token", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.token, c.text); }},
+    {"qty", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.qty = LoadI32(c); }},
+    {"lvsqty", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.lvsqty = LoadI32(c); }},
+    {"cxlqty", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.cxlqty = LoadI32(c); }},
+    {"secsym", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.secsym, c.text); }},
+    {"exchange", LoadKind::Byte, [](itemOrder& r, const LoadCell& c) { r.exchange = LoadU8(c); }},
+    {"price", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.price = c.real; }},
+    {"stopprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.stopprice = c.real; }},
+    {"trailprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.trailprice = c.real; }},
+    {"askprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.askprice = c.real; }},
+    {"bidprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.bidprice = c.real; }},
+    {"rrno", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.rrno, c.text); }},
+    {"tmforce", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number & 0xFFFF); }},
+    {"c_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.c_date = LoadU32(c); }},
+    {"m_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.m_date = LoadU32(c); }},
+};
+
+using LoadTradeColumn = LoadColumn<itemTrade>;
+const LoadTradeColumn kTradeColumns[] = {
+    {"tradeid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.tradeid = LoadU32(c); }},
+    {"trid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.trid = LoadU32(c); }},
+    {"accid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.accid = LoadU32(c); }},
+    {"entrid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.entrid = LoadU32(c); }},
+    {"origacc", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.origacc = LoadU32(c); }},
+    {"origtrid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.origtrid = LoadU32(c); }},
+    {"origoid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.origoid = LoadU32(c); }},
+    {"orderid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.orderid = LoadU32(c); }},
+    {"brid", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.brid = LoadU32(c); }},
+    {"route", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.route, c.text); }},
+    {"bkrsym", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.bkrsym, c.text); }},
+    {"trtype", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.trtype = LoadU8(c); }},
+    {"status", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.status = LoadU32(c); }},
+    {"execnum", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.execnum = LoadU8(c); }},
+    {"conftxt", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.conftxt, c.text); }},
+    {"token", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.token, c.text); }},
+    {"qty", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.qty = LoadI32(c); }},
+    {"price", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.price = c.real; }},
+    {"secsym", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.secsym, c.text); }},
+    {"exchange", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.exchange = LoadU8(c); }},
+    {"askprice", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.askprice = c.real; }},
+    {"bidprice", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.bidprice = c.real; }},
+    {"rrno", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.rrno, c.text); }},
+    {"commision", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.commision = c.real; }},
+    {"e_date", LoadKind::DateTime, [](itemTrade& r, const LoadCell& c) { r.e_date = LoadU32(c); }},
+    {"c_date", LoadKind::DateTime, [](itemTrade& r, const LoadCell& c) { r.c_date = LoadU32(c); }},
+    {"m_date", LoadKind::DateTime, [](itemTrade& r, const LoadCell& c) { r.m_date = LoadU32(c); }},
+};
+
+struct CloseLoadDatabase
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeLoadStatement
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+template <class Record, size_t N>
+std::string LoadSelectOf(const LoadColumn<Record> (&columns)[N], const char* table)
+{
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < N; ++i) {
+        if (i)
+            sql += ',';
+        sql += '[';
+        sql += columns[i].name;
+        sql += ']';
+    }
+    return sql + " FROM [" + table + "]";
+}
+
+// Reads every row of the table into `staged`; an error text when any step fails.
+template <class Record, size_t N>
+std::string ReadLoadTable(const std::string& path, const char* table, const LoadColumn<Record> (&columns)[N],
+                      std::vector<Record>& staged)
+{
+    sqlite3* opened = nullptr;
+    const int openResult = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, CloseLoadDatabase> db(opened);
+    if (openResult != SQLITE_OK)
+        return "Cannot open the database " + path + ": " + (db ? sqlite3_errmsg(db.get()) : "out of memory");
+    sqlite3_stmt* prepared = nullptr;
+    const std::string sql = LoadSelectOf(columns, table);
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK)
+        return std::string("Cannot read table ") + table + " of " + path + ": " + sqlite3_errmsg(db.get());
+    std::unique_ptr<sqlite3_stmt, FinalizeLoadStatement> statement(prepared);
+    int row = 0;
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE)
+            return {};
+        if (step != SQLITE_ROW)
+            return std::string("Cannot read table ") + table + " of " + path + ": " + sqlite3_errmsg(db.get());
+        ++row;
+        Record record;
+        for (size_t i = 0; i < N; ++i) {
+            LoadCell cell;
+            const std::string error = ReadLoadCell(statement.get(), static_cast<int>(i), columns[i].kind, cell);
+            if (!error.empty())
+                return std::string("Table ") + table + ", row " + std::to_string(row) + ", column " +
+                       columns[i].name + ": " + error;
+            columns[i].set(record, cell);
+        }
+        staged.push_back(record);
+    }
+}
+
+} // namespace
+
+DataLoadResult LoadBackOfficeOrders(const std::string& path)
+{
+    DataLoadResult result;
+    std::vector<itemOrder> staged;
+    result.error = ReadLoadTable(path, "itemOrder", kOrderColumns, staged);
+    if (!result.error.empty())
+        return result;
+    DeleteAllOrders();
+    for (const itemOrder& order : staged)
+        UpdateOrder(order, kLoadEveryField);
+    result.ok = true;
+    result.rows = static_cast<int>(staged.size());
+    return result;
+}
+
+DataLoadResult LoadBackOfficeTrades(const std::string& path)
+{
+    DataLoadResult result;
+    std::vector<itemTrade> staged;
+    result.error = ReadLoadTable(path, "itemTrade", kTradeColumns, staged);
+    if (!result.error.empty())
+        return result;
+    DeleteAllTrades();
+    for (const itemTrade& trade : staged)
+        UpdateTrade(trade, kLoadEveryField);
+    result.ok = true;
+    result.rows = static_cast<int>(staged.size());
+    return result;
+}

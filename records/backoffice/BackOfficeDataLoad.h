@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Replaces the client's orders or trades with those of a back-office database file
+// (SQLite): table "itemOrder" or "itemTrade" with the back office's column names.
+// Long and byte columns are integers, text columns are cut to the record's fields,
+// date-time columns are ISO 8601 text in local time ("2026-03-05 09:30:00", the "T"
+// form too) or integer Unix seconds; NULL reads as 0 or empty.
+//
+// The file is opened read-only and read with fixed statements. The whole table is read
+// into staged records first; only when every row was read are the stored orders (or
+// trades) deleted and each staged record stored with every field flagged, which tells
+// the open windows as a received record does. Any error leaves the store as it was.
+struct DataLoadResult
+{
+    bool ok = false;
+    int rows = 0;
+    std::string error; // what went wrong and where, for the user
+};
+
+DataLoadResult LoadBackOfficeOrders(const std::string& path);
+DataLoadResult LoadBackOfficeTrades(const std::string& path);

@@ -1,0 +1,377 @@
+#include "records/backoffice/ClearingLineReaders.h"
+
+#include "core/LeadingNumber.h"
+#include "core/text/strfuncs.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool IsPositionLineBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view PositionRightTrimmed(std::string_view text)
+{
+    while (!text.empty() && IsPositionLineBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void PositionRightTrim(std::string& text)
+{
+    text.resize(PositionRightTrimmed(text).size());
+}
+
+std::string_view PositionTrimmed(std::string_view text)
+{
+    text = PositionRightTrimmed(text);
+    while (!text.empty() && IsPositionLineBlank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+// Characters at `at`, length `count`, as far as the line holds them.
+std::string_view PositionMid(std::string_view line, size_t at, size_t count)
+{
+    if (at >= line.size())
+        return {};
+    return line.substr(at, count);
+}
+
+// Every field of a separated line, in order.
+class PositionLineFields
+{
+public:
+    PositionLineFields(std::string_view line, char separator)
+    {
+        size_t start = 0;
+        for (;;) {
+            const size_t end = line.find(separator, start);
+            if (end == std::string_view::npos) {
+                m_fields.push_back(line.substr(start));
+                return;
+            }
+            m_fields.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    std::string_view operator[](size_t index) const { return index < m_fields.size() ? m_fields[index] : std::string_view(); }
+
+private:
+    std::vector<std::string_view> m_fields;
+};
+
+int32_t PositionIntOf(std::string_view text)
+{
+    return LeadingInt(text).value_or(0);
+}
+
+double PositionNumberOf(std::string_view text)
+{
+    return LeadingDouble(text).value_or(0);
+}
+
+int32_t PositionNegated(int32_t value)
+{
+    return value == INT32_MIN ? INT32_MAX : -value;
+}
+
+std::string StrikeOneDecimal(double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%0.1f", value);
+    return text;
+}
+
+bool PositionEqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string PositionReplacedAll(std::string text, std::string_view from, std::string_view to)
+{
+    size_t at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+// The result of a line that is a position: refused when it does not fit a record.
+int PositionLineFinished(const ClearingPosition& out)
+{
+    if (out.account.size() > ClearingPosition::kMaxAccount || out.symbol.size() > ClearingPosition::kMaxSymbol)
+        return kLineTooLong;
+    return kLinePosition;
+}
+
+bool PositionAccountKnown(const ClearingReadContext& context, std::string_view account)
+{
+    return context.accountKnown && context.accountKnown(account);
+}
+
+int ReadCommaWithFieldFiveTest(std::string_view line, ClearingPosition& out, bool wide)
+{
+    const PositionLineFields fields(line, ',');
+    out.account = fields[1];
+    out.symbol = PositionRightTrimmed(fields[4]);
+    out.type = PositionIntOf(fields[2]);
+    std::string_view test = fields[5];
+    while (!test.empty() && test.front() == ' ')
+        test.remove_prefix(1);
+    if (wide) {
+        const bool fourDigits = test.size() >= 4 && std::isdigit(static_cast<unsigned char>(test[0])) &&
+                                std::isdigit(static_cast<unsigned char>(test[1])) &&
+                                std::isdigit(static_cast<unsigned char>(test[2])) &&
+                                std::isdigit(static_cast<unsigned char>(test[3]));
+        if (fourDigits)
+            return kLineWrongFile;
+        out.quantity = PositionIntOf(fields[7]);
+        out.price = PositionNumberOf(fields[10]);
+    } else {
+        const bool numeric = !test.empty() && (std::isdigit(static_cast<unsigned char>(test[0])) ||
+                                               test[0] == '+' || test[0] == '-' || test[0] == '.');
+        if (!numeric)
+            return kLineWrongFile;
+        out.quantity = PositionIntOf(fields[6]);
+        out.price = PositionNumberOf(fields[9]);
+    }
+    return PositionLineFinished(out);
+}
+
+int BarLayoutType(std::string_view suffix)
+{
+    if (suffix == "1109")
+        return 1;
+    if (suffix == "0409" || suffix == "1209")
+        return 2;
+    if (suffix == "1309")
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+std::string_view OptionMonthCodes::Letter(std::string_view month, std::string_view kind) const
+{
+    static constexpr const char* kMonths[12] = {"01", "02", "03", "04", "05", "06",
+                                                "07", "08", "09", "10", "11", "12"};
+    static constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
+    const int kindIndex = PositionEqualNoCase(kind, "C") ? 0 : PositionEqualNoCase(kind, "P") ? 1 : -1;
+    if (kindIndex < 0)
+        return {};
+    for (int m = 0; m < 12; ++m)
+        if (PositionEqualNoCase(month, kMonths[m]))
+            return std::string_view(kLetters + kindIndex * 12 + m, 1);
+    return {};
+}
+
+int ReadCommaLine(std::string_view line, const ClearingReadContext&, ClearingPosition& out)
+{
+    if (line.find(',') == std::string_view::npos)
+        return kLineSkipped;
+    const PositionLineFields fields(line, ',');
+    out.symbol = PositionRightTrimmed(fields[1]);
+    out.account = fields[0];
+    out.type = PositionIntOf(fields[3]);
+    out.quantity = PositionIntOf(fields[4]);
+    out.price = PositionNumberOf(fields[5]);
+    return PositionLineFinished(out);
+}
+
+int ReadCommaWideLine(std::string_view line, const ClearingReadContext&, ClearingPosition& out)
+{
+    return ReadCommaWithFieldFiveTest(line, out, true);
+}
+
+int ReadCommaNarrowLine(std::string_view line, const ClearingReadContext&, ClearingPosition& out)
+{
+    return ReadCommaWithFieldFiveTest(line, out, false);
+}
+
+int ReadBarLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out)
+{
+    const PositionLineFields fields(line, '|');
+    if (fields[1] != "D")
+        return kLineSkipped;
+    const std::string_view holder = PositionTrimmed(fields[3]);
+    out.account = holder.substr(0, 4);
+    out.type = BarLayoutType(holder.size() > 4 ? holder.substr(holder.size() - 4) : holder);
+    out.symbol = PositionTrimmed(fields[16]);
+    out.quantity = PositionIntOf(fields[73]);
+    out.price = PositionNumberOf(fields[90]);
+
+    std::string kind;
+    for (char c : fields[62])
+        if (c != ' ' && c != '\t')
+            kind += c;
+    if (!kind.empty()) {
+        const std::string_view yearField = fields[58];
+        const std::string_view year = yearField.size() > 2 ? yearField.substr(yearField.size() - 2) : yearField;
+        const std::string_view letter = context.months.Letter(fields[59], kind);
+        out.symbol = "+" + out.symbol + "\\" + std::string(year) + std::string(letter) + std::string(fields[60]) +
+                     "\\" + StrikeOneDecimal(PositionNumberOf(fields[61]));
+    }
+    PositionRightTrim(out.symbol);
+    return PositionLineFinished(out);
+}
+
+int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out)
+{
+    if (line.size() < 202)
+        return kLineSkipped;
+    out.account = PositionMid(line, 9, 8);
+    out.type = PositionIntOf(PositionMid(line, 19, 1));
+    out.symbol = PositionTrimmed(PositionMid(line, 165, 7));
+    const char sign = line[57];
+    out.quantity = PositionIntOf(PositionMid(line, 58, 13));
+    if (out.type == 5 && sign == '-') {
+        out.type = 3;
+        out.quantity = PositionNegated(out.quantity);
+    } else if ((out.type == 1 || out.type == 2) && sign == '-') {
+        out.quantity = PositionNegated(out.quantity);
+    }
+    out.price = PositionNumberOf(PositionMid(line, 192, 11));
+
+    const std::string_view kindText = PositionMid(line, 72, 5);
+    if (PositionEqualNoCase(kindText, "CALL ") || PositionEqualNoCase(kindText, "PUT  ")) {
+        const std::string_view kind = kindText.substr(0, 1);
+        const std::string plusRoot = "+" + std::string(PositionMid(line, 77, 6));
+        const std::string root(PositionTrimmed(plusRoot));
+        const std::string_view letter = context.months.Letter(PositionMid(line, 84, 2), kind);
+        out.symbol = root + "\\" + std::string(PositionMid(line, 90, 2)) + std::string(letter) +
+                     std::string(PositionMid(line, 87, 2)) + "\\" + StrikeOneDecimal(PositionNumberOf(PositionMid(line, 93, 9)));
+    }
+    PositionRightTrim(out.symbol);
+    return PositionLineFinished(out);
+}
+
+int ReadSemicolonOsiLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out)
+{
+    const PositionLineFields fields(line, ';');
+    if (fields[0] != "POSITION")
+        return kLineWrongFile;
+    out.account = fields[4];
+    out.type = PositionIntOf(fields[5]);
+    if (out.type == 0)
+        return kLineSkipped;
+    std::string symbol = PositionReplacedAll(std::string(fields[7]), "p", "-");
+    symbol = PositionReplacedAll(std::move(symbol), "/WS", "+");
+    symbol = PositionReplacedAll(std::move(symbol), "/", ".");
+    out.quantity = PositionIntOf(fields[10]);
+    out.price = PositionNumberOf(fields[9]);
+    if (symbol.size() >= 24 && symbol.front() != '+')
+        symbol.insert(0, "+");
+    if (!symbol.empty() && symbol.front() == '+') {
+        if (symbol.size() > 26)
+            return kLineSkipped;
+        std::string_view pieces[3];
+        std::string_view rest = symbol;
+        for (auto& piece : pieces) {
+            while (!rest.empty() && rest.front() == ' ')
+                rest.remove_prefix(1);
+            const size_t end = rest.find(' ');
+            piece = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+        }
+        const std::string_view date = pieces[1];
+        const std::string_view kind = date.empty() ? std::string_view() : date.substr(date.size() - 1);
+        const std::string_view letter = context.months.Letter(PositionMid(date, 4, 2), kind);
+        std::string strike = FormatFixed(PositionNumberOf(pieces[2]), 3);
+        if (strike.find('.') == std::string::npos)
+            strike += ".0";
+        symbol = std::string(pieces[0]) + "\\" + std::string(PositionMid(date, 2, 2)) + std::string(letter) +
+                 std::string(PositionMid(date, 6, 2)) + "\\" + strike;
+    }
+    PositionRightTrim(symbol);
+    out.symbol = std::move(symbol);
+    const int result = PositionLineFinished(out);
+    if (result != kLinePosition)
+        return result;
+    return PositionAccountKnown(context, out.account) ? kLinePosition : kLineSkipped;
+}
+
+int ReadSemicolonLine(std::string_view line, const ClearingReadContext&, ClearingPosition& out)
+{
+    const PositionLineFields fields(line, ';');
+    if (fields[0] != "POSITION")
+        return kLineWrongFile;
+    out.account = fields[4];
+    out.symbol = PositionRightTrimmed(fields[7]);
+    out.type = PositionIntOf(fields[5]);
+    out.quantity = PositionIntOf(fields[10]);
+    out.price = PositionNumberOf(fields[9]);
+    return PositionLineFinished(out);
+}
+
+int ReadSavedLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out)
+{
+    const PositionLineFields fields(line, ',');
+    if (PositionIntOf(fields[0]) < 1)
+        return kLineWrongFile;
+    out.account = fields[2];
+    if (out.account.rfind("TR", 0) == 0)
+        return kLineSkipped;
+    out.symbol = fields[3];
+    out.type = PositionIntOf(fields[4]);
+    out.quantity = PositionIntOf(fields[7]);
+    out.price = PositionNumberOf(fields[8]);
+    const int result = PositionLineFinished(out);
+    if (result != kLinePosition)
+        return result;
+    return PositionAccountKnown(context, out.account) ? kLinePosition : kLineSkipped;
+}
+
+int ReadClearingLine(ClearingLayout layout, std::string_view line, const ClearingReadContext& context,
+                     ClearingPosition& out)
+{
+    switch (layout) {
+    case ClearingLayout::Comma: return ReadCommaLine(line, context, out);
+    case ClearingLayout::CommaWide: return ReadCommaWideLine(line, context, out);
+    case ClearingLayout::CommaNarrow: return ReadCommaNarrowLine(line, context, out);
+    case ClearingLayout::Bar: return ReadBarLine(line, context, out);
+    case ClearingLayout::FixedWidth: return ReadFixedWidthLine(line, context, out);
+    case ClearingLayout::SemicolonOsi: return ReadSemicolonOsiLine(line, context, out);
+    case ClearingLayout::Semicolon: return ReadSemicolonLine(line, context, out);
+    case ClearingLayout::Saved: return ReadSavedLine(line, context, out);
+    }
+    return kLineSkipped;
+}
+
+const char* WrongFileText(ClearingLayout layout)
+{
+    switch (layout) {
+    case ClearingLayout::CommaWide: return "WRONG FILE,Please use MSPositions File!";
+    case ClearingLayout::CommaNarrow: return "WRONG FILE,Please use IQPositions File!";
+    case ClearingLayout::SemicolonOsi:
+    case ClearingLayout::Semicolon:
+    case ClearingLayout::Saved: return "WRONG FILE!";
+    case ClearingLayout::Comma:
+    case ClearingLayout::Bar:
+    case ClearingLayout::FixedWidth: break;
+    }
+    return "";
+}
+
+ClearingLayout LayoutOfSource(char letter)
+{
+    switch (letter) {
+    case 'G': return ClearingLayout::Bar;
+    case 'J': return ClearingLayout::FixedWidth;
+    case 'M': return ClearingLayout::CommaWide;
+    case 'I': return ClearingLayout::CommaNarrow;
+    case 'N': return ClearingLayout::Comma;
+    case 'P': return ClearingLayout::SemicolonOsi;
+    default: return ClearingLayout::Semicolon;
+    }
+}

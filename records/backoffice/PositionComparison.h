@@ -1,0 +1,78 @@
+#pragma once
+
+#include "records/backoffice/ClearingPosition.h"
+#include "records/itemPosition.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A private copy of one of the firm's positions with its account's name.
+struct OwnPosition
+{
+    itemPosition position;
+    std::string account;
+};
+
+// The firm's positions to reconcile, by their initial shares (the holding the firm
+// carried into the day, which the file's quantity corrects): every stored position
+// with initial shares whose account
+// is known, is not a CFD account and is not named in `filter`, in the store's order.
+std::vector<OwnPosition> CollectOwnPositions(const std::set<std::string>& filter);
+
+// Reconciles a position file with the firm's own positions. The file's lines are read
+// into records aggregated by account, symbol and type (margin and short of one account
+// and symbol fall together); the records are then walked in key order and matched
+// against the own positions, which gives three lists: quantities that differ, records
+// only the file has and positions only the firm has.
+class PositionComparison
+{
+public:
+    struct Mismatch
+    {
+        ClearingPosition file;
+        int32_t own = 0;
+    };
+    struct LoadOutcome
+    {
+        bool wrongFile = false;
+        // The over-long lines refused, as "line N: text" for the log.
+        std::vector<std::string> refused;
+    };
+
+    // Reads and aggregates the lines with the layout's reader; stops at a line that
+    // says the file is of another kind (the records read so far are kept).
+    LoadOutcome Load(const std::vector<std::string_view>& lines, ClearingLayout layout,
+                     const ClearingReadContext& context);
+    // Matches the aggregated records against `own`. Clearing files compare the
+    // quantities without their signs, saved files as signed numbers.
+    void Compare(std::vector<OwnPosition> own, bool signedQuantities);
+
+    // The aggregated records by key ("%s%s%d", short written as margin).
+    const std::map<std::string, ClearingPosition>& Records() const { return m_records; }
+    const std::vector<Mismatch>& Mismatches() const { return m_mismatches; }
+    const std::vector<ClearingPosition>& FileOnly() const { return m_fileOnly; }
+    const std::vector<OwnPosition>& OwnOnly() const { return m_ownOnly; }
+
+    static std::string KeyOf(const ClearingPosition& record);
+
+private:
+    void Aggregate(ClearingPosition&& record);
+
+    std::map<std::string, ClearingPosition> m_records;
+    std::vector<Mismatch> m_mismatches;
+    std::vector<ClearingPosition> m_fileOnly;
+    std::vector<OwnPosition> m_ownOnly;
+};
+
+// The position a file record stands for (the quantity as initial shares, the price as
+// initial price), with the account's id and branch; false
+// (nothing built) for an unknown account, an empty symbol or one over 25 characters,
+// a type outside 1 to 3, a zero quantity or a negative price. A negative quantity is
+// converted (cash or margin to short, short to margin, the quantity negated) only when
+// `convertNegative` agrees.
+bool ClearingToPosition(const ClearingPosition& record, itemPosition& out,
+                        const std::function<bool(const ClearingPosition&)>& convertNegative);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "records/itemPosition.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One corporate action: the positions of the old symbol move to the new symbol (when
+// one is given) and their shares are rescaled by new shares / old shares, keeping
+// their cost.
+struct StockChange
+{
+    static constexpr size_t kMaxSymbol = 25, kMaxShares = 19;
+
+    std::string oldSymbol;
+    std::string newSymbol; // empty: no rename
+    int oldShares = 0;     // the ratio's denominator; 0: no rescaling
+    int newShares = 0;     // the ratio's numerator; 0: no rescaling
+};
+
+// One line of a stock-change import file ("old,new,old shares,new shares").
+struct StockChangeLine
+{
+    // The fields read, in column order, up to the first empty or missing one.
+    std::vector<std::string> fields;
+    // A field was empty or missing: the row keeps only the fields before it.
+    bool wrongFormat = false;
+    // A field was over its cell's limit: the line gives no row.
+    bool tooLong = false;
+};
+// Reads a line (trimmed by the caller, not empty).
+StockChangeLine ReadStockChangeLine(std::string_view line);
+
+// A request to the order server: the position with its presence mask.
+struct PositionRequest
+{
+    itemPosition position;
+    uint32_t mask = 0;
+};
+// The requests that apply `change` to one stored position. A rename sends the position
+// under the new symbol with every value (0xFF), then the old symbol's position with 0
+// shares (0xFF). Otherwise the rescaled position goes with the mask of the values that
+// changed (the key always). Both the initial and the current shares are rescaled with
+// their prices; a count rescaled to 0 gets the price 0.
+std::vector<PositionRequest> StockChangeRequests(const itemPosition& stored, const StockChange& change);
+// The requests of `change` over every stored position of its old symbol (matched
+// exactly), in the store's order.
+std::vector<PositionRequest> StockChangeRequests(const StockChange& change);

@@ -1,0 +1,220 @@
+// The share count of an order: read and checked alike on every road an order takes
+// (trading window, hot key, basket entry, short hand, cancel/replace), so that no count
+// the quantity field or the account cannot carry ever leaves.
+#include "client/trading/OrderShares.h"
+#include "client/trading/basket/dlgBasketEnter.h"
+#include "client/trading/dialogs/DlgCxlReplaceOrder.h"
+#include "client/trading/hotkeys/TradeHotkeys.h"
+#include "client/trading/shorthand/ShortHandParser.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
+#include "client/trading/window/frmTrade.h"
+#include "tests/client/BasketFixture.h"
+#include "tests/client/NewOrderPackets.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+// The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
+namespace order_shares_test {
+
+using namespace tradewnd;
+
+namespace {
+
+const std::string kTooMany = "Error:Too many shares! An order carries at most 2147483647.";
+const std::string kOverAccount = "Error:Too many shares! Account ALC01 allows at most 5000 per order.";
+
+TEST(OrderShares, ReadsTheLeadingDigitsAndRefusesWhatTheFieldCannotCarry)
+{
+    const struct
+    {
+        const char* text;
+        int64_t read;
+        std::string refusal;
+    } cases[] = {
+        {"0", 0, "missing"},
+        {"1", 1, ""},
+        {"2147483647", 2147483647, ""},
+        {"2147483648", 2147483648LL, kTooMany},
+        {"10000000000", 10000000000LL, kTooMany},
+        {"12abc", 12, ""},
+        {" +7", 7, ""},
+        {"-5", 0, "missing"},
+        {"", 0, "missing"},
+        {"99999999999999999999999", std::numeric_limits<int64_t>::max(), kTooMany},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(OrderShares::Read(c.text), c.read);
+        EXPECT_EQ(OrderShares::Refusal(c.read, 0, "missing"), c.refusal);
+    }
+}
+
+// What one road made of a typed count: the quantity it accepted, or its refusal text.
+struct Outcome
+{
+    int32_t qty = 0;
+    std::string refusal;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    return out << "{qty " << o.qty << ", \"" << o.refusal << "\"}";
+}
+
+class OrderSharesRoads : public BasketFixture
+{
+protected:
+    // Alice's trading window on LSTD, ARCA limit orders for ALC01.
+    void OpenWindowOnLstd()
+    {
+        LogOn("alice", "alice1",
+              {{"<DEFORDN>\n        <Global></Global>", "<DEFORDN>\n        <Global>100,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
+               {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>100,ARCA,NONE,DAY,1001, ,LIMIT</Global>"}});
+        theApp.OnCommand(32778);
+        QApplication::processEvents();
+        tradeFrame = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
+        form = &dynamic_cast<TradeWnd&>(tradeFrame->GetTradeWnd());
+        QComboBox* box = form->ControlAs<QComboBox>(kSymbolBox);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("LSTD"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("LSTD", 0); }, 5000));
+        ASSERT_TRUE(quote->SendLevel1("LSTD", 10.00, 10.05, 10.00, 10.00, 'N'));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->GetQuotePrice(2) == 10.05; }, 5000));
+    }
+
+    void SetBox(int id, const QString& text) { form->ControlAs<QLineEdit>(id)->setText(text); }
+
+    Outcome WindowOutcome()
+    {
+        const std::string status = form->StatusLine()->Text().toStdString();
+        if (status != "order send pending!")
+            return {0, status};
+        return {form->LastOrder().qty, ""};
+    }
+
+    Outcome ByWindow(const std::string& typed)
+    {
+        SetBox(kShareBox, QString::fromStdString(typed));
+        SetBox(kLimitBox, QStringLiteral("10"));
+        form->StatusLine()->Clear(false);
+        QTest::mouseClick(form->ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+        return WindowOutcome();
+    }
+
+    Outcome ByHotKey(const std::string& typed)
+    {
+        SetBox(kShareBox, QString());
+        SetBox(kLimitBox, QStringLiteral("10"));
+        form->StatusLine()->Clear(false);
+        TradeHotkeys::Instance().ExecuteCommand(QString::fromStdString("SHARE=" + typed + ";BUY"), tradeFrame->slotIndex);
+        QApplication::processEvents();
+        return WindowOutcome();
+    }
+
+    Outcome ByBasket(const std::string& typed)
+    {
+        notify.Clear();
+        dlgBasketEnter dialog(QStringLiteral("Basket Order"), nullptr, nullptr);
+        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kSymbol))->setText(QStringLiteral("LSTD"));
+        auto select = [&](int id, const char* text) {
+            auto* box = dialog.findChild<QComboBox*>(QString::number(id));
+            box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
+        };
+        select(dlgBasketEnter::kSide, "BUY");
+        select(dlgBasketEnter::kRoute, "ARCA");
+        select(dlgBasketEnter::kType, "LIMIT");
+        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kQty))->setText(QString::fromStdString(typed));
+        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kLimit))->setText(QStringLiteral("10"));
+        if (dialog.Validate())
+            return {dialog.Order().qty, ""};
+        return {0, notify.Texts().empty() ? std::string("(no text)") : notify.Texts().back()};
+    }
+
+    static Outcome ByShortHand(const std::string& typed)
+    {
+        itemOrder order;
+        std::string message;
+        if (ShortHandParser::Parse("B " + typed + " LSTD 10", "ALC01", "ARCAL", order, message))
+            return {order.qty, ""};
+        return {0, message};
+    }
+
+    Outcome ByReplace(const std::string& typed)
+    {
+        notify.Clear();
+        DlgCxlReplaceOrder dialog;
+        dialog.SetOrderId(5001);
+        dialog.SetSymbol("LSTD");
+        dialog.SetOrderType("Limit");
+        dialog.SetShares(3);
+        dialog.SetPrice(12.5);
+        dialog.OnInitDialog();
+        dialog.findChild<QLineEdit*>(QString::number(1867))->setText(QString::fromStdString(typed));
+        dialog.accept();
+        if (dialog.result() == QDialog::Accepted)
+            return {dialog.GetShares(), ""};
+        return {0, notify.Texts().empty() ? std::string("(no text)") : notify.Texts().back()};
+    }
+
+    frmTrade* tradeFrame = nullptr;
+    TradeWnd* form = nullptr;
+};
+
+TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
+{
+    OpenWindowOnLstd();
+    Quote("LSTD", 10.00, 10.05, 10.00);
+    const Outcome invalid{0, "Error:Invalid Shares!"}, tooMany{0, kTooMany}, overAccount{0, kOverAccount};
+    const Outcome shortFormat{0, "Short hand:Wrong Share of format,Should be {number}"};
+    struct Case
+    {
+        const char* typed;
+        uint32_t accountLimit; // ALC01's shares per order (0: none)
+        Outcome window, hotKey, basket, shortHand, replace;
+    };
+    const Case cases[] = {
+        {"0", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:QTY cann't be 0"}, invalid},
+        {"1", 0, {1, ""}, {1, ""}, {1, ""}, {1, ""}, {1, ""}},
+        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, {2147483647, ""}, shortFormat, {2147483647, ""}},
+        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, tooMany, shortFormat, tooMany},
+        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, tooMany, shortFormat,
+         tooMany},
+        // The leading digits are the count; a hot key's share expression is digits only.
+        {"12abc", 0, {12, ""}, invalid, {12, ""}, {0, "Short hand:Wrong Symbol of format"}, {12, ""}},
+        // The account's own limit, where the records hold one; the replace dialog has none to hand.
+        {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}},
+        {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FindAccount(kAlc01)->risk.sharesPerOrder = c.accountLimit;
+        const size_t sentBefore = NewOrderPackets(*order).size();
+        const Outcome window = ByWindow(c.typed);
+        EXPECT_EQ(window, c.window) << "trading window";
+        const Outcome hotKey = ByHotKey(c.typed);
+        EXPECT_EQ(hotKey, c.hotKey) << "hot key";
+        EXPECT_EQ(ByBasket(c.typed), c.basket) << "basket entry";
+        EXPECT_EQ(ByShortHand(c.typed), c.shortHand) << "short hand";
+        EXPECT_EQ(ByReplace(c.typed), c.replace) << "cancel/replace";
+        // What the window and the hot key accepted went out as typed, and nothing else.
+        const size_t wanted = sentBefore + (window.refusal.empty() ? 1 : 0) + (hotKey.refusal.empty() ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        const std::vector<testpeer::Bytes> sent = NewOrderPackets(*order);
+        ASSERT_EQ(sent.size(), wanted);
+        for (size_t i = sentBefore; i < sent.size(); ++i)
+            EXPECT_EQ(Decoded(sent[i]).qty, c.window.qty);
+    }
+}
+
+} // namespace
+
+} // namespace order_shares_test

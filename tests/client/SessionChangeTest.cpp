@@ -1,0 +1,136 @@
+// A second logon as another user, and a logout that deletes the buffered data: no open
+// screen keeps a row of the user before.
+#include "client/shell/DlgLogout.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenFrame.h"
+#include "client/shell/ScreenManager.h"
+#include "net/order/CSocketOrderServer.h"
+#include "tests/client/LogonFixture.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QCheckBox>
+
+namespace {
+
+// alice (branch 1) sees only ALX01 and its order, fill and position; mark (branch 2)
+// only MRK01 and its own.
+testserver::Seed TwoBranchSeed()
+{
+    testserver::Seed seed;
+    std::string error;
+    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\n"
+                                      "branch 1 NY open 1000000 0 0 New York\n"
+                                      "branch 2 LA open 1000000 0 0 Los Angeles\n"
+                                      "user alice alice1 trader 101 1 Alice Archer\n"
+                                      "user mark mark1 manager 201 2 Mark Mills\n"
+                                      "account 1001 ALX01 1 open margin 0 0\n"
+                                      "account 2001 MRK01 2 open margin 0 0\n"
+                                      "link 101 1001 EOT 0\n"
+                                      "link 201 2001 ELT 0\n"
+                                      "position 1001 ALXSYM margin 100 10.00\n"
+                                      "position 2001 MRKSYM margin 100 10.00\n"
+                                      "order 11 101 1001 ARCA ALXSYM B 100 10.00 DAY\n"
+                                      "order 12 201 2001 ARCA MRKSYM B 100 10.00 DAY\n"
+                                      "fill 21 11 50 10.00\n"
+                                      "fill 22 12 50 10.00\n",
+                                      seed, error))
+        << error;
+    return seed;
+}
+
+// Every cell text of every grid in the open screens, with the screen's class.
+std::vector<std::string> CellsNaming(const std::string& part)
+{
+    std::vector<std::string> found;
+    for (ScreenFrame* frame : theApp.Screens()->Frames())
+        for (const CGridCtrl* grid : frame->findChildren<CGridCtrl*>())
+            for (int row = 0; row < grid->GetRowCount(); ++row)
+                for (int col = 0; col < grid->GetColumnCount(); ++col)
+                    if (grid->GetItemText(row, col).toStdString().find(part) != std::string::npos)
+                        found.push_back(std::string(frame->Def().frameClass) + ": " + grid->GetItemText(row, col).toStdString());
+    return found;
+}
+
+class SessionChange : public LogonFixture
+{
+protected:
+    void SetUp() override
+    {
+        order = std::make_unique<testserver::OrderTestServer>(TwoBranchSeed());
+        quote = std::make_unique<testserver::QuoteTestServer>(TwoBranchSeed());
+        ASSERT_TRUE(order->Listen());
+        ASSERT_TRUE(quote->Listen());
+        order->SetQuoteServerPort(quote->Port());
+        ClientStatus::GetInstance().SetOrderConnected(0);
+        ClientStatus::GetInstance().SetQuoteConnected(0);
+    }
+
+    // The screens with the session's rows: trade manager, the four list managers.
+    void OpenListScreens()
+    {
+        for (int command : {32802, 33192, 33193, 33194, 33195})
+            theApp.OnCommand(command);
+        QApplication::processEvents();
+    }
+
+    void LogOnAgain(const char* user, const char* password)
+    {
+        theApp.loginRunner = [this, user, password](DlgLogin& dialog) {
+            dialog.firmEdit->setText("DEMO");
+            dialog.userEdit->setText(user);
+            dialog.passwordEdit->setText(password);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            WaitForLogon(dialog);
+        };
+        theApp.OnLogon();
+        ASSERT_TRUE(loggedOn) << notices;
+    }
+
+    void LogOut(bool deleteData)
+    {
+        DlgLogout logout(frame);
+        logout.deleteDataBox->setChecked(deleteData);
+        logout.OnOK();
+        ASSERT_TRUE(order->Peer().WaitForClientGone());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(SessionChange, AnotherUserSeesNoneOfThePreviousUsersRows)
+{
+    StartAndLogOn("alice", "alice1");
+    OpenListScreens();
+    ASSERT_TRUE(QTest::qWaitFor([] { return CellsNaming("ALX").size() >= 4; }, 10000)) << "alice's rows arrive";
+    const size_t screens = theApp.Screens()->Frames().size();
+
+    LogOut(false);
+    theApp.GetReconnection().Stop();
+    LogOnAgain("mark", "mark1");
+    ASSERT_TRUE(QTest::qWaitFor([] { return CellsNaming("MRK").size() >= 4; }, 10000)) << "mark's rows arrive";
+    EXPECT_EQ(CellsNaming("ALX"), std::vector<std::string>{});
+    EXPECT_EQ(theApp.Screens()->Frames().size(), screens) << "the same screens stay open";
+}
+
+TEST_F(SessionChange, DeletingTheBufferedDataEmptiesTheScreensAtOnce)
+{
+    struct Case
+    {
+        bool deleteData;
+        bool rowsKept;
+    };
+    StartAndLogOn("alice", "alice1");
+    OpenListScreens();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CellsNaming("ALX").empty(); }, 10000));
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.deleteData);
+        if (!g_OrderServer.IsOpen()) {
+            LogOnAgain("alice", "alice1");
+            ASSERT_TRUE(QTest::qWaitFor([] { return !CellsNaming("ALX").empty(); }, 10000));
+        }
+        LogOut(c.deleteData);
+        EXPECT_EQ(CellsNaming("ALX").empty(), !c.rowsKept);
+    }
+}
+
+} // namespace

@@ -1,0 +1,336 @@
+// Position Check, Corporate Action and Load Data against the test servers: the lists
+// of the shipped samples, the corrections with their request bytes, the report file,
+// refused files, the corporate-action rows and their requests.
+#include "client/backoffice/reconcile/DlgLoadData.h"
+#include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "client/backoffice/reconcile/dlgPositionCheck.h"
+#include "client/backoffice/reconcile/dlgUpdateStockInfor.h"
+#include "client/backoffice/reconcile/dlgUpdateStockInforEdit.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/itemPosition.h"
+#include "records/itemTrader.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "tests/support/RecordingFileOpener.h"
+#include "tools/testserver/PeerPacket.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+
+QString Sample(const char* name)
+{
+    return QStringLiteral(VARENTA_SAMPLES_DIR) + QString::fromLatin1(name);
+}
+
+std::vector<QStringList> Rows(const PositionCheckGrid* grid)
+{
+    return grid->RowTexts();
+}
+
+class PositionCheck : public SeedLogonFixture
+{
+protected:
+    void LogOnAsAnn()
+    {
+        LogOn("ann", "ann1");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1) && FindPosition(4001, "SPY", 2); },
+            10000));
+        notify.Clear();
+    }
+
+    void WriteFilter(const std::string& text) { dir.WriteFile("PosCheckAccFilter.txt", text); }
+
+    // Runs Compare with the combo text on the file.
+    void Compare(dlgPositionCheck& dialog, const QString& source, const QString& path)
+    {
+        dialog.SourceBox()->setCurrentText(source);
+        dialog.pickOpenFile = [path](const QString&, const QString&) { return path; };
+        dialog.OnCompare();
+    }
+
+    std::string WriteLines(const char* name, const std::string& text)
+    {
+        dir.WriteFile(name, text);
+        return dir.File(name);
+    }
+
+    // The 1102 sub-code 2 requests the server took.
+    std::vector<Bytes> PositionRequests() const
+    {
+        std::vector<Bytes> found;
+        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1102))
+            if (packet.bytes.size() > 4 && packet.bytes[4] == 2)
+                found.push_back(packet.bytes);
+        return found;
+    }
+
+    std::vector<Bytes> WaitForRequests(size_t count) const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PositionRequests().size() >= count; }, 10000));
+        return PositionRequests();
+    }
+
+    RecordingFileOpener opener;
+};
+
+const std::vector<QStringList> kMismatch = {{"ZEB01", "SPY", "2", "1500", "1400"}};
+const std::vector<QStringList> kOwnOnly = {{"ZEB02", "MSFT", "1", "100"}};
+const std::vector<QStringList> kFileOnly = {{"DSK02", "MSFT", "1", "50", "101"}};
+
+} // namespace
+
+TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
+{
+    LogOnAsAnn();
+    WriteFilter("# the desks the samples leave out\nDSK01\n ALC02 \nBOB02\n");
+    const struct
+    {
+        const char* source;
+        const char* file;
+    } cases[] = {
+        {"North", "positions-comma.txt"},          {"ccls-ms", "positions-comma-wide.txt"},
+        {"CCLS-IQ", "positions-comma-narrow.txt"}, {"Penson OPRA", "positions-semicolon.txt"},
+        {"WedBush", "positions-semicolon.txt"},    {"Penson OSI", "positions-semicolon-osi.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dlgPositionCheck dialog;
+        Compare(dialog, c.source, Sample(c.file));
+        EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+        EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+        EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+    }
+    dlgPositionCheck dialog;
+    dialog.pickOpenFile = [](const QString& title, const QString&) {
+        EXPECT_EQ(title, "Open Saved Position File");
+        return Sample("Positions-saved.txt");
+    };
+    dialog.OnCompareSaved();
+    EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+    EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+    EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+    EXPECT_TRUE(notify.Texts().empty());
+}
+
+TEST_F(PositionCheck, SourceTextsGiveTheirLetters)
+{
+    dlgPositionCheck dialog;
+    EXPECT_EQ(ComboTexts(dialog.SourceBox()), (QStringList{"Goldman", "Jefferies", "CCLS-MS", "CCLS-IQ", "North",
+                                                           "Penson OSI", "WedBush", "Penson OPRA"}));
+    EXPECT_EQ(dialog.SourceBox()->currentText(), "Jefferies");
+    const struct
+    {
+        const char* text;
+        std::optional<char> letter;
+    } cases[] = {{"north", 'N'}, {"GOLDMAN", 'G'},    {"jefferies", 'J'}, {"Penson OPRA", '\0'}, {"penson osi", 'P'},
+                 {"CCLS-MS", 'M'}, {"ccls-iq", 'I'}, {"wedbush", 'W'},   {"Schwab", std::nullopt}, {"", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dlgPositionCheck::SourceLetterOf(c.text), c.letter) << c.text;
+}
+
+TEST_F(PositionCheck, AggregatedShortIsComparedWithTheOwnShort)
+{
+    LogOnAsAnn();
+    // DSK01 holds IBM margin 200 and short 100: margin 100 and short -300 give short 200.
+    WriteFilter("ALC02\nBOB02\nZEB01\nZEB02\nDSK02\n");
+    dlgPositionCheck dialog;
+    Compare(dialog, "North", QString::fromStdString(WriteLines("agg.txt", "DSK01,IBM,,2,100,1\nDSK01,IBM,,3,-300,1\n"
+                                                                          "DSK01,MSFT,,2,150,1\nDSK01,XYZ,,2,5,1\n"
+                                                                          "DSK01,XYZ,,2,-5,1\n")));
+    EXPECT_EQ(Rows(dialog.MismatchGrid()), (std::vector<QStringList>{{"DSK01", "IBM", "3", "100", "200"}}));
+    EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), (std::vector<QStringList>{{"DSK01", "IBM", "2", "200"}}));
+    EXPECT_TRUE(Rows(dialog.FileOnlyGrid()).empty()); // the zero sum of XYZ is in no list
+}
+
+TEST_F(PositionCheck, UpdateSendsTheFilesQuantityAndUnknownAccountsStay)
+{
+    LogOnAsAnn();
+    WriteFilter("DSK01\nALC02\nBOB02\n");
+    dlgPositionCheck dialog;
+    Compare(dialog, "North", QString::fromStdString(WriteLines(
+                                 "upd.txt", "DSK02,AAPL,,1,300,1\nZEB01,SPY,,2,1400,95\nNOBODY,IBM,,2,5,1\n")));
+    ASSERT_EQ(Rows(dialog.FileOnlyGrid()).size(), 1u);
+    // The unknown account: confirmed, but no request and the row stays.
+    dialog.FileOnlyGrid()->Grid()->SetSelectedRange(1, 0, 1, 4);
+    notify.Script({PromptAnswer::Ok});
+    dialog.OnInsert();
+    EXPECT_EQ(Rows(dialog.FileOnlyGrid()).size(), 1u);
+
+    dialog.MismatchGrid()->Grid()->SetSelectedRange(1, 0, 1, 4);
+    notify.Script({PromptAnswer::Ok});
+    dialog.OnUpdate();
+    EXPECT_TRUE(Rows(dialog.MismatchGrid()).empty());
+    // 1102 sub-code 2, mask 0x1F: account 4001, "SPY", margin, branch 4, initial shares 1400.
+    const Bytes update = {0x18, 0x00, 0x4E, 0x04, 0x02, 0x1F, 0x00, 0xA1, 0x0F, 0x00, 0x00, 0x03, 'S', 'P',
+                          'Y',  0x02, 0x04, 0x00, 0x00, 0x00, 0x78, 0x05, 0x00, 0x00};
+    const std::vector<Bytes> sent = WaitForRequests(1);
+    ASSERT_EQ(sent.size(), 1u); // nothing for the unknown account before it
+    EXPECT_EQ(sent[0], update) << testpeer::Hex(sent[0]);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(4001, "SPY", 2)->initShares == 1400; }, 10000));
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"NOTICE:Are you sure to insert?",
+                                                        "NOTICE:Are you sure this change?"}));
+}
+
+TEST_F(PositionCheck, DeleteZeroesTheOwnPositionAndTheDeskDropsIt)
+{
+    LogOnAsAnn();
+    WriteFilter("DSK01\nALC02\nBOB02\n");
+    dlgPositionCheck dialog;
+    Compare(dialog, "North", Sample("positions-comma.txt"));
+    ASSERT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+    // Without the rights nothing goes out.
+    CurrentTrader.branchId = 1;
+    dialog.OwnOnlyGrid()->Grid()->SetSelectedRange(1, 0, 1, 3);
+    dialog.OnDelete();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"No authority!"});
+    CurrentTrader.branchId = 0;
+    notify.Script({PromptAnswer::Ok});
+    dialog.OnDelete();
+    EXPECT_TRUE(Rows(dialog.OwnOnlyGrid()).empty());
+    // Mask 0x3F: the key, the branch, initial shares and price 0.
+    const Bytes remove = {0x21, 0x00, 0x4E, 0x04, 0x02, 0x3F, 0x00, 0xA2, 0x0F, 0x00, 0x00, 0x04, 'M', 'S', 'F', 'T', 0x01,
+                          0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<Bytes> sent = WaitForRequests(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], remove) << testpeer::Hex(sent[0]);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1)->shares == 0; }, 10000));
+    EXPECT_EQ(order->Flow().FindPosition(4002, "MSFT", 1), nullptr);
+}
+
+TEST_F(PositionCheck, SaveWritesTheReportAndOpensIt)
+{
+    dlgPositionCheck dialog;
+    const QString path = QString::fromStdString(dir.File("report.txt"));
+    dialog.pickSaveFile = [path] { return path; };
+    dialog.OnSave();
+    EXPECT_EQ(dir.ReadFile("report.txt"), "MisMatch:\r\n\r\nWe have:\r\n\r\nWe Missed:\r\n");
+    EXPECT_EQ(opener.files, QStringList{path});
+
+    LogOnAsAnn();
+    WriteFilter("DSK01\nALC02\nBOB02\n");
+    Compare(dialog, "North", Sample("positions-comma.txt"));
+    dialog.OnSave();
+    EXPECT_EQ(dir.ReadFile("report.txt"), "MisMatch:\r\nZEB01,SPY,2,1500,1400\r\n\r\nWe have:\r\nZEB02,MSFT,1,100\r\n"
+                                          "\r\nWe Missed:\r\nDSK02,MSFT,1,50,101\r\n");
+
+    // A folder that does not exist: the message, no file, nothing opened.
+    const QString unwritable = QString::fromStdString(dir.File("missing/report.txt"));
+    dialog.pickSaveFile = [unwritable] { return unwritable; };
+    notify.Clear();
+    dialog.OnSave();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_EQ(opener.files.size(), 2);
+}
+
+TEST_F(PositionCheck, RefusedFilesChangeNothing)
+{
+    LogOnAsAnn();
+    WriteFilter("DSK01\nALC02\nBOB02\n");
+    dlgPositionCheck dialog;
+    Compare(dialog, "North", Sample("positions-comma.txt"));
+    const std::string big = dir.File("big.txt");
+    {
+        QFile file(QString::fromStdString(big));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((256 << 20) + 1)); // sparse
+    }
+    const struct
+    {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {WriteLines("empty.txt", ""), "The file holds no lines!"},
+        {WriteLines("binary.txt", std::string("\x01\x02\0\x03", 4)), "The file is not a text file!"},
+        {big, "The file is larger than 256 MB; it was not read!"},
+        {dir.File("none.txt"), "Open File Error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        notify.Clear();
+        Compare(dialog, "North", QString::fromStdString(c.path));
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+        EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+    }
+    // A file of another layout: its message, then the run stops with empty lists.
+    notify.Clear();
+    Compare(dialog, "Penson OPRA", Sample("positions-comma.txt"));
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"WRONG FILE!", "File Type may be wrong!"}));
+    EXPECT_TRUE(Rows(dialog.MismatchGrid()).empty());
+    // Over-long fields: one summary for the file.
+    notify.Clear();
+    Compare(dialog, "North", QString::fromStdString(WriteLines(
+                                 "long.txt", "ZEB01,SPY,,2,1500,95\nZEB01,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,1,1\n"
+                                             "ABCDEFGHIJKLMNOPQRSTU,SPY,,2,1,1\n")));
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{
+                                  "2 lines refused: an account over 19 or a symbol over 25 characters."}));
+}
+
+TEST_F(PositionCheck, CorporateActionSplitsAndRenames)
+{
+    LogOnAsAnn();
+    dlgUpdateStockInfor dialog;
+    notify.Clear();
+    dialog.OnCommit();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Orignal Symbol and import data are all empty! "});
+
+    dialog.pickImportFile = [] { return Sample("corporate-action.txt"); };
+    dialog.OnImport();
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 3);
+    EXPECT_EQ(dialog.Grid()->GetItemText(2, dlgUpdateStockInfor::NewSym), "MSFTX");
+    dialog.OnCommit();
+    // DSK02 AAPL 300 at 88.40 becomes 600 at 44.20; every MSFT position moves to MSFTX.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const itemPosition* aapl = FindPosition(1005, "AAPL", 1);
+            return aapl && aapl->initShares == 600 && FindPosition(4002, "MSFTX", 1);
+        },
+        10000));
+    EXPECT_DOUBLE_EQ(FindPosition(1005, "AAPL", 1)->initPrice, 44.2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order->Flow().FindPosition(4002, "MSFT", 1) == nullptr; }, 10000));
+    EXPECT_EQ(order->Flow().FindPosition(4002, "MSFTX", 1)->initShares, 100);
+}
+
+TEST_F(PositionCheck, CorporateActionImportAndEditor)
+{
+    CurrentTrader.flags |= itemTrader::kRoleAdmin;
+    dlgUpdateStockInfor dialog;
+    dialog.pickImportFile = [this] {
+        return QString::fromStdString(WriteLines("ca.txt", "OLD,NEW,1\n\nA,,1,2\nB,C,3,4\n"));
+    };
+    dialog.OnImport();
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Wrong Format!", "Wrong Format!"}));
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 4);
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::OrigShr), "1");
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::NewShr), "");
+    EXPECT_EQ(dialog.Grid()->GetItemText(2, dlgUpdateStockInfor::OrigShr), "");
+
+    // The header row: an empty editor, a new row on Commit; an empty symbol stays.
+    notify.Clear();
+    dialog.runEditor = [](dlgUpdateStockInforEdit& editor) {
+        EXPECT_EQ(editor.Edit("1874")->text(), "1");
+        editor.OnCommit();
+        EXPECT_FALSE(editor.result() == QDialog::Accepted);
+        QTest::keyClicks(editor.Edit("1872"), "xyz");
+        EXPECT_EQ(editor.Edit("1872")->text(), "XYZ");
+        editor.Edit("1875")->setText("3");
+        editor.OnCommit();
+        return editor.result() == QDialog::Accepted;
+    };
+    dialog.OnEditRow(0);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Orignal Symbol can't be empty! "});
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 5);
+    EXPECT_EQ(dialog.Grid()->GetItemText(4, dlgUpdateStockInfor::OrigSym), "XYZ");
+    EXPECT_EQ(dialog.Grid()->GetItemText(4, dlgUpdateStockInfor::NewShr), "3");
+}

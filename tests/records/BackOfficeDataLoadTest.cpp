@@ -1,0 +1,130 @@
+// The back-office data load over SQLite files made here.
+#include "records/backoffice/BackOfficeDataLoad.h"
+#include "records/StatusText.h"
+#include "records/itemOrder.h"
+#include "records/itemTrade.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kOrderTable =
+    "CREATE TABLE itemOrder (orderid INTEGER, trid INTEGER, accid INTEGER, entrid INTEGER, origoid INTEGER, "
+    "origtkn INTEGER, brid INTEGER, route TEXT, bkrsym TEXT, status INTEGER, execnum INTEGER, conftxt TEXT, "
+    "token TEXT, qty INTEGER, lvsqty INTEGER, cxlqty INTEGER, secsym TEXT, exchange INTEGER, price REAL, "
+    "stopprice REAL, trailprice REAL, askprice REAL, bidprice REAL, rrno TEXT, tmforce INTEGER, c_date, m_date)";
+constexpr const char* kTradeTable =
+    "CREATE TABLE itemTrade (tradeid INTEGER, trid INTEGER, accid INTEGER, entrid INTEGER, origacc INTEGER, "
+    "origtrid INTEGER, origoid INTEGER, orderid INTEGER, brid INTEGER, route TEXT, bkrsym TEXT, trtype INTEGER, "
+    "status INTEGER, execnum INTEGER, conftxt TEXT, token TEXT, qty INTEGER, price REAL, secsym TEXT, "
+    "exchange INTEGER, askprice REAL, bidprice REAL, rrno TEXT, commision REAL, e_date, c_date, m_date)";
+
+class BackOfficeDataLoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        DeleteAllOrders();
+        DeleteAllTrades();
+        itemOrder kept;
+        kept.orderid = 77;
+        kept.trid = 101;
+        UpdateOrder(kept, 0xFFFFFFFFu);
+    }
+    void TearDown() override
+    {
+        DeleteAllOrders();
+        DeleteAllTrades();
+    }
+
+    std::string Database(const std::vector<std::string>& statements)
+    {
+        const std::string path = dir.filePath("backoffice.db").toStdString();
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        for (const std::string& sql : statements)
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+        return path;
+    }
+
+    static int OrderCount()
+    {
+        int count = 0;
+        ForEachOrder([&](itemOrder&) { ++count; });
+        return count;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(BackOfficeDataLoad, TwoOrdersReplaceTheStore)
+{
+    const std::string path = Database(
+        {kOrderTable,
+         "INSERT INTO itemOrder VALUES (1, 101, 1001, 101, 0, 5, 1, 'ARCA', 'B', 3, 0, 'ok', 'T1', 100, 100, 0, "
+         "'ABCDEFGHIJKLMNOPQRSTUVWXYZABCD', 78, 12.5, 0, 0, 12.6, 12.4, 'RR1', 65537, '2026-03-05 09:30:00', 1772703060)",
+         "INSERT INTO itemOrder (orderid, trid, secsym, c_date) VALUES (2, 101, 'IBM', '2026-03-05T10:00:00')"});
+    const DataLoadResult result = LoadBackOfficeOrders(path);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.rows, 2);
+    EXPECT_EQ(OrderCount(), 2);
+    EXPECT_EQ(FindOrder(77), nullptr);
+    const itemOrder* first = FindOrder(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TextOf(first->secsym), "ABCDEFGHIJKLMNOPQRSTUVWXY"); // cut to the field
+    EXPECT_EQ(TextOf(first->route), "ARCA");
+    EXPECT_EQ(first->tmforce, 1);
+    EXPECT_EQ(first->c_date, 1772703000u);
+    EXPECT_EQ(first->m_date, 1772703060u);
+    EXPECT_EQ(FindOrder(2)->c_date, 1772704800u);
+}
+
+TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> statements;
+    } cases[] = {
+        {"missing table", {"CREATE TABLE other (x)"}},
+        {"missing column", {"CREATE TABLE itemOrder (orderid INTEGER)"}},
+        {"bad date-time", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, 'yesterday')"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath("backoffice.db"));
+        const DataLoadResult result = LoadBackOfficeOrders(Database(c.statements));
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_NE(FindOrder(77), nullptr);
+    }
+    const std::string broken = dir.filePath("broken.db").toStdString();
+    std::ofstream(broken) << "not a database at all, just text that is long enough to be read";
+    EXPECT_FALSE(LoadBackOfficeOrders(broken).ok);
+    EXPECT_FALSE(LoadBackOfficeOrders(dir.filePath("none.db").toStdString()).ok);
+    EXPECT_NE(FindOrder(77), nullptr);
+}
+
+TEST_F(BackOfficeDataLoad, AnEmptyTableEmptiesTheStoreAndTradesKeepTheOrders)
+{
+    const std::string path = Database({kOrderTable, kTradeTable,
+                                       "INSERT INTO itemTrade (tradeid, trid, orderid, qty, secsym, e_date) "
+                                       "VALUES (9, 101, 77, 50, 'IBM', 0)"});
+    ASSERT_TRUE(LoadBackOfficeTrades(path).ok);
+    EXPECT_NE(FindTrade(9), nullptr);
+    EXPECT_NE(FindOrder(77), nullptr);
+    ASSERT_TRUE(LoadBackOfficeOrders(path).ok);
+    EXPECT_EQ(OrderCount(), 0);
+    EXPECT_NE(FindTrade(9), nullptr);
+}

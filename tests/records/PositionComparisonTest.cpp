@@ -1,0 +1,147 @@
+// Aggregation of position-file lines and their matching against the firm's positions.
+#include "records/backoffice/PositionComparison.h"
+#include "records/backoffice/PositionFileText.h"
+#include "records/StatusText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+OwnPosition OwnHolding(const char* account, const char* symbol, uint8_t type, int32_t shares)
+{
+    OwnPosition own;
+    own.account = account;
+    CopyText(own.position.secsym, symbol);
+    own.position.type = type;
+    own.position.initShares = shares;
+    return own;
+}
+
+struct ComparisonRows
+{
+    std::vector<std::string> mismatches, fileOnly, ownOnly;
+};
+
+ComparisonRows CompareRows(const std::vector<std::string_view>& lines, std::vector<OwnPosition> own, bool signedQuantities)
+{
+    PositionComparison comparison;
+    EXPECT_FALSE(comparison.Load(lines, ClearingLayout::Comma, {}).wrongFile);
+    comparison.Compare(std::move(own), signedQuantities);
+    ComparisonRows rows;
+    for (const auto& m : comparison.Mismatches())
+        rows.mismatches.push_back(m.file.account + "," + m.file.symbol + "," + std::to_string(m.file.type) + "," +
+                                  std::to_string(m.own) + "," + std::to_string(m.file.quantity));
+    for (const auto& f : comparison.FileOnly())
+        rows.fileOnly.push_back(f.account + "," + f.symbol + "," + std::to_string(f.type) + "," +
+                                std::to_string(f.quantity));
+    for (const auto& o : comparison.OwnOnly())
+        rows.ownOnly.push_back(o.account + "," + std::string(TextOf(o.position.secsym)) + "," +
+                               std::to_string(o.position.type) + "," + std::to_string(o.position.initShares));
+    return rows;
+}
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+TEST(PositionComparison, AggregationAndMatching)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string_view> lines;
+        std::vector<OwnPosition> own;
+        bool signedQuantities;
+        Strings mismatches, fileOnly, ownOnly;
+    };
+    const std::vector<Case> cases = {
+        {"margin 100 and short -300 match an own short of 200",
+         {"A,IBM,,2,100,1", "A,IBM,,3,-300,1"}, {OwnHolding("A", "IBM", 3, 200)}, false, {}, {}, {}},
+        {"the aggregate of margin and short differs from the own short",
+         {"A,IBM,,2,100,1", "A,IBM,,3,-300,1"}, {OwnHolding("A", "IBM", 3, 150)}, false, {"A,IBM,3,150,200"}, {}, {}},
+        {"a short then a larger margin line is margin",
+         {"A,IBM,,3,-300,1", "A,IBM,,2,500,1"}, {}, false, {}, {"A,IBM,2,200"}, {}},
+        {"opposite signs are no mismatch against a clearing file",
+         {"A,IBM,,2,-100,1"}, {OwnHolding("A", "IBM", 2, 100)}, false, {}, {}, {}},
+        {"opposite signs are one against a saved file",
+         {"A,IBM,,2,100,1"}, {OwnHolding("A", "IBM", 2, -100)}, true, {"A,IBM,2,-100,100"}, {}, {}},
+        {"a zero sum is in no list and its own position stays own-only",
+         {"A,IBM,,2,100,1", "A,IBM,,2,-100,1"}, {OwnHolding("A", "IBM", 2, 100)}, false, {}, {}, {"A,IBM,2,100"}},
+        {"types must match exactly",
+         {"A,IBM,,1,100,1"}, {OwnHolding("A", "IBM", 2, 100)}, false, {}, {"A,IBM,1,100"}, {"A,IBM,2,100"}},
+        {"records are walked in key order, own-only rows in list order",
+         {"B,MSFT,,2,5,1", "A,IBM,,2,7,1"}, {OwnHolding("C", "X", 2, 1), OwnHolding("B", "MSFT", 2, 6), OwnHolding("A", "Y", 1, 2)},
+         false, {"B,MSFT,2,6,5"}, {"A,IBM,2,7"}, {"C,X,2,1", "A,Y,1,2"}},
+        {"one own position per record, the first of the list",
+         {"A,IBM,,2,5,1"}, {OwnHolding("A", "IBM", 2, 5), OwnHolding("A", "IBM", 2, 9)}, false, {}, {}, {"A,IBM,2,9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ComparisonRows rows = CompareRows(c.lines, c.own, c.signedQuantities);
+        EXPECT_EQ(rows.mismatches, c.mismatches);
+        EXPECT_EQ(rows.fileOnly, c.fileOnly);
+        EXPECT_EQ(rows.ownOnly, c.ownOnly);
+    }
+}
+
+TEST(PositionComparison, KeysWriteShortAsMargin)
+{
+    EXPECT_EQ(PositionComparison::KeyOf({"ACC", "IBM", 3, 1, 0}), "ACCIBM2");
+    EXPECT_EQ(PositionComparison::KeyOf({"ACC", "IBM", 1, 1, 0}), "ACCIBM1");
+}
+
+TEST(PositionComparison, WrongFileStopsAndKeepsWhatWasRead)
+{
+    PositionComparison comparison;
+    const std::vector<std::string_view> lines = {"POSITION;;;;A;2;;IBM;;1;5", "TRAILER", "POSITION;;;;A;2;;X;;1;5"};
+    EXPECT_TRUE(comparison.Load(lines, ClearingLayout::Semicolon, {}).wrongFile);
+    EXPECT_EQ(comparison.Records().size(), 1u);
+}
+
+TEST(PositionComparison, OverLongLinesAreRefusedOneByOne)
+{
+    PositionComparison comparison;
+    const std::vector<std::string_view> lines = {"A,IBM,,2,5,1", "A,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,5,1",
+                                                 "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1"};
+    const auto outcome = comparison.Load(lines, ClearingLayout::Comma, {});
+    EXPECT_EQ(outcome.refused, (Strings{"line 2: A,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,5,1",
+                                        "line 3: ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1"}));
+    EXPECT_EQ(comparison.Records().size(), 1u);
+}
+
+TEST(PositionFileText, LinesAndRefusals)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        PositionFileText::Status status;
+        Strings lines;
+    };
+    const std::vector<Case> cases = {
+        {"trimmed, empty lines dropped", " a,b \r\n\r\n\tc\n", PositionFileText::Status::Read, {"a,b", "c"}},
+        {"empty file", "", PositionFileText::Status::Empty, {}},
+        {"blank lines only", " \r\n\t\n", PositionFileText::Status::Empty, {}},
+        {"binary", std::string("ab\0cd", 5), PositionFileText::Status::NotText, {}},
+        {"long line cut", std::string(5000, 'x'), PositionFileText::Status::Read,
+         {std::string(PositionFileText::kMaxLineLength, 'x')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionFileText text;
+        EXPECT_EQ(text.Parse(c.bytes), c.status);
+        EXPECT_EQ(Strings(text.Lines().begin(), text.Lines().end()), c.lines);
+    }
+    EXPECT_EQ(PositionFileText().Read("/nonexistent/positions.txt"), PositionFileText::Status::CannotOpen);
+}
+
+TEST(PositionFileText, AccountFilterSkipsCommentsAndLongNames)
+{
+    PositionFileText text;
+    ASSERT_EQ(text.Parse(" ACC1 \n#ACC2\n\nACC3\n" + std::string(30, 'L') + "\n" + std::string(29, 'K') + "\n"),
+              PositionFileText::Status::Read);
+    EXPECT_EQ(AccountFilterOf(text), (std::set<std::string>{"ACC1", "ACC3", std::string(29, 'K')}));
+}

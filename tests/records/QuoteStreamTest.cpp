@@ -1,0 +1,61 @@
+// The test quote server's made-up market as the client holds it: however far the last
+// price walks, no bid of the order book stands at or above its best ask, and a symbol's
+// level 1 carries the day's volume from its first message on.
+#include "tools/testserver/QuoteStream.h"
+
+#include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
+#include "records/QuoteDecoders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
+{
+    InstallQuoteDecoders();
+    constexpr int32_t kBase = 1765700000;
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    for (const uint32_t seed : {20261214u, 7u, 99u}) {
+        SCOPED_TRACE(seed);
+        testserver::QuoteStream stream(seed);
+        const std::string symbol = "QSB" + std::to_string(seed);
+        int crossings = 0, bothSides = 0;
+        for (int step = 0; step < 3000; ++step) {
+            // Level 1 walks the last price; the book follows.
+            g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase + step).data());
+            g_QuoteServer.ProcessPackage(stream.Next(symbol, 3, kBase + step).data());
+            const IssueInfo* record = GetIssueInfo(symbol, 0);
+            ASSERT_NE(record, nullptr);
+            const ISLDQuoteEntry* bid = record->orderBook[0].GetHead();
+            const ISLDQuoteEntry* ask = record->orderBook[1].GetHead();
+            if (!bid || !ask)
+                continue;
+            ++bothSides;
+            if (bid->price >= ask->price - 1e-9)
+                ++crossings;
+        }
+        EXPECT_GT(bothSides, 2000);
+        EXPECT_EQ(crossings, 0);
+    }
+    UninstallQuoteDecoders();
+}
+
+TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
+{
+    InstallQuoteDecoders();
+    constexpr int32_t kBase = 1765700000;
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    testserver::QuoteStream stream;
+    for (const char* symbol : {"QSV1", "QSV2", "QSV3"}) {
+        SCOPED_TRACE(symbol);
+        g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase).data());
+        const IssueInfo* record = GetIssueInfo(symbol, 0);
+        ASSERT_NE(record, nullptr);
+        EXPECT_GE(record->volume, 100000);
+        EXPECT_EQ(record->volume % 100, 0);
+    }
+    UninstallQuoteDecoders();
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Corporate actions over positions: rescaling, renaming and the import lines.
+#include "records/backoffice/StockChange.h"
+#include "records/StatusText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+itemPosition HeldPosition(const char* symbol, int32_t shares, double price)
+{
+    itemPosition position;
+    position.accid = 1004;
+    position.brid = 1;
+    CopyText(position.secsym, symbol);
+    position.type = itemPosition::kMargin;
+    position.initShares = position.shares = shares;
+    position.initPrice = position.avgCost = price;
+    return position;
+}
+
+} // namespace
+
+TEST(StockChange, RescalesAndRenames)
+{
+    struct Sent
+    {
+        std::string symbol;
+        int32_t initShares, shares;
+        double initPrice, avgCost;
+        uint32_t mask;
+    };
+    struct Case
+    {
+        const char* name;
+        itemPosition stored;
+        StockChange change;
+        std::vector<Sent> sent;
+    };
+    const std::vector<Case> cases = {
+        {"1 to 2 doubles the shares and halves the price", HeldPosition("IBM", 200, 140), {"IBM", "", 1, 2},
+         {{"IBM", 400, 400, 70, 70, 0xFF}}},
+        {"2 to 1 truncates an odd count", HeldPosition("IBM", 201, 10), {"IBM", "", 2, 1},
+         {{"IBM", 100, 100, 20.1, 20.1, 0xFF}}},
+        {"a rename moves the position and zeroes the old key", HeldPosition("OLD", 150, 20), {"OLD", "NEW", 1, 1},
+         {{"NEW", 150, 150, 20, 20, 0xFF}, {"OLD", 0, 0, 20, 20, 0xFF}}},
+        {"0 ratios rename only", HeldPosition("OLD", 150, 20), {"OLD", "NEW", 0, 3},
+         {{"NEW", 150, 150, 20, 20, 0xFF}, {"OLD", 0, 0, 20, 20, 0xFF}}},
+        {"a rename with a split", HeldPosition("OLD", 100, 30), {"OLD", "NEW", 1, 3},
+         {{"NEW", 300, 300, 10, 10, 0xFF}, {"OLD", 0, 0, 30, 30, 0xFF}}},
+        {"a ratio giving 0 shares sends price 0", HeldPosition("IBM", 1, 10), {"IBM", "", 2, 1},
+         {{"IBM", 0, 0, 0, 0, 0xFF}}},
+        {"a row that changes nothing sends the key", HeldPosition("IBM", 0, 0), {"IBM", "", 0, 0},
+         {{"IBM", 0, 0, 0, 0, 0x0F}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PositionRequest> requests = StockChangeRequests(c.stored, c.change);
+        ASSERT_EQ(requests.size(), c.sent.size());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const itemPosition& p = requests[i].position;
+            EXPECT_EQ(TextOf(p.secsym), c.sent[i].symbol);
+            EXPECT_EQ(p.initShares, c.sent[i].initShares);
+            EXPECT_EQ(p.shares, c.sent[i].shares);
+            EXPECT_DOUBLE_EQ(p.initPrice, c.sent[i].initPrice);
+            EXPECT_DOUBLE_EQ(p.avgCost, c.sent[i].avgCost);
+            EXPECT_EQ(requests[i].mask & 0xFF, c.sent[i].mask);
+            EXPECT_EQ(p.accid, 1004u);
+        }
+    }
+}
+
+TEST(StockChange, ImportLines)
+{
+    struct Case
+    {
+        const char* line;
+        std::vector<std::string> fields;
+        bool wrongFormat, tooLong;
+    };
+    const std::vector<Case> cases = {
+        {"OLD,NEW,1,2", {"OLD", "NEW", "1", "2"}, false, false},
+        {"OLD,NEW,1", {"OLD", "NEW", "1"}, true, false},
+        {"OLD,,1,2", {"OLD"}, true, false},
+        {"old,NEW,x,y,extra", {"old", "NEW", "x", "y"}, false, false},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ,NEW,1,2", {}, false, true},
+        {"OLD,NEW,12345678901234567890,2", {"OLD", "NEW"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const StockChangeLine read = ReadStockChangeLine(c.line);
+        EXPECT_EQ(read.fields, c.fields);
+        EXPECT_EQ(read.wrongFormat, c.wrongFormat);
+        EXPECT_EQ(read.tooLong, c.tooLong);
+    }
+}

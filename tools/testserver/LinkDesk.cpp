@@ -1,0 +1,70 @@
+#include "tools/testserver/LinkDesk.h"
+
+#include "tools/testserver/TestPeer.h"
+
+#include <algorithm>
+
+namespace testserver {
+
+namespace {
+
+testpeer::Bytes LinkRecord(uint8_t op, const SeedLink& link, uint32_t modifyTime)
+{
+    return testpeer::PacketWriter::Order(1003)
+        .U8(op)
+        .U32(link.traderId)
+        .U32(link.accountId)
+        .U32(link.flags)
+        .U32(link.dealId)
+        .U32(modifyTime)
+        .U8(0)
+        .Done();
+}
+
+} // namespace
+
+LinkDesk::LinkDesk(std::vector<SeedLink>& links, std::function<uint32_t()> now) : m_links(links), m_now(std::move(now))
+{
+}
+
+const SeedLink* LinkDesk::Find(uint32_t traderId, uint32_t accountId) const
+{
+    const auto found = std::find_if(m_links.begin(), m_links.end(), [&](const SeedLink& link) {
+        return link.traderId == traderId && link.accountId == accountId;
+    });
+    return found == m_links.end() ? nullptr : &*found;
+}
+
+bool LinkDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet)
+{
+    testpeer::PacketReader body = packet.Body();
+    const uint8_t sub = body.U8();
+    if (sub != 2 && sub != 3)
+        return false;
+    SeedLink link;
+    link.traderId = body.U32();
+    link.accountId = body.U32();
+    link.flags = body.U32();
+    link.dealId = body.U32();
+    body.U32(); // the client's modification time; the server stamps its own
+    if (!body.Ok() || link.traderId == 0 || link.accountId == 0)
+        return true;
+    const auto stored = std::find_if(m_links.begin(), m_links.end(), [&](const SeedLink& l) {
+        return l.traderId == link.traderId && l.accountId == link.accountId;
+    });
+    if (sub == 3) {
+        if (stored == m_links.end())
+            return true;
+        m_links.erase(stored);
+        peer.Send(LinkRecord(3, link, m_now()));
+        return true;
+    }
+    if (stored == m_links.end())
+        m_links.push_back(link);
+    else
+        *stored = link;
+    peer.Send(LinkRecord(2, link, m_now()));
+    return true;
+}
+
+} // namespace testserver

@@ -1,0 +1,138 @@
+#include "tools/testserver/TraderDesk.h"
+
+#include "tools/testserver/SeedPackets.h"
+
+namespace testserver {
+
+using testpeer::Bytes;
+using testpeer::PacketReader;
+using testpeer::PacketWriter;
+using testpeer::PeerPacket;
+
+namespace traderdesk {
+namespace {
+
+constexpr uint32_t kPassword = 0x0004, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
+                   kCreate = 0x0100, kPersonPart = 0x0800, kAddressPart = 0x1000, kSecondPart = 0x2000;
+// Extension fields: the two-factor address (0x80) is a text, the others 32-bit numbers.
+constexpr uint32_t kExtBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40};
+constexpr uint32_t kExtAddress = 0x80;
+
+} // namespace
+} // namespace traderdesk
+
+const WireRecord::Layout& TraderDesk::TraderLayout()
+{
+    using K = WireRecord::Kind;
+    static const WireRecord::Layout layout = {
+        {0x0001, K::U32}, {0x0002, K::Text}, {0x0004, K::Text}, {0x0008, K::U32}, {0x0010, K::U32},
+        {0x0020, K::U32}, {0x0040, K::U32},  {0x0080, K::U32},  {0x0100, K::U32}, {0x0200, K::U32},
+        {0x0400, K::Text}, {0x2000, K::U32}, {0x4000, K::U32},
+    };
+    return layout;
+}
+
+uint32_t TraderDesk::AnswerContact(WireRecord& block, uint16_t code, uint32_t& next)
+{
+    if (block.U32(0x1) == 0)
+        block.SetU32(0x1, next++);
+    PacketWriter answer = PacketWriter::Order(code);
+    block.Write(answer);
+    if (code == 1011)
+        answer.U16(0); // the address list's end
+    m_send(answer.Done());
+    return block.U32(0x1);
+}
+
+void TraderDesk::OnTraderUpdate(PacketReader& body)
+{
+    WireRecord trader(TraderLayout());
+    if (!trader.Read(body))
+        return;
+    const uint16_t parts = trader.Mask();
+    WireRecord person(WireRecord::Person()), address(WireRecord::Address()), second(WireRecord::Address());
+    if ((parts & traderdesk::kPersonPart) && !person.Read(body))
+        return;
+    if ((parts & traderdesk::kAddressPart) && !address.Read(body))
+        return;
+    if ((parts & traderdesk::kSecondPart) && !second.Read(body))
+        return;
+    if (parts & traderdesk::kPersonPart)
+        trader.SetU32(traderdesk::kPerson, AnswerContact(person, 1010, m_nextPerson));
+    if (parts & traderdesk::kAddressPart)
+        trader.SetU32(traderdesk::kAddress, AnswerContact(address, 1011, m_nextAddress));
+    // The second address travels whenever the bit is set (it also marks a changed route
+    // id): only one with fields beyond its id and owner is kept.
+    if ((parts & traderdesk::kSecondPart) && (second.Mask() & ~0x3u))
+        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, 1011, m_nextAddress));
+    trader.ClearBits(traderdesk::kPersonPart | traderdesk::kAddressPart);
+
+    uint32_t id = trader.U32(0x1);
+    if (id == 0) {
+        id = m_nextTrader++;
+        trader.SetU32(0x1, id);
+        trader.SetU32(traderdesk::kCreate, m_now());
+    }
+    if (trader.Mask() & traderdesk::kPassword) {
+        m_passwords[id] = trader.Text(traderdesk::kPassword);
+        trader.ClearBits(traderdesk::kPassword);
+    }
+    auto kept = m_traders.find(id);
+    if (kept == m_traders.end())
+        m_traders.emplace(id, trader);
+    else
+        kept->second.Merge(trader);
+    PacketWriter answer = PacketWriter::Order(1000);
+    trader.Write(answer);
+    m_send(answer.Done());
+}
+
+Bytes TraderDesk::TraderAnswer(uint32_t id) const
+{
+    const auto kept = m_traders.find(id);
+    if (kept != m_traders.end()) {
+        PacketWriter answer = PacketWriter::Order(1000);
+        kept->second.Write(answer);
+        return answer.Done();
+    }
+    for (const SeedUser& user : m_users)
+        if (user.traderId == id)
+            return seedpackets::Trader(user);
+    return PacketWriter::Order(1000).U16(0x1).U32(id).Done();
+}
+
+void TraderDesk::OnExtUpdate(const PeerPacket& packet)
+{
+    PacketReader body = packet.Body();
+    if (body.U8() != 2)
+        return;
+    body.U8();
+    const uint32_t mask = body.U32();
+    Extension received;
+    received.mask = mask | 0x1;
+    for (uint32_t bit : traderdesk::kExtBits)
+        if (mask & bit)
+            received.numbers[bit] = body.U32();
+    if (mask & traderdesk::kExtAddress)
+        received.address = body.Str();
+    const uint32_t id = received.numbers[0x1];
+    if (!body.Ok() || id == 0)
+        return;
+    Extension& kept = m_exts[id];
+    kept.mask |= received.mask;
+    for (const auto& [bit, value] : received.numbers)
+        kept.numbers[bit] = value;
+    if (mask & traderdesk::kExtAddress)
+        kept.address = received.address;
+    PacketWriter answer = PacketWriter::Order(2033);
+    answer.U32(received.mask);
+    for (uint32_t bit : traderdesk::kExtBits)
+        if (received.mask & bit)
+            answer.U32(received.numbers[bit]);
+    if (received.mask & traderdesk::kExtAddress)
+        answer.Str(received.address);
+    m_send(answer.Done());
+    m_send(TraderAnswer(id));
+}
+
+} // namespace testserver

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/SeedFile.h"
+#include "tools/testserver/WireRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// The order server's side of the trader administration. A trader change (1100
+// sub-code 2) carries the trader block (16-bit mask) with, by its bits 0x800, 0x1000
+// and 0x2000, the owner person and one or two address blocks; an extension change
+// (2033 sub-code 2) carries the extension block (32-bit mask). The desk keeps what it
+// was sent, gives a new trader (id 0) the next free id and its creation time, keeps
+// passwords in the scrambled form they came in and never sends one back. It answers
+// as the server does: the person (1010) and addresses (1011) first, then the trader
+// (1000); an extension change with the extension (2033) and the trader (1000).
+class TraderDesk
+{
+public:
+    static constexpr uint32_t kFirstTraderId = 7301, kFirstPersonId = 7401, kFirstAddressId = 7501;
+
+    using Send = std::function<void(const testpeer::Bytes&)>;
+
+    // `passwords` maps trader ids to scrambled passwords; the logon checks them too.
+    TraderDesk(const std::vector<SeedUser>& users, std::map<uint32_t, std::string>& passwords, Send send,
+               std::function<uint32_t()> now)
+        : m_users(users), m_passwords(passwords), m_send(std::move(send)), m_now(std::move(now))
+    {
+    }
+
+    // The body after the sub-code.
+    void OnTraderUpdate(testpeer::PacketReader& body);
+    void OnExtUpdate(const testpeer::PeerPacket& packet);
+
+    // The trader blocks kept so far (without passwords), by id.
+    const std::map<uint32_t, WireRecord>& Traders() const { return m_traders; }
+    // The extension fields kept so far, by trader id: bit to value (the text of 0x80
+    // kept apart).
+    struct Extension
+    {
+        uint32_t mask = 0;
+        std::map<uint32_t, uint32_t> numbers;
+        std::string address;
+    };
+    const std::map<uint32_t, Extension>& Extensions() const { return m_exts; }
+
+    static const WireRecord::Layout& TraderLayout();
+
+private:
+    // Gives a new contact block its id and answers it (1010 or 1011); gives the id.
+    uint32_t AnswerContact(WireRecord& block, uint16_t code, uint32_t& next);
+    // The trader as the server sends it now: the kept block, else the seed's record.
+    testpeer::Bytes TraderAnswer(uint32_t id) const;
+
+    const std::vector<SeedUser>& m_users;
+    std::map<uint32_t, std::string>& m_passwords;
+    Send m_send;
+    std::function<uint32_t()> m_now;
+    std::map<uint32_t, WireRecord> m_traders;
+    std::map<uint32_t, Extension> m_exts;
+    uint32_t m_nextTrader = kFirstTraderId, m_nextPerson = kFirstPersonId, m_nextAddress = kFirstAddressId;
+};
+
+} // namespace testserver

@@ -1,0 +1,127 @@
+#include "ui/grid/GridRepaintPacer.h"
+
+#include <QRect>
+
+#include <utility>
+
+namespace {
+
+// Pacers holding a region for their frame's end, over all widgets.
+int g_waitingPacers = 0;
+
+} // namespace
+
+GridRepaintPacer::GridRepaintPacer(std::function<void(const QRegion&)> repaint, std::function<bool()> shown)
+    : m_repaint(std::move(repaint)), m_shown(std::move(shown))
+{
+}
+
+GridRepaintPacer::~GridRepaintPacer()
+{
+    SetWaiting(QRegion());
+    CloseFrame();
+}
+
+bool GridRepaintPacer::AnyWaiting()
+{
+    return g_waitingPacers > 0;
+}
+
+void GridRepaintPacer::Add(const QRect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    DropDeadFrame();
+    if (m_frameOpen) {
+        SetWaiting(m_waiting + rect);
+        return;
+    }
+    Ask(QRegion(rect));
+}
+
+void GridRepaintPacer::AddAll(const QRect& all)
+{
+    DropDeadFrame();
+    if (m_frameOpen) {
+        SetWaiting(QRegion(all));
+        return;
+    }
+    Ask(QRegion(all));
+}
+
+void GridRepaintPacer::Scrolled(const QRect& band, int dy)
+{
+    if (m_waiting.isEmpty() || dy == 0)
+        return;
+    const QRegion moving = m_waiting.intersected(band);
+    if (moving.isEmpty())
+        return;
+    SetWaiting(m_waiting.subtracted(moving) + moving.translated(0, dy).intersected(band));
+}
+
+void GridRepaintPacer::OnTimer(int id)
+{
+    if (id != kFrameTimerId)
+        return;
+    const QRegion region = m_waiting;
+    SetWaiting(QRegion());
+    if (region.isEmpty() || !m_shown()) {
+        // A quiet frame, or the widget left the screen: the next change is asked for
+        // at once.
+        CloseFrame();
+        if (!region.isEmpty())
+            m_repaint(region);
+        return;
+    }
+    m_unpainted += region;
+    m_repaint(region);
+}
+
+void GridRepaintPacer::Ask(const QRegion& region)
+{
+    if (m_shown()) {
+        m_frameOpen = true;
+        m_frameTimers = &ControlTimers();
+        m_frameTimers->SetTimer(*this, kFrameTimerId, kFrameMs);
+        m_unpainted += region;
+    }
+    m_repaint(region);
+}
+
+void GridRepaintPacer::SetWaiting(QRegion region)
+{
+    const bool before = !m_waiting.isEmpty();
+    m_waiting = std::move(region);
+    g_waitingPacers += int(!m_waiting.isEmpty()) - int(before);
+}
+
+// The frame is stopped on the timers it was started on: Qt's, which live on when a test
+// puts in its own, or the ones in use. Timers a test has taken away again are gone, and
+// with them the frame.
+bool GridRepaintPacer::FrameTimersLive() const
+{
+    return m_frameTimers == &ControlTimers() || m_frameTimers == &DefaultControlTimers();
+}
+
+void GridRepaintPacer::DropDeadFrame()
+{
+    if (!m_frameOpen || FrameTimersLive())
+        return;
+    m_frameOpen = false;
+    m_frameTimers = nullptr;
+    if (!m_waiting.isEmpty()) {
+        const QRegion region = m_waiting;
+        SetWaiting(QRegion());
+        m_repaint(region);
+    }
+}
+
+void GridRepaintPacer::CloseFrame()
+{
+    if (!m_frameOpen)
+        return;
+    m_frameOpen = false;
+    if (FrameTimersLive())
+        m_frameTimers->KillTimer(*this, kFrameTimerId);
+    m_frameTimers = nullptr;
+}

@@ -132,7 +132,9 @@ int itemTrader::CheckRightsSubset(uint32_t oldWord, uint32_t newWord) const
 {
     if (!IsAdmin())
         return 0;
-    if (HasSuperControl())
+    // A trader that is not open on either side trades nothing with the rights it gets.
+    const auto open = [](uint32_t word) { return (word & 3) == 1; };
+    if (HasSuperControl() || !open(oldWord) || !open(newWord))
         return 1;
     if ((newWord & kSuperControl) && !(oldWord & kSuperControl))
         return 0;

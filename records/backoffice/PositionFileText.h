@@ -15,6 +15,12 @@ public:
 
     enum class Status { Read, CannotOpen, TooLarge, Empty, NotText };
 
+    PositionFileText() = default;
+    // The lines are views into this object's own bytes: a copy or a move would leave
+    // them pointing into another object's buffer.
+    PositionFileText(const PositionFileText&) = delete;
+    PositionFileText& operator=(const PositionFileText&) = delete;
+
     // Reads the file; anything but Read leaves no lines.
     Status Read(const std::string& path);
     // The same over bytes already in memory.

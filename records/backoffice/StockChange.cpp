@@ -43,7 +43,9 @@ std::vector<PositionRequest> StockChangeRequests(const itemPosition& stored, con
 {
     itemPosition moved = stored;
     itemPosition old = stored;
-    const bool rename = !change.newSymbol.empty();
+    // A new symbol equal to the held one is no rename: zeroing the "old" key would delete
+    // the position just rescaled.
+    const bool rename = !change.newSymbol.empty() && change.newSymbol != TextOf(stored.secsym);
     if (rename) {
         CopyText(moved.secsym, change.newSymbol);
         old.initShares = 0;

@@ -15,7 +15,7 @@ struct StockChange
     static constexpr size_t kMaxSymbol = 25, kMaxShares = 19;
 
     std::string oldSymbol;
-    std::string newSymbol; // empty: no rename
+    std::string newSymbol; // empty or the old symbol: no rename
     int oldShares = 0;     // the ratio's denominator; 0: no rescaling
     int newShares = 0;     // the ratio's numerator; 0: no rescaling
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ClientConfig.h"
+#include "records/OrderRequest.h"
 #include "records/RouteCfg.h"
 #include "records/itemAcctLink.h"
 #include "tests/client/LogonFixture.h"
+#include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/SeedFile.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // The entries of a list box, in order.
 inline QStringList ComboTexts(const QComboBox* box)
@@ -59,6 +62,22 @@ protected:
                        config.GetRouteCfg(1).IsLoaded();
             },
             10000));
+    }
+
+    // The requests of `code` with sub-code `sub` the order server received, in order.
+    // A marker request goes first and is waited for, so everything the client sent
+    // before the call is in.
+    std::vector<testpeer::Bytes> ReceivedRequests(uint16_t code, uint8_t sub) const
+    {
+        constexpr uint16_t kMarker = 9999;
+        const size_t markers = order->Peer().PacketsWithCode(kMarker).size();
+        SendOrderRequestAnyState(kMarker, [](CPkgBuff&) {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kMarker).size() > markers; }, 10000));
+        std::vector<testpeer::Bytes> found;
+        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(code))
+            if (packet.bytes.size() > 4 && packet.bytes[4] == sub)
+                found.push_back(packet.bytes);
+        return found;
     }
 
     // Runs `act` on the modal dialog of type D once it shows (the caller then starts it).

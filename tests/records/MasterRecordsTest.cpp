@@ -89,7 +89,7 @@ TEST_F(MasterRecords, TraderTexts)
     EXPECT_FALSE(t.HasDelayedQuote());
 }
 
-TEST_F(MasterRecords, TheRightsSubsetRuleHoldsWhateverTheStatus)
+TEST_F(MasterRecords, TheRightsSubsetRuleHoldsForOpenTradersOnly)
 {
     itemTrader admin;
     admin.SetAdmin();
@@ -102,8 +102,10 @@ TEST_F(MasterRecords, TheRightsSubsetRuleHoldsWhateverTheStatus)
     const Case cases[] = {
         {admin.flags, kOpen, kOpen | kOptions, 0},           // turning a right on
         {admin.flags, kOpen | kOptions, kOpen, 1},           // turning it off
-        {admin.flags, kClosed, kOpen | kOptions, 0},         // reopening does not grant it
-        {admin.flags, kClosed, kClosed | kOptions, 0},       // nor does a closed record
+        {admin.flags, kClosed, kOpen | kOptions, 1},         // a closed trader may be given rights
+        {admin.flags, kClosed, kClosed | kOptions, 1},
+        {admin.flags, kOpen, kClosed | kSuper, 1},           // closing one as well
+        {0x10, kClosed, kClosed | kOptions, 0},              // but never by a manager
         {admin.flags, kOpen, kOpen | kSuper, 0},             // Super Control
         {admin.flags, kOpen, kOpen | 1u << 15, 1},           // a bit outside the rule
         {admin.flags | kSuper, kOpen, kOpen | kOptions | kSuper, 1},

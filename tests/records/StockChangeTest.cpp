@@ -50,6 +50,8 @@ TEST(StockChange, RescalesAndRenames)
          {{"NEW", 150, 150, 20, 20, 0xFF}, {"OLD", 0, 0, 20, 20, 0xFF}}},
         {"a rename with a split", HeldPosition("OLD", 100, 30), {"OLD", "NEW", 1, 3},
          {{"NEW", 300, 300, 10, 10, 0xFF}, {"OLD", 0, 0, 30, 30, 0xFF}}},
+        {"the old symbol as the new one rescales in place", HeldPosition("IBM", 200, 140), {"IBM", "IBM", 1, 2},
+         {{"IBM", 400, 400, 70, 70, 0xFF}}},
         {"a ratio giving 0 shares sends price 0", HeldPosition("IBM", 1, 10), {"IBM", "", 2, 1},
          {{"IBM", 0, 0, 0, 0, 0xFF}}},
         {"a row that changes nothing sends the key", HeldPosition("IBM", 0, 0), {"IBM", "", 0, 0},

@@ -27,3 +27,23 @@ void WriteGridCsv(const CGridCtrl& grid, QIODevice& file)
         file.write(line);
     }
 }
+
+void WriteGridColumnsText(const CGridCtrl& grid, std::span<const int> columns, QIODevice& file)
+{
+    QByteArray line;
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
+        line.clear();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i)
+                line += '\t';
+            QByteArray cell = grid.GetItemText(row, columns[i]).toUtf8();
+            for (char& c : cell) {
+                if (c == '\t' || c == '\r' || c == '\n')
+                    c = ' ';
+            }
+            line += cell;
+        }
+        line += "\r\n";
+        file.write(line);
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 class CGridCtrl;
 class QIODevice;
 
@@ -9,3 +11,8 @@ class QIODevice;
 // its columns. No quoting and no header of its own. Writes nothing for a grid of at
 // most one row or at most one column.
 void WriteGridCsv(const CGridCtrl& grid, QIODevice& file);
+
+// Writes the given columns of the grid's rows below the header as tab-separated text,
+// one line per row ending in "\r\n". Tabs, carriage returns and line feeds inside a
+// cell become blanks.
+void WriteGridColumnsText(const CGridCtrl& grid, std::span<const int> columns, QIODevice& file);

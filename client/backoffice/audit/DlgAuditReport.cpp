@@ -5,6 +5,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "core/ProgramDir.h"
 #include "core/SystemClock.h"
 #include "net/SymbolListSource.h"
 #include "platform/FileOpener.h"
@@ -12,6 +13,7 @@
 #include "records/backoffice/NonReportableSymbols.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -268,7 +270,9 @@ void DlgAuditReport::WriteFile()
     const AuditFileIds ids{Edit("1367")->text().trimmed().toStdString(), Edit("1368")->text().toStdString(),
                            osoId.toStdString(), user.toStdString(), passwd.toStdString(),
                            Edit("1370")->text().toStdString()};
-    const QString path = Edit("1234")->text().trimmed();
+    // A bare file name is the program directory's, wherever the program was started from.
+    const QString path =
+        QDir(QString::fromStdString(ProgramDirectory())).absoluteFilePath(Edit("1234")->text().trimmed());
     const RouteReplaceTable routes = m_routes->Table();
     AuditFileWriter writer(routes, m_nonReportable);
     const int written = writer.Write(path.toStdString(), ids, options);

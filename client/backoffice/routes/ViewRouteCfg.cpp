@@ -6,6 +6,7 @@
 #include "net/CFileHelper.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/itemTrader.h"
+#include "ui/GdiQt.h"
 #include "ui/controls/CKWListBox.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -72,10 +73,11 @@ void ViewRouteCfg::OnInitialUpdate()
 {
     m_list->Create(QRect(10, 28, 170, 120), this, kListId);
     m_list->setObjectName(QString::number(kListId));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(20);
-    font.setWeight(QFont::Thin);
-    m_list->setFont(font);
+    LogFont font;
+    font.faceName = "Tahoma";
+    font.height = 20;
+    font.weight = 100;
+    m_list->setFont(ToQFont(font));
     m_list->AddString(QStringLiteral("Regular Route"));
     m_list->AddString(QStringLiteral("CFD Route"));
 

@@ -112,7 +112,7 @@ int frmTraderlist::TraderMgmtOnExtChanged(const itemTraderExt& ext)
     return 0;
 }
 
-void frmTraderlist::OnExport()
+void frmTraderlist::OnFileExport()
 {
     const QString path = pickExportFile ? pickExportFile()
                                         : QFileDialog::getSaveFileName(this, QStringLiteral("Export Trader List"),

@@ -36,7 +36,8 @@ public:
     int TraderMgmtOnTraderChanged(const itemTrader& trader);
     int TraderMgmtOnExtChanged(const itemTraderExt& ext);
     // File > Export: the list as a tab-separated text file.
-    void OnExport();
+    bool HasFileExport() const override { return true; }
+    void OnFileExport() override;
 
     // Where File > Export writes; a save dialog unless a test sets it.
     std::function<QString()> pickExportFile;

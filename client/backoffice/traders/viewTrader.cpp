@@ -310,15 +310,14 @@ void viewTrader::OnClear()
     m_type->setCurrentIndex(0);
     m_status->setCurrentIndex(0);
     m_quote->setCurrentIndex(0);
-    m_password->setEnabled(true);
-    m_password->clear();
-    m_passwordEdited = true;
+    OnPasswordDblClk();
 }
 
 void viewTrader::OnPasswordDblClk()
 {
     m_password->setEnabled(true);
-    m_password->clear();
+    // Emptied but unmodified: only typing in the box gives the trader a password.
+    m_password->setText(QString());
     m_passwordEdited = true;
 }
 

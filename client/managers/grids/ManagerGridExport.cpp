@@ -4,11 +4,11 @@
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/WholeFile.h"
 #include "ui/grid/WriteGridCsv.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
 {
@@ -60,16 +60,7 @@ bool ManagerGridExport::AskToStart() const
 
 bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    WriteGridCsv(grid, file);
-    // A write that fails on the way (a full disk) must not be committed as a cut file.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(path, [&grid](QIODevice& file) { WriteGridCsv(grid, file); });
 }
 
 int ManagerGridExport::ReadSwitch(const char* section, const char* key)

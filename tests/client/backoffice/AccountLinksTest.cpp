@@ -31,7 +31,6 @@ using testpeer::Bytes;
 using testpeer::PacketWriter;
 using LinkCmd = viewAcct_Access::Command;
 
-constexpr uint16_t kLinkMarker = 9997;
 constexpr uint32_t kAnn = 301, kBob = 102, kAlice = 101;
 
 class AccountLinks : public SeedLogonFixture
@@ -81,13 +80,7 @@ protected:
     // The link requests (1003) of one sub-code that reached the server so far.
     std::vector<Bytes> LinkRequests(uint8_t sub) const
     {
-        SendOrderRequestAnyState(kLinkMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !order->Peer().PacketsWithCode(kLinkMarker).empty(); }, 10000));
-        std::vector<Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1003))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == sub)
-                found.push_back(packet.bytes);
-        return found;
+        return ReceivedRequests(1003, sub);
     }
 
     // The grid's pairs, in row order.

@@ -33,7 +33,6 @@ using testpeer::Bytes;
 using testpeer::PacketWriter;
 using AccCmd = viewAccInfo::Command;
 
-constexpr uint16_t kAccountMarker = 9999;
 
 class AccountScreen : public SeedLogonFixture
 {
@@ -65,16 +64,7 @@ protected:
     // The account requests (1101 sub-code 2) sent before a marker request sent now.
     std::vector<Bytes> AccountRequests() const
     {
-        // Waits for this call's marker, not one an earlier call sent.
-        const size_t markers = order->Peer().PacketsWithCode(kAccountMarker).size();
-        SendOrderRequestAnyState(kAccountMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kAccountMarker).size() > markers; }, 10000));
-        std::vector<Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1101))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == 2)
-                found.push_back(packet.bytes);
-        return found;
+        return ReceivedRequests(1101, 2);
     }
 
     // The branch box's entry of a short name; " " (any branch) for an empty one.

@@ -132,6 +132,23 @@ TEST_F(AuditDialogs, ATwentyCharacterForeIdWritesTheFileAndOpensIt)
     EXPECT_EQ(DBHelper::GetInstance().GetValue("OATS", "USER"), "0,,,");
 }
 
+TEST_F(AuditDialogs, ABareFileNameIsWrittenInTheProgramDirectory)
+{
+    DlgAuditReport dialog;
+    notify.Script({PromptAnswer::Yes});
+    dialog.Edit("1367")->setText("FORE1");
+    dialog.Edit("1365")->setText("OSO1");
+    dialog.Edit("1366")->setText("USER1");
+    dialog.Edit("1234")->setText("OATS20260305.txt");
+    QString written = "<none>";
+    dialog.onCreateDone = [&written](const QString& path) { written = path; };
+    dialog.OnCreate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsReadingList(); }, 10000));
+    EXPECT_EQ(written.toStdString(), dir.File("OATS20260305.txt"));
+    EXPECT_TRUE(dir.Exists("OATS20260305.txt"));
+    EXPECT_EQ(opener.files, QStringList{written});
+}
+
 TEST_F(AuditDialogs, NoOnAnEmptyListSourceEndsTheCommand)
 {
     DlgAuditReport dialog;

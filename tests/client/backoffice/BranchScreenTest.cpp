@@ -30,7 +30,6 @@ using testpeer::Bytes;
 using testpeer::PacketWriter;
 using BranchCmd = viewBranch::Command;
 
-constexpr uint16_t kBranchMarker = 9999;
 
 class BranchScreen : public SeedLogonFixture
 {
@@ -60,13 +59,7 @@ protected:
 
     std::vector<Bytes> BranchRequests() const
     {
-        SendOrderRequestAnyState(kBranchMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !order->Peer().PacketsWithCode(kBranchMarker).empty(); }, 10000));
-        std::vector<Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1104))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == 2)
-                found.push_back(packet.bytes);
-        return found;
+        return ReceivedRequests(1104, 2);
     }
 
     void Select(uint32_t id) const

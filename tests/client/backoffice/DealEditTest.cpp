@@ -33,7 +33,6 @@ using testpeer::PacketWriter;
 using DealCmd = viewDeal::Command;
 using namespace dealroutes;
 
-constexpr uint16_t kDealMarker = 9998;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(200, 200, 200);
 
@@ -151,13 +150,7 @@ protected:
     // The deal requests (1031) of one sub-code that reached the server so far.
     std::vector<Bytes> DealRequests(uint8_t sub) const
     {
-        SendOrderRequestAnyState(kDealMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !order->Peer().PacketsWithCode(kDealMarker).empty(); }, 10000));
-        std::vector<Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1031))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == sub)
-                found.push_back(packet.bytes);
-        return found;
+        return ReceivedRequests(1031, sub);
     }
 };
 

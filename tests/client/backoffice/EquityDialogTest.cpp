@@ -31,7 +31,6 @@ namespace {
 using testpeer::Bytes;
 using testpeer::PacketWriter;
 
-constexpr uint16_t kEquityMarker = 9999;
 
 class EquityDialog : public SeedLogonFixture
 {
@@ -66,15 +65,10 @@ protected:
 
     std::vector<Bytes> EquityRequests() const
     {
-        // Waits for this call's marker, not one an earlier call sent.
-        const size_t markers = order->Peer().PacketsWithCode(kEquityMarker).size();
-        SendOrderRequestAnyState(kEquityMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kEquityMarker).size() > markers; }, 10000));
         std::vector<Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1101))
-            if (packet.bytes.size() > 5 && packet.bytes[4] == 2 && packet.bytes[5] == 0x10)
-                found.push_back(packet.bytes);
+        for (Bytes& packet : ReceivedRequests(1101, 2))
+            if (packet.size() > 5 && packet[5] == 0x10)
+                found.push_back(std::move(packet));
         return found;
     }
 

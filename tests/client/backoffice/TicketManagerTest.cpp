@@ -180,7 +180,10 @@ TEST_F(TicketManager, OpensEmptyWithItsColumnsAndPanelAndNoAutomaticExport)
     EXPECT_TRUE(Control<QComboBox>("1035")->isEditable());
     for (int id : {ViewAdmTickets::kRefreshId, kFilter, kSort, 1312, 1369, kStatistic, 2059})
         EXPECT_NE(view->Button(id), nullptr) << id;
-    EXPECT_EQ(view->Button(1231), nullptr) << "no upload until its dialog exists";
+    const QPushButton* upload = view->Button(ViewAdmTickets::kCreateUploadId);
+    ASSERT_NE(upload, nullptr);
+    EXPECT_TRUE(upload->isHidden()) << "the template keeps CreateUpload hidden";
+    EXPECT_FALSE(upload->isEnabled());
     EXPECT_EQ(view->AutoExportBox(), nullptr);
     // A plain frame: no link colours, no twin, no layout record.
     EXPECT_FALSE(frame->IsListed());

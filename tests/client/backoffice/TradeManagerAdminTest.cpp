@@ -1043,7 +1043,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     EXPECT_EQ(DBHelper::GetInstance().GetValue("AutoExport", "TradeManager"), "1");
     EXPECT_EQ(Combo("1309")->currentText(), "");
     EXPECT_EQ(view->Filter().route, "");
-    EXPECT_EQ(Grid().GetRowCount(), 5);
+    EXPECT_EQ(Grid().GetRowCount(), 7); // the header and the seed's six fills
     for (const char* id : {"1545", "1369", "1370", "1311", "1312", "1156", "2059", "1337", "1034", "1035", "1026",
                            "1309", "1138", "1139", "1313", "1489", "1495", "1032"})
         EXPECT_FALSE(view->findChild<QWidget*>(QLatin1String(id))->isEnabled()) << id;
@@ -1055,7 +1055,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QList<QByteArray> lines = file.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 6); // the header, four fills, the last line feed
+    ASSERT_EQ(lines.size(), 8); // the header, six fills, the last line feed
     EXPECT_EQ(lines[0], ",Branch,Trader,B/S,Symbol,QTY,Price,Route,Broker,Time,Acc#,Stat,Type,Comm#,ECN Fee,Rep#,"
                         "Solicit,Capacity,Token,Order ID");
 

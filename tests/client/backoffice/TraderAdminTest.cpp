@@ -9,6 +9,7 @@
 #include "client/backoffice/traders/viewTrader.h"
 #include "client/backoffice/traders/viewTraderLst.h"
 #include "client/managers/risk/RiskAccountScreens.h"
+#include "client/shell/ShellCommands.h"
 #include "net/codec/CEncrypt.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
@@ -40,7 +41,6 @@ using testpeer::Bytes;
 using testpeer::PacketWriter;
 using Cmd = viewTrader::Command;
 
-constexpr uint16_t kMarker = 9998;
 constexpr uint32_t kProfessional = 1u << 14;
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -163,14 +163,7 @@ public:
     // The requests of `code` with sub-code 2 the client sent, in order.
     std::vector<Bytes> Requests(uint16_t code) const
     {
-        const size_t markers = order->Peer().PacketsWithCode(kMarker).size();
-        SendOrderRequestAnyState(kMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kMarker).size() > markers; }, 10000));
-        std::vector<Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(code))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == 2)
-                found.push_back(packet.bytes);
-        return found;
+        return ReceivedRequests(code, 2);
     }
 
     // The trader and extension requests sent since the screen opened.
@@ -291,16 +284,23 @@ TEST_F(TraderAdmin, TheFirstSortIsDescendingAndTheIdColumnIsNeverSorted)
             shown.push_back(Grid().GetItemText(row, traderlist::kLogon).toStdString());
         return shown;
     };
+    const std::vector<std::string> descending = {"zed", "mark", "fiona", "bob", "ann", "alice"};
     Grid().SetFocusCell(1, traderlist::kLogon);
     Press(Cmd::Sort);
-    EXPECT_EQ(logins(), (std::vector<std::string>{"zed", "mark", "fiona", "bob", "ann", "alice"}));
+    EXPECT_EQ(logins(), descending);
+    // The fixed ID column never takes the focus; a press without a focus cell (as after
+    // a sort) sorts nothing but flips the direction.
     Grid().SetFocusCell(1, traderlist::kId);
+    EXPECT_EQ(Grid().GetFocusCell().col, traderlist::kLogon);
+    Grid().SetFocusCell(-1, -1);
     Press(Cmd::Sort);
-    EXPECT_EQ(logins(), (std::vector<std::string>{"zed", "mark", "fiona", "bob", "ann", "alice"}));
+    EXPECT_EQ(logins(), descending);
     Grid().SetFocusCell(1, traderlist::kLogon);
     Press(Cmd::Sort);
-    EXPECT_EQ(logins(), (std::vector<std::string>{"zed", "mark", "fiona", "bob", "ann", "alice"}))
-        << "the press on the ID column flipped the direction too";
+    EXPECT_EQ(logins(), descending) << "the press without a focus cell flipped the direction too";
+    // The direction lives as long as the program: leave it as the program starts it.
+    Grid().SetFocusCell(-1, -1);
+    Press(Cmd::Sort);
 }
 
 // Refusals of Commit: the message, and nothing sent.
@@ -323,12 +323,6 @@ TEST_F(TraderAdmin, CommitRefusesWhatTheUserMayNotDo)
         {"not an administrator", 0x11, 0, 102, login("bobby"), "No Authority!"},
         {"a new trader without Super Control", admin, 0, 0, login("newbie"), "No authority to add new trader!"},
         {"Professional for an open trader", admin, 0, 102, professional, "No Authority to turn on Feed!"},
-        {"Professional for a closed trader", admin, 0, 102,
-         [](TraderAdmin& t) {
-             t.Combo(1112)->setCurrentText("Close");
-             t.Box(1321)->setChecked(true);
-         },
-         "No Authority to turn on Feed!"},
         {"Super Control without it", admin, 0, 102, [](TraderAdmin& t) { t.Box(1483)->setChecked(true); },
          "No Authority to turn on Feed!"},
         {"a branch administrator moves a trader", admin, 1, 101,
@@ -417,6 +411,35 @@ TEST_F(TraderAdmin, AnUntouchedPasswordBoxSendsNoPasswordAndSuperControlSendsThe
     EXPECT_EQ(Control<QLabel>(1111)->text(), "New");
 }
 
+TEST_F(TraderAdmin, AnAdministratorWithoutSuperControlMayGiveAClosedTraderRights)
+{
+    Open();
+    Select(102);
+    Combo(1112)->setCurrentText("Close");
+    Box(1321)->setChecked(true);
+    Press(Cmd::Commit);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(SentSinceOpen().size(), 1u);
+    EXPECT_EQ(Requests(1100).size(), tradersBefore + 1);
+}
+
+// Bit 0x2000 of the trader block is both the route id and the second address's part:
+// a changed route id carries the second address record (id and owner) behind the block.
+TEST_F(TraderAdmin, AChangedRouteIdCarriesTheSecondAddressBlock)
+{
+    Open();
+    Select(102);
+    ASSERT_EQ(Form().Shown().routeId, 0u);
+    Combo(2111)->setCurrentIndex(Combo(2111)->findText("2:INET"));
+    Press(Cmd::Commit);
+    EXPECT_TRUE(notify.Texts().empty());
+    const Bytes expected =
+        PacketWriter::Order(1100).U8(2).U16(0x2001).U32(102).U32(2).U16(0x3).U32(0).U32(2).U8(0).Done();
+    EXPECT_EQ(SentSinceOpen(), std::vector<Bytes>{expected});
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->routeId == 2; }, 10000));
+    EXPECT_EQ(FindTrader(102)->secondAddressId, 0u) << "an address of only its id and owner is not stored";
+}
+
 TEST_F(TraderAdmin, ASuperControlCommitOfAKnownTraderSendsItsQuoteFeed)
 {
     Open();
@@ -450,7 +473,7 @@ TEST_F(TraderAdmin, ExportsKeepTheirColumnsAndAFailedOneKeepsTheEarlierFile)
     EXPECT_EQ(Split(csv[bobRow], ',').size(), static_cast<size_t>(traderlist::kCount));
 
     frame->pickExportFile = [&] { return QString::fromStdString(dir.File("list.txt")); };
-    frame->OnExport();
+    theApp.OnCommand(cmd::FileExport); // File > Export of the active screen
     const std::string text = dir.ReadFile("list.txt");
     const std::vector<std::string> lines = Split(text, '\n');
     ASSERT_GE(lines.size(), static_cast<size_t>(bobRow));
@@ -461,7 +484,7 @@ TEST_F(TraderAdmin, ExportsKeepTheirColumnsAndAFailedOneKeepsTheEarlierFile)
     notify.Clear();
     {
         WriteLimit limit(4);
-        frame->OnExport();
+        frame->OnFileExport();
     }
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(dir.ReadFile("list.txt"), text);

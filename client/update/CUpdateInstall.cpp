@@ -242,12 +242,13 @@ void CUpdateHelper::RollBack()
     if (ShowMessage("Do you want to downgrade to previous version ?", PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     GetActionLog().Write(1, "Start to downgrade program ..");
+    // Named before the restore puts the previous program file in its place.
+    const QString program = QString::fromStdString(ExecutablePath());
     if (!UpdateBackup(m_programDir).Restore()) {
         ShowMessage("The previous version could not be put back completely; see the action log.");
         return;
     }
     // The program starts again as the previous version, then this one ends.
-    const QString program = QString::fromStdString(ExecutablePath());
     const bool started = startProgram ? startProgram(program, {}) : QProcess::startDetached(program, {}, Path(m_programDir));
     if (!started)
         GetActionLog().Write(1, "Could not start %s again..", program.toStdString().c_str());

@@ -529,6 +529,41 @@ TEST_F(ChartWindow, TypedCharactersGoWhereTheMouseIs)
     }
 }
 
+// The keys type the chart's symbol as soon as the chart opens and again when it is
+// brought forward; a window opened right after the chart keeps its place in front.
+TEST_F(ChartWindow, TheKeysTypeTheSymbolWhenTheChartOpensAndWhenItIsBroughtForward)
+{
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    theApp.OnCommand(32782);
+    QApplication::processEvents();
+    auto* chart = dynamic_cast<frmChart*>(theApp.Screens()->Frames("frmChart").front());
+    ASSERT_TRUE(chart);
+    const auto typeInto = [&](const char* symbol) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(symbol));
+        EXPECT_EQ(chart->TypedSymbol(), symbol);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(chart->GetCurSymbol(), symbol);
+    };
+    typeInto("DEMO");
+
+    // A window brought forward in the same turn as the chart stays in front.
+    theApp.OnCommand(32778);
+    QApplication::processEvents();
+    ScreenFrame* trade = theApp.Screens()->Frames("frmTrade").front();
+    chart->ActivateWindow();
+    trade->ActivateWindow();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(theApp.Screens()->Active(), trade);
+    EXPECT_TRUE(trade->isAncestorOf(QApplication::focusWidget()));
+
+    chart->ActivateWindow();
+    typeInto("LSTD");
+}
+
 // The panel's placements by the chart frame's width, on control geometry.
 TEST(ChartPanel, ControlsTakeTheirPlacesByWidthBand)
 {

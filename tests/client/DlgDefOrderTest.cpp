@@ -93,8 +93,9 @@ TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
         EXPECT_EQ(ShownOf(otc), (ShownGroup{"200", "ALC02", "INET", "POST", "LIMIT", "DAY", "NONE"}));
         // Shares -1 shows 0; a route the table does not list shows its first route.
         EXPECT_EQ(ShownOf(listed), (ShownGroup{"0", "ALC01", "ARCA", " ", "LIMIT", "DAY", "NONE"}));
+        // The route's order types in the table's key order.
         EXPECT_EQ(ComboTexts(listed.type),
-                  (QStringList{"LIMIT", "MARKET", "STOP", "STOP LIMIT", "TRAILING(%)", "TRAILING($)", "RANGE"}));
+                  (QStringList{"LIMIT", "MARKET", "RANGE", "STOP", "STOP LIMIT", "TRAILING($)", "TRAILING(%)"}));
         EXPECT_EQ(ComboTexts(listed.timeForce), (QStringList{"DAY", "IOC"}));
 
         listed.shares->setText("400");

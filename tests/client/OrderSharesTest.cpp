@@ -184,10 +184,13 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
     const Case cases[] = {
         {"0", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:QTY cann't be 0"}, invalid},
         {"1", 0, {1, ""}, {1, ""}, {1, ""}, {1, ""}, {1, ""}},
-        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, {2147483647, ""}, shortFormat, {2147483647, ""}},
-        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, tooMany, shortFormat, tooMany},
-        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, tooMany, shortFormat,
+        // The basket's quantity box takes 8 characters: a longer count is cut as it is
+        // typed, in sight, and never reaches the field's limit.
+        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, {21474836, ""}, shortFormat, {2147483647, ""}},
+        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, {21474836, ""}, shortFormat,
          tooMany},
+        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, {10000000, ""},
+         shortFormat, tooMany},
         // The leading digits are the count; a hot key's share expression is digits only.
         {"12abc", 0, {12, ""}, invalid, {12, ""}, {0, "Short hand:Wrong Symbol of format"}, {12, ""}},
         // The account's own limit, where the records hold one; the replace dialog has none to hand.

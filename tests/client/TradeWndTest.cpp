@@ -552,19 +552,29 @@ TEST_F(TradeWndTest, ShowEcnOnlyAndPricesFromTheChart)
 TEST_F(TradeWndTest, AWindowTakesTheKeysInItsSymbolBoxWhenOpenedAndWhenBroughtForward)
 {
     LogOnAlice("100,ARCA,NONE,DAY,1001, ,LIMIT", "100,ARCA,NONE,DAY,1001, ,LIMIT");
+    // The symbol box holds the focus itself and hands the keys to its line edit.
+    const auto symbolBox = [this](frmTrade* frame) { return Form(frame).ControlAs<QComboBox>(kSymbolBox); };
+    const auto hasKeys = [](frmTrade* frame, QComboBox* box) {
+        return QApplication::focusWidget() == box && frame->focusWidget() == box;
+    };
     frmTrade* first = OpenTrade();
     TradeWnd& form = Form(first);
-    QLineEdit* symbol = form.ControlAs<QComboBox>(kSymbolBox)->lineEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->focusWidget() == symbol; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(first, symbolBox(first)); }, 5000));
 
     // The share box had the keys last; another window opens and takes them, then the
     // first is brought forward: its symbol box has them again.
     form.ControlAs<QLineEdit>(kShareBox)->setFocus();
     frmTrade* second = OpenTrade();
-    QLineEdit* secondSymbol = Form(second).ControlAs<QComboBox>(kSymbolBox)->lineEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->focusWidget() == secondSymbol; }, 5000));
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(second, symbolBox(second)); }, 5000));
     first->ActivateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->focusWidget() == symbol; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(first, symbolBox(first)); }, 5000));
+
+    // What the user types now lands in that box.
+    symbolBox(first)->lineEdit()->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DEMO"));
+    EXPECT_EQ(symbolBox(first)->lineEdit()->text(), "DEMO");
+    EXPECT_EQ(symbolBox(second)->lineEdit()->text(), "");
 }
 
 TEST_F(TradeWndTest, TheHotKeysPreferredRouteTurnsTheRouteAloneAndRouteConfigIsGreyed)
@@ -617,7 +627,7 @@ TEST_F(TradeWndTest, TheAccountCheckIsTheOneEveryOrderRoadShares)
     {
         const char* what;
         uint32_t linkFlags; // 0: as seeded
-        uint32_t accountFlags; // 0: as seeded
+        uint32_t accountStatus; // the flag word's two status bits: 0 closed, 1 open, 2 deleted
         int accepted;
         const char* status;
     };
@@ -631,12 +641,15 @@ TEST_F(TradeWndTest, TheAccountCheckIsTheOneEveryOrderRoadShares)
     ASSERT_TRUE(link && account);
     const uint32_t seededLink = link->flags;
     const uint32_t seededAccount = account->main.flags;
-    for (const Case& c : {Case{"as seeded", 0, 0, 1, ""},
-                          Case{"no trade right", itemAcctLink::kEnable, 0, 0, "Trader has no authority to this account!"},
-                          Case{"closed account", 0, (seededAccount & ~3u) | 2u, 0, "Error:Account Closed!"}}) {
+    ASSERT_EQ(seededAccount & 3u, 1u);
+    for (const Case& c : {Case{"as seeded", 0, 1, 1, ""},
+                          Case{"no trade right", itemAcctLink::kEnable, 1, 0, "Trader has no authority to this account!"},
+                          Case{"closed account", 0, 0, 0, "Error:Account Closed!"},
+                          // A deleted account's name names no account any more.
+                          Case{"deleted account", 0, 2, 0, "Error:Please Select an account!"}}) {
         SCOPED_TRACE(c.what);
         link->flags = c.linkFlags ? c.linkFlags : seededLink;
-        account->main.flags = c.accountFlags ? c.accountFlags : seededAccount;
+        account->main.flags = (seededAccount & ~3u) | c.accountStatus;
         form.ShowStatus(QString());
         itemOrder order{};
         EXPECT_EQ(form.CheckAccount(order), c.accepted);

@@ -156,6 +156,8 @@ TEST_F(MasterDataDownload, APlainTraderGetsItsOwnRecordsAndBothRouteTables)
     RouteCfg& regular = GetClientConfig().GetRouteCfg(0);
     EXPECT_EQ(regular.IsLoaded(), 1);
     EXPECT_EQ(regular.Write(), "E:ARCA,,LIMIT:DAY,NONE;E:ARCA,,LIMIT:IOC,NONE;E:ARCA,,MARKET:DAY,NONE;"
+                               "E:ARCA,,RANGE:DAY,NONE;E:ARCA,,STOP:DAY,NONE;E:ARCA,,STOP LIMIT:DAY,NONE;"
+                               "E:ARCA,,TRAILING($):DAY,NONE;E:ARCA,,TRAILING(%):DAY,NONE;"
                                "E:INET,POST,LIMIT:DAY,NONE;O:ARCA,,LIMIT:DAY,NONE;");
     EXPECT_EQ(GetClientConfig().GetRouteCfg(1).Write(), "E:CFD,,LIMIT:DAY,NONE;E:CFD,,MARKET:DAY,NONE;");
     const RouteCfg::Choices routes = regular.FillRouteCombos('E');

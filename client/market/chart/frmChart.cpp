@@ -7,6 +7,7 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/frame/FocusOnActivation.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "client/trading/hotkeys/TradeHotkeys.h"
 #include "client/trading/tradewnd/ITradeHotkeys.h"
@@ -30,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
 
@@ -170,19 +170,10 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     EnableSymbolTyping(true);
     m_chart->setFocus();
     // Typed symbols reach the frame only from a widget inside it: a chart opened or
-    // brought forward gives the keys to the chart, after the sub-window has put the
-    // focus back where it was.
-    connect(SubWindow(), &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
-            return;
-        QPointer<frmChart> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self && self->m_chart && !self->isAncestorOf(QApplication::focusWidget()))
-                    self->m_chart->setFocus(Qt::ActiveWindowFocusReason);
-            },
-            Qt::QueuedConnection);
+    // brought forward gives the keys to the chart unless one of its widgets has them.
+    FocusOnActivation(SubWindow(), this, [this] {
+        if (m_chart && !isAncestorOf(QApplication::focusWidget()))
+            m_chart->setFocus(Qt::ActiveWindowFocusReason);
     });
     GetActionLog().Write(0, "Open chart..");
     m_level1 = ListenerScope<const IssueInfo&, int>(GetMarketScreens().chartLevel1, [this](const IssueInfo& record, int mask) {

@@ -391,7 +391,11 @@ void TradeWnd::OnDefaultButton()
         const int before = GetAccountId();
         QComboBox* box = Combo(kAccountBox);
         if (record->GetAccountId() == -1) {
-            box->setCurrentIndex(-1);
+            // The option default order names no account of its own (the logon gives the
+            // trader's account to the stock records only): an option form keeps the
+            // account picker's choice, as a trading window has its account.
+            if (!m_optionMode)
+                box->setCurrentIndex(-1);
         } else {
             const QString text = QString::fromStdString(AccountDisplayText(record->GetAccountId(), true));
             SelectComboText(box, text);

@@ -9,6 +9,7 @@
 #include "client/trading/window/TradePanelTransfer.h"
 #include "client/trading/window/TradeWindowPanes.h"
 #include "client/trading/window/frmTradeDtc.h"
+#include "client/shell/frame/FocusOnActivation.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
@@ -46,20 +47,8 @@ frmTrade::frmTrade(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     m_panes->resize(client);
     m_panes->LayOut(DBHelper::GetInstance().GetInt("TipRanks", "Display") != 0);
     m_timer = startTimer(kLevel1TimerMs);
-    // A window opened or brought forward takes the keys in its symbol box, after the
-    // sub-window has given the focus back to whichever child held it last.
-    connect(SubWindow(), &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
-            return;
-        QPointer<frmTrade> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->GetTradeWnd().FocusSymbol();
-            },
-            Qt::QueuedConnection);
-    });
+    // A window opened or brought forward takes the keys in its symbol box.
+    FocusOnActivation(SubWindow(), this, [this] { GetTradeWnd().FocusSymbol(); });
 }
 
 frmTrade::~frmTrade()

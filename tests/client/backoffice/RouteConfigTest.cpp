@@ -31,8 +31,11 @@ namespace {
 using Col = ViewRouteCfg::Column;
 using testpeer::Bytes;
 
-const std::string kSeedRegular = "E:ARCA,,LIMIT:DAY,NONE;E:ARCA,,LIMIT:IOC,NONE;E:ARCA,,MARKET:DAY,NONE;"
-                                 "E:INET,POST,LIMIT:DAY,NONE;O:ARCA,,LIMIT:DAY,NONE;";
+// The seed's regular table as the program writes it: each section in key order.
+const std::string kSeedArca = "E:ARCA,,LIMIT:DAY,NONE;E:ARCA,,LIMIT:IOC,NONE;E:ARCA,,MARKET:DAY,NONE;"
+                              "E:ARCA,,RANGE:DAY,NONE;E:ARCA,,STOP:DAY,NONE;E:ARCA,,STOP LIMIT:DAY,NONE;"
+                              "E:ARCA,,TRAILING($):DAY,NONE;E:ARCA,,TRAILING(%):DAY,NONE;";
+const std::string kSeedRegular = kSeedArca + "E:INET,POST,LIMIT:DAY,NONE;O:ARCA,,LIMIT:DAY,NONE;";
 
 class RouteConfig : public SeedLogonFixture
 {
@@ -104,13 +107,16 @@ protected:
 TEST_F(RouteConfig, GridShowsTheRegularTableWithRunningIdsAndAnEmptyLastRow)
 {
     Open();
-    ASSERT_EQ(Grid().GetRowCount(), 7);
+    ASSERT_EQ(Grid().GetRowCount(), 12);
     const char* const expected[][7] = {
-        {"1", "E", "ARCA", "", "LIMIT", "DAY", "NONE"},  {"2", "E", "ARCA", "", "LIMIT", "IOC", "NONE"},
-        {"3", "E", "ARCA", "", "MARKET", "DAY", "NONE"}, {"4", "E", "INET", "POST", "LIMIT", "DAY", "NONE"},
-        {"5", "O", "ARCA", "", "LIMIT", "DAY", "NONE"},  {"6", "", "", "", "", "", ""},
+        {"1", "E", "ARCA", "", "LIMIT", "DAY", "NONE"},       {"2", "E", "ARCA", "", "LIMIT", "IOC", "NONE"},
+        {"3", "E", "ARCA", "", "MARKET", "DAY", "NONE"},      {"4", "E", "ARCA", "", "RANGE", "DAY", "NONE"},
+        {"5", "E", "ARCA", "", "STOP", "DAY", "NONE"},        {"6", "E", "ARCA", "", "STOP LIMIT", "DAY", "NONE"},
+        {"7", "E", "ARCA", "", "TRAILING($)", "DAY", "NONE"}, {"8", "E", "ARCA", "", "TRAILING(%)", "DAY", "NONE"},
+        {"9", "E", "INET", "POST", "LIMIT", "DAY", "NONE"},   {"10", "O", "ARCA", "", "LIMIT", "DAY", "NONE"},
+        {"11", "", "", "", "", "", ""},
     };
-    for (int row = 1; row <= 6; ++row)
+    for (int row = 1; row <= 11; ++row)
         for (int col = 0; col < Col::kColumns; ++col)
             EXPECT_EQ(Grid().GetItemText(row, col).toStdString(), expected[row - 1][col]) << row << "," << col;
     EXPECT_EQ(view->List().count(), 2);
@@ -122,30 +128,29 @@ TEST_F(RouteConfig, GridShowsTheRegularTableWithRunningIdsAndAnEmptyLastRow)
 TEST_F(RouteConfig, SaveAsWritesTheRecordsAndMakesThemTheLiveTable)
 {
     Open();
-    EditRow(6, {"e", " nsdq ", "", "limit", "day", "fast"});
-    EXPECT_EQ(Grid().GetItemText(6, Col::kSection), "E");
-    EXPECT_EQ(Grid().GetItemText(6, Col::kRoute), "NSDQ");
-    ASSERT_EQ(Grid().GetRowCount(), 8) << "a Strategy edit appends a row";
-    EXPECT_EQ(Grid().GetItemText(7, Col::kId), "7");
-    EditRow(7, {"E", "BATS", "", "LIMIT", "DAY", ""}); // no strategy: not saved
-    ASSERT_EQ(Grid().GetRowCount(), 9);
+    EditRow(11, {"e", " nsdq ", "", "limit", "day", "fast"});
+    EXPECT_EQ(Grid().GetItemText(11, Col::kSection), "E");
+    EXPECT_EQ(Grid().GetItemText(11, Col::kRoute), "NSDQ");
+    ASSERT_EQ(Grid().GetRowCount(), 13) << "a Strategy edit appends a row";
+    EXPECT_EQ(Grid().GetItemText(12, Col::kId), "12");
+    EditRow(12, {"E", "BATS", "", "LIMIT", "DAY", ""}); // no strategy: not saved
+    ASSERT_EQ(Grid().GetRowCount(), 14);
     Edit(2, Col::kStrategy, "NONE"); // a middle row's Strategy appends too
-    ASSERT_EQ(Grid().GetRowCount(), 10);
+    ASSERT_EQ(Grid().GetRowCount(), 15);
 
     notify.Clear();
     QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
     EXPECT_TRUE(notify.Texts().empty());
-    const std::string saved = "E:ARCA,,LIMIT:DAY,NONE;E:ARCA,,LIMIT:IOC,NONE;E:ARCA,,MARKET:DAY,NONE;"
-                              "E:INET,POST,LIMIT:DAY,NONE;E:NSDQ,,LIMIT:DAY,FAST;O:ARCA,,LIMIT:DAY,NONE;";
+    const std::string saved = kSeedArca + "E:INET,POST,LIMIT:DAY,NONE;E:NSDQ,,LIMIT:DAY,FAST;O:ARCA,,LIMIT:DAY,NONE;";
     EXPECT_EQ(FileText(path), saved);
     EXPECT_EQ(Live(0), saved);
 
     view->List().setCurrentRow(1);
     EXPECT_EQ(Grid().GetItemText(1, Col::kRoute), "CFD");
     view->List().setCurrentRow(0);
-    EXPECT_EQ(Grid().GetRowCount(), 8);
-    EXPECT_EQ(Grid().GetItemText(5, Col::kRoute), "NSDQ");
-    EXPECT_EQ(Grid().GetItemText(5, Col::kSubRoute), "");
+    EXPECT_EQ(Grid().GetRowCount(), 13);
+    EXPECT_EQ(Grid().GetItemText(10, Col::kRoute), "NSDQ");
+    EXPECT_EQ(Grid().GetItemText(10, Col::kSubRoute), "");
 }
 
 TEST_F(RouteConfig, RefusalsLeaveTheLiveTableAndTheEarlierFile)

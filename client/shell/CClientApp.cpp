@@ -224,6 +224,8 @@ int CClientApp::ExitInstance(int exitCode)
     ClientConfig& config = GetClientConfig();
     config.Cleanup();
     config.ResetSessionData();
+    m_sessionUser.clear();
+    m_reopenAfterDownload = false;
     FreeAllIssueInfos();
     UnloadAnalyserPlugin(config);
     FreeLangTexts();
@@ -286,6 +288,10 @@ void CClientApp::OnLogonFinish(const std::string& text)
 {
     m_loggedOn = 1;
     GetActionLog().Write(0, "Logon Finish - Start..");
+    if (m_reopenAfterDownload) {
+        m_reopenAfterDownload = false;
+        ReopenScreens();
+    }
     GetClientConfig().agreementPage.clear();
     if (!m_loginDialog)
         return;

@@ -88,7 +88,8 @@ public:
 
     // ISessionScreens: the screens join as they are built. When the session's records
     // are freed for another user, or because the user asked to delete the buffered
-    // data, every open screen drops the previous user's rows (ReopenScreensEmpty).
+    // data, every open screen drops the previous user's rows at once (ReopenScreens) and
+    // opens again once the next logon's download is in.
     void SessionDataResetting() override;
     void ReloadDisplaySettings() override;
     void RedrawTradeManager() override {}
@@ -180,15 +181,18 @@ private:
     ScreenFrame* FrameForKind(const ScreenDef& def, int kind);
     bool RunAgreementRequest(struct AgreementCheck& check, uint8_t domainNumber, int traderFlags, int flags);
 
-    // Closes every screen and, once the records are freed, opens them again as they
-    // were laid out, empty, to fill from the new session's records.
-    void ReopenScreensEmpty();
+    // Closes every screen and, once control is back in the event loop, opens them again
+    // as they were laid out, filled from the records there are then.
+    void ReopenScreens();
 
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<ScreenManager> m_screens;
     // Firm and user of the session the screens show.
     std::string m_sessionUser;
     bool m_dropRowsAsked = false;
+    // The screens dropped their rows: the records of a download arrive without telling
+    // them, so they open again when the next download is complete.
+    bool m_reopenAfterDownload = false;
     int m_switchListener = -1;
     DlgLogin* m_loginDialog = nullptr;
     int m_loggedOn = 0;

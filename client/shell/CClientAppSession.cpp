@@ -1,5 +1,6 @@
 // The screens between sessions: no screen keeps the rows of a user who logged out with
-// the buffered data deleted, or of the user before another one logged on.
+// the buffered data deleted, or of the user before another one logged on; they fill
+// again from the next download.
 #include "client/shell/CClientApp.h"
 
 #include "client/shell/CMainFrame.h"
@@ -33,15 +34,17 @@ void CClientApp::SessionDataResetting()
     const bool drop = m_dropRowsAsked || otherUser;
     m_sessionUser = user;
     m_dropRowsAsked = false;
-    if (drop)
-        ReopenScreensEmpty();
+    if (!drop)
+        return;
+    m_reopenAfterDownload = true;
+    ReopenScreens();
 }
 
-void CClientApp::ReopenScreensEmpty()
+void CClientApp::ReopenScreens()
 {
     if (!m_screens || m_screens->Frames().empty())
         return;
-    GetActionLog().Write(0, "The open screens start again empty for the new session..");
+    GetActionLog().Write(0, "The open screens start again for the new session..");
     ScreenLayoutWriter writer;
     SaveScreenFile(writer);
     std::map<const ScreenDef*, int> open;

@@ -36,8 +36,6 @@ public:
     int slotIndex = -1;
     // The size a screen gives its own window when made; invalid: the table's size.
     virtual QSize InitialSize() const { return {}; }
-    // The underlying of a screen that shows one (the option-strategy screen). Default:
-    // nothing, 0.
     // Gives a counted screen its slot once it is made (a trading window takes its own
     // default orders by it).
     virtual void AssignSlot(int slot) { slotIndex = slot; }

@@ -89,6 +89,7 @@ void CSocketQuoteServer::OnConnect(int error)
         return;
     }
     m_disconnectNoticed = false;
+    m_logoutAsked = false;
     GetActionLog().Write(0, "Connect to quote server..");
     shell.AddLogonMessage("Connected to Quote server!");
     shell.AddLogonMessage("Verify the Identity");
@@ -182,8 +183,8 @@ int CSocketQuoteServer::Logout()
     CPkgBuff request;
     request.Init(buffer, sizeof buffer);
     request.PutShort(3); // code 3, sub-code 0
+    m_logoutAsked = true;
     SendPackage(request.Finish());
-    m_disconnectNoticed = true;
     return 0;
 }
 
@@ -192,6 +193,12 @@ void CSocketQuoteServer::OnClose(int error)
     CSocketServer::OnClose(error);
     ConnectionEvents().ConnectionStatusChanged();
     PostSwitchLine();
+    if (m_logoutAsked) {
+        // The user asked for this close: no alarm, but a later request still tells once.
+        m_logoutAsked = false;
+        GetActionLog().Write(0, "Quote server closed the connection after the logout..");
+        return;
+    }
     NoticeDisconnect();
 }
 

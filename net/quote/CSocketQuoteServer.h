@@ -113,6 +113,7 @@ private:
     uint32_t m_traderFlags = 0;
     int m_demo = 0;
     bool m_disconnectNoticed = false;
+    bool m_logoutAsked = false;
     std::array<Decoder, 256> m_decoders;
     std::function<void()> m_decodePause;
 };

@@ -133,6 +133,7 @@ protected:
 TEST_F(MarketFrames, TheCommandsOpenTheirOwnFrames)
 {
     StartApp();
+    GiveTheScreensRoom();
     theApp.OnCommand(32786);
     theApp.OnCommand(cmd::MarketWatchFirst + 2);
     frmNewsView* news = OpenNews();

@@ -54,7 +54,11 @@ void SetRole(Role role)
 class ScreenCommands : public ShellFixture
 {
 protected:
-    void SetUp() override { StartApp(); }
+    void SetUp() override
+    {
+        StartApp();
+        GiveTheScreensRoom();
+    }
     void TearDown() override
     {
         ShellFixture::TearDown();

@@ -10,6 +10,9 @@
 
 #include <QCheckBox>
 
+#include <array>
+#include <set>
+
 namespace {
 
 // alice (branch 1) sees only ALX01 and its order, fill and position; mark (branch 2)
@@ -27,8 +30,8 @@ testserver::Seed TwoBranchSeed()
                                       "account 2001 MRK01 2 open margin 0 0\n"
                                       "link 101 1001 EOT 0\n"
                                       "link 201 2001 ELT 0\n"
-                                      "position 1001 ALXSYM margin 100 10.00\n"
-                                      "position 2001 MRKSYM margin 100 10.00\n"
+                                      "position 1001 ALXSYM margin 100 10.00 0\n"
+                                      "position 2001 MRKSYM margin 100 10.00 0\n"
                                       "order 11 101 1001 ARCA ALXSYM B 100 10.00 DAY\n"
                                       "order 12 201 2001 ARCA MRKSYM B 100 10.00 DAY\n"
                                       "fill 21 11 50 10.00\n"
@@ -51,6 +54,18 @@ std::vector<std::string> CellsNaming(const std::string& part)
     return found;
 }
 
+// The screens of a frame class naming `part` in a cell.
+std::set<std::string> ScreensNaming(const std::string& part)
+{
+    std::set<std::string> screens;
+    for (const std::string& cell : CellsNaming(part))
+        screens.insert(cell.substr(0, cell.find(':')));
+    return screens;
+}
+
+// The screens with the session's rows: trade manager, the four list managers.
+constexpr std::array<int, 5> kListScreens{32802, 33192, 33193, 33194, 33195};
+
 class SessionChange : public LogonFixture
 {
 protected:
@@ -65,10 +80,9 @@ protected:
         ClientStatus::GetInstance().SetQuoteConnected(0);
     }
 
-    // The screens with the session's rows: trade manager, the four list managers.
     void OpenListScreens()
     {
-        for (int command : {32802, 33192, 33193, 33194, 33195})
+        for (int command : kListScreens)
             theApp.OnCommand(command);
         QApplication::processEvents();
     }
@@ -101,13 +115,15 @@ TEST_F(SessionChange, AnotherUserSeesNoneOfThePreviousUsersRows)
 {
     StartAndLogOn("alice", "alice1");
     OpenListScreens();
-    ASSERT_TRUE(QTest::qWaitFor([] { return CellsNaming("ALX").size() >= 4; }, 10000)) << "alice's rows arrive";
+    ASSERT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, 10000))
+        << "alice's rows arrive in every screen";
     const size_t screens = theApp.Screens()->Frames().size();
 
     LogOut(false);
     theApp.GetReconnection().Stop();
     LogOnAgain("mark", "mark1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return CellsNaming("MRK").size() >= 4; }, 10000)) << "mark's rows arrive";
+    ASSERT_TRUE(QTest::qWaitFor([] { return ScreensNaming("MRK").size() == kListScreens.size(); }, 10000))
+        << "mark's rows arrive in every screen";
     EXPECT_EQ(CellsNaming("ALX"), std::vector<std::string>{});
     EXPECT_EQ(theApp.Screens()->Frames().size(), screens) << "the same screens stay open";
 }
@@ -131,6 +147,11 @@ TEST_F(SessionChange, DeletingTheBufferedDataEmptiesTheScreensAtOnce)
         LogOut(c.deleteData);
         EXPECT_EQ(CellsNaming("ALX").empty(), !c.rowsKept);
     }
+    // The next logon fills every screen again from its download.
+    theApp.GetReconnection().Stop();
+    LogOnAgain("alice", "alice1");
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, 10000))
+        << ScreensNaming("ALX").size() << " screens show alice's rows";
 }
 
 } // namespace

@@ -55,6 +55,14 @@ protected:
         ASSERT_NE(frame, nullptr);
     }
 
+    // The main window as large as on a 1280 x 800 desktop, whatever the test display, so
+    // that every screen opens at its own default size and place.
+    void GiveTheScreensRoom()
+    {
+        frame->resize(1280, 800);
+        QApplication::processEvents();
+    }
+
     // Starts the application against the two test servers (listening from here on)
     // and logs on through the login dialog; false when the logon did not finish.
     bool StartLoggedOn(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote, const std::string& user,

@@ -1,6 +1,6 @@
 // The quote-analysis plug-in in the running program: bound from the program directory
-// when enabled, its filter ahead of every event (password fields and the login dialog
-// shielded), and its frame opened anew by each "manage" command.
+// whenever its file is there, its filter ahead of every event (password fields and the
+// login dialog shielded), and its frame opened anew by each "manage" command.
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frmZUDur.h"
 #include "core/ClientConfig.h"
@@ -30,7 +30,7 @@ protected:
     void StartWithPlugin()
     {
         dir.WriteFile(kAnalyserPluginFile, PluginBytes());
-        StartApp({{"<Enable>0</Enable>", "<Enable>1</Enable>"}});
+        StartApp();
     }
 
     std::string SeenKeys()
@@ -92,7 +92,7 @@ TEST_F(ZUDurPluginTest, EachManageCommandOpensOneMoreFrameWithThePluginWindow)
 
 TEST_F(ZUDurPluginTest, WithoutThePluginNothingOpensAndNothingIsFiltered)
 {
-    StartApp({{"<Enable>0</Enable>", "<Enable>1</Enable>"}}); // enabled, but no file
+    StartApp(); // no file in the program directory
     EXPECT_FALSE(IsAnalyserPluginLoaded());
     EXPECT_EQ(GetClientConfig().analyserModule, nullptr);
     theApp.OnCommand(32913);

@@ -169,8 +169,23 @@ TEST_F(QuoteConnection, LogoutSendsCode3AndRequestsOnAClosedSocketGiveOneNotice)
     EXPECT_EQ(g_QuoteServer.Logout(), 0);
     ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.GetState() == SocketState::Idle; }));
     EXPECT_EQ(quote.Peer().PacketsWithCode(3)[0].bytes, (Bytes{4, 0, 3, 0}));
+    LogonEnvironment::RunQueued();
+    EXPECT_TRUE(env.notify.Texts().empty()) << "the close of a logout the user asked for raises no alarm";
     const uint8_t request[] = {5, 0, 31, 1, 0};
     g_QuoteServer.SendPackage(request);
+    g_QuoteServer.SendPackage(request);
+    LogonEnvironment::RunQueued();
+    EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Quote Server Disconnect!"}));
+}
+
+TEST_F(QuoteConnection, ADroppedConnectionRaisesTheAlarmOnce)
+{
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    quote.Peer().Cut();
+    ASSERT_TRUE(WaitUntil([&] { return g_QuoteServer.GetState() == SocketState::Idle; }));
+    const uint8_t request[] = {5, 0, 31, 1, 0};
     g_QuoteServer.SendPackage(request);
     LogonEnvironment::RunQueued();
     EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Quote Server Disconnect!"}));

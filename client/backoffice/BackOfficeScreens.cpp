@@ -2,6 +2,10 @@
 
 #include "client/backoffice/accounts/frmAcclist.h"
 #include "client/backoffice/allocation/frmAdmAllocate.h"
+#include "client/backoffice/allocation/frmAdmAvgPriceAllocation.h"
+#include "client/backoffice/allocation/frmAdmBPAllocate.h"
+#include "client/backoffice/allocation/frmAdmPOSAllocate.h"
+#include "client/backoffice/allocation/frmAdmTradeCombination.h"
 #include "client/backoffice/audit/AuditDialogs.h"
 #include "client/backoffice/branches/frmBranch.h"
 #include "client/backoffice/bank/frmBankAcctConfig.h"
@@ -31,6 +35,10 @@ void RegisterBackOfficeScreens()
 {
     RegisterScreen<frmAcclist>("frmAcclist");
     RegisterScreen<frmAdmAllocate>("frmAdmAllocate");
+    RegisterScreen<frmAdmAvgPriceAllocation>("frmAdmAvgPriceAllocation");
+    RegisterScreen<frmAdmTradeCombination>("frmAdmTradeCombination");
+    RegisterScreen<frmAdmBPAllocate>("frmAdmBPAllocate");
+    RegisterScreen<frmAdmPOSAllocate>("frmAdmPOSAllocate");
     InstallAccountScreenHooks();
     RegisterScreen<frmBranch>("frmBranch");
     RegisterScreen<frmAdmConfirmOrders>("frmAdmConfirmOrders");

@@ -11,7 +11,7 @@
 #include "tools/testserver/SeedFile.h"
 #include "client/update/CUpdateHelper.h"
 #include "client/shell/frame/FrameWindow.h"
-#include "client/market/MarketStandIns.h"
+#include "client/market/MarketPanes.h"
 #include "client/market/news/frmNewsDetail.h"
 #include "client/market/news/frmNewsView.h"
 #include "client/market/timesales/frmTimeSell.h"
@@ -837,6 +837,45 @@ TEST_F(XvfbGrab, AccountManager)
     CurrentTrader = itemTrader{};
 }
 
+// The account manager as it opens for mark, without a stored column layout: on both
+// pages every figure fits its column (no "$6333..." or "ALC0..."), with no fitting by
+// the test.
+TEST_F(XvfbGrab, AccountManagerColumnsUncut)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "mark", "mark1"));
+
+    auto* manager = OpenSingle<frmAccount>(32777, "frmAccount", QRect(0, 0, 1100, 320)); // Trade > Account Manager
+    ASSERT_TRUE(manager);
+    ViewAccount& view = *manager->Sheet();
+    CGridCtrlEx& positions = *view.PositionGrid();
+    CGridCtrlEx& accounts = *view.AccountGrid();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view.OnTimerTick();
+            return positions.GetRowCount() >= 6 && accounts.GetRowCount() == 5;
+        },
+        10000));
+    const auto expectUncut = [](const CGridCtrlEx& grid, const char* what) {
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            for (int row = 0; row < grid.GetRowCount(); ++row) {
+                const QString text = grid.GetItemText(row, col);
+                EXPECT_LE(grid.GetTextExtent(row, col, text).width(), grid.GetColumnWidth(col))
+                    << what << " row " << row << " column " << col << " \"" << text.toStdString() << "\"";
+            }
+    };
+    GrabSaved(*frame, "account-positions-uncut.png");
+    expectUncut(positions, "positions");
+    manager->SheetFrame()->SelectTab(ViewAccount::kAccountPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible(); }, 5000));
+    GrabSaved(*frame, "account-accounts-uncut.png");
+    expectUncut(accounts, "accounts");
+    CurrentTrader = itemTrader{};
+}
+
 // A trading window on a symbol whose book the quote test server scripts: both book panes
 // as the screen shows them, rows in their tier colours.
 TEST_F(XvfbGrab, Level2)
@@ -1618,6 +1657,9 @@ TEST_F(XvfbGrab, Chart)
     testserver::QuoteTestServer quote(GrabSeed());
     quote.StartStream(50, {"DEMO"});
     ASSERT_TRUE(LogOnTicked(order, quote));
+    // The main window has the keyboard, as a window manager gives it to the program.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32782); // Chart
     std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmChart");
@@ -1626,9 +1668,10 @@ TEST_F(XvfbGrab, Chart)
     ASSERT_TRUE(chart);
     chart->SubWindow()->setGeometry(0, 0, 1000, 520);
     QWidget* view = chart->GetChartHandle();
-    view->setFocus();
-    QTest::keyClicks(view, "DEMO");
-    QTest::keyClick(view, Qt::Key_Return);
+    // Typed right after the chart opens, wherever the keyboard focus went.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    QTest::keyClicks(QApplication::focusWidget(), "DEMO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ChartView* bars = AsChartView(view);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bars->BarCount() > 20; }, 10000));
 
@@ -2763,6 +2806,171 @@ TEST_F(XvfbGrab, LoadHistory)
     EXPECT_TRUE(GrabModalDialog<DlgLoadData>(32866, [this](DlgLoadData& dialog) {
         GrabDrawn(dialog, 2, "load-history.png");
     }));
+    CurrentTrader = itemTrader{};
+}
+
+} // namespace
+
+#include "client/backoffice/allocation/FirmAccount.h"
+#include "client/backoffice/allocation/FormGridView.h"
+#include "client/backoffice/allocation/dlgAdmTradeComb.h"
+#include "client/backoffice/allocation/dlgTradeCombination.h"
+#include "client/backoffice/allocation/frmAdmAvgPriceAllocation.h"
+#include "client/backoffice/allocation/frmAdmBPAllocate.h"
+#include "client/backoffice/allocation/frmAdmPOSAllocate.h"
+#include "client/backoffice/allocation/frmAdmTradeCombination.h"
+#include "client/backoffice/allocation/viewAdmAvgPriceAllocation.h"
+#include "client/backoffice/allocation/viewAdmBPAllocate.h"
+#include "client/backoffice/allocation/viewAdmPOSAllocate.h"
+#include "client/backoffice/allocation/viewAdmTradeCombination.h"
+#include "ui/grid/GV_ITEM.h"
+
+namespace {
+
+// Runs `act` on the modal dialog of type D once it shows; the caller then opens it.
+template <class D>
+void WhenDialogShown(std::function<void(D&)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start();
+}
+
+// The house account BOB01 with its two GADG executions combined at 10.15 and the 400
+// shares handed to its sub-account BOB02: the combination list and the allocation grid.
+TEST_F(XvfbGrab, AvgPriceAllocation)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    const size_t fills = DemoFirmSeed().fills.size();
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+
+    auto* screen = OpenSingle<frmAdmAvgPriceAllocation>(33311, "frmAdmAvgPriceAllocation", QRect(0, 0, 875, 705));
+    ASSERT_TRUE(screen);
+    viewAdmAvgPriceAllocation& view = *screen->Allocation();
+    view.HouseAccountBox()->setCurrentText(QStringLiteral("BOB01"));
+    WhenDialogShown<dlgTradeCombination>([](dlgTradeCombination& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("2023"))->setText(QStringLiteral("GADG"));
+        dialog.OnFilter();
+        CGridCtrl& trades = *dialog.TradeGrid();
+        trades.SetSelectedRange(1, 0, trades.GetRowCount() - 1, dlgTradeCombination::kColumnCount - 1);
+        dialog.OnAddCombination();
+        dialog.OnOK();
+    });
+    view.OnAddCombinations();
+    ASSERT_EQ(view.CombinationList()->Grid()->GetRowCount(), 2);
+    view.CombinationList()->Grid()->SetFocusCell(1, viewAdmAvgPriceAllocation::kColAccount);
+    view.SubAccounts()->setCurrentRow(0);
+    view.OnAddAccount();
+    GV_ITEM item;
+    item.row = 1;
+    item.col = viewAdmAvgPriceAllocation::kColQty;
+    item.strText = QStringLiteral("400");
+    view.AllocationGrid()->Grid()->OnEndInPlaceEdit(item);
+    EXPECT_EQ(view.ShareLeft()->text(), QStringLiteral("0"));
+    EXPECT_EQ(view.CombinationList()->Grid()->GetItemText(1, viewAdmAvgPriceAllocation::kColPrice),
+              QStringLiteral("10.15"));
+    GrabDrawn(*screen->SubWindow(), 4, "avg-price-allocation.png");
+    QRect account;
+    ASSERT_TRUE(view.AllocationGrid()->Grid()->GetCellRect(1, viewAdmAvgPriceAllocation::kColAccount, account));
+    EXPECT_GT(DistinctColours(GrabFromScreen(*view.AllocationGrid()->Grid()).copy(account)), 1);
+    DeleteAllTrades();
+    CurrentTrader = itemTrader{};
+}
+
+// BOB01's MSFT buys on ARCA: two of the three combined at their average.
+TEST_F(XvfbGrab, TradeCombination)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    const size_t fills = DemoFirmSeed().fills.size();
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+
+    auto* screen = OpenSingle<frmAdmTradeCombination>(33307, "frmAdmTradeCombination", QRect(5, 5, 1066, 606));
+    ASSERT_TRUE(screen);
+    viewAdmTradeCombination& view = *screen->Combination();
+    view.findChild<QLineEdit*>(QStringLiteral("1546"))->setText(QStringLiteral("BOB01"));
+    view.findChild<QLineEdit*>(QStringLiteral("1539"))->setText(QStringLiteral("MSFT"));
+    view.findChild<QComboBox*>(QStringLiteral("1034"))->setCurrentText(QStringLiteral("ARCA"));
+    view.OnSearchTrades();
+    ASSERT_EQ(view.BuyGrid()->Grid()->GetRowCount(), 4);
+    view.BuyGrid()->Grid()->SetSelectedRange(1, 0, 2, viewAdmTradeCombination::kColumnCount - 1);
+    WhenDialogShown<dlgAdmTradeComb>([](dlgAdmTradeComb& dialog) {
+        if (dialog.OnOK())
+            dialog.accept();
+    });
+    view.OnCombine(*view.BuyGrid());
+    ASSERT_EQ(view.CombinationGrid()->Grid()->GetRowCount(), 2);
+    EXPECT_EQ(view.CombinationGrid()->Grid()->GetItemText(1, viewAdmTradeCombination::kColQty), QStringLiteral("100"));
+    GrabDrawn(*screen->SubWindow(), 4, "trade-combination.png");
+    QRect side;
+    ASSERT_TRUE(view.CombinationGrid()->Grid()->GetCellRect(1, viewAdmTradeCombination::kColSide, side));
+    EXPECT_GT(DistinctColours(GrabFromScreen(*view.CombinationGrid()->Grid()).copy(side)), 1);
+    DeleteAllTrades();
+    CurrentTrader = itemTrader{};
+}
+
+// The buying-power allocation screen, made by its class, after Request with BOB01 as
+// the firm account.
+TEST_F(XvfbGrab, BPAllocation)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    FirmAccount() = FirmAccountValues{2001, 500000, 300000};
+    auto* screen = dynamic_cast<frmAdmBPAllocate*>(theApp.Screens()->Create(*FindScreenByClass("frmAdmBPAllocate")));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->SubWindow()->geometry(), QRect(20, 20, 500, 590));
+    viewAdmBPAllocate& view = *screen->Allocation();
+    view.OnRequest();
+    EXPECT_GT(view.SubGrid()->Grid()->GetRowCount(), 5);
+    EXPECT_EQ(view.FirmGrid()->Grid()->GetRowCount(), 2);
+    GrabDrawn(*screen->SubWindow(), 4, "bp-allocation.png");
+    FirmAccount() = FirmAccountValues{};
+    CurrentTrader = itemTrader{};
+}
+
+// "Position Allocation", made by its class: GADG on margin with BOB01 as the firm
+// account.
+TEST_F(XvfbGrab, PositionAllocation)
+{
+    if (!OnRealDisplay())
+        GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+    testserver::OrderTestServer order(DemoFirmSeed());
+    testserver::QuoteTestServer quote(DemoFirmSeed());
+    ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "GADG", itemPosition::kMargin) != nullptr; }, 10000));
+    FirmAccount() = FirmAccountValues{2001, 0, 0};
+    auto* screen = dynamic_cast<frmAdmPOSAllocate*>(theApp.Screens()->Create(*FindScreenByClass("frmAdmPOSAllocate")));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->SubWindow()->geometry(), QRect(20, 20, 690, 600));
+    viewAdmPOSAllocate& view = *screen->Allocation();
+    view.SymbolInput()->setText(QStringLiteral("GADG"));
+    view.OnSearch();
+    const int row = view.SubGrid()->RowOfData(1002);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(view.SubGrid()->Grid()->GetItemText(row, viewAdmPOSAllocate::kColInitShare), QStringLiteral("100"));
+    GrabDrawn(*screen->SubWindow(), 4, "position-allocation.png");
+    QRect shares;
+    ASSERT_TRUE(view.SubGrid()->Grid()->GetCellRect(row, viewAdmPOSAllocate::kColShares, shares));
+    EXPECT_GT(DistinctColours(GrabFromScreen(*view.SubGrid()->Grid()).copy(shares)), 1);
+    FirmAccount() = FirmAccountValues{};
     CurrentTrader = itemTrader{};
 }
 

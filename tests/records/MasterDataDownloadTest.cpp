@@ -284,8 +284,9 @@ TEST_F(MasterDataDownload, UpdateRequestsAreByteExact)
                       .U8('I')
                       .U8(0)
                       .Done()));
+    // BOB01's flag word: open, margin and the house account's bank-account flag (bit 21).
     EXPECT_EQ(Sent([&] { return SendAccountAlerts(bob01, 0x8); }),
-              Hex(PacketWriter::Order(1101).U8(2).U8(1).U16(0x9).U32(2001).U32(0x11).U16(0).Done()));
+              Hex(PacketWriter::Order(1101).U8(2).U8(1).U16(0x9).U32(2001).U32(0x200011).U16(0).Done()));
     EXPECT_EQ(Sent([&] { return SendRiskCtrlUpdate(bob01.risk, 0x8); }),
               Hex(PacketWriter::Order(1105).U8(2).U32(0x9).U32(2001).U32(1000).Done()));
     EXPECT_EQ(Sent([&] { return SendLossCtrlUpdate(bob01.loss, 0x10); }),

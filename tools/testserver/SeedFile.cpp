@@ -496,6 +496,19 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 return fail("codes needs a seeded account, an account code letter and a member code letter or -");
             account->accountCode = accountCode[0];
             account->memberCode = memberCode == "-" ? 0 : memberCode[0];
+        } else if (keyword == "house") {
+            uint32_t houseId = 0;
+            fields >> Id(houseId);
+            SeedAccount* house = seed.FindAccount(houseId);
+            std::vector<SeedAccount*> subs;
+            uint32_t subId = 0;
+            while (fields >> Id(subId))
+                subs.push_back(seed.FindAccount(subId));
+            if (!house || subs.empty() || std::count(subs.begin(), subs.end(), nullptr) || !fields.eof())
+                return fail("house needs a seeded account and its seeded sub-accounts");
+            house->flags |= SeedAccount::kBankAccountFlag;
+            for (SeedAccount* sub : subs)
+                sub->bankAccount = house->name;
         } else if (keyword == "equity" || keyword == "risk" || keyword == "loss") {
             uint32_t id = 0;
             fields >> Id(id);

@@ -53,6 +53,9 @@ struct SeedAddress
 
 struct SeedAccount
 {
+    // The flag of a house account, whose sub-accounts name it as their bank account.
+    static constexpr uint32_t kBankAccountFlag = 1u << 21;
+
     uint32_t id = 0;
     std::string name;
     uint32_t branchId = 0;
@@ -60,6 +63,8 @@ struct SeedAccount
     uint32_t personId = 0;
     uint32_t addressId = 0;
     std::string note;
+    // A sub-account's house account name (sent with the alert block); empty: none.
+    std::string bankAccount;
     bool hasEquity = false;
     double openBuyingPower = 0, currentBuyingPower = 0, initialMargin = 0, openEquity = 0;
     // The live figures an equity line may add: open leverage, equity, realized P&L.

@@ -72,12 +72,14 @@ Bytes Addresses(const std::vector<const SeedAddress*>& addresses)
     return packet.U16(0).Done();
 }
 
-Bytes Account(const SeedAccount& account)
+Bytes Account(const SeedAccount& account, uint32_t tickets)
 {
     PacketWriter packet = PacketWriter::Order(1001);
     packet.U8(account.hasEquity ? 0x01 | 0x10 | 0x20 : 0x01);
-    // Main part: id, name, branch, flag word, person (0x80), address (0x100), note (0x1000).
-    packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0080 | 0x0100 | 0x1000)
+    // Main part: id, name, branch, flag word, person (0x80), address (0x100), note (0x1000)
+    // and, for a sub-account, the alert block (0x2000) that carries its bank account.
+    const bool bank = !account.bankAccount.empty();
+    packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0080 | 0x0100 | 0x1000 | (bank ? 0x2000 : 0))
         .U32(account.id)
         .Str(account.name)
         .U32(account.branchId)
@@ -85,21 +87,30 @@ Bytes Account(const SeedAccount& account)
         .U32(account.personId)
         .U32(account.addressId)
         .Str(account.note);
+    if (bank) {
+        // Bank account, alert e-mail, the three drop percents, loss alert, alert delay,
+        // gain alert.
+        packet.Str(account.bankAccount).Str("").U8(0).U8(0).U8(0).F64(0).U32(0).F64(0);
+    }
     if (account.hasEquity) {
-        // id, open BP, initial margin, open equity, current BP (0x40); a skipped u16;
-        // the code part: id, account code and, when the seed gives one, member code.
+        // id, open BP, initial margin, open equity, current BP (0x40), ticket count
+        // (0x2000); a skipped u16; the code part: id, account code and, when the seed
+        // gives one, member code.
         const uint16_t live = account.hasLiveFigures ? 0x0020 | 0x0200 | 0x4000 : 0;
-        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040 | live)
+        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040 | 0x2000 | live)
             .U32(account.id)
             .F64(account.openBuyingPower)
             .F64(account.initialMargin)
             .F64(account.openEquity);
-        // Then, with the live figures: leverage (0x20), equity (0x200), realized (0x4000).
+        // With the live figures: leverage (0x20), equity (0x200), realized (0x4000).
         if (live)
             packet.F64(account.leverage);
         packet.F64(account.currentBuyingPower);
         if (live)
-            packet.F64(account.equity).F64(account.realized);
+            packet.F64(account.equity);
+        packet.U32(tickets);
+        if (live)
+            packet.F64(account.realized);
         packet.U16(0).U16(account.memberCode ? 0x1 | 0x4 | 0x8 : 0x1 | 0x4).U32(account.id).U8(
             static_cast<uint8_t>(account.accountCode));
         if (account.memberCode)

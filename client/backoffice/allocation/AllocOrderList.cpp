@@ -2,13 +2,13 @@
 
 #include "client/backoffice/allocation/AllocationColumns.h"
 #include "client/backoffice/allocation/AllocationMath.h"
+#include "client/backoffice/allocation/AllocationTexts.h"
 #include "client/backoffice/security/UpperCaseLineEdit.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
-#include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
@@ -39,25 +39,6 @@ AdminManagerView::AdminTraits OrderListAdminTraits()
     a.numericColumns = {kExeQty, kAvgPx, kOrderId, kExeNum};
     a.newRowsOnTop = false;
     return a;
-}
-
-// "BUY" -> "B", "SELL" -> "S", "SHORT" -> "SS"; any other text as it stands.
-std::string SideCodeOf(const QString& text)
-{
-    if (text == QLatin1String("BUY"))
-        return "B";
-    if (text == QLatin1String("SELL"))
-        return "S";
-    if (text == QLatin1String("SHORT"))
-        return "SS";
-    return text.toStdString();
-}
-
-template <size_t N>
-QString Latin1(const char (&text)[N])
-{
-    const std::string_view view = TextOf(text);
-    return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
 }
 
 } // namespace
@@ -144,7 +125,7 @@ void AllocOrderList::OnSetUp()
 bool AllocOrderList::ReadOwnCriteria()
 {
     BuildRows(ManagerFilterPanel::FieldText(m_account->text(), kInputLength), m_symbol->text().trimmed(),
-              SideCodeOf(m_side->currentText()), ManagerFilterPanel::FieldText(m_route->currentText(), kRouteLength));
+              SideCodeOfText(m_side->currentText()), ManagerFilterPanel::FieldText(m_route->currentText(), kRouteLength));
     return true;
 }
 
@@ -159,7 +140,7 @@ void AllocOrderList::BuildRows(const std::string& account, const QString& symbol
         GetAccountNameText(OriginalAccount(trade), name);
         if (name.compare(0, account.size(), account) != 0)
             return;
-        if (!symbol.isEmpty() && Latin1(trade.secsym) != symbol)
+        if (!symbol.isEmpty() && FieldText(trade.secsym) != symbol)
             return;
         if (!side.empty() && side != trade.GetSideCode())
             return;
@@ -189,15 +170,11 @@ void AllocOrderList::BuildRows(const std::string& account, const QString& symbol
         row.firstTrade = trade->tradeid;
         row.orderId = trade->orderid;
         row.origAccount = OriginalAccount(*trade);
-        std::string name;
-        GetAccountNameText(row.origAccount, name);
-        row.account = QString::fromStdString(name);
-        const uint32_t origTrader = OriginalTrader(*trade);
-        const itemTrader* trader = FindTrader(origTrader);
-        row.trader = trader ? Latin1(trader->login) : QString::number(origTrader);
-        row.symbol = Latin1(trade->secsym);
+        row.account = AccountNameText(row.origAccount);
+        row.trader = TraderLoginText(OriginalTrader(*trade));
+        row.symbol = FieldText(trade->secsym);
         row.side = QLatin1String(trade->GetSideCode());
-        row.route = Latin1(trade->route);
+        row.route = FieldText(trade->route);
         row.time = QString::fromStdString(GetMarketTimer().Format(trade->c_date, "%H:%M:%S"));
         row.qty = trade->qty;
         row.average = trade->price;

@@ -3,6 +3,7 @@
 #include "records/itemTrade.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace allocation {
 
@@ -12,6 +13,12 @@ double FoldAverage(int prevQty, double prevAvg, int qty, double price)
     if (shares == 0)
         return price;
     return (qty * price + prevQty * prevAvg) / shares;
+}
+
+double RoundHalfUp(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return static_cast<double>(static_cast<long long>(value * scale + 0.5)) / scale;
 }
 
 int PercentOf(int qty, int total)

@@ -13,6 +13,9 @@ namespace allocation {
 // shares averaged at `prevAvg`.
 double FoldAverage(int prevQty, double prevAvg, int qty, double price);
 
+// `value` rounded half up to `decimals` decimals (value x 10^decimals + 0.5, truncated).
+double RoundHalfUp(double value, int decimals);
+
 // The whole percent `qty` is of `total`, rounded half up; 0 for no total.
 int PercentOf(int qty, int total);
 

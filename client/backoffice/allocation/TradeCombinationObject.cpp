@@ -1,5 +1,6 @@
 #include "client/backoffice/allocation/TradeCombinationObject.h"
 
+#include "client/backoffice/allocation/AllocationMath.h"
 #include "records/StatusText.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ double TradeCombinationObject::RoundedAverage(double amount, double shares)
 {
     if (shares == 0)
         return 0;
-    return static_cast<double>(static_cast<long long>(amount / shares * 1000 + 0.5)) / 1000;
+    return allocation::RoundHalfUp(amount / shares, 3);
 }
 
 bool TradeCombinationObject::BuildCombinationTrade()

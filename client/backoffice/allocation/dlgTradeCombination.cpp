@@ -1,5 +1,6 @@
 #include "client/backoffice/allocation/dlgTradeCombination.h"
 
+#include "client/backoffice/allocation/AllocationTexts.h"
 #include "client/backoffice/allocation/TradeCombinationObject.h"
 #include "client/backoffice/security/UpperCaseLineEdit.h"
 #include "client/managers/grids/ManagerFilterPanel.h"
@@ -8,7 +9,6 @@
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemTrade.h"
-#include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
@@ -24,9 +24,10 @@
 
 namespace {
 
+using namespace allocation;
+
 constexpr const char* kCombinationTitles[] = {"", "Account", "Trader", "B/S", "Symbol", "QTY", "Price", "Route", "Time"};
 constexpr int kFilterLength = 9;
-constexpr COLORREF kBuyText = RGB(0, 0, 128), kSellText = RGB(128, 0, 0);
 
 CGridCtrl* MakeCombinationGrid(QWidget* parent, int id)
 {
@@ -38,24 +39,6 @@ CGridCtrl* MakeCombinationGrid(QWidget* parent, int id)
     for (int col = 0; col < dlgTradeCombination::kColumnCount; ++col)
         grid->SetItemText(0, col, QLatin1String(kCombinationTitles[col]));
     return grid;
-}
-
-std::string SideCodeOfText(const QString& text)
-{
-    if (text == QLatin1String("BUY"))
-        return "B";
-    if (text == QLatin1String("SELL"))
-        return "S";
-    if (text == QLatin1String("SHORT"))
-        return "SS";
-    return text.toStdString();
-}
-
-template <size_t N>
-QString Latin1Text(const char (&text)[N])
-{
-    const std::string_view view = TextOf(text);
-    return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
 }
 
 } // namespace
@@ -149,13 +132,14 @@ void dlgTradeCombination::OnFilter()
 
 bool dlgTradeCombination::MatchesFilter(const itemTrade& trade) const
 {
-    if (trade.status & TradeCombinationObject::kInCombination || trade.accid != m_houseAccountId)
+    // Only open trades: a cancelled one is no execution to hand out.
+    if (!trade.IsOpen() || trade.status & TradeCombinationObject::kInCombination || trade.accid != m_houseAccountId)
         return false;
-    if (!m_symbolFilter.isEmpty() && Latin1Text(trade.secsym) != m_symbolFilter)
+    if (!m_symbolFilter.isEmpty() && FieldText(trade.secsym) != m_symbolFilter)
         return false;
     if (!m_sideFilter.empty() && m_sideFilter != trade.GetSideCode())
         return false;
-    return m_routeFilter.isEmpty() || Latin1Text(trade.route) == m_routeFilter;
+    return m_routeFilter.isEmpty() || FieldText(trade.route) == m_routeFilter;
 }
 
 int dlgTradeCombination::AddTradeRow(CGridCtrl& grid, const itemTrade& trade)
@@ -167,32 +151,20 @@ int dlgTradeCombination::AddTradeRow(CGridCtrl& grid, const itemTrade& trade)
     const QString id = QString::number(trade.tradeid);
     const int row = grid.GetRowCount() == 1 ? grid.InsertRow(id) : grid.InsertRow(id, 1);
     grid.SetItemData(row, kColTradeId, static_cast<int32_t>(trade.tradeid));
-    std::string account;
-    GetAccountNameText(trade.accid, account);
-    const itemTrader* trader = FindTrader(trade.trid);
-    QString side;
-    COLORREF colour;
-    if (trade.IsBuy()) {
-        side = trade.IsShort() ? QStringLiteral("BC") : QStringLiteral("B");
-        colour = kBuyText;
-    } else {
-        side = trade.IsShort() ? QStringLiteral("SS") : QStringLiteral("S");
-        colour = kSellText;
-    }
     const QString texts[] = {
         id,
-        QString::fromStdString(account),
-        trader ? Latin1Text(trader->login) : QString::number(trade.trid),
-        side,
-        Latin1Text(trade.secsym),
+        AccountNameText(trade.accid),
+        TraderLoginText(trade.trid),
+        SideMarkText(trade),
+        FieldText(trade.secsym),
         QString::number(trade.qty),
         QString::asprintf("%.3f", trade.price),
-        Latin1Text(trade.route),
+        FieldText(trade.route),
         QString::fromStdString(GetMarketTimer().FormatTime(trade.e_date)),
     };
     for (int col = 0; col < kColumnCount; ++col) {
         grid.SetItemText(row, col, texts[col]);
-        grid.SetItemFgColour(row, col, colour);
+        grid.SetItemFgColour(row, col, SideColour(trade));
     }
     return row;
 }

@@ -14,7 +14,7 @@ class QLineEdit;
 class TradeCombinationObject;
 struct itemTrade;
 
-// "Trade Combination": the house account's trades (left) are picked into combinations
+// "Trade Combination": the house account's open trades (left) are picked into combinations
 // (right). The caller passes the house account's name and, after OK, takes the
 // combinations; combinations left in the dialog are destroyed with it.
 class dlgTradeCombination : public QDialog

@@ -4,6 +4,8 @@
 #include "client/backoffice/allocation/AllocationColumns.h"
 #include "client/backoffice/allocation/AllocationGrid.h"
 #include "client/backoffice/allocation/AllocationMath.h"
+#include "client/backoffice/allocation/AllocationRights.h"
+#include "client/backoffice/allocation/AllocationTexts.h"
 #include "client/backoffice/allocation/dlgAllocTradeList.h"
 #include "core/IUserNotify.h"
 #include "records/StatusText.h"
@@ -31,22 +33,6 @@ constexpr double kLoadedPriceShown = 0.000001;
 // Allocation marks of a booked trade: bit 17 for one that left the order's account or
 // trader; bits 16 and 17 cleared for one that stays.
 constexpr uint32_t kAllocatedAway = 1u << 17, kAllocationMarks = 3u << 16;
-
-std::string AllocAccountName(uint32_t accountId)
-{
-    std::string name;
-    GetAccountNameText(accountId, name);
-    return name;
-}
-
-QString AllocTraderText(uint32_t traderId)
-{
-    const itemTrader* trader = FindTrader(traderId);
-    if (!trader)
-        return QString::number(traderId);
-    const std::string_view login = TextOf(trader->login);
-    return QString::fromLatin1(login.data(), static_cast<qsizetype>(login.size()));
-}
 
 std::string AllocMapKey(const QString& text)
 {
@@ -196,12 +182,8 @@ void viewAdmAllocate::ShowOrderFields()
             show(id, {});
         return;
     }
-    const std::string_view symbol = TextOf(m_current.secsym);
-    const std::string_view route = TextOf(m_current.route);
-    m_orders->SetInputs(QString::fromStdString(AllocAccountName(m_current.accid)),
-                        QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())),
-                        QLatin1String(m_current.GetSideText()),
-                        QString::fromLatin1(route.data(), static_cast<qsizetype>(route.size())));
+    m_orders->SetInputs(AccountNameText(m_current.accid), FieldText(m_current.secsym),
+                        QLatin1String(m_current.GetSideText()), FieldText(m_current.route));
     show(AllocOrderList::kAvgPxField, m_current.price > kLoadedPriceShown ? QString::asprintf("%g", m_current.price) : QString());
     show(AllocOrderList::kAmountField,
          m_current.qty ? QString::asprintf("%g", m_current.qty * m_current.price) : QString());
@@ -251,9 +233,9 @@ bool viewAdmAllocate::CollectAccountGroups()
         const itemAccount* account = FindAccount(group.accid);
         QString text;
         if (group.trid == CurrentTrader.id)
-            text = QString::fromStdString(AllocAccountName(group.accid));
+            text = AccountNameText(group.accid);
         else if (account)
-            text = AllocTraderText(group.trid) + QLatin1Char(':') + QString::fromStdString(AllocAccountName(group.accid));
+            text = TraderLoginText(group.trid) + QLatin1Char(':') + AccountNameText(group.accid);
         m_allocations->Append(group, text);
     }
     m_allocations->SetLiquidityTitle(own != groups.end() && own->HasLiquidity());
@@ -326,20 +308,11 @@ void viewAdmAllocate::OnRemoveAccount()
 
 bool viewAdmAllocate::MayAllocate() const
 {
-    if (CurrentTrader.IsAdmin())
-        return true;
-    if (!CurrentTrader.IsManager() || CurrentTrader.IsMgrViewOnly())
-        return false;
-    const auto inBranch = [](uint32_t accountId) {
-        const itemAccount* account = FindAccount(accountId);
-        return account && account->main.branchId == CurrentTrader.branchId;
-    };
-    if (!inBranch(m_current.accid))
-        return false;
+    std::vector<uint32_t> accounts{m_current.accid};
     for (const itemTrade* record : m_allocations->Records())
-        if (record->qty > 0 && !inBranch(record->accid))
-            return false;
-    return true;
+        if (record->qty > 0)
+            accounts.push_back(record->accid);
+    return MayAllocateTo(accounts);
 }
 
 void viewAdmAllocate::OnSubmit()
@@ -351,7 +324,7 @@ void viewAdmAllocate::OnSubmit()
         return;
     }
     if (!MayAllocate()) {
-        ShowMessage("Only Admin or the account's branch manager can allocate trades!");
+        ShowMessage(kAllocationRefusal);
         return;
     }
     std::vector<itemTrade> cancels;

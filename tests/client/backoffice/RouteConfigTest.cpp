@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,8 @@ TEST_F(RouteConfig, GridShowsTheRegularTableWithRunningIdsAndAnEmptyLastRow)
             EXPECT_EQ(Grid().GetItemText(row, col).toStdString(), expected[row - 1][col]) << row << "," << col;
     EXPECT_EQ(view->List().count(), 2);
     EXPECT_EQ(view->List().item(1)->text(), "CFD Route");
+    // The list's face is 20 pixels high with its leading, so a whole entry fits a row.
+    EXPECT_LE(QFontMetrics(view->List().font()).height(), 20);
     EXPECT_TRUE(view->Button(ViewRouteCfg::Command::SaveToServer)->isHidden());
     EXPECT_TRUE(view->Button(ViewRouteCfg::Command::Cancel)->isHidden());
 }

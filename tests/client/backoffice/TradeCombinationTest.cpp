@@ -50,6 +50,10 @@ protected:
         itemTrade elsewhere = Trade(8004, 10, 10.0);
         elsewhere.accid = kSubAccount;
         Store(elsewhere);
+        // Cancelled: no execution to hand out.
+        itemTrade cancelled = Trade(8005, 70, 10.0);
+        cancelled.status = itemTrade::kBuy;
+        Store(cancelled);
     }
     void TearDown() override
     {
@@ -125,7 +129,7 @@ TEST_F(TradeCombination, TheDialogCombinesTradesOfOneSymbolAndSide)
 
     dialog.SetHouseAccount(QStringLiteral("BOB01"));
     Filter(dialog, "");
-    // The house account's trades only.
+    // The house account's open trades only.
     EXPECT_EQ(Ids(*dialog.TradeGrid()), (std::vector<uint32_t>{8001, 8002, 8003}));
     notify.Clear();
     SelectAll(*dialog.TradeGrid());

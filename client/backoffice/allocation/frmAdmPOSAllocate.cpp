@@ -1,0 +1,16 @@
+#include "client/backoffice/allocation/frmAdmPOSAllocate.h"
+
+#include "client/backoffice/allocation/viewAdmPOSAllocate.h"
+
+frmAdmPOSAllocate::frmAdmPOSAllocate(const ScreenDef& def, QMdiArea* mdi)
+    : ScreenFrame(def, mdi, new viewAdmPOSAllocate)
+{
+    Allocation()->onClose = [this] { close(); };
+}
+
+frmAdmPOSAllocate::~frmAdmPOSAllocate() = default;
+
+viewAdmPOSAllocate* frmAdmPOSAllocate::Allocation() const
+{
+    return static_cast<viewAdmPOSAllocate*>(View());
+}

@@ -1,112 +1,187 @@
-// The position check on a clearing file of 1,000,000 lines against 100,000 own positions:
-// read, aggregated, compared and the three result lists loaded and shown, beside a plain
-// line split of the same file; and 100,000 result rows loaded and shown beside walking
-// a position store of 100,000 positions.
+// The position check over a store of 100,000 positions (1,000 accounts of 100 symbols).
+//
+//   compare - Compare on a clearing file of 1,000,000 lines (ten lines a position; every
+//             1,000th position's lines sum to a different quantity) in the shown dialog:
+//             the file read, aggregated and compared with the store's positions, the
+//             three lists loaded and painted. Beside it the same file read and split
+//             into lines. The aim: at most 5 times the split.
+//   rows    - Compare on a file of one line that matches no position, in the shown
+//             dialog: the store's 100,000 positions collected, compared and loaded into
+//             the own-only list, and painted; beside a walk over the store's 100,000
+//             positions. The aim: at most 10 times the walk.
+//   repaint - after a Compare, Update on one mismatch row on screen (the row leaves the
+//             list): the counters give the area painted in rows of the list, the area
+//             painted outside the rows from that row down, and the area painted in the
+//             other two lists. The aim: one row, nothing outside, nothing elsewhere.
 #include "bench/Comparison.h"
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "client/backoffice/reconcile/dlgPositionCheck.h"
+#include "core/IUserNotify.h"
+#include "net/codec/PkgBlock.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/RecordLayer.h"
 #include "records/StatusText.h"
 #include "records/backoffice/PositionComparison.h"
-#include "records/backoffice/PositionFileText.h"
 #include "records/itemPosition.h"
+#include "records/itemTrader.h"
+#include "tools/testserver/SeedFile.h"
+#include "tools/testserver/SeedPackets.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridRepaintPacer.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPaintEvent>
+#include <QThread>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kLines = 1000000, kOwn = 100000;
+constexpr int kLines = 1000000, kAccounts = 1000, kSymbolsPerAccount = 100, kOwn = kAccounts * kSymbolsPerAccount;
+constexpr int kMismatches = kOwn / 1000;
 
-std::string AccountName(int i)
+std::string AccountName(int account)
 {
     char name[16];
-    std::snprintf(name, sizeof name, "A%05d", i % kOwn);
+    std::snprintf(name, sizeof name, "A%04d", account);
     return name;
 }
 
-// Ten lines per own position, in account order; every 1000th position differs.
-const std::string& FileText()
+std::string SymbolName(int symbol)
 {
-    static const std::string text = [] {
-        std::string all;
-        all.reserve(size_t(kLines) * 28);
+    char name[16];
+    std::snprintf(name, sizeof name, "SYM%03d", symbol);
+    return name;
+}
+
+// Answers every question with OK or Yes.
+class Agreeing : public IUserNotify
+{
+public:
+    PromptAnswer Prompt(const std::string&, const std::string&, PromptButtons buttons) override
+    {
+        return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
+                                                                                       : PromptAnswer::Ok;
+    }
+};
+
+std::string TempFile(const char* name)
+{
+    return QDir::tempPath().toStdString() + "/" + name;
+}
+
+// The accounts and their positions (100 shares each) in the store, the administrator
+// logged in, and the clearing files written once: the large one's path.
+const std::string& Prepare()
+{
+    static const std::string path = [] {
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        static Agreeing agreeing;
+        SetUserNotify(&agreeing);
+        CurrentTrader.SetAdmin();
+        CurrentTrader.branchId = 0;
+        for (int a = 0; a < kAccounts; ++a) {
+            testserver::SeedAccount seeded;
+            seeded.id = uint32_t(5001 + a);
+            seeded.name = AccountName(a);
+            seeded.branchId = 1;
+            seeded.flags = 1;
+            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+            g_OrderServer.ProcessPackage(packet.data());
+            for (int s = 0; s < kSymbolsPerAccount; ++s) {
+                itemPosition position;
+                position.accid = seeded.id;
+                position.brid = 1;
+                CopyText(position.secsym, SymbolName(s));
+                position.type = itemPosition::kMargin;
+                position.initShares = 100;
+                UpdatePosition(position, 0xFFFF);
+            }
+        }
+        std::ofstream(TempFile("varenta-poscheck-one-line.txt"), std::ios::binary) << "NOBODY,NONE,,2,1,1\r\n";
+        const std::string file = TempFile("varenta-poscheck-bench.txt");
+        std::ofstream out(file, std::ios::binary);
         char line[64];
         for (int i = 0; i < kLines; ++i) {
             const int own = i / 10;
-            std::snprintf(line, sizeof line, "%s,SYM%03d,,2,%d,12.5\r\n", AccountName(own).c_str(), own % 997,
-                          own % 1000 == 0 ? 11 : 10);
-            all += line;
+            std::snprintf(line, sizeof line, "%s,%s,,2,%d,12.5\r\n", AccountName(own / kSymbolsPerAccount).c_str(),
+                          SymbolName(own % kSymbolsPerAccount).c_str(), own % 1000 == 0 ? 11 : 10);
+            out << line;
         }
-        return all;
+        return file;
     }();
-    return text;
+    return path;
 }
 
-std::vector<OwnPosition> OwnList()
+// The dialog as the user sees it, reading the clearing file on Compare.
+struct ShownCheck
 {
-    std::vector<OwnPosition> own(kOwn);
-    for (int i = 0; i < kOwn; ++i) {
-        own[i].account = AccountName(i);
-        char symbol[16];
-        std::snprintf(symbol, sizeof symbol, "SYM%03d", i % 997);
-        CopyText(own[i].position.secsym, symbol);
-        own[i].position.type = 2;
-        own[i].position.initShares = 100;
-    }
-    return own;
-}
+    dlgPositionCheck dialog;
 
-void Show(PositionCheckGrid& grid, size_t rows, const std::function<QStringList(size_t)>& cells)
-{
-    std::vector<QStringList> texts;
-    std::vector<int32_t> entries;
-    texts.reserve(rows);
-    for (size_t i = 0; i < rows; ++i) {
-        texts.push_back(cells(i));
-        entries.push_back(int32_t(i));
+    // Compare reads the large file, or the file of one line.
+    explicit ShownCheck(bool large = true)
+    {
+        dialog.resize(1200, 700);
+        dialog.show();
+        dialog.SourceBox()->setCurrentText(QStringLiteral("North"));
+        const std::string& largeFile = Prepare();
+        const QString path = QString::fromStdString(large ? largeFile : TempFile("varenta-poscheck-one-line.txt"));
+        dialog.pickOpenFile = [path](const QString&, const QString&) { return path; };
+        QApplication::processEvents();
     }
-    grid.SetRows(texts, entries);
-    grid.repaint();
-}
+    // Runs Compare; whether the lists hold the rows they should.
+    bool Compare(int mismatches, int ownOnly, int fileOnly)
+    {
+        dialog.OnCompare();
+        Settle();
+        return dialog.MismatchGrid()->Grid()->GetRowCount() == mismatches + 1 &&
+               dialog.OwnOnlyGrid()->Grid()->GetRowCount() == ownOnly + 1 &&
+               dialog.FileOnlyGrid()->Grid()->GetRowCount() == fileOnly + 1;
+    }
+    // Runs the events until no grid holds a repaint for its frame's end.
+    static void Settle()
+    {
+        QApplication::processEvents();
+        while (GridRepaintPacer::AnyWaiting()) {
+            QThread::msleep(1);
+            QApplication::processEvents();
+        }
+    }
+};
 
 void CompareOurs(benchmark::State& state)
 {
-    PositionCheckGrid mismatch(positioncheck::ListKind::Mismatch, nullptr);
-    mismatch.resize(800, 600);
-    mismatch.show();
-    const std::vector<OwnPosition> own = OwnList();
-    for (auto _ : state) {
-        PositionFileText text;
-        text.Parse(FileText());
-        PositionComparison comparison;
-        comparison.Load(text.Lines(), ClearingLayout::Comma, {});
-        comparison.Compare(own, false);
-        const auto& rows = comparison.Mismatches();
-        Show(mismatch, rows.size(), [&](size_t i) {
-            return QStringList{QString::fromStdString(rows[i].file.account), QString::fromStdString(rows[i].file.symbol),
-                               QString::number(rows[i].file.type), QString::number(rows[i].own),
-                               QString::number(rows[i].file.quantity)};
-        });
-        if (rows.size() != kOwn / 1000)
-            state.SkipWithError("unexpected mismatch count");
-    }
+    ShownCheck check;
+    for (auto _ : state)
+        if (!check.Compare(kMismatches, 0, 0)) {
+            state.SkipWithError("unexpected lists");
+            return;
+        }
     bench::SetUnits(state, kLines);
 }
 
 void LineSplitBaseline(benchmark::State& state)
 {
+    const std::string& path = Prepare();
     for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string all = bytes.str();
         std::vector<std::string_view> lines;
-        const std::string_view all = FileText();
         size_t start = 0;
         while (start < all.size()) {
             size_t end = all.find('\n', start);
-            if (end == std::string_view::npos)
+            if (end == std::string::npos)
                 end = all.size();
-            lines.push_back(all.substr(start, end - start));
+            lines.push_back(std::string_view(all).substr(start, end - start));
             start = end + 1;
         }
         benchmark::DoNotOptimize(lines.data());
@@ -116,36 +191,96 @@ void LineSplitBaseline(benchmark::State& state)
 
 void RowsOurs(benchmark::State& state)
 {
-    PositionCheckGrid grid(positioncheck::ListKind::OwnOnly, nullptr);
-    grid.resize(800, 600);
-    grid.show();
-    const std::vector<OwnPosition> own = OwnList();
+    ShownCheck check(false);
     for (auto _ : state)
-        Show(grid, own.size(), [&](size_t i) {
-            return QStringList{QString::fromStdString(own[i].account),
-                               QString::fromLatin1(own[i].position.secsym), QString::number(own[i].position.type),
-                               QString::number(own[i].position.initShares)};
-        });
+        if (!check.Compare(0, kOwn, 1)) {
+            state.SkipWithError("unexpected lists");
+            return;
+        }
     bench::SetUnits(state, kOwn);
 }
 
 void StoreWalkBaseline(benchmark::State& state)
 {
-    static const bool filled = [] {
-        for (const OwnPosition& own : OwnList()) {
-            itemPosition position = own.position;
-            position.accid = uint32_t(std::stoi(own.account.substr(1)) + 1);
-            UpdatePosition(position, 0xFFFF);
-        }
-        return true;
-    }();
-    (void)filled;
+    Prepare();
     for (auto _ : state) {
         int64_t shares = 0;
         ForEachPosition([&](itemPosition& position) { shares += position.initShares; });
         benchmark::DoNotOptimize(shares);
     }
     bench::SetUnits(state, kOwn);
+}
+
+// Counts what a list paints; `allowed` (viewport coordinates) is what may be painted.
+class PaintCounter : public QObject
+{
+public:
+    int events = 0;
+    int64_t area = 0;
+    int64_t foreign = 0;
+    QRegion allowed;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            ++events;
+            for (const QRect& r : region)
+                area += int64_t{r.width()} * r.height();
+            for (const QRect& r : region.subtracted(allowed))
+                foreign += int64_t{r.width()} * r.height();
+        }
+        return false;
+    }
+};
+
+// Not timed: Update on the third mismatch row, which leaves the list.
+void RepaintCounts(benchmark::State& state)
+{
+    ShownCheck check;
+    if (!check.Compare(kMismatches, 0, 0)) {
+        state.SkipWithError("unexpected lists");
+        return;
+    }
+    constexpr int kRow = 3;
+    CGridCtrl& mismatch = *check.dialog.MismatchGrid()->Grid();
+    PaintCounter counter, others;
+    int64_t updates = 0, rowArea = 0;
+    for (auto _ : state) {
+        QRect cell;
+        if (mismatch.GetRowCount() <= kRow + 1 || !mismatch.GetCellRect(kRow, 0, cell)) {
+            state.SkipWithError("the row is not on screen");
+            return;
+        }
+        mismatch.SetSelectedRange(kRow, 0, kRow, 4);
+        ShownCheck::Settle();
+        const QRect viewport = mismatch.viewport()->rect();
+        counter.allowed = QRegion(QRect(0, cell.top(), viewport.width(), viewport.height() - cell.top()));
+        rowArea = int64_t{viewport.width()} * cell.height();
+        const int rowsBefore = mismatch.GetRowCount();
+        mismatch.viewport()->installEventFilter(&counter);
+        check.dialog.OwnOnlyGrid()->Grid()->viewport()->installEventFilter(&others);
+        check.dialog.FileOnlyGrid()->Grid()->viewport()->installEventFilter(&others);
+        check.dialog.OnUpdate();
+        ShownCheck::Settle();
+        mismatch.viewport()->removeEventFilter(&counter);
+        check.dialog.OwnOnlyGrid()->Grid()->viewport()->removeEventFilter(&others);
+        check.dialog.FileOnlyGrid()->Grid()->viewport()->removeEventFilter(&others);
+        if (mismatch.GetRowCount() != rowsBefore - 1) {
+            state.SkipWithError("Update did not remove the row");
+            return;
+        }
+        ++updates;
+    }
+    if (!updates || !rowArea)
+        return;
+    const int64_t full = int64_t{mismatch.viewport()->width()} * mismatch.viewport()->height();
+    state.counters["paints_per_update"] = double(counter.events) / double(updates);
+    state.counters["rows_painted_per_update"] = double(counter.area) / double(updates) / double(rowArea);
+    state.counters["area_share_of_list"] = double(counter.area) / double(updates) / double(full);
+    state.counters["foreign_area"] = double(counter.foreign) / double(updates);
+    state.counters["other_lists_area"] = double(others.area) / double(updates);
 }
 
 } // namespace
@@ -156,10 +291,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
     bench::Compare({"poscheck/compare:1000000_lines", "file", "line", {}},
-                   {"read, aggregate, compare with 100,000 own positions, load and show the lists", CompareOurs},
-                   {{"a plain line split of the same file", LineSplitBaseline}}, configure);
+                   {"Compare in the shown dialog: read, aggregate, compare with 100,000 positions, load and paint "
+                    "the lists",
+                    CompareOurs},
+                   {{"the same file read and split into lines", LineSplitBaseline}}, configure);
     bench::Compare({"poscheck/rows:100000", "load", "row", {}},
-                   {"100,000 result rows loaded into a list and shown", RowsOurs},
+                   {"Compare giving 100,000 own-only rows: collected, loaded and painted", RowsOurs},
                    {{"walking a store of 100,000 positions", StoreWalkBaseline}}, configure);
+    benchmark::RegisterBenchmark("poscheck/repaint:update_one_mismatch", RepaintCounts)
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
     return bench::RunAll(argc, argv);
 }

@@ -176,6 +176,21 @@ struct FinalizeLoadStatement
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+// What the schema calls `name` ("table", "view", ...); empty when nothing or unreadable.
+std::string LoadSchemaKind(sqlite3* db, const char* name)
+{
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", -1, &prepared,
+                           nullptr) != SQLITE_OK)
+        return {};
+    std::unique_ptr<sqlite3_stmt, FinalizeLoadStatement> statement(prepared);
+    if (sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC) != SQLITE_OK ||
+        sqlite3_step(statement.get()) != SQLITE_ROW)
+        return {};
+    const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    return kind ? kind : "";
+}
+
 template <class Record, size_t N>
 std::string LoadSelectOf(const LoadColumn<Record> (&columns)[N], const char* table)
 {
@@ -200,6 +215,13 @@ std::string ReadLoadTable(const std::string& path, const char* table, const Load
     std::unique_ptr<sqlite3, CloseLoadDatabase> db(opened);
     if (openResult != SQLITE_OK)
         return "Cannot open the database " + path + ": " + (db ? sqlite3_errmsg(db.get()) : "out of memory");
+    // The file comes from outside: its schema may not run functions or write anything.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    const std::string kind = LoadSchemaKind(db.get(), table);
+    if (kind != "table")
+        return std::string("Cannot read table ") + table + " of " + path + ": " +
+               (kind.empty() ? "no such table" : "it is a " + kind + ", not a table");
     sqlite3_stmt* prepared = nullptr;
     const std::string sql = LoadSelectOf(columns, table);
     if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK)

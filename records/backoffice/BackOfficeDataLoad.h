@@ -8,7 +8,8 @@
 // date-time columns are ISO 8601 text in local time ("2026-03-05 09:30:00", the "T"
 // form too) or integer Unix seconds; NULL reads as 0 or empty.
 //
-// The file is opened read-only and read with fixed statements. The whole table is read
+// The file is opened read-only and read with fixed statements, and only a real table
+// of that name is read (a view or trigger of the file runs nothing). The whole table is read
 // into staged records first; only when every row was read are the stored orders (or
 // trades) deleted and each staged record stored with every field flagged, which tells
 // the open windows as a received record does. Any error leaves the store as it was.

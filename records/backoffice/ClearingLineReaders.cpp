@@ -5,7 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
-#include <vector>
+#include <array>
 
 namespace {
 
@@ -42,27 +42,31 @@ std::string_view PositionMid(std::string_view line, size_t at, size_t count)
     return line.substr(at, count);
 }
 
-// Every field of a separated line, in order.
+// The fields of a separated line, in order, as far as any reader looks (the bar
+// layout's field 90 is the last one read).
 class PositionLineFields
 {
 public:
+    static constexpr size_t kFieldsRead = 91;
+
     PositionLineFields(std::string_view line, char separator)
     {
         size_t start = 0;
-        for (;;) {
+        while (m_count < kFieldsRead) {
             const size_t end = line.find(separator, start);
             if (end == std::string_view::npos) {
-                m_fields.push_back(line.substr(start));
+                m_fields[m_count++] = line.substr(start);
                 return;
             }
-            m_fields.push_back(line.substr(start, end - start));
+            m_fields[m_count++] = line.substr(start, end - start);
             start = end + 1;
         }
     }
-    std::string_view operator[](size_t index) const { return index < m_fields.size() ? m_fields[index] : std::string_view(); }
+    std::string_view operator[](size_t index) const { return index < m_count ? m_fields[index] : std::string_view(); }
 
 private:
-    std::vector<std::string_view> m_fields;
+    std::array<std::string_view, kFieldsRead> m_fields;
+    size_t m_count = 0;
 };
 
 int32_t PositionIntOf(std::string_view text)

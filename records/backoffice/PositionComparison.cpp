@@ -3,6 +3,8 @@
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -20,9 +22,11 @@ int64_t QuantityMagnitude(int32_t value)
 // Account, symbol and the exact type of a match.
 std::string OwnMatchKey(std::string_view account, std::string_view symbol, int type)
 {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, type).ptr;
     std::string key;
-    key.reserve(account.size() + symbol.size() + 8);
-    key.append(account).append(1, '\0').append(symbol).append(1, '\0').append(std::to_string(type));
+    key.reserve(account.size() + symbol.size() + 2 + size_t(end - digits));
+    key.append(account).append(1, '\0').append(symbol).append(1, '\0').append(digits, size_t(end - digits));
     return key;
 }
 
@@ -31,6 +35,7 @@ std::string OwnMatchKey(std::string_view account, std::string_view symbol, int t
 std::vector<OwnPosition> CollectOwnPositions(const std::set<std::string>& filter)
 {
     std::vector<OwnPosition> own;
+    own.reserve(GetPositionCount());
     ForEachPosition([&](itemPosition& position) {
         if (position.initShares == 0)
             return;
@@ -47,17 +52,18 @@ std::vector<OwnPosition> CollectOwnPositions(const std::set<std::string>& filter
 
 std::string PositionComparison::KeyOf(const ClearingPosition& record)
 {
-    return record.account + record.symbol + std::to_string(record.type == 3 ? 2 : record.type);
+    char type[16];
+    const char* end = std::to_chars(type, type + sizeof type, record.type == 3 ? 2 : record.type).ptr;
+    std::string key;
+    key.reserve(record.account.size() + record.symbol.size() + size_t(end - type));
+    return key.append(record.account).append(record.symbol).append(type, size_t(end - type));
 }
 
 void PositionComparison::Aggregate(ClearingPosition&& record)
 {
-    std::string key = KeyOf(record);
-    const auto found = m_records.find(key);
-    if (found == m_records.end()) {
-        m_records.emplace(std::move(key), std::move(record));
+    const auto [found, added] = m_records.try_emplace(KeyOf(record), std::move(record));
+    if (added)
         return;
-    }
     ClearingPosition& stored = found->second;
     stored.quantity = ClampedQuantity(static_cast<int64_t>(stored.quantity) + record.quantity);
     if (stored.quantity < 0)
@@ -71,6 +77,7 @@ PositionComparison::LoadOutcome PositionComparison::Load(const std::vector<std::
 {
     LoadOutcome outcome;
     m_records.clear();
+    m_records.reserve(lines.size() / 4);
     for (size_t i = 0; i < lines.size(); ++i) {
         ClearingPosition record;
         switch (ReadClearingLine(layout, lines[i], context, record)) {
@@ -95,27 +102,43 @@ void PositionComparison::Compare(std::vector<OwnPosition> own, bool signedQuanti
     m_mismatches.clear();
     m_fileOnly.clear();
     m_ownOnly.clear();
-    // The own positions by account, symbol and type, each key's entries in list order.
-    std::unordered_map<std::string, std::vector<size_t>> index;
-    index.reserve(own.size());
-    for (size_t i = 0; i < own.size(); ++i)
-        index[OwnMatchKey(own[i].account, TextOf(own[i].position.secsym), own[i].position.type)].push_back(i);
-    std::unordered_map<std::string, size_t> used; // entries of a key already matched
+    // The own positions by account, symbol and type: the first unmatched entry of a key,
+    // and after each entry the next one of its key, in list order.
+    constexpr size_t kNone = SIZE_MAX;
+    std::unordered_map<std::string, size_t> first;
+    first.reserve(own.size());
+    std::vector<size_t> next(own.size(), kNone);
+    for (size_t i = own.size(); i-- > 0;) {
+        const auto [at, added] =
+            first.try_emplace(OwnMatchKey(own[i].account, TextOf(own[i].position.secsym), own[i].position.type), i);
+        if (!added) {
+            next[i] = at->second;
+            at->second = i;
+        }
+    }
     std::vector<bool> matched(own.size(), false);
 
-    for (const auto& [key, stored] : m_records) {
+    // The records in ascending key order.
+    std::vector<const std::pair<const std::string, ClearingPosition>*> ordered;
+    ordered.reserve(m_records.size());
+    for (const auto& entry : m_records)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    for (const auto* entry : ordered) {
+        const ClearingPosition& stored = entry->second;
         if (stored.quantity == 0)
             continue;
         ClearingPosition record = stored;
         if (record.type == 3)
             record.quantity = record.quantity == INT32_MIN ? INT32_MAX : -record.quantity;
-        const std::string ownKey = OwnMatchKey(record.account, record.symbol, record.type);
-        const auto entries = index.find(ownKey);
-        if (entries == index.end() || used[ownKey] >= entries->second.size()) {
+        const auto head = first.find(OwnMatchKey(record.account, record.symbol, record.type));
+        if (head == first.end() || head->second == kNone) {
             m_fileOnly.push_back(std::move(record));
             continue;
         }
-        const size_t at = entries->second[used[ownKey]++];
+        const size_t at = head->second;
+        head->second = next[at];
         matched[at] = true;
         const int32_t shares = own[at].position.initShares;
         const bool differ = signedQuantities ? shares != record.quantity

@@ -3,7 +3,6 @@
 #include "records/backoffice/ClearingPosition.h"
 #include "records/itemPosition.h"
 
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,8 +18,8 @@ struct OwnPosition
 
 // The firm's positions to reconcile, by their initial shares (the holding the firm
 // carried into the day, which the file's quantity corrects): every stored position
-// with initial shares whose account
-// is known, is not a CFD account and is not named in `filter`, in the store's order.
+// with initial shares whose account is known, is not a CFD account and is not named
+// in `filter`, in the store's order.
 std::vector<OwnPosition> CollectOwnPositions(const std::set<std::string>& filter);
 
 // Reconciles a position file with the firm's own positions. The file's lines are read
@@ -51,8 +50,9 @@ public:
     // quantities without their signs, saved files as signed numbers.
     void Compare(std::vector<OwnPosition> own, bool signedQuantities);
 
-    // The aggregated records by key ("%s%s%d", short written as margin).
-    const std::map<std::string, ClearingPosition>& Records() const { return m_records; }
+    // The aggregated records by key ("%s%s%d", short written as margin); Compare walks
+    // them in ascending key order, byte by byte.
+    const std::unordered_map<std::string, ClearingPosition>& Records() const { return m_records; }
     const std::vector<Mismatch>& Mismatches() const { return m_mismatches; }
     const std::vector<ClearingPosition>& FileOnly() const { return m_fileOnly; }
     const std::vector<OwnPosition>& OwnOnly() const { return m_ownOnly; }
@@ -62,17 +62,16 @@ public:
 private:
     void Aggregate(ClearingPosition&& record);
 
-    std::map<std::string, ClearingPosition> m_records;
+    std::unordered_map<std::string, ClearingPosition> m_records;
     std::vector<Mismatch> m_mismatches;
     std::vector<ClearingPosition> m_fileOnly;
     std::vector<OwnPosition> m_ownOnly;
 };
 
 // The position a file record stands for (the quantity as initial shares, the price as
-// initial price), with the account's id and branch; false
-// (nothing built) for an unknown account, an empty symbol or one over 25 characters,
-// a type outside 1 to 3, a zero quantity or a negative price. A negative quantity is
-// converted (cash or margin to short, short to margin, the quantity negated) only when
-// `convertNegative` agrees.
+// initial price), with the account's id and branch; false (nothing built) for an
+// unknown account, an empty symbol or one over 25 characters, a type outside 1 to 3, a
+// zero quantity or a negative price. A negative quantity is converted (cash or margin
+// to short, short to margin, the quantity negated) only when `convertNegative` agrees.
 bool ClearingToPosition(const ClearingPosition& record, itemPosition& out,
                         const std::function<bool(const ClearingPosition&)>& convertNegative);

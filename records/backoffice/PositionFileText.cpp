@@ -53,9 +53,9 @@ PositionFileText::Status PositionFileText::Parse(std::string bytes)
     const std::string_view all = m_bytes;
     size_t start = 0;
     while (start < all.size()) {
-        size_t end = all.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = all.size();
+        size_t end = start;
+        while (end < all.size() && all[end] != '\n' && all[end] != '\r')
+            ++end;
         std::string_view line = all.substr(start, std::min(end - start, kMaxLineLength));
         while (!line.empty() && IsPositionFileSpace(line.front()))
             line.remove_prefix(1);

@@ -96,17 +96,23 @@ TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
     {
         const char* name;
         std::vector<std::string> statements;
+        const char* error; // the end of the message
     } cases[] = {
-        {"missing table", {"CREATE TABLE other (x)"}},
-        {"missing column", {"CREATE TABLE itemOrder (orderid INTEGER)"}},
-        {"bad date-time", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, 'yesterday')"}},
+        {"missing table", {"CREATE TABLE other (x)"}, ": no such table"},
+        {"missing column", {"CREATE TABLE itemOrder (orderid INTEGER)"}, ": no such column: trid"},
+        {"bad date-time", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, 'yesterday')"},
+         "Table itemOrder, row 1, column c_date: not a date-time"},
+        {"a view of the name",
+         {std::string(kOrderTable).replace(13, 9, "source"), "INSERT INTO source (orderid) VALUES (1)",
+          "CREATE VIEW itemOrder AS SELECT * FROM source"},
+         ": it is a view, not a table"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(dir.filePath("backoffice.db"));
         const DataLoadResult result = LoadBackOfficeOrders(Database(c.statements));
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.error.empty());
+        EXPECT_TRUE(result.error.ends_with(c.error)) << result.error;
         EXPECT_NE(FindOrder(77), nullptr);
     }
     const std::string broken = dir.filePath("broken.db").toStdString();

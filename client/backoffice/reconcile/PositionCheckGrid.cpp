@@ -1,6 +1,7 @@
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
 
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CGridDefaultCell.h"
 
 namespace {
 
@@ -45,14 +46,28 @@ void PositionCheckGrid::SetUpColumns(CGridCtrl& grid)
 void PositionCheckGrid::SetRows(const std::vector<QStringList>& cells, const std::vector<int32_t>& entries)
 {
     CGridCtrl* grid = Grid();
-    grid->SetRowCount(static_cast<int>(cells.size()) + 1);
+    // One repaint for the whole list, not one a cell.
+    grid->HoldRepaints(true);
     const int columns = grid->GetColumnCount();
-    for (size_t i = 0; i < cells.size(); ++i) {
+    auto fill = [&](size_t i) {
         const int row = static_cast<int>(i) + 1;
         for (int col = 0; col < columns && col < cells[i].size(); ++col)
             grid->SetItemText(row, col, cells[i][col]);
         grid->SetItemData(row, 0, entries[i]);
+    };
+    grid->SetRowCount(1);
+    if (!cells.empty()) {
+        // The first row's fitted height becomes the height the others are made with
+        // (every cell holds one line in one font), so fitting them later changes none.
+        grid->SetRowCount(2);
+        fill(0);
+        grid->AutoSizeRow(1, false);
+        grid->GetDefaultCell(false, false)->SetHeight(grid->GetRowHeight(1));
+        grid->SetRowCount(static_cast<int>(cells.size()) + 1);
+        for (size_t i = 1; i < cells.size(); ++i)
+            fill(i);
     }
+    grid->HoldRepaints(false);
     grid->Refresh();
 }
 
@@ -87,9 +102,25 @@ void PositionCheckGrid::FitColumns()
     Grid()->Refresh();
 }
 
+void PositionCheckGrid::FitRowHeights()
+{
+    // Every cell holds one line in the list's one font, so the data rows share the
+    // height the first one fits: one row is measured instead of every cell.
+    CGridCtrl* grid = Grid();
+    grid->AutoSizeRow(0, false);
+    if (grid->GetRowCount() > 1) {
+        grid->AutoSizeRow(1, false);
+        const int height = grid->GetRowHeight(1);
+        for (int row = 2; row < grid->GetRowCount(); ++row)
+            if (grid->GetRowHeight(row) != height)
+                grid->SetRowHeight(row, height);
+    }
+    grid->ResetScrollBars();
+}
+
 void PositionCheckGrid::FitRowsAndFill()
 {
-    Grid()->AutoSizeRows();
+    FitRowHeights();
     Grid()->ExpandColumnsToFit();
     Grid()->Refresh();
 }

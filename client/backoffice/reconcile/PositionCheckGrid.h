@@ -28,6 +28,8 @@ public:
     bool RemoveEntry(int32_t entry);
     // Column widths to their contents.
     void FitColumns();
+    // Row heights to their contents.
+    void FitRowHeights();
     // Row heights to their contents and the columns widened to fill the grid.
     void FitRowsAndFill();
     // The data rows' cell texts of `count` columns, in the grid's current order.

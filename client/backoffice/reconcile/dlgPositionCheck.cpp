@@ -194,17 +194,19 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
                                      : QStringLiteral("position File(*.txt);;*.*(*.*)");
     const QString path = pickOpenFile ? pickOpenFile(title, filter)
                                       : QFileDialog::getOpenFileName(this, title, QString(), filter);
-    if (path.isEmpty())
+    // Cancel stops the run with the lists emptied; a file that cannot be read leaves
+    // them as they were.
+    if (path.isEmpty()) {
+        ClearLists();
         return false;
+    }
     PositionFileText text;
     const PositionFileText::Status status = text.Read(path.toStdString());
     if (status != PositionFileText::Status::Read) {
         ShowMessage(PositionFileText::MessageOf(status));
         return false;
     }
-    // A file that could not be read leaves the lists as they were.
-    for (PositionCheckGrid* grid : {m_mismatch, m_ownOnly, m_fileOnly})
-        grid->Clear();
+    ClearLists();
     std::vector<OwnPosition> own = CollectOwnPositions(LoadAccountFilter(ProgramDirectory()));
     ClearingReadContext context;
     context.accountKnown = [](std::string_view name) { return FindAccountByName(name) != nullptr; };
@@ -263,12 +265,18 @@ void dlgPositionCheck::ShowResults(bool savedFile)
     if (savedFile) {
         m_mismatch->FitColumns();
         m_ownOnly->FitColumns();
-        m_fileOnly->Grid()->AutoSizeRows();
+        m_fileOnly->FitRowHeights();
         m_fileOnly->Grid()->Refresh();
         return;
     }
     for (PositionCheckGrid* grid : {m_mismatch, m_ownOnly, m_fileOnly})
         grid->FitRowsAndFill();
+}
+
+void dlgPositionCheck::ClearLists()
+{
+    for (PositionCheckGrid* grid : {m_mismatch, m_ownOnly, m_fileOnly})
+        grid->Clear();
 }
 
 bool dlgPositionCheck::MayCorrect()
@@ -296,7 +304,6 @@ void dlgPositionCheck::OnUpdate()
         m_mismatch->RemoveEntry(entry);
         position.SendUpdate(kPositionUpdateMask);
     }
-    m_mismatch->Grid()->Refresh();
 }
 
 void dlgPositionCheck::OnInsert()
@@ -308,7 +315,6 @@ void dlgPositionCheck::OnInsert()
         m_fileOnly->RemoveEntry(entry);
         position.SendUpdate(kPositionInsertMask);
     }
-    m_fileOnly->Grid()->Refresh();
 }
 
 void dlgPositionCheck::OnDelete()
@@ -321,7 +327,6 @@ void dlgPositionCheck::OnDelete()
         position.shares = 0;
         position.SendUpdate(kPositionDeleteMask);
     }
-    m_ownOnly->Grid()->Refresh();
 }
 
 void dlgPositionCheck::WriteReport(QIODevice& out) const

@@ -54,6 +54,8 @@ private:
     // Reads the chosen file into the comparison; false when the run stops.
     bool LoadClearingFile(bool savedFile);
     void ShowResults(bool savedFile);
+    // Cuts each list to its header row.
+    void ClearLists();
     // The rows the user confirmed an action on; empty when refused or cancelled.
     std::vector<int32_t> ConfirmedEntries(PositionCheckGrid& grid, const char* question) const;
     static bool MayCorrect();

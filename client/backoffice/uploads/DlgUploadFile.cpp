@@ -76,6 +76,8 @@ DlgUploadFile::DlgUploadFile(QWidget* parent)
     m_firm->setEditable(true);
     m_firm->addItems(Firms());
     m_file->setObjectName(QStringLiteral("1234"));
+    // Room for the proposed names whole, and some of a browsed path.
+    m_file->setMinimumWidth(m_file->fontMetrics().horizontalAdvance(QStringLiteral("Upload00000000.txt")) * 3 / 2);
 
     auto* browse = new QPushButton(QStringLiteral("Browse"), this);
     browse->setObjectName(QStringLiteral("1235"));

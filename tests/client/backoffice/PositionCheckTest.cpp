@@ -7,6 +7,10 @@
 #include "client/backoffice/reconcile/dlgUpdateStockInfor.h"
 #include "client/backoffice/reconcile/dlgUpdateStockInforEdit.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/backoffice/ClearingLineReaders.h"
+#include "records/backoffice/PositionFileText.h"
+#include "records/itemOrder.h"
+#include "records/itemTrade.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
@@ -84,6 +88,8 @@ protected:
 };
 
 const std::vector<QStringList> kMismatch = {{"ZEB01", "SPY", "2", "1500", "1400"}};
+// The demo firm's other positions stay out: DSK03 is a CFD account, DSK02's
+// DEMO holds 0 shares, and the filter names DSK01, ALC02 and BOB02.
 const std::vector<QStringList> kOwnOnly = {{"ZEB02", "MSFT", "1", "100"}};
 const std::vector<QStringList> kFileOnly = {{"DSK02", "MSFT", "1", "50", "101"}};
 
@@ -275,6 +281,34 @@ TEST_F(PositionCheck, RefusedFilesChangeNothing)
                                              "ABCDEFGHIJKLMNOPQRSTU,SPY,,2,1,1\n")));
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{
                                   "2 lines refused: an account over 19 or a symbol over 25 characters."}));
+    // Cancel in the file dialog stops the run with the lists emptied, and says nothing.
+    Compare(dialog, "North", Sample("positions-comma.txt"));
+    ASSERT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+    notify.Clear();
+    Compare(dialog, "North", QString());
+    EXPECT_TRUE(notify.Texts().empty());
+    for (const PositionCheckGrid* grid : {dialog.MismatchGrid(), dialog.OwnOnlyGrid(), dialog.FileOnlyGrid()})
+        EXPECT_TRUE(Rows(grid).empty());
+}
+
+TEST_F(PositionCheck, ReportCellsKeepTheirFields)
+{
+    LogOnAsAnn();
+    WriteFilter("DSK01\nALC02\nBOB02\n");
+    dlgPositionCheck dialog;
+    // The semicolon layout takes a symbol with a comma as it stands; the report blanks it.
+    Compare(dialog, "Penson OPRA", QString::fromStdString(WriteLines(
+                                       "comma.txt", "POSITION;1;DEMO;0;DSK02;1;E;AAPL;USD;88.40;300\n"
+                                                    "POSITION;1;DEMO;0;ZEB01;2;E;SPY;USD;95.00;1400\n"
+                                                    "POSITION;1;DEMO;0;DSK02;1;E;MSFT;USD;101.00;50\n"
+                                                    "POSITION;1;DEMO;0;ZEB01;2;E;SPY,W;USD;1.5;5\n")));
+    EXPECT_EQ(Rows(dialog.FileOnlyGrid()),
+              (std::vector<QStringList>{{"DSK02", "MSFT", "1", "50", "101"}, {"ZEB01", "SPY,W", "2", "5", "1.5"}}));
+    const QString path = QString::fromStdString(dir.File("report.txt"));
+    dialog.pickSaveFile = [path] { return path; };
+    dialog.OnSave();
+    EXPECT_EQ(dir.ReadFile("report.txt"), "MisMatch:\r\nZEB01,SPY,2,1500,1400\r\n\r\nWe have:\r\nZEB02,MSFT,1,100\r\n"
+                                          "\r\nWe Missed:\r\nDSK02,MSFT,1,50,101\r\nZEB01,SPY W,2,5,1.5\r\n");
 }
 
 TEST_F(PositionCheck, CorporateActionSplitsAndRenames)
@@ -307,10 +341,14 @@ TEST_F(PositionCheck, CorporateActionImportAndEditor)
     CurrentTrader.flags |= itemTrader::kRoleAdmin;
     dlgUpdateStockInfor dialog;
     dialog.pickImportFile = [this] {
-        return QString::fromStdString(WriteLines("ca.txt", "OLD,NEW,1\n\nA,,1,2\nB,C,3,4\n"));
+        return QString::fromStdString(
+            WriteLines("ca.txt", "OLD,NEW,1\n\nA,,1,2\nB,C,3,4\nABCDEFGHIJKLMNOPQRSTUVWXYZ,NEW,1,2\n"));
     };
     dialog.OnImport();
-    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Wrong Format!", "Wrong Format!"}));
+    // The 26-character symbol gives no row and one summary after the lines.
+    EXPECT_EQ(notify.Texts(),
+              (std::vector<std::string>{"Wrong Format!", "Wrong Format!",
+                                        "1 lines refused: a symbol over 25 or a share count over 19 characters."}));
     ASSERT_EQ(dialog.Grid()->GetRowCount(), 4);
     EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::OrigShr), "1");
     EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::NewShr), "");
@@ -333,4 +371,137 @@ TEST_F(PositionCheck, CorporateActionImportAndEditor)
     ASSERT_EQ(dialog.Grid()->GetRowCount(), 5);
     EXPECT_EQ(dialog.Grid()->GetItemText(4, dlgUpdateStockInfor::OrigSym), "XYZ");
     EXPECT_EQ(dialog.Grid()->GetItemText(4, dlgUpdateStockInfor::NewShr), "3");
+}
+
+TEST_F(PositionCheck, CorporateActionImportRefusesUnreadableFiles)
+{
+    CurrentTrader.flags |= itemTrader::kRoleAdmin;
+    dlgUpdateStockInfor dialog;
+    dialog.pickImportFile = [] { return Sample("corporate-action.txt"); };
+    dialog.OnImport();
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 3);
+    const std::string big = dir.File("big.txt");
+    {
+        QFile file(QString::fromStdString(big));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((256 << 20) + 1)); // sparse
+    }
+    const struct
+    {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {WriteLines("empty.txt", "\r\n  \r\n"), "The file holds no lines!"},
+        {WriteLines("binary.txt", std::string("AAPL,\0AAPX,1,2", 14)), "The file is not a text file!"},
+        {big, "The file is larger than 256 MB; it was not read!"},
+        {dir.File("none.txt"), "Open File Error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        notify.Clear();
+        dialog.pickImportFile = [&c] { return QString::fromStdString(c.path); };
+        dialog.OnImport();
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(dialog.Grid()->GetRowCount(), 3);
+    }
+}
+
+TEST_F(PositionCheck, LoadDataReplacesOrdersOrTradesAndSaysWhyNot)
+{
+    LogOnAsAnn();
+    const auto orders = [] {
+        int n = 0;
+        ForEachOrder([&n](itemOrder&) { ++n; });
+        return n;
+    };
+    const auto trades = [] {
+        int n = 0;
+        ForEachTrade([&n](itemTrade&) { ++n; });
+        return n;
+    };
+    DlgLoadData dialog;
+    dialog.pickDatabase = [] { return Sample("backoffice.db"); };
+    dialog.OnLoadOrders();
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(orders(), 2);
+    ASSERT_NE(FindOrder(7001), nullptr);
+    EXPECT_EQ(TextOf(FindOrder(7001)->secsym), "IBM");
+    ASSERT_NE(FindOrder(7002), nullptr);
+    dialog.OnLoadTrades();
+    EXPECT_EQ(trades(), 1);
+    ASSERT_NE(FindTrade(9101), nullptr);
+    EXPECT_EQ(FindTrade(9101)->orderid, 7001u);
+    EXPECT_EQ(orders(), 2); // the trades leave the orders as they were
+
+    // A file that is no database: its message, and the store as it was.
+    const std::string broken = WriteLines("broken.db", "not a database, only text long enough to be read as one");
+    dialog.pickDatabase = [&broken] { return QString::fromStdString(broken); };
+    dialog.OnLoadOrders();
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts()[0].rfind("Cannot read table itemOrder of " + broken + ": ", 0), 0u) << notify.Texts()[0];
+    EXPECT_EQ(orders(), 2);
+    // Cancel does nothing.
+    notify.Clear();
+    dialog.pickDatabase = [] { return QString(); };
+    dialog.OnLoadTrades();
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(trades(), 1);
+}
+
+// Every shipped position file read by its layout. The bar and fixed-width layouts take
+// four and eight characters of account (the fixed-width one untrimmed), so their samples
+// cannot name the demo firm's five-character accounts.
+TEST(PositionSamples, EachLayoutReadsItsSample)
+{
+    struct Expected
+    {
+        const char* account;
+        const char* symbol;
+        int type;
+        int32_t quantity;
+        double price;
+    };
+    const std::vector<Expected> demo = {
+        {"DSK02", "AAPL", 1, 300, 88.4}, {"ZEB01", "SPY", 2, 1400, 95}, {"DSK02", "MSFT", 1, 50, 101}};
+    const struct
+    {
+        const char* file;
+        ClearingLayout layout;
+        std::vector<Expected> positions;
+    } cases[] = {
+        {"positions-comma.txt", ClearingLayout::Comma, demo},
+        {"positions-comma-wide.txt", ClearingLayout::CommaWide, demo},
+        {"positions-comma-narrow.txt", ClearingLayout::CommaNarrow, demo},
+        {"positions-semicolon.txt", ClearingLayout::Semicolon, demo},
+        {"positions-semicolon-osi.txt", ClearingLayout::SemicolonOsi, demo},
+        {"Positions-saved.txt", ClearingLayout::Saved, demo},
+        {"positions-bar.txt", ClearingLayout::Bar,
+         {{"DSK0", "AAPL", 1, 300, 88.4}, {"ZEB0", "SPY", 2, 1400, 95}, {"DSK0", "MSFT", 1, 50, 101}}},
+        {"positions-fixed-width.txt", ClearingLayout::FixedWidth,
+         {{"DSK02   ", "AAPL", 1, 300, 88.4}, {"ZEB01   ", "SPY", 2, 1400, 95}, {"DSK02   ", "MSFT", 1, 50, 101}}},
+    };
+    ClearingReadContext context;
+    context.accountKnown = [](std::string_view) { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PositionFileText text;
+        ASSERT_EQ(text.Read(std::string(VARENTA_SAMPLES_DIR) + c.file), PositionFileText::Status::Read);
+        std::vector<ClearingPosition> read;
+        for (std::string_view line : text.Lines()) {
+            ClearingPosition position;
+            const int result = ReadClearingLine(c.layout, line, context, position);
+            ASSERT_NE(result, kLineWrongFile) << line;
+            ASSERT_NE(result, kLineTooLong) << line;
+            if (result == kLinePosition)
+                read.push_back(position);
+        }
+        ASSERT_EQ(read.size(), c.positions.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].account, c.positions[i].account);
+            EXPECT_EQ(read[i].symbol, c.positions[i].symbol);
+            EXPECT_EQ(read[i].type, c.positions[i].type);
+            EXPECT_EQ(read[i].quantity, c.positions[i].quantity);
+            EXPECT_DOUBLE_EQ(read[i].price, c.positions[i].price);
+        }
+    }
 }

@@ -15,40 +15,26 @@
 // request waits for the program's event loop like the program's own work does.
 // VARENTA_HK_RATE changes the stream's rate.
 #include "bench/Comparison.h"
+#include "bench/ProgramDesk.h"
 #include "client/Screens.h"
 #include "client/shell/CClientApp.h"
-#include "client/shell/DlgLogin.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
-#include "records/RouteCfg.h"
-#include "records/itemAcctLink.h"
-#include "tools/testserver/OrderTestServer.h"
-#include "tools/testserver/QuoteTestServer.h"
-#include "tools/testserver/SeedFile.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWindows = 10;
 
@@ -63,18 +49,7 @@ std::string Symbol(int i)
     return "HK" + std::to_string(i);
 }
 
-// Runs the event loop until `done` holds or `ms` passed; false on time-out.
-template <class Done>
-bool Spin(Done done, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::Spin;
 
 // The program, the two test servers and the windows, set up once for both cases.
 class Desk
@@ -82,44 +57,11 @@ class Desk
 public:
     bool Start()
     {
-        testserver::Seed seed;
-        std::string error;
-        if (!testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error))
+        // Listed and OTC default orders for alice's first account, and room for the windows.
+        if (!m_program.Start({{"<DEFORDN>\n        <Global></Global>", "<DEFORDN>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
+                              {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
+                              {"<TradingWindow>0</TradingWindow>", "<TradingWindow>10</TradingWindow>"}}))
             return false;
-        m_order = std::make_unique<testserver::OrderTestServer>(seed);
-        m_serverThread.start();
-        m_context.moveToThread(&m_serverThread);
-        bool listening = false;
-        OnServerThread([&] {
-            m_quote = std::make_unique<testserver::QuoteTestServer>(seed);
-            listening = m_quote->Listen();
-            m_quotePort = m_quote->Port();
-        });
-        if (!listening || !m_order->Listen())
-            return false;
-        m_order->SetQuoteServerPort(m_quotePort);
-        if (!WriteProgramDirectory())
-            return false;
-
-        bool loggedOn = false;
-        theApp.loginRunner = [&loggedOn](DlgLogin& dialog) {
-            dialog.firmEdit->setText("DEMO");
-            dialog.userEdit->setText("alice");
-            dialog.passwordEdit->setText("alice1");
-            dialog.okButton->click();
-            loggedOn = Spin([] { return theApp.IsLoggedOn() == 1; }, 10000);
-        };
-        if (!theApp.InitInstance() || !loggedOn)
-            return false;
-        if (!Spin(
-                [] {
-                    ClientConfig& config = GetClientConfig();
-                    return !GetOwnLinkChoices().entries.empty() && config.GetRouteCfg(0).IsLoaded() &&
-                           config.GetRouteCfg(1).IsLoaded();
-                },
-                10000))
-            return false;
-
         for (int i = 0; i < kWindows; ++i) {
             theApp.OnCommand(32778);
             QCoreApplication::processEvents();
@@ -153,12 +95,7 @@ public:
     void Stop()
     {
         SetStream(0);
-        theApp.ExitInstance();
-        QCoreApplication::processEvents();
-        OnServerThread([this] { m_quote.reset(); });
-        m_serverThread.quit();
-        m_serverThread.wait();
-        m_order.reset();
+        m_program.Stop();
     }
 
     void SetStream(int rate)
@@ -166,7 +103,7 @@ public:
         std::vector<std::string> symbols;
         for (int i = 0; i < kWindows; ++i)
             symbols.push_back(Symbol(i));
-        OnServerThread([this, rate, symbols] { m_quote->StartStream(rate, symbols); });
+        m_program.OnServerThread([this, rate, symbols] { m_program.Quote().StartStream(rate, symbols); });
     }
 
     // Lets the program read what the stream sent before it stopped.
@@ -198,54 +135,16 @@ public:
 private:
     TradeWnd& Form(int window) { return *m_forms[static_cast<size_t>(window % kWindows)]; }
 
-    template <class Work>
-    void OnServerThread(Work work)
-    {
-        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
-    }
-
     size_t NewOrders()
     {
-        const std::vector<testpeer::PeerPacket>& packets = m_order->Peer().Packets();
+        const std::vector<testpeer::PeerPacket>& packets = m_program.Order().Peer().Packets();
         for (; m_scanned < packets.size(); ++m_scanned)
             if (packets[m_scanned].Code() == 1020 && packets[m_scanned].Body().U8() == 3)
                 ++m_newOrders;
         return m_newOrders;
     }
 
-    // The shipped settings naming the test servers, with listed and OTC default orders
-    // for alice's first account.
-    bool WriteProgramDirectory()
-    {
-        QFile in(QStringLiteral(VARENTA_SHIPPED_SETTINGS));
-        if (!m_dir.isValid() || !in.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray text = in.readAll();
-        const std::map<QByteArray, QByteArray> edits = {
-            {"<SERVERS>\n        <content></content>",
-             "<SERVERS>\n        <content>127.0.0.1|" + QByteArray::number(m_order->Port()) + "|0|127.0.0.1|" +
-                 QByteArray::number(m_quotePort) + "</content>"},
-            {"<DEFORDN>\n        <Global></Global>", "<DEFORDN>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
-            {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>500,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
-            {"<TradingWindow>0</TradingWindow>", "<TradingWindow>10</TradingWindow>"}};
-        for (const auto& [from, to] : edits) {
-            if (!text.contains(from))
-                return false;
-            text.replace(from, to);
-        }
-        QFile out(m_dir.filePath(QStringLiteral("QelConfig.xml")));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            return false;
-        qputenv("VARENTA_HOME", QDir(m_dir.path()).absolutePath().toUtf8() + "/");
-        return true;
-    }
-
-    QTemporaryDir m_dir;
-    QThread m_serverThread;
-    QObject m_context;
-    std::unique_ptr<testserver::OrderTestServer> m_order;
-    std::unique_ptr<testserver::QuoteTestServer> m_quote;
-    uint16_t m_quotePort = 0;
+    bench::ProgramDesk m_program;
     std::vector<TradeWnd*> m_forms;
     size_t m_scanned = 0;
     size_t m_newOrders = 0;

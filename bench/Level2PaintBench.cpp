@@ -29,6 +29,7 @@
 //
 // VARENTA_L2_SECONDS and VARENTA_L2_RATE change the burst's length and rate.
 #include "bench/Comparison.h"
+#include "bench/RunSampling.h"
 #include "bench/ShippedSettings.h"
 #include "client/market/level2/Lv2Book.h"
 #include "client/market/level2/ViewLv2.h"
@@ -70,6 +71,10 @@ namespace {
 using testpeer::Bytes;
 using testpeer::PacketWriter;
 using Clock = std::chrono::steady_clock;
+using bench::EventHook;
+using bench::NowNs;
+using bench::Percentile;
+using bench::ResidentBytes;
 
 constexpr const char* kShown = "L2SH";
 constexpr int kLevels = 50;
@@ -81,11 +86,6 @@ int Setting(const char* name, int fallback)
 {
     const char* text = std::getenv(name);
     return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
-}
-
-int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 std::string Maker(int i)
@@ -342,26 +342,6 @@ struct Results
     int timeSalePaints = 0;
 };
 
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-double Percentile(std::vector<double>& values, double p)
-{
-    if (values.empty())
-        return 0;
-    const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
-
 double Slope(const std::vector<std::pair<double, double>>& points)
 {
     if (points.size() < 2)
@@ -391,39 +371,6 @@ public:
     virtual bool OffScreen(int /*side*/, uint32_t /*sequence*/) const { return false; }
     // Paints of the time-and-sales window, where the display has one.
     virtual int TimeSalePaints() const { return 0; }
-};
-
-// Calls `before` as a watched object starts handling an event of `type` and `after`
-// once it has finished, with the time the handling took.
-class EventHook : public QObject
-{
-public:
-    EventHook(QObject* object, QEvent::Type type, std::function<void()> before, std::function<void(int64_t ns)> after)
-        : m_type(type), m_before(std::move(before)), m_after(std::move(after))
-    {
-        object->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != m_type || m_inside)
-            return false;
-        m_inside = true;
-        m_before();
-        const int64_t start = NowNs();
-        QCoreApplication::sendEvent(watched, event);
-        const int64_t took = NowNs() - start;
-        m_inside = false;
-        m_after(took);
-        return true;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_before;
-    std::function<void(int64_t)> m_after;
-    bool m_inside = false;
 };
 
 // Times a widget's paints and calls `after` once each has finished.

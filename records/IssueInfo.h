@@ -117,8 +117,9 @@ public:
     void ClearBooks();
 
     // The symbol and the level-1 fields a quote writes come first, in the record's first
-    // two cache lines (the record is aligned to a line): finding a symbol's record and
-    // storing its quote touch those lines and no others.
+    // two cache lines (the record is aligned to a line), with the change held for the
+    // screens: finding a symbol's record, storing its quote and holding the change touch
+    // those lines and no others.
     char symbol[kMaxSymbol + 1] = {};
     char marketCode = 0;
     uint32_t quoteTime = 0;
@@ -130,12 +131,14 @@ public:
     double prevBid = 0;
     double prevLast = 0;
     int32_t volume = 0;
-    uint32_t statusFlags = 0;
+    // A level-1 change held for the screens (Level1Conflation): its mask, -1 when none.
+    int32_t heldLevel1Mask = -1;
     double high = 0;
     double low = 0;
     double open = 0;
     double prevClose = 0;
     double extraPrice = 0;
+    uint32_t statusFlags = 0;
     char companyName[32] = {};
     float peRatio = 0;
     int32_t avgVolume30 = 0;
@@ -152,8 +155,6 @@ public:
     CQuoteLst marketMakers[2];  // 0 bid, 1 ask
     CISLDQuote orderBook[2];    // 0 bid ('B'), 1 ask
     CArcaQuote levelBook[2];    // 0 bid ('B'), 1 ask
-    // A level-1 change held for the screens (Level1Conflation): its mask, -1 when none.
-    int32_t heldLevel1Mask = -1;
 
     // The book index of a side letter: 0 for 'B', 1 for any other.
     static int SideIndex(char side) { return side == 'B' ? 0 : 1; }

@@ -2,7 +2,9 @@
 # Builds every benchmark in Release (tests off) into build/bench and runs them all, one
 # after the other, after printing the facts of the machine they ran on. Arguments go to
 # every benchmark program (for example --benchmark_filter=lookup). Each program ends
-# with a summary of our figure, the baseline's and their ratio.
+# with a summary of our figure, the baseline's and their ratio. The whole-program run
+# (varenta_e2e_bench) feeds the program for VARENTA_E2E_SECONDS seconds (default 10; its
+# full run is 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARENTA_BENCH_BUILD:-$root/build/bench}
@@ -32,6 +34,10 @@ while read -r program; do
   [[ -n "$program" ]] || continue
   echo
   echo "== $(basename "$program")"
-  "$program" "$@" || failed=1
+  own=()
+  if [[ "$(basename "$program")" == varenta_e2e_bench ]]; then
+    own=("--e2e-seconds=${VARENTA_E2E_SECONDS:-10}")
+  fi
+  "$program" "${own[@]}" "$@" || failed=1
 done <"$build/bench/benchmarks.txt"
 exit "$failed"

@@ -92,12 +92,8 @@ public:
     virtual void ReleaseRows() = 0;
 };
 
-class NewsViewStandIn;
-class NewsDetailStandIn;
-class TimeSellStandIn;
-class MarketMinderStandIn;
-
-using NewsViewPanes = PaneFactory<INewsViewPane, NewsViewStandIn>;
-using NewsDetailPanes = PaneFactory<INewsDetailPane, NewsDetailStandIn>;
-using TimeSellPanes = PaneFactory<ITimeSellPane, TimeSellStandIn>;
-using MarketMinderPanes = PaneFactory<IMarketMinderPane, MarketMinderStandIn>;
+// No stand-ins: a frame whose view was not registered does not open with a pane.
+using NewsViewPanes = PaneFactory<INewsViewPane>;
+using NewsDetailPanes = PaneFactory<INewsDetailPane>;
+using TimeSellPanes = PaneFactory<ITimeSellPane>;
+using MarketMinderPanes = PaneFactory<IMarketMinderPane>;

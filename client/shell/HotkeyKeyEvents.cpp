@@ -95,7 +95,9 @@ uint32_t NamedKey(int key)
 }
 
 // The event last handed to the tracker, to count an event once however many filters
-// see it.
+// see it: under a window system the same event passes the application's filters on
+// its way to the window and again on its way to the focus widget. `forced`: tracked
+// for the key capture, also while hot keys are off.
 struct SeenEvent
 {
     const QEvent* event = nullptr;
@@ -103,6 +105,12 @@ struct SeenEvent
     int key = 0;
     ulong timestamp = 0;
     QString name;
+    bool forced = false;
+
+    bool Is(const QKeyEvent& key) const
+    {
+        return event == &key && type == key.type() && this->key == key.key() && timestamp == key.timestamp();
+    }
 };
 
 SeenEvent g_seen;
@@ -159,28 +167,35 @@ bool IsKeyEvent(const QEvent& event)
     return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
 }
 
-} // namespace
-
-QString TranslateHotkeyEvent(const QEvent& event)
+// The name the event completes, tracking it once: a second pass of the same event
+// gives the first pass's name. An event tracked without force while hot keys were off
+// left the key state alone, so the capture tracks it again with force; a captured name
+// is no hot key while they are off.
+QString TrackOnce(const QEvent& event, bool force)
 {
     if (!IsKeyEvent(event))
         return {};
     const auto& key = static_cast<const QKeyEvent&>(event);
     if (key.isAutoRepeat())
         return {};
-    if (g_seen.event == &event && g_seen.type == event.type() && g_seen.key == key.key() &&
-        g_seen.timestamp == key.timestamp())
-        return g_seen.name;
-    const QString name = Track(key, false);
-    g_seen = {&event, event.type(), key.key(), key.timestamp(), name};
+    const bool on = GetClientConfig().hotkeys.IsOn();
+    if (g_seen.Is(key) && (g_seen.forced || on || !force))
+        return force || on ? g_seen.name : QString();
+    const QString name = Track(key, force);
+    g_seen = {&event, event.type(), key.key(), key.timestamp(), name, force};
     return name;
+}
+
+} // namespace
+
+QString TranslateHotkeyEvent(const QEvent& event)
+{
+    return TrackOnce(event, false);
 }
 
 QString CaptureHotkeyEvent(const QEvent& event)
 {
-    if (!IsKeyEvent(event) || static_cast<const QKeyEvent&>(event).isAutoRepeat())
-        return {};
-    return Track(static_cast<const QKeyEvent&>(event), true);
+    return TrackOnce(event, true);
 }
 
 QString HotkeyCommandOf(const QEvent& event)

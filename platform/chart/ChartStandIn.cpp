@@ -29,26 +29,52 @@ ChartStandIn& ChartStandIn::GetInstance()
     return library;
 }
 
-void ChartStandIn::Log(std::string_view line)
+ChartStandIn::CallLine& ChartStandIn::NextSlot()
 {
     if (m_calls.empty())
         m_calls.resize(kKeptCalls);
     if (m_callCount == 0)
         m_callNext = 0;
     CallLine& slot = m_calls[m_callNext];
+    m_callNext = (m_callNext + 1) % kKeptCalls;
+    m_callCount = std::min(m_callCount + 1, kKeptCalls);
+    return slot;
+}
+
+void ChartStandIn::Log(std::string_view line)
+{
+    CallLine& slot = NextSlot();
     const size_t n = std::min(line.size(), sizeof slot.text - 1);
     std::memcpy(slot.text, line.data(), n);
     slot.text[n] = 0;
-    m_callNext = (m_callNext + 1) % kKeptCalls;
-    m_callCount = std::min(m_callCount + 1, kKeptCalls);
+    slot.level1 = false;
+}
+
+void ChartStandIn::LogLevel1(std::string_view symbol, int mask, double last)
+{
+    CallLine& slot = NextSlot();
+    const size_t n = std::min(symbol.size(), sizeof slot.text - 1);
+    std::memcpy(slot.text, symbol.data(), n);
+    slot.text[n] = 0;
+    slot.level1 = true;
+    slot.mask = mask;
+    slot.last = last;
 }
 
 std::vector<std::string> ChartStandIn::Calls() const
 {
     std::vector<std::string> calls;
     const size_t first = (m_callNext + kKeptCalls - m_callCount) % kKeptCalls;
-    for (size_t i = 0; i < m_callCount; ++i)
-        calls.emplace_back(m_calls[(first + i) % kKeptCalls].text);
+    for (size_t i = 0; i < m_callCount; ++i) {
+        const CallLine& slot = m_calls[(first + i) % kKeptCalls];
+        if (!slot.level1) {
+            calls.emplace_back(slot.text);
+            continue;
+        }
+        char line[sizeof slot.text];
+        const int n = std::snprintf(line, sizeof line, "Chart_SetLevel1Info %s %d %.4f", slot.text, slot.mask, slot.last);
+        calls.emplace_back(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+    }
     return calls;
 }
 
@@ -124,10 +150,7 @@ void ChartStandIn::Chart_SetLevel1Info(const char* symbol, const ChartLevel1Info
 {
     // Every quote comes this way: nothing here allocates.
     const std::string_view name = symbol ? std::string_view(symbol) : std::string_view();
-    char line[128];
-    const int n = std::snprintf(line, sizeof line, "Chart_SetLevel1Info %.*s %d %.4f", static_cast<int>(name.size()),
-                                name.data(), mask, info.last);
-    Log(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
+    LogLevel1(name, mask, info.last);
     for (const QPointer<ChartView>& chart : m_charts)
         if (chart && chart->Symbol() == name)
             chart->SetLevel1(info);

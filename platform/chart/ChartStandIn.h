@@ -92,16 +92,22 @@ public:
 
 private:
     ChartStandIn() = default;
-    // Keeps the line (cut to the log's width) without allocating once the log exists:
-    // level 1 arrives with every quote.
+    struct CallLine
+    {
+        char text[128]; // the line, or a level-1 call's symbol
+        bool level1 = false;
+        int mask = 0;
+        double last = 0;
+    };
+    // Keeps the line (cut to the log's width) without allocating once the log exists.
     void Log(std::string_view line);
+    // Level 1 arrives with every quote: its line is kept as its parts and written out
+    // only when the calls are read.
+    void LogLevel1(std::string_view symbol, int mask, double last);
+    CallLine& NextSlot();
     ChartView* Find(QWidget* chart, const char* call);
     QWidget* Make(QWidget* parent, QWidget* frame, const char* call);
 
-    struct CallLine
-    {
-        char text[128];
-    };
     std::vector<CallLine> m_calls; // a ring of kKeptCalls lines
     size_t m_callNext = 0;
     size_t m_callCount = 0;

@@ -4,6 +4,7 @@
 #include "client/trading/hotkeys/HotButton.h"
 #include "client/trading/hotkeys/dlgCfgHotKey.h"
 #include "client/shell/CInfoWnd.h"
+#include "client/shell/HotkeyKeyEvents.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "ui/GdiQt.h"
@@ -19,11 +20,13 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -203,12 +206,7 @@ TEST_F(HotkeyConfig, AFailedSaveAnsweredNoLeavesTheFileAndTheKeyMap)
         // Row 0 was copied into the table before row 5 failed.
         EXPECT_EQ(Table().Rows()[0].command, "SHARE=7");
 
-        // Yes runs the save again; it fails, so the dialog stays open with the edits.
-        notify.Script({PromptAnswer::Yes});
-        dialog.reject();
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.Grid().GetItemText(1, dlgCfgHotKey::kCommand), "SHARE=7");
-        // Cancel keeps it open too; No closes it.
+        // Cancel keeps it open with the edits; No closes it.
         notify.Script({PromptAnswer::Cancel});
         dialog.reject();
         EXPECT_TRUE(dialog.isVisible());
@@ -224,6 +222,93 @@ TEST_F(HotkeyConfig, AFailedSaveAnsweredNoLeavesTheFileAndTheKeyMap)
     EXPECT_EQ(Table().GetCommand("Ctrl+B"), "PRICE=ASK;BUY");
     EXPECT_EQ(Table().GetCommand("F11"), "");
     EXPECT_FALSE(Table().IsOn()); // the file says off
+}
+
+// Yes to "Save changed to file?" runs the save and closes, also when the save fails
+// (it has said why); the file and the key map stay as they were then.
+TEST_F(HotkeyConfig, YesSavesAndClosesWhateverTheOutcome)
+{
+    const std::string before = dir.ReadFile("HotKey.cfg");
+    const struct
+    {
+        const char* command;
+        const char* key;
+        bool saved;
+    } cases[] = {{"NOT A COMMAND;BUY;SELL", "F9", false}, {"SHARE=9", "F9", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        dir.WriteFile("HotKey.cfg", before);
+        Table().Reload();
+        notify.Clear();
+        dlgCfgHotKey dialog;
+        dialog.show();
+        dialog.Grid().SetItemText(6, dlgCfgHotKey::kCommand, c.command);
+        PressIn(dialog, 5, Qt::Key_F9);
+        ASSERT_EQ(KeyCell(dialog, 5), c.key);
+        notify.Script({PromptAnswer::Yes});
+        dialog.reject();
+        EXPECT_FALSE(dialog.isVisible());
+        ASSERT_FALSE(notify.Texts().empty());
+        EXPECT_EQ(notify.Texts().front(), "Save changed to file?");
+        EXPECT_EQ(Table().GetCommand("F9"), c.saved ? c.command : "");
+        EXPECT_EQ(dir.ReadFile("HotKey.cfg") == before, !c.saved);
+    }
+}
+
+// Under a window system a key passes the application's filters twice (on its way to the
+// window, then to the focus widget), and the program-wide key tracker sees it too: each
+// key is still tracked once, with hot keys off or on. Plain letters are no hot keys.
+TEST_F(HotkeyConfig, KeysThroughTheWindowAreCapturedOnce)
+{
+    InstallHotkeyTracker();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "hot keys on" : "hot keys off");
+        Table().SetOn(on);
+        Table().ResetKeyState();
+        dlgCfgHotKey dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.Grid().setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &dialog.Grid(); }, 2000));
+        QWindow* window = dialog.windowHandle();
+        ASSERT_NE(window, nullptr);
+        const struct
+        {
+            int row;
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            const char* cell;
+        } cases[] = {
+            {20, Qt::Key_F6, Qt::NoModifier, "F6"},
+            {21, Qt::Key_G, Qt::ControlModifier, "Ctrl+G"},
+            {22, Qt::Key_K, Qt::NoModifier, ""},
+            {23, Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+F2"},
+            {24, Qt::Key_PageDown, Qt::AltModifier, "Alt+PageDown"},
+            {25, Qt::Key_F12, Qt::NoModifier, "F12"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.cell);
+            dialog.Grid().SetFocusCell(c.row + 1, dlgCfgHotKey::kHotKey);
+            std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> held;
+            Qt::KeyboardModifiers down;
+            for (const auto& [mod, key] : {std::pair{Qt::AltModifier, Qt::Key_Alt}, std::pair{Qt::ControlModifier, Qt::Key_Control},
+                                          std::pair{Qt::ShiftModifier, Qt::Key_Shift}}) {
+                if (!(c.mods & mod))
+                    continue;
+                down |= mod;
+                QTest::keyPress(window, key, down);
+                held.emplace_back(key, down);
+            }
+            QTest::keyClick(window, c.key, c.mods);
+            for (auto it = held.rbegin(); it != held.rend(); ++it)
+                QTest::keyRelease(window, it->first, it->second);
+            EXPECT_EQ(KeyCell(dialog, c.row), c.cell);
+        }
+        dialog.Grid().SetFocusCell(40, dlgCfgHotKey::kHotKey);
+        notify.Script({PromptAnswer::No});
+        dialog.reject();
+    }
 }
 
 TEST_F(HotkeyConfig, HotButtonsDrawTheirDefinition)

@@ -502,6 +502,56 @@ TEST_F(HotkeyVerbsTest, PanicFlattensEachTradableAccountAndOfflineOnlyLogs)
     EXPECT_EQ(lines, 2u);
 }
 
+// What the verbs hand to their sink, one line a request.
+class RecordedRequests : public IHotkeyRequests
+{
+public:
+    RecordedRequests() { hotkeyverbs::SetRequests(this); }
+    ~RecordedRequests() override { hotkeyverbs::SetRequests(nullptr); }
+    void SendCancel(const itemOrder& order) override { lines.push_back("cancel " + std::to_string(order.orderid)); }
+    void SendNew(itemOrder& order) override
+    {
+        lines.push_back("new " + std::to_string(order.accid) + " " + order.secsym + (order.IsBuy() ? " B " : " S ") +
+                        std::to_string(order.qty) + " " + order.route + (order.IsMarket() ? " MKT" : ""));
+    }
+    void SendFlatOut(uint32_t accountId) override { lines.push_back("flat out " + std::to_string(accountId)); }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(HotkeyVerbsTest, WithTheOrderConnectionDownTheSinkStillHearsEachRequest)
+{
+    TradeWnd& form = OpenAliceWindow();
+    ShowQuote(form, "SYMA", 10, 10.5);
+    const uint32_t buy = Place("SYMA", kBuy);
+    const uint32_t sell = Place("SYMA", kSell, 1002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash) && FindPosition(1002, "CLSB", itemPosition::kShortType); }, 5000));
+    order.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 5000));
+
+    const std::string b = std::to_string(buy), s = std::to_string(sell);
+    struct Case
+    {
+        const char* line;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"CXLALL", {"cancel " + b, "cancel " + s}},
+        {"CXLSELL", {"cancel " + s}},
+        {"CXLFIRST", {"cancel " + b}},
+        {"CONTINUECXLLAST", {"cancel " + s}},
+        {"CLOSELONG", {"new 1001 CLSA S 100 ARCA MKT"}},
+        {"CLOSESHORT", {"new 1002 CLSB B 200 ARCA MKT"}},
+        {"CLOSEALLPOS", {"new 1001 CLSA S 100 ARCA MKT", "new 1002 CLSB B 200 ARCA MKT"}},
+        {"PANIC", {"flat out 1001", "flat out 1002"}}, // not the closed ALC03, not DSK01
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RecordedRequests recorded;
+        EXPECT_EQ(Run(c.line), 1);
+        EXPECT_EQ(recorded.lines, c.requests);
+    }
+}
+
 TEST_F(HotkeyVerbsTest, AWatchingManagerLeavesTheCustomersAccountAlone)
 {
     TradeWnd& form = OpenWindow("mark", "mark1");

@@ -1,7 +1,6 @@
 // The news, time-and-sales and market-watch frames: their layout blobs, the story
 // window and its request to the quote server, prints to the frame and its twin, and
 // the market-watch sections across detaching and attaching.
-#include "client/market/MarketStandIns.h"
 #include "client/market/minder/frmMKTMinderNew.h"
 #include "client/market/news/frmNewsDetail.h"
 #include "client/market/news/frmNewsView.h"
@@ -17,13 +16,14 @@
 #include "records/NewsObj.h"
 #include "tests/client/LayoutFileBytes.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/client/MarketPaneRecorders.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
-#include <QListWidget>
 #include <QMdiSubWindow>
 
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -45,31 +45,17 @@ std::string Symbol26(const std::string& symbol)
     return field;
 }
 
-// The frame's plumbing with the recording stand-in in place of the real view.
-struct TimeSellStandInScope
-{
-    TimeSellPanes::Make previous = TimeSellPanes::Register({});
-    ~TimeSellStandInScope() { TimeSellPanes::Register(previous); }
-};
-
 class MarketFrames : public LogonFixture
 {
 protected:
-    // The frames are tested with the stand-in of the market-watch view.
-    void SetUp() override
-    {
-        m_minderMaker = MarketMinderPanes::Register({});
-        LogonFixture::SetUp();
-    }
-
     void TearDown() override
     {
         FreeAllNewsObjs();
         LogonFixture::TearDown();
-        MarketMinderPanes::Register(m_minderMaker);
     }
 
-    MarketMinderPanes::Make m_minderMaker;
+    // The frames are tested with a recorder in place of the market-watch view.
+    const RecorderScope<MarketMinderPanes, MarketMinderRecorder> m_minderRecorder;
 
     ScreenManager& Screens() { return *theApp.Screens(); }
 
@@ -143,9 +129,48 @@ TEST_F(MarketFrames, TheCommandsOpenTheirOwnFrames)
     auto* watch = Only<frmMKTMinderNew>("frmMKTMinderNew");
     ASSERT_TRUE(watch);
     EXPECT_EQ(watch->Section(), 2);
-    EXPECT_EQ(dynamic_cast<MarketMinderStandIn&>(watch->Pane()).Calls(), QStringList{"Init 2"});
+    EXPECT_EQ(dynamic_cast<MarketMinderRecorder&>(watch->Pane()).Calls(), QStringList{"Init 2"});
     EXPECT_EQ(news->FrameRect(), QRect(44, 44, 683, 311)) << "the news screen's own default place";
     EXPECT_NE(ActionLogText().find("Open market minder 2 .."), std::string::npos);
+}
+
+// Takes the view of `Panes` away for one scope.
+template <class Panes>
+struct Unregistered
+{
+    typename Panes::Make previous = Panes::Register({});
+    ~Unregistered() { Panes::Register(std::move(previous)); }
+};
+
+TEST_F(MarketFrames, AWindowWhoseViewWasNotRegisteredOpensEmptyAndSaysSo)
+{
+    StartApp();
+    GiveTheScreensRoom();
+    {
+        const Unregistered<TimeSellPanes> none;
+        theApp.OnCommand(32786);
+    }
+    {
+        const Unregistered<MarketMinderPanes> none;
+        theApp.OnCommand(cmd::MarketWatchFirst + 1);
+    }
+    struct Case
+    {
+        const char* frameClass;
+        const char* line;
+    } cases[] = {
+        {"frmTimeSell", "No time and sales view registered: frmTimeSell opens without it!"},
+        {"frmMKTMinderNew", "No market watch view registered: frmMKTMinderNew opens without it!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameClass);
+        const std::vector<ScreenFrame*> frames = Screens().Frames(c.frameClass);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(typeid(*frames[0]), typeid(ScreenFrame)) << "no pane, no stand-in of one";
+        ASSERT_TRUE(frames[0]->StandIn());
+        EXPECT_EQ(frames[0]->StandIn(), frames[0]->View());
+        EXPECT_NE(ActionLogText().find(c.line), std::string::npos);
+    }
 }
 
 TEST_F(MarketFrames, BlobsRoundTrip)
@@ -340,7 +365,7 @@ TEST_F(MarketFrames, DetachingTheNewsScreenClosesTheStoryFrameAndStoriesOpenBesi
 
 TEST_F(MarketFrames, PrintsReachTheFrameAndItsTwin)
 {
-    const TimeSellStandInScope standIn;
+    const RecorderScope<TimeSellPanes, TimeSellRecorder> recorder;
     StartApp();
     theApp.OnCommand(32786);
     auto* sale = Only<frmTimeSell>("frmTimeSell");
@@ -349,15 +374,15 @@ TEST_F(MarketFrames, PrintsReachTheFrameAndItsTwin)
     IssueInfo* record = GetIssueInfo("PRNT", 1);
     record->AddTradePrint(12.5, 300, 0, 1000, 'Q', 12.4, 12.6, 1, 1, 1000);
     record->NotifyTradePrint(*record->NewestPrint());
-    auto& pane = dynamic_cast<TimeSellStandIn&>(sale->Pane());
+    auto& pane = dynamic_cast<TimeSellRecorder&>(sale->Pane());
     EXPECT_TRUE(pane.Calls().contains("AddPrint PRNT 12.5 300"));
     sale->Detach();
     frmTimeSellDtc* twin = sale->Twin();
     ASSERT_TRUE(twin);
-    EXPECT_EQ(dynamic_cast<TimeSellStandIn&>(twin->Pane()).LastSymbol(), "PRNT");
+    EXPECT_EQ(dynamic_cast<TimeSellRecorder&>(twin->Pane()).LastSymbol(), "PRNT");
     record->AddTradePrint(12.75, 100, 0, 1001, 'Q', 12.4, 12.6, 1, 1, 1001);
     record->NotifyTradePrint(*record->NewestPrint());
-    EXPECT_TRUE(dynamic_cast<TimeSellStandIn&>(twin->Pane()).Calls().contains("AddPrint PRNT 12.75 100"));
+    EXPECT_TRUE(dynamic_cast<TimeSellRecorder&>(twin->Pane()).Calls().contains("AddPrint PRNT 12.75 100"));
     EXPECT_TRUE(pane.Calls().contains("AddPrint PRNT 12.75 100"));
     sale->ApplySettings();
     EXPECT_EQ(pane.Calls().last(), "ApplySettings");
@@ -385,11 +410,11 @@ TEST_F(MarketFrames, AMarketWatchSectionKeepsItsStateAcrossDetachAndReapply)
     theApp.OnCommand(cmd::MarketWatchFirst + 3);
     auto* watch = Only<frmMKTMinderNew>("frmMKTMinderNew");
     ASSERT_TRUE(watch);
-    auto& pane = dynamic_cast<MarketMinderStandIn&>(watch->Pane());
+    auto& pane = dynamic_cast<MarketMinderRecorder&>(watch->Pane());
     watch->Detach();
     auto* twin = dynamic_cast<frmMKTMinderNewDtc*>(watch->GetDetachFrame());
     ASSERT_TRUE(twin);
-    auto& twinPane = dynamic_cast<MarketMinderStandIn&>(twin->Pane());
+    auto& twinPane = dynamic_cast<MarketMinderRecorder&>(twin->Pane());
     EXPECT_EQ(pane.Calls(), (QStringList{"Init 3", "SaveColumns", "SaveSymbols", "ReleaseRows"}));
     EXPECT_EQ(twinPane.Calls(), (QStringList{"SetDetached 1", "Init 3"}));
     twin->AttachBack();

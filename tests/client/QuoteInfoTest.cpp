@@ -13,6 +13,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/MarketScreens.h"
+#include "tests/client/GridCellColours.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/support/TextBytes.h"
 #include "tools/testserver/PeerPacket.h"
@@ -170,6 +171,27 @@ TEST_F(QuoteInfo, ValuesTakeTheirColoursAndTheCaptionNamesTheCompany)
     Record("QIC", 99, 1);
     GetMarketScreens().quoteInfoIssueRecord(*GetIssueInfo("QIC", 0), 0);
     EXPECT_EQ(Text(grid, last), "11");
+}
+
+// The names stand out from the item column: light on the shipped dark grey, dark on a
+// light colour.
+TEST_F(QuoteInfo, NamesAreReadableOnTheItemColumn)
+{
+    SetPositions({{0, 1}, {1, 2}});
+    Record("QIB", 10.5, 10.0);
+    const struct
+    {
+        COLORREF item, text;
+    } cases[] = {{0x303030, 0xC8C8C8}, {0xFFFFFF, 0x000000}, {0x00FFFF, 0x000000}, {0x000000, 0xC8C8C8}};
+    for (const auto& c : cases) {
+        DBHelper::GetInstance().SetInt("QInfo", "ColItem", static_cast<int>(c.item));
+        frmQuoteInfo* frame = Open("QIB");
+        QuoteInfoGrid& view = *frame->Grid();
+        const auto [row, valueCol] = view.ValueCell(QuoteInfoField::Last);
+        EXPECT_EQ(view.GetItemText(row, valueCol - 1), "Last");
+        EXPECT_EQ(view.GetItemBkColour(row, valueCol - 1), c.item);
+        EXPECT_EQ(CellTextColour(view, row, valueCol - 1), c.text) << std::hex << c.item;
+    }
 }
 
 TEST_F(QuoteInfo, FieldElementsOutsideTheTableOrWithGapsAreMended)

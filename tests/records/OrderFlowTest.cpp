@@ -7,6 +7,7 @@
 #include "records/IssueLists.h"
 #include "records/RecordLayer.h"
 #include "records/SecInfo.h"
+#include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemPosition.h"
@@ -146,7 +147,9 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     o.tmforce = -3; // GTC
     Run([&] { return o.SendNew(); }, 7);
 
-    EXPECT_EQ(SentSince(0), (Log{"1024", "1023/2", "1020/1", "1023/9", "1020/1", "1021/1", "1002"}));
+    ASSERT_TRUE(WaitUntil([&] { return FindAccount(1001)->equity.tickets == 1; }))
+        << "the fill's ticket reaches the account's ticket count";
+    EXPECT_EQ(SentSince(0), (Log{"1024", "1023/2", "1020/1", "1023/9", "1020/1", "1021/1", "1002", "1001"}));
     const uint32_t id = order.Flow().FindOrder(5001) ? 5001 : 0;
     ASSERT_EQ(id, 5001u);
     EXPECT_EQ(told, (Log{"event Accept Buy", "order 5001 Accepted", "event Execute Buy", "order 5001 Executed",
@@ -159,6 +162,10 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     EXPECT_EQ(stored->lvsqty, 0);
     EXPECT_FALSE(stored->IsActive());
     EXPECT_FALSE(stored->IsWorking());
+    EXPECT_STREQ(stored->token, "T5001") << "the order carries the server's token text";
+    const itemTrade* trade = FindTrade(order.Flow().Trades().back().id);
+    ASSERT_NE(trade, nullptr);
+    EXPECT_STREQ(trade->token, "T5001") << "its execution carries the order's token text";
     EXPECT_EQ(GetPendingOrderCount(), 0);
     EXPECT_EQ(GetOpenBuyShares(1001, "IBM"), 0);
 
@@ -215,7 +222,7 @@ TEST_F(OrderFlowEndToEnd, PartialFillsThenCancelOfTheRest)
     const size_t before = order.Flow().SentLog().size();
     ASSERT_TRUE(order.Flow().Fill(5001, 200));
     ASSERT_TRUE(WaitUntil([&] { return GetTradeCount() == 1 && FindPosition(1001, "MSFT", 2); }));
-    EXPECT_EQ(SentSince(before), (Log{"1023/19", "1020/1", "1021/1", "1002"}));
+    EXPECT_EQ(SentSince(before), (Log{"1023/19", "1020/1", "1021/1", "1002", "1001"}));
     EXPECT_EQ(FindOrder(5001)->lvsqty, 300);
     EXPECT_TRUE(FindOrder(5001)->IsWorking());
     EXPECT_EQ(GetOpenSellShares(1001, "MSFT"), 300);
@@ -224,7 +231,7 @@ TEST_F(OrderFlowEndToEnd, PartialFillsThenCancelOfTheRest)
 
     const itemOrder* stored = FindOrder(5001);
     Run([&] { return stored->SendCancel(0); }, 2);
-    EXPECT_EQ(SentSince(before + 4), (Log{"1023/5", "1020/1"}));
+    EXPECT_EQ(SentSince(before + 5), (Log{"1023/5", "1020/1"}));
     EXPECT_EQ(stored->lvsqty, 0);
     EXPECT_EQ(stored->cxlqty, 300);
     EXPECT_STREQ(stored->GetStatusText(), "Canceled");

@@ -206,6 +206,17 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
     Emit(PositionRecord(position));
     if (m_ticketsOnFills)
         SendTicket(trade, !adds);
+    Emit(EquityTickets(order.account, TicketCount(order.account)));
+}
+
+uint32_t OrderFlow::TicketCount(uint32_t account) const
+{
+    std::set<uint32_t> orders;
+    for (const Trade& trade : m_trades) {
+        if (trade.account == account && (trade.status & kOpen))
+            orders.insert(trade.order);
+    }
+    return static_cast<uint32_t>(orders.size());
 }
 
 void OrderFlow::SendTicket(const Trade& trade, bool closing)

@@ -18,7 +18,7 @@ namespace testserver {
 // a real server sends, in its order:
 //   new order:  1024 acknowledgement, 1023 "Accept", 1020/1 the order;
 //   each fill:  1023 "PartiallyExecuted" or "Execute", 1020/1 the order, 1021/1 the
-//               trade, 1002 the position;
+//               trade, 1002 the position, 1001 the account's ticket count;
 //   cancel:     1023 "Canceled", 1020/1 the order (or 1023 "CancelRej");
 //   replace:    1023 "CancelReplace" and 1020/1 for the old order, then the new order
 //               (origin = the old one) as a new order without the acknowledgement;
@@ -116,8 +116,10 @@ public:
     const orderflow::Trade* FindTrade(uint32_t tradeid) const;
     const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const;
     const std::vector<orderflow::Trade>& Trades() const { return m_trades; }
+    // The account's tickets: its orders with at least one execution standing.
+    uint32_t TicketCount(uint32_t account) const;
     // Every message the flow sent, in order: "1024" (or "1024 refused"), "1023/<event
-    // code>", "1020/1", "1021/1", "1002".
+    // code>", "1020/1", "1021/1", "1002", "1001".
     const std::vector<std::string>& SentLog() const { return m_log; }
     // The records of the initial download for these accounts.
     std::vector<testpeer::Bytes> OrdersOf(const std::set<uint32_t>& accounts) const;

@@ -9,14 +9,14 @@ using testpeer::PacketWriter;
 namespace {
 
 // The order fields the server always reports: id, trader, account, entered by, origin,
-// token, branch, route, status, quantity, leaves, canceled, symbol, price, time in
-// force, created, modified.
-constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 18 |
-                                1u << 24 | 1u << 25 | 1u << 26;
+// token, branch, route, status, token text, quantity, leaves, canceled, symbol, price,
+// time in force, created, modified.
+constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 |
+                                1u << 18 | 1u << 24 | 1u << 25 | 1u << 26;
 // Trade fields of a fill: id, trader, account, entered by, order, branch, route,
-// status, quantity, price, symbol, execution time.
-constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 16 | 1u << 17 | 1u << 18 |
-                                1u << 24;
+// status, token text, quantity, price, symbol, execution time.
+constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 15 | 1u << 16 | 1u << 17 |
+                                1u << 18 | 1u << 24;
 constexpr int kServerTextsBit = 30;
 // Position fields: bits 0 to 11.
 constexpr uint16_t kPositionMask = 0xFFF;
@@ -152,6 +152,7 @@ Bytes OrderRecord(const Order& o)
         .U32(o.id).U32(o.trader).U32(o.account).U32(o.enteredBy).U32(o.origin).U32(o.token).U32(o.branch)
         .Str(o.route)
         .U32(o.status)
+        .Str(TokenText(o.id))
         .I32(o.qty).I32(o.leaves).I32(o.canceled)
         .Str(o.symbol)
         .F64(o.price);
@@ -167,8 +168,11 @@ Bytes OrderRecord(const Order& o)
     return writer.Done();
 }
 
-Bytes TradeRecord(const Trade& t)
+Bytes TradeRecord(const Trade& trade)
 {
+    Trade t = trade;
+    if (t.tokenText.empty() && t.order != 0)
+        t.tokenText = TokenText(t.order);
     const uint32_t mask = kTradeMask | t.fields | (t.orderFlags ? 1u << 31 : 0);
     PacketWriter writer = PacketWriter::Order(1021);
     writer.U8(1).U32(mask);
@@ -180,6 +184,18 @@ Bytes TradeRecord(const Trade& t)
             writer.Str("").Str(""); // the server's own two texts follow the first
     });
     return writer.Done();
+}
+
+std::string TokenText(uint32_t orderid)
+{
+    return "T" + std::to_string(orderid);
+}
+
+Bytes EquityTickets(uint32_t account, uint32_t tickets)
+{
+    // The equity part alone (0x10) with the account id and the ticket count (0x2000),
+    // then the skipped u16.
+    return PacketWriter::Order(1001).U8(0x10).U16(0x0001 | 0x2000).U32(account).U32(tickets).U16(0).Done();
 }
 
 Bytes TicketRecord(const Trade& t, uint32_t ticketId, bool closing)

@@ -148,6 +148,10 @@ testpeer::Bytes Event(const Order& order, EventCode code, int32_t qty, double pr
 testpeer::Bytes OrderRecord(const Order& order);
 testpeer::Bytes TradeRecord(const Trade& trade);
 testpeer::Bytes PositionRecord(const Position& position);
+// The server's token text of an order, sent with the order and its trades.
+std::string TokenText(uint32_t orderid);
+// Message 1001 with the equity part alone: the account's ticket count.
+testpeer::Bytes EquityTickets(uint32_t account, uint32_t tickets);
 // Message 1022 sub-code 1: the clearing ticket of an execution (ticket id, trader,
 // account, execution and order ids, branch, route, status, shares, price, symbol, date);
 // `closing` marks a sale of a long position or a buy to cover.

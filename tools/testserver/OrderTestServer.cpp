@@ -366,7 +366,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1101:
         for (const SeedAccount* account : AccountsOf(scope, id))
-            peer.Send(packets::Account(*account));
+            peer.Send(packets::Account(*account, m_flow.TicketCount(account->id)));
         // The firm's bank accounts go to its administrators.
         if (m_user && m_user->role == "admin") {
             for (const Bytes& bank : m_banks.Records())

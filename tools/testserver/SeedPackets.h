@@ -16,7 +16,8 @@ testpeer::Bytes TraderExt(const SeedUser& user);        // 2033
 testpeer::Bytes Branch(const SeedBranch& branch);       // 1004
 testpeer::Bytes Person(const SeedPerson& person);       // 1010
 testpeer::Bytes Addresses(const std::vector<const SeedAddress*>& addresses); // 1011, closed by a 0 mask
-testpeer::Bytes Account(const SeedAccount& account);    // 1001: main part, and equity with codes when seeded
+// 1001: main part, and equity (with the ticket count) and codes when seeded.
+testpeer::Bytes Account(const SeedAccount& account, uint32_t tickets = 0);
 testpeer::Bytes RiskCtrl(const SeedAccount& account);   // 1005
 testpeer::Bytes LossCtrl(const SeedAccount& account);   // 1006 kind 1
 testpeer::Bytes Links(const std::vector<const SeedLink*>& links, uint32_t modifyTime); // 1003, closed by op 0

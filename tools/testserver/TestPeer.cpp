@@ -183,6 +183,13 @@ void TestPeer::Write(QTcpSocket* socket, const Bytes& bytes)
         return;
     socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     socket->flush();
+    m_bytesSent += bytes.size();
+}
+
+int64_t TestPeer::Unwritten() const
+{
+    const QTcpSocket* socket = Target();
+    return socket ? socket->bytesToWrite() : 0;
 }
 
 void TestPeer::Send(const Bytes& bytes)

@@ -73,6 +73,10 @@ public:
     void SendInPieces(const Bytes& bytes, const std::vector<size_t>& cuts, int gapMs = 0);
     // One write, after a delay.
     void SendLater(const Bytes& bytes, int delayMs);
+    // Bytes written to every connection so far, and what the newest connection's socket
+    // still holds because the client's side has not taken it (a feed pushed back).
+    uint64_t BytesSent() const { return m_bytesSent; }
+    int64_t Unwritten() const;
     // Closes the connection (as Send chooses it) from the server's side, after what
     // was sent.
     void Cut();
@@ -101,6 +105,7 @@ private:
     std::map<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
     size_t m_bytesReceived = 0;      // of the newest connection
+    uint64_t m_bytesSent = 0;
     bool m_framingBroken = false;    // of the newest connection
     std::vector<PeerPacket> m_packets;
     std::map<int, Handler> m_handlers;

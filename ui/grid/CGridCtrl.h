@@ -149,6 +149,10 @@ public:
     // Spreads the difference between the client width and the columns' total over the
     // columns (all, or the non-fixed ones), the remainder a pixel each from the first.
     void ExpandColumnsToFit(bool includeFixed = true);
+    // The screens' Expand and Fit column commands, repainted: Expand sizes each shown
+    // column to its contents, Fit is ExpandColumnsToFit(includeFixed).
+    enum class ColumnSizing { Expand, Fit };
+    void SizeColumns(ColumnSizing sizing, bool includeFixed = true);
     QSize GetTextExtent(int row, int col, const QString& text) const;
     bool IsCellVisible(int row, int col) const;
     bool IsCellVisible(const CCellID& cell) const { return IsCellVisible(cell.row, cell.col); }

@@ -160,13 +160,29 @@ void CGridCtrl::RowsShifted(int row, int dy)
     const QRect client = viewport()->rect();
     if (top >= client.height())
         return;
-    const QRect band(0, int(top), client.width(), client.height() - int(top));
+    QRect band(0, int(top), client.width(), client.height() - int(top));
     // Pixels asked for but not painted yet would move stale: then everything is painted.
     // A change in the inserted row itself is inside the strip the scroll uncovers.
     const QRegion stale = d->pacer->Unpainted().subtracted(QRect(0, int(top), client.width(), std::max(dy, 0)));
     if (stale.intersects(band)) {
         Refresh();
         return;
+    }
+    // The custom scroll bars lie over the viewport, and Qt moves no pixels of a rectangle
+    // another widget covers (it repaints all of it instead): the pixels move beside the
+    // bars, and what lies under a bar is painted.
+    for (const QWidget* bar : {static_cast<QWidget*>(d->customVBar.get()), static_cast<QWidget*>(d->customHBar.get()),
+                               static_cast<QWidget*>(d->corner.get())}) {
+        if (!bar || !bar->isVisible())
+            continue;
+        const QRect cover = QRect(viewport()->mapFrom(this, bar->geometry().topLeft()), bar->size()) & band;
+        if (cover.isEmpty())
+            continue;
+        d->pacer->Add(cover);
+        if (cover.right() == band.right())
+            band.setRight(cover.left() - 1);
+        else if (cover.bottom() == band.bottom())
+            band.setBottom(cover.top() - 1);
     }
     viewport()->scroll(0, dy, band);
     d->pacer->Scrolled(band, dy);

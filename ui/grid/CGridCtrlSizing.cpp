@@ -182,6 +182,16 @@ void CGridCtrl::ExpandColumnsToFit(bool includeFixed)
     ResetScrollBars();
 }
 
+void CGridCtrl::SizeColumns(ColumnSizing sizing, bool includeFixed)
+{
+    if (sizing == ColumnSizing::Fit) {
+        ExpandColumnsToFit(includeFixed);
+        return;
+    }
+    AutoSizeColumns();
+    Refresh();
+}
+
 QSize CGridCtrl::GetTextExtent(int row, int col, const QString& text) const
 {
     const CGridCellBase* cell = GetCell(row, col);

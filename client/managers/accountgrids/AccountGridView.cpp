@@ -1,6 +1,7 @@
 #include "client/managers/accountgrids/AccountGridView.h"
 
 #include "client/managers/accounts/AccountRowFigures.h"
+#include "client/managers/grids/ColumnFirstFit.h"
 #include "client/managers/grids/TraderManagerFrame.h"
 #include "core/DBHelper.h"
 #include "net/quote/CQuoteInfoWatcher.h"
@@ -36,7 +37,16 @@ void AccountGridView::SetUpColumns(CGridCtrl&)
 {
     m_grid = GridEx();
     m_columns.LoadLayout(LayoutElement(false));
+    SetAutoSizePending(!columnfirstfit::HasStoredColumns(LayoutElement(false)));
     RebuildHeader();
+}
+
+bool AccountGridView::FitColumnsOnce()
+{
+    bool pending = AutoSizePending();
+    const bool fitted = m_grid && columnfirstfit::FitOnce(*m_grid, pending);
+    SetAutoSizePending(pending);
+    return fitted;
 }
 
 void AccountGridView::RebuildHeader()

@@ -48,6 +48,9 @@ protected:
     // The cells' texts where they changed and the colours of the coloured ones; true
     // when a text was written.
     bool WriteCells(int row, const std::vector<FigureCell>& cells);
+    // Without a stored layout (or widths from a screen layout), fits the columns to the
+    // first data rows; true when it fitted them now.
+    bool FitColumnsOnce();
     // Level-1 quotes of the symbol, once per view.
     void Watch(std::string_view symbol);
 

@@ -101,7 +101,7 @@ void viewMngAccount::RefreshAll()
         if (link->traderId == CurrentTrader.id)
             UpdateAccountRow(*link);
     }
-    if (m_written)
+    if (FitColumnsOnce() || m_written)
         m_grid->Refresh();
 }
 

@@ -153,7 +153,7 @@ void viewMngPositions::RefreshAll()
             continue;
         ForEachPositionOf(link->accountId, [this](itemPosition& position) { UpdatePositionRow(position); });
     }
-    if (m_written)
+    if (FitColumnsOnce() || m_written)
         m_grid->Refresh();
 }
 

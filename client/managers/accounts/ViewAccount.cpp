@@ -1,6 +1,7 @@
 #include "client/managers/accounts/ViewAccount.h"
 
 #include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/grids/ColumnFirstFit.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
@@ -84,8 +85,10 @@ CGridCtrlEx* ViewAccount::CreateGrid(int id, ColumnsHelper& columns, const char*
     grid->SetGridBkColor(m_settings.positionBack);
     grid->SetRowCount(1);
     grid->SetFixedRowCount(1);
-    if (pugi::xml_node section = DBHelper::GetInstance().FindSection(AcctMngSettings::kSection))
-        columns.LoadLayout(section.child(layoutKey));
+    const pugi::xml_node section = DBHelper::GetInstance().FindSection(AcctMngSettings::kSection);
+    columns.LoadLayout(section ? section.child(layoutKey) : pugi::xml_node());
+    (id == kAccountGridId ? m_fitAccounts : m_fitPositions) =
+        !columnfirstfit::HasStoredColumns(section ? section.child(layoutKey) : pugi::xml_node());
     GridColumnAdapter adapter(*grid);
     columns.ApplyToGrid(adapter);
     (id == kAccountGridId ? m_accountSlots : m_positionSlots).Clear();

@@ -169,6 +169,9 @@ private:
     std::unordered_map<uint32_t, ShownRow> m_accountShown;
     // Set by every cell written; the refresh repaints a grid only when it was written.
     bool m_written = false;
+    // Fit the grid's columns at its first data rows: no stored layout gave the widths.
+    bool m_fitAccounts = false;
+    bool m_fitPositions = false;
     // The interface language, read once per refresh of the account rows.
     std::optional<bool> m_hebrew;
     QTimer m_timer;

@@ -24,16 +24,10 @@ bool ViewAccount::OnCommand(int id)
         Print();
         return true;
     case Command::ExpandCols:
-        if (CGridCtrlEx* grid = ShownGrid()) {
-            grid->AutoSizeColumns();
-            grid->Refresh();
-        }
-        return true;
     case Command::FitInScreen:
-        if (CGridCtrlEx* grid = ShownGrid()) {
-            grid->ExpandColumnsToFit(false);
-            grid->Refresh();
-        }
+        if (CGridCtrlEx* grid = ShownGrid())
+            grid->SizeColumns(
+                static_cast<Command>(id) == Command::ExpandCols ? CGridCtrl::ColumnSizing::Expand : CGridCtrl::ColumnSizing::Fit, false);
         return true;
     case Command::SortAsc:
     case Command::SortDesc:

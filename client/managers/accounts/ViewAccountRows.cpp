@@ -1,6 +1,7 @@
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/grids/ColumnFirstFit.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -423,7 +424,7 @@ void ViewAccount::RefreshPositions()
             continue;
         ForEachPositionOf(link->accountId, [this](itemPosition& position) { UpdatePositionRow(position); });
     }
-    if (m_written)
+    if (columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions) || m_written)
         m_positionGrid->Refresh();
 }
 
@@ -438,6 +439,6 @@ void ViewAccount::RefreshAccounts()
             UpdateAccountRow(*link);
     }
     m_hebrew.reset();
-    if (m_written)
+    if (columnfirstfit::FitOnce(*m_accountGrid, m_fitAccounts) || m_written)
         m_accountGrid->Refresh();
 }

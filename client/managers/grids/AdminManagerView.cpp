@@ -235,8 +235,8 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
             m_index.InsertBottom(id);
         }
         grid->SetItemData(row, 0, static_cast<int32_t>(id));
+        // The insert moved the rows below on screen; the new row's cells ask for their own paint.
         WriteCells(row, id, kAllBits);
-        grid->Refresh();
         return;
     }
     if (!Passes(id)) {
@@ -258,10 +258,10 @@ void AdminManagerView::RemoveRecordRow(uint32_t id)
 void AdminManagerView::EraseRow(int row, uint32_t id)
 {
     CGridCtrl* grid = Grid();
+    // The grid moves the rows below up on screen and paints the strip uncovered.
     grid->DeleteRow(row);
     m_index.Remove(id);
     m_unwritten.erase(id);
-    grid->Refresh();
 }
 
 void AdminManagerView::WriteIfPending(int row)

@@ -145,16 +145,11 @@ bool TraderManagerView::OnCommand(int id)
         Sort(static_cast<Command>(id) == Command::SortAsc);
         return true;
     case Command::ExpandCols:
-        if (!m_traits.fitCommands || !m_grid)
-            return false;
-        m_grid->AutoSizeColumns();
-        m_grid->Refresh();
-        return true;
     case Command::FitInScreen:
         if (!m_traits.fitCommands || !m_grid)
             return false;
-        m_grid->ExpandColumnsToFit();
-        m_grid->Refresh();
+        m_grid->SizeColumns(static_cast<Command>(id) == Command::ExpandCols ? CGridCtrl::ColumnSizing::Expand
+                                                                            : CGridCtrl::ColumnSizing::Fit);
         return true;
     }
     return false;
@@ -310,8 +305,8 @@ void TraderManagerView::CapRows()
 {
     if (!m_grid)
         return;
-    if (m_grid->GetRowCount() > kRowLimit)
-        m_grid->SetRowCount(kRowLimit);
+    for (int row = m_grid->GetRowCount() - 1; row >= kRowLimit; --row)
+        m_grid->DeleteRow(row);
     UpdateCaptionMarker();
 }
 
@@ -333,9 +328,7 @@ void TraderManagerView::ShowRowChange(int row, bool inserted)
         m_grid->AutoSizeColumns();
         m_grid->Refresh();
         m_autoSizePending = false;
-    } else if (inserted) {
-        m_grid->Refresh();
-    } else {
+    } else if (!inserted) {
         m_grid->RedrawRow(row);
     }
 }

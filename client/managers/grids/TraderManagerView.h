@@ -194,12 +194,14 @@ protected:
     int FindRow(int col, uint32_t key) const;
     // A new row at the top (row 1), or appended when only the header is there.
     int InsertTopRow(const QString& heading);
-    // Cuts the grid to kRowLimit rows, then updates the caption marker.
+    // Cuts the grid to kRowLimit rows (taking the extra rows off the bottom, where they
+    // are usually off screen), then updates the caption marker.
     void CapRows();
     // Appends "  (>= 2500)" to the window text once the grid holds kRowLimit rows.
     void UpdateCaptionMarker();
     // Repaints after a row update: fits the columns while auto-size is pending, else
-    // the whole grid after an insertion, or only the row.
+    // only the row. An inserted row needs nothing more: the grid moved the rows below
+    // it on screen and paints the strip it uncovered.
     void ShowRowChange(int row, bool inserted);
     // Empties the data rows, keeping the header.
     void ClearRows();

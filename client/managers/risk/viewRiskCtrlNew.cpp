@@ -143,16 +143,11 @@ void viewRiskCtrlNew::BuildControls()
     connect(m_config, &QPushButton::clicked, this, &viewRiskCtrlNew::OnConfig);
     connect(m_export, &QPushButton::clicked, this, &viewRiskCtrlNew::OnExportCsv);
     connect(m_autoExportBox, &QCheckBox::clicked, this, &viewRiskCtrlNew::OnAutoExport);
-    connect(m_accountFit, &QPushButton::clicked, this, [this] {
-        m_accountGrid->ExpandColumnsToFit(false);
-        m_accountGrid->Refresh();
-    });
-    connect(m_accountExpand, &QPushButton::clicked, this, [this] {
-        m_accountGrid->AutoSizeColumns();
-        m_accountGrid->Refresh();
-    });
-    connect(m_positionFit, &QPushButton::clicked, this, [this] { m_positionGrid->ExpandColumnsToFit(true); });
-    connect(m_positionExpand, &QPushButton::clicked, this, [this] { m_positionGrid->AutoSizeColumns(); });
+    using Sizing = CGridCtrl::ColumnSizing;
+    connect(m_accountFit, &QPushButton::clicked, this, [this] { m_accountGrid->SizeColumns(Sizing::Fit, false); });
+    connect(m_accountExpand, &QPushButton::clicked, this, [this] { m_accountGrid->SizeColumns(Sizing::Expand); });
+    connect(m_positionFit, &QPushButton::clicked, this, [this] { m_positionGrid->SizeColumns(Sizing::Fit); });
+    connect(m_positionExpand, &QPushButton::clicked, this, [this] { m_positionGrid->SizeColumns(Sizing::Expand); });
 }
 
 CGridCtrlEx* viewRiskCtrlNew::CreateGrid(int id)

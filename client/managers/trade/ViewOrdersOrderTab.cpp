@@ -84,7 +84,6 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         return 1;
     const bool live = order.IsActive() || order.IsWorking();
     int row = FindOrderRow(order.orderid);
-    bool inserted = false;
     if (row < 0) {
         if (!live)
             return 1;
@@ -93,29 +92,29 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
         grid->SetItemFormat(row, ordertab::kPrice, kRightCellFormat);
         mask = ordertab::kAllBits;
-        inserted = true;
     } else if (!live) {
+        // The rows below move up on screen; the grid paints the strip uncovered.
         grid->DeleteRow(row);
         m_orderRows.Remove(order.orderid);
         m_shownRows.Forget(order.orderid);
-        grid->Refresh();
         return 1;
     }
     WriteOrderRow(row, order, mask);
     if (grid->GetRowCount() > kRowLimit) {
-        for (int dropped = kRowLimit; dropped < grid->GetRowCount(); ++dropped)
+        // Off the bottom, where the rows are usually off screen.
+        for (int dropped = grid->GetRowCount() - 1; dropped >= kRowLimit; --dropped) {
             m_shownRows.Forget(static_cast<uint32_t>(grid->GetItemData(dropped, ordertab::kCancel)));
-        grid->SetRowCount(kRowLimit);
+            grid->DeleteRow(dropped);
+        }
         m_orderRows.KeepTop(kRowLimit - 1);
     }
     if (SizeColumnsPending(kOrdersTab)) {
         grid->AutoSizeColumns();
         grid->Refresh();
         SetSizeColumnsPending(kOrdersTab, false);
-    } else if (inserted) {
-        grid->Refresh();
     }
-    // An update repaints nothing more: every cell it wrote asked for its own repaint.
+    // Nothing more to repaint: a new row's insert moved the rows below on screen, and
+    // every cell written asked for its own repaint.
     return 1;
 }
 

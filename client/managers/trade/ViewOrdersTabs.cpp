@@ -233,8 +233,8 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
         grid.SetItemFormat(row, td::Price, kRightCellFormat);
         grid.SetItemFormat(row, td::Qty, kRightCellFormat);
     } else if (!trade.IsOpen()) {
+        // The rows below move up on screen; the grid paints the strip uncovered.
         grid.DeleteRow(row);
-        grid.Refresh();
         return 1;
     }
     grid.SetItemText(row, td::Time, TimeText(trade.e_date));
@@ -255,20 +255,19 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
     return 1;
 }
 
-// Caps the grid, then fits the columns once, or redraws the grid for a new row or just
-// the changed row.
+// Caps the grid (taking the extra rows off the bottom, where they are usually off
+// screen), then fits the columns once, or redraws just the changed row. A new row needs
+// nothing more: the grid moved the rows below it on screen and paints its strip.
 void ViewOrders::ShowRowChange(int tab, int row, bool inserted)
 {
     CGridCtrlEx& grid = *Grid(tab);
-    if (grid.GetRowCount() > kRowLimit)
-        grid.SetRowCount(kRowLimit);
+    for (int last = grid.GetRowCount() - 1; last >= kRowLimit; --last)
+        grid.DeleteRow(last);
     if (SizeColumnsPending(tab)) {
         grid.AutoSizeColumns();
         grid.Refresh();
         SetSizeColumnsPending(tab, false);
-    } else if (inserted) {
-        grid.Refresh();
-    } else if (row < grid.GetRowCount()) {
+    } else if (!inserted && row < grid.GetRowCount()) {
         grid.RedrawRow(row);
     }
 }

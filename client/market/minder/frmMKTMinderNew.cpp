@@ -1,7 +1,7 @@
 #include "client/market/minder/frmMKTMinderNew.h"
 
 #include "client/market/FrameHead.h"
-#include "client/market/MarketStandIns.h"
+#include "client/market/MarketPanes.h"
 #include "core/ActionLog.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "client/market/news/frmNewsDetail.h"
 
-#include "client/market/MarketStandIns.h"
+#include "client/market/MarketPanes.h"
 #include "client/market/news/NewsFramePos.h"
 #include "client/market/news/frmNewsView.h"
 #include "client/shell/CClientApp.h"

@@ -1,7 +1,8 @@
 #include "client/market/news/frmNewsView.h"
 
 #include "client/market/FrameHead.h"
-#include "client/market/MarketStandIns.h"
+#include "client/market/MarketAreaScreens.h"
+#include "client/market/MarketPanes.h"
 #include "client/market/news/NewsFramePos.h"
 #include "client/market/news/frmNewsDetail.h"
 #include "client/market/news/NewsSection.h"
@@ -280,6 +281,8 @@ void frmNewsViewDtc::PostOpenStory(uint32_t storyId)
 void frmNewsViewDtc::OpenStory(uint32_t storyId)
 {
     if (!NewsDetailDtcSlot) {
+        if (!MarketViewRegistered(NewsDetailPanes::IsRegistered(), "frmNewsDetailDtc", "news story"))
+            return;
         NewsDetailDtcSlot = new frmNewsDetailDtc;
         NewsDetailDtcSlot->setGeometry(geometry().translated(-50, 50));
         m_pane->SetLastStoryId(0);

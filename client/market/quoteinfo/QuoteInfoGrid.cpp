@@ -5,6 +5,7 @@
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
 #include "ui/GdiQt.h"
+#include "ui/ColorRef.h"
 #include "ui/UIResources.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
@@ -12,6 +13,14 @@
 namespace {
 
 constexpr int kNameColumns[] = {1, 4};
+
+// The names' text colour: the settings give none, so it follows the item-column
+// colour: light grey on a dark background (the shipped 0x303030), black on a light one.
+COLORREF NameTextColour(COLORREF back)
+{
+    const int luma = 299 * GetRValue(back) + 587 * GetGValue(back) + 114 * GetBValue(back);
+    return luma < 128000 ? 0xC8C8C8 : 0x000000;
+}
 
 } // namespace
 
@@ -58,6 +67,8 @@ QSize QuoteInfoGrid::Build(bool resize)
         for (int col = 0; col < GetColumnCount(); ++col) {
             SetItemText(row, col, QString());
             SetItemBkColour(row, col, col % 3 == 0 ? look.background : col % 3 == 1 ? look.item : look.value);
+            if (col % 3 == 1)
+                SetItemFgColour(row, col, NameTextColour(look.item));
         }
     }
     for (int pair = 0; pair < pairs; ++pair) {

@@ -286,8 +286,11 @@ void frmL1TickerNew::OnGridRightClick(int row, int col)
 {
     const CCellRange selection = m_grid->GetSelectedCellRange();
     const bool oneRow = selection.GetMaxRow() - selection.GetMinRow() <= 0;
-    if (oneRow && row >= 1 && col == 0) {
-        m_pendingSymbol = m_grid->GetItemText(row, 0);
+    // A symbol cell hands its symbol on; the empty row of a new tape is no data row, so a
+    // click there opens the settings, where the symbol group is chosen.
+    const QString symbol = row >= 1 && col == 0 ? m_grid->GetItemText(row, 0) : QString();
+    if (oneRow && !symbol.isEmpty()) {
+        m_pendingSymbol = symbol;
         m_pendingTimer->start();
         return;
     }

@@ -1,7 +1,7 @@
 #include "client/market/timesales/frmTimeSell.h"
 
 #include "client/market/FrameHead.h"
-#include "client/market/MarketStandIns.h"
+#include "client/market/MarketPanes.h"
 #include "client/shell/ScreenDef.h"
 #include "core/ActionLog.h"
 #include "records/IssueInfo.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -9,8 +10,9 @@ class QWidget;
 // frame, the book panes, the time-and-sales grid, ...) are reached through a small
 // interface `Pane` of that family. The screen that implements the pane registers its
 // maker here; until it does, the frame gets `StandIn`, which records what it is asked.
-// Frames never include the implementing screen's headers.
-template <class Pane, class StandIn>
+// A family without a stand-in (`StandIn` void) gets no pane at all: its frames check
+// IsRegistered first. Frames never include the implementing screen's headers.
+template <class Pane, class StandIn = void>
 class PaneFactory
 {
 public:
@@ -30,7 +32,10 @@ public:
     {
         if (const Make& make = Maker())
             return make(parent);
-        return new StandIn(parent);
+        if constexpr (std::is_void_v<StandIn>)
+            return nullptr;
+        else
+            return new StandIn(parent);
     }
 
 private:

@@ -25,6 +25,27 @@ namespace {
 constexpr int kTakeLongs = 33255;
 constexpr int kTakeShorts = 33256;
 
+class OrderConnectionRequests : public IHotkeyRequests
+{
+public:
+    void SendCancel(const itemOrder& order) override { order.SendCancel(0); }
+    void SendNew(itemOrder& order) override { order.SendNew(); }
+    // The flag 1 of a hot key.
+    void SendFlatOut(uint32_t accountId) override
+    {
+        SendOrderRequest(1101, [&](CPkgBuff& b) {
+            b.PutByte(5);
+            b.PutInt(static_cast<int32_t>(accountId));
+            b.PutByte(1);
+            b.PutInt(0);
+            b.PutInt(0);
+        });
+    }
+};
+
+OrderConnectionRequests g_orderConnection;
+IHotkeyRequests* g_requests = &g_orderConnection;
+
 bool IsOwn(const itemOrder& order)
 {
     return order.trid == CurrentTrader.id || order.entrid == CurrentTrader.id;
@@ -47,7 +68,7 @@ void CancelWhere(Pick pick)
 {
     for (const itemOrder& order : OwnActiveOrders())
         if (pick(order))
-            order.SendCancel(0);
+            g_requests->SendCancel(order);
 }
 
 void CancelSymbol(IHotkeyForm& form)
@@ -79,7 +100,7 @@ void CancelLast(IHotkeyForm& form)
         form.Status("No shares left to cancel!");
         return;
     }
-    last->SendCancel(0);
+    g_requests->SendCancel(*last);
 }
 
 // An account someone else trades: a manager who may only watch leaves it alone.
@@ -152,7 +173,7 @@ void SendClosingOrder(const itemPosition& position, const itemAccount& account)
         order.SetCFD(false);
     }
     order.SetStatusBit(16, !account.IsProprietary());
-    order.SendNew();
+    g_requests->SendNew(order);
 }
 
 void ClosePositions(IHotkeyForm& form, int command)
@@ -170,19 +191,12 @@ void ClosePositions(IHotkeyForm& form, int command)
     }
 }
 
-// Order message 1101, sub-code 5, with the flag 1 of a hot key.
 void Panic(IHotkeyForm& form)
 {
     for (const itemAccount* account : TradableAccounts(form)) {
         const uint32_t id = account->main.id;
         GetActionLog().Write(0, "Flat out account %d using hotkey..", static_cast<int>(id));
-        SendOrderRequest(1101, [&](CPkgBuff& b) {
-            b.PutByte(5);
-            b.PutInt(static_cast<int32_t>(id));
-            b.PutByte(1);
-            b.PutInt(0);
-            b.PutInt(0);
-        });
+        g_requests->SendFlatOut(id);
     }
 }
 
@@ -210,7 +224,7 @@ bool Run(const std::string& name, const std::string& value, IHotkeyForm& form)
     } else if (name == "CXLFIRST" || name == "CONTINUECXLLAST") {
         const std::vector<itemOrder> orders = OwnActiveOrders();
         if (!orders.empty())
-            (name == "CXLFIRST" ? orders.front() : orders.back()).SendCancel(0);
+            g_requests->SendCancel(name == "CXLFIRST" ? orders.front() : orders.back());
     } else if (name == "CXLTYPE") {
         if (value == "LIMIT")
             CancelWhere([](const itemOrder& order) { return !order.IsMarket() && !order.IsStop(); });
@@ -237,10 +251,16 @@ bool Run(const std::string& name, const std::string& value, IHotkeyForm& form)
     return true;
 }
 
+void SetRequests(IHotkeyRequests* requests)
+{
+    g_requests = requests ? requests : &g_orderConnection;
+}
+
 } // namespace hotkeyverbs
 
 void RegisterHotkeyVerbs()
 {
+    hotkeyverbs::SetRequests(nullptr);
     for (const char* name : {"CXLALL", "CXLBUY", "CXLSELL", "CXLFIRST", "CONTINUECXLLAST", "CXLTYPE", "CXLSYMBOL", "CXLLAST",
                              "CLOSELONG", "CLOSESHORT", "CLOSEALLPOS", "PANIC"}) {
         const std::string verb = name;

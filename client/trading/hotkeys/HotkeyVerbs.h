@@ -1,8 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class IHotkeyForm;
+struct itemOrder;
+
+// Where the verbs' requests go. The one set at start-up sends through the order
+// connection, which drops them while it is not logged on; tests record.
+class IHotkeyRequests
+{
+public:
+    virtual ~IHotkeyRequests() = default;
+    // Request 1020 sub-code 4: cancels the whole rest of the order.
+    virtual void SendCancel(const itemOrder& order) = 0;
+    // A new order closing a position.
+    virtual void SendNew(itemOrder& order) = 0;
+    // Request 1101 sub-code 5: the order server flattens the account.
+    virtual void SendFlatOut(uint32_t accountId) = 0;
+};
 
 // The hot-key verbs that act on orders, positions and accounts directly: the CXL
 // verbs cancel the user's active orders, CLOSELONG / CLOSESHORT / CLOSEALLPOS send
@@ -19,7 +35,10 @@ std::string ClosingRoute(char marketCode);
 // the name is none of these verbs.
 bool Run(const std::string& name, const std::string& value, IHotkeyForm& form);
 
+// The sink the verbs send through from now on; null puts back the order connection's.
+void SetRequests(IHotkeyRequests* requests);
+
 } // namespace hotkeyverbs
 
-// Adds the verbs to the hot-key interpreter.
+// Adds the verbs to the hot-key interpreter, sending through the order connection.
 void RegisterHotkeyVerbs();

@@ -284,9 +284,8 @@ bool dlgCfgHotKey::MayClose()
     if (!m_saved) {
         switch (ShowMessage(GetLangTextDef("save_change", "Save changed to file?"), PromptButtons::YesNoCancel)) {
         case PromptAnswer::Yes:
-            // A failed save keeps the dialog open with the edits.
-            if (!OnSaveKeys())
-                return false;
+            // Closes whatever the save's outcome; a failed save has said why.
+            OnSaveKeys();
             break;
         case PromptAnswer::No:
             break;

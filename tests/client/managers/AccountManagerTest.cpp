@@ -139,6 +139,34 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
         10000));
 }
 
+// Every cell's text fits its column.
+void ExpectUncut(const CGridCtrlEx& grid, const char* what)
+{
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        for (int row = 0; row < grid.GetRowCount(); ++row) {
+            const QString text = grid.GetItemText(row, col);
+            EXPECT_LE(grid.GetTextExtent(row, col, text).width(), grid.GetColumnWidth(col))
+                << what << " row " << row << " column " << col << " \"" << text.toStdString() << "\"";
+        }
+}
+
+TEST_F(AccountManager, ColumnsStartAsWideAsTheirFiguresUnlessALayoutIsStored)
+{
+    Open();
+    ExpectUncut(Positions(), "positions");
+    ExpectUncut(Accounts(), "accounts");
+}
+
+TEST_F(AccountManager, AStoredLayoutKeepsItsWidths)
+{
+    Open({{"<ZEROSHARE>1</ZEROSHARE>",
+           "<ZEROSHARE>1</ZEROSHARE><ACCOUNTGRID><Columns><Column index=\"0\" title=\"Account\" width=\"31\"/>"
+           "<Column index=\"1\" title=\"Open BP\" width=\"33\"/></Columns></ACCOUNTGRID>"}});
+    ASSERT_EQ(AccountCol(col::kOpenBP), 1);
+    EXPECT_EQ(Accounts().GetColumnWidth(0), 31);
+    EXPECT_EQ(Accounts().GetColumnWidth(1), 33);
+}
+
 struct ZeroShareCase
 {
     const char* stored;

@@ -13,11 +13,14 @@
 #include "tests/support/TempProgramDir.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridRepaintPacer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPaintEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,13 @@ public:
         const int row = InsertTopRow(QString::number(id));
         Grid()->SetItemData(row, 0, static_cast<int32_t>(id));
         CapRows();
+    }
+    // As a screen adds a live record: written, then shown.
+    void AddShownRow(uint32_t id)
+    {
+        AddRow(id);
+        Grid()->SetItemText(1, 1, QStringLiteral("new"));
+        ShowRowChange(1, true);
     }
     using TraderManagerView::FindRow;
 
@@ -171,6 +181,54 @@ TEST(TraderManagerView, KeepsTheTopRowsAndAddsTheMarkerOnce)
     EXPECT_EQ(view.FindRow(0, 1), -1); // the bottom row went
     timers.AdvanceMs(1000);
     EXPECT_EQ(view.CaptionText(), "Probe  (>= 2500)");
+}
+
+// The area a widget's paints covered.
+class PaintedArea : public QObject
+{
+public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(TraderManagerView, ANewTopRowPaintsItsOwnStripAndMovesTheRowsBelow)
+{
+    FakeControlTimers timers;
+    ProbeView view;
+    view.OnInitialUpdate();
+    for (uint32_t id = 1; id <= 40; ++id)
+        view.AddShownRow(id);
+    view.show();
+    const auto paintDue = [&] {
+        QApplication::processEvents();
+        timers.AdvanceMs(2 * GridRepaintPacer::kFrameMs);
+        QApplication::processEvents();
+    };
+    paintDue();
+    CGridCtrl& grid = *view.Grid();
+    PaintedArea painted(grid.viewport());
+    view.AddShownRow(41);
+    paintDue();
+    EXPECT_EQ(view.FindRow(0, 41), 1);
+    const QRect client = grid.viewport()->rect();
+    const QRect strip(0, grid.GetRowHeight(0), client.width(), grid.GetRowHeight(1));
+    EXPECT_EQ(painted.region.intersected(strip), QRegion(strip));
+    // The rows that moved are not painted again, beside the scroll bar that lies over
+    // them (and below the one-pixel ask of the heading cell, made before the row had its
+    // height).
+    QRegion moved(QRect(0, strip.bottom() + 2, client.width(), client.height()));
+    for (const QWidget* bar : grid.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (bar != grid.viewport() && bar->isVisible())
+            moved -= QRect(grid.viewport()->mapFrom(&grid, bar->geometry().topLeft()), bar->size());
+    EXPECT_TRUE(painted.region.intersected(moved).isEmpty());
 }
 
 TEST(TraderManagerView, LayoutPartSetsWidthsAndEndsTheAutoSize)

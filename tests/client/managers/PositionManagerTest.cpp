@@ -13,6 +13,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/ColumnSizingChecks.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -173,6 +174,17 @@ TEST_F(PositionManager, AClosedPositionStaysWhileZeroShareIsOnAndLeavesOnceItIsO
     EXPECT_EQ(Row(1004, "MSFT", 2), -1);
     EXPECT_EQ(Row(1005, "DEMO", 1), -1) << "the seed's zero-share position too";
     EXPECT_GT(Row(1004, "IBM", 2), 0);
+}
+
+TEST_F(PositionManager, FitInScreenFillsTheWidthAndExpandColsSizesTheColumnsToTheirCells)
+{
+    Open();
+    SetShownWidths(Grid(), 30);
+    EXPECT_TRUE(view->OnCommand(static_cast<int>(viewMngPositions::Command::FitInScreen)));
+    ExpectFitted(Grid(), -1); // the fixed columns too
+    SetShownWidths(Grid(), 500);
+    EXPECT_TRUE(view->OnCommand(static_cast<int>(viewMngPositions::Command::ExpandCols)));
+    ExpectExpanded(Grid());
 }
 
 TEST_F(PositionManager, OnlyIntradayShowsThePositionsTradedToday)

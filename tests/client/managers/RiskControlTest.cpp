@@ -7,6 +7,7 @@
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/ColumnSizingChecks.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -219,8 +220,8 @@ TEST_F(RiskControl, ExportWritesTheGridAndReportsAFailure)
               "  ,Account,Alert,OpenBP,UnusedBP,Alert P/L,Total P/L,Alert P/G,Realized,UnRealized,MKT Value,"
               "Pos Shares,Tickets,Traders,Branch,Type,Live Leverage,Live EQ,Margin Call%,Initial Margin,"
               "Margin Ratio%,Lock\n"
-              ",Total,,20000,20000,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,0,0,,,,,,,,,\n"
-              ",BOB01,,20000.00,20000.00,0.00,0.00,0.00,0.00,0.00,0.00,0,0,ann bob,LA,2,-1.00,0.00,0.00,"
+              ",Total,,20000,20000,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,0,3,,,,,,,,,\n"
+              ",BOB01,,20000.00,20000.00,0.00,0.00,0.00,0.00,0.00,0.00,0,3,ann bob,LA,2,-1.00,0.00,0.00,"
               "10000.00,0.00,N\n");
 
     notify.Clear();
@@ -331,6 +332,32 @@ TEST_F(RiskControl, AScriptedLossFlattensAZebAccountWhileTheScreenIsOpen)
     quote->SendLevel1("MSFT", 90.00, 90.02, 90.01, 100.00);
     order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 300);
     EXPECT_EQ(newOrders().size(), 1u);
+}
+
+TEST_F(RiskControl, FitFillsEachGridsWidthAndExpandSizesTheColumnsToTheirCells)
+{
+    Open("zed", "zed1", 2);
+    struct Case
+    {
+        const char* button;
+        CGridCtrlEx* grid;
+        bool fit;
+        bool fixedToo; // Fit also widens the fixed columns
+    } cases[] = {
+        {"1791", view->AccountGrid(), true, false},
+        {"1792", view->AccountGrid(), false, false},
+        {"1019", view->PositionGrid(), true, true},
+        {"1793", view->PositionGrid(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        SetShownWidths(*c.grid, c.fit ? 30 : 500);
+        QTest::mouseClick(view->findChild<QPushButton*>(c.button), Qt::LeftButton);
+        if (c.fit)
+            ExpectFitted(*c.grid, c.fixedToo ? -1 : 30);
+        else
+            ExpectExpanded(*c.grid);
+    }
 }
 
 } // namespace

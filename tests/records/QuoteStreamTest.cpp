@@ -1,11 +1,13 @@
 // The test quote server's made-up market as the client holds it: however far the last
 // price walks, no bid of the order book stands at or above its best ask, and a symbol's
-// level 1 carries the day's volume from its first message on.
+// level 1 carries the day's volume from its first message on; the market makers' open
+// quotes never cross either.
 #include "tools/testserver/QuoteStream.h"
 
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/QuoteDecoders.h"
+#include "records/depth/CQuoteLst.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,44 @@ TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
             ASSERT_NE(record, nullptr);
             const ISLDQuoteEntry* bid = record->orderBook[0].GetHead();
             const ISLDQuoteEntry* ask = record->orderBook[1].GetHead();
+            if (!bid || !ask)
+                continue;
+            ++bothSides;
+            if (bid->price >= ask->price - 1e-9)
+                ++crossings;
+        }
+        EXPECT_GT(bothSides, 2000);
+        EXPECT_EQ(crossings, 0);
+    }
+    UninstallQuoteDecoders();
+}
+
+// The best open quote of a market-maker side, or null.
+const QuoteLstEntry* BestOpen(const CQuoteLst& side)
+{
+    for (const QuoteLstEntry* entry = side.GetHead(); entry; entry = entry->next)
+        if (CQuoteLst::IsActive(entry))
+            return entry;
+    return nullptr;
+}
+
+TEST(QuoteStreamMarketMakers, NoMakerBidReachesAMakerAskWhileThePriceWalks)
+{
+    InstallQuoteDecoders();
+    constexpr int32_t kBase = 1765700000;
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    for (const uint32_t seed : {20261215u, 11u}) {
+        SCOPED_TRACE(seed);
+        testserver::QuoteStream stream(seed);
+        const std::string symbol = "QSM" + std::to_string(seed);
+        int crossings = 0, bothSides = 0;
+        for (int step = 0; step < 3000; ++step) {
+            g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase + step).data());
+            g_QuoteServer.ProcessPackage(stream.Next(symbol, 1, kBase + step).data());
+            const IssueInfo* record = GetIssueInfo(symbol, 0);
+            ASSERT_NE(record, nullptr);
+            const QuoteLstEntry* bid = BestOpen(record->marketMakers[0]);
+            const QuoteLstEntry* ask = BestOpen(record->marketMakers[1]);
             if (!bid || !ask)
                 continue;
             ++bothSides;

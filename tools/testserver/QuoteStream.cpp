@@ -225,14 +225,33 @@ Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double 
 Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(s);
+    struct MakerQuote
+    {
+        uint32_t maker;
+        bool ask;
+        int64_t cents;
+    };
+    std::vector<MakerQuote> quotes;
     const int count = 1 + static_cast<int>(m_random() % 3);
-    PacketWriter m = PacketWriter::Quote(11).Str(symbol).U8(static_cast<uint8_t>(count));
-    double base = 0;
     for (int i = 0; i < count; ++i) {
         const bool ask = m_random() % 2;
         const int64_t away = 1 + static_cast<int64_t>(m_random() % 10);
-        m.U32(kMakers[m_random() % std::size(kMakers)]).U8(ask ? 0x81 : 0x80);
-        m.RelPrice(base, Price(ask ? s.cents + away : std::max<int64_t>(1, s.cents - away)));
+        const uint32_t maker = kMakers[m_random() % std::size(kMakers)];
+        quotes.push_back({maker, ask, ask ? s.cents + away : std::max<int64_t>(1, s.cents - away)});
+    }
+    // A maker's quote the walk has passed would cross the book: it follows the price.
+    for (const auto& [maker, held] : s.makers) {
+        if (held.bid >= s.cents)
+            quotes.push_back({maker, false, std::max<int64_t>(1, s.cents - 1)});
+        if (held.ask && held.ask <= s.cents)
+            quotes.push_back({maker, true, s.cents + 1});
+    }
+    PacketWriter m = PacketWriter::Quote(11).Str(symbol).U8(static_cast<uint8_t>(quotes.size()));
+    double base = 0;
+    for (const MakerQuote& quote : quotes) {
+        MakerSides& held = s.makers[quote.maker];
+        (quote.ask ? held.ask : held.bid) = quote.cents;
+        m.U32(quote.maker).U8(quote.ask ? 0x81 : 0x80).RelPrice(base, Price(quote.cents));
         m.CompactQty(Size()).U8(m_random() % 10 == 0 ? 'C' : 'A').RelInt(m_baseTime, now);
     }
     return m.Done();

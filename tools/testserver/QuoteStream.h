@@ -64,6 +64,11 @@ private:
         int32_t time;
         char exchange;
     };
+    struct MakerSides
+    {
+        int64_t bid = 0; // cents; 0: none yet
+        int64_t ask = 0;
+    };
     struct Symbol
     {
         int64_t cents = 0; // last
@@ -76,6 +81,7 @@ private:
         std::map<int64_t, uint32_t> bidLevels; // price in ten-thousandths -> size
         std::map<int64_t, uint32_t> askLevels;
         std::vector<Print> prints;
+        std::map<uint32_t, MakerSides> makers; // each market maker's last quotes
     };
 
     Symbol& State(const std::string& symbol);

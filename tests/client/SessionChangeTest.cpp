@@ -13,7 +13,7 @@
 #include <array>
 #include <set>
 
-namespace {
+namespace sessionchange_test {
 
 // alice (branch 1) sees only ALX01 and its order, fill and position; mark (branch 2)
 // only MRK01 and its own.

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace backofficedataload_test {
 
 constexpr const char* kOrderTable =
     "CREATE TABLE itemOrder (orderid INTEGER, trid INTEGER, accid INTEGER, entrid INTEGER, origoid INTEGER, "
@@ -66,7 +66,9 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
+} // namespace backofficedataload_test
+
+using namespace backofficedataload_test;
 
 TEST_F(BackOfficeDataLoad, TwoOrdersReplaceTheStore)
 {

@@ -318,7 +318,7 @@ void QuoteTestServer::SetStreamMix(const StreamMix& mix)
     m_mix.extraSymbols = std::clamp(mix.extraSymbols, 0, 99999);
     m_extraSymbols.clear();
     for (int i = 1; i <= m_mix.extraSymbols; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "Q%04d", i);
         m_extraSymbols.emplace_back(name);
     }

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace positioncheck_test {
 
 using testpeer::Bytes;
 
@@ -93,7 +93,9 @@ const std::vector<QStringList> kMismatch = {{"ZEB01", "SPY", "2", "1500", "1400"
 const std::vector<QStringList> kOwnOnly = {{"ZEB02", "MSFT", "1", "100"}};
 const std::vector<QStringList> kFileOnly = {{"DSK02", "MSFT", "1", "50", "101"}};
 
-} // namespace
+} // namespace positioncheck_test
+
+using namespace positioncheck_test;
 
 TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
 {

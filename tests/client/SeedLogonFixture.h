@@ -5,6 +5,7 @@
 #include "records/RouteCfg.h"
 #include "records/itemAcctLink.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/client/WhenDialogShown.h"
 #include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/SeedFile.h"
 
@@ -84,16 +85,6 @@ protected:
     template <class D>
     void WhenShown(std::function<void(D&)> act)
     {
-        auto* poll = new QTimer;
-        poll->setInterval(0);
-        QObject::connect(poll, &QTimer::timeout, [poll, act] {
-            auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        });
-        poll->start();
+        WhenDialogShown<D>(std::move(act));
     }
 };

@@ -66,6 +66,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/client/WhenDialogShown.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
@@ -2827,22 +2828,6 @@ TEST_F(XvfbGrab, LoadHistory)
 
 namespace {
 
-// Runs `act` on the modal dialog of type D once it shows; the caller then opens it.
-template <class D>
-void WhenDialogShown(std::function<void(D&)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(*dialog);
-    });
-    poll->start();
-}
 
 // The house account BOB01 with its two GADG executions combined at 10.15 and the 400
 // shares handed to its sub-account BOB02: the combination list and the allocation grid.

@@ -23,8 +23,9 @@ inline void ExpectFitted(const CGridCtrl& grid, int fixedWidth)
     int total = 0;
     for (int col = 0; col < grid.GetColumnCount(); ++col) {
         total += grid.GetColumnWidth(col);
-        if (fixedWidth >= 0 && col < grid.GetFixedColumnCount())
+        if (fixedWidth >= 0 && col < grid.GetFixedColumnCount()) {
             EXPECT_EQ(grid.GetColumnWidth(col), fixedWidth) << col;
+        }
     }
     EXPECT_EQ(total, grid.viewport()->width());
 }

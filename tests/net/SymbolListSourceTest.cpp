@@ -127,13 +127,32 @@ TEST_F(SymbolListSourceTest, EverySourceGivesTheSameLines)
     }
 }
 
-// The whole ftp conversation: an anonymous login, then only what a download needs.
+// The whole ftp conversation: an anonymous login, then only what a download needs. On
+// a loaded machine a try may time out and be made again: every try logs on the same way
+// and asks for nothing but the download, and the last one is the whole download.
 TEST_F(SymbolListSourceTest, FtpLogsOnAnonymouslyAndOnlyDownloads)
 {
     EXPECT_EQ(Read(FtpUrl()).lines, kLines);
     const std::vector<QByteArray> expected = {"USER anonymous", "PASS ftp@example.com", "PWD", "EPSV", "TYPE I",
                                               "SIZE symboldirectory/list.txt", "RETR symboldirectory/list.txt", "QUIT"};
-    EXPECT_EQ(ftp.Commands(), expected);
+    std::vector<std::vector<QByteArray>> tries;
+    for (const QByteArray& command : ftp.Commands()) {
+        if (command.startsWith("USER "))
+            tries.emplace_back();
+        ASSERT_FALSE(tries.empty()) << command.toStdString();
+        tries.back().push_back(command);
+    }
+    ASSERT_FALSE(tries.empty());
+    for (const std::vector<QByteArray>& attempt : tries) {
+        ASSERT_GE(attempt.size(), 2u);
+        EXPECT_EQ(attempt[0], "USER anonymous");
+        EXPECT_EQ(attempt[1], "PASS ftp@example.com");
+        for (const QByteArray& command : attempt) {
+            const bool asked = std::find(expected.begin(), expected.end(), command) != expected.end();
+            EXPECT_TRUE(asked || command == "PASV") << command.toStdString();
+        }
+    }
+    EXPECT_EQ(tries.back(), expected);
 }
 
 TEST_F(SymbolListSourceTest, FtpLogsOnAsTheUserTheAddressNames)

@@ -3,6 +3,7 @@
 // level 1 carries the day's volume from its first message on; the market makers' open
 // quotes never cross either.
 #include "tools/testserver/QuoteStream.h"
+#include "tools/testserver/ScriptedBook.h"
 
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
@@ -61,6 +62,15 @@ TEST(QuoteStreamMarketMakers, NoMakerBidReachesAMakerAskWhileThePriceWalks)
         SCOPED_TRACE(seed);
         testserver::QuoteStream stream(seed);
         const std::string symbol = "QSM" + std::to_string(seed);
+        // A maker quoted outside the stream (the demo book), a dollar over the last.
+        g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase).data());
+        const double over = GetIssueInfo(symbol, 0)->last + 1.0;
+        const uint32_t ubss = testserver::ParticipantWord("UBSS");
+        double base = 0;
+        g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(11).Str(symbol).U8(1).U32(ubss).U8(0x80)
+                                         .RelPrice(base, over).CompactQty(700).U8('A').RelInt(kBase, kBase).Done()
+                                         .data());
+        stream.HoldMakerQuote(symbol, ubss, 'B', over);
         int crossings = 0, bothSides = 0;
         for (int step = 0; step < 3000; ++step) {
             g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase + step).data());

@@ -1,6 +1,7 @@
 #include "tools/testserver/QuoteStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <ctime>
 #include <iterator>
@@ -220,6 +221,12 @@ Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double 
     m.RelPrice(base, last).RelPrice(base, last).RelPrice(base, prevClose).RelPrice(base, prevClose);
     m.U8(static_cast<uint8_t>(market));
     return m.Done();
+}
+
+void QuoteStream::HoldMakerQuote(const std::string& symbol, uint32_t maker, char side, double price)
+{
+    MakerSides& held = State(symbol).makers[maker];
+    (side == 'S' ? held.ask : held.bid) = std::llround(price * 100);
 }
 
 Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t now)

@@ -48,6 +48,9 @@ public:
 
     // Gives a symbol without prints `count` made-up ones, 20 seconds apart up to `now`.
     void SeedPrints(const std::string& symbol, int count, int32_t now);
+    // A market maker's quote the client was sent outside the stream (a demo book): the
+    // stream moves it with the price like its own makers' quotes.
+    void HoldMakerQuote(const std::string& symbol, uint32_t maker, char side, double price);
 
 private:
     struct Order

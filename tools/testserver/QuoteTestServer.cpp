@@ -156,6 +156,9 @@ void QuoteTestServer::ServeBook(const std::string& symbol, int kind)
     if (m_demoBooks.count(symbol) && !m_books.count(symbol)) {
         const double last = m_stream.Inside(symbol).last;
         m_books[symbol] = ScriptedBook::Demo(last > 0 ? last : 20.0);
+        for (const ScriptedBook::Maker& maker : m_books[symbol].makers)
+            if (maker.type != 'C')
+                m_stream.HoldMakerQuote(symbol, ParticipantWord(maker.id), maker.side, maker.price);
     }
     const auto book = m_books.find(symbol);
     if (book == m_books.end())

@@ -40,7 +40,7 @@ source "$root/tools/build-config.sh"
 
 bash "$root/tools/install-deps.sh"
 # Only what runs here: the program, its updater and the test servers.
-[[ -f "$build/build.ninja" ]] || echo "The first run builds the program and the test servers: about 10 minutes on 2 cores."
+[[ -f "$build/build.ninja" ]] || echo "The first run builds the program and the test servers: about 5 minutes on 2 cores."
 varenta_configure_run "$root" "$build"
 cmake --build "$build" -j "$(nproc)" --target "${varenta_run_targets[@]}"
 

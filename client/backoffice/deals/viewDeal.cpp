@@ -11,6 +11,7 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,10 +250,11 @@ bool viewDeal::OnCommand(int id)
     return false;
 }
 
-void viewDeal::resizeEvent(QResizeEvent* event)
+bool viewDeal::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    m_grid->ExpandColumnsToFit();
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        m_grid->ExpandColumnsToFit();
+    return QWidget::eventFilter(watched, event);
 }
 
 void viewDeal::OnDealChanged(const itemDeal* deal)

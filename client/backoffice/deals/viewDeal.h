@@ -75,7 +75,8 @@ public:
     void OnEndEdit(int row, int col);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The route grid's columns fill its width whenever the grid is resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();

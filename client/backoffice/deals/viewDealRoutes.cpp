@@ -41,6 +41,7 @@ void viewDeal::SetUpRouteGrid()
     m_grid->setObjectName(QString::number(kGrid));
     m_grid->SetEditable(true);
     m_grid->EnableTitleTips(false);
+    m_grid->viewport()->installEventFilter(this);
     for (int col = 0; col < dealroutes::kCount; ++col)
         m_grid->SetItemText(0, col, QString::fromLatin1(dealroutes::kHeaders[col]));
     connect(m_grid, &CGridCtrl::notification, this, [this](int code, int row, int col) {

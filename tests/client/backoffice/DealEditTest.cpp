@@ -199,6 +199,13 @@ TEST_F(DealEdit, TheGridShowsOwnEntriesWhiteAndInheritedOnesGreyUpTheDefaultChai
     frmDealEdit* frame = Open();
     ASSERT_TRUE(frame);
     viewDeal& view = frame->View();
+    // Opened on a new deal, the columns fill the grid's width at the frame's own size.
+    int total = 0;
+    for (int col = 0; col < view.Grid().GetColumnCount(); ++col) {
+        EXPECT_GT(view.Grid().GetColumnWidth(col), 40) << col;
+        total += view.Grid().GetColumnWidth(col);
+    }
+    EXPECT_EQ(total, view.Grid().viewport()->width());
     Show(view, 7);
     EXPECT_EQ(view.DefaultCombo()->currentText(), "5:BASE");
     EXPECT_EQ(Rows(view), (std::vector<std::string>{"+INET", "+", "~EDGX", "~ARCA"}));

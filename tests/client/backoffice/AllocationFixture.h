@@ -20,7 +20,6 @@ protected:
     static constexpr uint32_t kHouse = 2001;    // BOB01, the demo's house account
     static constexpr uint32_t kSubAccount = 2002; // BOB02, its sub-account
     static constexpr uint32_t kExecuted = 1780000100;
-    static constexpr uint16_t kMarker = 9999;
 
     void TearDown() override
     {
@@ -53,18 +52,6 @@ protected:
     }
     static void Store(const itemTrade& t) { UpdateTrade(t, 0xFFFFFFFF); }
 
-    // The requests of `code` and sub-code `sub` the server received, once everything
-    // sent before the call has arrived.
-    std::vector<testpeer::Bytes> Requests(uint16_t code, uint8_t sub) const
-    {
-        const size_t markers = order->Peer().PacketsWithCode(kMarker).size();
-        SendOrderRequestAnyState(kMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kMarker).size() > markers; }, 10000));
-        std::vector<testpeer::Bytes> found;
-        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(code))
-            if (packet.bytes.size() > 4 && packet.bytes[4] == sub)
-                found.push_back(packet.bytes);
-        return found;
-    }
+    std::vector<testpeer::Bytes> Requests(uint16_t code, uint8_t sub) const { return ReceivedRequests(code, sub); }
     std::vector<testpeer::Bytes> TradeUpdates() const { return Requests(1021, 1); }
 };

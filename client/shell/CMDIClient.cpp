@@ -13,6 +13,10 @@
 CMDIClient::CMDIClient(QWidget* parent) : QMdiArea(parent)
 {
     setObjectName(QStringLiteral("MDIClient"));
+    // A window placed or sized past the client area stays reachable, as on
+    // the desktop the users came from.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const DBHelper& db = DBHelper::GetInstance();
     const std::string title = db.GetValueBuf("Frame", "Title", 50).value_or(std::string());
     displayText = title.empty() ? kBuiltInText : title;

@@ -11,6 +11,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QToolBar>
 
 namespace {
@@ -313,6 +315,22 @@ TEST_F(MainFrameCommands, MdiBackgroundDefaults)
     EXPECT_EQ(mdi->textColour, CMDIClient::kDefaultText);
     EXPECT_EQ(mdi->fontText, CMDIClient::kDefaultFont);
     EXPECT_EQ(mdi->displayText, CMDIClient::kBuiltInText);
+}
+
+TEST_F(MainFrameCommands, AWindowTallerThanTheClientAreaCanBeScrolledTo)
+{
+    CMDIClient* mdi = frame->MdiClient();
+    frame->show();
+    auto* tall = mdi->addSubWindow(new QWidget);
+    tall->setFixedSize(300, mdi->viewport()->height() + 200);
+    tall->move(0, 0);
+    tall->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(mdi->verticalScrollBar()->isVisible());
+    mdi->verticalScrollBar()->setValue(mdi->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LE(tall->geometry().bottom(), mdi->viewport()->height());
+    delete tall;
 }
 
 } // namespace

@@ -283,6 +283,21 @@ TEST_F(UploadWritersTest, ATrailerCountPastItsDigitsIsWrittenWithAWarning)
               std::vector<std::string>{"The trailer's count 10000 passes its 4 digits; it is written as it stands."});
 }
 
+// The ticket-line trailer on its own: a million tickets are too many to store for a test.
+struct TicketLineTrailer : TicketLineUploadWriter
+{
+    using TicketLineUploadWriter::Trailer;
+};
+
+TEST_F(UploadWritersTest, TheTicketLineTrailerWarnsPastSixDigits)
+{
+    EXPECT_EQ(TicketLineTrailer::Trailer(999999), "00000TLR999999");
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(TicketLineTrailer::Trailer(1000000), "00000TLR1000000");
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"The trailer's count 1000000 passes its 6 digits; it is written as it stands."});
+}
+
 TEST_F(UploadWritersTest, TradesTakeTheirOrdersTickets)
 {
     itemTicket closing = MakeTicket({1, 1, 0, 501, "WMT", 'Q', "INET", "", CL, 100, 10, 1.0, 0, 9, 30, 0});

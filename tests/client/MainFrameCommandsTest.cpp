@@ -163,6 +163,7 @@ TEST_F(MainFrameCommands, AcctTraderSwitchAsksToRestartAndCancelTogglesBack)
 TEST_F(MainFrameCommands, BannerTimerSpeedsUpWhileMessagesAreUnread)
 {
     ClientConfig& config = GetClientConfig();
+    config.unreadMail = 0; // an earlier test's logon may have left mail unread
     frame->OnTimer(CMainFrame::kBannerTimer);
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kBannerTimer), 200); // nothing unread: no change
     config.unreadMail = 1;

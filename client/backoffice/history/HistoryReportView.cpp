@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace hisreport {
 namespace {
@@ -158,8 +159,17 @@ void HistoryReportView::OnSetUp()
     SetGridDarkColors(grid);
     grid->SetGridBkColor(kDarkBack);
     SetDefaultDates();
-    grid->ExpandColumnsToFit();
     grid->Refresh();
+}
+
+void HistoryReportView::showEvent(QShowEvent* event)
+{
+    AdminManagerView::showEvent(event);
+    // The grid is laid out by now: room beyond the titles is shared out among the columns.
+    if (!std::exchange(m_expandOnShow, false))
+        return;
+    WidenColumnsToGrid(*Grid());
+    Grid()->Refresh();
 }
 
 void HistoryReportView::Rebind(int baseId, int id, const char* caption, const char* langKey,

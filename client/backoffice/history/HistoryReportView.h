@@ -155,6 +155,7 @@ protected:
     void WriteCells(int row, uint32_t id, uint32_t mask) final;
     COLORREF Background() const override { return kDarkBack; }
     void OnSetUp() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // A base button under the screen's id and caption, its click to `handler` when given.
@@ -177,6 +178,8 @@ private:
     QDateTimeEdit* m_from = nullptr;
     QDateTimeEdit* m_to = nullptr;
     QLabel* m_statusLine = nullptr;
+    // The set-up's widening of the columns to the grid, done once the grid has its size.
+    bool m_expandOnShow = true;
     bool m_waiting = false;
     int m_inFlight = 0;
     int m_page = 0;

@@ -20,6 +20,9 @@ public:
 
     ReportView* Report() const { return static_cast<ReportView*>(View()); }
 
+    // Room for the widest report's columns beside its form.
+    QSize InitialSize() const override { return {1100, 560}; }
+
     void PrepareToPrint() override { Report()->CompleteRows(); }
 };
 

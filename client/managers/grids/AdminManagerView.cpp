@@ -348,13 +348,17 @@ void AdminManagerView::OnFit()
         return;
     CompleteRows();
     grid->AutoSizeColumns(GVS_DATA);
-    // Widened to fill the grid, never narrowed below the data.
-    int total = 0;
-    for (int col = 0; col < grid->GetColumnCount(); ++col)
-        total += grid->GetColumnWidth(col);
-    if (total < grid->viewport()->width())
-        grid->ExpandColumnsToFit();
+    WidenColumnsToGrid(*grid);
     grid->Refresh();
+}
+
+void AdminManagerView::WidenColumnsToGrid(CGridCtrl& grid)
+{
+    int total = 0;
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        total += grid.GetColumnWidth(col);
+    if (total < grid.viewport()->width())
+        grid.ExpandColumnsToFit();
 }
 
 void AdminManagerView::OnStatistic()

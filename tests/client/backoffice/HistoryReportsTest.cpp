@@ -6,6 +6,9 @@
 #include "core/Globalization.h"
 #include "net/order/CSocketOrderServer.h"
 #include "tests/support/TextBytes.h"
+#include "ui/grid/CGridCellBase.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <set>
@@ -67,6 +70,24 @@ TEST_F(HistoryReports, ANewScreenAsksForYesterdayAndChecksTheSpanAndTheAccountFi
             EXPECT_EQ(Queries(screen).size(), sent + 1);
             EXPECT_EQ(view->Page(), 1);
         }
+    }
+}
+
+TEST_F(HistoryReports, ANewScreenShowsEveryColumnTitleAndFillsItsGrid)
+{
+    LogOnAlice();
+    for (const HistoryScreen& screen : kHistoryScreens) {
+        HistoryReportView* view = Open(screen);
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        const CGridCtrl& grid = *view->Grid();
+        int total = 0;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            total += grid.GetColumnWidth(col);
+            EXPECT_GE(grid.GetColumnWidth(col), grid.GetCell(0, col)->GetCellExtent().width())
+                << screen.name << " column " << col;
+        }
+        EXPECT_GE(total, grid.viewport()->width()) << screen.name;
     }
 }
 

@@ -13,4 +13,7 @@ public:
     ~frmAdmAllocate() override;
 
     viewAdmAllocate* Allocate() const;
+
+    // Room for both lists beside their forms, Submit and Cancel included.
+    QSize InitialSize() const override { return {900, 640}; }
 };

@@ -21,10 +21,12 @@
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GV_ITEM.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -191,6 +193,19 @@ protected:
 };
 
 // --- the order list ---
+
+TEST_F(TradeAllocation, TheScreenOpensWithSubmitAndCancelInSight)
+{
+    Open();
+    QMdiSubWindow* sub = frame->SubWindow();
+    sub->resize(frame->InitialSize());
+    QApplication::processEvents();
+    for (int id : {AllocationGrid::kSubmit, AllocationGrid::kCancel}) {
+        const QPushButton* button = view->Allocations()->Button(id);
+        const QRect inSub(button->mapTo(sub, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(sub->contentsRect().contains(inSub)) << id;
+    }
+}
 
 TEST_F(TradeAllocation, SearchListsOneRowPerOrderWithItsWeightedAverage)
 {

@@ -15,5 +15,5 @@ public:
     viewAdmAllocate* Allocate() const;
 
     // Room for both lists beside their forms, Submit and Cancel included.
-    QSize InitialSize() const override { return {900, 640}; }
+    QSize InitialSize() const override { return {900, 800}; }
 };

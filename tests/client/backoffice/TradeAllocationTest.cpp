@@ -194,16 +194,17 @@ protected:
 
 // --- the order list ---
 
-TEST_F(TradeAllocation, TheScreenOpensWithSubmitAndCancelInSight)
+TEST_F(TradeAllocation, TheScreenOpensWithBothFormsInSight)
 {
     Open();
     QMdiSubWindow* sub = frame->SubWindow();
     sub->resize(frame->InitialSize());
     QApplication::processEvents();
-    for (int id : {AllocationGrid::kSubmit, AllocationGrid::kCancel}) {
-        const QPushButton* button = view->Allocations()->Button(id);
+    for (const QPushButton* button :
+         {view->Orders()->Button(AllocOrderList::kSearch), view->Orders()->Button(AllocOrderList::kShowTrades),
+          view->Allocations()->Button(AllocationGrid::kSubmit), view->Allocations()->Button(AllocationGrid::kCancel)}) {
         const QRect inSub(button->mapTo(sub, QPoint(0, 0)), button->size());
-        EXPECT_TRUE(sub->contentsRect().contains(inSub)) << id;
+        EXPECT_TRUE(sub->contentsRect().contains(inSub)) << button->text().toStdString();
     }
 }
 

@@ -59,19 +59,28 @@ int MergeInto(pugi::xml_node parent, const pugi::xml_node& element, const std::s
     return parent.insert_copy_after(element, after) ? 1 : 0;
 }
 
+// `head`, the settings table's name, `tail` and `where`, appended into one string (GCC 12
+// at -O2 takes a chain of string + for an overflow and warns).
+std::string GenConfigStatement(const char* head, const char* tail, const char* where = "")
+{
+    std::string statement(head);
+    statement.append(RecordSetGenConfig.defaultSql).append(tail).append(where);
+    return statement;
+}
+
 std::string GenConfigSelect(const char* where)
 {
-    return std::string("select * from ") + RecordSetGenConfig.defaultSql + " where " + where;
+    return GenConfigStatement("select * from ", " where ", where);
 }
 
 std::string GenConfigDelete(const char* where)
 {
-    return std::string("delete from ") + RecordSetGenConfig.defaultSql + " where " + where;
+    return GenConfigStatement("delete from ", " where ", where);
 }
 
 std::string GenConfigInsert()
 {
-    return std::string("insert into ") + RecordSetGenConfig.defaultSql + " (id, subid, content) values (?, ?, ?)";
+    return GenConfigStatement("insert into ", " (id, subid, content) values (?, ?, ?)");
 }
 
 } // namespace

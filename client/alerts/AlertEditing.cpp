@@ -12,20 +12,22 @@ std::function<int(QDialog&)>& AlertDialogRunner()
     return runner;
 }
 
-bool EditAlert(int32_t id, QWidget* parent)
+AlertItem* FindEngineAlert(int32_t id)
 {
     AlertManager* engine = GetAlertManager();
-    const AlertItem* alert = engine ? engine->Find(id) : nullptr;
+    return engine ? engine->Find(id) : nullptr;
+}
+
+bool EditAlert(int32_t id, QWidget* parent)
+{
+    const AlertItem* alert = FindEngineAlert(id);
     if (!alert)
         return false;
-    dlgAlertItemEdit editor(*alert, [id] {
-        AlertManager* current = GetAlertManager();
-        return current ? current->Find(id) : nullptr;
-    }, parent);
+    dlgAlertItemEdit editor(*alert, [id] { return FindEngineAlert(id); }, parent);
     if (AlertDialogRunner()(editor) != QDialog::Accepted)
         return false;
     // The editor applied its values to the alert as it found it at OK.
-    if (const AlertItem* edited = GetAlertManager() ? GetAlertManager()->Find(id) : nullptr) {
+    if (const AlertItem* edited = FindEngineAlert(id)) {
         edited->Save();
         return true;
     }

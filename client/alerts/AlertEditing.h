@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <functional>
 
+class AlertItem;
 class QDialog;
 class QWidget;
+
+// The engine's alert of `id`, or null when it is gone or no engine runs.
+AlertItem* FindEngineAlert(int32_t id);
 
 // How the alert windows run their modal dialogs: exec() unless a test scripts them.
 std::function<int(QDialog&)>& AlertDialogRunner();

@@ -44,13 +44,14 @@ constexpr FlagBoxDef kFlagBoxes[] = {
     {AlertItem::kLoop, "1445", "Loop", "loop"},
 };
 
-struct HeaderDef
+struct ConditionColumn
 {
     const char* title;
     const char* langKey; // null: none
 };
 
-constexpr HeaderDef kHeaders[] = {{"TYPE ", "type"}, {"Op", "operation"}, {"val", "value"}, {"ID", nullptr}};
+constexpr ConditionColumn kConditionColumns[] = {
+    {"TYPE ", "type"}, {"Op", "operation"}, {"val", "value"}, {"ID", nullptr}};
 
 constexpr uint32_t kOrderBits = AlertItem::kOrderAction | AlertItem::kOrderAction2;
 
@@ -136,9 +137,9 @@ dlgAlertItemEdit::dlgAlertItemEdit(const AlertItem& alert, FindAlert find, QWidg
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(0);
     for (int col = 0; col < kColumns; ++col) {
-        m_grid->SetItemText(0, col, QString::fromLatin1(kHeaders[col].title));
-        if (kHeaders[col].langKey)
-            SetGridLangText(m_grid, 0, col, kHeaders[col].langKey);
+        m_grid->SetItemText(0, col, QString::fromLatin1(kConditionColumns[col].title));
+        if (kConditionColumns[col].langKey)
+            SetGridLangText(m_grid, 0, col, kConditionColumns[col].langKey);
     }
     SetGridHeaderFont(*m_grid, 0, kColumns - 1, true);
     m_grid->SetEditable(false);

@@ -24,12 +24,6 @@ QLabel* MakeText(const char* id, QWidget* parent)
     return label;
 }
 
-AlertItem* FindAlert(int32_t id)
-{
-    AlertManager* engine = GetAlertManager();
-    return engine ? engine->Find(id) : nullptr;
-}
-
 } // namespace
 
 dlgAlertPopup::dlgAlertPopup(const AlertPopupInfo& alert, QWidget* parent)
@@ -91,7 +85,7 @@ void dlgAlertPopup::Fill(const AlertPopupInfo& alert)
     m_alert = alert;
     m_name->setText(QString::fromStdString(alert.name));
     m_quote->setText(QuoteLine(alert.symbol));
-    if (const AlertItem* live = FindAlert(alert.id)) {
+    if (const AlertItem* live = FindEngineAlert(alert.id)) {
         ShowSound(*live);
         m_conditions->setText(QString::fromStdString(live->DescribeConditions()));
     }
@@ -99,7 +93,7 @@ void dlgAlertPopup::Fill(const AlertPopupInfo& alert)
 
 void dlgAlertPopup::OnSound(bool checked)
 {
-    AlertItem* alert = FindAlert(m_alert.id);
+    AlertItem* alert = FindEngineAlert(m_alert.id);
     if (!alert)
         return;
     if (checked)
@@ -110,7 +104,7 @@ void dlgAlertPopup::OnSound(bool checked)
 
 void dlgAlertPopup::OnReset()
 {
-    AlertItem* alert = FindAlert(m_alert.id);
+    AlertItem* alert = FindEngineAlert(m_alert.id);
     if (!alert)
         return;
     alert->ResetTrigger();
@@ -122,7 +116,7 @@ void dlgAlertPopup::OnEdit()
     if (EditAlert(m_alert.id, this))
         GetAlertManager()->UpdateSubscriptions();
     // The texts stay as the fire showed them; the Sound box follows the alert.
-    if (const AlertItem* alert = FindAlert(m_alert.id))
+    if (const AlertItem* alert = FindEngineAlert(m_alert.id))
         ShowSound(*alert);
 }
 

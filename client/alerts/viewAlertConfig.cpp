@@ -20,19 +20,19 @@
 
 namespace {
 
-constexpr COLORREF kFixedBack = 0xC3C3C3; // RGB 195, 195, 195
-constexpr COLORREF kFixedText = 0x000000;
-constexpr COLORREF kGridLines = 0x181818; // RGB 24, 24, 24
+constexpr COLORREF kAlertListFixedBack = 0xC3C3C3; // RGB 195, 195, 195
+constexpr COLORREF kAlertListFixedText = 0x000000;
+constexpr COLORREF kAlertListGridLines = 0x181818; // RGB 24, 24, 24
 
-struct HeaderDef
+struct AlertListColumn
 {
     const char* title;
     const char* langKey;
 };
 
-constexpr HeaderDef kHeaders[] = {{"", nullptr},          {"Name", "name"},          {"Symb", "symbol"},
-                                  {"Stat", "status"},     {"Triggered", "trigger"}, {"Condition", "condition"},
-                                  {"Action", "action"}};
+constexpr AlertListColumn kAlertListColumns[] = {
+    {"", nullptr}, {"Name", "name"}, {"Symb", "symbol"}, {"Stat", "status"},
+    {"Triggered", "trigger"}, {"Condition", "condition"}, {"Action", "action"}};
 
 // The English pair, or the language's pair when it has both texts.
 QString PairWord(bool first, const char* english1, const char* english2, const char* key1, const char* key2)
@@ -42,12 +42,6 @@ QString PairWord(bool first, const char* english1, const char* english2, const c
     if (!lang1.empty() && !lang2.empty())
         return QString::fromStdString(first ? lang1 : lang2);
     return QString::fromLatin1(first ? english1 : english2);
-}
-
-AlertItem* FindAlert(int32_t id)
-{
-    AlertManager* engine = GetAlertManager();
-    return engine ? engine->Find(id) : nullptr;
 }
 
 } // namespace
@@ -91,18 +85,18 @@ void viewAlertConfig::OnInitialUpdate()
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(1);
     for (int col = 0; col < kColumns; ++col) {
-        m_grid->SetItemText(0, col, QString::fromLatin1(kHeaders[col].title));
-        if (kHeaders[col].langKey)
-            SetGridLangText(m_grid, 0, col, kHeaders[col].langKey);
+        m_grid->SetItemText(0, col, QString::fromLatin1(kAlertListColumns[col].title));
+        if (kAlertListColumns[col].langKey)
+            SetGridLangText(m_grid, 0, col, kAlertListColumns[col].langKey);
     }
     SetGridHeaderFont(*m_grid, kName, kColumns - 1, true);
     m_grid->SetEditable(false);
     m_grid->SetHeaderSort(true);
     m_grid->EnableTitleTips(false);
     m_grid->SetDoubleBuffering(true);
-    m_grid->SetFixedBkColor(kFixedBack);
-    m_grid->SetFixedTextColor(kFixedText);
-    m_grid->SetGridLineColor(kGridLines);
+    m_grid->SetFixedBkColor(kAlertListFixedBack);
+    m_grid->SetFixedTextColor(kAlertListFixedText);
+    m_grid->SetGridLineColor(kAlertListGridLines);
     Fill();
 }
 
@@ -180,11 +174,11 @@ void viewAlertConfig::EditRow(int row)
     if (row < 1 || row >= m_grid->GetRowCount())
         return;
     const int32_t id = m_grid->GetItemData(row, kIdColumn);
-    if (!FindAlert(id))
+    if (!FindEngineAlert(id))
         return;
     const bool saved = EditAlert(id, this);
     // Reset and Turn Off Sound act at once, so the row shows the alert even after Cancel.
-    if (const AlertItem* alert = FindAlert(id)) {
+    if (const AlertItem* alert = FindEngineAlert(id)) {
         FillRow(row, *alert);
         m_grid->AutoSizeColumns();
         m_grid->Refresh();

@@ -25,7 +25,7 @@ constexpr const char* kReadyText = "Download is finished. Ready To Install. ";
 constexpr const char* kProblemText =
     "The process encounter some problem. Please try again later or contact the help desk.";
 
-bool StartsWithNoCase(const std::string& text, const char* prefix)
+bool HasPrefixNoCase(const std::string& text, const char* prefix)
 {
     const std::string_view p(prefix);
     if (text.size() < p.size())
@@ -122,10 +122,10 @@ std::optional<QUrl> CUpdateHelper::MakeUrl(const std::string& file) const
 {
     std::string rest = m_domain;
     QString scheme = QStringLiteral("http");
-    if (StartsWithNoCase(rest, "https://")) {
+    if (HasPrefixNoCase(rest, "https://")) {
         scheme = QStringLiteral("https");
         rest.erase(0, 8);
-    } else if (StartsWithNoCase(rest, "http://")) {
+    } else if (HasPrefixNoCase(rest, "http://")) {
         rest.erase(0, 7);
     }
     if (m_requireHttps && scheme == QLatin1String("http")) {

@@ -8,8 +8,8 @@
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 #include "tests/records/OrderServerPacket.h"
+#include "tests/support/FixedText.h"
 
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -58,12 +58,6 @@ struct TradeSpec
     const char* confirmation = "";
 };
 
-template <size_t N>
-void Put(char (&field)[N], const char* text)
-{
-    std::strncpy(field, text, N - 1);
-}
-
 inline itemTicket MakeTicket(const TicketSpec& s)
 {
     itemTicket t;
@@ -72,10 +66,10 @@ inline itemTicket MakeTicket(const TicketSpec& s)
     t.tradeid = s.trade;
     t.accid = s.account;
     t.trid = 7;
-    Put(t.secsym, s.symbol);
+    PutFixedText(t.secsym, s.symbol);
     t.exchange = static_cast<uint8_t>(s.exchange);
-    Put(t.route, s.route);
-    Put(t.bkrsym, s.broker);
+    PutFixedText(t.route, s.route);
+    PutFixedText(t.bkrsym, s.broker);
     t.status = s.status;
     t.qty = s.qty;
     t.price = s.price;
@@ -83,7 +77,7 @@ inline itemTicket MakeTicket(const TicketSpec& s)
     t.ecnFee = s.fee;
     t.e_date = static_cast<uint32_t>(At(s.hour, s.minute, s.second));
     t.serverWord3 = t.e_date;
-    Put(t.serverText, s.rrno);
+    PutFixedText(t.serverText, s.rrno);
     return t;
 }
 
@@ -101,15 +95,15 @@ inline void StoreTrade(const TradeSpec& s)
     t.tradeid = s.id;
     t.orderid = s.order;
     t.accid = s.account;
-    Put(t.secsym, s.symbol);
-    Put(t.route, s.route);
-    Put(t.bkrsym, s.broker);
+    PutFixedText(t.secsym, s.symbol);
+    PutFixedText(t.route, s.route);
+    PutFixedText(t.bkrsym, s.broker);
     t.status = s.status;
     t.qty = s.qty;
     t.price = s.price;
     t.commision = s.commission;
-    Put(t.rrno, s.rrno);
-    Put(t.conftxt, s.confirmation);
+    PutFixedText(t.rrno, s.rrno);
+    PutFixedText(t.conftxt, s.confirmation);
     t.e_date = static_cast<uint32_t>(At(s.hour, s.minute));
     UpdateTrade(t, 0xFFFFFFFF);
 }
@@ -125,7 +119,7 @@ inline void StoreMasterData()
     StoreAccount(501, "ACC501");
     StoreAccount(502, "ACC502");
     itemTrader* trader = CreateTrader(7);
-    Put(trader->login, "alice");
+    PutFixedText(trader->login, "alice");
     itemDeal* deal = FindOrCreateDeal(0);
     deal->limitAdjust = 1.0;
     deal->marketAdjust = 1.0;

@@ -28,7 +28,6 @@
 namespace {
 
 using namespace allocation;
-using V = viewAdmAvgPriceAllocation;
 
 constexpr COLORREF kEditableTitle = RGB(98, 183, 255);
 
@@ -89,6 +88,7 @@ viewAdmAvgPriceAllocation::viewAdmAvgPriceAllocation(QWidget* parent)
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
+    using V = viewAdmAvgPriceAllocation;
     const struct
     {
         ControlId id;

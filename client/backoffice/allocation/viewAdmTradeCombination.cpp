@@ -25,7 +25,6 @@
 namespace {
 
 using namespace allocation;
-using V = viewAdmTradeCombination;
 
 constexpr int kInputLength = 9;
 constexpr int kAverageDecimals = 6;

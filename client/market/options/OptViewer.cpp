@@ -1,5 +1,6 @@
 #include "client/market/options/OptViewer.h"
 
+#include "client/market/options/OptionDescription.h"
 #include "core/Globalization.h"
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
@@ -43,11 +44,6 @@ QString Padded(const char* key, const char* english, int width)
     if (text.empty())
         return QString::fromLatin1(english);
     return Text(text).leftJustified(width, ' ');
-}
-
-QString G(double value)
-{
-    return QString::asprintf("%g", value);
 }
 
 std::time_t ChainNow()
@@ -127,7 +123,7 @@ QString OptViewer::TabLabel(int64_t key) const
 {
     if (m_mode == 1)
         return Text(GetMarketTimer().Format(static_cast<std::time_t>(key), "%b %d,%Y"));
-    return G(static_cast<double>(key) / 1000);
+    return OptionNumberText(static_cast<double>(key) / 1000);
 }
 
 void OptViewer::Rebuild()
@@ -240,11 +236,11 @@ QString OptViewer::RowKeyText(const OptInfo& option) const
     const std::string month = GetMarketTimer().Format(static_cast<std::time_t>(option.expiry), "%b%y");
     switch (m_mode) {
     case 1:
-        return G(option.strike / 1000.0);
+        return OptionNumberText(option.strike / 1000.0);
     case 2:
         return Text(month);
     default:
-        return Text(month) + ' ' + G(option.strike / 1000.0);
+        return Text(month) + ' ' + OptionNumberText(option.strike / 1000.0);
     }
 }
 
@@ -282,7 +278,7 @@ void OptViewer::UpdateRow(const OptInfo& option)
     const int base = call ? 0 : kPutSymbol;
     auto cell = [&](int column) { return column == kCallSymbol ? base : base + column; };
     m_grid->SetItemText(row, cell(kCallSymbol), QString::fromLatin1(option.underlying));
-    m_grid->SetItemText(row, cell(kLast), G(option.last));
+    m_grid->SetItemText(row, cell(kLast), OptionNumberText(option.last));
     const ChangeText change = FormatChangeText(option.prevClose, option.last, 1);
     m_grid->SetItemText(row, cell(kChange), Text(change.text));
     const double difference = option.last - option.prevClose;
@@ -291,8 +287,8 @@ void OptViewer::UpdateRow(const OptInfo& option)
                             priced && difference < 0   ? kRed
                             : priced && difference > 0 ? kGreen
                                                        : SideShade(row, call));
-    m_grid->SetItemText(row, cell(kBid), G(option.bid));
-    m_grid->SetItemText(row, cell(kAsk), G(option.ask));
+    m_grid->SetItemText(row, cell(kBid), OptionNumberText(option.bid));
+    m_grid->SetItemText(row, cell(kAsk), OptionNumberText(option.ask));
     m_grid->SetItemText(row, cell(kVolume), option.contractSize != 100
                                                 ? QString::asprintf("%dx%d", option.contractSize, option.volume)
                                                 : QString::number(option.volume));

@@ -9,6 +9,11 @@
 
 #include <cstring>
 
+QString OptionNumberText(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
 QString OptionSymbolText(const OptInfo& option)
 {
     const QString symbol = QString::fromLatin1(option.symbol);

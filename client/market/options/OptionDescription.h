@@ -9,5 +9,7 @@ class viewOptInfo;
 // "+symbol " and "underlying expiry strike Call/Puts".
 QString OptionSymbolText(const OptInfo& option);
 QString OptionDescriptionText(const OptInfo& option);
+// A price or strike as the option windows write it (printf's %g).
+QString OptionNumberText(double value);
 // Writes both into the top pane; null empties them.
 void ShowOptionDescription(viewOptInfo& pane, const OptInfo* option);

@@ -51,11 +51,6 @@ std::string Latin(const QString& text)
     return text.toStdString();
 }
 
-QString G(double value)
-{
-    return QString::asprintf("%g", value);
-}
-
 struct BookHeader
 {
     int column;
@@ -396,7 +391,7 @@ void frmOptions::FillBookRow(int row, int firstColumn, char exchange, double pri
                              ? QString::fromStdString(ClientConfig::GetOptionExchangeName(exchange))
                              : QString(QChar::fromLatin1(exchange));
     m_book->SetItemText(row, exchangeColumn, name);
-    m_book->SetItemText(row, exchangeColumn + 1, G(price));
+    m_book->SetItemText(row, exchangeColumn + 1, OptionNumberText(price));
     m_book->SetItemText(row, exchangeColumn + 2, QString::number(size));
 }
 
@@ -474,9 +469,9 @@ void frmOptions::OnConfig()
 
 void frmOptions::ApplyPanelSteps()
 {
-    m_panel->SetStepText(ITradePanel::kPriceStep1, G(m_panel->GetStep(ITradePanel::kPriceStep1)));
-    m_panel->SetStepText(ITradePanel::kPriceStep2, G(m_panel->GetStep(ITradePanel::kPriceStep2)));
-    m_panel->SetStepText(ITradePanel::kPriceStep3, G(m_panel->GetStep(ITradePanel::kPriceStep3)));
+    m_panel->SetStepText(ITradePanel::kPriceStep1, OptionNumberText(m_panel->GetStep(ITradePanel::kPriceStep1)));
+    m_panel->SetStepText(ITradePanel::kPriceStep2, OptionNumberText(m_panel->GetStep(ITradePanel::kPriceStep2)));
+    m_panel->SetStepText(ITradePanel::kPriceStep3, OptionNumberText(m_panel->GetStep(ITradePanel::kPriceStep3)));
     m_panel->SetStepText(ITradePanel::kShareStep,
                          QString::number(static_cast<int>(m_panel->GetStep(ITradePanel::kShareStep))));
 }
@@ -573,9 +568,9 @@ int frmOptions::LoadLayout(const uint8_t* buffer, int length)
     if (part.level2Font)
         m_look.level2Font = *part.level2Font;
     if (part.bigStep)
-        m_panel->SetStepText(ITradePanel::kPriceStep1, G(*part.bigStep));
+        m_panel->SetStepText(ITradePanel::kPriceStep1, OptionNumberText(*part.bigStep));
     if (part.smallStep)
-        m_panel->SetStepText(ITradePanel::kPriceStep2, G(*part.smallStep));
+        m_panel->SetStepText(ITradePanel::kPriceStep2, OptionNumberText(*part.smallStep));
     if (part.colours) {
         const auto& c = *part.colours;
         m_look.background = static_cast<COLORREF>(c[0]);
@@ -589,7 +584,7 @@ int frmOptions::LoadLayout(const uint8_t* buffer, int length)
         m_look.level2Vertical = c[10];
     }
     if (part.fineStep)
-        m_panel->SetStepText(ITradePanel::kPriceStep3, G(*part.fineStep));
+        m_panel->SetStepText(ITradePanel::kPriceStep3, OptionNumberText(*part.fineStep));
     if (part.shareStep)
         m_panel->SetStepText(ITradePanel::kShareStep, QString::number(*part.shareStep));
     ApplySettings();

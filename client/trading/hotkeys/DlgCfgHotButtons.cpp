@@ -26,7 +26,7 @@ W* Named(W* widget, int id)
     return widget;
 }
 
-QLabel* Label(QWidget* parent, int id, const char* text)
+QLabel* HotButtonLabel(QWidget* parent, int id, const char* text)
 {
     return Named(new QLabel(QString::fromLatin1(text), parent), id);
 }
@@ -73,10 +73,10 @@ DlgCfgHotButtons::DlgCfgHotButtons(QWidget* parent) : QDialog(parent)
     form->addRow(m_enable);
     auto* name = new QHBoxLayout;
     name->addWidget(m_name);
-    name->addWidget(Label(this, 1837, "Maximum is 10 characters"));
-    form->addRow(Label(this, 1836, "Button Name:"), name);
-    form->addRow(Label(this, 1838, "Font/Foreground:"), m_font);
-    form->addRow(Label(this, 1839, "Background:"), m_back);
+    name->addWidget(HotButtonLabel(this, 1837, "Maximum is 10 characters"));
+    form->addRow(HotButtonLabel(this, 1836, "Button Name:"), name);
+    form->addRow(HotButtonLabel(this, 1838, "Font/Foreground:"), m_font);
+    form->addRow(HotButtonLabel(this, 1839, "Background:"), m_back);
     form->addRow(m_useHotkey, m_hotkey);
     form->addRow(m_changeTo, m_shares);
     auto* buttons = new QDialogButtonBox(this);

@@ -8,7 +8,6 @@ namespace {
 
 constexpr const char* kOrderSections[ITradePanel::kDefaultOrders] = {"DEFORDN", "DEFORDQ", "DEFORDO"};
 constexpr const char* kFlagSection = "DEFORDFLG";
-constexpr int kGlobalBit = 0x10;
 
 } // namespace
 
@@ -34,6 +33,6 @@ void StoreDefaultOrders(ITradePanel& panel, const std::string& key, bool dropGlo
     for (int i = 0; i < ITradePanel::kDefaultOrders; ++i)
         SetOrAddSetting(kOrderSections[i], key, panel.DefaultOrder(i).ToString());
     const int flags = panel.GetDefaultFlags();
-    SetOrAddSetting(kFlagSection, key, std::to_string(dropGlobalBit ? flags & ~kGlobalBit : flags));
+    SetOrAddSetting(kFlagSection, key, std::to_string(dropGlobalBit ? flags & ~kGlobalDefaultsBit : flags));
     DBHelper::GetInstance().Save();
 }

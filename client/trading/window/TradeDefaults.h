@@ -8,6 +8,9 @@ class ITradePanel;
 // DEFORDO (OTC, listed, options) and the flag word DEFORDFLG, each under "Global" or
 // under the window's own key "id<slot>".
 
+// The flag word's bit of a window that takes the "Global" default orders.
+inline constexpr int kGlobalDefaultsBit = 0x10;
+
 std::string TradeWindowKey(int slot);
 // The panel's flag word from DEFORDFLG under `key`.
 void LoadDefaultFlags(ITradePanel& panel, const std::string& key);

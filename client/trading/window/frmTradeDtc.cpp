@@ -16,8 +16,6 @@ std::array<frmTradeDtc*, 30> DetachedTradeWindowSlots{};
 
 namespace {
 
-constexpr int kGlobalBit = 0x10;
-
 // The first free twin slot below the live limit; past it (the limit was lowered while
 // windows were open) the first free one at all.
 int FreeTwinSlot()
@@ -69,7 +67,7 @@ void frmTradeDtc::OnCreateClient()
     LoadDefaultFlags(panel, key);
     if (panel.DefaultsNotStored())
         LoadDefaultOrders(panel, key);
-    else if (panel.GetDefaultFlags() & kGlobalBit)
+    else if (panel.GetDefaultFlags() & kGlobalDefaultsBit)
         LoadDefaultOrders(panel, "Global");
 }
 

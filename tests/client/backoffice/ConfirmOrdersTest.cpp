@@ -173,9 +173,9 @@ protected:
 
 // Plain functions for the tables (a pointer to a member of the view made from the
 // fixture misleads GCC's vptr check).
-void OnConfirm(viewAdmConfirmOrders& view) { view.OnConfirm(); }
-void OnCloseOrder(viewAdmConfirmOrders& view) { view.OnCloseOrder(); }
-void OnChangeRoute(viewAdmConfirmOrders& view) { view.OnChangeRoute(); }
+void PressConfirm(viewAdmConfirmOrders& view) { view.OnConfirm(); }
+void PressCloseOrder(viewAdmConfirmOrders& view) { view.OnCloseOrder(); }
+void PressChangeRoute(viewAdmConfirmOrders& view) { view.OnChangeRoute(); }
 
 TEST_F(ConfirmOrders, TheHeldOrderIsListedWithEveryColumnInItsSidesColour)
 {
@@ -448,9 +448,9 @@ TEST_F(ConfirmOrders, APlainTraderMayNotActAndTheHandlersSaySo)
         void (*run)(viewAdmConfirmOrders&);
         const char* text;
     } cases[] = {
-        {"Confirm", OnConfirm, "Only Admin can CONFIRM this order!"},
-        {"Close", OnCloseOrder, "Only Admin can cancel/close this order!"},
-        {"Change Route", OnChangeRoute, "Only Admin can cancel/close this order!"},
+        {"Confirm", PressConfirm, "Only Admin can CONFIRM this order!"},
+        {"Close", PressCloseOrder, "Only Admin can cancel/close this order!"},
+        {"Change Route", PressChangeRoute, "Only Admin can cancel/close this order!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,7 +496,7 @@ TEST_F(ConfirmOrders, ARowWhoseOrderIsGoneSaysSo)
     Store(Order(901));
     Focus(901);
     DeleteAllOrders();
-    for (auto run : {OnConfirm, OnCloseOrder, OnChangeRoute}) {
+    for (auto run : {PressConfirm, PressCloseOrder, PressChangeRoute}) {
         notify.Clear();
         run(*view);
         EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Cannot find this order(901)!"});

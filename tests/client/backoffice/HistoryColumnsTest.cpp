@@ -7,16 +7,9 @@
 #include "client/backoffice/history/ViewHisTrades.h"
 #include "core/ClientConfig.h"
 #include "tests/client/GridCellColours.h"
-
-#include <cstring>
+#include "tests/support/FixedText.h"
 
 namespace {
-
-template <size_t N>
-void Put(char (&field)[N], const char* text)
-{
-    std::strncpy(field, text, N - 1);
-}
 
 itemOrder Order(uint32_t id, const char* symbol, uint32_t status, const char* token)
 {
@@ -24,9 +17,9 @@ itemOrder Order(uint32_t id, const char* symbol, uint32_t status, const char* to
     o.orderid = id;
     o.accid = 1001;
     o.trid = o.entrid = 101;
-    Put(o.secsym, symbol);
-    Put(o.route, "ARCA");
-    Put(o.token, token);
+    PutFixedText(o.secsym, symbol);
+    PutFixedText(o.route, "ARCA");
+    PutFixedText(o.token, token);
     o.status = status;
     o.qty = 100;
     o.lvsqty = status & itemOrder::kOpen ? 100 : 0;
@@ -116,7 +109,7 @@ TEST_F(HistoryColumns, AnOrderRowShowsEveryColumnInTheHistorysColours)
     range.coverQty = 40;
     range.coverOrderId = 78;
     range.entrid = 555; // a trader the client does not know: the id
-    Put(range.bkrsym, "BRK");
+    PutFixedText(range.bkrsym, "BRK");
     itemOrder shortSale = Order(79, "NOVA", itemOrder::kExecuted | itemOrder::kShort, "S79");
     view->Add(range);
     view->Add(shortSale);
@@ -142,7 +135,7 @@ TEST_F(HistoryColumns, StatisticCountsTheWholeAnswerAndTheTradesLastLineIsSellsL
         itemTrade t;
         t.tradeid = id;
         t.accid = 1001;
-        Put(t.secsym, "MSFT");
+        PutFixedText(t.secsym, "MSFT");
         t.status = buy ? itemTrade::kBuy : 0;
         t.qty = qty;
         t.price = price;
@@ -245,7 +238,7 @@ TEST_F(HistoryColumns, PositionMonthsShareABandAndXCountsTheWholeAnswer)
     const auto position = [](const char* symbol, uint8_t type, uint32_t time) {
         itemHisPosition p;
         p.position.accid = 1001;
-        Put(p.position.secsym, symbol);
+        PutFixedText(p.position.secsym, symbol);
         p.position.type = type;
         p.position.modifyTime = time;
         return p;

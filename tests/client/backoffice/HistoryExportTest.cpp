@@ -7,19 +7,13 @@
 #include "client/backoffice/history/ViewHisTickets.h"
 #include "client/backoffice/history/ViewHisTrades.h"
 #include "core/ClientConfig.h"
+#include "tests/support/FixedText.h"
 
 #include <QFile>
 
-#include <cstring>
 #include <functional>
 
 namespace {
-
-template <size_t N>
-void Put(char (&field)[N], const char* text)
-{
-    std::strncpy(field, text, N - 1);
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -41,9 +35,9 @@ void FeedOrders(ViewHisOrders& view)
     buy.accid = 1001;
     buy.entrid = 555;
     buy.status = itemOrder::kOpen | itemOrder::kAccepted | itemOrder::kBuy;
-    Put(buy.secsym, "MSFT");
-    Put(buy.route, "ARCA");
-    Put(buy.token, "TK1");
+    PutFixedText(buy.secsym, "MSFT");
+    PutFixedText(buy.route, "ARCA");
+    PutFixedText(buy.token, "TK1");
     buy.qty = buy.lvsqty = 100;
     buy.price = 10.5;
     buy.tmforce = -1;
@@ -51,9 +45,9 @@ void FeedOrders(ViewHisOrders& view)
     itemOrder sale = buy;
     sale.orderid = 502;
     sale.status = itemOrder::kExecuted | itemOrder::kAccepted | itemOrder::kShort | itemOrder::kMarket;
-    Put(sale.secsym, "IBM");
-    Put(sale.route, "INET");
-    Put(sale.token, "TK2");
+    PutFixedText(sale.secsym, "IBM");
+    PutFixedText(sale.route, "INET");
+    PutFixedText(sale.token, "TK2");
     sale.qty = 50;
     sale.lvsqty = 0;
     sale.price = 140.25;
@@ -69,18 +63,18 @@ void FeedTrades(ViewHisTrades& view)
     buy.tradeid = 801;
     buy.accid = 1001;
     buy.status = itemTrade::kBuy;
-    Put(buy.secsym, "MSFT");
-    Put(buy.route, "ARCA");
-    Put(buy.token, "TK1");
+    PutFixedText(buy.secsym, "MSFT");
+    PutFixedText(buy.route, "ARCA");
+    PutFixedText(buy.token, "TK1");
     buy.qty = 100;
     buy.price = 10.5;
     buy.e_date = At(2026, 3, 2, 9, 31);
     itemTrade sale = buy;
     sale.tradeid = 802;
     sale.status = itemTrade::kShort;
-    Put(sale.secsym, "IBM");
-    Put(sale.route, "INET");
-    Put(sale.token, "TK2");
+    PutFixedText(sale.secsym, "IBM");
+    PutFixedText(sale.route, "INET");
+    PutFixedText(sale.token, "TK2");
     sale.qty = 50;
     sale.price = 140.25;
     sale.e_date = At(2026, 3, 3, 10, 16);
@@ -97,8 +91,8 @@ void FeedTickets(ViewHisTickets& view)
     buy.trid = 555;
     buy.accid = 1001;
     buy.status = 1 | itemTicket::kBuy | kHasLiquidity;
-    Put(buy.secsym, "MSFT");
-    Put(buy.route, "ARCA");
+    PutFixedText(buy.secsym, "MSFT");
+    PutFixedText(buy.route, "ARCA");
     buy.qty = 100;
     buy.price = 10.5;
     buy.commission = 5;
@@ -110,8 +104,8 @@ void FeedTickets(ViewHisTickets& view)
     itemTicket sale = buy;
     sale.ticketid = 902;
     sale.status = 1 | itemTicket::kClosing | itemTicket::kCash;
-    Put(sale.secsym, "IBM");
-    Put(sale.route, "INET");
+    PutFixedText(sale.secsym, "IBM");
+    PutFixedText(sale.route, "INET");
     sale.qty = 50;
     sale.price = 140.25;
     sale.commission = 1.25;
@@ -129,7 +123,7 @@ void FeedPositions(ViewHisPosition& view)
     itemHisPosition msft;
     itemPosition& p = msft.position;
     p.accid = 1002;
-    Put(p.secsym, "MSFT");
+    PutFixedText(p.secsym, "MSFT");
     p.type = 1;
     p.initShares = 100;
     p.initPrice = 10.5;
@@ -139,7 +133,7 @@ void FeedPositions(ViewHisPosition& view)
     itemHisPosition ibm;
     itemPosition& q = ibm.position;
     q.accid = 1002;
-    Put(q.secsym, "IBM");
+    PutFixedText(q.secsym, "IBM");
     q.type = 2;
     q.initShares = 50;
     q.initPrice = 140;
@@ -255,8 +249,8 @@ TEST_F(HistoryExport, CellsHoldingCommasOrLineEndsKeepTheLinesFieldCount)
     itemOrder odd;
     odd.orderid = 601;
     odd.accid = 1001;
-    Put(odd.secsym, "A,B");
-    Put(odd.token, "x\r\ny,z");
+    PutFixedText(odd.secsym, "A,B");
+    PutFixedText(odd.token, "x\r\ny,z");
     view->Add(odd);
     view->End(1);
     for (int id : {int(HistoryReportView::kExportId), 1926}) {

@@ -17,6 +17,7 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/records/UploadDataSet.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FixedText.h"
 #include "tests/support/RecordingFileOpener.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
@@ -175,10 +176,10 @@ TEST_F(UploadDialog, OpenOrdersAskFirst)
     itemOrder order;
     order.orderid = 1;
     order.status = itemOrder::kOpen;
-    Put(order.secsym, "IBM");
+    PutFixedText(order.secsym, "IBM");
     UpdateOrder(order, 0xFFFFFFFF);
     order.orderid = 2;
-    Put(order.secsym, "ABZZT"); // a test symbol does not count
+    PutFixedText(order.secsym, "ABZZT"); // a test symbol does not count
     UpdateOrder(order, 0xFFFFFFFF);
     const std::string question = "You have 1 open order(s)...\n\nDo you want to continue?";
     const struct

@@ -7,6 +7,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/Level1Conflation.h"
 #include "records/MarketScreens.h"
+#include "records/SymbolIndex.h"
 #include "records/itemTrader.h"
 
 #include <algorithm>
@@ -35,99 +36,9 @@ Strmap& IssueMap()
     return map;
 }
 
-// The records by symbol for the decoders' hot path: one open-addressed table of
-// (hash, record) slots probed linearly, so that finding a symbol is a hash over its few
-// bytes and, nearly always, one slot read and one compare. The Strmap above owns the
-// records and stays the list every walk uses; this table only points into it. Kept at
-// most three quarters full, so that a full listing's table stays small enough for the
-// processor's second-level cache.
-class SymbolIndex
-{
-public:
-    static uint32_t Hash(std::string_view symbol)
-    {
-        uint32_t h = 2166136261u;
-        for (const char c : symbol)
-            h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-        return h | 1; // 0 marks an empty slot
-    }
-
-    IssueInfo* Find(std::string_view symbol, uint32_t hash) const
-    {
-        if (m_slots.empty())
-            return nullptr;
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            const Slot& slot = m_slots[i];
-            if (slot.hash == 0)
-                return nullptr;
-            if (slot.hash == hash && SameSymbol(slot.record->symbol, symbol))
-                return slot.record;
-        }
-    }
-
-    void Add(IssueInfo* record, uint32_t hash)
-    {
-        if ((m_count + 1) * 4 > m_slots.size() * 3)
-            Grow();
-        Place(record, hash);
-        ++m_count;
-    }
-
-    void Clear()
-    {
-        std::vector<Slot>().swap(m_slots);
-        m_mask = 0;
-        m_count = 0;
-    }
-
-private:
-    // A few bytes compared in line: a call to the library's compare would cost more.
-    static bool SameSymbol(const char* held, std::string_view symbol)
-    {
-        if (held[symbol.size()] != '\0')
-            return false;
-        for (size_t i = 0; i < symbol.size(); ++i) {
-            if (held[i] != symbol[i])
-                return false;
-        }
-        return true;
-    }
-
-    struct Slot
-    {
-        uint32_t hash = 0;
-        IssueInfo* record = nullptr;
-    };
-
-    void Place(IssueInfo* record, uint32_t hash)
-    {
-        size_t i = hash & m_mask;
-        while (m_slots[i].hash != 0)
-            i = (i + 1) & m_mask;
-        m_slots[i] = {hash, record};
-    }
-
-    void Grow()
-    {
-        const size_t size = std::max<size_t>(1024, m_slots.size() * 2);
-        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
-        m_mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.hash != 0)
-                Place(slot.record, slot.hash);
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-    size_t m_count = 0;
-};
-
-SymbolIndex& IssueIndex()
-{
-    static SymbolIndex index;
-    return index;
-}
+// The records by symbol for the lookups; IssueMap owns the records and stays the list
+// every walk uses. Set up before any code runs, so a lookup tests no guard.
+constinit SymbolIndex g_issueIndex;
 
 void EnsureTable(uint32_t bucketCount)
 {
@@ -144,12 +55,15 @@ void ReplaceFirst(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
+// Set up before any code runs, so the quote path tests no guard, and gone only after the
+// objects built at run time: a screen that unregisters at exit still finds its list.
+constinit MarketScreens g_marketScreens;
+
 } // namespace
 
 MarketScreens& GetMarketScreens()
 {
-    static MarketScreens screens;
-    return screens;
+    return g_marketScreens;
 }
 
 IssueInfo::IssueInfo(std::string_view name)
@@ -419,14 +333,12 @@ int InitIssueInfoMap(uint32_t bucketCount)
     return 1;
 }
 
-IssueInfo* GetIssueInfo(std::string_view symbol, int create)
+namespace {
+
+// GetIssueInfo for a symbol without a record: out of line, so that a lookup stays a
+// short call.
+[[gnu::noinline]] IssueInfo* AddIssueInfo(std::string_view symbol, uint32_t hash, int create)
 {
-    // The map refuses a key with a zero inside.
-    if (symbol.empty() || symbol.size() > IssueInfo::kMaxSymbol)
-        return nullptr;
-    const uint32_t hash = SymbolIndex::Hash(symbol);
-    if (IssueInfo* record = IssueIndex().Find(symbol, hash))
-        return record;
     Strmap& map = IssueMap();
     if (map.BucketCount() == 0)
         EnsureTable(kDefaultBuckets);
@@ -437,8 +349,21 @@ IssueInfo* GetIssueInfo(std::string_view symbol, int create)
         delete record;
         return nullptr;
     }
-    IssueIndex().Add(record, hash);
+    g_issueIndex.Add(record, hash);
     return record;
+}
+
+} // namespace
+
+IssueInfo* GetIssueInfo(std::string_view symbol, int create)
+{
+    // The map refuses a key with a zero inside.
+    if (symbol.empty() || symbol.size() > IssueInfo::kMaxSymbol)
+        return nullptr;
+    const uint32_t hash = SymbolIndex::Hash(symbol);
+    if (IssueInfo* record = g_issueIndex.Find(symbol, hash))
+        return record;
+    return AddIssueInfo(symbol, hash, create);
 }
 
 int FreeAllIssueInfos()
@@ -449,7 +374,7 @@ int FreeAllIssueInfos()
     for (StrmapNode* node = map.GetFirstNode(); node; node = map.GetNextNode(node))
         delete node->ValueAs<IssueInfo>();
     map.RemoveAll();
-    IssueIndex().Clear();
+    g_issueIndex.Clear();
     map.Unlock();
     return 1;
 }

@@ -14,17 +14,18 @@
 #include "records/QuoteDrop.h"
 
 #include <array>
-#include <cmath>
 
 
 namespace {
 
 // A price the server cannot have meant: not a number, or infinite. It would break the
 // books' price order, so the message (or the list from that entry on) is dropped.
+// x - x is 0 for a finite x and not a number otherwise, so one sum tests them all
+// without a branch per price.
 template <class... Prices>
 bool Finite(Prices... prices)
 {
-    return (std::isfinite(prices) && ...);
+    return ((prices - prices) + ... + 0.0) == 0.0;
 }
 
 const QuoteAnalyserEntries* Analyser()
@@ -210,7 +211,11 @@ int DecodeLevel1(const uint8_t* packet)
     IssueInfo* record = OpenQuoteMessage(reader, packet);
     if (!record)
         return 0;
-    const uint16_t mask = reader.GetShort();
+    const unsigned mask = reader.GetShort();
+    // What a quote seldom carries (the day's prices, the market code and the previous
+    // values): one test passes over all of them.
+    constexpr unsigned kSeldom = IssueInfo::kHigh | IssueInfo::kLow | IssueInfo::kOpen | IssueInfo::kPrevClose
+        | IssueInfo::kMarketCode | IssueInfo::kPrevBid | IssueInfo::kExtraPrice | IssueInfo::kPrevLast;
     double base = 0;
     // Read whole before anything is stored: a cut message changes nothing.
     uint32_t time = 0, askSize = 0, bidSize = 0, volume = 0;
@@ -231,22 +236,24 @@ int DecodeLevel1(const uint8_t* packet)
         volume = reader.GetCompactQty();
     if (mask & IssueInfo::kLast)
         last = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kHigh)
-        high = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kLow)
-        low = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kOpen)
-        open = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kPrevClose)
-        prevClose = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kMarketCode)
-        marketCode = reader.GetByte();
-    if (mask & IssueInfo::kPrevBid)
-        prevBid = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kExtraPrice)
-        extra = reader.GetRelPrice(base);
-    if (mask & IssueInfo::kPrevLast)
-        prevLast = reader.GetRelPrice(base);
+    if (mask & kSeldom) {
+        if (mask & IssueInfo::kHigh)
+            high = reader.GetRelPrice(base);
+        if (mask & IssueInfo::kLow)
+            low = reader.GetRelPrice(base);
+        if (mask & IssueInfo::kOpen)
+            open = reader.GetRelPrice(base);
+        if (mask & IssueInfo::kPrevClose)
+            prevClose = reader.GetRelPrice(base);
+        if (mask & IssueInfo::kMarketCode)
+            marketCode = reader.GetByte();
+        if (mask & IssueInfo::kPrevBid)
+            prevBid = reader.GetRelPrice(base);
+        if (mask & IssueInfo::kExtraPrice)
+            extra = reader.GetRelPrice(base);
+        if (mask & IssueInfo::kPrevLast)
+            prevLast = reader.GetRelPrice(base);
+    }
     if (reader.Failed())
         return DropQuotePacket(packet, "level 1 cut short");
     if (!Finite(ask, bid, last, high, low, open, prevClose, prevBid, extra, prevLast))
@@ -268,22 +275,24 @@ int DecodeLevel1(const uint8_t* packet)
         record->volume = Size(volume);
     if (mask & IssueInfo::kLast)
         record->SetLast(last);
-    if (mask & IssueInfo::kHigh)
-        record->high = high;
-    if (mask & IssueInfo::kLow)
-        record->low = low;
-    if (mask & IssueInfo::kOpen)
-        record->open = open;
-    if (mask & IssueInfo::kPrevClose)
-        record->prevClose = prevClose;
-    if (mask & IssueInfo::kMarketCode)
-        record->marketCode = static_cast<char>(marketCode);
-    if (mask & IssueInfo::kPrevBid)
-        record->prevBid = prevBid;
-    if (mask & IssueInfo::kExtraPrice)
-        record->extraPrice = extra;
-    if (mask & IssueInfo::kPrevLast)
-        record->prevLast = prevLast;
+    if (mask & kSeldom) {
+        if (mask & IssueInfo::kHigh)
+            record->high = high;
+        if (mask & IssueInfo::kLow)
+            record->low = low;
+        if (mask & IssueInfo::kOpen)
+            record->open = open;
+        if (mask & IssueInfo::kPrevClose)
+            record->prevClose = prevClose;
+        if (mask & IssueInfo::kMarketCode)
+            record->marketCode = static_cast<char>(marketCode);
+        if (mask & IssueInfo::kPrevBid)
+            record->prevBid = prevBid;
+        if (mask & IssueInfo::kExtraPrice)
+            record->extraPrice = extra;
+        if (mask & IssueInfo::kPrevLast)
+            record->prevLast = prevLast;
+    }
 
     record->OnQuoteUpdated(mask);
     GetLevel1Conflation().Notify(*record, mask);
@@ -527,14 +536,20 @@ int DecodeBookChange(const uint8_t* packet)
     if (reader.Failed())
         return DropQuotePacket(packet, "order change cut short");
     const uint32_t now = Now();
-    const ISLDQuoteEntry* found = record->orderBook[1].FindOrder(orderId);
-    if (!found)
-        found = record->orderBook[0].FindOrder(orderId);
+    CISLDQuote* holder = &record->orderBook[1];
+    ISLDQuoteEntry* found = holder->FindOrder(orderId);
+    if (!found) {
+        holder = &record->orderBook[0];
+        found = holder->FindOrder(orderId);
+    }
     if (!found)
         return 0;
     // Copied: the change may return the entry to the pool.
     const ISLDQuoteEntry before = *found;
-    const ISLDQuoteEntry* entry = record->orderBook[IssueInfo::SideIndex(side)].ChangeSize(orderId, size, now);
+    // The side letter names the book the order was found in, nearly always: the entry
+    // found is then the one to change.
+    CISLDQuote& book = record->orderBook[IssueInfo::SideIndex(side)];
+    const ISLDQuoteEntry* entry = &book == holder ? book.ChangeSize(found, size, now) : book.ChangeSize(orderId, size, now);
     record->OnBookChanged(entry ? 1 : 2, entry ? entry : &before);
     const int32_t delta = static_cast<int32_t>(static_cast<uint32_t>(size) - static_cast<uint32_t>(before.size));
     record->OnBookQuote(side, change, before.price, delta, now, orderId);

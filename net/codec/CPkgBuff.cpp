@@ -136,23 +136,6 @@ uint16_t CPkgBuff::SetPosition(uint16_t position)
 
 // --- reading ---
 
-int CPkgBuff::Attach(const uint8_t* packet, uint16_t start)
-{
-    m_in = packet;
-    m_out = nullptr;
-    m_capacity = 0;
-    m_length = ReadU16(packet);
-    m_position = start;
-    m_failed = false;
-    return 0;
-}
-
-
-
-
-
-
-
 void CPkgBuff::GetBytes(void* destination, uint16_t length)
 {
     const uint8_t* p = Take(length);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,15 @@ inline uint32_t ReadU32(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
 }
+
+// The steps of the one-byte relative price, (n - 64) / 100 for n = 0..127, worked out
+// once: the division would otherwise be paid by nearly every price of a quote stream.
+inline constexpr auto kPriceSteps = [] {
+    std::array<double, 128> steps{};
+    for (int n = 0; n < 128; ++n)
+        steps[static_cast<size_t>(n)] = (n - 64) / 100.0;
+    return steps;
+}();
 
 } // namespace CPkgBuffBytes
 
@@ -110,12 +120,24 @@ private:
     bool m_failed = false;
 };
 
-// The readers every decoder runs for every field, defined here so that they inline
-// into the decoders.
+// The readers every decoder runs for every field, defined here and always inlined: a
+// decoder then keeps the reader's position in a register from field to field instead
+// of handing the reader to a call for each one.
+
+inline int CPkgBuff::Attach(const uint8_t* packet, uint16_t start)
+{
+    m_in = packet;
+    m_out = nullptr;
+    m_capacity = 0;
+    m_length = CPkgBuffBytes::ReadU16(packet);
+    m_position = start;
+    m_failed = false;
+    return 0;
+}
 
 // The next `bytes` bytes, or null (and failed, position at the end) when the packet
 // does not hold them.
-inline const uint8_t* CPkgBuff::Take(uint16_t bytes)
+[[gnu::always_inline]] inline const uint8_t* CPkgBuff::Take(uint16_t bytes)
 {
     if (m_failed || !m_in || m_position + bytes > m_length) {
         m_failed = true;
@@ -127,30 +149,30 @@ inline const uint8_t* CPkgBuff::Take(uint16_t bytes)
     return p;
 }
 
-inline uint8_t CPkgBuff::GetByte()
+[[gnu::always_inline]] inline uint8_t CPkgBuff::GetByte()
 {
     const uint8_t* p = Take(1);
     return p ? *p : 0;
 }
 
-inline uint16_t CPkgBuff::GetShort()
+[[gnu::always_inline]] inline uint16_t CPkgBuff::GetShort()
 {
     const uint8_t* p = Take(2);
     return p ? CPkgBuffBytes::ReadU16(p) : 0;
 }
 
-inline uint32_t CPkgBuff::GetU32()
+[[gnu::always_inline]] inline uint32_t CPkgBuff::GetU32()
 {
     const uint8_t* p = Take(4);
     return p ? CPkgBuffBytes::ReadU32(p) : 0;
 }
 
-inline int32_t CPkgBuff::GetInt()
+[[gnu::always_inline]] inline int32_t CPkgBuff::GetInt()
 {
     return static_cast<int32_t>(GetU32());
 }
 
-inline double CPkgBuff::GetDouble()
+[[gnu::always_inline]] inline double CPkgBuff::GetDouble()
 {
     const uint8_t* p = Take(8);
     if (!p)
@@ -159,7 +181,7 @@ inline double CPkgBuff::GetDouble()
     return std::bit_cast<double>(bits);
 }
 
-inline double CPkgBuff::GetRelPrice(double& base)
+[[gnu::always_inline]] inline double CPkgBuff::GetRelPrice(double& base)
 {
     const uint16_t tagAt = m_position;
     const uint8_t tag = GetByte();
@@ -169,7 +191,7 @@ inline double CPkgBuff::GetRelPrice(double& base)
         return 0.0;
     double price = 0.0;
     if ((tag & 1) == 0) {
-        price = base + ((tag >> 1) - 64) / 100.0;
+        price = base + CPkgBuffBytes::kPriceSteps[tag >> 1];
     } else if ((tag & 2) == 0) {
         m_position = tagAt; // the tag is the low byte of the u16
         price = (GetShort() >> 2) / 100.0;
@@ -182,7 +204,7 @@ inline double CPkgBuff::GetRelPrice(double& base)
     return price;
 }
 
-inline uint32_t CPkgBuff::GetCompactQty()
+[[gnu::always_inline]] inline uint32_t CPkgBuff::GetCompactQty()
 {
     const uint16_t tagAt = m_position;
     const uint8_t tag = GetByte();

@@ -1,6 +1,6 @@
 #include "records/depth/CArcaQuote.h"
 
-#include "core/mem/FixLenMem.h"
+#include "records/depth/BookEntryPool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,9 +9,9 @@
 
 namespace {
 
-FixLenMem& ArcaEntryPool()
+BookEntryPool& ArcaEntryPool()
 {
-    static FixLenMem pool(sizeof(ArcaQuoteEntry), 4090);
+    static BookEntryPool pool(sizeof(ArcaQuoteEntry), 4090);
     return pool;
 }
 
@@ -35,10 +35,10 @@ CArcaQuote::~CArcaQuote()
 
 ArcaQuoteEntry* CArcaQuote::AddLevel(uint32_t participantId, char side, int32_t price, int32_t size, uint32_t time)
 {
-    SpinLockGuard guard(m_lock);
-    size_t at = 0;
-    while (at < m_prices.size() && IsBetter(side, m_prices[at], price))
-        ++at;
+    // The prices are in book order, so the better levels come first.
+    const auto first = std::partition_point(m_prices.begin(), m_prices.end(),
+                                            [side, price](int32_t held) { return IsBetter(side, held, price); });
+    const auto at = static_cast<size_t>(first - m_prices.begin());
     if (at < m_prices.size() && m_prices[at] == price) {
         ArcaQuoteEntry* level = m_levels[at];
         level->size = Clamped(int64_t{level->size} + size);
@@ -69,14 +69,12 @@ int CArcaQuote::IndexOf(int32_t price) const
 
 ArcaQuoteEntry* CArcaQuote::FindLevel(int32_t price)
 {
-    SpinLockGuard guard(m_lock);
     const int at = IndexOf(price);
     return at < 0 ? nullptr : m_levels[static_cast<size_t>(at)];
 }
 
 ArcaQuoteEntry* CArcaQuote::RemoveSize(int32_t price, int32_t size, uint32_t time)
 {
-    SpinLockGuard guard(m_lock);
     const int found = IndexOf(price);
     if (found < 0)
         return nullptr;
@@ -95,7 +93,6 @@ ArcaQuoteEntry* CArcaQuote::RemoveSize(int32_t price, int32_t size, uint32_t tim
 
 void CArcaQuote::RemoveAll()
 {
-    SpinLockGuard guard(m_lock);
     for (ArcaQuoteEntry* level : m_levels)
         ArcaEntryPool().Put(level);
     m_head = nullptr;
@@ -105,6 +102,5 @@ void CArcaQuote::RemoveAll()
 
 int CArcaQuote::GetCount()
 {
-    SpinLockGuard guard(m_lock);
     return static_cast<int>(m_levels.size());
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/mem/SpinLock.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +17,10 @@ struct ArcaQuoteEntry
 };
 
 // The price-level book of one side: one entry per price, best first (bid descending,
-// ask ascending). Entries come from a process-wide pool.
+// ask ascending). Entries come from a process-wide pool. A book holds the levels of one
+// side only (the side letter of every call agrees).
+// No lock: the books live on the main thread, where the quote connection's decoders
+// write them and the screens read them from the head.
 class CArcaQuote
 {
 public:
@@ -44,7 +45,6 @@ private:
     // Position in book order of the first level at the price, or -1.
     int IndexOf(int32_t price) const;
 
-    SpinLock m_lock;
     ArcaQuoteEntry* m_head = nullptr;
     // The list again as two arrays in book order (price, level): a price is found by
     // scanning contiguous words instead of walking levels spread over the pool.

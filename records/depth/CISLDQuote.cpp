@@ -1,15 +1,16 @@
 #include "records/depth/CISLDQuote.h"
 
-#include "core/mem/FixLenMem.h"
+#include "records/depth/BookEntryPool.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
 namespace {
 
-FixLenMem& ISLDEntryPool()
+BookEntryPool& ISLDEntryPool()
 {
-    static FixLenMem pool(sizeof(ISLDQuoteEntry), 4090);
+    static BookEntryPool pool(sizeof(ISLDQuoteEntry), 4090);
     return pool;
 }
 
@@ -29,13 +30,13 @@ CISLDQuote::~CISLDQuote()
 
 ISLDQuoteEntry* CISLDQuote::AddOrder(uint32_t orderId, char side, double price, int32_t size, uint32_t time)
 {
-    SpinLockGuard guard(m_lock);
     void* chunk = ISLDEntryPool().Get();
     if (!chunk)
         return nullptr;
-    size_t at = 0;
-    while (at < m_prices.size() && StaysInFront(side, m_prices[at], price))
-        ++at;
+    // The prices are in book order, so the orders that stay in front come first.
+    const auto behind = std::partition_point(m_prices.begin(), m_prices.end(),
+                                             [side, price](double held) { return StaysInFront(side, held, price); });
+    const auto at = static_cast<size_t>(behind - m_prices.begin());
     ISLDQuoteEntry*& link = at == 0 ? m_head : m_entries[at - 1]->next;
     auto* entry = new (chunk) ISLDQuoteEntry{orderId, price, size, side, time, link};
     link = entry;
@@ -49,10 +50,21 @@ ISLDQuoteEntry* CISLDQuote::AddOrder(uint32_t orderId, char side, double price, 
 int CISLDQuote::IndexOf(uint32_t orderId) const
 {
     const uint32_t* ids = m_ids.data();
-    const int count = static_cast<int>(m_ids.size());
-    for (int i = 0; i < count; ++i) {
+    const size_t count = m_ids.size();
+    size_t i = 0;
+    // Whole steps of eight ids are compared without a branch among them, so that a long
+    // book costs one well-predicted branch a step; the loop below then finds the id in
+    // the step that holds it.
+    for (; i + 8 <= count; i += 8) {
+        bool holds = false;
+        for (size_t j = 0; j < 8; ++j)
+            holds |= ids[i + j] == orderId;
+        if (holds)
+            break;
+    }
+    for (; i < count; ++i) {
         if (ids[i] == orderId)
-            return i;
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -70,14 +82,12 @@ void CISLDQuote::RemoveAt(size_t at)
 
 ISLDQuoteEntry* CISLDQuote::FindOrder(uint32_t orderId)
 {
-    SpinLockGuard guard(m_lock);
     const int at = IndexOf(orderId);
     return at < 0 ? nullptr : m_entries[static_cast<size_t>(at)];
 }
 
 ISLDQuoteEntry* CISLDQuote::ChangeSize(uint32_t orderId, int32_t size, uint32_t time)
 {
-    SpinLockGuard guard(m_lock);
     const int at = IndexOf(orderId);
     if (at < 0)
         return nullptr;
@@ -85,7 +95,15 @@ ISLDQuoteEntry* CISLDQuote::ChangeSize(uint32_t orderId, int32_t size, uint32_t 
         RemoveAt(static_cast<size_t>(at));
         return nullptr;
     }
-    ISLDQuoteEntry* entry = m_entries[static_cast<size_t>(at)];
+    return ChangeSize(m_entries[static_cast<size_t>(at)], size, time);
+}
+
+ISLDQuoteEntry* CISLDQuote::ChangeSize(ISLDQuoteEntry* entry, int32_t size, uint32_t time)
+{
+    if (size == 0) {
+        RemoveAt(static_cast<size_t>(IndexOf(entry->orderId)));
+        return nullptr;
+    }
     entry->size = size;
     entry->time = time;
     return entry;
@@ -93,7 +111,6 @@ ISLDQuoteEntry* CISLDQuote::ChangeSize(uint32_t orderId, int32_t size, uint32_t 
 
 bool CISLDQuote::RemoveOrder(uint32_t orderId)
 {
-    SpinLockGuard guard(m_lock);
     const int at = IndexOf(orderId);
     if (at < 0)
         return false;
@@ -103,7 +120,6 @@ bool CISLDQuote::RemoveOrder(uint32_t orderId)
 
 void CISLDQuote::RemoveAll()
 {
-    SpinLockGuard guard(m_lock);
     for (ISLDQuoteEntry* entry : m_entries)
         ISLDEntryPool().Put(entry);
     m_head = nullptr;
@@ -114,6 +130,5 @@ void CISLDQuote::RemoveAll()
 
 int CISLDQuote::GetCount()
 {
-    SpinLockGuard guard(m_lock);
     return static_cast<int>(m_entries.size());
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/mem/SpinLock.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +16,10 @@ struct ISLDQuoteEntry
 
 // The order book of one side: one entry per order, best price first (bid descending,
 // ask ascending) and, among equal prices, in arrival order. Entries come from a
-// process-wide pool.
+// process-wide pool. A book holds the orders of one side only (the side letter of every
+// call agrees).
+// No lock: the books live on the main thread, where the quote connection's decoders
+// write them and the screens read them from the head.
 class CISLDQuote
 {
 public:
@@ -35,6 +36,9 @@ public:
     // Replaces size and time of the first entry with the id; a size of 0 removes it.
     // Returns the entry, or null when the id is absent or the entry was removed.
     ISLDQuoteEntry* ChangeSize(uint32_t orderId, int32_t size, uint32_t time);
+    // The same for an entry FindOrder gave (the first with its id), without looking the
+    // id up again.
+    ISLDQuoteEntry* ChangeSize(ISLDQuoteEntry* entry, int32_t size, uint32_t time);
     // Takes the first entry with the id out of the book. True when there was one.
     bool RemoveOrder(uint32_t orderId);
     ISLDQuoteEntry* GetHead() const { return m_head; }
@@ -47,7 +51,6 @@ private:
     // Takes the entry at a position out of the list and returns it to the pool.
     void RemoveAt(size_t at);
 
-    SpinLock m_lock;
     ISLDQuoteEntry* m_head = nullptr;
     // The list again as three arrays in book order (id, price, entry): finding an id or
     // an insertion point scans a few contiguous words instead of walking entries spread

@@ -1,14 +1,14 @@
 #include "records/depth/CQuoteLst.h"
 
-#include "core/mem/FixLenMem.h"
+#include "records/depth/BookEntryPool.h"
 
 #include <new>
 
 namespace {
 
-FixLenMem& QuoteLstEntryPool()
+BookEntryPool& QuoteLstEntryPool()
 {
-    static FixLenMem pool(sizeof(QuoteLstEntry), 10230);
+    static BookEntryPool pool(sizeof(QuoteLstEntry), 10230);
     return pool;
 }
 
@@ -68,7 +68,6 @@ void CQuoteLst::InsertBefore(QuoteLstEntry* entry, QuoteLstEntry* position)
 QuoteLstEntry* CQuoteLst::Update(int side, uint32_t participantId, uint32_t flags, double price, int32_t size,
                                  uint32_t time)
 {
-    SpinLockGuard guard(m_lock);
     const bool complete = (flags & QuoteLstEntry::kComplete) != 0;
     const bool priceGiven = complete || (flags & QuoteLstEntry::kPriceGiven) != 0;
 
@@ -130,7 +129,6 @@ QuoteLstEntry* CQuoteLst::Update(int side, uint32_t participantId, uint32_t flag
 
 void CQuoteLst::RemoveAll()
 {
-    SpinLockGuard guard(m_lock);
     for (QuoteLstEntry* entry = m_head; entry;) {
         QuoteLstEntry* next = entry->next;
         QuoteLstEntryPool().Put(entry);
@@ -141,7 +139,6 @@ void CQuoteLst::RemoveAll()
 
 int CQuoteLst::GetCount()
 {
-    SpinLockGuard guard(m_lock);
     int count = 0;
     for (const QuoteLstEntry* entry = m_head; entry; entry = entry->next)
         ++count;

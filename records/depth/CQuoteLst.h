@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/mem/SpinLock.h"
-
 #include <cstdint>
 
 // One participant's quote in a market-maker book.
@@ -29,6 +27,8 @@ struct QuoteLstEntry
 // The market-maker book of one side: one entry per participant, best price first (bid
 // descending, ask ascending); an entry inserted or moved to a price goes in front of the
 // entries already there. Entries come from a process-wide pool.
+// No lock: the books live on the main thread, where the quote connection's decoders
+// write them and the screens read them from the head.
 class CQuoteLst
 {
 public:
@@ -42,7 +42,7 @@ public:
     // complete update, a complete one with price or size 0, or an entry whose price or
     // size became 0 (it is removed). A price change moves the entry to its new place.
     QuoteLstEntry* Update(int side, uint32_t participantId, uint32_t flags, double price, int32_t size, uint32_t time);
-    // Best entry, or null; takes no lock.
+    // Best entry, or null.
     QuoteLstEntry* GetHead() const { return m_head; }
     void RemoveAll();
     int GetCount();
@@ -56,6 +56,5 @@ private:
     void Unlink(QuoteLstEntry* entry);
     void InsertBefore(QuoteLstEntry* entry, QuoteLstEntry* position);
 
-    SpinLock m_lock;
     QuoteLstEntry* m_head = nullptr;
 };

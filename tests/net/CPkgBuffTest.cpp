@@ -275,6 +275,22 @@ TEST(CPkgBuff, RelativePriceFormsDecode)
     EXPECT_FALSE(r.pkg.Failed());
 }
 
+// The one-byte form is base + (n - 64) / 100 to the last bit, for every n and base: a
+// price compared for equality (a book's level, a tick test) sees no rounding of its own.
+TEST(CPkgBuff, OneByteRelativePricesAreExact)
+{
+    for (const double start : {0.0, 0.01, 9.99, 123.45, 16383.99}) {
+        for (int n = 0; n < 128; ++n) {
+            double base = start;
+            Reader r({static_cast<uint8_t>(n << 1)});
+            const double price = r.pkg.GetRelPrice(base);
+            ASSERT_FALSE(r.pkg.Failed());
+            ASSERT_EQ(price, start + (n - 64) / 100.0) << "n " << n << " after " << start;
+            ASSERT_EQ(base, price);
+        }
+    }
+}
+
 struct PriceCase
 {
     double base;

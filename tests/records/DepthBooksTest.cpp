@@ -228,7 +228,10 @@ TEST(CISLDQuote, AgreesWithAPlainListThroughDuplicateIds)
                 list.insert(at, Held{id, price, size});
             } else if (roll < 65) {
                 const int32_t size = static_cast<int32_t>(random() % 4);
-                const ISLDQuoteEntry* changed = book.ChangeSize(id, size, 2);
+                // By id, or by the entry FindOrder gave: the two agree.
+                ISLDQuoteEntry* entry = step % 2 ? nullptr : book.FindOrder(id);
+                const ISLDQuoteEntry* changed = step % 2 ? book.ChangeSize(id, size, 2)
+                                                         : entry ? book.ChangeSize(entry, size, 2) : nullptr;
                 const auto held = firstOf(id);
                 if (held == list.end() || size == 0) {
                     EXPECT_EQ(changed, nullptr);
@@ -270,6 +273,32 @@ TEST(CISLDQuote, AgreesWithAPlainListThroughDuplicateIds)
             for (const Held& h : list)
                 expectedSizes += h.size;
             ASSERT_EQ(sizes, expectedSizes);
+        }
+    }
+}
+
+// Books of every size around the steps of eight ids the search takes, with an id held
+// twice: the search finds the first of it in book order, wherever it stands.
+TEST(CISLDQuote, FindsTheFirstOfAnIdInBooksOfEverySize)
+{
+    for (uint32_t count = 1; count <= 26; ++count) {
+        for (uint32_t twice = 1; twice <= count; ++twice) {
+            CISLDQuote ask;
+            // Ids 1..count at rising prices (book order), then id `twice` again at the
+            // worst price, behind all of them.
+            for (uint32_t id = 1; id <= count; ++id)
+                ask.AddOrder(id, 'S', 10 + id / 100.0, static_cast<int32_t>(id), 0);
+            ask.AddOrder(twice, 'S', 11, 999, 0);
+            for (uint32_t id = 1; id <= count; ++id) {
+                const ISLDQuoteEntry* found = ask.FindOrder(id);
+                ASSERT_NE(found, nullptr) << count << " orders, id " << id;
+                EXPECT_EQ(found->size, static_cast<int32_t>(id)) << count << " orders, id " << id;
+            }
+            EXPECT_EQ(ask.FindOrder(count + 1), nullptr);
+            // Removing the first of the twice-held id leaves the one behind.
+            EXPECT_TRUE(ask.RemoveOrder(twice));
+            ASSERT_NE(ask.FindOrder(twice), nullptr);
+            EXPECT_EQ(ask.FindOrder(twice)->size, 999);
         }
     }
 }

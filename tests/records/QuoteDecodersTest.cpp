@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -350,6 +351,23 @@ TEST_F(QuoteDecoders, OrderBookAddsChangesAndReplacesADuplicateId)
     EXPECT_EQ(Orders(r->orderBook[1]), Book{});
 }
 
+// Message 51 whose side letter names the other book: the order is found (in the ask
+// book, then the bid book), but the change goes to the book of the letter, which does
+// not hold it, so both books stay as they were.
+TEST_F(QuoteDecoders, AnOrderChangeForTheOtherSideChangesNothing)
+{
+    double base = 0;
+    Feed(PacketWriter::Quote(52).Str("QD_SIDE").U8(2)
+             .U8('S').U32(5).RelPrice(base, 10.10).CompactQty(300)
+             .U8('B').U32(6).RelPrice(base, 10.00).CompactQty(200).Done());
+    Feed(PacketWriter::Quote(51).Str("QD_SIDE").U32(5).U8('C').CompactQty(150).U8('B').Done());
+    Feed(PacketWriter::Quote(51).Str("QD_SIDE").U32(6).U8('D').CompactQty(0).U8('S').Done());
+    IssueInfo* r = GetIssueInfo("QD_SIDE", 0);
+    using Book = std::vector<std::pair<uint32_t, int32_t>>;
+    EXPECT_EQ(Orders(r->orderBook[1]), (Book{{5, 300}}));
+    EXPECT_EQ(Orders(r->orderBook[0]), (Book{{6, 200}}));
+}
+
 TEST_F(QuoteDecoders, PriceLevelBookAddsAndReduces)
 {
     Feed(PacketWriter::Quote(82).Str("QD_LVL").U8(3)
@@ -391,10 +409,13 @@ TEST_F(QuoteDecoders, PricesThatAreNotNumbersAreDropped)
     IssueInfo* r = GetIssueInfo("QD_NAN", 0);
     EXPECT_EQ(Orders(r->orderBook[1]), (std::vector<std::pair<uint32_t, int32_t>>{{1, 5}}));
     Feed(PacketWriter::Quote(10).Str("QD_NAN").U16(0x08).U8(3).F64(nan).Done());
+    Feed(PacketWriter::Quote(10).Str("QD_NAN").U16(0x02).U8(3).F64(std::numeric_limits<double>::infinity()).Done());
+    Feed(PacketWriter::Quote(10).Str("QD_NAN").U16(0x02).U8(3).F64(-std::numeric_limits<double>::infinity()).Done());
     Feed(PacketWriter::Quote(11).Str("QD_NAN").U8(1).U32(5).U8(0x80).U8(3).F64(nan).CompactQty(100).U8('A')
              .RelInt(kBase, kBase).Done());
     Feed(PacketWriter::Quote(15).Str("QD_NAN").U8(3).F64(nan).CompactQty(10).U16(0).RelInt(kBase, kBase).Done());
     EXPECT_EQ(r->bid, 0.0);
+    EXPECT_EQ(r->ask, 0.0);
     EXPECT_EQ(r->marketMakers[0].GetHead(), nullptr);
     EXPECT_EQ(r->PrintCount(), 0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A private copy of one of the firm's positions with its account's name.
@@ -60,7 +61,10 @@ public:
     static std::string KeyOf(const ClearingPosition& record);
 
 private:
-    void Aggregate(ClearingPosition&& record);
+    using RecordEntry = std::pair<const std::string, ClearingPosition>;
+    // Adds a line's record to the one of its key; `previous` is the entry the line
+    // before went to, tried before the table, and is set to this line's.
+    void Aggregate(ClearingPosition&& record, RecordEntry*& previous);
 
     std::unordered_map<std::string, ClearingPosition> m_records;
     std::vector<Mismatch> m_mismatches;

@@ -95,17 +95,20 @@ TEST_F(CGridCtrlPaintTest, ACellOffScreenRepaintsNothing)
     EXPECT_TRUE(PaintedAfter([&] { grid.SetItemData(3, 2, 5); }).empty());
 }
 
-TEST_F(CGridCtrlPaintTest, ABurstOfChangesFallsBackToOneWholeRepaintAtTheFrameEnd)
+// A burst of changes falls back to one whole repaint: at once after a quiet spell (the
+// burst comes before the paint), at the frame's end within a frame of the last paint.
+TEST_F(CGridCtrlPaintTest, ABurstOfChangesFallsBackToOneWholeRepaint)
 {
-    QRect first;
-    ASSERT_TRUE(grid.GetCellRect(1, 0, first));
-    const std::vector<QRect> painted = PaintedAfter([&] {
+    const auto burst = [&] {
         for (int row = 1; row < 14; ++row) {
             for (int col = 0; col < 5; ++col)
                 grid.SetItemText(row, col, "x");
         }
-    });
-    EXPECT_EQ(painted, std::vector<QRect>{first.adjusted(0, 0, 1, 1)});
+    };
+    EXPECT_EQ(PaintedAfter(burst), std::vector<QRect>{grid.viewport()->rect()});
+    EXPECT_TRUE(PaintedAtFrameEnd().empty());
+    EXPECT_FALSE(PaintedAfter([&] { grid.SetItemText(3, 2, "IBM"); }).empty());
+    EXPECT_TRUE(PaintedAfter(burst).empty());
     EXPECT_EQ(PaintedAtFrameEnd(), std::vector<QRect>{grid.viewport()->rect()});
 }
 
@@ -234,6 +237,48 @@ INSTANTIATE_TEST_SUITE_P(
                       RowShiftCase{"insert below the screen", true, 150, 0, RowShiftCase::Nothing},
                       RowShiftCase{"insert above the shown rows", true, 5, 40, RowShiftCase::Whole}),
     [](const ::testing::TestParamInfo<RowShiftCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Counts a widget's paints.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Rows inserted and removed within a frame (an order stream): the first moves the rows
+// below on screen at once; the rest, with the scroll bar's new range, are painted once
+// at the frame's end.
+TEST_F(CGridCtrlPaintTest, RowsShiftedWithinAFrameArePaintedOnceAtItsEnd)
+{
+    PaintCount bar(grid.verticalScrollBar());
+    const QRect client = grid.viewport()->rect();
+    EXPECT_FALSE(PaintedAfter([&] { grid.InsertRow(QString(), 3); }).empty());
+    const int barPaints = bar.paints;
+    EXPECT_TRUE(PaintedAfter([&] {
+                    grid.InsertRow(QString(), 4);
+                    grid.DeleteRow(10);
+                    grid.InsertRow(QString(), 2);
+                }).empty());
+    EXPECT_EQ(bar.paints, barPaints);
+    QRegion atEnd;
+    for (const QRect& r : PaintedAtFrameEnd())
+        atEnd += r;
+    const QRect moved(0, 20 + 20, client.width(), client.height() - 40); // from the highest row shifted
+    EXPECT_EQ(atEnd.intersected(moved), QRegion(moved));
+    EXPECT_EQ(bar.paints, barPaints + 1);
+    const QRect area = grid.viewport()->geometry();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(grid.winId()).toImage().copy(area);
+    const QImage fresh = grid.viewport()->grab().toImage();
+    EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
+}
 
 // Pixels of rendered cells: what each state and attribute paints where.
 class CGridCtrlRenderTest : public CGridCtrlPaintTest

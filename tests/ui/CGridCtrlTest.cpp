@@ -349,6 +349,37 @@ TEST_F(CGridCtrlTest, FixedCountsMarkAndReleaseCells)
     EXPECT_NE(grid.GetItemState(5, 3) & GVIS_FIXEDROW, 0u);
 }
 
+// Cells are made when first asked for: one never asked for before the fixed counts
+// changed reads, and is made, as the kind of its place is now.
+TEST_F(CGridCtrlTest, ACellFirstAskedForAfterTheFixedCountsChangedIsOfItsPlacesKind)
+{
+    constexpr uint32_t kKind = GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL;
+    Shape(5, 4);
+    ASSERT_TRUE(grid.SetFixedRowCount(2));
+    ASSERT_TRUE(grid.SetFixedColumnCount(1));
+    ASSERT_TRUE(grid.SetFixedRowCount(1));
+    const struct
+    {
+        int row, col;
+        uint32_t kind;
+    } cases[] = {
+        {0, 0, kKind}, {0, 2, GVIS_FIXED | GVIS_FIXEDROW}, {1, 2, 0}, {3, 0, GVIS_FIXED | GVIS_FIXEDCOL}, {4, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+        EXPECT_EQ(grid.GetItemState(c.row, c.col) & kKind, c.kind);
+        EXPECT_EQ(grid.GetCell(c.row, c.col)->GetState() & kKind, c.kind);
+        EXPECT_EQ(grid.GetItemState(c.row, c.col) & kKind, c.kind);
+        EXPECT_EQ(grid.GetCell(c.row, c.col)->GetFormat(), grid.GetDefaultCell(c.row < 1, c.col < 1)->GetFormat());
+    }
+    // A place never asked for hands back a blank cell of its kind.
+    std::unique_ptr<CGridCellBase> cell = std::make_unique<CGridCell>();
+    ASSERT_TRUE(grid.SetCell(2, 0, cell));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetState() & kKind, GVIS_FIXED | GVIS_FIXEDCOL);
+    EXPECT_TRUE(cell->GetText().isEmpty());
+}
+
 TEST_F(CGridCtrlTest, SetColumnCountCutsAndAddsCellsInEveryRow)
 {
     Shape(3, 4, 1, 1);

@@ -80,7 +80,11 @@ class GridRepaintPacerTest : public ::testing::TestWithParam<PacerCase>
 protected:
     FakeControlTimers timers;
     std::vector<Asked> asked;
-    GridRepaintPacer pacer{[this](const QRegion& region) { asked.push_back({timers.NowMs(), region}); },
+    // The widget paints what it is asked for at once.
+    GridRepaintPacer pacer{[this](const QRegion& region) {
+                               asked.push_back({timers.NowMs(), region});
+                               pacer.Painted();
+                           },
                            [] { return true; }};
 };
 
@@ -130,6 +134,43 @@ INSTANTIATE_TEST_SUITE_P(
         PacerCase{"an empty rectangle asks for nothing", {Change(5, 5, 0, 0), Wait(16)}, {}}),
     [](const ::testing::TestParamInfo<PacerCase>& info) { return "Case" + std::to_string(info.index); });
 
+// The widget paints what a frame asked for at the frame's end, quiet ends included.
+TEST(GridRepaintPacer, EveryFrameEndFollowsItsAsk)
+{
+    FakeControlTimers timers;
+    std::vector<std::string> log;
+    GridRepaintPacer pacer([&](const QRegion&) { log.push_back("ask@" + std::to_string(timers.NowMs())); },
+                           [] { return true; }, [&] { log.push_back("end@" + std::to_string(timers.NowMs())); });
+    pacer.Add(QRect(0, 0, 5, 5));
+    pacer.Painted();
+    timers.AdvanceMs(5);
+    pacer.Add(QRect(0, 5, 5, 5));
+    timers.AdvanceMs(11 + 16);
+    EXPECT_FALSE(pacer.FrameOpen());
+    pacer.Add(QRect(0, 10, 5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"ask@0", "ask@16", "end@16", "end@32", "ask@32"}));
+}
+
+// One turn of the event loop changes many cells: what changes before the first change's
+// paint is done joins that paint; after it, changes wait for the frame's end.
+TEST(GridRepaintPacer, ChangesBeforeThePaintJoinIt)
+{
+    FakeControlTimers timers;
+    std::vector<Asked> asked;
+    GridRepaintPacer pacer([&](const QRegion& region) { asked.push_back({timers.NowMs(), region}); },
+                           [] { return true; });
+    pacer.Add(QRect(0, 0, 10, 10));
+    timers.AdvanceMs(1);
+    pacer.Add(QRect(0, 10, 10, 10));
+    EXPECT_FALSE(pacer.ChangesWait());
+    pacer.Painted();
+    EXPECT_TRUE(pacer.ChangesWait());
+    pacer.Add(QRect(0, 20, 10, 10));
+    timers.AdvanceMs(15);
+    EXPECT_EQ(asked, (std::vector<Asked>{{0, Rects({{0, 0, 10, 10}})}, {1, Rects({{0, 10, 10, 10}})},
+                                         {16, Rects({{0, 20, 10, 10}})}}));
+}
+
 TEST(GridRepaintPacer, AHiddenWidgetRunsNoFrame)
 {
     FakeControlTimers timers;
@@ -150,6 +191,7 @@ TEST(GridRepaintPacer, TimersTakenAwayEndTheFrame)
     int asked = 0;
     GridRepaintPacer pacer([&](const QRegion&) { ++asked; }, [] { return true; });
     pacer.Add(QRect(0, 0, 5, 5));
+    pacer.Painted();
     pacer.Add(QRect(0, 5, 5, 5));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(GridRepaintPacer::AnyWaiting());

@@ -105,6 +105,11 @@ void CGridCell::operator delete(void* cell, std::size_t size)
 
 CGridCell::CGridCell() = default;
 
+CGridCell::CGridCell(CGridCtrl* grid, uint32_t state, uint32_t format) : m_format(format), m_grid(grid)
+{
+    m_state = state;
+}
+
 CGridCell::~CGridCell() = default;
 
 void CGridCell::SetFont(const LogFont* font)

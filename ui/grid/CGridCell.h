@@ -17,6 +17,8 @@ class CGridCell : public CGridCellBase
 {
 public:
     CGridCell();
+    // A cell of `grid` with the state (kind) bits and format given.
+    CGridCell(CGridCtrl* grid, uint32_t state, uint32_t format);
     ~CGridCell() override;
     CGridCell& operator=(const CGridCell&) = delete;
     using CGridCellBase::operator=;

@@ -46,7 +46,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     // Every pixel of the viewport is painted by the grid.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     d->pacer = std::make_unique<GridRepaintPacer>([this](const QRegion& region) { viewport()->update(region); },
-                                                  [this] { return isVisible(); });
+                                                  [this] { return isVisible(); }, [this] { FrameEnded(); });
     // Every move reaches the grid, for the dividers' cursors and the hover.
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -148,10 +148,7 @@ bool CGridCtrl::SetRowCount(int rows)
     if (rows < oldRows) {
         // The rows going leave the selection at once rather than cell by cell.
         d->selected.RemoveRange(CCellRange(rows, 0, oldRows - 1, std::max(GetColumnCount() - 1, 0)));
-        for (int row = rows; row < oldRows; ++row) {
-            for (int col = 0; col < GetColumnCount(); ++col)
-                DestroyCell(row, col);
-        }
+        UnmarkCells();
         d->cells.resize(size_t(rows));
         d->rows.Resize(rows, 0);
         CountsChanged();
@@ -160,11 +157,8 @@ bool CGridCtrl::SetRowCount(int rows)
         const int cols = GetColumnCount();
         d->rows.Resize(rows, height);
         CountsChanged();
-        for (int row = oldRows; row < rows; ++row) {
-            GridRow& cells = d->cells.emplace_back(size_t(cols));
-            for (int col = 0; col < cols; ++col)
-                cells[size_t(col)] = CreateCell(row, col);
-        }
+        for (int row = oldRows; row < rows; ++row)
+            d->cells.emplace_back(size_t(cols));
     }
 
     SetModified(true, -1, -1);
@@ -191,19 +185,12 @@ bool CGridCtrl::SetColumnCount(int cols)
 
     if (cols < oldCols) {
         d->selected.RemoveRange(CCellRange(0, cols, std::max(GetRowCount() - 1, 0), oldCols - 1));
-        for (int row = 0; row < GetRowCount(); ++row) {
-            for (int col = cols; col < oldCols; ++col)
-                DestroyCell(row, col);
-        }
+        UnmarkCells();
     }
     d->cols.Resize(cols, d->defaults[CGridCtrlPrivate::FixedCol].GetWidth());
     CountsChanged();
-    for (int row = 0; row < GetRowCount(); ++row) {
-        GridRow& cells = d->cells[size_t(row)];
+    for (GridRow& cells : d->cells)
         cells.resize(size_t(cols));
-        for (int col = oldCols; col < cols; ++col)
-            cells[size_t(col)] = CreateCell(row, col);
-    }
 
     SetModified(true, -1, -1);
     ResetScrollBars();
@@ -213,9 +200,11 @@ bool CGridCtrl::SetColumnCount(int cols)
 
 void CGridCtrl::MarkFixedRows(int oldCount, int newCount)
 {
-    for (int row = std::min(oldCount, newCount); row < std::max(oldCount, newCount); ++row) {
+    // Cells not made yet take their kind from the counts when they are made.
+    const int end = std::min(std::max(oldCount, newCount), GetRowCount());
+    for (int row = std::min(oldCount, newCount); row < end; ++row) {
         for (int col = 0; col < GetColumnCount(); ++col) {
-            CGridCellBase* cell = GetCell(row, col);
+            CGridCellBase* cell = MadeCell(row, col);
             if (!cell)
                 continue;
             if (newCount > oldCount) {
@@ -234,9 +223,10 @@ void CGridCtrl::MarkFixedRows(int oldCount, int newCount)
 
 void CGridCtrl::MarkFixedColumns(int oldCount, int newCount)
 {
+    const int end = std::min(std::max(oldCount, newCount), GetColumnCount());
     for (int row = 0; row < GetRowCount(); ++row) {
-        for (int col = std::min(oldCount, newCount); col < std::max(oldCount, newCount); ++col) {
-            CGridCellBase* cell = GetCell(row, col);
+        for (int col = std::min(oldCount, newCount); col < end; ++col) {
+            CGridCellBase* cell = MadeCell(row, col);
             if (!cell)
                 continue;
             if (newCount > oldCount) {
@@ -302,13 +292,11 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
     const int cols = GetColumnCount();
     d->rows.Insert(row, 0);
     CountsChanged();
-    GridRow& cells = *d->cells.emplace(d->cells.begin() + row, size_t(cols));
-    for (int col = 0; col < cols; ++col)
-        cells[size_t(col)] = CreateCell(row, col);
+    d->cells.emplace(d->cells.begin() + row, size_t(cols));
 
     SetItemText(row, 0, heading);
     const int height = heading.isEmpty() ? d->defaults[CGridCtrlPrivate::FixedRow].GetHeight()
-                                         : (cells[0] ? cells[0]->GetTextHeight(heading) : 0);
+                                         : CellAt(row, 0)->GetTextHeight(heading);
     d->rows.SetSize(row, height);
 
     RowsShifted(row, height);
@@ -324,8 +312,7 @@ bool CGridCtrl::DeleteRow(int row)
     d->keptSort.Forget();
     ResetSelectedRange();
     ClearHover();
-    for (int col = 0; col < GetColumnCount(); ++col)
-        DestroyCell(row, col);
+    UnmarkCells();
     const int height = d->rows.Size(row);
     const bool fixed = row < d->fixedRows;
     d->cells.erase(d->cells.begin() + row);
@@ -354,10 +341,7 @@ bool CGridCtrl::DeleteAllItems()
     std::lock_guard lock(d->drawLock);
     ResetSelectedRange();
     ClearHover();
-    for (int row = 0; row < GetRowCount(); ++row) {
-        for (int col = 0; col < GetColumnCount(); ++col)
-            DestroyCell(row, col);
-    }
+    UnmarkCells();
     d->cells.clear();
     d->rows.Clear();
     d->cols.Clear();
@@ -372,33 +356,31 @@ bool CGridCtrl::DeleteAllItems()
 
 std::unique_ptr<CGridCellBase> CGridCtrl::CreateCell(int row, int col)
 {
-    // Rows are added a cell per column: the cell's kind and its default cell are taken
-    // from the grid here rather than asked of the new cell.
-    auto cell = std::make_unique<CGridCell>();
+    // The cell's kind and its default cell are taken from the grid here rather than
+    // asked of the new cell.
     const bool fixedRow = row < d->fixedRows;
     const bool fixedCol = col < d->fixedCols;
-    cell->SetGrid(this);
-    cell->SetCoords(row, col);
-    uint32_t state = cell->GetState();
-    if (fixedCol)
-        state |= kFixedColBits;
-    if (fixedRow)
-        state |= kFixedRowBits;
-    cell->SetState(state);
-    cell->SetFormat(d->Default(fixedRow, fixedCol).GetFormat());
-    return cell;
+    return std::make_unique<CGridCell>(this, KindBits(row, col), d->Default(fixedRow, fixedCol).GetFormat());
 }
 
-void CGridCtrl::DestroyCell(int row, int col)
+uint32_t CGridCtrl::KindBits(int row, int col) const
 {
-    UnmarkCells();
-    CGridCellBase* cell = IsValid(row, col) ? d->cells[size_t(row)][size_t(col)].get() : nullptr;
-    if (!cell)
-        return;
-    // The cell leaves the selection (nothing to do while none is selected).
-    if (!d->selected.Empty())
-        StoreState(row, col, cell, 0);
-    d->cells[size_t(row)][size_t(col)].reset();
+    return (row < d->fixedRows ? kFixedRowBits : 0) | (col < d->fixedCols ? kFixedColBits : 0);
+}
+
+CGridCellBase* CGridCtrl::MadeCell(int row, int col) const
+{
+    return d->cells[size_t(row)][size_t(col)].get();
+}
+
+CGridCellBase* CGridCtrl::CellAt(int row, int col) const
+{
+    std::unique_ptr<CGridCellBase>& place = d->cells[size_t(row)][size_t(col)];
+    // Making a cell changes nothing the grid shows: an empty place reads as the blank
+    // cell made here.
+    if (!place)
+        place = const_cast<CGridCtrl*>(this)->CreateCell(row, col);
+    return place.get();
 }
 
 // The selection is kept by place, not in the cells; a selected cell handed out gets
@@ -408,7 +390,7 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 {
     if (!IsValid(row, col))
         return nullptr;
-    CGridCellBase* cell = d->cells[size_t(row)][size_t(col)].get();
+    CGridCellBase* cell = CellAt(row, col);
     if (cell && !d->selected.Empty() && !cell->IsSelected() && d->selected.Contains(CCellID(row, col))) {
         cell->SetState(cell->GetState() | GVIS_SELECTED);
         d->markedCells.push_back(cell);
@@ -431,6 +413,7 @@ bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
     UnmarkCells();
     if (cell)
         cell->SetCoords(row, col);
+    CellAt(row, col); // the cell handed back, even one not asked for before
     d->cells[size_t(row)][size_t(col)].swap(cell);
     return true;
 }

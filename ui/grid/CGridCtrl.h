@@ -78,6 +78,7 @@ public:
     // Empties the grid: no cells, no sizes, all four counts 0.
     bool DeleteAllItems();
 
+    // The cell at (row, col), made when it is first asked for; null outside the grid.
     CGridCellBase* GetCell(int row, int col) const;
     // Puts `cell` at (row, col); on success `cell` holds the cell that was there.
     bool SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell);
@@ -380,10 +381,9 @@ Q_SIGNALS:
     void command(int id, int code);
 
 protected:
-    // Makes the cell for (row, col) with its grid, kind bits and the default format.
+    // Makes the cell for (row, col) with its grid, kind bits and the default format;
+    // the grid calls it when the cell is first asked for, not when its row is added.
     virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
-    // Unselects and deletes the cell at (row, col).
-    virtual void DestroyCell(int row, int col);
     // Paints the part of the grid inside `clip` (viewport coordinates).
     virtual void OnDraw(QPainter& painter, const QRect& clip);
     void EraseBkgnd(QPainter& painter, const QRect& clip);
@@ -462,9 +462,19 @@ private:
     // or removed, dy < 0): their pixels on screen move, and only the strip uncovered
     // is painted.
     void RowsShifted(int row, int dy);
+    // While a frame is open the scroll bars take new ranges without painting them; the
+    // frame's end paints them and what the frame asked for.
+    void HoldBarPaints();
+    void FrameEnded();
     // Takes the selected mark back from the cells GetCell marked; called before the
     // selection changes and before a cell is destroyed or replaced.
     void UnmarkCells() const;
+    // The state bits of the kind of cell at (row, col): fixed row, fixed column.
+    uint32_t KindBits(int row, int col) const;
+    // The cell at a valid (row, col), made there if its place is still empty.
+    CGridCellBase* CellAt(int row, int col) const;
+    // The cell at a valid (row, col) if it was made, else null.
+    CGridCellBase* MadeCell(int row, int col) const;
     // Stores a cell's state, keeping the selected-cell set in step.
     void StoreState(int row, int col, CGridCellBase* cell, uint32_t state);
     void ForgetTopLeft();

@@ -103,9 +103,10 @@ bool CGridCtrl::SetItemTextFmt(int row, int col, const char* format, ...)
     return SetItemText(row, col, text);
 }
 
+// Reading a cell not made yet gives what the blank cell would, without making it.
 QString CGridCtrl::GetItemText(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = IsValid(row, col) ? MadeCell(row, col) : nullptr;
     return cell ? cell->GetText() : QString();
 }
 
@@ -131,7 +132,7 @@ bool CGridCtrl::SetItemData(int row, int col, int32_t data)
 
 int32_t CGridCtrl::GetItemData(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = IsValid(row, col) ? MadeCell(row, col) : nullptr;
     return cell ? cell->GetData() : 0;
 }
 
@@ -177,10 +178,11 @@ bool CGridCtrl::SetItemState(int row, int col, uint32_t state)
 
 uint32_t CGridCtrl::GetItemState(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    if (!cell)
+    if (!IsValid(row, col))
         return 0;
-    return cell->GetState() | (d->selected.Contains(CCellID(row, col)) ? GVIS_SELECTED : 0);
+    const CGridCellBase* cell = MadeCell(row, col);
+    const uint32_t state = cell ? cell->GetState() : KindBits(row, col);
+    return state | (d->selected.Contains(CCellID(row, col)) ? GVIS_SELECTED : 0);
 }
 
 bool CGridCtrl::SetItemFormat(int row, int col, uint32_t format)
@@ -223,9 +225,8 @@ bool CGridCtrl::SetRowColours(int row, COLORREF text, COLORREF back)
 {
     if (row < 0 || row >= GetRowCount())
         return false;
-    for (const std::unique_ptr<CGridCellBase>& cell : d->cells[size_t(row)]) {
-        if (!cell)
-            continue;
+    for (int col = 0; col < GetColumnCount(); ++col) {
+        CGridCellBase* cell = CellAt(row, col);
         cell->SetTextClr(text);
         cell->SetBackClr(back);
     }

@@ -6,6 +6,7 @@
 #include "ui/GdiQt.h"
 #include "ui/grid/GridCtrl_p.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -136,9 +137,15 @@ void CGridCtrl::HoldRepaints(bool hold)
 }
 
 // The scroll bars take the new row count here; while they keep their positions the
-// rows above `row` stay where they are on screen.
+// rows above `row` stay where they are on screen. After a quiet frame the rows below
+// move on screen at once and only the strip uncovered is painted; within a frame of
+// the last paint they are painted with its end, once for every row the frame inserts
+// or removes.
 void CGridCtrl::RowsShifted(int row, int dy)
 {
+    const bool waits = d->pacer->ChangesWait();
+    if (waits)
+        HoldBarPaints();
     const int hBefore = GetScrollPos32(SB_HORZ);
     const int vBefore = GetScrollPos32(SB_VERT);
     d->keepPixelsOnBarReset = true;
@@ -161,6 +168,10 @@ void CGridCtrl::RowsShifted(int row, int dy)
     if (top >= client.height())
         return;
     QRect band(0, int(top), client.width(), client.height() - int(top));
+    if (waits) {
+        d->pacer->Add(band);
+        return;
+    }
     // Pixels asked for but not painted yet would move stale: then everything is painted.
     // A change in the inserted row itself is inside the strip the scroll uncovers.
     const QRegion stale = d->pacer->Unpainted().subtracted(QRect(0, int(top), client.width(), std::max(dy, 0)));
@@ -186,6 +197,34 @@ void CGridCtrl::RowsShifted(int row, int dy)
     }
     viewport()->scroll(0, dy, band);
     d->pacer->Scrolled(band, dy);
+    // The strip uncovered is asked for through the pacer too: the frame it opens takes
+    // the rows inserted or removed next.
+    d->pacer->Add(dy > 0 ? QRect(band.left(), band.top(), band.width(), dy)
+                         : QRect(band.left(), band.bottom() + 1 + dy, band.width(), -dy));
+}
+
+void CGridCtrl::HoldBarPaints()
+{
+    // The grid's own bars: another widget's bars, which the grid may drive, paint as they go.
+    for (QWidget* bar : {static_cast<QWidget*>(horizontalScrollBar()), static_cast<QWidget*>(verticalScrollBar()),
+                         static_cast<QWidget*>(d->customHBar.get()), static_cast<QWidget*>(d->customVBar.get())}) {
+        if (!bar || !bar->isVisible() || !bar->updatesEnabled())
+            continue;
+        bar->setUpdatesEnabled(false);
+        d->heldBars.emplace_back(bar);
+    }
+}
+
+// Runs at the end of every paced frame. What it asked for is painted here, not behind
+// the next socket read: Qt posts its paints behind every other event.
+void CGridCtrl::FrameEnded()
+{
+    for (const QPointer<QWidget>& bar : d->heldBars)
+        if (bar)
+            bar->setUpdatesEnabled(true);
+    d->heldBars.clear();
+    if (isVisible())
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 CCellID CGridCtrl::GetCellFromPt(QPoint point, bool allowFixed) const

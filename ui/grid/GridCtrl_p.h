@@ -22,7 +22,9 @@
 #include <optional>
 #include <vector>
 
-// One row of the grid: a cell per column.
+// One row of the grid: a place per column. A place stays empty until its cell is first
+// asked for (a new row costs no cells; most rows of a long list only ever have a few
+// of theirs written), and an empty place reads as a blank cell of its kind.
 using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
 // The rows, top to bottom. A row added or removed moves only the row headers on its
 // shorter side (a deque), so a list that takes new rows at the top, or drops rows
@@ -183,6 +185,7 @@ struct CGridCtrlPrivate
     bool repaintsHeld = false; // changes wait for the owner's Refresh
     std::unique_ptr<GridRepaintPacer> pacer; // at most one repaint a frame
     bool keepPixelsOnBarReset = false;       // a row insert or removal moves the pixels itself
+    std::vector<QPointer<QWidget>> heldBars; // scroll bars painted at the frame's end
 
     GridPrintState print;
 

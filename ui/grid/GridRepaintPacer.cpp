@@ -11,8 +11,9 @@ int g_waitingPacers = 0;
 
 } // namespace
 
-GridRepaintPacer::GridRepaintPacer(std::function<void(const QRegion&)> repaint, std::function<bool()> shown)
-    : m_repaint(std::move(repaint)), m_shown(std::move(shown))
+GridRepaintPacer::GridRepaintPacer(std::function<void(const QRegion&)> repaint, std::function<bool()> shown,
+                                   std::function<void()> frameEnded)
+    : m_repaint(std::move(repaint)), m_shown(std::move(shown)), m_frameEnded(std::move(frameEnded))
 {
 }
 
@@ -27,12 +28,22 @@ bool GridRepaintPacer::AnyWaiting()
     return g_waitingPacers > 0;
 }
 
+bool GridRepaintPacer::FrameOpen()
+{
+    DropDeadFrame();
+    return m_frameOpen;
+}
+
+bool GridRepaintPacer::ChangesWait()
+{
+    return FrameOpen() && m_paintedInFrame;
+}
+
 void GridRepaintPacer::Add(const QRect& rect)
 {
     if (rect.isEmpty())
         return;
-    DropDeadFrame();
-    if (m_frameOpen) {
+    if (ChangesWait()) {
         SetWaiting(m_waiting + rect);
         return;
     }
@@ -41,8 +52,7 @@ void GridRepaintPacer::Add(const QRect& rect)
 
 void GridRepaintPacer::AddAll(const QRect& all)
 {
-    DropDeadFrame();
-    if (m_frameOpen) {
+    if (ChangesWait()) {
         SetWaiting(QRegion(all));
         return;
     }
@@ -71,18 +81,25 @@ void GridRepaintPacer::OnTimer(int id)
         CloseFrame();
         if (!region.isEmpty())
             m_repaint(region);
-        return;
+    } else {
+        m_unpainted += region;
+        m_paintedInFrame = false;
+        m_repaint(region);
     }
-    m_unpainted += region;
-    m_repaint(region);
+    if (m_frameEnded)
+        m_frameEnded();
 }
 
 void GridRepaintPacer::Ask(const QRegion& region)
 {
     if (m_shown()) {
-        m_frameOpen = true;
-        m_frameTimers = &ControlTimers();
-        m_frameTimers->SetTimer(*this, kFrameTimerId, kFrameMs);
+        // A change joining a paint not made yet leaves the frame's clock alone.
+        if (!m_frameOpen) {
+            m_frameOpen = true;
+            m_paintedInFrame = false;
+            m_frameTimers = &ControlTimers();
+            m_frameTimers->SetTimer(*this, kFrameTimerId, kFrameMs);
+        }
         m_unpainted += region;
     }
     m_repaint(region);

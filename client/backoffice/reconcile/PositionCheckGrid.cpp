@@ -43,28 +43,26 @@ void PositionCheckGrid::SetUpColumns(CGridCtrl& grid)
     SetHeaders(grid, positioncheck::ColumnsOf(m_kind));
 }
 
-void PositionCheckGrid::SetRows(const std::vector<QStringList>& cells, const std::vector<int32_t>& entries)
+void PositionCheckGrid::SetRows(size_t count, const std::function<void(CGridCtrl& grid, int row, size_t i)>& write)
 {
     CGridCtrl* grid = Grid();
     // One repaint for the whole list, not one a cell.
     grid->HoldRepaints(true);
-    const int columns = grid->GetColumnCount();
     auto fill = [&](size_t i) {
         const int row = static_cast<int>(i) + 1;
-        for (int col = 0; col < columns && col < cells[i].size(); ++col)
-            grid->SetItemText(row, col, cells[i][col]);
-        grid->SetItemData(row, 0, entries[i]);
+        write(*grid, row, i);
+        grid->SetItemData(row, 0, static_cast<int32_t>(i));
     };
     grid->SetRowCount(1);
-    if (!cells.empty()) {
+    if (count > 0) {
         // The first row's fitted height becomes the height the others are made with
         // (every cell holds one line in one font), so fitting them later changes none.
         grid->SetRowCount(2);
         fill(0);
         grid->AutoSizeRow(1, false);
         grid->GetDefaultCell(false, false)->SetHeight(grid->GetRowHeight(1));
-        grid->SetRowCount(static_cast<int>(cells.size()) + 1);
-        for (size_t i = 1; i < cells.size(); ++i)
+        grid->SetRowCount(static_cast<int>(count) + 1);
+        for (size_t i = 1; i < count; ++i)
             fill(i);
     }
     grid->HoldRepaints(false);

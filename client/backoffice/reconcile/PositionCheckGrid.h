@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // One result list of the position check on the manager grid base: read-only, one
@@ -17,8 +19,9 @@ public:
     PositionCheckGrid(positioncheck::ListKind kind, QWidget* parent);
 
     positioncheck::ListKind Kind() const { return m_kind; }
-    // Replaces the data rows: row i gets `cells[i]` and the entry index `entries[i]`.
-    void SetRows(const std::vector<QStringList>& cells, const std::vector<int32_t>& entries);
+    // Replaces the data rows by `count` rows: `write(grid, row, i)` writes the cells of
+    // data row `row` (i + 1), which gets the entry index i.
+    void SetRows(size_t count, const std::function<void(CGridCtrl& grid, int row, size_t i)>& write);
     // Empties the data rows.
     void Clear() { ClearRows(); }
     // The entry indexes of the selected rows, in row order: the rows from the first to

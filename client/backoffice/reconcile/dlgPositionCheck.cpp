@@ -23,7 +23,10 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -43,9 +46,20 @@ constexpr PositionSourceText kPositionSourceLetters[] = {{"GOLDMAN", 'G'},    {"
                                          {"PENSON OSI", 'P'}, {"CCLS-MS", 'M'},   {"CCLS-IQ", 'I'},
                                          {"NORTH", 'N'},      {"WedBush", 'W'}};
 
-QString PositionCheckNumber(int value)
+// A list cell from UTF-8 text: plain ASCII goes in as it is, other text decoded.
+void SetTextCell(CGridCtrl& grid, int row, int col, std::string_view utf8)
 {
-    return QString::number(value);
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        grid.SetItemText(row, col, QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    else
+        grid.SetItemText(row, col, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void SetNumberCell(CGridCtrl& grid, int row, int col, int value)
+{
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    grid.SetItemText(row, col, QLatin1StringView(digits, static_cast<qsizetype>(end - digits)));
 }
 
 // A report cell: commas and line ends become blanks, so every line keeps its fields.
@@ -230,38 +244,32 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
 
 void dlgPositionCheck::ShowResults(bool savedFile)
 {
-    std::vector<QStringList> cells;
-    std::vector<int32_t> entries;
-    auto flush = [&](PositionCheckGrid* grid) {
-        grid->SetRows(cells, entries);
-        cells.clear();
-        entries.clear();
-    };
     const auto& mismatches = m_comparison.Mismatches();
-    for (size_t i = 0; i < mismatches.size(); ++i) {
+    m_mismatch->SetRows(mismatches.size(), [&](CGridCtrl& grid, int row, size_t i) {
         const ClearingPosition& file = mismatches[i].file;
-        cells.push_back({QString::fromStdString(file.account), QString::fromStdString(file.symbol), PositionCheckNumber(file.type),
-                         PositionCheckNumber(mismatches[i].own), PositionCheckNumber(file.quantity)});
-        entries.push_back(static_cast<int32_t>(i));
-    }
-    flush(m_mismatch);
+        SetTextCell(grid, row, 0, file.account);
+        SetTextCell(grid, row, 1, file.symbol);
+        SetNumberCell(grid, row, 2, file.type);
+        SetNumberCell(grid, row, 3, mismatches[i].own);
+        SetNumberCell(grid, row, 4, file.quantity);
+    });
     const auto& own = m_comparison.OwnOnly();
-    for (size_t i = 0; i < own.size(); ++i) {
-        cells.push_back({QString::fromStdString(own[i].account),
-                         QString::fromLatin1(TextOf(own[i].position.secsym).data(),
-                                             static_cast<qsizetype>(TextOf(own[i].position.secsym).size())),
-                         PositionCheckNumber(own[i].position.type), PositionCheckNumber(own[i].position.initShares)});
-        entries.push_back(static_cast<int32_t>(i));
-    }
-    flush(m_ownOnly);
+    m_ownOnly->SetRows(own.size(), [&](CGridCtrl& grid, int row, size_t i) {
+        const std::string_view symbol = TextOf(own[i].position.secsym);
+        SetTextCell(grid, row, 0, own[i].account);
+        grid.SetItemText(row, 1, QLatin1StringView(symbol.data(), static_cast<qsizetype>(symbol.size())));
+        SetNumberCell(grid, row, 2, own[i].position.type);
+        SetNumberCell(grid, row, 3, own[i].position.initShares);
+    });
     const auto& fileOnly = m_comparison.FileOnly();
-    for (size_t i = 0; i < fileOnly.size(); ++i) {
+    m_fileOnly->SetRows(fileOnly.size(), [&](CGridCtrl& grid, int row, size_t i) {
         const ClearingPosition& file = fileOnly[i];
-        cells.push_back({QString::fromStdString(file.account), QString::fromStdString(file.symbol), PositionCheckNumber(file.type),
-                         PositionCheckNumber(file.quantity), QString::fromStdString(FormatFixed(file.price, 4))});
-        entries.push_back(static_cast<int32_t>(i));
-    }
-    flush(m_fileOnly);
+        SetTextCell(grid, row, 0, file.account);
+        SetTextCell(grid, row, 1, file.symbol);
+        SetNumberCell(grid, row, 2, file.type);
+        SetNumberCell(grid, row, 3, file.quantity);
+        SetTextCell(grid, row, 4, FormatFixed(file.price, 4));
+    });
     if (savedFile) {
         m_mismatch->FitColumns();
         m_ownOnly->FitColumns();

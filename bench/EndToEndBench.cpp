@@ -10,8 +10,8 @@
 // sent / due, and the share of its turns skipped so beside it (sent / due under 1 with
 // few turns skipped: the server itself could not make the rate on this machine).
 //
-// Every 5 ms the server also sends two stamped probes on the shown symbol, in the same
-// stream: a market-maker quote ("ZPRB", bid, its size 100 * (10000 + sequence)) for
+// Every 5 ms (--e2e-probe-ms) the server also sends two stamped probes on the shown
+// symbol, in the same stream: a market-maker quote ("ZPRB", bid, its size 100 * (10000 + sequence)) for
 // the level-2 books and a print of such a size for the time and sales. A probe's
 // latency runs from its send on the server to the end of the first paint of the pane
 // that shows it (quote to pixel), or, for the ingest floor measured in the same run,
@@ -30,7 +30,9 @@
 //   base1 - the ingest floor: the same probes to their being applied.
 //
 // --e2e-seconds=N and --e2e-rate=N change the run's length and rate (tools/bench.sh
-// runs it for 10 seconds; the full run is 60).
+// runs it for 10 seconds; the full run is 60). --e2e-probe-ms=N spaces the probes: at
+// 20 or more each probe follows a quiet display frame of the books (a paint can follow
+// each change), at 5 each waits for the end of the frame the one before opened.
 #include "bench/Comparison.h"
 #include "bench/ProgramDesk.h"
 #include "bench/RunSampling.h"
@@ -75,7 +77,6 @@ constexpr const char* kProbeMaker = "ZPRB";
 constexpr int kWatched = 50;
 constexpr int kSymbols = 5000;
 constexpr int kTickMs = 2;
-constexpr int kProbeMs = 5;
 constexpr uint32_t kProbeBase = 10000;
 constexpr int64_t kUnwrittenCap = 4 << 20;
 constexpr int kLevel2 = 0;
@@ -85,6 +86,7 @@ struct Options
 {
     int seconds = 10;
     int rate = 1000000;
+    int probeMs = 5;
 };
 
 // Takes this program's own flags out of the arguments; the rest go to the benchmark library.
@@ -98,6 +100,8 @@ Options TakeOptions(int& argc, char** argv)
             options.seconds = std::atoi(arg.c_str() + 14);
         else if (arg.rfind("--e2e-rate=", 0) == 0 && std::atoi(arg.c_str() + 11) > 0)
             options.rate = std::atoi(arg.c_str() + 11);
+        else if (arg.rfind("--e2e-probe-ms=", 0) == 0 && std::atoi(arg.c_str() + 15) > 0)
+            options.probeMs = std::atoi(arg.c_str() + 15);
         else
             argv[kept++] = argv[i];
     }
@@ -131,7 +135,7 @@ uint32_t ProbeSequence(int64_t size)
 }
 
 // The quote server's feed, run on the server's thread: the generated market at the
-// rate, the probes every kProbeMs.
+// rate, the probes every options.probeMs.
 class Feed : public QObject
 {
 public:
@@ -189,7 +193,7 @@ private:
             m_generated += static_cast<uint64_t>(count);
             m_sent.fetch_add(static_cast<uint64_t>(m_server.SendGenerated(count)), std::memory_order_relaxed);
         }
-        if (now - m_lastProbe >= int64_t{kProbeMs} * 1000000) {
+        if (now - m_lastProbe >= int64_t{m_options.probeMs} * 1000000) {
             m_lastProbe = now;
             Probe();
         }
@@ -375,7 +379,7 @@ private:
 Results Run(bench::ProgramDesk& desk, Screens& screens, const Options& options)
 {
     Results results;
-    Stamps stamps(static_cast<size_t>(options.seconds) * 1000 / kProbeMs + 16);
+    Stamps stamps(static_cast<size_t>(options.seconds) * 1000 / static_cast<size_t>(options.probeMs) + 16);
     for (PaneTrack& pane : results.panes)
         pane.applied.assign(stamps.Capacity(), 0);
 
@@ -522,7 +526,8 @@ int main(int argc, char** argv)
     }
     g_desk = &desk;
     g_screens = &screens;
-    std::printf("feed: %d messages a second for %d s over %d symbols\n", g_options.rate, g_options.seconds, kSymbols);
+    std::printf("feed: %d messages a second for %d s over %d symbols, probes every %d ms\n", g_options.rate,
+                g_options.seconds, kSymbols, g_options.probeMs);
     const bench::Figure figure{"e2e/quote_to_pixel",
                                "",
                                "",

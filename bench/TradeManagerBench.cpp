@@ -2,8 +2,10 @@
 // order, its partial fill, its fill, and a partial cancel of an order resting further
 // down, in turn) decoded and stored by the records layer and handed to a tab that
 // already holds 2,500 rows (the most it keeps). Beside it the records layer alone
-// applying the same messages (decode, store). The aim: the tab adds at most 10 times
-// the records' cost per update.
+// applying the same messages (decode, store). The tab is shown and the event loop
+// turns every 10 updates, as between the program's socket reads: new orders go in at
+// the top and fills take rows out, and what that repaints is paid inside the stream.
+// The aim: at most 10 times the records' cost per update.
 //
 // The repaint: with the tab shown, the partial fills and partial cancels of a sample
 // repaint only their own rows: the counters give the painted rectangles and the share
@@ -35,6 +37,7 @@ constexpr uint32_t kResting = 2500;
 constexpr uint32_t kMessages = 10000;
 constexpr uint32_t kFirstResting = 100000;
 constexpr uint32_t kFirstNew = 200000;
+constexpr uint32_t kUpdatesPerTurn = 10;
 
 orderflow::Order Order(uint32_t id, int32_t leaves, uint32_t status)
 {
@@ -134,6 +137,7 @@ void TabOurs(benchmark::State& state)
     view.resize(1200, 500);
     view.SetReceiving(false); // the bench hands the orders over itself
     view.OnInitialUpdate();
+    view.show();
     for (auto _ : state) {
         state.PauseTiming();
         Restart(&view);
@@ -141,10 +145,16 @@ void TabOurs(benchmark::State& state)
             state.SkipWithError("the tab does not hold its 2,500 rows");
             return;
         }
+        QApplication::processEvents();
         state.ResumeTiming();
         uint32_t mask = 0;
-        for (const Bytes& packet : StreamPackets())
+        uint32_t updates = 0;
+        for (const Bytes& packet : StreamPackets()) {
             view.OnOrderUpdate(*Apply(packet, mask), mask);
+            if (++updates % kUpdatesPerTurn == 0)
+                QApplication::processEvents();
+        }
+        QApplication::processEvents();
     }
     bench::SetUnits(state, kMessages);
 }
@@ -224,7 +234,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
     bench::Compare({"trademanager/orders:10000_updates_2500_rows", "stream", "update", {}},
-                   {"ViewOrders::OnOrderUpdate after the records store each order", TabOurs},
+                   {"the shown tab: ViewOrders::OnOrderUpdate after the records store each order, event loop every 10", TabOurs},
                    {{"the records layer alone: decode and store the same order records", RecordsBaseline}},
                    configure);
     benchmark::RegisterBenchmark("trademanager/repaint:one_row_updates", RepaintCounts)->Iterations(5);

@@ -46,6 +46,19 @@ TEST(PeerPacket, WriterEncodesEveryFieldLittleEndian)
     EXPECT_EQ(long255[4], 0x00);
 }
 
+// A generated stream builds its packets one after another in one batch: the bytes are
+// those of the same packets built alone.
+TEST(PeerPacket, WriterBuildsInPlaceInABatchWhatItBuildsAlone)
+{
+    Bytes batch{0xAA};
+    double base = 0;
+    PacketWriter::QuoteAt(batch, 10).Str("AB").U16(0x0102).RelPrice(base, 12.34).CompactQty(300).End();
+    PacketWriter::QuoteAt(batch, 15).U32(7).Str(std::string(300, 'y')).End();
+    base = 0;
+    EXPECT_EQ(batch, testpeer::Join({Bytes{0xAA}, PacketWriter::Quote(10).Str("AB").U16(0x0102).RelPrice(base, 12.34).CompactQty(300).Done(),
+                           PacketWriter::Quote(15).U32(7).Str(std::string(300, 'y')).Done()}));
+}
+
 TEST(PeerPacket, ReaderStopsAtThePacketLength)
 {
     const Bytes packet = PacketWriter::Order(7).U16(9).Str("abc").Done();

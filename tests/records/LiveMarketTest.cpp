@@ -101,6 +101,31 @@ TEST_F(LiveMarket, AGeneratedStreamFillsTheSubscribedSymbolsOnly)
     EXPECT_FALSE(quote.SendIfSubscribed("LIVE1", 0, PacketWriter::Quote(10).Str("LIVE1").U16(0).Done()));
 }
 
+// The generator keeps the list of symbols it streams to between sends: a subscription
+// and an unsubscription between two sends change where the second goes.
+TEST_F(LiveMarket, SubscriptionsBetweenSendsChangeWhereTheStreamGoes)
+{
+    for (const char* symbol : {"LIVE1", "LIVE2"})
+        g_QuoteServer.Subscribe(symbol, 0);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("LIVE1", 0) && quote.IsSubscribed("LIVE2", 0); }));
+    EXPECT_EQ(quote.SendGenerated(10), 10);
+    Drain();
+    g_QuoteServer.Subscribe("LIVE4", 0);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("LIVE4", 0); }));
+    g_QuoteServer.Unsubscribe("LIVE1", 0);
+    ASSERT_TRUE(WaitUntil([&] { return !quote.IsSubscribed("LIVE1", 0); }));
+    const IssueInfo* live1 = GetIssueInfo("LIVE1", 0);
+    ASSERT_NE(live1, nullptr);
+    const double live1Bid = live1->bid;
+    EXPECT_EQ(quote.SendGenerated(10), 10);
+    Drain();
+    const IssueInfo* live4 = GetIssueInfo("LIVE4", 0);
+    ASSERT_NE(live4, nullptr);
+    EXPECT_GT(live4->bid, 0);
+    EXPECT_EQ(GetIssueInfo("LIVE1", 0)->bid, live1Bid);
+    g_QuoteServer.Unsubscribe("LIVE4", 0);
+}
+
 // Level-1 messages read in one run reach the chart library once, with the latest state
 // and the union of their masks; a message of a later run is told on its own.
 TEST_F(LiveMarket, ARunOfLevel1MessagesReachesTheChartLibraryOnce)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
@@ -89,6 +91,28 @@ TEST(QuoteStreamMarketMakers, NoMakerBidReachesAMakerAskWhileThePriceWalks)
         EXPECT_EQ(crossings, 0);
     }
     UninstallQuoteDecoders();
+}
+
+// The generator's batch path (a symbol's state kept, messages appended) sends what
+// one message at a time would, kind by kind.
+TEST(QuoteStreamAppend, BuildsTheSameStreamAsOneMessageAtATime)
+{
+    constexpr int32_t kBase = 1765700000;
+    testserver::QuoteStream single(5), batched(5);
+    testpeer::Bytes expected, batch;
+    const std::string symbols[] = {"QSA1", "QSA2", "QSA3"};
+    for (int step = 0; step < 3000; ++step) {
+        const std::string& symbol = symbols[step % 3];
+        const int kind = std::array{0, 1, 2, 3, 6}[static_cast<size_t>(step / 3 % 5)];
+        const testpeer::Bytes packet = single.Next(symbol, kind, kBase + step);
+        expected.insert(expected.end(), packet.begin(), packet.end());
+        if (step % 2)
+            batched.Append(batch, symbol, kind, kBase + step);
+        else
+            batched.Append(batch, batched.State(symbol), kind, kBase + step);
+    }
+    EXPECT_EQ(batch.size(), expected.size());
+    EXPECT_TRUE(batch == expected);
 }
 
 TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)

@@ -7,23 +7,36 @@
 
 namespace testpeer {
 
+PacketWriter::PacketWriter(Bytes* batch) : m_batch(batch), m_start(batch ? batch->size() : 0)
+{
+    Out().push_back(0);
+    Out().push_back(0);
+}
+
 PacketWriter PacketWriter::Order(uint16_t code)
 {
-    PacketWriter writer;
+    PacketWriter writer(nullptr);
     writer.U16(code);
     return writer;
 }
 
 PacketWriter PacketWriter::Quote(uint8_t code)
 {
-    PacketWriter writer;
+    PacketWriter writer(nullptr);
+    writer.U8(code);
+    return writer;
+}
+
+PacketWriter PacketWriter::QuoteAt(Bytes& batch, uint8_t code)
+{
+    PacketWriter writer(&batch);
     writer.U8(code);
     return writer;
 }
 
 PacketWriter& PacketWriter::U8(uint8_t value)
 {
-    m_bytes.push_back(value);
+    Out().push_back(value);
     return *this;
 }
 
@@ -113,13 +126,13 @@ PacketWriter& PacketWriter::Str(std::string_view text)
 
 PacketWriter& PacketWriter::Raw(const Bytes& bytes)
 {
-    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    Out().insert(Out().end(), bytes.begin(), bytes.end());
     return *this;
 }
 
 PacketWriter& PacketWriter::Raw(std::string_view bytes)
 {
-    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    Out().insert(Out().end(), bytes.begin(), bytes.end());
     return *this;
 }
 
@@ -129,6 +142,13 @@ Bytes PacketWriter::Done() const
     packet[0] = static_cast<uint8_t>(packet.size());
     packet[1] = static_cast<uint8_t>(packet.size() >> 8);
     return packet;
+}
+
+void PacketWriter::End()
+{
+    const size_t length = m_batch->size() - m_start;
+    (*m_batch)[m_start] = static_cast<uint8_t>(length);
+    (*m_batch)[m_start + 1] = static_cast<uint8_t>(length >> 8);
 }
 
 PacketReader::PacketReader(const Bytes& packet, size_t start)

@@ -18,12 +18,15 @@ enum class Protocol { Order, Quote };
 
 inline constexpr size_t kMaxPacket = 2048;
 
-// Builds one packet; the length is filled in by Done.
+// Builds one packet; the length is filled in by Done. A writer made by QuoteAt builds
+// its packet in place at the end of a batch instead (a generated stream, without a
+// buffer per packet); End fills in the length there.
 class PacketWriter
 {
 public:
     static PacketWriter Order(uint16_t code);
     static PacketWriter Quote(uint8_t code);
+    static PacketWriter QuoteAt(Bytes& batch, uint8_t code);
 
     PacketWriter& U8(uint8_t value);
     PacketWriter& U16(uint16_t value);
@@ -49,9 +52,16 @@ public:
     PacketWriter& Raw(std::string_view bytes);
 
     Bytes Done() const;
+    void End();
 
 private:
-    Bytes m_bytes{0, 0};
+    // Starts a packet (its length bytes) in a buffer of its own, or at the end of `batch`.
+    explicit PacketWriter(Bytes* batch);
+    Bytes& Out() { return m_batch ? *m_batch : m_bytes; }
+
+    Bytes m_bytes;
+    Bytes* m_batch = nullptr; // where a QuoteAt writer builds its packet
+    size_t m_start = 0;       // its packet's first byte there
 };
 
 // Reads fields of a packet; a read past the end yields 0 or empty and clears Ok().

@@ -51,6 +51,7 @@ QuoteStream::Symbol& QuoteStream::State(const std::string& symbol)
     auto [it, added] = m_symbols.try_emplace(symbol);
     Symbol& s = it->second;
     if (added) {
+        s.name = &it->first;
         s.cents = 500 + static_cast<int64_t>(m_random() % 20000);
         s.open = s.high = s.low = s.cents;
         // The day has traded before the first subscription: a volume in round lots
@@ -178,29 +179,46 @@ uint32_t QuoteStream::Size()
 
 Bytes QuoteStream::Next(const std::string& symbol, int kind, int32_t now)
 {
-    Symbol& s = State(symbol);
+    Bytes packet;
+    Append(packet, symbol, kind, now);
+    return packet;
+}
+
+void QuoteStream::Append(Bytes& batch, const std::string& symbol, int kind, int32_t now)
+{
+    Append(batch, State(symbol), kind, now);
+}
+
+void QuoteStream::Append(Bytes& batch, Symbol& s, int kind, int32_t now)
+{
+    const std::string& symbol = *s.name;
     switch (kind) {
     case 0:
-        return Level1(symbol, s, now);
+        Level1(batch, symbol, s, now);
+        break;
     case 1:
-        return MarketMakers(symbol, s, now);
+        MarketMakers(batch, symbol, s, now);
+        break;
     case 2:
-        return TradePrint(symbol, s, now);
+        TradePrint(batch, symbol, s, now);
+        break;
     case 3:
-        return OrderBook(symbol, s);
+        OrderBook(batch, symbol, s);
+        break;
     case 6:
-        return PriceLevels(symbol, s, now);
+        PriceLevels(batch, symbol, s, now);
+        break;
     default:
-        return {};
+        break;
     }
 }
 
-Bytes QuoteStream::Level1(const std::string& symbol, Symbol& s, int32_t now)
+void QuoteStream::Level1(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(s);
     double base = 0;
     const uint16_t mask = s.sentStatic ? 0x007F : 0x0FFF;
-    PacketWriter m = PacketWriter::Quote(10).Str(symbol).U16(mask).I32(now);
+    PacketWriter m = PacketWriter::QuoteAt(batch, 10).Str(symbol).U16(mask).I32(now);
     m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
     m.CompactQty(s.volume).RelPrice(base, Price(s.cents));
     if (!s.sentStatic) {
@@ -209,7 +227,7 @@ Bytes QuoteStream::Level1(const std::string& symbol, Symbol& s, int32_t now)
         m.RelPrice(base, newIssue ? 0.0 : Price(s.open)).U8('Q');
         s.sentStatic = true;
     }
-    return m.Done();
+    m.End();
 }
 
 Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
@@ -229,16 +247,11 @@ void QuoteStream::HoldMakerQuote(const std::string& symbol, uint32_t maker, char
     (side == 'S' ? held.ask : held.bid) = std::llround(price * 100);
 }
 
-Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t now)
+void QuoteStream::MarketMakers(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(s);
-    struct MakerQuote
-    {
-        uint32_t maker;
-        bool ask;
-        int64_t cents;
-    };
-    std::vector<MakerQuote> quotes;
+    std::vector<MakerQuote>& quotes = m_makerQuotes;
+    quotes.clear();
     const int count = 1 + static_cast<int>(m_random() % 3);
     for (int i = 0; i < count; ++i) {
         const bool ask = m_random() % 2;
@@ -253,7 +266,7 @@ Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t no
         if (held.ask && held.ask <= s.cents)
             quotes.push_back({maker, true, s.cents + 1});
     }
-    PacketWriter m = PacketWriter::Quote(11).Str(symbol).U8(static_cast<uint8_t>(quotes.size()));
+    PacketWriter m = PacketWriter::QuoteAt(batch, 11).Str(symbol).U8(static_cast<uint8_t>(quotes.size()));
     double base = 0;
     for (const MakerQuote& quote : quotes) {
         MakerSides& held = s.makers[quote.maker];
@@ -261,10 +274,10 @@ Bytes QuoteStream::MarketMakers(const std::string& symbol, Symbol& s, int32_t no
         m.U32(quote.maker).U8(quote.ask ? 0x81 : 0x80).RelPrice(base, Price(quote.cents));
         m.CompactQty(Size()).U8(m_random() % 10 == 0 ? 'C' : 'A').RelInt(m_baseTime, now);
     }
-    return m.Done();
+    m.End();
 }
 
-Bytes QuoteStream::TradePrint(const std::string& symbol, Symbol& s, int32_t now)
+void QuoteStream::TradePrint(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(s);
     const Print print{s.cents, Size(), now, kExchanges[m_random() % std::size(kExchanges)]};
@@ -274,12 +287,12 @@ Bytes QuoteStream::TradePrint(const std::string& symbol, Symbol& s, int32_t now)
         s.prints.erase(s.prints.begin());
     double base = 0;
     const Spot& spot = SpotOf(print.size);
-    return PacketWriter::Quote(15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(spot.flags)
+    PacketWriter::QuoteAt(batch, 15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(spot.flags)
         .RelInt(m_baseTime, now).U8(static_cast<uint8_t>(print.exchange)).RelPrice(base, Price(s.cents + spot.bid))
-        .RelPrice(base, Price(s.cents + spot.ask)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).Done();
+        .RelPrice(base, Price(s.cents + spot.ask)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).End();
 }
 
-Bytes QuoteStream::OrderBook(const std::string& symbol, Symbol& s)
+void QuoteStream::OrderBook(Bytes& batch, const std::string& symbol, Symbol& s)
 {
     Walk(s);
     double base = 0;
@@ -300,21 +313,21 @@ Bytes QuoteStream::OrderBook(const std::string& symbol, Symbol& s)
         (room && (s.orders.size() < kMaxOrders / 2 || (s.orders.size() < kMaxOrders && m_random() % 2)))) {
         const Order order{m_nextOrderId++, side, std::max<int64_t>(1, cents), Size()};
         s.orders.push_back(order);
-        return PacketWriter::Quote(50).Str(symbol).U8(1).U8(static_cast<uint8_t>(order.side)).U32(order.id)
-            .RelPrice(base, Price(order.cents)).CompactQty(order.size).Done();
+        PacketWriter::QuoteAt(batch, 50).Str(symbol).U8(1).U8(static_cast<uint8_t>(order.side)).U32(order.id)
+            .RelPrice(base, Price(order.cents)).CompactQty(order.size).End();
+        return;
     }
     const size_t at = m_random() % s.orders.size();
     Order& order = s.orders[at];
     const bool remove = m_random() % 3 == 0;
     order.size = remove ? 0 : std::max<uint32_t>(100, order.size / 2);
-    Bytes packet = PacketWriter::Quote(51).Str(symbol).U32(order.id).U8(remove ? 'D' : 'E').CompactQty(order.size)
-                       .U8(static_cast<uint8_t>(order.side)).Done();
+    PacketWriter::QuoteAt(batch, 51).Str(symbol).U32(order.id).U8(remove ? 'D' : 'E').CompactQty(order.size)
+        .U8(static_cast<uint8_t>(order.side)).End();
     if (remove)
         s.orders.erase(s.orders.begin() + static_cast<std::ptrdiff_t>(at));
-    return packet;
 }
 
-Bytes QuoteStream::PriceLevels(const std::string& symbol, Symbol& s, int32_t now)
+void QuoteStream::PriceLevels(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(s);
     const bool bid = m_random() % 2;
@@ -328,13 +341,14 @@ Bytes QuoteStream::PriceLevels(const std::string& symbol, Symbol& s, int32_t now
         held->second -= size;
         if (held->second == 0)
             levels.erase(held);
-        return PacketWriter::Quote(81).Str(symbol).U8(static_cast<uint8_t>(side)).U32(kMakers[0]).U8('R')
-            .CompactQty(size).U32(static_cast<uint32_t>(price)).U32(0).Done();
+        PacketWriter::QuoteAt(batch, 81).Str(symbol).U8(static_cast<uint8_t>(side)).U32(kMakers[0]).U8('R')
+            .CompactQty(size).U32(static_cast<uint32_t>(price)).U32(0).End();
+        return;
     }
     const uint32_t size = Size();
     levels[price] += size;
-    return PacketWriter::Quote(80).Str(symbol).U8(1).U8(static_cast<uint8_t>(side)).U32(kMakers[0]).CompactQty(size)
-        .U32(static_cast<uint32_t>(price)).I32(now).Done();
+    PacketWriter::QuoteAt(batch, 80).Str(symbol).U8(1).U8(static_cast<uint8_t>(side)).U32(kMakers[0]).CompactQty(size)
+        .U32(static_cast<uint32_t>(price)).I32(now).End();
 }
 
 void QuoteStream::SeedPrints(const std::string& symbol, int count, int32_t now)
@@ -342,8 +356,9 @@ void QuoteStream::SeedPrints(const std::string& symbol, int count, int32_t now)
     Symbol& s = State(symbol);
     if (!s.prints.empty())
         return;
+    Bytes unsent;
     for (int i = count; i > 0; --i)
-        TradePrint(symbol, s, now - 20 * i);
+        TradePrint(unsent, symbol, s, now - 20 * i);
 }
 
 Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace testserver {
@@ -20,6 +21,9 @@ class QuoteStream : public IMarketPrices
 {
 public:
     explicit QuoteStream(uint32_t seed = 20261214);
+    // Each symbol's state points at its own key.
+    QuoteStream(const QuoteStream&) = delete;
+    QuoteStream& operator=(const QuoteStream&) = delete;
 
     // The level-1 prices the stream sends for the symbol now: bid a cent under the last,
     // ask a cent over it.
@@ -29,8 +33,16 @@ public:
     // Symbols whose level 1 gives previous close 0 (new issues).
     void SetNewIssues(std::vector<std::string> symbols) { m_newIssues = std::move(symbols); }
 
+    // A symbol's state in the stream, made at its first use. It stays where it is while
+    // the stream lives: a generator keeps it and appends through it, without a look-up.
+    struct Symbol;
+    Symbol& State(const std::string& symbol);
+
     // One message of the kind for the symbol; empty for kinds without messages.
     testpeer::Bytes Next(const std::string& symbol, int kind, int32_t now);
+    // The same message appended to `batch` (a generated stream: no buffer per message).
+    void Append(testpeer::Bytes& batch, const std::string& symbol, int kind, int32_t now);
+    void Append(testpeer::Bytes& batch, Symbol& symbol, int kind, int32_t now);
     // What a first subscription of the kind gets at once: the print list (kind 2), the
     // order book (3) or the price levels (6) as they stand; empty for the others.
     testpeer::Bytes Snapshot(const std::string& symbol, int kind, int32_t now);
@@ -72,9 +84,11 @@ private:
         int64_t bid = 0; // cents; 0: none yet
         int64_t ask = 0;
     };
+public:
     struct Symbol
     {
-        int64_t cents = 0; // last
+        const std::string* name = nullptr; // the key it is held under
+        int64_t cents = 0;                  // last
         int64_t open = 0;
         int64_t high = 0;
         int64_t low = 0;
@@ -87,7 +101,7 @@ private:
         std::map<uint32_t, MakerSides> makers; // each market maker's last quotes
     };
 
-    Symbol& State(const std::string& symbol);
+private:
     void Walk(Symbol& s);
     struct Candle
     {
@@ -96,17 +110,25 @@ private:
     };
     // `count` candles ending at the symbol's last price, oldest first.
     std::vector<Candle> WalkBack(const std::string& symbol, int count);
-    testpeer::Bytes Level1(const std::string& symbol, Symbol& s, int32_t now);
-    testpeer::Bytes MarketMakers(const std::string& symbol, Symbol& s, int32_t now);
-    testpeer::Bytes TradePrint(const std::string& symbol, Symbol& s, int32_t now);
-    testpeer::Bytes OrderBook(const std::string& symbol, Symbol& s);
-    testpeer::Bytes PriceLevels(const std::string& symbol, Symbol& s, int32_t now);
+    // Each appends its message to `batch`.
+    void Level1(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
+    void MarketMakers(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
+    void TradePrint(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
+    void OrderBook(testpeer::Bytes& batch, const std::string& symbol, Symbol& s);
+    void PriceLevels(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
     uint32_t Size();
 
     int32_t m_baseTime = 0;
     std::mt19937 m_random;
     uint32_t m_nextOrderId = 1;
-    std::map<std::string, Symbol> m_symbols;
+    std::unordered_map<std::string, Symbol> m_symbols;
+    struct MakerQuote
+    {
+        uint32_t maker;
+        bool ask;
+        int64_t cents;
+    };
+    std::vector<MakerQuote> m_makerQuotes; // the quotes of the market-maker message being built
     std::vector<std::string> m_newIssues;
 };
 

@@ -68,6 +68,7 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     ++m_logons;
     // A new session: the client sends its subscriptions again.
     m_subscriptions.clear();
+    m_targetsStale = true;
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
     const int32_t base = Now();
     m_baseTime = base;
@@ -91,6 +92,8 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         ++m_subscribeRequests;
         m_log.push_back("+" + Name(subscription));
         const bool first = m_subscriptions.insert(subscription).second;
+        if (first)
+            m_targetsStale = true;
         const bool timeSale = kind == 2 && m_timeSaleSymbols.count(symbol) != 0;
         if (first && timeSale)
             m_stream.SeedPrints(symbol, 20, Now());
@@ -106,7 +109,8 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
     } else {
         ++m_unsubscribeRequests;
         m_log.push_back("-" + Name(subscription));
-        m_subscriptions.erase(subscription);
+        if (m_subscriptions.erase(subscription) != 0)
+            m_targetsStale = true;
     }
 }
 
@@ -239,6 +243,7 @@ void QuoteTestServer::StartStream(int messagesPerSecond, std::vector<std::string
 {
     m_rate = std::max(0, messagesPerSecond);
     m_streamSymbols = std::set<std::string>(symbols.begin(), symbols.end());
+    m_targetsStale = true;
     m_owed = 0;
     if (m_rate > 0)
         m_timer->start();
@@ -318,6 +323,7 @@ int QuoteTestServer::SendOptionQuotes()
 void QuoteTestServer::SetStreamMix(const StreamMix& mix)
 {
     m_mix = mix;
+    m_targetsStale = true;
     m_mix.extraSymbols = std::clamp(mix.extraSymbols, 0, 99999);
     m_extraSymbols.clear();
     for (int i = 1; i <= m_mix.extraSymbols; ++i) {
@@ -327,16 +333,28 @@ void QuoteTestServer::SetStreamMix(const StreamMix& mix)
     }
 }
 
-std::vector<std::string> QuoteTestServer::MixedSymbols() const
+// Kept until the subscriptions, the streamed symbols or the mix change (every tick
+// would otherwise build the list anew).
+const std::vector<QuoteTestServer::Subscription>& QuoteTestServer::Targets()
 {
-    std::vector<std::string> symbols;
+    if (!m_targetsStale)
+        return m_targets;
+    m_targetsStale = false;
+    m_targets.clear();
+    m_targetStates.clear();
     for (const Subscription& s : m_subscriptions) {
-        if (!s.first.empty() && s.first[0] != '+' && Streams(s.first) &&
-            (symbols.empty() || symbols.back() != s.first))
-            symbols.push_back(s.first);
+        // Option symbols ("+...") get their scripted quote instead.
+        if (s.first.empty() || s.first[0] == '+' || !Streams(s.first))
+            continue;
+        // The mixed stream goes to each symbol once, whatever its kinds.
+        if (!m_mix.Set() || m_targets.empty() || m_targets.back().first != s.first)
+            m_targets.push_back(s);
     }
-    symbols.insert(symbols.end(), m_extraSymbols.begin(), m_extraSymbols.end());
-    return symbols;
+    if (m_mix.Set())
+        for (const std::string& symbol : m_extraSymbols)
+            m_targets.emplace_back(symbol, 0);
+    m_targetStates.assign(m_targets.size(), nullptr);
+    return m_targets;
 }
 
 int QuoteTestServer::MixedKind()
@@ -354,39 +372,24 @@ int QuoteTestServer::SendGenerated(int count)
 {
     if (!m_peer->HasClient())
         return 0;
-    if (m_mix.Set()) {
-        const std::vector<std::string> symbols = MixedSymbols();
-        int sent = 0;
-        Bytes batch;
-        for (int i = 0; i < count && !symbols.empty(); ++i) {
-            const Bytes packet = m_stream.Next(symbols[m_next++ % symbols.size()], MixedKind(), Now());
-            if (packet.empty())
-                continue;
-            batch.insert(batch.end(), packet.begin(), packet.end());
-            ++sent;
-        }
-        if (!batch.empty())
-            m_peer->Send(batch);
-        return sent;
-    }
-    std::vector<Subscription> streamed;
-    for (const Subscription& s : m_subscriptions) {
-        // Option symbols ("+...") get their scripted quote instead.
-        if (!s.first.empty() && s.first[0] != '+' && Streams(s.first))
-            streamed.push_back(s);
-    }
+    const std::vector<Subscription>& targets = Targets();
+    if (targets.empty())
+        return 0;
+    const int32_t now = Now();
+    m_batch.clear();
     int sent = 0;
-    Bytes batch;
-    for (int i = 0; i < count && !streamed.empty(); ++i) {
-        const Subscription& s = streamed[m_next++ % streamed.size()];
-        const Bytes packet = m_stream.Next(s.first, s.second, Now());
-        if (packet.empty())
-            continue;
-        batch.insert(batch.end(), packet.begin(), packet.end());
-        ++sent;
+    for (int i = 0; i < count; ++i) {
+        const size_t at = m_next++ % targets.size();
+        // Found at its first message, as the stream would make it then.
+        QuoteStream::Symbol*& state = m_targetStates[at];
+        if (!state)
+            state = &m_stream.State(targets[at].first);
+        const size_t before = m_batch.size();
+        m_stream.Append(m_batch, *state, m_mix.Set() ? MixedKind() : targets[at].second, now);
+        sent += m_batch.size() > before ? 1 : 0;
     }
-    if (!batch.empty())
-        m_peer->Send(batch);
+    if (!m_batch.empty())
+        m_peer->Send(m_batch);
     return sent;
 }
 

@@ -130,8 +130,9 @@ private:
     void OnChainRequest(const testpeer::PeerPacket& packet);
     bool Streams(const std::string& symbol) const;
     int32_t Now() const;
-    // The symbols the mixed stream goes to, in turn.
-    std::vector<std::string> MixedSymbols() const;
+    // What the generated stream goes to, in turn: the streamed subscriptions, or with a
+    // mix each streamed symbol once and then the made-up ones (kind unused).
+    const std::vector<Subscription>& Targets();
     int MixedKind();
 
     Seed m_seed;
@@ -149,6 +150,10 @@ private:
     size_t m_next = 0; // round robin over the subscriptions
     StreamMix m_mix;
     std::vector<std::string> m_extraSymbols;
+    std::vector<Subscription> m_targets;
+    std::vector<QuoteStream::Symbol*> m_targetStates; // by target, null until its first message
+    bool m_targetsStale = true;
+    testpeer::Bytes m_batch; // the generated messages of one send, its capacity kept
     std::mt19937 m_mixRandom{20261215};
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;

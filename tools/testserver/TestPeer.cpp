@@ -81,6 +81,9 @@ void TestPeer::OnOtherPackets(Handler handler)
 void TestPeer::OnNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // Each write goes out at once, as a market feed sends: no wait for the
+        // client's acknowledgement of the last one (Nagle).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         Connection& connection = m_connections[socket];
         connection.number = ++m_accepted;
         m_client = socket;

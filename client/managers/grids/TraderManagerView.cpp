@@ -428,12 +428,9 @@ void TraderManagerView::LayOut()
         m_grid->setGeometry(rect());
         return;
     }
-    // The grid grows with the view; the panel keeps its width at the right edge. Its
-    // controls keep their heights: a view shorter than the panel cuts the panel off at
-    // the bottom rather than squeezing its boxes.
+    // The grid grows with the view; the panel keeps its width at the right edge.
     const int panelWidth = std::min(m_panel->sizeHint().width(), width());
-    const int panelHeight = std::max(height(), m_panel->minimumSizeHint().height());
-    m_panel->setGeometry(width() - panelWidth, 0, panelWidth, panelHeight);
+    m_panel->setGeometry(width() - panelWidth, 0, panelWidth, height());
     m_grid->setGeometry(0, 0, width() - panelWidth, height());
 }
 

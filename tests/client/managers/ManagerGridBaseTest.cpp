@@ -403,21 +403,6 @@ TEST_F(AdminManagerBase, APanelScreenHasTheGridOnTheLeftAndThePanelAtTheRightEdg
     EXPECT_EQ(view.Grid()->geometry().width(), 1000 - view.Panel()->width());
 }
 
-TEST_F(AdminManagerBase, AViewShorterThanThePanelCutsItOffInsteadOfSqueezingItsBoxes)
-{
-    AdminProbe view;
-    view.show();
-    view.OnInitialUpdate();
-    const int panelHeight = view.Panel()->minimumSizeHint().height();
-    view.resize(1000, panelHeight / 3);
-    QApplication::processEvents();
-    EXPECT_EQ(view.Panel()->height(), panelHeight);
-    EXPECT_EQ(view.Grid()->height(), view.height());
-    const auto* symbol = view.Panel()->findChild<QLineEdit*>();
-    ASSERT_NE(symbol, nullptr);
-    EXPECT_GE(symbol->height(), symbol->minimumSizeHint().height());
-}
-
 TEST_F(AdminManagerBase, TheIdIndexFollowsFilterInsertsDeletesAndSorts)
 {
     AdminProbe view;

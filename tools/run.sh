@@ -61,14 +61,15 @@ done
 [[ -n "$line" ]] || { echo "the test servers did not start" >&2; cat "$log" >&2; exit 1; }
 
 # A fresh settings file each run, pointing at the servers (the update server too), with
-# the demo firm filled in as an installation for the firm would have it.
+# the demo firm filled in as an installation for the firm would have it: its Route
+# Replace table names the inside market maker NITE (type i) for the audit and upload files.
 domain=$(sed -n 's/^update domain (UPDATE DOMAIN): //p' "$log")
 read -r update_login update_password < <(sed -n 's/^update login (UPDATE LOGIN, PASSWORD): //p' "$log")
 listhost=$(sed -n 's/^symbol list host (LISTHOST): //p' "$log")
 sed -z -e "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" \
   -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" -e "s#<DOMAIN></DOMAIN>#<DOMAIN>$domain</DOMAIN>#" \
   -e "s#<LOGIN></LOGIN>#<LOGIN>$update_login</LOGIN>#" -e "s#<PASSWORD></PASSWORD>#<PASSWORD>$update_password</PASSWORD>#" \
-  -e "s#<LISTHOST></LISTHOST>#<LISTHOST>$listhost</LISTHOST>#" \
+  -e "s#<LISTHOST></LISTHOST>#<LISTHOST>$listhost</LISTHOST>#" -e "s#<R1></R1>#<R1>NITE,NITE,i</R1>#" \
   "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
 echo "Test servers: $line"
 grep '^user ' "$log" | sed 's/^/  /'

@@ -2360,13 +2360,13 @@ TEST_F(XvfbGrab, SymbolInformation)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("VOLT") != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("HALTD") != nullptr; }, 10000));
     auto* screen = OpenSingle<frmAdmSecInfo>(33339, "frmAdmSecInfo", QRect(0, 0, 1000, 520));
     ASSERT_TRUE(screen);
     viewAdmSecInfo& view = *screen->SecInfoView();
     view.findChild<QComboBox*>(QStringLiteral("2093"))->setCurrentIndex(8);
     view.OnSearch();
-    ASSERT_EQ(view.Grid().GetRowCount(), 9);
+    ASSERT_EQ(view.Grid().GetRowCount(), 13);
     GrabDrawn(*screen->SubWindow(), 4, "symbol-information.png");
     QRect first;
     ASSERT_TRUE(view.Grid().GetCellRect(1, viewAdmSecInfo::kSymbol, first));
@@ -2764,7 +2764,7 @@ TEST_F(XvfbGrab, PositionCheck)
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
     ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1) != nullptr; }, 10000));
-    dir.WriteFile("PosCheckAccFilter.txt", "DSK01\nALC02\nBOB02\n");
+    dir.WriteFile("PosCheckAccFilter.txt", "DSK01\nALC02\nBOB02\nBOB03\n");
     EXPECT_TRUE(GrabModalDialog<dlgPositionCheck>(32864, [this](dlgPositionCheck& dialog) {
         dialog.SourceBox()->setCurrentText("North");
         dialog.pickOpenFile = [](const QString&, const QString&) {

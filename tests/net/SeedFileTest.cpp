@@ -76,6 +76,14 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nticket 1 1 7 ARCA IBM B 100 10 1 0.5 "
          "liquidity:lots\n",
          "line 4: ticket kind \"liquidity:lots\" is unknown or its value is not valid"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 GTC entered:0\n",
+         "line 4: order kind \"entered:0\" is unknown or its value is not valid"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\norder 1 1 7 ARCA IBM B 100 10 GTC "
+         "entered:2x\n",
+         "line 4: order kind \"entered:2x\" is unknown or its value is not valid"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\n"
+         "history 1 10:00 order T1 1 1 7 ARCA IBM B 100 10 GTC entered:2\n",
+         "line 4: a history order is dated by its line's days back, not by entered:"},
     };
     for (const Case& c : cases) {
         Seed seed;

@@ -230,6 +230,19 @@ TEST_F(OrderDeskEndToEnd, TheSeedsOrdersAreDownloadedAsTheirKinds)
         {3015, "Accepted", "GTC", "L", 0, 0, 0, 0, 0, 500},
         {3016, "Confirming", "DAY", "L", 0, 0, 0, 0, 0, 300},
         {3017, "Executed", "DAY", "L", 0, 0, 0, 0, 0, 0},
+        {3201, "Executed", "DAY", "M", 0, 0, 0, 0, 0, 0},
+        {3202, "Canceled", "DAY", "L", 0, 0, 0, 0, 0, 0},
+        {3203, "Accepted", "DAY", "L", 0, 0, 0, 0, 0, 200},
+        {3204, "Accepted", "DAY", "L", 0, 0, 0, 0, 0, 500},
+        {3205, "Canceled", "IOC", "L", 0, 0, 0, 0, 0, 0},
+        {3206, "Accepted", "30 M", "L", 0, 0, 0, 0, 0, 100},
+        {3207, "Accepted", "DAY", "L", itemOrder::kCFD, 0, 0, 0, 0, 100},
+        {3208, "Accepted", "DAY", "L", 0, 0, 0, 0, 0, 100},
+        {3209, "Accepted", "DAY", "L", 0, 0, 0, 0, 0, 100},
+        {3210, "Accepted", "DAY", "L", 0, 0, 0, 0, 0, 500},
+        {3211, "Accepted", "DAY", "L", 0, 0, 0, 0, 0, 1000},
+        {3212, "Accepted", "GTC", "L", 0, 0, 0, 0, 0, 200},
+        {3213, "Canceled", "GTC", "L", 0, 0, 0, 0, 0, 0},
     };
     EXPECT_EQ(GetOrderCount(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {

@@ -145,6 +145,7 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     ASSERT_GT(inside.ask, 0);
     itemOrder o = NewOrder("IBM", true, 300, inside.ask + 0.5);
     o.tmforce = -3; // GTC
+    o.exchange = 'N';
     Run([&] { return o.SendNew(); }, 7);
 
     ASSERT_TRUE(WaitUntil([&] { return FindAccount(1001)->equity.tickets == 1; }))
@@ -163,9 +164,13 @@ TEST_F(OrderFlowEndToEnd, AMarketableBuyTravelsFromTheNewOrderToThePosition)
     EXPECT_FALSE(stored->IsActive());
     EXPECT_FALSE(stored->IsWorking());
     EXPECT_STREQ(stored->token, "T5001") << "the order carries the server's token text";
+    EXPECT_EQ(order.Flow().FindOrder(id)->exchange, 'N') << "the server keeps the order's listing letter";
+    EXPECT_EQ(stored->exchange, 'N');
     const itemTrade* trade = FindTrade(order.Flow().Trades().back().id);
     ASSERT_NE(trade, nullptr);
     EXPECT_STREQ(trade->token, "T5001") << "its execution carries the order's token text";
+    EXPECT_NE(trade->e_date, 0u);
+    EXPECT_EQ(trade->c_date, trade->e_date) << "a fill is booked as it executes";
     EXPECT_EQ(GetPendingOrderCount(), 0);
     EXPECT_EQ(GetOpenBuyShares(1001, "IBM"), 0);
 

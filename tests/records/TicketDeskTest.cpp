@@ -65,9 +65,9 @@ TEST_F(TicketDeskEndToEnd, AQueryGetsTheSeedsTicketsOfItsScope)
         Ids ids;
     } cases[] = {
         {"the whole firm", [] { return RequestBranchTickets(0); },
-         {8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008, 8009, 8010, 8011, 8012}},
+         {8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008, 8009, 8010, 8011, 8012, 8013, 8014, 8015}},
         {"branch 1", [] { return RequestBranchTickets(1); }, {8001, 8002, 8003, 8004, 8005, 8006, 8007}},
-        {"branch 2", [] { return RequestBranchTickets(2); }, {8008, 8009, 8010}},
+        {"branch 2", [] { return RequestBranchTickets(2); }, {8008, 8009, 8010, 8013, 8014, 8015}},
         {"a branch without tickets", [] { return RequestBranchTickets(3); }, {}},
         {"account ALC01", [] { return RequestAccountTickets(1001); }, {8001, 8007}},
     };
@@ -80,7 +80,7 @@ TEST_F(TicketDeskEndToEnd, AQueryGetsTheSeedsTicketsOfItsScope)
 
 TEST_F(TicketDeskEndToEnd, TheTicketsComeAsTheSeedGivesThem)
 {
-    ASSERT_EQ(Answer([] { return RequestBranchTickets(0); }).size(), 12u);
+    ASSERT_EQ(Answer([] { return RequestBranchTickets(0); }).size(), 15u);
     const struct
     {
         uint32_t id;
@@ -103,6 +103,8 @@ TEST_F(TicketDeskEndToEnd, TheTicketsComeAsTheSeedGivesThem)
         {8006, 201, 1005, 1, "S", "GADG", "ARCA", 0, 25, 0, 0, kOpen | itemTicket::kCash, false, 0, 0, 0},
         {8007, 101, 1001, 1, "BC", "DEMO", "ARCA", 300, 12.5, 6, 0.9, 0, false, 0, 0, 0},
         {8011, 401, 4001, 4, "B", "SPY", "ARCA", 500, 95, 12, 2, kOpen, false, 0, 0, 0},
+        {8014, 102, 2003, 2, "SS", "+IBMAF", "INET", 5, 2.6, 1, 0.05, kOpen, false, 0, 3215, 0},
+        {8015, 102, 2003, 2, "B", "HALTD", "NITE", 100, 3.1, 1, 0, kOpen, false, 0, 3216, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

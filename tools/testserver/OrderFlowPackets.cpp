@@ -14,9 +14,9 @@ namespace {
 constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 |
                                 1u << 18 | 1u << 24 | 1u << 25 | 1u << 26;
 // Trade fields of a fill: id, trader, account, entered by, order, branch, route,
-// status, token text, quantity, price, symbol, execution time.
+// status, token text, quantity, price, symbol, execution and creation times.
 constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 15 | 1u << 16 | 1u << 17 |
-                                1u << 18 | 1u << 24;
+                                1u << 18 | 1u << 24 | 1u << 25;
 constexpr int kServerTextsBit = 30;
 // Position fields: bits 0 to 11.
 constexpr uint16_t kPositionMask = 0xFFF;
@@ -68,7 +68,8 @@ bool ReadNewOrder(PacketReader body, Order& order)
         case 6: order.branch = body.U32(); break;
         case 7: order.route = body.Str(); break;
         case 9: order.status = body.U32(); break;
-        case 10: case 17: body.U8(); break;
+        case 10: body.U8(); break;
+        case 17: order.exchange = body.U8(); break;
         case 8: case 11: case 12: case 23: body.Str(); break;
         case 13: order.qty = body.I32(); break;
         case 14: order.leaves = body.I32(); break;
@@ -145,8 +146,8 @@ Bytes OrderRecord(const Order& o)
     // An order that ever had a range keeps sending its block, so a cancelled range
     // reaches the client as kind 0.
     const bool ranged = o.rangeKind || o.rangeStatus || o.high != 0 || o.low != 0;
-    const uint32_t mask = kOrderMask | (o.stopPrice != 0 ? 1u << 19 : 0) | (o.trailPrice != 0 ? 1u << 20 : 0) |
-                          (o.flags2 ? 1u << 29 : 0) | (ranged ? 1u << 31 : 0);
+    const uint32_t mask = kOrderMask | (o.exchange ? 1u << 17 : 0) | (o.stopPrice != 0 ? 1u << 19 : 0) |
+                          (o.trailPrice != 0 ? 1u << 20 : 0) | (o.flags2 ? 1u << 29 : 0) | (ranged ? 1u << 31 : 0);
     writer.U8(1)
         .U32(mask)
         .U32(o.id).U32(o.trader).U32(o.account).U32(o.enteredBy).U32(o.origin).U32(o.token).U32(o.branch)
@@ -154,8 +155,10 @@ Bytes OrderRecord(const Order& o)
         .U32(o.status)
         .Str(TokenText(o.id))
         .I32(o.qty).I32(o.leaves).I32(o.canceled)
-        .Str(o.symbol)
-        .F64(o.price);
+        .Str(o.symbol);
+    if (mask & 1u << 17)
+        writer.U8(o.exchange);
+    writer.F64(o.price);
     if (mask & 1u << 19)
         writer.F64(o.stopPrice);
     if (mask & 1u << 20)
@@ -173,6 +176,8 @@ Bytes TradeRecord(const Trade& trade)
     Trade t = trade;
     if (t.tokenText.empty() && t.order != 0)
         t.tokenText = TokenText(t.order);
+    if (t.created == 0)
+        t.created = t.executed; // a fill is booked as it executes
     const uint32_t mask = kTradeMask | t.fields | (t.orderFlags ? 1u << 31 : 0);
     PacketWriter writer = PacketWriter::Order(1021);
     writer.U8(1).U32(mask);

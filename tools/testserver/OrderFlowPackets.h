@@ -58,6 +58,9 @@ struct Order
     int32_t leaves = 0;
     int32_t canceled = 0;
     std::string symbol;
+    // The market letter of the symbol's listing (Q Nasdaq, N, A, U and V over the
+    // counter, ...); sent when not 0.
+    uint8_t exchange = 0;
     double price = 0;
     // Stop price (a trailing percentage as a fraction) and trailing amount; sent when
     // not 0.

@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint32_t kLoopback = 127 | 1u << 24; // 127.0.0.1, first number in the low byte
 constexpr uint8_t kQuoteServerKind = 20;
+constexpr uint32_t kSecondsPerDay = 86400;
 
 // Queries of the initial download: request code and sub-code to the answer code whose
 // progress the server reports.
@@ -51,6 +52,10 @@ orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
     order.branch = m_seed.FindAccount(seeded.accountId)->branchId;
     order.route = seeded.route;
     order.symbol = seeded.symbol;
+    // The order goes with its symbol's listing market, as the firm's security records
+    // hold it.
+    if (const SeedSecurity* security = m_seed.FindSecurity(seeded.symbol))
+        order.exchange = static_cast<uint8_t>(security->marketCode);
     order.status = seeded.status;
     order.qty = seeded.qty;
     order.leaves = seeded.leaves;
@@ -63,6 +68,8 @@ orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
     order.rangeStatus = seeded.rangeStatus;
     order.high = seeded.high;
     order.low = seeded.low;
+    if (seeded.enteredDaysBack > 0)
+        order.created = order.modified = Now() - static_cast<uint32_t>(seeded.enteredDaysBack) * kSecondsPerDay;
     return order;
 }
 

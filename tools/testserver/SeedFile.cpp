@@ -159,6 +159,8 @@ constexpr uint32_t kOrderOpen = 1u << 0, kOrderExecuted = 1u << 1, kOrderCancele
                    kOrderStop = 1u << 10, kOrderTrailing = 1u << 11, kOrderHedged = 1u << 19,
                    kOrderTraining = 1u << 24, kOrderConfirming = 1u << 20;
 constexpr uint32_t kRangeOrder = 1, kRangeCover = 2, kRangeLoss = 4;
+// How far back an order's entry day may lie.
+constexpr int kMaxEnteredDaysBack = 366;
 
 bool OrderSideOf(const std::string& side, uint32_t& status)
 {
@@ -241,6 +243,10 @@ bool ApplyOrderWord(const std::string& word, SeedOrder& order, int32_t& filled, 
         return shares >> Id(filled) && filled > 0;
     } else if (word == "canceled") {
         canceled = true;
+    } else if (word.compare(0, 8, "entered:") == 0) {
+        std::istringstream days(word.substr(8));
+        return days >> order.enteredDaysBack && days.peek() == std::char_traits<char>::eof() &&
+               order.enteredDaysBack >= 1 && order.enteredDaysBack <= kMaxEnteredDaysBack;
     } else {
         return false;
     }
@@ -581,6 +587,10 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 dayOrders.swap(seed.orders); // a history order id may be a day order's too
                 ok = ParseOrder(fields, seed, entry.order, what);
                 dayOrders.swap(seed.orders);
+                if (ok && entry.order.enteredDaysBack != 0) {
+                    what = "a history order is dated by its line's days back, not by entered:";
+                    ok = false;
+                }
             } else if (ok && entry.kind == SeedHistory::Kind::Ticket) {
                 std::vector<SeedTicket> dayTickets;
                 dayTickets.swap(seed.tickets);

@@ -118,6 +118,9 @@ struct SeedOrder
     uint32_t rangeStatus = 0;
     double high = 0;
     double low = 0;
+    // Entered this many days before the server's start (a working GTC order of an
+    // earlier day); 0: at the start.
+    int enteredDaysBack = 0;
 };
 
 // One execution of a seeded order, in the download of trades from the start: its

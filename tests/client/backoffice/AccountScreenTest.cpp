@@ -262,7 +262,7 @@ TEST_F(AccountScreen, TheFilterListsByBranchStatusAndPrefix)
     } cases[] = {
         {"", "Open", "ALC", {"ALC01 (day)", "ALC02"}},
         {"", "Close", "", {"ALC03", "BOB02"}},
-        {"LA", "", "", {"BOB01", "BOB02"}},
+        {"LA", "", "", {"BOB01", "BOB02", "BOB03", "LADESK08", "LAX1"}},
         {"", "Deleted", "", {}},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,11 @@
 #include "core/DBHelper.h"
 #include "core/time/TimeHelper.h"
 #include "net/SymbolListSource.h"
+#include "records/backoffice/AuditFileWriter.h"
+#include "records/backoffice/RouteReplaceTable.h"
+#include "records/itemOrder.h"
+#include "records/itemTrade.h"
+#include "tests/client/SeedLogonFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingFileOpener.h"
 #include "tests/support/RecordingUserNotify.h"
@@ -24,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace auditdialogs_test {
@@ -262,6 +268,70 @@ TEST_F(AuditDialogs, ReportsDialogStartsCheckedAndPrepareDoesNothing)
     EXPECT_EQ(dialog.RouteOrBrokerSymbol(), 0);
     EXPECT_FALSE(dialog.findChild<QProgressBar*>("1269")->isVisible());
     EXPECT_TRUE(notify.Texts().empty());
+}
+
+// The demo firm's audit file, from what the administrator downloads: the orders go with
+// their symbols' listing letters and the server's tokens.
+class DemoAuditFile : public SeedLogonFixture
+{
+protected:
+    // The order ids ("F" and the id) of the file's records of a kind, "OR" or "CL".
+    static std::set<std::string> RecordIds(const std::string& text, const std::string& kind)
+    {
+        std::set<std::string> ids;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream record(line);
+            for (std::string field; std::getline(record, field, '|');)
+                fields.push_back(field);
+            if (fields.size() > 8 && fields[0] == "#OE#" && fields[1] == kind)
+                ids.insert(fields[8]);
+        }
+        return ids;
+    }
+
+    std::string Write(uint32_t options)
+    {
+        RouteReplaceTable routes;
+        routes.At(0) = {"NITE", "NITE", "i"};
+        const std::set<std::string> nonReportable = {"ACME"};
+        AuditFileWriter writer(routes, nonReportable);
+        EXPECT_EQ(writer.Write(dir.File("audit.txt"), {"FORE", "F", "OSO", "USER", "PASS", "SVC"}, options), 1);
+        return dir.ReadFile("audit.txt");
+    }
+};
+
+TEST_F(DemoAuditFile, HoldsTheReportableOrdersOfTheDayAndTheCancelRecords)
+{
+    LogOn("ann", "ann1");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(3213) && FindTrade(7009); }, 10000));
+    ASSERT_NE(FindOrder(3210), nullptr);
+    EXPECT_EQ(FindOrder(3210)->exchange, 'U');
+    EXPECT_EQ(std::string(TextOf(FindOrder(3210)->token)), "T3210");
+    // Entered three days before the server's start, as its seed line says.
+    const uint32_t earlier = FindOrder(3201)->c_date - FindOrder(3212)->c_date;
+    EXPECT_GE(earlier, 3u * 86400);
+    EXPECT_LE(earlier, 3u * 86400 + 1);
+
+    const std::string text = Write(0);
+    // Left out: SPY and IBM (not Nasdaq or over the counter), training 3207, the test
+    // symbol of 3208, the inside market maker of 3209, the unreported ACME of 3211 and the
+    // GTC orders of earlier days (3212, 3213).
+    const std::set<std::string> reported = {"F3001", "F3002", "F3004", "F3005", "F3006", "F3007", "F3008",
+                                            "F3009", "F3010", "F3012", "F3014", "F3015", "F3017", "F3201",
+                                            "F3202", "F3203", "F3204", "F3205", "F3206", "F3210"};
+    EXPECT_EQ(RecordIds(text, "OR"), reported);
+    EXPECT_EQ(RecordIds(text, "CL"), (std::set<std::string>{"F3202", "F3213"}));
+    EXPECT_NE(text.find("|F3202|NOVA|"), std::string::npos);
+    EXPECT_NE(text.find("|P|700|300|C|"), std::string::npos);
+    EXPECT_NE(text.find("#TR#|22|\r\n"), std::string::npos);
+
+    // Training and test records join when chosen.
+    const std::set<std::string> all = RecordIds(Write(AuditOption::kTraining | AuditOption::kTest), "OR");
+    EXPECT_EQ(all.size(), reported.size() + 2);
+    EXPECT_TRUE(all.count("F3207") && all.count("F3208"));
 }
 
 } // namespace auditdialogs_test

@@ -89,7 +89,8 @@ protected:
 
 const std::vector<QStringList> kMismatch = {{"ZEB01", "SPY", "2", "1500", "1400"}};
 // The demo firm's other positions stay out: DSK03 is a CFD account, DSK02's
-// DEMO holds 0 shares, and the filter names DSK01, ALC02 and BOB02.
+// DEMO holds 0 shares, and the filter names DSK01, ALC02, BOB02 and BOB03.
+const char* const kSampleFilter = "DSK01\nALC02\nBOB02\nBOB03\n";
 const std::vector<QStringList> kOwnOnly = {{"ZEB02", "MSFT", "1", "100"}};
 const std::vector<QStringList> kFileOnly = {{"DSK02", "MSFT", "1", "50", "101"}};
 
@@ -100,7 +101,7 @@ using namespace positioncheck_test;
 TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
 {
     LogOnAsAnn();
-    WriteFilter("# the desks the samples leave out\nDSK01\n ALC02 \nBOB02\n");
+    WriteFilter("# the desks the samples leave out\nDSK01\n ALC02 \nBOB02\nBOB03\n");
     const struct
     {
         const char* source;
@@ -130,6 +131,36 @@ TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
     EXPECT_TRUE(notify.Texts().empty());
 }
 
+// The bar and fixed-width samples name the demo firm's accounts of four and eight
+// characters: each shows a match, a mismatch, a line of its own and a position of ours.
+TEST_F(PositionCheck, BarAndFixedWidthSamplesShowTheirAccountsDifferences)
+{
+    LogOnAsAnn();
+    const std::string others = "DSK01\nDSK02\nALC02\nBOB02\nBOB03\nZEB01\nZEB02\n";
+    const struct
+    {
+        const char* source;
+        const char* file;
+        const char* otherAccount;
+        std::vector<QStringList> mismatch, ownOnly, fileOnly;
+    } cases[] = {
+        {"Goldman", "positions-bar.txt", "LADESK08", {{"LAX1", "AMD", "1", "250", "300"}},
+         {{"LAX1", "INTC", "2", "400"}}, {{"LAX1", "QCOM", "2", "75", "165"}}},
+        {"Jefferies", "positions-fixed-width.txt", "LAX1", {{"LADESK08", "CSCO", "1", "500", "450"}},
+         {{"LADESK08", "CRM", "1", "40"}}, {{"LADESK08", "ADBE", "2", "60", "515"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFilter(others + c.otherAccount + "\n");
+        dlgPositionCheck dialog;
+        Compare(dialog, c.source, Sample(c.file));
+        EXPECT_EQ(Rows(dialog.MismatchGrid()), c.mismatch);
+        EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), c.ownOnly);
+        EXPECT_EQ(Rows(dialog.FileOnlyGrid()), c.fileOnly);
+    }
+    EXPECT_TRUE(notify.Texts().empty());
+}
+
 TEST_F(PositionCheck, SourceTextsGiveTheirLetters)
 {
     dlgPositionCheck dialog;
@@ -150,7 +181,7 @@ TEST_F(PositionCheck, AggregatedShortIsComparedWithTheOwnShort)
 {
     LogOnAsAnn();
     // DSK01 holds IBM margin 200 and short 100: margin 100 and short -300 give short 200.
-    WriteFilter("ALC02\nBOB02\nZEB01\nZEB02\nDSK02\n");
+    WriteFilter("ALC02\nBOB02\nBOB03\nLAX1\nLADESK08\nZEB01\nZEB02\nDSK02\n");
     dlgPositionCheck dialog;
     Compare(dialog, "North", QString::fromStdString(WriteLines("agg.txt", "DSK01,IBM,,2,100,1\nDSK01,IBM,,3,-300,1\n"
                                                                           "DSK01,MSFT,,2,150,1\nDSK01,XYZ,,2,5,1\n"
@@ -163,7 +194,7 @@ TEST_F(PositionCheck, AggregatedShortIsComparedWithTheOwnShort)
 TEST_F(PositionCheck, UpdateSendsTheFilesQuantityAndUnknownAccountsStay)
 {
     LogOnAsAnn();
-    WriteFilter("DSK01\nALC02\nBOB02\n");
+    WriteFilter(kSampleFilter);
     dlgPositionCheck dialog;
     Compare(dialog, "North", QString::fromStdString(WriteLines(
                                  "upd.txt", "DSK02,AAPL,,1,300,1\nZEB01,SPY,,2,1400,95\nNOBODY,IBM,,2,5,1\n")));
@@ -192,7 +223,7 @@ TEST_F(PositionCheck, UpdateSendsTheFilesQuantityAndUnknownAccountsStay)
 TEST_F(PositionCheck, DeleteZeroesTheOwnPositionAndTheDeskDropsIt)
 {
     LogOnAsAnn();
-    WriteFilter("DSK01\nALC02\nBOB02\n");
+    WriteFilter(kSampleFilter);
     dlgPositionCheck dialog;
     Compare(dialog, "North", Sample("positions-comma.txt"));
     ASSERT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
@@ -225,7 +256,7 @@ TEST_F(PositionCheck, SaveWritesTheReportAndOpensIt)
     EXPECT_EQ(opener.files, QStringList{path});
 
     LogOnAsAnn();
-    WriteFilter("DSK01\nALC02\nBOB02\n");
+    WriteFilter(kSampleFilter);
     Compare(dialog, "North", Sample("positions-comma.txt"));
     dialog.OnSave();
     EXPECT_EQ(dir.ReadFile("report.txt"), "MisMatch:\r\nZEB01,SPY,2,1500,1400\r\n\r\nWe have:\r\nZEB02,MSFT,1,100\r\n"
@@ -244,7 +275,7 @@ TEST_F(PositionCheck, SaveWritesTheReportAndOpensIt)
 TEST_F(PositionCheck, RefusedFilesChangeNothing)
 {
     LogOnAsAnn();
-    WriteFilter("DSK01\nALC02\nBOB02\n");
+    WriteFilter(kSampleFilter);
     dlgPositionCheck dialog;
     Compare(dialog, "North", Sample("positions-comma.txt"));
     const std::string big = dir.File("big.txt");
@@ -296,7 +327,7 @@ TEST_F(PositionCheck, RefusedFilesChangeNothing)
 TEST_F(PositionCheck, ReportCellsKeepTheirFields)
 {
     LogOnAsAnn();
-    WriteFilter("DSK01\nALC02\nBOB02\n");
+    WriteFilter(std::string(kSampleFilter) + "LAX1\nLADESK08\n");
     dlgPositionCheck dialog;
     // The semicolon layout takes a symbol with a comma as it stands; the report blanks it.
     Compare(dialog, "Penson OPRA", QString::fromStdString(WriteLines(
@@ -452,7 +483,8 @@ TEST_F(PositionCheck, LoadDataReplacesOrdersOrTradesAndSaysWhyNot)
 
 // Every shipped position file read by its layout. The bar and fixed-width layouts take
 // four and eight characters of account (the fixed-width one untrimmed), so their samples
-// cannot name the demo firm's five-character accounts.
+// name the demo firm's accounts of those lengths, LAX1 and LADESK08, which the other
+// samples hold as well.
 TEST(PositionSamples, EachLayoutReadsItsSample)
 {
     struct Expected
@@ -464,7 +496,10 @@ TEST(PositionSamples, EachLayoutReadsItsSample)
         double price;
     };
     const std::vector<Expected> demo = {
-        {"DSK02", "AAPL", 1, 300, 88.4}, {"ZEB01", "SPY", 2, 1400, 95}, {"DSK02", "MSFT", 1, 50, 101}};
+        {"DSK02", "AAPL", 1, 300, 88.4},     {"ZEB01", "SPY", 2, 1400, 95},       {"DSK02", "MSFT", 1, 50, 101},
+        {"LAX1", "NVDA", 2, 100, 118.4},     {"LAX1", "TSLA", 2, 50, 182},        {"LAX1", "AMD", 1, 250, 160.1},
+        {"LAX1", "INTC", 2, 400, 31.2},      {"LADESK08", "ORCL", 1, 120, 112.3}, {"LADESK08", "CSCO", 1, 500, 48.9},
+        {"LADESK08", "CRM", 1, 40, 272.5}};
     const struct
     {
         const char* file;
@@ -478,9 +513,12 @@ TEST(PositionSamples, EachLayoutReadsItsSample)
         {"positions-semicolon-osi.txt", ClearingLayout::SemicolonOsi, demo},
         {"Positions-saved.txt", ClearingLayout::Saved, demo},
         {"positions-bar.txt", ClearingLayout::Bar,
-         {{"DSK0", "AAPL", 1, 300, 88.4}, {"ZEB0", "SPY", 2, 1400, 95}, {"DSK0", "MSFT", 1, 50, 101}}},
+         {{"LAX1", "NVDA", 2, 100, 118.4},
+          {"LAX1", "TSLA", 2, 50, 182},
+          {"LAX1", "AMD", 1, 300, 160.1},
+          {"LAX1", "QCOM", 2, 75, 165}}},
         {"positions-fixed-width.txt", ClearingLayout::FixedWidth,
-         {{"DSK02   ", "AAPL", 1, 300, 88.4}, {"ZEB01   ", "SPY", 2, 1400, 95}, {"DSK02   ", "MSFT", 1, 50, 101}}},
+         {{"LADESK08", "ORCL", 1, 120, 112.3}, {"LADESK08", "CSCO", 1, 450, 48.9}, {"LADESK08", "ADBE", 2, 60, 515}}},
     };
     ClearingReadContext context;
     context.accountKnown = [](std::string_view) { return true; };

@@ -34,7 +34,11 @@ using testpeer::Bytes;
 using testpeer::PacketWriter;
 using SecCol = viewAdmSecInfo::Column;
 
-const std::set<std::string> kDemoSecuritySymbols = {"AAPL", "DEMO", "GADG", "IBM", "MSFT", "NOVA", "SPY", "VOLT"};
+const std::set<std::string> kDemoSecuritySymbols = {"AAPL", "ACME", "DEMO", "GADG", "HALTD", "IBM",
+                                                     "MSFT", "NOVA", "SPY",  "VOLT", "ZETA",  "ZVZZT"};
+// All but the halted HALTD are tradeable.
+const std::set<std::string> kTradeableSymbols = {"AAPL", "ACME", "DEMO", "GADG", "IBM",  "MSFT",
+                                                 "NOVA", "SPY",  "VOLT", "ZETA", "ZVZZT"};
 
 class SecurityMaster : public SeedLogonFixture
 {
@@ -42,7 +46,7 @@ protected:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("VOLT") != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("HALTD") != nullptr; }, 10000));
         theApp.OnCommand(33339);
         frame = dynamic_cast<frmAdmSecInfo*>(theApp.Screens()->Single(*FindScreenByClass("frmAdmSecInfo")));
         ASSERT_NE(frame, nullptr);
@@ -118,8 +122,8 @@ TEST_F(SecurityMaster, ListSearchesTakeTheRecordsWithTheirBit)
         {8, kDemoSecuritySymbols},                                          // All Symbol List
         {3, {"GADG", "VOLT"}},                                     // HighRisk List: no column of its own
         {1, {"AAPL", "DEMO", "IBM", "MSFT", "SPY", "VOLT"}},       // Shortable List
-        {2, {"GADG"}},                                             // NonMarginable List
-        {4, kDemoSecuritySymbols},                                          // Tradebable/Untradeable List
+        {2, {"GADG", "HALTD"}},                                    // NonMarginable List
+        {4, kTradeableSymbols},                                    // Tradebable/Untradeable List
         {5, {}},                                                   // Unopenable List
         {11, {}},                                                  // TSPilot List
     };

@@ -34,9 +34,13 @@ namespace {
 
 using Command = viewAdmSymExpo::Command;
 
-// The demo firm's symbols plus one held only short and one whose name holds a comma.
-const std::vector<std::string> kSymbols = {"+IBM\\24A19\\150", "+MSFT\\49P15\\400", "A,B", "AAPL", "DEMO",
-                                           "GADG",             "IBM",              "MSFT", "SHRT", "SPY"};
+// The demo firm's symbols (its swing book's few dozen among them) plus one held only short
+// and one whose name holds a comma.
+const std::vector<std::string> kSymbols = {
+    "+IBM\\24A19\\150", "+MSFT\\49P15\\400", "A,B",  "AAPL", "ADBE", "AMD",  "AMZN", "AVGO", "BAC",  "COST",
+    "CRM",             "CSCO",             "DEMO", "DIS",  "F",    "GADG", "GE",   "GOOG", "IBM",  "INTC",
+    "JPM",             "KO",               "META", "MSFT", "NFLX", "NVDA", "ORCL", "PEP",  "PFE",  "PYPL",
+    "QCOM",            "SBUX",             "SHRT", "SPY",  "TSLA", "TXN",  "WMT",  "XOM"};
 
 class SymbolExposure : public SeedLogonFixture
 {
@@ -178,7 +182,7 @@ TEST_F(SymbolExposure, RefreshSortsByTheChosenColumn)
         const char* first;
         const char* last;
     };
-    const Case cases[] = {{2, "SPY", "SHRT"}, {1, "SPY", "SHRT"}, {0, "+IBM\\24A19\\150", "SPY"}};
+    const Case cases[] = {{2, "SPY", "SHRT"}, {1, "SPY", "SHRT"}, {0, "+IBM\\24A19\\150", "XOM"}};
     for (const Case& c : cases) {
         view->SortCombo()->setCurrentIndex(c.sort);
         Press(Command::Refresh);

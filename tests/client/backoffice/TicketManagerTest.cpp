@@ -39,7 +39,7 @@ constexpr COLORREF kBuyColour = RGB(0, 0, 128), kSellColour = RGB(128, 0, 0);
 constexpr uint32_t kFeeExcluded = 1u << 21;
 
 // The seed's tickets with shares, in the order the server sends them (8006 has none).
-const Ids kFirmTickets = {8001, 8002, 8003, 8004, 8005, 8007, 8008, 8009, 8010, 8011, 8012};
+const Ids kFirmTickets = {8001, 8002, 8003, 8004, 8005, 8007, 8008, 8009, 8010, 8011, 8012, 8013, 8014, 8015};
 
 class TicketManager : public SeedLogonFixture
 {
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Users, TicketRefresh,
     ::testing::Values(
         RefreshCase{"ann", "ann1",
-                    Bytes{0x0E, 0x00, 0xFE, 0x03, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 12,
+                    Bytes{0x0E, 0x00, 0xFE, 0x03, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 15,
                     kFirmTickets},
         RefreshCase{"mark", "mark1",
                     Bytes{0x0E, 0x00, 0xFE, 0x03, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, 7,
@@ -214,7 +214,7 @@ TEST_F(TicketManager, FilterListsTicketsStoredBeforeTheScreenOpened)
 TEST_F(TicketManager, TheSeedsTicketsAsTheRowsShowThem)
 {
     Open("ann", "ann1");
-    Refresh(12);
+    Refresh(15);
     Press(kFilter);
     ASSERT_EQ(ListedIds(), kFirmTickets);
     EXPECT_EQ(view->RowOf(8006), -1) << "a ticket of 0 shares never gets a row";
@@ -257,7 +257,7 @@ TEST_F(TicketManager, TheSeedsTicketsAsTheRowsShowThem)
 TEST_F(TicketManager, FilterRules)
 {
     Open("ann", "ann1");
-    Refresh(12);
+    Refresh(15);
     const auto combo = [this](const char* id, const char* text) {
         return [this, id, text] {
             QComboBox* box = Control<QComboBox>(id);
@@ -276,15 +276,16 @@ TEST_F(TicketManager, FilterRules)
         Ids ids;
     } cases[] = {
         {"nothing set", [] {}, kFirmTickets},
-        {"Real", combo("1337", "Real"), {8001, 8002, 8003, 8005, 8007, 8008, 8009, 8011, 8012}},
+        {"Real", combo("1337", "Real"), {8001, 8002, 8003, 8005, 8007, 8008, 8009, 8011, 8012, 8013, 8014, 8015}},
         {"Training", combo("1337", "Training"), {8004, 8010}},
-        {"Open", combo("1034", "Open"), {8001, 8002, 8003, 8004, 8005, 8008, 8009, 8010, 8011, 8012}},
+        {"Open", combo("1034", "Open"),
+         {8001, 8002, 8003, 8004, 8005, 8008, 8009, 8010, 8011, 8012, 8013, 8014, 8015}},
         {"Canceled", combo("1034", "Canceled"), {8007}},
-        {"branch LA", combo("1035", "LA:Los Angeles Office"), {8008, 8009, 8010}},
+        {"branch LA", combo("1035", "LA:Los Angeles Office"), {8008, 8009, 8010, 8013, 8014, 8015}},
         {"In House: branch 0", combo("1035", "In House"), {}},
         {"symbol", edit("1026", " AAPL "), {8002, 8010}},
         {"symbol case matters", edit("1026", "aapl"), {}},
-        {"route", [this] { Control<QComboBox>("1309")->setEditText("INET"); }, {8002, 8009, 8010}},
+        {"route", [this] { Control<QComboBox>("1309")->setEditText("INET"); }, {8002, 8009, 8010, 8013, 8014}},
         {"trader mark", edit("1138", "mark"), {8003, 8004, 8005}},
         {"account ALC01", edit("1139", "ALC01"), {8001, 8007}},
         {"trader and symbol", [&] { edit("1138", "bob")(), edit("1026", "AAPL")(); }, {8010}},
@@ -372,21 +373,21 @@ TEST_F(TicketManager, StatisticLeavesOutTrainingTicketsAndTestSymbols)
     Press(kStatistic);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Number:0\r\n"});
 
-    Refresh(12);
+    Refresh(15);
     Press(kFilter);
     notify.Clear();
     Press(kStatistic);
     // Rows 8004 and 8010 are training tickets, ZVZZT and TESTA test symbols.
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Number:11\r\n"
-                                                       "buy:5,shr:1250,$amt:82350.000000\r\n"
-                                                       "sale:2,shr:300,$amt:27780.000000\r\n"
-                                                       "sale-buy:-54570.000000\r\n"});
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Number:14\r\n"
+                                                       "buy:7,shr:1360,$amt:82685.000000\r\n"
+                                                       "sale:3,shr:305,$amt:27793.000000\r\n"
+                                                       "sale-buy:-54892.000000\r\n"});
 }
 
 TEST_F(TicketManager, QuantityPriceAndCommissionSortByTheirNumbers)
 {
     Open("ann", "ann1");
-    Refresh(12);
+    Refresh(15);
     Press(kFilter);
     for (int col : {Col::kQty, Col::kPrice, Col::kCommission}) {
         SCOPED_TRACE(col);

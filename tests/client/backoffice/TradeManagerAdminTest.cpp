@@ -55,6 +55,8 @@ constexpr uint32_t kAgent = 1u << 16, kRiskless = 2u << 16;
 // Bob's fills in the demo seed: three of order 3012 (MSFT), one of 3014 (AAPL), two of
 // 3017 (GADG).
 constexpr uint32_t kMsft1 = 7001, kMsft2 = 7002, kMsft3 = 7003, kAapl = 7004, kGadg1 = 7005, kGadg2 = 7006;
+// The fills of the swing book BOB03's orders.
+constexpr uint32_t kSwingDemo = 7007, kSwingNova = 7008, kSwingAapl = 7009;
 constexpr uint32_t kMsftOrder = 3012, kAaplOrder = 3014, kOrderWithoutFills = 3015;
 // The first trade the test server books in a session.
 constexpr uint32_t kFirstBooked = 9001;
@@ -243,7 +245,8 @@ TEST_F(TradeManagerAdmin, AnAdministratorSeesTheFirmsFillsAndMayCancelThem)
         10000));
     EXPECT_EQ(Grid().GetRowCount(), 1); // empty until Filter
     Filter();
-    EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kMsft1, kMsft2, kMsft3, kAapl, kGadg1, kGadg2}));
+    EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kMsft1, kMsft2, kMsft3, kAapl, kGadg1, kGadg2, kSwingDemo,
+                                                     kSwingNova, kSwingAapl}));
     EXPECT_TRUE(view->IndexAgreesWithGrid());
 }
 
@@ -1043,7 +1046,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     EXPECT_EQ(DBHelper::GetInstance().GetValue("AutoExport", "TradeManager"), "1");
     EXPECT_EQ(Combo("1309")->currentText(), "");
     EXPECT_EQ(view->Filter().route, "");
-    EXPECT_EQ(Grid().GetRowCount(), 7); // the header and the seed's six fills
+    EXPECT_EQ(Grid().GetRowCount(), 10); // the header and the seed's nine fills
     for (const char* id : {"1545", "1369", "1370", "1311", "1312", "1156", "2059", "1337", "1034", "1035", "1026",
                            "1309", "1138", "1139", "1313", "1489", "1495", "1032"})
         EXPECT_FALSE(view->findChild<QWidget*>(QLatin1String(id))->isEnabled()) << id;
@@ -1055,7 +1058,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QList<QByteArray> lines = file.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 8); // the header, six fills, the last line feed
+    ASSERT_EQ(lines.size(), 11); // the header, nine fills, the last line feed
     EXPECT_EQ(lines[0], ",Branch,Trader,B/S,Symbol,QTY,Price,Route,Broker,Time,Acc#,Stat,Type,Comm#,ECN Fee,Rep#,"
                         "Solicit,Capacity,Token,Order ID");
 

@@ -89,7 +89,8 @@ protected:
     viewRiskCtrlNew* view = nullptr;
 };
 
-const std::vector<std::string> kOpenAccounts = {"ALC01", "ALC02", "BOB01", "DSK01", "DSK02", "ZEB01", "ZEB02"};
+const std::vector<std::string> kOpenAccounts = {"ALC01", "ALC02", "BOB01", "BOB03", "DSK01",
+                                                "DSK02", "LADESK08", "LAX1", "ZEB01", "ZEB02"};
 
 TEST_F(RiskControl, ListsTheOpenAccountsOfEveryBranchAndFiltersByBranchTraderAndCfd)
 {
@@ -211,7 +212,7 @@ TEST_F(RiskControl, TheHundredAndFirstLossControlTextClearsTheLog)
 TEST_F(RiskControl, ExportWritesTheGridAndReportsAFailure)
 {
     Open("ann", "ann1", kOpenAccounts.size());
-    Search("BOB", "", "", false);
+    Search("BOB01", "", "", false);
     ASSERT_EQ(Names(), std::vector<std::string>{"BOB01"});
     view->pickExportFile = [&] { return QString::fromStdString(dir.File("risk.csv")); };
     view->OnExportCsv();

@@ -40,7 +40,8 @@ constexpr uint32_t kTrades = 100000;
 
 std::string Symbol(uint32_t n)
 {
-    return "S" + std::to_string(n % kSymbols);
+    std::string symbol = "S";
+    return symbol.append(std::to_string(n % kSymbols));
 }
 
 // The firm once: accounts with their equity blocks, the manager's links, positions

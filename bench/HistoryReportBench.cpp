@@ -51,7 +51,7 @@ std::vector<Bytes>& HistoryPackets()
         out.reserve(kOrders);
         testserver::SeedHistory entry;
         for (uint32_t n = 1; n <= kOrders; ++n) {
-            entry.token = "H" + std::to_string(n);
+            entry.token = std::string("H").append(std::to_string(n));
             testserver::SeedOrder& o = entry.order;
             o.id = n;
             o.traderId = 101;

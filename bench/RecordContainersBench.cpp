@@ -174,7 +174,7 @@ void RegisterRecordContainers()
 {
     InitIssueInfoMap(4096);
     for (const size_t count : {size_t{5'000}, size_t{100'000}}) {
-        const std::string args = ":" + std::to_string(count);
+        const std::string args = std::string(":").append(std::to_string(count));
         const auto bind = [count](void (*body)(benchmark::State&, size_t)) {
             return [count, body](benchmark::State& state) { body(state, count); };
         };

@@ -47,7 +47,7 @@ orderflow::Order Order(uint32_t id, int32_t leaves, uint32_t status)
     o.account = kAccount;
     o.branch = 1;
     o.route = "ARCA";
-    o.symbol = "S" + std::to_string(id % 500);
+    o.symbol = std::string("S").append(std::to_string(id % 500));
     o.status = status | (id % 2 ? orderflow::kBuy : 0);
     o.qty = 1000;
     o.leaves = leaves;

@@ -268,8 +268,8 @@ bool HotkeyTranslation::WriteFile(const std::string& path)
     text += m_on == 1 ? "{TRUE}\r\n" : "{FALSE}\r\n";
     for (int i = 0; i < kRows; ++i) {
         const HotkeyEntry& row = m_rows[static_cast<size_t>(i)];
-        text += "\"" + std::to_string(i) + "\"   \"" + row.description + "\"   \"" + row.hotKey + "\"   \"" +
-                row.command + "\"  \r\n";
+        text.append("\"").append(std::to_string(i)).append("\"   \"").append(row.description).append("\"   \"");
+        text.append(row.hotKey).append("\"   \"").append(row.command).append("\"  \r\n");
     }
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) !=

@@ -307,7 +307,7 @@ OptInfo* GetOptInfoBySymbol(std::string_view optionSymbol, std::string_view unde
 
 std::string OptInfo::ServerSymbol() const
 {
-    return symbol[0] == '+' ? std::string(symbol) : "+" + std::string(symbol);
+    return symbol[0] == '+' ? std::string(symbol) : std::string("+").append(symbol);
 }
 
 int OptInfo::Subscribe(int kinds)

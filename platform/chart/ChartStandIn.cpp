@@ -466,7 +466,7 @@ void ChartStandIn::Chart_SetRoute(QWidget* chart, const char* route, const chart
 {
     std::string values;
     for (int32_t value : info.values)
-        values += " " + std::to_string(value);
+        values.append(" ").append(std::to_string(value));
     Log("Chart_SetRoute " + Text(route) + values);
     Find(chart, "Chart_SetRoute");
 }

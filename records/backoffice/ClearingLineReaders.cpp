@@ -101,14 +101,15 @@ bool PositionEqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string PositionReplacedAll(std::string text, std::string_view from, std::string_view to)
+std::string PositionReplacedAll(const std::string& text, std::string_view from, std::string_view to)
 {
-    size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
+    if (from.empty())
+        return text;
+    std::string replaced;
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string::npos; start = at + from.size())
+        replaced.append(text, start, at - start).append(to);
+    return replaced.append(text, start);
 }
 
 // The result of a line that is a position: refused when it does not fit a record.

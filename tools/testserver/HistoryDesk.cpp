@@ -161,8 +161,8 @@ SeedHistory HistoryDesk::Sample(SeedHistory::Kind kind, uint32_t account, uint32
 {
     SeedHistory entry;
     entry.kind = kind;
-    entry.token = "S" + std::to_string(n);
-    const std::string symbol = "SMP" + std::to_string(n % 100);
+    entry.token = std::string("S").append(std::to_string(n));
+    const std::string symbol = std::string("SMP").append(std::to_string(n % 100));
     const uint32_t buy = n % 2 ? 0 : 1u << 6;
     entry.order.id = entry.ticket.id = entry.trade.tradeId = 100000 + n;
     entry.order.accountId = entry.ticket.accountId = entry.trade.accountId = entry.position.accountId = account;

@@ -7,10 +7,26 @@
 #include "records/MarketScreens.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
 int g_listener = -1;
+
+// The packed local time of a quote. The quotes of one second share it, so the zone
+// conversion runs once a second however many quotes go to the chart library.
+uint32_t PackedTime(std::time_t local)
+{
+    static std::optional<std::time_t> lastTime;
+    static uint32_t lastValue = 0;
+    if (lastTime != local) {
+        CGTime time;
+        time.SetTime(local);
+        lastValue = time.GetValue();
+        lastTime = local;
+    }
+    return lastValue;
+}
 
 } // namespace
 
@@ -23,9 +39,7 @@ ChartLevel1Info MakeChartLevel1Info(const IssueInfo& record)
     info.ask = record.ask;
     info.askSize = record.askSize;
     const MarketTimer& clock = GetMarketTimer();
-    CGTime time;
-    time.SetTime(clock.ToLocal(record.quoteTime ? static_cast<std::time_t>(record.quoteTime) : clock.Now()));
-    info.quoteTime = time.GetValue();
+    info.quoteTime = PackedTime(clock.ToLocal(record.quoteTime ? static_cast<std::time_t>(record.quoteTime) : clock.Now()));
     info.last = record.last;
     info.high = record.high;
     info.low = record.low;

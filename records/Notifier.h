@@ -18,15 +18,19 @@ public:
     // Returns the id to unregister with.
     int Add(Listener listener)
     {
-        m_listeners.emplace_back(++m_lastId, std::make_shared<Listener>(std::move(listener)));
+        m_listeners.emplace_back(++m_lastId, std::make_unique<Listener>(std::move(listener)));
         return m_lastId;
     }
 
     void Remove(int id)
     {
         for (auto& entry : m_listeners) {
-            if (entry.first == id)
-                entry.second = nullptr;
+            if (entry.first != id || !entry.second)
+                continue;
+            // One being called may be this one: it lives on until the calls are over.
+            if (m_depth > 0)
+                m_removed.push_back(std::move(entry.second));
+            entry.second = nullptr;
         }
         if (m_depth == 0)
             Compact();
@@ -54,8 +58,9 @@ private:
         // Listeners added meanwhile wait for the next notification.
         const size_t count = m_listeners.size();
         for (size_t i = 0; i < count; ++i) {
-            // Held while it runs: it may unregister itself, or add listeners.
-            if (const std::shared_ptr<Listener> listener = m_listeners[i].second)
+            // It may unregister itself, or add listeners: a removed one is kept until the
+            // calls are over, and an added one does not move it.
+            if (Listener* listener = m_listeners[i].second.get())
                 (*listener)(args...);
         }
         if (--m_depth == 0)
@@ -65,9 +70,14 @@ private:
     void Compact()
     {
         std::erase_if(m_listeners, [](const auto& entry) { return !entry.second; });
+        // Destroyed once the list is whole again: what they hold may unregister more.
+        const auto removed = std::move(m_removed);
+        m_removed.clear();
     }
 
-    std::vector<std::pair<int, std::shared_ptr<Listener>>> m_listeners;
+    std::vector<std::pair<int, std::unique_ptr<Listener>>> m_listeners;
+    // Listeners removed while being notified, destroyed when the notification ends.
+    std::vector<std::unique_ptr<Listener>> m_removed;
     int m_lastId = 0;
     int m_depth = 0;
 };

@@ -43,11 +43,14 @@ inline std::string Refusal(int64_t shares, uint32_t accountId, std::string_view 
     if (shares < 1)
         return std::string(missing);
     if (shares > kFieldLimit)
-        return "Error:Too many shares! An order carries at most " + std::to_string(kFieldLimit) + ".";
+        return std::string("Error:Too many shares! An order carries at most ").append(std::to_string(kFieldLimit)).append(".");
     const itemAccount* account = accountId ? FindAccount(accountId) : nullptr;
     if (account && account->risk.sharesPerOrder != 0 && shares > int64_t(account->risk.sharesPerOrder))
-        return "Error:Too many shares! Account " + std::string(TextOf(account->main.name)) + " allows at most " +
-               std::to_string(account->risk.sharesPerOrder) + " per order.";
+        return std::string("Error:Too many shares! Account ")
+            .append(TextOf(account->main.name))
+            .append(" allows at most ")
+            .append(std::to_string(account->risk.sharesPerOrder))
+            .append(" per order.");
     return {};
 }
 

@@ -22,6 +22,15 @@ void ForEachTradingWindow(Action action)
         action(*frame);
 }
 
+// The trading windows for a stock record's change: none unless one shows its symbol, so
+// the changes of the many symbols no trading window shows cost a look at a short list.
+template <class Action>
+void ForEachTradingWindowOf(const IssueInfo& record, Action action)
+{
+    if (frmTrade::AnyShows(record.symbol))
+        ForEachTradingWindow(action);
+}
+
 void ListenToMarket()
 {
     static bool listening = false;
@@ -30,13 +39,13 @@ void ListenToMarket()
     listening = true;
     MarketScreens& market = GetMarketScreens();
     market.tradeLevel1.Add([](const IssueInfo& record, int mask) {
-        ForEachTradingWindow([&](frmTrade& frame) { frame.ShowLevel1(record, mask); });
+        ForEachTradingWindowOf(record, [&](frmTrade& frame) { frame.ShowLevel1(record, mask); });
     });
     market.tradeIssueRecord.Add([](const IssueInfo& record, int mask) {
-        ForEachTradingWindow([&](frmTrade& frame) { frame.ShowLevel1(record, mask); });
+        ForEachTradingWindowOf(record, [&](frmTrade& frame) { frame.ShowLevel1(record, mask); });
     });
     market.marketMakers.Add([](const IssueInfo& record, int side, const QuoteLstEntry*) {
-        ForEachTradingWindow([&](frmTrade& frame) { frame.ShowBook(record, side); });
+        ForEachTradingWindowOf(record, [&](frmTrade& frame) { frame.ShowBook(record, side); });
     });
     OptionScreens& options = GetOptionScreens();
     options.tradeQuote.Add([](const OptInfo& record, int mask) {

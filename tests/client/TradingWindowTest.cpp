@@ -231,6 +231,44 @@ TEST_F(TradingWindowTest, TenQuotesWithin50MsRefreshTheCaptionOnce)
     EXPECT_EQ(Panel(trade).Level1Count(), before + 2);
 }
 
+TEST_F(TradingWindowTest, QuotesFollowTheSymbolsTheWindowsShowThroughChangesAndClosing)
+{
+    StartApp();
+    frmTrade* first = OpenTrade();
+    frmTrade* second = OpenTrade();
+    ASSERT_TRUE(first && second);
+    IssueInfo* shared = GetIssueInfo("SHRD", 1);
+    IssueInfo* moved = GetIssueInfo("MOVD", 1);
+    ASSERT_TRUE(shared && moved);
+    first->SetSymbol("SHRD", 0);
+    second->SetSymbol("SHRD", 0);
+    // Each step: the record quoted, then how many refreshes each window gained. Without a
+    // last price nothing throttles the refreshes.
+    auto quote = [&](IssueInfo* record, int firstGains, int secondGains, const char* step) {
+        const int firstBefore = Panel(first).Level1Count();
+        const int secondBefore = second ? Panel(second).Level1Count() : 0;
+        GetMarketScreens().tradeLevel1(*record, 1);
+        EXPECT_EQ(Panel(first).Level1Count() - firstBefore, firstGains) << step;
+        if (second) {
+            EXPECT_EQ(Panel(second).Level1Count() - secondBefore, secondGains) << step;
+        }
+    };
+    quote(shared, 1, 1, "both show it");
+    quote(moved, 0, 0, "neither shows it");
+    first->SetSymbol("MOVD", 0);
+    quote(shared, 0, 1, "the second still shows it");
+    quote(moved, 1, 0, "the first moved to it");
+    second->SubWindow()->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TradeWindowCount, 1); // the closed window is gone
+    second = nullptr;
+    quote(moved, 1, 0, "its window is left open");
+    first->SetSymbol("SHRD", 0);
+    quote(shared, 1, 0, "the closed window's symbol shown again");
+    quote(moved, 0, 0, "no window shows it any more");
+}
+
 TEST_F(TradingWindowTest, DetachAndAttachCarryThePanel)
 {
     StartApp();

@@ -1,5 +1,8 @@
 // Level 1 to the chart library: the record's block in the library's layout, and every
 // change of a symbol the user may see handed over.
+#include "core/time/MarketTimer.h"
+#include "core/time/TimeHelper.h"
+#include "net/codec/CGTime.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
 #include "records/itemTrader.h"
@@ -63,6 +66,19 @@ TEST(ChartLevel1, TheRecordsLevel1BlockLandsAtTheLibrarysOffsets)
     // No quote time: the current market time, never 0.
     record.quoteTime = 0;
     EXPECT_NE(MakeChartLevel1Info(record).quoteTime, 0u);
+}
+
+TEST(ChartLevel1, EachQuoteCarriesItsOwnTimeWhateverCameBefore)
+{
+    // Repeats, a new second in the same minute, a new minute, and back again.
+    const uint32_t times[] = {1700000000, 1700000000, 1700000001, 1700000060, 1700003600, 1700000000, 1700000060};
+    IssueInfo record("CLT");
+    for (const uint32_t time : times) {
+        record.quoteTime = time;
+        CGTime expected;
+        expected.SetTime(GetMarketTimer().ToLocal(time));
+        EXPECT_EQ(MakeChartLevel1Info(record).quoteTime, expected.GetValue()) << time;
+    }
 }
 
 TEST(ChartLevel1, EveryChangeTheUserMaySeeIsHandedOver)

@@ -44,4 +44,22 @@ TEST(Notifier, AListenerMayRemoveItselfOrAnotherWhileBeingCalled)
     EXPECT_EQ(calls, (std::vector<std::string>{"second", "late"}));
 }
 
+TEST(Notifier, AListenerRemovedWhileCalledRunsToItsEndAndIsNotCalledAgain)
+{
+    Notifier<int> changed;
+    std::vector<std::string> calls;
+    int self = 0;
+    // Its captured text must outlive the removal (the sanitizer build sees a use after free).
+    self = changed.Add([&, text = std::string(40, 'x')](int depth) {
+        changed.Remove(self);
+        if (depth == 0)
+            changed(1); // a nested notification no longer reaches it
+        calls.push_back(std::to_string(depth) + text.substr(0, 1));
+    });
+    changed.Add([&](int depth) { calls.push_back(std::to_string(depth) + "b"); });
+    changed(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"1b", "0x", "0b"}));
+    EXPECT_EQ(changed.Count(), 1u);
+}
+
 } // namespace

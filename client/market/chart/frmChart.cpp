@@ -402,7 +402,7 @@ void frmChart::ArrangePanel()
 
 void frmChart::ShowPanelLevel1(const IssueInfo& record, int mask)
 {
-    if (std::string(record.symbol) != m_symbol || !record.IsQuoteAllowed())
+    if (m_symbol != record.symbol || !record.IsQuoteAllowed())
         return;
     const int64_t now = TickCount()();
     if (now > m_lastRefresh && record.last > 0) {

@@ -3,6 +3,7 @@
 #include "client/shell/ScreenDef.h"
 #include "client/trading/window/ITradePanel.h"
 #include "client/trading/window/IBookPane.h"
+#include "client/trading/window/ShownSymbols.h"
 #include "client/trading/window/TradeCaption.h"
 #include "client/trading/window/TradeDefaults.h"
 #include "client/trading/window/TradeLayout.h"
@@ -33,6 +34,15 @@ QByteArray Latin(const QString& text)
     return text.toUtf8();
 }
 
+// The symbols of the trading windows. Set up before any code runs and gone only after
+// everything built at run time, so a window closed at exit still finds it.
+constinit ShownSymbols g_shownSymbols;
+
+std::string_view SymbolView(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
 } // namespace
 
 frmTrade::frmTrade(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, new TradeWindowPanes(nullptr, false))
@@ -55,6 +65,8 @@ frmTrade::~frmTrade()
 {
     GetActionLog().Write(0, "Close trading window %d %s..", slotIndex, Latin(m_symbol).constData());
     UnsubscribeAll();
+    if (!m_symbol.isEmpty())
+        g_shownSymbols.Remove(SymbolView(Latin(m_symbol)));
     --TradeWindowCount;
 }
 
@@ -93,6 +105,8 @@ int frmTrade::SetSymbol(const QString& text, int initiated)
     // The caption's prices go with the quote panel's until the new symbol's quote comes.
     SetFrameText(TradeCaption(nullptr), true);
     SetFrameTitle(TradeCaption(nullptr), true);
+    if (!m_symbol.isEmpty())
+        g_shownSymbols.Remove(SymbolView(Latin(m_symbol)));
     m_symbol = symbol;
     m_lastLevel1Tick.reset();
     if (symbol.isEmpty()) {
@@ -101,10 +115,11 @@ int frmTrade::SetSymbol(const QString& text, int initiated)
     }
     GetActionLog().Write(0, "Set symbol %s in trading window %d ..", Latin(symbol).constData(), slotIndex);
     SetCurSymbol(symbol);
+    const QByteArray name = Latin(symbol);
+    g_shownSymbols.Add(SymbolView(name));
     Subscribe(symbol, 0);
     Subscribe(symbol, 1);
     GetTradeWnd().AddSymbolToList(symbol);
-    const QByteArray name = Latin(symbol);
     if (IsOption()) {
         if (OptInfo* option = GetOptInfo(std::string_view(name.constData() + 1, static_cast<size_t>(name.size() - 1)), 0)) {
             ShowOptionLevel1(*option, ITradePanel::kAllLevel1Fields);
@@ -113,7 +128,7 @@ int frmTrade::SetSymbol(const QString& text, int initiated)
                 ShowOptionBook(*option, 1);
             }
         }
-    } else if (IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 0)) {
+    } else if (IssueInfo* record = GetIssueInfo(SymbolView(name), 0)) {
         ShowLevel1(*record, ITradePanel::kAllLevel1Fields);
         ShowBook(*record, 0);
         ShowBook(*record, 1);
@@ -128,6 +143,11 @@ int frmTrade::SetAccount(uint32_t accountId)
     GetTradeWnd().SelectAccountById(static_cast<int>(accountId));
     GetTradeWnd().ShowPositionShares(m_symbol);
     return 0;
+}
+
+bool frmTrade::AnyShows(std::string_view symbol)
+{
+    return g_shownSymbols.Contains(symbol);
 }
 
 void frmTrade::ShowLevel1(const IssueInfo& record, int mask)
@@ -194,7 +214,7 @@ void frmTrade::timerEvent(QTimerEvent* event)
     if (m_symbol.isEmpty() || IsOption())
         return;
     const QByteArray name = Latin(m_symbol);
-    if (IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 1))
+    if (IssueInfo* record = GetIssueInfo(SymbolView(name), 1))
         ShowLevel1(*record, ITradePanel::kAllLevel1Fields);
 }
 
@@ -220,7 +240,7 @@ void frmTrade::OnTradeMessage(int message, const QString& text, int value)
         if (m_symbol.isEmpty() || IsOption())
             return;
         const QByteArray name = Latin(m_symbol);
-        if (IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 0))
+        if (IssueInfo* record = GetIssueInfo(SymbolView(name), 0))
             m_panes->ShowBooks(*record);
         return;
     }

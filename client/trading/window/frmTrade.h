@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 class ITradePanel;
 class IssueInfo;
@@ -56,6 +57,9 @@ public:
     void SetTradeState(const TradePanelState& state) override;
     void SetTradeStateEx(const TradePanelState& state) override;
 
+    // Whether some trading window shows the symbol: the market model's quotes of any
+    // other symbol are for no trading window.
+    static bool AnyShows(std::string_view symbol);
     // Quotes of the window's symbol from the market model; the twin shows them first
     // while detached.
     void ShowLevel1(const IssueInfo& record, int mask);

@@ -68,6 +68,16 @@ protected:
         return dir.File(name);
     }
 
+    // A sparse file one byte past the 256 MB the readers take; empty when it could not be made.
+    std::string WriteSparseFileOver256MB(const char* name)
+    {
+        const std::string path = dir.File(name);
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize((256 << 20) + 1))
+            return {};
+        return path;
+    }
+
     // The 1102 sub-code 2 requests the server took.
     std::vector<Bytes> PositionRequests() const
     {
@@ -278,12 +288,8 @@ TEST_F(PositionCheck, RefusedFilesChangeNothing)
     WriteFilter(kSampleFilter);
     dlgPositionCheck dialog;
     Compare(dialog, "North", Sample("positions-comma.txt"));
-    const std::string big = dir.File("big.txt");
-    {
-        QFile file(QString::fromStdString(big));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize((256 << 20) + 1)); // sparse
-    }
+    const std::string big = WriteSparseFileOver256MB("big.txt");
+    ASSERT_FALSE(big.empty());
     const struct
     {
         std::string path;
@@ -413,12 +419,8 @@ TEST_F(PositionCheck, CorporateActionImportRefusesUnreadableFiles)
     dialog.pickImportFile = [] { return Sample("corporate-action.txt"); };
     dialog.OnImport();
     ASSERT_EQ(dialog.Grid()->GetRowCount(), 3);
-    const std::string big = dir.File("big.txt");
-    {
-        QFile file(QString::fromStdString(big));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize((256 << 20) + 1)); // sparse
-    }
+    const std::string big = WriteSparseFileOver256MB("big.txt");
+    ASSERT_FALSE(big.empty());
     const struct
     {
         std::string path;

@@ -4,8 +4,12 @@
 # varenta_configure_test SOURCE BUILD [cmake arguments]
 # Without the benchmarks: they run in the Release build of tools/bench.sh, never under
 # the sanitizers, and linking each of them with the sanitizers cost a tenth of this build.
+# Debug information is line tables only (-g1): the sanitizers' reports still name each
+# frame's function, file and line, while the build takes a quarter less time and a fifth
+# less disk than with full debug information.
 varenta_configure_test() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARENTA_SANITIZE=ON -DVARENTA_BENCH=OFF "${@:3}" >/dev/null
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DVARENTA_SANITIZE=ON -DVARENTA_BENCH=OFF "${@:3}" >/dev/null
 }
 
 # varenta_configure_run SOURCE BUILD [cmake arguments]

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -133,3 +134,27 @@ TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
 }
 
 } // namespace
+
+// At a million messages a second a symbol walks millions of cents a minute: the last
+// price stays within a tenth of the open (and a step of it), and still moves.
+TEST(QuoteStreamWalk, StaysNearTheOpenOverMillionsOfSteps)
+{
+    testserver::QuoteStream stream;
+    // A cheap symbol: a band of a few dollars, which a free walk leaves within the run.
+    testserver::QuoteStream::Symbol* cheap = nullptr;
+    for (int n = 0; !cheap || cheap->cents > 2000; ++n)
+        cheap = &stream.State("QSW" + std::to_string(n));
+    testserver::QuoteStream::Symbol& state = *cheap;
+    const int64_t open = state.cents, band = std::max<int64_t>(10, open / 10);
+    int64_t low = open, high = open;
+    testpeer::Bytes batch;
+    for (int step = 0; step < 1000000; ++step) {
+        batch.clear();
+        stream.Append(batch, state, 0, 0);
+        low = std::min(low, state.cents);
+        high = std::max(high, state.cents);
+    }
+    EXPECT_GE(low, open - band - 1);
+    EXPECT_LE(high, open + band + 1);
+    EXPECT_GT(high - low, band);
+}

@@ -69,7 +69,13 @@ InsideQuote QuoteStream::Inside(const std::string& symbol)
 
 void QuoteStream::Walk(Symbol& s)
 {
-    s.cents = std::max<int64_t>(1, s.cents + static_cast<int64_t>(m_random() % 3) - 1);
+    int64_t step = static_cast<int64_t>(m_random() % 3) - 1;
+    // A walk of a cent a message drifts tens of dollars a minute at a million messages a
+    // second: past a tenth of the open, a step away from it turns back towards it.
+    const int64_t band = std::max<int64_t>(10, s.open / 10);
+    if ((s.cents > s.open + band && step > 0) || (s.cents < s.open - band && step < 0))
+        step = -step;
+    s.cents = std::max<int64_t>(1, s.cents + step);
     s.high = std::max(s.high, s.cents);
     s.low = std::min(s.low, s.cents);
 }

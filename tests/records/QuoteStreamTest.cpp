@@ -133,7 +133,30 @@ TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
     UninstallQuoteDecoders();
 }
 
-} // namespace
+// The day's high and low in the client's record follow the walk: level 1 carries a new
+// one whenever the last price has set it, whatever kind of message moved the price.
+TEST(QuoteStreamLevel1, CarriesEachNewHighAndLow)
+{
+    InstallQuoteDecoders();
+    constexpr int32_t kBase = 1765700000;
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    testserver::QuoteStream stream;
+    const std::string symbol = "QSH";
+    testserver::QuoteStream::Symbol& state = stream.State(symbol);
+    const int64_t open = state.cents;
+    for (int step = 0; step < 20000; ++step) {
+        g_QuoteServer.ProcessPackage(stream.Next(symbol, step % 2 == 0 ? 0 : 2, kBase).data());
+        if (step % 2 == 0) {
+            const IssueInfo* record = GetIssueInfo(symbol, 0);
+            ASSERT_NE(record, nullptr);
+            ASSERT_DOUBLE_EQ(record->high, double(state.high) / 100) << step;
+            ASSERT_DOUBLE_EQ(record->low, double(state.low) / 100) << step;
+        }
+    }
+    EXPECT_GT(state.high, open);
+    EXPECT_LT(state.low, open);
+    UninstallQuoteDecoders();
+}
 
 // At a million messages a second a symbol walks millions of cents a minute: the last
 // price stays within a tenth of the open (and a step of it), and still moves.
@@ -158,3 +181,5 @@ TEST(QuoteStreamWalk, StaysNearTheOpenOverMillionsOfSteps)
     EXPECT_LE(high, open + band + 1);
     EXPECT_GT(high - low, band);
 }
+
+} // namespace

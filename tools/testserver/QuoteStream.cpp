@@ -223,11 +223,21 @@ void QuoteStream::Level1(Bytes& batch, const std::string& symbol, Symbol& s, int
 {
     Walk(s);
     double base = 0;
-    const uint16_t mask = s.sentStatic ? 0x007F : 0x0FFF;
+    // After the first message: the moving fields, and the day's high or low when the
+    // walk has set a new one.
+    const bool newHigh = s.high != s.sentHigh, newLow = s.low != s.sentLow;
+    const uint16_t mask = s.sentStatic ? 0x007F | (newHigh ? 0x0080 : 0) | (newLow ? 0x0100 : 0) : 0x0FFF;
     PacketWriter m = PacketWriter::QuoteAt(batch, 10).Str(symbol).U16(mask).I32(now);
     m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
     m.CompactQty(s.volume).RelPrice(base, Price(s.cents));
-    if (!s.sentStatic) {
+    s.sentHigh = s.high;
+    s.sentLow = s.low;
+    if (s.sentStatic) {
+        if (newHigh)
+            m.RelPrice(base, Price(s.high));
+        if (newLow)
+            m.RelPrice(base, Price(s.low));
+    } else {
         const bool newIssue = std::find(m_newIssues.begin(), m_newIssues.end(), symbol) != m_newIssues.end();
         m.RelPrice(base, Price(s.high)).RelPrice(base, Price(s.low)).RelPrice(base, Price(s.open));
         m.RelPrice(base, newIssue ? 0.0 : Price(s.open)).U8('Q');

@@ -94,6 +94,8 @@ public:
         int64_t low = 0;
         uint32_t volume = 0;
         bool sentStatic = false;
+        int64_t sentHigh = 0; // the high and low level 1 last carried
+        int64_t sentLow = 0;
         std::vector<Order> orders;
         std::map<int64_t, uint32_t> bidLevels; // price in ten-thousandths -> size
         std::map<int64_t, uint32_t> askLevels;

@@ -1,35 +1,133 @@
 #include "net/fix/CFixFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-// The sum of the bytes modulo 256.
+// The sum of the bytes modulo 256, added up in a byte (which vectorises well).
 unsigned Checksum(const char* data, int length)
 {
-    unsigned sum = 0;
+    uint8_t sum = 0;
     for (int i = 0; i < length; ++i)
-        sum += static_cast<unsigned char>(data[i]);
-    return sum & 0xFF;
+        sum = static_cast<uint8_t>(sum + static_cast<unsigned char>(data[i]));
+    return sum;
 }
 
-// Reads the digits at data[pos..] up to `stop`; false when there are none, another
-// byte comes first, or the number runs over nine digits.
-bool Digits(const char* data, int length, int& pos, char stop, int& value)
+// The high bit of byte i set where data[i] is a SOH, for the `count` (up to eight)
+// bytes at `data`: the bytes as a little-endian word (missing ones zero) XOR a SOH
+// in every byte are zero exactly there.
+uint64_t SohBits(const char* data, int count)
 {
-    const int first = pos;
-    value = 0;
-    while (pos < length && data[pos] >= '0' && data[pos] <= '9') {
-        if (pos - first == 9)
-            return false;
-        value = value * 10 + (data[pos] - '0');
-        ++pos;
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+    constexpr uint64_t kSohs = 0x0101010101010101 * static_cast<unsigned char>(CFixFormat::kSoh);
+    uint64_t word = 0;
+    if (count == 8) {
+        for (int i = 0; i < 8; ++i) // one load
+            word |= uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
+    } else {
+        for (int i = 0; i < count; ++i)
+            word |= uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
     }
-    if (pos == first || pos >= length || data[pos] != stop)
+    word ^= kSohs;
+    const uint64_t bits = ~(((word & kLows) + kLows) | word | kLows);
+    return count == 8 ? bits : bits & ((uint64_t{1} << (8 * count)) - 1);
+}
+
+// Sets the bit; true when it was clear.
+bool FirstSeen(uint64_t& seen, int bit)
+{
+    const uint64_t mask = uint64_t{1} << bit;
+    const bool first = !(seen & mask);
+    seen |= mask;
+    return first;
+}
+
+// "%g" of a value from 1e-4 to below 1e6, written at `text`: six significant digits,
+// trailing zeros dropped. Scales by a power of ten (one rounding) and rounds to
+// whole; returns the end, or nullptr (nothing written) outside that range or where
+// the scaled value is too near a half to round it safely: std::to_chars, rounding
+// the exact value, takes those.
+char* FormatPlainReal(double value, char* text)
+{
+    static constexpr double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6))
+        return nullptr;
+    int exponent = 5; // of the leading digit
+    while (magnitude < kPowers[exponent + 4])
+        --exponent;
+    const double scaled = magnitude * kPowers[4 + 5 - exponent];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return nullptr;
+    int digits = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits == 1000000) { // rounded up to the next power of ten
+        digits = 100000;
+        ++exponent;
+    }
+    if (exponent > 5)
+        return nullptr;
+    char* p = text;
+    if (value < 0)
+        *p++ = '-';
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = exponent + 1; i < 0; ++i)
+            *p++ = '0';
+    }
+    // The six digits from the last, with the point after the leading exponent + 1.
+    const bool point = exponent >= 0 && exponent < 5;
+    char* end = p + 6 + (point ? 1 : 0);
+    char* q = end;
+    for (int i = 5; i >= 0; --i, digits /= 10) {
+        *--q = static_cast<char>('0' + digits % 10);
+        if (point && i == exponent + 1)
+            *--q = '.';
+    }
+    if (exponent < 5) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    return end;
+}
+
+// Reads "[-]digits[.digits]" with at most 15 digits, the whole text: such a number is
+// a whole number below 2^53 over a power of ten, both exact, so one division gives
+// the nearest double, as std::from_chars does. False for any other text.
+bool ReadPlainReal(std::string_view text, double& number)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMostFigures = 15;
+    const bool negative = !text.empty() && text[0] == '-';
+    int64_t digits = 0;
+    int figures = 0;
+    int decimals = -1; // none until the point
+    for (size_t pos = negative ? 1 : 0; pos < text.size(); ++pos) {
+        const unsigned digit = static_cast<unsigned char>(text[pos]) - '0';
+        if (digit <= 9) {
+            if (++figures > kMostFigures)
+                return false;
+            digits = digits * 10 + digit;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (text[pos] == '.' && decimals < 0 && figures > 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (figures == 0 || decimals == 0)
         return false;
-    ++pos;
+    const double magnitude = static_cast<double>(digits) / kPowers[std::max(decimals, 0)];
+    number = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -45,11 +143,14 @@ int ReadHead(const char* data, int length, int& bodyStart, int& bodyLength)
         if (data[i] != kBegin[i])
             return -1;
     }
+    // The version is a few bytes: a byte loop beats a memchr call.
     const int searched = std::min(length, kLongestVersion);
-    const char* soh = static_cast<const char*>(std::memchr(data, CFixFormat::kSoh, static_cast<size_t>(searched)));
-    if (!soh)
+    int pos = 2;
+    while (pos < searched && data[pos] != CFixFormat::kSoh)
+        ++pos;
+    if (pos == searched)
         return length < kLongestVersion ? 0 : -1;
-    int pos = static_cast<int>(soh - data) + 1;
+    ++pos;
     static constexpr char kLength[] = "9=";
     for (int i = 0; i < 2; ++i, ++pos) {
         if (pos >= length)
@@ -85,63 +186,69 @@ void CFixFormat::Init(char* out, int capacity)
     m_dropped = false;
     m_message = nullptr;
     m_fieldCount = 0;
+    m_otherCount = 0;
+    std::fill(std::begin(m_tagSeen), std::end(m_tagSeen), 0);
 }
 
-void CFixFormat::Append(int tag, const char* value, int length)
+char* CFixFormat::StartField(int tag)
 {
-    length = std::min(length, kMaxValue);
-    char tagText[16];
-    const auto [tagEnd, ec] = std::to_chars(tagText, tagText + sizeof tagText, tag);
-    (void)ec;
-    const int tagLength = static_cast<int>(tagEnd - tagText);
-    if (m_bodyLength + tagLength + 1 + length + 1 > kMaxBody) {
+    static_assert(kNumberRoom <= kMaxValue, "the room behind the body takes a number");
+    char* p = m_body + m_bodyLength;
+    p = std::to_chars(p, p + kTagRoom, tag).ptr;
+    *p++ = '=';
+    return p;
+}
+
+void CFixFormat::EndField(char* valueEnd)
+{
+    const int length = static_cast<int>(valueEnd - m_body) + 1;
+    if (length > kMaxBody) {
         m_dropped = true;
         return;
     }
-    char* p = m_body + m_bodyLength;
-    std::memcpy(p, tagText, static_cast<size_t>(tagLength));
-    p += tagLength;
-    *p++ = '=';
-    std::memcpy(p, value, static_cast<size_t>(length));
-    std::replace(p, p + length, kSoh, ' ');
-    p += length;
-    *p++ = kSoh;
-    m_bodyLength = static_cast<int>(p - m_body);
+    *valueEnd = kSoh;
+    m_bodyLength = length;
 }
 
 void CFixFormat::AddText(int tag, std::string_view text)
 {
-    Append(tag, text.data(), static_cast<int>(std::min<size_t>(text.size(), kMaxValue)));
+    char* p = StartField(tag);
+    const size_t length = std::min<size_t>(text.size(), kMaxValue);
+    for (size_t i = 0; i < length; ++i)
+        *p++ = text[i] == kSoh ? ' ' : text[i];
+    EndField(p);
 }
 
 void CFixFormat::AddInt(int tag, int64_t value)
 {
-    char text[24];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    (void)ec;
-    Append(tag, text, static_cast<int>(end - text));
+    char* p = StartField(tag);
+    EndField(std::to_chars(p, p + kNumberRoom, value).ptr);
 }
 
 void CFixFormat::AddReal(int tag, double value)
 {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    Append(tag, text, ec == std::errc() ? static_cast<int>(end - text) : 0);
+    char* p = StartField(tag);
+    char* end = FormatPlainReal(value, p);
+    if (!end) {
+        const auto [last, ec] = std::to_chars(p, p + kNumberRoom, value, std::chars_format::general, 6);
+        end = ec == std::errc() ? last : p;
+    }
+    EndField(end);
 }
 
 void CFixFormat::AddChar(int tag, char value)
 {
-    Append(tag, &value, 1);
+    char* p = StartField(tag);
+    *p++ = value == kSoh ? ' ' : value;
+    EndField(p);
 }
 
 int CFixFormat::Finish(std::string_view version)
 {
     if (m_dropped || !m_out)
         return 0;
-    char lengthText[12];
-    const auto [lengthEnd, ec] = std::to_chars(lengthText, lengthText + sizeof lengthText, m_bodyLength);
-    (void)ec;
-    const int lengthDigits = static_cast<int>(lengthEnd - lengthText);
+    static_assert(kMaxBody < 1000, "the body length has at most three digits");
+    const int lengthDigits = m_bodyLength < 10 ? 1 : m_bodyLength < 100 ? 2 : 3;
     const int total = 2 + static_cast<int>(version.size()) + 1 + 2 + lengthDigits + 1 + m_bodyLength + kTrailerLength;
     if (total > m_capacity)
         return 0;
@@ -153,12 +260,15 @@ int CFixFormat::Finish(std::string_view version)
     *p++ = kSoh;
     *p++ = '9';
     *p++ = '=';
-    std::memcpy(p, lengthText, static_cast<size_t>(lengthDigits));
-    p += lengthDigits;
+    char* const lengthText = p;
+    p = std::to_chars(p, p + lengthDigits, m_bodyLength).ptr;
     *p++ = kSoh;
     std::memcpy(p, m_body, static_cast<size_t>(m_bodyLength));
     p += m_bodyLength;
-    const unsigned sum = Checksum(m_out, static_cast<int>(p - m_out));
+    // Summed from the sources rather than the bytes just copied out.
+    const unsigned sum = ('8' + '=' + Checksum(version.data(), static_cast<int>(version.size())) + kSoh + '9' + '=' +
+                          Checksum(lengthText, lengthDigits) + kSoh + Checksum(m_body, m_bodyLength)) &
+                         0xFF;
     *p++ = '1';
     *p++ = '0';
     *p++ = '=';
@@ -184,6 +294,8 @@ CFixFormat::ParseResult CFixFormat::Parse(const char* message, int length)
 {
     m_message = message;
     m_fieldCount = 0;
+    m_otherCount = 0;
+    std::fill(std::begin(m_tagSeen), std::end(m_tagSeen), 0);
     int bodyStart = 0;
     int bodyLength = 0;
     if (ReadHead(message, length, bodyStart, bodyLength) <= 0)
@@ -203,33 +315,70 @@ CFixFormat::ParseResult CFixFormat::Parse(const char* message, int length)
     if (static_cast<unsigned>(stated) != Checksum(message, trailer))
         return ParseResult::Garbled;
 
+    return SplitFields(message, length);
+}
+
+// A field runs up to its SOH, and the message ends in one (checked by Parse). The SOHs
+// are found eight bytes at a time, ahead of the fields they end. The count and the
+// seen bits live in locals while the loop runs; the fields read before a fault stay
+// readable.
+CFixFormat::ParseResult CFixFormat::SplitFields(const char* message, int length)
+{
+    static_assert(kIndexedTags == 128, "the seen bits are two words");
+    int count = 0;
+    int others = 0;
+    uint64_t seenLow = 0;
+    uint64_t seenHigh = 0;
+    const auto done = [&](ParseResult result) {
+        m_fieldCount = count;
+        m_otherCount = others;
+        m_tagSeen[0] = seenLow;
+        m_tagSeen[1] = seenHigh;
+        return result;
+    };
     int pos = 0;
-    while (pos < length) {
-        if (m_fieldCount == kMaxFields)
-            return ParseResult::TooManyFields;
-        int tag = 0;
-        if (!Digits(message, length, pos, '=', tag))
-            return ParseResult::Garbled;
-        const char* soh = static_cast<const char*>(std::memchr(message + pos, kSoh, static_cast<size_t>(length - pos)));
-        if (!soh)
-            return ParseResult::Garbled;
-        const int end = static_cast<int>(soh - message);
-        m_fields[m_fieldCount++] = {tag, pos, end - pos};
-        pos = end + 1;
+    for (int base = 0; base < length; base += 8) {
+        for (uint64_t sohs = SohBits(message + base, std::min(8, length - base)); sohs; sohs &= sohs - 1) {
+            if (count == kMaxFields)
+                return done(ParseResult::TooManyFields);
+            const int end = base + std::countr_zero(sohs) / 8;
+            // The tag: one to nine digits, then '='.
+            const int first = pos;
+            int tag = 0;
+            for (unsigned digit; (digit = static_cast<unsigned char>(message[pos]) - '0') <= 9; ++pos) {
+                if (pos - first == 9)
+                    return done(ParseResult::Garbled);
+                tag = tag * 10 + static_cast<int>(digit);
+            }
+            if (pos == first || message[pos] != '=')
+                return done(ParseResult::Garbled);
+            ++pos;
+            const Span value = {pos, end - pos};
+            if (tag >= kIndexedTags)
+                m_otherFields[others++] = {tag, value};
+            else if (tag < 64 ? FirstSeen(seenLow, tag) : FirstSeen(seenHigh, tag - 64))
+                m_firstValue[tag] = value;
+            ++count;
+            pos = end + 1;
+        }
     }
-    return ParseResult::Ok;
+    return done(ParseResult::Ok);
 }
 
 bool CFixFormat::Find(int tag, std::string_view& value) const
 {
-    for (int i = 0; i < m_fieldCount; ++i) {
-        if (m_fields[i].tag == tag) {
-            value = std::string_view(m_message + m_fields[i].start, static_cast<size_t>(m_fields[i].length));
-            return true;
-        }
+    const Span* span = nullptr;
+    if (tag >= 0 && tag < kIndexedTags) {
+        if ((m_tagSeen[tag / 64] >> (tag % 64)) & 1)
+            span = &m_firstValue[tag];
+    } else {
+        const Field* end = m_otherFields + m_otherCount;
+        const Field* field = std::find_if(m_otherFields, end, [tag](const Field& f) { return f.tag == tag; });
+        if (field != end)
+            span = &field->value;
     }
-    value = {};
-    return false;
+    value = span ? std::string_view(m_message + span->start, static_cast<size_t>(span->length)) : std::string_view();
+    return span;
 }
 
 bool CFixFormat::GetValue(int tag, char* destination, int capacity, int& length) const
@@ -242,20 +391,20 @@ bool CFixFormat::GetValue(int tag, char* destination, int capacity, int& length)
     return true;
 }
 
+// An absent field reads as empty text, which is not a number.
 int CFixFormat::GetInt(int tag) const
 {
-    std::string_view value;
+    const std::string_view value = GetText(tag);
     int number = 0;
-    if (Find(tag, value))
-        std::from_chars(value.data(), value.data() + value.size(), number);
+    std::from_chars(value.data(), value.data() + value.size(), number);
     return number;
 }
 
 double CFixFormat::GetReal(int tag) const
 {
-    std::string_view value;
+    const std::string_view value = GetText(tag);
     double number = 0;
-    if (Find(tag, value))
+    if (!ReadPlainReal(value, number))
         std::from_chars(value.data(), value.data() + value.size(), number);
     return number;
 }

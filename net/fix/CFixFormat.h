@@ -57,22 +57,40 @@ public:
     static int FrameLength(const char* data, int length);
 
 private:
-    void Append(int tag, const char* value, int length);
+    // A field is written after the body, then kept when it fits (the room behind the
+    // body takes what does not): StartField writes "tag=" and gives where the value
+    // goes, EndField the SOH after the value.
+    static constexpr int kTagRoom = 11;
+    static constexpr int kNumberRoom = 32;
+    char* StartField(int tag);
+    void EndField(char* valueEnd);
+    ParseResult SplitFields(const char* message, int length);
 
+    struct Span // of a value in the message
+    {
+        int start;
+        int length;
+    };
     struct Field
     {
         int tag;
-        int start;
-        int length;
+        Span value;
     };
 
     char* m_out = nullptr;
     int m_capacity = 0;
-    char m_body[kMaxBody];
+    char m_body[kMaxBody + kTagRoom + 1 + kMaxValue];
     int m_bodyLength = 0;
     bool m_dropped = false;
 
     const char* m_message = nullptr;
-    Field m_fields[kMaxFields];
     int m_fieldCount = 0;
+    // Tags below kIndexedTags are indexed: a bit set when the message holds the tag,
+    // and then the value of its first field (the entries of unset bits are stale).
+    // Fields with other tags are listed in order.
+    static constexpr int kIndexedTags = 128;
+    uint64_t m_tagSeen[kIndexedTags / 64] = {};
+    Span m_firstValue[kIndexedTags];
+    Field m_otherFields[kMaxFields];
+    int m_otherCount = 0;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -103,6 +106,9 @@ TEST(CFixFormat, FormatsValues)
         {[](CFixFormat& f) { f.AddReal(44, 123456789.0); }, "44=1.23457e+08\x01"},
         {[](CFixFormat& f) { f.AddReal(44, 0); }, "44=0\x01"},
         {[](CFixFormat& f) { f.AddChar(54, '2'); }, "54=2\x01"},
+        {[](CFixFormat& f) { f.AddChar(58, '\x01'); }, "58= \x01"},
+        {[](CFixFormat& f) { f.AddInt(38, INT64_MIN); }, "38=-9223372036854775808\x01"},
+        {[](CFixFormat& f) { f.AddInt(1000000000, 7); }, "1000000000=7\x01"},
         {[](CFixFormat& f) { f.AddText(58, std::string(150, 'x')); }, nullptr},
         {[](CFixFormat& f) { f.AddText(58, "a\x01" "b"); }, "58=a b\x01"},
     };
@@ -135,6 +141,117 @@ TEST(CFixFormat, RefusesABodyOrMessageThatDoesNotFit)
     format.Init(small, sizeof small);
     format.AddText(58, std::string(60, 'x'));
     EXPECT_EQ(format.Finish("FIX.4.0"), 0);
+}
+
+TEST(CFixFormat, WritesRealsAsPrintfG)
+{
+    const double values[] = {
+        0, -0.0, 1, -1, 25.5, 10.01, 19.99, 0.1, -0.25, 1.0 / 3, -2.0 / 3, 123.456, 1234.5678, 99999.95,
+        123456, 123456.4, 123456.5, 123457.5, 999999, 999999.4, 999999.5, 1e6, -1234567, 1e7, 1.5e300, -2.5e-300,
+        0.0001, 0.00012345678, 0.0000999999, 0.00009999995, 0.00001, 1e-10, 5e-324, 9.9999995, 9.9999994,
+        0.30000000000000004, 2.0000005, 1.0000005, 100000.05, 65536.125, 4.35, 1e15, 9007199254740993.0,
+    };
+    for (double value : values) {
+        char out[CFixFormat::kCapacity];
+        CFixFormat format;
+        format.Init(out, sizeof out);
+        format.AddReal(44, value);
+        const int length = format.Finish("FIX.4.0");
+        ASSERT_GT(length, 0);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", value);
+        const std::string message(out, static_cast<size_t>(length));
+        EXPECT_NE(message.find(std::string("\x01" "44=") + expected + "\x01"), std::string::npos) << expected << " in " << message;
+    }
+}
+
+TEST(CFixFormat, ReadsRealsAsFromChars)
+{
+    struct Case
+    {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"25.5", 25.5}, {"-0.25", -0.25}, {"0012.50", 12.5}, {"10.01", 10.01}, {"0.1", 0.1}, {"7", 7},
+        {"123456789012345", 123456789012345.0}, {"12345678901234.5", 12345678901234.5},
+        {"1234567890123456", 1234567890123456.0}, {"9007199254740993", 9007199254740992.0},
+        {"0.30000000000000004", 0.30000000000000004}, {"1e5", 1e5}, {"1.", 1}, {"12x", 12}, {"3.4.5", 3.4},
+        {".5", 0.5}, {"+3", 0}, {" 4", 0}, {"-", 0}, {"abc", 0}, {"", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string message = Wrap(std::string("35=D\x01" "44=") + c.text + "\x01");
+        CFixFormat format;
+        ASSERT_EQ(format.Parse(message.data(), static_cast<int>(message.size())), CFixFormat::ParseResult::Ok) << c.text;
+        EXPECT_EQ(format.GetReal(44), c.value) << c.text;
+    }
+    const std::string negativeZero = Wrap("44=-0.0\x01");
+    CFixFormat format;
+    ASSERT_EQ(format.Parse(negativeZero.data(), static_cast<int>(negativeZero.size())), CFixFormat::ParseResult::Ok);
+    EXPECT_TRUE(std::signbit(format.GetReal(44)));
+}
+
+TEST(CFixFormat, KeepsAFieldThatFillsTheBodyExactly)
+{
+    // A text field of n bytes takes n + 4 ("58=", SOH); "38=12345<SOH>" takes 9.
+    for (int room : {8, 9, 10}) {
+        char out[CFixFormat::kCapacity];
+        CFixFormat format;
+        format.Init(out, sizeof out);
+        int left = CFixFormat::kMaxBody - room;
+        while (left > 0) {
+            const int text = std::min(CFixFormat::kMaxValue, left - 4);
+            format.AddText(58, std::string(static_cast<size_t>(text), 'x'));
+            left -= text + 4;
+        }
+        ASSERT_EQ(left, 0) << room;
+        format.AddInt(38, 12345);
+        const int length = format.Finish("FIX.4.0");
+        if (room < 9) {
+            EXPECT_EQ(length, 0) << room;
+            continue;
+        }
+        ASSERT_GT(length, 0) << room;
+        const std::string message(out, static_cast<size_t>(length));
+        EXPECT_EQ(message.substr(message.size() - 16, 9), "38=12345\x01") << room;
+        const FixTestPeer::Message parsed = ParseFixMessage(QByteArray::fromStdString(message));
+        EXPECT_TRUE(parsed.bodyLengthOk && parsed.checksumOk) << room;
+    }
+}
+
+TEST(CFixFormat, EachParseReadsOnlyItsOwnFields)
+{
+    CFixFormat format;
+    const std::string first = Wrap("35=D\x01" "58=first\x01" "200=far\x01" "200=again\x01" "127=top\x01");
+    ASSERT_EQ(format.Parse(first.data(), static_cast<int>(first.size())), CFixFormat::ParseResult::Ok);
+    EXPECT_EQ(format.FieldCount(), 8);
+    EXPECT_EQ(format.GetText(58), "first");
+    EXPECT_EQ(format.GetText(200), "far");
+    EXPECT_EQ(format.GetText(127), "top");
+
+    // The second message lacks 58 and 200; its tag 64 sits at the start of the upper index.
+    const std::string second = Wrap("35=8\x01" "64=x\x01");
+    ASSERT_EQ(format.Parse(second.data(), static_cast<int>(second.size())), CFixFormat::ParseResult::Ok);
+    EXPECT_EQ(format.GetText(58), "");
+    EXPECT_EQ(format.GetText(200), "");
+    EXPECT_EQ(format.GetText(127), "");
+    EXPECT_EQ(format.GetText(64), "x");
+    EXPECT_EQ(format.GetMsgType(), '8');
+
+    // A fault midway keeps the fields before it readable, and none after.
+    const std::string faulty = Wrap("35=D\x01" "300=before\x01" "x=1\x01" "58=after\x01");
+    EXPECT_EQ(format.Parse(faulty.data(), static_cast<int>(faulty.size())), CFixFormat::ParseResult::Garbled);
+    EXPECT_EQ(format.FieldCount(), 4);
+    EXPECT_EQ(format.GetText(300), "before");
+    EXPECT_EQ(format.GetText(58), "");
+    EXPECT_EQ(format.GetText(64), "");
+
+    // Building clears what was read.
+    char out[CFixFormat::kCapacity];
+    format.Init(out, sizeof out);
+    EXPECT_EQ(format.FieldCount(), 0);
+    EXPECT_EQ(format.GetText(35), "");
+    EXPECT_EQ(format.GetText(300), "");
 }
 
 TEST(CFixFormat, ParseChecksFramingLengthAndChecksum)

@@ -194,6 +194,41 @@ TEST_F(CGridCtrlCellsTest, LatinTextIsTheSameTextAsItsQString)
     }
 }
 
+// A text the cell shows already changes nothing: no write, no mark; any other text is
+// written as SetItemText writes it, whichever form it comes in.
+TEST_F(CGridCtrlCellsTest, ChangeItemTextWritesOnlyAChangedText)
+{
+    Shape(4, 4, 1);
+    const struct
+    {
+        const char* shown;
+        const char* text;
+        bool latin;
+        bool writes;
+    } cases[] = {
+        {"IBM", "IBM", true, false},
+        {"IBM", "IBM", false, false},
+        {"IBM", "IBN", true, true},
+        {"IBM", "IBMX", false, true},
+        {"", "", true, false},
+        {"", "0", false, true},
+        {"12/15/26 06:30:00", "12/15/26 06:30:00", true, false},
+        {"12/15/26 06:30:00", "12/15/26 06:30:01", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " -> " + c.text + (c.latin ? " (Latin-1)" : ""));
+        ASSERT_TRUE(grid.SetItemText(2, 2, QString::fromLatin1(c.shown)));
+        grid.SetModified(false);
+        const bool wrote = c.latin ? grid.ChangeItemText(2, 2, QLatin1StringView(c.text))
+                                   : grid.ChangeItemText(2, 2, QString::fromLatin1(c.text));
+        EXPECT_EQ(wrote, c.writes);
+        EXPECT_EQ(grid.GetItemText(2, 2), QString::fromLatin1(c.text));
+        EXPECT_EQ(grid.GetCell(2, 2)->IsModified(), c.writes);
+        EXPECT_EQ(grid.GetModified(), c.writes);
+    }
+    EXPECT_FALSE(grid.ChangeItemText(9, 2, QLatin1StringView("x")));
+}
+
 TEST_F(CGridCtrlCellsTest, WhichSettersMarkACell)
 {
     Shape(4, 4, 1, 1);

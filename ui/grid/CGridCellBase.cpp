@@ -253,7 +253,7 @@ int CGridCellBase::GetTextHeight(const QString& text) const
     if (IsDefaultFont() && def) {
         if (!def->FontMetrics())
             return def->GetHeight();
-        height = def->FontMetrics()->height();
+        height = def->LineHeight();
     } else if (QGuiApplication::instance()) {
         height = QFontMetrics(GetFontObject()).height();
     } else {

@@ -100,6 +100,11 @@ public:
     bool SetItemText(int row, int col, const QString& text);
     // The same for Latin-1 text the caller formatted into its own buffer.
     bool SetItemText(int row, int col, QLatin1StringView text);
+    // SetItemText unless the cell shows the text already, when nothing changes (no
+    // modified mark, no repaint): a list that rewrites its rows from records repeating
+    // most fields. Whether it wrote.
+    bool ChangeItemText(int row, int col, const QString& text);
+    bool ChangeItemText(int row, int col, QLatin1StringView text);
     bool SetItemTextFmt(int row, int col, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(4, 5);
     QString GetItemText(int row, int col) const;
     int GetItemInt(int row, int col) const;
@@ -495,10 +500,10 @@ private:
     // row that was at low + order[k]); focus and selection move with their cells.
     void ReorderRows(int low, const std::vector<int>& order);
 
-    // Writes a cell's text: the kept sort and the modified mark learn of it, and the
-    // cell is repainted.
+    // Writes a cell's text (unless `unlessShown` and the cell shows it): the kept sort
+    // and the modified mark learn of it, and the cell is repainted.
     template <class Text>
-    bool WriteItemText(int row, int col, const Text& text);
+    bool WriteItemText(int row, int col, const Text& text, bool unlessShown);
     // SetModified for a cell already looked up: `cell` is the cell at (row, col).
     void MarkModified(bool modified, int row, int col, CGridCellBase* cell);
     // Takes the axes' entry counts after one of them changed size.

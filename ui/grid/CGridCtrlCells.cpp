@@ -70,10 +70,10 @@ bool CGridCtrl::GetItem(GV_ITEM* item) const
 }
 
 template <class Text>
-bool CGridCtrl::WriteItemText(int row, int col, const Text& text)
+bool CGridCtrl::WriteItemText(int row, int col, const Text& text, bool unlessShown)
 {
     CGridCellBase* cell = GetCell(row, col);
-    if (!cell)
+    if (!cell || (unlessShown && cell->TextEquals(text)))
         return false;
     cell->SetText(text);
     d->keptSort.Written(row, col);
@@ -84,12 +84,22 @@ bool CGridCtrl::WriteItemText(int row, int col, const Text& text)
 
 bool CGridCtrl::SetItemText(int row, int col, const QString& text)
 {
-    return WriteItemText(row, col, text);
+    return WriteItemText(row, col, text, false);
 }
 
 bool CGridCtrl::SetItemText(int row, int col, QLatin1StringView text)
 {
-    return WriteItemText(row, col, text);
+    return WriteItemText(row, col, text, false);
+}
+
+bool CGridCtrl::ChangeItemText(int row, int col, const QString& text)
+{
+    return WriteItemText(row, col, text, true);
+}
+
+bool CGridCtrl::ChangeItemText(int row, int col, QLatin1StringView text)
+{
+    return WriteItemText(row, col, text, true);
 }
 
 bool CGridCtrl::SetItemTextFmt(int row, int col, const char* format, ...)

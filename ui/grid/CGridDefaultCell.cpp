@@ -34,14 +34,16 @@ void CGridDefaultCell::SetFont(const LogFont* font)
     if (!QGuiApplication::instance()) {
         // Nothing to measure with.
         m_metrics.reset();
+        m_lineHeight = 0;
         m_rawFont = QRawFont();
         m_margin = 3;
         m_size = QSize(40, 16);
         return;
     }
     m_metrics.emplace(m_fontObject);
+    m_lineHeight = m_metrics->height();
     m_rawFont = QRawFont::fromFont(m_fontObject);
     m_margin = uint32_t(m_metrics->horizontalAdvance(QLatin1Char(' ')));
-    m_size = QSize(m_metrics->horizontalAdvance(QStringLiteral(" XXXXXXXXXXXX ")), m_metrics->height());
+    m_size = QSize(m_metrics->horizontalAdvance(QStringLiteral(" XXXXXXXXXXXX ")), m_lineHeight);
     m_size.setHeight(m_size.height() * 5 / 4);
 }

@@ -33,6 +33,8 @@ public:
     // Metrics of the font, for measuring the cells that use it; empty without a
     // graphical application.
     const std::optional<QFontMetrics>& FontMetrics() const { return m_metrics; }
+    // The metrics' line height, kept: a list measures every row it adds.
+    int LineHeight() const { return m_lineHeight; }
     // The font's glyphs for drawing plain text fast; invalid without a graphical
     // application.
     const QRawFont& RawFont() const { return m_rawFont; }
@@ -48,6 +50,7 @@ private:
     QSize m_size{30, 10};
     QFont m_fontObject;
     std::optional<QFontMetrics> m_metrics;
+    int m_lineHeight = 0;
     QRawFont m_rawFont;
     uint32_t m_style = 0;
 };

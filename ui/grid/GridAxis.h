@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // The sizes of one axis of the grid (row heights or column widths, in pixels) with
@@ -46,7 +47,8 @@ private:
     // Brings the offsets up to date as far as entry `upTo`.
     void Update(int upTo) const;
 
-    std::vector<int> m_sizes;
+    // A deque: the lists that take their new rows on top insert near its front.
+    std::deque<int> m_sizes;
     int64_t m_total = 0;
     mutable std::vector<int64_t> m_offsets{0}; // m_offsets[i]: sum of the sizes before i
     mutable int m_validUpTo = 0;               // m_offsets[0 .. m_validUpTo] are right

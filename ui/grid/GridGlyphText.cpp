@@ -31,7 +31,9 @@ bool GridGlyphText::Layout(const QRawFont& font, const QString& text)
         if (glyph == 0)
             return false;
     }
-    m_positions = font.advancesForGlyphIndexes(m_glyphs, QRawFont::SeparateAdvances);
+    m_positions.resize(count);
+    if (!font.advancesForGlyphIndexes(m_glyphs.constData(), m_positions.data(), count, QRawFont::SeparateAdvances))
+        return false;
     qreal x = 0;
     for (QPointF& position : m_positions) {
         const qreal advance = position.x();
@@ -40,8 +42,8 @@ bool GridGlyphText::Layout(const QRawFont& font, const QString& text)
     }
     m_width = int(std::ceil(x));
     m_run.setRawFont(font);
-    m_run.setGlyphIndexes(m_glyphs);
-    m_run.setPositions(m_positions);
+    // The run reads the buffers in place: they keep their storage from cell to cell.
+    m_run.setRawData(m_glyphs.constData(), m_positions.constData(), count);
     return true;
 }
 

@@ -53,13 +53,8 @@ void OrderRowIndex::KeepTop(int rows)
 
 void OrderRowIndex::Rebuild(const std::vector<uint32_t>& topToBottom)
 {
-    Lay(topToBottom, 0);
-}
-
-void OrderRowIndex::Lay(const std::vector<uint32_t>& topToBottom, size_t least)
-{
-    // Room for as many insertions again above and below the entries.
-    const size_t room = std::max(topToBottom.size(), least) / 2 + 32;
+    // Room for half as many insertions again above and below the entries.
+    const size_t room = topToBottom.size() / 2 + 32;
     const size_t capacity = 1 + room + topToBottom.size() + room;
     Clear();
     m_tree.assign(capacity, 0);
@@ -126,13 +121,30 @@ uint32_t OrderRowIndex::FindKth(int k) const
 
 void OrderRowIndex::Grow()
 {
-    // Slots are used up at one end: the live entries move to fresh slots in a larger
-    // tree, in their order.
-    std::vector<std::pair<uint32_t, uint32_t>> live(m_slotOf.begin(), m_slotOf.end());
-    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::vector<uint32_t> topToBottom;
-    topToBottom.reserve(live.size());
-    for (const auto& entry : live)
-        topToBottom.push_back(entry.first);
-    Lay(topToBottom, 4096);
+    // Slots are used up at one end: the live entries move, in their order, to fresh
+    // slots of a larger tree with room for twice as many insertions as there are
+    // entries (at least 8192) at both ends, so that a list holding its size while rows
+    // come and go grows rarely. The ids keep their map entries; only their slots
+    // change, and the sums are built in one pass.
+    std::vector<std::pair<const uint32_t, uint32_t>*> live;
+    live.reserve(m_slotOf.size());
+    for (auto& entry : m_slotOf)
+        live.push_back(&entry);
+    std::sort(live.begin(), live.end(), [](const auto* a, const auto* b) { return a->second < b->second; });
+    const size_t room = std::max<size_t>(2 * live.size(), 8192);
+    const size_t capacity = 1 + room + live.size() + room;
+    m_tree.assign(capacity, 0);
+    m_idAt.assign(capacity, 0);
+    m_low = static_cast<uint32_t>(room);
+    m_next = m_low + 1;
+    for (auto* entry : live) {
+        entry->second = m_next;
+        m_idAt[m_next] = entry->first;
+        m_tree[m_next++] = 1;
+    }
+    for (size_t i = 1; i < capacity; ++i) {
+        const size_t parent = i + (i & (~i + 1));
+        if (parent < capacity)
+            m_tree[parent] += m_tree[i];
+    }
 }

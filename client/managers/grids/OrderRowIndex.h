@@ -34,8 +34,6 @@ private:
     // The slot of the k-th live entry from the bottom (k from 1).
     uint32_t FindKth(int k) const;
     void Place(uint32_t id, uint32_t slot);
-    // The entries in fresh slots, with room at both ends for at least `least` / 2.
-    void Lay(const std::vector<uint32_t>& topToBottom, size_t least);
     void Grow();
 
     std::unordered_map<uint32_t, uint32_t> m_slotOf;

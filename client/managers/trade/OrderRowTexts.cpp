@@ -19,23 +19,32 @@ namespace ordertab {
 
 namespace {
 
-// "%g" in the C locale: six significant digits. Writes at most 32 characters.
-qsizetype WriteG(char* text, double value)
+// "%g" in the C locale: six significant digits, at most 13 characters; nothing when
+// they do not fit before `end`.
+qsizetype WriteG(char* text, char* end, double value)
 {
-    const auto result = std::to_chars(text, text + 32, value, std::chars_format::general, 6);
-    return static_cast<qsizetype>(result.ptr - text);
-}
-
-QString G(double value)
-{
-    char text[32];
-    return QString::fromLatin1(text, WriteG(text, value));
+    const auto result = std::to_chars(text, end, value, std::chars_format::general, 6);
+    return result.ec == std::errc() ? static_cast<qsizetype>(result.ptr - text) : 0;
 }
 
 void PutChars(FormattedText& out, std::string_view text)
 {
     out.size = static_cast<qsizetype>(std::min(text.size(), sizeof out.chars));
     std::memcpy(out.chars, text.data(), static_cast<size_t>(out.size));
+}
+
+// Appends to the Latin-1 text in `out` (which has room: every text built so is short).
+void AppendChars(FormattedText& out, std::string_view text)
+{
+    const size_t room = sizeof out.chars - static_cast<size_t>(out.size);
+    const size_t size = std::min(text.size(), room);
+    std::memcpy(out.chars + out.size, text.data(), size);
+    out.size += static_cast<qsizetype>(size);
+}
+
+void AppendG(FormattedText& out, double value)
+{
+    out.size += WriteG(out.chars + out.size, out.chars + sizeof out.chars, value);
 }
 
 template <size_t N>
@@ -52,7 +61,8 @@ void PutNumber(FormattedText& out, int64_t value)
 
 void PutG(FormattedText& out, double value)
 {
-    out.size = WriteG(out.chars, value);
+    out.size = 0;
+    AppendG(out, value);
 }
 
 void PutText(FormattedText& out, QString text)
@@ -61,13 +71,22 @@ void PutText(FormattedText& out, QString text)
     out.text = std::move(text);
 }
 
+// UTF-8 text: as Latin-1 characters when it is ASCII and fits.
+void PutUtf8(FormattedText& out, std::string_view text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && text.size() <= sizeof out.chars)
+        return PutChars(out, text);
+    PutText(out, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 void PutStatus(FormattedText& out, const itemOrder& order)
 {
     const char* status = order.GetStatusText();
     if (IsEnglishUI())
         return PutChars(out, status);
     const std::string translated = TranslateStatusText(status);
-    PutText(out, QString::fromStdString(translated.empty() ? std::string(status) : translated));
+    PutUtf8(out, translated.empty() ? std::string_view(status) : std::string_view(translated));
 }
 
 void PutPrice(FormattedText& out, double price)
@@ -83,11 +102,7 @@ void PutAccount(FormattedText& out, uint32_t accid)
     const itemAccount* account = FindAccount(accid);
     if (!account)
         return PutNumber(out, static_cast<int32_t>(accid));
-    const std::string_view name = TextOf(account->main.name);
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && name.size() <= sizeof out.chars)
-        return PutChars(out, name);
-    PutText(out, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    PutUtf8(out, TextOf(account->main.name));
 }
 
 void PutClock(FormattedText& out, const MarketTimer::ClockText& text)
@@ -95,70 +110,78 @@ void PutClock(FormattedText& out, const MarketTimer::ClockText& text)
     PutChars(out, text.View());
 }
 
-} // namespace
-
-QString SideText(const itemOrder& order)
+// "B", "BC", "S", "SS", or the language texts of "buy" and "sell" when there are.
+void PutSide(FormattedText& out, const itemOrder& order)
 {
     const std::string lang = GetLangText(order.IsBuy() ? "buy" : "sell");
     if (!lang.empty())
-        return QString::fromStdString(lang);
+        return PutUtf8(out, lang);
     if (order.IsBuy())
-        return order.IsShort() ? QStringLiteral("BC") : QStringLiteral("B");
-    return order.IsShort() ? QStringLiteral("SS") : QStringLiteral("S");
+        return PutChars(out, order.IsShort() ? "BC" : "B");
+    PutChars(out, order.IsShort() ? "SS" : "S");
 }
 
-QString ShortMarker(const itemOrder& order)
+void PutShortMarker(FormattedText& out, const itemOrder& order)
 {
     if (!order.IsShort())
-        return {};
-    return order.IsBuy() ? QStringLiteral("C") : QStringLiteral("Y");
+        return PutChars(out, "");
+    PutChars(out, order.IsBuy() ? "C" : "Y");
 }
 
-QString TypeText(const itemOrder& order)
+void PutType(FormattedText& out, const itemOrder& order)
 {
     if (!order.IsStop())
-        return order.IsMarket() ? QStringLiteral("M") : QStringLiteral("L");
-    if (!order.IsMarket())
-        return QStringLiteral("SL:") + G(order.stopprice);
+        return PutChars(out, order.IsMarket() ? "M" : "L");
+    if (!order.IsMarket()) {
+        PutChars(out, "SL:");
+        return AppendG(out, order.stopprice);
+    }
     char unit = '$';
     if (order.IsTrailing(&unit)) {
-        if (unit == '%')
-            return QStringLiteral("TM:") + G(order.stopprice * 100) + QLatin1Char('%');
-        return QStringLiteral("TM:$") + G(order.trailprice);
+        if (unit == '%') {
+            PutChars(out, "TM:");
+            AppendG(out, order.stopprice * 100);
+            return AppendChars(out, "%");
+        }
+        PutChars(out, "TM:$");
+        return AppendG(out, order.trailprice);
     }
     if (order.IsRange()) {
-        if (order.IsBuy())
-            return QStringLiteral("RM:%1/%2").arg(G(order.trailprice), G(order.stopprice));
-        return QStringLiteral("RM:%1/%2").arg(G(order.stopprice), G(order.trailprice));
+        PutChars(out, "RM:");
+        AppendG(out, order.IsBuy() ? order.trailprice : order.stopprice);
+        AppendChars(out, "/");
+        return AppendG(out, order.IsBuy() ? order.stopprice : order.trailprice);
     }
-    return QStringLiteral("SM:") + G(order.stopprice);
+    PutChars(out, "SM:");
+    AppendG(out, order.stopprice);
 }
 
-QString RangeKindText(const itemOrder& order)
+void PutRangeKind(FormattedText& out, const itemOrder& order)
 {
     if (static_cast<int32_t>(order.rangeKind) <= 0)
-        return QStringLiteral("NonRangeOrder");
+        return PutChars(out, "NonRangeOrder");
     if (order.rangeKind & itemOrder::kRangeCover)
-        return (order.rangeKind & itemOrder::kRangeLossSide) ? QStringLiteral("CoverOrder|Loss")
-                                                              : QStringLiteral("CoverOrder|Profit");
-    return QStringLiteral("RangeOrder");
+        return PutChars(out, (order.rangeKind & itemOrder::kRangeLossSide) ? "CoverOrder|Loss" : "CoverOrder|Profit");
+    PutChars(out, "RangeOrder");
 }
 
-QString RangeStatusText(const itemOrder& order)
+void PutRangeStatus(FormattedText& out, const itemOrder& order)
 {
     if (static_cast<int32_t>(order.rangeKind) <= 0 || (order.rangeKind & itemOrder::kRangeCover))
-        return {};
+        return PutChars(out, "");
     switch (order.rangeStatus) {
     case 0:
-        return QStringLiteral("NoneCovered");
+        return PutChars(out, "NoneCovered");
     case 1:
-        return QStringLiteral("PartialCovered");
+        return PutChars(out, "PartialCovered");
     case 3:
-        return QStringLiteral("TotalCovered");
+        return PutChars(out, "TotalCovered");
     default:
-        return {};
+        return PutChars(out, "");
     }
 }
+
+} // namespace
 
 void FormatCell(const itemOrder& order, int column, FormattedText& out)
 {
@@ -170,7 +193,7 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kSymbol:
         return PutField(out, order.secsym);
     case kSide:
-        return PutText(out, SideText(order));
+        return PutSide(out, order);
     case kQty:
         return PutNumber(out, order.qty);
     case kOpen:
@@ -180,13 +203,13 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kRoute:
         return PutField(out, order.route);
     case kType:
-        return PutText(out, TypeText(order));
+        return PutType(out, order);
     case kTime:
         return PutClock(out, GetMarketTimer().FormatTimeText(static_cast<std::time_t>(order.m_date)));
     case kShort:
-        return PutText(out, ShortMarker(order));
+        return PutShortMarker(out, order);
     case kTIF:
-        return PutText(out, QString::fromStdString(order.GetTIFText()));
+        return PutUtf8(out, order.GetTIFText());
     case kBroker:
         return PutField(out, order.bkrsym);
     case kAccount:
@@ -196,9 +219,9 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kCreateTime:
         return PutClock(out, GetMarketTimer().FormatDateTimeText(static_cast<std::time_t>(order.c_date)));
     case kRangeOrder:
-        return PutText(out, RangeKindText(order));
+        return PutRangeKind(out, order);
     case kRangeStatus:
-        return PutText(out, RangeStatusText(order));
+        return PutRangeStatus(out, order);
     case kHiPrice:
         return PutG(out, order.highPrice);
     case kLowPrice:
@@ -218,6 +241,26 @@ QString CellText(const itemOrder& order, int column)
     FormattedText out;
     FormatCell(order, column, out);
     return out.IsLatin1() ? QString(out.Latin1()) : out.text;
+}
+
+QString ShortMarker(const itemOrder& order)
+{
+    return CellText(order, kShort);
+}
+
+QString TypeText(const itemOrder& order)
+{
+    return CellText(order, kType);
+}
+
+QString RangeKindText(const itemOrder& order)
+{
+    return CellText(order, kRangeOrder);
+}
+
+QString RangeStatusText(const itemOrder& order)
+{
+    return CellText(order, kRangeStatus);
 }
 
 bool SameText(const itemOrder& a, const itemOrder& b, int column)

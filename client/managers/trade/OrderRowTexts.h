@@ -7,9 +7,9 @@ struct itemOrder;
 // The texts of an order's row in the orders tab (no widgets).
 namespace ordertab {
 
-// One cell's text as an update formats it. Numbers, prices, times and the record's own
-// character fields are written as Latin-1 into `chars`, making no QString; the other
-// texts come in `text`.
+// One cell's text as an update formats it. A text in ASCII that fits (numbers, prices,
+// times, the record's own character fields, the fixed words) is written as Latin-1
+// into `chars`, making no QString; the others come in `text`.
 struct FormattedText
 {
     char chars[32];
@@ -28,8 +28,6 @@ QString CellText(const itemOrder& order, int column);
 // equal (the account column also takes the account's name, which can change alone:
 // it never counts as the same).
 bool SameText(const itemOrder& a, const itemOrder& b, int column);
-// "B", "BC", "S", "SS", or the language texts of "buy" and "sell" when there are.
-QString SideText(const itemOrder& order);
 // "C" for a buy with the short flag, "Y" for a short sale, else empty.
 QString ShortMarker(const itemOrder& order);
 // "TM:2%", "TM:$0.5", "RM:..", "SM:..", "SL:..", "M" or "L".

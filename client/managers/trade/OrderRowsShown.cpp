@@ -3,7 +3,9 @@
 #include "client/managers/trade/OrderRowTexts.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "core/time/MarketTimer.h"
-#include "core/time/TimeHelper.h"
+
+#include <array>
+#include <bit>
 
 namespace {
 
@@ -13,13 +15,36 @@ constexpr uint32_t kColumnBits = (1u << ordertab::kCount) - 1;
 // at its next update then, as any other change of the text.
 constexpr uint32_t kShown24Hour = 1u << 31;
 
+// The columns each presence bit rewrites, and those every update rewrites.
+struct RewriteTable
+{
+    std::array<uint32_t, 32> byBit{};
+    uint32_t always = 0;
+};
+
+constexpr RewriteTable MakeRewriteTable()
+{
+    RewriteTable table;
+    for (int col = 0; col < ordertab::kCount; ++col) {
+        const int bit = ordertab::kColumns[static_cast<size_t>(col)].maskBit;
+        if (bit == ordertab::kEveryUpdate)
+            table.always |= 1u << col;
+        else if (bit >= 0)
+            table.byBit[static_cast<size_t>(bit)] |= 1u << col;
+    }
+    return table;
+}
+
+constexpr RewriteTable kRewrites = MakeRewriteTable();
+
+// The columns ordertab::Rewrites gives for the mask.
 uint32_t Rewritten(uint32_t mask)
 {
-    uint32_t columns = 0;
-    for (int col = 0; col < ordertab::kCount; ++col) {
-        if (ordertab::Rewrites(col, mask))
-            columns |= 1u << col;
-    }
+    if (mask == ordertab::kAllBits)
+        return kColumnBits;
+    uint32_t columns = kRewrites.always;
+    for (uint32_t bits = mask; bits; bits &= bits - 1)
+        columns |= kRewrites.byBit[static_cast<size_t>(std::countr_zero(bits))];
     return columns;
 }
 
@@ -27,30 +52,27 @@ uint32_t Rewritten(uint32_t mask)
 
 static_assert(ordertab::kCount < 31, "a column set is one bit per column, below the clock bit");
 
-uint32_t OrderRowsShown::ColumnsToWrite(const itemOrder& order, uint32_t mask) const
+uint32_t OrderRowsShown::Update(const itemOrder& order, uint32_t mask)
 {
     const uint32_t columns = Rewritten(mask);
-    const auto it = m_rows.find(order.orderid);
-    if (mask == ordertab::kAllBits || it == m_rows.end())
-        return columns;
-    const Row& row = it->second;
-    uint32_t unsure = row.unsure & kColumnBits;
-    if (((row.unsure & kShown24Hour) != 0) != GetMarketTimer().Is24Hour())
-        unsure |= 1u << ordertab::kTime;
-    uint32_t changed = 0;
-    for (int col = 0; col < ordertab::kCount; ++col) {
-        const uint32_t bit = 1u << col;
-        if ((columns & bit) && ((unsure & bit) || !ordertab::SameText(row.order, order, col)))
-            changed |= bit;
+    const bool hours24 = GetMarketTimer().Is24Hour();
+    const auto [it, added] = m_rows.try_emplace(order.orderid);
+    Row& row = it->second;
+    uint32_t changed = columns;
+    if (!added && mask != ordertab::kAllBits) {
+        uint32_t unsure = row.unsure & kColumnBits;
+        if (((row.unsure & kShown24Hour) != 0) != hours24)
+            unsure |= 1u << ordertab::kTime;
+        changed = columns & unsure;
+        for (uint32_t sure = columns & ~unsure; sure; sure &= sure - 1) {
+            const int col = std::countr_zero(sure);
+            if (!ordertab::SameText(row.order, order, col))
+                changed |= 1u << col;
+        }
     }
-    return changed;
-}
-
-void OrderRowsShown::Written(const itemOrder& order, uint32_t mask)
-{
-    Row& row = m_rows[order.orderid];
     row.order = order;
-    row.unsure = (~Rewritten(mask) & kColumnBits) | (GetMarketTimer().Is24Hour() ? kShown24Hour : 0);
+    row.unsure = (~columns & kColumnBits) | (hours24 ? kShown24Hour : 0);
+    return changed;
 }
 
 void OrderRowsShown::Forget(uint32_t orderid)

@@ -11,13 +11,12 @@
 class OrderRowsShown
 {
 public:
-    // The columns (bit per ordertab::Column) an update of `order` with `mask` has to
-    // format: those the mask rewrites, less those whose fields equal what the row
-    // shows. A row not known here, and mask -1, format all the mask rewrites.
-    uint32_t ColumnsToWrite(const itemOrder& order, uint32_t mask) const;
-    // The row now shows `order` in the columns `mask` rewrites; the others may still
-    // show older fields and are formatted at the next update that rewrites them.
-    void Written(const itemOrder& order, uint32_t mask);
+    // An update of `order` with `mask`: gives the columns (bit per ordertab::Column) it
+    // has to format, those the mask rewrites less those whose fields equal what the row
+    // shows (a row not known here, and mask -1, format all the mask rewrites), and takes
+    // the row to show `order` in them from now on. The other columns may still show
+    // older fields and are formatted at the next update that rewrites them.
+    uint32_t Update(const itemOrder& order, uint32_t mask);
     void Forget(uint32_t orderid);
     void Clear();
     size_t Size() const { return m_rows.size(); }

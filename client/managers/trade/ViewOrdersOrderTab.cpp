@@ -14,21 +14,12 @@
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Writes `text` into the cell unless it shows it already; whether it wrote.
-template <class Text>
-bool WriteCellText(CGridCtrlEx& grid, int row, int col, const CGridCellBase* cell, const Text& text)
-{
-    if (cell && cell->TextEquals(text))
-        return false;
-    grid.SetItemText(row, col, text);
-    return true;
-}
 
 bool IsOwnOrder(const itemOrder& order)
 {
@@ -90,7 +81,9 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         row = grid->GetRowCount() <= 1 ? grid->InsertRow(QStringLiteral("X")) : grid->InsertRow(QStringLiteral("X"), 1);
         m_orderRows.InsertTop(order.orderid);
         grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
-        grid->SetItemFormat(row, ordertab::kPrice, kRightCellFormat);
+        for (int col = 0; col < ordertab::kCount; ++col)
+            if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned)
+                grid->SetItemFormat(row, col, kRightCellFormat);
         mask = ordertab::kAllBits;
     } else if (!live) {
         // The rows below move up on screen; the grid paints the strip uncovered.
@@ -123,19 +116,16 @@ void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
     CGridCtrlEx& grid = *OrdersGrid();
     // A record repeats most of an order's fields; only the columns whose fields changed
     // are formatted, and only the cells whose text changed are written (and repainted).
-    const uint32_t columns = m_shownRows.ColumnsToWrite(order, mask);
-    m_shownRows.Written(order, mask);
+    // The "X" column keeps the text its row was inserted with.
+    const uint32_t columns = m_shownRows.Update(order, mask) & ~(1u << ordertab::kCancel);
     ordertab::FormattedText formatted;
-    for (int col = ordertab::kStatus; col < ordertab::kCount; ++col) {
-        if (!((columns >> col) & 1u))
-            continue;
+    for (uint32_t todo = columns; todo; todo &= todo - 1) {
+        const int col = std::countr_zero(todo);
         ordertab::FormatCell(order, col, formatted);
-        const CGridCellBase* cell = grid.GetCell(row, col);
-        if (formatted.IsLatin1() ? !WriteCellText(grid, row, col, cell, formatted.Latin1())
-                                 : !WriteCellText(grid, row, col, cell, formatted.text))
-            continue;
-        if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned && cell && cell->GetFormat() != kRightCellFormat)
-            grid.SetItemFormat(row, col, kRightCellFormat);
+        if (formatted.IsLatin1())
+            grid.ChangeItemText(row, col, formatted.Latin1());
+        else
+            grid.ChangeItemText(row, col, formatted.text);
     }
     if (mask & itemOrder::kBitStatus) {
         const COLORREF text = order.IsBuy() ? m_settings.buyText : m_settings.sellText;

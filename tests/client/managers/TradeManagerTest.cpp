@@ -30,10 +30,12 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -201,6 +203,63 @@ TEST_F(TradeManager, TheTabKeepsTheNewest2500RowsWithTheHeader)
     EXPECT_EQ(Orders().GetRowCount(), ViewOrders::kRowLimit - 1);
     EXPECT_EQ(view->FindOrderRow(kFirst + 2000), -1);
     EXPECT_EQ(view->FindOrderRow(kFirst + 1999), 600); // it was row 601, below the dropped one
+}
+
+// An update rewrites only the cells whose text changed; the others keep showing the
+// right text, the right-aligned columns stay right-aligned and a change of side
+// recolours the row.
+TEST_F(TradeManager, AnUpdateRewritesOnlyTheChangedCells)
+{
+    Open();
+    itemOrder o = NewOrder("UPD", true, 300, 12.5);
+    o.orderid = 810000;
+    o.status |= itemOrder::kOpen | itemOrder::kAccepted;
+    o.lvsqty = 300;
+    o.c_date = o.m_date = 1700000000;
+    view->OnOrderUpdate(o, 0xFFFFFFFFu);
+    const int row = view->FindOrderRow(o.orderid);
+    ASSERT_EQ(row, 1);
+    const auto expectRow = [&](const char* step) {
+        EXPECT_EQ(Orders().GetItemText(row, ordertab::kCancel), "X") << step;
+        for (int col = 1; col < ordertab::kCount; ++col)
+            EXPECT_EQ(Orders().GetItemText(row, col), ordertab::CellText(o, col)) << step << ", column " << col;
+        for (int col = 0; col < ordertab::kCount; ++col)
+            EXPECT_EQ(Orders().GetCell(row, col)->GetFormat() == kRightCellFormat,
+                      ordertab::kColumns[static_cast<size_t>(col)].rightAligned)
+                << step << ", column " << col;
+    };
+    expectRow("new");
+    const auto modifiedColumns = [&] {
+        std::vector<int> cols;
+        for (int col = 1; col < ordertab::kCount; ++col)
+            if (Orders().GetCell(row, col)->IsModified())
+                cols.push_back(col);
+        return cols;
+    };
+    const uint32_t record = 0x7FFFFFFFu; // a record repeats every field
+    const struct
+    {
+        const char* step;
+        std::function<void(itemOrder&)> change;
+        std::vector<int> rewritten;
+    } steps[] = {
+        {"same record", [](itemOrder&) {}, {}},
+        {"partial fill", [](itemOrder& x) { x.lvsqty = 200; x.status |= itemOrder::kExecuted; },
+         {ordertab::kStatus, ordertab::kOpen}},
+        {"modified later", [](itemOrder& x) { x.m_date += 3600; }, {ordertab::kTime}},
+        {"price", [](itemOrder& x) { x.price = 12.75; }, {ordertab::kPrice}},
+        {"side", [](itemOrder& x) { x.status &= ~itemOrder::kBuy; }, {ordertab::kSide}},
+    };
+    for (const auto& s : steps) {
+        s.change(o);
+        Orders().SetModified(false);
+        view->OnOrderUpdate(o, record);
+        expectRow(s.step);
+        EXPECT_EQ(modifiedColumns(), s.rewritten) << s.step;
+        const COLORREF text = o.IsBuy() ? view->Settings().buyText : view->Settings().sellText;
+        for (int col = 0; col < ordertab::kCount; ++col)
+            EXPECT_EQ(Orders().GetCell(row, col)->GetTextClr(), text) << s.step << ", column " << col;
+    }
 }
 
 TEST_F(TradeManager, TheXCellCancelsAtOnceAndOtherCellsDoNothing)
@@ -620,6 +679,68 @@ TEST_F(TradeManager, TheAccountColumnShowsTheNameOrTheNumber)
     EXPECT_EQ(ordertab::CellText(NewOrder("IBM", true, 100, 10.0, 1001), ordertab::kAccount), QStringLiteral(u"Zo\u00eb \u20ac"));
 }
 
+// The order type, short marker and range texts, each from its fields.
+TEST(OrderRowTextsTest, TypeShortAndRangeTexts)
+{
+    constexpr uint32_t kStopMarket = itemOrder::kStop | itemOrder::kMarket;
+    const struct
+    {
+        uint32_t status;
+        double stop;
+        double trail;
+        const char* type;
+        const char* shortMarker;
+    } types[] = {
+        {0, 0, 0, "L", ""},
+        {itemOrder::kMarket, 0, 0, "M", ""},
+        {itemOrder::kStop, 9.5, 0, "SL:9.5", ""},
+        {itemOrder::kStop, 1234567, 0, "SL:1.23457e+06", ""},
+        {kStopMarket, 9.5, 0, "SM:9.5", ""},
+        {kStopMarket | itemOrder::kTrailing, 0.02, 0, "TM:2%", ""},
+        {kStopMarket | itemOrder::kTrailing, 0, 0.5, "TM:$0.5", ""},
+        {kStopMarket | itemOrder::kStopRange | itemOrder::kBuy, 9, 11.25, "RM:11.25/9", ""},
+        {kStopMarket | itemOrder::kStopRange, 9, 11.25, "RM:9/11.25", ""},
+        {kStopMarket | itemOrder::kStopRange | itemOrder::kTrailing, 0.01, 11, "TM:1%", ""},
+        {itemOrder::kShort | itemOrder::kBuy, 0, 0, "L", "C"},
+        {itemOrder::kShort, 0, 0, "L", "Y"},
+    };
+    for (const auto& c : types) {
+        itemOrder o;
+        o.status = c.status;
+        o.stopprice = c.stop;
+        o.trailprice = c.trail;
+        EXPECT_EQ(ordertab::TypeText(o), QString::fromLatin1(c.type)) << c.type;
+        EXPECT_EQ(ordertab::CellText(o, ordertab::kType), QString::fromLatin1(c.type)) << c.type;
+        EXPECT_EQ(ordertab::ShortMarker(o), QString::fromLatin1(c.shortMarker)) << c.type;
+        EXPECT_EQ(ordertab::CellText(o, ordertab::kShort), QString::fromLatin1(c.shortMarker)) << c.type;
+    }
+    const struct
+    {
+        uint32_t kind;
+        uint32_t status;
+        const char* kindText;
+        const char* statusText;
+    } ranges[] = {
+        {0, 0, "NonRangeOrder", ""},
+        {0x80000000u, 1, "NonRangeOrder", ""},
+        {itemOrder::kRangeImplement, 0, "RangeOrder", "NoneCovered"},
+        {itemOrder::kRangeImplement, 1, "RangeOrder", "PartialCovered"},
+        {itemOrder::kRangeImplement, 2, "RangeOrder", ""},
+        {itemOrder::kRangeImplement, 3, "RangeOrder", "TotalCovered"},
+        {itemOrder::kRangeCover, 1, "CoverOrder|Profit", ""},
+        {itemOrder::kRangeCover | itemOrder::kRangeLossSide, 3, "CoverOrder|Loss", ""},
+    };
+    for (const auto& c : ranges) {
+        itemOrder o;
+        o.rangeKind = c.kind;
+        o.rangeStatus = c.status;
+        EXPECT_EQ(ordertab::RangeKindText(o), QString::fromLatin1(c.kindText)) << c.kind << " " << c.status;
+        EXPECT_EQ(ordertab::CellText(o, ordertab::kRangeOrder), QString::fromLatin1(c.kindText));
+        EXPECT_EQ(ordertab::RangeStatusText(o), QString::fromLatin1(c.statusText)) << c.kind << " " << c.status;
+        EXPECT_EQ(ordertab::CellText(o, ordertab::kRangeStatus), QString::fromLatin1(c.statusText));
+    }
+}
+
 // Columns that count as unchanged between two orders show the same text for both.
 TEST(OrderRowTextsTest, AColumnCountedUnchangedShowsTheSameText)
 {
@@ -658,8 +779,7 @@ TEST(OrderRowsShownTest, FormattingOnlyChangedColumnsShowsWhatWritingAllWould)
         itemOrder order = orders.Make(id);
         std::vector<QString> expected(ordertab::kCount), row(ordertab::kCount);
         const auto write = [&](uint32_t mask) {
-            const uint32_t columns = shown.ColumnsToWrite(order, mask);
-            shown.Written(order, mask);
+            const uint32_t columns = shown.Update(order, mask);
             for (int col = 0; col < ordertab::kCount; ++col) {
                 if (col == ordertab::kAccount) {
                     EXPECT_EQ(((columns >> col) & 1u) != 0, ordertab::Rewrites(col, mask));
@@ -687,13 +807,12 @@ TEST(OrderRowsShownTest, FormattingOnlyChangedColumnsShowsWhatWritingAllWould)
     // The clock switched between 12 and 24 hours: the time is formatted again, once.
     itemOrder order = orders.Make(2);
     const uint32_t record = 0x7FFFFFFFu;
-    shown.Written(order, record);
-    EXPECT_EQ(shown.ColumnsToWrite(order, record), 1u << ordertab::kAccount);
+    shown.Update(order, record);
+    EXPECT_EQ(shown.Update(order, record), 1u << ordertab::kAccount);
     const bool hours24 = GetMarketTimer().Is24Hour();
     GetMarketTimer().Set24Hour(!hours24);
-    EXPECT_EQ(shown.ColumnsToWrite(order, record), (1u << ordertab::kAccount) | (1u << ordertab::kTime));
-    shown.Written(order, record);
-    EXPECT_EQ(shown.ColumnsToWrite(order, record), 1u << ordertab::kAccount);
+    EXPECT_EQ(shown.Update(order, record), (1u << ordertab::kAccount) | (1u << ordertab::kTime));
+    EXPECT_EQ(shown.Update(order, record), 1u << ordertab::kAccount);
     GetMarketTimer().Set24Hour(hours24);
 
     shown.Clear();

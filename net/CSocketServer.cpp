@@ -89,7 +89,13 @@ int CSocketServer::Connect(const std::string& host, int port)
         // while connecting (the logon).
         ScheduleSend();
     });
-    connect(socket, &QTcpSocket::readyRead, this, &CSocketServer::OnReceive);
+    connect(socket, &QTcpSocket::readyRead, this, [this] {
+        // A queued receive takes the new bytes with the rest: a run started here too
+        // would queue a second chain of slices beside it, and every chain more takes
+        // its slice before the timers and paints get a turn.
+        if (!d->receivePending)
+            OnReceive();
+    });
     connect(socket, &QTcpSocket::bytesWritten, this, [this] {
         if (d->socket && d->socket->bytesToWrite() == 0 && (d->outBlock || d->queue.GetCount() > 0))
             OnSend();
@@ -259,7 +265,6 @@ void CSocketServer::OnDeliveryPause() {}
 
 void CSocketServer::OnReceive()
 {
-    d->receivePending = false;
     const bool outer = !d->delivering;
     const int deliveredBefore = d->deliveredInRun;
     d->delivering = true;
@@ -332,7 +337,13 @@ void CSocketServer::ScheduleReceive()
     if (d->receivePending)
         return;
     d->receivePending = true;
-    QMetaObject::invokeMethod(this, [this] { OnReceive(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->receivePending = false;
+            OnReceive();
+        },
+        Qt::QueuedConnection);
 }
 
 void CSocketServer::SetReceiveSlice(std::chrono::microseconds budget)

@@ -14,6 +14,7 @@
 #include "records/RouteCfg.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "tests/ui/ScriptedPickDialogs.h"
 #include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/ScriptedBook.h"
@@ -21,6 +22,7 @@
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridRepaintPacer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,6 +45,25 @@ ScriptedBook Book()
     book.levels = {{'B', 9.98, 700}, {'S', 10.05, 900}};
     return book;
 }
+
+// The rows a book showed at each paint of its grid.
+class PaintedRows : public QObject
+{
+public:
+    explicit PaintedRows(const ViewLv2& view) : m_view(view) { view.Grid()->viewport()->installEventFilter(this); }
+    std::vector<size_t> rows;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rows.push_back(m_view.ShownRows().size());
+        return false;
+    }
+
+private:
+    const ViewLv2& m_view;
+};
 
 Lines BookLines(const CGridCtrlEx& grid)
 {
@@ -152,6 +173,38 @@ TEST_F(Level2View, ABurstOfUpdatesCostsOneRebuildOnTheNextTurn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsDirty(); }, 2000));
     EXPECT_EQ(view.Grid()->GetRowCount(), 51);
     EXPECT_EQ(view.Grid()->GetItemText(1, 2), "10.49");
+    record->marketMakers[0].RemoveAll();
+}
+
+// A change after the frame's paint waits for the frame's end; the rebuild still due
+// then is made before that paint and shows in it, not a frame later.
+TEST_F(Level2View, ARebuildDueAsTheFrameEndsIsInThatPaint)
+{
+    StartApp();
+    FakeControlTimers timers;
+    ViewLv2 view;
+    view.Init(IBookPane::kBid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    QApplication::processEvents();
+    timers.AdvanceMs(2 * GridRepaintPacer::kFrameMs);
+    IssueInfo* record = GetIssueInfo("FRAME", 1);
+    ASSERT_TRUE(record);
+    CQuoteLst::InitPool();
+    const auto maker = [&](uint32_t id, double price) {
+        record->marketMakers[0].Update(0, id, QuoteLstEntry::kComplete | 'A', price, 100, 0);
+        view.ShowBook(*record);
+    };
+    PaintedRows painted(view);
+    maker(0x41414141u, 10.00);
+    view.Flush();
+    EXPECT_EQ(painted.rows, std::vector<size_t>{1}); // a change after a quiet spell: at once
+    maker(0x42424242u, 10.01);
+    EXPECT_TRUE(view.IsDirty());
+    timers.AdvanceMs(GridRepaintPacer::kFrameMs); // no turn of the event loop between
+    EXPECT_FALSE(view.IsDirty());
+    EXPECT_EQ(painted.rows, (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(view.Grid()->GetItemText(1, 2), "10.01");
     record->marketMakers[0].RemoveAll();
 }
 

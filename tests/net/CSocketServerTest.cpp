@@ -5,6 +5,7 @@
 #include "tests/net/TodaysLog.h"
 #include "tools/testserver/TestPeer.h"
 
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +39,7 @@ public:
     int64_t mostUnread = 0;           // the backlog's peak, seen at each packet
     bool deliveringEachTime = true;   // IsDelivering held at every packet
     std::vector<size_t> pauses;       // packets delivered so far, at each delivery pause
+    std::vector<int> pauseTurns;      // the value of `turn` at each delivery pause
 
 protected:
     int ProcessPackage(uint8_t* packet) override
@@ -58,13 +60,31 @@ protected:
         ++closes;
         CSocketServer::OnClose(error);
     }
-    void OnDeliveryPause() override { pauses.push_back(packets.size()); }
+    void OnDeliveryPause() override
+    {
+        pauses.push_back(packets.size());
+        pauseTurns.push_back(turn);
+    }
 };
 
+// Turns the event loop as the program does until the predicate holds, looking every
+// millisecond: QTest::qWaitFor naps 10 ms after each turn, and a sliced burst would
+// take one slice a nap.
 template<class Predicate>
 bool WaitFor(Predicate predicate)
 {
-    return QTest::qWaitFor(predicate, testpeer::kWaitMs);
+    if (predicate())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (predicate())
+            loop.quit();
+    });
+    QTimer::singleShot(testpeer::kWaitMs, &loop, &QEventLoop::quit);
+    look.start(1);
+    loop.exec();
+    return predicate();
 }
 
 Bytes Request(uint16_t code, size_t length)
@@ -189,22 +209,57 @@ TEST_F(CSocketServerTest, ASlicedBurstIsDeliveredWholeAndInOrderOverSeveralTurns
     std::vector<Bytes> burst;
     for (uint16_t i = 0; i < 400; ++i)
         burst.push_back(Request(static_cast<uint16_t>(100 + i % 50), 8 + i % 40));
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] { ++connection.turn; });
-    turns.start(0);
+    // What waits unread is looked at between slices, as the turns go by.
     int64_t mostWaiting = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        ++connection.turn;
+        mostWaiting = std::max(mostWaiting, connection.GetReceiveBacklog());
+    });
+    turns.start(0);
     Bytes joined;
     for (const Bytes& packet : burst)
         joined.insert(joined.end(), packet.begin(), packet.end());
     peer.Send(joined);
-    ASSERT_TRUE(WaitFor([&] {
-        mostWaiting = std::max(mostWaiting, connection.GetReceiveBacklog());
-        return connection.packets.size() == burst.size();
-    }));
+    ASSERT_TRUE(WaitFor([&] { return connection.packets.size() == burst.size(); }));
     EXPECT_EQ(connection.packets, burst);
     EXPECT_GT(connection.turns.back(), connection.turns.front());
     EXPECT_GT(mostWaiting, 0);
     EXPECT_EQ(connection.GetReceiveBacklog(), 0);
+}
+
+// Bytes arriving while the rest of a burst waits its turn join that rest: every turn of
+// the event loop takes at most two slices (a queued one and a fresh arrival's), however
+// many pieces came in meanwhile, so the loop's timers and paints keep their turns.
+TEST_F(CSocketServerTest, PiecesArrivingDuringASlicedBurstAddNoSlicesToATurn)
+{
+    connection.SetReceiveSlice(std::chrono::microseconds(1));
+    ConnectAndWait();
+    std::vector<Bytes> burst;
+    Bytes joined;
+    for (int i = 0; i < 20000; ++i) {
+        burst.push_back(Request(static_cast<uint16_t>(100 + i % 50), 12));
+        joined.insert(joined.end(), burst.back().begin(), burst.back().end());
+    }
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { ++connection.turn; });
+    turns.start(0);
+    // The first piece takes thousands of slices; ten more come a millisecond apart
+    // while it is worked through.
+    std::vector<size_t> cuts;
+    for (size_t cut = joined.size() * 3 / 4; cut < joined.size(); cut += joined.size() / 40)
+        cuts.push_back(cut);
+    peer.SendInPieces(joined, cuts, 1);
+    ASSERT_TRUE(WaitFor([&] { return connection.packets.size() == burst.size(); }));
+    EXPECT_EQ(connection.packets, burst);
+    ASSERT_GT(connection.pauseTurns.size(), cuts.size());
+    int most = 0;
+    for (auto at = connection.pauseTurns.begin(); at != connection.pauseTurns.end();) {
+        const auto next = std::upper_bound(at, connection.pauseTurns.end(), *at);
+        most = std::max(most, static_cast<int>(next - at));
+        at = next;
+    }
+    EXPECT_LE(most, 2);
 }
 
 TEST_F(CSocketServerTest, PacketsReadTogetherEndInOneDeliveryPause)

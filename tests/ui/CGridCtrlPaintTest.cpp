@@ -253,6 +253,38 @@ protected:
     }
 };
 
+// The frame's end tells the owner before it paints: what the owner writes then joins
+// that paint (inside the timer's tick, before any later turn), with what the frame
+// gathered; a quiet frame's end paints what the owner writes at once.
+TEST_F(CGridCtrlPaintTest, WhatTheOwnerWritesAsTheFrameEndsIsInThatPaint)
+{
+    QRect a, b, c;
+    ASSERT_TRUE(grid.GetCellRect(3, 2, a));
+    ASSERT_TRUE(grid.GetCellRect(5, 1, b));
+    ASSERT_TRUE(grid.GetCellRect(9, 4, c));
+    std::vector<std::function<void()>> writes = {[&] { grid.SetItemText(9, 4, "AAPL"); },
+                                                 [&] { grid.SetItemText(3, 2, "SPY"); }};
+    size_t endings = 0;
+    QObject::connect(&grid, &CGridCtrl::frameEnding, [&] {
+        if (endings < writes.size())
+            writes[endings]();
+        ++endings;
+    });
+    const auto paintedInTick = [&] {
+        timers.AdvanceMs(GridRepaintPacer::kFrameMs);
+        QRegion region;
+        for (const QRect& r : grid.painted)
+            region += r;
+        grid.painted.clear();
+        return region;
+    };
+    EXPECT_EQ(PaintedAfter([&] { grid.SetItemText(3, 2, "IBM"); }), std::vector<QRect>{a.adjusted(0, 0, 1, 1)});
+    EXPECT_TRUE(PaintedAfter([&] { grid.SetItemText(5, 1, "MSFT"); }).empty());
+    EXPECT_EQ(paintedInTick(), QRegion(b.adjusted(0, 0, 1, 1)) + c.adjusted(0, 0, 1, 1));
+    EXPECT_EQ(paintedInTick(), QRegion(a.adjusted(0, 0, 1, 1)));
+    EXPECT_EQ(endings, 2u);
+}
+
 // Rows inserted and removed within a frame (an order stream): the first moves the rows
 // below on screen at once; the rest, with the scroll bar's new range, are painted once
 // at the frame's end.

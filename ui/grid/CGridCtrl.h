@@ -384,6 +384,9 @@ Q_SIGNALS:
     // Posted after every left click released on a cell: the grid's control id and
     // BN_CLICKED, as a button's command.
     void command(int id, int code);
+    // A paced frame ends and its paint follows at once: an owner that writes its
+    // changes on a later turn writes them now, and this paint shows them.
+    void frameEnding();
 
 protected:
     // Makes the cell for (row, col) with its grid, kind bits and the default format;

@@ -223,6 +223,7 @@ void CGridCtrl::FrameEnded()
         if (bar)
             bar->setUpdatesEnabled(true);
     d->heldBars.clear();
+    Q_EMIT frameEnding();
     if (isVisible())
         QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }

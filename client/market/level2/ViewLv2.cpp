@@ -93,6 +93,9 @@ ViewLv2::ViewLv2(QWidget* parent)
         else if (code == NM_RCLICK)
             OnConfigure();
     });
+    // A rebuild still due as the grid's frame ends would miss that frame's paint and
+    // wait a whole frame more: it is made before the paint.
+    connect(m_grid, &CGridCtrl::frameEnding, this, &ViewLv2::RebuildIfDue);
     m_depth = ListenerScope<const IssueInfo&, int>(GetMarketScreens().depthBooks, [this](const IssueInfo& record, int side) {
         if (m_mode != Mode::Stock || m_symbol != record.symbol)
             return;
@@ -226,14 +229,19 @@ void ViewLv2::MarkDirty()
 
 void ViewLv2::Flush()
 {
-    if (!m_scheduled)
-        return;
-    m_scheduled = false;
-    Rebuild();
     // Qt posts the paint behind everything else (at low priority), so a busy quote
     // connection would take another receive slice first: the rows are painted now.
-    if (isVisible())
+    if (RebuildIfDue() && isVisible())
         QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
+
+bool ViewLv2::RebuildIfDue()
+{
+    if (!m_scheduled)
+        return false;
+    m_scheduled = false;
+    Rebuild();
+    return true;
 }
 
 void ViewLv2::Rebuild()

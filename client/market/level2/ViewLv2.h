@@ -16,8 +16,9 @@ class TradeWindowPanes;
 // market makers, order book and price levels merged by price in tier colours, or an
 // option's per-exchange quotes. Every change of the shown book marks the pane dirty; it
 // rebuilds on the next turn of the event loop, so a burst of updates costs one rebuild
-// and one repaint, and the last state is always shown. A click on a row fills the
-// window's order form; a right click opens the settings dialog.
+// and one repaint, and the last state is always shown; a paced frame of the grid that
+// ends with a rebuild due takes it into its paint. A click on a row fills the window's
+// order form; a right click opens the settings dialog.
 class ViewLv2 : public QWidget, public IBookPane
 {
 public:
@@ -82,6 +83,8 @@ private:
     };
 
     void MarkDirty();
+    // Rebuilds when a rebuild is due; false when none was.
+    bool RebuildIfDue();
     void Rebuild();
     void WriteRows();
     void CutToHeader();

@@ -597,7 +597,7 @@ int main(int argc, char** argv)
                    {"the order's life with its short requirement, 10,000 accounts of 10 positions",
                     OrderLifeInFirm<kFirmAccounts>},
                    {{"the same with one account of 10 positions", OrderLifeInFirm<1>}}, firm);
-    const auto few = [](benchmark::internal::Benchmark* b) { b->Iterations(5)->Unit(benchmark::kMillisecond); };
+    const auto few = [](benchmark::internal::Benchmark* b) { b->Iterations(20)->Unit(benchmark::kMillisecond); };
     for (const uint32_t accounts : {1u, 1000u}) {
         const std::string name = "orders/download:210000_records/position_accounts:" + std::to_string(accounts);
         const auto bind = [accounts](void (*body)(benchmark::State&, uint32_t)) {

@@ -4,6 +4,7 @@
 #include "core/mem/ReentrantLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -108,7 +109,7 @@ public:
             if (link->key != key)
                 continue;
             *at = link->next;
-            --m_count;
+            Count(-1);
             Free(link);
             return;
         }
@@ -137,7 +138,7 @@ public:
                 RecordOf(link)->~R();
         }
         std::fill_n(m_chains, m_chainCount, nullptr);
-        m_count = 0;
+        m_count.store(0, std::memory_order_relaxed);
         if (m_pool.ChunkSize() != 0)
             m_pool.Reset();
         return 1;
@@ -158,8 +159,12 @@ public:
     int GetCount()
     {
         std::lock_guard guard(m_lock);
-        return static_cast<int>(m_count);
+        return static_cast<int>(m_count.load(std::memory_order_relaxed));
     }
+
+    // Whether the container holds no record, without taking the lock: exact for the
+    // thread that changes the container, a passing glance for any other.
+    bool Empty() const { return m_count.load(std::memory_order_relaxed) == 0; }
 
     // 0 in list mode.
     uint32_t BucketCount()
@@ -182,7 +187,7 @@ public:
                     return false;
             }
         }
-        return seen.size() == m_count;
+        return seen.size() == m_count.load(std::memory_order_relaxed);
     }
 
 private:
@@ -212,6 +217,9 @@ private:
         RecordMap& m_map;
     };
 
+    // Changes the count under the lock: a plain load and store, no locked instruction.
+    void Count(int change) { m_count.store(m_count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed); }
+
     uint32_t ChainOf(int32_t key) const { return static_cast<uint32_t>(key) % m_chainCount; }
 
     static Link* FindFrom(Link* link, int32_t key)
@@ -228,7 +236,7 @@ private:
         void* slot = Slot();
         if (!slot)
             return nullptr;
-        if (m_bucketCount != 0 && m_count >= m_bucketCount && m_walks == 0)
+        if (m_bucketCount != 0 && m_count.load(std::memory_order_relaxed) >= m_bucketCount && m_walks == 0)
             Grow();
         PrefetchFollowing(slot);
         Link* link = new (slot) Link{key, nullptr};
@@ -236,7 +244,7 @@ private:
         Link*& head = m_chains[ChainOf(key)];
         link->next = head;
         head = link;
-        ++m_count;
+        Count(1);
         return stored;
     }
 
@@ -267,14 +275,15 @@ private:
         m_chainCount = m_bucketCount = 2 * old;
     }
 
-    // A slot for one record with its link: blocks of at least 64 KiB, or of 16 slots if larger.
+    // A slot for one record with its link: blocks of at least 64 KiB, or of 16 slots if
+    // larger. The pool is only ever used under the container's lock.
     void* Slot()
     {
         if (m_pool.ChunkSize() == 0) {
             const int size = static_cast<int>(kSlotSize);
             m_pool.Init(size, std::max(64 * 1024, 16 * size + 64));
         }
-        return m_pool.Get();
+        return m_pool.GetHeld();
     }
 
     // Asks for the slot after this one in memory, for writing: after a reset the pool
@@ -291,7 +300,7 @@ private:
     void Free(Link* link)
     {
         RecordOf(link)->~R();
-        m_pool.Put(link);
+        m_pool.PutHeld(link);
     }
 
     static_assert(alignof(R) <= alignof(void*), "the pool hands out word-aligned slots");
@@ -299,7 +308,7 @@ private:
     FixLenMem m_pool;
     uint32_t m_bucketCount = 0; // 0 = list mode
     uint32_t m_chainCount = 1;
-    uint32_t m_count = 0;
+    std::atomic<uint32_t> m_count{0}; // changed under the lock only; read without it by Empty
     int m_walks = 0;
     Link* m_listHead = nullptr;
     std::unique_ptr<Link*[]> m_table;

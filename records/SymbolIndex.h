@@ -1,7 +1,5 @@
 #pragma once
 
-#include "records/IssueInfo.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,14 +8,16 @@
 #include <utility>
 #include <vector>
 
-// The market records by symbol for the quote decoders' hot path: an open-addressed
-// table probed linearly, so that finding a symbol is a hash over its few words, one slot
+// Records by symbol for the decoders' hot paths (the market records, the stored trades
+// of each symbol): an open-addressed table probed linearly, so that finding a symbol is a hash over its few words, one slot
 // read and one compare. Kept at most a quarter full, so that nearly every symbol sits in
 // its home slot and the probe loop ends where the processor expects it to. A slot is
 // eight bytes (the hash and the record's place in a dense list of the records), so the
 // table of a full listing stays small. The index only points into the records; it owns
-// none.
-class SymbolIndex
+// none. A record keeps its symbol in `symbol`, zero-filled to the array's end, with room
+// for at least one zero behind the longest symbol.
+template <class Record>
+class BasicSymbolIndex
 {
 public:
     // The hash of a symbol of 1 to 25 bytes; never 0, the mark of an empty slot.
@@ -28,14 +28,14 @@ public:
         return static_cast<uint32_t>(h >> 32 ^ h) | 1;
     }
 
-    IssueInfo* Find(std::string_view symbol, uint32_t hash) const
+    Record* Find(std::string_view symbol, uint32_t hash) const
     {
         if (m_slots.empty())
             return nullptr;
         for (size_t i = Home(hash);; i = (i + 1) & m_mask) {
             const Slot slot = m_slots[i];
             if (slot.hash == hash) {
-                IssueInfo* record = m_records[slot.record];
+                Record* record = m_records[slot.record];
                 if (SameSymbol(record->symbol, symbol))
                     return record;
             } else if (slot.hash == 0) {
@@ -44,7 +44,7 @@ public:
         }
     }
 
-    void Add(IssueInfo* record, uint32_t hash)
+    void Add(Record* record, uint32_t hash)
     {
         if ((m_records.size() + 1) * 4 > m_slots.size())
             Grow();
@@ -55,7 +55,7 @@ public:
     void Clear()
     {
         std::vector<Slot>().swap(m_slots);
-        std::vector<IssueInfo*>().swap(m_records);
+        std::vector<Record*>().swap(m_records);
         m_mask = 0;
     }
 
@@ -139,6 +139,9 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    std::vector<IssueInfo*> m_records;
+    std::vector<Record*> m_records;
     size_t m_mask = 0;
 };
+
+struct IssueInfo;
+using SymbolIndex = BasicSymbolIndex<IssueInfo>;

@@ -184,8 +184,8 @@ itemOrder* UpdateOrder(const itemOrder& received, uint32_t mask)
         stored->Notify(mask);
     }
     // The pending copy goes as soon as its order is stored, so that the order is never
-    // counted twice, even when its acknowledgement is lost.
-    if (received.origtkn) {
+    // counted twice, even when its acknowledgement is lost. A download has none to look for.
+    if (received.origtkn && !(Pending().Empty() && Unconfirmed().empty())) {
         const itemOrder* copy = FindPendingOrder(received.origtkn);
         if (copy && received.orderid && IsRecordOf(*copy, received))
             Pending().Remove(static_cast<int32_t>(received.origtkn));

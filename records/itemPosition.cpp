@@ -10,7 +10,10 @@
 
 #include <QString>
 
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -21,23 +24,45 @@ RecordMap<itemPosition>& Positions()
     return map;
 }
 
-// The stored positions by their whole key (account, type, symbol). All positions of
-// an account share one chain of the map, so a firm account holding thousands of
-// symbols would otherwise make every lookup walk all of them.
-std::unordered_map<std::string, itemPosition*>& PositionsByKey()
+// A position's whole key: account, type and symbol, the symbol zero-filled, so that
+// making one allocates nothing. A symbol longer than a position holds has no key.
+struct PositionKey
 {
-    static std::unordered_map<std::string, itemPosition*> index;
-    return index;
+    uint32_t accid = 0;
+    uint8_t type = 0;
+    char symbol[sizeof itemPosition::secsym + 1] = {};
+
+    bool operator==(const PositionKey&) const = default;
+};
+
+struct PositionKeyHash
+{
+    size_t operator()(const PositionKey& key) const
+    {
+        const std::string_view symbol(key.symbol);
+        const uint64_t mixed = (uint64_t{key.accid} << 8 | key.type) * 0x9E3779B97F4A7C15u;
+        return std::hash<std::string_view>()(symbol) ^ mixed ^ mixed >> 29;
+    }
+};
+
+std::optional<PositionKey> KeyOf(uint32_t accid, uint8_t type, std::string_view symbol)
+{
+    PositionKey key;
+    if (symbol.size() >= sizeof key.symbol)
+        return std::nullopt;
+    key.accid = accid;
+    key.type = type;
+    std::memcpy(key.symbol, symbol.data(), symbol.size());
+    return key;
 }
 
-std::string KeyOf(uint32_t accid, uint8_t type, std::string_view symbol)
+// The stored positions by their whole key. All positions of an account share one chain
+// of the map, so a firm account holding thousands of symbols would otherwise make every
+// lookup walk all of them.
+std::unordered_map<PositionKey, itemPosition*, PositionKeyHash>& PositionsByKey()
 {
-    std::string key(5 + symbol.size(), '\0');
-    for (int i = 0; i < 4; ++i)
-        key[static_cast<size_t>(i)] = static_cast<char>(accid >> (8 * i));
-    key[4] = static_cast<char>(type);
-    key.replace(5, symbol.size(), symbol);
-    return key;
+    static std::unordered_map<PositionKey, itemPosition*, PositionKeyHash> index;
+    return index;
 }
 
 } // namespace
@@ -154,7 +179,10 @@ int ParsePositionType(std::string_view text)
 itemPosition* FindPosition(uint32_t accid, std::string_view symbol, uint8_t type)
 {
     if (type != 0) {
-        const auto it = PositionsByKey().find(KeyOf(accid, type, symbol));
+        const std::optional<PositionKey> key = KeyOf(accid, type, symbol);
+        if (!key)
+            return nullptr;
+        const auto it = PositionsByKey().find(*key);
         return it == PositionsByKey().end() ? nullptr : it->second;
     }
     return Positions().FindIf(static_cast<int32_t>(accid), [&](const itemPosition& p) {
@@ -172,8 +200,10 @@ itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask)
         itemPosition fresh;
         fresh.Copy(received, mask | itemPosition::kKeyBits);
         stored = Positions().Insert(static_cast<int32_t>(received.accid), fresh);
-        if (stored)
-            PositionsByKey().emplace(KeyOf(stored->accid, stored->type, TextOf(stored->secsym)), stored);
+        if (stored) {
+            if (const std::optional<PositionKey> key = KeyOf(stored->accid, stored->type, TextOf(stored->secsym)))
+                PositionsByKey().emplace(*key, stored);
+        }
     }
     if (stored) {
         stored->Notify(mask);

@@ -6,6 +6,7 @@
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
+#include "records/TradesBySymbol.h"
 #include "records/itemOrder.h"
 
 #include <algorithm>
@@ -23,27 +24,15 @@ RecordMap<itemTrade>& Trades()
     return map;
 }
 
-struct SymbolHash
+TradesBySymbol& SymbolTradeLists()
 {
-    using is_transparent = void;
-    size_t operator()(std::string_view symbol) const { return std::hash<std::string_view>()(symbol); }
-};
-
-// The stored trades of each symbol, oldest first; a symbol's list keeps its room when
-// the trades go, so the next download refills it without growing or allocating.
-std::unordered_map<std::string, std::vector<itemTrade*>, SymbolHash, std::equal_to<>>& TradesBySymbol()
-{
-    static std::unordered_map<std::string, std::vector<itemTrade*>, SymbolHash, std::equal_to<>> index;
+    static TradesBySymbol index;
     return index;
 }
 
 void AddToSymbol(itemTrade* trade)
 {
-    const std::string_view symbol = TextOf(trade->secsym);
-    auto it = TradesBySymbol().find(symbol);
-    if (it == TradesBySymbol().end())
-        it = TradesBySymbol().emplace(std::string(symbol), std::vector<itemTrade*>()).first;
-    it->second.push_back(trade);
+    SymbolTradeLists().Of(TextOf(trade->secsym)).push_back(trade);
 }
 
 // A stored trade in its account's list, with what it adds to the account's totals.
@@ -270,12 +259,12 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
 
 void ForEachTradeOfSymbol(std::string_view symbol, const std::function<void(itemTrade&)>& f)
 {
-    const auto it = TradesBySymbol().find(symbol);
-    if (it == TradesBySymbol().end())
+    const TradesBySymbol::List* found = SymbolTradeLists().Find(symbol);
+    if (!found)
         return;
     // Newest first; by index, so that a trade stored meanwhile (at the end) is left out
     // rather than moving the list under the walk.
-    const std::vector<itemTrade*>& trades = it->second;
+    const TradesBySymbol::List& trades = *found;
     for (size_t n = trades.size(); n > 0; --n) {
         if (n <= trades.size())
             f(*trades[n - 1]);
@@ -304,8 +293,7 @@ TradeShareTotals GetTradeShareTotals(uint32_t accid)
 
 int DeleteAllTrades()
 {
-    for (auto& [symbol, trades] : TradesBySymbol())
-        trades.clear();
+    SymbolTradeLists().EmptyAll();
     // Each account's list keeps its room: the next download refills it without growing.
     for (auto& [accid, account] : TradesByAccount()) {
         account.trades.clear();

@@ -86,30 +86,51 @@ void FixLenMem::Reset()
         CarveLocked(block, true);
 }
 
+void* FixLenMem::TakeLocked()
+{
+    if (!m_freeList && !GrowLocked())
+        return nullptr;
+    void* chunk = m_freeList;
+    m_freeList = NextOf(chunk);
+    return chunk;
+}
+
 void* FixLenMem::Get()
 {
     assert(m_chunkSize > 0 && "FixLenMem::Get before Init");
     if (m_chunkSize == 0)
         return nullptr;
     m_lock.Lock();
-    if (!m_freeList && !GrowLocked()) {
-        m_lock.Unlock();
-        // Shown with the lock released, so that whatever runs while the box is up can use the pool.
-        ShowMessage("Out of Memory in Get FixLenMem");
-        return nullptr;
-    }
-    void* chunk = m_freeList;
-    m_freeList = NextOf(chunk);
+    void* chunk = TakeLocked();
     m_lock.Unlock();
+    // Shown with the lock released, so that whatever runs while the box is up can use the pool.
+    if (!chunk)
+        ShowMessage("Out of Memory in Get FixLenMem");
+    return chunk;
+}
+
+void* FixLenMem::GetHeld()
+{
+    assert(m_chunkSize > 0 && "FixLenMem::GetHeld before Init");
+    if (m_chunkSize == 0)
+        return nullptr;
+    void* chunk = TakeLocked();
+    if (!chunk)
+        ShowMessage("Out of Memory in Get FixLenMem");
     return chunk;
 }
 
 void FixLenMem::Put(void* chunk)
 {
+    SpinLockGuard guard(m_lock);
+    PutHeld(chunk);
+}
+
+void FixLenMem::PutHeld(void* chunk)
+{
     assert(m_chunkSize > 0 && "FixLenMem::Put before Init");
     if (m_chunkSize == 0 || !chunk)
         return;
-    SpinLockGuard guard(m_lock);
     NextOf(chunk) = m_freeList;
     m_freeList = chunk;
 }

@@ -29,6 +29,10 @@ public:
     void* Get();
     // Returns a chunk obtained from this pool's Get.
     void Put(void* chunk);
+    // The same for an owner that makes every call on this pool under a lock of its own:
+    // the pool's lock is not taken again.
+    void* GetHeld();
+    void PutHeld(void* chunk);
     // For an owner that holds no chunk any more: every chunk is free again, and they go
     // out oldest block first, each block from its lowest address up, as fresh memory
     // would, instead of in the order they came back. Keeps every block.
@@ -43,6 +47,9 @@ public:
 
 private:
     bool GrowLocked();
+    // The next free chunk, growing by a block when none is left; null when the heap has
+    // no block to give. The caller holds the lock (or owns the pool alone).
+    void* TakeLocked();
     // Pushes every chunk of the block onto the free list; with `lowestFirst` the
     // lowest chunk goes out first, else the highest.
     void CarveLocked(void* block, bool lowestFirst);

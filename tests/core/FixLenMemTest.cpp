@@ -80,6 +80,19 @@ TEST(FixLenMem, AReturnedChunkIsTheNextHandedOut)
     EXPECT_EQ(pool.Get(), a);
 }
 
+// An owner with a lock of its own shares the one free list with the locked calls.
+TEST(FixLenMem, HeldCallsShareTheFreeListWithTheLockedOnes)
+{
+    FixLenMem pool(32, 4096);
+    void* a = pool.GetHeld();
+    void* b = pool.Get();
+    EXPECT_NE(a, b);
+    pool.PutHeld(a);
+    EXPECT_EQ(pool.Get(), a);
+    pool.Put(b);
+    EXPECT_EQ(pool.GetHeld(), b);
+}
+
 // After an owner gave everything back in some scattered order, Reset hands the same
 // chunks out again, each block from its lowest address up, and adds no block.
 TEST(FixLenMem, AResetPoolHandsOutEveryChunkAgainInAddressOrder)

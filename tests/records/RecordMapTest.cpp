@@ -46,13 +46,16 @@ TEST(RecordMap, StoreCreatesAnUnseenKeyWholeAndMergesTheMaskIntoAKnownOne)
 TEST(RecordMap, DeleteAllEmptiesTheKind)
 {
     RecordMap<Item> items;
+    EXPECT_TRUE(items.Empty());
     for (uint32_t id = 1; id <= 50; ++id)
         items.Insert(static_cast<int32_t>(id), Item{id, id, 0});
+    EXPECT_FALSE(items.Empty());
     int seen = 0;
     items.ForEach([&](Item&) { ++seen; });
     EXPECT_EQ(seen, 50);
     EXPECT_EQ(items.DeleteAll(), 1);
     EXPECT_EQ(items.GetCount(), 0);
+    EXPECT_TRUE(items.Empty());
     EXPECT_EQ(items.Find(7), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "records/IssueInfo.h"
 #include "records/SymbolIndex.h"
 
 #include <gtest/gtest.h>

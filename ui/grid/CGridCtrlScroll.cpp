@@ -130,7 +130,9 @@ void CGridCtrl::ResetScrollBars()
         page = std::max(page, 1);
         const int top = maximum > 0 ? maximum - page + 1 : 0;
         d->resettingBars = true;
-        scrollBar->setPageStep(page);
+        // A bar repaints on every page step set, even the same one (each row added).
+        if (scrollBar->pageStep() != page)
+            scrollBar->setPageStep(page);
         {
             // The area shows or hides its own bar on a call it posts for every change
             // of range. While the bar stays needed (or not needed) and keeps its value,

@@ -43,6 +43,7 @@ public:
             m_table = std::make_unique<Link*[]>(buckets);
             m_chains = m_table.get();
             m_chainCount = m_bucketCount = buckets;
+            m_chainMask = MaskFor(buckets);
         }
     }
     ~RecordMap() { DeleteAll(); }
@@ -220,7 +221,14 @@ private:
     // Changes the count under the lock: a plain load and store, no locked instruction.
     void Count(int change) { m_count.store(m_count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed); }
 
-    uint32_t ChainOf(int32_t key) const { return static_cast<uint32_t>(key) % m_chainCount; }
+    // The same as key mod chain count; a power-of-two count (the big kinds' tables, which
+    // start at one and double) takes a mask instead of a division.
+    uint32_t ChainOf(int32_t key) const
+    {
+        const auto unsignedKey = static_cast<uint32_t>(key);
+        return m_chainMask ? unsignedKey & m_chainMask : unsignedKey % m_chainCount;
+    }
+    static uint32_t MaskFor(uint32_t count) { return count > 1 && (count & (count - 1)) == 0 ? count - 1 : 0; }
 
     static Link* FindFrom(Link* link, int32_t key)
     {
@@ -273,6 +281,7 @@ private:
         m_table = std::move(table);
         m_chains = m_table.get();
         m_chainCount = m_bucketCount = 2 * old;
+        m_chainMask = MaskFor(m_chainCount);
     }
 
     // A slot for one record with its link: blocks of at least 64 KiB, or of 16 slots if
@@ -308,6 +317,7 @@ private:
     FixLenMem m_pool;
     uint32_t m_bucketCount = 0; // 0 = list mode
     uint32_t m_chainCount = 1;
+    uint32_t m_chainMask = 0; // chain count - 1 when a power of two above 1, else 0
     std::atomic<uint32_t> m_count{0}; // changed under the lock only; read without it by Empty
     int m_walks = 0;
     Link* m_listHead = nullptr;

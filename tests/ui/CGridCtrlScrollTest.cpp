@@ -5,7 +5,9 @@
 #include "tests/ui/GridTestSupport.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -125,6 +127,39 @@ TEST_F(CGridCtrlScrollTest, TheLastPositionSetSurvivesARecomputation)
     for (int row = 10; row < 101; ++row)
         grid.SetRowHeight(row, 20);
     EXPECT_EQ(V(), 300);
+}
+
+// A style whose bars are as wide as its widget's font is high.
+class FontWideBars : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent && widget)
+            return QFontInfo(widget->font()).pixelSize();
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The bars' width is kept between rows added and removed and asked again after a
+// change of style or font: a vertical bar takes its width from the columns' page.
+TEST_F(CGridCtrlScrollTest, TheBarsWidthFollowsStyleAndFont)
+{
+    const auto hPage = [&] { return grid.horizontalScrollBar()->pageStep(); };
+    QFont font = grid.font();
+    font.setPixelSize(31);
+    grid.setFont(font);
+    grid.ResetScrollBars();
+    EXPECT_EQ(hPage(), 400 - 60 - grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid));
+    FontWideBars style;
+    grid.setStyle(&style);
+    grid.InsertRow(QStringLiteral("new"), 1);
+    EXPECT_EQ(hPage(), 400 - 60 - 31);
+    font.setPixelSize(23);
+    grid.setFont(font);
+    grid.DeleteRow(1);
+    EXPECT_EQ(hPage(), 400 - 60 - 23);
+    grid.setStyle(nullptr);
 }
 
 TEST_F(CGridCtrlScrollTest, CellUnderAPoint)

@@ -7,6 +7,8 @@
 #include <QFont>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -598,6 +600,63 @@ TEST_F(CGridCtrlTest, RowColoursColourEveryCellOfTheRowOnly)
     }
     EXPECT_FALSE(grid.SetRowColours(4, 0, 0));
     EXPECT_FALSE(grid.SetRowColours(-1, 0, 0));
+}
+
+// The rows stamp moves with every change that can put other data at a row (rows added,
+// removed, sorted, a new count, a data word or a whole cell replaced) and stays through
+// everything that leaves each row's data where it was.
+TEST_F(CGridCtrlTest, TheRowsStampMovesWhenARowsDataMayChange)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void(CGridCtrl&)> apply;
+        bool moves;
+    } cases[] = {
+        {"insert", [](CGridCtrl& g) { g.InsertRow(QStringLiteral("x"), 2); }, true},
+        {"append", [](CGridCtrl& g) { g.InsertRow(QStringLiteral("x")); }, true},
+        {"delete", [](CGridCtrl& g) { g.DeleteRow(3); }, true},
+        {"fewer rows", [](CGridCtrl& g) { g.SetRowCount(4); }, true},
+        {"more rows", [](CGridCtrl& g) { g.SetRowCount(9); }, true},
+        {"all deleted", [](CGridCtrl& g) { g.DeleteAllItems(); }, true},
+        {"sort", [](CGridCtrl& g) { g.SortTextItems(1, true); }, true},
+        {"range sort", [](CGridCtrl& g) { g.SortTextItemsInRange(1, false, 2, 5); }, true},
+        {"data word", [](CGridCtrl& g) { g.SetItemData(2, 0, 99); }, true},
+        {"data word by item", [](CGridCtrl& g) {
+             GV_ITEM item;
+             item.mask = GVIF_PARAM;
+             item.row = 2;
+             item.col = 0;
+             item.lParam = 99;
+             g.SetItem(&item);
+         }, true},
+        {"cell replaced", [](CGridCtrl& g) {
+             std::unique_ptr<CGridCellBase> cell = std::make_unique<CGridCell>();
+             g.SetCell(2, 0, cell);
+         }, true},
+        {"texts", [](CGridCtrl& g) {
+             g.SetItemText(2, 1, QStringLiteral("new"));
+             g.ChangeItemText(3, 1, QStringLiteral("newer"));
+         }, false},
+        {"colours and format", [](CGridCtrl& g) {
+             g.SetRowColours(2, RGB(1, 2, 3), RGB(4, 5, 6));
+             g.SetItemFormat(3, 1, DT_RIGHT);
+         }, false},
+        {"row height", [](CGridCtrl& g) { g.SetRowHeight(2, 40); }, false},
+        {"scrolled", [](CGridCtrl& g) { g.OnVScroll(SB_LINEDOWN, 0); }, false},
+        {"selection", [](CGridCtrl& g) { g.SetSelectedRange(1, 1, 3, 2); }, false},
+    };
+    for (const auto& c : cases) {
+        Shape(8, 3, 1, 1);
+        for (int row = 1; row < 8; ++row) {
+            grid.SetItemData(row, 0, row);
+            grid.SetItemText(row, 1, QString::number(8 - row));
+        }
+        const uint64_t before = grid.RowsStamp();
+        c.apply(grid);
+        EXPECT_EQ(grid.RowsStamp() != before, c.moves) << c.change;
+        ASSERT_TRUE(grid.DeleteAllItems());
+    }
 }
 
 } // namespace

@@ -117,6 +117,7 @@ void CGridCtrl::CountsChanged()
 {
     m_rowCount = d->rows.Count();
     m_colCount = d->cols.Count();
+    ++m_rowsStamp;
 }
 
 int CGridCtrl::GetFixedRowCount() const
@@ -415,6 +416,7 @@ bool CGridCtrl::SetCell(int row, int col, std::unique_ptr<CGridCellBase>& cell)
         cell->SetCoords(row, col);
     CellAt(row, col); // the cell handed back, even one not asked for before
     d->cells[size_t(row)][size_t(col)].swap(cell);
+    ++m_rowsStamp;
     return true;
 }
 
@@ -662,6 +664,8 @@ bool CGridCtrl::GetSortAscending() const
 void CGridCtrl::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        d->barExtent = -1;
     if (event->type() == QEvent::PaletteChange)
         OnSysColorChange();
     else if (event->type() == QEvent::FontChange)

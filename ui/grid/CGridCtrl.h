@@ -63,6 +63,11 @@ public:
 
     // --- rows, columns and cells
     int GetRowCount() const { return m_rowCount; }
+    // Changes whenever rows change places (insert, delete, sort, a new row count) or a
+    // cell's data word or a whole cell is replaced through the grid: a list that finds
+    // its rows by their data through an index of its own trusts the index while the
+    // stamp stays the one it last indexed at.
+    uint64_t RowsStamp() const { return m_rowsStamp; }
     int GetColumnCount() const { return m_colCount; }
     int GetFixedRowCount() const;
     int GetFixedColumnCount() const;
@@ -509,12 +514,16 @@ private:
     bool WriteItemText(int row, int col, const Text& text, bool unlessShown);
     // SetModified for a cell already looked up: `cell` is the cell at (row, col).
     void MarkModified(bool modified, int row, int col, CGridCellBase* cell);
-    // Takes the axes' entry counts after one of them changed size.
+    // Takes the axes' entry counts after one of them changed size (rows move: a new
+    // rows stamp).
     void CountsChanged();
+    // The scroll bars' width, kept: asked of the style again after a style or font change.
+    int BarExtent() const;
 
     std::unique_ptr<CGridCtrlPrivate> d;
     // The axes' entry counts, kept beside them so that every cell look-up checks its
     // place without a call.
     int m_rowCount = 0;
     int m_colCount = 0;
+    uint64_t m_rowsStamp = 0;
 };

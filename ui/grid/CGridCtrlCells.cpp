@@ -19,8 +19,10 @@ bool CGridCtrl::SetItem(const GV_ITEM* item)
         cell->SetText(item->strText);
         d->keptSort.Written(item->row, item->col);
     }
-    if (item->mask & GVIF_PARAM)
+    if (item->mask & GVIF_PARAM) {
         cell->SetData(item->lParam);
+        ++m_rowsStamp;
+    }
     if (item->mask & GVIF_IMAGE)
         cell->SetImage(item->iImage);
     if (item->mask & GVIF_STATE)
@@ -136,6 +138,7 @@ bool CGridCtrl::SetItemData(int row, int col, int32_t data)
     if (!cell)
         return false;
     cell->SetData(data);
+    ++m_rowsStamp;
     MarkModified(true, row, col, cell);
     return true;
 }

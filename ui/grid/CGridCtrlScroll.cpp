@@ -87,6 +87,13 @@ bool CGridCtrl::IsVisibleVScroll() const
     return d->barState & kVertBarShown;
 }
 
+int CGridCtrl::BarExtent() const
+{
+    if (d->barExtent < 0)
+        d->barExtent = ScrollBarExtent(this);
+    return d->barExtent;
+}
+
 QSize CGridCtrl::ViewportRoom() const
 {
     const int frame = 2 * frameWidth();
@@ -112,7 +119,7 @@ void CGridCtrl::ResetScrollBars()
     d->vScrollMax = 0;
     if (visible.width() > 0 && visible.height() > 0) {
         // A bar over the grid's own area takes its room from the other direction.
-        const int extent = ScrollBarExtent(this);
+        const int extent = BarExtent();
         if (visible.height() < scrolledHeight && !ExternalBar(SB_VERT))
             visible.rwidth() -= extent;
         if (visible.width() < scrolledWidth && !ExternalBar(SB_HORZ))
@@ -133,7 +140,7 @@ void CGridCtrl::ResetScrollBars()
         // A bar repaints on every page step set, even the same one (each row added).
         if (scrollBar->pageStep() != page)
             scrollBar->setPageStep(page);
-        {
+        if (scrollBar->minimum() != 0 || scrollBar->maximum() != top) {
             // The area shows or hides its own bar on a call it posts for every change
             // of range. While the bar stays needed (or not needed) and keeps its value,
             // that call would change nothing, and a row added to a long list would
@@ -212,7 +219,7 @@ void CGridCtrl::LayoutScrollBars()
     if (!d->customScrollBars || !d->customVBar)
         return;
     const QRect client = viewport()->geometry();
-    const int extent = ScrollBarExtent(this);
+    const int extent = BarExtent();
     const bool vertical = d->barState & kVertBarShown;
     const bool horizontal = d->barState & kHorzBarShown;
     const int right = client.x() + client.width();

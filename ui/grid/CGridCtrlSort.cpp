@@ -225,6 +225,7 @@ void CGridCtrl::ReorderRows(int low, const std::vector<int>& order)
     for (size_t k = 0; k < order.size(); ++k)
         d->cells[size_t(low) + k] = std::move(moved[k]);
     d->rows.Reorder(low, order);
+    ++m_rowsStamp;
 
     // Selected and focused cells keep their marks as they move; the selection set and
     // the focus cell follow them.

@@ -164,6 +164,7 @@ struct CGridCtrlPrivate
     int hScrollMax = 0;
     int vScrollMax = 0;
     int barState = 0;
+    int barExtent = -1; // the bars' width as the style gives it; -1: ask it again
     int lastHPos = 0;
     int lastVPos = 0;
     bool resettingBars = false;

@@ -160,6 +160,8 @@ private:
     void WriteOrderRow(int row, const itemOrder& order, uint32_t mask);
     // The order rows' index again from the grid (after a sort or a refill).
     void ReindexOrderRows();
+    // Whether the index holds every row of the grid as the grid's rows stamp last left them.
+    bool IndexMatchesRows(const CGridCtrlEx& grid) const;
     void ClearSelection(CGridCtrl& grid);
     void Sort(bool ascending);
 
@@ -196,6 +198,7 @@ private:
 
     std::array<CGridCtrlEx*, kTabCount> m_grids{};
     OrderRowIndex m_orderRows;
+    uint64_t m_indexedStamp = 0; // the orders grid's rows stamp m_orderRows matches
     OrderRowsShown m_shownRows;
     std::array<bool, kTabCount> m_sizeColumns{true, true, true, true, false};
     int m_currentTab = -1;

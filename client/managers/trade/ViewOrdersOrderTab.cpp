@@ -28,23 +28,31 @@ bool IsOwnOrder(const itemOrder& order)
 
 } // namespace
 
+bool ViewOrders::IndexMatchesRows(const CGridCtrlEx& grid) const
+{
+    return grid.RowsStamp() == m_indexedStamp && m_orderRows.Size() == grid.GetRowCount() - 1;
+}
+
 int ViewOrders::FindOrderRow(uint32_t orderid)
 {
     const CGridCtrlEx* grid = OrdersGrid();
     if (!grid)
         return -1;
-    const auto rowHolds = [grid](int row, uint32_t id) {
-        return row >= 1 && row < grid->GetRowCount() &&
-               static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)) == id;
-    };
-    // The index follows every row this tab adds or drops; rows changed another way
-    // (a sort, a refill) are indexed again here.
-    int row = m_orderRows.Row(orderid);
-    if (m_orderRows.Size() != grid->GetRowCount() - 1 || (row >= 0 && !rowHolds(row, orderid))) {
+    // The index follows every row this tab adds or drops; rows changed another way (a
+    // sort, a refill, a row's data rewritten) change the grid's rows stamp, and the
+    // rows are indexed again here.
+    if (!IndexMatchesRows(*grid)) {
         ReindexOrderRows();
-        row = m_orderRows.Row(orderid);
+        if (!IndexMatchesRows(*grid)) {
+            // An id stands in more than one row (rows not made by this tab): the index
+            // cannot tell the rows apart, and they are searched from the top.
+            for (int row = 1; row < grid->GetRowCount(); ++row)
+                if (static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)) == orderid)
+                    return row;
+            return -1;
+        }
     }
-    return row;
+    return m_orderRows.Row(orderid);
 }
 
 void ViewOrders::ReindexOrderRows()
@@ -54,6 +62,7 @@ void ViewOrders::ReindexOrderRows()
         ids.reserve(static_cast<size_t>(grid->GetRowCount()));
         for (int row = 1; row < grid->GetRowCount(); ++row)
             ids.push_back(static_cast<uint32_t>(grid->GetItemData(row, ordertab::kCancel)));
+        m_indexedStamp = grid->RowsStamp();
     }
     m_orderRows.Rebuild(ids);
 }
@@ -75,12 +84,17 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         return 1;
     const bool live = order.IsActive() || order.IsWorking();
     int row = FindOrderRow(order.orderid);
+    // An index that matches the rows follows the rows added and dropped below, and
+    // takes the stamp they leave.
+    const bool indexed = IndexMatchesRows(*grid);
     if (row < 0) {
         if (!live)
             return 1;
         row = grid->GetRowCount() <= 1 ? grid->InsertRow(QStringLiteral("X")) : grid->InsertRow(QStringLiteral("X"), 1);
         m_orderRows.InsertTop(order.orderid);
         grid->SetItemData(row, ordertab::kCancel, static_cast<int32_t>(order.orderid));
+        if (indexed)
+            m_indexedStamp = grid->RowsStamp();
         for (int col = 0; col < ordertab::kCount; ++col)
             if (ordertab::kColumns[static_cast<size_t>(col)].rightAligned)
                 grid->SetItemFormat(row, col, kRightCellFormat);
@@ -89,17 +103,23 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
         // The rows below move up on screen; the grid paints the strip uncovered.
         grid->DeleteRow(row);
         m_orderRows.Remove(order.orderid);
+        if (indexed)
+            m_indexedStamp = grid->RowsStamp();
         m_shownRows.Forget(order.orderid);
         return 1;
     }
     WriteOrderRow(row, order, mask);
     if (grid->GetRowCount() > kRowLimit) {
-        // Off the bottom, where the rows are usually off screen.
+        // Off the bottom, where the rows are usually off screen. Writing the row moved
+        // no rows unless the stamp says so.
+        const bool stillIndexed = IndexMatchesRows(*grid);
         for (int dropped = grid->GetRowCount() - 1; dropped >= kRowLimit; --dropped) {
             m_shownRows.Forget(static_cast<uint32_t>(grid->GetItemData(dropped, ordertab::kCancel)));
             grid->DeleteRow(dropped);
         }
         m_orderRows.KeepTop(kRowLimit - 1);
+        if (stillIndexed)
+            m_indexedStamp = grid->RowsStamp();
     }
     if (SizeColumnsPending(kOrdersTab)) {
         grid->AutoSizeColumns();

@@ -205,6 +205,77 @@ TEST_F(TradeManager, TheTabKeepsTheNewest2500RowsWithTheHeader)
     EXPECT_EQ(view->FindOrderRow(kFirst + 1999), 600); // it was row 601, below the dropped one
 }
 
+// Between updates the rows change places behind the tab's back (sorts, rows deleted
+// and inserted through the grid, a row's data word rewritten): every update still
+// lands on its order's row, and every row shows its order's last fields.
+TEST_F(TradeManager, UpdatesLandOnTheirRowsWhateverMovedTheRows)
+{
+    Open();
+    constexpr uint32_t kFirst = 730000;
+    constexpr uint32_t kOrders = 40;
+    std::vector<itemOrder> orders;
+    for (uint32_t i = 0; i < kOrders; ++i) {
+        const char* symbols[] = {"MSFT", "IBM", "AAPL", "CSCO", "INTC"};
+        itemOrder o = NewOrder(symbols[i % 5], i % 3 == 0, 1000, 10 + i % 7);
+        o.orderid = kFirst + i;
+        o.status |= itemOrder::kOpen | itemOrder::kAccepted;
+        o.lvsqty = 1000;
+        orders.push_back(o);
+        view->OnOrderUpdate(o, 0xFFFFFFFFu);
+    }
+    const auto rowOf = [&](uint32_t id) {
+        for (int row = 1; row < Orders().GetRowCount(); ++row)
+            if (static_cast<uint32_t>(Orders().GetItemData(row, ordertab::kCancel)) == id)
+                return row;
+        return -1;
+    };
+    std::mt19937 random(5);
+    const auto anyRow = [&] { return 1 + static_cast<int>(random() % static_cast<uint32_t>(Orders().GetRowCount() - 1)); };
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"sorted by symbol", [&] { Orders().SortTextItemsInRange(ordertab::kSymbol, true, 1, Orders().GetRowCount() - 1); }},
+        {"sorted by price down", [&] { Orders().SortTextItemsInRange(ordertab::kPrice, false, 1, Orders().GetRowCount() - 1); }},
+        {"part sorted", [&] { Orders().SortTextItemsInRange(ordertab::kOpen, true, 5, 20); }},
+        {"a row deleted", [&] { Orders().DeleteRow(anyRow()); }},
+        {"an empty row inserted", [&] { Orders().InsertRow(QStringLiteral("X"), anyRow()); }},
+        {"two rows' ids exchanged", [&] {
+             const int a = anyRow(), b = anyRow();
+             const int32_t idA = Orders().GetItemData(a, ordertab::kCancel);
+             Orders().SetItemData(a, ordertab::kCancel, Orders().GetItemData(b, ordertab::kCancel));
+             Orders().SetItemData(b, ordertab::kCancel, idA);
+         }},
+        {"nothing", [] {}},
+    };
+    int step = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& c : changes) {
+            // Each change is followed by updates of a few orders, all fields rewritten,
+            // then one of a single field.
+            c.apply();
+            for (int k = 0; k < 6; ++k) {
+                itemOrder& o = orders[random() % kOrders];
+                o.lvsqty = 1000 - 10 * ++step;
+                o.price += 0.25;
+                view->OnOrderUpdate(o, 0xFFFFFFFFu);
+                const int row = view->FindOrderRow(o.orderid);
+                ASSERT_EQ(row, rowOf(o.orderid)) << c.change;
+                ASSERT_GE(row, 1) << c.change;
+                for (int col = 1; col < ordertab::kCount; ++col)
+                    EXPECT_EQ(Orders().GetItemText(row, col), ordertab::CellText(o, col)) << c.change << ", column " << col;
+            }
+            itemOrder& o = orders[random() % kOrders];
+            o.lvsqty -= 1;
+            view->OnOrderUpdate(o, itemOrder::kBitLeaves);
+            ASSERT_EQ(view->FindOrderRow(o.orderid), rowOf(o.orderid)) << c.change;
+            for (const itemOrder& each : orders)
+                ASSERT_EQ(view->FindOrderRow(each.orderid), rowOf(each.orderid)) << c.change << ", order " << each.orderid;
+        }
+    }
+}
+
 // An update rewrites only the cells whose text changed; the others keep showing the
 // right text, the right-aligned columns stay right-aligned and a change of side
 // recolours the row.

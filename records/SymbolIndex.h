@@ -9,13 +9,14 @@
 #include <vector>
 
 // Records by symbol for the decoders' hot paths (the market records, the stored trades
-// of each symbol): an open-addressed table probed linearly, so that finding a symbol is a hash over its few words, one slot
-// read and one compare. Kept at most a quarter full, so that nearly every symbol sits in
-// its home slot and the probe loop ends where the processor expects it to. A slot is
-// eight bytes (the hash and the record's place in a dense list of the records), so the
-// table of a full listing stays small. The index only points into the records; it owns
-// none. A record keeps its symbol in `symbol`, zero-filled to the array's end, with room
-// for at least one zero behind the longest symbol.
+// of each symbol): an open-addressed table probed linearly, so that finding a symbol is
+// a hash over its few words, one slot read and one compare. Kept at most a quarter full,
+// so that nearly every symbol sits in its home slot and the probe loop ends where the
+// processor expects it to. A slot is eight bytes (the hash and the record's place in a
+// dense list of the records), so the table of a full listing stays small. The index only
+// points into the records; it owns none. A record keeps its symbol in `symbol`,
+// zero-filled to the array's end, with room for at least one zero behind the longest
+// symbol.
 template <class Record>
 class BasicSymbolIndex
 {

@@ -8,6 +8,8 @@
 #include "records/StatusText.h"
 #include "records/itemPerson.h"
 
+#include <atomic>
+
 namespace {
 
 // A large firm has tens of thousands of accounts.
@@ -15,6 +17,13 @@ RecordMap<itemAccount>& Accounts()
 {
     static RecordMap<itemAccount> map(32768);
     return map;
+}
+
+std::atomic<uint32_t> g_accountsStamp{0};
+
+void MoveAccountsStamp()
+{
+    g_accountsStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The account of a key, made when missing, with the key in all its blocks.
@@ -25,6 +34,7 @@ itemAccount* FindOrMakeAccount(uint32_t id, bool& made)
         return account;
     made = true;
     auto* account = Accounts().Insert(static_cast<int32_t>(id), itemAccount(id));
+    MoveAccountsStamp();
     return account;
 }
 
@@ -120,6 +130,7 @@ void itemAccount::InitAll()
 
 void itemAccount::Notify(uint32_t mask)
 {
+    MoveAccountsStamp();
     AccountChanged()(*this, mask);
 }
 
@@ -178,7 +189,14 @@ int GetAccountNameText(uint32_t id, std::string& text)
 int DeleteAllAccounts()
 {
     ServerText().clear();
-    return Accounts().DeleteAll();
+    const int deleted = Accounts().DeleteAll();
+    MoveAccountsStamp();
+    return deleted;
+}
+
+uint32_t AccountsStamp()
+{
+    return g_accountsStamp.load(std::memory_order_relaxed);
 }
 
 void ForEachAccount(const std::function<void(itemAccount&)>& f)

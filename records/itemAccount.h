@@ -271,6 +271,9 @@ itemAccount* FindAccountByName(std::string_view name);
 // The name (1), or the id as a number (0) for an unknown account.
 int GetAccountNameText(uint32_t id, std::string& text);
 int DeleteAllAccounts();
+// Moves whenever an account is added, announced changed (Notify) or all are deleted:
+// a view that showed an account's name shows it still while the stamp stands.
+uint32_t AccountsStamp();
 void ForEachAccount(const std::function<void(itemAccount&)>& f);
 
 // Notifiers: the account administration window and the account manager view (main

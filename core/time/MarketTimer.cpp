@@ -3,6 +3,7 @@
 #include "core/SystemClock.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -40,6 +41,42 @@ char* ClockDigits(char* out, int hour, const std::tm& tm)
 void SetSize(MarketTimer::ClockText& text, const char* end)
 {
     text.size = static_cast<unsigned char>(end - text.chars);
+}
+
+// The last second broken down on this thread, in the zone tzset last set: a burst of
+// orders shares its seconds.
+struct LastLocalTime
+{
+    std::time_t t = 0;
+    long zone = 0;
+    const char* names[2] = {nullptr, nullptr};
+    std::tm tm{};
+    bool valid = false;
+
+    bool Holds(std::time_t at) const
+    {
+        return valid && t == at && zone == timezone && names[0] == tzname[0] && names[1] == tzname[1];
+    }
+};
+
+thread_local LastLocalTime t_lastLocalTime;
+
+bool CachedLocalTime(std::time_t t, std::tm& out)
+{
+    LastLocalTime& last = t_lastLocalTime;
+    if (!last.Holds(t)) {
+        last.valid = false;
+        if (!localtime_r(&t, &last.tm))
+            return false;
+        // Read after the call: the first one sets the zone up.
+        last.t = t;
+        last.zone = timezone;
+        last.names[0] = tzname[0];
+        last.names[1] = tzname[1];
+        last.valid = true;
+    }
+    out = last.tm;
+    return true;
 }
 
 } // namespace
@@ -90,7 +127,7 @@ std::optional<std::tm> MarketTimer::LocalTime(std::time_t t) const
 {
     const std::time_t shown = ToLocal(t);
     std::tm tm{};
-    if (!localtime_r(&shown, &tm))
+    if (!CachedLocalTime(shown, tm))
         return std::nullopt;
     return tm;
 }

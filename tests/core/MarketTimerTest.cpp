@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,21 @@ TEST_F(MarketTimerTest, ClockTextsEqualTheRunTimesFormatting)
     }
     MarketTimer timer;
     EXPECT_EQ(timer.FormatDateTimeText(0).View(), "");
+}
+
+// A second shown again after the zone changed is shown in the new zone.
+TEST_F(MarketTimerTest, TheSameSecondFollowsAZoneChange)
+{
+    MarketTimer timer;
+    timer.Set24Hour(true);
+    const std::time_t t = 1767225600 + 3600; // 2026-01-01 01:00:00 UTC
+    const std::pair<const char*, const char*> zones[] = {
+        {"UTC0", "01:00:00"}, {"IST-5:30", "06:30:00"}, {"EST5EDT,M3.2.0,M11.1.0", "20:00:00"}, {"UTC0", "01:00:00"}};
+    for (const auto& [zone, shown] : zones) {
+        ScopedTimeZone scoped{zone};
+        EXPECT_EQ(timer.FormatTimeText(t).View(), shown) << zone;
+        EXPECT_EQ(timer.FormatTimeText(t).View(), shown) << zone;
+    }
 }
 
 TEST_F(MarketTimerTest, MarketHoursIncludeBothEnds)

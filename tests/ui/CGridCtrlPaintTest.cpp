@@ -285,32 +285,83 @@ TEST_F(CGridCtrlPaintTest, WhatTheOwnerWritesAsTheFrameEndsIsInThatPaint)
     EXPECT_EQ(endings, 2u);
 }
 
-// Rows inserted and removed within a frame (an order stream): the first moves the rows
-// below on screen at once; the rest, with the scroll bar's new range, are painted once
-// at the frame's end.
-TEST_F(CGridCtrlPaintTest, RowsShiftedWithinAFrameArePaintedOnceAtItsEnd)
+// Rows inserted and removed in one turn after a quiet spell, or within a frame (an order
+// stream). In the first turn the rows below move on screen at once; within a frame they
+// move with its end, the scroll bar's new range with them. Either way only the strips
+// uncovered, and the cells written, are painted, and the screen then shows what a fresh
+// paint draws.
+struct RowShiftsCase
 {
+    const char* name;
+    bool inFrame;
+    std::vector<int> shifts; // a row inserted there (n) or removed (-n), with a cell written
+    int paintedRows;         // at most this many rows' area painted
+};
+
+void PrintTo(const RowShiftsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CGridCtrlRowShiftsTest : public CGridCtrlPaintTest, public ::testing::WithParamInterface<RowShiftsCase>
+{
+};
+
+TEST_P(CGridCtrlRowShiftsTest, OnlyWhatMovedInIsPainted)
+{
+    const RowShiftsCase& c = GetParam();
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
+        grid.SetItemText(row, 1, QString::number(row));
+        grid.SetItemBkColour(row, 2 + row % 3, RGB(40 * (row % 6), 200, 90));
+    }
+    Flush();
     PaintCount bar(grid.verticalScrollBar());
     const QRect client = grid.viewport()->rect();
-    EXPECT_FALSE(PaintedAfter([&] { grid.InsertRow(QString(), 3); }).empty());
+    if (c.inFrame)
+        EXPECT_FALSE(PaintedAfter([&] { grid.InsertRow("first", 3); }).empty());
     const int barPaints = bar.paints;
-    EXPECT_TRUE(PaintedAfter([&] {
-                    grid.InsertRow(QString(), 4);
-                    grid.DeleteRow(10);
-                    grid.InsertRow(QString(), 2);
-                }).empty());
-    EXPECT_EQ(bar.paints, barPaints);
-    QRegion atEnd;
-    for (const QRect& r : PaintedAtFrameEnd())
-        atEnd += r;
-    const QRect moved(0, 20 + 20, client.width(), client.height() - 40); // from the highest row shifted
-    EXPECT_EQ(atEnd.intersected(moved), QRegion(moved));
-    EXPECT_EQ(bar.paints, barPaints + 1);
-    const QRect area = grid.viewport()->geometry();
-    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(grid.winId()).toImage().copy(area);
+    const std::vector<QRect> painted = PaintedAfter([&] {
+        for (int shift : c.shifts) {
+            if (shift > 0)
+                grid.InsertRow("new " + QString::number(shift), shift);
+            else
+                grid.DeleteRow(-shift);
+            grid.SetItemText(std::abs(shift), 3, "written");
+        }
+    });
+    QRegion region;
+    if (c.inFrame) {
+        EXPECT_TRUE(painted.empty());
+        EXPECT_EQ(bar.paints, barPaints);
+        for (const QRect& r : PaintedAtFrameEnd())
+            region += r;
+        EXPECT_EQ(bar.paints, barPaints + 1);
+    } else {
+        for (const QRect& r : painted)
+            region += r;
+    }
+    int64_t area = 0;
+    for (const QRect& r : region)
+        area += int64_t{r.width()} * r.height();
+    EXPECT_LE(area, int64_t{c.paintedRows} * 20 * client.width());
+    const QRect shownArea = grid.viewport()->geometry();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(grid.winId()).toImage().copy(shownArea);
     const QImage fresh = grid.viewport()->grab().toImage();
     EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32));
 }
+
+// 14 rows show; a band is every row from the shift's down.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CGridCtrlRowShiftsTest,
+    ::testing::Values(RowShiftsCase{"orders in and out at the top", false, {2, 2, -2, 2, -2, -2, 2}, 6},
+                      RowShiftsCase{"rows of three places", false, {4, -10, 2}, 6},
+                      RowShiftsCase{"rows below the screen", false, {100, -120, 2}, 3},
+                      RowShiftsCase{"a row written then moved up", false, {6, -2}, 4},
+                      RowShiftsCase{"in a frame: orders in and out at the top", true, {2, 2, -2, 2, -2, -2, 2}, 4},
+                      RowShiftsCase{"in a frame: rows of three places", true, {4, -10, 2}, 6},
+                      RowShiftsCase{"in a frame: past the moves a frame keeps", true, {2, 3, 4, 5, 6, 7, 8, 9, 10, -2}, 14},
+                      RowShiftsCase{"in a frame: rows below the screen", true, {100, -120, 2}, 3}),
+    [](const ::testing::TestParamInfo<RowShiftsCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Pixels of rendered cells: what each state and attribute paints where.
 class CGridCtrlRenderTest : public CGridCtrlPaintTest

@@ -45,8 +45,9 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 {
     // Every pixel of the viewport is painted by the grid.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    d->pacer = std::make_unique<GridRepaintPacer>([this](const QRegion& region) { viewport()->update(region); },
-                                                  [this] { return isVisible(); }, [this] { FrameEnded(); });
+    d->pacer = std::make_unique<GridRepaintPacer>(
+        [this](const QRegion& region) { viewport()->update(region); }, [this] { return isVisible(); },
+        [this] { FrameEnded(); }, [this](const QRect& band, int dy) { viewport()->scroll(0, dy, band); });
     // Every move reaches the grid, for the dividers' cursors and the hover.
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

@@ -138,9 +138,9 @@ void CGridCtrl::HoldRepaints(bool hold)
 
 // The scroll bars take the new row count here; while they keep their positions the
 // rows above `row` stay where they are on screen. After a quiet frame the rows below
-// move on screen at once and only the strip uncovered is painted; within a frame of
-// the last paint they are painted with its end, once for every row the frame inserts
-// or removes.
+// move on screen at once; within a frame of the last paint they move with its end, all
+// the frame's inserts and removes together. Either way only the strips uncovered are
+// painted.
 void CGridCtrl::RowsShifted(int row, int dy)
 {
     const bool waits = d->pacer->ChangesWait();
@@ -168,17 +168,6 @@ void CGridCtrl::RowsShifted(int row, int dy)
     if (top >= client.height())
         return;
     QRect band(0, int(top), client.width(), client.height() - int(top));
-    if (waits) {
-        d->pacer->Add(band);
-        return;
-    }
-    // Pixels asked for but not painted yet would move stale: then everything is painted.
-    // A change in the inserted row itself is inside the strip the scroll uncovers.
-    const QRegion stale = d->pacer->Unpainted().subtracted(QRect(0, int(top), client.width(), std::max(dy, 0)));
-    if (stale.intersects(band)) {
-        Refresh();
-        return;
-    }
     // The custom scroll bars lie over the viewport, and Qt moves no pixels of a rectangle
     // another widget covers (it repaints all of it instead): the pixels move beside the
     // bars, and what lies under a bar is painted.
@@ -195,8 +184,13 @@ void CGridCtrl::RowsShifted(int row, int dy)
         else if (cover.bottom() == band.bottom())
             band.setBottom(cover.top() - 1);
     }
-    viewport()->scroll(0, dy, band);
-    d->pacer->Scrolled(band, dy);
+    if (waits) {
+        d->pacer->ScrollAtFrameEnd(band, dy);
+    } else {
+        // What was asked for and not painted yet moves with the pixels (Qt moves it).
+        viewport()->scroll(0, dy, band);
+        d->pacer->Scrolled(band, dy);
+    }
     // The strip uncovered is asked for through the pacer too: the frame it opens takes
     // the rows inserted or removed next.
     d->pacer->Add(dy > 0 ? QRect(band.left(), band.top(), band.width(), dy)

@@ -12,8 +12,9 @@ int g_waitingPacers = 0;
 } // namespace
 
 GridRepaintPacer::GridRepaintPacer(std::function<void(const QRegion&)> repaint, std::function<bool()> shown,
-                                   std::function<void()> frameEnded)
-    : m_repaint(std::move(repaint)), m_shown(std::move(shown)), m_frameEnded(std::move(frameEnded))
+                                   std::function<void()> frameEnded, std::function<void(const QRect&, int)> scroll)
+    : m_repaint(std::move(repaint)), m_shown(std::move(shown)), m_frameEnded(std::move(frameEnded)),
+      m_scroll(std::move(scroll))
 {
 }
 
@@ -53,6 +54,7 @@ void GridRepaintPacer::Add(const QRect& rect)
 void GridRepaintPacer::AddAll(const QRect& all)
 {
     if (ChangesWait()) {
+        m_moves.clear();
         SetWaiting(QRegion(all));
         return;
     }
@@ -69,10 +71,47 @@ void GridRepaintPacer::Scrolled(const QRect& band, int dy)
     SetWaiting(m_waiting.subtracted(moving) + moving.translated(0, dy).intersected(band));
 }
 
+void GridRepaintPacer::ScrollAtFrameEnd(const QRect& band, int dy)
+{
+    if (band.isEmpty() || dy == 0)
+        return;
+    Scrolled(band, dy);
+    if (m_movesPainted) {
+        SetWaiting(m_waiting + band);
+        return;
+    }
+    if (!m_moves.empty() && m_moves.back().band == band) {
+        m_moves.back().dy += dy;
+        return;
+    }
+    if (m_moves.size() < kMaxMoves && m_scroll) {
+        m_moves.push_back({band, dy});
+        return;
+    }
+    // Every band any of the moves touches is painted, and no pixel moves.
+    QRegion bands(band);
+    for (const Move& move : m_moves)
+        bands += move.band;
+    m_moves.clear();
+    m_movesPainted = true;
+    SetWaiting(m_waiting + bands);
+}
+
+void GridRepaintPacer::MovePixels()
+{
+    for (const Move& move : m_moves) {
+        if (move.dy != 0)
+            m_scroll(move.band, move.dy);
+    }
+    m_moves.clear();
+    m_movesPainted = false;
+}
+
 void GridRepaintPacer::OnTimer(int id)
 {
     if (id != kFrameTimerId)
         return;
+    MovePixels();
     const QRegion region = m_waiting;
     SetWaiting(QRegion());
     if (region.isEmpty() || !m_shown()) {
@@ -82,7 +121,6 @@ void GridRepaintPacer::OnTimer(int id)
         if (!region.isEmpty())
             m_repaint(region);
     } else {
-        m_unpainted += region;
         m_paintedInFrame = false;
         m_repaint(region);
     }
@@ -92,15 +130,12 @@ void GridRepaintPacer::OnTimer(int id)
 
 void GridRepaintPacer::Ask(const QRegion& region)
 {
-    if (m_shown()) {
-        // A change joining a paint not made yet leaves the frame's clock alone.
-        if (!m_frameOpen) {
-            m_frameOpen = true;
-            m_paintedInFrame = false;
-            m_frameTimers = &ControlTimers();
-            m_frameTimers->SetTimer(*this, kFrameTimerId, kFrameMs);
-        }
-        m_unpainted += region;
+    // A change joining a paint not made yet leaves the frame's clock alone.
+    if (m_shown() && !m_frameOpen) {
+        m_frameOpen = true;
+        m_paintedInFrame = false;
+        m_frameTimers = &ControlTimers();
+        m_frameTimers->SetTimer(*this, kFrameTimerId, kFrameMs);
     }
     m_repaint(region);
 }
@@ -126,6 +161,7 @@ void GridRepaintPacer::DropDeadFrame()
         return;
     m_frameOpen = false;
     m_frameTimers = nullptr;
+    MovePixels();
     if (!m_waiting.isEmpty()) {
         const QRegion region = m_waiting;
         SetWaiting(QRegion());

@@ -2,11 +2,12 @@
 
 #include "ui/controls/IControlTimers.h"
 
+#include <QRect>
 #include <QRegion>
 
 #include <functional>
+#include <vector>
 
-class QRect;
 
 // A widget's repaints, at most one a display frame. A change after a quiet frame is
 // asked for at once, and so is every change made before that paint is done (one turn
@@ -21,9 +22,11 @@ public:
 
     // `repaint` asks the widget to repaint a region (QWidget::update); `shown` says
     // whether the widget is on screen; `frameEnded`, when given, runs as every frame's
-    // timer ends it, after its region was asked for (the widget paints it there).
+    // timer ends it, after its region was asked for (the widget paints it there);
+    // `scroll`, when given, moves the pixels of a band by dy (QWidget::scroll) for
+    // ScrollAtFrameEnd, before the frame's region is asked for.
     GridRepaintPacer(std::function<void(const QRegion&)> repaint, std::function<bool()> shown,
-                     std::function<void()> frameEnded = {});
+                     std::function<void()> frameEnded = {}, std::function<void(const QRect&, int)> scroll = {});
     ~GridRepaintPacer();
     GridRepaintPacer(const GridRepaintPacer&) = delete;
     GridRepaintPacer& operator=(const GridRepaintPacer&) = delete;
@@ -34,13 +37,13 @@ public:
     // Pixels of `band` moved by `dy` (rows inserted or removed above them): what waits
     // there moves with them.
     void Scrolled(const QRect& band, int dy);
-    // What was asked for and not painted yet; the widget's paint calls Painted.
-    const QRegion& Unpainted() const { return m_unpainted; }
-    void Painted()
-    {
-        m_unpainted = QRegion();
-        m_paintedInFrame = m_frameOpen;
-    }
+    // Rows inserted or removed while changes wait: the pixels of `band` move by `dy` as
+    // the frame ends, and what waits there moves with them now. Moves of one band add
+    // up (a row inserted and then removed moves nothing); past a few different bands in
+    // one frame the bands are painted instead.
+    void ScrollAtFrameEnd(const QRect& band, int dy);
+    // The widget's paint calls Painted.
+    void Painted() { m_paintedInFrame = m_frameOpen; }
     // Whether a frame runs.
     bool FrameOpen();
     // Whether a change now waits for the frame's end: the frame has painted.
@@ -58,12 +61,22 @@ private:
     bool FrameTimersLive() const;
     void DropDeadFrame();
     void CloseFrame();
+    void MovePixels();
+
+    struct Move
+    {
+        QRect band;
+        int dy;
+    };
+    static constexpr size_t kMaxMoves = 8;
 
     std::function<void(const QRegion&)> m_repaint;
     std::function<bool()> m_shown;
     std::function<void()> m_frameEnded;
+    std::function<void(const QRect&, int)> m_scroll;
+    std::vector<Move> m_moves; // pixel moves for the frame's end, in order
+    bool m_movesPainted = false; // too many: the frame paints its bands instead
     QRegion m_waiting;
-    QRegion m_unpainted;
     bool m_frameOpen = false;
     bool m_paintedInFrame = false; // the open frame's asks have been painted
     IControlTimers* m_frameTimers = nullptr; // the timers the frame runs on

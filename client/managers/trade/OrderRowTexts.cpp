@@ -293,7 +293,7 @@ bool SameText(const itemOrder& a, const itemOrder& b, int column)
     case kBroker:
         return same(a.bkrsym, b.bkrsym);
     case kAccount:
-        return false;
+        return a.accid == b.accid;
     case kToken:
         return same(a.token, b.token);
     case kCreateTime:

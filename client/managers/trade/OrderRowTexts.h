@@ -26,7 +26,7 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out);
 QString CellText(const itemOrder& order, int column);
 // Whether the column's text is the same for both orders: the fields it is made of are
 // equal (the account column also takes the account's name, which can change alone:
-// it never counts as the same).
+// it counts as the same only while AccountsStamp stands, which the caller checks).
 bool SameText(const itemOrder& a, const itemOrder& b, int column);
 // "C" for a buy with the short flag, "Y" for a short sale, else empty.
 QString ShortMarker(const itemOrder& order);

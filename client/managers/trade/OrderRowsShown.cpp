@@ -3,6 +3,7 @@
 #include "client/managers/trade/OrderRowTexts.h"
 #include "client/managers/trade/OrderTabColumns.h"
 #include "core/time/MarketTimer.h"
+#include "records/itemAccount.h"
 
 #include <array>
 #include <bit>
@@ -56,6 +57,7 @@ uint32_t OrderRowsShown::Update(const itemOrder& order, uint32_t mask)
 {
     const uint32_t columns = Rewritten(mask);
     const bool hours24 = GetMarketTimer().Is24Hour();
+    const uint32_t accountsStamp = AccountsStamp();
     const auto [it, added] = m_rows.try_emplace(order.orderid);
     Row& row = it->second;
     uint32_t changed = columns;
@@ -63,6 +65,8 @@ uint32_t OrderRowsShown::Update(const itemOrder& order, uint32_t mask)
         uint32_t unsure = row.unsure & kColumnBits;
         if (((row.unsure & kShown24Hour) != 0) != hours24)
             unsure |= 1u << ordertab::kTime;
+        if (row.accountsStamp != accountsStamp)
+            unsure |= 1u << ordertab::kAccount;
         changed = columns & unsure;
         for (uint32_t sure = columns & ~unsure; sure; sure &= sure - 1) {
             const int col = std::countr_zero(sure);
@@ -72,6 +76,7 @@ uint32_t OrderRowsShown::Update(const itemOrder& order, uint32_t mask)
     }
     row.order = order;
     row.unsure = (~columns & kColumnBits) | (hours24 ? kShown24Hour : 0);
+    row.accountsStamp = accountsStamp;
     return changed;
 }
 

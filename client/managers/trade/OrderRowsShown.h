@@ -25,7 +25,8 @@ private:
     struct Row
     {
         itemOrder order;
-        uint32_t unsure = 0; // columns that may not show `order`
+        uint32_t unsure = 0;        // columns that may not show `order`
+        uint32_t accountsStamp = 0; // AccountsStamp when the row was written
     };
     std::unordered_map<uint32_t, Row> m_rows;
 };

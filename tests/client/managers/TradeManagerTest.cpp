@@ -822,10 +822,6 @@ TEST(OrderRowTextsTest, AColumnCountedUnchangedShowsTheSameText)
         itemOrder b = a;
         orders.Mutate(b);
         for (int col = 0; col < ordertab::kCount; ++col) {
-            if (col == ordertab::kAccount) {
-                EXPECT_FALSE(ordertab::SameText(a, b, col)) << "an account's name can change alone";
-                continue;
-            }
             if (!ordertab::SameText(a, b, col))
                 continue;
             ++same;
@@ -852,10 +848,6 @@ TEST(OrderRowsShownTest, FormattingOnlyChangedColumnsShowsWhatWritingAllWould)
         const auto write = [&](uint32_t mask) {
             const uint32_t columns = shown.Update(order, mask);
             for (int col = 0; col < ordertab::kCount; ++col) {
-                if (col == ordertab::kAccount) {
-                    EXPECT_EQ(((columns >> col) & 1u) != 0, ordertab::Rewrites(col, mask));
-                    continue;
-                }
                 EXPECT_FALSE(((columns >> col) & 1u) && !ordertab::Rewrites(col, mask)) << "column " << col;
                 if (ordertab::Rewrites(col, mask))
                     expected[static_cast<size_t>(col)] = ordertab::CellText(order, col);
@@ -879,11 +871,17 @@ TEST(OrderRowsShownTest, FormattingOnlyChangedColumnsShowsWhatWritingAllWould)
     itemOrder order = orders.Make(2);
     const uint32_t record = 0x7FFFFFFFu;
     shown.Update(order, record);
-    EXPECT_EQ(shown.Update(order, record), 1u << ordertab::kAccount);
+    EXPECT_EQ(shown.Update(order, record), 0u);
     const bool hours24 = GetMarketTimer().Is24Hour();
     GetMarketTimer().Set24Hour(!hours24);
-    EXPECT_EQ(shown.Update(order, record), (1u << ordertab::kAccount) | (1u << ordertab::kTime));
+    EXPECT_EQ(shown.Update(order, record), 1u << ordertab::kTime);
+    EXPECT_EQ(shown.Update(order, record), 0u);
+
+    // An account announced changed (its name, say): the account is formatted again, once.
+    itemAccount account(order.accid);
+    account.Notify(0x0002);
     EXPECT_EQ(shown.Update(order, record), 1u << ordertab::kAccount);
+    EXPECT_EQ(shown.Update(order, record), 0u);
     GetMarketTimer().Set24Hour(hours24);
 
     shown.Clear();

@@ -171,6 +171,38 @@ TEST(GridRepaintPacer, ChangesBeforeThePaintJoinIt)
                                          {16, Rects({{0, 20, 10, 10}})}}));
 }
 
+// Rows moved while changes wait move their pixels as the frame ends, before its region
+// is asked for: moves of one band add up, and a frame that paints the bands anyway
+// moves nothing.
+TEST(GridRepaintPacer, MovesWaitForTheFrameEnd)
+{
+    FakeControlTimers timers;
+    std::vector<std::string> log;
+    GridRepaintPacer pacer([&](const QRegion& region) { log.push_back("ask " + std::to_string(region.rectCount())); },
+                           [] { return true; }, {},
+                           [&](const QRect& band, int dy) {
+                               log.push_back("move " + std::to_string(band.top()) + " by " + std::to_string(dy));
+                           });
+    const QRect band(0, 20, 100, 80), lower(0, 60, 100, 40);
+    pacer.Add(QRect(0, 0, 5, 5));
+    pacer.Painted();
+    pacer.ScrollAtFrameEnd(band, 20);
+    pacer.ScrollAtFrameEnd(band, 20);
+    pacer.ScrollAtFrameEnd(lower, -20);
+    pacer.Add(QRect(0, 20, 100, 40)); // the strips uncovered
+    pacer.Add(QRect(0, 80, 100, 20));
+    EXPECT_EQ(log, std::vector<std::string>{"ask 1"});
+    timers.AdvanceMs(GridRepaintPacer::kFrameMs);
+    EXPECT_EQ(log, (std::vector<std::string>{"ask 1", "move 20 by 40", "move 60 by -20", "ask 2"}));
+
+    log.clear();
+    pacer.Painted();
+    pacer.ScrollAtFrameEnd(band, 20);
+    pacer.Add(QRect(0, 0, 100, 100));
+    timers.AdvanceMs(GridRepaintPacer::kFrameMs);
+    EXPECT_EQ(log, std::vector<std::string>{"ask 1"});
+}
+
 TEST(GridRepaintPacer, AHiddenWidgetRunsNoFrame)
 {
     FakeControlTimers timers;

@@ -99,9 +99,15 @@ void GridRepaintPacer::ScrollAtFrameEnd(const QRect& band, int dy)
 
 void GridRepaintPacer::MovePixels()
 {
-    for (const Move& move : m_moves) {
-        if (move.dy != 0)
-            m_scroll(move.band, move.dy);
+    // A frame that paints every band anyway moves no pixels (a book rebuilt through).
+    QRegion bands;
+    for (const Move& move : m_moves)
+        bands += move.band;
+    if (!bands.subtracted(m_waiting).isEmpty()) {
+        for (const Move& move : m_moves) {
+            if (move.dy != 0)
+                m_scroll(move.band, move.dy);
+        }
     }
     m_moves.clear();
     m_movesPainted = false;

@@ -89,21 +89,24 @@ void GridRepaintPacer::ScrollAtFrameEnd(const QRect& band, int dy)
         return;
     }
     // Every band any of the moves touches is painted, and no pixel moves.
-    QRegion bands(band);
-    for (const Move& move : m_moves)
-        bands += move.band;
+    const QRegion bands = MovedBands() + band;
     m_moves.clear();
     m_movesPainted = true;
     SetWaiting(m_waiting + bands);
 }
 
-void GridRepaintPacer::MovePixels()
+QRegion GridRepaintPacer::MovedBands() const
 {
-    // A frame that paints every band anyway moves no pixels (a book rebuilt through).
     QRegion bands;
     for (const Move& move : m_moves)
         bands += move.band;
-    if (!bands.subtracted(m_waiting).isEmpty()) {
+    return bands;
+}
+
+void GridRepaintPacer::MovePixels()
+{
+    // A frame that paints every band anyway moves no pixels (a book rebuilt through).
+    if (!MovedBands().subtracted(m_waiting).isEmpty()) {
         for (const Move& move : m_moves) {
             if (move.dy != 0)
                 m_scroll(move.band, move.dy);

@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-
 // A widget's repaints, at most one a display frame. A change after a quiet frame is
 // asked for at once, and so is every change made before that paint is done (one turn
 // of the event loop changes many cells); changes within a frame of the last paint
@@ -62,6 +61,8 @@ private:
     void DropDeadFrame();
     void CloseFrame();
     void MovePixels();
+    // Every band the frame's moves touch.
+    QRegion MovedBands() const;
 
     struct Move
     {

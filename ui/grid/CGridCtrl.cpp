@@ -47,7 +47,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     d->pacer = std::make_unique<GridRepaintPacer>(
         [this](const QRegion& region) { viewport()->update(region); }, [this] { return isVisible(); },
-        [this] { FrameEnded(); }, [this](const QRect& band, int dy) { viewport()->scroll(0, dy, band); });
+        [this] { FrameEnded(); }, [this](const QRect& band, int dy) { MoveBand(band, dy); });
     // Every move reaches the grid, for the dividers' cursors and the hover.
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

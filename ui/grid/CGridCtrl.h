@@ -475,6 +475,10 @@ private:
     // or removed, dy < 0): their pixels on screen move, and only the strip uncovered
     // is painted.
     void RowsShifted(int row, int dy);
+    // Moves the pixels of a band of the viewport by dy, or paints the band where a widget
+    // open on the viewport (a cell editor) lies in it: its pixels would move with the
+    // band and the widget would not paint itself again.
+    void MoveBand(const QRect& band, int dy);
     // While a frame is open the scroll bars take new ranges without painting them; the
     // frame's end paints them and what the frame asked for.
     void HoldBarPaints();

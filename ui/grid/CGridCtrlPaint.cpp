@@ -54,6 +54,19 @@ std::vector<Line> LinesIn(const GridAxis& axis, int fixedCount, int scrolledFirs
     return lines;
 }
 
+// The part of `band` beside `cover`, a bar over its right or bottom edge: a bar as wide
+// as the band (the horizontal one) takes its bottom, any other at its right edge takes
+// its right.
+QRect BesideCover(QRect band, const QRect& cover)
+{
+    const bool acrossTheWidth = cover.left() == band.left() && cover.right() == band.right();
+    if (!acrossTheWidth && cover.right() == band.right())
+        band.setRight(cover.left() - 1);
+    else if (cover.bottom() == band.bottom())
+        band.setBottom(cover.top() - 1);
+    return band;
+}
+
 } // namespace
 
 void CGridCtrl::ForgetTopLeft()
@@ -179,22 +192,31 @@ void CGridCtrl::RowsShifted(int row, int dy)
         if (cover.isEmpty())
             continue;
         d->pacer->Add(cover);
-        if (cover.right() == band.right())
-            band.setRight(cover.left() - 1);
-        else if (cover.bottom() == band.bottom())
-            band.setBottom(cover.top() - 1);
+        band = BesideCover(band, cover);
     }
     if (waits) {
         d->pacer->ScrollAtFrameEnd(band, dy);
     } else {
         // What was asked for and not painted yet moves with the pixels (Qt moves it).
-        viewport()->scroll(0, dy, band);
+        MoveBand(band, dy);
         d->pacer->Scrolled(band, dy);
     }
     // The strip uncovered is asked for through the pacer too: the frame it opens takes
     // the rows inserted or removed next.
     d->pacer->Add(dy > 0 ? QRect(band.left(), band.top(), band.width(), dy)
                          : QRect(band.left(), band.bottom() + 1 + dy, band.width(), -dy));
+}
+
+void CGridCtrl::MoveBand(const QRect& band, int dy)
+{
+    for (const QObject* child : viewport()->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && !widget->isWindow() && widget->isVisible() && widget->geometry().intersects(band)) {
+            viewport()->update(band);
+            return;
+        }
+    }
+    viewport()->scroll(0, dy, band);
 }
 
 void CGridCtrl::HoldBarPaints()

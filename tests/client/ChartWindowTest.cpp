@@ -603,8 +603,9 @@ TEST_F(ChartWindow, CapitalsTypeTheSymbolUnlessTheirKeyIsBound)
             QTest::keyClick(QApplication::focusWidget(), ch, modifiers);
         EXPECT_EQ(chart->TypedSymbol(), c.typed);
         ASSERT_EQ(notify.Messages().size(), before + c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(notify.Messages().back().text, "Please enable your chart entry first!");
+        }
     }
     chart->EnableSymbolTyping(true);
     for (char ch : {'D', 'E', 'M', 'O'})

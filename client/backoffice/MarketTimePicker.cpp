@@ -3,10 +3,39 @@
 #include "core/time/TimeHelper.h"
 
 #include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+bool IsDigitKey(const QKeyEvent& key)
+{
+    return key.text().size() == 1 && key.text().at(0).isDigit();
+}
+
+// A date-time box that takes typed digits as a date picker does: a digit typed into a
+// field that is full (a click or the arrows left the caret in it) replaces the field,
+// so typing "25" over the year gives 25 rather than a refused "2526"; the next digit
+// follows it. Every field of the format is two digits wide.
+class MarketTimeEdit : public QDateTimeEdit
+{
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (IsDigitKey(*event) && !lineEdit()->hasSelectedText() && sectionText(currentSection()).size() >= 2)
+            setSelectedSection(currentSection());
+        QDateTimeEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 QDateTimeEdit* MakeMarketTimePicker(QWidget* parent, const char* id)
 {
-    auto* picker = new QDateTimeEdit(parent);
+    auto* picker = new MarketTimeEdit(parent);
     picker->setObjectName(QLatin1String(id));
     picker->setTimeSpec(Qt::UTC);
     picker->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC));

@@ -10,7 +10,8 @@ class QWidget;
 // Date-time pickers of the back-office screens: they show and take the market clock's
 // wall time, whatever this computer's time zone.
 
-// A picker named `id` with the format "MM/dd/yy HH:mm:ss".
+// A picker named `id` with the format "MM/dd/yy HH:mm:ss"; a digit typed into a full
+// field starts the field afresh.
 QDateTimeEdit* MakeMarketTimePicker(QWidget* parent, const char* id);
 // The market clock's wall time at time value t, as the pickers show it (invalid when
 // the clock cannot break t down).

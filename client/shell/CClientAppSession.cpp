@@ -60,11 +60,18 @@ void CClientApp::ReopenScreens()
                 return;
             ScreenLayoutReader reader(bytes);
             LoadScreenFile(reader);
-            // Screens the layout does not carry open as their command opens them.
-            for (const auto& [def, count] : open)
+            // Screens the layout does not carry open as their command opens them. Nobody
+            // asked for them, so a screen the user now logged on (or nobody, after a
+            // logout) may not open stays closed without a word.
+            for (const auto& [def, count] : open) {
+                if (!MayOpen(*def, true)) {
+                    GetActionLog().Write(0, "%s is not open to this user; it stays closed", def->frameClass);
+                    continue;
+                }
                 for (int opened = m_screens->Count(def->frameClass); opened < count; ++opened)
                     if (!OpenScreen(*def))
                         break;
+            }
         },
         Qt::QueuedConnection);
 }

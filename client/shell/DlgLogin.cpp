@@ -196,7 +196,8 @@ void DlgLogin::OnInitDialog()
         ShowDefaultLine();
 
     // The box takes the focus only when there is a line to choose.
-    (m_serverLines.empty() ? static_cast<QWidget*>(userEdit) : serverCombo)->setFocus();
+    m_firstField = m_serverLines.empty() ? static_cast<QWidget*>(userEdit) : serverCombo;
+    m_firstField->setFocus();
     // The selection starts past the firm's length, at most at the end of the text.
     const int selectFrom = std::min(static_cast<int>(config.firmName.size()) + 1, static_cast<int>(userEdit->text().size()));
     userEdit->setSelection(selectFrom, static_cast<int>(userEdit->text().size()) - selectFrom);
@@ -518,6 +519,15 @@ void DlgLogin::mouseDoubleClickEvent(QMouseEvent* event)
 {
     OnLButtonDblClk(event->position().toPoint());
     QDialog::mouseDoubleClickEvent(event);
+}
+
+void DlgLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    if (m_firstField && !m_firstField->hasFocus())
+        m_firstField->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool DlgLogin::eventFilter(QObject* watched, QEvent* event)

@@ -81,6 +81,9 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The dialog takes the keyboard: it comes to the front over the main window it
+    // opens from and its first field has the focus.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AppendNotice();
@@ -89,6 +92,7 @@ private:
     int m_connecting = 0;
     int m_logonAccepted = 0;
     int m_attemptPending = 0;
+    QWidget* m_firstField = nullptr; // the field with the focus when the dialog opens
     std::vector<std::string> m_allowedFirms;
     std::vector<BranchIPInfo> m_serverLines;
 };

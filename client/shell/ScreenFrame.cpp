@@ -113,8 +113,26 @@ void ScreenFrame::Gone()
 void ScreenFrame::closeEvent(QCloseEvent* event)
 {
     frmTemplet::closeEvent(event);
-    if (event->isAccepted())
-        Gone();
+    if (!event->isAccepted())
+        return;
+    BringBackPrevious();
+    Gone();
+}
+
+void ScreenFrame::BringBackPrevious()
+{
+    // Left alone, the focus would pass to the next window in the focus chain, whichever
+    // screen that is.
+    QMdiArea* area = SubWindow()->mdiArea();
+    if (!area || area->activeSubWindow() != SubWindow())
+        return;
+    const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        if (*it != SubWindow() && (*it)->isVisible()) {
+            area->setActiveSubWindow(*it);
+            return;
+        }
+    }
 }
 
 void ScreenFrame::MdiActivate()

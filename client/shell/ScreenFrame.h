@@ -104,6 +104,8 @@ protected:
 
 private:
     void Gone();
+    // While this screen is the active one: the screen active before it comes forward.
+    void BringBackPrevious();
 
     const ScreenDef& m_def;
     QWidget* m_view = nullptr;

@@ -8,6 +8,7 @@
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/tradewnd/TradeWnd.h"
+#include "core/ClientConfig.h"
 #include "core/ScreenLayoutFile.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "platform/chart/ChartStandIn.h"
@@ -562,6 +563,58 @@ TEST_F(ChartWindow, TheKeysTypeTheSymbolWhenTheChartOpensAndWhenItIsBroughtForwa
 
     chart->ActivateWindow();
     typeInto("LSTD");
+}
+
+// With the hot keys on, a Shift+letter that no row binds types like its lower-case
+// letter: a symbol typed in capitals reaches the chart. Bound keys, Shift+S among them,
+// still ask for the chart entry while the panel is closed.
+TEST_F(ChartWindow, CapitalsTypeTheSymbolUnlessTheirKeyIsBound)
+{
+    dir.WriteFile("HotKey.cfg", "{TRUE}\r\n\"0\"   \"Buy\"   \"F2\"   \"BUY\"  \r\n"
+                                "\"1\"   \"Sell\"   \"Shift+S\"   \"SELL\"  \r\n");
+    HotkeyTranslation& table = GetClientConfig().hotkeys;
+    table.Reload();
+    ASSERT_TRUE(table.IsOn());
+    frmChart* chart = OpenChart("");
+    ASSERT_TRUE(chart);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    chart->ActivateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<char, Qt::KeyboardModifiers>> keys;
+        QString typed;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"capitals with Shift held", {{'D', Qt::ShiftModifier}, {'E', Qt::ShiftModifier}, {'M', Qt::ShiftModifier},
+                                      {'O', Qt::ShiftModifier}}, "DEMO", 0},
+        {"lower case", {{'d', Qt::NoModifier}, {'e', Qt::NoModifier}}, "DE", 0},
+        {"a bound Shift+letter asks for the entry", {{'S', Qt::ShiftModifier}}, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->EnableSymbolTyping(true);
+        const size_t before = notify.Messages().size();
+        for (const auto& [ch, modifiers] : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), ch, modifiers);
+        EXPECT_EQ(chart->TypedSymbol(), c.typed);
+        ASSERT_EQ(notify.Messages().size(), before + c.messages);
+        if (c.messages) {
+            EXPECT_EQ(notify.Messages().back().text, "Please enable your chart entry first!");
+        }
+    }
+    chart->EnableSymbolTyping(true);
+    for (char ch : {'D', 'E', 'M', 'O'})
+        QTest::keyClick(QApplication::focusWidget(), ch, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(chart->GetCurSymbol(), "DEMO");
+
+    dir.WriteFile("HotKey.cfg", "{FALSE}\r\n");
+    table.Reload();
 }
 
 // The panel's placements by the chart frame's width, on control geometry.

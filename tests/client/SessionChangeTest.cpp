@@ -154,4 +154,42 @@ TEST_F(SessionChange, DeletingTheBufferedDataEmptiesTheScreensAtOnce)
         << ScreensNaming("ALX").size() << " screens show alice's rows";
 }
 
+// Every text the prompt service showed, one a line.
+std::string Texts(const RecordingUserNotify& notify)
+{
+    std::string texts;
+    for (const auto& message : notify.Messages())
+        texts += message.text + "\n";
+    return texts;
+}
+
+// A manager with the back-office screens open logs out deleting the buffered data, then
+// a trader logs on: the screens start again without any message, for neither of the
+// two asked for a screen; those the trader may not open stay closed.
+TEST_F(SessionChange, StartingTheScreensAgainShowsNoRightsMessage)
+{
+    // Order, trade, position and ticket managers, accounts, trader logons, account link
+    // and the four history screens.
+    constexpr std::array<int, 11> kManagerScreens{32800, 32801, 32799, 32807, 32790, 32789,
+                                                  32796, 33296, 33297, 33298, 33299};
+    StartAndLogOn("mark", "mark1");
+    for (int command : kManagerScreens)
+        theApp.OnCommand(command);
+    QApplication::processEvents();
+    // Among them screens the layout file does not carry, which open by their command.
+    ASSERT_NE(theApp.Screens()->Single(*FindScreenByClass("frmAdmTickets")), nullptr);
+    const size_t messages = notify.Messages().size();
+
+    LogOut(true);
+    QApplication::processEvents();
+    EXPECT_EQ(notify.Messages().size(), messages) << Texts(notify);
+
+    theApp.GetReconnection().Stop();
+    LogOnAgain("alice", "alice1");
+    QApplication::processEvents();
+    EXPECT_EQ(notify.Messages().size(), messages) << Texts(notify);
+    for (ScreenFrame* screen : theApp.Screens()->Frames())
+        EXPECT_TRUE(theApp.MayOpen(screen->Def(), true)) << screen->Def().frameClass;
+}
+
 } // namespace

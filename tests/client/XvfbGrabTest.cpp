@@ -2079,7 +2079,7 @@ TEST_F(XvfbGrab, AdminPositions)
         },
         10000));
     EXPECT_EQ(grid.GetItemText(row, admpositions::kShares), "-300");
-    EXPECT_EQ(grid.GetItemText(row, admpositions::kUnrealized), "-75"); // (140 - 140.25) x 300
+    EXPECT_EQ(grid.GetItemText(row, admpositions::kUnrealized), "-75.00"); // (140 - 140.25) x 300
     grid.AutoSizeColumns();
     GrabDrawn(*manager->SubWindow(), 4, "admin-positions.png");
     QRect cell;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -91,6 +92,12 @@ bool SetChangedText(CGridCtrl& grid, int row, int col, const QString& text)
 }
 
 } // namespace
+
+QString UnrealizedText(double value)
+{
+    const double cents = std::round(value * 100) / 100;
+    return QString::asprintf("%.2f", cents == 0 ? 0.0 : cents);
+}
 
 viewPosition::viewPosition(QWidget* parent) : AdminManagerView(PositionTraits(), PositionAdminTraits(), parent)
 {
@@ -316,7 +323,7 @@ void viewPosition::WriteQuoteCells(int row, itemPosition& position)
     QString unrealized = QStringLiteral("N/A");
     double bid = 0, ask = 0;
     if (position.GetValues(0, values)) {
-        unrealized = NumberText(values.unrealized);
+        unrealized = UnrealizedText(values.unrealized);
         bid = values.bid;
         ask = values.ask;
     } else if (const IssueInfo* record = GetIssueInfo(TextOf(position.secsym), 0)) {

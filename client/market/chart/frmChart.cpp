@@ -64,6 +64,23 @@ void TellChartLanguage()
     ChartFrameLibrary().Chart_SetLanguage(id.empty() ? 1 : LeadingInt(id).value_or(0), code);
 }
 
+// Enter, End and the arrow keys keep their own meaning in a chart's frame.
+bool IsChartFrameKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::string ChartLimitText(int limit)
@@ -89,20 +106,14 @@ bool RefuseChartSymbol(const std::string& symbol)
     return false;
 }
 
-bool IsChartFrameKey(int key)
+QString ChartHotkey(const QKeyEvent& key)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
+    if (IsChartFrameKey(key.key()))
+        return {};
+    const QString name = GetTradeHotkeys().TranslateKey(key);
+    if (name.isEmpty() || GetClientConfig().hotkeys.GetCommand(name.toStdString()).empty())
+        return {};
+    return name;
 }
 
 bool SendChartRequest(int code, const chartlib::ChartDataRequest* request, bool history)
@@ -466,12 +477,9 @@ bool frmChart::eventFilter(QObject* watched, QEvent* event)
     if (widget != this && !isAncestorOf(widget))
         return ScreenFrame::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (!IsChartFrameKey(key->key())) {
-        const QString command = GetTradeHotkeys().TranslateKey(*event);
-        if (!command.isEmpty()) {
-            OnHotkey(command);
-            return true;
-        }
+    if (const QString command = ChartHotkey(*key); !command.isEmpty()) {
+        OnHotkey(command);
+        return true;
     }
     if (key->text().isEmpty())
         return ScreenFrame::eventFilter(watched, event);

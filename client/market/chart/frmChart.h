@@ -12,6 +12,7 @@
 #include <string>
 
 class IssueInfo;
+class QKeyEvent;
 class QScrollArea;
 class QSplitter;
 class TradeWnd;
@@ -109,8 +110,10 @@ QString ChartCaption(const char* title, const IssueInfo* record);
 // The symbol rules of both charts: an option or more than 10 characters is refused
 // with its message (true).
 bool RefuseChartSymbol(const std::string& symbol);
-// Enter, End and the arrow keys keep their own meaning in a chart's frame.
-bool IsChartFrameKey(int key);
+// The hot key a key press over a chart completes: empty for Enter, End and the arrow
+// keys, which keep their own meaning in the frame, and for a key the hot-key table
+// binds to nothing, which types like any other key (a symbol typed with Shift held).
+QString ChartHotkey(const QKeyEvent& key);
 // Notice 1 (data) and, for a detached chart, 2 (history) as quote requests; true when
 // the notice was one of them.
 bool SendChartRequest(int code, const chartlib::ChartDataRequest* request, bool history);

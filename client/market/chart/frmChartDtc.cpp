@@ -148,8 +148,7 @@ bool frmChartDtc::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_chart &&
         (watched == m_chart || m_chart->isAncestorOf(static_cast<QWidget*>(watched)))) {
-        const QString command =
-            IsChartFrameKey(static_cast<QKeyEvent*>(event)->key()) ? QString() : GetTradeHotkeys().TranslateKey(*event);
+        const QString command = ChartHotkey(*static_cast<QKeyEvent*>(event));
         if (!command.isEmpty()) {
             OnHotkey(command);
             return true;

@@ -6,6 +6,9 @@
 #include "client/backoffice/links/viewAcct_Access.h"
 #include "client/backoffice/pickers/dlgSelectTrader.h"
 #include "client/managers/risk/RiskAccountScreens.h"
+#include "client/shell/CClientApp.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemDeal.h"
@@ -15,6 +18,7 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,6 +298,30 @@ TEST_F(AccountLinks, TheTraderPickerSetsThePairAndShowsItsLink)
     EXPECT_EQ(View().TraderEdit()->text(), "alice");
     EXPECT_TRUE(View().Flag(viewAcct_Access::kEnable)->isChecked());
     EXPECT_EQ(View().KindCombo()->currentText(), "Owner");
+}
+
+// The order manager open first, then the link screen: closing a Deal Edit opened with
+// "..." brings the link screen back, not the screen first in the focus chain.
+TEST_F(AccountLinks, ClosingADealEditBringsTheLinkScreenBack)
+{
+    LogOn("ann", "ann1");
+    theApp.MainFrame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(theApp.MainFrame()));
+    theApp.OnCommand(32800);
+    theApp.OnCommand(32796);
+    frame = frmAcct_Access::Open();
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(theApp.Screens()->Active(), frame);
+    QTest::mouseClick(View().Button(LinkCmd::OpenDeal), Qt::LeftButton);
+    QApplication::processEvents();
+    ScreenFrame* deal = theApp.Screens()->Active();
+    ASSERT_NE(deal, nullptr);
+    ASSERT_STREQ(deal->Def().frameClass, "frmDealEdit");
+    deal->SubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(theApp.Screens()->Active(), frame);
+    EXPECT_TRUE(frame->isAncestorOf(QApplication::focusWidget()));
 }
 
 } // namespace

@@ -73,6 +73,44 @@ TEST_F(HistoryReports, ANewScreenAsksForYesterdayAndChecksTheSpanAndTheAccountFi
     }
 }
 
+// A click into a field of a date box and two typed digits set that field, as in a date
+// picker: the digits replace the field rather than being refused.
+TEST_F(HistoryReports, TheDateBoxesTakeTypedDigitsFieldByField)
+{
+    LogOnAlice();
+    struct Case
+    {
+        const char* field;
+        int caret; // in "MM/dd/yy HH:mm:ss", between the field's two digits
+        const char* digits;
+    };
+    const Case cases[] = {
+        {"year", 7, "25"}, {"month", 1, "03"}, {"day", 4, "09"}, {"hour", 10, "14"}, {"minute", 13, "35"}, {"second", 16, "07"},
+    };
+    for (const HistoryScreen& screen : kHistoryScreens) {
+        SCOPED_TRACE(screen.name);
+        HistoryReportView* view = Open(screen);
+        ASSERT_NE(view, nullptr);
+        for (QDateTimeEdit* picker : {view->FromPicker(), view->ToPicker()}) {
+            picker->window()->activateWindow();
+            picker->setFocus();
+            auto* edit = picker->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.field);
+                int x = 0;
+                while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != c.caret)
+                    ++x;
+                ASSERT_LT(x, edit->width());
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+                QTest::keyClicks(picker, QLatin1String(c.digits));
+            }
+            QTest::keyClick(picker, Qt::Key_Tab);
+            EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2025, 3, 9), QTime(14, 35, 7), Qt::UTC));
+        }
+    }
+}
+
 TEST_F(HistoryReports, ANewScreenShowsEveryColumnTitleAndFillsItsGrid)
 {
     LogOnAlice();

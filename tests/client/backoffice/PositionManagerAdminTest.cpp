@@ -451,7 +451,7 @@ TEST_F(AdminPositions, TenMinutesHoldOneQuotePerShownSymbolAndCloseGivesThemBack
     const int spy = Row(2002, "SPY", 3);
     EXPECT_EQ(Grid().GetItemText(spy, pc::kBid), "95.25");
     EXPECT_EQ(Grid().GetItemText(spy, pc::kAsk), "95.75");
-    EXPECT_EQ(Grid().GetItemText(spy, pc::kUnrealized), "-30"); // (95.50 - 95.75) x 120
+    EXPECT_EQ(Grid().GetItemText(spy, pc::kUnrealized), "-30.00"); // (95.50 - 95.75) x 120
 
     for (int minute = 0; minute < 10; ++minute)
         timers.AdvanceMs(AdminManagerView::kMinuteMs);
@@ -536,6 +536,24 @@ TEST_F(AdminPositions, AnAdministratorsAutoExportLocksThePanelAndEachMinuteFilte
     view->AutoExportBox()->click();
     EXPECT_EQ(DBHelper::GetInstance().GetValue("AutoExport", "PositionManager"), "0");
     EXPECT_TRUE(Button("1895")->isEnabled());
+}
+
+// --- the unrealized figure ---
+
+// A result at its own price carries floating-point dust; a large one keeps its digits.
+TEST(AdminPositionsUnrealized, ShowsDollarsAndCentsWithoutDust)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-2.84217e-12, "0.00"}, {3.41061e-12, "0.00"}, {-0.004, "0.00"},          {-30, "-30.00"},
+        {12.5, "12.50"},        {-0.006, "-0.01"},    {1234567.891, "1234567.89"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnrealizedText(c.value), c.text) << c.value;
 }
 
 // --- expired options ---

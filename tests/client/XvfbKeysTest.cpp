@@ -1,0 +1,155 @@
+// Under a real X server (xvfb-run): keys typed through the X server itself (xdotool),
+// reaching the windows by the X focus as a user's keys do. CTest runs this through
+// xvfb-grab.sh; in the ordinary offscreen run, or without xdotool, it skips.
+#include "client/backoffice/history/HistoryReportView.h"
+#include "client/market/chart/frmChart.h"
+#include "client/shell/DlgLogout.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenFrame.h"
+#include "client/shell/ScreenManager.h"
+#include "core/ClientConfig.h"
+#include "net/order/CSocketOrderServer.h"
+#include "tests/client/DemoFirmSeed.h"
+#include "tests/client/ShellFixture.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+bool OnRealDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool HaveXdotool()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// Types through the X server, as a keyboard does, without waiting: the event loop
+// goes on while the keys arrive.
+void TypeThroughX(QProcess& xdotool, const QStringList& args)
+{
+    xdotool.start(QStringLiteral("xdotool"), args);
+}
+
+class XvfbKeys : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!OnRealDisplay())
+            GTEST_SKIP() << "needs an X server: run through tests/client/xvfb-grab.sh";
+        if (!HaveXdotool())
+            GTEST_SKIP() << "needs xdotool";
+    }
+
+    // The demo firm's servers and a logon as `user`, the main window active.
+    void LogOnAs(const std::string& user, const std::string& password)
+    {
+        ASSERT_TRUE(StartLoggedOn(order, quote, user, password));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+
+    testserver::OrderTestServer order{DemoFirmSeed()};
+    testserver::QuoteTestServer quote{DemoFirmSeed()};
+    QProcess xdotool;
+};
+
+// With the shipped hot keys on, a symbol typed in capitals (Shift held) reaches the
+// chart and nothing asks for the chart entry.
+TEST_F(XvfbKeys, TheChartTakesASymbolTypedInCapitals)
+{
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(VARENTA_DEMO_SEED)).dir().filePath(QStringLiteral("HotKey.cfg")),
+                            QString::fromStdString(dir.File("HotKey.cfg"))));
+    HotkeyTranslation& table = GetClientConfig().hotkeys;
+    table.Reload();
+    ASSERT_TRUE(table.IsOn());
+    LogOnAs("alice", "alice1");
+    theApp.OnCommand(32782);
+    auto* chart = dynamic_cast<frmChart*>(theApp.Screens()->Frames("frmChart").front());
+    ASSERT_TRUE(chart);
+    chart->ActivateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+
+    TypeThroughX(xdotool, {"key", "--delay", "30", "shift+d", "shift+e", "shift+m", "shift+o", "Return"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->GetCurSymbol() == "DEMO"; }, 10000)) << chart->TypedSymbol().toStdString();
+    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+
+    dir.WriteFile("HotKey.cfg", "{FALSE}\r\n");
+    table.Reload();
+}
+
+// After a logout the login dialog, opened from the menu, has its user box take the
+// keys typed first.
+TEST_F(XvfbKeys, AfterALogoutTheLoginDialogsUserBoxTakesTheFirstKeys)
+{
+    LogOnAs("ann", "ann1");
+    for (int command : {32800, 32801, 32799, 32807, 32790, 32789, 32796, 33296})
+        theApp.OnCommand(command);
+    QApplication::processEvents();
+    DlgLogout logout(frame);
+    logout.deleteDataBox->setChecked(true);
+    logout.OnOK();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+    QApplication::processEvents();
+
+    QString typed;
+    bool focused = false;
+    theApp.loginRunner = [&](DlgLogin& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            // The first keys go as soon as the dialog is up on the screen.
+            if (!QTest::qWaitForWindowExposed(&dialog) || !QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 5000)) {
+                dialog.reject();
+                return;
+            }
+            dialog.userEdit->clear();
+            focused = dialog.userEdit->hasFocus();
+            TypeThroughX(xdotool, {"type", "--delay", "30", "zed"});
+            if (QTest::qWaitFor([&] { return dialog.userEdit->text() == QLatin1String("zed"); }, 5000))
+                typed = dialog.userEdit->text();
+            xdotool.waitForFinished(5000);
+            dialog.reject();
+        });
+        dialog.exec();
+    };
+    ClickMenuItem(frame->TopMenu("&Logon"), 32771);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(typed, "zed");
+    EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+}
+
+// A history screen's date box takes a click into its year and two typed digits.
+TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
+{
+    LogOnAs("alice", "alice1");
+    theApp.OnCommand(33297);
+    ScreenFrame* screen = theApp.Screens()->Single(*FindScreenByClass("frmHisOrders"));
+    ASSERT_TRUE(screen);
+    auto* view = dynamic_cast<HistoryReportView*>(screen->View());
+    ASSERT_TRUE(view);
+    QDateTimeEdit* picker = view->FromPicker();
+    auto* edit = picker->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != 7)
+        ++x;
+    ASSERT_LT(x, edit->width());
+    const QPoint at = edit->mapToGlobal(QPoint(x, edit->height() / 2));
+    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1",
+                           "sleep", "0.2", "type", "--delay", "30", "25"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->date().year() == 2025; }, 10000)) << picker->text().toStdString();
+    EXPECT_TRUE(xdotool.waitForFinished(5000));
+}
+
+} // namespace

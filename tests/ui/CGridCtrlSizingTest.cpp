@@ -1,6 +1,8 @@
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "tests/ui/GridTestSupport.h"
+#include "tests/ui/GridTextCuts.h"
+#include "ui/grid/CGridDefaultCell.h"
 
 #include <QScrollBar>
 
@@ -204,3 +206,75 @@ TEST_F(CGridCtrlSizingTest, TextExtentOfAMissingCellIsEmpty)
 }
 
 } // namespace
+
+// Widening to the text: what a written cell, image or font does to its column, and that
+// nothing is painted cut afterwards.
+TEST_F(CGridCtrlSizingTest, WideningToTextWidensShownColumnsToWhatIsWrittenAndNeverNarrows)
+{
+    Shape(3, 3, 1);
+    for (int col = 0; col < 3; ++col)
+        grid.SetColumnWidth(col, 20);
+    grid.SetColumnWidth(2, 0);
+    grid.SetItemText(1, 0, "written before: left as it is");
+    ASSERT_FALSE(CutCells(grid).isEmpty()) << "the check sees a cut cell";
+    grid.SetItemText(1, 0, "");
+
+    grid.SetWidenToText(true);
+    grid.SetItemText(0, 1, "A header title");
+    const int header = grid.GetColumnWidth(1);
+    EXPECT_GT(header, 20);
+    grid.SetItemText(1, 1, "x");
+    EXPECT_EQ(grid.GetColumnWidth(1), header) << "a shorter text keeps the width";
+    grid.SetItemTextFmt(2, 1, "$%10.2f", -12345678.5);
+    const int data = grid.GetColumnWidth(1);
+    EXPECT_GT(data, header);
+    grid.SetItemText(2, 1, "y");
+    EXPECT_EQ(grid.GetColumnWidth(1), data) << "never narrows";
+    grid.SetItemText(1, 2, "a hidden column stays hidden");
+    EXPECT_EQ(grid.GetColumnWidth(2), 0);
+    LogFont bold = *grid.GetDefaultCell(true, false)->GetFont();
+    bold.weight = 700;
+    bold.height = bold.height * 2;
+    grid.SetItemFont(0, 1, bold);
+    EXPECT_GT(grid.GetColumnWidth(1), data) << "a larger header font widens too";
+    EXPECT_EQ(grid.InsertRow("A heading of a new row"), 3);
+    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+
+    grid.SetWidenToText(false);
+    const int before = grid.GetColumnWidth(1);
+    grid.SetItemText(1, 1, "written with widening off: the width holds");
+    EXPECT_EQ(grid.GetColumnWidth(1), before);
+}
+
+TEST_F(CGridCtrlSizingTest, FittingAndWideningMakeRoomForTheHeadersSortMark)
+{
+    Shape(3, 2, 1);
+    grid.SetItemText(0, 1, "Status");
+    grid.SetItemText(1, 1, "ab");
+    ASSERT_TRUE(grid.SortTextItems(1, true));
+    ASSERT_EQ(grid.GetSortColumn(), 1);
+    grid.AutoSizeColumns();
+    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+
+    grid.SetColumnWidth(1, 10);
+    EXPECT_TRUE(grid.WidenColumnsToRows(0, 0));
+    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+    EXPECT_FALSE(grid.WidenColumnsToRows(0, grid.GetRowCount() - 1)) << "the data fits already";
+}
+
+TEST_F(CGridCtrlSizingTest, WidenColumnsToRowsTakesOnlyTheRowsAskedFor)
+{
+    Shape(4, 2, 1);
+    grid.SetColumnWidth(0, 40);
+    grid.SetColumnWidth(1, 5);
+    grid.SetItemText(1, 1, "the first data row");
+    grid.SetItemText(3, 1, "the last data row, the widest of all");
+    grid.SetRowHeight(2, 0);
+    grid.SetItemText(2, 1, "a hidden row, wider than every shown one by far");
+    EXPECT_TRUE(grid.WidenColumnsToRows(1, 1));
+    const int first = grid.GetColumnWidth(1);
+    EXPECT_EQ(first, grid.GetCell(1, 1)->GetCellExtent().width());
+    EXPECT_EQ(grid.GetColumnWidth(0), 40) << "empty cells need no more than it has";
+    EXPECT_TRUE(grid.WidenColumnsToRows(0, 99));
+    EXPECT_EQ(grid.GetColumnWidth(1), grid.GetCell(3, 1)->GetCellExtent().width());
+}

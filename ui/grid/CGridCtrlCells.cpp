@@ -81,6 +81,8 @@ bool CGridCtrl::WriteItemText(int row, int col, const Text& text, bool unlessSho
     d->keptSort.Written(row, col);
     MarkModified(true, row, col, cell);
     CellChanged(row, col);
+    if (d->widenToText)
+        WidenToCell(row, col, *cell);
     return true;
 }
 
@@ -157,6 +159,8 @@ bool CGridCtrl::SetItemImage(int row, int col, int image)
     cell->SetImage(image);
     MarkModified(true, row, col, cell);
     CellChanged(row, col);
+    if (d->widenToText)
+        WidenToCell(row, col, *cell);
     return true;
 }
 
@@ -255,6 +259,8 @@ bool CGridCtrl::SetItemFont(int row, int col, const LogFont& font)
         return false;
     cell->SetFont(&font);
     CellChanged(row, col);
+    if (d->widenToText)
+        WidenToCell(row, col, *cell);
     return true;
 }
 

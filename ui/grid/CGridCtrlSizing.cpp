@@ -4,6 +4,9 @@
 
 #include "ui/grid/GridCtrl_p.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -86,7 +89,7 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     int width = 0;
     for (int row = first; row <= last; ++row) {
         if (const CGridCellBase* cell = GetCell(row, col))
-            width = std::max(width, cell->GetCellExtent().width());
+            width = std::max(width, NeededColumnWidth(row, col, *cell));
     }
     d->cols.SetSize(col, width);
     if (resetScroll)
@@ -190,6 +193,67 @@ void CGridCtrl::SizeColumns(ColumnSizing sizing, bool includeFixed)
     }
     AutoSizeColumns();
     Refresh();
+}
+
+int CGridCtrl::NeededColumnWidth(int row, int col, const CGridCellBase& cell) const
+{
+    int width = cell.GetCellExtent().width();
+    // The sort mark narrows the header's text by about a line's height.
+    if (row == 0 && col == d->sortColumn && QGuiApplication::instance())
+        width += std::max(QFontMetrics(cell.GetFontObject()).height() - 4, 0);
+    return width;
+}
+
+void CGridCtrl::SetWidenToText(bool on)
+{
+    d->widenToText = on;
+}
+
+bool CGridCtrl::GetWidenToText() const
+{
+    return d->widenToText;
+}
+
+void CGridCtrl::WidenToCell(int row, int col, const CGridCellBase& cell)
+{
+    const int width = d->cols.Size(col);
+    if (width <= 0 || d->rows.Size(row) <= 0)
+        return; // hidden: it shows nothing to fit
+    const int needed = NeededColumnWidth(row, col, cell);
+    if (needed <= width)
+        return;
+    d->cols.SetSize(col, needed);
+    ResetScrollBars();
+    Refresh();
+}
+
+bool CGridCtrl::WidenColumnsToRows(int firstRow, int lastRow)
+{
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, GetRowCount() - 1);
+    bool widened = false;
+    for (int col = 0; col < GetColumnCount(); ++col) {
+        const int width = d->cols.Size(col);
+        if (width <= 0)
+            continue;
+        int needed = width;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            if (d->rows.Size(row) <= 0)
+                continue;
+            // A cell never made is blank: nothing to fit, and nothing to make.
+            if (const CGridCellBase* cell = MadeCell(row, col))
+                needed = std::max(needed, NeededColumnWidth(row, col, *cell));
+        }
+        if (needed > width) {
+            d->cols.SetSize(col, needed);
+            widened = true;
+        }
+    }
+    if (widened) {
+        ResetScrollBars();
+        Refresh();
+    }
+    return widened;
 }
 
 QSize CGridCtrl::GetTextExtent(int row, int col, const QString& text) const

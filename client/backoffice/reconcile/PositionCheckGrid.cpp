@@ -119,7 +119,7 @@ void PositionCheckGrid::FitRowHeights()
 void PositionCheckGrid::FitRowsAndFill()
 {
     FitRowHeights();
-    Grid()->ExpandColumnsToFit();
+    WidenColumnsToGrid(*Grid());
     Grid()->Refresh();
 }
 

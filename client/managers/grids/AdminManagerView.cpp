@@ -347,18 +347,11 @@ void AdminManagerView::OnFit()
     if (!grid || grid->GetRowCount() < 2)
         return;
     CompleteRows();
-    grid->AutoSizeColumns(GVS_DATA);
+    // Each column to its title and its widest text: a title wider than the data is
+    // not cut either.
+    grid->AutoSizeColumns();
     WidenColumnsToGrid(*grid);
     grid->Refresh();
-}
-
-void AdminManagerView::WidenColumnsToGrid(CGridCtrl& grid)
-{
-    int total = 0;
-    for (int col = 0; col < grid.GetColumnCount(); ++col)
-        total += grid.GetColumnWidth(col);
-    if (total < grid.viewport()->width())
-        grid.ExpandColumnsToFit();
 }
 
 void AdminManagerView::OnStatistic()

@@ -162,8 +162,6 @@ protected:
     const std::string& FontText() const override;
     void Fill() override { FillFromStore(); }
     void OnConfig() override {}
-    // Widens the columns to fill the grid; never narrows them below their widths.
-    static void WidenColumnsToGrid(CGridCtrl& grid);
     QWidget* CreatePanel() override;
     void OnSetUp() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

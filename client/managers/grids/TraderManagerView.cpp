@@ -56,6 +56,8 @@ void TraderManagerView::OnInitialUpdate()
     grid->SetFixedRowCount(1);
     m_panel = CreatePanel();
     SetUpColumns(*grid);
+    // Until a layout gives the widths, every column widens to what is written into it.
+    grid->SetWidenToText(m_autoSizePending);
     grid->SetEditable(false);
     grid->EnableTitleTips(false);
     grid->SetFrameFocusCell(false);
@@ -122,6 +124,7 @@ int TraderManagerView::LoadLayoutPart(const uint8_t* at, int length)
         m_grid->SetColumnWidth(static_cast<int>(col), widths[col]);
     }
     m_autoSizePending = false;
+    m_grid->SetWidenToText(false);
     m_grid->Refresh();
     return used;
 }
@@ -331,6 +334,15 @@ void TraderManagerView::ShowRowChange(int row, bool inserted)
     } else if (!inserted) {
         m_grid->RedrawRow(row);
     }
+}
+
+void TraderManagerView::WidenColumnsToGrid(CGridCtrl& grid)
+{
+    int total = 0;
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        total += grid.GetColumnWidth(col);
+    if (total < grid.viewport()->width())
+        grid.ExpandColumnsToFit();
 }
 
 void TraderManagerView::ClearRows()

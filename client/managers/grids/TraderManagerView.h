@@ -203,6 +203,8 @@ protected:
     // only the row. An inserted row needs nothing more: the grid moved the rows below
     // it on screen and paints the strip it uncovered.
     void ShowRowChange(int row, bool inserted);
+    // Widens the columns to fill the grid; never narrows them below their widths.
+    static void WidenColumnsToGrid(CGridCtrl& grid);
     // Empties the data rows, keeping the header.
     void ClearRows();
     // Text and background of every cell of a row.

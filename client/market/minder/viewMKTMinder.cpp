@@ -1,5 +1,6 @@
 #include "client/market/minder/viewMKTMinder.h"
 
+#include "client/managers/grids/ColumnFirstFit.h"
 #include "client/market/minder/MinderColumns.h"
 #include "client/shell/ScreenLimits.h"
 #include "client/shell/frame/CDetachFrame.h"
@@ -92,10 +93,14 @@ void viewMKTMinder::DefineColumns()
 {
     m_columns = std::make_unique<ColumnsHelper>();
     DefineMinderColumns(*m_columns);
-    m_columns->LoadLayout(MinderColumnsElement(m_list));
+    const pugi::xml_node element = MinderColumnsElement(m_list);
+    m_columns->LoadLayout(element);
     m_grid->SetColumnCount(1);
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
+    // Without a stored layout the definitions' widths are only a start: the columns
+    // widen to their titles and to the figures as they come.
+    m_grid->SetWidenToText(!columnfirstfit::HasStoredColumns(element));
 }
 
 void viewMKTMinder::CutGrid()
@@ -333,6 +338,7 @@ void viewMKTMinder::ReloadColumns()
     SaveSymbols();
     DropRows();
     m_columns->LoadLayout(SharedMinderElement());
+    m_grid->SetWidenToText(!columnfirstfit::HasStoredColumns(SharedMinderElement()));
     RebuildRows();
 }
 

@@ -1,0 +1,323 @@
+// Columns that show their texts whole: the list screens a new user fills or fits, each
+// checked for a header or cell painted cut (an ellipsis in place of its end) in the
+// font it paints with. Run offscreen with the other screen tests, and under a real X
+// server by the Xvfb grab script (its fonts are the display's).
+#include "client/backoffice/branches/frmBranch.h"
+#include "client/backoffice/branches/viewBranch.h"
+#include "client/backoffice/branches/viewBranchlst.h"
+#include "client/backoffice/confirm/frmAdmConfirmOrders.h"
+#include "client/backoffice/confirm/viewAdmConfirmOrders.h"
+#include "client/backoffice/exposure/SymExpoObj.h"
+#include "client/backoffice/exposure/frmAdmSymExpo.h"
+#include "client/backoffice/exposure/viewAdmSymExpo.h"
+#include "client/backoffice/orders/frmAdmOrders.h"
+#include "client/backoffice/orders/viewAdmOrders.h"
+#include "client/backoffice/positions/frmPosition.h"
+#include "client/backoffice/positions/viewPosition.h"
+#include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "client/backoffice/reconcile/dlgPositionCheck.h"
+#include "client/backoffice/trades/frmAdmTrades.h"
+#include "client/backoffice/trades/viewAdmTrades.h"
+#include "client/managers/trade/ViewOrders.h"
+#include "client/managers/trade/frmOrders.h"
+#include "client/market/minder/MinderSettings.h"
+#include "client/market/minder/frmMKTMinderNew.h"
+#include "client/market/minder/viewMKTMinder.h"
+#include "client/market/tickers/frmL1TickerNew.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/ShellCommands.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/IssueInfo.h"
+#include "records/itemBranch.h"
+#include "records/itemOrder.h"
+#include "records/itemPosition.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "tests/ui/GridTextCuts.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A namespace of its own: unity batches put other tests beside it.
+namespace columnfittest {
+namespace {
+
+class ColumnFit;
+
+// What a new user did to one screen, and the grids that show the result.
+struct Case
+{
+    const char* name;
+    const char* user;
+    const char* password;
+    std::vector<const CGridCtrl*> (*run)(ColumnFit&);
+};
+
+class ColumnFit : public SeedLogonFixture, public ::testing::WithParamInterface<Case>
+{
+public:
+    template <class Frame>
+    Frame* OpenSingle(int command, const char* frameClass)
+    {
+        theApp.OnCommand(command);
+        auto* frame = dynamic_cast<Frame*>(theApp.Screens()->Single(*FindScreenByClass(frameClass)));
+        EXPECT_NE(frame, nullptr) << frameClass;
+        QApplication::processEvents();
+        return frame;
+    }
+
+    static void Press(QWidget* button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The quote server sends a level 1 of `symbol`, and the client holds it.
+    void Quote(const std::string& symbol, double last)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 10000)) << symbol;
+        ASSERT_TRUE(quote->SendLevel1(symbol, last - 0.01, last + 0.01, last, last * 1.5));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const IssueInfo* info = GetIssueInfo(symbol, 0);
+                return info && std::abs(info->last - last) < 1e-6;
+            },
+            5000));
+    }
+
+    static itemOrder AliceOrder(uint32_t id, const char* symbol, uint32_t status, int32_t qty, int32_t leaves)
+    {
+        itemOrder o;
+        o.orderid = id;
+        o.trid = o.entrid = 101;
+        o.accid = 1001;
+        o.brid = 1;
+        std::strcpy(o.route, "ARCA");
+        std::strcpy(o.secsym, symbol);
+        o.status = status;
+        o.qty = qty;
+        o.lvsqty = leaves;
+        o.price = 1.25;
+        return o;
+    }
+
+    dlgPositionCheck* positionCheck = nullptr;
+
+protected:
+    void TearDown() override
+    {
+        delete positionCheck;
+        DeleteAllOrders();
+        FreeExposureList();
+        SeedLogonFixture::TearDown();
+    }
+};
+
+std::vector<const CGridCtrl*> AdminPositionsAfterFilter(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); }, 10000));
+    auto* frame = t.OpenSingle<frmPosition>(32799, "frmPosition");
+    if (!frame)
+        return {};
+    viewPosition* view = frame->Positions();
+    t.Press(view->Button(1156)); // Filter
+    QApplication::processEvents();
+    return {view->Grid()};
+}
+
+std::vector<const CGridCtrl*> AdminOrdersAfterFilterAndFit(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    auto* frame = t.OpenSingle<frmAdmOrders>(32800, "frmAdmOrders");
+    if (!frame)
+        return {};
+    viewAdmOrders* view = frame->Orders();
+    view->OnFilter();
+    view->OnFit();
+    return {view->Grid()};
+}
+
+std::vector<const CGridCtrl*> AdminTradesAfterFilterAndFit(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    auto* frame = t.OpenSingle<frmAdmTrades>(32801, "frmAdmTrades");
+    if (!frame)
+        return {};
+    viewAdmTrades* view = frame->Trades();
+    view->OnFilter();
+    view->OnFit();
+    return {view->Grid()};
+}
+
+// Alice's orders come in one by one: a plain one first (the columns fit once), then an
+// option held for confirmation and a partly executed one.
+std::vector<const CGridCtrl*> TradeManagerAsOrdersCome(ColumnFit& t)
+{
+    auto* frame = t.OpenSingle<frmOrders>(32802, "frmOrders");
+    if (!frame)
+        return {};
+    const ViewOrders* view = frame->Sheet();
+    UpdateOrder(ColumnFit::AliceOrder(900001, "IBM", itemOrder::kOpen | itemOrder::kBuy | itemOrder::kAccepted, 100, 100),
+                0xFFFFFFFF);
+    UpdateOrder(ColumnFit::AliceOrder(900002, "+DEMO\\26C40", itemOrder::kOpen | itemOrder::kBuy | itemOrder::kConfirming,
+                                      100, 100),
+                0xFFFFFFFF);
+    UpdateOrder(ColumnFit::AliceOrder(900003, "MSFT", itemOrder::kOpen | itemOrder::kExecuted, 500, 200), 0xFFFFFFFF);
+    EXPECT_EQ(view->OrdersGrid()->GetRowCount(), 4);
+    return {view->OrdersGrid()};
+}
+
+std::vector<const CGridCtrl*> MarketWatchWithQuotes(ColumnFit&)
+{
+    pugi::xml_node element = FindMinderElement(0);
+    element.remove_child("Symbols");
+    pugi::xml_node symbols = element.append_child("Symbols");
+    int index = 1;
+    for (const char* symbol : {"MSFT", "AAPL", "SPY", "IBM"}) {
+        pugi::xml_node item = symbols.append_child("Symbol");
+        item.append_attribute("secsym").set_value(symbol);
+        item.append_attribute("rowindex").set_value(index++);
+        item.append_attribute("note").set_value("");
+    }
+    theApp.OnScreenCommand(cmd::MarketWatchFirst);
+    QApplication::processEvents();
+    auto* frame = dynamic_cast<frmMKTMinderNew*>(theApp.Screens()->MarketWatch(0).data());
+    if (!frame) {
+        ADD_FAILURE() << "no market watch";
+        return {};
+    }
+    auto& view = dynamic_cast<viewMKTMinder&>(frame->Pane());
+    // The quotes of the rows are in (the refresh timer writes them).
+    const int bid = view.ColumnOf("Bid");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.Grid().GetRowCount() > 4 && !view.Grid().GetItemText(1, bid).trimmed().isEmpty(); }, 10000));
+    return {&view.Grid()};
+}
+
+std::vector<const CGridCtrl*> L1TickerRows(ColumnFit&)
+{
+    theApp.OnCommand(32845); // Trade > L1 Ticker
+    const std::vector<frmL1TickerNew*> windows = frmL1TickerNew::OpenWindows();
+    if (windows.size() != 1u) {
+        ADD_FAILURE() << "no ticker";
+        return {};
+    }
+    frmL1TickerNew& ticker = *windows.front();
+    IssueInfo issue("MSFT");
+    issue.bid = 1234.56;
+    issue.ask = 1234.58;
+    issue.last = 1234.57;
+    issue.bidSize = 12345;
+    issue.askSize = 23456;
+    issue.quoteTime = 23 * 3600 + 59 * 60 + 58;
+    EXPECT_EQ(ticker.OnLevel1(issue, 1234.5, 1234.6), 1);
+    return {ticker.Grid()};
+}
+
+std::vector<const CGridCtrl*> SymbolExposureDrillDown(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); }, 10000));
+    auto* frame = t.OpenSingle<frmAdmSymExpo>(33315, "frmAdmSymExpo");
+    if (!frame)
+        return {};
+    viewAdmSymExpo* view = frame->Exposure();
+    t.Quote("IBM", 1234.5);
+    view->OnShowAll();
+    for (int row = 1; row < view->MainGrid().GetRowCount(); ++row)
+        if (view->MainGrid().GetItemText(row, viewAdmSymExpo::kSymbol) == "IBM")
+            view->MainGrid().SetFocusCell(row, viewAdmSymExpo::kSymbol);
+    view->OnMainItemChanged();
+    EXPECT_GT(view->LongGrid().GetRowCount(), 1);
+    EXPECT_GT(view->ShortGrid().GetRowCount(), 1);
+    return {&view->MainGrid(), &view->LongGrid(), &view->ShortGrid()};
+}
+
+std::vector<const CGridCtrl*> PositionCheckAfterCompare(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1); }, 10000));
+    t.positionCheck = new dlgPositionCheck;
+    t.positionCheck->show();
+    t.positionCheck->SourceBox()->setCurrentText(QStringLiteral("Jefferies"));
+    t.positionCheck->pickOpenFile = [](const QString&, const QString&) {
+        return QStringLiteral(VARENTA_SAMPLES_DIR "positions-fixed-width.txt");
+    };
+    t.positionCheck->OnCompare();
+    EXPECT_GT(t.positionCheck->MismatchGrid()->Grid()->GetRowCount(), 1);
+    return {t.positionCheck->MismatchGrid()->Grid(), t.positionCheck->OwnOnlyGrid()->Grid(),
+            t.positionCheck->FileOnlyGrid()->Grid()};
+}
+
+std::vector<const CGridCtrl*> ConfirmOrdersAtOpening(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindOrder(3016) != nullptr; }, 10000));
+    auto* frame = t.OpenSingle<frmAdmConfirmOrders>(33214, "frmAdmConfirmOrders");
+    if (!frame)
+        return {};
+    EXPECT_GT(frame->Confirmations()->Grid()->GetRowCount(), 1);
+    return {frame->Confirmations()->Grid()};
+}
+
+std::vector<const CGridCtrl*> BranchesAfterCommit(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindBranch(2) != nullptr; }, 10000));
+    theApp.OnCommand(32780);
+    frmBranch* frame = frmBranch::Open();
+    if (!frame) {
+        ADD_FAILURE() << "no branch screen";
+        return {};
+    }
+    CGridCtrl& grid = frame->List().Grid();
+    const int row = frame->List().RowOf(2);
+    grid.SetFocusCell(row, 2);
+    frame->Form().Load(2);
+    const char* name = "The Los Angeles Office, Wilshire Boulevard West";
+    frame->Form().findChild<QLineEdit*>("1040")->setText(QLatin1String(name));
+    frame->Form().findChild<QPlainTextEdit*>("1042")->setPlainText(
+        QStringLiteral("Opened in the spring; the desk trades the west coast's morning session"));
+    t.Press(frame->Form().Button(viewBranch::Command::Commit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(frame->List().RowOf(2), 2) == QLatin1String(name); }, 10000));
+    return {&grid};
+}
+
+TEST_P(ColumnFit, NoShownHeaderOrCellIsCut)
+{
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogOn(c.user, c.password));
+    const std::vector<const CGridCtrl*> grids = c.run(*this);
+    ASSERT_FALSE(grids.empty());
+    for (const CGridCtrl* grid : grids) {
+        ASSERT_NE(grid, nullptr);
+        EXPECT_GT(grid->GetRowCount(), 1) << grid->objectName().toStdString() << ": no rows to fit";
+        const QStringList cuts = CutCells(*grid);
+        EXPECT_TRUE(cuts.isEmpty()) << grid->objectName().toStdString() << ":\n" << cuts.join(u'\n').toStdString();
+    }
+}
+
+const Case kCases[] = {
+    {"AdminPositionsAfterFilter", "ann", "ann1", AdminPositionsAfterFilter},
+    {"AdminOrdersAfterFilterAndFit", "ann", "ann1", AdminOrdersAfterFilterAndFit},
+    {"AdminTradesAfterFilterAndFit", "ann", "ann1", AdminTradesAfterFilterAndFit},
+    {"TradeManagerAsOrdersCome", "alice", "alice1", TradeManagerAsOrdersCome},
+    {"MarketWatchWithQuotes", "alice", "alice1", MarketWatchWithQuotes},
+    {"L1TickerRows", "alice", "alice1", L1TickerRows},
+    {"SymbolExposureDrillDown", "ann", "ann1", SymbolExposureDrillDown},
+    {"PositionCheckAfterCompare", "ann", "ann1", PositionCheckAfterCompare},
+    {"ConfirmOrdersAtOpening", "ann", "ann1", ConfirmOrdersAtOpening},
+    {"BranchesAfterCommit", "ann", "ann1", BranchesAfterCommit},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ColumnFit, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace columnfittest

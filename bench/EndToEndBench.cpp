@@ -40,7 +40,8 @@
 // each change), at 5 each waits for the end of the frame the one before opened.
 // --e2e-x11 runs the program on the xcb platform instead of offscreen, on an X display
 // of its own (Xvfb, 1600 x 1000, with openbox as the window manager), its main window
-// maximized and the screens tiled in it so that each pane is on screen.
+// maximized; offscreen it takes the same size. Either way the screens are tiled in it
+// so that each pane is on screen.
 #include "bench/Comparison.h"
 #include "bench/ProgramDesk.h"
 #include "bench/RunSampling.h"
@@ -93,6 +94,8 @@ constexpr int kTickMs = 2;
 constexpr uint32_t kProbeBase = 10000;
 constexpr int kLevel2 = 0;
 constexpr int kTimeSale = 1;
+constexpr int kDisplayWidth = 1600;
+constexpr int kDisplayHeight = 1000;
 
 struct Options
 {
@@ -378,11 +381,16 @@ public:
         return newest;
     }
 
-    // Shows every screen at once: the main window fills the display, the screens tiled.
-    static void Tile()
+    // Shows every screen at once: the main window fills the display (or, offscreen,
+    // the size of the X run's display), the screens tiled. A paint of a covered pane
+    // leaves its covered cells out of the painted region.
+    static void Tile(bool maximize)
     {
         CMainFrame* frame = theApp.MainFrame();
-        frame->showMaximized();
+        if (maximize)
+            frame->showMaximized();
+        else
+            frame->setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
         bench::Spin([] { return false; }, 1000);
         frame->MdiClient()->tileSubWindows();
         bench::Spin([] { return false; }, 1000);
@@ -593,7 +601,7 @@ int main(int argc, char** argv)
 {
     g_options = TakeOptions(argc, argv);
     bench::XDisplay display;
-    if (g_options.x11 && !display.Start(1600, 1000)) {
+    if (g_options.x11 && !display.Start(kDisplayWidth, kDisplayHeight)) {
         std::fprintf(stderr, "no X display for the run: %s\n", display.Error().c_str());
         return 1;
     }
@@ -606,8 +614,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the program did not start against the test servers with its screens\n");
         return 1;
     }
-    if (g_options.x11)
-        Screens::Tile();
+    Screens::Tile(g_options.x11);
     g_desk = &desk;
     g_screens = &screens;
     std::printf("feed: %d messages a second for %d s over %d symbols, probes every %d ms, %s\n", g_options.rate,

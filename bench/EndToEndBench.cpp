@@ -29,17 +29,29 @@
 //   ours  - quote to pixel of the level-2 books and of the time and sales;
 //   base1 - the ingest floor: the same probes to their being applied.
 //
+// A probe counts as painted once a paint of its pane covered its cell (the paint's
+// region holds the cell's rectangle). Every 10 s the run also notes how far the newest
+// print and level-2 probe painted lag behind the feed (the time since the server sent
+// them), with the machine's load, and the most the server's socket held unsent.
+//
 // --e2e-seconds=N and --e2e-rate=N change the run's length and rate (tools/bench.sh
 // runs it for 10 seconds; the full run is 60). --e2e-probe-ms=N spaces the probes: at
 // 20 or more each probe follows a quiet display frame of the books (a paint can follow
 // each change), at 5 each waits for the end of the frame the one before opened.
+// --e2e-x11 runs the program on the xcb platform instead of offscreen, on an X display
+// of its own (Xvfb, 1600 x 1000, with openbox as the window manager), its main window
+// maximized; offscreen it takes the same size. Either way the screens are tiled in it
+// so that each pane is on screen.
 #include "bench/Comparison.h"
 #include "bench/ProgramDesk.h"
 #include "bench/RunSampling.h"
+#include "bench/XDisplay.h"
 #include "client/Screens.h"
 #include "client/market/level2/ViewLv2.h"
 #include "client/market/timesales/viewTimeSell.h"
 #include "client/shell/CClientApp.h"
+#include "client/shell/CMDIClient.h"
+#include "client/shell/CMainFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
@@ -55,6 +67,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -78,15 +92,17 @@ constexpr int kWatched = 50;
 constexpr int kSymbols = 5000;
 constexpr int kTickMs = 2;
 constexpr uint32_t kProbeBase = 10000;
-constexpr int64_t kUnwrittenCap = 4 << 20;
 constexpr int kLevel2 = 0;
 constexpr int kTimeSale = 1;
+constexpr int kDisplayWidth = 1600;
+constexpr int kDisplayHeight = 1000;
 
 struct Options
 {
     int seconds = 10;
     int rate = 1000000;
     int probeMs = 5;
+    bool x11 = false;
 };
 
 // Takes this program's own flags out of the arguments; the rest go to the benchmark library.
@@ -102,6 +118,8 @@ Options TakeOptions(int& argc, char** argv)
             options.rate = std::atoi(arg.c_str() + 11);
         else if (arg.rfind("--e2e-probe-ms=", 0) == 0 && std::atoi(arg.c_str() + 15) > 0)
             options.probeMs = std::atoi(arg.c_str() + 15);
+        else if (arg == "--e2e-x11")
+            options.x11 = true;
         else
             argv[kept++] = argv[i];
     }
@@ -161,6 +179,8 @@ public:
     uint64_t BytesSent() const { return m_bytes.load(std::memory_order_acquire); }
     uint64_t MessagesSent() const { return m_sent.load(std::memory_order_relaxed); }
     uint64_t MessagesDue() const { return m_due.load(std::memory_order_relaxed); }
+    // The most the server's socket held unsent at a turn.
+    int64_t UnsentMost() const { return m_unsentMost.load(std::memory_order_relaxed); }
     double Seconds() const { return m_options.seconds; }
     // The share of the server's turns skipped because the program's side took no more.
     double PushedBackShare() const
@@ -183,7 +203,9 @@ private:
         const uint64_t due = static_cast<uint64_t>(elapsed * m_options.rate);
         m_due.store(due, std::memory_order_relaxed);
         m_ticks.fetch_add(1, std::memory_order_relaxed);
-        const bool pushedBack = m_server.Peer().Unwritten() >= kUnwrittenCap;
+        const int64_t unsent = m_server.Peer().Unwritten();
+        m_unsentMost.store(std::max(unsent, m_unsentMost.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+        const bool pushedBack = unsent >= testserver::QuoteTestServer::kUnsentBound;
         if (pushedBack)
             m_pushedBack.fetch_add(1, std::memory_order_relaxed);
         if (!pushedBack && due > m_generated) {
@@ -257,6 +279,7 @@ private:
     std::atomic<uint64_t> m_bytes{0};
     std::atomic<uint64_t> m_ticks{0};
     std::atomic<uint64_t> m_pushedBack{0};
+    std::atomic<int64_t> m_unsentMost{0};
     std::atomic<bool> m_done{false};
 };
 
@@ -281,8 +304,22 @@ struct Results
     double backlogMostBytes = 0;
     double readBoundBytes = 0;
     double drainMs = 0;
+    double serverUnsentMostBytes = 0;
+    double newestLagMostMs[2] = {};
     std::string error;
 };
+
+// The machine's load over the last minute.
+double Load()
+{
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
 
 // The screens of the run, opened as the user opens them.
 class Screens
@@ -319,14 +356,13 @@ public:
     ViewLv2* Book(int side) const { return m_books[side]; }
     viewTimeSell* TimeSale() const { return m_timeSale; }
 
-    // The newest probe a book shows.
-    static uint32_t ShownProbe(const ViewLv2& book)
+    // The newest probe a book shows in the region a paint covered.
+    static uint32_t ShownProbe(const ViewLv2& book, const QRegion& painted)
     {
         uint32_t newest = 0;
         const std::vector<Lv2Row>& rows = book.ShownRows();
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].label != QLatin1String(kProbeMaker) ||
-                !book.Grid()->IsCellVisible(static_cast<int>(i) + 1, 3))
+            if (rows[i].label != QLatin1String(kProbeMaker) || !Painted(*book.Grid(), static_cast<int>(i) + 1, 3, painted))
                 continue;
             // A market maker's size is shown in shares.
             newest = std::max(newest, ProbeSequence(rows[i].size.toLongLong()));
@@ -334,18 +370,40 @@ public:
         return newest;
     }
 
-    // The newest probe the time and sales shows.
-    uint32_t ShownPrint() const
+    // The newest probe the time and sales shows in the region a paint covered.
+    uint32_t ShownPrint(const QRegion& painted) const
     {
         CGridCtrl& grid = *m_timeSale->Grid();
         uint32_t newest = 0;
         for (int row = 1; row < grid.GetRowCount(); ++row)
-            if (grid.IsCellVisible(row, 1))
+            if (Painted(grid, row, 1, painted))
                 newest = std::max(newest, ProbeSequence(grid.GetItemData(row, 1)));
         return newest;
     }
 
+    // Shows every screen at once: the main window fills the display (or, offscreen,
+    // the size of the X run's display), the screens tiled. A paint of a covered pane
+    // leaves its covered cells out of the painted region.
+    static void Tile(bool maximize)
+    {
+        CMainFrame* frame = theApp.MainFrame();
+        if (maximize)
+            frame->showMaximized();
+        else
+            frame->setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+        bench::Spin([] { return false; }, 1000);
+        frame->MdiClient()->tileSubWindows();
+        bench::Spin([] { return false; }, 1000);
+    }
+
 private:
+    // The cell is on screen and inside the painted region.
+    static bool Painted(const CGridCtrl& grid, int row, int col, const QRegion& painted)
+    {
+        QRect cell;
+        return grid.IsCellVisible(row, col) && grid.GetCellRect(row, col, cell) && painted.intersects(cell);
+    }
+
     static ScreenFrame* OpenScreen(int command)
     {
         theApp.OnCommand(command);
@@ -414,13 +472,18 @@ Results Run(bench::ProgramDesk& desk, Screens& screens, const Options& options)
         track.resolved = std::max(track.resolved, shown);
     };
     std::vector<std::unique_ptr<bench::EventHook>> hooks;
+    auto paintedRegion = [&hooks](size_t hook) { return static_cast<const QPaintEvent*>(hooks[hook]->Current())->region(); };
     for (int side = 0; side < 2; ++side) {
         ViewLv2* book = screens.Book(side);
-        hooks.push_back(std::make_unique<bench::EventHook>(
-            book->Grid()->viewport(), QEvent::Paint, [] {}, [&, book](int64_t) { onPainted(kLevel2, Screens::ShownProbe(*book)); }));
+        const size_t hook = hooks.size();
+        hooks.push_back(std::make_unique<bench::EventHook>(book->Grid()->viewport(), QEvent::Paint, [] {}, [&, book, hook](int64_t) {
+            onPainted(kLevel2, Screens::ShownProbe(*book, paintedRegion(hook)));
+        }));
     }
-    hooks.push_back(std::make_unique<bench::EventHook>(screens.TimeSale()->Grid()->viewport(), QEvent::Paint, [] {},
-                                                       [&](int64_t) { onPainted(kTimeSale, screens.ShownPrint()); }));
+    const size_t timeSaleHook = hooks.size();
+    hooks.push_back(std::make_unique<bench::EventHook>(screens.TimeSale()->Grid()->viewport(), QEvent::Paint, [] {}, [&](int64_t) {
+        onPainted(kTimeSale, screens.ShownPrint(paintedRegion(timeSaleHook)));
+    }));
 
     // What the logon and the screens asked for is in before the feed starts.
     bench::Spin([] { return false; }, 1000);
@@ -431,10 +494,28 @@ Results Run(bench::ProgramDesk& desk, Screens& screens, const Options& options)
     const double warmUp = std::min(5.0, options.seconds / 2.0);
     long residentAtWarm = 0;
     int64_t feedEnd = 0;
+    int lagSamples = 0;
+    // How far the newest probe painted in a pane lags behind the feed now, in ms.
+    auto newestLagMs = [&](int pane) {
+        const uint32_t seq = results.panes[pane].resolved;
+        const int64_t sent = seq ? stamps.sent[pane][seq].load() : origin;
+        return static_cast<double>(NowNs() - sent) / 1e6;
+    };
     QEventLoop loop;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const double at = static_cast<double>(NowNs() - origin) / 1e9;
+        if (feedEnd == 0 && at >= 10.0 * (lagSamples + 1)) {
+            ++lagSamples;
+            const double lag[2] = {newestLagMs(kLevel2), newestLagMs(kTimeSale)};
+            for (int pane = 0; pane < 2; ++pane)
+                results.newestLagMostMs[pane] = std::max(results.newestLagMostMs[pane], lag[pane]);
+            std::printf("at %3d s: newest print painted %.0f ms behind the feed, level-2 probe %.0f ms; backlog %.0f KiB; "
+                        "load %.2f\n",
+                        10 * lagSamples, lag[kTimeSale], lag[kLevel2],
+                        static_cast<double>(g_QuoteServer.GetReceiveBacklog()) / 1024, Load());
+            std::fflush(stdout);
+        }
         results.backlogMostBytes = std::max(results.backlogMostBytes, static_cast<double>(g_QuoteServer.GetReceiveBacklog()));
         const uint64_t decoded = received.Decoded();
         if (residentAtWarm == 0 && at >= warmUp)
@@ -447,6 +528,7 @@ Results Run(bench::ProgramDesk& desk, Screens& screens, const Options& options)
             results.sentPerDue = feed->MessagesDue() ? static_cast<double>(feed->MessagesSent()) / static_cast<double>(feed->MessagesDue()) : 0;
             results.sentPerSecond = static_cast<double>(feed->MessagesSent()) / feed->Seconds();
             results.pushedBackShare = feed->PushedBackShare();
+            results.serverUnsentMostBytes = static_cast<double>(feed->UnsentMost());
         }
         // The run ends once the program has decoded what the server sent (or 30 s after the feed).
         if (feedEnd != 0 && (decoded >= feed->BytesSent() || NowNs() - feedEnd > int64_t{30} * 1000000000))
@@ -508,14 +590,22 @@ void Report(benchmark::State& state, bool painted)
     state.counters["backlog_max_bytes"] = results.backlogMostBytes;
     state.counters["read_bound_bytes"] = results.readBoundBytes;
     state.counters["drain_after_feed_ms"] = results.drainMs;
+    state.counters["server_unsent_max_bytes"] = results.serverUnsentMostBytes;
+    state.counters["level2_newest_lag_max_ms"] = results.newestLagMostMs[kLevel2];
+    state.counters["timesale_newest_lag_max_ms"] = results.newestLagMostMs[kTimeSale];
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     g_options = TakeOptions(argc, argv);
+    bench::XDisplay display;
+    if (g_options.x11 && !display.Start(kDisplayWidth, kDisplayHeight)) {
+        std::fprintf(stderr, "no X display for the run: %s\n", display.Error().c_str());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", g_options.x11 ? "xcb" : "offscreen");
     QApplication app(argc, argv);
     RegisterScreens();
     bench::ProgramDesk desk;
@@ -524,10 +614,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the program did not start against the test servers with its screens\n");
         return 1;
     }
+    Screens::Tile(g_options.x11);
     g_desk = &desk;
     g_screens = &screens;
-    std::printf("feed: %d messages a second for %d s over %d symbols, probes every %d ms\n", g_options.rate,
-                g_options.seconds, kSymbols, g_options.probeMs);
+    std::printf("feed: %d messages a second for %d s over %d symbols, probes every %d ms, %s\n", g_options.rate,
+                g_options.seconds, kSymbols, g_options.probeMs,
+                g_options.x11 ? ("on the xcb platform, X display " + display.Name()).c_str() : "offscreen");
+    std::fflush(stdout);
     const bench::Figure figure{"e2e/quote_to_pixel",
                                "",
                                "",
@@ -535,7 +628,8 @@ int main(int argc, char** argv)
                                 "level2_frame_lag_max_us", "timesale_frame_lag_max_us", "level2_probes",
                                 "timesale_probes", "processed_per_arrived", "sent_per_due", "server_turns_pushed_back", "sent_msgs_per_s",
                                 "rss_growth_after_warmup_bytes", "backlog_max_bytes", "read_bound_bytes",
-                                "drain_after_feed_ms"}};
+                                "drain_after_feed_ms", "server_unsent_max_bytes", "level2_newest_lag_max_ms",
+                                "timesale_newest_lag_max_ms"}};
     bench::Compare(figure, {"the program's screens (quote to pixel)", [](benchmark::State& s) { Report(s, true); }},
                    {{"quote ingest floor (to the records, same run)", [](benchmark::State& s) { Report(s, false); }}},
                    [](benchmark::internal::Benchmark* b) { b->Iterations(1)->Unit(benchmark::kMillisecond); });

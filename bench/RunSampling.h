@@ -45,7 +45,8 @@ inline double Percentile(std::vector<double>& values, double p)
 }
 
 // Calls `before` as a watched object starts handling an event of `type` and `after`
-// once it has finished, with the time the handling took.
+// once it has finished, with the time the handling took; during both calls Current()
+// is the event (a paint's region, for instance).
 class EventHook : public QObject
 {
 public:
@@ -55,18 +56,22 @@ public:
         object->installEventFilter(this);
     }
 
+    const QEvent* Current() const { return m_current; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != m_type || m_inside)
             return false;
         m_inside = true;
+        m_current = event;
         m_before();
         const int64_t start = NowNs();
         QCoreApplication::sendEvent(watched, event);
         const int64_t took = NowNs() - start;
         m_inside = false;
         m_after(took);
+        m_current = nullptr;
         return true;
     }
 
@@ -75,6 +80,7 @@ private:
     std::function<void()> m_before;
     std::function<void(int64_t)> m_after;
     bool m_inside = false;
+    const QEvent* m_current = nullptr;
 };
 
 } // namespace bench

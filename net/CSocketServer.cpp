@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -281,7 +282,8 @@ void CSocketServer::OnReceive()
 void CSocketServer::ReceiveRun()
 {
     QTcpSocket* socket = d->socket;
-    const auto start = std::chrono::steady_clock::now();
+    const auto now = [this] { return d->receiveClock ? d->receiveClock() : std::chrono::steady_clock::now(); };
+    const auto start = now();
     const bool sliced = d->receiveSlice.count() > 0;
     int delivered = 0;
     // A handler may disconnect, or connect anew; the loop stops with the socket it began with.
@@ -292,7 +294,7 @@ void CSocketServer::ReceiveRun()
             while (uint8_t* packet = block->NextPacket(&overlong)) {
                 Deliver(packet);
                 // The clock is read every eighth packet.
-                if (sliced && ++delivered % 8 == 0 && std::chrono::steady_clock::now() - start >= d->receiveSlice) {
+                if (sliced && ++delivered % 8 == 0 && now() - start >= d->receiveSlice) {
                     ScheduleReceive();
                     return;
                 }
@@ -349,6 +351,11 @@ void CSocketServer::ScheduleReceive()
 void CSocketServer::SetReceiveSlice(std::chrono::microseconds budget)
 {
     d->receiveSlice = budget;
+}
+
+void CSocketServer::SetReceiveClock(std::function<std::chrono::steady_clock::time_point()> now)
+{
+    d->receiveClock = std::move(now);
 }
 
 void CSocketServer::SetReadBound(int64_t bytes)

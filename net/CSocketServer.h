@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,10 +80,12 @@ public:
     uint32_t GetHeartbeatCount() const;
     void SetHeartbeatCount(uint32_t count);
 
-    // Received packets are handed on for at most about `budget` at a time; the rest
-    // follows on the next turn of the event loop, so a burst cannot hold off painting.
+    // Received packets are handed on for at most about `budget` a turn of the event
+    // loop; the rest follows on the next turn, so a burst cannot hold off painting.
     // 0 (the default) hands on everything received at once.
     void SetReceiveSlice(std::chrono::microseconds budget);
+    // The clock the slice is measured on (tests drive their own); null: the steady clock.
+    void SetReceiveClock(std::function<std::chrono::steady_clock::time_point()> now);
     // Bytes received but not yet handed on: in the receive block and the socket's buffer.
     int64_t GetReceiveBacklog() const;
     // The most the socket's buffer holds unread (0: no limit, the default). Beyond it the

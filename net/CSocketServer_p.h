@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QTcpSocket;
@@ -20,6 +21,7 @@ public:
     bool sendPending = false;     // a send notification is queued
     bool receivePending = false;  // the rest of a received burst is queued
     std::chrono::microseconds receiveSlice{0}; // 0: every received byte at once
+    std::function<std::chrono::steady_clock::time_point()> receiveClock; // null: the steady clock
     int64_t readBound = 0;                     // 0: the socket reads without limit
     bool delivering = false;                   // inside a run of ProcessPackage calls
     int deliveredInRun = 0;                    // packets handed on in the current run

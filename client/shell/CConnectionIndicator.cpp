@@ -25,7 +25,9 @@ void DrawLight(QPainter& painter, int image, int left)
 
 } // namespace
 
-CConnectionIndicator::CConnectionIndicator(QStatusBar* statusBar) : QWidget(statusBar)
+CConnectionIndicator::CConnectionIndicator(QStatusBar* statusBar)
+    : QWidget(statusBar),
+      m_pacer([this](const QRegion& region) { update(region); }, [this] { return isVisible(); })
 {
     setObjectName(QString::number(kId));
     setFixedSize(32, 16);
@@ -50,6 +52,13 @@ int CConnectionIndicator::QuoteImage() const
     return LightImage(true, g_QuoteServer.IsLoggedOn(), g_QuoteServer.GetSends(), g_QuoteServer.GetReceives());
 }
 
+void CConnectionIndicator::Changed()
+{
+    if (OrderImage() == m_painted[0] && QuoteImage() == m_painted[1])
+        return;
+    m_pacer.AddAll(rect());
+}
+
 QString CConnectionIndicator::ToolTipText(int tool)
 {
     const CSocketServer& server = tool == 1 ? static_cast<const CSocketServer&>(g_OrderServer) : g_QuoteServer;
@@ -66,8 +75,11 @@ void CConnectionIndicator::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawLight(painter, OrderImage(), 0);
-    DrawLight(painter, QuoteImage(), 16);
+    m_painted[0] = OrderImage();
+    m_painted[1] = QuoteImage();
+    DrawLight(painter, m_painted[0], 0);
+    DrawLight(painter, m_painted[1], 16);
+    m_pacer.Painted();
 }
 
 bool CConnectionIndicator::event(QEvent* event)

@@ -61,7 +61,7 @@ void CMainFrame::OnCommand(int id)
         TradingCommands().CancelAll();
         return;
     case MainFrameCommand::ConnectionStatus:
-        m_indicator->update();
+        m_indicator->Changed();
         return;
     case MainFrameCommand::TempOrders: {
         ShowMessage(std::to_string(TradingCommands().PendingOrderCount()));

@@ -39,8 +39,12 @@ std::vector<std::string> SplitLine(const std::string& line)
 
 CSocketQuoteServer::CSocketQuoteServer() : CSocketServer("quote", 3)
 {
-    // A burst of quotes is decoded a slice at a time, so the screens repaint in between.
-    SetReceiveSlice(std::chrono::microseconds(300));
+    // Under a flood each turn of the event loop decodes for a quarter of a display
+    // frame; the screens' frame timers, their paints and the user's input come between
+    // turns. A turn costs the loop its sources, the socket's refill and the display's
+    // requests, so turns much shorter than this leave the feed waiting unread while the
+    // program idles.
+    SetReceiveSlice(std::chrono::microseconds(4000));
 }
 
 CSocketQuoteServer::~CSocketQuoteServer() = default;

@@ -1,5 +1,13 @@
 #include "client/shell/CConnectionIndicator.h"
 
+#include "net/quote/CSocketQuoteServer.h"
+#include "tests/ui/FakeControlTimers.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStatusBar>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +31,53 @@ TEST(ConnectionIndicator, ToolTipsWithoutConnections)
 {
     EXPECT_EQ(CConnectionIndicator::ToolTipText(1), "No Connection to OrderServer!");
     EXPECT_EQ(CConnectionIndicator::ToolTipText(2), "No Connection to QuoteServer!");
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Under a busy feed the lights' traffic phases move at every read, many times a frame:
+// the lights repaint at most once a display frame, and show the last state as it ends.
+TEST(ConnectionIndicator, RepaintsAtMostOnceADisplayFrame)
+{
+    FakeControlTimers timers;
+    QStatusBar bar;
+    auto* indicator = new CConnectionIndicator(&bar);
+    bar.addPermanentWidget(indicator);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QCoreApplication::processEvents();
+    timers.AdvanceMs(2 * GridRepaintPacer::kFrameMs);
+    QCoreApplication::processEvents();
+    PaintCount count(indicator);
+    for (int read = 1; read <= 50; ++read) {
+        g_QuoteServer.SetState(read % 2 ? SocketState::LoggedOn : SocketState::Idle);
+        indicator->Changed();
+        QCoreApplication::processEvents();
+    }
+    // The first change after a quiet frame shows at once; the rest wait for the frame's end.
+    EXPECT_EQ(count.paints, 1);
+    timers.AdvanceMs(GridRepaintPacer::kFrameMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 2);
+    EXPECT_EQ(indicator->QuoteImage(), 5) << "off: the last state";
+    // A change the lights already show paints nothing.
+    timers.AdvanceMs(2 * GridRepaintPacer::kFrameMs);
+    indicator->Changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 2);
 }
 
 } // namespace

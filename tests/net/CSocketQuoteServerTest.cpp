@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,48 @@ TEST_F(QuoteConnection, ARunOfMessagesTellsTheMainWindowOnce)
     Bytes single = run[0];
     g_QuoteServer.ProcessPackage(single.data());
     EXPECT_EQ(env.events.statusChanges - told, 2);
+}
+
+// Under a flood a turn of the event loop decodes what waits for a few milliseconds, not
+// a sliver: every turn costs the loop its sources, the socket's refill and the
+// display's requests, and turns of a few hundred microseconds left half of a busy feed
+// unread while the program sat idle. A turn still ends, so timers and paints come
+// between turns. The clock here moves 50 microseconds at each look.
+TEST_F(QuoteConnection, ATurnOfTheLoopDecodesWhatWaitsForMilliseconds)
+{
+    env.WriteSettings(DirectLine(), 0);
+    LogOn();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn(); }));
+    std::chrono::steady_clock::time_point clock{};
+    g_QuoteServer.SetReceiveClock([&] { return clock += std::chrono::microseconds(50); });
+    int decoded = 0;
+    std::vector<int> turns; // messages decoded in each turn
+    constexpr uint8_t kCode = 150; // a code no decoder of this test binary takes
+    g_QuoteServer.SetDecoder(kCode, [&](const uint8_t*) { ++decoded; });
+    g_QuoteServer.SetDecodePauseHandler([&] {
+        turns.push_back(decoded);
+        decoded = 0;
+    });
+    Bytes flood;
+    constexpr int kMessages = 6000;
+    for (int i = 0; i < kMessages; ++i) {
+        const Bytes packet = PacketWriter::Quote(kCode).Str("RUN").U16(static_cast<uint16_t>(i)).Done();
+        flood.insert(flood.end(), packet.begin(), packet.end());
+    }
+    const uint32_t before = g_QuoteServer.GetBytesReceived();
+    quote.Peer().Send(flood);
+    const bool read = WaitUntil([&] {
+        return g_QuoteServer.GetBytesReceived() - before == flood.size() && g_QuoteServer.GetReceiveBacklog() == 0;
+    });
+    g_QuoteServer.SetReceiveClock(nullptr);
+    g_QuoteServer.SetDecoder(kCode, nullptr);
+    g_QuoteServer.SetDecodePauseHandler(nullptr);
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(turns.empty());
+    const int most = *std::max_element(turns.begin(), turns.end());
+    // Eight messages a look: 3 ms of this clock are 480 messages.
+    EXPECT_GE(most, 480);
+    EXPECT_LT(most, kMessages);
 }
 
 TEST_F(QuoteConnection, AsksTheOrderServerForTheAddressWhenTheLineSaysSo)

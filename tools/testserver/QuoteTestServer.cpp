@@ -18,6 +18,8 @@ using testpeer::TestPeer;
 namespace {
 
 constexpr int kTickMs = 10;
+// The stream's log tells of a held-back generator at most this often.
+constexpr int64_t kHeldBackLogMs = 10000;
 
 std::string Name(const QuoteTestServer::Subscription& s)
 {
@@ -38,6 +40,7 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
+    m_clock.start();
 }
 
 QuoteTestServer::~QuoteTestServer() = default;
@@ -256,7 +259,7 @@ void QuoteTestServer::OnTick()
     m_owed += m_rate * (kTickMs / 1000.0);
     const int due = static_cast<int>(m_owed);
     m_owed -= due;
-    SendGenerated(due);
+    StreamTurn(due);
     // Options move about once a second.
     if (++m_optionTicks * kTickMs >= 1000) {
         m_optionTicks = 0;
@@ -366,6 +369,29 @@ int QuoteTestServer::MixedKind()
     if (draw < std::max(0, m_mix.level1) + std::max(0, m_mix.prints))
         return 2;
     return 3;
+}
+
+int QuoteTestServer::StreamTurn(int count)
+{
+    const int64_t unsent = m_peer->Unwritten();
+    if (unsent <= kUnsentBound)
+        return SendGenerated(count);
+    m_heldBack += static_cast<uint64_t>(std::max(count, 0));
+    const int64_t now = m_clock.elapsed();
+    if (m_heldBackLogMs >= 0 && now - m_heldBackLogMs < kHeldBackLogMs)
+        return 0;
+    if (m_logLine) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "quote stream: the client reads slower than the stream (%lld bytes wait unsent); "
+                      "%llu messages held back so far, %llu since the last line",
+                      static_cast<long long>(unsent), static_cast<unsigned long long>(m_heldBack),
+                      static_cast<unsigned long long>(m_heldBack - m_heldBackLogged));
+        m_logLine(line);
+    }
+    m_heldBackLogged = m_heldBack;
+    m_heldBackLogMs = now;
+    return 0;
 }
 
 int QuoteTestServer::SendGenerated(int count)

@@ -6,6 +6,10 @@
 #include "tools/testserver/SeedFile.h"
 #include "tools/testserver/TestPeer.h"
 
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <memory>
@@ -75,6 +79,17 @@ public:
     void SetStreamMix(const StreamMix& mix);
     // Sends `count` generated messages at once (tests); returns how many went out.
     int SendGenerated(int count);
+    // One turn of the running stream: the `count` messages due, unless the client's side
+    // holds more than UnsentBound() bytes unsent (it reads slower than the stream). Then
+    // the generator is held back: the turn's messages are never made, and the log says
+    // so, at the first turn held back and then at most once every 10 seconds. Returns
+    // the messages sent.
+    int StreamTurn(int count);
+    static constexpr int64_t kUnsentBound = 4 << 20;
+    // Messages the generator held back so far.
+    uint64_t HeldBack() const { return m_heldBack; }
+    // Where the stream's log lines go (none by default).
+    void SetLog(std::function<void(const std::string& line)> log) { m_logLine = std::move(log); }
     // The prices the stream quotes, for the order test server to fill at.
     IMarketPrices& Prices() { return m_stream; }
 
@@ -166,6 +181,11 @@ private:
     int32_t m_baseTime = 0;
     std::vector<std::pair<uint32_t, std::string>> m_headlineRequests;
     std::set<std::string> m_timeSaleSymbols;
+    std::function<void(const std::string&)> m_logLine;
+    uint64_t m_heldBack = 0;        // messages never made because the client read too slowly
+    uint64_t m_heldBackLogged = 0;  // of those, the ones a log line told
+    int64_t m_heldBackLogMs = -1;   // m_clock's time of that line; -1 none yet
+    QElapsedTimer m_clock;
 };
 
 } // namespace testserver

@@ -219,6 +219,10 @@ int main(int argc, char** argv)
     order.SetMarketPrices(&quote.Prices());
     order.SetSampleDownload(static_cast<uint32_t>(sampleOrders), static_cast<uint32_t>(sampleOrders), 0);
     quote.SetStreamMix(mix);
+    quote.SetLog([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     quote.StartStream(quoteRate, quoteSymbols);
     // Resting demo orders fill once the streamed market reaches them.
     QTimer fills;

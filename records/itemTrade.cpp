@@ -125,7 +125,7 @@ RecordLayout<itemTrade> MakeTradeLayout(bool allTexts)
         Field(1u << 18, &T::secsym),     Field(1u << 19, &T::exchange),    Field(1u << 20, &T::askprice),
         Field(1u << 21, &T::bidprice),   Field(1u << 22, &T::rrno),        Field(1u << 23, &T::commision),
         Field(1u << 24, &T::e_date),     Field(1u << 25, &T::c_date),      Field(1u << 26, &T::m_date),
-        Field(1u << 27, &T::serverWord), Field(1u << 28, &T::ecnFee),      Field(1u << 29, &T::serverValue),
+        Field(1u << 27, &T::origExecQty), Field(1u << 28, &T::ecnFee),      Field(1u << 29, &T::serverValue),
         Field(1u << 30, &T::serverText1),
     };
     if (allTexts) {

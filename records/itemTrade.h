@@ -46,7 +46,7 @@ struct itemTrade
     uint32_t e_date = 0;
     uint32_t c_date = 0;
     uint32_t m_date = 0;
-    uint32_t serverWord = 0; // carried, not interpreted
+    uint32_t origExecQty = 0; // the shares first executed; 0 when saved without them
     double ecnFee = 0;
     double serverValue = 0; // carried, not interpreted
     char serverText1[3] = {};

@@ -126,10 +126,14 @@ std::string DestinationCode(const std::string& route)
     return "N";
 }
 
+// What each trade first executed, whatever it was corrected to since; a trade saved
+// without that count gives its shares.
 std::map<uint32_t, int32_t> FilledByOrder()
 {
     std::map<uint32_t, int32_t> filled;
-    ForEachTrade([&filled](itemTrade& trade) { filled[trade.orderid] += trade.qty; });
+    ForEachTrade([&filled](itemTrade& trade) {
+        filled[trade.orderid] += trade.origExecQty ? static_cast<int32_t>(trade.origExecQty) : trade.qty;
+    });
     return filled;
 }
 } // namespace

@@ -11,7 +11,8 @@ namespace chargesplit {
 namespace {
 
 // Field 31 of an inside-market-maker line: four characters of the trade's confirmation
-// text from its third, when that third character is there and not a blank.
+// text from its third, right-aligned in four ("%4.4s"), when that third character is
+// there and not a blank.
 std::string ConfirmationPart(const itemTicket& ticket)
 {
     const itemTrade* trade = FindTrade(ticket.tradeid);
@@ -20,7 +21,8 @@ std::string ConfirmationPart(const itemTicket& ticket)
     const std::string_view text = TextOf(trade->conftxt);
     if (text.size() < 3 || text[2] == ' ')
         return {};
-    return std::string(text.substr(2, 4));
+    const std::string_view part = text.substr(2, 4);
+    return std::string(4 - part.size(), ' ').append(part);
 }
 
 } // namespace

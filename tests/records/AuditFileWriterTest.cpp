@@ -135,7 +135,9 @@ protected:
             Fill(spec.id, spec.filled);
     }
 
-    static void Fill(uint32_t orderId, int32_t shares)
+    // A trade of `shares` now, of `executed` shares when it was executed (0: a trade
+    // saved without them).
+    static void Fill(uint32_t orderId, int32_t shares, uint32_t executed = 0)
     {
         static uint32_t nextTrade = 9000;
         itemTrade trade;
@@ -143,6 +145,7 @@ protected:
         trade.orderid = orderId;
         trade.accid = kAccount;
         trade.qty = shares;
+        trade.origExecQty = executed;
         UpdateTrade(trade, 0xFFFFFFFF);
     }
 
@@ -155,7 +158,7 @@ protected:
         constexpr int16_t kDay = -1, kIoc = 0, kGtc = -3;
         const OrderSpec orders[] = {
             {1, "AAPL", "INET", "T1", X | B | M, 100, 0, kDay, 9, 30, 9, 30, 100},
-            {2, "MSFT", "BATS", "T2", C, 1000, 25.5, kDay, 9, 31, 10, 0, 300},
+            {2, "MSFT", "BATS", "T2", C, 1000, 25.5, kDay, 9, 31, 10, 0, 0},
             {3, "INTC", "INET", "T3", O | B, 200, 30, kDay, 9, 32, 9, 32, 0},
             {4, "INTC", "INET", "T4", C | B, 200, 30, kDay, 9, 33, 9, 40, 0},
             {5, "IBM", "ARCA", "T5", O | B, 100, 120.25, kDay, 9, 34, 9, 34, 0},
@@ -176,9 +179,13 @@ protected:
             {20, "AMZN", "INET", "T20", itemOrder::kRejected | B, 100, 10, kDay, 9, 42, 9, 42, 0},
             {21, "AMZN", "INET", "  ", O | B, 100, 10, kDay, 9, 42, 9, 42, 0},
             {22, "AB|C", "INET", "T22", O | B, 100, 10, kDay, 9, 42, 9, 42, 0},
+            {23, "KO", "DOT", "T23", X | B, 100, 60, kDay, 9, 43, 9, 43, 100},
         };
         for (const OrderSpec& spec : orders)
             Add(spec);
+        // Order 2's fill of 300 shares has since been corrected to 250: the file
+        // reports what was executed.
+        Fill(2, 250, 300);
         // Order 1 was first entered a minute before it was created; order 16 is
         // yesterday's GTC order; order 8 carries a stop price.
         FindOrder(1)->firstEntryTime = static_cast<uint32_t>(At(5, 9, 29));

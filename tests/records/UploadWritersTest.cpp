@@ -196,6 +196,52 @@ TEST_F(UploadWritersTest, TheOptionsChangeTheTicketLines)
     EXPECT_TRUE(Written(Layout::TicketLines, 0).ends_with("00000TLR000019"));
 }
 
+// The first field of each ticket line, in file order.
+std::vector<std::string> TicketLineIds(const std::string& file)
+{
+    std::vector<std::string> ids;
+    for (const std::string& line : Split(file, "\r\n")) {
+        const std::vector<std::string> fields = Split(line, ",");
+        if (fields.size() > 1)
+            ids.push_back(fields[0]);
+    }
+    return ids;
+}
+
+TEST_F(UploadWritersTest, TicketLinesFollowTheExecutionTimesNotTheTicketIds)
+{
+    StoreMasterData();
+    // The store yields them in this order; 303 and 304 were executed in the same second.
+    StoreTickets({MakeTicket({301, 3001, 0, 501, "IBM", 'Q', "INET", "", B, 100, 10, 1, 0, 9, 50, 0}),
+                  MakeTicket({302, 3002, 0, 501, "IBM", 'Q', "INET", "", B, 100, 10, 1, 0, 9, 40, 0}),
+                  MakeTicket({304, 3004, 0, 501, "IBM", 'Q', "INET", "", B, 100, 10, 1, 0, 9, 45, 0}),
+                  MakeTicket({303, 3003, 0, 501, "IBM", 'Q', "INET", "", B, 100, 10, 1, 0, 9, 45, 0})});
+    EXPECT_EQ(TicketLineIds(Written(Layout::TicketLines, 0)), (std::vector<std::string>{"302", "304", "303", "301"}));
+}
+
+TEST_F(UploadWritersTest, AnInsideRouteTakesFourCharactersOfTheConfirmationRightAligned)
+{
+    StoreMasterData();
+    const struct
+    {
+        const char* confirmation;
+        const char* field31;
+    } cases[] = {
+        {"AB1234XY", "1234"}, {"QQ78", "  78"}, {"QQ7", "   7"}, {"QQ 78", ""}, {"QQ", ""},
+    };
+    for (const auto& c : cases) {
+        DeleteAllTickets();
+        DeleteAllTrades();
+        StoreTickets({MakeTicket({401, 4001, 9401, 501, "IBM", 'Q', "MMKR", "", B, 100, 10, 1, 0, 9, 30, 0})});
+        StoreTrade({9401, 4001, 501, "IBM", "MMKR", "", OPEN | B, 100, 10, 0, "", 9, 30, c.confirmation});
+        const std::vector<std::string> lines = Split(Written(Layout::ChargeSplit, 0), "\r\n");
+        ASSERT_EQ(lines.size(), 3u) << c.confirmation;
+        const std::vector<std::string> fields = Split(lines[1], ",");
+        ASSERT_GT(fields.size(), 31u) << lines[1];
+        EXPECT_EQ(fields[30], c.field31) << c.confirmation;
+    }
+}
+
 TEST_F(UploadWritersTest, TheChargeTakesTheFeeOnlyWhenTheCommissionExcludesIt)
 {
     StoreDay();

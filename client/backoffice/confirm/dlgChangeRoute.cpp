@@ -74,10 +74,11 @@ void dlgChangeRoute::OnChangeAndConfirm()
     OnChangeOnly();
 }
 
-std::vector<std::string> dlgChangeRoute::FirmRoutes()
+std::vector<std::string> dlgChangeRoute::FirmRoutes(bool option)
 {
+    const RouteCfg& table = GetClientConfig().GetRouteCfg(0);
     std::vector<std::string> routes;
-    for (const auto& [key, pairs] : GetClientConfig().GetRouteCfg(0).Equity()) {
+    for (const auto& [key, pairs] : option ? table.Option() : table.Equity()) {
         const std::string route = key.substr(0, key.find(','));
         if (!route.empty() && std::find(routes.begin(), routes.end(), route) == routes.end())
             routes.push_back(route);

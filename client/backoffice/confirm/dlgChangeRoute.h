@@ -34,8 +34,9 @@ public:
     void OnChangeOnly();
     void OnChangeAndConfirm();
 
-    // The distinct routes of the firm's regular equity route table.
-    static std::vector<std::string> FirmRoutes();
+    // The distinct routes of the firm's regular route table: its option routes for an
+    // option order, else its equity routes.
+    static std::vector<std::string> FirmRoutes(bool option);
 
 private:
     std::string m_route;

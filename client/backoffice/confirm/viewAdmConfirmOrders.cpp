@@ -290,7 +290,7 @@ void viewAdmConfirmOrders::OnChangeRoute()
     if (!order)
         return;
     const uint32_t id = order->orderid;
-    dlgChangeRoute dialog(confirmview::FieldText(order->route), dlgChangeRoute::FirmRoutes(), this);
+    dlgChangeRoute dialog(confirmview::FieldText(order->route), dlgChangeRoute::FirmRoutes(order->IsOption()), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     itemOrder* changed = FindOrder(id);

@@ -209,13 +209,14 @@ void HistoryReportView::OnHisFilter()
 {
     const std::time_t from = PickerTime(*m_from);
     const std::time_t to = PickerTime(*m_to);
-    // Whole days, the fraction dropped; an end before the start is refused even
-    // within the same day.
-    if ((to - from) / kSecondsPerDay > kMaxDays) {
+    // Whole days, the fraction dropped toward zero: an end earlier the same day is a
+    // span of 0 days.
+    const std::time_t days = (to - from) / kSecondsPerDay;
+    if (days > kMaxDays) {
         ShowMessage("Cannot query data more than 7 days");
         return;
     }
-    if (to < from) {
+    if (days < 0) {
         ShowMessage("Invalid input: ending date is ealier than starting date");
         return;
     }

@@ -223,7 +223,7 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
     trade.status = (trade.status & ~kCapacityMask) | kCapacityRLS;
     trade.commision = -1; // no commission given
     // Bit 27 carries the trade's original executed shares.
-    trade.serverWord = static_cast<uint32_t>(trade.qty);
+    trade.origExecQty = static_cast<uint32_t>(trade.qty);
     return trade;
 }
 

@@ -15,6 +15,8 @@ public:
     ~frmPosition() override;
 
     viewPosition* Positions() const;
+    // The position manager has no Print.
+    CGridCtrl* PrintableGrid() const override { return nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

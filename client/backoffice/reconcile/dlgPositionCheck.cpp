@@ -196,6 +196,8 @@ void dlgPositionCheck::OnCompareSaved()
 
 void dlgPositionCheck::RunCompare(bool savedFile)
 {
+    // Whatever stops the run, the lists of the previous one are gone.
+    ClearLists();
     if (!LoadClearingFile(savedFile))
         return;
     ShowResults(savedFile);
@@ -208,19 +210,14 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
                                      : QStringLiteral("position File(*.txt);;*.*(*.*)");
     const QString path = pickOpenFile ? pickOpenFile(title, filter)
                                       : QFileDialog::getOpenFileName(this, title, QString(), filter);
-    // Cancel stops the run with the lists emptied; a file that cannot be read leaves
-    // them as they were.
-    if (path.isEmpty()) {
-        ClearLists();
+    if (path.isEmpty())
         return false;
-    }
     PositionFileText text;
     const PositionFileText::Status status = text.Read(path.toStdString());
     if (status != PositionFileText::Status::Read) {
         ShowMessage(PositionFileText::MessageOf(status));
         return false;
     }
-    ClearLists();
     std::vector<OwnPosition> own = CollectOwnPositions(LoadAccountFilter(ProgramDirectory()));
     ClearingReadContext context;
     context.accountKnown = [](std::string_view name) { return FindAccountByName(name) != nullptr; };

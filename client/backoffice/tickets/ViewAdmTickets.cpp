@@ -134,10 +134,8 @@ double ViewAdmTickets::ShownCommission(const itemTicket& ticket)
 {
     if (GetClientConfig().feeDisplayAll || (ticket.status & admtickets::kFeeExcluded))
         return ticket.commission;
-    // A fee larger than the commission takes all of it: the rest is 0, never negative.
-    double commission = 0, fee = 0;
-    ticket.SplitFees(commission, fee);
-    return commission;
+    // A fee larger than the commission shows below 0.
+    return ticket.commission - ticket.GetECNFee();
 }
 
 void ViewAdmTickets::SetUpColumns(CGridCtrl& grid)

@@ -250,7 +250,7 @@ void viewTrader::FillCombos()
     const char* feed = known ? m_ext.GetQuoteFeedText()
                              : (m_trader.HasDelayedQuote() ? "20MinutesDelay" : "RealTimeQuote");
     Refill(m_type, {"Trader", "Manager", "Admin"}, m_trader.GetRoleText());
-    Refill(m_status, {"Close", "Open", "Deleted"}, m_trader.GetStatusText());
+    Refill(m_status, {"Close", "Open"}, m_trader.GetStatusText());
     Refill(m_quote, {"RealTimeQuote", "20MinutesDelay", "CBOE", "CBOEDelayQuote"}, feed);
     Refill(m_kind, {"Regular", "APITrader", "DropCopy"}, m_trader.GetKindText());
 

@@ -157,7 +157,7 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
 
     // A new trade's original executed shares.
     if (!t.tradeid)
-        t.serverWord = static_cast<uint32_t>(t.qty);
+        t.origExecQty = static_cast<uint32_t>(t.qty);
     return true;
 }
 

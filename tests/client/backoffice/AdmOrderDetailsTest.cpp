@@ -419,7 +419,7 @@ TEST_F(AdmOrderDetails, TheFillTradeTakesTheMarksFromTheDialogNotFromTheOrder)
         EXPECT_EQ(TextOf(trade.token), c.tradeToken);
         EXPECT_EQ(trade.status, kOrderStatus | c.tradeBits);
         EXPECT_EQ(trade.qty, 250);
-        EXPECT_EQ(trade.serverWord, 250u);
+        EXPECT_EQ(trade.origExecQty, 250u);
         EXPECT_DOUBLE_EQ(trade.price, 9.75);
         EXPECT_DOUBLE_EQ(trade.commision, -1);
         EXPECT_EQ(trade.e_date, picked);

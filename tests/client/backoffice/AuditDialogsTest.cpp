@@ -3,6 +3,7 @@
 #include "client/backoffice/audit/DlgAuditReport.h"
 #include "client/backoffice/audit/DlgReports.h"
 #include "client/backoffice/audit/RouteReplaceGrid.h"
+#include "client/backoffice/trades/dlgAdmTradeModify.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/time/TimeHelper.h"
@@ -332,6 +333,38 @@ TEST_F(DemoAuditFile, HoldsTheReportableOrdersOfTheDayAndTheCancelRecords)
     const std::set<std::string> all = RecordIds(Write(AuditOption::kTraining | AuditOption::kTest), "OR");
     EXPECT_EQ(all.size(), reported.size() + 2);
     EXPECT_TRUE(all.count("F3207") && all.count("F3208"));
+}
+
+TEST_F(DemoAuditFile, AFillCorrectedThroughTradeModifyCountsTheSharesItFirstExecuted)
+{
+    LogOn("ann", "ann1");
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindTrade(7008); }, 10000));
+    // Order 3202 (1000 shares) gets a second fill of 300 as a copy of its first, then
+    // that fill is corrected to 50 shares.
+    uint32_t copy = 0;
+    {
+        dlgAdmTradeModify dialog(*FindTrade(7008));
+        dialog.OnNewCopy();
+        dialog.OnCommit();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ForEachTrade([&](itemTrade& trade) {
+                if (trade.orderid == 3202 && trade.tradeid != 7008)
+                    copy = trade.tradeid;
+            });
+            return copy != 0;
+        },
+        10000));
+    {
+        dlgAdmTradeModify dialog(*FindTrade(copy));
+        dialog.findChild<QLineEdit*>(QStringLiteral("1160"))->setText(QStringLiteral("50"));
+        dialog.OnCommit();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindTrade(copy)->qty == 50; }, 10000));
+    EXPECT_EQ(FindTrade(copy)->origExecQty, 300u);
+    EXPECT_NE(Write(0).find("|F3202|NOVA|20"), std::string::npos);
+    EXPECT_NE(Write(0).find("|P|400|600|C|"), std::string::npos);
 }
 
 } // namespace auditdialogs_test

@@ -433,6 +433,37 @@ TEST_F(ConfirmOrders, ChangeRouteSendsOnlyANewRouteAndConfirmsWhenAsked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kHeldOrder) < 0; }, 10000));
 }
 
+TEST_F(ConfirmOrders, TheNewRouteListOffersTheRoutesOfTheOrdersOwnKind)
+{
+    OpenEmpty();
+    // The demo's regular table has equity routes ARCA and INET and option route ARCA.
+    char optionRoute[] = "O:OPRA,,LIMIT:DAY,NONE;";
+    GetClientConfig().GetRouteCfg(0).Parse(optionRoute, static_cast<int>(sizeof optionRoute - 1));
+    itemOrder option = Order(902);
+    CopyText(option.secsym, "+IBM\\24A19\\150");
+    Store(Order(901));
+    Store(option);
+    const struct
+    {
+        uint32_t id;
+        QStringList offered;
+    } cases[] = {
+        {901, {"ARCA", "INET"}},
+        {902, {"ARCA", "OPRA"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Focus(c.id);
+        QStringList offered;
+        WhenShown<dlgChangeRoute>([&](dlgChangeRoute& dialog) {
+            offered = ComboTexts(dialog.findChild<QComboBox*>(QStringLiteral("1739")));
+            dialog.reject();
+        });
+        view->OnChangeRoute();
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
 TEST_F(ConfirmOrders, APlainTraderMayNotActAndTheHandlersSaySo)
 {
     Open("alice", "alice1");

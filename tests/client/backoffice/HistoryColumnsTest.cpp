@@ -177,13 +177,15 @@ TEST_F(HistoryColumns, TicketCommissionIsNetOrGrossAndLiquidityIsEmptyWithoutIts
         const char* name;
         int32_t netOfFees;
         uint32_t status;
+        double sent; // the ticket's commission; its fee is 1.5
         const char* commission;
         const char* liquidity;
     } cases[] = {
-        {"the fee taken off", 0, 0, "3.5", ""},
-        {"the logon says commissions are net", 1, 0, "5", ""},
-        {"the ticket says its commission excludes the fee", 0, kFeeExcluded, "5", ""},
-        {"a liquidity value", 0, kHasLiquidity, "3.5", "-40"},
+        {"the fee taken off", 0, 0, 5, "3.5", ""},
+        {"the logon says commissions are net", 1, 0, 5, "5", ""},
+        {"the ticket says its commission excludes the fee", 0, kFeeExcluded, 5, "5", ""},
+        {"a liquidity value", 0, kHasLiquidity, 5, "3.5", "-40"},
+        {"a fee beyond the commission", 0, 0, 1, "-0.5", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +195,7 @@ TEST_F(HistoryColumns, TicketCommissionIsNetOrGrossAndLiquidityIsEmptyWithoutIts
         t.ticketid = 9700;
         t.accid = 1001;
         t.status = c.status | 1;
-        t.commission = 5;
+        t.commission = c.sent;
         t.ecnFee = 1.5;
         t.liquidity = -40;
         view->Add(t);

@@ -282,7 +282,7 @@ TEST_F(PositionCheck, SaveWritesTheReportAndOpensIt)
     EXPECT_EQ(opener.files.size(), 2);
 }
 
-TEST_F(PositionCheck, RefusedFilesChangeNothing)
+TEST_F(PositionCheck, ARefusedFileLeavesTheListsEmpty)
 {
     LogOnAsAnn();
     WriteFilter(kSampleFilter);
@@ -302,11 +302,14 @@ TEST_F(PositionCheck, RefusedFilesChangeNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
+        Compare(dialog, "North", Sample("positions-comma.txt"));
+        ASSERT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+        ASSERT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
         notify.Clear();
         Compare(dialog, "North", QString::fromStdString(c.path));
         EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
-        EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+        for (const PositionCheckGrid* grid : {dialog.MismatchGrid(), dialog.OwnOnlyGrid(), dialog.FileOnlyGrid()})
+            EXPECT_TRUE(Rows(grid).empty());
     }
     // A file of another layout: its message, then the run stops with empty lists.
     notify.Clear();

@@ -11,8 +11,11 @@
 #include "client/managers/risk/RiskAccountRows.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/risk/viewRiskCtrlNew.h"
+#include "client/shell/CMDIClient.h"
+#include "client/shell/CMainFrame.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/ShellCommands.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/DBHelper.h"
 #include "core/ScreenLayoutFile.h"
@@ -25,12 +28,14 @@
 #include "records/itemTrader.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/RecordingPrintDialog.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -273,6 +278,21 @@ TEST_F(AdminPositions, RowsShowTheirKeysFiguresAndTypeColoursAShortWithMinusSign
     const int32_t id = Grid().GetItemData(shortRow, pc::kKey);
     Filter();
     EXPECT_EQ(Grid().GetItemData(Row(1002, "IBM", 3), pc::kKey), id);
+}
+
+TEST_F(AdminPositions, FilePrintIsOffWhileThePositionManagerIsActive)
+{
+    Open();
+    QAction* print = theApp.MainFrame()->Action(cmd::FilePrint);
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    theApp.OnCommand(32801); // the trade manager prints
+    EXPECT_TRUE(print->isEnabled());
+    theApp.MainFrame()->MdiClient()->setActiveSubWindow(frame->SubWindow());
+    EXPECT_FALSE(print->isEnabled());
+    RecordingPrintDialog dialog;
+    print->trigger();
+    EXPECT_TRUE(dialog.openedFor.empty());
 }
 
 TEST_F(AdminPositions, ChangesReachTheirRowsAndZeroSharesTakeARowAway)

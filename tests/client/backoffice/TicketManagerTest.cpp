@@ -342,7 +342,7 @@ TEST_F(TicketManager, CommissionIsShownWithoutItsFeeUnlessTheLogonOrTheTicketSay
         {"the fee taken off", 0, 0, 10, 1.5, "8.5"},
         {"the logon says commissions are net", 1, 0, 10, 1.5, "10"},
         {"the ticket says its commission excludes the fee", 0, kFeeExcluded, 10, 1.5, "10"},
-        {"a fee beyond the commission leaves nothing, never less", 0, 0, 1, 1.5, "0"},
+        {"a fee beyond the commission shows what is left, below 0", 0, 0, 1, 1.5, "-0.5"},
     };
     uint32_t id = 9500;
     for (const auto& c : cases) {

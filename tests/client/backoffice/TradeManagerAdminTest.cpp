@@ -851,6 +851,20 @@ TEST_F(TradeModify, CommitWithoutAChangeSaysNoChangeAndSendsNothing)
     ExpectNothingSent();
 }
 
+TEST_F(TradeModify, CommitWhileTheOrderLinkIsDownSaysSoAndStaysOpen)
+{
+    LogOnAs("ann", "ann1");
+    dlgAdmTradeModify dialog(*FindTrade(kMsft2));
+    dialog.show();
+    Set(dialog, "1191", "2.5");
+    g_OrderServer.Disconnect();
+    notify.Clear();
+    Click(dialog, "1118");
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Order Server Disconnect!"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(Updates().empty());
+}
+
 TEST_F(TradeModify, CorrectingOneOfThreeFillsSendsItsChangeThenAsksForTheSameCommission)
 {
     Open();

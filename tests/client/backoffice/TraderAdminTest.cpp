@@ -237,7 +237,6 @@ TEST_F(TraderAdmin, TheFilterKeepsBranchTypeStatusAndLoginPrefix)
         {"", "Trader", "Open", "", {"alice", "bob"}},
         {"", "Admin", "", "", {"ann"}},
         {"", "", "Close", "", {}},
-        {"", "", "Deleted", "", {"zed"}},
         {"", "", "", "a", {"alice", "ann"}},
     };
     for (const Case& c : cases) {
@@ -252,6 +251,16 @@ TEST_F(TraderAdmin, TheFilterKeepsBranchTypeStatusAndLoginPrefix)
         Press(Cmd::Filter);
         EXPECT_EQ(ListedLogins(), c.logins) << c.branch << "/" << c.type << "/" << c.status << "/" << c.prefix;
     }
+}
+
+TEST_F(TraderAdmin, TheStatusListOffersCloseAndOpenOnly)
+{
+    Open();
+    const QStringList entries{"", "Close", "Open"};
+    EXPECT_EQ(ComboTexts(Combo(1112)), entries);
+    Select(101);
+    EXPECT_EQ(ComboTexts(Combo(1112)), entries);
+    EXPECT_EQ(Combo(1112)->currentText(), "Open");
 }
 
 TEST_F(TraderAdmin, NotifiedTradersAndExtensionsRewriteTheirRowsAndTheShownForm)

@@ -12,7 +12,8 @@
 namespace orderflowstopstest {
 namespace {
 
-using namespace orderflow;
+using orderflow::Order;
+constexpr uint32_t kBuy = orderflow::kBuy, kStop = orderflow::kStop, kMarket = orderflow::kMarket;
 
 class ScriptedPrices : public testserver::IMarketPrices
 {

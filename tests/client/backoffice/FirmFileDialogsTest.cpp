@@ -34,7 +34,7 @@ void WhenFileDialogShown(QString& openedIn, const QString& file)
             return;
         }
         dialog.selectFile(file);
-        dialog.accept();
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog's own accept is protected
     });
 }
 

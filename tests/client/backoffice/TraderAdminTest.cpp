@@ -439,8 +439,9 @@ TEST_F(TraderAdmin, AnAdministratorWithoutSuperControlGivesAClosedTraderNoRight)
         Press(Cmd::Commit);
         EXPECT_EQ(notify.Texts(), s.messages) << s.what;
         EXPECT_EQ(SentSinceOpen().size(), s.sent) << s.what;
-        if (s.sent && s.messages.empty())
+        if (s.sent && s.messages.empty()) {
             ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->GetStatusText() == std::string("Close"); }, 10000));
+        }
     }
     EXPECT_FALSE(FindTrader(102)->flags & 1u << 14);
 }

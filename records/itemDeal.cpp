@@ -80,6 +80,22 @@ const itemDeal* NextInChain(const itemDeal& deal)
     return FindDeal(0);
 }
 
+// Every inheritance walk: `visit` sees the deal (step 0) and then the deals `up`
+// gives, at most kMaxChain steps above it, until it answers true or `up` gives none.
+// True when a visit ended the walk.
+template <class Up, class Visit>
+bool WalkChain(const itemDeal* at, Up&& up, Visit&& visit)
+{
+    for (int step = 0; at; ++step) {
+        if (visit(*at, step))
+            return true;
+        if (step == itemDeal::kMaxChain)
+            return false;
+        at = up(*at);
+    }
+    return false;
+}
+
 // Takes the wanted value `bit` when the deal sets it.
 template <class T>
 void Take(uint32_t& wanted, uint32_t bit, const T& value, T& out, const T& unset)
@@ -476,28 +492,23 @@ int SendDealDelete(uint32_t id)
 
 int ResolveInherited(const itemDeal& deal, uint32_t wanted, itemDeal& out)
 {
-    const itemDeal* at = &deal;
-    for (int step = 0; step < itemDeal::kMaxChain && at; ++step) {
-        Take(wanted, itemDeal::kWantLimitShare, at->limitShare, out.limitShare, kDealUnset);
-        Take(wanted, itemDeal::kWantRate, at->ratePerShare, out.ratePerShare, kDealUnsetValue);
-        Take(wanted, itemDeal::kWantLimitAdjust, at->limitAdjust, out.limitAdjust, kDealUnsetValue);
-        Take(wanted, itemDeal::kWantMarketAdjust, at->marketAdjust, out.marketAdjust, kDealUnsetValue);
-        Take(wanted, itemDeal::kWantChargeFrom, at->chargeFrom, out.chargeFrom, kDealUnset);
-        Take(wanted, itemDeal::kWantBaseComm, at->baseComm, out.baseComm, kDealUnsetValue);
-        Take(wanted, itemDeal::kWantChargeTo, at->chargeTo, out.chargeTo, kDealUnset);
-        Take(wanted, itemDeal::kWantMaxComm, at->maxComm, out.maxComm, kDealUnsetValue);
-        if (wanted == 0 || at->id == 0)
-            return 1;
-        at = NextInChain(*at);
-    }
-    return 0;
+    return WalkChain(&deal, NextInChain, [&](const itemDeal& at, int) {
+        Take(wanted, itemDeal::kWantLimitShare, at.limitShare, out.limitShare, kDealUnset);
+        Take(wanted, itemDeal::kWantRate, at.ratePerShare, out.ratePerShare, kDealUnsetValue);
+        Take(wanted, itemDeal::kWantLimitAdjust, at.limitAdjust, out.limitAdjust, kDealUnsetValue);
+        Take(wanted, itemDeal::kWantMarketAdjust, at.marketAdjust, out.marketAdjust, kDealUnsetValue);
+        Take(wanted, itemDeal::kWantChargeFrom, at.chargeFrom, out.chargeFrom, kDealUnset);
+        Take(wanted, itemDeal::kWantBaseComm, at.baseComm, out.baseComm, kDealUnsetValue);
+        Take(wanted, itemDeal::kWantChargeTo, at.chargeTo, out.chargeTo, kDealUnset);
+        Take(wanted, itemDeal::kWantMaxComm, at.maxComm, out.maxComm, kDealUnsetValue);
+        return wanted == 0 || at.id == 0;
+    });
 }
 
 int ResolveRouteInherited(const itemDeal& deal, uint32_t wanted, std::string_view route, itemDealRoute& out)
 {
-    const itemDeal* at = &deal;
-    for (int step = 0; step < itemDeal::kMaxChain && at; ++step) {
-        if (const itemDealRoute* entry = at->FindRoute(route)) {
+    return WalkChain(&deal, NextInChain, [&](const itemDeal& at, int) {
+        if (const itemDealRoute* entry = at.FindRoute(route)) {
             Take(wanted, itemDeal::kWantPerTicket, entry->perTicket, out.perTicket, kDealUnsetValue);
             Take(wanted, itemDeal::kWantPerExecution, entry->perExecution, out.perExecution, kDealUnsetValue);
             Take(wanted, itemDeal::kWantPerShareRemoving, entry->perShareRemoving, out.perShareRemoving,
@@ -506,26 +517,23 @@ int ResolveRouteInherited(const itemDeal& deal, uint32_t wanted, std::string_vie
             Take(wanted, itemDeal::kWantEnable, entry->enable, out.enable, kDealUnset);
             Take(wanted, itemDeal::kWantOddLot, entry->oddLot, out.oddLot, kDealUnsetValue);
         }
-        if (wanted == 0 || at->id == 0)
-            return 1;
-        at = NextInChain(*at);
-    }
-    return 0;
+        return wanted == 0 || at.id == 0;
+    });
 }
 
 double GetInheritedRouteFee(const itemDeal& deal, std::string_view route, int kind)
 {
-    int32_t id = static_cast<int32_t>(deal.defaultDeal);
-    for (int step = 0; step < itemDeal::kMaxChain && id >= 0; ++step) {
-        const itemDeal* at = FindDeal(static_cast<uint32_t>(id));
-        if (!at)
-            break;
-        if (const itemDealRoute* entry = at->FindRoute(route)) {
-            const double fee = entry->GetFee(kind);
-            if (fee != kDealUnsetValue)
-                return fee;
-        }
-        id = static_cast<int32_t>(at->defaultDeal);
-    }
-    return kDealUnsetValue;
+    // The default deals only (a negative id or a missing deal ends the walk), never the deal itself.
+    const auto up = [](const itemDeal& at) {
+        return static_cast<int32_t>(at.defaultDeal) < 0 ? nullptr : FindDeal(at.defaultDeal);
+    };
+    double fee = kDealUnsetValue;
+    WalkChain(&deal, up, [&](const itemDeal& at, int step) {
+        if (step == 0)
+            return false;
+        if (const itemDealRoute* entry = at.FindRoute(route))
+            fee = entry->GetFee(kind);
+        return fee != kDealUnsetValue;
+    });
+    return fee;
 }

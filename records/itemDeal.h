@@ -95,7 +95,7 @@ struct itemDeal : DealFields
                               kWantPerShareAdding = 0x08, kWantEnable = 0x10, kWantOddLot = 0x20;
     // The most route entries one package carries.
     static constexpr int kMaxRoutes = 55;
-    // How far the inheritance walks follow default deals.
+    // How many steps up the default deals every inheritance walk takes at most.
     static constexpr int kMaxChain = 50;
 
     std::forward_list<itemDealRoute> routes;
@@ -151,10 +151,11 @@ int SendDeal(const itemDeal& deal);      // sub 1
 int RequestDeals(uint32_t id);           // sub 2, 0 = every deal
 int SendDealDelete(uint32_t id);         // sub 3
 
-// The inheritance walks along default deals (at most 50 deals; deal 0 ends a walk).
-// Wanted values that a deal sets go to `out` and leave the mask. 1 when all were found
-// or deal 0 was reached, 0 after 50 deals or at a missing deal 0.
+// The inheritance walks: the deal, then its default deals at most 50 steps up (deal 0
+// ends a walk). Wanted values that a deal sets go to `out` and leave the mask. 1 when
+// all were found or deal 0 was reached, 0 after 50 steps up or at a missing deal 0.
 int ResolveInherited(const itemDeal& deal, uint32_t wanted, itemDeal& out);
 int ResolveRouteInherited(const itemDeal& deal, uint32_t wanted, std::string_view route, itemDealRoute& out);
-// The fee that the deal's default deals set for the route, for display; -1.0 when none.
+// The fee that the deal's default deals, at most 50 steps up, set for the route, for
+// display; -1.0 when none.
 double GetInheritedRouteFee(const itemDeal& deal, std::string_view route, int kind);

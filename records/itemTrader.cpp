@@ -132,9 +132,9 @@ int itemTrader::CheckRightsSubset(uint32_t oldWord, uint32_t newWord) const
 {
     if (!IsAdmin())
         return 0;
-    // A trader that is not open on either side trades nothing with the rights it gets.
-    const auto open = [](uint32_t word) { return (word & 3) == 1; };
-    if (HasSuperControl() || !open(oldWord) || !open(newWord))
+    // The trader's status does not count: rights given to a closed trader would come
+    // with it when it is opened again.
+    if (HasSuperControl())
         return 1;
     if ((newWord & kSuperControl) && !(oldWord & kSuperControl))
         return 0;

@@ -110,8 +110,8 @@ struct itemTrader
     // The rights subset rule, on the granting user: may `newWord` replace `oldWord`?
     // A user who is not Admin grants nothing; Super Control grants anything; others
     // may turn on neither Super Control nor a right of bits 11-14 and 20-23 that the
-    // trader lacks. The rule holds whatever the trader's status (a closed trader cannot
-    // be given rights by reopening it).
+    // trader lacks, whatever the trader's status, open or closed, before and after;
+    // everything else (turning rights off, the status) they may change.
     int CheckRightsSubset(uint32_t oldWord, uint32_t newWord) const;
 
 private:

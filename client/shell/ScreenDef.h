@@ -53,7 +53,7 @@ enum class LayoutBlob
 struct ScreenDef
 {
     const char* frameClass;
-    const char* name; // what the empty view shows
+    const char* name; // the frame's title and window text; what the empty view shows
     int command;      // 0 when no command opens it
     int resourceId;
     int layoutKind;   // 0 when never written

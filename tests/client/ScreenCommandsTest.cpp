@@ -163,6 +163,51 @@ TEST_F(ScreenCommands, ManagerFramesCarryTheirShortTitles)
     }
 }
 
+// The back-office frames' titles, drawn in the caption as the window text, for those
+// opened by a command and those nothing opens alike.
+TEST_F(ScreenCommands, BackOfficeFramesCarryTheirTitles)
+{
+    struct Case
+    {
+        const char* frameClass;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"frmAcclist", "Account List "},
+        {"frmTraderlist", "Trader List"},
+        {"frmAcct_Access", "Account Link"},
+        {"frmDealEdit", "DealEdit"},
+        {"frmBranch", "Branch Management"},
+        {"frmAdmAllocate", "Trade Allocation"},
+        {"frmAdmAvgPriceAllocation", "Average Trade Allocate"},
+        {"frmAdmTradeCombination", "Trade Combination"},
+        {"frmAdmPOSAllocate", "Position Allocation"},
+        {"frmAdmConfirmOrders", "Confirm Orders"},
+        {"frmAdmSecInfo", "Symbol Information"},
+        {"frmAdmSymExpo", "Symbol Exposure(demo)"},
+        {"frmRouteCfg", "Route Configure"},
+        {"frmBankAcctConfig", "Bank Account Config "},
+        {"frmHisOrders", "Historical Orders"},
+        {"frmHisTrades", "Historical Trades"},
+        {"frmHisPosition", "Historical Positions"},
+        {"frmHisTickets", "Historical Tickets"},
+    };
+    SetRole(Role::MasterAdmin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameClass);
+        const ScreenDef* def = FindScreenByClass(c.frameClass);
+        ASSERT_NE(def, nullptr);
+        if (def->command)
+            Command(def->command);
+        else
+            Screens().Create(*def);
+        const std::vector<ScreenFrame*> frames = Screens().Frames(c.frameClass);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->WindowText().toStdString(), c.title);
+        EXPECT_EQ(frames[0]->FrameTitle().toStdString(), c.title);
+    }
+}
+
 TEST_F(ScreenCommands, CountedScreensStopAtTheirLimits)
 {
     SetRole(Role::Trader);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,41 @@ TEST(SeedFile, TheDemoSeedNamesAFirmATraderAndAManager)
     ASSERT_NE(seed.FindUser("mark"), nullptr);
     EXPECT_EQ(seed.FindUser("mark")->Flags() & 0x30, 0x10u);
     EXPECT_EQ(seed.FindUser("mark")->name, "Mark Mills");
+}
+
+// The demo firm's links name its commission deals, and bob's positions are what his
+// seeded fills bought today.
+TEST(SeedFile, TheDemoLinksHaveDealsAndBobsPositionsAgreeWithHisFills)
+{
+    Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    EXPECT_GE(seed.deals.size(), 2u);
+    for (const testserver::SeedLink& link : seed.links)
+        EXPECT_NE(seed.FindDeal(link.dealId), nullptr) << "link " << link.traderId << " " << link.accountId;
+
+    std::map<std::string, int32_t> bought;
+    std::map<std::string, double> cost;
+    for (const testserver::SeedFill& fill : seed.fills) {
+        const auto order = std::find_if(seed.orders.begin(), seed.orders.end(),
+                                        [&](const testserver::SeedOrder& o) { return o.id == fill.orderId; });
+        ASSERT_NE(order, seed.orders.end());
+        if (order->accountId != 2001)
+            continue;
+        ASSERT_TRUE(order->status & 0x40) << "bob's fills are buys";
+        bought[order->symbol] += fill.shares;
+        cost[order->symbol] += fill.shares * fill.price;
+    }
+    EXPECT_EQ(bought, (std::map<std::string, int32_t>{{"AAPL", 200}, {"GADG", 400}, {"MSFT", 150}}));
+    std::map<std::string, int32_t> held;
+    for (const testserver::SeedPosition& position : seed.positions) {
+        if (position.accountId != 2001)
+            continue;
+        held[position.symbol] += position.shares;
+        EXPECT_NEAR(position.avgCost, cost[position.symbol] / bought[position.symbol], 1e-9) << position.symbol;
+        EXPECT_TRUE(position.hasOpening && position.initShares == 0) << position.symbol << " was opened today";
+    }
+    EXPECT_EQ(held, bought);
 }
 
 TEST(SeedFile, SaysWhichLineCannotBeUsed)
@@ -49,6 +86,15 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\nuser bob pw trader 1 1\nlink 1 -1001 EOT 0\n",
          "line 3: link needs trader id, account id, flag letters (E O L D T F S C) and deal"},
         {"firm A\nuser bob pw trader 1 1\nuser bob pw2 manager 2 1\n", "line 3: user \"bob\" is given twice"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nlink 1 7 EOT 3\n",
+         "line 4: link names a deal the seed does not give before it"},
+        {"firm A\nuser bob pw trader 1 1\ndeal 2 Child 1 0.003 -1 -1\n",
+         "line 3: deal needs a new id above 0, a name of at most 9 characters, 0 or a deal given before, a rate per "
+         "share, a base and a maximum commission"},
+        {"firm A\nuser bob pw trader 1 1\ndeal 1 Std 0 0.005 1 25 ARCA:0.25:-1:0.003\n",
+         "line 3: a deal's route entry is <route>:<per ticket>:<per execution>:<per share taking>:<per share adding>"},
+        {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nposition 7 IBM cash 100 10 0 50\n",
+         "line 4: position's opening shares need an opening price"},
         {"firm A\nuser bob pw trader 1 1\norder 1 1 7 ARCA IBM B 100 10 DAY\n",
          "line 3: order needs id, trader, a seeded account, route, symbol, B|S|SS|BC, quantity, price and "
          "DAY|GTC|FOK|IOC or minutes"},

@@ -345,6 +345,42 @@ TEST_F(DealRecords, RouteFeesAreInheritedFeeByFee)
     EXPECT_DOUBLE_EQ(GetInheritedRouteFee(*FindDeal(3), "ARCA", itemDealRoute::kPerTicket), -1.0);
 }
 
+// One count for every lookup: a deal reaches what a default deal 50 steps up sets, and
+// nothing 51 steps up; the commission's fee, the resolved values and the grid's grey
+// inherited values agree.
+TEST_F(DealRecords, EveryLookupReachesFiftyStepsUpTheChainAndNoFurther)
+{
+    // 1000 -> 1001 -> ... -> 1051; only 1051 sets the HQX fee and a base commission.
+    for (uint32_t id = 1000; id < 1051; ++id)
+        Store(id, id + 1);
+    itemDeal& top = Store(1051, 0);
+    top.AddRoute(Route("HQX", 4.0), false);
+    top.baseComm = 2.5;
+    struct Case
+    {
+        uint32_t deal;
+        int result;
+        double fee;
+    };
+    const Case cases[] = {
+        {1051, 1, 4.0}, // the deal itself
+        {1050, 1, 4.0}, // one step up
+        {1001, 1, 4.0}, // 50 steps up
+        {1000, 0, -1.0}, // 51 steps up
+    };
+    for (const Case& c : cases) {
+        const itemDeal& deal = *FindDeal(c.deal);
+        itemDealRoute route;
+        EXPECT_EQ(ResolveRouteInherited(deal, itemDeal::kWantPerTicket, "HQX", route), c.result) << c.deal;
+        EXPECT_DOUBLE_EQ(route.perTicket, c.fee) << c.deal;
+        itemDeal values;
+        EXPECT_EQ(ResolveInherited(deal, itemDeal::kWantBaseComm, values), c.result) << c.deal;
+        EXPECT_DOUBLE_EQ(values.baseComm, c.fee == -1.0 ? -1.0 : 2.5) << c.deal;
+        if (c.deal != 1051)
+            EXPECT_DOUBLE_EQ(GetInheritedRouteFee(deal, "HQX", itemDealRoute::kPerTicket), c.fee) << c.deal;
+    }
+}
+
 TEST_F(DealRecords, TheTieredReadingSharesTheScheduleBytesOnTheWire)
 {
     itemDeal deal;
@@ -389,7 +425,7 @@ protected:
         LoggedOnOrderServer::TearDown();
     }
 
-    testserver::DealDesk desk{order.Peer()};
+    testserver::DealDesk desk{order.Peer(), {}};
 };
 
 TEST_F(DealRequests, ACommittedDealComesBackFromTheServerAndCanBeRequestedAndDeleted)
@@ -418,6 +454,41 @@ TEST_F(DealRequests, ACommittedDealComesBackFromTheServerAndCanBeRequestedAndDel
     EXPECT_EQ(RequestDeals(0), 0) << "nothing is built while not logged on";
     EXPECT_EQ(SendDeal(deal), 0);
     EXPECT_EQ(SendDealDelete(21), 0);
+}
+
+// The demo firm's deals as the test order server holds them from the start.
+class DemoDeals : public LoggedOnOrderServer
+{
+protected:
+    void TearDown() override
+    {
+        DeleteAllDeals();
+        LoggedOnOrderServer::TearDown();
+    }
+};
+
+TEST_F(DemoDeals, TheSeedsDealsAreAnsweredAndTakeWhatTheyLeaveUnsetFromTheirDefault)
+{
+    ASSERT_EQ(RequestDeals(0), 1);
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    ASSERT_TRUE(WaitUntil([] { return FindDeal(1) && FindDeal(2) && FindDeal(3); }));
+    EXPECT_STREQ(FindDeal(1)->name, "Standard");
+    EXPECT_EQ(FindDeal(2)->defaultDeal, 1u);
+    itemDeal values;
+    EXPECT_EQ(ResolveInherited(*FindDeal(2), itemDeal::kWantRate | itemDeal::kWantBaseComm | itemDeal::kWantMaxComm,
+                               values),
+              1);
+    EXPECT_DOUBLE_EQ(values.ratePerShare, 0.003);
+    EXPECT_DOUBLE_EQ(values.baseComm, 1.0);
+    EXPECT_DOUBLE_EQ(values.maxComm, 25.0);
+    itemDealRoute fees;
+    EXPECT_EQ(ResolveRouteInherited(*FindDeal(2), itemDeal::kWantPerTicket | itemDeal::kWantPerShareRemoving |
+                                                      itemDeal::kWantEnable,
+                                    "INET", fees),
+              1);
+    EXPECT_DOUBLE_EQ(fees.perTicket, 0.10);
+    EXPECT_DOUBLE_EQ(fees.perShareRemoving, 0.0025);
+    EXPECT_EQ(fees.enable, 1);
 }
 
 } // namespace

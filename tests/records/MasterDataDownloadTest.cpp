@@ -268,8 +268,9 @@ TEST_F(MasterDataDownload, UpdateRequestsAreByteExact)
               Hex(PacketWriter::Order(1100).U8(2).U16(0x0401).U32(101).Str("hi").U8(0).Done()));
     EXPECT_EQ(Sent([&] { return SendTraderNote("note", "bob"); }),
               Hex(PacketWriter::Order(1100).U8(2).U16(0x0401).U32(102).Str("note").U8(0).Done()));
+    // bob's link to BOB01 names the seed's deal 2.
     EXPECT_EQ(Sent([&] { return FindAcctLink(102, 2001)->Send(3); }),
-              Hex(PacketWriter::Order(1003).U8(3).U32(102).U32(2001).U32(0x9).U32(0).U32(kServerTime).U8(0).Done()));
+              Hex(PacketWriter::Order(1003).U8(3).U32(102).U32(2001).U32(0x9).U32(2).U32(kServerTime).U8(0).Done()));
     EXPECT_EQ(Sent([&] { return SendEquityUpdate(bob01.equity, 0x2); }),
               Hex(PacketWriter::Order(1101)
                       .U8(2)

@@ -89,7 +89,7 @@ TEST_F(MasterRecords, TraderTexts)
     EXPECT_FALSE(t.HasDelayedQuote());
 }
 
-TEST_F(MasterRecords, TheRightsSubsetRuleHoldsForOpenTradersOnly)
+TEST_F(MasterRecords, TheRightsSubsetRuleHoldsWhateverTheTradersStatus)
 {
     itemTrader admin;
     admin.SetAdmin();
@@ -102,9 +102,13 @@ TEST_F(MasterRecords, TheRightsSubsetRuleHoldsForOpenTradersOnly)
     const Case cases[] = {
         {admin.flags, kOpen, kOpen | kOptions, 0},           // turning a right on
         {admin.flags, kOpen | kOptions, kOpen, 1},           // turning it off
-        {admin.flags, kClosed, kOpen | kOptions, 1},         // a closed trader may be given rights
-        {admin.flags, kClosed, kClosed | kOptions, 1},
-        {admin.flags, kOpen, kClosed | kSuper, 1},           // closing one as well
+        {admin.flags, kClosed, kOpen | kOptions, 0},         // a closed trader is given no right
+        {admin.flags, kClosed, kClosed | kOptions, 0},       // (it would keep it when reopened)
+        {admin.flags, kOpen, kClosed | kSuper, 0},           // nor one being closed
+        {admin.flags, kClosed | kOptions, kClosed, 1},       // a closed trader's right turned off
+        {admin.flags, kClosed | kOptions, kOpen | kOptions, 1}, // reopening one that has it
+        {admin.flags, kOpen, kClosed, 1},                    // the status alone
+        {admin.flags | kSuper, kClosed, kOpen | kOptions | kSuper, 1},
         {0x10, kClosed, kClosed | kOptions, 0},              // but never by a manager
         {admin.flags, kOpen, kOpen | kSuper, 0},             // Super Control
         {admin.flags, kOpen, kOpen | 1u << 15, 1},           // a bit outside the rule

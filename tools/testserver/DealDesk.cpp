@@ -1,11 +1,14 @@
 #include "tools/testserver/DealDesk.h"
 
+#include "tools/testserver/SeedPackets.h"
 #include "tools/testserver/TestPeer.h"
 
 namespace testserver {
 
-DealDesk::DealDesk(testpeer::TestPeer& peer)
+DealDesk::DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded)
 {
+    for (const SeedDeal& deal : seeded)
+        m_deals[deal.id] = seedpackets::Deal(deal);
     peer.OnCode(1031, [this](testpeer::TestPeer& p, const testpeer::PeerPacket& packet) { OnRequest(p, packet); });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/SeedFile.h"
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace testpeer {
 class TestPeer;
@@ -14,11 +16,11 @@ namespace testserver {
 // The order server's commission deals (message 1031) on a test peer: a committed deal
 // (sub 1) is stored and sent back as the server's deal package; a request (sub 2) is
 // answered with the stored deal of the id, or every one for 0; a deletion (sub 3) is
-// answered with kind 3.
+// answered with kind 3. The seed's deals are stored from the start.
 class DealDesk
 {
 public:
-    explicit DealDesk(testpeer::TestPeer& peer);
+    DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded);
 
     int Count() const { return static_cast<int>(m_deals.size()); }
 

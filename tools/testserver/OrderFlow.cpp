@@ -55,7 +55,7 @@ void OrderFlow::OnNewOrder(Order order)
     order.id = m_nextOrderId++;
     order.leaves = order.qty;
     order.canceled = 0;
-    order.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kOpen | kAccepted;
+    order.status = (order.status & (kBuy | kShort | kCash | kMarket | kStop)) | kOpen | kAccepted;
     order.created = order.modified = Now();
     Accept(order, true);
 }
@@ -84,7 +84,7 @@ void OrderFlow::Accept(Order& order, bool ack)
 void OrderFlow::AutoFill(uint32_t orderid)
 {
     const Order* order = FindOrder(orderid);
-    if (!m_autoFill || !order || !Marketable(*order))
+    if (!m_autoFill || !order || !Triggered(*order) || !Marketable(*order))
         return;
     while (order->IsOpen())
         Fill(orderid, m_piece);
@@ -98,6 +98,21 @@ void OrderFlow::FillMarketable()
             open.push_back(id);
     for (uint32_t id : open)
         AutoFill(id);
+}
+
+bool OrderFlow::Triggered(const Order& order)
+{
+    if (!(order.status & kStop) || (order.status & kTrailing) || m_triggeredStops.count(order.id))
+        return true;
+    const InsideQuote quote = m_prices->Inside(order.symbol);
+    double price = order.IsBuy() ? quote.ask : quote.bid;
+    if (price <= 0)
+        price = quote.last;
+    const bool reached =
+        price > 0 && (order.IsBuy() ? price >= order.stopPrice - 1e-9 : price <= order.stopPrice + 1e-9);
+    if (reached)
+        m_triggeredStops.insert(order.id);
+    return reached;
 }
 
 bool OrderFlow::Marketable(const Order& order) const

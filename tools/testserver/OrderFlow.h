@@ -27,7 +27,10 @@ namespace testserver {
 //   trade booked by hand: 1021/1 the trade.
 // Buys fill at the ask and sells at the bid; a price the market does not know is the
 // order's own. A market order, or a limit order the market has reached, fills at once
-// when auto-fill is on; others rest until Fill.
+// when auto-fill is on; others rest until Fill. A stop order rests until the market
+// reaches its stop price (a buy's ask at or above it, a sell's bid at or below it; the
+// last price where the side has none), then works as a market order, or a stop limit
+// as a limit order at its limit.
 class OrderFlow
 {
 public:
@@ -132,6 +135,9 @@ private:
     const orderflow::Trade& KeepTrade(orderflow::Trade trade);
     void Accept(orderflow::Order& order, bool ack);
     void AutoFill(uint32_t orderid);
+    // A stop order not yet triggered whose stop price the market has now reached is
+    // triggered; true for any order that may fill.
+    bool Triggered(const orderflow::Order& order);
     bool Marketable(const orderflow::Order& order) const;
     double FillPrice(const orderflow::Order& order) const;
     void Book(const orderflow::Order& order, int32_t shares, double price, const FillMarks& marks);
@@ -157,6 +163,7 @@ private:
     uint32_t m_nextOrderId = 5001;
     uint32_t m_nextTradeId = 9001;
     std::map<uint32_t, orderflow::Order> m_orders;
+    std::set<uint32_t> m_triggeredStops;
     std::vector<orderflow::Trade> m_trades;
     std::map<PositionKey, orderflow::Position> m_positions;
     std::vector<std::string> m_log;

@@ -113,8 +113,10 @@ OrderTestServer::OrderTestServer(Seed seed)
         position.symbol = seeded.symbol;
         position.type = seeded.type;
         position.branch = m_seed.FindAccount(seeded.accountId)->branchId;
-        position.initShares = position.shares = seeded.shares;
-        position.initPrice = position.avgCost = seeded.avgCost;
+        position.initShares = seeded.hasOpening ? seeded.initShares : seeded.shares;
+        position.initPrice = seeded.hasOpening ? seeded.initPrice : seeded.avgCost;
+        position.shares = seeded.shares;
+        position.avgCost = seeded.avgCost;
         position.realized = seeded.realized;
         m_flow.AddPosition(position);
     }

@@ -176,7 +176,7 @@ private:
     SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut};
     BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); }};
     RouteDesk m_routeDesk;
-    DealDesk m_dealDesk{*m_peer};
+    DealDesk m_dealDesk{*m_peer, m_seed.deals};
     LinkDesk m_linkDesk{m_seed.links, [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,
                             [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }, [this] { return Now(); }};

@@ -76,6 +76,13 @@ void PositionDesk::OnPositionUpdate(testpeer::TestPeer& peer, const testpeer::Pe
     const uint32_t now = m_clock();
     if (!stored)
         position.created = now;
+    // A new position has traded nothing yet: what the request leaves at 0 of its current
+    // shares and cost (the back office's insert leaves both to the server) are the
+    // opening shares and price.
+    if (!stored && position.shares == 0)
+        position.shares = position.initShares;
+    if (!stored && position.avgCost == 0)
+        position.avgCost = position.initPrice;
     position.modified = now;
     peer.Send(orderflow::PositionRecord(position));
     if (position.shares == 0)

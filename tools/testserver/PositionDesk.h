@@ -18,9 +18,10 @@ class OrderFlow;
 // overwrite those of the stored position of its key (account, symbol, type; a new key
 // starts from nothing). When the initial shares change and the shares do not come
 // along, the shares move by as much, since the day's trades stand on top of the
-// initial shares. The position goes back to the client (1002); one left with 0 shares
-// is then dropped, so that the next download does not carry it. A request without its
-// key is not answered.
+// initial shares; a new position takes the initial shares and price for the shares and
+// average cost that the request leaves at 0 (an insert leaves both). The position goes
+// back to the client (1002); one left with 0 shares is then dropped, so that the next
+// download does not carry it. A request without its key is not answered.
 class PositionDesk
 {
 public:

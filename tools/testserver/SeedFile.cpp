@@ -62,6 +62,14 @@ const SeedSecurity* Seed::FindSecurity(const std::string& symbol) const
     return nullptr;
 }
 
+const SeedDeal* Seed::FindDeal(uint32_t id) const
+{
+    for (const SeedDeal& deal : deals)
+        if (deal.id == id)
+            return &deal;
+    return nullptr;
+}
+
 namespace {
 
 bool StatusOf(const std::string& word, uint32_t& status)
@@ -403,6 +411,34 @@ bool ParseTicket(std::istringstream& fields, const Seed& seed, SeedTicket& ticke
     return true;
 }
 
+// deal <id> <name> <default deal> <rate per share> <base commission> <maximum commission>
+//      [<route>:<per ticket>:<per execution>:<per share taking>:<per share adding>]...
+bool ParseDeal(std::istringstream& fields, const Seed& seed, SeedDeal& deal, std::string& error)
+{
+    if (!(fields >> Id(deal.id) >> deal.name >> Id(deal.defaultDeal) >> deal.ratePerShare >> deal.baseComm >>
+          deal.maxComm) ||
+        deal.id == 0 || deal.name.size() > 9 || seed.FindDeal(deal.id) ||
+        (deal.defaultDeal != 0 && !seed.FindDeal(deal.defaultDeal))) {
+        error = "deal needs a new id above 0, a name of at most 9 characters, 0 or a deal given before, a rate "
+                "per share, a base and a maximum commission";
+        return false;
+    }
+    std::string entry;
+    while (fields >> entry) {
+        std::replace(entry.begin(), entry.end(), ':', ' ');
+        std::istringstream parts(entry);
+        SeedDealRoute route;
+        if (!(parts >> route.route >> route.perTicket >> route.perExecution >> route.perShareTaking >>
+              route.perShareAdding) ||
+            route.route.size() > 9 || !(parts >> std::ws).eof()) {
+            error = "a deal's route entry is <route>:<per ticket>:<per execution>:<per share taking>:<per share adding>";
+            return false;
+        }
+        deal.routes.push_back(route);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
@@ -551,6 +587,12 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 !seed.FindAccount(position.accountId) || position.shares < 0)
                 return fail("position needs a seeded account, symbol, cash|margin|short, shares, average cost and "
                             "realized P&L");
+            // Optional: the opening shares and price, both or none.
+            if (fields >> position.initShares) {
+                position.hasOpening = true;
+                if (!(fields >> position.initPrice) || position.initShares < 0)
+                    return fail("position's opening shares need an opening price");
+            }
             if (type == "cash")
                 position.type = 1;
             else if (type == "margin")
@@ -613,12 +655,20 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             if (!(fields >> security.tierSize))
                 security.tierSize = 10000;
             seed.securities.push_back(security);
+        } else if (keyword == "deal") {
+            SeedDeal deal;
+            std::string what;
+            if (!ParseDeal(fields, seed, deal, what))
+                return fail(what);
+            seed.deals.push_back(deal);
         } else if (keyword == "link") {
             SeedLink link;
             std::string letters;
             if (!(fields >> Id(link.traderId) >> Id(link.accountId) >> letters >> Id(link.dealId)) ||
                 !LinkFlagsOf(letters, link.flags))
                 return fail("link needs trader id, account id, flag letters (E O L D T F S C) and deal");
+            if (link.dealId != 0 && !seed.FindDeal(link.dealId))
+                return fail("link names a deal the seed does not give before it");
             seed.links.push_back(link);
         } else if (keyword == "routerule") {
             SeedRouteRule rule;

@@ -87,7 +87,30 @@ struct SeedLink
     uint32_t dealId = 0;
 };
 
-// A position the order server holds at start.
+// A commission deal the order server holds at start (message 1031 kind 1); -1 leaves a
+// value to the default deal.
+struct SeedDealRoute
+{
+    std::string route;
+    double perTicket = -1;
+    double perExecution = -1;
+    double perShareTaking = -1;
+    double perShareAdding = -1;
+};
+
+struct SeedDeal
+{
+    uint32_t id = 0;
+    std::string name;
+    uint32_t defaultDeal = 0;
+    double ratePerShare = -1;
+    double baseComm = -1;
+    double maxComm = -1;
+    std::vector<SeedDealRoute> routes;
+};
+
+// A position the order server holds at start; its opening shares and price are its
+// shares and average cost unless the seed gives them.
 struct SeedPosition
 {
     uint32_t accountId = 0;
@@ -96,6 +119,9 @@ struct SeedPosition
     int32_t shares = 0;
     double avgCost = 0;
     double realized = 0;
+    bool hasOpening = false; // else the opening shares and price are the shares and cost
+    int32_t initShares = 0;
+    double initPrice = 0;
 };
 
 // An order the order server holds at start, as its order record carries it.
@@ -239,6 +265,7 @@ struct Seed
     std::vector<SeedPerson> persons;
     std::vector<SeedAddress> addresses;
     std::vector<SeedAccount> accounts;
+    std::vector<SeedDeal> deals;
     std::vector<SeedLink> links;
     std::vector<SeedPosition> positions;
     std::vector<SeedOrder> orders;
@@ -262,6 +289,7 @@ struct Seed
     SeedAccount* FindAccount(uint32_t id);
     const SeedAccount* FindAccount(uint32_t id) const;
     const SeedSecurity* FindSecurity(const std::string& symbol) const;
+    const SeedDeal* FindDeal(uint32_t id) const;
 };
 
 // Reads a seed; false with `error` naming the file's line when it cannot be used.

@@ -1,5 +1,7 @@
 #include "tools/testserver/SeedPackets.h"
 
+#include <iterator>
+
 namespace testserver::seedpackets {
 
 using testpeer::Bytes;
@@ -150,6 +152,45 @@ Bytes Links(const std::vector<const SeedLink*>& links, uint32_t modifyTime)
     for (const SeedLink* link : links)
         packet.U8(2).U32(link->traderId).U32(link->accountId).U32(link->flags).U32(link->dealId).U32(modifyTime);
     return packet.U8(0).Done();
+}
+
+Bytes Deal(const SeedDeal& deal)
+{
+    // The fields in mask order; a value left to the default deal (-1) is left out.
+    const auto set = [](double value) { return value != -1; };
+    uint16_t mask = 0x1 | 0x2 | 0x1000;
+    if (deal.defaultDeal != 0)
+        mask |= 0x4;
+    const double values[] = {deal.ratePerShare, deal.baseComm, deal.maxComm};
+    const uint16_t valueBits[] = {0x10, 0x100, 0x400};
+    for (size_t i = 0; i < std::size(values); ++i)
+        mask |= set(values[i]) ? valueBits[i] : 0;
+    if (!deal.routes.empty())
+        mask |= 0x2000;
+
+    PacketWriter packet = PacketWriter::Order(1031);
+    packet.U8(1).U16(mask).U32(deal.id).Str(deal.name);
+    if (mask & 0x4)
+        packet.U32(deal.defaultDeal);
+    for (double value : values)
+        if (set(value))
+            packet.F64(value);
+    packet.U32(0);
+    if (mask & 0x2000)
+        packet.U8(static_cast<uint8_t>(deal.routes.size()));
+    for (const SeedDealRoute& route : deal.routes) {
+        // Path and enabled always; each fee that is set.
+        const double fees[] = {route.perTicket, route.perExecution, route.perShareTaking, route.perShareAdding};
+        uint8_t entryMask = 0x01 | 0x20;
+        for (size_t i = 0; i < std::size(fees); ++i)
+            entryMask |= set(fees[i]) ? static_cast<uint8_t>(0x02 << i) : 0;
+        packet.U8(entryMask).Str(route.route);
+        for (double fee : fees)
+            if (set(fee))
+                packet.F64(fee);
+        packet.I32(1);
+    }
+    return packet.Done();
 }
 
 Bytes RouteRule(const SeedRouteRule& rule)

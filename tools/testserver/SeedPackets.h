@@ -22,6 +22,7 @@ testpeer::Bytes RiskCtrl(const SeedAccount& account);   // 1005
 testpeer::Bytes LossCtrl(const SeedAccount& account);   // 1006 kind 1
 testpeer::Bytes Links(const std::vector<const SeedLink*>& links, uint32_t modifyTime); // 1003, closed by op 0
 testpeer::Bytes RouteRule(const SeedRouteRule& rule);   // 1033
+testpeer::Bytes Deal(const SeedDeal& deal);             // 1031 kind 1
 testpeer::Bytes ScreenList(const std::vector<SeedScreen>& screens); // 2017 sub 3
 // 2010; flag 2 marks the mail unread for the recipient.
 testpeer::Bytes Mail(const SeedMail& mail, uint32_t id, uint32_t date, uint32_t flag = 2);

@@ -1,5 +1,6 @@
 // The account form's file actions: the list's CSV export and the hidden batch rename.
 #include "client/backoffice/accounts/viewAccInfo.h"
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/accounts/viewAccLst.h"
 #include "client/managers/grids/ManagerGridExport.h"
 #include "core/ActionLog.h"
@@ -10,7 +11,6 @@
 #include "records/itemTrader.h"
 
 #include <QFile>
-#include <QFileDialog>
 
 void viewAccInfo::OnExportCsv()
 {
@@ -27,7 +27,7 @@ void viewAccInfo::OnBatchRename()
         ShowMessage("No Authority!");
         return;
     }
-    const QString path = pickRenameFile ? pickRenameFile() : QFileDialog::getOpenFileName(this);
+    const QString path = pickRenameFile ? pickRenameFile() : firmfiles::OpenFileName(this);
     if (path.isEmpty())
         return;
     QFile file(path);

@@ -5,8 +5,6 @@
 frmBankAcctConfig::frmBankAcctConfig(const ScreenDef& def, QMdiArea* mdi)
     : ScreenFrame(def, mdi, new viewBankAcctConfig)
 {
-    SetFrameText(QStringLiteral("Bank Account Config "), false);
-    SetFrameTitle(QStringLiteral("Bank Account Config "), false);
     BankAccounts()->OnInitialUpdate();
 }
 

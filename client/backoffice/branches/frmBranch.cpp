@@ -33,7 +33,6 @@ QSplitter* MakePanes()
 frmBranch::frmBranch(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, branchframe::MakePanes())
 {
     GetActionLog().Write(0, "Open branch..");
-    SetFrameTitle(QStringLiteral("Branch Management"), false);
     auto* panes = static_cast<QSplitter*>(View());
     m_list = static_cast<viewBranchlst*>(panes->widget(0));
     m_form = static_cast<viewBranch*>(panes->widget(1));

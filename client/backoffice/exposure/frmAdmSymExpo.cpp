@@ -7,8 +7,6 @@
 
 frmAdmSymExpo::frmAdmSymExpo(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, new viewAdmSymExpo)
 {
-    SetFrameText(QStringLiteral("Symbol Exposure(demo)"), false);
-    SetFrameTitle(QStringLiteral("Symbol Exposure(demo)"), false);
     Exposure()->closeRequested = [this] { SubWindow()->close(); };
     Exposure()->OnInitialUpdate(*this);
 }

@@ -3,6 +3,7 @@
 // rights check.
 #include "client/backoffice/positions/viewPosition.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/positions/OptionExpiry.h"
 #include "client/backoffice/positions/PositionImportCheck.h"
 #include "client/backoffice/positions/dlgAdmPositionEdit.h"
@@ -14,7 +15,6 @@
 #include "records/itemTrader.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QTextStream>
 
 bool viewPosition::IsExpiredOption(const itemPosition& position) const
@@ -81,8 +81,8 @@ void viewPosition::OnImportCsv()
     if (!CurrentTrader.IsAdmin())
         return;
     const QString path = pickImportFile ? pickImportFile()
-                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Import File"), QString(),
-                                                                       QStringLiteral("CSV File(*.csv)"));
+                                        : firmfiles::OpenFileName(this, QStringLiteral("Import File"),
+                                                                  QStringLiteral("CSV File(*.csv)"));
     if (path.isEmpty())
         return;
     QFile file(path);

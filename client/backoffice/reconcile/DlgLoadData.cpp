@@ -1,9 +1,9 @@
 #include "client/backoffice/reconcile/DlgLoadData.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "core/IUserNotify.h"
 #include "records/backoffice/BackOfficeDataLoad.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -32,8 +32,8 @@ QString DlgLoadData::PickDatabase()
 {
     if (pickDatabase)
         return pickDatabase();
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Open Backoffice Database"), QString(),
-                                        QStringLiteral("Database(*.db *.sqlite *.mdb);;*.*(*.*)"));
+    return firmfiles::OpenFileName(this, QStringLiteral("Open Backoffice Database"),
+                                   QStringLiteral("Database(*.db *.sqlite *.mdb);;*.*(*.*)"));
 }
 
 void DlgLoadData::OnLoadOrders()

@@ -1,5 +1,6 @@
 #include "client/backoffice/reconcile/dlgPositionCheck.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
@@ -14,7 +15,6 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -209,7 +209,7 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
     const QString filter = savedFile ? QStringLiteral("Saved Position File(Positions*.txt);;*.*(*.*)")
                                      : QStringLiteral("position File(*.txt);;*.*(*.*)");
     const QString path = pickOpenFile ? pickOpenFile(title, filter)
-                                      : QFileDialog::getOpenFileName(this, title, QString(), filter);
+                                      : firmfiles::OpenFileName(this, title, filter);
     if (path.isEmpty())
         return false;
     PositionFileText text;
@@ -344,8 +344,8 @@ void dlgPositionCheck::WriteReport(QIODevice& out) const
 void dlgPositionCheck::OnSave()
 {
     QString path = pickSaveFile ? pickSaveFile()
-                                : QFileDialog::getSaveFileName(this, QStringLiteral("Save Compare File"), QString(),
-                                                               QStringLiteral("text File(*.txt)"));
+                                : firmfiles::SaveFileName(this, QStringLiteral("Save Compare File"),
+                                                          QStringLiteral("text File(*.txt)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

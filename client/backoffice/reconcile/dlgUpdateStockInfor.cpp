@@ -1,5 +1,6 @@
 #include "client/backoffice/reconcile/dlgUpdateStockInfor.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/reconcile/dlgUpdateStockInforEdit.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
@@ -10,7 +11,6 @@
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -112,9 +112,8 @@ void dlgUpdateStockInfor::ImportLine(std::string_view line, int& wrongFormat, in
 void dlgUpdateStockInfor::OnImport()
 {
     const QString path = pickImportFile ? pickImportFile()
-                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Open Position File"),
-                                                                       QString(),
-                                                                       QStringLiteral("position File(*.txt);;*.*(*.*)"));
+                                        : firmfiles::OpenFileName(this, QStringLiteral("Open Position File"),
+                                                                  QStringLiteral("position File(*.txt);;*.*(*.*)"));
     if (path.isEmpty())
         return;
     PositionFileText text;

@@ -17,8 +17,6 @@ constexpr int kRectBytes = 16;
 
 frmRouteCfg::frmRouteCfg(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, new ViewRouteCfg)
 {
-    SetFrameText(QStringLiteral("Route Configure"), false);
-    SetFrameTitle(QStringLiteral("Route Configure"), false);
     Routes()->closeRequested = [this] { SubWindow()->close(); };
     Routes()->OnInitialUpdate();
 }

@@ -1,5 +1,6 @@
 #include "client/backoffice/security/dlgUntradableList.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/security/SymbolListFile.h"
 #include "client/backoffice/security/UpperCaseLineEdit.h"
 #include "client/trading/dialogs/SymbolListRows.h"
@@ -12,7 +13,6 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -247,7 +247,7 @@ void dlgUntradableList::OnLoadFile()
 {
     if (!MayChange())
         return;
-    const QString path = pickLoadFile ? pickLoadFile() : QFileDialog::getOpenFileName(this);
+    const QString path = pickLoadFile ? pickLoadFile() : firmfiles::OpenFileName(this);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -272,7 +272,7 @@ void dlgUntradableList::OnLoadFile()
 
 void dlgUntradableList::OnSaveFile()
 {
-    const QString path = pickSaveFile ? pickSaveFile() : QFileDialog::getSaveFileName(this);
+    const QString path = pickSaveFile ? pickSaveFile() : firmfiles::SaveFileName(this);
     if (path.isEmpty())
         return;
     std::vector<std::string> symbols;

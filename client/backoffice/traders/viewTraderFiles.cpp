@@ -1,5 +1,6 @@
 #include "client/backoffice/traders/viewTrader.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/traders/TraderNoteLines.h"
 #include "client/shell/DlgTwoFactorSetup.h"
 #include "core/ActionLog.h"
@@ -7,7 +8,6 @@
 #include "records/FileImports.h"
 
 #include <QFile>
-#include <QFileDialog>
 
 namespace traderfiles {
 namespace {
@@ -49,7 +49,7 @@ void viewTrader::OnImportNote()
         return;
     }
     const QString path = pickImportFile ? pickImportFile()
-                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Import File"));
+                                        : firmfiles::OpenFileName(this, QStringLiteral("Import File"));
     if (path.isEmpty())
         return;
     std::vector<std::string> lines;

@@ -420,16 +420,39 @@ TEST_F(TraderAdmin, AnUntouchedPasswordBoxSendsNoPasswordAndSuperControlSendsThe
     EXPECT_EQ(Control<QLabel>(1111)->text(), "New");
 }
 
-TEST_F(TraderAdmin, AnAdministratorWithoutSuperControlMayGiveAClosedTraderRights)
+// Without Super Control a right stays out of reach through a closed trader too: it would
+// come along when the trader is opened again. The status itself may change.
+TEST_F(TraderAdmin, AnAdministratorWithoutSuperControlGivesAClosedTraderNoRight)
 {
     Open();
     Select(102);
-    Combo(1112)->setCurrentText("Close");
-    Box(1321)->setChecked(true);
-    Press(Cmd::Commit);
-    EXPECT_TRUE(notify.Texts().empty());
-    EXPECT_EQ(SentSinceOpen().size(), 1u);
-    EXPECT_EQ(Requests(1100).size(), tradersBefore + 1);
+    struct Step
+    {
+        const char* what;
+        const char* status;
+        bool professional;
+        std::vector<std::string> messages;
+        size_t sent;
+    };
+    const std::vector<std::string> refused = {"No Authority to turn on Feed!"};
+    const Step steps[] = {
+        {"closing with the right", "Close", true, refused, 0},
+        {"closing alone", "Close", false, {}, 1},
+        {"the right for the closed trader", "Close", true, refused, 1},
+        {"reopening with the right", "Open", true, refused, 1},
+    };
+    for (const Step& s : steps) {
+        Combo(1112)->setCurrentText(s.status);
+        Box(1321)->setChecked(s.professional);
+        notify.Clear();
+        Press(Cmd::Commit);
+        EXPECT_EQ(notify.Texts(), s.messages) << s.what;
+        EXPECT_EQ(SentSinceOpen().size(), s.sent) << s.what;
+        if (s.sent && s.messages.empty()) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->GetStatusText() == std::string("Close"); }, 10000));
+        }
+    }
+    EXPECT_FALSE(FindTrader(102)->flags & 1u << 14);
 }
 
 // Bit 0x2000 of the trader block is both the route id and the second address's part:

@@ -1,0 +1,95 @@
+// The test order server's stop orders: each rests until the market reaches its stop
+// price, then fills as a market order, or a stop limit as a limit order at its limit.
+#include "tools/testserver/OrderFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A namespace of its own: unity batches put other tests beside it.
+namespace orderflowstopstest {
+namespace {
+
+using orderflow::Order;
+constexpr uint32_t kBuy = orderflow::kBuy, kStop = orderflow::kStop, kMarket = orderflow::kMarket;
+
+class ScriptedPrices : public testserver::IMarketPrices
+{
+public:
+    testserver::InsideQuote Inside(const std::string&) override { return quote; }
+    testserver::InsideQuote quote;
+};
+
+struct Step
+{
+    double bid, ask;
+    bool filled;
+    double price; // of the fill
+};
+
+struct Case
+{
+    const char* what;
+    uint32_t side; // kBuy or 0 (a sale)
+    bool market;   // a stop market order, else a stop limit
+    double stop, limit;
+    std::vector<Step> steps;
+};
+
+TEST(OrderFlowStops, AStopWaitsForItsStopPriceThenWorksAsAMarketOrLimitOrder)
+{
+    const Case cases[] = {
+        {"buy stop 172", kBuy, true, 172, 0, {{170.60, 170.70, false, 0}, {172.00, 172.10, true, 172.10}}},
+        {"buy stop limit 175 / 175.5",
+         kBuy,
+         false,
+         175,
+         175.5,
+         {{171.30, 171.41, false, 0}, {175.90, 176.00, false, 0}, {175.20, 175.30, true, 175.30}}},
+        {"sell stop 160", 0, true, 160, 0, {{165.00, 165.10, false, 0}, {159.90, 160.00, true, 159.90}}},
+        {"sell stop limit 150 / 149.5",
+         0,
+         false,
+         150,
+         149.5,
+         {{151.00, 151.10, false, 0}, {149.00, 149.10, false, 0}, {149.90, 150.00, true, 149.90}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
+        ScriptedPrices prices;
+        flow.SetMarketPrices(&prices);
+        flow.SetKnownAccounts({1001});
+        prices.quote = {c.steps[0].bid, c.steps[0].ask, 0};
+        Order order;
+        order.trader = 101;
+        order.account = 1001;
+        order.route = "ARCA";
+        order.symbol = "AAPL";
+        order.qty = 100;
+        order.status = c.side | kStop | (c.market ? kMarket : 0);
+        order.price = c.limit;
+        order.stopPrice = c.stop;
+        flow.OnNewOrder(order);
+        ASSERT_EQ(flow.Trades().size(), 0u) << "filled at once";
+        const uint32_t id = 5001;
+        ASSERT_NE(flow.FindOrder(id), nullptr);
+        EXPECT_TRUE(flow.FindOrder(id)->status & kStop) << "the server keeps it a stop order";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            prices.quote = {step.bid, step.ask, 0};
+            flow.FillMarketable();
+            EXPECT_EQ(!flow.FindOrder(id)->IsOpen(), step.filled) << "step " << i;
+            if (step.filled) {
+                ASSERT_EQ(flow.Trades().size(), 1u) << "step " << i;
+                EXPECT_DOUBLE_EQ(flow.Trades()[0].price, step.price) << "step " << i;
+                EXPECT_EQ(flow.Trades()[0].qty, 100);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace orderflowstopstest

@@ -40,6 +40,18 @@ ClientConfig::~ClientConfig()
     actionLog.Close();
 }
 
+void ClientConfig::ReadGlobalDefaultOrders()
+{
+    DBHelper& db = DBHelper::GetInstance();
+    // An empty setting means no default, whatever was read or adopted before.
+    defOrderOther.Reset();
+    defOrderListed.Reset();
+    defOrderOption.Reset();
+    defOrderOther.FromString(db.GetValue("DEFORDQ", "Global"));
+    defOrderListed.FromString(db.GetValue("DEFORDN", "Global"));
+    defOrderOption.FromString(db.GetValue("DEFORDO", "Global"));
+}
+
 int ClientConfig::Init()
 {
     GetModuleInfo();
@@ -87,13 +99,7 @@ int ClientConfig::Init()
 
     // The symbol table is created and its special-maintenance set loaded here.
 
-    // An empty setting means no default, whatever an earlier start-up read.
-    defOrderOther.Reset();
-    defOrderListed.Reset();
-    defOrderOption.Reset();
-    defOrderOther.FromString(db.GetValue("DEFORDQ", "Global"));
-    defOrderListed.FromString(db.GetValue("DEFORDN", "Global"));
-    defOrderOption.FromString(db.GetValue("DEFORDO", "Global"));
+    ReadGlobalDefaultOrders();
 
     defOrderFlags = db.GetInt("DEFORDFLG", "Global");
     defOrderPcent = db.GetDouble("DEFORDPRG", "Pcent");

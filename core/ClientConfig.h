@@ -55,6 +55,12 @@ public:
     // when the settings file cannot be loaded.
     int Init();
 
+    // The three global default orders as the settings file stores them (DEFORDQ, DEFORDN,
+    // DEFORDO "Global"). Start-up reads them, and so does every logon before it adopts
+    // the trader's account, so that one user's adopted account or fallback never
+    // reaches the next user.
+    void ReadGlobalDefaultOrders();
+
     // LANGUAGE/ID and LANGUAGE/TYPE_CODE. An empty ID is written back as "1" and does
     // not select English; an ID of 0 or below does.
     LanguageSetting ReadLanguageSetting();

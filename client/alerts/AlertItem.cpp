@@ -115,9 +115,17 @@ int AlertItem::Save() const
 
 int AlertItem::SaveState() const
 {
-    pugi::xml_node sec = FindElement().child("SEC");
-    if (!sec)
+    pugi::xml_node element = FindElement();
+    if (!element)
         return 0;
+    pugi::xml_node sec = element.child("SEC");
+    if (!sec) {
+        // An element written by hand may lack the entry: it is added, or the state
+        // would be lost with the next start.
+        element.append_child("SEC").text().set(FullSecText().c_str());
+        DBHelper::GetInstance().Save();
+        return 1;
+    }
     // The symbol and flags change; whatever follows them (the order parameter) stays.
     const std::string_view old = sec.child_value();
     const size_t first = old.find(',');

@@ -295,6 +295,7 @@ void CClientApp::OnLogonFinish(const std::string& text)
     GetClientConfig().agreementPage.clear();
     if (!m_loginDialog)
         return;
+    GetClientConfig().ReadGlobalDefaultOrders();
     AdoptTraderAccount(GetClientConfig().defOrderOther);
     AdoptTraderAccount(GetClientConfig().defOrderListed);
     ChartWindowsAllowed = ChartWindowLimit;

@@ -177,6 +177,52 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     EXPECT_NE(BasketFile::DataLine(cells).find(",ALC01:AVERYLONGLOGINNAME,"), std::string::npos);
 }
 
+// Every time in force the writer writes reads back as itself; a text that is none of
+// them refuses its line instead of becoming IOC.
+TEST_F(BasketFileTest, EveryTimeInForceTheWriterWritesReadsBack)
+{
+    OpenBasket();
+    for (const int16_t tif : {0, -1, -2, -3, -4, -5, -6, -7, -8, 5, 390, 32767}) {
+        itemOrder written;
+        written.tmforce = tif;
+        BasketFile::Cells cells;
+        cells[1] = "EDIT";
+        cells[2] = "LSTD";
+        cells[3] = "B";
+        cells[4] = "100";
+        cells[6] = "10";
+        cells[7] = "ARCA";
+        cells[8] = "L";
+        cells[9] = written.GetTIFText();
+        cells[11] = "ALC01";
+        SCOPED_TRACE(cells[9]);
+        itemOrder order;
+        std::string errors;
+        ASSERT_EQ(BasketFile::ParseLine(order, BasketFile::DataLine(cells), errors), 1) << errors;
+        EXPECT_EQ(order.tmforce, tif);
+    }
+    const struct
+    {
+        const char* tif;
+        int16_t read; // -100: refused
+    } cases[] = {{"moc", -5}, {"FOK", -2}, {"15MIN", 15}, {"120SEC", 2}, {"45", 45},
+                 {"40000", -100}, {"MOCX", -100}, {"XYZ", -100}, {"12ABC", -100}, {"5 MINUTES", -100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tif);
+        itemOrder order;
+        std::string errors;
+        const std::string line = Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,") + c.tif + ",,ALC01");
+        const int accepted = BasketFile::ParseLine(order, line, errors);
+        if (c.read == -100) {
+            EXPECT_EQ(accepted, 0);
+            EXPECT_EQ(errors.rfind("TIF wrong!:", 0), 0u) << errors;
+        } else {
+            ASSERT_EQ(accepted, 1) << errors;
+            EXPECT_EQ(order.tmforce, c.read);
+        }
+    }
+}
+
 TEST_F(BasketFileTest, ABigFileSavesTheSettingsPerBlockOfIdsAndItsIdsStayUniqueAfterARestart)
 {
     viewBasketOrder& view = OpenBasket();

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "client/shell/ClientStatus.h"
+#include "client/shell/DlgLogout.h"
+#include "net/order/CSocketOrderServer.h"
 #include "net/codec/CEncrypt.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +104,31 @@ protected:
         loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
         notices = dialog.notices->toPlainText().toStdString();
         dialogResult = dialog.result();
+    }
+
+    // Logs on again from the running program, as Logon > Logon does after a logout.
+    void LogOnAgain(const char* user, const char* password)
+    {
+        theApp.loginRunner = [this, user, password](DlgLogin& dialog) {
+            dialog.firmEdit->setText("DEMO");
+            dialog.userEdit->setText(user);
+            dialog.passwordEdit->setText(password);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            WaitForLogon(dialog);
+        };
+        theApp.OnLogon();
+        ASSERT_TRUE(loggedOn) << notices;
+    }
+
+    // Logon > Logout, deleting the buffered data or not, until the order link is closed.
+    void LogOut(bool deleteData)
+    {
+        DlgLogout logout(frame);
+        logout.deleteDataBox->setChecked(deleteData);
+        logout.OnOK();
+        ASSERT_TRUE(order->Peer().WaitForClientGone());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+        QApplication::processEvents();
     }
 
     void TearDown() override

@@ -1,6 +1,5 @@
 // A second logon as another user, and a logout that deletes the buffered data: no open
 // screen keeps a row of the user before.
-#include "client/shell/DlgLogout.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
@@ -84,29 +83,6 @@ protected:
     {
         for (int command : kListScreens)
             theApp.OnCommand(command);
-        QApplication::processEvents();
-    }
-
-    void LogOnAgain(const char* user, const char* password)
-    {
-        theApp.loginRunner = [this, user, password](DlgLogin& dialog) {
-            dialog.firmEdit->setText("DEMO");
-            dialog.userEdit->setText(user);
-            dialog.passwordEdit->setText(password);
-            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-            WaitForLogon(dialog);
-        };
-        theApp.OnLogon();
-        ASSERT_TRUE(loggedOn) << notices;
-    }
-
-    void LogOut(bool deleteData)
-    {
-        DlgLogout logout(frame);
-        logout.deleteDataBox->setChecked(deleteData);
-        logout.OnOK();
-        ASSERT_TRUE(order->Peer().WaitForClientGone());
-        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
         QApplication::processEvents();
     }
 };

@@ -262,6 +262,42 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     EXPECT_EQ(Text(form, kShareBox), "");
 }
 
+// alice, mark (deleting the buffered data), zed, then alice again: mark and zed have no
+// link to alice's account, which once left the CFD fallback (MARKET, 100 shares, route
+// CFDR) in the global defaults for alice's second session.
+TEST_F(TradeWndTest, EachLogonAdoptsItsAccountIntoTheStoredDefaults)
+{
+    LogOnAlice();
+    const std::string listed = GetClientConfig().defOrderListed.ToString();
+    const std::string other = GetClientConfig().defOrderOther.ToString();
+    EXPECT_EQ(listed, "0,,,,1001,,");
+    const struct
+    {
+        const char* user;
+        const char* password;
+        bool deleteData;
+    } road[] = {{"mark", "mark1", true}, {"zed", "zed1", false}, {"alice", "alice1", false}};
+    bool deleteData = false;
+    for (const auto& step : road) {
+        LogOut(deleteData);
+        theApp.GetReconnection().Stop();
+        LogOnAgain(step.user, step.password);
+        deleteData = step.deleteData;
+    }
+    EXPECT_EQ(GetClientConfig().defOrderListed.ToString(), listed);
+    EXPECT_EQ(GetClientConfig().defOrderOther.ToString(), other);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !GetOwnLinkChoices().entries.empty(); }, 10000));
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    TypeSymbol(form, "DEMO");
+    EXPECT_NE(form.GetOrderType(), "MARKET");
+    EXPECT_EQ(Text(form, kShareBox), "");
+    EXPECT_EQ(Text(form, kAccountBox), "ALC01");
+    EXPECT_EQ(form.GetRoute(), "ARCA");
+}
+
 TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
 {
     LogOnAlice();

@@ -97,7 +97,7 @@ void CGridCell::operator delete(void* cell, std::size_t size)
     if (!cell)
         return;
     if (size != sizeof(CGridCell)) {
-        ::operator delete(cell, size);
+        ::operator delete(cell);
         return;
     }
     g_pool.Put(cell);

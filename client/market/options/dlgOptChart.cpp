@@ -73,7 +73,10 @@ void dlgOptChart::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor::fromRgba(static_cast<QRgb>(kBackground)));
     if (!m_result || m_result->strikes.empty())
         return;
-    const auto [from, to] = PriceRange(*m_result);
+    // Plain names: a lambda below captures them.
+    const std::pair<double, double> range = PriceRange(*m_result);
+    const double from = range.first;
+    const double to = range.second;
     const QRectF area = QRectF(rect()).adjusted(30, 20, -20, -60);
     constexpr int kSteps = 200;
     std::vector<QPointF> values;

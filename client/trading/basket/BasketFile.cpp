@@ -67,6 +67,23 @@ bool ReadQuantity(std::string_view field, int32_t& value)
     return true;
 }
 
+// A time in force as the writer writes it (a word of the time-in-force list, or minutes
+// as "N M") or as a user types it ("N", "NMIN", "NSEC"). False for any other text,
+// which would otherwise be taken for IOC.
+bool ReadTimeInForce(std::string_view field, itemOrder& order)
+{
+    const size_t digits = static_cast<size_t>(
+        std::find_if(field.begin(), field.end(), [](char c) { return c < '0' || c > '9'; }) - field.begin());
+    if (digits == 0)
+        return order.SetTIFText(field) && order.GetTIFText() == field;
+    std::string_view unit = field.substr(digits);
+    if (!unit.empty() && unit.front() == ' ')
+        unit.remove_prefix(1);
+    if (digits > 9 || !(unit.empty() || unit == "M" || unit == "MIN" || unit == "SEC"))
+        return false;
+    return order.SetTIFText(std::string(field.substr(0, digits)) + (unit == "SEC" ? "SEC" : "")) != 0;
+}
+
 // The side of a B/S cell: the codes, and the words the grid may have shown for them.
 std::string SideCodeOf(std::string_view field)
 {
@@ -301,12 +318,8 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     CopyText(order.route, f[7]);
     if (f[8].empty() || f[8].size() > 40 || HasNul(f[8]) || !order.SetTypeCode(std::string(f[8]).c_str(), true))
         return Refuse(errors, "Type wrong!:", text);
-    if (!f[9].empty()) {
-        char tif[16] = {};
-        const std::string_view value = f[9].substr(0, sizeof tif - 1);
-        std::copy(value.begin(), value.end(), tif);
-        order.TIFText('i', tif, sizeof tif);
-    }
+    if (!f[9].empty() && !ReadTimeInForce(f[9], order))
+        return Refuse(errors, "TIF wrong!:", text);
     if (f[10].size() == 1 || f[10].size() > 4 || HasNul(f[10]))
         return Refuse(errors, "Broker wrong!:", text);
     CopyText(order.bkrsym, f[10]);

@@ -189,6 +189,27 @@ TEST_F(AlertEngine, ATriggeredAlertOpensNoSecondPopupAndLoopsItsSound)
     EXPECT_EQ(sound.Files().size(), 4u);
 }
 
+// An element written without its SEC entry: the state it fired in is stored all the
+// same, so the next start does not fire it again.
+TEST_F(AlertEngine, AnAlertWithoutItsSecEntryKeepsThatItFired)
+{
+    WriteSettings("<Alert><ID>3</ID><CONDST>T59:30:0</CONDST></Alert>");
+    Start();
+    clock.SetTime(9, 30, 0);
+    Passes();
+    ASSERT_EQ(popups.shown.size(), 1u);
+    const std::string stored = StoredSec(3);
+    EXPECT_EQ(stored, "," + std::to_string(static_cast<int32_t>(engine->Find(3)->flags)) + ",0");
+    EXPECT_NE(FileText().find("<SEC>" + stored + "</SEC>"), std::string::npos);
+
+    ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    Start();
+    EXPECT_TRUE(engine->Find(3)->IsTriggered());
+    clock.SetTime(9, 30, 1);
+    Passes(2);
+    EXPECT_EQ(popups.shown.size(), 1u);
+}
+
 TEST_F(AlertEngine, LoopedSoundRestsWhileTheConditionsFailAndResumesWithoutAPopup)
 {
     IssueInfo& info = Record("ALLOOP", 10);

@@ -37,7 +37,7 @@ TEXT
 fi
 
 source "$root/tools/build-config.sh"
-source "$root/tools/run-programs.sh"
+source "$root/tools/run-demo.sh"
 
 bash "$root/tools/install-deps.sh"
 # Only what runs here: the program, its updater and the test servers.
@@ -67,12 +67,7 @@ done
 domain=$(sed -n 's/^update domain (UPDATE DOMAIN): //p' "$log")
 read -r update_login update_password < <(sed -n 's/^update login (UPDATE LOGIN, PASSWORD): //p' "$log")
 listhost=$(sed -n 's/^symbol list host (LISTHOST): //p' "$log")
-# The servers of this run, in a settings file on standard input.
-point_at_servers() {
-  sed -z -e "s#\(<SERVERS>\s*<content>\)[^<]*\(</content>\)#\1$line\2#" -e "s#<DOMAIN>[^<]*</DOMAIN>#<DOMAIN>$domain</DOMAIN>#" \
-    -e "s#<LOGIN>[^<]*</LOGIN>#<LOGIN>$update_login</LOGIN>#" -e "s#<PASSWORD>[^<]*</PASSWORD>#<PASSWORD>$update_password</PASSWORD>#" \
-    -e "s#<LISTHOST>[^<]*</LISTHOST>#<LISTHOST>$listhost</LISTHOST>#"
-}
+point_at_servers() { varenta_point_at_servers "$line" "$domain" "$update_login" "$update_password" "$listhost"; }
 sed -z -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" \
   -e "s#<R1></R1>#<R1>NITE,NITE,i</R1>#" "$root/res/QelConfig.xml" | point_at_servers >"$home/QelConfig.xml"
 # The settings file an earlier run's install kept for Roll Back Updates names that run's

@@ -4,7 +4,7 @@
 # appears one look later. The wait ends only a few empty looks after the last one ended.
 #   run-wait-test.sh <source folder>
 set -euo pipefail
-source "$1/tools/run-programs.sh"
+source "$1/tools/run-demo.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 token="wait-test.$$.$RANDOM"

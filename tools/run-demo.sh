@@ -1,7 +1,16 @@
-# The programs of one run of tools/run.sh, found by a token in their environment.
-# Sourced by tools/run.sh (and its test).
-#
-# The run's program, the updater it starts for an install and the program the updater
+# Helpers of tools/run.sh (sourced by it and by its tests).
+
+# The settings file on standard input, pointed at one run's test servers: the server
+# line, the update server's domain, login and password, and the symbol-list host.
+#   varenta_point_at_servers LINE DOMAIN LOGIN PASSWORD LISTHOST
+varenta_point_at_servers() {
+  sed -z -e "s#\(<SERVERS>\s*<content>\)[^<]*\(</content>\)#\1$1\2#" -e "s#<DOMAIN>[^<]*</DOMAIN>#<DOMAIN>$2</DOMAIN>#" \
+    -e "s#<LOGIN>[^<]*</LOGIN>#<LOGIN>$3</LOGIN>#" -e "s#<PASSWORD>[^<]*</PASSWORD>#<PASSWORD>$4</PASSWORD>#" \
+    -e "s#<LISTHOST>[^<]*</LISTHOST>#<LISTHOST>$5</LISTHOST>#"
+}
+
+# The programs of one run, found by a token in their environment. The run's program,
+# the updater it starts for an install and the program the updater or a roll back
 # starts again all inherit the token, whatever their file names or paths are by then.
 
 # The process ids carrying the token.

@@ -35,3 +35,47 @@ std::FILE* OpenRegularFile(const std::string& path, size_t maxBytes, std::string
     }
     return file;
 }
+
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string* error)
+{
+    bytes.clear();
+    std::FILE* file = OpenRegularFile(path, maxBytes, error);
+    if (!file)
+        return false;
+    char block[65536];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (bytes.size() + got > maxBytes) {
+            *error = "file grew past the " + std::to_string(maxBytes) + " bytes allowed";
+            break;
+        }
+        bytes.append(block, got);
+    }
+    if (error->empty() && std::ferror(file))
+        *error = std::strerror(errno);
+    std::fclose(file);
+    if (!error->empty())
+        bytes.clear();
+    return error->empty();
+}
+
+bool ReadRegularFileLines(const std::string& path, size_t maxBytes, std::vector<std::string>& lines,
+                          std::string* error)
+{
+    lines.clear();
+    std::string bytes;
+    if (!ReadRegularFile(path, maxBytes, bytes, error))
+        return false;
+    size_t from = 0;
+    while (from < bytes.size()) {
+        size_t end = bytes.find('\n', from);
+        if (end == std::string::npos)
+            end = bytes.size();
+        size_t last = end;
+        while (last > from && bytes[last - 1] == '\r')
+            --last;
+        lines.emplace_back(bytes, from, last - from);
+        from = end + 1;
+    }
+    return true;
+}

@@ -3,9 +3,20 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Opens a file of the user for reading, in binary mode, only when it is a plain file of
 // at most `maxBytes`: a pipe or a device put in its place never holds the program (the
 // open does not block), and a huge file is not read. Otherwise nullptr, with `error`
 // saying why, or left empty when the file does not exist.
 std::FILE* OpenRegularFile(const std::string& path, size_t maxBytes, std::string* error);
+
+// Reads the whole of such a file into `bytes`. False when it cannot be opened as above or
+// it grew past `maxBytes` while being read, with `error` saying why (empty when the file
+// does not exist); `bytes` is then empty.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string* error);
+
+// The same, split into lines without their line ends ("\n" or "\r\n"); a last line
+// end gives no empty line after it.
+bool ReadRegularFileLines(const std::string& path, size_t maxBytes, std::vector<std::string>& lines,
+                          std::string* error);

@@ -23,7 +23,8 @@ void CopyAddress(char (&to)[N], std::string_view from)
 {
     const size_t length = std::min(from.size(), N);
     std::memset(to, 0, N);
-    std::memcpy(to, from.data(), length);
+    if (length > 0) // a packet that ended before the field gives no bytes at all
+        std::memcpy(to, from.data(), length);
 }
 
 template <size_t N>

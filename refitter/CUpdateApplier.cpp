@@ -77,9 +77,22 @@ bool CUpdateApplier::RunSteps()
 {
     m_log.Write(QStringLiteral("Refitter started in %1.").arg(m_programDirectory));
     UpdaterLock lock(m_programDirectory);
-    if (!lock.Acquire()) {
+    switch (lock.Acquire()) {
+    case UpdaterLock::State::Taken:
+        break;
+    case UpdaterLock::State::Held:
         m_log.Write(QStringLiteral("Another Refitter is running in %1: this one exits without touching any file.")
                         .arg(m_programDirectory));
+        return true;
+    case UpdaterLock::State::Unusable:
+        // Without the lock no file may change, but the program must still start.
+        m_notFinished = QStringLiteral("the updater's lock file %1 cannot be used (%2)").arg(lock.Path(), lock.Error());
+        m_log.Write(QStringLiteral("Cannot take the lock: %1. No file is touched; the program is started and told why.")
+                        .arg(m_notFinished));
+        if (FindApplicationName())
+            LaunchApplication();
+        else
+            m_log.Write(QStringLiteral("Neither an install journal nor UpdateInfo.xml names the program to start."));
         return true;
     }
     if (RecoverInterruptedInstall()) {
@@ -94,6 +107,7 @@ bool CUpdateApplier::RunSteps()
     if (!VerifyFiles()) {
         DiscardCopies(m_plan);
         m_plan.clear();
+        DiscardStaged();
         DeleteUpdateInfo();
         m_log.Write(QStringLiteral("The staged files do not match the manifest: nothing replaced."));
     } else if (!ApplyUpdate()) {
@@ -332,6 +346,21 @@ void CUpdateApplier::DiscardCopies(const std::vector<InstallStep>& steps) const
     }
 }
 
+void CUpdateApplier::DiscardStaged() const
+{
+    if (!m_root)
+        return;
+    for (const pugi::xml_node file : m_root.child("UpdatePackage").children("File")) {
+        const QString name = QString::fromUtf8(file.attribute("name").value());
+        if (name.isEmpty() || !IsInsideProgramDirectory(name)
+            || QLatin1String(file.attribute("operation").value()) == QLatin1String("remove"))
+            continue;
+        const QString staged = Full(Staged(name));
+        if (Present(staged) && !QFileInfo(staged).isDir() && !QFile::remove(staged))
+            m_log.Write(QStringLiteral("Could not delete %1.").arg(staged));
+    }
+}
+
 void CUpdateApplier::RollBack(const std::vector<InstallStep>& steps)
 {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
@@ -399,12 +428,15 @@ void CUpdateApplier::FinishInstall(const std::vector<InstallStep>& steps)
         m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
     for (const InstallStep& step : steps) {
         const QString target = Full(step.target);
-        if (step.kind == InstallStep::Kind::Remove) {
-            if (Present(Backup(target)) && !QFile::remove(Backup(target)))
+        if (step.kind != InstallStep::Kind::Add) {
+            // The program's own backup stays: the catch-up of skipped versions reads
+            // its version. No other backup is needed once the install is whole.
+            const bool program = step.kind == InstallStep::Kind::Replace && step.target == m_applicationName;
+            if (!program && Present(Backup(target)) && !QFile::remove(Backup(target)))
                 m_log.Write(QStringLiteral("Could not delete %1.").arg(Backup(target)));
-        } else {
-            RemoveIfPresent(Staged(target));
         }
+        if (step.kind != InstallStep::Kind::Remove)
+            RemoveIfPresent(Staged(target));
     }
     DeleteUpdateInfo();
     MakeExecutable(m_applicationName);
@@ -473,6 +505,17 @@ bool CUpdateApplier::RecoverInterruptedInstall()
     return true;
 }
 
+bool CUpdateApplier::FindApplicationName()
+{
+    QString application, version, error;
+    std::vector<InstallStep> steps;
+    if (m_journal.Exists() && m_journal.Read(&application, &version, &steps, &error)) {
+        m_applicationName = application;
+        return true;
+    }
+    return LoadUpdateInfo(QLatin1String(update_files::kManifest));
+}
+
 void CUpdateApplier::MakeExecutable(const QString& name) const
 {
     const QString path = m_programDirectory + name;
@@ -494,11 +537,12 @@ void CUpdateApplier::LaunchApplication()
         QProcess process;
         process.setProgram(program);
         process.setWorkingDirectory(m_programDirectory);
-        if (m_recovered) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (m_recovered)
             environment.insert(QLatin1String(kRecoveredVariable), QStringLiteral("1"));
-            process.setProcessEnvironment(environment);
-        }
+        if (!m_notFinished.isEmpty())
+            environment.insert(QLatin1String(kNotFinishedVariable), m_notFinished);
+        process.setProcessEnvironment(environment);
         started = process.startDetached();
     }
     m_log.Write(started ? QStringLiteral("Started %1.").arg(program) : QStringLiteral("Could not start %1.").arg(program));

@@ -44,7 +44,9 @@ public:
     void SetStepHook(StepHook hook) { m_stepHook = std::move(hook); }
 
     // The whole sequence: the lock, a recovery when a journal is left, load, check,
-    // apply, start the client. False when a step hook stopped it.
+    // apply, start the client. A lock held by another updater ends the run at once; a
+    // lock file that cannot be used changes nothing but starts the client, told why.
+    // False when a step hook stopped it.
     bool Run();
 
     void GetModulePath();
@@ -64,12 +66,18 @@ public:
     const QString& ProgramDirectory() const { return m_programDirectory; }
     const QString& ApplicationName() const { return m_applicationName; }
     const QString& OwnFileName() const { return m_ownFileName; }
+    // Why the run could not install, as the started client is told; empty after a run
+    // that held the lock.
+    const QString& NotFinishedReason() const { return m_notFinished; }
 
     // The largest manifest read.
     static constexpr qint64 kMaxManifestBytes = 4 * 1024 * 1024;
     // Set in the client's environment by an updater that recovered an install, so that
     // the client does not hand over to the updater again for the same journal.
     static constexpr const char* kRecoveredVariable = "VARENTA_UPDATE_RECOVERED";
+    // Set in the client's environment, to why, by an updater that could not take its
+    // lock: the client then starts without handing over and tells the user.
+    static constexpr const char* kNotFinishedVariable = "VARENTA_UPDATE_NOT_FINISHED";
     // When set to N, the updater stops itself (SIGSTOP) before change N of the install,
     // for the test that kills it there.
     static constexpr const char* kStopBeforeStepVariable = "VARENTA_REFITTER_STOP_BEFORE_STEP";
@@ -90,9 +98,13 @@ private:
     bool CanRollForward(const std::vector<InstallStep>& steps) const;
     void RollBack(const std::vector<InstallStep>& steps);
     void DiscardCopies(const std::vector<InstallStep>& steps) const;
+    // The staged files of a refused update: without its manifest nothing installs them.
+    void DiscardStaged() const;
     void SyncFolders(const std::vector<InstallStep>& steps) const;
     void FinishInstall(const std::vector<InstallStep>& steps);
     void MakeExecutable(const QString& name) const;
+    // The program to start, read from the journal or the manifest without changing a file.
+    bool FindApplicationName();
     QString Full(const QString& name) const { return m_programDirectory + name; }
 
     QString m_programDirectory;
@@ -104,6 +116,7 @@ private:
     std::vector<InstallStep> m_plan;
     int m_step = 0;
     bool m_recovered = false;
+    QString m_notFinished;
     RenameFunction m_rename;
     LaunchFunction m_launch;
     StepHook m_stepHook;

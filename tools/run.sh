@@ -37,6 +37,7 @@ TEXT
 fi
 
 source "$root/tools/build-config.sh"
+source "$root/tools/run-demo.sh"
 
 bash "$root/tools/install-deps.sh"
 # Only what runs here: the program, its updater and the test servers.
@@ -66,11 +67,16 @@ done
 domain=$(sed -n 's/^update domain (UPDATE DOMAIN): //p' "$log")
 read -r update_login update_password < <(sed -n 's/^update login (UPDATE LOGIN, PASSWORD): //p' "$log")
 listhost=$(sed -n 's/^symbol list host (LISTHOST): //p' "$log")
-sed -z -e "s#\(<SERVERS>\s*<content>\)\(</content>\)#\1$line\2#" -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" \
-  -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" -e "s#<DOMAIN></DOMAIN>#<DOMAIN>$domain</DOMAIN>#" \
-  -e "s#<LOGIN></LOGIN>#<LOGIN>$update_login</LOGIN>#" -e "s#<PASSWORD></PASSWORD>#<PASSWORD>$update_password</PASSWORD>#" \
-  -e "s#<LISTHOST></LISTHOST>#<LISTHOST>$listhost</LISTHOST>#" -e "s#<R1></R1>#<R1>NITE,NITE,i</R1>#" \
-  "$root/res/QelConfig.xml" >"$home/QelConfig.xml"
+point_at_servers() { varenta_point_at_servers "$line" "$domain" "$update_login" "$update_password" "$listhost"; }
+sed -z -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" \
+  -e "s#<R1></R1>#<R1>NITE,NITE,i</R1>#" "$root/res/QelConfig.xml" | point_at_servers >"$home/QelConfig.xml"
+# The settings file an earlier run's install kept for Roll Back Updates names that run's
+# servers: in the demo it is pointed at this run's, so that the program rolled back
+# connects. (A real installation's roll back puts the kept file back byte for byte.)
+kept="$home/QuillanBackup/Files/QelConfig.xml"
+if [[ -f "$kept" ]]; then
+  point_at_servers <"$kept" >"$kept.new" && mv -f "$kept.new" "$kept"
+fi
 echo "Test servers: $line"
 grep '^user ' "$log" | sed 's/^/  /'
 echo "Update server: $domain (Help > Check For Updates)"
@@ -91,21 +97,11 @@ mkdir -p "$home/samples" && cp -n "$root"/res/samples/* "$home/samples/" 2>/dev/
 cp -n "$root/res/samples/PosCheckAccFilter.txt" "$home/" 2>/dev/null || true
 [[ -f "$home/WhatsNew.txt" ]] || printf 'Varenta 4.0.0.0: the first demonstration version.\n' >"$home/WhatsNew.txt"
 
-# The processes running the home's program or its updater.
-home_programs() {
-  local proc exe
-  for proc in /proc/[0-9]*; do
-    exe=$(readlink "$proc/exe" 2>/dev/null) || continue
-    [[ "$exe" == "$home/Varenta" || "$exe" == "$home/Refitter" ]] && echo "${proc#/proc/}"
-  done
-  return 0
-}
-
 status=0
-VARENTA_HOME="$home" "$home/Varenta" || status=$?
-# An install ends the program after starting the updater, which starts the program
-# again: the test servers stay up until the last of them has ended.
-while [[ -n "$(home_programs)" ]]; do
-  sleep 1
-done
+token="run.$$.$RANDOM.$(date +%s%N)"
+VARENTA_RUN_TOKEN="$token" VARENTA_HOME="$home" "$home/Varenta" || status=$?
+# An install or a roll back ends the program after starting the updater or the program
+# again, which carry the run's token: the test servers stay up until the last of them
+# has ended.
+varenta_wait_for_run "$token"
 exit "$status"

@@ -3,20 +3,28 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
 #include "client/update/UnfinishedInstall.h"
+#include "core/ActionLog.h"
+#include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/XmlFile.h"
 #include "platform/SystemSoundPlayer.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    if (HandOverUnfinishedInstall(ProgramDirectory(), [](const QString& program, const QStringList& arguments) {
-            return QProcess::startDetached(program, arguments);
-        }))
+    std::string notFinished;
+    if (HandOverUnfinishedInstall(
+            ProgramDirectory(),
+            [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); },
+            &notFinished))
         return 0;
     QtUserNotify notify;
     const auto sound = MakeSystemSoundPlayer();
@@ -28,6 +36,14 @@ int main(int argc, char** argv)
         SetSoundPlayer(nullptr);
         SetUserNotify(nullptr);
         return 1;
+    }
+    if (!notFinished.empty()) {
+        std::fprintf(stderr, "%s\n", notFinished.c_str());
+        // Told once the main window is up.
+        QTimer::singleShot(0, [notFinished] {
+            GetActionLog().Write(1, "%s", notFinished.c_str());
+            ShowMessage(notFinished);
+        });
     }
     const int code = QApplication::exec();
     const int exitCode = theApp.ExitInstance(code);

@@ -134,6 +134,8 @@ public:
     // written out (the settings file is saved on every change) and the process ends at
     // once with exit code 0, without the shut-down of its windows and connections.
     std::function<void()> endProcess;
+    // Renames a file over whatever has the new name, in one step; false when it fails.
+    std::function<bool(const QString& from, const QString& to)> renameFile;
 
 private:
     QNetworkAccessManager& Network();
@@ -146,6 +148,7 @@ private:
     bool KeepPresentVersion();
     bool IsStagedFileRight(const UpdateFileEntry& entry) const;
     void RestoreUpdater();
+    bool RenameOver(const QString& from, const QString& to) const;
     void FailInstall();
     void EndProcess();
     void DownloadSkippedManifest(int version, int last, std::function<void()> done);

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace {
 
 QString Path(const std::string& text) { return QString::fromStdString(text); }
@@ -61,6 +63,14 @@ private:
     QByteArray m_bytes;
     bool m_taken = false;
 };
+
+// A second name for a file: a hard link, or a copy where the file system has none.
+bool KeepSecondName(const QString& file, const QString& second)
+{
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()) == 0)
+        return true;
+    return QFile::copy(file, second);
+}
 
 } // namespace
 
@@ -115,11 +125,13 @@ bool CUpdateHelper::PrepareUpdater()
     if (QFileInfo::exists(updater)) {
         QFile::remove(backup);
         QFile::setPermissions(staged, QFile::permissions(updater));
-        if (!QFile::rename(updater, backup))
+        // The old updater keeps a second name, then the checked one takes its name in
+        // one rename: a kill at any point leaves a whole updater under its name.
+        if (!KeepSecondName(updater, backup))
             return false;
         m_updaterReplaced = true;
     }
-    if (!QFile::rename(staged, updater)) {
+    if (!RenameOver(staged, updater)) {
         RestoreUpdater();
         return false;
     }
@@ -132,9 +144,19 @@ void CUpdateHelper::RestoreUpdater()
     if (!m_updaterReplaced)
         return;
     const QString updater = Path(m_programDir + update_files::kUpdater);
-    QFile::remove(updater);
-    QFile::rename(updater + update_files::kBackupSuffix, updater);
+    const QString backup = updater + update_files::kBackupSuffix;
+    if (!RenameOver(backup, updater))
+        GetActionLog().Write(1, "Could not put the previous %s back..", update_files::kUpdater);
+    // Still there when the name already held the previous updater (two names of one file).
+    QFile::remove(backup);
     m_updaterReplaced = false;
+}
+
+bool CUpdateHelper::RenameOver(const QString& from, const QString& to) const
+{
+    if (renameFile)
+        return renameFile(from, to);
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 bool CUpdateHelper::VerifyDownloads()

@@ -12,5 +12,12 @@
 // client again. True when it handed over: the client then ends at once. An updater that
 // already recovered says so in the client's environment, so a journal it could not
 // delete never starts the updater again.
+//
+// The program is never left unable to start: when the updater's lock file cannot be
+// used (another user's file, or a folder or link in its place), when the updater is
+// missing or does not start, or when an updater started this client because it could
+// not take its lock, the client starts without handing over and `notFinished` says why
+// the install could not finish, for the user; otherwise it is left empty.
 using StartDetached = std::function<bool(const QString& program, const QStringList& arguments)>;
-bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartDetached& start);
+bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartDetached& start,
+                               std::string* notFinished);

@@ -1,22 +1,29 @@
 #include "records/backoffice/BackOfficeDataLoad.h"
 
+#include "core/RegularFile.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kLoadEveryField = 0xFFFFFFFFu;
+// The largest database file opened.
+constexpr size_t kMaxDatabaseBytes = size_t{2} << 30;
 
-enum class LoadKind { Long, Byte, Text, Double, DateTime };
+// A long column goes into an unsigned or a signed 32-bit field; a byte column into 8 bits.
+enum class LoadKind { Long, SignedLong, Byte, Text, Double, DateTime };
 
 // One cell of a row, as its column's kind reads it.
 struct LoadCell
@@ -61,6 +68,43 @@ std::optional<int64_t> LoadLocalSeconds(const std::string& text)
     return static_cast<int64_t>(seconds);
 }
 
+// A whole number stored as an integer, as a real without a fraction, or as the text of
+// one (an optional sign and digits, nothing else).
+std::optional<int64_t> LoadWholeNumber(sqlite3_stmt* statement, int index, int type)
+{
+    if (type == SQLITE_INTEGER)
+        return sqlite3_column_int64(statement, index);
+    if (type == SQLITE_FLOAT) {
+        const double real = sqlite3_column_double(statement, index);
+        // Both bounds are exact doubles; the ranges checked later are far inside them.
+        if (!(real >= -9.2e18 && real <= 9.2e18) || real != static_cast<double>(static_cast<int64_t>(real)))
+            return std::nullopt;
+        return static_cast<int64_t>(real);
+    }
+    if (type != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    const int bytes = sqlite3_column_bytes(statement, index);
+    const std::string_view digits(text ? text : "", text ? static_cast<size_t>(bytes) : 0);
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+// Reads a whole-number cell and checks it against the field it goes into.
+std::string ReadLoadWhole(sqlite3_stmt* statement, int index, int type, int64_t low, int64_t high, LoadCell& cell)
+{
+    const std::optional<int64_t> value = LoadWholeNumber(statement, index, type);
+    if (!value)
+        return "not a whole number";
+    if (*value < low || *value > high)
+        return std::to_string(*value) + " out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+    cell.number = *value;
+    return {};
+}
+
 // Reads one cell; an error text when the value does not fit its kind.
 std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, LoadCell& cell)
 {
@@ -69,9 +113,11 @@ std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, Load
         return {};
     switch (kind) {
     case LoadKind::Long:
+        return ReadLoadWhole(statement, index, type, 0, UINT32_MAX, cell);
+    case LoadKind::SignedLong:
+        return ReadLoadWhole(statement, index, type, INT32_MIN, INT32_MAX, cell);
     case LoadKind::Byte:
-        cell.number = sqlite3_column_int64(statement, index);
-        return {};
+        return ReadLoadWhole(statement, index, type, 0, UINT8_MAX, cell);
     case LoadKind::Double:
         cell.real = sqlite3_column_double(statement, index);
         return {};
@@ -120,9 +166,9 @@ const LoadOrderColumn kOrderColumns[] = {
     {"execnum", LoadKind::Byte, [](itemOrder& r, const LoadCell& c) { r.execnum = LoadU8(c); }},
     {"conftxt", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.conftxt, c.text); }},
     {"token", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.token, c.text); }},
-    {"qty", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.qty = LoadI32(c); }},
-    {"lvsqty", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.lvsqty = LoadI32(c); }},
-    {"cxlqty", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.cxlqty = LoadI32(c); }},
+    {"qty", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.qty = LoadI32(c); }},
+    {"lvsqty", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.lvsqty = LoadI32(c); }},
+    {"cxlqty", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.cxlqty = LoadI32(c); }},
     {"secsym", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.secsym, c.text); }},
     {"exchange", LoadKind::Byte, [](itemOrder& r, const LoadCell& c) { r.exchange = LoadU8(c); }},
     {"price", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.price = c.real; }},
@@ -131,7 +177,7 @@ const LoadOrderColumn kOrderColumns[] = {
     {"askprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.askprice = c.real; }},
     {"bidprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.bidprice = c.real; }},
     {"rrno", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.rrno, c.text); }},
-    {"tmforce", LoadKind::Long, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number & 0xFFFF); }},
+    {"tmforce", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number & 0xFFFF); }},
     {"c_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.c_date = LoadU32(c); }},
     {"m_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.m_date = LoadU32(c); }},
 };
@@ -154,7 +200,7 @@ const LoadTradeColumn kTradeColumns[] = {
     {"execnum", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.execnum = LoadU8(c); }},
     {"conftxt", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.conftxt, c.text); }},
     {"token", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.token, c.text); }},
-    {"qty", LoadKind::Long, [](itemTrade& r, const LoadCell& c) { r.qty = LoadI32(c); }},
+    {"qty", LoadKind::SignedLong, [](itemTrade& r, const LoadCell& c) { r.qty = LoadI32(c); }},
     {"price", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.price = c.real; }},
     {"secsym", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.secsym, c.text); }},
     {"exchange", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.exchange = LoadU8(c); }},
@@ -210,6 +256,12 @@ template <class Record, size_t N>
 std::string ReadLoadTable(const std::string& path, const char* table, const LoadColumn<Record> (&columns)[N],
                       std::vector<Record>& staged)
 {
+    // A pipe or a device in the file's place would hold the open for ever.
+    std::string notPlain;
+    std::FILE* plain = OpenRegularFile(path, kMaxDatabaseBytes, &notPlain);
+    if (!plain)
+        return "Cannot open the database " + path + ": " + (notPlain.empty() ? "no such file" : notPlain);
+    std::fclose(plain);
     sqlite3* opened = nullptr;
     const int openResult = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, CloseLoadDatabase> db(opened);

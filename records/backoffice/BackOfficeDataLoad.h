@@ -4,11 +4,12 @@
 
 // Replaces the client's orders or trades with those of a back-office database file
 // (SQLite): table "itemOrder" or "itemTrade" with the back office's column names.
-// Long and byte columns are integers, text columns are cut to the record's fields,
+// Long and byte columns are whole numbers (integers, reals without a fraction or their
+// digits as text) that fit the record's field, text columns are cut to the record's fields,
 // date-time columns are ISO 8601 text in local time ("2026-03-05 09:30:00", the "T"
 // form too) or integer Unix seconds; NULL reads as 0 or empty.
 //
-// The file is opened read-only and read with fixed statements, and only a real table
+// Only a plain file of at most 2 GiB is opened, read-only, and read with fixed statements, and only a real table
 // of that name is read (a view or trigger of the file runs nothing). The whole table is read
 // into staged records first; only when every row was read are the stored orders (or
 // trades) deleted and each staged record stored with every field flagged, which tells

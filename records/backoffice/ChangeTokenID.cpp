@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/RegularFile.h"
 #include "core/SystemClock.h"
 #include "core/text/strfuncs.h"
 
@@ -23,14 +24,16 @@ bool IsTokenText(std::string_view text)
 
 int ChangeTokenID::Load(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string content, error;
+    if (!ReadRegularFile(path, kMaxFileBytes, content, &error)) {
+        if (!error.empty())
+            GetActionLog().Write(1, "Changed-token file %s not read (%s)", path.c_str(), error.c_str());
         ShowMessage("Can't open HALV changed token file to read!");
         return 0;
     }
     m_entries.clear();
     m_unfound = 0;
-    LoadText(file.readAll().toStdString());
+    LoadText(content);
     return 1;
 }
 

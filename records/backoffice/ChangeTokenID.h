@@ -14,6 +14,8 @@ public:
     static constexpr size_t kMaxLine = 500;
     static constexpr size_t kMaxOldToken = 20;
     static constexpr size_t kMaxNewToken = 19;
+    // The largest changed-token file read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
 
     enum class State : uint32_t { Loaded = 0, Used = 1, Unfound = 2 };
     struct Entry
@@ -23,7 +25,8 @@ public:
     };
 
     // Reads the changed-token file: 1, or 0 after "Can't open HALV changed token file
-    // to read!" when it cannot be opened (the remap then stays empty).
+    // to read!" when it cannot be opened, is no plain file or is larger than
+    // kMaxFileBytes (the last two logged; the remap then stays as it was).
     int Load(const std::string& path);
     // The same over the file's bytes; lines that are blank or hold control bytes are
     // passed over. The number of entries taken.

@@ -6,6 +6,7 @@
 #include "records/itemTrade.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace chargesplit {
 namespace {
@@ -38,16 +39,20 @@ ChargeSplitUploadWriter::Charges ChargeSplitUploadWriter::SplitCharges(const ite
     return charges;
 }
 
-std::map<uint32_t, itemTicket> ChargeSplitUploadWriter::MergedByOrder()
+std::map<uint32_t, itemTicket> ChargeSplitUploadWriter::MergedByOrder(std::set<uint32_t>* tooManyShares)
 {
     std::map<uint32_t, itemTicket> merged;
-    ForEachTicket([&merged](itemTicket& ticket) {
+    ForEachTicket([&merged, tooManyShares](itemTicket& ticket) {
         if (ticket.qty <= 0)
             return;
         const auto [at, first] = merged.try_emplace(ticket.orderid, ticket);
         if (first)
             return;
-        at->second.qty += ticket.qty;
+        // Summed wide: a total past the quantity field is refused by the caller.
+        const int64_t shares = int64_t{at->second.qty} + ticket.qty;
+        if (shares > INT32_MAX && tooManyShares)
+            tooManyShares->insert(ticket.orderid);
+        at->second.qty = static_cast<int32_t>(std::min<int64_t>(shares, INT32_MAX));
         at->second.commission = std::max(at->second.commission, ticket.commission);
     });
     return merged;
@@ -103,9 +108,15 @@ bool ChargeSplitUploadWriter::Build(std::string& text)
 {
     text = Header();
     int count = 0;
-    for (const auto& [orderId, ticket] : MergedByOrder()) {
+    std::set<uint32_t> tooManyShares;
+    for (const auto& [orderId, ticket] : MergedByOrder(&tooManyShares)) {
         if (LeftOut(ticket.qty, TextOf(ticket.secsym), TicketUploadBits::IsTraining(ticket)))
             continue;
+        if (tooManyShares.count(orderId)) {
+            Refuse(Label("Order", orderId) + ": the shares of its tickets add up to more than the quantity field "
+                                             "holds (2147483647). No file was written.");
+            return false;
+        }
         if (!AppendLine(ticket, text))
             return false;
         ++count;

@@ -5,6 +5,7 @@
 #include "records/itemTicket.h"
 
 #include <map>
+#include <set>
 
 // The ticket-line upload file with one line per order and the charge split: the
 // tickets of an order merge into one line (shares summed, the highest commission kept,
@@ -27,8 +28,10 @@ public:
     };
     static Charges SplitCharges(const itemTicket& merged);
 
-    // The tickets with shares merged by order, in ascending order id.
-    static std::map<uint32_t, itemTicket> MergedByOrder();
+    // The tickets with shares merged by order, in ascending order id. An order whose
+    // shares add up past the 32-bit quantity is noted in `tooManyShares` (its quantity
+    // then stops at the largest one).
+    static std::map<uint32_t, itemTicket> MergedByOrder(std::set<uint32_t>* tooManyShares = nullptr);
 
 protected:
     bool Build(std::string& text) override;

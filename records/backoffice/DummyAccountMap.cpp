@@ -1,9 +1,8 @@
 #include "records/backoffice/DummyAccountMap.h"
 
+#include "core/ActionLog.h"
+#include "core/RegularFile.h"
 #include "core/text/strfuncs.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace dummyaccounts {
 namespace {
@@ -43,7 +42,7 @@ std::vector<int> DummyAccountMap::Parse(std::string_view text)
         const std::string account = TrimSpaces(std::string_view(line).substr(0, colon));
         const std::string replacement =
             TrimSpaces(std::string_view(line).substr(colon + 1)).substr(0, kMaxReplacement);
-        if (account.size() > kMaxAccount || !dummyaccounts::Usable(account) ||
+        if (account.empty() || account.size() > kMaxAccount || !dummyaccounts::Usable(account) ||
             !dummyaccounts::Usable(replacement)) {
             skipped.push_back(number);
             continue;
@@ -57,12 +56,13 @@ bool DummyAccountMap::Load(const std::string& path, std::vector<int>& skipped)
 {
     m_map.clear();
     skipped.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text, error;
+    if (!ReadRegularFile(path, kMaxFileBytes, text, &error)) {
+        if (!error.empty())
+            GetActionLog().Write(1, "DummyAccount.txt not read (%s): no stand-in accounts", error.c_str());
         return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    skipped = Parse(text.str());
+    }
+    skipped = Parse(text);
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace backofficedataload_test {
 
 constexpr const char* kOrderTable =
@@ -104,6 +106,20 @@ TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
         {"missing column", {"CREATE TABLE itemOrder (orderid INTEGER)"}, ": no such column: trid"},
         {"bad date-time", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, 'yesterday')"},
          "Table itemOrder, row 1, column c_date: not a date-time"},
+        {"an id past 32 bits", {kOrderTable, "INSERT INTO itemOrder (orderid) VALUES (1), (4294967297)"},
+         "Table itemOrder, row 2, column orderid: 4294967297 out of range (0 to 4294967295)"},
+        {"a negative id", {kOrderTable, "INSERT INTO itemOrder (orderid) VALUES (-4294967295)"},
+         "Table itemOrder, row 1, column orderid: -4294967295 out of range (0 to 4294967295)"},
+        {"a quantity past 31 bits", {kOrderTable, "INSERT INTO itemOrder (orderid, qty) VALUES (1, 3000000000)"},
+         "Table itemOrder, row 1, column qty: 3000000000 out of range (-2147483648 to 2147483647)"},
+        {"digits and letters", {kOrderTable, "INSERT INTO itemOrder (orderid, qty) VALUES (1, '12abc')"},
+         "Table itemOrder, row 1, column qty: not a whole number"},
+        {"a letter for a byte", {kOrderTable, "INSERT INTO itemOrder (orderid, exchange) VALUES (1, 'x')"},
+         "Table itemOrder, row 1, column exchange: not a whole number"},
+        {"a fraction", {kOrderTable, "INSERT INTO itemOrder (orderid, lvsqty) VALUES (1, 1.9)"},
+         "Table itemOrder, row 1, column lvsqty: not a whole number"},
+        {"a byte past 255", {kOrderTable, "INSERT INTO itemOrder (orderid, execnum) VALUES (1, 256)"},
+         "Table itemOrder, row 1, column execnum: 256 out of range (0 to 255)"},
         {"a view of the name",
          {std::string(kOrderTable).replace(13, 9, "source"), "INSERT INTO source (orderid) VALUES (1)",
           "CREATE VIEW itemOrder AS SELECT * FROM source"},
@@ -121,6 +137,32 @@ TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
     std::ofstream(broken) << "not a database at all, just text that is long enough to be read";
     EXPECT_FALSE(LoadBackOfficeOrders(broken).ok);
     EXPECT_FALSE(LoadBackOfficeOrders(dir.filePath("none.db").toStdString()).ok);
+    EXPECT_NE(FindOrder(77), nullptr);
+}
+
+TEST_F(BackOfficeDataLoad, WholeNumbersStoredAsRealsOrTextAreRead)
+{
+    const std::string path = Database({"CREATE TABLE itemTrade (tradeid, trid, accid, entrid, origacc, origtrid, "
+                                       "origoid, orderid, brid, route, bkrsym, trtype, status, execnum, conftxt, "
+                                       "token, qty, price, secsym, exchange, askprice, bidprice, rrno, commision, "
+                                       "e_date, c_date, m_date)",
+                                       "INSERT INTO itemTrade (tradeid, qty, trtype, status) VALUES "
+                                       "('4294967295', 2.0, 255, '-0')"});
+    const DataLoadResult result = LoadBackOfficeTrades(path);
+    ASSERT_TRUE(result.ok) << result.error;
+    const itemTrade* trade = FindTrade(4294967295u);
+    ASSERT_NE(trade, nullptr);
+    EXPECT_EQ(trade->qty, 2);
+    EXPECT_EQ(trade->trtype, 255);
+}
+
+TEST_F(BackOfficeDataLoad, APipeInTheDatabasesPlaceIsRefusedWithoutWaiting)
+{
+    const std::string path = dir.filePath("pipe.db").toStdString();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const DataLoadResult result = LoadBackOfficeOrders(path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Cannot open the database " + path + ": not a plain file");
     EXPECT_NE(FindOrder(77), nullptr);
 }
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace changetokenid_test {
 
 std::string Looked(ChangeTokenID& remap, const std::string& old)
@@ -96,6 +98,22 @@ TEST(ChangeTokenID, FailuresSayWhatCouldNotBeOpened)
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Can't open HALV changed token file to read!",
                                                         "Can't open file to write unfound tokens..."}));
     EXPECT_EQ(remap.WriteUnfound(dir.Path()).empty(), false);
+}
+
+TEST(ChangeTokenID, APipeOrATooLargeFileIsRefusedAndTheRemapKept)
+{
+    TempProgramDir dir;
+    RecordingUserNotify notify;
+    ChangeTokenID remap;
+    dir.WriteFile("tokens.txt", "OLD,NEW\n");
+    ASSERT_EQ(remap.Load(dir.File("tokens.txt")), 1);
+    ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(remap.Load(dir.File("pipe.txt")), 0); // never waits for a writer
+    dir.WriteFile("big.txt", std::string(ChangeTokenID::kMaxFileBytes + 1, 'A'));
+    EXPECT_EQ(remap.Load(dir.File("big.txt")), 0);
+    EXPECT_EQ(remap.Entries().size(), 1u);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Can't open HALV changed token file to read!",
+                                                        "Can't open HALV changed token file to read!"}));
 }
 
 } // namespace changetokenid_test

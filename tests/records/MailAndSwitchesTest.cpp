@@ -128,6 +128,19 @@ TEST_F(Mails, AddressesOfTwentyCharactersAreKeptWholeOnTheWireAndInTheJournal)
     EXPECT_EQ(back.Body(), "body");
 }
 
+TEST_F(Mails, AMailEndingBeforeItsAddressesReadsThemEmpty)
+{
+    const uint8_t packet[] = {4, 0, 0xDB, 0x07}; // length and code only
+    CPkgBuff reader;
+    reader.Attach(packet, 4);
+    itemMail mail;
+    std::strcpy(mail.from, "old");
+    mail.Read(reader);
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(mail.From(), "");
+    EXPECT_EQ(mail.To(), "");
+}
+
 TEST_F(Mails, ACutShortMailIsDropped)
 {
     Bytes packet = MailPacket("bob", 0, 1, kTodayStart + 50);

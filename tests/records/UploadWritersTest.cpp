@@ -10,6 +10,7 @@
 #include "records/backoffice/FixedPositionUploadWriter.h"
 #include "records/backoffice/RouteReplaceTable.h"
 #include "records/backoffice/TicketLineUploadWriter.h"
+#include "tests/net/TodaysLog.h"
 #include "tests/records/UploadDataSet.h"
 #include "tests/records/UploadGolden.h"
 #include "tests/support/FakeClock.h"
@@ -18,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace uploadwriters_test {
 
@@ -317,6 +322,23 @@ TEST_F(UploadWritersTest, ATextThatWouldBreakALineRefusesTheRun)
     EXPECT_EQ(notify.Texts().back(), "Trade 8002: the account holds CR or LF. No file was written.");
 }
 
+TEST_F(UploadWritersTest, AnOrderWhoseSharesAddUpPastTheFieldRefusesTheChargeSplitRun)
+{
+    StoreMasterData();
+    StoreTickets({MakeTicket({1, 77, 0, 501, "IBM", 'Q', "INET", "", B, 1600000000, 10, 1, 0, 9, 30, 0}),
+                  MakeTicket({2, 77, 0, 501, "IBM", 'Q', "INET", "", B, 1900000000, 10, 1, 0, 9, 31, 0}),
+                  MakeTicket({3, 78, 0, 501, "IBM", 'Q', "INET", "", B, 2147483000, 10, 1, 0, 9, 32, 0}),
+                  MakeTicket({4, 78, 0, 501, "IBM", 'Q', "INET", "", B, 647, 10, 1, 0, 9, 33, 0})});
+    EXPECT_EQ(Written(Layout::ChargeSplit, 0, 0), "<none>");
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Order 77: the shares of its tickets add up to more than the "
+                                                       "quantity field holds (2147483647). No file was written."});
+    // A total that just fits is written as it is.
+    DeleteAllTickets();
+    StoreTickets({MakeTicket({3, 78, 0, 501, "IBM", 'Q', "INET", "", B, 2147483000, 10, 1, 0, 9, 32, 0}),
+                  MakeTicket({4, 78, 0, 501, "IBM", 'Q', "INET", "", B, 647, 10, 1, 0, 9, 33, 0})});
+    EXPECT_NE(Written(Layout::ChargeSplit, 0).find(",78,2147483647,"), std::string::npos);
+}
+
 TEST_F(UploadWritersTest, ATrailerCountPastItsDigitsIsWrittenWithAWarning)
 {
     StoreMasterData();
@@ -417,6 +439,7 @@ TEST(DummyAccountMapTest, ReadsItsLines)
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234:R\nA,1:R\nA2:R,2\nA3:R\x01\nA\xC3\xA9:R\nA5:R5\n",
          {{"A5", "R5"}, {"A,1", ""}},
          {1, 2, 3, 4, 5}},
+        {"an empty account", "A1:R1\n:X\n  :  \n\t:Y\nA2:R2\n", {{"A1", "R1"}, {"", ""}, {"A2", "R2"}}, {2, 3, 4}},
     };
     for (const auto& c : cases) {
         DummyAccountMap map;
@@ -426,6 +449,40 @@ TEST(DummyAccountMapTest, ReadsItsLines)
             EXPECT_EQ(found ? *found : std::string(), replacement) << c.name << ": " << account;
         }
     }
+}
+
+TEST(DummyAccountMapTest, NoPlainFileOrATooLargeOneLeavesTheMapEmptyWithALogLine)
+{
+    TempProgramDir dir;
+    const std::string path = DummyAccountMap::PathIn(dir.Path());
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        const char* logged;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a plain file"},
+        {"a link to an endless device", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+         "not a plain file"},
+        {"a folder", [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, "not a plain file"},
+        {"too large", [&] { dir.WriteFile("DummyAccount.txt", std::string(DummyAccountMap::kMaxFileBytes + 1, 'A')); },
+         "file of 1048577 bytes, more than the 1048576 allowed"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(path);
+        c.make();
+        GetActionLog().Open(dir.Path());
+        DummyAccountMap map;
+        map.Parse("A1:R1\n");
+        std::vector<int> skipped{9};
+        EXPECT_FALSE(map.Load(path, skipped)) << c.name;
+        EXPECT_EQ(map.Size(), 0u) << c.name;
+        EXPECT_TRUE(skipped.empty()) << c.name;
+        const std::string log = TodaysLog(dir);
+        EXPECT_NE(log.find(std::string("DummyAccount.txt not read (") + c.logged), std::string::npos)
+            << c.name << ": " << log;
+    }
+    GetActionLog().Close();
 }
 
 TEST(DummyAccountMapTest, AMissingFileLeavesTheMapEmpty)

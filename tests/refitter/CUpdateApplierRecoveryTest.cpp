@@ -10,8 +10,14 @@
 #include <QFile>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +27,7 @@ struct RecoveryRun
 {
     std::vector<QString> launched;
     bool finished = false;
+    QString notFinished;
 };
 
 RecoveryRun RunApplier(const TempProgramDir& dir, CUpdateApplier::StepHook hook = {},
@@ -36,6 +43,7 @@ RecoveryRun RunApplier(const TempProgramDir& dir, CUpdateApplier::StepHook hook 
     if (rename)
         applier.SetRenameFunction(std::move(rename));
     run.finished = applier.Run();
+    run.notFinished = applier.NotFinishedReason();
     return run;
 }
 
@@ -110,7 +118,9 @@ TEST(CUpdateApplierRecovery, UninterruptedRunCountsSixStepsAndLeavesNothing)
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(steps, UpdateScenario::kSteps);
     EXPECT_EQ(ProgramFiles(dir.Path()), UpdateScenario::New());
-    EXPECT_EQ(dir.ReadFile("data.txtbackup"), "OLD");
+    // Only the program's backup stays, for the catch-up of skipped versions.
+    EXPECT_FALSE(dir.Exists("data.txtbackup"));
+    EXPECT_EQ(dir.ReadFile("Clientbackup"), UpdateScenario::Old().at(UpdateScenario::kClient));
     EXPECT_FALSE(HasLeftovers(dir));
     for (const char* staged : {"new.txttmp", "data.txttmp", "Clienttmp"})
         EXPECT_FALSE(dir.Exists(staged)) << staged;
@@ -138,13 +148,57 @@ TEST(CUpdateApplierRecovery, SecondUpdaterSaysSoAndLeavesEverything)
     TempProgramDir dir;
     UpdateScenario::Stage(dir);
     UpdaterLock first(QString::fromStdString(dir.Path()));
-    ASSERT_TRUE(first.Acquire());
+    ASSERT_EQ(first.Acquire(), UpdaterLock::State::Taken);
 
     const RecoveryRun second = RunApplier(dir);
     EXPECT_TRUE(second.launched.empty());
     EXPECT_EQ(ProgramFiles(dir.Path()), UpdateScenario::Old());
     EXPECT_TRUE(dir.Exists("UpdateInfo.xml"));
     EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("Another Refitter is running in"), std::string::npos);
+    EXPECT_TRUE(second.notFinished.isEmpty());
+}
+
+// A lock file another user left unopenable, or something else in its place: no file
+// changes, with or without a journal, and the client is started and told why.
+TEST(CUpdateApplierRecovery, AnUnusableLockChangesNothingButStartsTheClientAndSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, "Is a directory"},
+        {"a link", [](const std::string& path) { ASSERT_EQ(::symlink("/tmp/elsewhere", path.c_str()), 0); },
+         "Too many levels of symbolic links"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a plain file"},
+    };
+    for (const auto& c : cases) {
+        for (const bool journal : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (journal ? " with a journal" : ""));
+            TempProgramDir dir;
+            UpdateScenario::Stage(dir);
+            if (journal) {
+                ASSERT_FALSE(RunApplier(dir, [](int step) { return step != 3; }).finished);
+                ASSERT_TRUE(dir.Exists("UpdateJournal.xml"));
+                std::filesystem::remove(dir.File("Refitter.lock"));
+            }
+            const std::map<std::string, std::string> before = ProgramFiles(dir.Path());
+            c.make(dir.File("Refitter.lock"));
+
+            const RecoveryRun run = RunApplier(dir);
+            ASSERT_EQ(run.launched.size(), 1u);
+            EXPECT_EQ(run.launched.front(), QString::fromStdString(dir.File(UpdateScenario::kClient)));
+            EXPECT_EQ(run.notFinished.toStdString(),
+                      "the updater's lock file " + dir.File("Refitter.lock") + " cannot be used (" + c.why + ")");
+            EXPECT_EQ(ProgramFiles(dir.Path()), before);
+            for (const char* staged : {"new.txttmp", "data.txttmp", "Clienttmp", "UpdateInfo.xml"})
+                EXPECT_TRUE(dir.Exists(staged)) << staged;
+            EXPECT_EQ(dir.Exists("UpdateJournal.xml"), journal);
+            EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("Cannot take the lock: the updater's lock file"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST(CUpdateApplierRecovery, LockIsFreeAgainAfterARun)
@@ -153,7 +207,7 @@ TEST(CUpdateApplierRecovery, LockIsFreeAgainAfterARun)
     UpdateScenario::Stage(dir);
     RunApplier(dir);
     UpdaterLock next(QString::fromStdString(dir.Path()));
-    EXPECT_TRUE(next.Acquire());
+    EXPECT_EQ(next.Acquire(), UpdaterLock::State::Taken);
 }
 
 TEST(CUpdateApplierRecovery, UnreadableJournalIsDroppedAndTheUpdateRuns)

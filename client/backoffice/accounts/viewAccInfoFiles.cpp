@@ -5,6 +5,7 @@
 #include "client/managers/grids/ManagerGridExport.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/RegularFile.h"
 #include "core/time/TimeHelper.h"
 #include "records/backoffice/AccountRenameFile.h"
 #include "records/StatusText.h"
@@ -30,13 +31,14 @@ void viewAccInfo::OnBatchRename()
     const QString path = pickRenameFile ? pickRenameFile() : firmfiles::OpenFileName(this);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        GetActionLog().Write(0, "Batch rename: cannot open %s", path.toLocal8Bit().constData());
+    constexpr size_t kMaxRenameFileBytes = 16 * 1024 * 1024;
+    std::string text, error;
+    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxRenameFileBytes, text, &error)) {
+        GetActionLog().Write(0, "Batch rename: cannot open %s (%s)", path.toLocal8Bit().constData(),
+                             error.empty() ? "no such file" : error.c_str());
         return;
     }
-    const QByteArray text = file.readAll();
-    const AccountRenameList list = ReadAccountRenames(std::string_view(text.constData(), text.size()));
+    const AccountRenameList list = ReadAccountRenames(text);
     for (const AccountRename& rename : list.entries) {
         const itemAccount* found = FindAccountByName(rename.name);
         if (!found) {

@@ -9,13 +9,13 @@
 #include "client/backoffice/positions/dlgAdmPositionEdit.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/RegularFile.h"
 #include "records/FileImports.h"
 #include "records/StatusText.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 
 #include <QFile>
-#include <QTextStream>
 
 bool viewPosition::IsExpiredOption(const itemPosition& position) const
 {
@@ -85,15 +85,15 @@ void viewPosition::OnImportCsv()
                                                                   QStringLiteral("CSV File(*.csv)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    constexpr size_t kMaxImportFileBytes = 64 * 1024 * 1024;
+    std::vector<std::string> lines;
+    std::string error;
+    if (!ReadRegularFileLines(QFile::encodeName(path).toStdString(), kMaxImportFileBytes, lines, &error)) {
+        GetActionLog().Write(1, "Import CSV %s not read (%s)", qPrintable(path),
+                             error.empty() ? "no such file" : error.c_str());
         ShowMessage("Open File Error!");
         return;
     }
-    std::vector<std::string> lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines.push_back(in.readLine().toStdString());
     const PositionImportCheck check = PositionImportCheck::Of(lines);
     for (const PositionImportCheck::Refused& refused : check.refused)
         GetActionLog().Write(1, "Import CSV %s: line %d not imported: %s", path.toStdString().c_str(), refused.line,

@@ -4,7 +4,9 @@
 #include "client/backoffice/security/SymbolListFile.h"
 #include "client/backoffice/security/UpperCaseLineEdit.h"
 #include "client/trading/dialogs/SymbolListRows.h"
+#include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/RegularFile.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/IssueLists.h"
@@ -250,13 +252,15 @@ void dlgUntradableList::OnLoadFile()
     const QString path = pickLoadFile ? pickLoadFile() : firmfiles::OpenFileName(this);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    constexpr size_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
+    std::string bytes, error;
+    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSymbolFileBytes, bytes, &error)) {
+        if (!error.empty())
+            GetActionLog().Write(1, "Symbol list: %s not read (%s)", qPrintable(path), error.c_str());
         ShowMessage("This file doesn't exist!");
         return;
     }
-    const symbollist::Loaded loaded = symbollist::Parse(file.readAll());
-    file.close();
+    const symbollist::Loaded loaded = symbollist::Parse(QByteArray::fromStdString(bytes));
     SendRemoveAll();
     for (const std::string& symbol : loaded.symbols) {
         AppendRow(QString::fromStdString(symbol));

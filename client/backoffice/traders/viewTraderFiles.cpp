@@ -5,6 +5,7 @@
 #include "client/shell/DlgTwoFactorSetup.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/RegularFile.h"
 #include "records/FileImports.h"
 
 #include <QFile>
@@ -12,19 +13,19 @@
 namespace traderfiles {
 namespace {
 
-// The file's lines without their line ends; false when it cannot be opened.
+// The largest notes file read.
+constexpr size_t kMaxNoteFileBytes = 16 * 1024 * 1024;
+
+// The file's lines without their line ends; false (logged) when it is missing, no plain
+// file or too large.
 bool ReadLines(const QString& path, std::vector<std::string>& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.emplace_back(line.constData(), static_cast<size_t>(line.size()));
-    }
-    return file.error() == QFileDevice::NoError;
+    std::string error;
+    if (ReadRegularFileLines(QFile::encodeName(path).toStdString(), kMaxNoteFileBytes, lines, &error))
+        return true;
+    GetActionLog().Write(1, "Import Note: %s not read (%s)", qPrintable(path),
+                         error.empty() ? "no such file" : error.c_str());
+    return false;
 }
 
 void ReportRefused(const std::vector<int>& refused)

@@ -235,8 +235,8 @@ void DlgUploadFile::LoadDummyAccounts()
         return;
     const QString lines = uploaddialog::LineNumbers(skipped);
     GetActionLog().Write(1, "DummyAccount.txt: lines skipped: %s", qPrintable(lines));
-    ShowMessage("DummyAccount.txt: lines skipped (an account over 29 characters, a comma or a byte that is no "
-                "text): " +
+    ShowMessage("DummyAccount.txt: lines skipped (an empty account or one over 29 characters, a comma or a byte "
+                "that is no text): " +
                 lines.toStdString());
 }
 

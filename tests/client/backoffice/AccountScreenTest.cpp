@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testpeer::Bytes;
@@ -385,6 +387,14 @@ TEST_F(AccountScreen, TheBatchRenameRenamesTheGoodLinesAndNamesTheOthers)
     ASSERT_EQ(sent.size(), 1u);
     const Bytes expected = PacketWriter::Order(1101).U8(2).U8(1).U16(0x13).U32(1002).Str("ALC22").Str("R22").U8(0).Done();
     EXPECT_EQ(sent[0], expected);
+
+    // A pipe in the file's place is refused without waiting for a writer.
+    notify.Clear();
+    ASSERT_EQ(::mkfifo((dir.Path() + "pipe.txt").c_str(), 0600), 0);
+    Form().pickRenameFile = [&] { return QString::fromStdString(dir.Path() + "pipe.txt"); };
+    Command(AccCmd::BatchRename);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(AccountRequests().size(), 1u);
 }
 
 } // namespace

@@ -52,6 +52,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace pc = admpositions;
@@ -944,6 +946,7 @@ TEST_F(AdminPositions, TheLayoutBlobIsTheRectangleAndTheWidthsAsFarAsTheBlobHold
 TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
 {
     Open();
+    ASSERT_EQ(::mkfifo((dir.Path() + "pipe.csv").c_str(), 0600), 0);
     dir.WriteFile("positions.csv", "1,ALC02,ibm,3,250,x,x,141.5\r\n"
                                    "2,ALC02,IBM\r\n"
                                    "3,ALC02,MSFT,2,lots,x,x,100\r\n"
@@ -957,6 +960,7 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
         std::vector<std::string> sentSymbols;
     } cases[] = {
         {"a file that cannot be read", dir.Path() + "missing.csv", {"Open File Error!"}, {}},
+        {"a pipe, never waited on", dir.Path() + "pipe.csv", {"Open File Error!"}, {}},
         {"good and bad lines",
          dir.Path() + "positions.csv",
          {"Successful imported 2 postions\n", "3 lines of the position file were not imported: 2, 3, 4"},

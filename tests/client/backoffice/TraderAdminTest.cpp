@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -539,6 +540,14 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
 
     notify.Clear();
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("missing.txt")); };
+    Press(Cmd::ImportNote);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(SentSinceOpen(), expected);
+
+    // A pipe in the file's place is refused without waiting for a writer.
+    notify.Clear();
+    ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+    Form().pickImportFile = [&] { return QString::fromStdString(dir.File("pipe.txt")); };
     Press(Cmd::ImportNote);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(SentSinceOpen(), expected);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testpeer::Bytes;
@@ -223,6 +225,8 @@ TEST_F(UntradableList, LoadFileReplacesTheListWithTheGoodLines)
         return file.fileName();
     };
     const QString empty = write("empty.txt", {});
+    const QString pipe = dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString mixed = write("mixed.txt", QByteArray("  IBM \r\n\r\n\nmsft\r\r\nTOOLONGSYMBOLOFTWENTY\nBIN\x01X\n") +
                                                  QByteArray("A\0B\n", 4) + "LAST");
     Run([&](dlgUntradableList& dialog) {
@@ -234,6 +238,7 @@ TEST_F(UntradableList, LoadFileReplacesTheListWithTheGoodLines)
             std::vector<std::string> texts;
         } cases[] = {
             {dir.filePath("missing.txt"), {"HALTD", "XBADQ"}, {}, {"This file doesn't exist!"}},
+            {pipe, {"HALTD", "XBADQ"}, {}, {"This file doesn't exist!"}}, // never waits for a writer
             {empty, {}, {ListRemoveAllBytes()}, {}},
             {mixed,
              {"IBM", "msft", "LAST"},

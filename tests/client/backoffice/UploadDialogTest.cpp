@@ -213,7 +213,8 @@ TEST_F(UploadDialog, ASeparatorInAnAccountNameRefusesTheRun)
 
 TEST_F(UploadDialog, TheDummyAccountFileIsReadAtCreateAndOpenedBySetting)
 {
-    dir.WriteFile("DummyAccount.txt", "ACC502:STANDIN\nA,B:X\nACC501:\x01\x02\n" + std::string(40, 'L') + ":R\n");
+    dir.WriteFile("DummyAccount.txt",
+                  "ACC502:STANDIN\nA,B:X\nACC501:\x01\x02\n" + std::string(40, 'L') + ":R\n  :  \n:X\n");
     DlgUploadFile dialog;
     QTest::mouseClick(dialog.findChild<QPushButton*>("1384"), Qt::LeftButton);
     EXPECT_EQ(opener.files, QStringList{QString::fromStdString(dir.File("DummyAccount.txt"))});
@@ -221,8 +222,8 @@ TEST_F(UploadDialog, TheDummyAccountFileIsReadAtCreateAndOpenedBySetting)
     dialog.Check("1383")->setChecked(true);
     Create(dialog, "NORTH", "n.csv");
     EXPECT_EQ(notify.Texts(),
-              (std::vector<std::string>{"DummyAccount.txt: lines skipped (an account over 29 characters, a comma or a "
-                                        "byte that is no text): 2, 3, 4",
+              (std::vector<std::string>{"DummyAccount.txt: lines skipped (an empty account or one over 29 characters, "
+                                        "a comma or a byte that is no text): 2, 3, 4, 5, 6",
                                         "Upload file Create Successful!"}));
     EXPECT_NE(dir.ReadFile("n.csv").find(",STANDIN,"), std::string::npos);
     EXPECT_EQ(dialog.Options(), UploadOption::kDummyAccounts);

@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace {
 
 const std::string kNew = "NEW-BYTES";
@@ -95,6 +99,43 @@ INSTANTIATE_TEST_SUITE_P(
                       InstallCase{"no updater", kNew, false, false, true, false},
                       InstallCase{"updater does not start", kNew, false, true, false, false}),
     [](const ::testing::TestParamInfo<InstallCase>& info) { return "Case" + std::to_string(info.index); });
+
+// The new updater takes the name "Refitter" in one rename after the old one got a second
+// name: at every point where the client could be killed the name holds a whole updater.
+TEST(UpdateInstall, TheUpdaterNameIsNeverMissingWhileANewUpdaterIsHandedOver)
+{
+    for (const bool renameWorks : {true, false}) {
+        SCOPED_TRACE(renameWorks ? "handed over" : "the rename fails");
+        UpdateFixture f(false);
+        const std::string updater = "#!/bin/sh\n# new updater\n";
+        f.dir.WriteFile("Refitter", "old updater");
+        f.Publish("Refitter", updater);
+        f.PublishManifest("3.12.6.7", UpdateFixture::FileEntry("Refitter", updater));
+        f.helper.CheckForUpdates(false);
+        ASSERT_EQ(f.UpdateNow(), dlgUpgrade::InstallState);
+        std::vector<std::string> seen; // what "Refitter" held after each rename
+        f.helper.renameFile = [&](const QString& from, const QString& to) {
+            const bool done = renameWorks && std::rename(QFile::encodeName(from).constData(),
+                                                         QFile::encodeName(to).constData()) == 0;
+            seen.push_back(f.dir.Exists("Refitter") ? f.dir.ReadFile("Refitter") : "<missing>");
+            return done;
+        };
+        int started = 0, ended = 0;
+        f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+        f.helper.endProcess = [&] { ++ended; };
+        f.helper.Install();
+        EXPECT_EQ(ended, renameWorks ? 1 : 0);
+        if (renameWorks) {
+            EXPECT_EQ(seen, std::vector<std::string>{updater});
+        } else {
+            // The failed rename leaves the old updater; putting its second name back over it changes nothing.
+            EXPECT_EQ(seen, (std::vector<std::string>{"old updater", "old updater"}));
+        }
+        EXPECT_EQ(f.dir.ReadFile("Refitter"), renameWorks ? updater : "old updater");
+        EXPECT_FALSE(f.dir.Exists("Refitterbackup"));
+        f.Close();
+    }
+}
 
 // Patches that cannot be saved fail the install: nothing is handed over, the settings
 // are as before in memory and on disk.

@@ -91,11 +91,11 @@ TEST_P(EndToEnd, InstallsTheNextVersionAndStartsIt)
     EXPECT_EQ(f.dir.ReadFile(kStub), stub);
     EXPECT_EQ(f.dir.ReadFile("data.txt"), "new data");
     EXPECT_EQ(f.dir.ReadFile("new.txt"), "a new file");
-    // The backups of the replaced files, the patched settings, nothing staged left.
+    // The program's backup (the catch-up reads its version), the patched settings,
+    // nothing staged and no other backup left.
     EXPECT_EQ(f.dir.ReadFile(std::string(kStub) + "backup"), Stub("3.12.6.6"));
-    EXPECT_EQ(f.dir.ReadFile("data.txtbackup"), "old data");
     EXPECT_NE(f.dir.ReadFile("QelConfig.xml").find("<E2E>"), std::string::npos);
-    for (const char* gone : {"UpdateInfo.xml", "ClientStubtmp", "data.txttmp", "new.txttmp"})
+    for (const char* gone : {"UpdateInfo.xml", "ClientStubtmp", "data.txttmp", "new.txttmp", "data.txtbackup"})
         EXPECT_FALSE(f.dir.Exists(gone)) << gone;
 }
 

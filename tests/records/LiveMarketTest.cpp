@@ -2,6 +2,9 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "records/depth/CArcaQuote.h"
+#include "records/depth/CISLDQuote.h"
+#include "records/depth/CQuoteLst.h"
 #include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -9,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -197,5 +202,112 @@ INSTANTIATE_TEST_SUITE_P(Cases, LiveMarketMix,
                                            MixCase{{0, 1, 0, 3}, false, true, false},
                                            MixCase{{0, 0, 1, 3}, false, false, true},
                                            MixCase{{60, 20, 20, 3}, true, true, true}));
+
+// The best bid and ask of a symbol's merged book as a level-2 pane shows it: open market
+// makers, orders and price levels together; 0 where a side is empty.
+struct BookTop
+{
+    double bid = 0;
+    double ask = 0;
+};
+
+BookTop TopOf(const IssueInfo& r)
+{
+    BookTop top;
+    const auto take = [&top](int side, double price) {
+        if (side == 0)
+            top.bid = std::max(top.bid, price);
+        else
+            top.ask = top.ask == 0 ? price : std::min(top.ask, price);
+    };
+    for (int side = 0; side < 2; ++side) {
+        for (const QuoteLstEntry* e = r.marketMakers[side].GetHead(); e; e = e->next)
+            if (CQuoteLst::IsActive(e))
+                take(side, e->price);
+        if (const ISLDQuoteEntry* order = r.orderBook[side].GetHead())
+            take(side, order->price);
+        if (const ArcaQuoteEntry* level = r.levelBook[side].GetHead())
+            take(side, level->Price());
+    }
+    return top;
+}
+
+struct DemoBookCase
+{
+    const char* name;
+    testserver::QuoteTestServer::StreamMix mix;
+};
+
+class LiveDemoBook : public LiveMarket, public ::testing::WithParamInterface<DemoBookCase>
+{
+protected:
+    void TearDown() override
+    {
+        for (int kind : {0, 1, 3, 6})
+            g_QuoteServer.Unsubscribe(Symbol(), kind);
+        LiveMarket::TearDown();
+    }
+    std::string Symbol() const { return std::string("LDB") + GetParam().name; }
+};
+
+// A demo book served at the first subscription follows the generated walk, quiet or
+// busy: once the price has moved, no bid of the merged book (market
+// makers, orders, levels) stands at or above its best ask, none above the inside bid the
+// stream quotes now, and a later subscriber gets the book as it stands.
+TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
+{
+    const std::string symbol = Symbol();
+    quote.SetDemoBookSymbols({symbol});
+    quote.SetStreamMix(GetParam().mix);
+    g_QuoteServer.Subscribe("LIVE2", 0);
+    for (int kind : {0, 1, 3, 6})
+        g_QuoteServer.Subscribe(symbol, kind);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }));
+    quote.SendGenerated(4); // level 1 and the book's first messages
+    Drain();
+    const IssueInfo* r = GetIssueInfo(symbol, 0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->marketMakers[1].GetHead(), nullptr);
+    ASSERT_NE(r->orderBook[1].GetHead(), nullptr);
+    ASSERT_NE(r->levelBook[1].GetHead(), nullptr);
+    const double start = quote.Prices().Inside(symbol).last;
+    double farthest = 0;
+    int crossed = 0, overInside = 0, checks = 0;
+    for (int round = 0; round < 40 && (round < 20 || farthest < 1.0); ++round) {
+        quote.SendGenerated(400);
+        Drain();
+        const testserver::InsideQuote inside = quote.Prices().Inside(symbol);
+        farthest = std::max(farthest, std::fabs(inside.last - start));
+        const BookTop top = TopOf(*r);
+        if (top.bid == 0 || top.ask == 0)
+            continue;
+        ++checks;
+        crossed += top.bid >= top.ask - 1e-9 ? 1 : 0;
+        overInside += top.bid > inside.bid + 1e-9 || top.ask < inside.ask - 1e-9 ? 1 : 0;
+    }
+    EXPECT_GE(farthest, 0.2);
+    EXPECT_GT(checks, 15);
+    EXPECT_EQ(crossed, 0);
+    EXPECT_EQ(overInside, 0);
+
+    // A later subscriber: the books emptied and served again as they stand now.
+    for (int kind : {1, 3, 6})
+        g_QuoteServer.Unsubscribe(symbol, kind);
+    ASSERT_TRUE(WaitUntil([&] { return !quote.IsSubscribed(symbol, 6); }));
+    for (int kind : {1, 3, 6})
+        g_QuoteServer.Subscribe(symbol, kind);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6); }));
+    Drain();
+    const testserver::InsideQuote inside = quote.Prices().Inside(symbol);
+    const BookTop top = TopOf(*r);
+    ASSERT_GT(top.bid, 0);
+    ASSERT_GT(top.ask, 0);
+    EXPECT_LE(top.bid, inside.bid + 1e-9);
+    EXPECT_GE(top.ask, inside.ask - 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, LiveDemoBook,
+                         ::testing::Values(DemoBookCase{"Quiet", {}}, DemoBookCase{"Busy", {60, 20, 20, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,14 +8,29 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "records/QuoteDecoders.h"
+#include "records/depth/CArcaQuote.h"
+#include "records/depth/CISLDQuote.h"
 #include "records/depth/CQuoteLst.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace {
+
+// Every packet of a generated stream, in order, through the client's decoders.
+void Apply(testpeer::Bytes stream)
+{
+    for (size_t at = 0; at + 2 <= stream.size();) {
+        const size_t length = stream[at] | stream[at + 1] << 8;
+        ASSERT_GE(length, 3u);
+        g_QuoteServer.ProcessPackage(stream.data() + at);
+        at += length;
+    }
+}
 
 TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
 {
@@ -29,8 +44,8 @@ TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
         int crossings = 0, bothSides = 0;
         for (int step = 0; step < 3000; ++step) {
             // Level 1 walks the last price; the book follows.
-            g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase + step).data());
-            g_QuoteServer.ProcessPackage(stream.Next(symbol, 3, kBase + step).data());
+            Apply(stream.Next(symbol, 0, kBase + step));
+            Apply(stream.Next(symbol, 3, kBase + step));
             const IssueInfo* record = GetIssueInfo(symbol, 0);
             ASSERT_NE(record, nullptr);
             const ISLDQuoteEntry* bid = record->orderBook[0].GetHead();
@@ -65,19 +80,16 @@ TEST(QuoteStreamMarketMakers, NoMakerBidReachesAMakerAskWhileThePriceWalks)
         SCOPED_TRACE(seed);
         testserver::QuoteStream stream(seed);
         const std::string symbol = "QSM" + std::to_string(seed);
-        // A maker quoted outside the stream (the demo book), a dollar over the last.
-        g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase).data());
-        const double over = GetIssueInfo(symbol, 0)->last + 1.0;
-        const uint32_t ubss = testserver::ParticipantWord("UBSS");
-        double base = 0;
-        g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(11).Str(symbol).U8(1).U32(ubss).U8(0x80)
-                                         .RelPrice(base, over).CompactQty(700).U8('A').RelInt(kBase, kBase).Done()
-                                         .data());
-        stream.HoldMakerQuote(symbol, ubss, 'B', over);
+        // A maker quoted outside the stream (a seeded book), a dollar over the last.
+        Apply(stream.Next(symbol, 0, kBase));
+        testserver::ScriptedBook book;
+        book.makers.push_back({"UBSS", 'B', GetIssueInfo(symbol, 0)->last + 1.0, 700});
+        ASSERT_TRUE(stream.SeedBook(symbol, book));
+        Apply(stream.Snapshot(symbol, 1, kBase));
         int crossings = 0, bothSides = 0;
         for (int step = 0; step < 3000; ++step) {
-            g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase + step).data());
-            g_QuoteServer.ProcessPackage(stream.Next(symbol, 1, kBase + step).data());
+            Apply(stream.Next(symbol, 0, kBase + step));
+            Apply(stream.Next(symbol, 1, kBase + step));
             const IssueInfo* record = GetIssueInfo(symbol, 0);
             ASSERT_NE(record, nullptr);
             const QuoteLstEntry* bid = BestOpen(record->marketMakers[0]);
@@ -90,6 +102,69 @@ TEST(QuoteStreamMarketMakers, NoMakerBidReachesAMakerAskWhileThePriceWalks)
         }
         EXPECT_GT(bothSides, 2000);
         EXPECT_EQ(crossings, 0);
+    }
+    UninstallQuoteDecoders();
+}
+
+// The best price of one side of a symbol's merged book (open market makers, orders,
+// levels), or 0 when the side is empty.
+double BestOf(const IssueInfo& r, int side)
+{
+    double best = 0;
+    const auto take = [&](double price) {
+        if (best == 0 || (side == 0 ? price > best : price < best))
+            best = price;
+    };
+    if (const QuoteLstEntry* maker = BestOpen(r.marketMakers[side]))
+        take(maker->price);
+    if (const ISLDQuoteEntry* order = r.orderBook[side].GetHead())
+        take(order->price);
+    if (const ArcaQuoteEntry* level = r.levelBook[side].GetHead())
+        take(level->Price());
+    return best;
+}
+
+// A demo book seeded into the stream follows the walk, whatever kinds move the price: as
+// quiet subscriptions take turns, and as a busy feed that sends no market makers. No bid
+// of the merged book ever reaches one of its asks, and none stands over the inside the
+// stream quotes.
+TEST(QuoteStreamDemoBook, FollowsTheWalkAndNeverCrosses)
+{
+    InstallQuoteDecoders();
+    constexpr int32_t kBase = 1765700000;
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    const struct
+    {
+        const char* symbol;
+        std::vector<int> kinds; // taken in turn
+    } feeds[] = {{"QSDQUIET", {0, 1, 3, 6}}, {"QSDBUSY", {0, 0, 0, 2, 3}}};
+    for (const auto& feed : feeds) {
+        SCOPED_TRACE(feed.symbol);
+        testserver::QuoteStream stream(3);
+        const std::string symbol = feed.symbol;
+        Apply(stream.Next(symbol, 0, kBase));
+        const testserver::ScriptedBook demo = testserver::ScriptedBook::Demo(stream.Inside(symbol).last);
+        ASSERT_TRUE(stream.SeedBook(symbol, demo));
+        EXPECT_FALSE(stream.SeedBook(symbol, demo));
+        for (int kind : {1, 3, 6})
+            Apply(stream.Snapshot(symbol, kind, kBase));
+        const IssueInfo* r = GetIssueInfo(symbol, 0);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->orderBook[1].GetHead(), nullptr);
+        const double start = stream.Inside(symbol).last;
+        double farthest = 0;
+        int crossed = 0, overInside = 0;
+        for (int step = 0; step < 60000; ++step) {
+            Apply(stream.Next(symbol, feed.kinds[static_cast<size_t>(step) % feed.kinds.size()], kBase + step));
+            const testserver::InsideQuote inside = stream.Inside(symbol);
+            farthest = std::max(farthest, std::fabs(inside.last - start));
+            const double bid = BestOf(*r, 0), ask = BestOf(*r, 1);
+            crossed += bid != 0 && ask != 0 && bid >= ask - 1e-9 ? 1 : 0;
+            overInside += (bid != 0 && bid > inside.bid + 1e-9) || (ask != 0 && ask < inside.ask - 1e-9) ? 1 : 0;
+        }
+        EXPECT_GE(farthest, 1.0);
+        EXPECT_EQ(crossed, 0);
+        EXPECT_EQ(overInside, 0);
     }
     UninstallQuoteDecoders();
 }
@@ -124,7 +199,7 @@ TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
     testserver::QuoteStream stream;
     for (const char* symbol : {"QSV1", "QSV2", "QSV3"}) {
         SCOPED_TRACE(symbol);
-        g_QuoteServer.ProcessPackage(stream.Next(symbol, 0, kBase).data());
+        Apply(stream.Next(symbol, 0, kBase));
         const IssueInfo* record = GetIssueInfo(symbol, 0);
         ASSERT_NE(record, nullptr);
         EXPECT_GE(record->volume, 100000);
@@ -145,7 +220,7 @@ TEST(QuoteStreamLevel1, CarriesEachNewHighAndLow)
     testserver::QuoteStream::Symbol& state = stream.State(symbol);
     const int64_t open = state.cents;
     for (int step = 0; step < 20000; ++step) {
-        g_QuoteServer.ProcessPackage(stream.Next(symbol, step % 2 == 0 ? 0 : 2, kBase).data());
+        Apply(stream.Next(symbol, step % 2 == 0 ? 0 : 2, kBase));
         if (step % 2 == 0) {
             const IssueInfo* record = GetIssueInfo(symbol, 0);
             ASSERT_NE(record, nullptr);

@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -150,6 +153,107 @@ TEST_F(ReferenceServer, TopListsFundamentalsAndHighLows)
     g_QuoteServer.Unsubscribe("FUND", 0);
     g_QuoteServer.UnsubscribeMarket(0);
     g_QuoteServer.UnsubscribeMarket(2);
+}
+
+// A ticker that starts to show a symbol whose level 1 another screen holds already sends
+// no subscription the server could answer with the symbol's scripted events: while the
+// market-wide high/low subscription stands, the stream's new day highs and lows of the
+// scripted symbols go out as events too, stamped with the server's time.
+TEST_F(ReferenceServer, TheScriptedSymbolsNewDayHighsAndLowsAreEventsToo)
+{
+    quote.Reference().highLowEvents = {{"HLW", 2, 1, 1000}};
+    std::vector<watchInfo> events;
+    const auto listener = GetHighLowScreens().tickerEvent.Add([&](const watchInfo& event) {
+        if (std::string(event.symbol) == "HLW")
+            events.push_back(event);
+    });
+    g_QuoteServer.Subscribe("HLW", 0);
+    g_QuoteServer.Subscribe("HLX", 0);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed("HLW", 0) && quote.IsSubscribed("HLX", 0); }));
+    g_QuoteServer.SubscribeMarket(2);
+    ASSERT_TRUE(WaitUntil([&] { return events.size() == 1; }));
+    const std::time_t sent = std::time(nullptr);
+    quote.SendGenerated(1000);
+    const bool more = WaitUntil([&] { return events.size() >= 3; });
+    GetHighLowScreens().tickerEvent.Remove(listener);
+    g_QuoteServer.Unsubscribe("HLW", 0);
+    g_QuoteServer.Unsubscribe("HLX", 0);
+    g_QuoteServer.UnsubscribeMarket(2);
+    ASSERT_TRUE(more);
+    for (size_t i = 1; i < events.size(); ++i) {
+        EXPECT_TRUE(events[i].type == watchInfo::kDayHigh || events[i].type == watchInfo::kDayLow);
+        EXPECT_GE(static_cast<std::time_t>(events[i].time), sent - 5);
+    }
+    const IssueInfo* hlx = GetIssueInfo("HLX", 0);
+    ASSERT_NE(hlx, nullptr);
+    EXPECT_NE(hlx->high, hlx->low); // HLX walked too, and sent no events
+}
+
+// The demo data of the day the server runs, around DEMO's price: a 52-week range about
+// the price, dividend dates to come, option expiries to come with their month and year
+// in the symbol and strikes about the price, news and events of the hour before.
+TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
+{
+    const struct
+    {
+        std::time_t now;
+        double price;
+    } days[] = {
+        {1797415200, 171.0}, // 16 December 2026, 10:00 UTC
+        {1773964800, 8.0},   // 20 March 2026, an expiry day
+        {1798884000, 44.0},  // 2 January 2027
+        {testserver::kDemoDay, 44.0},
+    };
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.now);
+        const testserver::ReferenceData data = testserver::DemoReferenceData(day.now, day.price);
+        const testserver::ReferenceData::Fundamentals& f = data.fundamentals.at("DEMO");
+        EXPECT_GT(f.high52, day.price * 1.1);
+        EXPECT_LT(f.high52, day.price * 1.6);
+        EXPECT_LT(f.low52, day.price * 0.9);
+        EXPECT_GT(f.low52, day.price * 0.5);
+        std::tm today{};
+        gmtime_r(&day.now, &today);
+        const uint32_t date = static_cast<uint32_t>((today.tm_year + 1900) * 10000 + (today.tm_mon + 1) * 100 + today.tm_mday);
+        EXPECT_GT(f.payDate, date);
+        EXPECT_GT(f.exDividendDate, date);
+        EXPECT_LT(f.exDividendDate, f.payDate);
+        const auto& options = data.chains.at("DEMO").options;
+        ASSERT_EQ(options.size(), 12u);
+        for (const auto& option : options) {
+            SCOPED_TRACE(option.symbol);
+            const std::time_t expiry = option.expiry;
+            EXPECT_GT(expiry, day.now + 12 * 3600);
+            EXPECT_LT(expiry, day.now + 130 * 24 * 3600);
+            std::tm at{};
+            gmtime_r(&expiry, &at);
+            EXPECT_EQ(at.tm_wday, 5);
+            EXPECT_GE(at.tm_mday, 15);
+            EXPECT_LE(at.tm_mday, 21);
+            char year[3];
+            std::snprintf(year, sizeof year, "%02d", at.tm_year % 100);
+            const std::string symbol = option.symbol;
+            ASSERT_GT(symbol.size(), 8u);
+            EXPECT_EQ(symbol.substr(0, 5), "DEMO\\");
+            EXPECT_EQ(symbol.substr(5, 2), year);
+            const bool call = symbol[7] < 'M';
+            EXPECT_EQ((symbol[7] - (call ? 'A' : 'M')), at.tm_mon);
+            const double strike = option.strike / 1000.0;
+            EXPECT_EQ(symbol.substr(8), std::to_string(option.strike / 1000));
+            EXPECT_LT(std::fabs(strike - day.price), std::max(7.5, day.price * 0.1));
+            EXPECT_GE(option.last + 1e-9, call ? day.price - strike : strike - day.price);
+            EXPECT_LT(option.bid, option.ask);
+        }
+        for (const auto& [id, story] : data.stories) {
+            EXPECT_LE(story.time, day.now);
+            EXPECT_GT(story.time, day.now - 3600);
+        }
+        for (const auto* list : {&data.highLows, &data.highLowEvents})
+            for (const auto& event : *list) {
+                EXPECT_LE(event.time, day.now);
+                EXPECT_GT(event.time, day.now - 3600);
+            }
+    }
 }
 
 // The test server program's own data decodes whole: every option of the chain parses

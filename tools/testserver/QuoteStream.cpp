@@ -1,5 +1,7 @@
 #include "tools/testserver/QuoteStream.h"
 
+#include "tools/testserver/ScriptedBook.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -67,7 +69,7 @@ InsideQuote QuoteStream::Inside(const std::string& symbol)
     return {Price(std::max<int64_t>(1, s.cents - 1)), Price(s.cents + 1), Price(s.cents)};
 }
 
-void QuoteStream::Walk(Symbol& s)
+void QuoteStream::Walk(Bytes& batch, Symbol& s, int32_t now)
 {
     int64_t step = static_cast<int64_t>(m_random() % 3) - 1;
     // A walk of a cent a message drifts tens of dollars a minute at a million messages a
@@ -78,6 +80,83 @@ void QuoteStream::Walk(Symbol& s)
     s.cents = std::max<int64_t>(1, s.cents + step);
     s.high = std::max(s.high, s.cents);
     s.low = std::min(s.low, s.cents);
+    KeepBehindInside(batch, s, now);
+}
+
+void QuoteStream::Hold(Symbol& s, char side, int64_t cents)
+{
+    if (side == 'B')
+        s.bookBid = std::max(s.bookBid, cents);
+    else
+        s.bookAsk = std::min(s.bookAsk, cents);
+}
+
+void QuoteStream::KeepBehindInside(Bytes& batch, Symbol& s, int32_t now)
+{
+    const int64_t bid = s.cents - 1, ask = s.cents + 1;
+    const std::string& symbol = *s.name;
+    // Levels: the best of each side is at hand.
+    while (!s.bidLevels.empty() && s.bidLevels.rbegin()->first > bid * 100) {
+        const auto level = std::prev(s.bidLevels.end());
+        PacketWriter::QuoteAt(batch, 81).Str(symbol).U8('B').U32(kMakers[0]).U8('R').CompactQty(level->second)
+            .U32(static_cast<uint32_t>(level->first)).U32(0).End();
+        s.bidLevels.erase(level);
+    }
+    while (!s.askLevels.empty() && s.askLevels.begin()->first < ask * 100) {
+        const auto level = s.askLevels.begin();
+        PacketWriter::QuoteAt(batch, 81).Str(symbol).U8('S').U32(kMakers[0]).U8('R').CompactQty(level->second)
+            .U32(static_cast<uint32_t>(level->first)).U32(0).End();
+        s.askLevels.erase(level);
+    }
+    if (s.bookBid <= bid && s.bookAsk >= ask)
+        return;
+    s.bookBid = 0;
+    s.bookAsk = std::numeric_limits<int64_t>::max();
+    m_makerQuotes.clear();
+    for (auto& [maker, held] : s.makers) {
+        if (held.bid.cents > bid) {
+            MakerQuote moved = held.bid;
+            moved.cents = std::max<int64_t>(1, bid);
+            moved.size = bid >= 1 ? moved.size : 0; // no room under the inside: taken out
+            m_makerQuotes.push_back({maker, false, moved});
+        } else if (held.bid.cents) {
+            Hold(s, 'B', held.bid.cents);
+        }
+        if (held.ask.cents && held.ask.cents < ask)
+            m_makerQuotes.push_back({maker, true, {ask, held.ask.size, held.ask.type, held.ask.changes}});
+        else if (held.ask.cents)
+            Hold(s, 'S', held.ask.cents);
+    }
+    if (!m_makerQuotes.empty())
+        SendMakerQuotes(batch, s, now);
+    for (size_t i = 0; i < s.orders.size();) {
+        const Order& order = s.orders[i];
+        if (order.side == 'B' ? order.cents <= bid : order.cents >= ask) {
+            Hold(s, order.side, order.cents);
+            ++i;
+            continue;
+        }
+        PacketWriter::QuoteAt(batch, 51).Str(symbol).U32(order.id).U8('D').CompactQty(0)
+            .U8(static_cast<uint8_t>(order.side)).End();
+        s.orders.erase(s.orders.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void QuoteStream::SendMakerQuotes(Bytes& batch, Symbol& s, int32_t now)
+{
+    PacketWriter m = PacketWriter::QuoteAt(batch, 11).Str(*s.name).U8(static_cast<uint8_t>(m_makerQuotes.size()));
+    double base = 0;
+    for (const MakerUpdate& update : m_makerQuotes) {
+        const MakerQuote& quote = update.quote;
+        MakerSides& held = s.makers[update.maker];
+        (update.ask ? held.ask : held.bid) = quote.size ? quote : MakerQuote{};
+        if (quote.size)
+            Hold(s, update.ask ? 'S' : 'B', quote.cents);
+        const uint8_t flags = static_cast<uint8_t>(0x80 | (quote.changes & 0x1E) | (update.ask ? 1 : 0));
+        m.U32(update.maker).U8(flags).RelPrice(base, Price(quote.cents)).CompactQty(quote.size);
+        m.U8(static_cast<uint8_t>(quote.type)).RelInt(m_baseTime, now);
+    }
+    m.End();
 }
 
 std::vector<QuoteStream::Candle> QuoteStream::WalkBack(const std::string& symbol, int count)
@@ -203,13 +282,13 @@ void QuoteStream::Append(Bytes& batch, Symbol& s, int kind, int32_t now)
         Level1(batch, symbol, s, now);
         break;
     case 1:
-        MarketMakers(batch, symbol, s, now);
+        MarketMakers(batch, s, now);
         break;
     case 2:
         TradePrint(batch, symbol, s, now);
         break;
     case 3:
-        OrderBook(batch, symbol, s);
+        OrderBook(batch, symbol, s, now);
         break;
     case 6:
         PriceLevels(batch, symbol, s, now);
@@ -221,11 +300,12 @@ void QuoteStream::Append(Bytes& batch, Symbol& s, int kind, int32_t now)
 
 void QuoteStream::Level1(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
-    Walk(s);
+    Walk(batch, s, now);
     double base = 0;
     // After the first message: the moving fields, and the day's high or low when the
     // walk has set a new one.
     const bool newHigh = s.high != s.sentHigh, newLow = s.low != s.sentLow;
+    const bool reportHighLow = s.sentStatic && (newHigh || newLow) && m_highLowSymbols.count(symbol) != 0;
     const uint16_t mask = s.sentStatic ? 0x007F | (newHigh ? 0x0080 : 0) | (newLow ? 0x0100 : 0) : 0x0FFF;
     PacketWriter m = PacketWriter::QuoteAt(batch, 10).Str(symbol).U16(mask).I32(now);
     m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
@@ -244,6 +324,12 @@ void QuoteStream::Level1(Bytes& batch, const std::string& symbol, Symbol& s, int
         s.sentStatic = true;
     }
     m.End();
+    // The new day high or low as a high/low event too (type 1 or 2, state 1).
+    if (reportHighLow) {
+        for (const auto& [set, type] : {std::pair{newHigh, 1}, std::pair{newLow, 2}})
+            if (set)
+                PacketWriter::QuoteAt(batch, 91).Str(symbol).U8(static_cast<uint8_t>(type)).U8(1).I32(now).End();
+    }
 }
 
 Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
@@ -257,50 +343,36 @@ Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double 
     return m.Done();
 }
 
-void QuoteStream::HoldMakerQuote(const std::string& symbol, uint32_t maker, char side, double price)
+void QuoteStream::MarketMakers(Bytes& batch, Symbol& s, int32_t now)
 {
-    MakerSides& held = State(symbol).makers[maker];
-    (side == 'S' ? held.ask : held.bid) = std::llround(price * 100);
-}
-
-void QuoteStream::MarketMakers(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
-{
-    Walk(s);
-    std::vector<MakerQuote>& quotes = m_makerQuotes;
-    quotes.clear();
+    Walk(batch, s, now);
+    m_makerQuotes.clear();
     const int count = 1 + static_cast<int>(m_random() % 3);
     for (int i = 0; i < count; ++i) {
         const bool ask = m_random() % 2;
         const int64_t away = 1 + static_cast<int64_t>(m_random() % 10);
         const uint32_t maker = kMakers[m_random() % std::size(kMakers)];
-        quotes.push_back({maker, ask, ask ? s.cents + away : std::max<int64_t>(1, s.cents - away)});
+        const int64_t cents = ask ? s.cents + away : s.cents - away;
+        const uint32_t size = cents >= 1 ? Size() : 0; // a bid with no room under the inside: taken out
+        const char type = m_random() % 10 == 0 ? 'C' : 'A';
+        m_makerQuotes.push_back({maker, ask, {std::max<int64_t>(1, cents), size, type, 0}});
     }
-    // A maker's quote the walk has passed would cross the book: it follows the price.
-    for (const auto& [maker, held] : s.makers) {
-        if (held.bid >= s.cents)
-            quotes.push_back({maker, false, std::max<int64_t>(1, s.cents - 1)});
-        if (held.ask && held.ask <= s.cents)
-            quotes.push_back({maker, true, s.cents + 1});
-    }
-    PacketWriter m = PacketWriter::QuoteAt(batch, 11).Str(symbol).U8(static_cast<uint8_t>(quotes.size()));
-    double base = 0;
-    for (const MakerQuote& quote : quotes) {
-        MakerSides& held = s.makers[quote.maker];
-        (quote.ask ? held.ask : held.bid) = quote.cents;
-        m.U32(quote.maker).U8(quote.ask ? 0x81 : 0x80).RelPrice(base, Price(quote.cents));
-        m.CompactQty(Size()).U8(m_random() % 10 == 0 ? 'C' : 'A').RelInt(m_baseTime, now);
-    }
-    m.End();
+    SendMakerQuotes(batch, s, now);
 }
 
-void QuoteStream::TradePrint(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
+void QuoteStream::RecordPrint(Symbol& s, const Print& print)
 {
-    Walk(s);
-    const Print print{s.cents, Size(), now, kExchanges[m_random() % std::size(kExchanges)]};
     s.volume += print.size;
     s.prints.push_back(print);
     if (s.prints.size() > kMaxPrints)
         s.prints.erase(s.prints.begin());
+}
+
+void QuoteStream::TradePrint(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
+{
+    Walk(batch, s, now);
+    const Print print{s.cents, Size(), now, kExchanges[m_random() % std::size(kExchanges)]};
+    RecordPrint(s, print);
     double base = 0;
     const Spot& spot = SpotOf(print.size);
     PacketWriter::QuoteAt(batch, 15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(spot.flags)
@@ -308,31 +380,26 @@ void QuoteStream::TradePrint(Bytes& batch, const std::string& symbol, Symbol& s,
         .RelPrice(base, Price(s.cents + spot.ask)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).End();
 }
 
-void QuoteStream::OrderBook(Bytes& batch, const std::string& symbol, Symbol& s)
+void QuoteStream::OrderBook(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
-    Walk(s);
+    Walk(batch, s, now);
     double base = 0;
-    // The book is never crossed: a new bid goes below the lowest ask held, a new ask
-    // above the highest bid, wherever the last price has walked since.
-    int64_t highestBid = 0, lowestAsk = std::numeric_limits<int64_t>::max();
-    for (const Order& held : s.orders) {
-        if (held.side == 'B')
-            highestBid = std::max(highestBid, held.cents);
-        else
-            lowestAsk = std::min(lowestAsk, held.cents);
-    }
+    // New orders go behind the inside quote, so the book stays uncrossed.
     const char side = m_random() % 2 ? 'B' : 'S';
-    const int64_t away = static_cast<int64_t>(m_random() % 8);
-    const int64_t cents = side == 'B' ? std::min(s.cents - away, lowestAsk - 1) : std::max(s.cents + away, highestBid + 1);
+    const int64_t away = 1 + static_cast<int64_t>(m_random() % 8);
+    const int64_t cents = side == 'B' ? s.cents - away : s.cents + away;
     const bool room = cents >= 1;
-    if (s.orders.empty() ||
+    if ((s.orders.empty() && room) ||
         (room && (s.orders.size() < kMaxOrders / 2 || (s.orders.size() < kMaxOrders && m_random() % 2)))) {
-        const Order order{m_nextOrderId++, side, std::max<int64_t>(1, cents), Size()};
+        const Order order{m_nextOrderId++, side, cents, Size()};
         s.orders.push_back(order);
+        Hold(s, side, cents);
         PacketWriter::QuoteAt(batch, 50).Str(symbol).U8(1).U8(static_cast<uint8_t>(order.side)).U32(order.id)
             .RelPrice(base, Price(order.cents)).CompactQty(order.size).End();
         return;
     }
+    if (s.orders.empty())
+        return;
     const size_t at = m_random() % s.orders.size();
     Order& order = s.orders[at];
     const bool remove = m_random() % 3 == 0;
@@ -345,12 +412,15 @@ void QuoteStream::OrderBook(Bytes& batch, const std::string& symbol, Symbol& s)
 
 void QuoteStream::PriceLevels(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
-    Walk(s);
+    Walk(batch, s, now);
     const bool bid = m_random() % 2;
     auto& levels = bid ? s.bidLevels : s.askLevels;
     const char side = bid ? 'B' : 'S';
-    const int64_t price = (bid ? std::max<int64_t>(1, s.cents - static_cast<int64_t>(m_random() % 6))
-                               : s.cents + static_cast<int64_t>(m_random() % 6)) * 100;
+    const int64_t away = 1 + static_cast<int64_t>(m_random() % 6);
+    const int64_t cents = bid ? s.cents - away : s.cents + away;
+    if (cents < 1)
+        return;
+    const int64_t price = cents * 100;
     const auto held = levels.find(price);
     if (held != levels.end() && m_random() % 2) {
         const uint32_t size = std::min(held->second, Size());
@@ -370,17 +440,63 @@ void QuoteStream::PriceLevels(Bytes& batch, const std::string& symbol, Symbol& s
 void QuoteStream::SeedPrints(const std::string& symbol, int count, int32_t now)
 {
     Symbol& s = State(symbol);
-    if (!s.prints.empty())
+    if (!s.prints.empty() || count <= 0)
         return;
-    Bytes unsent;
-    for (int i = count; i > 0; --i)
-        TradePrint(unsent, symbol, s, now - 20 * i);
+    // Walked back from the last price, which stays as it is (and the book with it).
+    std::vector<int64_t> path(static_cast<size_t>(count));
+    int64_t cents = s.cents;
+    for (size_t i = path.size(); i-- > 0;) {
+        path[i] = cents;
+        cents = std::max<int64_t>(1, cents + static_cast<int64_t>(m_random() % 3) - 1);
+    }
+    for (size_t i = 0; i < path.size(); ++i) {
+        const int32_t time = now - 20 * static_cast<int32_t>(path.size() - i);
+        RecordPrint(s, {path[i], Size(), time, kExchanges[m_random() % std::size(kExchanges)]});
+        s.high = std::max(s.high, path[i]);
+        s.low = std::min(s.low, path[i]);
+    }
+}
+
+bool QuoteStream::SeedBook(const std::string& symbol, const ScriptedBook& book)
+{
+    Symbol& s = State(symbol);
+    if (s.seeded)
+        return false;
+    s.seeded = true;
+    const auto cents = [](double price) { return std::llround(price * 100); };
+    for (const ScriptedBook::Maker& maker : book.makers) {
+        MakerSides& held = s.makers[ParticipantWord(maker.id)];
+        const char side = maker.side == 'B' ? 'B' : 'S';
+        (side == 'B' ? held.bid : held.ask) = {cents(maker.price), maker.size, maker.type, maker.changes};
+        Hold(s, side, cents(maker.price));
+    }
+    for (const ScriptedBook::Order& order : book.orders) {
+        const char side = order.side == 'B' ? 'B' : 'S';
+        s.orders.push_back({m_nextOrderId++, side, cents(order.price), order.size});
+        Hold(s, side, cents(order.price));
+    }
+    for (const ScriptedBook::Level& level : book.levels)
+        (level.side == 'B' ? s.bidLevels : s.askLevels)[cents(level.price) * 100] += level.size;
+    return true;
 }
 
 Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)
 {
     Symbol& s = State(symbol);
     double base = 0;
+    if (kind == 1) {
+        m_makerQuotes.clear();
+        for (const auto& [maker, held] : s.makers) {
+            if (held.bid.cents)
+                m_makerQuotes.push_back({maker, false, held.bid});
+            if (held.ask.cents)
+                m_makerQuotes.push_back({maker, true, held.ask});
+        }
+        Bytes message;
+        if (!m_makerQuotes.empty())
+            SendMakerQuotes(message, s, now);
+        return message;
+    }
     if (kind == 2) {
         PacketWriter m = PacketWriter::Quote(16).Str(symbol).U8(static_cast<uint8_t>(s.prints.size()));
         for (const Print& p : s.prints) {

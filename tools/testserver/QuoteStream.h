@@ -4,19 +4,30 @@
 #include "tools/testserver/PeerPacket.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace testserver {
 
+struct ScriptedBook;
+
 // A made-up market for the symbols a client subscribes: prices walk a cent at a time,
 // and each message is one the quote server sends for a subscription kind, in the
 // compact encodings: level 1 (kind 0), market makers (1), prints (2), the order book
 // (3) and the price-level book (6). Times are coded against the base time, the value of
 // quote message 9. The same seed gives the same stream.
+//
+// One rule keeps a symbol's depth book behind its inside quote (bid a cent under the
+// last, ask a cent over it): market makers, orders and levels alike, whether the stream
+// made them or a seeded book brought them. Whenever the walk passes a quote, the message
+// that moved the price is preceded by what puts the book right: a market maker's quote
+// moves to the inside, an order is deleted, a level is taken out. So no bid of the book
+// ever reaches one of its asks, whichever message kinds the stream sends.
 class QuoteStream : public IMarketPrices
 {
 public:
@@ -32,6 +43,9 @@ public:
     void SetBaseTime(int32_t baseTime) { m_baseTime = baseTime; }
     // Symbols whose level 1 gives previous close 0 (new issues).
     void SetNewIssues(std::vector<std::string> symbols) { m_newIssues = std::move(symbols); }
+    // Symbols whose new day highs and lows also go out as high/low events (quote
+    // message 91) behind the level 1 that carries them; none by default.
+    void SetHighLowSymbols(std::set<std::string> symbols) { m_highLowSymbols = std::move(symbols); }
 
     // A symbol's state in the stream, made at its first use. It stays where it is while
     // the stream lives: a generator keeps it and appends through it, without a look-up.
@@ -43,8 +57,9 @@ public:
     // The same message appended to `batch` (a generated stream: no buffer per message).
     void Append(testpeer::Bytes& batch, const std::string& symbol, int kind, int32_t now);
     void Append(testpeer::Bytes& batch, Symbol& symbol, int kind, int32_t now);
-    // What a first subscription of the kind gets at once: the print list (kind 2), the
-    // order book (3) or the price levels (6) as they stand; empty for the others.
+    // What a first subscription of the kind gets at once: the market makers' quotes
+    // (kind 1, empty when none is held), the print list (2), the order book (3) or the
+    // price levels (6) as they stand; empty for the others.
     testpeer::Bytes Snapshot(const std::string& symbol, int kind, int32_t now);
     // A full level-1 message (quote message 10) with chosen prices: bid, ask, last
     // (also high and low), previous close and market letter.
@@ -60,9 +75,11 @@ public:
 
     // Gives a symbol without prints `count` made-up ones, 20 seconds apart up to `now`.
     void SeedPrints(const std::string& symbol, int count, int32_t now);
-    // A market maker's quote the client was sent outside the stream (a demo book): the
-    // stream moves it with the price like its own makers' quotes.
-    void HoldMakerQuote(const std::string& symbol, uint32_t maker, char side, double price);
+    // Makes a scripted book (a demo book around the price of the moment) part of the
+    // symbol's held book, once: later calls return false and change nothing. Its orders
+    // take ids of the stream's; from then on the stream replaces or deletes its quotes,
+    // orders and levels as the price moves, and the snapshots carry what is left of it.
+    bool SeedBook(const std::string& symbol, const ScriptedBook& book);
 
 private:
     struct Order
@@ -79,10 +96,17 @@ private:
         int32_t time;
         char exchange;
     };
+    struct MakerQuote
+    {
+        int64_t cents = 0; // 0: none
+        uint32_t size = 0;
+        char type = 'A';
+        uint8_t changes = 0; // the update flags 0x02-0x10 it was sent with
+    };
     struct MakerSides
     {
-        int64_t bid = 0; // cents; 0: none yet
-        int64_t ask = 0;
+        MakerQuote bid;
+        MakerQuote ask;
     };
 public:
     struct Symbol
@@ -101,10 +125,22 @@ public:
         std::map<int64_t, uint32_t> askLevels;
         std::vector<Print> prints;
         std::map<uint32_t, MakerSides> makers; // each market maker's last quotes
+        // No market maker or order bids above `bookBid` or asks below `bookAsk` (cents):
+        // bounds, exact after each check of the book and widened by each new quote.
+        int64_t bookBid = 0;
+        int64_t bookAsk = std::numeric_limits<int64_t>::max();
+        bool seeded = false;
     };
 
 private:
-    void Walk(Symbol& s);
+    // A step of the walk; what it passed of the book is put right first (into `batch`).
+    void Walk(testpeer::Bytes& batch, Symbol& s, int32_t now);
+    void KeepBehindInside(testpeer::Bytes& batch, Symbol& s, int32_t now);
+    void Hold(Symbol& s, char side, int64_t cents);
+    void RecordPrint(Symbol& s, const Print& print);
+    // Sends the quotes of m_makerQuotes in one message and holds them (a size of 0
+    // takes the maker's quote of that side out).
+    void SendMakerQuotes(testpeer::Bytes& batch, Symbol& s, int32_t now);
     struct Candle
     {
         int64_t open, high, low, close;
@@ -114,9 +150,9 @@ private:
     std::vector<Candle> WalkBack(const std::string& symbol, int count);
     // Each appends its message to `batch`.
     void Level1(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
-    void MarketMakers(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
+    void MarketMakers(testpeer::Bytes& batch, Symbol& s, int32_t now);
     void TradePrint(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
-    void OrderBook(testpeer::Bytes& batch, const std::string& symbol, Symbol& s);
+    void OrderBook(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
     void PriceLevels(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
     uint32_t Size();
 
@@ -124,14 +160,15 @@ private:
     std::mt19937 m_random;
     uint32_t m_nextOrderId = 1;
     std::unordered_map<std::string, Symbol> m_symbols;
-    struct MakerQuote
+    struct MakerUpdate
     {
         uint32_t maker;
         bool ask;
-        int64_t cents;
+        MakerQuote quote;
     };
-    std::vector<MakerQuote> m_makerQuotes; // the quotes of the market-maker message being built
+    std::vector<MakerUpdate> m_makerQuotes; // the quotes of the market-maker message being built
     std::vector<std::string> m_newIssues;
+    std::set<std::string> m_highLowSymbols;
 };
 
 } // namespace testserver

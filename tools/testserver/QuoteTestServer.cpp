@@ -72,6 +72,7 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     // A new session: the client sends its subscriptions again.
     m_subscriptions.clear();
     m_targetsStale = true;
+    ReportHighLows();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
     const int32_t base = Now();
     m_baseTime = base;
@@ -100,11 +101,18 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         const bool timeSale = kind == 2 && m_timeSaleSymbols.count(symbol) != 0;
         if (first && timeSale)
             m_stream.SeedPrints(symbol, 20, Now());
-        if (first && !symbol.empty() && ((m_rate > 0 && Streams(symbol)) || timeSale)) {
+        const bool demoBook = (kind == 1 || kind == 3 || kind == 6) && m_demoBooks.count(symbol) != 0;
+        if (first && demoBook) {
+            const double last = m_stream.Inside(symbol).last;
+            m_stream.SeedBook(symbol, ScriptedBook::Demo(last > 0 ? last : 20.0));
+        }
+        if (first && !symbol.empty() && ((m_rate > 0 && Streams(symbol)) || timeSale || demoBook)) {
             const Bytes snapshot = m_stream.Snapshot(symbol, kind, Now());
             if (!snapshot.empty())
                 m_peer->Send(snapshot);
         }
+        if (first && symbol.empty() && kind == 2)
+            ReportHighLows();
         if (first)
             ServeReference(symbol, kind);
         if (first && !symbol.empty())
@@ -114,7 +122,18 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         m_log.push_back("-" + Name(subscription));
         if (m_subscriptions.erase(subscription) != 0)
             m_targetsStale = true;
+        if (symbol.empty() && kind == 2)
+            ReportHighLows();
     }
+}
+
+void QuoteTestServer::ReportHighLows()
+{
+    std::set<std::string> symbols;
+    if (IsSubscribed("", 2))
+        for (const ReferenceData::HighLow& event : m_reference.highLowEvents)
+            symbols.insert(event.symbol);
+    m_stream.SetHighLowSymbols(std::move(symbols));
 }
 
 void QuoteTestServer::ServeReference(const std::string& symbol, int kind)
@@ -159,13 +178,6 @@ void QuoteTestServer::ServeBook(const std::string& symbol, int kind)
             m_peer->Send(batch);
             return;
         }
-    }
-    if (m_demoBooks.count(symbol) && !m_books.count(symbol)) {
-        const double last = m_stream.Inside(symbol).last;
-        m_books[symbol] = ScriptedBook::Demo(last > 0 ? last : 20.0);
-        for (const ScriptedBook::Maker& maker : m_books[symbol].makers)
-            if (maker.type != 'C')
-                m_stream.HoldMakerQuote(symbol, ParticipantWord(maker.id), maker.side, maker.price);
     }
     const auto book = m_books.find(symbol);
     if (book == m_books.end())

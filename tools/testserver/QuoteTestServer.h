@@ -98,7 +98,8 @@ public:
     // "+" and its symbol, its quote), of its option chain (kind 5) the chain; the
     // market-wide top lists (0) get the lists, news (1) the story ids, high/low events (2)
     // the list and the scripted events, which a symbol's first level-1 subscription gets
-    // again while kind 2 stands. A story request (code 70, sub-code
+    // again while kind 2 stands; the stream then reports those symbols' new day highs and
+    // lows as events too. A story request (code 70, sub-code
     // 3, or 2 for one story) gets the headlines and texts of the stories asked for.
     ReferenceData& Reference() { return m_reference; }
     // Symbols whose first print subscription gets a history of made-up prints at
@@ -109,7 +110,9 @@ public:
     }
     // Scripted depth books: a first subscription of the symbol's market makers (kind 1),
     // order book (3) or price levels (6) gets that part of the book at once. Demo book
-    // symbols get ScriptedBook::Demo around the stream's price of the moment.
+    // symbols get ScriptedBook::Demo around the stream's price of the moment, seeded
+    // into the stream's book at their first such subscription: the stream moves it with
+    // the price, and each first subscription gets it as it stands then.
     void SetScriptedBook(const std::string& symbol, ScriptedBook book) { m_books[symbol] = std::move(book); }
     void SetDemoBookSymbols(std::vector<std::string> symbols)
     {
@@ -138,6 +141,10 @@ private:
     void OnRequest(const testpeer::PeerPacket& packet);
     void OnTick();
     void ServeReference(const std::string& symbol, int kind);
+    // While the market-wide high/low subscription stands, the symbols of the scripted
+    // events also report the day highs and lows the stream sets, so a ticker that starts
+    // to show one of them later (its level 1 already subscribed) still gets its events.
+    void ReportHighLows();
     void OnStoryRequest(const testpeer::PeerPacket& packet);
     void ServeBook(const std::string& symbol, int kind);
     // Quote requests 27 (chart data) and 29 (history): bars (28) and points (26).

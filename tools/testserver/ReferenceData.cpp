@@ -1,8 +1,9 @@
 #include "tools/testserver/ReferenceData.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace testserver {
 
@@ -317,11 +318,49 @@ std::vector<Bytes> ReferenceData::HighLowEventsOf(const std::string& symbol) con
     return messages;
 }
 
-ReferenceData DemoReferenceData()
+namespace {
+
+double Cents(double value)
 {
+    return std::round(value * 100) / 100;
+}
+
+// A day as year x 10000 + month x 100 + day (UTC).
+uint32_t DateNumber(std::time_t at)
+{
+    std::tm day{};
+    gmtime_r(&at, &day);
+    return static_cast<uint32_t>((day.tm_year + 1900) * 10000 + (day.tm_mon + 1) * 100 + day.tm_mday);
+}
+
+// The third Friday of a month (months counted from January 1900), 00:00 UTC.
+std::time_t ThirdFriday(int months)
+{
+    std::tm first{};
+    first.tm_year = months / 12;
+    first.tm_mon = months % 12;
+    first.tm_mday = 1;
+    const std::time_t firstDay = timegm(&first);
+    std::tm day{};
+    gmtime_r(&firstDay, &day);
+    const int firstFriday = 1 + (5 - day.tm_wday + 7) % 7;
+    first.tm_mday = firstFriday + 14;
+    return timegm(&first);
+}
+
+} // namespace
+
+ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
+{
+    constexpr std::time_t kDay = 24 * 3600;
+    const double price = demoPrice > 0 ? demoPrice : 44.0;
     ReferenceData data;
-    data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, 58.40, 31.15, 44.02, 1.8, 0.2, 20261215, 20261201,
-                                 2500, "Widgets and gadgets for the demo market", 2500};
+    // Shares outstanding in thousands, market capitalisation in millions.
+    constexpr uint32_t kShares = 57000;
+    data.fundamentals["DEMO"] = {"Demo Widgets Inc", 21.5, 1250000, Cents(price * 1.32), Cents(price * 0.71),
+                                 Cents(price * 1.0005), 1.8, Cents(price * 0.0045), DateNumber(now + 30 * kDay),
+                                 DateNumber(now + 16 * kDay), kShares, "Widgets and gadgets for the demo market",
+                                 std::round(kShares * price / 1000)};
     // Every band has all six lists (active, gainers, losers of NASDAQ, then of NYSE):
     // the band's own names first, then the demo names, rotated per list.
     const std::vector<std::string> bandNames[3] = {
@@ -339,31 +378,53 @@ ReferenceData DemoReferenceData()
             data.topLists[{band, type}] = list;
         }
     }
+    // Calls and puts of the next monthly expiry still to come and of the one three months
+    // later, at three strikes around the price.
+    std::tm today{};
+    gmtime_r(&now, &today);
+    int month = today.tm_year * 12 + today.tm_mon;
+    if (ThirdFriday(month) < now - now % kDay + kDay) // today's or a past expiry
+        ++month;
+    const double step = price < 25 ? 1 : 5;
+    const double middle = std::max(step, std::round(price / step) * step);
+    const double timeValue = Cents(std::max(0.5, price * 0.034));
     ReferenceData::Chain chain;
-    for (const char* month : {"C", "F", "O", "R"}) {
-        for (int strike : {40, 45, 50}) {
-            const std::string symbol = std::string("DEMO\\26") + month + std::to_string(strike);
-            chain.series.push_back({symbol, 'D', 0, 100});
-            const bool call = month[0] < 'M';
-            const double value = std::max(0.05, call ? 44.0 - strike + 1.5 : strike - 44.0 + 1.5);
-            ReferenceData::Option option{symbol, value - 0.05, value + 0.05, value, 10, 12, 250, 1000u + strike, {}};
-            option.exchanges = {{'C', {value - 0.05, value + 0.05}}, {'A', {value - 0.10, value + 0.10}}};
-            option.strike = strike * 1000;
-            option.classLetter = 'D';
-            option.expiry = month[0] == 'C' || month[0] == 'O' ? 1773964800u : 1781827200u; // third Fridays, March and June 2026
-            chain.options.push_back(option);
+    for (const bool call : {true, false}) {
+        for (const int expiryMonth : {month, month + 3}) {
+            const char letter = static_cast<char>((call ? 'A' : 'M') + expiryMonth % 12);
+            char year[3];
+            std::snprintf(year, sizeof year, "%02d", (expiryMonth / 12) % 100);
+            for (const double strike : {middle - step, middle, middle + step}) {
+                const std::string symbol = std::string("DEMO\\") + year + letter + std::to_string(static_cast<int>(strike));
+                chain.series.push_back({symbol, 'D', 0, 100});
+                const double value = Cents(std::max(0.05, (call ? price - strike : strike - price) + timeValue));
+                const uint32_t openInterest = 1000u + static_cast<uint32_t>(strike);
+                ReferenceData::Option option{symbol, value - 0.05, value + 0.05, value, 10, 12, 250, openInterest, {}};
+                option.exchanges = {{'C', {value - 0.05, value + 0.05}}, {'A', {value - 0.10, value + 0.10}}};
+                option.strike = static_cast<int32_t>(strike * 1000);
+                option.classLetter = 'D';
+                option.expiry = static_cast<uint32_t>(ThirdFriday(expiryMonth));
+                chain.options.push_back(option);
+            }
         }
     }
     data.chains["DEMO"] = chain;
-    data.stories[1001] = {1772719623, 9, "Demo Widgets upgraded to buy", "DEMO",
+    // The news and the high/low events of the last hour.
+    const auto ago = [now](int minutes) { return static_cast<uint32_t>(now - 60 * minutes); };
+    data.stories[1001] = {ago(50), 9, "Demo Widgets upgraded to buy", "DEMO",
                           "An analyst raised Demo Widgets to buy on strong orders."};
-    data.stories[1002] = {1772719700, 15, "Gadget Corp raises its dividend", "GADG",
+    data.stories[1002] = {ago(40), 15, "Gadget Corp raises its dividend", "GADG",
                           std::string("Gadget Corp will pay more. ") + std::string(3000, '.')};
-    data.stories[1003] = {1772719800, 1, "Markets open higher", "DEMO,GADG",
+    data.stories[1003] = {ago(30), 1, "Markets open higher", "DEMO,GADG",
                           "Stocks rose at the open. More at http://www.example.com/markets today.\n"};
-    data.highLows = {{"DEMO", 3, 1, 1772719623}, {"PENN", 4, 1, 1772719650}};
-    data.highLowEvents = {{"GADG", 1, 1, 1772719660}, {"WIDG", 3, 1, 1772719670}, {"DEMO", 2, 1, 1772719680}};
+    data.highLows = {{"DEMO", 3, 1, ago(55)}, {"PENN", 4, 1, ago(45)}};
+    data.highLowEvents = {{"GADG", 1, 1, ago(35)}, {"WIDG", 3, 1, ago(25)}, {"DEMO", 2, 1, ago(15)}};
     return data;
+}
+
+ReferenceData DemoReferenceData()
+{
+    return DemoReferenceData(kDemoDay, 44.0);
 }
 
 } // namespace testserver

@@ -3,6 +3,7 @@
 #include "tools/testserver/PeerPacket.h"
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,9 +131,16 @@ public:
     std::vector<testpeer::Bytes> HighLowEventsOf(const std::string& symbol) const;
 };
 
-// What the test server program serves: fundamentals and an option chain of "DEMO"
-// with the terms of its options, all six top lists in each of the three bands, three
-// stories, and two 52-week events followed by three single high/low events.
+// What the test server program serves on a day (`now`, seconds since 1970) with DEMO
+// at `demoPrice`: fundamentals of "DEMO" around its price (a 52-week range about it,
+// dividend dates to come), an option chain of DEMO with the terms of its options (calls
+// and puts of the next expiry still to come and of the one three months later, at three
+// strikes around the price), all six top lists in each of the three bands, three
+// stories, and two 52-week events followed by three single high/low events, all of the
+// hour before `now`.
+ReferenceData DemoReferenceData(std::time_t now, double demoPrice);
+// The same on a fixed day, 5 March 2026 at 14:07:03 UTC, with DEMO at 44 (tests pin it).
+inline constexpr std::time_t kDemoDay = 1772719623;
 ReferenceData DemoReferenceData();
 
 } // namespace testserver

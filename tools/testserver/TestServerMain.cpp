@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,8 @@ int main(int argc, char** argv)
     QTimer fills;
     QObject::connect(&fills, &QTimer::timeout, [&order] { order.Flow().FillMarketable(); });
     fills.start(500);
-    quote.Reference() = testserver::DemoReferenceData();
+    // The demo data of today, around DEMO's price in the stream.
+    quote.Reference() = testserver::DemoReferenceData(std::time(nullptr), quote.Prices().Inside("DEMO").last);
     quote.SetTimeSaleSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     // The shipped first market-watch list shows a new issue (no previous close).

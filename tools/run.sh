@@ -41,9 +41,9 @@ source "$root/tools/run-demo.sh"
 
 bash "$root/tools/install-deps.sh"
 # Only what runs here: the program, its updater and the test servers.
-[[ -f "$build/build.ninja" ]] || echo "The first run builds the program and the test servers: about 5 minutes on 2 cores."
+[[ -f "$build/build.ninja" ]] || echo "The first run builds the program and the test servers: about 8 minutes on 2 cores."
 varenta_configure_run "$root" "$build"
-cmake --build "$build" -j "$(nproc)" --target "${varenta_run_targets[@]}"
+cmake --build "$build" -j "${VARENTA_JOBS:-$(nproc)}" --target "${varenta_run_targets[@]}"
 
 # The test servers pick free ports and print the server line for the settings.
 mkdir -p "$home"

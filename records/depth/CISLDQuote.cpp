@@ -41,67 +41,65 @@ ISLDQuoteEntry* CISLDQuote::AddOrder(uint32_t orderId, char side, double price, 
     auto* entry = new (chunk) ISLDQuoteEntry{orderId, price, size, side, time, link};
     link = entry;
     const auto offset = static_cast<std::ptrdiff_t>(at);
-    m_ids.insert(m_ids.begin() + offset, orderId);
     m_prices.insert(m_prices.begin() + offset, price);
     m_entries.insert(m_entries.begin() + offset, entry);
+    OrderIdIndex::Slot& slot = m_index.Insert(orderId, entry);
+    // A second entry of an id becomes its first when it went in front of the first.
+    if (slot.count > 1 && at < PositionOf(slot.first))
+        slot.first = entry;
     return entry;
 }
 
-int CISLDQuote::IndexOf(uint32_t orderId) const
+size_t CISLDQuote::PositionOf(const ISLDQuoteEntry* entry) const
 {
-    const uint32_t* ids = m_ids.data();
-    const size_t count = m_ids.size();
-    size_t i = 0;
-    // Whole steps of eight ids are compared without a branch among them, so that a long
-    // book costs one well-predicted branch a step; the loop below then finds the id in
-    // the step that holds it.
-    for (; i + 8 <= count; i += 8) {
-        bool holds = false;
-        for (size_t j = 0; j < 8; ++j)
-            holds |= ids[i + j] == orderId;
-        if (holds)
-            break;
-    }
-    for (; i < count; ++i) {
-        if (ids[i] == orderId)
-            return static_cast<int>(i);
-    }
-    return -1;
+    const char side = entry->side;
+    const double price = entry->price;
+    // Past the better prices, then along the orders at the entry's price.
+    const auto better = std::partition_point(m_prices.begin(), m_prices.end(), [side, price](double held) {
+        return side == 'B' ? held > price : held < price;
+    });
+    size_t at = static_cast<size_t>(better - m_prices.begin());
+    while (m_entries[at] != entry)
+        ++at;
+    return at;
 }
 
-void CISLDQuote::RemoveAt(size_t at)
+void CISLDQuote::Remove(ISLDQuoteEntry* entry)
 {
-    ISLDQuoteEntry* entry = m_entries[at];
+    const size_t at = PositionOf(entry);
     (at == 0 ? m_head : m_entries[at - 1]->next) = entry->next;
     const auto offset = static_cast<std::ptrdiff_t>(at);
-    m_ids.erase(m_ids.begin() + offset);
     m_prices.erase(m_prices.begin() + offset);
     m_entries.erase(m_entries.begin() + offset);
+    OrderIdIndex::Slot* slot = m_index.Find(entry->orderId);
+    if (slot->count == 1) {
+        m_index.Erase(*slot);
+    } else {
+        --slot->count;
+        // The id's next entry in book order becomes its first.
+        if (slot->first == entry)
+            slot->first = *std::find_if(m_entries.begin(), m_entries.end(),
+                                        [id = entry->orderId](const ISLDQuoteEntry* e) { return e->orderId == id; });
+    }
     ISLDEntryPool().Put(entry);
 }
 
 ISLDQuoteEntry* CISLDQuote::FindOrder(uint32_t orderId)
 {
-    const int at = IndexOf(orderId);
-    return at < 0 ? nullptr : m_entries[static_cast<size_t>(at)];
+    const OrderIdIndex::Slot* slot = m_index.Find(orderId);
+    return slot ? slot->first : nullptr;
 }
 
 ISLDQuoteEntry* CISLDQuote::ChangeSize(uint32_t orderId, int32_t size, uint32_t time)
 {
-    const int at = IndexOf(orderId);
-    if (at < 0)
-        return nullptr;
-    if (size == 0) {
-        RemoveAt(static_cast<size_t>(at));
-        return nullptr;
-    }
-    return ChangeSize(m_entries[static_cast<size_t>(at)], size, time);
+    ISLDQuoteEntry* entry = FindOrder(orderId);
+    return entry ? ChangeSize(entry, size, time) : nullptr;
 }
 
 ISLDQuoteEntry* CISLDQuote::ChangeSize(ISLDQuoteEntry* entry, int32_t size, uint32_t time)
 {
     if (size == 0) {
-        RemoveAt(static_cast<size_t>(IndexOf(entry->orderId)));
+        Remove(entry);
         return nullptr;
     }
     entry->size = size;
@@ -111,10 +109,10 @@ ISLDQuoteEntry* CISLDQuote::ChangeSize(ISLDQuoteEntry* entry, int32_t size, uint
 
 bool CISLDQuote::RemoveOrder(uint32_t orderId)
 {
-    const int at = IndexOf(orderId);
-    if (at < 0)
+    ISLDQuoteEntry* entry = FindOrder(orderId);
+    if (!entry)
         return false;
-    RemoveAt(static_cast<size_t>(at));
+    Remove(entry);
     return true;
 }
 
@@ -123,9 +121,9 @@ void CISLDQuote::RemoveAll()
     for (ISLDQuoteEntry* entry : m_entries)
         ISLDEntryPool().Put(entry);
     m_head = nullptr;
-    m_ids.clear();
     m_prices.clear();
     m_entries.clear();
+    m_index.Clear();
 }
 
 int CISLDQuote::GetCount()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/depth/OrderIdIndex.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -46,16 +48,16 @@ public:
     int GetCount();
 
 private:
-    // Position in book order of the first entry with the id, or -1.
-    int IndexOf(uint32_t orderId) const;
-    // Takes the entry at a position out of the list and returns it to the pool.
-    void RemoveAt(size_t at);
+    // Position in book order of an entry of the book.
+    size_t PositionOf(const ISLDQuoteEntry* entry) const;
+    // Takes an entry out of the list and the index and returns it to the pool.
+    void Remove(ISLDQuoteEntry* entry);
 
     ISLDQuoteEntry* m_head = nullptr;
-    // The list again as three arrays in book order (id, price, entry): finding an id or
-    // an insertion point scans a few contiguous words instead of walking entries spread
-    // over the pool, and the array gives the entry in front for unlinking.
-    std::vector<uint32_t> m_ids;
+    // The list again as two arrays in book order (price, entry): an insertion point and
+    // an entry's position are binary searches over contiguous prices, and the array
+    // gives the entry in front for unlinking. The index finds an id's first entry.
     std::vector<double> m_prices;
     std::vector<ISLDQuoteEntry*> m_entries;
+    OrderIdIndex m_index;
 };

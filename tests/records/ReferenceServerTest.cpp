@@ -230,7 +230,7 @@ TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
             EXPECT_EQ(at.tm_wday, 5);
             EXPECT_GE(at.tm_mday, 15);
             EXPECT_LE(at.tm_mday, 21);
-            char year[3];
+            char year[12];
             std::snprintf(year, sizeof year, "%02d", at.tm_year % 100);
             const std::string symbol = option.symbol;
             ASSERT_GT(symbol.size(), 8u);

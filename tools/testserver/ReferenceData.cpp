@@ -392,7 +392,7 @@ ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
     for (const bool call : {true, false}) {
         for (const int expiryMonth : {month, month + 3}) {
             const char letter = static_cast<char>((call ? 'A' : 'M') + expiryMonth % 12);
-            char year[3];
+            char year[12];
             std::snprintf(year, sizeof year, "%02d", (expiryMonth / 12) % 100);
             for (const double strike : {middle - step, middle, middle + step}) {
                 const std::string symbol = std::string("DEMO\\") + year + letter + std::to_string(static_cast<int>(strike));

@@ -2,6 +2,7 @@
 // trading frame against the test servers (accounts, routes, default orders, quotes,
 // steps, positions, links, the tracking of its last order and CANCEL).
 #include "client/shell/ScreenManager.h"
+#include "client/trading/ComboText.h"
 #include "client/trading/DlgDefOrder.h"
 #include "client/trading/hotkeys/TradeHotkeys.h"
 #include "client/trading/orderroad/TradeOrderRoad.h"
@@ -16,6 +17,7 @@
 #include "client/trading/window/frmTradeDtc.h"
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
+#include "core/ScreenLayoutFile.h"
 #include "platform/chart/ChartStandIn.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -28,10 +30,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 // The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
 namespace trade_wnd_test {
@@ -206,6 +213,70 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol.toStdString(), 0); }, 5000));
     }
 
+    // After alice's session: mark logs on and off deleting the buffered data, zed logs on
+    // and off, alice logs on again. The trading windows open again at each other user.
+    void LogOnMarkZedAndAliceAgain()
+    {
+        const struct
+        {
+            const char* user;
+            const char* password;
+            bool deleteData;
+        } road[] = {{"mark", "mark1", true}, {"zed", "zed1", false}, {"alice", "alice1", false}};
+        bool deleteData = false;
+        for (const auto& step : road) {
+            std::vector<QPointer<frmTrade>> open;
+            for (frmTrade* trade : Trades())
+                open.emplace_back(trade);
+            LogOut(deleteData);
+            theApp.GetReconnection().Stop();
+            LogOnAgain(step.user, step.password);
+            deleteData = step.deleteData;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return Trades().size() == open.size() &&
+                           std::all_of(open.begin(), open.end(), [](const QPointer<frmTrade>& gone) { return gone.isNull(); });
+                },
+                10000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return !GetOwnLinkChoices().entries.empty(); }, 10000));
+    }
+
+    // The account, route, sub-route, type, time-in-force and strategy lists, each with its
+    // choice last.
+    static std::vector<QStringList> OrderLists(TradeWnd& form)
+    {
+        std::vector<QStringList> lists;
+        for (int id : {kAccountBox, kRouteBox, kSubRouteBox, kTypeBox, kTifBox, kStrategyBox}) {
+            const auto* box = form.ControlAs<QComboBox>(id);
+            lists.push_back(Entries(box) << QStringLiteral("chosen: ") + box->currentText());
+        }
+        return lists;
+    }
+
+    // Waits for the symbol's quote, which brings its default order to the form.
+    void WaitForQuote(TradeWnd& form, const QString& symbol)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == symbol; }, 10000));
+        QApplication::processEvents();
+    }
+
+    // BUY with a limit price reaches the order server as a limit order of alice's account.
+    void BuyAtLimit(TradeWnd& form, const char* price)
+    {
+        form.ControlAs<QLineEdit>(kShareBox)->setText("100");
+        form.ControlAs<QLineEdit>(kLimitBox)->setText(price);
+        const uint32_t before = form.LastOrder().orderid;
+        QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != before && form.LastOrder().orderid != 0; }, 10000))
+            << form.StatusLine()->History().toStdString();
+        const orderflow::Order* held = order->Flow().FindOrder(form.LastOrder().orderid);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->account, 1001u);
+        EXPECT_DOUBLE_EQ(held->price, std::stod(price));
+        EXPECT_EQ(held->status & orderflow::kMarket, 0u);
+    }
+
     static QString Text(TradeWnd& form, int id)
     {
         if (auto* label = form.ControlAs<QLabel>(id))
@@ -271,19 +342,7 @@ TEST_F(TradeWndTest, EachLogonAdoptsItsAccountIntoTheStoredDefaults)
     const std::string listed = GetClientConfig().defOrderListed.ToString();
     const std::string other = GetClientConfig().defOrderOther.ToString();
     EXPECT_EQ(listed, "0,,,,1001,,");
-    const struct
-    {
-        const char* user;
-        const char* password;
-        bool deleteData;
-    } road[] = {{"mark", "mark1", true}, {"zed", "zed1", false}, {"alice", "alice1", false}};
-    bool deleteData = false;
-    for (const auto& step : road) {
-        LogOut(deleteData);
-        theApp.GetReconnection().Stop();
-        LogOnAgain(step.user, step.password);
-        deleteData = step.deleteData;
-    }
+    LogOnMarkZedAndAliceAgain();
     EXPECT_EQ(GetClientConfig().defOrderListed.ToString(), listed);
     EXPECT_EQ(GetClientConfig().defOrderOther.ToString(), other);
 
@@ -293,9 +352,45 @@ TEST_F(TradeWndTest, EachLogonAdoptsItsAccountIntoTheStoredDefaults)
     TradeWnd& form = Form(trade);
     TypeSymbol(form, "DEMO");
     EXPECT_NE(form.GetOrderType(), "MARKET");
-    EXPECT_EQ(Text(form, kShareBox), "");
+    EXPECT_EQ(Text(form, kShareBox), "0");
     EXPECT_EQ(Text(form, kAccountBox), "ALC01");
     EXPECT_EQ(form.GetRoute(), "ARCA");
+}
+
+// A trading window a screen layout brings back offers what a new window offers, with its
+// saved account, and sends.
+TEST_F(TradeWndTest, ARestoredWindowHasANewWindowsListsAndSends)
+{
+    LogOnAlice();
+    frmTrade* saved = OpenTrade();
+    ASSERT_TRUE(saved);
+    TypeSymbol(Form(saved), "DEMO");
+    WaitForQuote(Form(saved), "DEMO");
+    SelectComboText(Form(saved).ControlAs<QComboBox>(kAccountBox), "ALC02");
+    Form(saved).OnAccountSelChange();
+    ScreenLayoutWriter writer;
+    ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
+    theApp.CloseAllScreens();
+    QApplication::processEvents();
+    ASSERT_TRUE(Trades().empty());
+
+    ScreenLayoutReader reader(writer.Bytes());
+    theApp.LoadScreenFile(reader);
+    ASSERT_EQ(Trades().size(), 1u);
+    TradeWnd& restored = Form(Trades().front());
+    WaitForQuote(restored, "DEMO");
+    frmTrade* fresh = OpenTrade();
+    ASSERT_TRUE(fresh);
+    TypeSymbol(Form(fresh), "DEMO");
+    WaitForQuote(Form(fresh), "DEMO");
+    SelectComboText(Form(fresh).ControlAs<QComboBox>(kAccountBox), "ALC02");
+    Form(fresh).OnAccountSelChange();
+    EXPECT_EQ(Text(restored, kAccountBox), "ALC02");
+    EXPECT_EQ(OrderLists(restored), OrderLists(Form(fresh)));
+
+    SelectComboText(restored.ControlAs<QComboBox>(kAccountBox), "ALC01");
+    restored.OnAccountSelChange();
+    BuyAtLimit(restored, "1.21");
 }
 
 TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
@@ -504,6 +599,34 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.GetRoute() == "ARCA"; }));
     EXPECT_EQ(form.GetAccountText(), "ALC02");
     EXPECT_EQ(trade->Symbol(), "KEEP");
+}
+
+// Once a trading window is detached, the next one the command opens still opens inside
+// the main window's screen area, shown and active, as the first did.
+TEST_F(TradeWndTest, ATradingWindowOpenedAfterADetachOpensInTheScreenArea)
+{
+    LogOnAlice();
+    frame->show();
+    frmTrade* detached = OpenTrade();
+    ASSERT_TRUE(detached);
+    detached->Detach();
+    ASSERT_TRUE(detached->Twin());
+    QApplication::processEvents();
+
+    frmTrade* opened = OpenTrade();
+    ASSERT_TRUE(opened);
+    QApplication::processEvents();
+    QMdiSubWindow* sub = opened->SubWindow();
+    QMdiArea* area = theApp.Screens()->Area();
+    EXPECT_FALSE(opened->IsDetached());
+    EXPECT_EQ(sub->mdiArea(), area);
+    EXPECT_EQ(sub->parentWidget(), area->viewport());
+    EXPECT_FALSE(sub->isWindow());
+    EXPECT_EQ(opened->window(), frame);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(area->activeSubWindow(), sub);
+    EXPECT_TRUE(area->viewport()->rect().intersects(sub->geometry()));
 }
 
 TEST_F(TradeWndTest, TheAccountDisplayOrderRefillsOpenWindows)

@@ -521,7 +521,11 @@ QString TradeWnd::GetAccountText() const
 
 void TradeWnd::SetAccountText(const QString& text)
 {
+    // Another account brings its own route table's lists.
+    const int before = GetAccountId();
     SelectAccountText(text.toStdString());
+    if (GetAccountId() != before)
+        OnAccountSelChange();
 }
 
 void TradeWnd::ShowStatus(const QString& text)

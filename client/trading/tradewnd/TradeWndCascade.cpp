@@ -390,13 +390,10 @@ void TradeWnd::OnDefaultButton()
     if (!IsChecked(ITradePanel::kLockAccount)) {
         const int before = GetAccountId();
         QComboBox* box = Combo(kAccountBox);
-        if (record->GetAccountId() == -1) {
-            // The option default order names no account of its own (the logon gives the
-            // trader's account to the stock records only): an option form keeps the
-            // account picker's choice, as a trading window has its account.
-            if (!m_optionMode)
-                box->setCurrentIndex(-1);
-        } else {
+        // A default order without an account (the option record, a window's own records
+        // stored before any logon gave them one, the CFD fallback) keeps the window's
+        // account: an emptied box would leave only the CFD routes, which cannot send.
+        if (record->GetAccountId() != -1) {
             const QString text = QString::fromStdString(AccountDisplayText(record->GetAccountId(), true));
             SelectComboText(box, text);
         }

@@ -317,8 +317,9 @@ TEST_P(CGridCtrlRowShiftsTest, OnlyWhatMovedInIsPainted)
     Flush();
     PaintCount bar(grid.verticalScrollBar());
     const QRect client = grid.viewport()->rect();
-    if (c.inFrame)
+    if (c.inFrame) {
         EXPECT_FALSE(PaintedAfter([&] { grid.InsertRow("first", 3); }).empty());
+    }
     const int barPaints = bar.paints;
     const std::vector<QRect> painted = PaintedAfter([&] {
         for (int shift : c.shifts) {

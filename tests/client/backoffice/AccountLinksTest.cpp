@@ -46,12 +46,13 @@ protected:
         SeedLogonFixture::TearDown();
     }
 
-    // Logs on, stores deals 0 and 7 and opens the screen.
+    // Logs on, stores deals 0, 2 (the demo's, which ann's link to BOB01 names) and 7 and
+    // opens the screen.
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
         ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kAlice, 1001) != nullptr; }, 10000));
-        for (const auto& [id, name] : {std::pair<uint32_t, const char*>{0, "ROOT"}, {7, "SEVEN"}}) {
+        for (const auto& [id, name] : {std::pair<uint32_t, const char*>{0, "ROOT"}, {2, "Active"}, {7, "SEVEN"}}) {
             itemDeal* deal = FindOrCreateDeal(id);
             CopyText(deal->name, name);
             deal->Notify();
@@ -144,11 +145,11 @@ TEST_F(AccountLinks, AStoredDiscretionLinkCommitsAgainUnchanged)
     EXPECT_EQ(View().KindCombo()->currentText(), "Discretion");
     EXPECT_TRUE(View().Flag(viewAcct_Access::kSolicit)->isChecked());
     EXPECT_FALSE(View().Flag(viewAcct_Access::kFeedBill)->isChecked());
-    EXPECT_EQ(View().DealCombo()->currentText(), "0:ROOT");
+    EXPECT_EQ(View().DealCombo()->currentText(), "2:Active");
     View().OnCommit();
     EXPECT_TRUE(notify.Texts().empty());
     EXPECT_EQ(LinkRequests(2), std::vector<Bytes>{PacketWriter::Order(1003)
-                                                      .U8(2).U32(kAnn).U32(2001).U32(stored.flags).U32(0)
+                                                      .U8(2).U32(kAnn).U32(2001).U32(stored.flags).U32(stored.dealId)
                                                       .U32(stored.modifyTime).U8(0)
                                                       .Done()});
 }
@@ -167,7 +168,7 @@ TEST_F(AccountLinks, DeleteSendsOnlyForAStoredLinkAndTheRowGoes)
     const itemAcctLink stored = *FindAcctLink(kAlice, 1002);
     QTest::mouseClick(View().Button(LinkCmd::Delete), Qt::LeftButton);
     EXPECT_EQ(LinkRequests(3), std::vector<Bytes>{PacketWriter::Order(1003)
-                                                      .U8(3).U32(kAlice).U32(1002).U32(stored.flags).U32(0)
+                                                      .U8(3).U32(kAlice).U32(1002).U32(stored.flags).U32(stored.dealId)
                                                       .U32(stored.modifyTime).U8(0)
                                                       .Done()});
     ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kAlice, 1002) == nullptr; }, 10000));

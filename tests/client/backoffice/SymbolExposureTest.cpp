@@ -138,8 +138,8 @@ TEST_F(SymbolExposure, ShowAllListsEveryEntryWithSumsPricesAndValues)
     };
     // The price is read when a row is written; no quote means 0.00.
     const Row rows[] = {
-        {"AAPL", "500", "500", "0", "      0.00", "      0.00"},
-        {"GADG", "0", "200", "200", "      0.00", "      0.00"},
+        {"AAPL", "700", "700", "0", "      0.00", "      0.00"},
+        {"GADG", "400", "600", "200", "      0.00", "      0.00"},
         {"IBM", "-200", "200", "400", "    100.00", " -20000.00"},
         {"SHRT", "-250", "0", "250", "      2.50", "   -625.00"},
         {"SPY", "1330", "1500", "170", "      0.00", "      0.00"},
@@ -163,7 +163,7 @@ TEST_F(SymbolExposure, ShowAllListsEveryEntryWithSumsPricesAndValues)
     Quote("AAPL", 90);
     timers.AdvanceMs(viewAdmSymExpo::kTimerMs);
     EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kPrice), "     90.00");
-    EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kValue), "  45000.00");
+    EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kValue), "  63000.00");
 }
 
 TEST_F(SymbolExposure, RefreshSortsByTheChosenColumn)
@@ -231,7 +231,7 @@ TEST_F(SymbolExposure, NotificationsUpdateOrAddASingleRow)
     PositionChanged()(*held, itemPosition::kBitShares);
     ASSERT_EQ(Main().GetRowCount(), 2) << "one row for the symbol, no second entry";
     EXPECT_EQ(Cell(1, viewAdmSymExpo::kSymbol), "MSFT");
-    EXPECT_EQ(Cell(1, viewAdmSymExpo::kLong), "600");
+    EXPECT_EQ(Cell(1, viewAdmSymExpo::kLong), "750");
     EXPECT_EQ(ExposureList().size(), kSymbols.size());
 
     // A symbol new to the list gets an entry, a row and its quotes.

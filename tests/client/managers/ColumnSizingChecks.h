@@ -3,6 +3,8 @@
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +32,15 @@ inline void ExpectFitted(const CGridCtrl& grid, int fixedWidth)
     EXPECT_EQ(total, grid.viewport()->width());
 }
 
-// Expand: each shown column is as wide as its widest cell.
+// What the header's sort mark adds to its cell: about a line's height.
+inline int SortMarkWidth(const CGridCtrl& grid, int row, int col, const CGridCellBase& cell)
+{
+    if (row != 0 || col != grid.GetSortColumn())
+        return 0;
+    return std::max(QFontMetrics(cell.GetFontObject()).height() - 4, 0);
+}
+
+// Expand: each shown column is as wide as its widest cell (with the sort mark).
 inline void ExpectExpanded(const CGridCtrl& grid)
 {
     for (int col = 0; col < grid.GetColumnCount(); ++col) {
@@ -39,7 +49,7 @@ inline void ExpectExpanded(const CGridCtrl& grid)
         int widest = 0;
         for (int row = 0; row < grid.GetRowCount(); ++row)
             if (const CGridCellBase* cell = grid.GetCell(row, col))
-                widest = std::max(widest, cell->GetCellExtent().width());
+                widest = std::max(widest, cell->GetCellExtent().width() + SortMarkWidth(grid, row, col, *cell));
         EXPECT_EQ(grid.GetColumnWidth(col), widest) << col;
     }
 }

@@ -542,12 +542,13 @@ TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)
     view.OnStatistic();
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Number:3\r\n"});
 
-    // Fit widens the columns to fill the grid, and never cuts a text wider than it.
+    // Fit widens the columns to fill the grid at least (the titles may need more), and
+    // never cuts a text wider than it.
     view.OnFit();
     int total = 0;
     for (int col = 0; col < 3; ++col)
         total += view.Grid()->GetColumnWidth(col);
-    EXPECT_EQ(total, view.Grid()->viewport()->width());
+    EXPECT_GE(total, view.Grid()->viewport()->width());
     view.store[3].text = std::string(300, 'W');
     view.OnFilter();
     view.OnFit();

@@ -1,6 +1,7 @@
 #include "client/shell/CConnectionIndicator.h"
 
 #include "net/quote/CSocketQuoteServer.h"
+#include "tests/support/PaintCount.h"
 #include "tests/ui/FakeControlTimers.h"
 
 #include <QCoreApplication>
@@ -32,21 +33,6 @@ TEST(ConnectionIndicator, ToolTipsWithoutConnections)
     EXPECT_EQ(CConnectionIndicator::ToolTipText(1), "No Connection to OrderServer!");
     EXPECT_EQ(CConnectionIndicator::ToolTipText(2), "No Connection to QuoteServer!");
 }
-
-// Counts the paints of a widget.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 // Under a busy feed the lights' traffic phases move at every read, many times a frame:
 // the lights repaint at most once a display frame, and show the last state as it ends.

@@ -5,6 +5,7 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/GridGlyphText.h"
 #include "ui/grid/GridRepaintPacer.h"
+#include "tests/support/PaintCount.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tests/ui/GridTestSupport.h"
 
@@ -237,21 +238,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RowShiftCase{"insert below the screen", true, 150, 0, RowShiftCase::Nothing},
                       RowShiftCase{"insert above the shown rows", true, 5, 40, RowShiftCase::Whole}),
     [](const ::testing::TestParamInfo<RowShiftCase>& info) { return "Case" + std::to_string(info.index); });
-
-// Counts a widget's paints.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // The frame's end tells the owner before it paints: what the owner writes then joins
 // that paint (inside the timer's tick, before any later turn), with what the frame

@@ -15,6 +15,8 @@ start() {
   touch "$dir/$1"
   VARENTA_RUN_TOKEN=$token bash -c 'while [[ -e "$0" ]]; do sleep 0.01; done' "$dir/$1" &
   pids[$1]=$!
+  # carried once the child has exec'd bash, not yet in the moment after the fork
+  until grep -qzx -- "VARENTA_RUN_TOKEN=$token" "/proc/${pids[$1]}/environ" 2>/dev/null; do sleep 0.01; done
 }
 finish() {
   rm -f "$dir/$1"
@@ -38,7 +40,8 @@ step() {
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start program
-[[ "$(varenta_run_programs "$token")" == "${pids[program]}" ]] || fail "the program is not found by its token"
+# the program is found (its own children, here its sleeps, carry the token too)
+grep -qx "${pids[program]}" <<<"$(varenta_run_programs "$token")" || fail "the program is not found by its token"
 varenta_wait_for_run "$token" 3 step
 ((ended_at == 6)) || fail "the wait ended before the last program did (at look $looks)"
 ((looks >= 8)) || fail "the wait ended $looks looks in, not 3 empty looks after the last program"

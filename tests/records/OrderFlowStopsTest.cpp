@@ -1,9 +1,13 @@
 // The test order server's stop orders: each rests until the market reaches its stop
 // price, then fills as a market order, or a stop limit as a limit order at its limit.
+#include "net/codec/CPkgBuff.h"
+#include "records/itemOrder.h"
 #include "tools/testserver/OrderFlow.h"
+#include "tools/testserver/OrderFlowPackets.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +92,66 @@ TEST(OrderFlowStops, AStopWaitsForItsStopPriceThenWorksAsAMarketOrLimitOrder)
                 EXPECT_EQ(flow.Trades()[0].qty, 100);
             }
         }
+    }
+}
+
+// A stop order as the client's trading window sends it: the new-order body of every
+// field, the stop price among them, and the account's short requirement.
+testpeer::Bytes NewOrderPacket(const itemOrder& order)
+{
+    uint8_t buffer[CPkgBuff::kMaxPacket];
+    CPkgBuff writer;
+    writer.Init(buffer, sizeof buffer);
+    writer.PutShort(1020);
+    writer.PutByte(3);
+    order.Write(writer, 0xFFFFFFFF);
+    writer.PutDouble(0);
+    const uint8_t* packet = writer.Finish();
+    return testpeer::Bytes(packet, packet + writer.GetLength());
+}
+
+TEST(OrderFlowStops, AStopSentByTheClientWaitsForTheStopPriceItWasSentWith)
+{
+    struct WireCase
+    {
+        const char* what;
+        bool market;
+        double stop, limit;
+        double bid, ask;  // below the stop: the order waits
+        double bid2, ask2; // at the stop: it fills
+        double fill;
+    };
+    const WireCase cases[] = {
+        {"buy stop 130 over a market of 121.3", true, 130, 0, 121.28, 121.30, 130.00, 130.02, 130.02},
+        {"buy stop limit 175 / 175.5", false, 175, 175.5, 171.30, 171.41, 175.20, 175.30, 175.30},
+    };
+    for (const WireCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        itemOrder sent;
+        sent.trid = 101;
+        sent.accid = 1001;
+        sent.SetRoute("ARCA");
+        snprintf(sent.secsym, sizeof sent.secsym, "DEMO");
+        sent.qty = sent.lvsqty = 100;
+        sent.status = itemOrder::kOpen | itemOrder::kBuy | itemOrder::kStop | (c.market ? itemOrder::kMarket : 0);
+        sent.price = c.limit;
+        sent.stopprice = c.stop;
+        const testpeer::Bytes packet = NewOrderPacket(sent);
+        Order order;
+        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(packet, 4), order));
+        EXPECT_DOUBLE_EQ(order.stopPrice, c.stop);
+
+        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
+        ScriptedPrices prices;
+        flow.SetMarketPrices(&prices);
+        flow.SetKnownAccounts({1001});
+        prices.quote = {c.bid, c.ask, 0};
+        flow.OnNewOrder(order);
+        ASSERT_EQ(flow.Trades().size(), 0u) << "filled at once";
+        prices.quote = {c.bid2, c.ask2, 0};
+        flow.FillMarketable();
+        ASSERT_EQ(flow.Trades().size(), 1u);
+        EXPECT_DOUBLE_EQ(flow.Trades()[0].price, c.fill);
     }
 }
 

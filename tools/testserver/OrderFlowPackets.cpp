@@ -76,7 +76,9 @@ bool ReadNewOrder(PacketReader body, Order& order)
         case 15: order.canceled = body.I32(); break;
         case 16: order.symbol = body.Str(); break;
         case 18: order.price = body.F64(); break;
-        case 19: case 20: case 21: case 22: body.F64(); break;
+        case 19: order.stopPrice = body.F64(); break;
+        case 20: order.trailPrice = body.F64(); break;
+        case 21: case 22: body.F64(); break;
         case 24: order.timeInForce = body.U16(); break;
         default: body.U32(); break; // times, server words, second flags, first entry
         }

@@ -23,6 +23,7 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IAlertEngine.h"
+#include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/ScreenLayoutFile.h"
 #include "net/VersionWord.h"
@@ -148,6 +149,12 @@ bool CClientApp::InitInstance()
     if (db.GetValue("Level2", "ShowOrders").empty()) {
         db.SetValue("Level2", "ShowOrders", "1");
         db.SetValue("Level2", "ShowColor", "0");
+    }
+    // The login dialog is modal: a notice shown after it would wait for the logon.
+    if (!m_startNotice.empty()) {
+        GetActionLog().Write(1, "%s", m_startNotice.c_str());
+        ShowMessage(m_startNotice);
+        m_startNotice.clear();
     }
     OnLogon();
     return true;

@@ -39,6 +39,10 @@ public:
 
     // Start-up; false ends the program before the event loop.
     bool InitInstance();
+    // What the user must know before anything else (why an update could not be
+    // finished): logged and shown by InitInstance once the main window is up, before
+    // the login dialog.
+    void SetStartNotice(std::string text) { m_startNotice = std::move(text); }
     // Configuration, limits, shell services, the packet pool and the version word; 0
     // when the configuration object failed.
     int InitGlobals();
@@ -195,6 +199,7 @@ private:
     bool m_reopenAfterDownload = false;
     int m_switchListener = -1;
     DlgLogin* m_loginDialog = nullptr;
+    std::string m_startNotice;
     int m_loggedOn = 0;
     uint16_t m_version = 0;
     std::vector<std::string> m_watchNames;

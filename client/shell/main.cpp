@@ -3,7 +3,6 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/QtUserNotify.h"
 #include "client/update/UnfinishedInstall.h"
-#include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/XmlFile.h"
@@ -11,7 +10,6 @@
 
 #include <QApplication>
 #include <QProcess>
-#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -31,19 +29,15 @@ int main(int argc, char** argv)
     RegisterScreens();
     SetUserNotify(&notify);
     SetSoundPlayer(sound.get());
+    if (!notFinished.empty()) {
+        std::fprintf(stderr, "%s\n", notFinished.c_str());
+        theApp.SetStartNotice(notFinished);
+    }
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();
         SetSoundPlayer(nullptr);
         SetUserNotify(nullptr);
         return 1;
-    }
-    if (!notFinished.empty()) {
-        std::fprintf(stderr, "%s\n", notFinished.c_str());
-        // Told once the main window is up.
-        QTimer::singleShot(0, [notFinished] {
-            GetActionLog().Write(1, "%s", notFinished.c_str());
-            ShowMessage(notFinished);
-        });
     }
     const int code = QApplication::exec();
     const int exitCode = theApp.ExitInstance(code);

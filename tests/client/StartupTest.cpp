@@ -201,6 +201,32 @@ TEST_F(Startup, CancelledLoginLeavesTheMainWindowOpenAndShutsDownCleanly)
     EXPECT_NE(ActionLogText().find("Main frame destroy.."), std::string::npos);
 }
 
+// Why an update could not be finished is told at start, over the main window: the
+// login dialog is modal, and a user who never logs on must still read it.
+TEST_F(Startup, AStartNoticeIsShownAndLoggedBeforeTheLoginDialog)
+{
+    const std::string notice = "An update was cut short and cannot be finished: the updater's lock file "
+                               "/opt/varenta/Refitter.lock cannot be used (Permission denied). Ask the administrator "
+                               "of the program folder to remove it, then start the program again to finish the update.";
+    std::vector<std::string> shownBeforeLogin;
+    bool frameVisible = false;
+    std::string loggedBeforeLogin;
+    loginRunner = [&](DlgLogin& dialog) {
+        shownBeforeLogin = notify.Texts();
+        frameVisible = theApp.MainFrame() && theApp.MainFrame()->isVisible();
+        loggedBeforeLogin = ActionLogText();
+        dialog.reject();
+    };
+    theApp.SetStartNotice(notice);
+    StartApp();
+    EXPECT_EQ(shownBeforeLogin, std::vector<std::string>{notice});
+    EXPECT_TRUE(frameVisible);
+    EXPECT_NE(loggedBeforeLogin.find(notice), std::string::npos);
+    // Told once: a second logon does not repeat it.
+    frame->OnCommand(32771);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{notice});
+}
+
 TEST_F(Startup, ALogonRequestWhileTheLoginDialogRunsLeavesTheOneDialog)
 {
     int runs = 0;

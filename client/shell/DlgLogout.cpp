@@ -44,6 +44,8 @@ void DlgLogout::OnOK()
     if (CMainFrame* frame = GetMainFrame())
         frame->StopTimer(CMainFrame::kSecondTimer);
     theApp.GetReconnection().Stop();
+    // The session ends here: a later logon that fails is no lost session to reconnect.
+    theApp.SetLoggedOn(0);
     g_QuoteServer.Logout();
     g_OrderServer.Logout();
     if (deleteData)

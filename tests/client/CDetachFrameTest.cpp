@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +53,29 @@ TEST_F(DetachFrames, DetachThenAttachKeepsGroupSerialListAndPlace)
     EXPECT_EQ(frame->GetLinkID(), 3);
     EXPECT_EQ(frame->GetWindowSerial(), 4);
     EXPECT_EQ(FrameList, frame);
+}
+
+// File > Exit closes the main window: the program ends though a twin is still shown, and
+// its screens, the twin with them, close on the way out.
+TEST_F(DetachFrames, AShownTwinKeepsNoProgramRunningOnceTheMainWindowCloses)
+{
+    TestFrame* frame = Open();
+    frame->Detach();
+    QPointer<TestTwin> twin = frame->Twin();
+    ASSERT_TRUE(twin);
+    ASSERT_TRUE(twin->isVisible());
+    bool twinShown = false;
+    QTimer::singleShot(0, &area, [this, &twin, &twinShown] {
+        twinShown = twin && twin->isVisible();
+        area.close();
+    });
+    // Only a guard against a loop that never ends; the loop ends at once when right.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(twinShown);
 }
 
 TEST_F(DetachFrames, ActivatingTheScreenRaisesItsTwinWhileDetached)

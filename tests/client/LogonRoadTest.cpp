@@ -407,4 +407,33 @@ TEST_F(Reconnecting, LogoutStopsTheTimerAndNothingReconnects)
     EXPECT_EQ(DlgLogin::LineState(1), 0);
 }
 
+// The logout ends the session: a logon by hand afterwards that fails is the user's own
+// attempt, not a lost connection for the automatic reconnection to take up.
+TEST_F(Reconnecting, AFailedLogonAfterALogoutStartsNoReconnection)
+{
+    StartAndLogOn("alice", "alice1", 1);
+    LogOut(false);
+    EXPECT_EQ(theApp.IsLoggedOn(), 0);
+    bool enabledAgain = false;
+    theApp.loginRunner = [this, &enabledAgain](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("alice");
+        dialog.passwordEdit->setText("wrong");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        DriveTheTimerByHand();
+        enabledAgain = QTest::qWaitFor([&dialog] { return dialog.okButton->isEnabled(); }, 10000);
+    };
+    theApp.OnLogon();
+    ASSERT_TRUE(enabledAgain);
+    const int connections = order->Peer().Connections();
+    Tick(0);
+    Tick(2000);
+    Tick(4000);
+    EXPECT_FALSE(theApp.GetReconnection().IsActive());
+    EXPECT_EQ(theApp.IsLoggedOn(), 0);
+    EXPECT_EQ(ActionLogText().find("Start Reconnection!"), std::string::npos);
+    EXPECT_NE(StatusMessage(), "Connection lost: reconnecting...");
+    EXPECT_EQ(order->Peer().Connections(), connections);
+}
+
 } // namespace

@@ -25,6 +25,7 @@
 #include "records/itemOrderEvent.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tools/testserver/OrderFlowPackets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,6 +356,53 @@ TEST_F(TradeWndTest, EachLogonAdoptsItsAccountIntoTheStoredDefaults)
     EXPECT_EQ(Text(form, kShareBox), "0");
     EXPECT_EQ(Text(form, kAccountBox), "ALC01");
     EXPECT_EQ(form.GetRoute(), "ARCA");
+}
+
+// After the same road, the window alice had open takes new symbols as it did in her first
+// session: her account, a regular route, its time in force and strategy, and BUY sends a
+// limit order at the typed price for each of them, the first order changing nothing.
+TEST_F(TradeWndTest, NewSymbolsAfterTheReLogonSendTheTypedLimitPrices)
+{
+    LogOnAlice();
+    frmTrade* first = OpenTrade();
+    ASSERT_TRUE(first);
+    TypeSymbol(Form(first), "DEMO");
+    WaitForQuote(Form(first), "DEMO");
+    LogOnMarkZedAndAliceAgain();
+    ASSERT_EQ(Trades().size(), 1u);
+    TradeWnd& form = Form(Trades().front());
+
+    const struct
+    {
+        const char* symbol;
+        const char* price;
+    } buys[] = {{"IBM", "1.11"}, {"AAPL", "1.21"}, {"NOVA", "1.31"}};
+    for (const auto& buy : buys) {
+        SCOPED_TRACE(buy.symbol);
+        TypeSymbol(form, buy.symbol);
+        WaitForQuote(form, buy.symbol);
+        EXPECT_EQ(Text(form, kAccountBox), "ALC01");
+        const QString route = form.GetRoute();
+        EXPECT_TRUE(route == "ARCA" || route == "INET") << route.toStdString();
+        EXPECT_FALSE(Text(form, kTifBox).isEmpty());
+        EXPECT_FALSE(Text(form, kStrategyBox).isEmpty());
+        EXPECT_EQ(form.GetOrderType().toStdString(), "LIMIT");
+        EXPECT_TRUE(form.ControlAs<QLineEdit>(kLimitBox)->isEnabled());
+        BuyAtLimit(form, buy.price);
+
+        // The order as it went out.
+        const std::vector<testpeer::Bytes> sent = ReceivedRequests(1020, 3);
+        ASSERT_FALSE(sent.empty());
+        orderflow::Order wire;
+        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(sent.back(), 4), wire)) << testpeer::Hex(sent.back());
+        EXPECT_EQ(wire.symbol, buy.symbol);
+        EXPECT_EQ(wire.account, 1001u);
+        EXPECT_EQ(wire.route, route.toStdString());
+        EXPECT_EQ(wire.qty, 100);
+        EXPECT_DOUBLE_EQ(wire.price, std::stod(buy.price));
+        EXPECT_TRUE(wire.status & orderflow::kBuy);
+        EXPECT_EQ(wire.status & orderflow::kMarket, 0u);
+    }
 }
 
 // A trading window a screen layout brings back offers what a new window offers, with its

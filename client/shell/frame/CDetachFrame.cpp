@@ -18,6 +18,9 @@
 CDetachFrame::CDetachFrame() : FrameWindow(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The main window alone keeps the program running: once it closes the program ends,
+    // and its screens close on the way out, a shown twin with them.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // A twin takes no drops: its target is registered but disabled.
     m_dropTarget.SetDisabled(true);
     m_dropTarget.Register(this, this);

@@ -6,8 +6,9 @@
 // turns every 10 updates, as between the program's socket reads: new orders go in at
 // the top and fills take rows out, and what that repaints is paid inside the stream.
 // The grid paints at most once a display frame, what changed within a frame at its
-// end; the frames run on a clock the bench moves (no waiting for real time), and each
-// turn ends one, so its paint is inside the clock too.
+// end. The frames run on a clock the bench moves on by the time the stream really took
+// at each turn, as the program's frame timer would fire, and one last frame ends after
+// the stream, so every paint of it is inside the clock.
 // The aim: at most 10 times the records' cost per update.
 //
 // The repaint: with the tab shown, the partial fills and partial cancels of a sample
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -129,6 +131,29 @@ void EndFrame(FakeControlTimers& frames)
     QApplication::processEvents();
 }
 
+// A turn of the event loop within the stream: the frame clock moves on by the time that
+// passed since its last move, ending the frames that fell due in it.
+class StreamClock
+{
+public:
+    explicit StreamClock(FakeControlTimers& frames) : m_frames(frames) {}
+
+    void Turn()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_moved).count();
+        if (ms > 0) {
+            m_frames.AdvanceMs(ms);
+            m_moved += std::chrono::milliseconds(ms);
+        }
+        QApplication::processEvents();
+    }
+
+private:
+    FakeControlTimers& m_frames;
+    std::chrono::steady_clock::time_point m_moved = std::chrono::steady_clock::now();
+};
+
 // Resets the records and the tab to the 2,500 resting orders.
 void Restart(ViewOrders* view)
 {
@@ -193,10 +218,11 @@ void TabOurs(benchmark::State& state)
         state.ResumeTiming();
         uint32_t mask = 0;
         uint32_t updates = 0;
+        StreamClock clock(frames);
         for (const Bytes& packet : StreamPackets()) {
             view.OnOrderUpdate(*Apply(packet, mask), mask);
             if (++updates % kUpdatesPerTurn == 0)
-                EndFrame(frames);
+                clock.Turn();
         }
         EndFrame(frames);
         state.PauseTiming();

@@ -13,9 +13,16 @@
 //             burst painted once (ten rows on screen). The counters give the painted
 //             rectangles and their share of the grid's area; "foreign" is the painted
 //             area outside the changed rows.
+//   memory  - what the manager holds for the 100,000 orders (the store holding them
+//             already, so neither side counts it): opened and filtered in after they
+//             arrived and painted once, beside opened empty while the same orders
+//             arrive one by one, told to it as the order connection tells it, with the
+//             event loop turning and a display frame ending every 100 orders. The aim:
+//             rows arriving while it is open cost at most twice the filtered rows.
 //
 // The packets are written by the test order server's encoders, not by the client's.
 #include "bench/Comparison.h"
+#include "bench/RunSampling.h"
 #include "bench/ShippedSettings.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
 #include "core/Globalization.h"
@@ -25,8 +32,10 @@
 #include "records/itemBranch.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridRepaintPacer.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -34,6 +43,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -335,6 +345,79 @@ void RepaintCounts(benchmark::State& state)
     state.counters["burst_us_per_update"] = burstSeconds * 1e6 / updates;
 }
 
+// --- memory ---
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr uint32_t kArrivalsPerTurn = 100;
+
+// The heap in use: small blocks and the large ones mapped on their own.
+double HeapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+// The heap and resident memory `build` adds while what it made lives: what it returns
+// is dropped after the reading (freed memory is handed back to the system before).
+template <class Build>
+void MeasureManager(benchmark::State& state, Build build)
+{
+    if (!Prepare(state))
+        return;
+    Download();
+    for (auto _ : state) {
+        QApplication::processEvents();
+        malloc_trim(0);
+        const double heap = HeapBytes();
+        const long resident = bench::ResidentBytes();
+        auto view = build();
+        if (!view || !ShowsEveryOrder(*view)) {
+            state.SkipWithError("the manager does not show every stored order");
+            return;
+        }
+        state.counters["heap_MiB"] = (HeapBytes() - heap) / kMiB;
+        state.counters["rss_MiB"] = static_cast<double>(bench::ResidentBytes() - resident) / kMiB;
+        state.counters["heap_bytes_per_order"] = (HeapBytes() - heap) / kOrders;
+        state.counters["unwritten_rows"] = view->UnwrittenRows();
+        view.reset();
+    }
+}
+
+void MemoryFiltered(benchmark::State& state)
+{
+    MeasureManager(state, [] {
+        std::unique_ptr<viewAdmOrders> view = Open();
+        view->Button(kFilterButton)->click();
+        QApplication::processEvents();
+        return view;
+    });
+}
+
+// The orders in the store's order, each told to the order windows as it arrives; the
+// display frames run on a clock the bench moves, one frame per turn of the loop.
+void MemoryArriving(benchmark::State& state)
+{
+    FakeControlTimers frames;
+    MeasureManager(state, [&frames] {
+        std::unique_ptr<viewAdmOrders> view = Open();
+        QApplication::processEvents();
+        std::vector<const itemOrder*> arriving;
+        arriving.reserve(kOrders);
+        ForEachOrder([&](itemOrder& order) { arriving.push_back(&order); });
+        uint32_t told = 0;
+        for (const itemOrder* order : arriving) {
+            OrderChanged()(*order, TraderManagerView::kAllBits);
+            if (++told % kArrivalsPerTurn == 0) {
+                frames.AdvanceMs(GridRepaintPacer::kFrameMs);
+                QApplication::processEvents();
+            }
+        }
+        frames.AdvanceMs(GridRepaintPacer::kFrameMs);
+        QApplication::processEvents();
+        return view;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -347,6 +430,10 @@ int main(int argc, char** argv)
                    {"viewAdmOrders opened, Filter pressed, painted once", FilterOurs},
                    {{"the records layer alone: read and store the same 100,000 order records", DownloadBaseline}},
                    configure);
+    bench::Compare({"admorders/memory:100000_orders", "", "", {"heap_MiB", "rss_MiB"}},
+                   {"viewAdmOrders open while the orders arrive", MemoryArriving},
+                   {{"viewAdmOrders opened after they arrived, Filter pressed, painted once", MemoryFiltered}},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1)->Unit(benchmark::kMillisecond); });
     benchmark::RegisterBenchmark("admorders/repaint:1000_leaves_changes_100000_rows", RepaintCounts)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);

@@ -5,11 +5,15 @@
 // applying the same messages (decode, store). The tab is shown and the event loop
 // turns every 10 updates, as between the program's socket reads: new orders go in at
 // the top and fills take rows out, and what that repaints is paid inside the stream.
+// The grid paints at most once a display frame, what changed within a frame at its
+// end. The frames run on a clock the bench moves on by the time the stream really took
+// at each turn, as the program's frame timer would fire, and one last frame ends after
+// the stream, so every paint of it is inside the clock.
 // The aim: at most 10 times the records' cost per update.
 //
 // The repaint: with the tab shown, the partial fills and partial cancels of a sample
-// repaint only their own rows: the counters give the painted rectangles and the share
-// of the grid's area they cover per update.
+// repaint only their own rows, each painted at its frame's end: the counters give the
+// painted rectangles and the share of the grid's area they cover per update.
 #include "bench/Comparison.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "core/Globalization.h"
@@ -19,12 +23,15 @@
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridRepaintPacer.h"
 
 #include <QApplication>
 #include <QPaintEvent>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -116,6 +123,37 @@ void Prepare()
     (void)ready;
 }
 
+// A display frame ends: the grid asks for what changed within it, and the turn of the
+// event loop paints that.
+void EndFrame(FakeControlTimers& frames)
+{
+    frames.AdvanceMs(GridRepaintPacer::kFrameMs);
+    QApplication::processEvents();
+}
+
+// A turn of the event loop within the stream: the frame clock moves on by the time that
+// passed since its last move, ending the frames that fell due in it.
+class StreamClock
+{
+public:
+    explicit StreamClock(FakeControlTimers& frames) : m_frames(frames) {}
+
+    void Turn()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_moved).count();
+        if (ms > 0) {
+            m_frames.AdvanceMs(ms);
+            m_moved += std::chrono::milliseconds(ms);
+        }
+        QApplication::processEvents();
+    }
+
+private:
+    FakeControlTimers& m_frames;
+    std::chrono::steady_clock::time_point m_moved = std::chrono::steady_clock::now();
+};
+
 // Resets the records and the tab to the 2,500 resting orders.
 void Restart(ViewOrders* view)
 {
@@ -128,49 +166,6 @@ void Restart(ViewOrders* view)
         if (view)
             view->OnOrderUpdate(*stored, mask);
     }
-}
-
-void TabOurs(benchmark::State& state)
-{
-    Prepare();
-    ViewOrders view;
-    view.resize(1200, 500);
-    view.SetReceiving(false); // the bench hands the orders over itself
-    view.OnInitialUpdate();
-    view.show();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restart(&view);
-        if (view.OrdersGrid()->GetRowCount() != ViewOrders::kRowLimit) {
-            state.SkipWithError("the tab does not hold its 2,500 rows");
-            return;
-        }
-        QApplication::processEvents();
-        state.ResumeTiming();
-        uint32_t mask = 0;
-        uint32_t updates = 0;
-        for (const Bytes& packet : StreamPackets()) {
-            view.OnOrderUpdate(*Apply(packet, mask), mask);
-            if (++updates % kUpdatesPerTurn == 0)
-                QApplication::processEvents();
-        }
-        QApplication::processEvents();
-    }
-    bench::SetUnits(state, kMessages);
-}
-
-void RecordsBaseline(benchmark::State& state)
-{
-    Prepare();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restart(nullptr);
-        state.ResumeTiming();
-        uint32_t mask = 0;
-        for (const Bytes& packet : StreamPackets())
-            benchmark::DoNotOptimize(Apply(packet, mask));
-    }
-    bench::SetUnits(state, kMessages);
 }
 
 // Counts what the grid paints.
@@ -196,32 +191,107 @@ protected:
     }
 };
 
+void TabOurs(benchmark::State& state)
+{
+    Prepare();
+    FakeControlTimers frames;
+    ViewOrders view;
+    view.resize(1200, 500);
+    view.SetReceiving(false); // the bench hands the orders over itself
+    view.OnInitialUpdate();
+    view.show();
+    PaintCounter counter;
+    view.OrdersGrid()->viewport()->installEventFilter(&counter);
+    int64_t paints = 0, area = 0, rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restart(&view);
+        if (view.OrdersGrid()->GetRowCount() != ViewOrders::kRowLimit) {
+            state.SkipWithError("the tab does not hold its 2,500 rows");
+            return;
+        }
+        // Two frames: the first paints the reset, the second ends quiet.
+        EndFrame(frames);
+        EndFrame(frames);
+        counter.events = counter.rects = 0;
+        counter.area = 0;
+        state.ResumeTiming();
+        uint32_t mask = 0;
+        uint32_t updates = 0;
+        StreamClock clock(frames);
+        for (const Bytes& packet : StreamPackets()) {
+            view.OnOrderUpdate(*Apply(packet, mask), mask);
+            if (++updates % kUpdatesPerTurn == 0)
+                clock.Turn();
+        }
+        EndFrame(frames);
+        state.PauseTiming();
+        if (counter.events == 0) {
+            state.SkipWithError("the tab painted nothing of the stream");
+            return;
+        }
+        paints += counter.events;
+        area += counter.area;
+        ++rounds;
+        state.ResumeTiming();
+    }
+    const QSize shown = view.OrdersGrid()->viewport()->size();
+    if (rounds && paints) {
+        state.counters["paints_per_stream"] = double(paints) / double(rounds);
+        state.counters["area_share_per_paint"] = double(area) / double(paints) / (double(shown.width()) * shown.height());
+    }
+    bench::SetUnits(state, kMessages);
+}
+
+void RecordsBaseline(benchmark::State& state)
+{
+    Prepare();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restart(nullptr);
+        state.ResumeTiming();
+        uint32_t mask = 0;
+        for (const Bytes& packet : StreamPackets())
+            benchmark::DoNotOptimize(Apply(packet, mask));
+    }
+    bench::SetUnits(state, kMessages);
+}
+
 // Not timed: the rectangles painted for the updates that change one row.
 void RepaintCounts(benchmark::State& state)
 {
     Prepare();
+    FakeControlTimers frames;
     ViewOrders view;
     view.resize(1200, 500);
     view.SetReceiving(false);
     view.OnInitialUpdate();
     view.show();
     Restart(&view);
-    QApplication::processEvents();
+    EndFrame(frames);
+    EndFrame(frames);
     CGridCtrlEx& grid = *view.OrdersGrid();
     PaintCounter counter;
     grid.viewport()->installEventFilter(&counter);
     int updates = 0;
     for (auto _ : state) {
         uint32_t mask = 0;
-        // The resting orders near the top (on screen) lose shares one after another.
+        // The resting orders near the top (on screen) lose shares one after another,
+        // a share more each round.
+        const int32_t leaves = 900 - updates / 20;
         for (uint32_t i = 0; i < 20; ++i) {
-            const Bytes packet = orderflow::OrderRecord(Order(kFirstResting + kResting - 1 - i, 900, kLive));
+            const Bytes packet = orderflow::OrderRecord(Order(kFirstResting + kResting - 1 - i, leaves, kLive));
             view.OnOrderUpdate(*Apply(packet, mask), mask);
-            QApplication::processEvents();
+            EndFrame(frames);
             ++updates;
         }
     }
     const int64_t full = int64_t{grid.viewport()->width()} * grid.viewport()->height();
+    if (counter.events == 0) {
+        state.SkipWithError("the row updates painted nothing");
+        return;
+    }
+    state.counters["paints_per_update"] = updates ? double(counter.events) / updates : 0;
     state.counters["rects_per_update"] = updates ? double(counter.rects) / updates : 0;
     state.counters["area_share_per_update"] = updates && full ? double(counter.area) / updates / double(full) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/IUserNotify.h"
 #include "records/itemTrader.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <typeindex>
 
 namespace {
@@ -235,8 +237,15 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
             m_index.InsertBottom(id);
         }
         grid->SetItemData(row, 0, static_cast<int32_t>(id));
-        // The insert moved the rows below on screen; the new row's cells ask for their own paint.
-        WriteCells(row, id, kAllBits);
+        // As in a fill, a row below the written band waits with its id alone. A row on
+        // top is written: the insert moved the rows below on screen and its cells ask
+        // for their own paint; the row it pushed out of the band goes back to its id.
+        if (row > kRowsWrittenAtOnce) {
+            m_unwritten.insert(id);
+        } else {
+            WriteCells(row, id, kAllBits);
+            LeaveIdOnly(kRowsWrittenAtOnce + 1);
+        }
         return;
     }
     if (!Passes(id)) {
@@ -269,6 +278,22 @@ void AdminManagerView::WriteIfPending(int row)
     const uint32_t id = RowId(row);
     if (m_unwritten.erase(id))
         WriteCells(row, id, kAllBits);
+}
+
+void AdminManagerView::LeaveIdOnly(int row)
+{
+    CGridCtrl* grid = Grid();
+    if (row >= grid->GetRowCount())
+        return;
+    const CCellRange visible = grid->GetVisibleNonFixedCellRange();
+    if (row >= visible.GetMinRow() && row <= visible.GetMaxRow())
+        return;
+    if (!m_unwritten.insert(RowId(row)).second)
+        return;
+    for (int col = 1; col < grid->GetColumnCount(); ++col) {
+        std::unique_ptr<CGridCellBase> none;
+        grid->SetCell(row, col, none);
+    }
 }
 
 void AdminManagerView::CompleteRows()

@@ -23,9 +23,10 @@ class QPushButton;
 // Filter reads the panel and rebuilds the rows in one pass; the record notifiers bring
 // each change into its row through UpdateRecord. Column 0 holds the record id (as text
 // and as cell data) and an id index finds its row across inserts, deletes and sorts.
-// Of a large fill only the top rows get their other cells at once; the rest are written
-// when they come into view, or all of them before the grid is sorted, fitted, printed
-// or exported.
+// Only the top rows keep their other cells: the rest of a large fill, the records
+// arriving below the top rows and the rows that records arriving on top push down
+// out of them hold their id alone, and are written when they come into view, or all
+// of them before the grid is sorted, fitted, printed or exported.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).
@@ -34,7 +35,7 @@ class AdminManagerView : public TraderManagerView
 public:
     static constexpr int kMinuteTimer = 101, kMinuteMs = 60000;
     static constexpr const char* kAutoExportSection = "AutoExport";
-    // The rows of a fill written at once: more than any screen shows.
+    // The top rows that keep every cell written: more than any screen shows.
     static constexpr int kRowsWrittenAtOnce = 200;
 
     // What one back-office screen is, beyond the family's Traits.
@@ -172,6 +173,9 @@ private:
     static void FitToHeaders(CGridCtrl& grid);
     // Writes the row's cells when they wait to be.
     void WriteIfPending(int row);
+    // Frees the row's cells but its id's, to be written again when it comes into view;
+    // a row on screen keeps them.
+    void LeaveIdOnly(int row);
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
     void RebuildIndex();

@@ -652,6 +652,61 @@ TEST_F(OrderManagerStore, AnOrderThatStopsPassingLeavesAndANewOneThatPassesComes
     EXPECT_TRUE(view->IndexAgreesWithGrid());
 }
 
+// Orders arriving while the manager is open: the rows below the top ones wait with
+// their id alone, and show their order's cells once scrolled to, sorted or filtered.
+TEST_F(OrderManagerStore, OrdersArrivingWhileOpenShowTheirCellsWhenScrolledToSortedOrFiltered)
+{
+    OpenEmpty();
+    constexpr int kBelow = 20;
+    const int count = AdminManagerView::kRowsWrittenAtOnce + kBelow;
+    for (int i = 0; i < count; ++i) {
+        itemOrder o = Order(1000 + static_cast<uint32_t>(i));
+        CopyText(o.secsym, i % 2 ? "IBM" : "MSFT");
+        if (i % 2)
+            o.status = itemOrder::kOpen | itemOrder::kAccepted;
+        o.qty = o.lvsqty = 100 + i;
+        Store(o);
+    }
+    EXPECT_EQ(view->UnwrittenRows(), kBelow);
+    const auto expectRow = [&](int row) {
+        const itemOrder* order = FindOrder(static_cast<uint32_t>(Grid().GetItemData(row, 0)));
+        ASSERT_NE(order, nullptr) << row;
+        EXPECT_EQ(Grid().GetItemText(row, ac::kSymbol), QLatin1String(order->secsym)) << row;
+        EXPECT_EQ(Grid().GetItemText(row, ac::kSide), order->IsBuy() ? "B" : "S") << row;
+        EXPECT_EQ(Grid().GetItemText(row, ac::kQty), QString::number(order->qty)) << row;
+        EXPECT_EQ(Grid().GetItemText(row, ac::kStatus), "Accepted") << row;
+        const COLORREF colour = order->IsBuy() ? RGB(0, 0, 128) : RGB(128, 0, 0);
+        for (int col = 0; col < ac::kCount; ++col)
+            EXPECT_EQ(CellTextColour(Grid(), row, col), colour) << row << ":" << col;
+    };
+    // The first order, at the bottom, scrolled into view.
+    const int last = Grid().GetRowCount() - 1;
+    ASSERT_EQ(view->RowOf(1000), last);
+    Grid().EnsureVisible(last, ac::kSymbol);
+    Grid().viewport()->grab();
+    expectRow(last);
+    EXPECT_EQ(Grid().GetItemText(last, ac::kQty), "100");
+
+    Grid().SetFocusCell(1, ac::kQty);
+    view->OnSort();
+    EXPECT_EQ(view->UnwrittenRows(), 0);
+    EXPECT_TRUE(view->IndexAgreesWithGrid());
+    std::vector<int> quantities;
+    for (int row = 1; row < Grid().GetRowCount(); ++row) {
+        expectRow(row);
+        quantities.push_back(Grid().GetItemText(row, ac::kQty).toInt());
+    }
+    EXPECT_TRUE(std::is_sorted(quantities.begin(), quantities.end()) ||
+                std::is_sorted(quantities.rbegin(), quantities.rend()));
+
+    FilterSymbol("IBM");
+    ASSERT_EQ(Grid().GetRowCount(), count / 2 + 1);
+    view->CompleteRows();
+    for (int row = 1; row < Grid().GetRowCount(); ++row)
+        expectRow(row);
+    EXPECT_EQ(Grid().GetItemText(1, ac::kSymbol), "IBM");
+}
+
 TEST_F(OrderManagerStore, StatisticCountsBuysAndSalesWithTheirOpenAmounts)
 {
     OpenEmpty();

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -525,6 +526,70 @@ TEST_F(AdminManagerBase, ALargeFillWritesTheTopRowsAtOnceAndTheRestWhenSeenOrNee
     const std::string csv = dir.ReadFile("all.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 301);
     EXPECT_EQ(csv.find(",,"), std::string::npos);
+}
+
+// Records arriving one by one while the screen is open leave the grid as a fill of the
+// same records would: the same rows, and the same rows holding their id alone (rows
+// pushed down out of the top rows let their cells go); those are written when seen or
+// needed, so the screen shows and sorts what the records hold.
+TEST_F(AdminManagerBase, RecordsArrivingWhileOpenTakeTheFormOfAFill)
+{
+    constexpr uint32_t kRecords = 300;
+    const int band = AdminManagerView::kRowsWrittenAtOnce;
+    for (const bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop ? "new rows on top" : "new rows appended");
+        AdminProbe view("ProbeManager.csv", onTop);
+        view.show();
+        view.OnInitialUpdate();
+        CGridCtrl& grid = *view.Grid();
+        Fill(view, kRecords);
+        for (uint32_t id = 1; id <= kRecords; ++id)
+            view.Change(id, TraderManagerView::kAllBits);
+        ASSERT_EQ(grid.GetRowCount(), static_cast<int>(kRecords) + 1);
+        EXPECT_TRUE(view.IndexAgreesWithGrid());
+        EXPECT_EQ(view.UnwrittenRows(), static_cast<int>(kRecords) - band);
+        const auto rows = [&] {
+            std::vector<std::pair<uint32_t, bool>> shown; // the id and whether the row is written
+            for (int row = 1; row < grid.GetRowCount(); ++row)
+                shown.emplace_back(view.RowId(row), !grid.GetItemText(row, 2).isEmpty());
+            return shown;
+        };
+        const auto arrived = rows();
+        view.OnFilter();
+        EXPECT_EQ(arrived, rows());
+
+        const auto expectShown = [&](int row) {
+            const AdminProbe::Record& record = view.store.at(view.RowId(row));
+            EXPECT_EQ(grid.GetItemText(row, 1), QString::number(record.number)) << row;
+            EXPECT_EQ(grid.GetItemText(row, 2), QString::fromStdString(record.text)) << row;
+        };
+        // A row scrolled into view is written before it is painted, and a row on screen
+        // that a new record pushes out of the top rows keeps its cells.
+        grid.EnsureVisible(band + 1, 1);
+        grid.viewport()->grab();
+        expectShown(band + 1);
+        view.store[kRecords + 1] = {5, "new"};
+        view.Change(kRecords + 1, TraderManagerView::kAllBits);
+        grid.viewport()->grab();
+        const CCellRange onScreen = grid.GetVisibleNonFixedCellRange();
+        ASSERT_LE(onScreen.GetMinRow(), band + 1);
+        ASSERT_GE(onScreen.GetMaxRow(), band + 1);
+        for (int row = onScreen.GetMinRow(); row <= onScreen.GetMaxRow(); ++row)
+            expectShown(row);
+        // Sort writes every row first: the rows keep their own cells in the new order
+        // (each press flips the direction).
+        grid.SetFocusCell(1, 1);
+        view.OnSort();
+        EXPECT_EQ(view.UnwrittenRows(), 0);
+        EXPECT_TRUE(view.IndexAgreesWithGrid());
+        std::vector<int> numbers;
+        for (int row = 1; row < grid.GetRowCount(); ++row) {
+            expectShown(row);
+            numbers.push_back(grid.GetItemText(row, 1).toInt());
+        }
+        EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()) || std::is_sorted(numbers.rbegin(), numbers.rend()));
+        EXPECT_NE(numbers.front(), numbers.back());
+    }
 }
 
 TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)

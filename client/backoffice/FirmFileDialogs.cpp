@@ -2,6 +2,7 @@
 
 #include "core/ProgramDir.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -27,6 +28,11 @@ QString Remember(const QString& path)
 QString StartFolder()
 {
     return LastFolder().isEmpty() ? QString::fromStdString(ProgramDirectory()) : LastFolder();
+}
+
+QString InProgramDirectory(const QString& name)
+{
+    return QDir(QString::fromStdString(ProgramDirectory())).absoluteFilePath(name);
 }
 
 void ForgetLastFolder()

@@ -14,6 +14,9 @@ QString OpenFileName(QWidget* parent, const QString& title = {}, const QString& 
 QString SaveFileName(QWidget* parent, const QString& title = {}, const QString& filter = {});
 // The folder the next dialog opens in.
 QString StartFolder();
+// A file name typed without a folder names a file of the program directory, wherever
+// the program was started from; any other path is made absolute as it stands.
+QString InProgramDirectory(const QString& name);
 // The next dialog opens in the program directory again.
 void ForgetLastFolder();
 

@@ -76,6 +76,7 @@ itemTrade FillOf(const itemOrder& order)
     std::strcpy(trade.token, "3001");
     trade.status |= 2u << 16 | itemTrade::kAddsLiquidity;
     trade.commision = -1;
+    trade.origExecQty = 150; // as the dialog books it
     return trade;
 }
 
@@ -183,6 +184,40 @@ TEST_F(OrderDeskRequests, ATradeWithoutIdGetsTheNextIdAndOneWithItsIdChangesIt)
     EXPECT_EQ(Decoded<itemTrade>(download[0]).Compare(fill), 0u) << "the next download carries the trade";
 }
 
+// The original executed shares: a trade saved without them takes its shares there, and
+// a later change of its shares keeps them; a fill of the flow carries its own shares.
+TEST_F(OrderDeskRequests, ATradeKeepsTheSharesItWasFirstSavedWith)
+{
+    constexpr uint32_t kBitQty = 1u << 16, kBitOriginalShares = 1u << 27;
+    itemTrade fill = FillOf(OpenOrder());
+    fill.origExecQty = 0;
+    desk.OnTradeUpdate(TradeUpdate(fill, 0xFFFFFFFF));
+    const itemTrade booked = Decoded<itemTrade>(sent.back());
+    EXPECT_EQ(booked.origExecQty, 150u);
+
+    // Trade Modify sends the fields it changed: the shares.
+    fill.tradeid = booked.tradeid;
+    fill.qty = 120;
+    desk.OnTradeUpdate(TradeUpdate(fill, itemTrade::kBitTradeId | kBitQty));
+    const itemTrade changed = Decoded<itemTrade>(sent.back());
+    EXPECT_EQ(changed.qty, 120);
+    EXPECT_EQ(changed.origExecQty, 150u);
+    EXPECT_EQ(Decoded<itemTrade>(flow.TradesOf({1004}).at(0)).origExecQty, 150u) << "and the next download";
+
+    // Given outright, the original is taken as given.
+    fill.origExecQty = 175;
+    desk.OnTradeUpdate(TradeUpdate(fill, itemTrade::kBitTradeId | kBitOriginalShares));
+    EXPECT_EQ(Decoded<itemTrade>(sent.back()).origExecQty, 175u);
+
+    ASSERT_TRUE(flow.Fill(3001, 50));
+    const Bytes& filled = *std::find_if(sent.rbegin(), sent.rend(), [](const Bytes& packet) {
+        return (packet[2] | packet[3] << 8) == 1021;
+    });
+    const itemTrade executed = Decoded<itemTrade>(filled);
+    EXPECT_EQ(executed.qty, 50);
+    EXPECT_EQ(executed.origExecQty, 50u);
+}
+
 // Logged on as the seed's administrator ann, who sees the whole firm.
 class OrderDeskEndToEnd : public LoggedOnOrderServer
 {
@@ -261,6 +296,16 @@ TEST_F(OrderDeskEndToEnd, TheSeedsOrdersAreDownloadedAsTheirKinds)
     }
     EXPECT_TRUE(FindOrder(3008)->IsWorking()) << "an executed range order not yet covered in full";
     EXPECT_EQ(FindOrder(3012)->brid, 2u);
+}
+
+TEST_F(OrderDeskEndToEnd, TheSeedsFillsCarryTheirOriginalExecutedShares)
+{
+    for (const auto& [tradeid, shares] : {std::pair{7001u, 50}, {7006u, 300}, {7008u, 300}}) {
+        const itemTrade* trade = FindTrade(tradeid);
+        ASSERT_NE(trade, nullptr) << tradeid;
+        EXPECT_EQ(trade->qty, shares) << tradeid;
+        EXPECT_EQ(trade->origExecQty, static_cast<uint32_t>(shares)) << tradeid;
+    }
 }
 
 TEST_F(OrderDeskEndToEnd, AManualCloseChangesTheOrderRowAndABookedFillReachesTheTrades)

@@ -4,6 +4,7 @@
 #include "tools/testserver/TestPeer.h"
 #include "tools/testserver/TicketDesk.h"
 
+#include <algorithm>
 #include <string>
 
 namespace testserver {
@@ -213,6 +214,7 @@ Bytes HistoryDesk::TradeRecord(const SeedHistory& entry, uint32_t branch, uint32
     t.route = s.route;
     t.status = s.status;
     t.qty = s.qty;
+    t.originalShares = static_cast<uint32_t>(std::max(s.qty, 0));
     t.price = s.price;
     t.symbol = s.symbol;
     t.executed = time;

@@ -193,8 +193,7 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
     trade.orderFlags = marks.orderFlags;
     if (marks.liquidity >= 0)
         trade.status |= kLiquidityValid | (marks.liquidity ? kAddsLiquidity : 0);
-    m_trades.push_back(trade);
-    Emit(TradeRecord(trade));
+    Emit(TradeRecord(KeepTrade(trade)));
 
     // Buys and sells of a long position go to the cash or margin position; short sales
     // and buys to cover to the short one.
@@ -322,6 +321,10 @@ const Trade& OrderFlow::KeepTrade(Trade trade)
         trade.id = m_nextTradeId++;
     else
         m_nextTradeId = std::max(m_nextTradeId, trade.id + 1);
+    // A trade saved without its original executed shares takes its shares there; a
+    // trade changed later keeps the original it was first saved with.
+    if (trade.originalShares == 0)
+        trade.originalShares = static_cast<uint32_t>(std::max(trade.qty, 0));
     auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == trade.id; });
     if (stored == m_trades.end())
         stored = m_trades.insert(m_trades.end(), std::move(trade));

@@ -14,9 +14,10 @@ namespace {
 constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 16 |
                                 1u << 18 | 1u << 24 | 1u << 25 | 1u << 26;
 // Trade fields of a fill: id, trader, account, entered by, order, branch, route,
-// status, token text, quantity, price, symbol, execution and creation times.
+// status, token text, quantity, price, symbol, execution and creation times, and the
+// original executed shares.
 constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 15 | 1u << 16 | 1u << 17 |
-                                1u << 18 | 1u << 24 | 1u << 25;
+                                1u << 18 | 1u << 24 | 1u << 25 | 1u << 27;
 constexpr int kServerTextsBit = 30;
 // Position fields: bits 0 to 11.
 constexpr uint16_t kPositionMask = 0xFFF;
@@ -32,7 +33,7 @@ void ForEachTradeField(T& t, Visit&& visit)
     visit(12, t.status); visit(13, t.execNum); visit(14, t.confText); visit(15, t.tokenText);
     visit(16, t.qty); visit(17, t.price); visit(18, t.symbol); visit(19, t.exchange);
     visit(20, t.ask); visit(21, t.bid); visit(22, t.rrNo); visit(23, t.commission);
-    visit(24, t.executed); visit(25, t.created); visit(26, t.modified); visit(27, t.serverWord);
+    visit(24, t.executed); visit(25, t.created); visit(26, t.modified); visit(27, t.originalShares);
     visit(28, t.ecnFee); visit(29, t.serverValue); visit(kServerTextsBit, t.serverText); visit(31, t.orderFlags);
 }
 

@@ -115,7 +115,7 @@ struct Trade
     uint32_t executed = 0;
     uint32_t created = 0;
     uint32_t modified = 0;
-    uint32_t serverWord = 0;
+    uint32_t originalShares = 0; // the shares first executed
     double ecnFee = 0;
     double serverValue = 0;
     std::string serverText;

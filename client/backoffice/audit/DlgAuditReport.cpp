@@ -1,11 +1,11 @@
 #include "client/backoffice/audit/DlgAuditReport.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/audit/RouteReplaceGrid.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
-#include "core/ProgramDir.h"
 #include "core/SystemClock.h"
 #include "net/SymbolListSource.h"
 #include "platform/FileOpener.h"
@@ -13,7 +13,6 @@
 #include "records/backoffice/NonReportableSymbols.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -270,9 +269,7 @@ void DlgAuditReport::WriteFile()
     const AuditFileIds ids{Edit("1367")->text().trimmed().toStdString(), Edit("1368")->text().toStdString(),
                            osoId.toStdString(), user.toStdString(), passwd.toStdString(),
                            Edit("1370")->text().toStdString()};
-    // A bare file name is the program directory's, wherever the program was started from.
-    const QString path =
-        QDir(QString::fromStdString(ProgramDirectory())).absoluteFilePath(Edit("1234")->text().trimmed());
+    const QString path = firmfiles::InProgramDirectory(Edit("1234")->text().trimmed());
     const RouteReplaceTable routes = m_routes->Table();
     AuditFileWriter writer(routes, m_nonReportable);
     const int written = writer.Write(path.toStdString(), ids, options);

@@ -1,5 +1,6 @@
 #include "client/backoffice/uploads/DlgUploadFile.h"
 
+#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/audit/RouteReplaceGrid.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
@@ -278,8 +279,8 @@ bool DlgUploadFile::OnCreate()
                                 PromptButtons::YesNo) != PromptAnswer::Yes)
         return false;
     const QString firm = m_firm->currentText().trimmed();
-    const QString path = m_file->text().trimmed();
-    if (firm.isEmpty() || path.isEmpty()) {
+    const QString name = m_file->text().trimmed();
+    if (firm.isEmpty() || name.isEmpty()) {
         ShowMessage("Wrong Firm name or File name!");
         return false;
     }
@@ -290,6 +291,7 @@ bool DlgUploadFile::OnCreate()
     m_dummies.Clear();
     if (Check("1383")->isChecked())
         LoadDummyAccounts();
+    const QString path = firmfiles::InProgramDirectory(name);
     if (!Dispatch(firm, path.toStdString()))
         return false;
     ShowMessage("Upload file Create Successful!");

@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,21 @@ TEST_F(UploadDialog, WithoutOpenOrdersCreateWritesWithoutAsking)
         const std::string bytes = dir.ReadFile(c.file);
         EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), c.firstLine) << c.firm;
     }
+}
+
+// The proposed name has no folder: Create writes it into the program directory, as the
+// audit file, not into the folder the program happened to be started from.
+TEST_F(UploadDialog, ABareFileNameIsWrittenInTheProgramDirectory)
+{
+    const QString bare = QStringLiteral("UploadBare20260305.txt");
+    QFile::remove(QDir::current().filePath(bare));
+    DlgUploadFile dialog;
+    dialog.Firm()->setEditText("PENSON_LIQ");
+    dialog.FileName()->setText(bare);
+    EXPECT_TRUE(dialog.OnCreate());
+    EXPECT_TRUE(dir.Exists(bare.toStdString()));
+    EXPECT_EQ(opener.files, QStringList{QString::fromStdString(dir.File(bare.toStdString()))});
+    EXPECT_FALSE(QFile::remove(QDir::current().filePath(bare))) << "nothing in the start folder";
 }
 
 TEST_F(UploadDialog, OpenOrdersAskFirst)

@@ -22,6 +22,7 @@
 //
 // The packets are written by the test order server's encoders, not by the client's.
 #include "bench/Comparison.h"
+#include "bench/PaintCounter.h"
 #include "bench/RunSampling.h"
 #include "bench/ShippedSettings.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
@@ -38,7 +39,6 @@
 #include "ui/grid/GridRepaintPacer.h"
 
 #include <QApplication>
-#include <QPaintEvent>
 #include <QPushButton>
 
 #include <chrono>
@@ -105,41 +105,6 @@ double Seconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
-
-// Counts what the grid paints; `changed` (grid coordinates) is what may be painted,
-// anything else is foreign.
-class PaintCounter : public QObject
-{
-public:
-    int events = 0;
-    int rects = 0;
-    int64_t area = 0;
-    int64_t foreign = 0;
-    QRegion changed;
-
-    void Reset()
-    {
-        events = rects = 0;
-        area = foreign = 0;
-        changed = QRegion();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
-            ++events;
-            for (const QRect& r : region) {
-                ++rects;
-                area += int64_t{r.width()} * r.height();
-            }
-            for (const QRect& r : region.subtracted(changed))
-                foreign += int64_t{r.width()} * r.height();
-        }
-        return false;
-    }
-};
 
 // The manager as a user opens it: made, set up, shown at the frame's size.
 std::unique_ptr<viewAdmOrders> Open()
@@ -301,7 +266,7 @@ void RepaintCounts(benchmark::State& state)
             rects += c.rects;
             area += c.area;
             foreign += c.foreign;
-            for (const QRect& r : c.changed)
+            for (const QRect& r : c.allowed)
                 changed += int64_t{r.width()} * r.height();
         }
     } oneByOne, inBurst;
@@ -311,14 +276,14 @@ void RepaintCounts(benchmark::State& state)
     for (auto _ : state) {
         for (int row : stream) {
             counter.Reset();
-            counter.changed = RowArea(grid, row);
+            counter.allowed = RowArea(grid, row);
             ChangeLeaves(*view, row, ++leaves);
             QApplication::processEvents();
             oneByOne.Add(counter);
         }
         counter.Reset();
         for (int row : burst)
-            counter.changed += RowArea(grid, row);
+            counter.allowed += RowArea(grid, row);
         const auto t0 = std::chrono::steady_clock::now();
         for (int row : burst)
             ChangeLeaves(*view, row, ++leaves);

@@ -13,6 +13,7 @@
 //
 // The packets are written by the test order server's encoders, not by the client's.
 #include "bench/Comparison.h"
+#include "bench/PaintCounter.h"
 #include "bench/ShippedSettings.h"
 #include "client/backoffice/history/ViewHisOrders.h"
 #include "core/Globalization.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPaintEvent>
 
 #include <chrono>
 #include <memory>
@@ -99,33 +99,6 @@ double Seconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
-
-// Counts what the grid paints; `allowed` (viewport coordinates) is what may be painted.
-class PaintCounter : public QObject
-{
-public:
-    int events = 0;
-    int rects = 0;
-    int64_t area = 0;
-    int64_t foreign = 0;
-    QRegion allowed;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
-            ++events;
-            for (const QRect& r : region) {
-                ++rects;
-                area += int64_t{r.width()} * r.height();
-            }
-            for (const QRect& r : region.subtracted(allowed))
-                foreign += int64_t{r.width()} * r.height();
-        }
-        return false;
-    }
-};
 
 std::unique_ptr<ViewHisOrders> Open()
 {

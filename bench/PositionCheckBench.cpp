@@ -14,6 +14,7 @@
 //             painted outside the rows from that row down, and the area painted in the
 //             other two lists. The aim: one row, nothing outside, nothing elsewhere.
 #include "bench/Comparison.h"
+#include "bench/PaintCounter.h"
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
 #include "client/backoffice/reconcile/dlgPositionCheck.h"
 #include "core/IUserNotify.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QPaintEvent>
 #include <QThread>
 
 #include <cstdio>
@@ -210,30 +210,6 @@ void StoreWalkBaseline(benchmark::State& state)
     }
     bench::SetUnits(state, kOwn);
 }
-
-// Counts what a list paints; `allowed` (viewport coordinates) is what may be painted.
-class PaintCounter : public QObject
-{
-public:
-    int events = 0;
-    int64_t area = 0;
-    int64_t foreign = 0;
-    QRegion allowed;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
-            ++events;
-            for (const QRect& r : region)
-                area += int64_t{r.width()} * r.height();
-            for (const QRect& r : region.subtracted(allowed))
-                foreign += int64_t{r.width()} * r.height();
-        }
-        return false;
-    }
-};
 
 // Not timed: Update on the third mismatch row, which leaves the list.
 void RepaintCounts(benchmark::State& state)

@@ -9,6 +9,7 @@
 // 5), the grid's rows at the end (at most 101) and the growth of the resident set
 // over the timed passes (flat: the row cap holds the memory).
 #include "bench/Comparison.h"
+#include "bench/PaintCounter.h"
 #include "bench/ShippedSettings.h"
 #include "bench/SocketReads.h"
 #include "client/market/timesales/frmTimeSell.h"
@@ -125,21 +126,6 @@ long ResidentKb()
     return resident * 4;
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void Window(benchmark::State& state)
 {
     Prepare();
@@ -158,13 +144,13 @@ void Window(benchmark::State& state)
     const auto runLoop = [] { QCoreApplication::processEvents(); };
     bench::FeedSocketReads(block, stream.bytes, Dispatch, runLoop); // the first pass fills the grid
     const long residentBefore = ResidentKb();
-    counter.paints = 0;
+    counter.Reset();
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state)
         bench::FeedSocketReads(block, stream.bytes, Dispatch, runLoop);
     const double seconds = std::max(clock.elapsed(), qint64(1)) / 1000.0;
-    state.counters["paints_per_second"] = counter.paints / seconds;
+    state.counters["paints_per_second"] = counter.events / seconds;
     state.counters["rows"] = view.Grid()->GetRowCount();
     state.counters["rss_growth_kb"] = double(ResidentKb() - residentBefore);
     state.counters["prints_per_message"] = double(stream.prints) / stream.messages;

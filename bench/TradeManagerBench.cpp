@@ -15,6 +15,7 @@
 // repaint only their own rows, each painted at its frame's end: the counters give the
 // painted rectangles and the share of the grid's area they cover per update.
 #include "bench/Comparison.h"
+#include "bench/PaintCounter.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "core/Globalization.h"
 #include "net/codec/CPkgBuff.h"
@@ -29,7 +30,6 @@
 #include "ui/grid/GridRepaintPacer.h"
 
 #include <QApplication>
-#include <QPaintEvent>
 
 #include <chrono>
 #include <vector>
@@ -168,29 +168,6 @@ void Restart(ViewOrders* view)
     }
 }
 
-// Counts what the grid paints.
-class PaintCounter : public QObject
-{
-public:
-    int events = 0;
-    int rects = 0;
-    int64_t area = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
-            ++events;
-            for (const QRect& r : region) {
-                ++rects;
-                area += int64_t{r.width()} * r.height();
-            }
-        }
-        return false;
-    }
-};
-
 void TabOurs(benchmark::State& state)
 {
     Prepare();
@@ -213,8 +190,7 @@ void TabOurs(benchmark::State& state)
         // Two frames: the first paints the reset, the second ends quiet.
         EndFrame(frames);
         EndFrame(frames);
-        counter.events = counter.rects = 0;
-        counter.area = 0;
+        counter.Reset();
         state.ResumeTiming();
         uint32_t mask = 0;
         uint32_t updates = 0;

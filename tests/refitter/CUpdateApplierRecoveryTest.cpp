@@ -4,6 +4,7 @@
 #include "tests/refitter/ProgramFiles.h"
 #include "tests/refitter/UpdateScenario.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/UnusableLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -162,18 +159,7 @@ TEST(CUpdateApplierRecovery, SecondUpdaterSaysSoAndLeavesEverything)
 // changes, with or without a journal, and the client is started and told why.
 TEST(CUpdateApplierRecovery, AnUnusableLockChangesNothingButStartsTheClientAndSaysWhy)
 {
-    const struct
-    {
-        const char* name;
-        std::function<void(const std::string& path)> make;
-        const char* why;
-    } cases[] = {
-        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, "Is a directory"},
-        {"a link", [](const std::string& path) { ASSERT_EQ(::symlink("/tmp/elsewhere", path.c_str()), 0); },
-         "Too many levels of symbolic links"},
-        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a plain file"},
-    };
-    for (const auto& c : cases) {
+    for (const UnusableLock& c : UnusableLocks()) {
         for (const bool journal : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (journal ? " with a journal" : ""));
             TempProgramDir dir;

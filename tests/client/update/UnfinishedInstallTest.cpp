@@ -1,16 +1,13 @@
 #include "client/update/UnfinishedInstall.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/UnusableLocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -76,18 +73,7 @@ INSTANTIATE_TEST_SUITE_P(UnfinishedInstall, HandOverTable,
 // says why instead.
 TEST(UnfinishedInstall, AnUnusableLockFileLetsTheProgramStartAndSaysWhy)
 {
-    const struct
-    {
-        const char* name;
-        std::function<void(const std::string& path)> make;
-        const char* why;
-    } cases[] = {
-        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, "Is a directory"},
-        {"a link", [](const std::string& path) { ASSERT_EQ(::symlink("/tmp/elsewhere", path.c_str()), 0); },
-         "Too many levels of symbolic links"},
-        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a plain file"},
-    };
-    for (const auto& c : cases) {
+    for (const UnusableLock& c : UnusableLocks()) {
         SCOPED_TRACE(c.name);
         TempProgramDir dir;
         dir.WriteFile("UpdateJournal.xml", "<InstallJournal/>");

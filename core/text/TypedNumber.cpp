@@ -1,0 +1,109 @@
+#include "core/text/TypedNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace typednumber {
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The sign, the integer digits without their group separators and the fraction
+// digits; false when the text is not a number of the form above.
+struct Parts
+{
+    bool negative = false;
+    std::string digits;
+    std::string fraction;
+    bool hasPoint = false;
+};
+
+bool Split(std::string_view text, bool allowFraction, Parts& parts)
+{
+    text = Trimmed(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        parts.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    size_t point = allowFraction ? text.find('.') : std::string_view::npos;
+    const std::string_view whole = text.substr(0, point);
+    if (point != std::string_view::npos) {
+        parts.hasPoint = true;
+        for (char c : text.substr(point + 1)) {
+            if (!IsDigit(c))
+                return false;
+            parts.fraction.push_back(c);
+        }
+    }
+    // Digits with ',' only between groups: the first group has 1-3 digits, each later
+    // group exactly 3.
+    size_t groupLength = 0;
+    bool grouped = false;
+    for (char c : whole) {
+        if (IsDigit(c)) {
+            parts.digits.push_back(c);
+            ++groupLength;
+        } else if (c == ',') {
+            if (groupLength == 0 || (grouped ? groupLength != 3 : groupLength > 3))
+                return false;
+            grouped = true;
+            groupLength = 0;
+        } else {
+            return false;
+        }
+    }
+    if (grouped && groupLength != 3)
+        return false;
+    return !parts.digits.empty() || !parts.fraction.empty();
+}
+
+} // namespace
+} // namespace typednumber
+
+std::optional<int64_t> TypedWhole(std::string_view text)
+{
+    typednumber::Parts parts;
+    if (!typednumber::Split(text, false, parts) || parts.digits.empty())
+        return std::nullopt;
+    std::string number = parts.negative ? "-" + parts.digits : parts.digits;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> TypedDecimal(std::string_view text)
+{
+    typednumber::Parts parts;
+    if (!typednumber::Split(text, true, parts))
+        return std::nullopt;
+    std::string number = parts.negative ? "-" : "";
+    number += parts.digits.empty() ? "0" : parts.digits;
+    if (parts.hasPoint && !parts.fraction.empty())
+        number += "." + parts.fraction;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}

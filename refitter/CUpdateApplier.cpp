@@ -423,9 +423,8 @@ bool CUpdateApplier::ApplyUpdate()
 
 void CUpdateApplier::FinishInstall(const std::vector<InstallStep>& steps)
 {
-    QString error;
-    if (!m_journal.Remove(&error))
-        m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
+    // The journal goes last: a run cut short before it finds the journal, rolls
+    // forward and deletes what is left here.
     for (const InstallStep& step : steps) {
         const QString target = Full(step.target);
         if (step.kind != InstallStep::Kind::Add) {
@@ -438,6 +437,11 @@ void CUpdateApplier::FinishInstall(const std::vector<InstallStep>& steps)
         if (step.kind != InstallStep::Kind::Remove)
             RemoveIfPresent(Staged(target));
     }
+    if (!steps.empty())
+        CountStep(); // an install without steps wrote no journal
+    QString error;
+    if (!m_journal.Remove(&error))
+        m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
     DeleteUpdateInfo();
     MakeExecutable(m_applicationName);
     MakeExecutable(m_ownFileName);

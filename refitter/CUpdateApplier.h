@@ -26,8 +26,9 @@ public:
     using RenameFunction = std::function<bool(const QString& from, const QString& to)>;
     // Starts a program by its absolute path without arguments.
     using LaunchFunction = std::function<bool(const QString& program)>;
-    // Called before every change of a file of the install, numbered from 1; false stops
-    // the run right there, as if the process had been killed (tests and fuzzing).
+    // Called before every change of a file of the install and before its journal is
+    // deleted, numbered from 1; false stops the run right there, as if the process had
+    // been killed (tests and fuzzing).
     using StepHook = std::function<bool(int step)>;
 
     static CUpdateApplier& GetInstance();

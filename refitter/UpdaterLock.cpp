@@ -36,8 +36,10 @@ UpdaterLock::State UpdaterLock::Acquire()
     if (m_fd >= 0)
         return State::Taken;
     m_error.clear();
-    // No O_NONBLOCK is needed: a pipe opened for reading and writing does not wait.
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Opened for reading only: the lock needs no write access, so every user who may
+    // update the folder can take it. O_NONBLOCK keeps a pipe in its place from waiting.
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                  0644);
     if (m_fd < 0) {
         Drop(QString::fromLocal8Bit(std::strerror(errno)));
         return State::Unusable;
@@ -47,6 +49,9 @@ UpdaterLock::State UpdaterLock::Acquire()
         Drop(QStringLiteral("not a plain file"));
         return State::Unusable;
     }
+    // Readable by all whatever the umask, also when an older run made it private.
+    if (info.st_uid == ::geteuid() && (info.st_mode & 0444) != 0444)
+        ::fchmod(m_fd, (info.st_mode & 07777) | 0444);
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         Drop(QString::fromLocal8Bit(std::strerror(error)));

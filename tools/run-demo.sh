@@ -4,9 +4,19 @@
 # line, the update server's domain, login and password, and the symbol-list host.
 #   varenta_point_at_servers LINE DOMAIN LOGIN PASSWORD LISTHOST
 varenta_point_at_servers() {
-  sed -z -e "s#\(<SERVERS>\s*<content>\)[^<]*\(</content>\)#\1$1\2#" -e "s#<DOMAIN>[^<]*</DOMAIN>#<DOMAIN>$2</DOMAIN>#" \
-    -e "s#<LOGIN>[^<]*</LOGIN>#<LOGIN>$3</LOGIN>#" -e "s#<PASSWORD>[^<]*</PASSWORD>#<PASSWORD>$4</PASSWORD>#" \
-    -e "s#<LISTHOST>[^<]*</LISTHOST>#<LISTHOST>$5</LISTHOST>#"
+  local v=() value
+  for value in "$@"; do v+=("$(varenta_sed_xml_text "$value")"); done
+  sed -z -e "s#\(<SERVERS>\s*<content>\)[^<]*\(</content>\)#\1${v[0]}\2#" \
+    -e "s#<DOMAIN>[^<]*</DOMAIN>#<DOMAIN>${v[1]}</DOMAIN>#" -e "s#<LOGIN>[^<]*</LOGIN>#<LOGIN>${v[2]}</LOGIN>#" \
+    -e "s#<PASSWORD>[^<]*</PASSWORD>#<PASSWORD>${v[3]}</PASSWORD>#" \
+    -e "s#<LISTHOST>[^<]*</LISTHOST>#<LISTHOST>${v[4]}</LISTHOST>#"
+}
+
+# A value as the text of an XML element, written as a replacement of the sed commands
+# above: the XML's own characters as entities, then sed's (\, & and the # delimiter)
+# behind a backslash.
+varenta_sed_xml_text() {
+  printf '%s' "$1" | sed -z -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/[\\&#]/\\&/g'
 }
 
 # The programs of one run, found by a token in their environment. The run's program,

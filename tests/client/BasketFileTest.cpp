@@ -3,6 +3,7 @@
 #include "client/trading/basket/BasketFile.h"
 #include "core/DBHelper.h"
 #include "tests/client/BasketFixture.h"
+#include "tests/support/NotPlainFiles.h"
 
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,23 @@ TEST_F(BasketFileTest, AFileIsReadOnlyBehindItsExactHeader)
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Error Line:\n"
                                                        "Route wrong!:X,EDIT,LSTD,B,100,,10,A,L,DAY,,ALC01\n"
                                                        "B/S wrong!:X,EDIT,LSTD,X,100,,10,ARCA,L,DAY,,ALC01\n"});
+}
+
+// What is not a plain file is refused at once with the basket's message: a pipe is
+// never waited on and a device never read.
+TEST_F(BasketFileTest, ANameThatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    viewBasketOrder& view = OpenBasket();
+    int n = 0;
+    for (const NotPlainFile& c : NotPlainFiles()) {
+        SCOPED_TRACE(c.name);
+        UseFile("odd" + std::to_string(++n));
+        c.make(path);
+        notify.Clear();
+        view.OnCommand(viewBasketOrder::kReadFileButton);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Can not open the file " + path + "."});
+        EXPECT_EQ(view.LineCount(), 0);
+    }
 }
 
 TEST_F(BasketFileTest, EachFieldOfALineIsChecked)

@@ -16,6 +16,7 @@
 #include "platform/chart/ChartStandIn.h"
 #include "records/IssueInfo.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/support/NotPlainFiles.h"
 #include "tools/testserver/ReferenceData.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/CInPlaceEdit.h"
@@ -430,6 +431,29 @@ TEST_F(MarketMinder, AStockListKeepsItsRowsThroughSaveAndLoad)
     second.chooseFile = [this](bool) { return QString::fromStdString(dir.File("missing/none.txt")); };
     second.OnCommand(static_cast<int>(viewMKTMinder::Command::LoadStocks));
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The file name cannot be opened. Please try another one!"});
+}
+
+// A name that is no plain file is refused at once with the list's message and the
+// rows as they were: a pipe is never waited on and a device never read.
+TEST_F(MarketMinder, AStockListThatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    StartApp();
+    Store(0, {{1, "ONE"}});
+    frmMKTMinderNew* frame = Open(0);
+    ASSERT_TRUE(frame);
+    viewMKTMinder& view = View(*frame);
+    int n = 0;
+    for (const NotPlainFile& c : NotPlainFiles()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("odd" + std::to_string(++n));
+        c.make(path);
+        view.chooseFile = [&path](bool) { return QString::fromStdString(path); };
+        notify.Clear();
+        view.OnCommand(static_cast<int>(viewMKTMinder::Command::LoadStocks));
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The file name cannot be opened. Please try another one!"});
+        EXPECT_EQ(view.SymbolAt(1), "ONE");
+        EXPECT_EQ(Stored(0), (Rows{{1, "ONE"}}));
+    }
 }
 
 TEST(StockListFile, LinesAreTrimmedBoundedAndCheckedLikeTypedSymbols)

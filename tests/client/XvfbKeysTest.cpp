@@ -146,8 +146,12 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
         ++x;
     ASSERT_LT(x, edit->width());
     const QPoint at = edit->mapToGlobal(QPoint(x, edit->height() / 2));
-    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1",
-                           "sleep", "0.2", "type", "--delay", "30", "25"});
+    // The click first; the digits only once it has given the year the focus.
+    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() && edit->cursorPosition() == 7; }, 10000))
+        << edit->cursorPosition();
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    TypeThroughX(xdotool, {"type", "--delay", "30", "25"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return picker->date().year() == 2025; }, 10000)) << picker->text().toStdString();
     EXPECT_TRUE(xdotool.waitForFinished(5000));
 }

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kOwnName = QStringLiteral("Refitter");
@@ -46,8 +50,9 @@ RecoveryRun RunApplier(const TempProgramDir& dir, CUpdateApplier::StepHook hook 
 
 bool HasLeftovers(const TempProgramDir& dir)
 {
+    // gone.txtbackup holds the old bytes of the file the update removes.
     for (const char* name : {"UpdateJournal.xml", "UpdateInfo.xml", "new.txtverified", "data.txtverified",
-                             "Clientverified"}) {
+                             "Clientverified", "gone.txtbackup"}) {
         if (dir.Exists(name))
             return true;
     }
@@ -98,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Refitter, CrashAndRecover,
                          ::testing::Values(CrashCase{1, nullptr, true}, CrashCase{2, nullptr, true},
                                            CrashCase{3, nullptr, true}, CrashCase{4, nullptr, true},
                                            CrashCase{5, nullptr, true}, CrashCase{6, nullptr, true},
+                                           CrashCase{7, nullptr, true},
                                            CrashCase{1, "Clientverified", false},
                                            CrashCase{3, "Clientverified", false},
                                            CrashCase{6, "Clientverified", false}),
@@ -106,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Refitter, CrashAndRecover,
                                     + (info.param.damagedCopy ? "DamagedCopy" : "");
                          });
 
-TEST(CUpdateApplierRecovery, UninterruptedRunCountsSixStepsAndLeavesNothing)
+TEST(CUpdateApplierRecovery, UninterruptedRunCountsEveryStepAndLeavesNothing)
 {
     TempProgramDir dir;
     UpdateScenario::Stage(dir);
@@ -194,6 +200,45 @@ TEST(CUpdateApplierRecovery, LockIsFreeAgainAfterARun)
     RunApplier(dir);
     UpdaterLock next(QString::fromStdString(dir.Path()));
     EXPECT_EQ(next.Acquire(), UpdaterLock::State::Taken);
+}
+
+// Takes the lock of `dir` as another user of the folder would: as the unprivileged
+// user "nobody" when the test runs as root, else through a lock file it may not write.
+UpdaterLock::State AcquireAsAnotherUser(const TempProgramDir& dir)
+{
+    if (::geteuid() != 0) {
+        ::chmod(dir.File("Refitter.lock").c_str(), 0444);
+        return UpdaterLock(QString::fromStdString(dir.Path())).Acquire();
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(static_cast<int>(UpdaterLock(QString::fromStdString(dir.Path())).Acquire()));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 2)
+        return UpdaterLock::State::Unusable;
+    return static_cast<UpdaterLock::State>(WEXITSTATUS(status));
+}
+
+// The lock file one user's updater made serves every other user who may update the
+// folder, whatever umask the first one ran with.
+TEST(CUpdateApplierRecovery, TheLockServesEveryUserOfTheFolder)
+{
+    TempProgramDir dir;
+    const mode_t umaskBefore = ::umask(077);
+    {
+        UpdaterLock first(QString::fromStdString(dir.Path()));
+        const UpdaterLock::State state = first.Acquire();
+        ::umask(umaskBefore);
+        ASSERT_EQ(state, UpdaterLock::State::Taken) << first.Error().toStdString();
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(dir.File("Refitter.lock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0444, 0444u) << std::oct << info.st_mode;
+    EXPECT_EQ(AcquireAsAnotherUser(dir), UpdaterLock::State::Taken);
 }
 
 TEST(CUpdateApplierRecovery, UnreadableJournalIsDroppedAndTheUpdateRuns)

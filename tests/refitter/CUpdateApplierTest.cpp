@@ -12,11 +12,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -350,6 +354,42 @@ TEST(CUpdateApplier, LinkOutOfTheProgramDirectoryIsRefused)
     applier.SetLaunchFunction([](const QString&) { return true; });
     applier.Run();
     EXPECT_EQ(outside.ReadFile("victim.txt"), "V");
+}
+
+// The log is written into a plain file of the program directory only: a link put in
+// its place is refused like the updater's other files, and a pipe never holds it.
+TEST(RefitterLog, WritesOnlyIntoAPlainFile)
+{
+    TempProgramDir outside;
+    outside.WriteFile("victim.txt", "V");
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        bool written;
+    } cases[] = {
+        {"a plain file", [](const std::string& path) { std::ofstream(path) << "earlier\n"; }, true},
+        {"a link to a file elsewhere",
+         [&outside](const std::string& path) { std::filesystem::create_symlink(outside.File("victim.txt"), path); },
+         false},
+        {"a link to no file",
+         [&outside](const std::string& path) { std::filesystem::create_symlink(outside.File("made.txt"), path); },
+         false},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        std::filesystem::create_directory(dir.File("Log"));
+        c.make(dir.File(RefitterLog::FileName()));
+        RefitterLog log;
+        log.SetProgramDirectory(QString::fromStdString(dir.Path()));
+        log.Write(QStringLiteral("a line"));
+        if (!std::filesystem::is_fifo(dir.File(RefitterLog::FileName())))
+            EXPECT_EQ(dir.ReadFile(RefitterLog::FileName()).find("a line") != std::string::npos, c.written);
+        EXPECT_EQ(outside.ReadFile("victim.txt"), "V");
+        EXPECT_FALSE(outside.Exists("made.txt"));
+    }
 }
 
 // The real program, copied into a program directory, swaps the files in and starts

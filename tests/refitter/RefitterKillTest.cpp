@@ -82,10 +82,11 @@ TEST_P(RefitterKilled, NextRunRecoversAndStartsTheClient)
     EXPECT_EQ(ProgramFiles(dir.Path()), expected);
     EXPECT_FALSE(dir.Exists("UpdateJournal.xml"));
     EXPECT_FALSE(dir.Exists("UpdateInfo.xml"));
+    EXPECT_FALSE(dir.Exists("gone.txtbackup"));
     EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("Recovered: rolled forward to version 4.0.1.0."),
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refitter, RefitterKilled, ::testing::Values(2, 4, 6));
+INSTANTIATE_TEST_SUITE_P(Refitter, RefitterKilled, ::testing::Values(2, 4, 6, 7));
 
 } // namespace

@@ -6,11 +6,11 @@
 #include <string>
 
 // An update of four files staged in a program directory: one added, one removed and
-// two replaced, six changes of files in all. Old() and New() are the program files
-// (see ProgramFiles) before and after.
+// two replaced, six changes of files and the journal's removal in all. Old() and New()
+// are the program files (see ProgramFiles) before and after.
 struct UpdateScenario
 {
-    static constexpr int kSteps = 6;
+    static constexpr int kSteps = 7;
     static constexpr const char* kClient = "Client";
 
     // Writes the old version, the staged files and the manifest; `oldClient` and

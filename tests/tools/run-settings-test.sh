@@ -18,4 +18,13 @@ done
 # Only those five lines differ from the shipped file.
 changed=$(diff <(cat "$1/res/QelConfig.xml") <(echo "$this") | grep -c '^>' || true)
 ((changed == 5)) || fail "$changed lines changed, not 5"
+
+# Values holding the characters of sed and of XML are written as they are, as XML text.
+odd=$(varenta_point_at_servers 'a&b|#1' '/x\y/&z' 'u&1' 'p#<2>\1' '/tmp/a b&c#d' <"$1/res/QelConfig.xml")
+for value in '<content>a&amp;b|#1</content>' '<DOMAIN>/x\y/&amp;z</DOMAIN>' '<LOGIN>u&amp;1</LOGIN>' \
+  '<PASSWORD>p#&lt;2&gt;\1</PASSWORD>' '<LISTHOST>/tmp/a b&amp;c#d</LISTHOST>'; do
+  grep -qF "$value" <<<"$odd" || fail "no $value"
+done
+changed=$(diff <(cat "$1/res/QelConfig.xml") <(echo "$odd") | grep -c '^>' || true)
+((changed == 5)) || fail "$changed lines changed by odd values, not 5"
 echo "PASS"

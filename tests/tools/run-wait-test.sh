@@ -10,13 +10,19 @@ trap 'rm -rf "$dir"' EXIT
 token="wait-test.$$.$RANDOM"
 declare -A pids
 
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
 # A program of the run: it lives until its file is removed.
 start() {
   touch "$dir/$1"
   VARENTA_RUN_TOKEN=$token bash -c 'while [[ -e "$0" ]]; do sleep 0.01; done' "$dir/$1" &
   pids[$1]=$!
-  # carried once the child has exec'd bash, not yet in the moment after the fork
-  until grep -qzx -- "VARENTA_RUN_TOKEN=$token" "/proc/${pids[$1]}/environ" 2>/dev/null; do sleep 0.01; done
+  # carried once the child has exec'd bash, not yet in the moment after the fork;
+  # a child that died first never carries it
+  until grep -qzx -- "VARENTA_RUN_TOKEN=$token" "/proc/${pids[$1]}/environ" 2>/dev/null; do
+    kill -0 "${pids[$1]}" 2>/dev/null || fail "the program $1 ended before it could be found"
+    sleep 0.01
+  done
 }
 finish() {
   rm -f "$dir/$1"
@@ -36,8 +42,6 @@ step() {
     20) echo "FAIL: the wait did not end" >&2 && exit 1 ;;
   esac
 }
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start program
 # the program is found (its own children, here its sleeps, carry the token too)

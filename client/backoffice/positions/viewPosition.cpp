@@ -93,7 +93,7 @@ bool SetChangedText(CGridCtrl& grid, int row, int col, const QString& text)
 
 } // namespace
 
-QString UnrealizedText(double value)
+QString MoneyText(double value)
 {
     const double cents = std::round(value * 100) / 100;
     return QString::asprintf("%.2f", cents == 0 ? 0.0 : cents);
@@ -312,7 +312,7 @@ void viewPosition::WriteCells(int row, uint32_t id, uint32_t mask)
     grid->SetItemText(row, kShares, SharesText(*position, position->shares));
     grid->SetItemText(row, kBranch, QString::fromStdString(GetBranchText(position->brid, true)));
     grid->SetItemText(row, kAvgCost, NumberText(position->avgCost));
-    grid->SetItemText(row, kRealized, NumberText(position->realized));
+    grid->SetItemText(row, kRealized, MoneyText(position->realized));
     WriteQuoteCells(row, *position);
 }
 
@@ -323,7 +323,7 @@ void viewPosition::WriteQuoteCells(int row, itemPosition& position)
     QString unrealized = QStringLiteral("N/A");
     double bid = 0, ask = 0;
     if (position.GetValues(0, values)) {
-        unrealized = UnrealizedText(values.unrealized);
+        unrealized = MoneyText(values.unrealized);
         bid = values.bid;
         ask = values.ask;
     } else if (const IssueInfo* record = GetIssueInfo(TextOf(position.secsym), 0)) {

@@ -17,10 +17,10 @@ class QPushButton;
 struct itemAccount;
 struct itemPosition;
 
-// An unrealized result as its cell shows it: in dollars and cents ("%.2f"), so that the
-// dust a difference of prices leaves (-2.84217e-12 for a position at its own price)
-// shows as 0.00 and a large figure keeps its digits.
-QString UnrealizedText(double value);
+// A realized or unrealized result as its cell shows it: in dollars and cents ("%.2f"),
+// so that the dust a difference of prices leaves (-2.84217e-12 for a position at its
+// own price) shows as 0.00 and a large figure keeps its digits.
+QString MoneyText(double value);
 
 // The back-office position manager: every position the client holds (the firm's, or
 // the user's branch's) that passes the panel's filter, with live bid and ask and the

@@ -1,5 +1,6 @@
 #include "client/market/minder/StockListFile.h"
 
+#include "core/RegularFile.h"
 #include "core/text/strfuncs.h"
 
 #include <QFile>
@@ -40,12 +41,11 @@ std::vector<std::string> ParseStockList(std::string_view bytes)
 
 std::optional<std::vector<std::string>> ReadStockList(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     // A list holds at most a window's rows; a megabyte is far beyond any.
-    const QByteArray bytes = file.read(1 << 20);
-    return ParseStockList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    std::string bytes, error;
+    if (!ReadRegularFile(QFile::encodeName(QString::fromStdString(path)).toStdString(), 1 << 20, bytes, &error))
+        return std::nullopt;
+    return ParseStockList(bytes);
 }
 
 std::string FormatStockList(const std::vector<std::string>& lines)

@@ -24,7 +24,7 @@ std::optional<std::string> MinderSymbolEntry(std::string_view text);
 std::vector<std::string> ParseStockList(std::string_view bytes);
 // The file's bytes: each line followed by CR LF.
 std::string FormatStockList(const std::vector<std::string>& lines);
-// Nothing when the file cannot be opened.
+// Nothing when the file cannot be opened, is no plain file or holds more than a megabyte.
 std::optional<std::vector<std::string>> ReadStockList(const std::string& path);
 // The lines, each followed by CR LF; false when the file cannot be written.
 bool WriteStockList(const std::string& path, const std::vector<std::string>& lines);

@@ -11,6 +11,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/RegularFile.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
@@ -609,14 +610,13 @@ void viewBasketOrder::ReadFile()
     const QString path = FileChooser() ? FileChooser()(false) : QString();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A basket of the largest size the reader takes; more is not a basket file's.
+    std::string bytes, error;
+    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), 64 * 1024 * 1024, bytes, &error)) {
         Say(QStringLiteral("Can not open the file %1.").arg(path));
         return;
     }
-    // A basket of the largest size the reader takes; more is not a basket file's.
-    const QByteArray bytes = file.read(64 * 1024 * 1024);
-    const BasketFile::ReadResult result = BasketFile::Read(std::string_view(bytes.constData(), bytes.size()));
+    const BasketFile::ReadResult result = BasketFile::Read(bytes);
     if (!result.isBasket)
         return Say(QStringLiteral("The file is NOT Basket Order file."));
     // One save of the settings file per block of ids, not one per line.

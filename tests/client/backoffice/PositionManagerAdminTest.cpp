@@ -253,10 +253,13 @@ TEST_F(AdminPositions, RowsShowTheirKeysFiguresAndTypeColoursAShortWithMinusSign
     } cells[] = {
         {pc::kKey, ""},      {pc::kAccount, "ALC02"}, {pc::kSymbol, "IBM"}, {pc::kType, "3"},
         {pc::kInitShares, "-300"}, {pc::kShares, "-300"}, {pc::kBranch, "NY"}, {pc::kAvgCost, "140"},
-        {pc::kRealized, "0"},
+        {pc::kRealized, "0.00"},
     };
     for (const auto& c : cells)
         EXPECT_EQ(Grid().GetItemText(shortRow, c.col), QLatin1String(c.text)) << c.col;
+    // A large realized result keeps its cents, as the unrealized one does.
+    Receive(1002, "IBM", 3, itemPosition::kBitRealized, [](itemPosition& p) { p.realized = 1234567.89; });
+    EXPECT_EQ(Grid().GetItemText(shortRow, pc::kRealized), "1234567.89");
     EXPECT_EQ(Grid().GetItemData(shortRow, pc::kAccount), 1002);
     EXPECT_EQ(Grid().GetItemData(shortRow, pc::kType), 3);
     const struct
@@ -550,7 +553,7 @@ TEST_F(AdminPositions, AnAdministratorsAutoExportLocksThePanelAndEachMinuteFilte
     timers.AdvanceMs(AdminManagerView::kMinuteMs);
     const std::string file = dir.ReadFile("PositionManager.csv");
     EXPECT_EQ(file.rfind(",Account,Symbol,Type,InitShare,Shares,Branch,AvgCost,Realized,UnRealized,Bid,Ask\n"
-                         ",ZEB02,MSFT,1,100,100,ZEB,101,0,",
+                         ",ZEB02,MSFT,1,100,100,ZEB,101,0.00,",
                          0),
               0u)
         << file;
@@ -575,7 +578,7 @@ TEST(AdminPositionsUnrealized, ShowsDollarsAndCentsWithoutDust)
         {12.5, "12.50"},        {-0.006, "-0.01"},    {1234567.891, "1234567.89"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UnrealizedText(c.value), c.text) << c.value;
+        EXPECT_EQ(MoneyText(c.value), c.text) << c.value;
 }
 
 // --- expired options ---

@@ -22,6 +22,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # A virtual X server for the screen-grab test and for running the program without a display.
   xvfb xauth
+  # The window manager the whole-program bench starts on its own display (varenta_e2e_bench --e2e-x11).
+  openbox
   # Keys typed through the X server in the screen tests under Xvfb.
   xdotool
   # pdftotext, with which the printing tests read their PDF print-outs back.

@@ -656,6 +656,24 @@ TEST_F(AdminPositions, ShowAllListsTheExpiredOptionsOfTheBranchAndCloseAllAsksTh
     EXPECT_EQ(order->Flow().FindPosition(2002, kLiveMsft, 1), nullptr);
 }
 
+// At the size the window opens with, every button of the panel has the room it asks
+// for and lies inside the window, so that it can be pressed.
+TEST_F(AdminPositions, ThePanelsButtonsHaveTheirRoomAtTheOpeningSize)
+{
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->SubWindow()));
+    QApplication::processEvents();
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (button->isHidden())
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->height(), button->minimumSizeHint().height());
+        EXPECT_GE(button->width(), button->minimumSizeHint().width());
+        const QRect inView(button->mapTo(view, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(view->rect().contains(inView));
+    }
+}
+
 TEST_F(AdminPositions, AManagerMayShowHisBranchsExpiredOptionsButNotClose)
 {
     Open("mark", "mark1");

@@ -15,6 +15,8 @@ public:
     ~frmPosition() override;
 
     viewPosition* Positions() const;
+    // Room for every field and button of the panel beside the grid.
+    QSize InitialSize() const override { return {900, 480}; }
     // The position manager has no Print.
     CGridCtrl* PrintableGrid() const override { return nullptr; }
 

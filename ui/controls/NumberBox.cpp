@@ -1,0 +1,66 @@
+#include "ui/controls/NumberBox.h"
+
+#include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
+
+#include <cmath>
+
+namespace numberbox {
+namespace {
+
+std::string Bound(double value)
+{
+    return QString::number(value, 'g', 15).toStdString();
+}
+
+// "<label> must be [empty or ]<a kind of number>[ range]."
+std::string Refusal(const std::string& label, bool mayBeEmpty, const char* kind, double min, double max)
+{
+    constexpr double kLowest = std::numeric_limits<double>::lowest(), kHighest = std::numeric_limits<double>::max();
+    std::string text = label + " must be " + (mayBeEmpty ? "empty or " : "") + kind;
+    if (min > kLowest && max < kHighest)
+        text += " from " + Bound(min) + " to " + Bound(max);
+    else if (min > kLowest)
+        text += " of at least " + Bound(min);
+    else if (max < kHighest)
+        text += " of at most " + Bound(max);
+    return text + ".";
+}
+
+template <class T>
+std::optional<T> Refuse(const std::string& label, bool mayBeEmpty, const char* kind, double min, double max)
+{
+    ShowMessage(Refusal(label, mayBeEmpty, kind, min, max));
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace numberbox
+
+std::optional<int64_t> ReadWholeBox(const QString& text, const WholeBox& box)
+{
+    const std::string typed = text.toStdString();
+    const auto refuse = [&] {
+        return numberbox::Refuse<int64_t>(box.label, box.empty.has_value(), "a whole number", static_cast<double>(box.min),
+                                          static_cast<double>(box.max));
+    };
+    if (text.trimmed().isEmpty())
+        return box.empty ? box.empty : refuse();
+    if (const std::optional<int64_t> value = TypedWhole(typed))
+        return *value >= box.min && *value <= box.max ? value : refuse();
+    // A decimal, or digits past every whole type, is a number all the same: refused.
+    if (box.wordsReadZero && !TypedDecimal(typed))
+        return 0;
+    return refuse();
+}
+
+std::optional<double> ReadDecimalBox(const QString& text, const DecimalBox& box)
+{
+    const auto refuse = [&] { return numberbox::Refuse<double>(box.label, box.empty.has_value(), "a number", box.min, box.max); };
+    if (text.trimmed().isEmpty())
+        return box.empty ? box.empty : refuse();
+    const std::optional<double> value = TypedDecimal(text.toStdString());
+    if (!value || !std::isfinite(*value) || *value < box.min || *value > box.max)
+        return refuse();
+    return value;
+}

@@ -219,7 +219,7 @@ void dlgAdmPositionEdit::OnInitSharesChange()
 {
     // While the text is no whole number of the field, the Shares box keeps what it shows.
     const std::optional<int64_t> typed = TypedWhole(m_initShares->text().toStdString());
-    if (!typed)
+    if (!typed || *typed < std::numeric_limits<int32_t>::min() || *typed > std::numeric_limits<int32_t>::max())
         return;
     const int64_t shares = int64_t{m_record.shares} + (*typed - m_record.initShares);
     if (shares < std::numeric_limits<int32_t>::min() || shares > std::numeric_limits<int32_t>::max())

@@ -410,9 +410,10 @@ void viewDeal::OnDefaultSelected(int index)
 {
     const itemDeal* parent = index > 0 ? FindDeal(static_cast<uint32_t>(m_defaultCombo->itemData(index).toInt())) : nullptr;
     if (parent && parent->id != m_deal.id && dealform::ChainReaches(*parent, m_deal.id)) {
-        ShowMessage(QString::asprintf("Deal %d takes its defaults from deal %d: it cannot be the default of deal %d.",
-                                      static_cast<int32_t>(parent->id), static_cast<int32_t>(m_deal.id),
-                                      static_cast<int32_t>(m_deal.id))
+        const int32_t id = static_cast<int32_t>(m_deal.id);
+        ShowMessage(QString::asprintf("The default deals of deal %d lead back to deal %d: it cannot be the default of "
+                                      "deal %d.",
+                                      static_cast<int32_t>(parent->id), id, id)
                         .toStdString());
         const int shown = m_deal.defaultDeal ? m_defaultCombo->findData(static_cast<int>(m_deal.defaultDeal)) : -1;
         m_defaultCombo->setCurrentIndex(shown < 0 ? 0 : shown);

@@ -27,10 +27,12 @@ std::string Refusal(const std::string& label, bool mayBeEmpty, const char* kind,
     return text + ".";
 }
 
-template <class T>
-std::optional<T> Refuse(const std::string& label, bool mayBeEmpty, const char* kind, double min, double max)
+template <class T, class Box>
+std::optional<T> Refuse(const Box& box, const char* kind)
 {
-    ShowMessage(Refusal(label, mayBeEmpty, kind, min, max));
+    ShowMessage(box.refusal.empty() ? Refusal(box.label, box.empty.has_value(), kind, static_cast<double>(box.min),
+                                              static_cast<double>(box.max))
+                                    : box.refusal);
     return std::nullopt;
 }
 
@@ -40,10 +42,7 @@ std::optional<T> Refuse(const std::string& label, bool mayBeEmpty, const char* k
 std::optional<int64_t> ReadWholeBox(const QString& text, const WholeBox& box)
 {
     const std::string typed = text.toStdString();
-    const auto refuse = [&] {
-        return numberbox::Refuse<int64_t>(box.label, box.empty.has_value(), "a whole number", static_cast<double>(box.min),
-                                          static_cast<double>(box.max));
-    };
+    const auto refuse = [&] { return numberbox::Refuse<int64_t>(box, "a whole number"); };
     if (text.trimmed().isEmpty())
         return box.empty ? box.empty : refuse();
     if (const std::optional<int64_t> value = TypedWhole(typed))
@@ -56,7 +55,7 @@ std::optional<int64_t> ReadWholeBox(const QString& text, const WholeBox& box)
 
 std::optional<double> ReadDecimalBox(const QString& text, const DecimalBox& box)
 {
-    const auto refuse = [&] { return numberbox::Refuse<double>(box.label, box.empty.has_value(), "a number", box.min, box.max); };
+    const auto refuse = [&] { return numberbox::Refuse<double>(box, "a number"); };
     if (text.trimmed().isEmpty())
         return box.empty ? box.empty : refuse();
     const std::optional<double> value = TypedDecimal(text.toStdString());

@@ -22,6 +22,8 @@ struct WholeBox
     std::optional<int64_t> empty;
     // Text that is no number at all reads 0; a number past the range is still refused.
     bool wordsReadZero = false;
+    // The form's own refusal, where it has one; else one naming the box and its range.
+    std::string refusal = {};
 };
 
 // A box of a decimal field.
@@ -31,6 +33,7 @@ struct DecimalBox
     double min = std::numeric_limits<double>::lowest();
     double max = std::numeric_limits<double>::max();
     std::optional<double> empty;
+    std::string refusal = {};
 };
 
 // The number typed into the box; nullopt once the refusal has been shown.

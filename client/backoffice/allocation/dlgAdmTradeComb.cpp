@@ -113,7 +113,7 @@ bool dlgAdmTradeComb::OnOK()
             record.SetShort(true);
     }
     const std::optional<int64_t> qty =
-        ReadWholeBox(m_qty->text(), WholeBox{"QTY", 0, std::numeric_limits<int32_t>::max(), 0});
+        ReadWholeBox(m_qty->text(), WholeBox{"QTY", 0, std::numeric_limits<int32_t>::max(), 0, false, "How many shares?"});
     if (!qty) {
         m_qty->setFocus();
         return false;

@@ -87,7 +87,7 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     t.SetOpen(m_status->currentText() == QLatin1String("Open"));
 
     const std::optional<int64_t> qty =
-        ReadWholeBox(m_qty->text(), WholeBox{"QTY", 0, std::numeric_limits<int32_t>::max(), 0});
+        ReadWholeBox(m_qty->text(), WholeBox{"QTY", 0, std::numeric_limits<int32_t>::max(), 0, false, "How many shares?"});
     if (!qty)
         return Refuse(nullptr, m_qty);
     t.qty = static_cast<int32_t>(*qty);

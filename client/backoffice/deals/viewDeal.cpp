@@ -26,17 +26,24 @@
 namespace dealform {
 namespace {
 
-// The first-form boxes after the limit order share, with their labels.
+// The first-form boxes after the limit order share, with their labels and the deal's
+// field each one edits (a whole number or a decimal one).
 struct FirstBox
 {
     int id;
     const char* label;
+    int32_t itemDeal::*whole;
+    double itemDeal::*decimal;
 };
 constexpr FirstBox kFirstBoxes[] = {
-    {viewDeal::kLimitShare, "Limit order share"}, {viewDeal::kRate, "Rate/Share"},
-    {viewDeal::kLimitAdjust, "Limit Adjust$"},    {viewDeal::kMarketAdjust, "Market Adjust$"},
-    {viewDeal::kChargeFrom, "Charge Share From"}, {viewDeal::kChargeTo, "To"},
-    {viewDeal::kBaseComm, "Base Comm$"},          {viewDeal::kMaxComm, "Max Comm$"},
+    {viewDeal::kLimitShare, "Limit order share", &itemDeal::limitShare, nullptr},
+    {viewDeal::kRate, "Rate/Share", nullptr, &itemDeal::ratePerShare},
+    {viewDeal::kLimitAdjust, "Limit Adjust$", nullptr, &itemDeal::limitAdjust},
+    {viewDeal::kMarketAdjust, "Market Adjust$", nullptr, &itemDeal::marketAdjust},
+    {viewDeal::kChargeFrom, "Charge Share From", &itemDeal::chargeFrom, nullptr},
+    {viewDeal::kChargeTo, "To", &itemDeal::chargeTo, nullptr},
+    {viewDeal::kBaseComm, "Base Comm$", nullptr, &itemDeal::baseComm},
+    {viewDeal::kMaxComm, "Max Comm$", nullptr, &itemDeal::maxComm},
 };
 
 // The tiered schedule's boxes, in the order of its words.
@@ -435,46 +442,26 @@ void viewDeal::OnFormatSelected(int index)
 bool viewDeal::ReadFields(itemDeal& deal) const
 {
     using dealform::ReadNumber;
-    using dealform::ReadWhole;
-    // The tiered schedule of the second form is kept as it came: its boxes are only
-    // shown, and the first-form boxes under it are hidden.
     itemDeal read = deal;
     CopyText(read.name, Box(kName)->text().left(9).toStdString());
+    // The tiered schedule of the second form is kept as it came: its boxes are only
+    // shown, and the first-form boxes under it are hidden.
     if (!IsSecondForm(m_deal)) {
-        const auto limitShare = ReadWhole(*Box(kLimitShare), "Limit order share");
-        if (!limitShare)
-            return false;
-        const auto rate = ReadNumber(*Box(kRate), "Rate/Share", m_deal.ratePerShare);
-        if (!rate)
-            return false;
-        const auto limitAdjust = ReadNumber(*Box(kLimitAdjust), "Limit Adjust$", m_deal.limitAdjust);
-        if (!limitAdjust)
-            return false;
-        const auto marketAdjust = ReadNumber(*Box(kMarketAdjust), "Market Adjust$", m_deal.marketAdjust);
-        if (!marketAdjust)
-            return false;
-        const auto chargeFrom = ReadWhole(*Box(kChargeFrom), "Charge Share From");
-        if (!chargeFrom)
-            return false;
-        const auto baseComm = ReadNumber(*Box(kBaseComm), "Base Comm$", m_deal.baseComm);
-        if (!baseComm)
-            return false;
-        const auto chargeTo = ReadWhole(*Box(kChargeTo), "To");
-        if (!chargeTo)
-            return false;
-        const auto maxComm = ReadNumber(*Box(kMaxComm), "Max Comm$", m_deal.maxComm);
-        if (!maxComm)
-            return false;
-        read.limitShare = static_cast<int32_t>(*limitShare);
-        read.ratePerShare = *rate;
-        read.limitAdjust = *limitAdjust;
-        read.marketAdjust = *marketAdjust;
-        read.chargeFrom = static_cast<int32_t>(*chargeFrom);
-        read.baseComm = *baseComm;
-        read.chargeTo = static_cast<int32_t>(*chargeTo);
-        read.maxComm = *maxComm;
+        for (const dealform::FirstBox& box : dealform::kFirstBoxes) {
+            if (box.whole) {
+                const std::optional<int64_t> value = dealform::ReadWhole(*Box(box.id), box.label);
+                if (!value)
+                    return false;
+                read.*box.whole = static_cast<int32_t>(*value);
+            } else {
+                const std::optional<double> value = ReadNumber(*Box(box.id), box.label, m_deal.*box.decimal);
+                if (!value)
+                    return false;
+                read.*box.decimal = *value;
+            }
+        }
     }
-    const auto limitCapital = ReadNumber(*Box(kLimitCapital), "Limit Capital", m_deal.limitCapital);
+    const std::optional<double> limitCapital = ReadNumber(*Box(kLimitCapital), "Limit Capital", m_deal.limitCapital);
     if (!limitCapital)
         return false;
     read.limitCapital = *limitCapital;

@@ -16,19 +16,34 @@ namespace {
 const WholeBox kShares{"Short Size", 0, 2147483647, std::nullopt, false};
 const WholeBox kSizeWordsZero{"Short Size", 0, 2147483647, 0, true};
 const WholeBox kSigned{"Limit order share", -1, 2147483647, -1, false};
+const WholeBox kOwnText{"QTY", 1, 2147483647, std::nullopt, false, "How many shares?"};
 const std::string kSharesRefusal = "Short Size must be a whole number from 0 to 2147483647.";
 const std::string kSignedRefusal = "Limit order share must be empty or a whole number from -1 to 2147483647.";
 
+template <class Box, class T>
+struct Case
+{
+    const char* text;
+    const Box& box;
+    std::optional<T> value;
+    std::string refusal; // empty: none shown
+};
+
+// Each case's text read through `read`: its value, and its refusal the only message.
+template <class Box, class T, size_t N, class Read>
+void ExpectReads(const Case<Box, T> (&cases)[N], Read read)
+{
+    for (const Case<Box, T>& c : cases) {
+        RecordingUserNotify notify;
+        EXPECT_EQ(read(QString::fromLatin1(c.text), c.box), c.value) << c.text;
+        const std::vector<std::string> shown = c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal};
+        EXPECT_EQ(notify.Texts(), shown) << c.text;
+    }
+}
+
 TEST(NumberBox, WholeBoxReadsTheWholeTextInItsRangeOrRefusesNamingTheBox)
 {
-    struct Case
-    {
-        const char* text;
-        const WholeBox& box;
-        std::optional<int64_t> value;
-        std::string refusal;
-    };
-    const Case cases[] = {
+    const Case<WholeBox, int64_t> cases[] = {
         {"1500", kShares, 1500, ""},
         {"  1,000 ", kShares, 1000, ""},
         {"+7", kShares, 7, ""},
@@ -55,13 +70,12 @@ TEST(NumberBox, WholeBoxReadsTheWholeTextInItsRangeOrRefusesNamingTheBox)
         {"-1", kSigned, -1, ""},
         {"-2", kSigned, std::nullopt, kSignedRefusal},
         {"abc", kSigned, std::nullopt, kSignedRefusal},
+        // A form's own refusal in place of the one naming the box.
+        {"12abc", kOwnText, std::nullopt, "How many shares?"},
+        {"0", kOwnText, std::nullopt, "How many shares?"},
+        {"", kOwnText, std::nullopt, "How many shares?"},
     };
-    for (const Case& c : cases) {
-        RecordingUserNotify notify;
-        EXPECT_EQ(ReadWholeBox(QString::fromLatin1(c.text), c.box), c.value) << c.text;
-        const std::vector<std::string> shown = c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal};
-        EXPECT_EQ(notify.Texts(), shown) << c.text;
-    }
+    ExpectReads(cases, ReadWholeBox);
 }
 
 TEST(NumberBox, DecimalBoxReadsTheWholeTextInItsRangeOrRefusesNamingTheBox)
@@ -69,14 +83,7 @@ TEST(NumberBox, DecimalBoxReadsTheWholeTextInItsRangeOrRefusesNamingTheBox)
     const DecimalBox fee{"Rate/Share", std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), -1.0};
     const DecimalBox price{"Init Price", 0, std::numeric_limits<double>::max(), std::nullopt};
     const DecimalBox percent{"Drop Down", 0, 100, std::nullopt};
-    struct Case
-    {
-        const char* text;
-        const DecimalBox& box;
-        std::optional<double> value;
-        std::string refusal;
-    };
-    const Case cases[] = {
+    const Case<DecimalBox, double> cases[] = {
         {"0.003", fee, 0.003, ""},
         {" -1 ", fee, -1.0, ""},
         {"", fee, -1.0, ""},
@@ -91,12 +98,7 @@ TEST(NumberBox, DecimalBoxReadsTheWholeTextInItsRangeOrRefusesNamingTheBox)
         {"100", percent, 100.0, ""},
         {"100.5", percent, std::nullopt, "Drop Down must be a number from 0 to 100."},
     };
-    for (const Case& c : cases) {
-        RecordingUserNotify notify;
-        EXPECT_EQ(ReadDecimalBox(QString::fromLatin1(c.text), c.box), c.value) << c.text;
-        const std::vector<std::string> shown = c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal};
-        EXPECT_EQ(notify.Texts(), shown) << c.text;
-    }
+    ExpectReads(cases, ReadDecimalBox);
 }
 
 } // namespace

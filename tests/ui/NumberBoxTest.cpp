@@ -18,6 +18,7 @@ const WholeBox kSizeWordsZero{"Short Size", 0, 2147483647, 0, true};
 const WholeBox kSigned{"Limit order share", -1, 2147483647, -1, false};
 const WholeBox kOwnText{"QTY", 1, 2147483647, std::nullopt, false, "How many shares?"};
 const std::string kSharesRefusal = "Short Size must be a whole number from 0 to 2147483647.";
+const std::string kSizeRefusal = "Short Size must be empty or a whole number from 0 to 2147483647.";
 const std::string kSignedRefusal = "Limit order share must be empty or a whole number from -1 to 2147483647.";
 
 template <class Box, class T>
@@ -61,10 +62,10 @@ TEST(NumberBox, WholeBoxReadsTheWholeTextInItsRangeOrRefusesNamingTheBox)
         {"abc", kSizeWordsZero, 0, ""},
         {"12abc", kSizeWordsZero, 0, ""},
         {"", kSizeWordsZero, 0, ""},
-        {"99999999999", kSizeWordsZero, std::nullopt, kSharesRefusal},
-        {"99999999999999999999999", kSizeWordsZero, std::nullopt, kSharesRefusal},
-        {"-5", kSizeWordsZero, std::nullopt, kSharesRefusal},
-        {"1.5", kSizeWordsZero, std::nullopt, kSharesRefusal},
+        {"99999999999", kSizeWordsZero, std::nullopt, kSizeRefusal},
+        {"99999999999999999999999", kSizeWordsZero, std::nullopt, kSizeRefusal},
+        {"-5", kSizeWordsZero, std::nullopt, kSizeRefusal},
+        {"1.5", kSizeWordsZero, std::nullopt, kSizeRefusal},
         // An empty box that means "unset".
         {"", kSigned, -1, ""},
         {"-1", kSigned, -1, ""},

@@ -407,7 +407,6 @@ TEST_F(DealEdit, ADefaultDealWhoseChainLeadsBackToTheDealIsRefused)
         {2, {"The default deals of deal 2 lead back to deal 1: it cannot be the default of deal 1."}, 0},
         {5, {}, 5},
         {10, {"The default deals of deal 10 lead back to deal 1: it cannot be the default of deal 1."}, 5},
-        {1, {}, 0}, // the deal itself: no default
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);

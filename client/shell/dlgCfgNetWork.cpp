@@ -8,6 +8,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -38,9 +40,13 @@ QLabel* Label(QWidget* parent, int id, const char* text)
     return label;
 }
 
+// A typed whole number; 0, below the range of every box that needs one, for text that is
+// no whole number.
 int WholeNumber(const QString& text)
 {
-    return LeadingInt(text.toStdString()).value_or(0);
+    const int64_t value = TypedWhole(text.toStdString()).value_or(0);
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? static_cast<int>(value)
+                                                                                                  : 0;
 }
 
 std::string Field(const std::vector<std::string>& fields, size_t index)

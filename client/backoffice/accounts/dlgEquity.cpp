@@ -1,9 +1,11 @@
 #include "client/backoffice/accounts/dlgEquity.h"
 
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/AccountFigures.h"
 #include "records/itemBranch.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace equitydlg {
 namespace {
@@ -39,6 +43,16 @@ QComboBox* Codes(const char* id, const char* const* texts, size_t count)
 QString Number(double value)
 {
     return QString::asprintf("%.10g", value);
+}
+
+// A figure box's value: `shown` while the box still shows it as written (an exponent
+// or digits the box does not show included), else the typed text.
+std::optional<double> ReadFigure(const QLineEdit& box, const char* label, double shown)
+{
+    if (box.text() == Number(shown))
+        return shown;
+    return ReadDecimalBox(box.text(), DecimalBox{label, std::numeric_limits<double>::lowest(),
+                                                 std::numeric_limits<double>::max(), std::nullopt});
 }
 
 // Selects the entry starting with the code, or " " when none does.
@@ -223,7 +237,9 @@ void dlgEquity::OnOpenTermsEdited()
     if (m_loading)
         return;
     // A preview only: the next second shows the stored open buying power again.
-    m_openBp->setText(equitydlg::Number(m_openEquity->text().toDouble() * m_openLeverage->text().toDouble()));
+    // Until both boxes hold whole numbers the preview reads them as 0.
+    const auto figure = [](const QLineEdit& box) { return TypedDecimal(box.text().toStdString()).value_or(0); };
+    m_openBp->setText(equitydlg::Number(figure(*m_openEquity) * figure(*m_openLeverage)));
     m_openBp->setModified(true);
 }
 
@@ -262,19 +278,32 @@ bool dlgEquity::ReadChecked()
         box->setFocus();
         return false;
     };
-    m_edited.openEquity = m_openEquity->text().toDouble();
+    // Each box whole or refused, before anything is asked or taken.
+    const auto openEquity = equitydlg::ReadFigure(*m_openEquity, "Open Equity", m_edited.openEquity);
+    if (!openEquity)
+        return false;
+    const auto leverage = equitydlg::ReadFigure(*m_openLeverage, "Open Leverage", m_edited.leverage);
+    if (!leverage)
+        return false;
+    const auto bpLimit = equitydlg::ReadFigure(*m_bpLimit, "Buying Power Limitation", m_edited.buyingPowerLimit);
+    if (!bpLimit)
+        return false;
+    const auto zeroBp = equitydlg::ReadFigure(*m_zeroBp, "Zero Buying Power Equity", m_edited.overnightBuyingPower);
+    if (!zeroBp)
+        return false;
+    m_edited.openEquity = *openEquity;
     if (!askNegative(m_openEquity, m_edited.openEquity, "Open Equity is negative. Do you want to continue?"))
         return false;
-    m_edited.leverage = m_openLeverage->text().toDouble();
+    m_edited.leverage = *leverage;
     if (!askNegative(m_openLeverage, m_edited.leverage, "Open Leverage is negative. Do you want to continue?"))
         return false;
-    m_edited.buyingPowerLimit = m_bpLimit->text().toDouble();
+    m_edited.buyingPowerLimit = *bpLimit;
     if (m_edited.buyingPowerLimit < 0) {
         ShowMessage("Buying Power limit could not be set negative! Please modify!");
         m_bpLimit->setFocus();
         return false;
     }
-    m_edited.overnightBuyingPower = m_zeroBp->text().toDouble();
+    m_edited.overnightBuyingPower = *zeroBp;
     return askNegative(m_zeroBp, m_edited.overnightBuyingPower, "Zero BP is negative. Do you want to continue?");
 }
 

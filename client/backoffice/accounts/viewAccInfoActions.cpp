@@ -18,6 +18,7 @@
 #include "records/itemBranch.h"
 #include "records/itemPerson.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <limits>
 
 namespace accinfoactions {
 namespace {
@@ -70,13 +72,18 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
     out.equity = m_account.equity;
     AccountMain& m = out.main;
 
-    bool numeric = false;
-    const int slippage = m_slippage->text().trimmed().toInt(&numeric);
-    if (!m_slippage->text().trimmed().isEmpty() &&
-        (!numeric || slippage < 0 || slippage > static_cast<int>(accinfoactions::kMaxSlippage))) {
-        ShowMessage("Slippage no larger than 250 cents!");
+    constexpr int64_t kMaxWhole = std::numeric_limits<int32_t>::max();
+    const std::optional<int64_t> slippage =
+        ReadWholeBox(m_slippage->text(), WholeBox{"Slippage", 0, accinfoactions::kMaxSlippage, 0, false,
+                                                  "Slippage no larger than 250 cents!"});
+    if (!slippage)
         return false;
-    }
+    const std::optional<int64_t> link = ReadWholeBox(m_link->currentText(), WholeBox{"Link", 0, kMaxWhole, 0});
+    if (!link)
+        return false;
+    const std::optional<int64_t> minGap = ReadWholeBox(m_minGap->text(), WholeBox{"Min Limit Order Gap", 0, kMaxWhole, 0});
+    if (!minGap)
+        return false;
 
     TakeText(m.name, m_name->text());
     statustext::Set(m.flags, m_status->currentText().trimmed().toStdString());
@@ -94,10 +101,10 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
     m.branchId = found ? found->id : 0;
     TakeText(m.rrno, m_rrno->text());
     TakeText(m.bankAccount, m_bank->currentText().trimmed());
-    m.link = m_link->currentText().trimmed().toInt();
+    m.link = static_cast<int32_t>(*link);
     TakeText(m.note, m_note->toPlainText());
-    m.minLimitGap = m_minGap->text().trimmed().toInt();
-    m.flags2 = (m.flags2 & ~0xFFu) | (static_cast<uint32_t>(slippage) & 0xFF);
+    m.minLimitGap = static_cast<int32_t>(*minGap);
+    m.flags2 = (m.flags2 & ~0xFFu) | (static_cast<uint32_t>(*slippage) & 0xFF);
     m.personId = m_person->GetPersonID();
     m.addressId = m_address->GetAddressID();
     return true;

@@ -4,6 +4,7 @@
 #include "client/backoffice/allocation/AllocationTexts.h"
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -109,7 +112,13 @@ bool dlgAdmTradeComb::OnOK()
         if (side == QLatin1String("SHORT"))
             record.SetShort(true);
     }
-    record.qty = m_qty->text().toInt();
+    const std::optional<int64_t> qty =
+        ReadWholeBox(m_qty->text(), WholeBox{"QTY", 0, std::numeric_limits<int32_t>::max(), 0, false, "How many shares?"});
+    if (!qty) {
+        m_qty->setFocus();
+        return false;
+    }
+    record.qty = static_cast<int32_t>(*qty);
     if (record.qty == 0) {
         m_qty->setFocus();
         ShowMessage("How many shares?");

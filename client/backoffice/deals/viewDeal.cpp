@@ -8,6 +8,7 @@
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
@@ -25,17 +26,24 @@
 namespace dealform {
 namespace {
 
-// The first-form boxes after the limit order share, with their labels.
+// The first-form boxes after the limit order share, with their labels and the deal's
+// field each one edits (a whole number or a decimal one).
 struct FirstBox
 {
     int id;
     const char* label;
+    int32_t itemDeal::*whole;
+    double itemDeal::*decimal;
 };
 constexpr FirstBox kFirstBoxes[] = {
-    {viewDeal::kLimitShare, "Limit order share"}, {viewDeal::kRate, "Rate/Share"},
-    {viewDeal::kLimitAdjust, "Limit Adjust$"},    {viewDeal::kMarketAdjust, "Market Adjust$"},
-    {viewDeal::kChargeFrom, "Charge Share From"}, {viewDeal::kChargeTo, "To"},
-    {viewDeal::kBaseComm, "Base Comm$"},          {viewDeal::kMaxComm, "Max Comm$"},
+    {viewDeal::kLimitShare, "Limit order share", &itemDeal::limitShare, nullptr},
+    {viewDeal::kRate, "Rate/Share", nullptr, &itemDeal::ratePerShare},
+    {viewDeal::kLimitAdjust, "Limit Adjust$", nullptr, &itemDeal::limitAdjust},
+    {viewDeal::kMarketAdjust, "Market Adjust$", nullptr, &itemDeal::marketAdjust},
+    {viewDeal::kChargeFrom, "Charge Share From", &itemDeal::chargeFrom, nullptr},
+    {viewDeal::kChargeTo, "To", &itemDeal::chargeTo, nullptr},
+    {viewDeal::kBaseComm, "Base Comm$", nullptr, &itemDeal::baseComm},
+    {viewDeal::kMaxComm, "Max Comm$", nullptr, &itemDeal::maxComm},
 };
 
 // The tiered schedule's boxes, in the order of its words.
@@ -56,12 +64,27 @@ QString Number(double value)
     return QString::asprintf("%g", value);
 }
 
-// A box's value: the deal's own while the box still shows it as written (so that no
-// digit the box does not show is lost), else the typed text.
-double ReadNumber(const QLineEdit& box, double shown)
+// A fee box's value: the deal's own while the box still shows it as written (so that no
+// digit the box does not show is lost), else the typed text; empty is -1 (inherited).
+std::optional<double> ReadNumber(const QLineEdit& box, const char* label, double shown)
 {
     const QString text = box.text().trimmed();
-    return text == Number(shown) ? shown : text.toDouble();
+    if (text == Number(shown))
+        return shown;
+    return ReadDecimalBox(text, DecimalBox{label, std::numeric_limits<double>::lowest(),
+                                           std::numeric_limits<double>::max(), -1.0});
+}
+
+// A whole-number box of the deal; empty is -1 (inherited).
+std::optional<int64_t> ReadWhole(const QLineEdit& box, const char* label)
+{
+    return ReadWholeBox(box.text(), WholeBox{label, -1, std::numeric_limits<int32_t>::max(), -1});
+}
+
+// A share count of the test ticket; empty is 0.
+std::optional<int64_t> ReadTestShares(const QLineEdit& box)
+{
+    return ReadWholeBox(box.text(), WholeBox{box.objectName().toStdString(), 0, std::numeric_limits<int32_t>::max(), 0});
 }
 
 // The known deals by id, for the ID and Default combos.
@@ -71,6 +94,19 @@ std::vector<const itemDeal*> KnownDeals()
     ForEachDeal([&](itemDeal& deal) { deals.push_back(&deal); });
     std::sort(deals.begin(), deals.end(), [](const itemDeal* a, const itemDeal* b) { return a->id < b->id; });
     return deals;
+}
+
+// Whether the chain of default deals above `deal` (the deal itself included) comes to
+// `id`, within the steps the inheritance lookup takes.
+bool ChainReaches(const itemDeal& deal, uint32_t id)
+{
+    const itemDeal* step = &deal;
+    for (int i = 0; step && i <= itemDeal::kMaxChain; ++i) {
+        if (step->id == id)
+            return true;
+        step = step->defaultDeal ? FindDeal(step->defaultDeal) : nullptr;
+    }
+    return false;
 }
 
 QString DealText(const itemDeal& deal)
@@ -380,6 +416,16 @@ void viewDeal::OnIdLeft()
 void viewDeal::OnDefaultSelected(int index)
 {
     const itemDeal* parent = index > 0 ? FindDeal(static_cast<uint32_t>(m_defaultCombo->itemData(index).toInt())) : nullptr;
+    if (parent && parent->id != m_deal.id && dealform::ChainReaches(*parent, m_deal.id)) {
+        const int32_t id = static_cast<int32_t>(m_deal.id);
+        ShowMessage(QString::asprintf("The default deals of deal %d lead back to deal %d: it cannot be the default of "
+                                      "deal %d.",
+                                      static_cast<int32_t>(parent->id), id, id)
+                        .toStdString());
+        const int shown = m_deal.defaultDeal ? m_defaultCombo->findData(static_cast<int>(m_deal.defaultDeal)) : -1;
+        m_defaultCombo->setCurrentIndex(shown < 0 ? 0 : shown);
+        return;
+    }
     m_deal.defaultDeal = parent && parent->id != m_deal.id ? parent->id : 0;
     FillRouteGrid();
 }
@@ -393,26 +439,36 @@ void viewDeal::OnFormatSelected(int index)
     RefreshFields();
 }
 
-void viewDeal::ReadFields(itemDeal& deal) const
+bool viewDeal::ReadFields(itemDeal& deal) const
 {
     using dealform::ReadNumber;
-    const auto whole = [this](int id) { return Box(id)->text().trimmed().toInt(); };
-    CopyText(deal.name, Box(kName)->text().left(9).toStdString());
+    itemDeal read = deal;
+    CopyText(read.name, Box(kName)->text().left(9).toStdString());
     // The tiered schedule of the second form is kept as it came: its boxes are only
     // shown, and the first-form boxes under it are hidden.
     if (!IsSecondForm(m_deal)) {
-        deal.limitShare = whole(kLimitShare);
-        deal.ratePerShare = ReadNumber(*Box(kRate), m_deal.ratePerShare);
-        deal.limitAdjust = ReadNumber(*Box(kLimitAdjust), m_deal.limitAdjust);
-        deal.marketAdjust = ReadNumber(*Box(kMarketAdjust), m_deal.marketAdjust);
-        deal.chargeFrom = whole(kChargeFrom);
-        deal.baseComm = ReadNumber(*Box(kBaseComm), m_deal.baseComm);
-        deal.chargeTo = whole(kChargeTo);
-        deal.maxComm = ReadNumber(*Box(kMaxComm), m_deal.maxComm);
+        for (const dealform::FirstBox& box : dealform::kFirstBoxes) {
+            if (box.whole) {
+                const std::optional<int64_t> value = dealform::ReadWhole(*Box(box.id), box.label);
+                if (!value)
+                    return false;
+                read.*box.whole = static_cast<int32_t>(*value);
+            } else {
+                const std::optional<double> value = ReadNumber(*Box(box.id), box.label, m_deal.*box.decimal);
+                if (!value)
+                    return false;
+                read.*box.decimal = *value;
+            }
+        }
     }
-    deal.branchId = CurrentTrader.branchId;
-    CopyText(deal.note, Box(kNote)->text().left(255).toStdString());
-    deal.limitCapital = ReadNumber(*Box(kLimitCapital), m_deal.limitCapital);
+    const std::optional<double> limitCapital = ReadNumber(*Box(kLimitCapital), "Limit Capital", m_deal.limitCapital);
+    if (!limitCapital)
+        return false;
+    read.limitCapital = *limitCapital;
+    read.branchId = CurrentTrader.branchId;
+    CopyText(read.note, Box(kNote)->text().left(255).toStdString());
+    deal = read;
+    return true;
 }
 
 bool viewDeal::ReadDealForm(itemDeal& deal) const
@@ -421,8 +477,7 @@ bool viewDeal::ReadDealForm(itemDeal& deal) const
         ShowMessage("Deal id is invalid!");
         return false;
     }
-    ReadFields(deal);
-    return true;
+    return ReadFields(deal);
 }
 
 bool viewDeal::MayChange() const
@@ -492,14 +547,23 @@ void viewDeal::OnCalculate()
     test.CopyFields(m_deal);
     test.id = 0;
     test.defaultDeal = 0;
-    ReadFields(test);
+    if (!ReadFields(test))
+        return;
     test.defaultDeal = 0;
     test.routes = m_deal.routes;
-    const auto text = [this](const char* name) { return m_testBoxes.at(QString::fromLatin1(name))->text(); };
-    const CommissionTicket ticket =
-        CommissionTicket::ForTest(text(kTestPath).left(9).toStdString(), text(kTestShares).trimmed().toInt(),
-                                  text(kTestPlus).trimmed().toInt(), text(kTestMinus).trimmed().toInt(),
-                                  text(kTestExchange).toStdString());
+    const auto box = [this](const char* name) -> const QLineEdit& { return *m_testBoxes.at(QString::fromLatin1(name)); };
+    const auto shares = dealform::ReadTestShares(box(kTestShares));
+    if (!shares)
+        return;
+    const auto plus = dealform::ReadTestShares(box(kTestPlus));
+    if (!plus)
+        return;
+    const auto minus = dealform::ReadTestShares(box(kTestMinus));
+    if (!minus)
+        return;
+    const CommissionTicket ticket = CommissionTicket::ForTest(
+        box(kTestPath).text().left(9).toStdString(), static_cast<int>(*shares), static_cast<int>(*plus),
+        static_cast<int>(*minus), box(kTestExchange).text().toStdString());
     m_pure->setText(QString::asprintf("%.2f", GetPureCommission(test, ticket)));
     m_routeFee->setText(QString::asprintf("%.2f", GetLiquidityFee(test, ticket, GetCommissionRule(ticket))));
 }

@@ -89,7 +89,8 @@ private:
     // The deal's fields from the boxes, without its id; false (with the message) when
     // the id is negative.
     bool ReadDealForm(itemDeal& deal) const;
-    void ReadFields(itemDeal& deal) const;
+    // The form's fields into `deal`; false, `deal` untouched, after a box was refused.
+    bool ReadFields(itemDeal& deal) const;
     bool MayChange() const;
 
     // The route grid (viewDealRoutes.cpp).

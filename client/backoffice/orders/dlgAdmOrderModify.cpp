@@ -5,6 +5,7 @@
 #include "client/managers/trade/DialogButton.h"
 #include "client/shell/CClientApp.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -229,14 +231,11 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
 
 double dlgAdmOrderModify::FillPrice() const
 {
-    bool ok = false;
-    const double price = m_fillPrice->text().trimmed().toDouble(&ok);
-    return ok ? price : 0;
+    return TypedDecimal(m_fillPrice->text().toStdString()).value_or(0);
 }
 
 int32_t dlgAdmOrderModify::FillShares() const
 {
-    bool ok = false;
-    const int shares = m_fillQty->text().trimmed().toInt(&ok);
-    return ok ? shares : 0;
+    const int64_t shares = TypedWhole(m_fillQty->text().toStdString()).value_or(0);
+    return shares > 0 && shares <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(shares) : 0;
 }

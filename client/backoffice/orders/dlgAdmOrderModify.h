@@ -51,7 +51,8 @@ private:
     // and Fill Price are numbers above 0 as well) and has answered Yes to the question;
     // null after the message that says why not.
     const itemOrder* OrderToClose(bool checkFill);
-    // The Fill boxes read as numbers; 0 for a text that is not one.
+    // The Fill boxes read from their whole text; 0 for a text that is not a number (or
+    // not a share count above 0).
     double FillPrice() const;
     int32_t FillShares() const;
 

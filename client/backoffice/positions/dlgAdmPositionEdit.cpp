@@ -3,11 +3,12 @@
 #include "client/backoffice/pickers/dlgSelectAccount.h"
 #include "client/backoffice/positions/PositionChangeLog.h"
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -216,8 +217,14 @@ void dlgAdmPositionEdit::OnTypeChange()
 
 void dlgAdmPositionEdit::OnInitSharesChange()
 {
-    const int32_t typed = LeadingInt(m_initShares->text().toStdString()).value_or(0);
-    m_shares->setText(SharesBoxText(m_record.shares + (typed - m_record.initShares)));
+    // While the text is no whole number of the field, the Shares box keeps what it shows.
+    const std::optional<int64_t> typed = TypedWhole(m_initShares->text().toStdString());
+    if (!typed || *typed < std::numeric_limits<int32_t>::min() || *typed > std::numeric_limits<int32_t>::max())
+        return;
+    const int64_t shares = int64_t{m_record.shares} + (*typed - m_record.initShares);
+    if (shares < std::numeric_limits<int32_t>::min() || shares > std::numeric_limits<int32_t>::max())
+        return;
+    m_shares->setText(SharesBoxText(static_cast<int32_t>(shares)));
 }
 
 void dlgAdmPositionEdit::OnNew()
@@ -235,15 +242,25 @@ bool dlgAdmPositionEdit::ReadControls(itemPosition& read) const
         return false;
     }
     read.brid = account->main.branchId;
-    read.initShares = LeadingInt(m_initShares->text().toStdString()).value_or(0);
-    if (read.initShares < 0) {
+    const std::optional<int64_t> initShares = ReadWholeBox(
+        m_initShares->text(),
+        WholeBox{"Init Shares", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), std::nullopt});
+    if (!initShares)
+        return false;
+    if (*initShares < 0) {
         ShowMessage("Share should be positive or 0");
         return false;
     }
+    read.initShares = static_cast<int32_t>(*initShares);
     // The box shows six digits: a price left as shown keeps all of its own.
     const QString price = m_initPrice->text();
-    if (price != PriceBoxText(m_record.initPrice))
-        read.initPrice = LeadingDouble(price.toStdString()).value_or(0);
+    if (price != PriceBoxText(m_record.initPrice)) {
+        const std::optional<double> typed =
+            ReadDecimalBox(price, DecimalBox{"Init Price", 0, std::numeric_limits<double>::max(), std::nullopt});
+        if (!typed)
+            return false;
+        read.initPrice = *typed;
+    }
     return true;
 }
 

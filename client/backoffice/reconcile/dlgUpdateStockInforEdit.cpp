@@ -1,8 +1,8 @@
 #include "client/backoffice/reconcile/dlgUpdateStockInforEdit.h"
 
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
 #include "core/text/strfuncs.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 constexpr int kStockSymbolLength = 25;
 
-int StockSharesOf(const QLineEdit* edit)
+// A share count of the change; empty is 1.
+std::optional<int64_t> StockSharesOf(const QLineEdit* edit, const char* label)
 {
-    const QString text = edit->text();
-    return text.isEmpty() ? 1 : LeadingInt(text.toStdString()).value_or(0);
+    return ReadWholeBox(edit->text(), WholeBox{label, 1, std::numeric_limits<int32_t>::max(), 1});
 }
 } // namespace
 
@@ -93,13 +95,19 @@ void dlgUpdateStockInforEdit::SetValues(const QString& oldText, const QString& n
 void dlgUpdateStockInforEdit::OnCommit()
 {
     const QString typed = QString::fromStdString(TrimSpaces(Edit("1872")->text().left(kStockSymbolLength).toStdString()));
-    newSymbol = Edit("1873")->text().left(kStockSymbolLength);
-    oldShares = StockSharesOf(Edit("1874"));
-    newShares = StockSharesOf(Edit("1875"));
-    oldSymbol = typed;
     if (typed.isEmpty()) {
         ShowMessage("Orignal Symbol can't be empty! ");
         return;
     }
+    const std::optional<int64_t> oldCount = StockSharesOf(Edit("1874"), "Orignal Share");
+    if (!oldCount)
+        return;
+    const std::optional<int64_t> newCount = StockSharesOf(Edit("1875"), "New Share");
+    if (!newCount)
+        return;
+    newSymbol = Edit("1873")->text().left(kStockSymbolLength);
+    oldShares = static_cast<int>(*oldCount);
+    newShares = static_cast<int>(*newCount);
+    oldSymbol = typed;
     accept();
 }

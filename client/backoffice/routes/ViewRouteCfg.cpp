@@ -88,9 +88,7 @@ void ViewRouteCfg::OnInitialUpdate()
     for (int col = 0; col < kColumns; ++col)
         m_grid->SetItemText(0, col, QString::fromLatin1(viewroutecfg::kHeaders[col]));
     connect(m_grid, &CGridCtrl::notification, this, [this](int code, int row, int col) {
-        if (code == LVN_BEGINLABELEDIT)
-            m_textBeforeEdit = m_grid->GetItemText(row, col);
-        else if (code == LVN_ENDLABELEDIT)
+        if (code == LVN_ENDLABELEDIT)
             OnEndEdit(row, col);
     });
     Fill(GetClientConfig().GetRouteCfg(0));
@@ -183,8 +181,8 @@ void ViewRouteCfg::OnEndEdit(int row, int col)
     const std::string problem =
         row - 1 < static_cast<int>(rows.size()) ? RowProblem(row, rows[static_cast<size_t>(row - 1)]) : std::string();
     if (!problem.empty()) {
-        // The grid stored the text already: the previous one goes back.
-        m_grid->SetItemText(row, col, m_textBeforeEdit);
+        // The typed text stays, so that a row being corrected cell by cell keeps each
+        // correction; Save As refuses the row until it fits.
         m_grid->RedrawCell(row, col);
         ShowMessage(problem);
         return;

@@ -70,5 +70,4 @@ private:
     QPushButton* m_buttons[3];
     int m_table = 0;
     bool m_initialised = false;
-    QString m_textBeforeEdit;
 };

@@ -1,12 +1,12 @@
 #include "client/backoffice/security/SecInfoFlagBoxes.h"
 
+#include "ui/controls/NumberBox.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 // File-local helpers in a namespace of their own: unity batches put other screens' beside them.
 namespace secinfoboxes {
@@ -19,10 +19,10 @@ QLineEdit* MakeSize(int id, QWidget* parent)
     return edit;
 }
 
-// The edit's leading decimal number; 0 when it has none.
-int32_t SizeOf(const QLineEdit& edit)
+// A size box's number; words read 0, a number past the field or below 0 is refused.
+std::optional<int64_t> SizeOf(const QLineEdit& edit, const char* label)
 {
-    return static_cast<int32_t>(std::atoi(edit.text().toLatin1().constData()));
+    return ReadWholeBox(edit.text(), WholeBox{label, 0, std::numeric_limits<int32_t>::max(), 0, true});
 }
 
 } // namespace
@@ -62,14 +62,21 @@ void SecInfoFlagBoxes::Clear()
     m_tierSize->clear();
 }
 
-void SecInfoFlagBoxes::ReadInto(SecInfo& record) const
+bool SecInfoFlagBoxes::ReadInto(SecInfo& record) const
 {
+    const std::optional<int64_t> shortSize = secinfoboxes::SizeOf(*m_shortSize, "Short Size");
+    if (!shortSize)
+        return false;
+    const std::optional<int64_t> tierSize = secinfoboxes::SizeOf(*m_tierSize, "Tiresize");
+    if (!tierSize)
+        return false;
     for (int i = 0; i < secinfo::kFlagCount; ++i) {
         if (m_boxes[i]->isChecked())
             record.flags |= secinfo::kFlags[i].bit;
         else
             record.flags &= ~secinfo::kFlags[i].bit;
     }
-    record.shortableSize = secinfoboxes::SizeOf(*m_shortSize);
-    record.tierSize = secinfoboxes::SizeOf(*m_tierSize);
+    record.shortableSize = static_cast<int32_t>(*shortSize);
+    record.tierSize = static_cast<int32_t>(*tierSize);
+    return true;
 }

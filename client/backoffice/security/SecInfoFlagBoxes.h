@@ -21,8 +21,8 @@ public:
     void Show(const SecInfo& record);
     void Clear();
     // The record's ten bits from the boxes (other bits kept) and both sizes from the
-    // edits (decimal; anything else 0).
-    void ReadInto(SecInfo& record) const;
+    // edits (decimal; words 0). False, the record untouched, after a size was refused.
+    bool ReadInto(SecInfo& record) const;
 
     QLineEdit* ShortSize() const { return m_shortSize; }
     QLineEdit* TierSize() const { return m_tierSize; }

@@ -41,7 +41,8 @@ void dlgAdmSecInfoNewSymbol::OnOk()
     SecInfo record;
     const std::string symbol = m_symbol->text().left(kSymbolMax).toStdString();
     CopyText(record.symbol, symbol);
-    m_details->ReadInto(record);
+    if (!m_details->ReadInto(record))
+        return;
     if (FindSecInfo(symbol)) {
         ShowMessage(QStringLiteral("The symbol %1 is already exist.").arg(m_symbol->text()).toStdString());
         m_symbol->setFocus();

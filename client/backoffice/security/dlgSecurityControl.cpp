@@ -6,6 +6,7 @@
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <memory>
 
 dlgSecurityControl* SecurityControlSlot = nullptr;
@@ -114,7 +114,12 @@ void dlgSecurityControl::OnCommit()
         record.flags |= SecInfo::kShortable;
     if (m_nonMarginable->isChecked())
         record.flags |= SecInfo::kNonMarginable;
-    record.shortableSize = static_cast<int32_t>(std::atoi(m_size->text().left(kSizeMax).toLatin1().constData()));
+    // Words read 0; a size past the field or below 0 is refused.
+    const std::optional<int64_t> size = ReadWholeBox(
+        m_size->text().left(kSizeMax), WholeBox{"Shortable size", 0, std::numeric_limits<int32_t>::max(), 0, true});
+    if (!size)
+        return;
+    record.shortableSize = static_cast<int32_t>(*size);
     GetIssueLists().RequestSecInfoChange(record);
 }
 

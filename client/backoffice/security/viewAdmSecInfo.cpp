@@ -278,7 +278,8 @@ void viewAdmSecInfo::OnCommit()
     if (!stored)
         return;
     SecInfo scratch = *stored;
-    m_details->ReadInto(scratch);
+    if (!m_details->ReadInto(scratch))
+        return;
     const uint32_t mask = scratch.Compare(*stored);
     if (mask <= SecInfo::kBitSymbol)
         return;

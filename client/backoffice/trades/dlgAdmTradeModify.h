@@ -51,7 +51,8 @@ private:
     void SetUpLayout();
     void FillNew();
     void FillExisting();
-    // Shows `text`, puts the focus on `control` (none: it stays) and gives false.
+    // Shows `text` (none: the refusal was shown), puts the focus on `control` (none: it
+    // stays) and gives false.
     static bool Refuse(const char* text, QWidget* control);
     // The number of the store's trades of the order (0: none named).
     static int TradesOfOrder(uint32_t orderId);

@@ -10,6 +10,7 @@
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
-#include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -70,7 +71,8 @@ uint32_t AccountIdOf(const QLineEdit& edit)
 
 bool dlgAdmTradeModify::Refuse(const char* text, QWidget* control)
 {
-    ShowMessage(text);
+    if (text)
+        ShowMessage(text);
     if (control)
         control->setFocus();
     return false;
@@ -84,7 +86,11 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     t.status = (t.status & ~(itemTrade::kBuy | itemTrade::kShort)) | side;
     t.SetOpen(m_status->currentText() == QLatin1String("Open"));
 
-    t.qty = std::atoi(m_qty->text().toLatin1().constData());
+    const std::optional<int64_t> qty =
+        ReadWholeBox(m_qty->text(), WholeBox{"QTY", 0, std::numeric_limits<int32_t>::max(), 0, false, "How many shares?"});
+    if (!qty)
+        return Refuse(nullptr, m_qty);
+    t.qty = static_cast<int32_t>(*qty);
     if (t.qty == 0)
         return Refuse("How many shares?", m_qty);
     const std::string symbol = FormField(*m_symbol);
@@ -126,9 +132,14 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
         t.status = tradecapacity::WithIndex(t.status, capacity);
 
     if (!(m_loaded.tradeid && m_comm->text() == m_shownComm)) {
-        const std::string comm = FormField(*m_comm);
-        t.commision = std::atof(comm.c_str());
-        if (t.commision == 0 && !comm.empty())
+        const QString comm = m_comm->text().trimmed();
+        const std::optional<double> commission =
+            ReadDecimalBox(comm, DecimalBox{"Comm", std::numeric_limits<double>::lowest(),
+                                            std::numeric_limits<double>::max(), 0.0, "Commision should be number!"});
+        if (!commission)
+            return Refuse(nullptr, m_comm);
+        t.commision = *commission;
+        if (t.commision == 0 && !comm.isEmpty())
             return Refuse("Commision should be number!", m_comm);
     }
 
@@ -150,7 +161,11 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     t.status = WithStatusBit(t.status, admtrades::kPhoneBit, m_phone->currentText() == QLatin1String("YES"));
     CopyText(t.conftxt, FormField(*m_confirm));
     t.status = WithStatusBit(t.status, itemTrade::kAddsLiquidity, m_liquidity->isChecked());
-    t.orderid = static_cast<uint32_t>(std::atoi(m_orderId->text().toLatin1().constData()));
+    const std::optional<int64_t> orderId =
+        ReadWholeBox(m_orderId->text(), WholeBox{"Order ID", 0, std::numeric_limits<uint32_t>::max(), 0});
+    if (!orderId)
+        return Refuse(nullptr, m_orderId);
+    t.orderid = static_cast<uint32_t>(*orderId);
     CopyText(t.token, FormField(*m_token));
     const QString exchange = m_exchange->text();
     t.exchange = exchange.isEmpty() ? 0 : static_cast<uint8_t>(exchange.at(0).toLatin1());

@@ -338,6 +338,91 @@ TEST_F(DealEdit, CommitSendsTheFormsDealWithoutItsUnsetValues)
     EXPECT_EQ(view.Box(viewDeal::kBaseComm)->text(), "1.5");
 }
 
+TEST_F(DealEdit, AFeeBoxTakesEmptyOrANumberAndRefusesOtherTextNamingTheBox)
+{
+    frmDealEdit* frame = Open();
+    ASSERT_TRUE(frame);
+    viewDeal& view = frame->View();
+    Show(view, 7);
+    const std::string whole = " must be empty or a whole number from -1 to 2147483647.";
+    const struct
+    {
+        int box;
+        const char* text;
+        std::string refusal;
+    } cases[] = {
+        {viewDeal::kRate, "abc", "Rate/Share must be empty or a number."},
+        {viewDeal::kRate, "0.5x", "Rate/Share must be empty or a number."},
+        {viewDeal::kMaxComm, "1e3", "Max Comm$ must be empty or a number."},
+        {viewDeal::kLimitAdjust, "2 000", "Limit Adjust$ must be empty or a number."},
+        {viewDeal::kLimitShare, "12abc", "Limit order share" + whole},
+        {viewDeal::kChargeTo, "99999999999", "To" + whole},
+        {viewDeal::kChargeFrom, "-2", "Charge Share From" + whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString before = view.Box(c.box)->text();
+        view.Box(c.box)->setText(QLatin1String(c.text));
+        notify.Clear();
+        QTest::mouseClick(view.Button(DealCmd::Commit), Qt::LeftButton);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.refusal});
+        view.Box(c.box)->setText(before);
+    }
+    EXPECT_TRUE(DealRequests(1).empty());
+    // An emptied box is unset: the rate is left out of the request and inherited.
+    view.Box(viewDeal::kRate)->clear();
+    view.Box(viewDeal::kBaseComm)->setText("1,500");
+    notify.Clear();
+    QTest::mouseClick(view.Button(DealCmd::Commit), Qt::LeftButton);
+    EXPECT_TRUE(notify.Texts().empty());
+    const Bytes expected = PacketWriter::Order(1031)
+                               .U8(1)
+                               .U16(0x3107)
+                               .U32(7).Str("CHILD").U32(5).F64(1500).U32(0).U8(1)
+                               .U8(0x11).Str("INET").F64(0.002)
+                               .Done();
+    EXPECT_EQ(DealRequests(1), std::vector<Bytes>{expected});
+}
+
+TEST_F(DealEdit, ADefaultDealWhoseChainLeadsBackToTheDealIsRefused)
+{
+    frmDealEdit* frame = Open();
+    ASSERT_TRUE(frame);
+    // 10 takes its defaults from 2, and 2 from 1.
+    for (const auto& [id, parent] : {std::pair<uint32_t, uint32_t>{1, 0}, {2, 1}, {10, 2}}) {
+        itemDeal* deal = FindOrCreateDeal(id);
+        CopyText(deal->name, ("D" + std::to_string(id)).c_str());
+        deal->defaultDeal = parent;
+        deal->Notify();
+    }
+    viewDeal& view = frame->View();
+    Show(view, 1);
+    const struct
+    {
+        uint32_t chosen;
+        std::vector<std::string> texts;
+        uint32_t defaultDeal;
+    } cases[] = {
+        {10, {"The default deals of deal 10 lead back to deal 1: it cannot be the default of deal 1."}, 0},
+        {2, {"The default deals of deal 2 lead back to deal 1: it cannot be the default of deal 1."}, 0},
+        {5, {}, 5},
+        {10, {"The default deals of deal 10 lead back to deal 1: it cannot be the default of deal 1."}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        notify.Clear();
+        const int index = view.DefaultCombo()->findData(static_cast<int>(c.chosen));
+        ASSERT_GT(index, 0);
+        view.DefaultCombo()->setCurrentIndex(index);
+        view.OnDefaultSelected(index);
+        EXPECT_EQ(notify.Texts(), c.texts);
+        EXPECT_EQ(view.Edited().defaultDeal, c.defaultDeal);
+        const int shown = view.DefaultCombo()->findData(static_cast<int>(c.defaultDeal));
+        EXPECT_EQ(view.DefaultCombo()->currentIndex(), c.defaultDeal ? shown : 0);
+    }
+    EXPECT_TRUE(DealRequests(1).empty());
+}
+
 TEST_F(DealEdit, ASecondFormDealCommittedUntouchedKeepsItsScheduleBytes)
 {
     frmDealEdit* frame = Open();

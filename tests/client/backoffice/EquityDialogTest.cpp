@@ -101,6 +101,10 @@ TEST_F(EquityDialog, CommitChecksInOrderAndSendsWhatChanged)
          {"Open Equity is negative. Do you want to continue?"}, nullptr},
         {"negative limit", 1002, "I: Individual", "N: Non-Member", "5", "-1", {},
          {"Buying Power limit could not be set negative! Please modify!"}, nullptr},
+        {"equity with letters after it", 1002, "I: Individual", "N: Non-Member", "12abc", "0", {},
+         {"Open Equity must be a number."}, nullptr},
+        {"limit with an exponent", 1002, "I: Individual", "N: Non-Member", "5", "1e3", {},
+         {"Buying Power Limitation must be a number."}, nullptr},
         {"negative equity answered Yes", 1002, "I: Individual", "N: Non-Member", "-5", "0", {PromptAnswer::Yes},
          {"Open Equity is negative. Do you want to continue?"},
          [] {

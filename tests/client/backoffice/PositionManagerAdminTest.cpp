@@ -855,6 +855,7 @@ TEST_F(AdminPositions, CommitOfNewInitSharesSendsTheActionLogThenThePositionAndT
 
 TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
 {
+    const std::string kSharesRefusal = "Init Shares must be a whole number from -2147483648 to 2147483647.";
     LogOnAs("ann", "ann1");
     itemPosition known = *FindPosition(1002, "IBM", 3);
     itemPosition untyped = known;
@@ -868,11 +869,17 @@ TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
         bool admin;
         const char* initShares;
         std::string message;
+        const char* initPrice = nullptr; // none: as shown
     } cases[] = {
         {"not an administrator", known, false, "300", "No authority!"},
         {"no type", untyped, true, "300", "Wrong Position Type!"},
         {"an account the client does not hold", unheld, true, "300", "Wrong Account!"},
         {"negative initial shares", known, true, "-1", "Share should be positive or 0"},
+        {"letters after the shares", known, true, "12abc", kSharesRefusal},
+        {"shares past the field", known, true, "99999999999", kSharesRefusal},
+        {"no shares", known, true, "", kSharesRefusal},
+        {"letters after the price", known, true, "300", "Init Price must be a number of at least 0.", "7.5x"},
+        {"a negative price", known, true, "300", "Init Price must be a number of at least 0.", "-7.5"},
     };
     const uint32_t roles = CurrentTrader.flags;
     for (const auto& c : cases) {
@@ -880,6 +887,8 @@ TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
         CurrentTrader.flags = c.admin ? roles : roles & ~itemTrader::kRoleAdmin;
         dlgAdmPositionEdit dialog(c.record);
         DialogChild<QLineEdit>(dialog, "1199")->setText(QLatin1String(c.initShares));
+        if (c.initPrice)
+            DialogChild<QLineEdit>(dialog, "1200")->setText(QLatin1String(c.initPrice));
         notify.Clear();
         dialog.OnCommit();
         EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});

@@ -194,14 +194,43 @@ TEST_F(RouteConfig, RefusalsLeaveTheLiveTableAndTheEarlierFile)
     }
 }
 
-TEST_F(RouteConfig, AnOverLongEditIsRefusedAndThePreviousTextPutBack)
+TEST_F(RouteConfig, AnOverLongEditIsRefusedAndTheTypedTextKept)
 {
     Open();
     notify.Clear();
     Edit(1, Col::kRoute, "ABCDEFGHIJKLMNOPQRSTUVWXYZABC");
-    EXPECT_EQ(Grid().GetItemText(1, Col::kRoute), "ARCA");
+    EXPECT_EQ(Grid().GetItemText(1, Col::kRoute), "ABCDEFGHIJKLMNOPQRSTUVWXYZABC");
     EXPECT_EQ(notify.Texts(),
               std::vector<std::string>{"Row 1: the key Route,SubRoute,Type has 36 characters, at most 29 are allowed."});
+}
+
+TEST_F(RouteConfig, ARowCorrectedCellByCellKeepsEveryCorrectionThroughTheRefusals)
+{
+    Open();
+    SetRows({{"E", std::string(150, 'R'), std::string(150, 'S'), "LIMIT", "DAY", "NONE"}});
+    notify.Clear();
+    QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Row 1: the key Route,SubRoute,Type has 307 characters, at most 29 are allowed."});
+
+    // The Route fixed first: the key is still too long, the correction stays.
+    notify.Clear();
+    Edit(1, Col::kRoute, "ARCA");
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Row 1: the key Route,SubRoute,Type has 161 characters, at most 29 are allowed."});
+    EXPECT_EQ(Grid().GetItemText(1, Col::kRoute), "ARCA");
+    notify.Clear();
+    QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Row 1: the key Route,SubRoute,Type has 161 characters, at most 29 are allowed."});
+    EXPECT_EQ(Grid().GetItemText(1, Col::kRoute), "ARCA");
+
+    // Then the SubRoute: the row fits and Save As writes both corrections.
+    notify.Clear();
+    Edit(1, Col::kSubRoute, "POST");
+    QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(FileText(path), "E:ARCA,POST,LIMIT:DAY,NONE;");
 }
 
 // Rows whose table text is exactly `length` bytes: records "E:R,,T:D,<strategy>;" of 11

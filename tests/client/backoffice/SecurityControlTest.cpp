@@ -98,6 +98,40 @@ TEST_F(SecurityControl, LoadFillsTheDialogAndCommitKeepsTheStoredBits)
     });
 }
 
+TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
+{
+    const std::string refusal = "Shortable size must be empty or a whole number from 0 to 2147483647.";
+    const struct
+    {
+        const char* size;
+        std::vector<std::string> texts;
+        int32_t sent; // -1: nothing
+    } cases[] = {
+        {"99999999999", {refusal}, -1}, {"-5", {refusal}, -1},   {"1.5", {refusal}, -1},
+        {"2 000", {}, 0},                {"abc", {}, 0},          {" 1,000 ", {}, 1000},
+        {"2147483647", {}, 2147483647},
+    };
+    std::vector<Bytes> expected;
+    Run("ann", "ann1", [&](dlgSecurityControl& dialog) {
+        Control<QLineEdit>(dialog, 1054)->setText("GADG");
+        dialog.OnLoad();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, 1353)->text() == "0"; }, 10000));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.size);
+            notify.Clear();
+            Control<QLineEdit>(dialog, 1353)->setText(QLatin1String(c.size));
+            dialog.OnCommit();
+            EXPECT_EQ(notify.Texts(), c.texts);
+            if (c.sent < 0)
+                continue;
+            expected.push_back(PacketWriter::Order(2004).Str("GADG").U32(FindSecInfo("GADG")->flags).I32(c.sent).Done());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2004).size() == expected.size(); }, 10000));
+        }
+    });
+    // The refused ones sent nothing: the server saw the accepted ones only, in order.
+    EXPECT_EQ(Sent(2004), expected);
+}
+
 TEST_F(SecurityControl, EmptyOrUnloadedSymbolsSayWhatIsMissing)
 {
     Run("ann", "ann1", [&](dlgSecurityControl& dialog) {

@@ -199,6 +199,44 @@ TEST_F(SecurityMaster, CommitSendsTheChangedFieldsAndTheRowWaitsForTheAnswer)
     EXPECT_TRUE(FindSecInfo("IBM")->IsHighRisk());
 }
 
+TEST_F(SecurityMaster, SizesPastTheFieldOrBelowZeroAreRefusedNamingTheBox)
+{
+    Open();
+    Search(0, "DEMO");
+    Select("DEMO");
+    ASSERT_EQ(view->Selected(), "DEMO");
+    const std::string shortRefusal = "Short Size must be empty or a whole number from 0 to 2147483647.";
+    const std::string tierRefusal = "Tiresize must be empty or a whole number from 0 to 2147483647.";
+    const struct
+    {
+        const char* shortSize;
+        const char* tierSize;
+        std::string refusal;
+    } cases[] = {
+        {"99999999999", "10", shortRefusal}, {"-5", "10", shortRefusal}, {"12.5", "10", shortRefusal},
+        {"100", "4294967296", tierRefusal},  {"100", "-1", tierRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortSize + std::string(" / ") + c.tierSize);
+        notify.Clear();
+        Edit(2092)->setText(QLatin1String(c.shortSize));
+        Edit(2100)->setText(QLatin1String(c.tierSize));
+        view->OnCommit();
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(view->Selected(), "DEMO");
+    }
+    // Words read 0; the first change the server sees is this one.
+    notify.Clear();
+    Edit(2092)->setText("abc");
+    Edit(2100)->setText("1,000");
+    view->OnCommit();
+    EXPECT_TRUE(notify.Texts().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, 10000));
+    ASSERT_EQ(Updates().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("DEMO")->tierSize == 1000; }, 10000));
+    EXPECT_EQ(FindSecInfo("DEMO")->shortableSize, 0);
+}
+
 TEST_F(SecurityMaster, ARecordThatStopsMatchingLeavesTheList)
 {
     Open();

@@ -306,6 +306,43 @@ TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
     EXPECT_GE(top.ask, inside.ask - 1e-9);
 }
 
+// The market makers quote around the walking price, quiet or busy: once the walk has
+// gone a dollar or more, their best bid and best ask still stand within a few cents of
+// the inside the stream quotes, whichever way it went.
+TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
+{
+    const std::string symbol = Symbol();
+    quote.SetDemoBookSymbols({symbol});
+    quote.SetStreamMix(GetParam().mix);
+    for (int kind : {0, 1, 3, 6})
+        g_QuoteServer.Subscribe(symbol, kind);
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6); }));
+    quote.SendGenerated(4);
+    Drain();
+    const IssueInfo* r = GetIssueInfo(symbol, 0);
+    ASSERT_NE(r, nullptr);
+    const double start = quote.Prices().Inside(symbol).last;
+    double farthest = 0, worstBid = 0, worstAsk = 0;
+    for (int round = 0; round < 60 && (round < 20 || farthest < 1.0); ++round) {
+        quote.SendGenerated(400);
+        Drain();
+        const testserver::InsideQuote inside = quote.Prices().Inside(symbol);
+        farthest = std::max(farthest, std::fabs(inside.last - start));
+        double bid = 0, ask = 0;
+        for (int side = 0; side < 2; ++side)
+            for (const QuoteLstEntry* e = r->marketMakers[side].GetHead(); e; e = e->next)
+                if (CQuoteLst::IsActive(e))
+                    side == 0 ? bid = std::max(bid, e->price) : ask = ask == 0 ? e->price : std::min(ask, e->price);
+        ASSERT_GT(bid, 0) << "round " << round;
+        ASSERT_GT(ask, 0) << "round " << round;
+        worstBid = std::max(worstBid, inside.bid - bid);
+        worstAsk = std::max(worstAsk, ask - inside.ask);
+    }
+    EXPECT_GE(farthest, 1.0);
+    EXPECT_LE(worstBid, 0.3);
+    EXPECT_LE(worstAsk, 0.3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Feeds, LiveDemoBook,
                          ::testing::Values(DemoBookCase{"Quiet", {}}, DemoBookCase{"Busy", {60, 20, 20, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });

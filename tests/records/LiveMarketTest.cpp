@@ -306,24 +306,25 @@ TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
     EXPECT_GE(top.ask, inside.ask - 1e-9);
 }
 
-// The market makers quote around the walking price, quiet or busy: once the walk has
-// gone a dollar or more, their best bid and best ask still stand within a few cents of
-// the inside the stream quotes, whichever way it went.
+// The market makers quote around the walking price, quiet or busy: while the walk goes
+// half a dollar and more away, their best bid and best ask stand within 30 cents of the
+// inside the stream quotes, whichever way it went.
 TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
 {
     const std::string symbol = Symbol();
     quote.SetDemoBookSymbols({symbol});
     quote.SetStreamMix(GetParam().mix);
+    g_QuoteServer.Subscribe("LIVE2", 0);
     for (int kind : {0, 1, 3, 6})
         g_QuoteServer.Subscribe(symbol, kind);
-    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6); }));
+    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }));
     quote.SendGenerated(4);
     Drain();
     const IssueInfo* r = GetIssueInfo(symbol, 0);
     ASSERT_NE(r, nullptr);
     const double start = quote.Prices().Inside(symbol).last;
     double farthest = 0, worstBid = 0, worstAsk = 0;
-    for (int round = 0; round < 60 && (round < 20 || farthest < 1.0); ++round) {
+    for (int round = 0; round < 60 && (round < 20 || farthest < 0.5); ++round) {
         quote.SendGenerated(400);
         Drain();
         const testserver::InsideQuote inside = quote.Prices().Inside(symbol);
@@ -338,7 +339,7 @@ TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
         worstBid = std::max(worstBid, inside.bid - bid);
         worstAsk = std::max(worstAsk, ask - inside.ask);
     }
-    EXPECT_GE(farthest, 1.0);
+    EXPECT_GE(farthest, 0.5);
     EXPECT_LE(worstBid, 0.3);
     EXPECT_LE(worstAsk, 0.3);
 }

@@ -248,6 +248,22 @@ protected:
         LiveMarket::TearDown();
     }
     std::string Symbol() const { return std::string("LDB") + GetParam().name; }
+    // The symbol's demo book subscribed in every kind under the case's feed, and its
+    // first messages read: its record.
+    const IssueInfo* SubscribeBook()
+    {
+        const std::string symbol = Symbol();
+        quote.SetDemoBookSymbols({symbol});
+        quote.SetStreamMix(GetParam().mix);
+        g_QuoteServer.Subscribe("LIVE2", 0);
+        for (int kind : {0, 1, 3, 6})
+            g_QuoteServer.Subscribe(symbol, kind);
+        if (!WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }))
+            return nullptr;
+        quote.SendGenerated(4); // level 1 and the book's first messages
+        Drain();
+        return GetIssueInfo(symbol, 0);
+    }
 };
 
 // A demo book served at the first subscription follows the generated walk, quiet or
@@ -257,15 +273,7 @@ protected:
 TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
 {
     const std::string symbol = Symbol();
-    quote.SetDemoBookSymbols({symbol});
-    quote.SetStreamMix(GetParam().mix);
-    g_QuoteServer.Subscribe("LIVE2", 0);
-    for (int kind : {0, 1, 3, 6})
-        g_QuoteServer.Subscribe(symbol, kind);
-    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }));
-    quote.SendGenerated(4); // level 1 and the book's first messages
-    Drain();
-    const IssueInfo* r = GetIssueInfo(symbol, 0);
+    const IssueInfo* r = SubscribeBook();
     ASSERT_NE(r, nullptr);
     ASSERT_NE(r->marketMakers[1].GetHead(), nullptr);
     ASSERT_NE(r->orderBook[1].GetHead(), nullptr);
@@ -312,15 +320,7 @@ TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
 TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
 {
     const std::string symbol = Symbol();
-    quote.SetDemoBookSymbols({symbol});
-    quote.SetStreamMix(GetParam().mix);
-    g_QuoteServer.Subscribe("LIVE2", 0);
-    for (int kind : {0, 1, 3, 6})
-        g_QuoteServer.Subscribe(symbol, kind);
-    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }));
-    quote.SendGenerated(4);
-    Drain();
-    const IssueInfo* r = GetIssueInfo(symbol, 0);
+    const IssueInfo* r = SubscribeBook();
     ASSERT_NE(r, nullptr);
     const double start = quote.Prices().Inside(symbol).last;
     double farthest = 0, worstBid = 0, worstAsk = 0;

@@ -2,8 +2,8 @@
 // allows and the rest is cancelled, a FOK fills whole at once or not at all, and the
 // opening and closing orders wait for the demo market's open (9:30) or close (16:00).
 // Orders go in as the client's own request bytes; the server's clock is driven.
-#include "net/codec/CPkgBuff.h"
 #include "records/itemOrder.h"
+#include "tests/records/NewOrderRequest.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/OrderFlowPackets.h"
 
@@ -23,6 +23,21 @@ class ScriptedPrices : public testserver::IMarketPrices
 public:
     testserver::InsideQuote Inside(const std::string&) override { return quote; }
     testserver::InsideQuote quote;
+};
+
+// The order server with GADG at 181.79 bid, 181.81 ask, its clock at `now`.
+struct GadgFlow
+{
+    GadgFlow()
+    {
+        prices.quote = {181.79, 181.81, 181.80};
+        flow.SetMarketPrices(&prices);
+        flow.SetKnownAccounts({1001});
+        flow.SetClock([this] { return now; });
+    }
+    testserver::OrderFlow flow{[](const testpeer::Bytes&) {}};
+    ScriptedPrices prices;
+    uint32_t now = 0;
 };
 
 // A local time of 5 March 2026 (day 0) or a later day.
@@ -51,15 +66,17 @@ testpeer::Bytes NewOrderPacket(const char* tif, bool buy, bool market, double li
     sent.status = itemOrder::kOpen | (buy ? itemOrder::kBuy : 0) | (market ? itemOrder::kMarket : 0);
     sent.price = limit;
     EXPECT_EQ(sent.SetTIFText(tif), 1) << tif;
-    uint8_t buffer[CPkgBuff::kMaxPacket];
-    CPkgBuff writer;
-    writer.Init(buffer, sizeof buffer);
-    writer.PutShort(1020);
-    writer.PutByte(3);
-    sent.Write(writer, 0xFFFFFFFF);
-    writer.PutDouble(0);
-    const uint8_t* packet = writer.Finish();
-    return testpeer::Bytes(packet, packet + writer.GetLength());
+    return NewOrderRequest(sent);
+}
+
+// The request as the order server reads and takes it.
+bool Enter(testserver::OrderFlow& flow, const testpeer::Bytes& packet)
+{
+    orderflow::Order order;
+    if (!orderflow::ReadNewOrder(testpeer::PacketReader(packet, 4), order))
+        return false;
+    flow.OnNewOrder(order);
+    return true;
 }
 
 enum class State
@@ -117,18 +134,11 @@ TEST(OrderSession, EachTimeInForceFillsRestsOrCancelsAsTheMarketAllows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const testpeer::Bytes packet = NewOrderPacket(c.tif, c.buy, c.market, c.limit);
-        orderflow::Order order;
-        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(packet, 4), order));
-
-        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
-        ScriptedPrices prices;
-        prices.quote = {181.79, 181.81, 181.80};
-        flow.SetMarketPrices(&prices);
-        flow.SetKnownAccounts({1001});
-        uint32_t now = c.entered;
-        flow.SetClock([&now] { return now; });
-        flow.OnNewOrder(order);
+        GadgFlow gadg;
+        testserver::OrderFlow& flow = gadg.flow;
+        uint32_t& now = gadg.now;
+        now = c.entered;
+        ASSERT_TRUE(Enter(flow, NewOrderPacket(c.tif, c.buy, c.market, c.limit)));
         const uint32_t id = 5001;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const Step& step = c.steps[i];
@@ -170,16 +180,10 @@ TEST(OrderSession, AFokFillsInOnePieceAnIocInAsManyAsTheMarketGives)
     } cases[] = {{"IOC", {40, 40, 20}}, {"FOK", {100}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tif);
-        const testpeer::Bytes packet = NewOrderPacket(c.tif, true, true, 0);
-        orderflow::Order order;
-        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(packet, 4), order));
-        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
-        ScriptedPrices prices;
-        prices.quote = {181.79, 181.81, 181.80};
-        flow.SetMarketPrices(&prices);
-        flow.SetKnownAccounts({1001});
+        GadgFlow gadg;
+        testserver::OrderFlow& flow = gadg.flow;
         flow.SetFillPiece(40);
-        flow.OnNewOrder(order);
+        ASSERT_TRUE(Enter(flow, NewOrderPacket(c.tif, true, true, 0)));
         std::vector<int32_t> fills;
         for (const orderflow::Trade& trade : flow.Trades())
             fills.push_back(trade.qty);

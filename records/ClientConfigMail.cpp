@@ -11,6 +11,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// A server may deliver a mail again (at a reconnection, say): the same id, sender,
+// recipient and date. A mail without an id is never taken for another.
+bool HoldsMail(Intlist& mails, const itemMail& mail)
+{
+    if (mail.id == 0)
+        return false;
+    bool held = false;
+    mails.Lock();
+    IntlistNode* node = nullptr;
+    for (mails.GetHead(node); node && !held; Intlist::GetNext(node)) {
+        const itemMail& kept = *node->ValueAs<itemMail>();
+        held = kept.id == mail.id && kept.date == mail.date && kept.From() == mail.From() && kept.To() == mail.To();
+    }
+    mails.Unlock();
+    return held;
+}
+
+} // namespace
+
 int ClientConfig::LoadMails(uint32_t traderId)
 {
     FreeMails();
@@ -18,7 +39,7 @@ int ClientConfig::LoadMails(uint32_t traderId)
     uint32_t latest = 0;
     for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails()) {
         const itemMail mail = itemMail::FromEntry(entry);
-        if (static_cast<std::time_t>(mail.date) <= todayStart)
+        if (static_cast<std::time_t>(mail.date) <= todayStart || HoldsMail(mailList, mail))
             continue;
         mailList.InsertSorted(static_cast<int32_t>(mail.date), new itemMail(mail));
         latest = std::max(latest, mail.date);
@@ -74,6 +95,8 @@ int ReceiveMail(const uint8_t* packet)
         return 1;
     }
     ClientConfig& config = GetClientConfig();
+    if (HoldsMail(config.mailList, received))
+        return 1;
     auto* mail = new itemMail(received);
     config.mailList.InsertSorted(static_cast<int32_t>(mail->date), mail);
     config.AppendMail(*mail);

@@ -39,6 +39,7 @@ struct itemMail
 };
 
 // Reader of order message 2010: the mail joins the mail list in date order and the
-// message journal, the unread flag is updated and the message window shows it.
-// Returns 1.
+// message journal, the unread flag is updated and the message window shows it. A mail
+// the list already holds (same id, sender, recipient and date) is one delivered again:
+// it is dropped. Returns 1.
 int ReceiveMail(const uint8_t* packet);

@@ -248,6 +248,22 @@ protected:
         LiveMarket::TearDown();
     }
     std::string Symbol() const { return std::string("LDB") + GetParam().name; }
+    // The symbol's demo book subscribed in every kind under the case's feed, and its
+    // first messages read: its record.
+    const IssueInfo* SubscribeBook()
+    {
+        const std::string symbol = Symbol();
+        quote.SetDemoBookSymbols({symbol});
+        quote.SetStreamMix(GetParam().mix);
+        g_QuoteServer.Subscribe("LIVE2", 0);
+        for (int kind : {0, 1, 3, 6})
+            g_QuoteServer.Subscribe(symbol, kind);
+        if (!WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }))
+            return nullptr;
+        quote.SendGenerated(4); // level 1 and the book's first messages
+        Drain();
+        return GetIssueInfo(symbol, 0);
+    }
 };
 
 // A demo book served at the first subscription follows the generated walk, quiet or
@@ -257,15 +273,7 @@ protected:
 TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
 {
     const std::string symbol = Symbol();
-    quote.SetDemoBookSymbols({symbol});
-    quote.SetStreamMix(GetParam().mix);
-    g_QuoteServer.Subscribe("LIVE2", 0);
-    for (int kind : {0, 1, 3, 6})
-        g_QuoteServer.Subscribe(symbol, kind);
-    ASSERT_TRUE(WaitUntil([&] { return quote.IsSubscribed(symbol, 6) && quote.IsSubscribed("LIVE2", 0); }));
-    quote.SendGenerated(4); // level 1 and the book's first messages
-    Drain();
-    const IssueInfo* r = GetIssueInfo(symbol, 0);
+    const IssueInfo* r = SubscribeBook();
     ASSERT_NE(r, nullptr);
     ASSERT_NE(r->marketMakers[1].GetHead(), nullptr);
     ASSERT_NE(r->orderBook[1].GetHead(), nullptr);
@@ -304,6 +312,36 @@ TEST_P(LiveDemoBook, FollowsTheWalkAndNeverCrosses)
     ASSERT_GT(top.ask, 0);
     EXPECT_LE(top.bid, inside.bid + 1e-9);
     EXPECT_GE(top.ask, inside.ask - 1e-9);
+}
+
+// The market makers quote around the walking price, quiet or busy: while the walk goes
+// half a dollar and more away, their best bid and best ask stand within 30 cents of the
+// inside the stream quotes, whichever way it went.
+TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
+{
+    const std::string symbol = Symbol();
+    const IssueInfo* r = SubscribeBook();
+    ASSERT_NE(r, nullptr);
+    const double start = quote.Prices().Inside(symbol).last;
+    double farthest = 0, worstBid = 0, worstAsk = 0;
+    for (int round = 0; round < 60 && (round < 20 || farthest < 0.5); ++round) {
+        quote.SendGenerated(400);
+        Drain();
+        const testserver::InsideQuote inside = quote.Prices().Inside(symbol);
+        farthest = std::max(farthest, std::fabs(inside.last - start));
+        double bid = 0, ask = 0;
+        for (int side = 0; side < 2; ++side)
+            for (const QuoteLstEntry* e = r->marketMakers[side].GetHead(); e; e = e->next)
+                if (CQuoteLst::IsActive(e))
+                    side == 0 ? bid = std::max(bid, e->price) : ask = ask == 0 ? e->price : std::min(ask, e->price);
+        ASSERT_GT(bid, 0) << "round " << round;
+        ASSERT_GT(ask, 0) << "round " << round;
+        worstBid = std::max(worstBid, inside.bid - bid);
+        worstAsk = std::max(worstAsk, ask - inside.ask);
+    }
+    EXPECT_GE(farthest, 0.5);
+    EXPECT_LE(worstBid, 0.3);
+    EXPECT_LE(worstAsk, 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, LiveDemoBook,

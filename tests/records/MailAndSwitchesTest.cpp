@@ -5,12 +5,15 @@
 #include "records/ServerSwitches.h"
 #include "records/itemMail.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/records/LoggedOnOrderServer.h"
 #include "tests/records/OrderServerPacket.h"
 #include "tests/records/RecordingSessionScreens.h"
 #include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/SeedPackets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -23,12 +26,13 @@ using testpeer::PacketWriter;
 
 constexpr std::time_t kTodayStart = 1772668800;
 
-Bytes MailPacket(const char* from, uint32_t flag, uint8_t priority, uint32_t date, const std::string& text = "hi")
+Bytes MailPacket(const char* from, uint32_t flag, uint8_t priority, uint32_t date, const std::string& text = "hi",
+                 uint32_t id = 9)
 {
     return PacketWriter::Order(2010)
         .Str(from)
         .Str("alice")
-        .U32(9)
+        .U32(id)
         .Str("Subject")
         .U32(flag)
         .U8(priority)
@@ -174,6 +178,49 @@ TEST_F(Mails, LoadingKeepsTodaysMailsOnlyAndAsksForNewerOnes)
     EXPECT_EQ(g_OrderServer.GetQueueCount(), 1); // 2012 with the newest date
 }
 
+// A server may deliver a mail again; the list and the journal keep it once. Mails that
+// differ in id, sender or date are different mails, and so are two without an id.
+TEST_F(Mails, AMailDeliveredAgainIsKeptOnce)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t firstId, secondId;
+        const char* secondFrom;
+        uint32_t secondDate;
+        size_t kept;
+    } cases[] = {
+        {"the same mail again", 9, 9, "bob", kTodayStart + 50, 1},
+        {"another id", 9, 10, "bob", kTodayStart + 50, 2},
+        {"another sender", 9, 9, "carl", kTodayStart + 50, 2},
+        {"another date", 9, 9, "bob", kTodayStart + 51, 2},
+        {"no id", 0, 0, "bob", kTodayStart + 50, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetClientConfig().FreeMails();
+        const size_t journalled = DBMailHelper::GetInstance().ReadMails().size();
+        Process(MailPacket("bob", 2, 0, kTodayStart + 50, "hi", c.firstId));
+        Process(MailPacket(c.secondFrom, 2, 0, c.secondDate, "hi", c.secondId));
+        EXPECT_EQ(MailDates().size(), c.kept);
+        EXPECT_EQ(DBMailHelper::GetInstance().ReadMails().size() - journalled, c.kept);
+    }
+}
+
+// A journal that holds a mail twice (kept before copies were dropped) lists it once.
+TEST_F(Mails, LoadingListsAMailTheJournalHoldsTwiceOnce)
+{
+    itemMail mail;
+    std::strcpy(mail.from, "ann");
+    std::strcpy(mail.to, "ALL");
+    mail.id = 1;
+    mail.date = kTodayStart + 5;
+    GetClientConfig().AppendMail(mail);
+    GetClientConfig().AppendMail(mail);
+    EXPECT_EQ(GetClientConfig().LoadMails(101), 1);
+    EXPECT_EQ(MailDates(), (std::vector<uint32_t>{kTodayStart + 5}));
+}
+
 TEST_F(Mails, MarkingSetsTheFlagOfEveryMatchingJournalMail)
 {
     itemMail mail;
@@ -186,6 +233,67 @@ TEST_F(Mails, MarkingSetsTheFlagOfEveryMatchingJournalMail)
     GetClientConfig().MarkMailFlag(mail);
     for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails())
         EXPECT_EQ(entry.flag, 2);
+}
+
+// alice logged on at the test servers, then logged on again and again with the server's
+// clock moving on: the seed's "Welcome" to ALL shows once in her list and her journal.
+class MailsOverLogons : public LoggedOnOrderServer
+{
+protected:
+    static size_t Welcomes(const std::vector<std::string>& titles)
+    {
+        return static_cast<size_t>(std::count(titles.begin(), titles.end(), "Welcome"));
+    }
+    static std::vector<std::string> ListedTitles()
+    {
+        std::vector<std::string> titles;
+        IntlistNode* node = nullptr;
+        for (GetClientConfig().mailList.GetHead(node); node; Intlist::GetNext(node))
+            titles.emplace_back(node->ValueAs<itemMail>()->title);
+        return titles;
+    }
+    static std::vector<std::string> JournalledTitles()
+    {
+        std::vector<std::string> titles;
+        for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails())
+            titles.push_back(entry.title);
+        return titles;
+    }
+    size_t MailRequests()
+    {
+        const std::vector<testpeer::PeerPacket>& packets = order.Peer().Packets();
+        return static_cast<size_t>(std::count_if(packets.begin(), packets.end(),
+                                                 [](const testpeer::PeerPacket& p) { return p.Code() == 2012; }));
+    }
+    static bool Listed(uint32_t id)
+    {
+        IntlistNode* node = nullptr;
+        for (GetClientConfig().mailList.GetHead(node); node; Intlist::GetNext(node))
+            if (node->ValueAs<itemMail>()->id == id)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(MailsOverLogons, TheSeedsWelcomeShowsOnceAfterEveryLogon)
+{
+    DBMailHelper::GetInstance().Open(env.dir.Path());
+    TimeHelper::GetInstance().SetTodayStart(kServerTime - 3600);
+    for (uint32_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const size_t finished = env.shell.finishes.size();
+        const size_t requests = MailRequests();
+        order.SetServerTime(kServerTime + 60 * round);
+        env.StartLogon(user, password, order.Port());
+        ASSERT_TRUE(WaitUntil([&] { return env.shell.finishes.size() > finished; }));
+        ASSERT_TRUE(WaitUntil([&] { return MailRequests() > requests; }));
+        // A mail sent behind the server's answer: once it is listed, so is all before it.
+        testserver::SeedMail marker{"ann", "ALL", "Marker", "after the answer"};
+        order.Peer().Send(testserver::seedpackets::Mail(marker, 100 + round, kServerTime + 60 * round));
+        ASSERT_TRUE(WaitUntil([&] { return Listed(100 + round); }));
+        EXPECT_EQ(Welcomes(ListedTitles()), 1u);
+        EXPECT_EQ(Welcomes(JournalledTitles()), 1u);
+    }
 }
 
 TEST(ServerSwitches, FlatOutAndStopOutFollowTheServersReports)

@@ -1,7 +1,7 @@
 // The test order server's stop orders: each rests until the market reaches its stop
 // price, then fills as a market order, or a stop limit as a limit order at its limit.
-#include "net/codec/CPkgBuff.h"
 #include "records/itemOrder.h"
+#include "tests/records/NewOrderRequest.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/OrderFlowPackets.h"
 
@@ -95,21 +95,6 @@ TEST(OrderFlowStops, AStopWaitsForItsStopPriceThenWorksAsAMarketOrLimitOrder)
     }
 }
 
-// A stop order as the client's trading window sends it: the new-order body of every
-// field, the stop price among them, and the account's short requirement.
-testpeer::Bytes NewOrderPacket(const itemOrder& order)
-{
-    uint8_t buffer[CPkgBuff::kMaxPacket];
-    CPkgBuff writer;
-    writer.Init(buffer, sizeof buffer);
-    writer.PutShort(1020);
-    writer.PutByte(3);
-    order.Write(writer, 0xFFFFFFFF);
-    writer.PutDouble(0);
-    const uint8_t* packet = writer.Finish();
-    return testpeer::Bytes(packet, packet + writer.GetLength());
-}
-
 TEST(OrderFlowStops, AStopSentByTheClientWaitsForTheStopPriceItWasSentWith)
 {
     struct WireCase
@@ -136,7 +121,7 @@ TEST(OrderFlowStops, AStopSentByTheClientWaitsForTheStopPriceItWasSentWith)
         sent.status = itemOrder::kOpen | itemOrder::kBuy | itemOrder::kStop | (c.market ? itemOrder::kMarket : 0);
         sent.price = c.limit;
         sent.stopprice = c.stop;
-        const testpeer::Bytes packet = NewOrderPacket(sent);
+        const testpeer::Bytes packet = NewOrderRequest(sent);
         Order order;
         ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(packet, 4), order));
         EXPECT_DOUBLE_EQ(order.stopPrice, c.stop);

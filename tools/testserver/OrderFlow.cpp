@@ -1,5 +1,7 @@
 #include "tools/testserver/OrderFlow.h"
 
+#include "tools/testserver/OrderSession.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -83,11 +85,22 @@ void OrderFlow::Accept(Order& order, bool ack)
 
 void OrderFlow::AutoFill(uint32_t orderid)
 {
-    const Order* order = FindOrder(orderid);
-    if (!m_autoFill || !order || !Triggered(*order) || !Marketable(*order))
+    auto it = m_orders.find(orderid);
+    if (!m_autoFill || it == m_orders.end() || !it->second.IsOpen() || !SessionDue(it->second, Now())
+        || !Triggered(it->second))
         return;
-    while (order->IsOpen())
-        Fill(orderid, m_piece);
+    Order& order = it->second;
+    const SessionKind kind = SessionKindOf(order);
+    if (Marketable(order)) {
+        if (kind == SessionKind::FillOrKill)
+            Fill(orderid, 0);
+        else
+            while (order.IsOpen())
+                Fill(orderid, m_piece);
+    }
+    // Orders of one moment (at once, at the open, at the close) never rest past it.
+    if (order.IsOpen() && kind != SessionKind::Day)
+        CancelLeaves(order, 0, kCanceledEvent);
 }
 
 void OrderFlow::FillMarketable()

@@ -27,7 +27,12 @@ namespace testserver {
 //   trade booked by hand: 1021/1 the trade.
 // Buys fill at the ask and sells at the bid; a price the market does not know is the
 // order's own. A market order, or a limit order the market has reached, fills at once
-// when auto-fill is on; others rest until Fill. A stop order rests until the market
+// when auto-fill is on; others rest until Fill. With auto-fill on the time in force
+// counts too: an IOC fills at once as far as the market allows and the rest is
+// cancelled, a FOK fills whole at once or is cancelled whole, and opening and closing
+// orders (MOO, LOO, MOC, LOC) rest until the demo market's next open (9:30) or close
+// (16:00) by the server's clock, then fill as a market or limit order would, or are
+// cancelled. A stop order rests until the market
 // reaches its stop price (a buy's ask at or above it, a sell's bid at or below it; the
 // last price where the side has none), then works as a market order, or a stop limit
 // as a limit order at its limit.

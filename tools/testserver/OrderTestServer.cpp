@@ -604,7 +604,8 @@ void OrderTestServer::OnScreenRequest(const PeerPacket& packet)
     }
 }
 
-// The mails to the user (or to ALL) that are newer than the client's latest.
+// The mails to the user (or to ALL) that are newer than the client's latest. The seed's
+// mails are dated at the first request and keep that date, as a stored mail does.
 void OrderTestServer::OnMailRequest(const PeerPacket& packet)
 {
     if (!m_user)
@@ -613,14 +614,11 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
     body.U8();
     body.U32();
     const uint32_t latest = body.U32();
-    const uint32_t date = Now();
-    if (date <= latest)
-        return;
-    uint32_t id = 0;
-    for (const SeedMail& mail : m_seed.mails) {
-        ++id;
-        if (IsRecipient(*m_user, mail.to))
-            m_peer->Send(packets::Mail(mail, id, date));
+    m_seedMailDates.resize(m_seed.mails.size(), Now());
+    for (size_t i = 0; i < m_seed.mails.size(); ++i) {
+        const SeedMail& mail = m_seed.mails[i];
+        if (m_seedMailDates[i] > latest && IsRecipient(*m_user, mail.to))
+            m_peer->Send(packets::Mail(mail, static_cast<uint32_t>(i + 1), m_seedMailDates[i]));
     }
     DeliverStoredMails();
 }

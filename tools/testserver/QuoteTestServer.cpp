@@ -20,6 +20,8 @@ namespace {
 constexpr int kTickMs = 10;
 // The stream's log tells of a held-back generator at most this often.
 constexpr int64_t kHeldBackLogMs = 10000;
+// The level-2 kinds: market makers, the order book and the price levels.
+constexpr int kDepthKinds[] = {1, 3, 6};
 
 std::string Name(const QuoteTestServer::Subscription& s)
 {
@@ -357,30 +359,43 @@ const std::vector<QuoteTestServer::Subscription>& QuoteTestServer::Targets()
     m_targetsStale = false;
     m_targets.clear();
     m_targetStates.clear();
+    m_targetDepth.clear();
     for (const Subscription& s : m_subscriptions) {
         // Option symbols ("+...") get their scripted quote instead.
         if (s.first.empty() || s.first[0] == '+' || !Streams(s.first))
             continue;
         // The mixed stream goes to each symbol once, whatever its kinds.
-        if (!m_mix.Set() || m_targets.empty() || m_targets.back().first != s.first)
+        if (!m_mix.Set() || m_targets.empty() || m_targets.back().first != s.first) {
             m_targets.push_back(s);
+            m_targetDepth.push_back(0);
+        }
+        const auto depth = std::find(std::begin(kDepthKinds), std::end(kDepthKinds), s.second);
+        if (depth != std::end(kDepthKinds))
+            m_targetDepth.back() |= static_cast<uint8_t>(1u << (depth - std::begin(kDepthKinds)));
     }
     if (m_mix.Set())
         for (const std::string& symbol : m_extraSymbols)
             m_targets.emplace_back(symbol, 0);
     m_targetStates.assign(m_targets.size(), nullptr);
+    m_targetDepth.resize(m_targets.size(), 0);
     return m_targets;
 }
 
-int QuoteTestServer::MixedKind()
+int QuoteTestServer::MixedKind(uint8_t depthKinds)
 {
-    const int whole = std::max(0, m_mix.level1) + std::max(0, m_mix.prints) + std::max(0, m_mix.depth);
+    const int level1 = std::max(0, m_mix.level1), prints = std::max(0, m_mix.prints);
+    const int whole = level1 + prints + std::max(0, m_mix.depth);
     const int draw = static_cast<int>(m_mixRandom() % static_cast<uint32_t>(whole));
-    if (draw < std::max(0, m_mix.level1))
+    if (draw < level1)
         return 0;
-    if (draw < std::max(0, m_mix.level1) + std::max(0, m_mix.prints))
+    if (draw < level1 + prints)
         return 2;
-    return 3;
+    int subscribed[std::size(kDepthKinds)];
+    int count = 0;
+    for (size_t i = 0; i < std::size(kDepthKinds); ++i)
+        if (depthKinds & 1u << i)
+            subscribed[count++] = kDepthKinds[i];
+    return count ? subscribed[(draw - level1 - prints) % count] : 3;
 }
 
 int QuoteTestServer::StreamTurn(int count)
@@ -423,7 +438,7 @@ int QuoteTestServer::SendGenerated(int count)
         if (!state)
             state = &m_stream.State(targets[at].first);
         const size_t before = m_batch.size();
-        m_stream.Append(m_batch, *state, m_mix.Set() ? MixedKind() : targets[at].second, now);
+        m_stream.Append(m_batch, *state, m_mix.Set() ? MixedKind(m_targetDepth[at]) : targets[at].second, now);
         sent += m_batch.size() > before ? 1 : 0;
     }
     if (!m_batch.empty())

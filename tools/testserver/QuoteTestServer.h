@@ -155,7 +155,10 @@ private:
     // What the generated stream goes to, in turn: the streamed subscriptions, or with a
     // mix each streamed symbol once and then the made-up ones (kind unused).
     const std::vector<Subscription>& Targets();
-    int MixedKind();
+    // A kind drawn by the mix; its depth part goes to the level-2 kinds the target is
+    // subscribed to (`depthKinds`: bit 0 market makers, 1 orders, 2 levels) in turn, or
+    // to the order book for a target without any.
+    int MixedKind(uint8_t depthKinds);
 
     Seed m_seed;
     std::unique_ptr<testpeer::TestPeer> m_peer;
@@ -174,6 +177,7 @@ private:
     std::vector<std::string> m_extraSymbols;
     std::vector<Subscription> m_targets;
     std::vector<QuoteStream::Symbol*> m_targetStates; // by target, null until its first message
+    std::vector<uint8_t> m_targetDepth; // by target with a mix: its level-2 kinds subscribed
     bool m_targetsStale = true;
     testpeer::Bytes m_batch; // the generated messages of one send, its capacity kept
     std::mt19937 m_mixRandom{20261215};

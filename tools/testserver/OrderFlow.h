@@ -2,6 +2,8 @@
 
 #include "tools/testserver/IMarketPrices.h"
 #include "tools/testserver/OrderFlowPackets.h"
+#include "tools/testserver/PositionBook.h"
+#include "tools/testserver/RiskSettings.h"
 
 #include <deque>
 #include <functional>
@@ -43,6 +45,16 @@ public:
     void SetClock(std::function<uint32_t()> now) { m_now = std::move(now); }
     // The accounts that may trade; an order for any other is refused "Unknown account".
     void SetKnownAccounts(std::set<uint32_t> accounts) { m_accounts = std::move(accounts); }
+    // Cash accounts: their buys never cover a short position.
+    void SetCashAccounts(std::set<uint32_t> accounts) { m_book.SetCashAccounts(std::move(accounts)); }
+    // The account's equity and realized P&L at the start; from then on the account
+    // message of each fill carries them with the P&L the account's trades realized.
+    void SetAccountFigures(uint32_t account, double equity, double realized)
+    {
+        m_figures[account] = {equity, realized};
+    }
+    // The accounts' order limits and permitted order kinds new orders are checked with.
+    RiskSettings& Risk() { return m_risk; }
     void SetAutoFill(bool on) { m_autoFill = on; }
     // Auto fills come in pieces of at most this many shares (0: whole).
     void SetFillPiece(int32_t shares) { m_piece = shares; }
@@ -79,7 +91,9 @@ public:
     // that is not open (nothing is sent).
     bool CloseByHand(uint32_t orderid);
     // A trade the back office booked: with id 0 it gets the next trade id; with an id it
-    // replaces the trade of that id (or is kept under it). Returns the id.
+    // replaces the trade of that id (or is kept under it). The positions of its account
+    // and symbol are booked again (not for a trade held from the start, whose shares the
+    // positions of the start hold already) and sent. Returns the id.
     uint32_t StoreTrade(orderflow::Trade trade);
     // The account flattened, as a server does on a flat-out request: its working orders
     // canceled, each position closed by a market order entered for `trader` and filled
@@ -119,6 +133,8 @@ public:
     const orderflow::Trade* FindTrade(uint32_t tradeid) const;
     const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const;
     const std::vector<orderflow::Trade>& Trades() const { return m_trades; }
+    // The account's equity and realized P&L as the account message carries them.
+    std::pair<double, double> AccountFigures(uint32_t account) const;
     // The account's tickets: its orders with at least one execution standing.
     uint32_t TicketCount(uint32_t account) const;
     // Every message the flow sent, in order: "1024" (or "1024 refused"), "1023/<event
@@ -143,9 +159,9 @@ private:
     void Book(const orderflow::Order& order, int32_t shares, double price, const FillMarks& marks);
     void CancelLeaves(orderflow::Order& order, int32_t shares, orderflow::EventCode code);
     void Refuse(const orderflow::Order& order, const std::string& reason);
+    // The positions sent, then the account message with its ticket count and figures.
+    void SendBooked(const std::vector<orderflow::Position>& positions, uint32_t account);
     uint32_t Now() const { return m_now(); }
-
-    using PositionKey = std::tuple<uint32_t, std::string, uint8_t>;
 
     Send m_send;
     NullMarketPrices m_noPrices;
@@ -165,7 +181,10 @@ private:
     std::map<uint32_t, orderflow::Order> m_orders;
     std::set<uint32_t> m_triggeredStops;
     std::vector<orderflow::Trade> m_trades;
-    std::map<PositionKey, orderflow::Position> m_positions;
+    std::set<uint32_t> m_heldTrades; // held from the start
+    PositionBook m_book;
+    RiskSettings m_risk;
+    std::map<uint32_t, std::pair<double, double>> m_figures; // equity and realized at the start
     std::vector<std::string> m_log;
 };
 

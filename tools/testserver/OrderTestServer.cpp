@@ -102,10 +102,19 @@ OrderTestServer::OrderTestServer(Seed seed)
       m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
 {
     TestPeer& peer = *m_peer;
-    std::set<uint32_t> accounts;
-    for (const SeedAccount& account : m_seed.accounts)
+    std::set<uint32_t> accounts, cashAccounts;
+    for (const SeedAccount& account : m_seed.accounts) {
         accounts.insert(account.id);
+        if (!(account.flags & 0x30))
+            cashAccounts.insert(account.id);
+        if (account.hasEquity)
+            m_flow.SetAccountFigures(account.id, account.hasLiveFigures ? account.equity : account.openEquity,
+                                     account.realized);
+        if (account.hasRisk)
+            m_flow.Risk().Set(account.id, {account.riskFlags, account.sharesPerOrder, account.dollarsPerOrder});
+    }
     m_flow.SetKnownAccounts(std::move(accounts));
+    m_flow.SetCashAccounts(std::move(cashAccounts));
     m_confirmDesk.SetRules(m_seed.confirmRules);
     for (const SeedPosition& seeded : m_seed.positions) {
         orderflow::Position position;
@@ -766,6 +775,9 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         return true;
     }
     if (code == 1105 && subCode == 2) {
+        PacketReader body = packet.Body();
+        body.U8();
+        m_flow.Risk().Update(body);
         m_peer->Send(PacketWriter::Order(1005).U8(0).Raw(record).Done());
         return true;
     }

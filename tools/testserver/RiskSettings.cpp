@@ -1,7 +1,5 @@
 #include "tools/testserver/RiskSettings.h"
 
-#include <cstdio>
-
 namespace testserver {
 
 using namespace orderflow;
@@ -45,21 +43,15 @@ std::string RiskSettings::Refusal(const Order& order, double price) const
         return {};
     const bool buy = order.IsBuy(), shortSale = !buy && (order.status & kShort);
     if (buy && !(setting->flags & kAllowsBuy))
-        return "Buy order not allowed for this account";
+        return "Buy not allowed";
     if (shortSale && !(setting->flags & kAllowsShortSell))
-        return "Short sell order not allowed for this account";
+        return "Short not allowed";
     if (!buy && !shortSale && !(setting->flags & kAllowsLiquidate))
-        return "Liquidate order not allowed for this account";
-    char text[96];
-    if (setting->sharesPerOrder && order.qty > 0 && static_cast<uint32_t>(order.qty) > setting->sharesPerOrder) {
-        std::snprintf(text, sizeof text, "Order exceeds %u shares per order", setting->sharesPerOrder);
-        return text;
-    }
-    const double amount = price * order.qty;
-    if (setting->dollarsPerOrder && amount > setting->dollarsPerOrder + 1e-9) {
-        std::snprintf(text, sizeof text, "Order of $%.2f exceeds $%u per order", amount, setting->dollarsPerOrder);
-        return text;
-    }
+        return "Sell not allowed";
+    if (setting->sharesPerOrder && order.qty > 0 && static_cast<uint32_t>(order.qty) > setting->sharesPerOrder)
+        return "Exceeds share limit";
+    if (setting->dollarsPerOrder && price * order.qty > setting->dollarsPerOrder + 1e-9)
+        return "Exceeds $ per order";
     return {};
 }
 

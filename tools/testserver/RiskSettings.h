@@ -29,8 +29,8 @@ public:
     // not parse.
     bool Update(testpeer::PacketReader body);
     const Setting* Find(uint32_t account) const;
-    // The reason the order is refused, empty when it may go; `price` is the price the
-    // order's amount is valued at.
+    // The reason the order is refused (short enough for the event's note), empty when it
+    // may go; `price` is the price the order's amount is valued at.
     std::string Refusal(const orderflow::Order& order, double price) const;
 
 private:

@@ -161,12 +161,17 @@ TEST_F(OrderDeskRequests, AManualCloseSendsTheOrderBackClosedByHand)
 
 TEST_F(OrderDeskRequests, ATradeWithoutIdGetsTheNextIdAndOneWithItsIdChangesIt)
 {
+    constexpr uint32_t kStamp = 1772719700, kBitModified = 1u << 26;
+    flow.SetClock([] { return kStamp; });
     itemTrade fill = FillOf(OpenOrder());
     desk.OnTradeUpdate(TradeUpdate(fill, 0xFFFFFFFF));
     ASSERT_EQ(flow.SentLog(), (std::vector<std::string>{"1021/1", "1002", "1001"})) << "the trade books its position";
     const itemTrade booked = LastTrade();
     EXPECT_EQ(booked.tradeid, 9001u);
-    EXPECT_EQ(booked.Compare(fill), itemTrade::kBitTradeId) << "every other field comes back as it was sent";
+    EXPECT_EQ(booked.Compare(fill), itemTrade::kBitTradeId | kBitModified)
+        << "every other field comes back as it was sent";
+    EXPECT_EQ(booked.m_date, kStamp) << "the server's modification time";
+    fill.m_date = kStamp;
     EXPECT_EQ(booked.status >> 16 & 3, 2u);
     EXPECT_TRUE(booked.AddsLiquidity());
     EXPECT_EQ(booked.orderid, 3001u);

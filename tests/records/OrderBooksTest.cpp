@@ -37,6 +37,12 @@ struct Held
 class OrderBooks : public LoggedOnOrderServer
 {
 protected:
+    OrderBooks(const char* login = "alice", const char* pass = "alice1")
+    {
+        user = login;
+        password = pass;
+    }
+
     static void SendOrder(uint32_t account, const char* symbol, uint32_t side, int32_t qty, double price)
     {
         itemOrder o;
@@ -158,11 +164,7 @@ TEST_F(AliceBooks, AllocatedAndChangedTradesRebookThePositionsAndCarryTheirTime)
 class MarkBooks : public OrderBooks
 {
 protected:
-    MarkBooks()
-    {
-        user = "mark";
-        password = "mark1";
-    }
+    MarkBooks() : OrderBooks("mark", "mark1") {}
 };
 
 TEST_F(MarkBooks, AClosingBuyCoversTheShortPositionFirst)
@@ -195,11 +197,7 @@ TEST_F(MarkBooks, AClosingBuyCoversTheShortPositionFirst)
 class ZedBooks : public OrderBooks
 {
 protected:
-    ZedBooks()
-    {
-        user = "zed";
-        password = "zed1";
-    }
+    ZedBooks() : OrderBooks("zed", "zed1") {}
 };
 
 TEST_F(ZedBooks, AnOrderTheAccountsRiskSettingsForbidIsRefusedWithTheServersReason)

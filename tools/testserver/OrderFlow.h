@@ -20,13 +20,15 @@ namespace testserver {
 // a real server sends, in its order:
 //   new order:  1024 acknowledgement, 1023 "Accept", 1020/1 the order;
 //   each fill:  1023 "PartiallyExecuted" or "Execute", 1020/1 the order, 1021/1 the
-//               trade, 1002 the position, 1001 the account's ticket count;
+//               trade, 1002 each position it changes (its PositionBook books them),
+//               1001 the account's ticket count, with its equity and realized P&L
+//               when the account has figures;
 //   cancel:     1023 "Canceled", 1020/1 the order (or 1023 "CancelRej");
 //   replace:    1023 "CancelReplace" and 1020/1 for the old order, then the new order
 //               (origin = the old one) as a new order without the acknowledgement;
 //   refusal:    1024 refused, 1023 "Send_Rej" with the reason;
 //   closed by hand: 1023 "Close", 1020/1 the order canceled and marked manually closed;
-//   trade booked by hand: 1021/1 the trade.
+//   trade booked by hand: 1021/1 the trade, 1002 the positions booked again, 1001.
 // Buys fill at the ask and sells at the bid; a price the market does not know is the
 // order's own. A market order, or a limit order the market has reached, fills at once
 // when auto-fill is on; others rest until Fill. A stop order rests until the market

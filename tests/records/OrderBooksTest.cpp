@@ -161,6 +161,33 @@ TEST_F(AliceBooks, AllocatedAndChangedTradesRebookThePositionsAndCarryTheirTime)
     ExpectHeld(1001, "IBM", kCashType, {120, 140.25, 0});
 }
 
+// ALC02 sold its 100 GADG (held at 25.00) at 25.40 before alice logged on.
+class AliceAfterASale : public OrderBooks
+{
+protected:
+    AliceAfterASale()
+    {
+        orderflow::Order sale;
+        sale.trader = sale.enteredBy = 101;
+        sale.account = 1002;
+        sale.branch = 1;
+        sale.route = "ARCA";
+        sale.symbol = "GADG";
+        sale.status = orderflow::kCash | orderflow::kOpen | orderflow::kAccepted;
+        sale.qty = sale.leaves = 100;
+        sale.price = 25.40;
+        order.Flow().Fill(order.Flow().AddOrder(sale));
+    }
+};
+
+TEST_F(AliceAfterASale, TheDownloadedAccountCarriesWhatTheDaysFillsRealized)
+{
+    ExpectHeld(1002, "GADG", kCashType, {0, 25.00, 40});
+    const itemEquity& equity = FindAccount(1002)->equity;
+    EXPECT_NEAR(equity.dayGainLoss, 40, 0.005);
+    EXPECT_NEAR(equity.equity, 10000 + 40, 0.005) << "ALC02 opened the day with 10000";
+}
+
 class MarkBooks : public OrderBooks
 {
 protected:

@@ -73,6 +73,19 @@ orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
     return order;
 }
 
+SeedAccount OrderTestServer::Current(const SeedAccount& seeded) const
+{
+    SeedAccount account = seeded;
+    const double equity = seeded.hasLiveFigures ? seeded.equity : seeded.openEquity;
+    const auto [now, realized] = m_flow.AccountFigures(seeded.id);
+    if (seeded.hasEquity && (now != equity || realized != seeded.realized)) {
+        account.hasLiveFigures = true;
+        account.equity = now;
+        account.realized = realized;
+    }
+    return account;
+}
+
 orderflow::Trade OrderTestServer::TradeOf(const SeedFill& fill) const
 {
     const auto seeded = std::find_if(m_seed.orders.begin(), m_seed.orders.end(),
@@ -384,7 +397,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1101:
         for (const SeedAccount* account : AccountsOf(scope, id))
-            peer.Send(packets::Account(*account, m_flow.TicketCount(account->id)));
+            peer.Send(packets::Account(Current(*account), m_flow.TicketCount(account->id)));
         // The firm's bank accounts go to its administrators.
         if (m_user && m_user->role == "admin") {
             for (const Bytes& bank : m_banks.Records())

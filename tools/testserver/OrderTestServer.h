@@ -125,6 +125,8 @@ public:
 private:
     // A seed order as the flow keeps it; its account is the seed's.
     orderflow::Order OrderOf(const SeedOrder& seeded) const;
+    // A seed account with the equity and realized P&L its fills have moved so far.
+    SeedAccount Current(const SeedAccount& seeded) const;
     // A seed fill as the flow keeps it, executed now.
     orderflow::Trade TradeOf(const SeedFill& fill) const;
     void OnLogon(const testpeer::PeerPacket& packet);

@@ -119,6 +119,15 @@ protected:
         flow.AddOrder(order);
     }
 
+    // The last trade sent (its position and account follow it).
+    itemTrade LastTrade() const
+    {
+        const auto trade = std::find_if(sent.rbegin(), sent.rend(),
+                                         [](const Bytes& packet) { return (packet[2] | packet[3] << 8) == 1021; });
+        EXPECT_NE(trade, sent.rend());
+        return trade == sent.rend() ? itemTrade{} : Decoded<itemTrade>(*trade);
+    }
+
     std::vector<Bytes> sent;
     testserver::OrderFlow flow{[this](const Bytes& packet) { sent.push_back(packet); }};
     testserver::OrderDesk desk{flow};
@@ -152,12 +161,17 @@ TEST_F(OrderDeskRequests, AManualCloseSendsTheOrderBackClosedByHand)
 
 TEST_F(OrderDeskRequests, ATradeWithoutIdGetsTheNextIdAndOneWithItsIdChangesIt)
 {
+    constexpr uint32_t kStamp = 1772719700, kBitModified = 1u << 26;
+    flow.SetClock([] { return kStamp; });
     itemTrade fill = FillOf(OpenOrder());
     desk.OnTradeUpdate(TradeUpdate(fill, 0xFFFFFFFF));
-    ASSERT_EQ(flow.SentLog(), (std::vector<std::string>{"1021/1"}));
-    const itemTrade booked = Decoded<itemTrade>(sent.back());
+    ASSERT_EQ(flow.SentLog(), (std::vector<std::string>{"1021/1", "1002", "1001"})) << "the trade books its position";
+    const itemTrade booked = LastTrade();
     EXPECT_EQ(booked.tradeid, 9001u);
-    EXPECT_EQ(booked.Compare(fill), itemTrade::kBitTradeId) << "every other field comes back as it was sent";
+    EXPECT_EQ(booked.Compare(fill), itemTrade::kBitTradeId | kBitModified)
+        << "every other field comes back as it was sent";
+    EXPECT_EQ(booked.m_date, kStamp) << "the server's modification time";
+    fill.m_date = kStamp;
     EXPECT_EQ(booked.status >> 16 & 3, 2u);
     EXPECT_TRUE(booked.AddsLiquidity());
     EXPECT_EQ(booked.orderid, 3001u);
@@ -170,12 +184,12 @@ TEST_F(OrderDeskRequests, ATradeWithoutIdGetsTheNextIdAndOneWithItsIdChangesIt)
     fill.qty = 120;
     fill.price = 10.5;
     desk.OnTradeUpdate(TradeUpdate(fill, 0xFFFFFFFF));
-    EXPECT_EQ(Decoded<itemTrade>(sent.back()).Compare(fill), 0u);
+    EXPECT_EQ(LastTrade().Compare(fill), 0u);
 
     // A cancel names the id and the status alone: the rest stays as booked.
     fill.SetOpen(false);
     desk.OnTradeUpdate(TradeUpdate(fill, itemTrade::kBitTradeId | itemTrade::kBitStatus));
-    EXPECT_EQ(Decoded<itemTrade>(sent.back()).Compare(fill), 0u);
+    EXPECT_EQ(LastTrade().Compare(fill), 0u);
 
     ASSERT_EQ(flow.Trades().size(), 1u);
     EXPECT_EQ(flow.Trades()[0].qty, 120);
@@ -192,14 +206,14 @@ TEST_F(OrderDeskRequests, ATradeKeepsTheSharesItWasFirstSavedWith)
     itemTrade fill = FillOf(OpenOrder());
     fill.origExecQty = 0;
     desk.OnTradeUpdate(TradeUpdate(fill, 0xFFFFFFFF));
-    const itemTrade booked = Decoded<itemTrade>(sent.back());
+    const itemTrade booked = LastTrade();
     EXPECT_EQ(booked.origExecQty, 150u);
 
     // Trade Modify sends the fields it changed: the shares.
     fill.tradeid = booked.tradeid;
     fill.qty = 120;
     desk.OnTradeUpdate(TradeUpdate(fill, itemTrade::kBitTradeId | kBitQty));
-    const itemTrade changed = Decoded<itemTrade>(sent.back());
+    const itemTrade changed = LastTrade();
     EXPECT_EQ(changed.qty, 120);
     EXPECT_EQ(changed.origExecQty, 150u);
     EXPECT_EQ(Decoded<itemTrade>(flow.TradesOf({1004}).at(0)).origExecQty, 150u) << "and the next download";
@@ -207,13 +221,10 @@ TEST_F(OrderDeskRequests, ATradeKeepsTheSharesItWasFirstSavedWith)
     // Given outright, the original is taken as given.
     fill.origExecQty = 175;
     desk.OnTradeUpdate(TradeUpdate(fill, itemTrade::kBitTradeId | kBitOriginalShares));
-    EXPECT_EQ(Decoded<itemTrade>(sent.back()).origExecQty, 175u);
+    EXPECT_EQ(LastTrade().origExecQty, 175u);
 
     ASSERT_TRUE(flow.Fill(3001, 50));
-    const Bytes& filled = *std::find_if(sent.rbegin(), sent.rend(), [](const Bytes& packet) {
-        return (packet[2] | packet[3] << 8) == 1021;
-    });
-    const itemTrade executed = Decoded<itemTrade>(filled);
+    const itemTrade executed = LastTrade();
     EXPECT_EQ(executed.qty, 50);
     EXPECT_EQ(executed.origExecQty, 50u);
 }

@@ -232,7 +232,8 @@ TEST_F(OrderFlowEndToEnd, PartialFillsThenCancelOfTheRest)
     EXPECT_TRUE(FindOrder(5001)->IsWorking());
     EXPECT_EQ(GetOpenSellShares(1001, "MSFT"), 300);
     EXPECT_EQ(FindPosition(1001, "MSFT", 2)->shares, -200);
-    EXPECT_DOUBLE_EQ(FindPosition(1001, "MSFT", 2)->realized, inside.bid * 200) << "a sell fills at the bid";
+    EXPECT_DOUBLE_EQ(FindPosition(1001, "MSFT", 2)->avgCost, inside.bid) << "a sell fills at the bid";
+    EXPECT_DOUBLE_EQ(FindPosition(1001, "MSFT", 2)->realized, 0) << "a sale from nothing opens a short side";
 
     const itemOrder* stored = FindOrder(5001);
     Run([&] { return stored->SendCancel(0); }, 2);
@@ -393,7 +394,7 @@ TEST(OrderFlowDownload, TheDownloadCarriesTheKeptAndTheMadeUpRecords)
 TEST_F(OrderFlowEndToEnd, ScriptedRiskMarksLiquidityExecutionCancelsAndSecurityRecords)
 {
     order.Flow().SetAutoFill(false);
-    itemOrder o = NewOrder("IBM", true, 300, 1000.0);
+    itemOrder o = NewOrder("IBM", true, 300, 800.0); // within ALC01's $250,000 per order
     Run([&] { return o.SendNew(); }, 3);
 
     testserver::OrderFlow::FillMarks marks;

@@ -10,8 +10,8 @@ class OrderFlow;
 // flow: a manual close (1020 sub-code 9: order id, u32 0) closes an open order by hand
 // and sends it back; an unknown or finished order is not answered. A trade update
 // (1021 sub-code 1) books a new trade under the next trade id when it names none, or
-// changes the fields it carries of the trade it names, and sends the trade back; the
-// next download of trades includes it.
+// changes the fields it carries of the trade it names, and sends the trade back with
+// the positions it books again; the next download of trades includes it.
 class OrderDesk
 {
 public:

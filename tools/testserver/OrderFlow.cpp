@@ -41,6 +41,8 @@ void OrderFlow::OnNewOrder(Order order)
         reason = "Invalid quantity";
     } else if (order.symbol.empty()) {
         reason = "Invalid symbol";
+    } else {
+        reason = m_risk.Refusal(order, order.status & kMarket ? FillPrice(order) : order.price);
     }
     if (!reason.empty()) {
         Refuse(order, reason);
@@ -206,34 +208,34 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
     trade.orderFlags = marks.orderFlags;
     if (marks.liquidity >= 0)
         trade.status |= kLiquidityValid | (marks.liquidity ? kAddsLiquidity : 0);
-    Emit(TradeRecord(KeepTrade(trade)));
-
-    // Buys and sells of a long position go to the cash or margin position; short sales
-    // and buys to cover to the short one.
-    const bool shortSide = order.status & kShort;
-    const uint8_t type = shortSide ? 3 : (order.status & kCash ? 1 : 2);
-    const bool adds = shortSide ? !order.IsBuy() : order.IsBuy();
-    Position& position = m_positions[{order.account, order.symbol, type}];
-    if (position.account == 0) {
-        position.account = order.account;
-        position.symbol = order.symbol;
-        position.type = type;
-        position.branch = order.branch;
-        position.created = Now();
-    }
-    if (adds) {
-        const double cost = position.avgCost * position.shares + price * shares;
-        position.shares += shares;
-        position.avgCost = position.shares ? cost / position.shares : 0;
-    } else {
-        position.realized += (type == 3 ? position.avgCost - price : price - position.avgCost) * shares;
-        position.shares -= shares;
-    }
-    position.modified = Now();
-    Emit(PositionRecord(position));
+    const Trade& kept = KeepTrade(trade);
+    Emit(TradeRecord(kept));
+    const std::vector<Position> changed = m_book.Book(kept, Now());
+    for (const Position& position : changed)
+        Emit(PositionRecord(position));
     if (m_ticketsOnFills)
-        SendTicket(trade, !adds);
-    Emit(EquityTickets(order.account, TicketCount(order.account)));
+        SendTicket(kept, (order.status & kShort) ? order.IsBuy() : !order.IsBuy());
+    SendBooked({}, order.account);
+}
+
+void OrderFlow::SendBooked(const std::vector<Position>& positions, uint32_t account)
+{
+    for (const Position& position : positions)
+        Emit(PositionRecord(position));
+    if (m_figures.count(account)) {
+        const auto [equity, realized] = AccountFigures(account);
+        Emit(EquityFigures(account, TicketCount(account), equity, realized));
+    } else {
+        Emit(EquityTickets(account, TicketCount(account)));
+    }
+}
+
+std::pair<double, double> OrderFlow::AccountFigures(uint32_t account) const
+{
+    auto it = m_figures.find(account);
+    const double change = m_book.RealizedChange(account);
+    return it == m_figures.end() ? std::pair{change, change}
+                                 : std::pair{it->second.first + change, it->second.second + change};
 }
 
 uint32_t OrderFlow::TicketCount(uint32_t account) const
@@ -282,7 +284,7 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
         if (order.account == account && order.IsOpen())
             CancelLeaves(order, 0, kCanceledEvent);
     std::vector<Position> open;
-    for (const auto& [key, position] : m_positions)
+    for (const auto& [key, position] : m_book.All())
         if (position.account == account && position.shares > 0)
             open.push_back(position);
     int sent = 0;
@@ -318,14 +320,23 @@ bool OrderFlow::CloseByHand(uint32_t orderid)
 
 uint32_t OrderFlow::StoreTrade(Trade trade)
 {
-    const Trade& stored = KeepTrade(std::move(trade));
+    const Trade* before = trade.id ? FindTrade(trade.id) : nullptr;
+    const uint32_t formerAccount = before ? before->account : 0;
+    const Trade stored = KeepTrade(std::move(trade));
     Emit(TradeRecord(stored));
+    if (m_heldTrades.count(stored.id))
+        return stored.id;
+    SendBooked(m_book.Rebook(stored, Now()), stored.account);
+    if (formerAccount && formerAccount != stored.account)
+        SendBooked({}, formerAccount);
     return stored.id;
 }
 
 uint32_t OrderFlow::AddTrade(Trade trade)
 {
-    return KeepTrade(std::move(trade)).id;
+    const uint32_t id = KeepTrade(std::move(trade)).id;
+    m_heldTrades.insert(id);
+    return id;
 }
 
 const Trade& OrderFlow::KeepTrade(Trade trade)
@@ -338,6 +349,7 @@ const Trade& OrderFlow::KeepTrade(Trade trade)
     // trade changed later keeps the original it was first saved with.
     if (trade.originalShares == 0)
         trade.originalShares = static_cast<uint32_t>(std::max(trade.qty, 0));
+    trade.modified = Now();
     auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == trade.id; });
     if (stored == m_trades.end())
         stored = m_trades.insert(m_trades.end(), std::move(trade));
@@ -441,8 +453,7 @@ const Trade* OrderFlow::FindTrade(uint32_t tradeid) const
 
 const Position* OrderFlow::FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const
 {
-    auto it = m_positions.find({account, symbol, type});
-    return it == m_positions.end() ? nullptr : &it->second;
+    return m_book.Find(account, symbol, type);
 }
 
 std::vector<Bytes> OrderFlow::OrdersOf(const std::set<uint32_t>& accounts) const
@@ -467,18 +478,18 @@ std::vector<Bytes> OrderFlow::TradesOf(const std::set<uint32_t>& accounts) const
 
 void OrderFlow::AddPosition(const Position& position)
 {
-    m_positions[{position.account, position.symbol, position.type}] = position;
+    m_book.Set(position);
 }
 
 void OrderFlow::RemovePosition(uint32_t account, const std::string& symbol, uint8_t type)
 {
-    m_positions.erase({account, symbol, type});
+    m_book.Remove(account, symbol, type);
 }
 
 std::vector<Bytes> OrderFlow::PositionsOf(const std::set<uint32_t>& accounts) const
 {
     std::vector<Bytes> packets;
-    for (const auto& [key, position] : m_positions) {
+    for (const auto& [key, position] : m_book.All()) {
         if (accounts.count(position.account))
             packets.push_back(PositionRecord(position));
     }

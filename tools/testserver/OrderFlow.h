@@ -2,6 +2,8 @@
 
 #include "tools/testserver/IMarketPrices.h"
 #include "tools/testserver/OrderFlowPackets.h"
+#include "tools/testserver/PositionBook.h"
+#include "tools/testserver/RiskSettings.h"
 
 #include <deque>
 #include <functional>
@@ -18,13 +20,15 @@ namespace testserver {
 // a real server sends, in its order:
 //   new order:  1024 acknowledgement, 1023 "Accept", 1020/1 the order;
 //   each fill:  1023 "PartiallyExecuted" or "Execute", 1020/1 the order, 1021/1 the
-//               trade, 1002 the position, 1001 the account's ticket count;
+//               trade, 1002 each position it changes (its PositionBook books them),
+//               1001 the account's ticket count, with its equity and realized P&L
+//               when the account has figures;
 //   cancel:     1023 "Canceled", 1020/1 the order (or 1023 "CancelRej");
 //   replace:    1023 "CancelReplace" and 1020/1 for the old order, then the new order
 //               (origin = the old one) as a new order without the acknowledgement;
 //   refusal:    1024 refused, 1023 "Send_Rej" with the reason;
 //   closed by hand: 1023 "Close", 1020/1 the order canceled and marked manually closed;
-//   trade booked by hand: 1021/1 the trade.
+//   trade booked by hand: 1021/1 the trade, 1002 the positions booked again, 1001.
 // Buys fill at the ask and sells at the bid; a price the market does not know is the
 // order's own. A market order, or a limit order the market has reached, fills at once
 // when auto-fill is on; others rest until Fill. With auto-fill on the time in force
@@ -48,6 +52,16 @@ public:
     void SetClock(std::function<uint32_t()> now) { m_now = std::move(now); }
     // The accounts that may trade; an order for any other is refused "Unknown account".
     void SetKnownAccounts(std::set<uint32_t> accounts) { m_accounts = std::move(accounts); }
+    // Cash accounts: their buys never cover a short position.
+    void SetCashAccounts(std::set<uint32_t> accounts) { m_book.SetCashAccounts(std::move(accounts)); }
+    // The account's equity and realized P&L at the start; from then on the account
+    // message of each fill carries them with the P&L the account's trades realized.
+    void SetAccountFigures(uint32_t account, double equity, double realized)
+    {
+        m_figures[account] = {equity, realized};
+    }
+    // The accounts' order limits and permitted order kinds new orders are checked with.
+    RiskSettings& Risk() { return m_risk; }
     void SetAutoFill(bool on) { m_autoFill = on; }
     // Auto fills come in pieces of at most this many shares (0: whole).
     void SetFillPiece(int32_t shares) { m_piece = shares; }
@@ -84,7 +98,9 @@ public:
     // that is not open (nothing is sent).
     bool CloseByHand(uint32_t orderid);
     // A trade the back office booked: with id 0 it gets the next trade id; with an id it
-    // replaces the trade of that id (or is kept under it). Returns the id.
+    // replaces the trade of that id (or is kept under it). The positions of its account
+    // and symbol are booked again (not for a trade held from the start, whose shares the
+    // positions of the start hold already) and sent. Returns the id.
     uint32_t StoreTrade(orderflow::Trade trade);
     // The account flattened, as a server does on a flat-out request: its working orders
     // canceled, each position closed by a market order entered for `trader` and filled
@@ -124,6 +140,8 @@ public:
     const orderflow::Trade* FindTrade(uint32_t tradeid) const;
     const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const;
     const std::vector<orderflow::Trade>& Trades() const { return m_trades; }
+    // The account's equity and realized P&L as the account message carries them.
+    std::pair<double, double> AccountFigures(uint32_t account) const;
     // The account's tickets: its orders with at least one execution standing.
     uint32_t TicketCount(uint32_t account) const;
     // Every message the flow sent, in order: "1024" (or "1024 refused"), "1023/<event
@@ -148,9 +166,9 @@ private:
     void Book(const orderflow::Order& order, int32_t shares, double price, const FillMarks& marks);
     void CancelLeaves(orderflow::Order& order, int32_t shares, orderflow::EventCode code);
     void Refuse(const orderflow::Order& order, const std::string& reason);
+    // The positions sent, then the account message with its ticket count and figures.
+    void SendBooked(const std::vector<orderflow::Position>& positions, uint32_t account);
     uint32_t Now() const { return m_now(); }
-
-    using PositionKey = std::tuple<uint32_t, std::string, uint8_t>;
 
     Send m_send;
     NullMarketPrices m_noPrices;
@@ -170,7 +188,10 @@ private:
     std::map<uint32_t, orderflow::Order> m_orders;
     std::set<uint32_t> m_triggeredStops;
     std::vector<orderflow::Trade> m_trades;
-    std::map<PositionKey, orderflow::Position> m_positions;
+    std::set<uint32_t> m_heldTrades; // held from the start
+    PositionBook m_book;
+    RiskSettings m_risk;
+    std::map<uint32_t, std::pair<double, double>> m_figures; // equity and realized at the start
     std::vector<std::string> m_log;
 };
 

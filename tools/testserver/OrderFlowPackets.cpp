@@ -17,7 +17,7 @@ constexpr uint32_t kOrderMask = 0x7F | 1u << 7 | 1u << 9 | 1u << 12 | 1u << 13 |
 // status, token text, quantity, price, symbol, execution and creation times, and the
 // original executed shares.
 constexpr uint32_t kTradeMask = 0xF | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 12 | 1u << 15 | 1u << 16 | 1u << 17 |
-                                1u << 18 | 1u << 24 | 1u << 25 | 1u << 27;
+                                1u << 18 | 1u << 24 | 1u << 25 | 1u << 26 | 1u << 27;
 constexpr int kServerTextsBit = 30;
 // Position fields: bits 0 to 11.
 constexpr uint16_t kPositionMask = 0xFFF;
@@ -181,6 +181,8 @@ Bytes TradeRecord(const Trade& trade)
         t.tokenText = TokenText(t.order);
     if (t.created == 0)
         t.created = t.executed; // a fill is booked as it executes
+    if (t.modified == 0)
+        t.modified = t.created;
     const uint32_t mask = kTradeMask | t.fields | (t.orderFlags ? 1u << 31 : 0);
     PacketWriter writer = PacketWriter::Order(1021);
     writer.U8(1).U32(mask);
@@ -204,6 +206,19 @@ Bytes EquityTickets(uint32_t account, uint32_t tickets)
     // The equity part alone (0x10) with the account id and the ticket count (0x2000),
     // then the skipped u16.
     return PacketWriter::Order(1001).U8(0x10).U16(0x0001 | 0x2000).U32(account).U32(tickets).U16(0).Done();
+}
+
+Bytes EquityFigures(uint32_t account, uint32_t tickets, double equity, double realized)
+{
+    return PacketWriter::Order(1001)
+        .U8(0x10)
+        .U16(0x0001 | 0x0200 | 0x2000 | 0x4000)
+        .U32(account)
+        .F64(equity)
+        .U32(tickets)
+        .F64(realized)
+        .U16(0)
+        .Done();
 }
 
 Bytes TicketRecord(const Trade& t, uint32_t ticketId, bool closing)

@@ -155,6 +155,8 @@ testpeer::Bytes PositionRecord(const Position& position);
 std::string TokenText(uint32_t orderid);
 // Message 1001 with the equity part alone: the account's ticket count.
 testpeer::Bytes EquityTickets(uint32_t account, uint32_t tickets);
+// The same with the account's equity (0x200) and the P&L it realized today (0x4000).
+testpeer::Bytes EquityFigures(uint32_t account, uint32_t tickets, double equity, double realized);
 // Message 1022 sub-code 1: the clearing ticket of an execution (ticket id, trader,
 // account, execution and order ids, branch, route, status, shares, price, symbol, date);
 // `closing` marks a sale of a long position or a buy to cover.

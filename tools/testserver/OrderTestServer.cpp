@@ -73,6 +73,19 @@ orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
     return order;
 }
 
+SeedAccount OrderTestServer::Current(const SeedAccount& seeded) const
+{
+    SeedAccount account = seeded;
+    const double equity = seeded.hasLiveFigures ? seeded.equity : seeded.openEquity;
+    const auto [now, realized] = m_flow.AccountFigures(seeded.id);
+    if (seeded.hasEquity && (now != equity || realized != seeded.realized)) {
+        account.hasLiveFigures = true;
+        account.equity = now;
+        account.realized = realized;
+    }
+    return account;
+}
+
 orderflow::Trade OrderTestServer::TradeOf(const SeedFill& fill) const
 {
     const auto seeded = std::find_if(m_seed.orders.begin(), m_seed.orders.end(),
@@ -102,10 +115,19 @@ OrderTestServer::OrderTestServer(Seed seed)
       m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
 {
     TestPeer& peer = *m_peer;
-    std::set<uint32_t> accounts;
-    for (const SeedAccount& account : m_seed.accounts)
+    std::set<uint32_t> accounts, cashAccounts;
+    for (const SeedAccount& account : m_seed.accounts) {
         accounts.insert(account.id);
+        if (!(account.flags & 0x30))
+            cashAccounts.insert(account.id);
+        if (account.hasEquity)
+            m_flow.SetAccountFigures(account.id, account.hasLiveFigures ? account.equity : account.openEquity,
+                                     account.realized);
+        if (account.hasRisk)
+            m_flow.Risk().Set(account.id, {account.riskFlags, account.sharesPerOrder, account.dollarsPerOrder});
+    }
     m_flow.SetKnownAccounts(std::move(accounts));
+    m_flow.SetCashAccounts(std::move(cashAccounts));
     m_confirmDesk.SetRules(m_seed.confirmRules);
     for (const SeedPosition& seeded : m_seed.positions) {
         orderflow::Position position;
@@ -375,7 +397,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1101:
         for (const SeedAccount* account : AccountsOf(scope, id))
-            peer.Send(packets::Account(*account, m_flow.TicketCount(account->id)));
+            peer.Send(packets::Account(Current(*account), m_flow.TicketCount(account->id)));
         // The firm's bank accounts go to its administrators.
         if (m_user && m_user->role == "admin") {
             for (const Bytes& bank : m_banks.Records())
@@ -764,6 +786,9 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         return true;
     }
     if (code == 1105 && subCode == 2) {
+        PacketReader body = packet.Body();
+        body.U8();
+        m_flow.Risk().Update(body);
         m_peer->Send(PacketWriter::Order(1005).U8(0).Raw(record).Done());
         return true;
     }

@@ -125,6 +125,8 @@ public:
 private:
     // A seed order as the flow keeps it; its account is the seed's.
     orderflow::Order OrderOf(const SeedOrder& seeded) const;
+    // A seed account with the equity and realized P&L its fills have moved so far.
+    SeedAccount Current(const SeedAccount& seeded) const;
     // A seed fill as the flow keeps it, executed now.
     orderflow::Trade TradeOf(const SeedFill& fill) const;
     void OnLogon(const testpeer::PeerPacket& packet);
@@ -141,7 +143,8 @@ private:
     void OnOrderRequest(const testpeer::PeerPacket& packet);
     // Account and branch changes (1101 and 1104 sub-code 2) go to the AccountDesk; the
     // other record updates of the risk screens (1101 sub-code 3, 1105 and 1106 sub-code
-    // 2) come back as the changed record; 1106 sub-code 3 with a text.
+    // 2) come back as the changed record; 1106 sub-code 3 with a text. The risk settings
+    // (1105) are kept: new orders are checked with them.
     bool OnRecordUpdate(const testpeer::PeerPacket& packet, uint8_t subCode);
     void OnFirmSwitch(const testpeer::PeerPacket& packet);
     void OnEssList(const testpeer::PeerPacket& packet);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/testserver/MarketPrices.h"
 #include "tools/testserver/QuoteStream.h"
 #include "tools/testserver/ReferenceData.h"
 #include "tools/testserver/ScriptedBook.h"
@@ -91,7 +92,7 @@ public:
     // Where the stream's log lines go (none by default).
     void SetLog(std::function<void(const std::string& line)> log) { m_logLine = std::move(log); }
     // The prices the stream quotes, for the order test server to fill at.
-    IMarketPrices& Prices() { return m_stream; }
+    IMarketPrices& Prices() { return m_prices; }
 
     // --- reference data, served as the client asks ---
     // A first subscription of a symbol's level 1 gets its fundamentals (an option's,
@@ -183,6 +184,7 @@ private:
     std::mt19937 m_mixRandom{20261215};
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;
+    MarketPrices m_prices{m_stream, m_reference};
     std::vector<std::vector<uint32_t>> m_storyRequests;
     std::map<std::string, ScriptedBook> m_books;
     std::set<std::string> m_demoBooks;

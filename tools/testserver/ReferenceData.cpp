@@ -140,17 +140,24 @@ Bytes ExchangeQuotesOf(const ReferenceData::Option& o)
 
 } // namespace
 
-std::vector<Bytes> ReferenceData::OptionQuoteMessages(const std::string& optionSymbol) const
+const ReferenceData::Option* ReferenceData::FindOption(const std::string& optionSymbol) const
 {
     for (const auto& [underlying, chain] : chains)
         for (const Option& o : chain.options)
-            if (o.symbol == optionSymbol) {
-                std::vector<Bytes> messages{QuoteOf(o)};
-                if (!o.exchanges.empty())
-                    messages.push_back(ExchangeQuotesOf(o));
-                return messages;
-            }
-    return {};
+            if (o.symbol == optionSymbol)
+                return &o;
+    return nullptr;
+}
+
+std::vector<Bytes> ReferenceData::OptionQuoteMessages(const std::string& optionSymbol) const
+{
+    const Option* o = FindOption(optionSymbol);
+    if (!o)
+        return {};
+    std::vector<Bytes> messages{QuoteOf(*o)};
+    if (!o->exchanges.empty())
+        messages.push_back(ExchangeQuotesOf(*o));
+    return messages;
 }
 
 bool ReferenceData::MoveOption(const std::string& optionSymbol, double step)

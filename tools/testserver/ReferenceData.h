@@ -104,6 +104,8 @@ public:
     // One option's quote (sub-code 1) and, when it has any, its per-exchange quotes
     // (sub-code 2); nothing for an option no chain holds.
     std::vector<testpeer::Bytes> OptionQuoteMessages(const std::string& optionSymbol) const;
+    // The option of that symbol (without '+') in any chain; null for none.
+    const Option* FindOption(const std::string& optionSymbol) const;
     // Moves one option's prices (bid, ask, last and its exchanges' quotes) by `step`,
     // never below 0.05, and counts one more contract traded. False for an unknown option.
     bool MoveOption(const std::string& optionSymbol, double step);

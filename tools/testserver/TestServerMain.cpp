@@ -111,9 +111,16 @@ constexpr const char* kUpdatePassword = "demoupdate1";
 // Where the order-audit dialog looks for the symbol list on the host it is given.
 constexpr const char* kSymbolListPath = "/symboldirectory/allotcbb_otherotc.txt";
 
+// The market letter of the symbol's listing, as the seed's security line gives it.
+uint8_t MarketLetter(const testserver::Seed& seed, const std::string& symbol)
+{
+    const testserver::SeedSecurity* security = seed.FindSecurity(symbol);
+    return security ? static_cast<uint8_t>(security->marketCode) : 0;
+}
+
 // A few working orders of alice's, so the trade manager shows some on first start:
 // two limit orders far from the market and a range order.
-void AddDemoOrders(testserver::OrderFlow& flow)
+void AddDemoOrders(testserver::OrderFlow& flow, const testserver::Seed& seed)
 {
     namespace of = orderflow;
     const struct
@@ -136,6 +143,7 @@ void AddDemoOrders(testserver::OrderFlow& flow)
         o.branch = 1;
         o.route = "ARCA";
         o.symbol = entry.symbol;
+        o.exchange = MarketLetter(seed, entry.symbol);
         o.status = entry.side | of::kOpen | of::kAccepted;
         o.qty = o.leaves = entry.qty;
         o.price = entry.price;
@@ -235,18 +243,19 @@ int main(int argc, char** argv)
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     // The shipped first market-watch list shows a new issue (no previous close).
     quote.SetNewIssues({"NOVA"});
-    AddDemoOrders(order.Flow());
+    AddDemoOrders(order.Flow(), seed);
     // The demo day so far: alice's IBM buy on her cash account ALC02 filled in two parts,
     // one adding and one removing liquidity, and a stop-out sale of GADG, so the trade
     // manager's tickets and trades tabs have rows at the first logon.
     testserver::OrderFlow& flow = order.Flow();
-    const auto demoOrder = [&flow](const char* symbol, uint32_t side, int32_t qty, double price) {
+    const auto demoOrder = [&flow, &seed](const char* symbol, uint32_t side, int32_t qty, double price) {
         orderflow::Order o;
         o.trader = o.enteredBy = 101;
         o.account = 1002;
         o.branch = 1;
         o.route = "ARCA";
         o.symbol = symbol;
+        o.exchange = MarketLetter(seed, symbol);
         o.status = side | orderflow::kCash | orderflow::kOpen | orderflow::kAccepted;
         o.qty = qty;
         o.price = price;

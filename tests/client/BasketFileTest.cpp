@@ -121,6 +121,8 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("EDIT,LSTD,B,0,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
         {Separated("EDIT,LSTD,B,100000001,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
         {Separated("EDIT,LSTD,B,100,,abc,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,1e3,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,0x10,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,Q,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC03"), "Trader:Account wrong!:"},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,bob:BOB01"), "Trader:Account wrong!:"},

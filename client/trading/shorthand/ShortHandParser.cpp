@@ -116,12 +116,13 @@ bool ShortHandParser::Parse(std::string_view line, std::string_view accountText,
         rest.remove_prefix(4);
     }
     // A group cut short ("1,00") or run on ("1,0000") is no count either.
-    const bool brokenGroup = !rest.empty() && (IsDigit(rest[0]) || (rest[0] == ',' && rest.size() > 1 && IsDigit(rest[1])));
+    const bool brokenGroup =
+        !rest.empty() && (IsDigit(rest[0]) || (rest[0] == ',' && rest.size() > 1 && IsDigit(rest[1])));
     if (!share.empty() && share.front() == '+')
         share.erase(0, 1);
     const auto digits = std::count_if(share.begin(), share.end(), IsDigit);
-    if (brokenGroup || digits == 0 || digits > 9 || !std::all_of(share.begin(), share.end(), [](char c) { return IsDigit(c) || c == ','; }) ||
-        !TypedWhole(share))
+    const bool digitsAndGroups = std::all_of(share.begin(), share.end(), [](char c) { return IsDigit(c) || c == ','; });
+    if (brokenGroup || digits == 0 || digits > 9 || !digitsAndGroups || !TypedWhole(share))
         return Fail(message, "Short hand:Wrong Share of format,Should be {number}");
     order.qty = static_cast<int32_t>(*TypedWhole(share));
 

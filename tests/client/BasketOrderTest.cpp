@@ -125,7 +125,7 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         int box;
         const char* text;
         std::string refusal; // empty: accepted
-        double limit, high, low;
+        double limit = 0, high = 0, low = 0;
     } cases[] = {
         {dlgBasketEnter::kLimit, "10.25", "", 10.25, 11, 9},
         {dlgBasketEnter::kLimit, " 1,000.5 ", "", 1000.5, 11, 9},

@@ -205,7 +205,8 @@ TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
         QApplication::processEvents(); // what the activation queued
         TypeThroughX(xdotool, {"type", "--delay", "30", digits});
         ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 5000));
-        QTest::qWaitFor([&] { return box->text().endsWith(digits) || novaSymbol->currentText().endsWith(digits); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return box->text().endsWith(digits) || novaSymbol->currentText().endsWith(digits); }, 5000));
     };
 
     auto* share = novaForm->ControlAs<QLineEdit>(tradewnd::kShareBox);

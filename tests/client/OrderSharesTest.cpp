@@ -100,9 +100,16 @@ protected:
 
     void SetBox(int id, const QString& text) { form->ControlAs<QLineEdit>(id)->setText(text); }
 
+    // The window's own last word: the server's accepts of earlier orders come in on the
+    // same status line at any time and are passed over.
     Outcome WindowOutcome()
     {
-        const std::string status = form->StatusLine()->Text().toStdString();
+        std::string status;
+        for (const QString& line : form->StatusLine()->History().split(QStringLiteral("\r\n")))
+            if (!line.startsWith(QLatin1String("Accept "))) {
+                status = line.toStdString();
+                break;
+            }
         if (status != "order send pending!")
             return {0, status};
         return {form->LastOrder().qty, ""};
@@ -172,15 +179,6 @@ protected:
         return {0, notify.Texts().empty() ? std::string("(no text)") : notify.Texts().back()};
     }
 
-    // The client's orders the server has accepted: the status line shows each accept as
-    // it comes, so a row waits for the accepts of its orders before the next row reads it.
-    static size_t AcceptedOrders()
-    {
-        size_t accepted = 0;
-        ForEachOrder([&](itemOrder& o) { accepted += (o.status & itemOrder::kAccepted) ? 1 : 0; });
-        return accepted;
-    }
-
     frmTrade* tradeFrame = nullptr;
     TradeWnd* form = nullptr;
 };
@@ -217,7 +215,6 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}},
         {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}},
     };
-    const size_t acceptedBefore = AcceptedOrders(), sentAtStart = NewOrderPackets(*order).size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         FindAccount(kAlc01)->risk.sharesPerOrder = c.accountLimit;
@@ -236,7 +233,6 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         ASSERT_EQ(sent.size(), wanted);
         for (size_t i = sentBefore; i < sent.size(); ++i)
             EXPECT_EQ(Decoded(sent[i]).qty, c.window.qty);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return AcceptedOrders() - acceptedBefore >= sent.size() - sentAtStart; }, 5000));
     }
 }
 

@@ -7,7 +7,8 @@
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
+#include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/RouteCfg.h"
 #include "records/itemAccount.h"
 
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -239,9 +241,25 @@ void DlgDefOrder::OnTypeSelected(Group& group)
     FillComboTexts(group.strategy, c.strategies, c.strategy);
 }
 
+namespace {
+
+// A group's share box as a count: 0 when empty, nothing when its whole text is not a count.
+std::optional<int32_t> DefaultShares(const QLineEdit* box)
+{
+    const std::string text = box->text().toStdString();
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    const std::optional<int64_t> count = TypedWhole(text);
+    if (!count || *count < 0 || *count > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(*count);
+}
+
+} // namespace
+
 void DlgDefOrder::ReadRecord(const Group& group, DefOrderCfg& record) const
 {
-    record.SetShares(LeadingInt(group.shares->text().toStdString()).value_or(0));
+    record.SetShares(DefaultShares(group.shares).value_or(0));
     const uint32_t account = group.accounts->AccountId();
     record.SetAccountId(account >= 1 && account <= INT32_MAX ? static_cast<int32_t>(account) : -1);
     record.SetRoute(ComboText(group.route, kMaxText));
@@ -253,6 +271,12 @@ void DlgDefOrder::ReadRecord(const Group& group, DefOrderCfg& record) const
 
 void DlgDefOrder::OnOK()
 {
+    for (const Group& group : m_groups)
+        if (!DefaultShares(group.shares)) {
+            ShowMessage("Shares must be a whole number.");
+            group.shares->setFocus();
+            return;
+        }
     ReadRecord(m_groups[0], m_otc);
     ReadRecord(m_groups[1], m_listed);
     // While hidden the box keeps the state the flag word gave it.

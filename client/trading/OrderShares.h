@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,24 +18,21 @@ namespace OrderShares {
 // The largest count the order's quantity field carries.
 constexpr int64_t kFieldLimit = std::numeric_limits<int32_t>::max();
 
-// The count a text starts with: blanks and one '+' skipped, then its decimal digits
-// ("12abc" reads 12); 0 when no digit starts it or it is negative. A count past the
-// field is kept (held at the largest 64-bit value) so the check below can refuse it.
+// The count a text holds as a whole: blanks around it, one '+', digits that may be
+// grouped in thousands ("1,000"), the short form "300-"; 0 when the text is anything else ("12abc", "2 000",
+// "1e3"), empty or negative, so that the order is refused. A count past the 64-bit
+// range is held at the largest 64-bit value so the check below can refuse it as too many.
 inline int64_t Read(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    int64_t count = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        if (count > (std::numeric_limits<int64_t>::max() - digit) / 10)
-            return std::numeric_limits<int64_t>::max();
-        count = count * 10 + digit;
-    }
-    return count;
+    // A short position is written into the share box as its magnitude followed by '-'.
+    if (const size_t last = text.find_last_not_of(" \t");
+        last != std::string_view::npos && last > 0 && text[last] == '-' && text[last - 1] >= '0' && text[last - 1] <= '9')
+        text = text.substr(0, last);
+    if (const std::optional<int64_t> count = TypedWhole(text))
+        return std::max<int64_t>(*count, 0);
+    const std::optional<double> large = TypedDecimal(text);
+    const bool whole = text.find('.') == std::string_view::npos;
+    return whole && large && *large > 0 ? std::numeric_limits<int64_t>::max() : 0;
 }
 
 // Why the count may not go out, empty when it may: `missing` (the road's own text)

@@ -151,6 +151,8 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated(std::string("EDIT,LSTD,B,100,,10,AR\0A,L,DAY,,ALC01", 37)), "Route wrong!:"},
         {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L\0X,DAY,,ALC01", 39)), "Type wrong!:"},
         {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,DAY,P\0ST,ALC01", 41)), "Broker wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,1e3,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,0x10,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 60));

@@ -113,6 +113,47 @@ TEST_F(BasketOrderTest, EnterAppendsLinesWithConsecutiveTagsAndRefusesWhatTheChe
     EXPECT_EQ(view.Grid()->GetItemText(4, 9), "S%:2.5");
 }
 
+// The entry dialog's price boxes are read as a whole: a box that holds no price refuses
+// the line with the box's own text, never takes the number the text starts with.
+TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
+{
+    OpenBasket();
+    Quote("LSTD", 10.00, 10.05, 10.02);
+    const std::string zero = "Price can not be zero for limited orders!";
+    const struct
+    {
+        int box;
+        const char* text;
+        std::string refusal; // empty: accepted
+        double limit = 0, high = 0, low = 0;
+    } cases[] = {
+        {dlgBasketEnter::kLimit, "10.25", "", 10.25, 11, 9},
+        {dlgBasketEnter::kLimit, " 1,000.5 ", "", 1000.5, 11, 9},
+        {dlgBasketEnter::kLimit, "10abc", zero},
+        {dlgBasketEnter::kLimit, "1e3", zero},
+        {dlgBasketEnter::kHigh, "11 1/2", "", 10.25, 11.5, 9},
+        {dlgBasketEnter::kHigh, "11abc", "Format of Range High Price is wrong!"},
+        {dlgBasketEnter::kLow, "9 1/2x", "Format of Range Low Price is wrong!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        notify.Clear();
+        dlgBasketEnter dialog(QStringLiteral("Basket Order"), nullptr, nullptr);
+        FillLimitBuy(dialog, QStringLiteral("LSTD"));
+        Control<QCheckBox>(dialog, dlgBasketEnter::kRange)->setChecked(true);
+        Control<QLineEdit>(dialog, dlgBasketEnter::kHigh)->setText(QStringLiteral("11"));
+        Control<QLineEdit>(dialog, dlgBasketEnter::kLow)->setText(QStringLiteral("9"));
+        Control<QLineEdit>(dialog, c.box)->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(dialog.Validate(), c.refusal.empty());
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+        if (!c.refusal.empty())
+            continue;
+        EXPECT_DOUBLE_EQ(dialog.Order().price, c.limit);
+        EXPECT_DOUBLE_EQ(dialog.Order().highPrice, c.high);
+        EXPECT_DOUBLE_EQ(dialog.Order().lowPrice, c.low);
+    }
+}
+
 TEST_F(BasketOrderTest, TheDialogHoldsItsTypedSymbolsWhileOpenAndAnEditedLineMovesItsQuote)
 {
     viewBasketOrder& view = OpenBasket();

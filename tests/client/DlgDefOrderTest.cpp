@@ -74,6 +74,30 @@ protected:
     std::string SettingsFile() const { return dir.ReadFile("QelConfig.xml"); }
 };
 
+// A default share count is the box's whole text: OK refuses any other text, says so and
+// keeps the dialog open; a grouped count is taken whole.
+TEST_F(DlgDefOrderTest, OkTakesTheShareBoxWholeOrNotAtAll)
+{
+    LogOn("alice", "alice1");
+    SetGlobals("100,ARCA,NONE,DAY,1001, ,LIMIT", "200,INET,NONE,DAY,1002,POST,LIMIT", "5,OPT,X,GTC,-1,,LIMIT", 0x011);
+    std::vector<std::string> refusals;
+    WhenShown<DlgDefOrder>([&](DlgDefOrder& dialog) {
+        DlgDefOrder::Group& listed = dialog.GetGroup(1);
+        for (const char* typed : {"12abc", "1e3", "2 000", "-5", "99999999999"}) {
+            notify.Clear();
+            listed.shares->setText(QString::fromLatin1(typed));
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << typed;
+            refusals.push_back(notify.Texts().empty() ? std::string() : notify.Texts().back());
+        }
+        listed.shares->setText(QStringLiteral("1,000"));
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+    });
+    theApp.OnCommand(32820);
+    EXPECT_EQ(refusals, std::vector<std::string>(5, "Shares must be a whole number."));
+    EXPECT_EQ(Setting("DEFORDN", "Global"), "1000,ARCA,NONE,DAY,1001, ,LIMIT");
+}
+
 TEST_F(DlgDefOrderTest, OkWritesTheFourGlobalKeysAndTheConfigurationTakesThem)
 {
     LogOn("alice", "alice1");

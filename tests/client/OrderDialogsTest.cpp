@@ -286,6 +286,8 @@ TEST_F(ModifyRangeDialog, ShowsTheRangeAndRefusesAnUpsideDownOne)
         {"8", "9", "High price should be more than low price"},
         {"10", "0", "Price should be more than 0"},
         {"x", "9", "Please enter a number."},
+        {"1e3", "9", "Please enter a number."},
+        {"10", "9abc", "Please enter a number."},
     };
     for (const auto& c : cases) {
         notify.Clear();

@@ -30,7 +30,7 @@ namespace {
 const std::string kTooMany = "Error:Too many shares! An order carries at most 2147483647.";
 const std::string kOverAccount = "Error:Too many shares! Account ALC01 allows at most 5000 per order.";
 
-TEST(OrderShares, ReadsTheLeadingDigitsAndRefusesWhatTheFieldCannotCarry)
+TEST(OrderShares, ReadsTheWholeTextAndRefusesWhatTheFieldCannotCarry)
 {
     const struct
     {
@@ -43,7 +43,14 @@ TEST(OrderShares, ReadsTheLeadingDigitsAndRefusesWhatTheFieldCannotCarry)
         {"2147483647", 2147483647, ""},
         {"2147483648", 2147483648LL, kTooMany},
         {"10000000000", 10000000000LL, kTooMany},
-        {"12abc", 12, ""},
+        {"12abc", 0, "missing"},
+        {"1,000", 1000, ""},
+        {" 12,345,678 ", 12345678, ""},
+        {"2 000", 0, "missing"},
+        {"1e3", 0, "missing"},
+        {"1,00", 0, "missing"},
+        {"1.5", 0, "missing"},
+        {"300-", 300, ""},
         {" +7", 7, ""},
         {"-5", 0, "missing"},
         {"", 0, "missing"},
@@ -93,9 +100,16 @@ protected:
 
     void SetBox(int id, const QString& text) { form->ControlAs<QLineEdit>(id)->setText(text); }
 
+    // The window's own last word: the server's accepts of earlier orders come in on the
+    // same status line at any time and are passed over.
     Outcome WindowOutcome()
     {
-        const std::string status = form->StatusLine()->Text().toStdString();
+        std::string status;
+        for (const QString& line : form->StatusLine()->History().split(QStringLiteral("\r\n")))
+            if (!line.startsWith(QLatin1String("Accept "))) {
+                status = line.toStdString();
+                break;
+            }
         if (status != "order send pending!")
             return {0, status};
         return {form->LastOrder().qty, ""};
@@ -191,8 +205,12 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
          tooMany},
         {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, {10000000, ""},
          shortFormat, tooMany},
-        // The leading digits are the count; a hot key's share expression is digits only.
-        {"12abc", 0, {12, ""}, invalid, {12, ""}, {0, "Short hand:Wrong Symbol of format"}, {12, ""}},
+        // The whole text is the count, thousands grouped or not, or there is no order; a
+        // hot key's share expression is digits only.
+        {"1,000", 0, {1000, ""}, invalid, {1000, ""}, {1000, ""}, {1000, ""}},
+        {"2 000", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
+        {"1e3", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
+        {"12abc", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
         // The account's own limit, where the records hold one; the replace dialog has none to hand.
         {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}},
         {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}},
@@ -215,6 +233,54 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         ASSERT_EQ(sent.size(), wanted);
         for (size_t i = sentBefore; i < sent.size(); ++i)
             EXPECT_EQ(Decoded(sent[i]).qty, c.window.qty);
+    }
+}
+
+// The window's other boxes that an order reads: a reserve that is not a whole count, or
+// a symbol box edited and not entered (it shows another symbol than the one the order
+// would take), stop the order and nothing leaves; a grouped reserve leaves whole.
+TEST_F(OrderSharesRoads, TheWindowSendsOnlyWhatItsBoxesShow)
+{
+    OpenWindowOnLstd();
+    Quote("LSTD", 10.00, 10.05, 10.00);
+    const std::string reserveWrong = "The reserve order share is not correct!";
+    const std::string symbolWrong = "Error:Security symbol is invalid!";
+    const struct
+    {
+        const char* reserve;
+        const char* symbol;
+        std::string refusal; // empty: sent
+        uint32_t reserveSent;
+    } cases[] = {
+        {"", "LSTD", "", 0},
+        {"1,000", "LSTD", "", 1000},
+        {"200", "LSTD", "", 200},
+        {"12abc", "LSTD", reserveWrong, 0},
+        {"1e3", "LSTD", reserveWrong, 0},
+        {"2 000", "LSTD", reserveWrong, 0},
+        {"-5", "LSTD", reserveWrong, 0},
+        {"", "300", symbolWrong, 0},
+        {"", "NOVA", symbolWrong, 0},
+    };
+    auto* symbolBox = form->ControlAs<QComboBox>(kSymbolBox);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reserve) + " / " + c.symbol);
+        const size_t sentBefore = NewOrderPackets(*order).size();
+        SetBox(kReserveBox, QString::fromLatin1(c.reserve));
+        symbolBox->setEditText(QString::fromLatin1(c.symbol));
+        const Outcome outcome = ByWindow("100");
+        symbolBox->setEditText(QStringLiteral("LSTD"));
+        EXPECT_EQ(outcome, (Outcome{c.refusal.empty() ? 100 : 0, c.refusal}));
+        const size_t wanted = sentBefore + (c.refusal.empty() ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        const std::vector<testpeer::Bytes> sent = NewOrderPackets(*order);
+        ASSERT_EQ(sent.size(), wanted);
+        if (!c.refusal.empty())
+            continue;
+        const itemOrder leaving = Decoded(sent.back());
+        EXPECT_EQ(TextOf(leaving.secsym), "LSTD");
+        EXPECT_EQ(leaving.qty, 100);
+        EXPECT_EQ(leaving.serverWord2, c.reserveSent);
     }
 }
 

@@ -7,17 +7,24 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
+#include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
+#include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/DemoFirmSeed.h"
+#include "tests/client/NewOrderPackets.h"
 #include "tests/client/ShellFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -154,6 +161,77 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
     TypeThroughX(xdotool, {"type", "--delay", "30", "25"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return picker->date().year() == 2025; }, 10000)) << picker->text().toStdString();
     EXPECT_TRUE(xdotool.waitForFinished(5000));
+}
+
+// Two trading windows side by side, IBM in front: one click into a box of NOVA's window
+// brings it forward with the keys in that box, so digits typed next land there, and its
+// symbol box goes on showing NOVA. A click into a greyed box leaves the keys where the
+// window puts them, and what lands in the symbol box then sends nothing.
+TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
+{
+    LogOnAs("alice", "alice1");
+    const auto open = [&](const QString& symbol) {
+        const std::vector<ScreenFrame*> before = theApp.Screens()->Frames("frmTrade");
+        theApp.OnCommand(32778);
+        QApplication::processEvents();
+        frmTrade* opened = nullptr;
+        for (ScreenFrame* frame : theApp.Screens()->Frames("frmTrade"))
+            if (std::find(before.begin(), before.end(), frame) == before.end())
+                opened = dynamic_cast<frmTrade*>(frame);
+        auto& form = dynamic_cast<TradeWnd&>(opened->GetTradeWnd());
+        QComboBox* box = form.ControlAs<QComboBox>(tradewnd::kSymbolBox);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), symbol);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        return std::pair<frmTrade*, TradeWnd*>{opened, &form};
+    };
+    const auto [ibm, ibmForm] = open(QStringLiteral("IBM"));
+    const auto [nova, novaForm] = open(QStringLiteral("NOVA"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ibmForm->QuoteSymbol() == "IBM" && novaForm->QuoteSymbol() == "NOVA"; }, 5000));
+    ibm->SubWindow()->move(0, 0);
+    nova->SubWindow()->move(ibm->SubWindow()->frameGeometry().right() + 10, 0);
+    auto* novaSymbol = novaForm->ControlAs<QComboBox>(tradewnd::kSymbolBox);
+
+    // Puts IBM in front, clicks once into NOVA's `box` through the X server, waits until
+    // the click is over and the window has placed the keys, then types `digits`.
+    const auto clickAndType = [&](QLineEdit* box, const char* digits) {
+        ibm->ActivateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ibm->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        const QPoint at = box->mapToGlobal(box->rect().center());
+        ASSERT_EQ(QApplication::widgetAt(at), box) << "the box is out of sight";
+        TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return xdotool.state() == QProcess::NotRunning && QApplication::mouseButtons() == Qt::NoButton &&
+                       nova->isAncestorOf(QApplication::focusWidget());
+            },
+            5000));
+        QApplication::processEvents(); // what the activation queued
+        TypeThroughX(xdotool, {"type", "--delay", "30", digits});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return box->text().endsWith(digits) || novaSymbol->currentText().endsWith(digits); }, 5000));
+    };
+
+    auto* share = novaForm->ControlAs<QLineEdit>(tradewnd::kShareBox);
+    share->clear();
+    clickAndType(share, "300");
+    EXPECT_EQ(QApplication::focusWidget(), share);
+    EXPECT_EQ(share->text(), "300");
+    EXPECT_EQ(novaSymbol->currentText(), "NOVA");
+
+    novaForm->SelectOrderType(QStringLiteral("STOP"));
+    novaForm->OnOrderTypeChanged();
+    auto* limit = novaForm->ControlAs<QLineEdit>(tradewnd::kLimitBox);
+    ASSERT_FALSE(limit->isEnabled());
+    clickAndType(limit, "12.5");
+    EXPECT_TRUE(limit->text().isEmpty());
+    EXPECT_TRUE(novaSymbol->currentText().endsWith("12.5")) << novaSymbol->currentText().toStdString();
+    const size_t sentBefore = NewOrderPackets(order).size();
+    novaForm->OnBuy();
+    EXPECT_EQ(novaForm->StatusLine()->Text(), "Error:Security symbol is invalid!");
+    QApplication::processEvents();
+    EXPECT_EQ(NewOrderPackets(order).size(), sentBefore);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "client/managers/grids/dlgOrderRequestNew.h"
 
 #include "core/Globalization.h"
+#include "core/IUserNotify.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
@@ -20,7 +22,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -159,16 +162,29 @@ int dlgOrderRequestNew::exec()
 
 void dlgOrderRequestNew::accept()
 {
+    // An empty box is no criterion; any other text must be a number as a whole, or the
+    // criteria stay as they were.
+    const std::string priceText = m_price->text().trimmed().toStdString();
+    const std::optional<double> typedPrice = priceText.empty() ? 0.0 : TypedDecimal(priceText);
+    if (!typedPrice || *typedPrice < 0) {
+        ShowMessage("Price must be a number.");
+        m_price->setFocus();
+        return;
+    }
+    const std::string sharesText = m_shares->text().trimmed().toStdString();
+    const std::optional<int64_t> typedShares = sharesText.empty() ? 0 : TypedWhole(sharesText);
+    if (!typedShares || *typedShares < 0 || *typedShares > std::numeric_limits<int32_t>::max()) {
+        ShowMessage("Share must be a whole number.");
+        m_shares->setFocus();
+        return;
+    }
     category = m_category->currentIndex() < 0 ? kBoth : m_category->currentIndex();
     route = Text(m_route->currentText());
     status = Text(m_status->currentText());
     symbol = Text(m_symbol->text());
     account = Text(m_account->text());
-    // Text that is not a number counts as 0: no criterion.
-    price = std::atof(m_price->text().toLatin1().constData());
-    if (!std::isfinite(price))
-        price = 0;
-    shares = std::atoi(m_shares->text().toLatin1().constData());
+    price = *typedPrice;
+    shares = static_cast<int32_t>(*typedShares);
     QDialog::accept();
 }
 

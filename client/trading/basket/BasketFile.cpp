@@ -1,6 +1,7 @@
 #include "client/trading/basket/BasketFile.h"
 
 #include "core/Globalization.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
@@ -47,10 +48,11 @@ bool ReadNumber(std::string_view field, double& value)
 {
     if (field.empty() || field.size() > 64)
         return false;
-    const std::string text(field);
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value);
+    const std::optional<double> number = TypedDecimal(field);
+    if (!number)
+        return false;
+    value = *number;
+    return true;
 }
 
 bool ReadQuantity(std::string_view field, int32_t& value)

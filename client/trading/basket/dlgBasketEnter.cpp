@@ -8,6 +8,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
@@ -50,9 +51,10 @@ W* Named(W* widget, int id)
     return widget;
 }
 
+// The box's whole text as a number; 0 (refused where a price must be above 0) when it is not one.
 double Number(const QLineEdit* box)
 {
-    return std::strtod(box->text().trimmed().left(kMaxText).toStdString().c_str(), nullptr);
+    return TypedDecimal(box->text().left(kMaxText).toStdString()).value_or(0);
 }
 
 QString Price(double value)
@@ -523,8 +525,14 @@ bool dlgBasketEnter::Validate()
     m_order.c_date = m_order.m_date = static_cast<uint32_t>(GetMarketTimer().Now());
     if (m_range->isChecked()) {
         m_order.SetImplementRange(true);
-        m_order.highPrice = ParsePriceText(m_high->text().left(100).toStdString());
-        m_order.lowPrice = ParsePriceText(m_low->text().left(100).toStdString());
+        std::string high = m_high->text().left(100).toStdString();
+        if (!IsPriceText(high))
+            return Refuse(nullptr, "Format of Range High Price is wrong!", 0);
+        std::string low = m_low->text().left(100).toStdString();
+        if (!IsPriceText(low))
+            return Refuse(nullptr, "Format of Range Low Price is wrong!", 0);
+        m_order.highPrice = ParsePriceText(high);
+        m_order.lowPrice = ParsePriceText(low);
     } else {
         m_order.SetImplementRange(false);
         m_order.highPrice = m_order.lowPrice = 0;

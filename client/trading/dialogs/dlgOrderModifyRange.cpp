@@ -2,6 +2,7 @@
 
 #include "client/trading/dialogs/OrderPriceText.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -9,14 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
-// Reads a number box; false when its text is not a number.
+// Reads a number box; false when its whole text is not a number.
 bool ReadNumber(const QLineEdit* edit, double& value)
 {
-    bool ok = false;
-    value = edit->text().trimmed().toDouble(&ok);
-    return ok;
+    const std::optional<double> number = TypedDecimal(edit->text().toStdString());
+    value = number.value_or(0);
+    return number.has_value();
 }
 
 } // namespace

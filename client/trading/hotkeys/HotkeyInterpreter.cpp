@@ -250,7 +250,11 @@ bool HotkeyInterpreter::ShareToken(const std::string& value)
     if (HotkeyTranslation::IsDigits(value))
         return writeCount(OrderShares::Read(value));
     if (StartsWith(value, "SHARE")) {
-        const int64_t typed = OrderShares::Read(form.Text(Box::Shares));
+        // A step from what the box holds: a box that holds no count stops the line.
+        const std::string boxText = form.Text(Box::Shares);
+        const int64_t typed = OrderShares::Read(boxText);
+        if (typed == 0 && boxText.find_first_not_of(" \t") != std::string::npos && !TypedWhole(boxText))
+            return Fail(m_token, "Error:Invalid Shares!");
         return writeCount(typed > OrderShares::kFieldLimit ? typed : std::max<int64_t>(typed + Whole(value.substr(5)), 0));
     }
     if (value.size() == 6 && value.compare(3, 3, "POS") == 0) {
@@ -299,6 +303,9 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         return StartsWith(value, word) && value.size() > std::strlen(word);
     };
     if (std::strncmp(value.c_str(), name.c_str(), 5) == 0) {
+        // A step from what the box holds: a box that holds no price stops the line.
+        if (std::string current = form.Text(box); !IsPriceText(current))
+            return Fail(m_token, "Price format is wrong!");
         WritePrice(box, after(5), true);
         return true;
     }

@@ -3,6 +3,7 @@
 #include "client/trading/OrderShares.h"
 #include "client/trading/orderroad/OrderAccountRules.h"
 #include "core/ClientConfig.h"
+#include "core/text/TypedNumber.h"
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -109,11 +110,21 @@ bool ShortHandParser::Parse(std::string_view line, std::string_view accountText,
         return Fail(message, "Short hand:Wrong Side of format,Should be {B,S,SS}");
 
     std::string share = NextToken(rest, TokenClass::Digital);
+    // Thousands groups belong to the count ("1,000"), as in every other share box.
+    while (rest.size() >= 4 && rest[0] == ',' && IsDigit(rest[1]) && IsDigit(rest[2]) && IsDigit(rest[3])) {
+        share.append(rest.substr(0, 4));
+        rest.remove_prefix(4);
+    }
+    // A group cut short ("1,00") or run on ("1,0000") is no count either.
+    const bool brokenGroup =
+        !rest.empty() && (IsDigit(rest[0]) || (rest[0] == ',' && rest.size() > 1 && IsDigit(rest[1])));
     if (!share.empty() && share.front() == '+')
         share.erase(0, 1);
-    if (share.empty() || share.size() > 9 || !std::all_of(share.begin(), share.end(), IsDigit))
+    const auto digits = std::count_if(share.begin(), share.end(), IsDigit);
+    const bool digitsAndGroups = std::all_of(share.begin(), share.end(), [](char c) { return IsDigit(c) || c == ','; });
+    if (brokenGroup || digits == 0 || digits > 9 || !digitsAndGroups || !TypedWhole(share))
         return Fail(message, "Short hand:Wrong Share of format,Should be {number}");
-    order.qty = static_cast<int32_t>(OrderShares::Read(share));
+    order.qty = static_cast<int32_t>(*TypedWhole(share));
 
     const std::string symbol = NextToken(rest, TokenClass::Char);
     if (symbol.empty() || symbol.size() > kMaxSymbol || symbol.front() < 'A' || symbol.front() > 'Z' ||

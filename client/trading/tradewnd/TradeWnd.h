@@ -279,7 +279,8 @@ private:
     bool FocusIn(std::initializer_list<int> ids) const;
     bool IsCheckedId(int id) const;
     void SelectAccountText(const std::string& text);
-    void FillQuoteAndReserve(itemOrder& order, const QString& strategy);
+    // False, with the status line telling why, when the reserve box holds no count.
+    bool FillQuoteAndReserve(itemOrder& order, const QString& strategy);
     int ReadImplementRange(itemOrder& order);
     void DrawTickMark();
 

@@ -2,6 +2,7 @@
 // the frames and the chart put into it.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/tradewnd/ITradeOrderRoad.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
@@ -9,7 +10,6 @@
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
 #include "platform/chart/ChartStandIn.h"
@@ -82,7 +82,7 @@ bool TradeWnd::OnOrderEvent(const itemOrderEvent& event)
     }
     const int32_t flags = GetClientConfig().defOrderFlags;
     if (event.GetCode() == 9) {
-        int64_t left = int64_t(LeadingInt(BoxText(kShareBox, 99).toStdString()).value_or(0)) - int64_t(event.qty);
+        int64_t left = OrderShares::Read(BoxText(kShareBox, 99).toStdString()) - int64_t(event.qty);
         if (left < 0)
             left = 0;
         if (!(flags & OrderHandleFlags::kConstantShares)) {

@@ -8,7 +8,7 @@
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -193,7 +193,7 @@ void TradeWnd::CheckPriceTrigger()
     const int armed = m_priceSideMode & 0xF0;
     if (!mode || !armed)
         return;
-    const double trigger = LeadingDouble(Edit(kTriggerPrice)->text().toStdString()).value_or(0);
+    const double trigger = TypedDecimal(Edit(kTriggerPrice)->text().toStdString()).value_or(0);
     if (trigger <= 0.00001)
         return;
     bool fire = false;

@@ -10,7 +10,7 @@
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
@@ -71,7 +71,11 @@ int TradeWnd::FillOrder(itemOrder& order)
         symbol = std::string(TextOf(m_quoteRecord->symbol));
     else if (m_optionRecord)
         symbol = m_optionRecord->ServerSymbol();
-    if (symbol.empty() || symbol == "+") {
+    // The order takes the loaded symbol; a symbol box edited since, and not yet entered,
+    // shows another, so nothing leaves until the two agree.
+    const QComboBox* symbolBox = Combo(kSymbolBox);
+    const bool symbolEdited = symbolBox && !symbolBox->isHidden() && symbolBox->currentText().trimmed() != m_quoteSymbol;
+    if (symbol.empty() || symbol == "+" || symbolEdited) {
         ShowStatus(LangText("msg_inv_sym", "Error:Security symbol is invalid!"));
         return 0;
     }
@@ -145,11 +149,12 @@ int TradeWnd::FillOrder(itemOrder& order)
         ShowStatus(QString::fromStdString(refusal));
         return 0;
     }
-    FillQuoteAndReserve(order, strategy);
+    if (!FillQuoteAndReserve(order, strategy))
+        return 0;
     return ReadImplementRange(order);
 }
 
-void TradeWnd::FillQuoteAndReserve(itemOrder& order, const QString& strategy)
+bool TradeWnd::FillQuoteAndReserve(itemOrder& order, const QString& strategy)
 {
     order.bidprice = GetQuotePrice(1);
     order.askprice = GetQuotePrice(2);
@@ -165,14 +170,22 @@ void TradeWnd::FillQuoteAndReserve(itemOrder& order, const QString& strategy)
     }
     static const char* const kNoReserve[] = {"HIDDEN", "POV", "TWAP", "VWAP"};
     if (std::none_of(std::begin(kNoReserve), std::end(kNoReserve), [&](const char* word) { return strategy == QLatin1String(word); })) {
-        const int32_t reserve = LeadingInt(BoxText(kReserveBox, 99).toStdString()).value_or(0);
-        order.serverWord2 = static_cast<uint32_t>(std::max(reserve, 0));
-        if (reserve != 0 && reserve < order.qty)
+        // An empty reserve box is no reserve; any other text is a whole count or no order.
+        const QString reserveText = BoxText(kReserveBox, 99);
+        const std::optional<int64_t> reserve =
+            reserveText.trimmed().isEmpty() ? 0 : TypedWhole(reserveText.toStdString());
+        if (!reserve || *reserve < 0 || *reserve > OrderShares::kFieldLimit) {
+            ShowStatus(LangText("reserve_share", "The reserve order share is not correct!"));
+            return false;
+        }
+        order.serverWord2 = static_cast<uint32_t>(*reserve);
+        if (*reserve != 0 && *reserve < order.qty)
             ShowMessage(GetLangTextDef("reserve_share", "The reserve order share is not correct!"));
     }
     order.firstEntryTime = 0;
     if (order.IsNasdaqListed() && IsCheckedId(kRecvTime))
         order.firstEntryTime = static_cast<uint32_t>(CallingTimeAsker()());
+    return true;
 }
 
 int TradeWnd::ReadImplementRange(itemOrder& order)

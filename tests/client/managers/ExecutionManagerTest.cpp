@@ -252,14 +252,14 @@ TEST_F(OrderRequestFilter, ReopeningKeepsTheCriteriaButNotPriceAndShares)
     filter.findChild<QComboBox*>("1337")->setCurrentIndex(1);
     QTest::keyClicks(filter.findChild<QLineEdit*>("1026"), "ibm");
     QTest::keyClicks(filter.findChild<QLineEdit*>("1031"), "10.25");
-    QTest::keyClicks(filter.findChild<QLineEdit*>("1028"), "abc");
+    QTest::keyClicks(filter.findChild<QLineEdit*>("1028"), "1,000");
     filter.findChild<QComboBox*>("1309")->setCurrentText("ARCA");
     filter.accept();
     EXPECT_EQ(filter.category, 1);
     EXPECT_EQ(filter.symbol, "IBM");
     EXPECT_EQ(filter.route, "ARCA");
     EXPECT_DOUBLE_EQ(filter.price, 10.25);
-    EXPECT_EQ(filter.shares, 0); // not a number: no criterion
+    EXPECT_EQ(filter.shares, 1000);
     filter.InitDialog();
     EXPECT_EQ(filter.findChild<QLineEdit*>("1026")->text(), "IBM");
     EXPECT_EQ(filter.findChild<QComboBox*>("1337")->currentIndex(), 1);
@@ -268,6 +268,48 @@ TEST_F(OrderRequestFilter, ReopeningKeepsTheCriteriaButNotPriceAndShares)
     filter.accept();
     EXPECT_EQ(filter.price, 0);
     EXPECT_EQ(filter.symbol, "IBM");
+}
+
+// An empty price or share box is no criterion; any other text is a number as a whole, or
+// the dialog stays open, says which box, and the criteria stay as they were.
+TEST_F(OrderRequestFilter, PriceAndSharesAreReadWholeOrRefused)
+{
+    LogOnAlice();
+    const std::string priceWrong = "Price must be a number.", sharesWrong = "Share must be a whole number.";
+    const struct
+    {
+        const char* price;
+        const char* shares;
+        std::string refusal; // empty: accepted
+        double priceSet;
+        int sharesSet;
+    } cases[] = {
+        {"", "", "", 0, 0},
+        {"10.25", "1,000", "", 10.25, 1000},
+        {" 12 ", " 300 ", "", 12, 300},
+        {"12abc", "", priceWrong, 5, 7},
+        {"1e3", "", priceWrong, 5, 7},
+        {"-1", "", priceWrong, 5, 7},
+        {"", "12abc", sharesWrong, 5, 7},
+        {"", "2 000", sharesWrong, 5, 7},
+        {"", "1.5", sharesWrong, 5, 7},
+        {"", "99999999999", sharesWrong, 5, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " / " + c.shares);
+        notify.Clear();
+        dlgOrderRequestNew filter;
+        filter.InitDialog();
+        filter.price = 5;
+        filter.shares = 7;
+        filter.findChild<QLineEdit*>("1031")->setText(QString::fromLatin1(c.price));
+        filter.findChild<QLineEdit*>("1028")->setText(QString::fromLatin1(c.shares));
+        filter.accept();
+        EXPECT_EQ(filter.result() == QDialog::Accepted, c.refusal.empty());
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+        EXPECT_DOUBLE_EQ(filter.price, c.priceSet);
+        EXPECT_EQ(filter.shares, c.sharesSet);
+    }
 }
 
 } // namespace

@@ -195,10 +195,11 @@ int CSocketOrderServer::OnLogonReply(const uint8_t* packet, int length)
     shell.AddLogonMessage(finding.empty() ? "Finding QuoteServer........" : finding);
 
     // A reply without the agreement switch asks for no agreement check. The check waits
-    // for the agreement service's answer, so it runs once this handler has returned.
+    // for the agreement service's answer, so it runs once this handler has returned; a
+    // connection dropped meanwhile goes no further.
     if (ReadLogonTails(reader, length) == 0) {
         RunLater([this, flags = identity.traderFlags] {
-            if (IsLoggedOn() && RunAgreementStep(flags))
+            if (IsLoggedOn() && RunAgreementStep(flags) && IsLoggedOn())
                 CompleteLogon();
         });
         return 0;

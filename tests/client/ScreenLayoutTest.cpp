@@ -485,7 +485,9 @@ TEST_F(ScreenLayout, ServerLayoutDialogShowsWholeTextsAndAClickedRowFillsItsFiel
                 EXPECT_GE(grid->GetColumnWidth(col), grid->GetTextExtent(row, col, grid->GetItemText(row, col)).width())
                     << grid->GetItemText(row, col).toStdString();
         }
-        EXPECT_EQ(total, grid->viewport()->width());
+        // The columns fill the grid, short of room the grid keeps for a scroll bar.
+        EXPECT_LE(total, grid->viewport()->width());
+        EXPECT_GE(total, grid->viewport()->width() - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
         QRect cell;
         ASSERT_TRUE(grid->GetCellRect(c.row, c.col, cell));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -34,7 +34,7 @@ void DBLogHelper::Append(const OrderActiveEntry& entry)
     SetChildInt(record, "qty", entry.quantity);
     SetChildText(record, "route", entry.route);
     SetChildText(record, "secsym", entry.symbol);
-    SetChildInt(record, "flag", entry.eventCode);
+    SetChildInt(record, "flag", entry.flags);
     SetChildInt(record, "logtime", entry.logTime);
     SetChildText(record, "localtime", localTime);
     SetChildText(record, "note", entry.note);

@@ -16,7 +16,7 @@ struct OrderActiveEntry
     int32_t quantity = 0;
     std::string route;
     std::string symbol;
-    int32_t eventCode = 0;
+    int32_t flags = 0;     // the event's flag word: the event code in the low byte, the side above
     int32_t logTime = 0;   // the event's time as the order server sent it
     std::string note;
     int32_t entererId = 0; // the trader who entered the order

@@ -273,6 +273,8 @@ void CSocketServer::OnReceive()
     if (!outer)
         return;
     d->delivering = false;
+    for (QTcpSocket* socket : std::exchange(d->closedInHandler, {}))
+        socket->deleteLater();
     const bool delivered = d->deliveredInRun != deliveredBefore;
     d->deliveredInRun = 0;
     if (delivered)
@@ -482,11 +484,23 @@ void CSocketServer::CloseSocket()
     QObject::disconnect(socket, nullptr, this, nullptr);
     if (socket->state() == QAbstractSocket::ConnectedState) {
         // What the socket already holds still goes out (a logout), then it closes.
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QAbstractSocket::disconnected, socket, [this, socket] { DeleteSocket(socket); });
         socket->disconnectFromHost();
         return;
     }
     socket->abort();
+    DeleteSocket(socket);
+}
+
+// A socket is never deleted under its own handler: a handler that waits on the user
+// runs a nested event loop, and a deletion posted from in there (the heartbeat check
+// dropping the connection) would run before the socket's read returns.
+void CSocketServer::DeleteSocket(QTcpSocket* socket)
+{
+    if (d->delivering) {
+        d->closedInHandler.push_back(socket);
+        return;
+    }
     socket->deleteLater();
 }
 

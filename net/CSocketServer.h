@@ -9,6 +9,7 @@
 #include <string>
 
 class CSocketServerPrivate;
+class QTcpSocket;
 
 // Connection state of a server connection.
 enum class SocketState : int
@@ -124,6 +125,7 @@ private:
     void ScheduleSend();
     void Deliver(uint8_t* packet);
     void CloseSocket();
+    void DeleteSocket(QTcpSocket* socket);
     void DropConnection(int error);
     void ResetSession();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QTcpSocket;
 struct PkgBlock;
@@ -33,6 +34,9 @@ public:
     uint32_t receives = 0;
     uint32_t lastHeartbeat = 0;
     uint32_t heartbeatCount = 0;
+
+    // Sockets closed while a handler ran: deleted once the handler has returned.
+    std::vector<QTcpSocket*> closedInHandler;
 
     PkgBlock* receiveBlock = nullptr; // taken on the first receive, kept for life
     PkgBlock* outBlock = nullptr;     // bytes being written

@@ -5,12 +5,19 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <utility>
+
 void ShowMessageLater(const std::string& text)
+{
+    RunLater([text] { ShowMessage(text); });
+}
+
+void RunLater(std::function<void()> call)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        ShowMessage(text);
+        call();
         return;
     }
-    QMetaObject::invokeMethod(app, [text] { ShowMessage(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }

@@ -7,8 +7,10 @@
 // logon runs. The shell sets its implementation at start-up; until then the null one
 // shows nothing, and the agreement service counts as not answering.
 //
-// Every call comes from inside a socket handler: an implementation that shows a
-// message box queues it (ShowMessageLater) rather than running it modally there.
+// Every call but the agreement ones comes from inside a socket handler: an
+// implementation that shows a message box queues it (ShowMessageLater) rather than
+// running it modally there. The agreement calls, which wait for a web service, run
+// once the handler has returned.
 class ILogonShell
 {
 public:

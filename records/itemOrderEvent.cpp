@@ -102,7 +102,7 @@ int ClientConfig::AppendOrderActive(const itemOrderEvent& event)
     entry.quantity = static_cast<int32_t>(event.qty);
     entry.route = TextOf(event.route);
     entry.symbol = TextOf(event.secsym);
-    entry.eventCode = event.GetCode();
+    entry.flags = static_cast<int32_t>(event.flags);
     entry.logTime = static_cast<int32_t>(event.logtime);
     entry.note = TextOf(event.note);
     entry.entererId = static_cast<int32_t>(event.entrid);

@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "net/CFileHelper.h"
+#include "net/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/ISessionScreens.h"
@@ -74,7 +75,12 @@ void itemScreenSaver::StoreData(const uint8_t* bytes, int length)
     m_data.assign(bytes, bytes + (bytes ? length : 0));
     m_length = static_cast<int>(m_data.size());
     m_loaded = 1;
-    Open();
+    // The layout closes screens and may tell the user of a bad file: never inside the
+    // connection's handler that brought its last block.
+    RunLater([number = m_number] {
+        if (const itemScreenSaver* screen = FindServerScreen(number))
+            screen->Open();
+    });
 }
 
 int itemScreenSaver::Open() const

@@ -18,7 +18,8 @@ public:
     int IsLoaded() const { return m_loaded; }
     const std::vector<uint8_t>& Data() const { return m_data; }
 
-    // Takes a completed transfer's bytes, marks the record loaded and opens it.
+    // Takes a completed transfer's bytes, marks the record loaded and opens it once
+    // control is back in the event loop.
     void StoreData(const uint8_t* bytes, int length);
     // When loaded: the layout goes through a private temporary file (removed after)
     // to the screens, which close and load it. 1 when it was handed over.

@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev
   # Sounds of the beepers and alerts (the program builds silent without it).
   qt6-multimedia-dev
+  # ping and traceroute, which Tools > Network Tools starts.
+  iputils-ping traceroute
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales

@@ -255,9 +255,7 @@ void CClientApp::OpenScreenLayout(QIODevice& file)
         GetActionLog().Write(0, "Screen layout of %lld bytes is too large; not opened", static_cast<long long>(file.size()));
         return;
     }
-    ScreenLayoutReader reader(file.readAll().toStdString());
-    CloseAllScreens();
-    LoadScreenFile(reader);
+    ReplaceScreens(file.readAll().toStdString());
 }
 
 void CClientApp::OnLogon()

@@ -151,6 +151,8 @@ public:
     // opened so far stay open).
     int LoadScreenFile(ScreenLayoutReader& reader);
     int LoadScreenFile(const QString& path);
+    // Checks that `bytes` are a layout, then closes the screens and loads it.
+    int ReplaceScreens(std::string bytes);
     int CloseAllScreens();
     void OpenDefaultScreen();
     void OnOpenScreen();

@@ -18,6 +18,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/RegularFile.h"
 #include "core/ScreenLayoutFile.h"
 #include "records/OrderRequest.h"
 
@@ -292,16 +293,26 @@ int CClientApp::LoadScreenFile(ScreenLayoutReader& reader)
 
 int CClientApp::LoadScreenFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device in the file's place is refused unread, like a missing file.
+    std::string bytes;
+    std::string error;
+    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), k::kMaxFileSize, bytes, &error)) {
+        if (!error.empty())
+            GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), error.c_str());
         return -1;
-    if (file.size() > k::kMaxFileSize) {
+    }
+    return ReplaceScreens(std::move(bytes));
+}
+
+int CClientApp::ReplaceScreens(std::string bytes)
+{
+    // The open screens close only for a file that is a layout.
+    if (!ScreenLayoutReader(bytes).ReadMagic()) {
         ShowMessage(GetLangTextDef("file_incorrect", "The file format is not correct!"));
         return 0;
     }
-    ScreenLayoutReader reader(file.readAll().toStdString());
-    file.close();
     CloseAllScreens();
+    ScreenLayoutReader reader(std::move(bytes));
     return LoadScreenFile(reader);
 }
 

@@ -14,6 +14,7 @@
 #include "records/itemTrader.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,9 @@
 #include <memory>
 
 namespace {
+
+// A title bar's icon, buttons and margins.
+constexpr int kTitleBarExtras = 160;
 
 QLineEdit* PasswordEdit(QWidget* parent, const char* id)
 {
@@ -103,6 +107,11 @@ void DlgChangePassword::OnInitDialog()
     SetWndLangText(findChild<QLabel*>(QStringLiteral("1158")), "confirm_password");
     SetWndLangText(okButton, "ok");
     SetWndLangText(cancelButton, "cancel");
+    // Wide enough for the whole caption in a title bar's bold face, beside the window's
+    // icon and buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarExtras);
 }
 
 bool DlgChangePassword::HasUpperLowerDigit(const std::string& text)

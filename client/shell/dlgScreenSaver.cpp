@@ -30,8 +30,6 @@ dlgScreenSaver::dlgScreenSaver(QWidget* parent, bool saveMode) : QDialog(parent)
         m_grid->SetItemData(row, 0, screen->Number());
         ++row;
     }
-    m_grid->AutoSizeColumns();
-    m_grid->ExpandColumnsToFit();
 
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("2047"));
@@ -62,12 +60,23 @@ dlgScreenSaver::dlgScreenSaver(QWidget* parent, bool saveMode) : QDialog(parent)
 
     connect(open, &QPushButton::clicked, this, &dlgScreenSaver::OnOpen);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &CGridCtrl::notification, this, [this](int code, int, int) {
+    connect(m_grid, &CGridCtrl::notification, this, [this](int code, int row, int) {
         if (code == NM_CLICK)
-            SelectRow(m_grid->GetFocusCell().row);
+            SelectRow(row);
         else if (code == NM_DBLCLK)
             OnOpen();
     });
+}
+
+void dlgScreenSaver::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Sized once the grid has its width: to the content, then to that width.
+    if (m_columnsSized)
+        return;
+    m_columnsSized = true;
+    m_grid->AutoSizeColumns();
+    m_grid->ExpandColumnsToFit();
 }
 
 void dlgScreenSaver::SelectRow(int row)

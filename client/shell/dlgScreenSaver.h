@@ -21,7 +21,11 @@ public:
     // "Open Standard Screen": opens the selected layout or asks the server for it.
     void OnOpen();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_columnsSized = false;
     CGridCtrl* m_grid = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_name = nullptr;

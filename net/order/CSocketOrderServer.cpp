@@ -194,9 +194,16 @@ int CSocketOrderServer::OnLogonReply(const uint8_t* packet, int length)
     const std::string finding = GetLangText("find_quote");
     shell.AddLogonMessage(finding.empty() ? "Finding QuoteServer........" : finding);
 
-    // A reply without the agreement switch asks for no agreement check.
-    if (ReadLogonTails(reader, length) == 0 && !RunAgreementStep(identity.traderFlags))
+    // A reply without the agreement switch asks for no agreement check. The check waits
+    // for the agreement service's answer, so it runs once this handler has returned; a
+    // connection dropped meanwhile goes no further.
+    if (ReadLogonTails(reader, length) == 0) {
+        RunLater([this, flags = identity.traderFlags] {
+            if (IsLoggedOn() && RunAgreementStep(flags) && IsLoggedOn())
+                CompleteLogon();
+        });
         return 0;
+    }
     CompleteLogon();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <cstring>
@@ -99,6 +100,16 @@ TEST_F(ChangePasswordChecks, TheFirstFailingCheckSpeaks)
         EXPECT_NE(dialog.result(), QDialog::Accepted);
     }
     EXPECT_NE(ActionLogText().find("Invalid old Password!"), std::string::npos);
+}
+
+// The caption is not cut in a title bar: the dialog opens wider than its bold text.
+TEST(ChangePassword, OpensWideEnoughForItsWholeCaption)
+{
+    DlgChangePassword dialog(0);
+    dialog.show();
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 100);
 }
 
 TEST(ChangePassword, UpperLowerDigit)

@@ -18,10 +18,16 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -384,6 +390,42 @@ TEST_F(ScreenLayout, OpenAndSaveCommandsAndTheDefaultScreen)
     theApp.chooseScreenFile = nullptr;
 }
 
+// A file that is no layout, or no plain file, closes nothing: it is checked before the
+// screens close, and a pipe or a device in its place is never read (Open Screen and the
+// default screen alike).
+TEST_F(ScreenLayout, ABadFileLeavesTheScreensOpen)
+{
+    theApp.OnCommand(32777);
+    theApp.OnCommand(32786);
+    const std::string path = dir.Path() + "Default.scr";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* openMessage;
+        const char* defaultMessage;
+    } cases[] = {
+        {"not a layout", [&] { dir.WriteFile("Default.scr", "NotAScreen!" + LayoutRecord(22, "x")); },
+         "The file format is not correct!", "The file format is not correct!"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "Open File Error!", "No Default Screen"},
+        {"a device", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "Open File Error!", "No Default Screen"},
+    };
+    theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(path); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        c.make();
+        theApp.OnCommand(57601);
+        QApplication::processEvents();
+        EXPECT_EQ(notify.Messages().back().text, c.openMessage);
+        theApp.OpenDefaultScreen();
+        QApplication::processEvents();
+        EXPECT_EQ(notify.Messages().back().text, c.defaultMessage);
+        EXPECT_EQ(Classes(), (std::vector<std::string>{"frmAccount", "frmTimeSell"}));
+    }
+    theApp.chooseScreenFile = nullptr;
+}
+
 TEST_F(ScreenLayout, ServerLayoutOpensThroughAPrivateFile)
 {
     theApp.OnCommand(32777);
@@ -411,6 +453,47 @@ TEST_F(ScreenLayout, ServerLayoutOpensThroughAPrivateFile)
     QApplication::processEvents();
     EXPECT_EQ(Classes(), (std::vector<std::string>{"frmAccount"}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.Path() + "tmp.scr")));
+    DeleteAllServerScreens();
+}
+
+// The server-layout dialog sizes its columns once it has its width, so every text shows
+// whole, and a click anywhere on a row fills "File No." and "File Name".
+TEST_F(ScreenLayout, ServerLayoutDialogShowsWholeTextsAndAClickedRowFillsItsFields)
+{
+    const std::pair<int, const char*> stored[] = {{1, "Morning"}, {2, "Options"}};
+    for (const auto& [number, name] : stored) {
+        auto* screen = new itemScreenSaver(number, 300);
+        screen->SetName(name);
+        AddServerScreen(screen);
+    }
+    struct Case
+    {
+        int row, col;
+        const char* number;
+        const char* name;
+    } cases[] = {{1, 0, "1", "Morning"}, {1, 2, "1", "Morning"}, {2, 1, "2", "Options"}, {2, 3, "2", "Options"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.col);
+        dlgScreenSaver dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        CGridCtrl* grid = dialog.Grid();
+        int total = 0;
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            total += grid->GetColumnWidth(col);
+            for (int row = 0; row < grid->GetRowCount(); ++row)
+                EXPECT_GE(grid->GetColumnWidth(col), grid->GetTextExtent(row, col, grid->GetItemText(row, col)).width())
+                    << grid->GetItemText(row, col).toStdString();
+        }
+        // The columns fill the grid, short of room the grid keeps for a scroll bar.
+        EXPECT_LE(total, grid->viewport()->width());
+        EXPECT_GE(total, grid->viewport()->width() - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
+        QRect cell;
+        ASSERT_TRUE(grid->GetCellRect(c.row, c.col, cell));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("2047")->text().toStdString(), c.number);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("1024")->text().toStdString(), c.name);
+    }
     DeleteAllServerScreens();
 }
 

@@ -3,7 +3,9 @@
 // request and the upload of the default layout, checked by the bytes the server got.
 #include "client/shell/ScreenManager.h"
 #include "core/ProgramDir.h"
+#include "net/order/CSocketOrderServer.h"
 #include "records/ServerSwitches.h"
+#include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -22,7 +24,8 @@ testserver::Seed Seed()
     std::string error;
     EXPECT_TRUE(testserver::ParseSeed("firm DEMO\n"
                                       "user alice alice1 trader 101 1 Alice Archer\n"
-                                      "user ann ann1 admin 301 0 Ann Adams\n",
+                                      "user ann ann1 admin 301 0 Ann Adams\n"
+                                      "screen 1 Bad [layout]windows=2\n",
                                       seed, error))
         << error;
     return seed;
@@ -140,6 +143,28 @@ TEST_F(ScreenServer, DefaultLayoutGoesUpInBlocksOf1024)
         EXPECT_EQ(joined, bytes) << c.size;
     }
     EXPECT_NE(ActionLogText().find("Send screen file to server.."), std::string::npos);
+}
+
+// A layout the server sends opens once the order connection's handler has returned:
+// one that is no layout says so there, with the connection reading on, and the open
+// screens stay.
+TEST_F(ScreenServer, AServerLayoutOpensAfterTheConnectionsHandlerHasReturned)
+{
+    LogOn("alice", "alice1");
+    theApp.OnCommand(32786); // time/sale
+    ASSERT_EQ(theApp.Screens()->Frames().size(), 1u);
+    QApplication::processEvents();
+    notify.Clear();
+    std::vector<bool> delivering;
+    notify.onPrompt = [&] { delivering.push_back(g_OrderServer.IsDelivering()); };
+    ASSERT_EQ(RequestServerScreen(1), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notify.Messages().empty(); }, 5000));
+    notify.onPrompt = nullptr;
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"The file format is not correct!"}));
+    EXPECT_EQ(delivering, (std::vector<bool>{false}));
+    EXPECT_EQ(theApp.Screens()->Frames().size(), 1u);
+    EXPECT_TRUE(g_OrderServer.IsLoggedOn());
+    DeleteAllServerScreens();
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "tools/testserver/OrderTestServer.h"
 
 #include <QHostAddress>
+#include <QEventLoop>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,10 @@ TEST_F(OrderLogonReply, AgreementStepRunsWhenTheServerAsksForIt)
     env.shell.queryAnswer = 9;
     Bytes reply = ReplyWithList().Str("DEMO").Str("x").U8(1).U32(0).U16(100).U8(0).Done();
     Process(reply);
+    // The service is asked once the handler has returned: its answer is waited for.
+    EXPECT_EQ(env.shell.queries + env.shell.checks, 0);
+    LogonEnvironment::RunQueued();
+    EXPECT_EQ(env.shell.checks, 1);
     // Signed (-1 from the check): Exch Agreements is set and sent, the state sent with its time.
     EXPECT_EQ(g_OrderServer.GetTraderFlags() & 0x200, 0x200u);
     EXPECT_EQ(g_OrderServer.GetAgreementValue(), 9);
@@ -217,6 +223,7 @@ TEST_F(OrderLogonReply, AUserOnDelayedQuotesIsNeverAskedToSign)
     reply.U8(1).U32(101).U32(0x100081).U32(1).Str("Alice");
     reply.U32(1772719623).U16(2026).U8(3).U8(5).U8(9).U8(7).U8(3).Str("").U8(0).U32(0).U8(0);
     Process(reply.Str("DEMO").Str("x").U8(1).U32(0).U16(100).U8(0).Done());
+    LogonEnvironment::RunQueued();
     EXPECT_EQ(env.shell.queries, 1);
     EXPECT_EQ(env.shell.checks, 0);
     EXPECT_EQ(g_OrderServer.GetAgreementValue(), 4);
@@ -228,6 +235,7 @@ TEST_F(OrderLogonReply, UnsignedAgreementsStopTheLogonBeforeTheQuoteConnection)
 {
     env.shell.checkAnswer = 5;
     Process(ReplyWithList().Str("DEMO").Str("x").U8(1).U32(0).U16(100).U8(0).Done());
+    LogonEnvironment::RunQueued();
     EXPECT_EQ(env.shell.dialogCloses, 1);
     EXPECT_FALSE(env.shell.Said("Checking sucessful!"));
     EXPECT_EQ(g_OrderServer.GetState(), SocketState::LoggedOn);
@@ -475,6 +483,35 @@ TEST_F(Heartbeat, ASilentServerIsDroppedAfterIntervalTimesMisses)
     EXPECT_EQ(g_OrderServer.GetState(), SocketState::Idle);
     LogonEnvironment::RunQueued();
     EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Missing Heart Beat! Order Server disconnected!"}));
+}
+
+// A handler that waits on the user (a message box runs a nested event loop) while the
+// one-second timer finds the echo overdue: the connection is dropped under the handler,
+// and the socket whose read is running must outlive it (the sanitizers see the rest).
+TEST_F(Heartbeat, AConnectionDroppedWhileItsHandlerWaitsOnTheUserOutlivesTheHandler)
+{
+    server.SetEchoHeartbeats(false);
+    echo = false;
+    ASSERT_EQ(TickAt(100000), 1);
+    bool returned = false;
+    g_OrderServer.SetRecordHandler(2017, [&](const uint8_t*) {
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+            clock.AdvanceMs(20000);
+            EXPECT_EQ(g_OrderServer.SendHeartbeat(), 0);
+            // The box stays up a few more turns after the drop.
+            QTimer::singleShot(0, &box, [&] { QTimer::singleShot(0, &box, &QEventLoop::quit); });
+        });
+        box.exec();
+        returned = true;
+    });
+    server.Peer().Send(PacketWriter::Order(2017).U8(9).Done());
+    ASSERT_TRUE(WaitUntil([&] { return returned; }));
+    g_OrderServer.SetRecordHandler(2017, nullptr);
+    LogonEnvironment::RunQueued();
+    EXPECT_EQ(g_OrderServer.GetState(), SocketState::Idle);
+    EXPECT_EQ(env.notify.Texts(), (std::vector<std::string>{"Missing Heart Beat! Order Server disconnected!"}));
+    LogOn();
 }
 
 TEST_F(Heartbeat, MissLimitZeroBeatsButNeverDrops)

@@ -1,5 +1,7 @@
 #include "tools/testserver/SeedFile.h"
 
+#include "core/ScreenLayoutFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,33 @@ TEST(SeedFile, TheDemoSeedNamesAFirmATraderAndAManager)
     ASSERT_NE(seed.FindUser("mark"), nullptr);
     EXPECT_EQ(seed.FindUser("mark")->Flags() & 0x30, 0x10u);
     EXPECT_EQ(seed.FindUser("mark")->name, "Mark Mills");
+}
+
+// The layouts the demo's server stores open as layouts: whole files of screens.
+TEST(SeedFile, TheDemoServerLayoutsAreLayoutFiles)
+{
+    Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    ASSERT_FALSE(seed.screens.empty());
+    for (const testserver::SeedScreen& screen : seed.screens) {
+        ScreenLayoutReader reader(screen.data);
+        ASSERT_TRUE(reader.ReadMagic()) << screen.name;
+        int records = 0;
+        ScreenLayoutReader::Record record;
+        ScreenLayoutReader::Status status;
+        while ((status = reader.Next(record)) == ScreenLayoutReader::Status::Record) {
+            std::string_view block;
+            if (record.kind == screenfile::kChart || record.kind == screenfile::kBarPositions)
+                ASSERT_TRUE(reader.ReadBlock(record.kind == screenfile::kChart ? screenfile::kChartTag
+                                                                               : screenfile::kDockTag,
+                                             block))
+                    << screen.name;
+            records += record.kind != screenfile::kMainFrame && record.kind != screenfile::kBarPositions;
+        }
+        EXPECT_EQ(status, ScreenLayoutReader::Status::End) << screen.name;
+        EXPECT_GE(records, 2) << screen.name << ": a layout of screens";
+    }
 }
 
 // The demo firm's links name its commission deals, and bob's positions are what his
@@ -73,6 +102,10 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\nuser bob pw trader\n", "line 2: user needs login, password, role, id and branch"},
         {"# no firm\nuser bob pw trader 1 1\n", "the seed names no firm"},
         {"firm A\n", "the seed names no user"},
+        {"firm A\nuser bob pw trader 1 1\nscreen 1 Day hex:536\n",
+         "line 3: screen needs number, name and layout (text, or hex: and its bytes)"},
+        {"firm A\nuser bob pw trader 1 1\nscreen 1 Day hex:53zz\n",
+         "line 3: screen needs number, name and layout (text, or hex: and its bytes)"},
         {"firm A\nbranch 1\n", "line 2: branch needs id, short name, open|close|deleted, limit, person and address"},
         {"firm A\nbranches 1\n", "line 2: unknown keyword \"branches\""},
         {"firm A\nuser bob pw trader -1 1\n", "line 2: user needs login, password, role, id and branch"},

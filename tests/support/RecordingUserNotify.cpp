@@ -12,6 +12,8 @@ RecordingUserNotify::~RecordingUserNotify()
 
 PromptAnswer RecordingUserNotify::Prompt(const std::string& text, const std::string& caption, PromptButtons buttons)
 {
+    if (onPrompt)
+        onPrompt();
     m_shown.push_back({text, caption, buttons});
     if (!m_answers.empty()) {
         const PromptAnswer answer = m_answers.front();

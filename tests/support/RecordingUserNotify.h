@@ -3,6 +3,7 @@
 #include "core/IUserNotify.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     void Script(std::initializer_list<PromptAnswer> answers) { m_answers.insert(m_answers.end(), answers); }
     const std::vector<Shown>& Messages() const { return m_shown; }
     std::vector<std::string> Texts() const;
+    // Called at each message before it is recorded (what the program is doing then).
+    std::function<void()> onPrompt;
+
     // Forgets what was shown so far.
     void Clear() { m_shown.clear(); }
 

@@ -3,6 +3,7 @@
 #include "tools/testserver/SeedHistory.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,6 +160,29 @@ std::string Rest(std::istringstream& fields)
     std::string rest;
     std::getline(fields >> std::ws, rest);
     return rest;
+}
+
+// A screen's layout: "hex:" and the file's bytes as hex digits (a layout file is
+// binary), or else the text itself.
+bool ScreenData(const std::string& text, std::string& data)
+{
+    constexpr std::string_view kHex = "hex:";
+    if (text.compare(0, kHex.size(), kHex) != 0) {
+        data = text;
+        return true;
+    }
+    const std::string digits = text.substr(kHex.size(), text.find_last_not_of(" \t\r") + 1 - kHex.size());
+    if (digits.size() % 2 != 0)
+        return false;
+    data.clear();
+    for (size_t at = 0; at < digits.size(); at += 2) {
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(digits.data() + at, digits.data() + at + 2, value, 16);
+        if (error != std::errc() || end != digits.data() + at + 2)
+            return false;
+        data += static_cast<char>(value);
+    }
+    return true;
 }
 
 // Status word bits and range kinds of a seeded order.
@@ -689,9 +713,8 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             (table == "regular" ? seed.routeFile : seed.cfdRouteFile) += records;
         } else if (keyword == "screen") {
             SeedScreen screen;
-            if (!(fields >> Id(screen.number) >> screen.name))
-                return fail("screen needs number, name and layout");
-            screen.data = Rest(fields);
+            if (!(fields >> Id(screen.number) >> screen.name) || !ScreenData(Rest(fields), screen.data))
+                return fail("screen needs number, name and layout (text, or hex: and its bytes)");
             seed.screens.push_back(screen);
         } else if (keyword == "bank") {
             SeedBankAccount bank;

@@ -2,11 +2,13 @@
 #include "client/managers/trade/SymbolRows.h"
 #include "client/managers/trade/TicketBook.h"
 #include "client/managers/trade/TradeTabTexts.h"
+#include "core/ClientConfig.h"
 #include "core/DBLogHelper.h"
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemTrade.h"
+#include "records/itemTrader.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +172,7 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
             OrderActiveEntry entry;
             entry.orderId = id++;
             entry.traderId = 101;
-            entry.eventCode = 9;
+            entry.flags = 9;
             entry.symbol = "IBM";
             entry.route = "ARCA";
             entry.logTime = time;
@@ -201,6 +203,42 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
     ASSERT_TRUE(journal.WritePending());
     const std::vector<std::string> kept = records(dir.ReadFile(journal.Path().substr(dir.Path().size())));
     EXPECT_EQ(kept, (std::vector<std::string>{old[1], old[3]}));
+}
+
+// The trade manager's log shows live events and, after a refill, the same events read
+// back from the journal: each row must read the same both ways.
+TEST(OrderLogRows, AReloadedRowShowsWhatTheLiveRowShowed)
+{
+    TempProgramDir dir;
+    dir.WriteFile("Log/.keep", "");
+    DBLogHelper& journal = DBLogHelper::GetInstance();
+    ASSERT_EQ(journal.Open(dir.Path()), 1);
+    CurrentTrader = itemTrader{};
+    CurrentTrader.id = 101;
+    const uint32_t codes[] = {9 | itemOrderEvent::kBuyBit, 9, 9 | itemOrderEvent::kShortBit, 3 | itemOrderEvent::kBuyBit};
+    std::vector<OrderLogRows::Texts> live;
+    uint32_t id = 1;
+    for (const uint32_t flags : codes) {
+        itemOrderEvent event;
+        event.flags = flags;
+        event.orderid = id++;
+        event.entrid = 101;
+        event.trid = 101;
+        event.qty = 100;
+        event.price = 125;
+        event.logtime = 1770000100;
+        CopyText(event.secsym, "DEMO");
+        CopyText(event.route, "ARCA");
+        GetClientConfig().AppendOrderActive(event);
+        live.push_back(OrderLogRows::RowTexts(event));
+    }
+    std::vector<OrderLogRows::Texts> reloaded;
+    for (const itemOrderEvent& event : OrderLogRows::LoadTodayEvents(journal, 1770000000))
+        reloaded.push_back(OrderLogRows::RowTexts(event));
+    EXPECT_EQ(reloaded, live);
+    EXPECT_EQ(live[0][1], "Buy");
+    EXPECT_EQ(live[1][1], "Sell");
+    CurrentTrader = itemTrader{};
 }
 
 TEST(SymbolRows, TypedTexts)

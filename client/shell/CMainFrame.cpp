@@ -90,8 +90,6 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     GetActionLog().Write(1, "Main frame destroy..");
-    // The console goes first, while this frame is whole: its closing clears m_console.
-    delete m_console;
     qApp->removeEventFilter(this);
     // The toolbar hides while the frame's children go; the menu items may be gone by then.
     if (m_toolBar)

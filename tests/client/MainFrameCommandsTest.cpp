@@ -323,6 +323,9 @@ TEST_F(MainFrameCommands, DebugConsoleSaysWhyCopyXmlCopiedNothing)
     console->Submit("copy xml");
     EXPECT_EQ(console->Text().count("nothing copied"), 1);
     EXPECT_NE(dir.ReadFile("QelConfig_CopyTo.xml").find("<MarketWatchs"), std::string::npos);
+    console->Submit("exit");
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFrameCommands, MdiBackgroundDefaults)

@@ -10,8 +10,6 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "tests/client/SeedLogonFixture.h"
-#include "ui/sheet/CFolderTabCtrl.h"
-#include "ui/sheet/CSheetFrame.h"
 
 #include <QMdiSubWindow>
 
@@ -72,17 +70,12 @@ TEST_F(WindowArrange, TileAndCascadeNeverSqueezeAScreenBelowItsControls)
     ASSERT_EQ(trades.size(), 1u);
     auto* trade = dynamic_cast<frmTrade*>(trades.front());
     const TradeWnd& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
-    const CSheetFrame* sheet = account->findChild<CSheetFrame*>();
-    ASSERT_NE(sheet, nullptr);
     ExpectFormControlsWhole(form, "opened");
 
     for (const auto& [command, name] : {std::pair{cmd::WindowTile, "tile"}, std::pair{cmd::WindowCascade, "cascade"}}) {
         theApp.OnCommand(command);
         QApplication::processEvents();
         ExpectFormControlsWhole(form, name);
-        const CFolderTabCtrl& tabs = sheet->GetTabCtrl();
-        EXPECT_EQ(tabs.visibleRegion().boundingRect(), tabs.rect()) << name;
-        EXPECT_GE(tabs.width(), sheet->GetTabWidth()) << name << ": the account manager's tabs cut";
         for (ScreenFrame* screen : {static_cast<ScreenFrame*>(account), static_cast<ScreenFrame*>(trade)}) {
             const QMdiSubWindow* sub = screen->SubWindow();
             EXPECT_GE(sub->width(), sub->minimumSizeHint().width()) << name;

@@ -203,10 +203,6 @@ void CSheetFrame::ShowControls(int width)
 {
     SetTabWidth(width == -1 ? m_tabCtrl->GetDesiredWidth() : width);
     const bool show = m_cxTabs > 0;
-    // The least size at which the sheet's controls show: the tabs whole beside a piece of
-    // the horizontal bar, under a few rows of the view.
-    const int extent = ScrollBarExtent(this);
-    setMinimumSize(show ? m_cxTabs + 4 * extent : 0, show ? 4 * extent : 0);
     m_wndVScroll->setVisible(show);
     m_wndHScroll->setVisible(show);
     m_tabCtrl->setVisible(show);

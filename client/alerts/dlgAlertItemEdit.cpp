@@ -4,6 +4,7 @@
 #include "client/alerts/AlertSound.h"
 #include "client/alerts/dlgConditionEdit.h"
 #include "client/managers/trade/DialogButton.h"
+#include "client/shell/FileDialogs.h"
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
@@ -13,7 +14,6 @@
 #include "ui/grid/GridLangText.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -319,9 +319,7 @@ void dlgAlertItemEdit::OnFit()
 void dlgAlertItemEdit::OnBrowse()
 {
     const QString start = m_sound->text();
-    const QString chosen = chooseFile ? chooseFile(start)
-                                      : QFileDialog::getOpenFileName(this, QStringLiteral("Open Sound File"), start,
-                                                                     QString(), nullptr, QFileDialog::ReadOnly);
+    const QString chosen = chooseFile ? chooseFile(start) : filedialogs::OpenFileName(this, QStringLiteral("Open Sound File"), {}, start);
     if (chosen.isEmpty())
         return;
     if (!IsStorablePath(chosen)) {

@@ -13,6 +13,7 @@
 #include "client/shell/dlgCfgEcnList.h"
 #include "client/shell/dlgCfgNetWork.h"
 #include "client/shell/LangUi.h"
+#include "client/shell/MdiPlacement.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ScreenLimits.h"
@@ -432,9 +433,11 @@ void CClientApp::OnCommand(int id)
         return;
     case cmd::WindowCascade:
         m_frame->MdiClient()->cascadeSubWindows();
+        KeepLeastSizes(*m_frame->MdiClient());
         return;
     case cmd::WindowTile:
         m_frame->MdiClient()->tileSubWindows();
+        KeepLeastSizes(*m_frame->MdiClient());
         return;
     case cmd::WindowArrange:
         m_frame->MdiClient()->ArrangeIcons();

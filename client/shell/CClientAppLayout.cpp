@@ -1,4 +1,6 @@
 // Screen-layout files of the application object: writing the open screens, reading
+
+#include "client/shell/FileDialogs.h"
 // them back (with the same rights and window limits as the menus), closing all
 // screens before a load, the default layout, and the layouts stored on the server.
 #include "client/shell/CClientApp.h"
@@ -23,7 +25,6 @@
 #include "records/OrderRequest.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -330,9 +331,9 @@ void CClientApp::OnOpenScreen()
 {
     DBHelper::GetInstance().Save();
     const QString path = chooseScreenFile ? chooseScreenFile(false, QString::fromStdString(ScreenFilePath))
-                                          : QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("Open Screen File"),
-                                                                         QString::fromStdString(ScreenFilePath),
-                                                                         QStringLiteral("Screen File(*.scr)"));
+                                          : filedialogs::OpenFileName(m_frame.get(), QStringLiteral("Open Screen File"),
+                                                                      QStringLiteral("Screen File(*.scr)"),
+                                                                      QString::fromStdString(ScreenFilePath));
     if (path.isEmpty())
         return;
     ScreenFilePath = path.left(1000).toStdString();
@@ -345,9 +346,9 @@ void CClientApp::OnSaveScreen()
 {
     DBHelper::GetInstance().Save();
     QString path = chooseScreenFile ? chooseScreenFile(true, QString::fromStdString(ScreenFilePath))
-                                    : QFileDialog::getSaveFileName(m_frame.get(), QStringLiteral("Save Screen File"),
-                                                                   QString::fromStdString(ScreenFilePath),
-                                                                   QStringLiteral("Screen File(*.scr)"));
+                                    : filedialogs::SaveFileName(m_frame.get(), QStringLiteral("Save Screen File"),
+                                                                QStringLiteral("Screen File(*.scr)"),
+                                                                QString::fromStdString(ScreenFilePath));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -39,6 +39,17 @@ constexpr const char* kOvernightExceeded =
 
 namespace {
 
+// Why the console's "copy xml" copied nothing.
+QString CopyXmlFailure()
+{
+    const QString path = QString::fromStdString(ProgramDirectory()) + QStringLiteral("QelConfig_CopyTo.xml");
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("copy xml: nothing copied, %1 is missing").arg(path);
+    return QStringLiteral("copy xml: nothing copied, %1 could not be read or written or the settings have no "
+                          "MarketWatchs section (see the action log)")
+        .arg(path);
+}
+
 // The account pickers follow the display order of other traders' links at once.
 void ApplyAcctTraderOrder(int order)
 {
@@ -271,7 +282,8 @@ void CMainFrame::OnConsoleCommand(const QString& command)
     } else if (command == QLatin1String("count position")) {
         WriteConsole(QStringLiteral("Number of itemPositions : ") + QString::number(TradingCommands().PositionCount()));
     } else if (command == QLatin1String("copy xml")) {
-        DBHelper::GetInstance().CopyMarketWatchs();
+        if (!DBHelper::GetInstance().CopyMarketWatchs())
+            WriteConsole(CopyXmlFailure());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "client/shell/ClientStatus.h"
 
+#include "net/quote/CSocketQuoteServer.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -65,8 +67,7 @@ std::string ClientStatus::GetStatusText(int force) const
 {
     if (force != 1 && !BothLoggedOn())
         return {};
-    // Quote subscriptions are counted by the quote connection once the market screens subscribe.
-    const int watchCount = 0;
+    const int watchCount = g_QuoteServer.GetSubscriptionCount();
     char line[160];
     std::snprintf(line, sizeof line, "CPU=%d%%, Memory=%d%%, Order Message=%d, Quote Message=%d, Watch Count=%d",
                   Newest(cpuSeries), Newest(memorySeries), Newest(orderSeries), Newest(quoteSeries), watchCount);

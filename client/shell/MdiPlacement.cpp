@@ -31,3 +31,14 @@ void KeepNewWindowInside(QMdiSubWindow& sub)
     if (placed != sub.geometry())
         sub.setGeometry(placed);
 }
+
+void KeepLeastSizes(QMdiArea& area)
+{
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (sub->isMaximized() || sub->isMinimized())
+            continue;
+        const QSize least = sub->size().expandedTo(sub->minimumSizeHint());
+        if (least != sub->size())
+            sub->resize(least);
+    }
+}

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 
+class QMdiArea;
 class QMdiSubWindow;
 
 // Where a new window goes in an MDI area of `area` size: where it is when all of it
@@ -14,3 +15,7 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step);
 // The same for a new, shown MDI window: it stays inside its area's visible part, on the
 // cascade step after the windows already there. Nothing changes while the area is hidden.
 void KeepNewWindowInside(QMdiSubWindow& sub);
+
+// After Tile or Cascade: no window of the area is left smaller than the size at which
+// its controls show (its minimum size hint); a window kept larger may overlap the next.
+void KeepLeastSizes(QMdiArea& area);

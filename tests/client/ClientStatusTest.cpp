@@ -1,4 +1,5 @@
 #include "client/shell/ClientStatus.h"
+#include "net/quote/CSocketQuoteServer.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,21 @@ TEST_F(ClientStatusTest, StatusLineOnlyWhenForcedOrBothLoggedOn)
     status.Sample(12, 34);
     EXPECT_EQ(status.GetStatusText(0), "CPU=" + std::to_string(status.cpuSeries.front()) +
                                            "%, Memory=75%, Order Message=12, Quote Message=34, Watch Count=0");
+}
+
+TEST_F(ClientStatusTest, WatchCountIsTheQuoteConnectionsSubscriptionCount)
+{
+    const int before = g_QuoteServer.GetSubscriptionCount();
+    g_QuoteServer.Subscribe("WCNTA", 0);
+    g_QuoteServer.Subscribe("WCNTA", 0);
+    g_QuoteServer.Subscribe("WCNTA", 2);
+    g_QuoteServer.Subscribe("WCNTB", 0);
+    const std::string line = status.GetStatusText(1);
+    g_QuoteServer.Unsubscribe("WCNTA", 0);
+    g_QuoteServer.Unsubscribe("WCNTA", 0);
+    g_QuoteServer.Unsubscribe("WCNTA", 2);
+    g_QuoteServer.Unsubscribe("WCNTB", 0);
+    EXPECT_EQ(line, "CPU=0%, Memory=0%, Order Message=0, Quote Message=0, Watch Count=" + std::to_string(before + 3));
 }
 
 TEST_F(ClientStatusTest, UnreadableMemoryFileReadsAsZero)

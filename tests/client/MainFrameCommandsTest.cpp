@@ -309,6 +309,25 @@ TEST_F(MainFrameCommands, DebugConsoleRunsItsThreeCommands)
     EXPECT_TRUE(frame->isVisible());
 }
 
+TEST_F(MainFrameCommands, DebugConsoleSaysWhyCopyXmlCopiedNothing)
+{
+    frame->OnCommand(33346);
+    DebugConsole* console = frame->Console();
+    ASSERT_NE(console, nullptr);
+    console->Submit("copy xml");
+    EXPECT_TRUE(console->Text().contains("copy xml: nothing copied, " + QString::fromStdString(dir.File("QelConfig_CopyTo.xml")) +
+                                         " is missing"))
+        << console->Text().toStdString();
+
+    dir.WriteFile("QelConfig_CopyTo.xml", "<?xml version=\"1.0\"?>\n<QelConfig><MargOTCBB/></QelConfig>\n");
+    console->Submit("copy xml");
+    EXPECT_EQ(console->Text().count("nothing copied"), 1);
+    EXPECT_NE(dir.ReadFile("QelConfig_CopyTo.xml").find("<MarketWatchs"), std::string::npos);
+    console->Submit("exit");
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(MainFrameCommands, MdiBackgroundDefaults)
 {
     CMDIClient* mdi = frame->MdiClient();

@@ -2,6 +2,17 @@
 // would not show whole where it was put.
 #include "client/shell/MdiPlacement.h"
 
+#include "client/managers/accounts/frmAccount.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/ShellCommands.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
+#include "client/trading/window/frmTrade.h"
+#include "tests/client/SeedLogonFixture.h"
+
+#include <QMdiSubWindow>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +40,48 @@ TEST(MdiPlacement, ANewWindowIsCutToTheAreaAndPutOnACascadeStep)
         EXPECT_EQ(FitNewWindow(c.rect, area, c.minimum, c.index, 20), c.placed) << c.what;
     // An area not laid out yet changes nothing.
     EXPECT_EQ(FitNewWindow(QRect(0, 0, 1200, 600), QSize(), QSize(), 0, 20), QRect(0, 0, 1200, 600));
+}
+
+// Every control of the trading form that shows is on screen whole: none cut by the
+// window or its pane.
+void ExpectFormControlsWhole(const TradeWnd& form, const char* when)
+{
+    for (const int id : {int(tradewnd::kBuyButton), int(tradewnd::kSellButton), int(tradewnd::kHotButton1), tradewnd::kHotButton1 + 4}) {
+        const QWidget* control = form.findChild<QWidget*>(QString::number(id));
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect()) << when << ": control " << id;
+    }
+}
+
+class WindowArrange : public SeedLogonFixture
+{
+};
+
+TEST_F(WindowArrange, TileAndCascadeNeverSqueezeAScreenBelowItsControls)
+{
+    LogOn("alice", "alice1");
+    GiveTheScreensRoom();
+    theApp.OnCommand(32777);
+    theApp.OnCommand(32778);
+    QApplication::processEvents();
+    auto* account = dynamic_cast<frmAccount*>(theApp.Screens()->Single(*FindScreenByClass("frmAccount")));
+    ASSERT_NE(account, nullptr);
+    const std::vector<ScreenFrame*> trades = theApp.Screens()->Frames("frmTrade");
+    ASSERT_EQ(trades.size(), 1u);
+    auto* trade = dynamic_cast<frmTrade*>(trades.front());
+    const TradeWnd& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
+    ExpectFormControlsWhole(form, "opened");
+
+    for (const auto& [command, name] : {std::pair{cmd::WindowTile, "tile"}, std::pair{cmd::WindowCascade, "cascade"}}) {
+        theApp.OnCommand(command);
+        QApplication::processEvents();
+        ExpectFormControlsWhole(form, name);
+        for (ScreenFrame* screen : {static_cast<ScreenFrame*>(account), static_cast<ScreenFrame*>(trade)}) {
+            const QMdiSubWindow* sub = screen->SubWindow();
+            EXPECT_GE(sub->width(), sub->minimumSizeHint().width()) << name;
+            EXPECT_GE(sub->height(), sub->minimumSizeHint().height()) << name;
+        }
+    }
 }
 
 } // namespace

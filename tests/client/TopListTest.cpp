@@ -18,6 +18,7 @@
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
+#include "ui/controls/CFontPickStatic.h"
 #include "ui/grid/GridDefs.h"
 
 #include <QComboBox>
@@ -120,6 +121,29 @@ TEST_F(TopListTest, ConfigWritesOnlyTheKeysThatChanged)
     EXPECT_EQ(Setting("TOPLST", "FLAG"), "7");
     EXPECT_EQ(top->Grid()->GetItemText(1, 2), "PENNY"); // the lists of the new level
     EXPECT_EQ(top->WindowText(), "Top 20  [$1 to $10]");
+}
+
+TEST_F(TopListTest, TheFontPickerShowsASampleAndABiggerFontFitsTheColumnsAgain)
+{
+    StartApp();
+    frmToplist* top = Open();
+    ASSERT_TRUE(top);
+    TopListGrid* grid = top->Grid();
+    PutTopList(0, 4, {"CRWDSMWM"});
+    TopListChanged()(0);
+    QString sample;
+    DlgToplistConfig::Runner() = [&](DlgToplistConfig& dialog) {
+        sample = dialog.font->text();
+        dialog.font->SetFontText("Arial,-30,0,700,0,0,1240216");
+        return int(QDialog::Accepted);
+    };
+    top->OnTopListCommand(frmToplist::kConfig);
+    EXPECT_FALSE(sample.isEmpty());
+    const QFontMetrics metrics(grid->font());
+    for (const auto& [row, col] : {std::pair{1, 4}, std::pair{20, 0}}) {
+        EXPECT_GE(grid->GetColumnWidth(col), metrics.horizontalAdvance(grid->GetItemText(row, col))) << row << "," << col;
+        EXPECT_GE(grid->GetRowHeight(row), metrics.height()) << row;
+    }
 }
 
 TEST_F(TopListTest, PickingASymbolFollowsTheMouseModeAndTheLinkGroup)

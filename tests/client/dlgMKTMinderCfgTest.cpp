@@ -9,6 +9,7 @@
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TextBytes.h"
 #include "ui/controls/CColorPickStatic.h"
+#include "ui/controls/CFontPickStatic.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -168,6 +169,17 @@ TEST_F(MKTMinderDialog, OkSetsThePositionsAndWritesTheSharedKeys)
     EXPECT_EQ(stored.up, RGB(0, 200, 0));
     EXPECT_EQ(stored.fontColour, RGB(5, 5, 5));
     EXPECT_EQ(stored.font, "Arial,-10,0,700,0,0,1240048");
+}
+
+TEST_F(MKTMinderDialog, TheFontSampleShowsTheFontColourOnTheGridBackground)
+{
+    ColumnsHelper columns;
+    Define(columns);
+    dlgMKTMinderCfg dialog(columns, Fields());
+    const auto* sample = dialog.findChild<CFontPickStatic*>("1245");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->GetTextColor(), Fields().fontColour);
+    EXPECT_EQ(sample->GetBkColor(), Fields().background);
 }
 
 TEST_F(MKTMinderDialog, WithALanguageFileTheListsShowTitlesAndMapThemBack)

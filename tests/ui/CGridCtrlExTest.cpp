@@ -104,7 +104,8 @@ TEST_F(CGridCtrlExTest, TotalsUseTheColumnTypeAndItsNumberFormat)
         QStringList rows;
         QString total;
     } cases[] = {
-        {GRID_SORT_DECIMAL, {"0.1", "-0.1"}, "0.000000"},
+        {GRID_SORT_DECIMAL, {"0.1", "-0.1"}, "0.00"},
+        {GRID_SORT_DECIMAL, {"0.00", "0.00"}, "0.00"},
         {GRID_SORT_DECIMAL, {"1.5", "2.25"}, "3.75"},
         {GRID_SORT_DECIMAL, {"1.5x", "", "-4"}, "-2.5"},
         {GRID_SORT_INTEGER, {"3", "4", "abc"}, "7"},

@@ -54,7 +54,9 @@ void CGridCtrlEx::UpdateTotals()
             double sum = 0;
             for (int row = m_totalsRow + 1; row < rows; ++row)
                 sum += LeadingDouble(GetItemTextSafe(row, col));
-            SetItemTextFmtSafe(m_totalsRow, col, sum > 1e-7 || sum < -1e-7 ? "%.10g" : "%f", sum);
+            // A zero total reads "0.00" as the money figures above it do (never "-0.00").
+            const bool zero = sum <= 1e-7 && sum >= -1e-7;
+            SetItemTextFmtSafe(m_totalsRow, col, zero ? "%.2f" : "%.10g", zero ? 0.0 : sum);
         } else {
             // Summed wide: a column of large quantities must not wrap around.
             long long sum = 0;

@@ -4,6 +4,7 @@
 #include "client/backoffice/accounts/AccountListText.h"
 #include "client/backoffice/accounts/viewAccInfo.h"
 #include "client/backoffice/accounts/viewAccLst.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "records/StatusText.h"
@@ -11,7 +12,6 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QSplitter>
 
 namespace acclistframe {
@@ -115,8 +115,8 @@ void frmAcclist::AccountMgmtOnEquityChanged(const itemEquity& equity)
 void frmAcclist::OnFileExport()
 {
     const QString path = pickExportFile ? pickExportFile()
-                                        : QFileDialog::getSaveFileName(this, QStringLiteral("Export Trader List"),
-                                                                       QString(), QStringLiteral("text file(*.txt)"));
+                                        : filedialogs::SaveFileName(this, QStringLiteral("Export Trader List"),
+                                                                    QStringLiteral("text file(*.txt)"));
     if (path.isEmpty())
         return;
     if (!WriteAccountListText(m_list->Grid(), path))

@@ -1,14 +1,14 @@
 // The account form's file actions: the list's CSV export and the hidden batch rename.
 #include "client/backoffice/accounts/viewAccInfo.h"
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/accounts/viewAccLst.h"
 #include "client/managers/grids/ManagerGridExport.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/RegularFile.h"
 #include "core/time/TimeHelper.h"
-#include "records/backoffice/AccountRenameFile.h"
 #include "records/StatusText.h"
+#include "records/backoffice/AccountRenameFile.h"
 #include "records/itemTrader.h"
 
 #include <QFile>
@@ -28,7 +28,7 @@ void viewAccInfo::OnBatchRename()
         ShowMessage("No Authority!");
         return;
     }
-    const QString path = pickRenameFile ? pickRenameFile() : firmfiles::OpenFileName(this);
+    const QString path = pickRenameFile ? pickRenameFile() : filedialogs::OpenFileName(this);
     if (path.isEmpty())
         return;
     constexpr size_t kMaxRenameFileBytes = 16 * 1024 * 1024;

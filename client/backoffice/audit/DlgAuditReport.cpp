@@ -1,7 +1,7 @@
 #include "client/backoffice/audit/DlgAuditReport.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/audit/RouteReplaceGrid.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
@@ -13,7 +13,6 @@
 #include "records/backoffice/NonReportableSymbols.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -176,17 +175,14 @@ void DlgAuditReport::LoadUserSetting()
 
 void DlgAuditReport::BrowseUpload()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), Edit("1234")->text().left(300),
-                                                      QStringLiteral("Text(*.txt)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
+    const QString path = filedialogs::SaveFileName(this, {}, QStringLiteral("Text(*.txt)"), Edit("1234")->text().left(300));
     if (!path.isEmpty())
         Edit("1234")->setText(path);
 }
 
 void DlgAuditReport::BrowseList()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QString(), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
+    const QString path = filedialogs::OpenFileName(this);
     if (!path.isEmpty())
         Edit("1236")->setText(path);
 }
@@ -269,7 +265,7 @@ void DlgAuditReport::WriteFile()
     const AuditFileIds ids{Edit("1367")->text().trimmed().toStdString(), Edit("1368")->text().toStdString(),
                            osoId.toStdString(), user.toStdString(), passwd.toStdString(),
                            Edit("1370")->text().toStdString()};
-    const QString path = firmfiles::InProgramDirectory(Edit("1234")->text().trimmed());
+    const QString path = filedialogs::InProgramDirectory(Edit("1234")->text().trimmed());
     const RouteReplaceTable routes = m_routes->Table();
     AuditFileWriter writer(routes, m_nonReportable);
     const int written = writer.Write(path.toStdString(), ids, options);

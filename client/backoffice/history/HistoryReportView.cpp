@@ -4,6 +4,7 @@
 #include "client/backoffice/history/HistoryCsvFile.h"
 #include "client/backoffice/history/HistoryTexts.h"
 #include "client/backoffice/pickers/dlgSelectAccount.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
@@ -15,7 +16,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,12 +464,10 @@ QString HistoryReportView::PickFile()
 {
     if (pickFile)
         return pickFile();
-    QFileDialog dialog(this, QStringLiteral("Export File"), QString(), QStringLiteral("CSV File(*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
+    const QString path = filedialogs::SaveFileName(this, QStringLiteral("Export File"), QStringLiteral("CSV File(*.csv)"));
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".csv");
 }
 
 void HistoryReportView::WriteFile(const QString& path, const std::vector<QStringList>& lines)

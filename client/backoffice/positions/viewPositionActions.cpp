@@ -1,9 +1,10 @@
 // The position manager's actions: the expired options (Show All, Close All), the hidden
+
+#include "client/shell/FileDialogs.h"
 // Close Selected and Import CSV, and Position Edit. Each handler repeats its button's
 // rights check.
 #include "client/backoffice/positions/viewPosition.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/positions/OptionExpiry.h"
 #include "client/backoffice/positions/PositionImportCheck.h"
 #include "client/backoffice/positions/dlgAdmPositionEdit.h"
@@ -81,7 +82,7 @@ void viewPosition::OnImportCsv()
     if (!CurrentTrader.IsAdmin())
         return;
     const QString path = pickImportFile ? pickImportFile()
-                                        : firmfiles::OpenFileName(this, QStringLiteral("Import File"),
+                                        : filedialogs::OpenFileName(this, QStringLiteral("Import File"),
                                                                   QStringLiteral("CSV File(*.csv)"));
     if (path.isEmpty())
         return;

@@ -1,6 +1,6 @@
 #include "client/backoffice/reconcile/DlgLoadData.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
+#include "client/shell/FileDialogs.h"
 #include "core/IUserNotify.h"
 #include "records/backoffice/BackOfficeDataLoad.h"
 
@@ -32,7 +32,7 @@ QString DlgLoadData::PickDatabase()
 {
     if (pickDatabase)
         return pickDatabase();
-    return firmfiles::OpenFileName(this, QStringLiteral("Open Backoffice Database"),
+    return filedialogs::OpenFileName(this, QStringLiteral("Open Backoffice Database"),
                                    QStringLiteral("Database(*.db *.sqlite *.mdb);;*.*(*.*)"));
 }
 

@@ -1,7 +1,7 @@
 #include "client/backoffice/reconcile/dlgPositionCheck.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
@@ -209,7 +209,7 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
     const QString filter = savedFile ? QStringLiteral("Saved Position File(Positions*.txt);;*.*(*.*)")
                                      : QStringLiteral("position File(*.txt);;*.*(*.*)");
     const QString path = pickOpenFile ? pickOpenFile(title, filter)
-                                      : firmfiles::OpenFileName(this, title, filter);
+                                      : filedialogs::OpenFileName(this, title, filter);
     if (path.isEmpty())
         return false;
     PositionFileText text;
@@ -344,7 +344,7 @@ void dlgPositionCheck::WriteReport(QIODevice& out) const
 void dlgPositionCheck::OnSave()
 {
     QString path = pickSaveFile ? pickSaveFile()
-                                : firmfiles::SaveFileName(this, QStringLiteral("Save Compare File"),
+                                : filedialogs::SaveFileName(this, QStringLiteral("Save Compare File"),
                                                           QStringLiteral("text File(*.txt)"));
     if (path.isEmpty())
         return;

@@ -1,7 +1,7 @@
 #include "client/backoffice/reconcile/dlgUpdateStockInfor.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/reconcile/dlgUpdateStockInforEdit.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/LeadingNumber.h"
@@ -112,7 +112,7 @@ void dlgUpdateStockInfor::ImportLine(std::string_view line, int& wrongFormat, in
 void dlgUpdateStockInfor::OnImport()
 {
     const QString path = pickImportFile ? pickImportFile()
-                                        : firmfiles::OpenFileName(this, QStringLiteral("Open Position File"),
+                                        : filedialogs::OpenFileName(this, QStringLiteral("Open Position File"),
                                                                   QStringLiteral("position File(*.txt);;*.*(*.*)"));
     if (path.isEmpty())
         return;

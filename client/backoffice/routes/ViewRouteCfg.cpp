@@ -1,6 +1,7 @@
 #include "client/backoffice/routes/ViewRouteCfg.h"
 
 #include "client/managers/trade/DialogButton.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
 #include "net/CFileHelper.h"
@@ -10,7 +11,6 @@
 #include "ui/controls/CKWListBox.h"
 #include "ui/grid/CGridCtrl.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSaveFile>
@@ -241,8 +241,8 @@ void ViewRouteCfg::OnSaveAs()
     if (!CheckRows(rows))
         return;
     QString path = pickFile ? pickFile()
-                            : QFileDialog::getSaveFileName(this, QStringLiteral("Save Route Config"), QString(),
-                                                           QStringLiteral("Route Config File(*.bin)"));
+                            : filedialogs::SaveFileName(this, QStringLiteral("Save Route Config"),
+                                                        QStringLiteral("Route Config File(*.bin)"));
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).fileName().contains(u'.'))

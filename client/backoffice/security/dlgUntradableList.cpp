@@ -1,8 +1,8 @@
 #include "client/backoffice/security/dlgUntradableList.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/security/SymbolListFile.h"
 #include "client/backoffice/security/UpperCaseLineEdit.h"
+#include "client/shell/FileDialogs.h"
 #include "client/trading/dialogs/SymbolListRows.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
@@ -249,7 +249,7 @@ void dlgUntradableList::OnLoadFile()
 {
     if (!MayChange())
         return;
-    const QString path = pickLoadFile ? pickLoadFile() : firmfiles::OpenFileName(this);
+    const QString path = pickLoadFile ? pickLoadFile() : filedialogs::OpenFileName(this);
     if (path.isEmpty())
         return;
     constexpr size_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
@@ -276,7 +276,7 @@ void dlgUntradableList::OnLoadFile()
 
 void dlgUntradableList::OnSaveFile()
 {
-    const QString path = pickSaveFile ? pickSaveFile() : firmfiles::SaveFileName(this);
+    const QString path = pickSaveFile ? pickSaveFile() : filedialogs::SaveFileName(this);
     if (path.isEmpty())
         return;
     std::vector<std::string> symbols;

@@ -5,6 +5,7 @@
 #include "client/backoffice/traders/viewTrader.h"
 #include "client/backoffice/traders/viewTraderLst.h"
 #include "client/managers/risk/RiskAccountScreens.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "records/itemAcctLink.h"
@@ -12,7 +13,6 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QSplitter>
 
 namespace traderframe {
@@ -115,8 +115,8 @@ int frmTraderlist::TraderMgmtOnExtChanged(const itemTraderExt& ext)
 void frmTraderlist::OnFileExport()
 {
     const QString path = pickExportFile ? pickExportFile()
-                                        : QFileDialog::getSaveFileName(this, QStringLiteral("Export Trader List"),
-                                                                       QString(), QStringLiteral("text file(*.txt)"));
+                                        : filedialogs::SaveFileName(this, QStringLiteral("Export Trader List"),
+                                                                    QStringLiteral("text file(*.txt)"));
     if (path.isEmpty())
         return;
     if (!WriteTraderListText(m_list->Grid(), path))

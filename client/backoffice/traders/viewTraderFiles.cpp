@@ -1,8 +1,8 @@
 #include "client/backoffice/traders/viewTrader.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/traders/TraderNoteLines.h"
 #include "client/shell/DlgTwoFactorSetup.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/RegularFile.h"
@@ -50,7 +50,7 @@ void viewTrader::OnImportNote()
         return;
     }
     const QString path = pickImportFile ? pickImportFile()
-                                        : firmfiles::OpenFileName(this, QStringLiteral("Import File"));
+                                        : filedialogs::OpenFileName(this, QStringLiteral("Import File"));
     if (path.isEmpty())
         return;
     std::vector<std::string> lines;

@@ -1,7 +1,7 @@
 #include "client/backoffice/uploads/DlgUploadFile.h"
 
-#include "client/backoffice/FirmFileDialogs.h"
 #include "client/backoffice/audit/RouteReplaceGrid.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -214,9 +213,8 @@ void DlgUploadFile::OnFirmChange(const QString& firm)
 
 void DlgUploadFile::OnBrowse()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), m_file->text().left(300),
-                                                      QStringLiteral("Data Files(*.txt *.csv)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
+    const QString path =
+        filedialogs::SaveFileName(this, {}, QStringLiteral("Data Files(*.txt *.csv)"), m_file->text().left(300));
     if (!path.isEmpty())
         m_file->setText(path);
 }
@@ -291,7 +289,7 @@ bool DlgUploadFile::OnCreate()
     m_dummies.Clear();
     if (Check("1383")->isChecked())
         LoadDummyAccounts();
-    const QString path = firmfiles::InProgramDirectory(name);
+    const QString path = filedialogs::InProgramDirectory(name);
     if (!Dispatch(firm, path.toStdString()))
         return false;
     ShowMessage("Upload file Create Successful!");

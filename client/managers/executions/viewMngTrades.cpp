@@ -65,7 +65,7 @@ QString viewMngTrades::RouteText(const itemTrade& trade, int displayFlags)
 {
     const std::string_view route = TextOf(trade.route);
     QString text = Latin(route);
-    if (!(displayFlags & 1) || route == "SMTG")
+    if (!(displayFlags & 1) || !trade.HasLiquidity() || route == "SMTG")
         return text;
     return text + QLatin1Char(trade.AddsLiquidity() ? '+' : '-');
 }

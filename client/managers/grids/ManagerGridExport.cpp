@@ -1,5 +1,6 @@
 #include "client/managers/grids/ManagerGridExport.h"
 
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
@@ -7,7 +8,6 @@
 #include "core/WholeFile.h"
 #include "ui/grid/WriteGridCsv.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
@@ -16,8 +16,7 @@ void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
     if (pickFile)
         path = pickFile();
     else
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export File"), QString(),
-                                            QStringLiteral("CSV File(*.csv)"));
+        path = filedialogs::SaveFileName(parent, QStringLiteral("Export File"), QStringLiteral("CSV File(*.csv)"));
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).fileName().contains(u'.'))

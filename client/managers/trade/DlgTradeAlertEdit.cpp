@@ -1,11 +1,11 @@
 #include "client/managers/trade/DlgTradeAlertEdit.h"
 
 #include "client/managers/trade/DialogButton.h"
+#include "client/shell/FileDialogs.h"
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +101,7 @@ void DlgTradeAlertEdit::Browse()
 {
     const QString start = m_edit->text().left(kStartPathLimit);
     const QString chosen =
-        chooseFile ? chooseFile(start) : QFileDialog::getOpenFileName(this, QStringLiteral("Open Sound File"), start);
+        chooseFile ? chooseFile(start) : filedialogs::OpenFileName(this, QStringLiteral("Open Sound File"), {}, start);
     if (chosen.isEmpty())
         return;
     if (chosen.size() >= kFileLimit) {

@@ -36,6 +36,8 @@ dlgMKTMinderCfg::dlgMKTMinderCfg(ColumnsHelper& columns, const MKTMinderSettings
     m_horz->setChecked(fields.flag & MKTMinderSettings::kHorzLines);
     m_vert->setChecked(fields.flag & MKTMinderSettings::kVertLines);
     m_font->SetTextColor(fields.fontColour);
+    // The sample shows the font colour on the grid's background, as the rows will.
+    m_font->SetBkColor(fields.background);
     FillLists();
 
     auto* colours = Group(1689, "Color", "color");

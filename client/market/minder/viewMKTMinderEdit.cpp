@@ -1,4 +1,6 @@
 // The market-watch list's editing: typed symbols, links by click and key, the context
+
+#include "client/shell/FileDialogs.h"
 // menu and its commands, the stock-list files, the Config command and the renaming
 // of the list.
 #include "client/market/minder/viewMKTMinder.h"
@@ -20,7 +22,6 @@
 #include "ui/grid/GridDefs.h"
 
 #include <QCursor>
-#include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
 
@@ -54,7 +55,7 @@ constexpr MenuItem kMenu[] = {
 
 QString DefaultChooseFile(QWidget* parent, bool save)
 {
-    return save ? QFileDialog::getSaveFileName(parent) : QFileDialog::getOpenFileName(parent);
+    return save ? filedialogs::SaveFileName(parent) : filedialogs::OpenFileName(parent);
 }
 
 int Span(const CCellRange& range)

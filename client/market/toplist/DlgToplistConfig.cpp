@@ -29,6 +29,8 @@ DlgToplistConfig::DlgToplistConfig(QWidget* parent)
     verticalLines->setObjectName(QStringLiteral("1295"));
     level->setObjectName(QStringLiteral("1734"));
     level->addItems({QStringLiteral("Regular"), QStringLiteral("1$ - 10$"), QStringLiteral("10$ -")});
+    font->setTextFormat(Qt::PlainText);
+    font->setText(QStringLiteral("ABCD 12.34"));
     font->SetPickMode(1);
     font->setMinimumSize(160, 30);
     backColour->setMinimumSize(40, 20);

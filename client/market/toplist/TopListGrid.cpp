@@ -84,7 +84,8 @@ bool TopListGrid::ApplySettings()
     LogFont font;
     if (!settings.fontText.empty() && ParseFontText(font, settings.fontText)) {
         setFont(ToQFont(font));
-        AutoSizeRows();
+        // Rows and columns fitted to the font: a bigger one cuts nothing.
+        AutoSize(GVS_DEFAULT);
     }
     SetGridLines(settings.gridFlags & 3);
     for (int row = 1; row < kRows; ++row) {

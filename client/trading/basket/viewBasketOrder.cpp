@@ -1,16 +1,16 @@
 #include "client/trading/basket/viewBasketOrder.h"
 
-#include "client/trading/orderroad/SellPosition.h"
+#include "client/shell/FileDialogs.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/basket/BasketFile.h"
 #include "client/trading/basket/dlgBasketEnter.h"
 #include "client/trading/basket/dlgCfgBasket.h"
 #include "client/trading/orderroad/OrderAccountRules.h"
+#include "client/trading/orderroad/SellPosition.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/ProgramDir.h"
 #include "core/RegularFile.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
@@ -28,7 +28,6 @@
 
 #include <QCursor>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -117,12 +116,7 @@ std::function<int(QDialog&)>& viewBasketOrder::DialogRunner()
 std::function<QString(bool)>& viewBasketOrder::FileChooser()
 {
     static std::function<QString(bool)> choose = [](bool save) {
-        const QString folder = QString::fromStdString(ProgramDirectory());
-        if (save)
-            return QFileDialog::getSaveFileName(nullptr, QString(), folder, QString(), nullptr,
-                                                QFileDialog::DontUseNativeDialog);
-        return QFileDialog::getOpenFileName(nullptr, QString(), folder, QString(), nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        return save ? filedialogs::SaveFileName(nullptr) : filedialogs::OpenFileName(nullptr);
     };
     return choose;
 }

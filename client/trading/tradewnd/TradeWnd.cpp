@@ -281,7 +281,8 @@ void TradeWnd::CreateControls()
     button(kDefaultButtonHidden, "default", 364, 360, 50)->hide();
     edit(kUnusedEdit, 416, 360, 50)->hide();
 
-    setMinimumSize(kFormWidth, 60);
+    // The form is never cut above its hot buttons: every control that shows can be pressed.
+    setMinimumSize(kFormWidth, Control(kSeparator)->geometry().top());
 }
 
 void TradeWnd::OnInitialUpdate()

@@ -38,23 +38,25 @@ protected:
     viewMngTrades* view = nullptr;
 };
 
-TEST(ExecutionManagerRoute, TheLiquiditySuffixLeavesSmtgAlone)
+TEST(ExecutionManagerRoute, TheLiquiditySuffixOnlyWhenReportedAndNeverOnSmtg)
 {
     const struct
     {
         const char* route;
+        bool reported;
         bool adds;
         int flags;
         const char* shown;
     } cases[] = {
-        {"ARCA", true, 1, "ARCA+"}, {"ARCA", false, 1, "ARCA-"}, {"SMTG", true, 1, "SMTG"},
-        {"SOES", true, 1, "SOES+"}, {"ARCA", true, 0, "ARCA"},
+        {"ARCA", true, true, 1, "ARCA+"}, {"ARCA", true, false, 1, "ARCA-"}, {"SMTG", true, true, 1, "SMTG"},
+        {"SOES", true, true, 1, "SOES+"}, {"ARCA", true, true, 0, "ARCA"},   {"ARCA", false, false, 1, "ARCA"},
+        {"ARCA", false, true, 1, "ARCA"},
     };
     for (const auto& c : cases) {
         itemTrade trade;
         CopyText(trade.route, c.route);
-        trade.status = c.adds ? itemTrade::kAddsLiquidity : 0;
-        EXPECT_EQ(viewMngTrades::RouteText(trade, c.flags), c.shown) << c.route << c.adds << c.flags;
+        trade.status = (c.reported ? itemTrade::kLiquidityValid : 0) | (c.adds ? itemTrade::kAddsLiquidity : 0);
+        EXPECT_EQ(viewMngTrades::RouteText(trade, c.flags), c.shown) << c.route << c.reported << c.adds << c.flags;
     }
 }
 

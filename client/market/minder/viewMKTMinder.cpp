@@ -99,8 +99,8 @@ void viewMKTMinder::DefineColumns()
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
     // Without a stored layout the definitions' widths are only a start: the columns
-    // widen to their titles and to the figures as they come.
-    m_grid->SetWidenToText(!columnfirstfit::HasStoredColumns(element));
+    // widen once to their titles and the first figures shown.
+    m_fitPending = !columnfirstfit::HasStoredColumns(element);
 }
 
 void viewMKTMinder::CutGrid()
@@ -338,7 +338,7 @@ void viewMKTMinder::ReloadColumns()
     SaveSymbols();
     DropRows();
     m_columns->LoadLayout(SharedMinderElement());
-    m_grid->SetWidenToText(!columnfirstfit::HasStoredColumns(SharedMinderElement()));
+    m_fitPending = !columnfirstfit::HasStoredColumns(SharedMinderElement());
     RebuildRows();
 }
 

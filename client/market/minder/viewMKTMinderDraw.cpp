@@ -13,6 +13,7 @@
 #include "ui/grid/GridDefs.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -133,6 +134,7 @@ int viewMKTMinder::UpdateOption(const OptInfo& record)
 void viewMKTMinder::RefreshAll()
 {
     const int symbolColumn = SymbolColumn();
+    bool shown = false;
     for (int row = 1; row < m_grid->GetRowCount(); ++row) {
         if (m_grid->IsItemEditing(row, symbolColumn))
             continue;
@@ -149,11 +151,15 @@ void viewMKTMinder::RefreshAll()
         if (record.option) {
             ShowRow(row, OptionFigures(*record.option));
             CacheRecord(row, record);
+            shown = true;
         } else if (record.stock && record.stock->IsQuoteAllowed()) {
             ShowRow(row, StockFigures(*record.stock));
             CacheRecord(row, record);
+            shown = true;
         }
     }
+    if (shown && std::exchange(m_fitPending, false))
+        m_grid->WidenColumnsToRows(0, m_grid->GetRowCount() - 1);
     m_grid->Refresh();
 }
 

@@ -267,7 +267,7 @@ std::vector<const CGridCtrl*> ConfirmOrdersAtOpening(ColumnFit& t)
     return {frame->Confirmations()->Grid()};
 }
 
-std::vector<const CGridCtrl*> BranchesAfterCommit(ColumnFit& t)
+std::vector<const CGridCtrl*> BranchesAfterCommitAndFilter(ColumnFit& t)
 {
     EXPECT_TRUE(QTest::qWaitFor([] { return FindBranch(2) != nullptr; }, 10000));
     theApp.OnCommand(32780);
@@ -316,7 +316,7 @@ const Case kCases[] = {
     {"SymbolExposureDrillDown", "ann", "ann1", SymbolExposureDrillDown},
     {"PositionCheckAfterCompare", "ann", "ann1", PositionCheckAfterCompare},
     {"ConfirmOrdersAtOpening", "ann", "ann1", ConfirmOrdersAtOpening},
-    {"BranchesAfterCommitAndFilter", "ann", "ann1", BranchesAfterCommit},
+    {"BranchesAfterCommitAndFilter", "ann", "ann1", BranchesAfterCommitAndFilter},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ColumnFit, ::testing::ValuesIn(kCases),

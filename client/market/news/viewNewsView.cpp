@@ -113,7 +113,9 @@ void viewNewsView::SetupColumns()
             SetGridLangText(m_grid, 0, col, def.langKey);
     }
     SetGridHeaderFont(*m_grid, 0, kNewsColumns - 1, false);
-    SetColumnWidths(NewsWidthsFromText(QString::fromStdString(DBHelper::GetInstance().GetValue(kNewsSection, "COL"))));
+    const std::string stored = DBHelper::GetInstance().GetValue(kNewsSection, "COL");
+    SetColumnWidths(NewsWidthsFromText(QString::fromStdString(stored)));
+    m_fitSymbols = stored.empty();
     m_grid->SetHeaderSort(true);
     m_grid->SetEditable(false);
     m_grid->EnableTitleTips(false);
@@ -204,6 +206,7 @@ void viewNewsView::AddHeadline(const NewsObj& story)
         return;
     m_grid->SetItemData(row, Col(NewsColumn::Id), static_cast<int32_t>(story.id));
     FillRow(row, story);
+    FitSymbolsOnce();
     m_grid->Refresh();
 }
 
@@ -219,7 +222,16 @@ void viewNewsView::AddHeadlines(const std::vector<uint32_t>& ids)
         m_grid->SetItemData(row, Col(NewsColumn::Id), static_cast<int32_t>(id));
         FillRow(row, *story);
     }
+    FitSymbolsOnce();
     m_grid->Refresh();
+}
+
+void viewNewsView::FitSymbolsOnce()
+{
+    if (m_fitSymbols && m_grid->GetRowCount() > 1) {
+        m_grid->AutoSizeColumn(Col(NewsColumn::Symbol));
+        m_fitSymbols = false;
+    }
 }
 
 void viewNewsView::FillRow(int row, const NewsObj& story)
@@ -333,6 +345,7 @@ void viewNewsView::LoadLayout(int& position, const uint8_t* buffer, int length)
         SetSymbol(filter);
     m_category = layout.category;
     const std::vector<int32_t> widths = layout.ColumnWidths(kNewsColumns);
+    m_fitSymbols = false;
     for (size_t col = 0; col < widths.size(); ++col)
         if (widths[col] >= 0 && widths[col] <= kMaxLayoutWidth)
             m_grid->SetColumnWidth(static_cast<int>(col), widths[col]);

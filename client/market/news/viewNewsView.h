@@ -72,6 +72,9 @@ private:
     void LoadFilterGroup();
     void RequestNews();
     void FillRow(int row, const NewsObj& story);
+    // No stored widths: the symbols column fits its title and the headlines shown,
+    // once, at the first headlines.
+    void FitSymbolsOnce();
     void ApplyFontsAndColours();
     void Configure();
 
@@ -83,6 +86,7 @@ private:
     uint32_t m_requestId = 0;
     uint32_t m_lastStory = 0;
     int m_detached = 0;
+    bool m_fitSymbols = false;
     std::function<void(uint32_t)> m_open;
     QTimer m_captionTimer;
 };

@@ -119,6 +119,7 @@ void PositionCheckGrid::FitRowHeights()
 void PositionCheckGrid::FitRowsAndFill()
 {
     FitRowHeights();
+    FitColumnsToFirstFill();
     WidenColumnsToGrid(*Grid());
     Grid()->Refresh();
 }

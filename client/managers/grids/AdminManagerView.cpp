@@ -217,13 +217,17 @@ void AdminManagerView::FillFromStore()
             m_unwritten.insert(topToBottom[i]);
     }
     m_index.Rebuild(topToBottom);
-    // The first fill of a new view fits the columns once to their titles and the rows
-    // written for the screen; later texts keep the widths until the user fits.
-    if (AutoSizePending() && count > 0) {
-        grid->WidenColumnsToRows(1, std::min(count, kRowsWrittenAtOnce));
-        SetAutoSizePending(false);
-    }
+    FitColumnsToFirstFill();
     grid->Refresh();
+}
+
+void AdminManagerView::FitColumnsToFirstFill()
+{
+    CGridCtrl* grid = Grid();
+    if (!AutoSizePending() || !grid || grid->GetRowCount() < 2)
+        return;
+    grid->WidenColumnsToRows(1, std::min(grid->GetRowCount() - 1, kRowsWrittenAtOnce));
+    SetAutoSizePending(false);
 }
 
 void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)

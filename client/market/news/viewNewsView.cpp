@@ -20,6 +20,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 std::atomic<int> NewsRequestCounter{0};
@@ -113,9 +114,7 @@ void viewNewsView::SetupColumns()
             SetGridLangText(m_grid, 0, col, def.langKey);
     }
     SetGridHeaderFont(*m_grid, 0, kNewsColumns - 1, false);
-    const std::string stored = DBHelper::GetInstance().GetValue(kNewsSection, "COL");
-    SetColumnWidths(NewsWidthsFromText(QString::fromStdString(stored)));
-    m_fitSymbols = stored.empty();
+    SetColumnWidths(NewsWidthsFromText(QString::fromStdString(DBHelper::GetInstance().GetValue(kNewsSection, "COL"))));
     m_grid->SetHeaderSort(true);
     m_grid->SetEditable(false);
     m_grid->EnableTitleTips(false);
@@ -228,10 +227,13 @@ void viewNewsView::AddHeadlines(const std::vector<uint32_t>& ids)
 
 void viewNewsView::FitSymbolsOnce()
 {
-    if (m_fitSymbols && m_grid->GetRowCount() > 1) {
-        m_grid->AutoSizeColumn(Col(NewsColumn::Symbol));
-        m_fitSymbols = false;
-    }
+    if (!m_fitSymbols || m_grid->GetRowCount() <= 1)
+        return;
+    m_fitSymbols = false;
+    const int col = Col(NewsColumn::Symbol);
+    const int width = m_grid->GetColumnWidth(col);
+    m_grid->AutoSizeColumn(col);
+    m_grid->SetColumnWidth(col, std::max(width, m_grid->GetColumnWidth(col)));
 }
 
 void viewNewsView::FillRow(int row, const NewsObj& story)

@@ -99,7 +99,7 @@ void viewMKTMinder::DefineColumns()
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
     // Without a stored layout the definitions' widths are only a start: the columns
-    // widen once to their titles and the first figures shown.
+    // widen once to their titles and the rows' first quotes.
     m_fitPending = !columnfirstfit::HasStoredColumns(element);
 }
 

@@ -217,17 +217,8 @@ void AdminManagerView::FillFromStore()
             m_unwritten.insert(topToBottom[i]);
     }
     m_index.Rebuild(topToBottom);
-    FitColumnsToFirstFill();
+    WidenColumnsToFirstFill(kRowsWrittenAtOnce);
     grid->Refresh();
-}
-
-void AdminManagerView::FitColumnsToFirstFill()
-{
-    CGridCtrl* grid = Grid();
-    if (!AutoSizePending() || !grid || grid->GetRowCount() < 2)
-        return;
-    grid->WidenColumnsToRows(1, std::min(grid->GetRowCount() - 1, kRowsWrittenAtOnce));
-    SetAutoSizePending(false);
 }
 
 void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)

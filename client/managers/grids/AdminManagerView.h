@@ -135,9 +135,6 @@ protected:
             SetHeaderText(grid, col, title(col));
         FitToHeaders(grid);
     }
-    // The first fill of a new view: the columns widen once to their titles and the top
-    // rows (those written at once); later texts keep the widths until the user fits.
-    void FitColumnsToFirstFill();
     // Criteria a screen takes from elsewhere than its panel (its layout blob).
     void SetFilter(ManagerFilter filter) { m_filter = std::move(filter); }
     // The shared rules of a record change: a new passing record gets a new row with

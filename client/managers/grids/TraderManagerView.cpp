@@ -343,6 +343,14 @@ bool TraderManagerView::FitColumnsIfPending()
     return true;
 }
 
+void TraderManagerView::WidenColumnsToFirstFill(int rows)
+{
+    if (!m_autoSizePending || !m_grid || m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
+        return;
+    m_grid->WidenColumnsToRows(m_grid->GetFixedRowCount(), std::min(m_grid->GetRowCount() - 1, rows));
+    m_autoSizePending = false;
+}
+
 void TraderManagerView::WidenColumnsToGrid(CGridCtrl& grid)
 {
     int total = 0;

@@ -71,9 +71,10 @@ void TraderManagerView::OnInitialUpdate()
             ShowContextMenu(row);
         OnGridNotification(code, row, col);
     });
+    // The font first: the fill fits the columns to texts in it.
+    ApplyFont();
     if (m_traits.fillAtOpening)
         Fill();
-    ApplyFont();
     ApplyColours();
     LayOut();
     grid->Refresh();

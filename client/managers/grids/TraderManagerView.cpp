@@ -348,7 +348,7 @@ void TraderManagerView::WidenColumnsToFirstFill(int rows)
 {
     if (!m_autoSizePending || !m_grid || m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
         return;
-    m_grid->WidenColumnsToRows(m_grid->GetFixedRowCount(), std::min(m_grid->GetRowCount() - 1, rows));
+    m_grid->WidenColumnsToRows(0, std::min(m_grid->GetRowCount() - 1, m_grid->GetFixedRowCount() - 1 + rows));
     m_autoSizePending = false;
 }
 

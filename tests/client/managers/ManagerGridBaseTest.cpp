@@ -189,7 +189,10 @@ TEST(TraderManagerView, TheColumnsFitOnceAfterTheFirstBatchAndLaterTextsKeepTheW
     timers.AdvanceMs(100);
     ASSERT_EQ(grid.GetRowCount(), 1 + 130);
     EXPECT_EQ(grid.GetColumnWidth(1), fitted);
-    EXPECT_EQ(CutCells(grid).size(), 1) << "the later batch's text";
+    const QString later = QStringLiteral("%1,1 ").arg(view.FindRow(0, 100));
+    const QStringList cuts = CutCells(grid);
+    EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [&](const QString& cut) { return cut.startsWith(later); }))
+        << "the later batch's text is shown cut:\n" << cuts.join(u'\n').toStdString();
     view.AddShownRow(131);
     grid.SetItemText(1, 1, view.texts[100] + view.texts[100]);
     view.AddShownRow(132);

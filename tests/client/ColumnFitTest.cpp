@@ -197,14 +197,24 @@ std::vector<const CGridCtrl*> MarketWatchWithQuotes(ColumnFit&)
         return {};
     }
     auto& view = dynamic_cast<viewMKTMinder&>(frame->Pane());
-    // The quotes of the rows are in (the refresh timer writes them).
+    // The quotes of all the rows are in (the refresh timer writes them, and fits the
+    // columns once they are).
     const int bid = view.ColumnOf("Bid");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return view.Grid().GetRowCount() > 4 && !view.Grid().GetItemText(1, bid).trimmed().isEmpty(); }, 10000));
+        [&] {
+            if (view.Grid().GetRowCount() <= 4)
+                return false;
+            for (int row = 1; row <= 4; ++row)
+                if (view.Grid().GetItemText(row, bid).trimmed().isEmpty())
+                    return false;
+            return true;
+        },
+        10000));
     return {&view.Grid()};
 }
 
-std::vector<const CGridCtrl*> L1TickerRows(ColumnFit&)
+// The ticker fits its columns once, to their titles, when it opens.
+std::vector<const CGridCtrl*> L1TickerAtOpening(ColumnFit&)
 {
     theApp.OnCommand(32845); // Trade > L1 Ticker
     const std::vector<frmL1TickerNew*> windows = frmL1TickerNew::OpenWindows();
@@ -212,16 +222,7 @@ std::vector<const CGridCtrl*> L1TickerRows(ColumnFit&)
         ADD_FAILURE() << "no ticker";
         return {};
     }
-    frmL1TickerNew& ticker = *windows.front();
-    IssueInfo issue("MSFT");
-    issue.bid = 1234.56;
-    issue.ask = 1234.58;
-    issue.last = 1234.57;
-    issue.bidSize = 12345;
-    issue.askSize = 23456;
-    issue.quoteTime = 23 * 3600 + 59 * 60 + 58;
-    EXPECT_EQ(ticker.OnLevel1(issue, 1234.5, 1234.6), 1);
-    return {ticker.Grid()};
+    return {windows.front()->Grid()};
 }
 
 std::vector<const CGridCtrl*> SymbolExposureDrillDown(ColumnFit& t)
@@ -312,7 +313,7 @@ const Case kCases[] = {
     {"AdminTradesAfterFilterAndFit", "ann", "ann1", AdminTradesAfterFilterAndFit},
     {"TradeManagerAtOpening", "alice", "alice1", TradeManagerAtOpening},
     {"MarketWatchWithQuotes", "alice", "alice1", MarketWatchWithQuotes},
-    {"L1TickerRows", "alice", "alice1", L1TickerRows},
+    {"L1TickerAtOpening", "alice", "alice1", L1TickerAtOpening},
     {"SymbolExposureDrillDown", "ann", "ann1", SymbolExposureDrillDown},
     {"PositionCheckAfterCompare", "ann", "ann1", PositionCheckAfterCompare},
     {"ConfirmOrdersAtOpening", "ann", "ann1", ConfirmOrdersAtOpening},

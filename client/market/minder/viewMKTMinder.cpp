@@ -79,6 +79,8 @@ void viewMKTMinder::Init(int list)
     m_grid->SetFrameFocusCell(false);
     m_grid->SetDoubleBuffering(true);
     SetGridDarkColors(m_grid);
+    if (m_fitPending)
+        m_grid->WidenColumnsToRows(0, 0); // the titles at once
     m_grid->SetEditable(true);
     m_bound = true;
     LoadSymbols();
@@ -347,6 +349,8 @@ void viewMKTMinder::RebuildRows()
     CutGrid();
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
+    if (m_fitPending)
+        m_grid->WidenColumnsToRows(0, 0); // the titles at once
     m_bound = true;
     LoadSymbols();
     InsertRowIfEmpty();

@@ -11,6 +11,10 @@
 // the stream, so every paint of it is inside the clock.
 // The aim: at most 10 times the records' cost per update.
 //
+// The same stream with wide texts: every order of the stream is an option whose symbol
+// is far wider than the Symbol column fitted to the resting orders, written at the
+// feed's rate (the column keeps its width; the grid cuts the text on screen).
+//
 // The repaint: with the tab shown, the partial fills and partial cancels of a sample
 // repaint only their own rows, each painted at its frame's end: the counters give the
 // painted rectangles and the share of the grid's area they cover per update.
@@ -46,7 +50,14 @@ constexpr uint32_t kFirstResting = 100000;
 constexpr uint32_t kFirstNew = 200000;
 constexpr uint32_t kUpdatesPerTurn = 10;
 
-orderflow::Order Order(uint32_t id, int32_t leaves, uint32_t status)
+// An option symbol far wider than "S123", the resting orders' symbols.
+std::string WideSymbol(uint32_t id)
+{
+    // 25 characters, the most an order's symbol holds.
+    return std::string("+DEMOGRAPH\\26C").append(std::to_string(100 + id % 500)).append("_WKLYADJ");
+}
+
+orderflow::Order Order(uint32_t id, int32_t leaves, uint32_t status, bool wide = false)
 {
     orderflow::Order o;
     o.id = id;
@@ -54,7 +65,7 @@ orderflow::Order Order(uint32_t id, int32_t leaves, uint32_t status)
     o.account = kAccount;
     o.branch = 1;
     o.route = "ARCA";
-    o.symbol = std::string("S").append(std::to_string(id % 500));
+    o.symbol = wide ? WideSymbol(id) : std::string("S").append(std::to_string(id % 500));
     o.status = status | (id % 2 ? orderflow::kBuy : 0);
     o.qty = 1000;
     o.leaves = leaves;
@@ -77,21 +88,25 @@ const std::vector<Bytes>& RestingPackets()
     return packets;
 }
 
-const std::vector<Bytes>& StreamPackets()
+std::vector<Bytes> MakeStream(bool wide)
 {
-    static const std::vector<Bytes> packets = [] {
-        std::vector<Bytes> out;
-        for (uint32_t g = 0; out.size() < kMessages; ++g) {
-            const uint32_t id = kFirstNew + g;
-            out.push_back(orderflow::OrderRecord(Order(id, 1000, kLive)));
-            out.push_back(orderflow::OrderRecord(Order(id, 400, kLive | orderflow::kExecuted)));
-            out.push_back(orderflow::OrderRecord(Order(id, 0, orderflow::kAccepted | orderflow::kExecuted)));
-            // A resting order from the middle of the tab loses 10 shares.
-            out.push_back(orderflow::OrderRecord(Order(kFirstResting + 1250 + g % 1000, 990 - g / 1000, kLive)));
-        }
-        return out;
-    }();
-    return packets;
+    std::vector<Bytes> out;
+    for (uint32_t g = 0; out.size() < kMessages; ++g) {
+        const uint32_t id = kFirstNew + g;
+        out.push_back(orderflow::OrderRecord(Order(id, 1000, kLive, wide)));
+        out.push_back(orderflow::OrderRecord(Order(id, 400, kLive | orderflow::kExecuted, wide)));
+        out.push_back(orderflow::OrderRecord(Order(id, 0, orderflow::kAccepted | orderflow::kExecuted, wide)));
+        // A resting order from the middle of the tab loses 10 shares.
+        out.push_back(orderflow::OrderRecord(Order(kFirstResting + 1250 + g % 1000, 990 - g / 1000, kLive)));
+    }
+    return out;
+}
+
+const std::vector<Bytes>& StreamPackets(bool wide = false)
+{
+    static const std::vector<Bytes> plain = MakeStream(false);
+    static const std::vector<Bytes> wideStream = MakeStream(true);
+    return wide ? wideStream : plain;
 }
 
 // Decodes and stores one order record; gives the stored order and its mask.
@@ -168,7 +183,7 @@ void Restart(ViewOrders* view)
     }
 }
 
-void TabOurs(benchmark::State& state)
+void TabStream(benchmark::State& state, bool wide)
 {
     Prepare();
     FakeControlTimers frames;
@@ -195,7 +210,7 @@ void TabOurs(benchmark::State& state)
         uint32_t mask = 0;
         uint32_t updates = 0;
         StreamClock clock(frames);
-        for (const Bytes& packet : StreamPackets()) {
+        for (const Bytes& packet : StreamPackets(wide)) {
             view.OnOrderUpdate(*Apply(packet, mask), mask);
             if (++updates % kUpdatesPerTurn == 0)
                 clock.Turn();
@@ -219,7 +234,7 @@ void TabOurs(benchmark::State& state)
     bench::SetUnits(state, kMessages);
 }
 
-void RecordsBaseline(benchmark::State& state)
+void RecordsStream(benchmark::State& state, bool wide)
 {
     Prepare();
     for (auto _ : state) {
@@ -227,7 +242,7 @@ void RecordsBaseline(benchmark::State& state)
         Restart(nullptr);
         state.ResumeTiming();
         uint32_t mask = 0;
-        for (const Bytes& packet : StreamPackets())
+        for (const Bytes& packet : StreamPackets(wide))
             benchmark::DoNotOptimize(Apply(packet, mask));
     }
     bench::SetUnits(state, kMessages);
@@ -279,10 +294,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
-    bench::Compare({"trademanager/orders:10000_updates_2500_rows", "stream", "update", {}},
-                   {"the shown tab: ViewOrders::OnOrderUpdate after the records store each order, event loop every 10", TabOurs},
-                   {{"the records layer alone: decode and store the same order records", RecordsBaseline}},
-                   configure);
+    for (const bool wide : {false, true}) {
+        bench::Compare({wide ? "trademanager/orders:10000_updates_2500_rows_wide_symbols"
+                             : "trademanager/orders:10000_updates_2500_rows",
+                        "stream", "update", {}},
+                       {"the shown tab: ViewOrders::OnOrderUpdate after the records store each order, event loop every 10",
+                        [wide](benchmark::State& state) { TabStream(state, wide); }},
+                       {{"the records layer alone: decode and store the same order records",
+                         [wide](benchmark::State& state) { RecordsStream(state, wide); }}},
+                       configure);
+    }
     benchmark::RegisterBenchmark("trademanager/repaint:one_row_updates", RepaintCounts)->Iterations(5);
     return bench::RunAll(argc, argv);
 }

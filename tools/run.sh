@@ -4,21 +4,24 @@
 # program directory of its own (build/run-home). The servers stop when the program ends.
 #
 #   tools/run.sh [--quote-rate N] [--quote-mix L1,PRINTS,DEPTH] [--quote-symbol-count N]
+#                [--sample-orders N]
 #
-# The switches go to the quote test server: N quote messages a second (default 20), drawn
-# in those parts from level 1, prints and depth, also over N made-up symbols.
+# The quote switches go to the quote test server: N quote messages a second (default 20),
+# drawn in those parts from level 1, prints and depth, also over N made-up symbols.
+# --sample-orders N adds N made-up orders and executions to each download of the order
+# test server, for trying the managers with many rows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-quote_args=()
+server_args=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --quote-rate | --quote-mix | --quote-symbol-count)
+    --quote-rate | --quote-mix | --quote-symbol-count | --sample-orders)
       [[ $# -ge 2 ]] || { echo "$1 needs a value" >&2; exit 2; }
-      quote_args+=("$1" "$2")
+      server_args+=("$1" "$2")
       shift 2
       ;;
     *)
-      echo "usage: tools/run.sh [--quote-rate N] [--quote-mix L1,PRINTS,DEPTH] [--quote-symbol-count N]" >&2
+      echo "usage: tools/run.sh [--quote-rate N] [--quote-mix L1,PRINTS,DEPTH] [--quote-symbol-count N] [--sample-orders N]" >&2
       exit 2
       ;;
   esac
@@ -49,7 +52,7 @@ cmake --build "$build" -j "${VARENTA_JOBS:-$(nproc)}" --target "${varenta_run_ta
 mkdir -p "$home"
 log="$home/testserver.txt"
 "$build/tools/testserver/varenta-testserver" --settings "$root/res" --update-folder "${VARENTA_RUN_UPDATES:-$root/res/demo-update}" \
-  ${quote_args[@]+"${quote_args[@]}"} >"$log" 2>&1 &
+  ${server_args[@]+"${server_args[@]}"} >"$log" 2>&1 &
 servers=$!
 trap 'kill "$servers" 2>/dev/null || true; wait "$servers" 2>/dev/null || true' EXIT
 line=""

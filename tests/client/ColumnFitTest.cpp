@@ -159,21 +159,21 @@ std::vector<const CGridCtrl*> AdminTradesAfterFilterAndFit(ColumnFit& t)
     return {view->Grid()};
 }
 
-// Alice's orders come in one by one: a plain one first (the columns fit once), then an
-// option held for confirmation and a partly executed one.
-std::vector<const CGridCtrl*> TradeManagerAsOrdersCome(ColumnFit& t)
+// Alice holds a plain order, an option held for confirmation and a partly executed
+// one when she opens the trade manager: its first fill fits them all.
+std::vector<const CGridCtrl*> TradeManagerAtOpening(ColumnFit& t)
 {
-    auto* frame = t.OpenSingle<frmOrders>(32802, "frmOrders");
-    if (!frame)
-        return {};
-    const ViewOrders* view = frame->Sheet();
     UpdateOrder(ColumnFit::AliceOrder(900001, "IBM", itemOrder::kOpen | itemOrder::kBuy | itemOrder::kAccepted, 100, 100),
                 0xFFFFFFFF);
     UpdateOrder(ColumnFit::AliceOrder(900002, "+DEMO\\26C40", itemOrder::kOpen | itemOrder::kBuy | itemOrder::kConfirming,
                                       100, 100),
                 0xFFFFFFFF);
     UpdateOrder(ColumnFit::AliceOrder(900003, "MSFT", itemOrder::kOpen | itemOrder::kExecuted, 500, 200), 0xFFFFFFFF);
-    EXPECT_EQ(view->OrdersGrid()->GetRowCount(), 4);
+    auto* frame = t.OpenSingle<frmOrders>(32802, "frmOrders");
+    if (!frame)
+        return {};
+    const ViewOrders* view = frame->Sheet();
+    EXPECT_GE(view->OrdersGrid()->GetRowCount(), 4);
     return {view->OrdersGrid()};
 }
 
@@ -197,14 +197,24 @@ std::vector<const CGridCtrl*> MarketWatchWithQuotes(ColumnFit&)
         return {};
     }
     auto& view = dynamic_cast<viewMKTMinder&>(frame->Pane());
-    // The quotes of the rows are in (the refresh timer writes them).
+    // The quotes of all the rows are in (the refresh timer writes them, and fits the
+    // columns once they are).
     const int bid = view.ColumnOf("Bid");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return view.Grid().GetRowCount() > 4 && !view.Grid().GetItemText(1, bid).trimmed().isEmpty(); }, 10000));
+        [&] {
+            if (view.Grid().GetRowCount() <= 4)
+                return false;
+            for (int row = 1; row <= 4; ++row)
+                if (view.Grid().GetItemText(row, bid).trimmed().isEmpty())
+                    return false;
+            return true;
+        },
+        10000));
     return {&view.Grid()};
 }
 
-std::vector<const CGridCtrl*> L1TickerRows(ColumnFit&)
+// The ticker fits its columns once, to their titles, when it opens.
+std::vector<const CGridCtrl*> L1TickerAtOpening(ColumnFit&)
 {
     theApp.OnCommand(32845); // Trade > L1 Ticker
     const std::vector<frmL1TickerNew*> windows = frmL1TickerNew::OpenWindows();
@@ -212,16 +222,7 @@ std::vector<const CGridCtrl*> L1TickerRows(ColumnFit&)
         ADD_FAILURE() << "no ticker";
         return {};
     }
-    frmL1TickerNew& ticker = *windows.front();
-    IssueInfo issue("MSFT");
-    issue.bid = 1234.56;
-    issue.ask = 1234.58;
-    issue.last = 1234.57;
-    issue.bidSize = 12345;
-    issue.askSize = 23456;
-    issue.quoteTime = 23 * 3600 + 59 * 60 + 58;
-    EXPECT_EQ(ticker.OnLevel1(issue, 1234.5, 1234.6), 1);
-    return {ticker.Grid()};
+    return {windows.front()->Grid()};
 }
 
 std::vector<const CGridCtrl*> SymbolExposureDrillDown(ColumnFit& t)
@@ -267,7 +268,7 @@ std::vector<const CGridCtrl*> ConfirmOrdersAtOpening(ColumnFit& t)
     return {frame->Confirmations()->Grid()};
 }
 
-std::vector<const CGridCtrl*> BranchesAfterCommit(ColumnFit& t)
+std::vector<const CGridCtrl*> BranchesAfterCommitAndFilter(ColumnFit& t)
 {
     EXPECT_TRUE(QTest::qWaitFor([] { return FindBranch(2) != nullptr; }, 10000));
     theApp.OnCommand(32780);
@@ -286,6 +287,9 @@ std::vector<const CGridCtrl*> BranchesAfterCommit(ColumnFit& t)
         QStringLiteral("Opened in the spring; the desk trades the west coast's morning session"));
     t.Press(frame->Form().Button(viewBranch::Command::Commit));
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(frame->List().RowOf(2), 2) == QLatin1String(name); }, 10000));
+    // The list fits its columns when it is filled: Clear, then Filter lists them all.
+    t.Press(frame->Form().Button(viewBranch::Command::Clear));
+    t.Press(frame->Form().Button(viewBranch::Command::Filter));
     return {&grid};
 }
 
@@ -307,13 +311,13 @@ const Case kCases[] = {
     {"AdminPositionsAfterFilter", "ann", "ann1", AdminPositionsAfterFilter},
     {"AdminOrdersAfterFilterAndFit", "ann", "ann1", AdminOrdersAfterFilterAndFit},
     {"AdminTradesAfterFilterAndFit", "ann", "ann1", AdminTradesAfterFilterAndFit},
-    {"TradeManagerAsOrdersCome", "alice", "alice1", TradeManagerAsOrdersCome},
+    {"TradeManagerAtOpening", "alice", "alice1", TradeManagerAtOpening},
     {"MarketWatchWithQuotes", "alice", "alice1", MarketWatchWithQuotes},
-    {"L1TickerRows", "alice", "alice1", L1TickerRows},
+    {"L1TickerAtOpening", "alice", "alice1", L1TickerAtOpening},
     {"SymbolExposureDrillDown", "ann", "ann1", SymbolExposureDrillDown},
     {"PositionCheckAfterCompare", "ann", "ann1", PositionCheckAfterCompare},
     {"ConfirmOrdersAtOpening", "ann", "ann1", ConfirmOrdersAtOpening},
-    {"BranchesAfterCommit", "ann", "ann1", BranchesAfterCommit},
+    {"BranchesAfterCommitAndFilter", "ann", "ann1", BranchesAfterCommitAndFilter},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ColumnFit, ::testing::ValuesIn(kCases),

@@ -18,6 +18,7 @@
 #include "records/NewsObj.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/ui/GridTextCuts.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 
@@ -259,6 +260,23 @@ TEST_F(NewsView, ColumnsTakeTheirWidthsWithinLimitsAndTheIdInItsFormat)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Setting("NEWS", "COL"), "0, 150, 70, 300");
+}
+
+// The symbols column widens once to the first headlines' symbols; later ones keep it.
+TEST_F(NewsView, TheSymbolsColumnWidensOnceToTheFirstHeadlines)
+{
+    StartApp(Settings(0));
+    frmNewsView* news = OpenNews();
+    ASSERT_TRUE(news);
+    const CGridCtrl& grid = View(*news).Grid();
+    const int stored = grid.GetColumnWidth(2);
+    Live(700, "Demo and Google", "DEMO,GOOG,MSFT");
+    const int fitted = grid.GetColumnWidth(2);
+    EXPECT_GT(fitted, stored);
+    for (const QString& cut : CutCells(grid))
+        EXPECT_FALSE(cut.startsWith(QLatin1String("1,2 "))) << cut.toStdString();
+    Live(701, "Later", "DEMO,GOOG,MSFT,AAPL,IBM,SPY,QQQ");
+    EXPECT_EQ(grid.GetColumnWidth(2), fitted) << "once";
 }
 
 TEST_F(NewsView, KeywordHeadlinesHaveTheirColourFromTheFirstStartAndReadOnesTheirs)

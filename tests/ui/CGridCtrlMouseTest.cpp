@@ -141,7 +141,6 @@ TEST_F(CGridCtrlMouseTest, DraggingAColumnDividerSizesTheColumnLeftOfIt)
     for (const auto& c : cases) {
         Shape(10, 5);
         grid.SetColumnHide(c.hide);
-        grid.SetWidenToText(true);
         const QPoint press(c.pressX, 10);
         Move(press);
         EXPECT_EQ(grid.GetMouseMode(), GridMouseMode::OverColumnDivider) << c.name;
@@ -151,7 +150,6 @@ TEST_F(CGridCtrlMouseTest, DraggingAColumnDividerSizesTheColumnLeftOfIt)
         Release(QPoint(c.releaseX, 10));
         EXPECT_EQ(grid.GetColumnWidth(1), c.width) << c.name;
         EXPECT_EQ(grid.GetColumnWidth(2), kWidth) << c.name;
-        EXPECT_FALSE(grid.GetWidenToText()) << c.name << ": the user's width holds";
         EXPECT_EQ(grid.GetMouseMode(), GridMouseMode::Idle) << c.name;
         grid.SetColumnCount(0);
         grid.SetRowCount(0);

@@ -207,43 +207,42 @@ TEST_F(CGridCtrlSizingTest, TextExtentOfAMissingCellIsEmpty)
 
 } // namespace
 
-// Widening to the text: what a written cell, image or font does to its column, and that
-// nothing is painted cut afterwards.
-TEST_F(CGridCtrlSizingTest, WideningToTextWidensShownColumnsToWhatIsWrittenAndNeverNarrows)
+// Widths are fitted, never followed: no write to a cell (text, image, font, a new row's
+// heading) changes its column's width, however wide, and a text wider than its column
+// shows cut until the columns are fitted again.
+TEST_F(CGridCtrlSizingTest, WritingACellNeverChangesItsColumnsWidth)
 {
-    Shape(3, 3, 1);
-    for (int col = 0; col < 3; ++col)
-        grid.SetColumnWidth(col, 20);
-    grid.SetColumnWidth(2, 0);
-    grid.SetItemText(1, 0, "written before: left as it is");
-    ASSERT_FALSE(CutCells(grid).isEmpty()) << "the check sees a cut cell";
-    grid.SetItemText(1, 0, "");
-
-    grid.SetWidenToText(true);
-    grid.SetItemText(0, 1, "A header title");
-    const int header = grid.GetColumnWidth(1);
-    EXPECT_GT(header, 20);
-    grid.SetItemText(1, 1, "x");
-    EXPECT_EQ(grid.GetColumnWidth(1), header) << "a shorter text keeps the width";
-    grid.SetItemTextFmt(2, 1, "$%10.2f", -12345678.5);
-    const int data = grid.GetColumnWidth(1);
-    EXPECT_GT(data, header);
-    grid.SetItemText(2, 1, "y");
-    EXPECT_EQ(grid.GetColumnWidth(1), data) << "never narrows";
-    grid.SetItemText(1, 2, "a hidden column stays hidden");
-    EXPECT_EQ(grid.GetColumnWidth(2), 0);
-    LogFont bold = *grid.GetDefaultCell(true, false)->GetFont();
-    bold.weight = 700;
-    bold.height = bold.height * 2;
-    grid.SetItemFont(0, 1, bold);
-    EXPECT_GT(grid.GetColumnWidth(1), data) << "a larger header font widens too";
-    EXPECT_EQ(grid.InsertRow("A heading of a new row"), 3);
-    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
-
-    grid.SetWidenToText(false);
-    const int before = grid.GetColumnWidth(1);
-    grid.SetItemText(1, 1, "written with widening off: the width holds");
-    EXPECT_EQ(grid.GetColumnWidth(1), before);
+    const QString wide = QStringLiteral("a text far wider than its column");
+    const struct
+    {
+        const char* name;
+        void (*write)(CGridCtrl&, const QString&);
+    } writes[] = {
+        {"text", [](CGridCtrl& g, const QString& text) { g.SetItemText(1, 1, text); }},
+        {"changed text", [](CGridCtrl& g, const QString& text) { g.ChangeItemText(1, 1, text); }},
+        {"header text", [](CGridCtrl& g, const QString& text) { g.SetItemText(0, 1, text); }},
+        {"row heading", [](CGridCtrl& g, const QString& text) { g.InsertRow(text); }},
+        {"larger font",
+         [](CGridCtrl& g, const QString& text) {
+             g.SetItemText(1, 1, text.left(3));
+             LogFont big = *g.GetDefaultCell(false, false)->GetFont();
+             big.height *= 4;
+             g.SetItemFont(1, 1, big);
+         }},
+    };
+    for (const auto& w : writes) {
+        Shape(3, 3, 1);
+        for (int col = 0; col < 3; ++col)
+            grid.SetColumnWidth(col, 20);
+        w.write(grid, wide);
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(grid.GetColumnWidth(col), 20) << w.name << ", column " << col;
+        EXPECT_FALSE(CutCells(grid).isEmpty()) << w.name << ": shown cut";
+        grid.AutoSizeColumns();
+        EXPECT_TRUE(CutCells(grid).isEmpty()) << w.name << ": " << CutCells(grid).join(u'\n').toStdString();
+        grid.SetColumnCount(0);
+        grid.SetRowCount(0);
+    }
 }
 
 TEST_F(CGridCtrlSizingTest, FittingAndWideningMakeRoomForTheHeadersSortMark)

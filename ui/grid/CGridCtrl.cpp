@@ -303,9 +303,6 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
 
     RowsShifted(row, height);
     SetModified(true, -1, -1);
-    // The heading was written while the row had no height yet.
-    if (d->widenToText && !heading.isEmpty())
-        WidenToCell(row, 0, *CellAt(row, 0));
     return row;
 }
 
@@ -704,7 +701,5 @@ void CGridCtrl::OnSetFont()
     font.weight = 800;
     for (int i : {CGridCtrlPrivate::FixedCol, CGridCtrlPrivate::FixedRow, CGridCtrlPrivate::FixedRowCol})
         d->defaults[size_t(i)].SetFont(&font);
-    if (d->widenToText)
-        WidenColumnsToRows(0, GetRowCount() - 1);
     Refresh();
 }

@@ -165,12 +165,6 @@ public:
     enum class ColumnSizing { Expand, Fit };
     void SizeColumns(ColumnSizing sizing, bool includeFixed = true);
     QSize GetTextExtent(int row, int col, const QString& text) const;
-    // Widening to the text, for lists whose column widths no layout gives: while on, a
-    // shown column narrower than what a cell written into it (text, image or font)
-    // needs to be painted whole widens to it, and nothing ever narrows. A column the
-    // user sizes with the mouse turns it off: the user's widths hold from then on.
-    void SetWidenToText(bool on);
-    bool GetWidenToText() const;
     // Widens the shown columns to every cell of rows first..last (the header rows
     // among them) without narrowing any; whether a column widened.
     bool WidenColumnsToRows(int firstRow, int lastRow);
@@ -481,8 +475,6 @@ private:
     // The width the cell at (row, col) needs to be painted whole: its extent, and the
     // header's sort mark where it shows.
     int NeededColumnWidth(int row, int col, const CGridCellBase& cell) const;
-    // SetWidenToText's step for one written cell.
-    void WidenToCell(int row, int col, const CGridCellBase& cell);
     // Repaints the cells of a range that are on screen, as CellChanged does for one.
     void RangeChanged(const CCellRange& range);
     // Row `row` and the rows below it moved by dy pixels (a row inserted there, dy > 0,

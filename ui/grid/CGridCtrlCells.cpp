@@ -81,8 +81,6 @@ bool CGridCtrl::WriteItemText(int row, int col, const Text& text, bool unlessSho
     d->keptSort.Written(row, col);
     MarkModified(true, row, col, cell);
     CellChanged(row, col);
-    if (d->widenToText)
-        WidenToCell(row, col, *cell);
     return true;
 }
 
@@ -159,8 +157,6 @@ bool CGridCtrl::SetItemImage(int row, int col, int image)
     cell->SetImage(image);
     MarkModified(true, row, col, cell);
     CellChanged(row, col);
-    if (d->widenToText)
-        WidenToCell(row, col, *cell);
     return true;
 }
 
@@ -259,8 +255,6 @@ bool CGridCtrl::SetItemFont(int row, int col, const LogFont& font)
         return false;
     cell->SetFont(&font);
     CellChanged(row, col);
-    if (d->widenToText)
-        WidenToCell(row, col, *cell);
     return true;
 }
 

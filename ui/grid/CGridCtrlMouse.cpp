@@ -422,7 +422,6 @@ void CGridCtrl::EndSizing(QPoint point)
     if (columns) {
         const int x = std::clamp(point.x(), d->sizingOrigin, std::max(d->sizingOrigin, viewport()->width()));
         SetColumnWidth(d->clickDownCell.col, std::max(x - origin.x(), d->allowColHide ? 0 : 1));
-        d->widenToText = false;
     } else {
         const int y = std::clamp(point.y(), d->sizingOrigin, std::max(d->sizingOrigin, viewport()->height()));
         SetRowHeight(d->clickDownCell.row, std::max(y - origin.y(), d->allowRowHide ? 0 : 1));

@@ -204,29 +204,6 @@ int CGridCtrl::NeededColumnWidth(int row, int col, const CGridCellBase& cell) co
     return width;
 }
 
-void CGridCtrl::SetWidenToText(bool on)
-{
-    d->widenToText = on;
-}
-
-bool CGridCtrl::GetWidenToText() const
-{
-    return d->widenToText;
-}
-
-void CGridCtrl::WidenToCell(int row, int col, const CGridCellBase& cell)
-{
-    const int width = d->cols.Size(col);
-    if (width <= 0 || d->rows.Size(row) <= 0)
-        return; // hidden: it shows nothing to fit
-    const int needed = NeededColumnWidth(row, col, cell);
-    if (needed <= width)
-        return;
-    d->cols.SetSize(col, needed);
-    ResetScrollBars();
-    Refresh();
-}
-
 bool CGridCtrl::WidenColumnsToRows(int firstRow, int lastRow)
 {
     firstRow = std::max(firstRow, 0);

@@ -114,7 +114,6 @@ struct CGridCtrlPrivate
 
     int gridLines = GVL_BOTH;
     int autoSizeStyle = GVS_BOTH;
-    bool widenToText = false; // SetWidenToText
     int sortColumn = -1;
     bool sortAscending = true;
     bool headerSort = false;

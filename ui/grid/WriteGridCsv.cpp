@@ -4,19 +4,22 @@
 
 #include <QIODevice>
 
-void WriteGridCsv(const CGridCtrl& grid, QIODevice& file)
+void WriteGridCsv(const CGridCtrl& grid, QIODevice& file, const GridRowTexts& rowTexts)
 {
     const int rows = grid.GetRowCount();
     const int columns = grid.GetColumnCount();
     if (rows <= 1 || columns <= 1)
         return;
     QByteArray line;
+    QStringList texts;
     for (int row = 0; row < rows; ++row) {
         line.clear();
+        if (rowTexts)
+            texts = rowTexts(row);
         for (int column = 0; column < columns; ++column) {
             if (column > 0)
                 line += ',';
-            QByteArray cell = grid.GetItemText(row, column).toUtf8();
+            QByteArray cell = (rowTexts ? texts.value(column) : grid.GetItemText(row, column)).toUtf8();
             for (char& c : cell) {
                 if (c == ',' || c == '\r' || c == '\n')
                     c = ' ';

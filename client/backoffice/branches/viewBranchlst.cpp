@@ -60,9 +60,6 @@ viewBranchlst::viewBranchlst(QWidget* parent)
     m_grid->Create(QRect(0, 0, 300, 200), this, kGridId);
     m_grid->setObjectName(QString::number(kGridId));
     m_grid->SetEditable(false);
-    // No layout gives the widths: a Commit that lengthens a name or a note widens its
-    // column as the fill's fit does.
-    m_grid->SetWidenToText(true);
     for (int col = 0; col < branchlist::kCount; ++col)
         m_grid->SetItemText(0, col, QString::fromLatin1(branchlist::kHeaders[col]));
     connect(m_grid, &CGridCtrl::notification, this, [this](int code, int, int) {

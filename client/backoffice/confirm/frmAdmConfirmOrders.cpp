@@ -56,8 +56,6 @@ void frmAdmConfirmOrders::RestoreGeometry()
         return;
     for (int col = 0; col < std::min<int>(widths.size(), grid->GetColumnCount()); ++col)
         grid->SetColumnWidth(col, std::max(widths[col].trimmed().toInt(), 0));
-    // The stored widths hold: rows written later do not widen them.
-    grid->SetWidenToText(false);
     grid->Refresh();
 }
 

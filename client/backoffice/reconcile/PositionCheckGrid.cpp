@@ -5,6 +5,9 @@
 
 namespace {
 
+// The rows a compare's first fill fits the columns to: about the most a list shows.
+constexpr int kRowsFittedAtFirstFill = 200;
+
 TraderManagerView::Traits PositionCheckListTraits()
 {
     TraderManagerView::Traits traits;
@@ -119,6 +122,7 @@ void PositionCheckGrid::FitRowHeights()
 void PositionCheckGrid::FitRowsAndFill()
 {
     FitRowHeights();
+    WidenColumnsToFirstFill(kRowsFittedAtFirstFill);
     WidenColumnsToGrid(*Grid());
     Grid()->Refresh();
 }

@@ -33,7 +33,8 @@ public:
     void FitColumns();
     // Row heights to their contents.
     void FitRowHeights();
-    // Row heights to their contents and the columns widened to fill the grid.
+    // Row heights to their contents, the columns fitted once to the first fill and
+    // widened to fill the grid.
     void FitRowsAndFill();
     // The data rows' cell texts of `count` columns, in the grid's current order.
     std::vector<QStringList> RowTexts() const;

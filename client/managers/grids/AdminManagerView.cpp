@@ -217,6 +217,7 @@ void AdminManagerView::FillFromStore()
             m_unwritten.insert(topToBottom[i]);
     }
     m_index.Rebuild(topToBottom);
+    WidenColumnsToFirstFill(kRowsWrittenAtOnce);
     grid->Refresh();
 }
 
@@ -288,12 +289,33 @@ void AdminManagerView::LeaveIdOnly(int row)
     const CCellRange visible = grid->GetVisibleNonFixedCellRange();
     if (row >= visible.GetMinRow() && row <= visible.GetMaxRow())
         return;
-    if (!m_unwritten.insert(RowId(row)).second)
-        return;
+    if (m_unwritten.insert(RowId(row)).second)
+        DropCells(row);
+}
+
+void AdminManagerView::DropCells(int row)
+{
+    CGridCtrl* grid = Grid();
     for (int col = 1; col < grid->GetColumnCount(); ++col) {
         std::unique_ptr<CGridCellBase> none;
         grid->SetCell(row, col, none);
     }
+}
+
+QStringList AdminManagerView::RowTexts(int row)
+{
+    CGridCtrl* grid = Grid();
+    const uint32_t id = RowId(row);
+    // A row holding its id alone is written for the reading and lets its cells go again.
+    const bool unwritten = row >= grid->GetFixedRowCount() && m_unwritten.count(id);
+    if (unwritten)
+        WriteCells(row, id, kAllBits);
+    QStringList texts;
+    for (int col = 0; col < grid->GetColumnCount(); ++col)
+        texts.push_back(grid->GetItemText(row, col));
+    if (unwritten)
+        DropCells(row);
+    return texts;
 }
 
 void AdminManagerView::CompleteRows()
@@ -431,10 +453,9 @@ void AdminManagerView::LockForExport(bool locked)
 
 void AdminManagerView::OnMinute()
 {
-    if (m_autoExportBox && m_autoExportBox->isChecked() && Grid()) {
-        CompleteRows();
-        m_export.Tick(*Grid());
-    }
+    // The rows holding their id alone keep it: the file reads their texts one by one.
+    if (m_autoExportBox && m_autoExportBox->isChecked() && Grid())
+        m_export.Tick(*Grid(), [this](int row) { return RowTexts(row); });
 }
 
 void AdminManagerView::OnTimer(int id)

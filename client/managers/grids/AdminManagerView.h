@@ -176,6 +176,10 @@ private:
     // Frees the row's cells but its id's, to be written again when it comes into view;
     // a row on screen keeps them.
     void LeaveIdOnly(int row);
+    // Frees the row's cells but its id's.
+    void DropCells(int row);
+    // The texts of the row, as written; a row holding its id alone keeps it.
+    QStringList RowTexts(int row);
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
     void RebuildIndex();

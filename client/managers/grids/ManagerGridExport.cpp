@@ -34,10 +34,10 @@ QString ManagerGridExport::MinutePath() const
     return QString::fromStdString(dir) + QLatin1String(m_fileName);
 }
 
-void ManagerGridExport::Tick(const CGridCtrl& grid)
+void ManagerGridExport::Tick(const CGridCtrl& grid, const GridRowTexts& rowTexts)
 {
     const QString path = MinutePath();
-    if (Write(grid, path)) {
+    if (Write(grid, path, rowTexts)) {
         m_failing = false;
         return;
     }
@@ -57,9 +57,9 @@ bool ManagerGridExport::AskToStart() const
     return ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
-bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path)
+bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts)
 {
-    return WriteWholeFile(path, [&grid](QIODevice& file) { WriteGridCsv(grid, file); });
+    return WriteWholeFile(path, [&](QIODevice& file) { WriteGridCsv(grid, file, rowTexts); });
 }
 
 int ManagerGridExport::ReadSwitch(const char* section, const char* key)

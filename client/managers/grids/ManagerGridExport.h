@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/grid/WriteGridCsv.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,13 +30,14 @@ public:
     // ("Open File Error!", "Exporting successful!").
     void ExportByDialog(QWidget* parent, const CGridCtrl& grid);
     // One minute tick of the automatic export. A failure writes a log line on every
-    // tick and tells the user once, until a tick succeeds again.
-    void Tick(const CGridCtrl& grid);
+    // tick and tells the user once, until a tick succeeds again. Given `rowTexts`, the
+    // rows' texts come from it (WriteGridCsv).
+    void Tick(const CGridCtrl& grid, const GridRowTexts& rowTexts = {});
     // The question asked when AutoExport is checked; true on OK.
     bool AskToStart() const;
     QString MinutePath() const;
 
-    static bool Write(const CGridCtrl& grid, const QString& path);
+    static bool Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts = {});
     // A stored AutoExport switch: 1 is on, anything else off.
     static int ReadSwitch(const char* section, const char* key);
     static void StoreSwitch(const char* section, const char* key, bool on);

@@ -56,8 +56,6 @@ void TraderManagerView::OnInitialUpdate()
     grid->SetFixedRowCount(1);
     m_panel = CreatePanel();
     SetUpColumns(*grid);
-    // Until a layout gives the widths, every column widens to what is written into it.
-    grid->SetWidenToText(m_autoSizePending);
     grid->SetEditable(false);
     grid->EnableTitleTips(false);
     grid->SetFrameFocusCell(false);
@@ -73,9 +71,10 @@ void TraderManagerView::OnInitialUpdate()
             ShowContextMenu(row);
         OnGridNotification(code, row, col);
     });
+    // The font first: the fill fits the columns to texts in it.
+    ApplyFont();
     if (m_traits.fillAtOpening)
         Fill();
-    ApplyFont();
     ApplyColours();
     LayOut();
     grid->Refresh();
@@ -124,7 +123,6 @@ int TraderManagerView::LoadLayoutPart(const uint8_t* at, int length)
         m_grid->SetColumnWidth(static_cast<int>(col), widths[col]);
     }
     m_autoSizePending = false;
-    m_grid->SetWidenToText(false);
     m_grid->Refresh();
     return used;
 }
@@ -239,6 +237,8 @@ void TraderManagerView::StartBatchedFill(std::vector<uint32_t> ids, std::functio
     m_fillIds = std::move(ids);
     m_fillPass = std::move(pass);
     RunFillBatch();
+    // The columns fit once, to the first batch the screen shows.
+    FitColumnsIfPending();
     if (IsFilling())
         ControlTimers().SetTimer(*this, kFillTimer, kFillPeriodMs);
 }
@@ -327,13 +327,29 @@ void TraderManagerView::ShowRowChange(int row, bool inserted)
 {
     if (!m_grid)
         return;
-    if (m_autoSizePending) {
-        m_grid->AutoSizeColumns();
-        m_grid->Refresh();
-        m_autoSizePending = false;
-    } else if (!inserted) {
+    // A batched fill fits after its first batch, not at its first row.
+    if (!IsFilling() && FitColumnsIfPending())
+        return;
+    if (!inserted)
         m_grid->RedrawRow(row);
-    }
+}
+
+bool TraderManagerView::FitColumnsIfPending()
+{
+    if (!m_autoSizePending || !m_grid || m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
+        return false;
+    m_grid->AutoSizeColumns();
+    m_grid->Refresh();
+    m_autoSizePending = false;
+    return true;
+}
+
+void TraderManagerView::WidenColumnsToFirstFill(int rows)
+{
+    if (!m_autoSizePending || !m_grid || m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
+        return;
+    m_grid->WidenColumnsToRows(0, std::min(m_grid->GetRowCount() - 1, m_grid->GetFixedRowCount() - 1 + rows));
+    m_autoSizePending = false;
 }
 
 void TraderManagerView::WidenColumnsToGrid(CGridCtrl& grid)

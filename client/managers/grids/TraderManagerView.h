@@ -203,6 +203,13 @@ protected:
     // only the row. An inserted row needs nothing more: the grid moved the rows below
     // it on screen and paints the strip it uncovered.
     void ShowRowChange(int row, bool inserted);
+    // While the columns wait for their one fit and the grid holds data rows: fits
+    // them to their titles and rows and clears the wait; true when it fitted them.
+    bool FitColumnsIfPending();
+    // The first fill of a new view, while the columns wait for their one fit: they widen
+    // to their titles and the top `rows` data rows (about what the screen shows), and
+    // stop waiting; later texts keep the widths until the user fits.
+    void WidenColumnsToFirstFill(int rows);
     // Widens the columns to fill the grid; never narrows them below their widths.
     static void WidenColumnsToGrid(CGridCtrl& grid);
     // Empties the data rows, keeping the header.

@@ -175,9 +175,6 @@ CGridCtrlEx* ViewOrders::CreateGrid(int tab, int id, COLORREF background)
     grid->SetRowCount(1);
     grid->SetFixedRowCount(1);
     grid->SetEditable(false);
-    // Until a layout gives the widths, every column widens to what is written into it:
-    // the once-only fit leaves a longer symbol or status cut otherwise.
-    grid->SetWidenToText(true);
     m_grids[static_cast<size_t>(tab)] = grid;
     grid->installEventFilter(this);
     connect(grid, &CGridCtrl::notification, this,

@@ -113,7 +113,6 @@ int frmOrders::LoadLayout(const uint8_t* b, int length)
             const auto& widths = part.widths[i];
             for (size_t col = 0; col < widths.size() && static_cast<int>(col) < grid->GetColumnCount(); ++col)
                 grid->SetColumnWidth(static_cast<int>(col), widths[col]);
-            grid->SetWidenToText(false);
         }
         for (int tab = ViewOrders::kOrdersTab; tab < ViewOrders::kSymbolsTab; ++tab)
             m_view->SetSizeColumnsPending(tab, false);

@@ -79,6 +79,8 @@ void viewMKTMinder::Init(int list)
     m_grid->SetFrameFocusCell(false);
     m_grid->SetDoubleBuffering(true);
     SetGridDarkColors(m_grid);
+    if (m_fitPending)
+        m_grid->WidenColumnsToRows(0, 0); // the titles at once
     m_grid->SetEditable(true);
     m_bound = true;
     LoadSymbols();
@@ -99,8 +101,8 @@ void viewMKTMinder::DefineColumns()
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
     // Without a stored layout the definitions' widths are only a start: the columns
-    // widen to their titles and to the figures as they come.
-    m_grid->SetWidenToText(!columnfirstfit::HasStoredColumns(element));
+    // widen once to their titles and the rows' first quotes.
+    m_fitPending = !columnfirstfit::HasStoredColumns(element);
 }
 
 void viewMKTMinder::CutGrid()
@@ -338,7 +340,7 @@ void viewMKTMinder::ReloadColumns()
     SaveSymbols();
     DropRows();
     m_columns->LoadLayout(SharedMinderElement());
-    m_grid->SetWidenToText(!columnfirstfit::HasStoredColumns(SharedMinderElement()));
+    m_fitPending = !columnfirstfit::HasStoredColumns(SharedMinderElement());
     RebuildRows();
 }
 
@@ -347,6 +349,8 @@ void viewMKTMinder::RebuildRows()
     CutGrid();
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
+    if (m_fitPending)
+        m_grid->WidenColumnsToRows(0, 0); // the titles at once
     m_bound = true;
     LoadSymbols();
     InsertRowIfEmpty();

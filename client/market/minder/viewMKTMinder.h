@@ -169,6 +169,8 @@ private:
     QTimer* m_refreshTimer;
     QTimer* m_fitTimer;
     bool m_detached = false;
+    // No stored layout: the columns widen once, when every row first shows its quote.
+    bool m_fitPending = false;
     MKTMinderSettings m_look;
     int m_moveMode = 0; // 0 none, 1 columns, 2 rows
     int m_moveFirst = 0;

@@ -13,10 +13,18 @@
 #include "ui/grid/GridDefs.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr int kHebrew = 1037;
+
+// Whether a stock's or an option's record holds a quote yet.
+template <class Record>
+bool HasQuote(const Record& r)
+{
+    return r.last != 0 || r.bid != 0 || r.ask != 0;
+}
 
 QString Text(const std::string& text)
 {
@@ -133,6 +141,8 @@ int viewMKTMinder::UpdateOption(const OptInfo& record)
 void viewMKTMinder::RefreshAll()
 {
     const int symbolColumn = SymbolColumn();
+    // The columns wait for their one fit until every symbol's row shows its quote.
+    bool shown = false, allQuoted = true;
     for (int row = 1; row < m_grid->GetRowCount(); ++row) {
         if (m_grid->IsItemEditing(row, symbolColumn))
             continue;
@@ -149,11 +159,19 @@ void viewMKTMinder::RefreshAll()
         if (record.option) {
             ShowRow(row, OptionFigures(*record.option));
             CacheRecord(row, record);
+            shown = true;
+            allQuoted = allQuoted && HasQuote(*record.option);
         } else if (record.stock && record.stock->IsQuoteAllowed()) {
             ShowRow(row, StockFigures(*record.stock));
             CacheRecord(row, record);
+            shown = true;
+            allQuoted = allQuoted && HasQuote(*record.stock);
+        } else {
+            allQuoted = false;
         }
     }
+    if (shown && allQuoted && std::exchange(m_fitPending, false))
+        m_grid->WidenColumnsToRows(0, m_grid->GetRowCount() - 1);
     m_grid->Refresh();
 }
 

@@ -20,6 +20,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 std::atomic<int> NewsRequestCounter{0};
@@ -204,6 +205,7 @@ void viewNewsView::AddHeadline(const NewsObj& story)
         return;
     m_grid->SetItemData(row, Col(NewsColumn::Id), static_cast<int32_t>(story.id));
     FillRow(row, story);
+    FitSymbolsOnce();
     m_grid->Refresh();
 }
 
@@ -219,7 +221,19 @@ void viewNewsView::AddHeadlines(const std::vector<uint32_t>& ids)
         m_grid->SetItemData(row, Col(NewsColumn::Id), static_cast<int32_t>(id));
         FillRow(row, *story);
     }
+    FitSymbolsOnce();
     m_grid->Refresh();
+}
+
+void viewNewsView::FitSymbolsOnce()
+{
+    if (!m_fitSymbols || m_grid->GetRowCount() <= 1)
+        return;
+    m_fitSymbols = false;
+    const int col = Col(NewsColumn::Symbol);
+    const int width = m_grid->GetColumnWidth(col);
+    m_grid->AutoSizeColumn(col);
+    m_grid->SetColumnWidth(col, std::max(width, m_grid->GetColumnWidth(col)));
 }
 
 void viewNewsView::FillRow(int row, const NewsObj& story)
@@ -333,6 +347,7 @@ void viewNewsView::LoadLayout(int& position, const uint8_t* buffer, int length)
         SetSymbol(filter);
     m_category = layout.category;
     const std::vector<int32_t> widths = layout.ColumnWidths(kNewsColumns);
+    m_fitSymbols = false;
     for (size_t col = 0; col < widths.size(); ++col)
         if (widths[col] >= 0 && widths[col] <= kMaxLayoutWidth)
             m_grid->SetColumnWidth(static_cast<int>(col), widths[col]);

@@ -72,6 +72,9 @@ private:
     void LoadFilterGroup();
     void RequestNews();
     void FillRow(int row, const NewsObj& story);
+    // Unless a screen layout gave the widths, the symbols column widens once, at the
+    // first headlines, to its title and the headlines shown.
+    void FitSymbolsOnce();
     void ApplyFontsAndColours();
     void Configure();
 
@@ -83,6 +86,7 @@ private:
     uint32_t m_requestId = 0;
     uint32_t m_lastStory = 0;
     int m_detached = 0;
+    bool m_fitSymbols = true;
     std::function<void(uint32_t)> m_open;
     QTimer m_captionTimer;
 };

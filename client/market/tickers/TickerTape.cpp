@@ -58,7 +58,6 @@ void ApplyWidths(CGridCtrl& grid, const TickerLayout& layout, int used)
         return;
     for (int col = 0; col < layout.columns && col < grid.GetColumnCount(); ++col)
         grid.SetColumnWidth(col, layout.widths[static_cast<size_t>(col)]);
-    grid.SetWidenToText(false); // the stored widths hold
     grid.Refresh();
 }
 
@@ -79,7 +78,6 @@ void ReadWidths(CGridCtrl& grid, const uint8_t* at, int count)
         if (col < grid.GetColumnCount())
             grid.SetColumnWidth(col, previous);
     }
-    grid.SetWidenToText(false); // the stored widths hold
     grid.Refresh();
 }
 

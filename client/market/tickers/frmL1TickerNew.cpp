@@ -47,9 +47,6 @@ CGridCtrl* MakeL1TickerGrid()
     grid->SetEditable(false);
     grid->EnableTitleTips(false);
     SetGridDarkColors(grid);
-    // Fitted to the titles at opening; a wider time or price widens its column as the
-    // rows come, until a layout gives the widths.
-    grid->SetWidenToText(true);
     return grid;
 }
 

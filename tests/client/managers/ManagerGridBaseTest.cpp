@@ -12,6 +12,7 @@
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/ui/FakeControlTimers.h"
+#include "tests/ui/GridTextCuts.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridRepaintPacer.h"
 
@@ -52,6 +53,8 @@ public:
 
     std::vector<uint32_t> records;
     std::vector<uint32_t> passed;
+    // Column 1's text of a record the fill passes, where it has one.
+    std::map<uint32_t, QString> texts;
     std::string font;
 
     void AddRow(uint32_t id)
@@ -79,6 +82,9 @@ protected:
         StartBatchedFill(records, [this](uint32_t id) {
             passed.push_back(id);
             AddRow(id);
+            if (const auto text = texts.find(id); text != texts.end())
+                Grid()->SetItemText(1, 1, text->second);
+            ShowRowChange(1, true);
         });
     }
     void OnConfig() override {}
@@ -163,6 +169,34 @@ TEST(TraderManagerView, FillsIn52RecordBatchesOnTimer101)
     // Newest on top: the last record passed is row 1.
     EXPECT_EQ(view.FindRow(0, 130), 1);
     EXPECT_EQ(view.FindRow(0, 1), 130);
+}
+
+// The widths are fitted once, to the titles and the first batch of the fill: a wider
+// text of a later batch, or of a record coming afterwards, keeps them (shown cut until
+// the user fits).
+TEST(TraderManagerView, TheColumnsFitOnceAfterTheFirstBatchAndLaterTextsKeepTheWidths)
+{
+    FakeControlTimers timers;
+    ProbeView view;
+    for (uint32_t id = 1; id <= 130; ++id)
+        view.records.push_back(id);
+    view.texts[30] = QStringLiteral("in the first batch, the widest of it");
+    view.texts[100] = QStringLiteral("in a later batch, wider than anything of the first batch");
+    view.OnInitialUpdate();
+    CGridCtrl& grid = *view.Grid();
+    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+    const int fitted = grid.GetColumnWidth(1);
+    timers.AdvanceMs(100);
+    ASSERT_EQ(grid.GetRowCount(), 1 + 130);
+    EXPECT_EQ(grid.GetColumnWidth(1), fitted);
+    const QString later = QStringLiteral("%1,1 ").arg(view.FindRow(0, 100));
+    const QStringList cuts = CutCells(grid);
+    EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [&](const QString& cut) { return cut.startsWith(later); }))
+        << "the later batch's text is shown cut:\n" << cuts.join(u'\n').toStdString();
+    view.AddShownRow(131);
+    grid.SetItemText(1, 1, view.texts[100] + view.texts[100]);
+    view.AddShownRow(132);
+    EXPECT_EQ(grid.GetColumnWidth(1), fitted);
 }
 
 TEST(TraderManagerView, KeepsTheTopRowsAndAddsTheMarkerOnce)
@@ -592,6 +626,36 @@ TEST_F(AdminManagerBase, RecordsArrivingWhileOpenTakeTheFormOfAFill)
     }
 }
 
+// The first fill fits the columns once, to their titles and the rows written at once; a
+// wider text written afterwards (a change, a row scrolled into view) keeps the widths
+// until Fit, which fits every row.
+TEST_F(AdminManagerBase, TheFirstFillFitsTheTopRowsOnceAndLaterTextsWaitForFit)
+{
+    AdminProbe view;
+    view.show();
+    view.OnInitialUpdate();
+    Fill(view, 300);
+    view.store[250].text = "a text in the rows written at once";
+    view.store[2].text = "a text far down the list, wider than any of the top rows";
+    view.OnFilter();
+    CGridCtrl& grid = *view.Grid();
+    ASSERT_EQ(view.RowOf(250), 51);
+    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+    const int fitted = grid.GetColumnWidth(2);
+
+    view.store[299].text = "a change to a row on screen, wider than the fitted column";
+    view.Change(299, 2);
+    grid.EnsureVisible(view.RowOf(2), 2);
+    grid.viewport()->grab();
+    EXPECT_EQ(grid.GetItemText(view.RowOf(2), 2), QString::fromStdString(view.store[2].text));
+    EXPECT_EQ(grid.GetColumnWidth(2), fitted);
+    view.OnFilter();
+    EXPECT_EQ(grid.GetColumnWidth(2), fitted) << "fitted once per view";
+
+    view.OnFit();
+    EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+}
+
 TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)
 {
     AdminProbe view;
@@ -690,6 +754,28 @@ TEST_F(AdminManagerBase, AutoExportAnsweredCancelStoresOffAndAStoredOneFillsAndL
     EXPECT_EQ(Setting(), "0");
     EXPECT_TRUE(view.Button(1156)->isEnabled());
     EXPECT_TRUE(view.FilterPanel().Symbol()->isEnabled());
+}
+
+// The minute export writes every row's texts, and the rows below the top ones keep
+// holding their id alone.
+TEST_F(AdminManagerBase, TheMinuteExportReadsEveryRowAndKeepsTheRowsHoldingTheirIdAlone)
+{
+    DBHelper::GetInstance().SetValue(AdminManagerView::kAutoExportSection, AdminProbe::kKey, "1");
+    AdminProbe view;
+    Fill(view, 300);
+    view.Export().directory = dir.Path();
+    view.OnInitialUpdate();
+    const int waiting = 300 - AdminManagerView::kRowsWrittenAtOnce;
+    ASSERT_EQ(view.UnwrittenRows(), waiting);
+    timers.AdvanceMs(AdminManagerView::kMinuteMs);
+    EXPECT_EQ(view.UnwrittenRows(), waiting);
+    EXPECT_TRUE(view.Grid()->GetItemText(view.RowOf(1), 2).isEmpty());
+    std::string expected = ",Number,Text\n";
+    for (uint32_t id = 300; id >= 1; --id) {
+        const AdminProbe::Record& record = view.store.at(id);
+        expected += std::to_string(id) + "," + std::to_string(record.number) + "," + record.text + "\n";
+    }
+    EXPECT_EQ(dir.ReadFile("ProbeManager.csv"), expected);
 }
 
 TEST_F(AdminManagerBase, AFailingMinuteExportTellsOncePerStreakAndKeepsTheEarlierFile)

@@ -283,7 +283,8 @@ TEST_F(NetworkSettings, LinesAndHeartbeatAreWrittenOrRefused)
     };
     const std::string longHost(200, 'h');
     const Case cases[] = {
-        {"80a", "orders.example", "5", "3", "", "orders.example|80|0|quotes.example|4001|main"},
+        {"80", "orders.example", "5", "3", "", "orders.example|80|0|quotes.example|4001|main"},
+        {"80a", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
         {"4000", "orders.example", "4", "3", "Heartbeat seconds should be from 5 to 100!", nullptr},
         {"4000", "orders.example", "100", "101", "Heartbeat number should be from 3 to 100!", nullptr},
         {"70000", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},

@@ -323,17 +323,20 @@ TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
     const IssueInfo* r = SubscribeBook();
     ASSERT_NE(r, nullptr);
     const double start = quote.Prices().Inside(symbol).last;
-    double farthest = 0, worstBid = 0, worstAsk = 0;
+    double farthest = 0, worstBid = 0, worstAsk = 0, lastFarthestMaker = 0;
     for (int round = 0; round < 60 && (round < 20 || farthest < 0.5); ++round) {
         quote.SendGenerated(400);
         Drain();
         const testserver::InsideQuote inside = quote.Prices().Inside(symbol);
         farthest = std::max(farthest, std::fabs(inside.last - start));
         double bid = 0, ask = 0;
+        lastFarthestMaker = 0;
         for (int side = 0; side < 2; ++side)
             for (const QuoteLstEntry* e = r->marketMakers[side].GetHead(); e; e = e->next)
-                if (CQuoteLst::IsActive(e))
+                if (CQuoteLst::IsActive(e)) {
                     side == 0 ? bid = std::max(bid, e->price) : ask = ask == 0 ? e->price : std::min(ask, e->price);
+                    lastFarthestMaker = std::max(lastFarthestMaker, std::fabs(e->price - inside.last));
+                }
         ASSERT_GT(bid, 0) << "round " << round;
         ASSERT_GT(ask, 0) << "round " << round;
         worstBid = std::max(worstBid, inside.bid - bid);
@@ -342,6 +345,8 @@ TEST_P(LiveDemoBook, TheMarketMakersQuoteAroundTheWalk)
     EXPECT_GE(farthest, 0.5);
     EXPECT_LE(worstBid, 0.3);
     EXPECT_LE(worstAsk, 0.3);
+    // Not one maker left behind where the book started.
+    EXPECT_LE(lastFarthestMaker, 0.25);
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, LiveDemoBook,

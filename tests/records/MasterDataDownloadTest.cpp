@@ -189,7 +189,7 @@ TEST_F(MasterDataDownload, AStoredScreenIsFetchedAndHandedToTheScreens)
     ASSERT_EQ(RequestServerScreen(1), 1);
     g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
     ASSERT_TRUE(WaitUntil([&] { return !screens.layouts.empty(); }));
-    EXPECT_EQ(screens.layouts, (std::vector<std::string>{"[layout]windows=2"}));
+    EXPECT_EQ(screens.layouts, (std::vector<std::string>{ShippedSeed().screens.front().data}));
     EXPECT_EQ(RequestServerScreen(7), 0) << "not in the list";
 }
 

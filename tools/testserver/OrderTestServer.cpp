@@ -123,8 +123,6 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (account.hasEquity)
             m_flow.SetAccountFigures(account.id, account.hasLiveFigures ? account.equity : account.openEquity,
                                      account.realized);
-        if (account.hasRisk)
-            m_flow.Risk().Set(account.id, {account.riskFlags, account.sharesPerOrder, account.dollarsPerOrder});
     }
     m_flow.SetKnownAccounts(std::move(accounts));
     m_flow.SetCashAccounts(std::move(cashAccounts));

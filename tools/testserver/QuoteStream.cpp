@@ -15,8 +15,10 @@ using testpeer::PacketWriter;
 
 namespace {
 
+// Every maker of the demo book, so that each of them follows the walk.
 constexpr uint32_t kMakers[] = {0x41435241 /* ARCA */, 0x5144534E /* NSDQ */, 0x53544142 /* BATS */,
-                                0x58474445 /* EDGX */, 0x4F435347 /* GSCO */, 0x4F43534D /* MSCO */};
+                                0x58474445 /* EDGX */, 0x4F435347 /* GSCO */, 0x4F43534D /* MSCO */,
+                                0x53534255 /* UBSS */, 0x47524443 /* CDRG */};
 constexpr char kExchanges[] = {'Q', 'N', 'P', 'Z', 'K', 'D'};
 constexpr size_t kMaxOrders = 40;
 constexpr size_t kMaxPrints = 30;

@@ -8,8 +8,8 @@
 
 namespace testserver {
 
-// The order limits and permitted order kinds the server holds per account (the seed's,
-// and those the risk control sends in message 1105 sub-code 2: a u32 mask, then the
+// The order limits and permitted order kinds the server holds per account (those the
+// risk control sends in message 1105 sub-code 2: a u32 mask, then the
 // masked words in bit order). A new order they forbid is refused with the server's own
 // reason: a buy (or buy to cover), a sale of a long position or a short sale the flag
 // word does not allow (bits 0, 1 and 2), or more shares or dollars per order than
@@ -24,7 +24,6 @@ public:
         uint32_t dollarsPerOrder = 0;
     };
 
-    void Set(uint32_t account, const Setting& setting) { m_settings[account] = setting; }
     // The settings update of the request's body after its sub-code; false when it does
     // not parse.
     bool Update(testpeer::PacketReader body);

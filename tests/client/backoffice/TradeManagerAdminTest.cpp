@@ -57,6 +57,8 @@ constexpr uint32_t kAgent = 1u << 16, kRiskless = 2u << 16;
 constexpr uint32_t kMsft1 = 7001, kMsft2 = 7002, kMsft3 = 7003, kAapl = 7004, kGadg1 = 7005, kGadg2 = 7006;
 // The fills of the swing book BOB03's orders.
 constexpr uint32_t kSwingDemo = 7007, kSwingNova = 7008, kSwingAapl = 7009;
+// The fills of the desk account DSK01's NOVA orders 3008 and 3009 (branch 1).
+constexpr uint32_t kDeskNovaBuy = 7010, kDeskNovaSell = 7011;
 constexpr uint32_t kMsftOrder = 3012, kAaplOrder = 3014, kOrderWithoutFills = 3015;
 // The first trade the test server books in a session.
 constexpr uint32_t kFirstBooked = 9001;
@@ -246,7 +248,7 @@ TEST_F(TradeManagerAdmin, AnAdministratorSeesTheFirmsFillsAndMayCancelThem)
     EXPECT_EQ(Grid().GetRowCount(), 1); // empty until Filter
     Filter();
     EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kMsft1, kMsft2, kMsft3, kAapl, kGadg1, kGadg2, kSwingDemo,
-                                                     kSwingNova, kSwingAapl}));
+                                                     kSwingNova, kSwingAapl, kDeskNovaBuy, kDeskNovaSell}));
     EXPECT_TRUE(view->IndexAgreesWithGrid());
 }
 
@@ -259,14 +261,15 @@ TEST_F(TradeManagerAdmin, ABranchManagerOnlyLooksAndHandlersRepeatTheRights)
     EXPECT_EQ(Combo("1035")->currentText(), "NY:New York Office");
     Filter();
     EXPECT_EQ(view->Filter().branch, 1);
-    EXPECT_EQ(Grid().GetRowCount(), 1); // bob's fills are of branch 2
+    // The desk's two fills; bob's are of branch 2.
+    EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kDeskNovaBuy, kDeskNovaSell}));
 
     Store(Trade(8101));
-    ASSERT_EQ(Grid().GetRowCount(), 1); // a trade of another branch stays off
+    ASSERT_EQ(Grid().GetRowCount(), 3); // a trade of another branch stays off
     itemTrade own = Trade(8102);
     own.brid = 1;
     Store(own);
-    ASSERT_EQ(RowIds(), std::vector<uint32_t>{8102});
+    ASSERT_EQ(SortedRowIds(), (std::vector<uint32_t>{kDeskNovaBuy, kDeskNovaSell, 8102}));
     int dialogs = 0;
     const struct
     {
@@ -1067,7 +1070,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     EXPECT_EQ(DBHelper::GetInstance().GetValue("AutoExport", "TradeManager"), "1");
     EXPECT_EQ(Combo("1309")->currentText(), "");
     EXPECT_EQ(view->Filter().route, "");
-    EXPECT_EQ(Grid().GetRowCount(), 10); // the header and the seed's nine fills
+    EXPECT_EQ(Grid().GetRowCount(), 12); // the header and the seed's eleven fills
     for (const char* id : {"1545", "1369", "1370", "1311", "1312", "1156", "2059", "1337", "1034", "1035", "1026",
                            "1309", "1138", "1139", "1313", "1489", "1495", "1032"})
         EXPECT_FALSE(view->findChild<QWidget*>(QLatin1String(id))->isEnabled()) << id;
@@ -1079,7 +1082,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QList<QByteArray> lines = file.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 11); // the header, nine fills, the last line feed
+    ASSERT_EQ(lines.size(), 13); // the header, eleven fills, the last line feed
     EXPECT_EQ(lines[0], ",Branch,Trader,B/S,Symbol,QTY,Price,Route,Broker,Time,Acc#,Stat,Type,Comm#,ECN Fee,Rep#,"
                         "Solicit,Capacity,Token,Order ID");
 

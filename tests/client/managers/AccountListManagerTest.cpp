@@ -131,9 +131,10 @@ TEST_F(AccountListManager, LiquidityColumnsStayEmptyUntilWrittenAndKeepTheirValu
     ASSERT_TRUE(order->Flow().Fill(id, 100, {0, 1, 101.0}));
     // The trade notification alone refreshes the row.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Text(row, col::kAddedLiquidity) == "100"; }, 5000));
-    EXPECT_EQ(Text(row, col::kShares), "100");
+    // The day's shares: the desk's two seeded NOVA fills (200 and 100) and this one.
+    EXPECT_EQ(Text(row, col::kShares), "400");
     ASSERT_TRUE(order->Flow().CancelTrade(order->Flow().Trades().back().id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Text(row, col::kShares) == "0"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Text(row, col::kShares) == "300"; }, 5000));
     EXPECT_EQ(Text(row, col::kAddedLiquidity), "100") << "a written value is not cleared";
 }
 

@@ -221,7 +221,7 @@ TEST_F(RiskControl, ExportWritesTheGridAndReportsAFailure)
               "  ,Account,Alert,OpenBP,UnusedBP,Alert P/L,Total P/L,Alert P/G,Realized,UnRealized,MKT Value,"
               "Pos Shares,Tickets,Traders,Branch,Type,Live Leverage,Live EQ,Margin Call%,Initial Margin,"
               "Margin Ratio%,Lock\n"
-              ",Total,,20000,20000,0.000000,0.000000,0.000000,0.000000,0.000000,0.000000,750,3,,,,,,,,,\n"
+              ",Total,,20000,20000,0.00,0.00,0.00,0.00,0.00,0.00,750,3,,,,,,,,,\n"
               ",BOB01,,20000.00,20000.00,0.00,0.00,0.00,0.00,0.00,0.00,750,3,ann bob,LA,2,-1.00,0.00,0.00,"
               "10000.00,0.00,N\n");
 

@@ -2,6 +2,7 @@
 
 #include "client/shell/CConnectionIndicator.h"
 #include "client/shell/CMDIClient.h"
+#include "client/shell/DebugConsole.h"
 #include "client/shell/MainWindowPlacement.h"
 #include "client/shell/LangUi.h"
 #include "client/shell/MainMenuTable.h"
@@ -94,6 +95,8 @@ CMainFrame::~CMainFrame()
     // The toolbar hides while the frame's children go; the menu items may be gone by then.
     if (m_toolBar)
         disconnect(m_toolBar, nullptr, this, nullptr);
+    // The console's destroyed handler writes to this frame: let it go while the frame is whole.
+    delete m_console;
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }

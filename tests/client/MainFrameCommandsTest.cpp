@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -326,6 +327,16 @@ TEST_F(MainFrameCommands, DebugConsoleSaysWhyCopyXmlCopiedNothing)
     console->Submit("exit");
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainFrameCommands, ShuttingDownWithTheConsoleOpenGoesCleanly)
+{
+    frame->OnCommand(33346);
+    QPointer<DebugConsole> console = frame->Console();
+    ASSERT_FALSE(console.isNull());
+    theApp.ExitInstance(); // deletes the frame, and the open console with it
+    frame = nullptr;
+    EXPECT_TRUE(console.isNull());
 }
 
 TEST_F(MainFrameCommands, MdiBackgroundDefaults)

@@ -81,6 +81,10 @@ TEST_F(WindowArrange, TileAndCascadeNeverSqueezeAScreenBelowItsControls)
             EXPECT_GE(sub->width(), sub->minimumSizeHint().width()) << name;
             EXPECT_GE(sub->height(), sub->minimumSizeHint().height()) << name;
         }
+        // The account manager keeps room for its tabs, its grid's header and a few rows.
+        const QFontMetrics metrics(account->font());
+        EXPECT_GE(account->width(), 30 * metrics.averageCharWidth()) << name;
+        EXPECT_GE(account->height(), 8 * metrics.height()) << name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/sheet/CSheetFrame.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 
 namespace {
 
@@ -75,6 +76,9 @@ frmAccount::frmAccount(const ScreenDef& def, QMdiArea* mdi)
     m_view = BuildSheet(*m_sheet, this);
     m_view->onPageChanged = [this](int page) { accountTab = page; };
     accountTab = m_view->Page();
+    // Room for the tabs, the grid's header and a few rows, whatever Tile or Cascade asks.
+    const QFontMetrics metrics(font());
+    setMinimumSize(30 * metrics.averageCharWidth(), 8 * metrics.height());
     // The record carries the grids' widths; the column layouts of the settings decide them.
     for (int g = 0; g < 2; ++g) {
         const CGridCtrl* grid = g == 0 ? m_view->AccountGrid() : m_view->PositionGrid();

@@ -506,6 +506,7 @@ TEST_F(ConfirmOrders, TheServerHoldsAConfirmTradersLargeOrdersOnly)
         itemOrder o = Order(0);
         o.qty = c.qty;
         o.status = itemOrder::kBuy;
+        o.SetTIFText("DAY"); // a day order rests; the default 0 is immediate-or-cancel
         const int before = GetOrderCount();
         ASSERT_EQ(o.SendNew(), 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return GetOrderCount() > before; }, 10000));

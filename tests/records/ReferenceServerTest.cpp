@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +43,15 @@ protected:
 
     void TearDown() override
     {
+        // Let go of every subscription the test took: the client keeps them across a
+        // logon and would send them to the next test's server.
+        std::vector<std::pair<std::string, int>> taken;
+        g_QuoteServer.ForEachSubscription([&](const std::string& symbol, int kind, int count) {
+            for (int i = 0; i < count; ++i)
+                taken.emplace_back(symbol, kind);
+        });
+        for (const auto& [symbol, kind] : taken)
+            g_QuoteServer.Unsubscribe(symbol, kind);
         g_QuoteServer.SetTraderFlags(savedFlags);
         UninstallRecordLayer();
         FreeAllOptInfos();

@@ -217,7 +217,10 @@ void AdminManagerView::FillFromStore()
             m_unwritten.insert(topToBottom[i]);
     }
     m_index.Rebuild(topToBottom);
-    WidenColumnsToFirstFill(kRowsWrittenAtOnce);
+    // The first fill of a new view fits the titles and the rows it shows.
+    const CCellRange shown = grid->GetVisibleNonFixedCellRange();
+    WidenColumnsToFirstFill(shown.GetMaxRow() >= grid->GetFixedRowCount() ? shown.GetMaxRow() - grid->GetFixedRowCount() + 1
+                                                                           : kRowsWrittenAtOnce);
     grid->Refresh();
 }
 

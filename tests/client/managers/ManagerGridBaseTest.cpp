@@ -626,7 +626,7 @@ TEST_F(AdminManagerBase, RecordsArrivingWhileOpenTakeTheFormOfAFill)
     }
 }
 
-// The first fill fits the columns once, to their titles and the rows written at once; a
+// The first fill fits the columns once, to their titles and the rows it shows; a
 // wider text written afterwards (a change, a row scrolled into view) keeps the widths
 // until Fit, which fits every row.
 TEST_F(AdminManagerBase, TheFirstFillFitsTheTopRowsOnceAndLaterTextsWaitForFit)
@@ -635,11 +635,11 @@ TEST_F(AdminManagerBase, TheFirstFillFitsTheTopRowsOnceAndLaterTextsWaitForFit)
     view.show();
     view.OnInitialUpdate();
     Fill(view, 300);
-    view.store[250].text = "a text in the rows written at once";
+    view.store[295].text = "a text in the rows on screen";
     view.store[2].text = "a text far down the list, wider than any of the top rows";
     view.OnFilter();
     CGridCtrl& grid = *view.Grid();
-    ASSERT_EQ(view.RowOf(250), 51);
+    ASSERT_EQ(view.RowOf(295), 6);
     EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
     const int fitted = grid.GetColumnWidth(2);
 

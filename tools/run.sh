@@ -8,8 +8,9 @@
 #
 # The quote switches go to the quote test server: N quote messages a second (default 20),
 # drawn in those parts from level 1, prints and depth, also over N made-up symbols.
-# --sample-orders N adds N made-up orders and executions to each download of the order
-# test server, for trying the managers with many rows.
+# --sample-orders N adds N made-up orders, executions and positions to each download of
+# the order test server, and N records to each history query, for trying the managers
+# with many rows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 server_args=()

@@ -17,9 +17,9 @@
 // reference data: fundamentals and an option chain of DEMO, top lists, news stories
 // and 52-week high/low events, each when the client subscribes to it.
 //
-// With --sample-orders each download of orders and trades carries N made-up orders
-// (and N executions of them) of the first account in the query's scope, so the order
-// and execution managers fill in batches.
+// With --sample-orders each download of orders, trades and positions carries N made-up
+// orders, executions and positions of the first account in the query's scope, so the
+// managers fill in batches, and each history query N made-up records.
 //
 // With --update-folder it also runs the update server: plain HTTP on loopback, serving
 // the files of DIR to the demo update login (Basic authentication), and prints the
@@ -66,7 +66,8 @@ int Usage(const char* program)
                  "                      subscription's own kind in turn)\n"
                  "  --quote-symbol-count N  also stream N made-up symbols, subscribed or not (needs --quote-mix)\n"
                  "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n"
-                 "  --sample-orders N   N made-up orders and executions in each download\n"
+                 "  --sample-orders N   N made-up orders, executions and positions in each download,\n"
+                 "                      and N records in each history query\n"
                  "  --ftp-port N        the symbol-list ftp server's port (default: any free one)\n",
                  program);
     return 2;
@@ -226,7 +227,9 @@ int main(int argc, char** argv)
     }
     order.SetQuoteServerPort(quote.Port());
     order.SetMarketPrices(&quote.Prices());
-    order.SetSampleDownload(static_cast<uint32_t>(sampleOrders), static_cast<uint32_t>(sampleOrders), 0);
+    const auto samples = static_cast<uint32_t>(sampleOrders);
+    order.SetSampleDownload(samples, samples, samples);
+    order.History().SetSampleHistory(samples);
     quote.SetStreamMix(mix);
     quote.SetLog([](const std::string& line) {
         std::printf("%s\n", line.c_str());

@@ -422,9 +422,21 @@ TEST_F(DemoDayAuditFile, TheStartedDemoReportsAlicesOrdersOfTodayAndTheFilledRan
 {
     LogOn("ann", "ann1");
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(5005) && FindTrade(7011); }, 10000));
+        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(5005) && FindTrade(7009); }, 10000));
     const std::string text = CreateThroughTheMenu();
     const auto orders = Records(text, "OR");
+
+    // mark's NOVA range order and its profit cover executed in full: no cancel stamp,
+    // no "C", no cancel record.
+    for (const char* id : {"DEMO3008", "DEMO3009"}) {
+        const auto record = orders.find(id);
+        ASSERT_NE(record, orders.end()) << id;
+        ASSERT_GT(record->second.size(), 43u) << id;
+        EXPECT_EQ(record->second[42], "") << id;
+        EXPECT_EQ(record->second[43], "") << id;
+    }
+    const std::set<std::string> cancels = RecordIds(text, "CL");
+    EXPECT_EQ(cancels.count("DEMO3008") + cancels.count("DEMO3009"), 0u);
 
     // alice's Nasdaq-listed orders of today: the working MSFT sale and AAPL range buy,
     // and the stopped-out GADG sale; her IBM orders (a New York listing) are not reported.
@@ -435,18 +447,6 @@ TEST_F(DemoDayAuditFile, TheStartedDemoReportsAlicesOrdersOfTodayAndTheFilledRan
     ASSERT_EQ(orders.count("DEMO5005"), 1u);
     EXPECT_EQ(orders.at("DEMO5005")[13], "GADG");
     EXPECT_EQ(orders.at("DEMO5005")[43], "") << "filled, not cancelled";
-
-    // mark's NOVA range order and its profit cover executed in full: no cancel stamp,
-    // no "C", no cancel record.
-    for (const char* id : {"DEMO3008", "DEMO3009"}) {
-        ASSERT_EQ(orders.count(id), 1u) << id;
-        const std::vector<std::string>& fields = orders.at(id);
-        ASSERT_GT(fields.size(), 43u) << id;
-        EXPECT_EQ(fields[42], "") << id;
-        EXPECT_EQ(fields[43], "") << id;
-    }
-    const std::set<std::string> cancels = RecordIds(text, "CL");
-    EXPECT_EQ(cancels.count("DEMO3008") + cancels.count("DEMO3009"), 0u);
 }
 
 } // namespace auditdialogs_test

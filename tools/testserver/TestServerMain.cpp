@@ -34,6 +34,7 @@
 #include "core/DBHelper.h"
 #include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
+#include "tools/testserver/DemoDay.h"
 #include "tools/testserver/FtpTestServer.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -111,51 +112,6 @@ constexpr const char* kUpdateUser = "demo";
 constexpr const char* kUpdatePassword = "demoupdate1";
 // Where the order-audit dialog looks for the symbol list on the host it is given.
 constexpr const char* kSymbolListPath = "/symboldirectory/allotcbb_otherotc.txt";
-
-// The market letter of the symbol's listing, as the seed's security line gives it.
-uint8_t MarketLetter(const testserver::Seed& seed, const std::string& symbol)
-{
-    const testserver::SeedSecurity* security = seed.FindSecurity(symbol);
-    return security ? static_cast<uint8_t>(security->marketCode) : 0;
-}
-
-// A few working orders of alice's, so the trade manager shows some on first start:
-// two limit orders far from the market and a range order.
-void AddDemoOrders(testserver::OrderFlow& flow, const testserver::Seed& seed)
-{
-    namespace of = orderflow;
-    const struct
-    {
-        uint32_t account;
-        const char* symbol;
-        uint32_t side;
-        int32_t qty;
-        double price;
-        double high, low;
-    } orders[] = {
-        {1001, "IBM", of::kBuy, 100, 120.5, 0, 0},
-        {1001, "MSFT", 0, 200, 450, 0, 0},
-        {1002, "AAPL", of::kBuy | of::kCash, 300, 80, 95, 75},
-    };
-    for (const auto& entry : orders) {
-        of::Order o;
-        o.trader = o.enteredBy = 101;
-        o.account = entry.account;
-        o.branch = 1;
-        o.route = "ARCA";
-        o.symbol = entry.symbol;
-        o.exchange = MarketLetter(seed, entry.symbol);
-        o.status = entry.side | of::kOpen | of::kAccepted;
-        o.qty = o.leaves = entry.qty;
-        o.price = entry.price;
-        if (entry.high > 0) {
-            o.rangeKind = of::kRangeImplement;
-            o.high = entry.high;
-            o.low = entry.low;
-        }
-        flow.AddOrder(o);
-    }
-}
 
 } // namespace
 
@@ -246,31 +202,7 @@ int main(int argc, char** argv)
     quote.SetDemoBookSymbols({"DEMO", "IBM", "MSFT", "AAPL", "SPY"});
     // The shipped first market-watch list shows a new issue (no previous close).
     quote.SetNewIssues({"NOVA"});
-    AddDemoOrders(order.Flow(), seed);
-    // The demo day so far: alice's IBM buy on her cash account ALC02 filled in two parts,
-    // one adding and one removing liquidity, and a stop-out sale of GADG, so the trade
-    // manager's tickets and trades tabs have rows at the first logon.
-    testserver::OrderFlow& flow = order.Flow();
-    const auto demoOrder = [&flow, &seed](const char* symbol, uint32_t side, int32_t qty, double price) {
-        orderflow::Order o;
-        o.trader = o.enteredBy = 101;
-        o.account = 1002;
-        o.branch = 1;
-        o.route = "ARCA";
-        o.symbol = symbol;
-        o.exchange = MarketLetter(seed, symbol);
-        o.status = side | orderflow::kCash | orderflow::kOpen | orderflow::kAccepted;
-        o.qty = qty;
-        o.price = price;
-        return flow.AddOrder(o);
-    };
-    const uint32_t ibm = demoOrder("IBM", orderflow::kBuy, 400, 140.50);
-    flow.Fill(ibm, 100, {0, 1, 140.10});
-    flow.Fill(ibm, 300, {0, 0, 140.30});
-    flow.Fill(demoOrder("GADG", 0, 100, 25.00), 100, {orderflow::kStopOutFill, 0, 25.40});
-    // Fills from here on send their clearing tickets too (the position manager's day
-    // figures follow them).
-    flow.SetTicketsOnFills(true);
+    testserver::StartDemoDay(order.Flow(), seed);
 
     testpeer::HttpTestServer update;
     if (!updateFolder.empty()) {

@@ -17,6 +17,7 @@
 #include "tests/support/RecordingFileOpener.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tools/testserver/DemoDay.h"
 #include "tools/testserver/FtpTestServer.h"
 #include "tools/testserver/HttpTestServer.h"
 #include "ui/grid/CGridCtrl.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -276,10 +278,11 @@ TEST_F(AuditDialogs, ReportsDialogStartsCheckedAndPrepareDoesNothing)
 class DemoAuditFile : public SeedLogonFixture
 {
 protected:
-    // The order ids ("F" and the id) of the file's records of a kind, "OR" or "CL".
-    static std::set<std::string> RecordIds(const std::string& text, const std::string& kind)
+    // The fields of the file's records of a kind, "OR" or "CL", by order id (the Firm ID
+    // and the id).
+    static std::map<std::string, std::vector<std::string>> Records(const std::string& text, const std::string& kind)
     {
-        std::set<std::string> ids;
+        std::map<std::string, std::vector<std::string>> records;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> fields;
@@ -287,8 +290,16 @@ protected:
             for (std::string field; std::getline(record, field, '|');)
                 fields.push_back(field);
             if (fields.size() > 8 && fields[0] == "#OE#" && fields[1] == kind)
-                ids.insert(fields[8]);
+                records[fields[8]] = fields;
         }
+        return records;
+    }
+
+    static std::set<std::string> RecordIds(const std::string& text, const std::string& kind)
+    {
+        std::set<std::string> ids;
+        for (const auto& [id, fields] : Records(text, kind))
+            ids.insert(id);
         return ids;
     }
 
@@ -365,6 +376,77 @@ TEST_F(DemoAuditFile, AFillCorrectedThroughTradeModifyCountsTheSharesItFirstExec
     EXPECT_EQ(FindTrade(copy)->origExecQty, 300u);
     EXPECT_NE(Write(0).find("|F3202|NOVA|20"), std::string::npos);
     EXPECT_NE(Write(0).find("|P|400|600|C|"), std::string::npos);
+}
+
+// The demo as the server program starts it (alice's orders of today, the seed's fills)
+// and the file the administrator's OATS command writes of it.
+class DemoDayAuditFile : public DemoAuditFile
+{
+protected:
+    void AdjustSeed(testserver::Seed& seed) override { demoSeed = seed; }
+
+    void SetUp() override
+    {
+        DemoAuditFile::SetUp();
+        testserver::StartDemoDay(order->Flow(), demoSeed);
+    }
+
+    // Extra > OATS with the identifiers filled in, Create, and the file it wrote.
+    std::string CreateThroughTheMenu()
+    {
+        notify.Script({PromptAnswer::Yes}); // no symbol list host: go on without it
+        QString written;
+        WhenShown<DlgAuditReport>([&](DlgAuditReport& dialog) {
+            dialog.Edit("1367")->setText("FORE");
+            dialog.Edit("1365")->setText("OSO");
+            dialog.Edit("1366")->setText("USER");
+            dialog.Edit("1236")->setText("");
+            dialog.Edit("1234")->setText(QString::fromStdString(dir.File("oats.txt")));
+            dialog.onCreateDone = [&](const QString& path) {
+                written = path;
+                dialog.reject();
+            };
+            QTest::mouseClick(dialog.findChild<QPushButton*>("1240"), Qt::LeftButton);
+        });
+        theApp.OnCommand(32863);
+        EXPECT_EQ(written.toStdString(), dir.File("oats.txt"));
+        EXPECT_EQ(opener.files, QStringList{written});
+        return dir.ReadFile("oats.txt");
+    }
+
+    testserver::Seed demoSeed;
+    RecordingFileOpener opener;
+};
+
+TEST_F(DemoDayAuditFile, TheStartedDemoReportsAlicesOrdersOfTodayAndTheFilledRangeOrderAsExecuted)
+{
+    LogOn("ann", "ann1");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(5005) && FindTrade(7009); }, 10000));
+    const std::string text = CreateThroughTheMenu();
+    const auto orders = Records(text, "OR");
+
+    // mark's NOVA range order and its profit cover executed in full: no cancel stamp,
+    // no "C", no cancel record.
+    for (const char* id : {"DEMO3008", "DEMO3009"}) {
+        const auto record = orders.find(id);
+        ASSERT_NE(record, orders.end()) << id;
+        ASSERT_GT(record->second.size(), 43u) << id;
+        EXPECT_EQ(record->second[42], "") << id;
+        EXPECT_EQ(record->second[43], "") << id;
+    }
+    const std::set<std::string> cancels = RecordIds(text, "CL");
+    EXPECT_EQ(cancels.count("DEMO3008") + cancels.count("DEMO3009"), 0u);
+
+    // alice's Nasdaq-listed orders of today: the working MSFT sale and AAPL range buy,
+    // and the stopped-out GADG sale; her IBM orders (a New York listing) are not reported.
+    for (const char* id : {"DEMO5002", "DEMO5003", "DEMO5005"})
+        EXPECT_EQ(orders.count(id), 1u) << id;
+    for (const char* id : {"DEMO5001", "DEMO5004"})
+        EXPECT_EQ(orders.count(id), 0u) << id;
+    ASSERT_EQ(orders.count("DEMO5005"), 1u);
+    EXPECT_EQ(orders.at("DEMO5005")[13], "GADG");
+    EXPECT_EQ(orders.at("DEMO5005")[43], "") << "filled, not cancelled";
 }
 
 } // namespace auditdialogs_test

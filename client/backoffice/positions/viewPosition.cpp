@@ -71,10 +71,11 @@ COLORREF TypeColour(uint8_t type)
     }
 }
 
-// A share count, with a minus sign for a short position.
+// A share count, with a minus sign for a short position that still holds shares (a
+// covered short reads 0).
 QString SharesText(const itemPosition& position, int32_t shares)
 {
-    return QString::asprintf(position.IsShortPosition() ? "-%d" : "%d", shares);
+    return QString::asprintf(position.IsShortPosition() && shares != 0 ? "-%d" : "%d", shares);
 }
 
 QString NumberText(double value)

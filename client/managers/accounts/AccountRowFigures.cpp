@@ -139,7 +139,7 @@ std::vector<FigureCell> PositionFigures(const itemPosition& position, const std:
 {
     std::vector<FigureCell> cells;
     cells.push_back(Plain(col::kAccount, accountText));
-    cells.push_back(Plain(col::kShares, Whole(position.shares, position.IsShortPosition() ? "-" : "")));
+    cells.push_back(Plain(col::kShares, Whole(position.shares, position.IsShortPosition() && position.shares != 0 ? "-" : "")));
     // Four decimals, trailing zeros removed: a whole number would round the price.
     cells.push_back(Plain(col::kAvgCost, FormatFixed(position.avgCost, 4)));
     cells.push_back(Money(col::kRealized, position.realized));

@@ -321,6 +321,8 @@ TEST_F(AdminPositions, ChangesReachTheirRowsAndZeroSharesTakeARowAway)
          nullptr},
         {"a new position of 0 shares", [&] { Receive(1002, "NEWP", 2, 0xFFFF, shares(0)); }, 1002, "NEWP", 2, "0"},
         {"a new short", [&] { Receive(1002, "NEWS", 3, 0xFFFF, shares(70)); }, 1002, "NEWS", 3, "-70"},
+        {"a short covered before it was shown", [&] { Receive(1002, "NEWZ", 3, 0xFFFF, shares(0)); }, 1002, "NEWZ",
+         3, "0"},
         {"an account the client does not hold", [&] { Receive(9999, "NOAC", 1, 0xFFFF, shares(5)); }, 9999, "NOAC",
          1, nullptr},
         {"another account than the filter's", [&] { Receive(1004, "OTHR", 1, 0xFFFF, shares(5)); }, 1004, "OTHR", 1,

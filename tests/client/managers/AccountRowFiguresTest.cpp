@@ -173,6 +173,7 @@ TEST(AccountRowFigures, PositionRows)
     } cases[] = {
         {"a short shows a minus and a negative value", 3, 100, 12.5, 0, -20, -1300, "-100", "12.5", "  -1300.00",
          std::nullopt, kRed},
+        {"a covered short reads 0, not -0", 3, 0, 12.5, 40, 0, 0, "0", "12.5", "      0.00", kGreen, kGreen},
         {"cash long", 1, 300, 88.4012, 120.75, 30, 26550, "300", "88.4012", "  26550.00", kGreen, kGreen},
         {"no quote: zeros", 2, 150, 101.8, -5, 0, 0, "150", "101.8", "      0.00", kRed, kRed},
     };

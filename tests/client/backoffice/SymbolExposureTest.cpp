@@ -220,6 +220,26 @@ TEST_F(SymbolExposure, DrillDownSplitsTheSymbolsPositions)
                                                 "IBM|DSK01|3|100|$    100.00|$  10000.00|"}));
 }
 
+// At the screen's opening size the position grids show every fitted column whole, the
+// values of the last column included, without scrolling.
+TEST_F(SymbolExposure, DrillDownGridsShowEveryColumnWhole)
+{
+    LogOn("ann", "ann1");
+    GiveTheScreensRoom();
+    Open();
+    WaitSubscribed();
+    Quote("IBM", 1234.5);
+    Press(Command::ShowAll);
+    Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
+    view->OnMainItemChanged();
+    QApplication::processEvents();
+    for (const CGridCtrl* grid : {&view->LongGrid(), &view->ShortGrid()}) {
+        ASSERT_GT(grid->GetRowCount(), 1) << grid->objectName().toStdString();
+        EXPECT_LE(grid->GetVirtualWidth(), grid->viewport()->width()) << grid->objectName().toStdString();
+    }
+    EXPECT_GT(Main().width(), 0);
+}
+
 TEST_F(SymbolExposure, NotificationsUpdateOrAddASingleRow)
 {
     LogOn("ann", "ann1");

@@ -112,6 +112,17 @@ protected:
             5000));
     }
 
+    // Opens the screen, lists every entry and drills down into IBM at the `last` price.
+    void DrillDownIbmAt(double last)
+    {
+        Open();
+        WaitSubscribed();
+        Quote("IBM", last);
+        Press(Command::ShowAll);
+        Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
+        view->OnMainItemChanged();
+    }
+
     FakeControlTimers timers;
     frmAdmSymExpo* screen = nullptr;
     viewAdmSymExpo* view = nullptr;
@@ -194,12 +205,7 @@ TEST_F(SymbolExposure, RefreshSortsByTheChosenColumn)
 TEST_F(SymbolExposure, DrillDownSplitsTheSymbolsPositions)
 {
     LogOn("ann", "ann1");
-    Open();
-    WaitSubscribed();
-    Quote("IBM", 100);
-    Press(Command::ShowAll);
-    Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
-    view->OnMainItemChanged();
+    DrillDownIbmAt(100);
     ASSERT_NE(view->Selected(), nullptr);
     EXPECT_EQ(view->Selected()->symbol, "IBM");
 
@@ -226,12 +232,7 @@ TEST_F(SymbolExposure, DrillDownGridsShowEveryColumnWhole)
 {
     LogOn("ann", "ann1");
     GiveTheScreensRoom();
-    Open();
-    WaitSubscribed();
-    Quote("IBM", 1234.5);
-    Press(Command::ShowAll);
-    Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
-    view->OnMainItemChanged();
+    DrillDownIbmAt(1234.5);
     QApplication::processEvents();
     for (const CGridCtrl* grid : {&view->LongGrid(), &view->ShortGrid()}) {
         ASSERT_GT(grid->GetRowCount(), 1) << grid->objectName().toStdString();

@@ -88,4 +88,24 @@ TEST_F(WindowArrange, TileAndCascadeNeverSqueezeAScreenBelowItsControls)
     }
 }
 
+// The back-office screens' filter and field panels keep the room their controls need
+// when three of them share the area.
+TEST_F(WindowArrange, TileKeepsTheBackOfficePanelsWhole)
+{
+    LogOn("ann", "ann1");
+    GiveTheScreensRoom();
+    for (const int command : {32799, 33171, 32800}) // Position, Trade Allocation, Order Manager
+        theApp.OnCommand(command);
+    QApplication::processEvents();
+    const QList<QWidget*> panels = frame->findChildren<QWidget*>(QStringLiteral("ManagerPanel"));
+    ASSERT_EQ(panels.size(), 4); // the allocation shows two
+    theApp.OnCommand(cmd::WindowTile);
+    QApplication::processEvents();
+    for (const QWidget* panel : panels) {
+        const std::string view = panel->parentWidget()->objectName().toStdString();
+        EXPECT_GE(panel->width(), panel->minimumSizeHint().width()) << view;
+        EXPECT_GE(panel->height(), panel->minimumSizeHint().height()) << view;
+    }
+}
+
 } // namespace

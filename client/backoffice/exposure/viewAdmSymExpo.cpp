@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -71,6 +73,12 @@ void AppendPositionRow(CGridCtrl& grid, const SymExpoObj& entry, const itemPosit
     grid.SetItemTextFmt(row, viewAdmSymExpo::kPosShares, "%d", position.shares);
     grid.SetItemTextFmt(row, viewAdmSymExpo::kPosPrice, "$%10.2f", price);
     grid.SetItemTextFmt(row, viewAdmSymExpo::kPosValue, "$%10.2f", price * position.shares);
+}
+
+// The width at which a grid shows all its columns, with room for its vertical scroll bar.
+int ShownWidth(const CGridCtrl& grid)
+{
+    return grid.GetVirtualWidth() + 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void FillPositions(CGridCtrl& grid, const SymExpoObj& entry, const std::vector<const itemPosition*>& positions)
@@ -179,8 +187,12 @@ void viewAdmSymExpo::resizeEvent(QResizeEvent* event)
 
 void viewAdmSymExpo::PlaceControls()
 {
+    // The position grids are as wide as their fitted columns need when the usual gap is
+    // too narrow for them; the main grid takes what is left.
+    const int sideRoom = std::max(admsymexpo::ShownWidth(*m_long), admsymexpo::ShownWidth(*m_short));
+    const int rightGap = std::max(admsymexpo::kMainRightGap, admsymexpo::kSideGap + sideRoom + admsymexpo::kSideRightGap);
     const QRect main(QPoint(admsymexpo::kMainLeft, admsymexpo::kMainTop),
-                     QPoint(width() - admsymexpo::kMainRightGap - 1, height() - admsymexpo::kMainBottomGap - 1));
+                     QPoint(width() - rightGap - 1, height() - admsymexpo::kMainBottomGap - 1));
     if (main.width() <= 0 || main.height() <= 0)
         return;
     m_main->setGeometry(main);
@@ -273,6 +285,8 @@ void viewAdmSymExpo::DrillDown(const SymExpoObj& entry)
     m_selected = &entry;
     admsymexpo::FillPositions(*m_long, entry, entry.longPositions);
     admsymexpo::FillPositions(*m_short, entry, entry.shortPositions);
+    if (m_initialised)
+        PlaceControls();
 }
 
 void viewAdmSymExpo::OnPositionChanged(const itemPosition& changed)

@@ -462,6 +462,11 @@ void TraderManagerView::LayOut()
     m_grid->setGeometry(0, 0, width() - panelWidth, height());
 }
 
+QSize TraderManagerView::minimumSizeHint() const
+{
+    return m_panel ? m_panel->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
 void TraderManagerView::paintEvent(QPaintEvent*)
 {
     // The grid covers the view.

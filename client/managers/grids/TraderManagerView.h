@@ -247,6 +247,8 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The panel's controls keep the room they need; the grid may shrink to nothing.
+    QSize minimumSizeHint() const override;
 
 private:
     // The grid over the view, or left of the panel.

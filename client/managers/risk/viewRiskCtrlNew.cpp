@@ -47,6 +47,14 @@ QLineEdit* FilterEdit(QWidget* parent, const char* id)
     return edit;
 }
 
+// Fit widens the columns to fill the grid; columns already wider than the grid keep
+// their widths, so no figure is cut to make them fit.
+void WidenToFill(CGridCtrl& grid, bool includeFixed)
+{
+    if (grid.GetVirtualWidth() < grid.viewport()->width())
+        grid.SizeColumns(CGridCtrl::ColumnSizing::Fit, includeFixed);
+}
+
 } // namespace
 
 RiskAccountScreens& GetRiskAccountScreens()
@@ -144,9 +152,9 @@ void viewRiskCtrlNew::BuildControls()
     connect(m_export, &QPushButton::clicked, this, &viewRiskCtrlNew::OnExportCsv);
     connect(m_autoExportBox, &QCheckBox::clicked, this, &viewRiskCtrlNew::OnAutoExport);
     using Sizing = CGridCtrl::ColumnSizing;
-    connect(m_accountFit, &QPushButton::clicked, this, [this] { m_accountGrid->SizeColumns(Sizing::Fit, false); });
+    connect(m_accountFit, &QPushButton::clicked, this, [this] { WidenToFill(*m_accountGrid, false); });
     connect(m_accountExpand, &QPushButton::clicked, this, [this] { m_accountGrid->SizeColumns(Sizing::Expand); });
-    connect(m_positionFit, &QPushButton::clicked, this, [this] { m_positionGrid->SizeColumns(Sizing::Fit); });
+    connect(m_positionFit, &QPushButton::clicked, this, [this] { WidenToFill(*m_positionGrid, true); });
     connect(m_positionExpand, &QPushButton::clicked, this, [this] { m_positionGrid->SizeColumns(Sizing::Expand); });
 }
 

@@ -112,6 +112,17 @@ protected:
             5000));
     }
 
+    // Opens the screen, lists every entry and drills down into IBM at the `last` price.
+    void DrillDownIbmAt(double last)
+    {
+        Open();
+        WaitSubscribed();
+        Quote("IBM", last);
+        Press(Command::ShowAll);
+        Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
+        view->OnMainItemChanged();
+    }
+
     FakeControlTimers timers;
     frmAdmSymExpo* screen = nullptr;
     viewAdmSymExpo* view = nullptr;
@@ -194,12 +205,7 @@ TEST_F(SymbolExposure, RefreshSortsByTheChosenColumn)
 TEST_F(SymbolExposure, DrillDownSplitsTheSymbolsPositions)
 {
     LogOn("ann", "ann1");
-    Open();
-    WaitSubscribed();
-    Quote("IBM", 100);
-    Press(Command::ShowAll);
-    Main().SetFocusCell(RowOfSymbol("IBM"), viewAdmSymExpo::kSymbol);
-    view->OnMainItemChanged();
+    DrillDownIbmAt(100);
     ASSERT_NE(view->Selected(), nullptr);
     EXPECT_EQ(view->Selected()->symbol, "IBM");
 
@@ -218,6 +224,21 @@ TEST_F(SymbolExposure, DrillDownSplitsTheSymbolsPositions)
     std::sort(shorts.begin(), shorts.end());
     EXPECT_EQ(shorts, (std::vector<std::string>{"IBM|ALC02|3|300|$    100.00|$  30000.00|",
                                                 "IBM|DSK01|3|100|$    100.00|$  10000.00|"}));
+}
+
+// At the screen's opening size the position grids show every fitted column whole, the
+// values of the last column included, without scrolling.
+TEST_F(SymbolExposure, DrillDownGridsShowEveryColumnWhole)
+{
+    LogOn("ann", "ann1");
+    GiveTheScreensRoom();
+    DrillDownIbmAt(1234.5);
+    QApplication::processEvents();
+    for (const CGridCtrl* grid : {&view->LongGrid(), &view->ShortGrid()}) {
+        ASSERT_GT(grid->GetRowCount(), 1) << grid->objectName().toStdString();
+        EXPECT_LE(grid->GetVirtualWidth(), grid->viewport()->width()) << grid->objectName().toStdString();
+    }
+    EXPECT_GT(Main().width(), 0);
 }
 
 TEST_F(SymbolExposure, NotificationsUpdateOrAddASingleRow)

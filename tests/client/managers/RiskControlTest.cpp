@@ -8,6 +8,7 @@
 #include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/ColumnSizingChecks.h"
+#include "tests/ui/GridTextCuts.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -352,13 +353,34 @@ TEST_F(RiskControl, FitFillsEachGridsWidthAndExpandSizesTheColumnsToTheirCells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        SetShownWidths(*c.grid, c.fit ? 30 : 500);
+        // Narrow columns leave the grid room to fill.
+        SetShownWidths(*c.grid, c.fit ? 10 : 500);
         QTest::mouseClick(view->findChild<QPushButton*>(c.button), Qt::LeftButton);
         if (c.fit)
-            ExpectFitted(*c.grid, c.fixedToo ? -1 : 30);
+            ExpectFitted(*c.grid, c.fixedToo ? -1 : 10);
         else
             ExpectExpanded(*c.grid);
     }
+}
+
+// In a window too narrow for the figures, Fit leaves the columns as wide as their texts:
+// it widens them to fill a grid with room to spare and never narrows one.
+TEST_F(RiskControl, FitInANarrowWindowLeavesEveryFigureWhole)
+{
+    Open("zed", "zed1", 2);
+    QRect cell;
+    ASSERT_TRUE(Grid().GetCellRect(Row("ZEB02"), riskrows::Account, cell));
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, cell.center());
+    CGridCtrlEx& positions = *view->PositionGrid();
+    ASSERT_EQ(positions.GetRowCount(), 2);
+    frame->SubWindow()->resize(420, 400);
+    QApplication::processEvents();
+    ASSERT_GT(positions.GetVirtualWidth(), positions.viewport()->width());
+    ASSERT_GT(Grid().GetVirtualWidth(), Grid().viewport()->width());
+    for (const char* button : {"1019", "1791"}) // position Fit, account Fit
+        QTest::mouseClick(view->findChild<QPushButton*>(button), Qt::LeftButton);
+    for (const CGridCtrlEx* grid : {&positions, &Grid()})
+        EXPECT_EQ(CutCells(*grid).join(u'\n').toStdString(), "") << grid->objectName().toStdString();
 }
 
 } // namespace

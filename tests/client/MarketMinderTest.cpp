@@ -493,6 +493,61 @@ TEST_F(MarketMinder, DeletingRowsReleasesTheirQuotes)
     EXPECT_TRUE(quote->IsSubscribed("KEEP", 0));
 }
 
+// Config rebuilds the columns: the rebuilt view fits them once to its first quotes, and
+// the widths stored at the close keep the figures whole when the list opens again.
+TEST_F(MarketMinder, AfterConfigAndAReopenTheSizeColumnShowsItsFigureWhole)
+{
+    LogOn();
+    Store(0, {{1, "DEMO"}, {2, "IBM"}});
+    frmMKTMinderNew* frame = Open(0);
+    ASSERT_TRUE(frame);
+    auto quoted = [this](viewMKTMinder& view) {
+        return QTest::qWaitFor([&] {
+            quote->SendGenerated(4);
+            view.RefreshAll();
+            // A first message may carry the price alone: "0 x 0".
+            const int size = view.ColumnOf("Size");
+            auto sized = [&](int row) {
+                const QString text = view.Grid().GetItemText(row, size);
+                return !text.isEmpty() && text != "0 x 0";
+            };
+            return sized(1) && sized(2);
+        }, 5000);
+    };
+    ASSERT_TRUE(quoted(View(*frame)));
+    View(*frame).runConfig = [](MinderConfigRequest& request) {
+        return RunMinderConfig(request, [](dlgMKTMinderCfg& dialog) {
+            dialog.SetName("Sizes");
+            dialog.accept();
+            return dialog.result();
+        });
+    };
+    View(*frame).OnCommand(static_cast<int>(viewMKTMinder::Command::Config));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetMarketWatchName(0) == "Sizes"; }, 5000));
+    // The first sized quotes after the fit of the Config, wider than any before.
+    for (const char* symbol : {"DEMO", "IBM"}) {
+        GetIssueInfo(symbol, 0)->bidSize = 14000;
+        GetIssueInfo(symbol, 0)->askSize = 12000;
+    }
+    View(*frame).RefreshAll();
+    const int size = View(*frame).ColumnOf("Size");
+    const CGridCtrlEx* grid = &View(*frame).Grid();
+    const int width = grid->GetColumnWidth(size);
+    ASSERT_EQ(grid->GetItemText(1, size), "14000 x 12000");
+    for (int row = 0; row <= 2; ++row) {
+        const QString text = grid->GetItemText(row, size);
+        EXPECT_LE(grid->GetTextExtent(row, size, text).width(), width) << text.toStdString();
+    }
+    frame->SubWindow()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The stored widths stand.
+    frame = Open(0);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(View(*frame).Grid().GetColumnWidth(size), width);
+}
+
 TEST_F(MarketMinder, AListOpenedBeforeTheQuoteLogonGetsItsQuotesAfterIt)
 {
     StartApp(Settings(0));

@@ -127,6 +127,23 @@ TEST_F(QuoteInfo, FiveFieldsInTwoColumnPairsTakeThreeRowsTheFifthOnTheLeft)
     EXPECT_EQ(frame->SubWindow()->size(), QSize(170, 500));
 }
 
+// A window opened with a stored one-pair layout takes the size a change to that layout
+// gives: every row shows without the scroll bar, and the width is not the two-pair one.
+TEST_F(QuoteInfo, OpenedWithOnePairTheWindowTakesTheOnePairSize)
+{
+    SetMode(2);
+    const QSize twoPairs = Open("QIM")->SubWindow()->size();
+    SetMode(1);
+    frmQuoteInfo* frame = Open("QIN");
+    QApplication::processEvents();
+    const CGridCtrl& grid = *frame->Grid();
+    ASSERT_EQ(grid.GetRowCount(), 17); // the shipped sixteen fields
+    EXPECT_EQ(frame->SubWindow()->size(), QSize(170, 500));
+    EXPECT_LT(frame->SubWindow()->width(), twoPairs.width());
+    EXPECT_LE(grid.GetVirtualHeight(), grid.viewport()->height());
+    EXPECT_LE(grid.GetVirtualWidth(), grid.viewport()->width());
+}
+
 TEST_F(QuoteInfo, ValuesTakeTheirColoursAndTheCaptionNamesTheCompany)
 {
     SetPositions({{0, 1}, {1, 2}, {2, 3}, {12, 4}, {13, 5}});

@@ -146,6 +146,30 @@ TEST_F(TopListTest, TheFontPickerShowsASampleAndABiggerFontFitsTheColumnsAgain)
     }
 }
 
+// Fit in Screen at a bigger font: every row and every column title shows whole, and the
+// columns fill the grid's width.
+TEST_F(TopListTest, FitInScreenAtABiggerFontShowsEveryRowAndTitleWhole)
+{
+    StartApp();
+    frmToplist* top = Open();
+    ASSERT_TRUE(top);
+    TopListGrid* grid = top->Grid();
+    DlgToplistConfig::Runner() = [&](DlgToplistConfig& dialog) {
+        dialog.font->SetFontText("Arial,-18,0,700,0,0,1240216");
+        return int(QDialog::Accepted);
+    };
+    top->OnTopListCommand(frmToplist::kConfig);
+    ASSERT_GT(grid->GetVirtualHeight(), grid->viewport()->height()); // rows cut at the window's size
+    top->OnTopListCommand(frmToplist::kFitInScreen);
+    QApplication::processEvents();
+    EXPECT_LE(grid->GetVirtualHeight(), grid->viewport()->height());
+    EXPECT_EQ(grid->GetVirtualWidth(), grid->viewport()->width());
+    for (int col = 0; col < TopListGrid::kColumns; ++col) {
+        const QString title = grid->GetItemText(0, col);
+        EXPECT_LE(grid->GetTextExtent(0, col, title).width(), grid->GetColumnWidth(col)) << title.toStdString();
+    }
+}
+
 TEST_F(TopListTest, PickingASymbolFollowsTheMouseModeAndTheLinkGroup)
 {
     StartApp();

@@ -89,6 +89,8 @@ CGridCtrlEx* ViewAccount::CreateGrid(int id, ColumnsHelper& columns, const char*
     columns.LoadLayout(section ? section.child(layoutKey) : pugi::xml_node());
     (id == kAccountGridId ? m_fitAccounts : m_fitPositions) =
         !columnfirstfit::HasStoredColumns(section ? section.child(layoutKey) : pugi::xml_node());
+    (id == kAccountGridId ? m_widenAccountsAtQuotes : m_widenPositionsAtQuotes) =
+        id == kAccountGridId ? m_fitAccounts : m_fitPositions;
     GridColumnAdapter adapter(*grid);
     columns.ApplyToGrid(adapter);
     (id == kAccountGridId ? m_accountSlots : m_positionSlots).Clear();

@@ -172,6 +172,12 @@ private:
     // Fit the grid's columns at its first data rows: no stored layout gave the widths.
     bool m_fitAccounts = false;
     bool m_fitPositions = false;
+    // A fitted grid widens once more when every position shows its first quote: the
+    // prices and the P/L figures move then.
+    bool m_widenPositionsAtQuotes = false;
+    bool m_widenAccountsAtQuotes = false;
+    // Whether the last refresh of the positions found every one quoted.
+    bool m_quotedPositions = false;
     // The interface language, read once per refresh of the account rows.
     std::optional<bool> m_hebrew;
     QTimer m_timer;

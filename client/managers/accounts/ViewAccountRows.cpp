@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace col = accountcolumns;
 
@@ -419,12 +420,25 @@ void ViewAccount::RefreshPositions()
     if (!m_positionGrid)
         return;
     m_written = false;
+    bool quoted = true;
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
-        ForEachPositionOf(link->accountId, [this](itemPosition& position) { UpdatePositionRow(position); });
+        ForEachPositionOf(link->accountId, [this, &quoted](itemPosition& position) {
+            UpdatePositionRow(position);
+            if (!m_widenPositionsAtQuotes && !m_widenAccountsAtQuotes)
+                return;
+            itemPosition current = position;
+            itemPosition::Values values;
+            current.GetValues(m_settings.unrealize, values);
+            quoted = quoted && (values.bid != 0 || values.ask != 0 || values.last != 0);
+        });
     }
-    if (columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions) || m_written)
+    const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
+    if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false))
+        m_positionGrid->WidenColumnsToRows(0, m_positionGrid->GetRowCount() - 1);
+    m_quotedPositions = quoted && m_positionGrid->GetRowCount() > 1;
+    if (fitted || m_written)
         m_positionGrid->Refresh();
 }
 
@@ -439,6 +453,9 @@ void ViewAccount::RefreshAccounts()
             UpdateAccountRow(*link);
     }
     m_hebrew.reset();
-    if (columnfirstfit::FitOnce(*m_accountGrid, m_fitAccounts) || m_written)
+    const bool fitted = columnfirstfit::FitOnce(*m_accountGrid, m_fitAccounts);
+    if (m_quotedPositions && std::exchange(m_widenAccountsAtQuotes, false))
+        m_accountGrid->WidenColumnsToRows(0, m_accountGrid->GetRowCount() - 1);
+    if (fitted || m_written)
         m_accountGrid->Refresh();
 }

@@ -332,6 +332,8 @@ void viewMKTMinder::Reload()
     // The shared look may have changed with another list's Config.
     m_look = MKTMinderSettings::Read();
     DefineColumns();
+    // Rebuilt after a Config: a new view, whose columns widen once to its first quotes.
+    m_fitPending = true;
     RebuildRows();
 }
 

@@ -19,11 +19,12 @@ namespace {
 
 constexpr int kHebrew = 1037;
 
-// Whether a stock's or an option's record holds a quote yet.
+// Whether a stock's or an option's record holds a quote yet: a price and the sizes
+// beside it (a first message may carry the price alone, "0 x 0" in the Size column).
 template <class Record>
 bool HasQuote(const Record& r)
 {
-    return r.last != 0 || r.bid != 0 || r.ask != 0;
+    return (r.last != 0 || r.bid != 0 || r.ask != 0) && (r.bidSize != 0 || r.askSize != 0);
 }
 
 QString Text(const std::string& text)

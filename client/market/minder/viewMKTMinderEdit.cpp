@@ -322,6 +322,9 @@ void viewMKTMinder::OnConfig()
     if (runConfig && runConfig(request)) {
         m_look = request.look;
         m_columns->SaveLayout(SharedMinderElement());
+        // The rebuilt columns are a new view: they widen once to the rows' first quotes,
+        // which come again only after the fit of timer 102.
+        m_fitPending = true;
         DropRows();
         RebuildRows();
         SendFrameMessage(this, FrameMessage::Caption, request.name);

@@ -88,9 +88,12 @@ QSize QuoteInfoGrid::Build(bool resize)
     SetGridLines(look.flag & (QuoteInfoLook::kHorzLines | QuoteInfoLook::kVertLines));
     AutoSizeColumns();
     Refresh();
-    if (!resize)
-        return {};
-    return onePair ? QSize(170, 500) : QSize(324, 284);
+    return resize ? FrameSize() : QSize();
+}
+
+QSize QuoteInfoGrid::FrameSize() const
+{
+    return look.Mode() == 1 ? QSize(170, 500) : QSize(324, 284);
 }
 
 QString QuoteInfoGrid::Fill(const IssueInfo& record)

@@ -20,9 +20,11 @@ public:
     QuoteInfoLook look;
 
     // Lays out the shown fields of the shared table. Returns the size the window takes
-    // when `resize` is set (170 x 500 for one column pair, 324 x 284 for two), else an
-    // invalid size.
+    // when `resize` is set (FrameSize), else an invalid size.
     QSize Build(bool resize);
+    // The window's size for the look's layout: 170 x 500 for one column pair, 324 x 284
+    // for two.
+    QSize FrameSize() const;
     // Writes the values of `record`; returns the record's caption text, "%s - %s" of
     // the symbol and the company name.
     QString Fill(const IssueInfo& record);

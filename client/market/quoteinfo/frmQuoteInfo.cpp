@@ -58,6 +58,11 @@ frmQuoteInfo::~frmQuoteInfo()
     UnsubscribeAll();
 }
 
+QSize frmQuoteInfo::InitialSize() const
+{
+    return m_grid->look.Mode() == 1 ? m_grid->FrameSize() : QSize(335, 270);
+}
+
 frmQuoteInfoDtc* frmQuoteInfo::Twin() const
 {
     return dynamic_cast<frmQuoteInfoDtc*>(GetDetachFrame());

@@ -35,7 +35,8 @@ public:
     void Detach() override;
     int SaveLayout(uint8_t* buffer, int reserved) override;
     int LoadLayout(const uint8_t* buffer, int length) override;
-    QSize InitialSize() const override { return {335, 270}; }
+    // 335 x 270; a one-pair layout keeps the tall, narrow size of its build.
+    QSize InitialSize() const override;
 
 private:
     // Builds the grid (resizing the window when asked) and shows the symbol's record.

@@ -11,6 +11,11 @@
 #include "ui/grid/GridHeaderFont.h"
 
 #include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +119,25 @@ bool TopListGrid::FillLists(int band)
     }
     Refresh();
     return true;
+}
+
+void TopListGrid::FitInScreen()
+{
+    QWidget* window = this;
+    while (!window->isWindow() && !qobject_cast<QMdiSubWindow*>(window))
+        window = window->parentWidget();
+    QSize room = screen()->availableGeometry().size();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window); sub && sub->mdiArea())
+        room = sub->mdiArea()->viewport()->size();
+    // A second pass takes the room the scroll bars leave when they go.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize missing(std::max(0, GetVirtualWidth() - viewport()->width()),
+                            std::max(0, GetVirtualHeight() - viewport()->height()));
+        if (missing.isNull())
+            break;
+        window->resize((window->size() + missing).boundedTo(room.expandedTo(window->size())));
+    }
+    ExpandColumnsToFit();
 }
 
 QString TopListGrid::Caption(int level)

@@ -34,6 +34,11 @@ public:
     // lists the model lacks keep their cells. Returns false for another band.
     bool FillLists(int band);
 
+    // Fit in Screen: the window holding the grid grows, as far as the room around it
+    // allows, until every row and every column at its fitted width shows whole; then
+    // the columns are spread over the grid's width.
+    void FitInScreen();
+
     // The caption of the level shown: "Top 20             ", "Top 20  [$1 to $10]" or
     // "Top 20  [$10 to ~ ]".
     static QString Caption(int level);

@@ -106,7 +106,7 @@ void frmToplist::OnTopListCommand(int id)
             ApplySettings();
         return;
     case kFitInScreen:
-        m_grid->ExpandColumnsToFit();
+        m_grid->FitInScreen();
         return;
     }
 }

@@ -37,7 +37,7 @@ void frmToplistDtc::OnCreateClient()
     m_grid->onMenu = [this](QPoint point) {
         frmToplist::ShowTop20Menu(this, point, [this](int id) {
             if (id == frmToplist::kFitInScreen) {
-                m_grid->ExpandColumnsToFit();
+                m_grid->FitInScreen();
             } else if (id == frmToplist::kConfig && RunToplistConfig(this, *m_grid)) {
                 m_grid->ApplySettings();
                 UpdateList(m_grid->settings.level);

@@ -157,6 +157,23 @@ TEST_F(AccountManager, ColumnsStartAsWideAsTheirFiguresUnlessALayoutIsStored)
     ExpectUncut(Accounts(), "accounts");
 }
 
+// The first quotes of the positions move the P/L figures after the first fill: Total
+// P/L stays whole.
+TEST_F(AccountManager, TotalPLStaysWholeWhenTheFirstQuotesArrive)
+{
+    Open();
+    const int spy = PositionRow("SPY", 3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendGenerated(50);
+            view->OnTimerTick();
+            return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
+        },
+        10000));
+    ExpectUncut(Positions(), "positions");
+    ExpectUncut(Accounts(), "accounts");
+}
+
 TEST_F(AccountManager, AStoredLayoutKeepsItsWidths)
 {
     Open({{"<ZEROSHARE>1</ZEROSHARE>",

@@ -43,11 +43,12 @@ TEST(SeedFile, TheDemoServerLayoutsAreLayoutFiles)
         ScreenLayoutReader::Status status;
         while ((status = reader.Next(record)) == ScreenLayoutReader::Status::Record) {
             std::string_view block;
-            if (record.kind == screenfile::kChart || record.kind == screenfile::kBarPositions)
+            if (record.kind == screenfile::kChart || record.kind == screenfile::kBarPositions) {
                 ASSERT_TRUE(reader.ReadBlock(record.kind == screenfile::kChart ? screenfile::kChartTag
                                                                                : screenfile::kDockTag,
                                              block))
                     << screen.name;
+            }
             records += record.kind != screenfile::kMainFrame && record.kind != screenfile::kBarPositions;
         }
         EXPECT_EQ(status, ScreenLayoutReader::Status::End) << screen.name;

@@ -376,8 +376,9 @@ TEST_F(DealRecords, EveryLookupReachesFiftyStepsUpTheChainAndNoFurther)
         itemDeal values;
         EXPECT_EQ(ResolveInherited(deal, itemDeal::kWantBaseComm, values), c.result) << c.deal;
         EXPECT_DOUBLE_EQ(values.baseComm, c.fee == -1.0 ? -1.0 : 2.5) << c.deal;
-        if (c.deal != 1051)
+        if (c.deal != 1051) {
             EXPECT_DOUBLE_EQ(GetInheritedRouteFee(deal, "HQX", itemDealRoute::kPerTicket), c.fee) << c.deal;
+        }
     }
 }
 

@@ -385,8 +385,9 @@ TEST(RefitterLog, WritesOnlyIntoAPlainFile)
         RefitterLog log;
         log.SetProgramDirectory(QString::fromStdString(dir.Path()));
         log.Write(QStringLiteral("a line"));
-        if (!std::filesystem::is_fifo(dir.File(RefitterLog::FileName())))
+        if (!std::filesystem::is_fifo(dir.File(RefitterLog::FileName()))) {
             EXPECT_EQ(dir.ReadFile(RefitterLog::FileName()).find("a line") != std::string::npos, c.written);
+        }
         EXPECT_EQ(outside.ReadFile("victim.txt"), "V");
         EXPECT_FALSE(outside.Exists("made.txt"));
     }

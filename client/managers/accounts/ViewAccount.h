@@ -78,7 +78,8 @@ public:
     void UpdateAccountInfo(const itemAccount& account, uint32_t mask, int row);
     void UpdateEquityFigures(const itemEquity& equity, uint32_t mask, int row);
     int OnTradeChanged(const itemTrade& trade, uint32_t mask);
-    int UpdatePositionRow(const itemPosition& position);
+    // `quoted`, when given, is cleared unless the position's figures show a quote.
+    int UpdatePositionRow(const itemPosition& position, bool* quoted = nullptr);
     // One tick of the refresh timer.
     void OnTimerTick();
     void RefreshPositions();

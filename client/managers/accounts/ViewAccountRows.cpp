@@ -329,7 +329,7 @@ void ViewAccount::Subscribe(const std::string& symbol)
         g_QuoteServer.Subscribe(symbol, 0);
 }
 
-int ViewAccount::UpdatePositionRow(const itemPosition& position)
+int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
 {
     if (!m_positionGrid)
         return 0;
@@ -345,6 +345,8 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position)
     itemPosition current = position;
     itemPosition::Values values;
     current.GetValues(m_settings.unrealize, values);
+    if (quoted && values.bid == 0 && values.ask == 0 && values.last == 0)
+        *quoted = false;
     const std::string symbol(TextOf(position.secsym));
     const PositionKey key{position.accid, symbol, position.type};
     int row = FindPositionRow(key);
@@ -424,15 +426,8 @@ void ViewAccount::RefreshPositions()
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
-        ForEachPositionOf(link->accountId, [this, &quoted](itemPosition& position) {
-            UpdatePositionRow(position);
-            if (!m_widenPositionsAtQuotes && !m_widenAccountsAtQuotes)
-                return;
-            itemPosition current = position;
-            itemPosition::Values values;
-            current.GetValues(m_settings.unrealize, values);
-            quoted = quoted && (values.bid != 0 || values.ask != 0 || values.last != 0);
-        });
+        ForEachPositionOf(link->accountId,
+                          [this, &quoted](itemPosition& position) { UpdatePositionRow(position, &quoted); });
     }
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
     if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false))

@@ -237,6 +237,13 @@ std::vector<ApplyCase> ApplyCases()
          true,
          false,
          {}},
+        {"a journal that cannot be written: nothing replaced and nothing staged left",
+         {{"UpdateJournal.xml/inner", "a folder in the journal's place"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW1")))),
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}, {"data.txtverified", std::nullopt}},
+         true,
+         false,
+         {}},
         {"a rename failing half-way leaves every file as before and nothing staged",
          {{"new.txttmp", "NEW"}, {"gone.txt", "G"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
          Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + FileEntry("gone.txt", "remove", 0)

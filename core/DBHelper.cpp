@@ -225,6 +225,15 @@ bool DBHelper::WriteFile()
     return false;
 }
 
+bool DBHelper::SaveCopy(const std::string& path) const
+{
+    std::string error;
+    if (m_root && SaveXmlFile(m_document, path, kDeclaration, kLimits, &error))
+        return true;
+    GetActionLog().Write(1, "%s could not be saved (%s)", path.c_str(), m_root ? error.c_str() : "no settings");
+    return false;
+}
+
 int DBHelper::ClearSection(const std::string& name)
 {
     pugi::xml_node section = FindSection(name);

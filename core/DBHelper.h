@@ -60,6 +60,11 @@ public:
     // stays in memory and reaches the file with the next save that succeeds.
     bool Save();
 
+    // Writes the whole document as Save writes the settings file, but to `path` (the
+    // update client stages the patched settings there for the updater); the settings
+    // file is left as it is. False, with the action log saying why, when not written.
+    bool SaveCopy(const std::string& path) const;
+
     // Removes every child of the section and saves: 1 when saved, 0 for a missing
     // section or a failed save.
     int ClearSection(const std::string& name);

@@ -1,15 +1,18 @@
 // The configuration patches of an update manifest, applied by the update client to a
-// settings fixture: whatever they say, the settings file saved after them opens
-// again and holds exactly the patched settings, every section of the fixture is still
-// there, the sections no patch names are unchanged, and applying the patches twice
-// gives what applying them once gave.
+// settings fixture: whatever they say, the settings file is left as it is, the staged
+// settings the client writes for the updater open again and hold exactly the patched
+// settings, every section of the fixture is still there, the sections no patch names
+// are unchanged, and applying the patches twice gives what applying them once gave.
 #include "client/update/CUpdateHelper.h"
 #include "core/DBHelper.h"
+#include "core/XmlFile.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzProgramDir.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,6 +67,26 @@ std::set<std::string> NamedSections(const std::vector<pugi::xml_node>& nodes)
     return named;
 }
 
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Applies the manifest's patches to the settings in memory and gives the text of the
+// staged settings read back; empty when nothing was staged.
+std::string ApplyAndReadBack(CUpdateHelper& helper, const std::string& dir)
+{
+    Check(helper.ApplyConfigPatches());
+    Check(Read(dir + "QelConfig.xml") == kFixture);
+    if (!std::filesystem::exists(dir + "QelConfig.xmltmp"))
+        return {};
+    pugi::xml_document staged;
+    Check(LoadXmlFile(staged, dir + "QelConfig.xmltmp", XmlLimits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth}).Ok());
+    std::filesystem::remove(dir + "QelConfig.xmltmp");
+    return Text(staged.document_element());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -72,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static SilentNotify silent;
     SetUserNotify(&silent);
     Write(dir + "QelConfig.xml", kFixture, std::char_traits<char>::length(kFixture));
+    std::filesystem::remove(dir + "QelConfig.xmltmp");
     Write(dir + "UpdateInfo.xml", data, size);
     DBHelper& db = DBHelper::GetInstance();
     Check(db.Open(dir) == 1);
@@ -80,22 +104,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     helper.ReadSettings();
     if (!helper.LoadManifest("UpdateInfo.xml"))
         return 0;
-    const std::set<std::string> named = NamedSections(helper.Manifest().ConfigNodes());
+    const std::vector<pugi::xml_node> nodes = helper.Manifest().ConfigNodes();
+    const std::set<std::string> named = NamedSections(nodes);
+    bool ownSettings = false;
+    for (const UpdateFileEntry& entry : helper.Manifest().Files())
+        ownSettings = ownSettings || entry.name == "QelConfig.xml";
     std::vector<std::pair<std::string, std::string>> untouched;
     for (const char* section : kSections) {
         if (!named.count(section))
             untouched.emplace_back(section, Text(db.FindSection(section)));
     }
-    Check(helper.ApplyConfigPatches());
-    const std::string patched = Text(db.Document().document_element());
-    Check(db.Open(dir) == 1);
-    Check(Text(db.Document().document_element()) == patched);
+    const std::string patched = ApplyAndReadBack(helper, dir);
+    Check(patched.empty() == (nodes.empty() || ownSettings));
+    if (patched.empty())
+        return 0;
+    Check(patched == Text(db.Document().document_element()));
     for (const char* section : kSections)
         Check(static_cast<bool>(db.FindSection(section)));
     for (const auto& [section, text] : untouched)
         Check(Text(db.FindSection(section.c_str())) == text);
-    Check(helper.ApplyConfigPatches());
-    Check(db.Open(dir) == 1);
-    Check(Text(db.Document().document_element()) == patched);
+    // Once more over the patched settings, from the manifest as it came.
+    Write(dir + "UpdateInfo.xml", data, size);
+    Check(helper.LoadManifest("UpdateInfo.xml"));
+    Check(ApplyAndReadBack(helper, dir) == patched);
     return 0;
 }

@@ -228,7 +228,7 @@ bool CUpdateApplier::PlanStagedEntry(const pugi::xml_node& file, const QString& 
         return false;
     }
     QString reason;
-    if (!verified_copy::CopyVerified(staged, Full(Copy(name)), size, sha256, &reason)) {
+    if (!verified_copy::CopyVerified(staged, Full(Copy(name)), Full(name), size, sha256, &reason)) {
         m_log.Write(QStringLiteral("Staged file refused: %1.").arg(reason));
         return false;
     }
@@ -295,8 +295,6 @@ bool CUpdateApplier::DoStep(const InstallStep& step)
     switch (step.kind) {
     case InstallStep::Kind::Replace:
         RemoveIfPresent(backup);
-        // The new file keeps the mode of the one it replaces.
-        QFile::setPermissions(Copy(target), QFile::permissions(target));
         // The old file keeps a second name, then the new one takes its place in one
         // rename: the target's name never goes missing.
         CountStep();
@@ -313,8 +311,6 @@ bool CUpdateApplier::DoStep(const InstallStep& step)
         return true;
     case InstallStep::Kind::Add:
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::setPermissions(Copy(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                                | QFile::ReadGroup | QFile::ReadOther);
         CountStep();
         if (!Rename(Copy(target), target))
             return false;
@@ -380,7 +376,21 @@ void CUpdateApplier::RollBack(const std::vector<InstallStep>& steps)
         }
     }
     DiscardCopies(steps);
+    DiscardLeftovers(steps);
     SyncFolders(steps);
+}
+
+void CUpdateApplier::DiscardLeftovers(const std::vector<InstallStep>& steps) const
+{
+    for (const InstallStep& step : steps) {
+        const QString target = Full(step.target);
+        if (step.kind != InstallStep::Kind::Remove && Present(Staged(target)) && !QFileInfo(Staged(target)).isDir()
+            && !QFile::remove(Staged(target)))
+            m_log.Write(QStringLiteral("Could not delete %1.").arg(Staged(target)));
+        if (step.kind != InstallStep::Kind::Add && file_sync::SameContent(target, Backup(target))
+            && !QFile::remove(Backup(target)))
+            m_log.Write(QStringLiteral("Could not delete %1.").arg(Backup(target)));
+    }
 }
 
 void CUpdateApplier::SyncFolders(const std::vector<InstallStep>& steps) const
@@ -403,6 +413,7 @@ bool CUpdateApplier::ApplyUpdate()
     if (!m_plan.empty() && !m_journal.Write(m_applicationName, version, m_plan, &error)) {
         m_log.Write(QStringLiteral("Could not write the install journal %1: %2.").arg(m_journal.Path(), error));
         DiscardCopies(m_plan);
+        DiscardStaged();
         DeleteUpdateInfo();
         return false;
     }
@@ -546,6 +557,8 @@ void CUpdateApplier::LaunchApplication()
             environment.insert(QLatin1String(kRecoveredVariable), QStringLiteral("1"));
         if (!m_notFinished.isEmpty())
             environment.insert(QLatin1String(kNotFinishedVariable), m_notFinished);
+        if (!m_log.Problem().isEmpty())
+            environment.insert(QLatin1String(kLogNotWrittenVariable), m_log.Problem());
         process.setProcessEnvironment(environment);
         started = process.startDetached();
     }

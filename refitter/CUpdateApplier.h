@@ -79,6 +79,9 @@ public:
     // Set in the client's environment, to why, by an updater that could not take its
     // lock: the client then starts without handing over and tells the user.
     static constexpr const char* kNotFinishedVariable = "VARENTA_UPDATE_NOT_FINISHED";
+    // Set in the client's environment, to the log's path and the reason, by an updater
+    // that could not write its log: the client tells the user.
+    static constexpr const char* kLogNotWrittenVariable = "VARENTA_UPDATE_LOG_NOT_WRITTEN";
     // When set to N, the updater stops itself (SIGSTOP) before change N of the install,
     // for the test that kills it there.
     static constexpr const char* kStopBeforeStepVariable = "VARENTA_REFITTER_STOP_BEFORE_STEP";
@@ -101,6 +104,10 @@ private:
     void DiscardCopies(const std::vector<InstallStep>& steps) const;
     // The staged files of a refused update: without its manifest nothing installs them.
     void DiscardStaged() const;
+    // After a roll back: the staged files of the steps (the manifest goes with the
+    // journal, so nothing would install them) and every backup that only repeats the
+    // file it backs up (a second name made before a step that never ran).
+    void DiscardLeftovers(const std::vector<InstallStep>& steps) const;
     void SyncFolders(const std::vector<InstallStep>& steps) const;
     void FinishInstall(const std::vector<InstallStep>& steps);
     void MakeExecutable(const QString& name) const;

@@ -1,6 +1,7 @@
 #include "refitter/FileSync.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -30,6 +31,24 @@ bool SyncFile(const QString& path) { return SyncPath(path, O_RDONLY | O_NOFOLLOW
 bool RenameOver(const QString& from, const QString& to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool SameContent(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.isSymLink() || second.isSymLink() || !first.isFile() || !second.isFile()
+        || first.size() != second.size())
+        return false;
+    QFile one(a), two(b);
+    if (!one.open(QIODevice::ReadOnly) || !two.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 64 * 1024;
+    while (!one.atEnd()) {
+        const QByteArray bytes = one.read(kChunk);
+        if (bytes.isEmpty() || bytes != two.read(kChunk))
+            return false;
+    }
+    return two.atEnd();
 }
 
 bool LinkOrCopy(const QString& existing, const QString& link)

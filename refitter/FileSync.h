@@ -12,6 +12,9 @@ bool SyncDirectory(const QString& directory);
 bool SyncFile(const QString& path);
 // Renames `from` to `to` in one step, replacing what `to` names (rename(2)).
 bool RenameOver(const QString& from, const QString& to);
+// Both are plain files (not links) with the same bytes: two names of one file, or a
+// file and its copy.
+bool SameContent(const QString& a, const QString& b);
 // A second name for `existing` (a hard link), or where links are not possible a copy
 // written beside `link` and renamed onto it; `link` must not exist.
 bool LinkOrCopy(const QString& existing, const QString& link);

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -57,6 +58,20 @@ int OpenPlainFile(const QString& path, QString* reason)
         return -1;
     }
     return fd;
+}
+
+// The permissions a copy that is to replace `target` is created with; `exact` when they
+// stand as they are, else they are those of a new file and the umask applies.
+mode_t CopyMode(const QString& target, bool* exact)
+{
+    struct stat info {};
+    *exact = ::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    if (*exact)
+        return info.st_mode & 0777;
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0)
+        return 0600;
+    return 0600 | (folder.st_mode & 0066);
 }
 
 bool WriteAll(int fd, const char* data, qint64 size)
@@ -134,16 +149,21 @@ QString ParseSha256(const QString& text)
     return text.toLower();
 }
 
-bool CopyVerified(const QString& staged, const QString& copy, qint64 size, const QString& sha256, QString* reason)
+bool CopyVerified(const QString& staged, const QString& copy, const QString& target, qint64 size,
+                  const QString& sha256, QString* reason)
 {
     Fd in(OpenPlainFile(staged, reason));
     if (in.Get() < 0)
         return false;
     const QByteArray copyName = QFile::encodeName(copy);
     ::unlink(copyName.constData()); // a leftover of an earlier run, never followed
-    Fd out(::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.Get() < 0) {
+    bool exact = false;
+    const mode_t mode = CopyMode(target, &exact);
+    Fd out(::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (out.Get() < 0 || (exact && ::fchmod(out.Get(), mode) != 0)) {
         *reason = SystemError(QStringLiteral("cannot create %1").arg(copy));
+        if (out.Get() >= 0)
+            ::unlink(copyName.constData());
         return false;
     }
     QByteArray digest;

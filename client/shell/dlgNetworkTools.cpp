@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 bool IsHostNameSyntax(const QString& address)
 {
@@ -86,7 +89,7 @@ void dlgNetworkTools::Run(bool ping)
         return;
     const std::optional<ToolCommand> command = NetworkToolCommand(ping, address);
     if (!command) {
-        output->appendPlainText(QStringLiteral("Not a host name or address: %1").arg(address));
+        ShowLine(QStringLiteral("Not a host name or address: %1").arg(address));
         return;
     }
     starter(*command);
@@ -104,11 +107,24 @@ void dlgNetworkTools::StartProcess(const ToolCommand& command)
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     QProcess* process = m_process;
     connect(process, &QProcess::readyRead, this,
-            [this, process] { output->insertPlainText(QString::fromLocal8Bit(process->readAll())); });
+            [this, process] { ShowOutput(QString::fromLocal8Bit(process->readAll())); });
     connect(process, &QProcess::errorOccurred, this, [this, command](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            output->appendPlainText(QStringLiteral("Cannot start %1").arg(command.program));
+            ShowLine(QStringLiteral("Cannot start %1").arg(command.program));
     });
-    output->appendPlainText(command.program + ' ' + command.arguments.join(' '));
+    ShowLine(command.program + ' ' + command.arguments.join(' '));
     process->start(command.program, command.arguments);
+}
+
+void dlgNetworkTools::ShowOutput(const QString& text)
+{
+    output->moveCursor(QTextCursor::End);
+    output->insertPlainText(text);
+}
+
+void dlgNetworkTools::ShowLine(const QString& line)
+{
+    // The last line is open unless the box is empty or ends with a line end.
+    const bool lineOpen = !output->document()->lastBlock().text().isEmpty();
+    ShowOutput((lineOpen ? QStringLiteral("\n") : QString()) + line + '\n');
 }

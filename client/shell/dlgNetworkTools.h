@@ -34,15 +34,20 @@ public:
     void OnPing();
     void OnTraceRoute();
 
-    // Starts a tool; by default a process whose output goes to the output box.
+    // Starts a tool; by default StartProcess.
     std::function<void(const ToolCommand&)> starter;
+    // Shows the command on a line of its own, runs it and shows its output below.
+    void StartProcess(const ToolCommand& command);
 
     QLineEdit* addressEdit;
     QPlainTextEdit* output;
 
 private:
     void Run(bool ping);
-    void StartProcess(const ToolCommand& command);
+    // Text at the end of the output box, wherever the user put the cursor.
+    void ShowOutput(const QString& text);
+    // A line of the dialog's own, below whatever the box holds.
+    void ShowLine(const QString& line);
 
     QProcess* m_process = nullptr;
 };

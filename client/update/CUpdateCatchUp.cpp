@@ -11,21 +11,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-bool SaveManifest(const pugi::xml_document& document, const std::string& path)
-{
-    std::string error;
-    if (SaveXmlFile(document, path, kDeclaration, UpdateManifest::kLimits, &error))
-        return true;
-    GetActionLog().Write(1, "Could not save %s: %s..", update_files::kManifest, error.c_str());
-    return false;
-}
-
-} // namespace
-
 std::optional<int> CUpdateHelper::BackupVersion() const
 {
     const std::string program = std::filesystem::path(ExecutablePath()).filename().string();
@@ -157,7 +142,7 @@ void CUpdateHelper::MergeSkippedFiles(int running, int backup)
                 package.append_copy(file);
         }
     }
-    SaveManifest(m_manifest.Document(), m_programDir + update_files::kManifest);
+    SaveManifest();
 }
 
 void CUpdateHelper::MergeSkippedPatches(int running, int backup)
@@ -181,7 +166,7 @@ void CUpdateHelper::MergeSkippedPatches(int running, int backup)
     }
     for (const pugi::xml_node node : current.children("Node"))
         config.append_copy(node);
-    if (SaveManifest(m_manifest.Document(), m_programDir + update_files::kManifest))
+    if (SaveManifest())
         LoadManifest(update_files::kManifest);
 }
 

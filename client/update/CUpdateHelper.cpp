@@ -174,6 +174,17 @@ bool CUpdateHelper::LoadManifest(const std::string& file)
     return false;
 }
 
+bool CUpdateHelper::SaveManifest()
+{
+    static constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    std::string error;
+    if (SaveXmlFile(m_manifest.Document(), m_programDir + update_files::kManifest, kDeclaration,
+                    UpdateManifest::kLimits, &error))
+        return true;
+    GetActionLog().Write(1, "Could not save %s: %s..", update_files::kManifest, error.c_str());
+    return false;
+}
+
 std::string CUpdateHelper::GetManifestVersion() const
 {
     return m_manifest.ApplicationVersion();

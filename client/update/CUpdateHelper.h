@@ -59,13 +59,23 @@ public:
     void OnDownloadDone(bool ok);
     void CloseCheck();
     // The install hand-over that follows a finished download: the backup script, the
-    // updater put in place, every staged file checked, the settings patched, then the
-    // updater started and the client ended. On any failure the settings file and the
+    // updater put in place, every staged file checked, the patched settings staged, then
+    // the updater started and the client ended. On any failure the settings and the
     // updater are as before, the cycle ends and the client stays running.
     void Install();
     bool PrepareUpdater();
     bool VerifyDownloads();
+    // Applies the manifest's settings patches to the settings in memory and stages the
+    // result (StageSettings); true when there are none. The settings file itself is
+    // changed only by the updater.
     bool ApplyConfigPatches();
+    // Writes the settings under the settings file's staged name and lists that file in
+    // the manifest, to be patched with the update's other files: the updater swaps it in
+    // under its journal, so that the settings always belong to the version whose files
+    // are there, whether the updater finishes, refuses or is killed at any point. False
+    // when the settings file is read-only or a file cannot be written. An update that
+    // lists the settings file itself keeps that file and stages nothing.
+    bool StageSettings();
     // Hands over to the downgrade script when the backup folder holds the program
     // file; otherwise says that there is no backup.
     void RollBack() override;
@@ -104,6 +114,9 @@ public:
                                           const UpdateDownload::Expect& expect, UpdateDownload::Done done);
     // Loads a manifest of the program directory; false when it does not load.
     bool LoadManifest(const std::string& file);
+    // Writes the loaded manifest over the program directory's "UpdateInfo.xml"; false
+    // (the action log says why) when it was not written.
+    bool SaveManifest();
 
     std::string GetManifestVersion() const;
     std::string GetRunningVersion() const;

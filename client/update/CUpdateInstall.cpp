@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,33 +37,14 @@ std::string Sha256Of(const QString& path)
     return hash.result().toHex().toStdString();
 }
 
-// The settings file as it was before the patches, put back when the hand-over fails.
-class SettingsSnapshot
-{
-public:
-    explicit SettingsSnapshot(const std::string& directory) : m_path(Path(directory + "QelConfig.xml"))
-    {
-        QFile file(m_path);
-        m_taken = file.open(QIODevice::ReadOnly);
-        if (m_taken)
-            m_bytes = file.readAll();
-    }
-    void Restore(const std::string& directory) const
-    {
-        if (!m_taken)
-            return;
-        QFile file(m_path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(m_bytes);
-        file.close();
-        DBHelper::GetInstance().Open(directory);
-    }
+constexpr const char* kSettingsFile = "QelConfig.xml";
 
-private:
-    QString m_path;
-    QByteArray m_bytes;
-    bool m_taken = false;
-};
+// A read-only settings file is the user's way of keeping it as it is.
+bool IsReadOnly(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
 
 // A second name for a file: a hard link, or a copy where the file system has none.
 bool KeepSecondName(const QString& file, const QString& second)
@@ -174,7 +156,10 @@ bool CUpdateHelper::VerifyDownloads()
 bool CUpdateHelper::ApplyConfigPatches()
 {
     DBHelper& db = DBHelper::GetInstance();
-    for (const pugi::xml_node node : m_manifest.ConfigNodes()) {
+    const std::vector<pugi::xml_node> nodes = m_manifest.ConfigNodes();
+    if (nodes.empty())
+        return true;
+    for (const pugi::xml_node node : nodes) {
         const std::string action = node.attribute("action").value();
         const int level = node.attribute("level").as_int();
         if (action == "add" && level == 1) {
@@ -194,10 +179,41 @@ bool CUpdateHelper::ApplyConfigPatches()
             }
         }
     }
-    if (!db.Save()) {
+    if (!StageSettings()) {
         GetActionLog().Write(1, "Could not save the settings file with the update's patches..");
         return false;
     }
+    return true;
+}
+
+bool CUpdateHelper::StageSettings()
+{
+    for (const UpdateFileEntry& entry : m_manifest.Files()) {
+        if (entry.name == kSettingsFile) {
+            GetActionLog().Write(1, "The update brings its own %s: its settings patches are left out..", kSettingsFile);
+            return true;
+        }
+    }
+    const std::string settings = m_programDir + kSettingsFile;
+    const std::string staged = settings + update_files::kStagedSuffix;
+    if (IsReadOnly(settings))
+        return false;
+    std::error_code ignored;
+    std::filesystem::remove(staged, ignored); // a leftover; a link is removed, never followed
+    if (!DBHelper::GetInstance().SaveCopy(staged))
+        return false;
+    const std::string sha256 = Sha256Of(Path(staged));
+    pugi::xml_node package = m_manifest.Root().child("UpdatePackage");
+    if (!package)
+        package = m_manifest.Root().append_child("UpdatePackage");
+    pugi::xml_node file = package.append_child("File");
+    file.append_attribute("name") = kSettingsFile;
+    file.append_attribute("operation") = "patch";
+    file.append_attribute("size") = static_cast<long long>(QFileInfo(Path(staged)).size());
+    file.append_attribute("sha256") = sha256.c_str();
+    if (sha256.empty() || !SaveManifest())
+        return false;
+    GetActionLog().Write(1, "Settings with the update's patches staged for the updater..");
     return true;
 }
 
@@ -210,9 +226,10 @@ void CUpdateHelper::Install()
         FailInstall();
         return;
     }
-    const SettingsSnapshot settings(m_programDir);
+    // The patches reach the settings file only through the updater; in memory they are
+    // dropped again when it is not handed over.
     if (!ApplyConfigPatches()) {
-        settings.Restore(m_programDir);
+        DBHelper::GetInstance().Open(m_programDir);
         RestoreUpdater();
         FailInstall();
         return;
@@ -223,7 +240,7 @@ void CUpdateHelper::Install()
                                       : QProcess::startDetached(updater, arguments, Path(m_programDir));
     if (!started) {
         GetActionLog().Write(1, "Could not start %s..", update_files::kUpdater);
-        settings.Restore(m_programDir);
+        DBHelper::GetInstance().Open(m_programDir);
         RestoreUpdater();
         FailInstall();
         return;

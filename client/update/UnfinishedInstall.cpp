@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,20 +22,52 @@ namespace {
 constexpr const char* kRecoveredVariable = "VARENTA_UPDATE_RECOVERED";
 // Set, to the reason, by an updater that could not take its lock and changed nothing.
 constexpr const char* kNotFinishedVariable = "VARENTA_UPDATE_NOT_FINISHED";
+// Set, to the log's path and the reason, by an updater that could not write its log.
+constexpr const char* kLogNotWrittenVariable = "VARENTA_UPDATE_LOG_NOT_WRITTEN";
 
-constexpr const char* kAskToRemove = " Ask the administrator of the program folder to remove it, then start the "
-                                     "program again to finish the update.";
+// What the updater needs of its lock file, and what to do when it is not so. The file
+// must never be deleted while an update may run, so the advice is to put it right.
+constexpr const char* kLockAdvice = " The updater needs its lock file to be a plain file that every user who updates "
+                                    "the program can read. Ask the administrator of the program folder to put that "
+                                    "right, then start the program again to finish the update.";
 
-// Why the updater could not lock its file, or empty when it can (or the file is not there yet).
+// Takes a variable an updater set for this client, so that it is not passed on to the
+// programs this one starts.
+std::optional<std::string> TakeVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    std::string text = value;
+    unsetenv(name);
+    return text;
+}
+
+// Why the updater could not use its lock file, or empty when it can: the file is
+// opened (made when missing) and locked exactly as the updater does, for reading only.
 std::string LockProblem(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
-        return errno == ENOENT ? std::string() : std::strerror(errno);
+        return std::strerror(errno);
     struct stat info{};
-    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return plain ? std::string() : "not a plain file";
+    std::string problem;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        problem = "not a plain file";
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK)
+        problem = std::strerror(errno); // a running updater holds it: no obstacle
+    ::close(fd);                        // drops the lock
+    return problem;
+}
+
+// Says why an install could not finish, then what else the updater reported.
+std::string Notice(const std::string& notFinished, const std::optional<std::string>& logNotWritten)
+{
+    std::string notice = notFinished;
+    if (logNotWritten)
+        notice += (notice.empty() ? "" : " ") + std::string("The updater could not write its log ") + *logNotWritten
+                  + ".";
+    return notice;
 }
 
 } // namespace
@@ -41,12 +75,13 @@ std::string LockProblem(const std::string& path)
 bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartDetached& start,
                                std::string* notFinished)
 {
-    notFinished->clear();
-    if (const char* why = std::getenv(kNotFinishedVariable)) {
-        *notFinished = std::string("The update could not be installed: ") + why + "." + kAskToRemove;
-        unsetenv(kNotFinishedVariable); // not passed on to programs this one starts
+    const std::optional<std::string> lockNotUsable = TakeVariable(kNotFinishedVariable);
+    const std::optional<std::string> logNotWritten = TakeVariable(kLogNotWrittenVariable);
+    if (lockNotUsable) {
+        *notFinished = Notice("The update could not be installed: " + *lockNotUsable + "." + kLockAdvice, logNotWritten);
         return false;
     }
+    *notFinished = Notice({}, logNotWritten);
     const QString directory = QString::fromStdString(programDirectory);
     if (!QFileInfo::exists(directory + QLatin1String(update_files::kInstallJournal)))
         return false;
@@ -58,14 +93,16 @@ bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartD
     const std::string lock = programDirectory + update_files::kUpdaterLock;
     const std::string problem = LockProblem(lock);
     if (!problem.empty()) {
-        *notFinished = "An update was cut short and cannot be finished: the updater's lock file " + lock
-                       + " cannot be used (" + problem + ")." + kAskToRemove;
+        *notFinished = Notice("An update was cut short and cannot be finished: the updater's lock file " + lock
+                                  + " cannot be used (" + problem + ")." + kLockAdvice,
+                              logNotWritten);
         return false;
     }
     const QString updater = directory + QLatin1String(update_files::kUpdater);
     if (!QFileInfo(updater).isFile() || !start(updater, {})) {
-        *notFinished = "An update was cut short in " + programDirectory + " and " + update_files::kUpdater
-                       + " could not be started to finish it.";
+        *notFinished = Notice("An update was cut short in " + programDirectory + " and " + update_files::kUpdater
+                                  + " could not be started to finish it.",
+                              logNotWritten);
         return false;
     }
     return true;

@@ -14,10 +14,12 @@
 // delete never starts the updater again.
 //
 // The program is never left unable to start: when the updater's lock file cannot be
-// used (another user's file, or a folder or link in its place), when the updater is
-// missing or does not start, or when an updater started this client because it could
-// not take its lock, the client starts without handing over and `notFinished` says why
-// the install could not finish, for the user; otherwise it is left empty.
+// used as the updater uses it (something other than a plain file in its place, or a
+// file the user may not read), when the updater is missing or does not start, or when
+// an updater started this client because it could not take its lock, the client starts
+// without handing over and `notFinished` says why the install could not finish, for
+// the user. It also says when the updater that started this client could not write its
+// log. Otherwise it is left empty.
 using StartDetached = std::function<bool(const QString& program, const QStringList& arguments)>;
 bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartDetached& start,
                                std::string* notFinished);

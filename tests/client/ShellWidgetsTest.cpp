@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 
@@ -103,6 +104,26 @@ TEST(NetworkTools, ButtonsStartTheToolsAndEmptyAddressDoesNothing)
     QTest::mouseClick(ping, Qt::LeftButton);
     EXPECT_EQ(started.size(), 2u);
     EXPECT_TRUE(dialog.output->toPlainText().contains("Not a host name or address: a&b"));
+}
+
+// The command stands on a line of its own above the tool's output, and the output goes
+// at the end of the box wherever the user put the cursor.
+TEST(NetworkTools, TheCommandAndTheOutputAreLinesOfTheirOwn)
+{
+    TempProgramDir dir;
+    dlgNetworkTools dialog(nullptr);
+    const QString first = QStringLiteral("echo PING 127.0.0.1\nPING 127.0.0.1\n");
+    dialog.StartProcess(ToolCommand{QStringLiteral("echo"), {QStringLiteral("PING"), QStringLiteral("127.0.0.1")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.output->toPlainText() == first; }, 10000))
+        << dialog.output->toPlainText().toStdString();
+    dialog.output->moveCursor(QTextCursor::Start);
+    dialog.StartProcess(ToolCommand{QStringLiteral("printf"), {QStringLiteral("no line end")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.output->toPlainText().endsWith("no line end"); }, 10000))
+        << dialog.output->toPlainText().toStdString();
+    dialog.addressEdit->setText("a&b");
+    dialog.OnPing();
+    EXPECT_EQ(dialog.output->toPlainText(),
+              first + "printf no line end\nno line end\nNot a host name or address: a&b\n");
 }
 
 TEST(LoginDialog, ServerLineFieldsAndTheLineInUse)

@@ -3,6 +3,7 @@
 #include "refitter/UpdaterLock.h"
 #include "tests/refitter/ProgramFiles.h"
 #include "tests/refitter/UpdateScenario.h"
+#include "tests/support/SharedFolderUser.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/UnusableLocks.h"
 
@@ -10,6 +11,7 @@
 
 #include <QFile>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -48,15 +50,23 @@ RecoveryRun RunApplier(const TempProgramDir& dir, CUpdateApplier::StepHook hook 
     return run;
 }
 
-bool HasLeftovers(const TempProgramDir& dir)
+// What an install left beside the version it ended on, by name: the journal, the
+// manifest, staged files, verified copies, and backups other than the program's own
+// after a whole install (a backup older than the install may stay: data.txtbackup).
+std::string Leftovers(const TempProgramDir& dir, bool installed)
 {
-    // gone.txtbackup holds the old bytes of the file the update removes.
-    for (const char* name : {"UpdateJournal.xml", "UpdateInfo.xml", "new.txtverified", "data.txtverified",
-                             "Clientverified", "gone.txtbackup"}) {
+    std::string left;
+    for (const char* name : {"UpdateJournal.xml", "UpdateInfo.xml", "new.txttmp", "data.txttmp", "Clienttmp",
+                             "QelConfig.xmltmp", "new.txtverified", "data.txtverified", "Clientverified",
+                             "QelConfig.xmlverified", "gone.txtbackup", "QelConfig.xmlbackup"}) {
         if (dir.Exists(name))
-            return true;
+            left += std::string(name) + " ";
     }
-    return false;
+    if (!installed && dir.Exists("Clientbackup"))
+        left += "Clientbackup ";
+    if (dir.Exists("data.txtbackup") && dir.ReadFile("data.txtbackup") != "PREVIOUS")
+        left += "data.txtbackup ";
+    return left;
 }
 
 struct CrashCase
@@ -91,7 +101,7 @@ TEST_P(CrashAndRecover, EndsOnOneVersion)
     ASSERT_EQ(next.launched.size(), 1u);
     EXPECT_EQ(next.launched.front(), QString::fromStdString(dir.File(UpdateScenario::kClient)));
     EXPECT_EQ(ProgramFiles(dir.Path()), c.expectNew ? UpdateScenario::New() : UpdateScenario::Old());
-    EXPECT_FALSE(HasLeftovers(dir));
+    EXPECT_EQ(Leftovers(dir, c.expectNew), "");
     const std::string log = dir.ReadFile(RefitterLog::FileName());
     EXPECT_NE(log.find(c.expectNew ? "Recovered: rolled forward to version 4.0.1.0."
                                    : "Recovered: rolled back to the version before 4.0.1.0."),
@@ -103,13 +113,22 @@ INSTANTIATE_TEST_SUITE_P(Refitter, CrashAndRecover,
                          ::testing::Values(CrashCase{1, nullptr, true}, CrashCase{2, nullptr, true},
                                            CrashCase{3, nullptr, true}, CrashCase{4, nullptr, true},
                                            CrashCase{5, nullptr, true}, CrashCase{6, nullptr, true},
-                                           CrashCase{7, nullptr, true},
+                                           CrashCase{7, nullptr, true}, CrashCase{8, nullptr, true},
+                                           CrashCase{9, nullptr, true},
                                            CrashCase{1, "Clientverified", false},
                                            CrashCase{3, "Clientverified", false},
-                                           CrashCase{6, "Clientverified", false}),
+                                           CrashCase{6, "Clientverified", false},
+                                           CrashCase{6, "QelConfig.xmlverified", false},
+                                           CrashCase{8, "QelConfig.xmlverified", false}),
                          [](const ::testing::TestParamInfo<CrashCase>& info) {
-                             return "Step" + std::to_string(info.param.crashBefore)
-                                    + (info.param.damagedCopy ? "DamagedCopy" : "");
+                             std::string name = "Step" + std::to_string(info.param.crashBefore);
+                             if (info.param.damagedCopy) {
+                                 name += "Damaged";
+                                 for (const char* c = info.param.damagedCopy; *c; ++c)
+                                     if (std::isalnum(static_cast<unsigned char>(*c)))
+                                         name += *c;
+                             }
+                             return name;
                          });
 
 TEST(CUpdateApplierRecovery, UninterruptedRunCountsEveryStepAndLeavesNothing)
@@ -124,9 +143,7 @@ TEST(CUpdateApplierRecovery, UninterruptedRunCountsEveryStepAndLeavesNothing)
     // Only the program's backup stays, for the catch-up of skipped versions.
     EXPECT_FALSE(dir.Exists("data.txtbackup"));
     EXPECT_EQ(dir.ReadFile("Clientbackup"), UpdateScenario::Old().at(UpdateScenario::kClient));
-    EXPECT_FALSE(HasLeftovers(dir));
-    for (const char* staged : {"new.txttmp", "data.txttmp", "Clienttmp"})
-        EXPECT_FALSE(dir.Exists(staged)) << staged;
+    EXPECT_EQ(Leftovers(dir, true), "");
 }
 
 // A staged file replaced after its check is not what gets installed.
@@ -241,6 +258,100 @@ TEST(CUpdateApplierRecovery, TheLockServesEveryUserOfTheFolder)
     EXPECT_EQ(AcquireAsAnotherUser(dir), UpdaterLock::State::Taken);
 }
 
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The checked copies are what another user's updater reads to finish an install cut
+// short: a copy has the rights of the file it replaces, a new file's copy those a new
+// file of the folder gets (the folder's rights for its group and others, under the umask).
+TEST(CUpdateApplierRecovery, VerifiedCopiesTakeTheRightsOfTheFilesTheyReplace)
+{
+    const struct
+    {
+        mode_t folder;
+        mode_t umask;
+        mode_t newFile;
+    } cases[] = {{02775, 002, 0664}, {02775, 022, 0644}, {0755, 002, 0644}, {02770, 007, 0660}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.folder) + " " + std::to_string(c.umask));
+        TempProgramDir dir;
+        const shared_folder::Umask umask(c.umask);
+        ASSERT_EQ(::chmod(dir.Path().c_str(), c.folder), 0);
+        UpdateScenario::Stage(dir);
+        ASSERT_EQ(::chmod(dir.File("data.txt").c_str(), 0664), 0);
+        ASSERT_EQ(::chmod(dir.File("Client").c_str(), 0750), 0);
+        ASSERT_EQ(::chmod(dir.File("QelConfig.xml").c_str(), 0640), 0);
+        // Stopped before the first change: every copy is made, none installed.
+        ASSERT_FALSE(RunApplier(dir, [](int) { return false; }).finished);
+        EXPECT_EQ(ModeOf(dir.File("data.txtverified")), 0664u);
+        EXPECT_EQ(ModeOf(dir.File("Clientverified")), 0750u);
+        EXPECT_EQ(ModeOf(dir.File("QelConfig.xmlverified")), 0640u);
+        EXPECT_EQ(ModeOf(dir.File("new.txtverified")), c.newFile);
+        EXPECT_EQ(RunApplier(dir).launched.size(), 1u);
+        EXPECT_EQ(ModeOf(dir.File("data.txt")), 0664u);
+        EXPECT_EQ(ModeOf(dir.File("QelConfig.xml")), 0640u);
+        EXPECT_EQ(ModeOf(dir.File("new.txt")), c.newFile);
+    }
+}
+
+struct SharedCase
+{
+    int crashBefore;
+    const char* damagedCopy; // spoiled before the other user's run, or none
+    bool expectNew;
+};
+
+class SharedFolderRecovery : public ::testing::TestWithParam<SharedCase>
+{
+};
+
+// A desk's shared program folder (2775, umask 002): the install one user's updater
+// began is brought to one version by the updater of another user of the folder, who
+// reads the first one's checked copies, rolls forward where it can, leaves nothing
+// over and appends to the same log.
+TEST_P(SharedFolderRecovery, AnotherUserFinishesTheInstall)
+{
+    if (!shared_folder::CanPlayAnotherUser())
+        GTEST_SKIP() << "only root can play a second user of the folder";
+    const SharedCase& c = GetParam();
+    TempProgramDir dir;
+    ASSERT_TRUE(shared_folder::Share(dir.Path()));
+    const shared_folder::Umask umask(002);
+    UpdateScenario::Stage(dir);
+    ASSERT_FALSE(RunApplier(dir, [&](int step) { return step != c.crashBefore; }).finished);
+    if (c.damagedCopy)
+        dir.WriteFile(c.damagedCopy, "XXXX");
+
+    EXPECT_EQ(shared_folder::RunAsOtherUser([&] {
+                  const RecoveryRun run = RunApplier(dir);
+                  return run.finished && run.launched.size() == 1 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ProgramFiles(dir.Path()), c.expectNew ? UpdateScenario::New() : UpdateScenario::Old());
+    EXPECT_EQ(Leftovers(dir, c.expectNew), "");
+    const std::string log = dir.ReadFile(RefitterLog::FileName());
+    EXPECT_NE(log.find(c.expectNew ? "Recovered: rolled forward to version 4.0.1.0."
+                                   : "Recovered: rolled back to the version before 4.0.1.0."),
+              std::string::npos)
+        << log;
+    struct stat info{};
+    ASSERT_EQ(::stat(dir.File(RefitterLog::FileName()).c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, shared_folder::kGroup);
+    EXPECT_NE(info.st_mode & S_IWGRP, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refitter, SharedFolderRecovery,
+                         ::testing::Values(SharedCase{2, nullptr, true}, SharedCase{5, nullptr, true},
+                                           SharedCase{8, nullptr, true}, SharedCase{2, "data.txtverified", false},
+                                           SharedCase{8, "QelConfig.xmlverified", false}),
+                         [](const ::testing::TestParamInfo<SharedCase>& info) {
+                             return "Step" + std::to_string(info.param.crashBefore)
+                                    + (info.param.damagedCopy ? "DamagedCopy" : "");
+                         });
+
 TEST(CUpdateApplierRecovery, UnreadableJournalIsDroppedAndTheUpdateRuns)
 {
     TempProgramDir dir;
@@ -249,7 +360,7 @@ TEST(CUpdateApplierRecovery, UnreadableJournalIsDroppedAndTheUpdateRuns)
     const RecoveryRun run = RunApplier(dir);
     ASSERT_EQ(run.launched.size(), 1u);
     EXPECT_EQ(ProgramFiles(dir.Path()), UpdateScenario::New());
-    EXPECT_FALSE(HasLeftovers(dir));
+    EXPECT_EQ(Leftovers(dir, true), "");
     EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("cannot be read"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include "refitter/CUpdateApplier.h"
 #include "refitter/RefitterLog.h"
+#include "tests/support/SharedFolderUser.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -236,16 +237,23 @@ std::vector<ApplyCase> ApplyCases()
          true,
          false,
          {}},
-        {"a rename failing half-way leaves every file as before",
+        {"a journal that cannot be written: nothing replaced and nothing staged left",
+         {{"UpdateJournal.xml/inner", "a folder in the journal's place"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW1")))),
+         {{"data.txt", "OLD"}, {"data.txttmp", std::nullopt}, {"data.txtverified", std::nullopt}},
+         true,
+         false,
+         {}},
+        {"a rename failing half-way leaves every file as before and nothing staged",
          {{"new.txttmp", "NEW"}, {"gone.txt", "G"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
          Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")) + FileEntry("gone.txt", "remove", 0)
                           + FileEntry("data.txt", "patch", 4, Sha256("NEW1")))),
          {{"new.txt", std::nullopt},
-          {"new.txttmp", "NEW"},
+          {"new.txttmp", std::nullopt},
           {"gone.txt", "G"},
           {"gone.txtbackup", std::nullopt},
           {"data.txt", "OLD"},
-          {"data.txttmp", "NEW1"},
+          {"data.txttmp", std::nullopt},
           {"data.txtbackup", std::nullopt},
           {"data.txtverified", std::nullopt}},
          true,
@@ -391,6 +399,108 @@ TEST(RefitterLog, WritesOnlyIntoAPlainFile)
         EXPECT_EQ(outside.ReadFile("victim.txt"), "V");
         EXPECT_FALSE(outside.Exists("made.txt"));
     }
+}
+
+// A Log that is not a plain folder is never written through, and the log says why it
+// could not write; a plain folder is written and says nothing.
+TEST(RefitterLog, WritesOnlyIntoAPlainLogFolderAndSaysWhyNot)
+{
+    TempProgramDir outside;
+    const struct
+    {
+        const char* name;
+        std::function<void(const TempProgramDir& dir)> make;
+        const char* problem; // empty: written
+    } cases[] = {
+        {"no Log yet", [](const TempProgramDir&) {}, ""},
+        {"a link to a folder elsewhere",
+         [&outside](const TempProgramDir& dir) { std::filesystem::create_directory_symlink(outside.Path(), dir.File("Log")); },
+         "Log is not a plain folder"},
+        {"a file", [](const TempProgramDir& dir) { dir.WriteFile("Log", "x"); }, "Log is not a plain folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        c.make(dir);
+        RefitterLog log;
+        log.SetProgramDirectory(QString::fromStdString(dir.Path()));
+        log.Write(QStringLiteral("a line"));
+        log.Write(QStringLiteral("another line"));
+        EXPECT_FALSE(outside.Exists("Refitter.log"));
+        if (*c.problem) {
+            EXPECT_EQ(log.Problem().toStdString(), dir.File(RefitterLog::FileName()) + " (" + c.problem + ")");
+        } else {
+            EXPECT_TRUE(log.Problem().isEmpty()) << log.Problem().toStdString();
+            EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("another line"), std::string::npos);
+        }
+    }
+}
+
+// In a desk's shared folder every user's updater appends to the one log: it is made
+// with the folder's group and that group may write it, whatever the umask of the first
+// updater, and a log an earlier run made private is opened up by its owner.
+TEST(RefitterLog, EveryUserOfASharedFolderAppends)
+{
+    for (const mode_t mask : {mode_t(002), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(std::to_string(mask));
+        TempProgramDir dir;
+        const bool shared = shared_folder::CanPlayAnotherUser() && shared_folder::Share(dir.Path());
+        if (!shared) {
+            ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
+        }
+        {
+            const shared_folder::Umask umask(mask);
+            if (mask == 077) { // an earlier run's private log
+                std::filesystem::create_directory(dir.File("Log"));
+                ASSERT_EQ(::chmod(dir.File("Log").c_str(), 02775), 0);
+                dir.WriteFile(RefitterLog::FileName(), "");
+            }
+            RefitterLog log;
+            log.SetProgramDirectory(QString::fromStdString(dir.Path()));
+            log.Write(QStringLiteral("first user"));
+            EXPECT_TRUE(log.Problem().isEmpty()) << log.Problem().toStdString();
+        }
+        struct stat info{};
+        ASSERT_EQ(::stat(dir.File(RefitterLog::FileName()).c_str(), &info), 0);
+        EXPECT_NE(info.st_mode & S_IWGRP, 0u) << std::oct << info.st_mode;
+        EXPECT_NE(info.st_mode & S_IRGRP, 0u) << std::oct << info.st_mode;
+        if (!shared)
+            continue;
+        EXPECT_EQ(info.st_gid, shared_folder::kGroup);
+        EXPECT_EQ(shared_folder::RunAsOtherUser([&] {
+                      RefitterLog log;
+                      log.SetProgramDirectory(QString::fromStdString(dir.Path()));
+                      log.Write(QStringLiteral("second user"));
+                      return log.Problem().isEmpty() ? 0 : 1;
+                  }),
+                  0);
+        const std::string text = dir.ReadFile(RefitterLog::FileName());
+        EXPECT_NE(text.find("first user"), std::string::npos);
+        EXPECT_NE(text.find("second user"), std::string::npos);
+    }
+}
+
+// The real program tells the client it starts when it could not write its log.
+TEST(RefitterProgram, TellsTheClientWhenItsLogCannotBeWritten)
+{
+    TempProgramDir dir;
+    const QString updater = QString::fromStdString(dir.File("Refitter"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARENTA_REFITTER_PROGRAM), updater));
+    const std::string stub = "#!/bin/sh\necho \"$VARENTA_UPDATE_LOG_NOT_WRITTEN\" > \"$(dirname \"$0\")/marker\"\n";
+    dir.WriteFile(kClient, stub);
+    QFile::setPermissions(QString::fromStdString(dir.File(kClient)),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dir.WriteFile("Log", "a file in the Log folder's place");
+    dir.WriteFile("new.txttmp", "NEW");
+    dir.WriteFile("UpdateInfo.xml", Manifest(Package(FileEntry("new.txt", "add", 3, Sha256("NEW")))));
+
+    QProcess process;
+    process.start(updater, {});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dir.ReadFile("marker").empty(); }, 60000));
+    EXPECT_EQ(dir.ReadFile("marker"), dir.File(RefitterLog::FileName()) + " (Log is not a plain folder)\n");
+    EXPECT_EQ(dir.ReadFile("new.txt"), "NEW");
+    EXPECT_EQ(dir.ReadFile("Log"), "a file in the Log folder's place");
 }
 
 // The real program, copied into a program directory, swaps the files in and starts

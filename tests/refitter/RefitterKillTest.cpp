@@ -87,6 +87,6 @@ TEST_P(RefitterKilled, NextRunRecoversAndStartsTheClient)
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refitter, RefitterKilled, ::testing::Values(2, 4, 6, 7));
+INSTANTIATE_TEST_SUITE_P(Refitter, RefitterKilled, ::testing::Values(2, 4, 6, 8, 9));
 
 } // namespace

@@ -25,20 +25,28 @@ void UpdateScenario::Stage(const TempProgramDir& dir, const std::string& oldClie
     dir.WriteFile("new.txttmp", "NEW");
     dir.WriteFile("data.txttmp", "NEW1");
     dir.WriteFile(std::string(kClient) + "tmp", newClient);
+    dir.WriteFile("QelConfig.xmltmp", New().at("QelConfig.xml"));
     dir.WriteFile("UpdateInfo.xml",
                   "<UpdateInfo><General><ApplicationName>" + std::string(kClient)
                       + "</ApplicationName><ApplicationVersion>4.0.1.0</ApplicationVersion></General><UpdatePackage>"
                       + Entry("new.txt", "add", "NEW") + "<File name=\"gone.txt\" operation=\"remove\"/>"
                       + Entry("data.txt", "patch", "NEW1") + Entry(kClient, "patch", newClient)
-                      + "</UpdatePackage></UpdateInfo>");
+                      + Entry("QelConfig.xml", "patch", New().at("QelConfig.xml")) + "</UpdatePackage></UpdateInfo>");
 }
 
 std::map<std::string, std::string> UpdateScenario::Old(const std::string& oldClient)
 {
-    return {{kClient, oldClient}, {"data.txt", "OLD"}, {"gone.txt", "G"}};
+    return {{kClient, oldClient},
+            {"data.txt", "OLD"},
+            {"gone.txt", "G"},
+            {"QelConfig.xml", "<QelConfig>\n    <UPDATE/>\n</QelConfig>\n"}};
 }
 
 std::map<std::string, std::string> UpdateScenario::New(const std::string& newClient)
 {
-    return {{kClient, newClient}, {"data.txt", "NEW1"}, {"new.txt", "NEW"}};
+    return {{kClient, newClient},
+            {"data.txt", "NEW1"},
+            {"new.txt", "NEW"},
+            {"QelConfig.xml", "<QelConfig>\n    <UPDATE/>\n    <DEMOUPDATE>\n        <INSTALLED>4.0.1.0</INSTALLED>\n"
+                              "    </DEMOUPDATE>\n</QelConfig>\n"}};
 }

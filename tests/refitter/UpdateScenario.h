@@ -5,12 +5,13 @@
 #include <map>
 #include <string>
 
-// An update of four files staged in a program directory: one added, one removed and
-// two replaced, six changes of files and the journal's removal in all. Old() and New()
-// are the program files (see ProgramFiles) before and after.
+// An update of five files staged in a program directory: one added, one removed and
+// three replaced (the last the settings file, staged with the update's patches as the
+// client stages it), eight changes of files and the journal's removal in all. Old() and
+// New() are the program files (see ProgramFiles) before and after.
 struct UpdateScenario
 {
-    static constexpr int kSteps = 7;
+    static constexpr int kSteps = 9;
     static constexpr const char* kClient = "Client";
 
     // Writes the old version, the staged files and the manifest; `oldClient` and

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,17 +63,29 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
     f.helper.Install();
 
     EXPECT_EQ(ended, c.handedOver ? 1 : 0);
+    // The settings file belongs to the files that are there until the updater swaps both.
+    EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
     if (c.handedOver) {
-        EXPECT_NE(f.dir.ReadFile("QelConfig.xml").find("<PATCHED>"), std::string::npos);
-        EXPECT_EQ(DBHelper::GetInstance().GetValue("PATCHED", "v"), "1");
+        // The patched settings are staged and listed for the updater, last.
+        const std::string staged = f.dir.ReadFile("QelConfig.xmltmp");
+        EXPECT_NE(staged.find("<PATCHED>"), std::string::npos);
+        UpdateManifest handedOver;
+        ASSERT_TRUE(handedOver.Load(f.dir.File("UpdateInfo.xml")));
+        const std::vector<UpdateFileEntry> files = handedOver.Files();
+        ASSERT_EQ(files.size(), 2u);
+        const UpdateFileEntry& settings = files.back();
+        EXPECT_EQ(settings.name, "QelConfig.xml");
+        EXPECT_EQ(settings.operation, "patch");
+        EXPECT_EQ(settings.size, static_cast<int64_t>(staged.size()));
+        EXPECT_EQ(settings.sha256, UpdateFixture::Sha256(staged));
         EXPECT_TRUE(f.dir.Exists("data.txttmp"));
         // The present version waits in the backup folder for a roll-back.
         EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/data.txt"), "OLD");
         EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/QelConfig.xml"), settingsBefore);
         EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Contents.txt"), "kept data.txt\nkept QelConfig.xml\n");
     } else {
-        EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
         EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
+        EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
         EXPECT_FALSE(f.dir.Exists("data.txttmp"));
         EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));
         EXPECT_FALSE(f.helper.IsCheckRunning());
@@ -163,12 +176,15 @@ TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
     EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
+    EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
     EXPECT_EQ(f.dir.ReadFile("data.txt"), "OLD");
     EXPECT_FALSE(f.helper.IsCheckRunning());
     EXPECT_NE(f.LogText().find("Could not save the settings file with the update's patches"), std::string::npos);
 }
 
-TEST(UpdateInstall, ConfigPatchesInDocumentOrderWithOneSave)
+// The patches go in document order into the staged settings, which are written once;
+// the settings file itself is not saved.
+TEST(UpdateInstall, ConfigPatchesInDocumentOrderStagedOnce)
 {
     UpdateFixture f(false, {{"<UPDATE>", "<KEYS><a>1</a><b>2</b><b>3</b><c>4</c></KEYS><ZONE><z>1</z><y>2</y></ZONE>"
                                          "<CLEARME><q>1</q><r>2</r></CLEARME><UPDATE>"}});
@@ -184,9 +200,13 @@ TEST(UpdateInstall, ConfigPatchesInDocumentOrderWithOneSave)
     f.dir.WriteFile("UpdateInfo.xml", InstallManifest("", patches));
     ASSERT_TRUE(f.helper.ReadSettings());
     ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+    const std::string settingsBefore = f.dir.ReadFile("QelConfig.xml");
     EXPECT_TRUE(f.helper.ApplyConfigPatches());
+    EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
+    EXPECT_EQ(UpdateFixture::Count(f.LogText(), "Save changes in QelConfig.xml"), 0u);
 
-    // What reached the file, read back.
+    // What reached the staged file, read back as the settings file it becomes.
+    std::filesystem::rename(f.dir.File("QelConfig.xmltmp"), f.dir.File("QelConfig.xml"));
     ASSERT_EQ(DBHelper::GetInstance().Open(f.dir.Path()), 1);
     const DBHelper& db = DBHelper::GetInstance();
     auto keys = [&](const char* section) {
@@ -202,7 +222,31 @@ TEST(UpdateInstall, ConfigPatchesInDocumentOrderWithOneSave)
     EXPECT_TRUE(db.FindSection("CLEARME"));
     EXPECT_EQ(keys("CLEARME"), "");
     EXPECT_EQ(std::string(db.Document().document_element().last_child().name()), "NEWSEC");
-    EXPECT_EQ(UpdateFixture::Count(f.LogText(), "Save changes in QelConfig.xml"), 1u);
+}
+
+// An update without patches stages no settings; one that brings its own settings file
+// keeps that file and stages nothing over it.
+TEST(UpdateInstall, NoSettingsAreStagedWithoutPatchesOrOverTheUpdatesOwnSettingsFile)
+{
+    const std::string patch = "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>";
+    const struct
+    {
+        const char* title;
+        std::string files;
+        std::string patches;
+    } cases[] = {{"no patches", UpdateFixture::FileEntry("data.txt", kNew), ""},
+                 {"its own settings file", UpdateFixture::FileEntry("QelConfig.xml", kNew, true, "patch"), patch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        UpdateFixture f(false);
+        f.dir.WriteFile("UpdateInfo.xml", InstallManifest(c.files, c.patches));
+        const std::string manifest = f.dir.ReadFile("UpdateInfo.xml");
+        ASSERT_TRUE(f.helper.ReadSettings());
+        ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+        EXPECT_TRUE(f.helper.ApplyConfigPatches());
+        EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
+        EXPECT_EQ(f.dir.ReadFile("UpdateInfo.xml"), manifest);
+    }
 }
 
 TEST(UpdateRollBack, WithoutBackupOnlySaysSo)

@@ -1,4 +1,5 @@
 #include "client/update/UnfinishedInstall.h"
+#include "tests/support/SharedFolderUser.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/UnusableLocks.h"
 
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace {
+
+// What the user is told the updater needs of its lock file.
+const std::string kLockAdvice = " The updater needs its lock file to be a plain file that every user who updates the "
+                                "program can read. Ask the administrator of the program folder to put that right, then "
+                                "start the program again to finish the update.";
 
 struct HandOverCase
 {
@@ -85,9 +91,7 @@ TEST(UnfinishedInstall, AnUnusableLockFileLetsTheProgramStartAndSaysWhy)
             dir.Path(), [&](const QString&, const QStringList&) { return started = true; }, &told));
         EXPECT_FALSE(started);
         EXPECT_EQ(told, "An update was cut short and cannot be finished: the updater's lock file "
-                            + dir.File("Refitter.lock") + " cannot be used (" + c.why
-                            + "). Ask the administrator of the program folder to remove it, then start the program "
-                              "again to finish the update.");
+                            + dir.File("Refitter.lock") + " cannot be used (" + c.why + ")." + kLockAdvice);
     }
     // A plain lock file left by an earlier run is no obstacle.
     TempProgramDir dir;
@@ -111,10 +115,70 @@ TEST(UnfinishedInstall, AnUpdaterThatCouldNotTakeItsLockHasTheClientSayWhy)
     EXPECT_FALSE(HandOverUnfinishedInstall(
         dir.Path(), [&](const QString&, const QStringList&) { return started = true; }, &told));
     EXPECT_FALSE(started);
-    EXPECT_EQ(told, "The update could not be installed: the updater's lock file /x/Refitter.lock cannot be used "
-                    "(Permission denied). Ask the administrator of the program folder to remove it, then start the "
-                    "program again to finish the update.");
+    EXPECT_EQ(told, std::string("The update could not be installed: the updater's lock file /x/Refitter.lock cannot "
+                                "be used (Permission denied).")
+                        + kLockAdvice);
     EXPECT_EQ(std::getenv("VARENTA_UPDATE_NOT_FINISHED"), nullptr) << "not passed on";
+}
+
+// The check opens the lock file as the updater does, for reading: a lock file another
+// user's updater made in a shared folder, which this user may read but not write, is
+// no obstacle, and one this user may not even read is told with what the updater needs.
+TEST(UnfinishedInstall, TheLockFileIsCheckedAsTheUpdaterUsesIt)
+{
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "not readable");
+        TempProgramDir dir;
+        dir.WriteFile("UpdateJournal.xml", "<InstallJournal/>");
+        dir.WriteFile("Refitter", "updater");
+        dir.WriteFile("Refitter.lock", ""); // as the first user's updater leaves it
+        const std::string lock = dir.File("Refitter.lock");
+        const auto check = [&] {
+            bool started = false;
+            std::string told;
+            const bool handedOver = HandOverUnfinishedInstall(
+                dir.Path(), [&](const QString&, const QStringList&) { return started = true; }, &told);
+            if (readable)
+                return handedOver && started && told.empty() ? 0 : 1;
+            return !handedOver && !started
+                           && told == "An update was cut short and cannot be finished: the updater's lock file " + lock
+                                          + " cannot be used (Permission denied)." + kLockAdvice
+                       ? 0
+                       : 1;
+        };
+        if (shared_folder::CanPlayAnotherUser()) {
+            ASSERT_TRUE(shared_folder::Share(dir.Path()));
+            ASSERT_EQ(::chmod(lock.c_str(), readable ? 0644 : 0600), 0);
+            EXPECT_EQ(shared_folder::RunAsOtherUser(check), 0);
+        } else {
+            // This user's own file, which it may read but not write (or not even read).
+            ASSERT_EQ(::chmod(lock.c_str(), readable ? 0444 : 0000), 0);
+            EXPECT_EQ(check(), 0);
+        }
+    }
+}
+
+// An updater that could not write its log has the client it starts say so, after why
+// the install could not finish when it could not.
+TEST(UnfinishedInstall, AnUpdaterThatCouldNotWriteItsLogHasTheClientSaySo)
+{
+    const char* log = "/x/Log/Refitter.log (Log is not a plain folder)";
+    const char* lock = "the updater's lock file /x/Refitter.lock cannot be used (Is a directory)";
+    for (const bool notFinished : {false, true}) {
+        TempProgramDir dir;
+        setenv("VARENTA_UPDATE_LOG_NOT_WRITTEN", log, 1);
+        if (notFinished)
+            setenv("VARENTA_UPDATE_NOT_FINISHED", lock, 1);
+        std::string told;
+        EXPECT_FALSE(HandOverUnfinishedInstall(
+            dir.Path(), [](const QString&, const QStringList&) { return true; }, &told));
+        const std::string said = "The updater could not write its log /x/Log/Refitter.log (Log is not a plain folder).";
+        EXPECT_EQ(told, notFinished ? "The update could not be installed: " + std::string(lock) + "." + kLockAdvice + " "
+                                          + said
+                                    : said);
+        EXPECT_EQ(std::getenv("VARENTA_UPDATE_LOG_NOT_WRITTEN"), nullptr) << "not passed on";
+        EXPECT_EQ(std::getenv("VARENTA_UPDATE_NOT_FINISHED"), nullptr) << "not passed on";
+    }
 }
 
 } // namespace

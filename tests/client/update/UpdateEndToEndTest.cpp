@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -95,7 +96,8 @@ TEST_P(EndToEnd, InstallsTheNextVersionAndStartsIt)
     // nothing staged and no other backup left.
     EXPECT_EQ(f.dir.ReadFile(std::string(kStub) + "backup"), Stub("3.12.6.6"));
     EXPECT_NE(f.dir.ReadFile("QelConfig.xml").find("<E2E>"), std::string::npos);
-    for (const char* gone : {"UpdateInfo.xml", "ClientStubtmp", "data.txttmp", "new.txttmp", "data.txtbackup"})
+    for (const char* gone : {"UpdateInfo.xml", "UpdateJournal.xml", "ClientStubtmp", "data.txttmp", "new.txttmp",
+                             "QelConfig.xmltmp", "data.txtbackup", "QelConfig.xmlbackup", "QelConfig.xmlverified"})
         EXPECT_FALSE(f.dir.Exists(gone)) << gone;
 }
 
@@ -136,25 +138,47 @@ TEST_P(EndToEnd, AFailureInTheUpdaterPutsEverythingBackAndStartsTheOldClient)
     f.Publish("UpdateInfo.xml", Manifest(UpdateFixture::FileEntry(kStub, stub, true, "patch")
                                              + UpdateFixture::FileEntry("data.txt", "new data", true, "patch")
                                              + "<File name=\"old.txt\" operation=\"remove\" size=\"0\"/>",
-                                         ""));
+                                         "<Node action=\"add\" level=\"1\"><E2E><v>7</v></E2E></Node>"));
     const std::map<std::string, std::string> before = f.Installation();
 
     ASSERT_EQ(Update(), dlgUpgrade::InstallState);
     ASSERT_TRUE(WaitForRestart());
 
     EXPECT_EQ(f.dir.ReadFile("started.txt"), "3.12.6.6\n");
-    // Every file as before; the staged copies wait beside them, the start was noted, and
-    // the updater's lock file stays (empty) for the next run.
+    // Every file as before, the settings too, and nothing staged left over; the start
+    // was noted, and the updater's lock file stays (empty) for the next run.
     std::map<std::string, std::string> after = f.Installation();
-    EXPECT_EQ(after["ClientStubtmp"], stub);
-    EXPECT_EQ(after["data.txttmp"], "new data");
     ASSERT_TRUE(after.count("Refitter.lock"));
     EXPECT_EQ(after["Refitter.lock"], "");
-    for (const char* added : {"ClientStubtmp", "data.txttmp", "started.txt", "Refitter.lock"})
+    for (const char* added : {"started.txt", "Refitter.lock"})
         after.erase(added);
     // The present version was kept for a roll-back before the hand-over.
     std::erase_if(after, [](const auto& file) { return file.first.rfind("QuillanBackup", 0) == 0; });
     EXPECT_EQ(after, before);
+}
+
+// An updater that refuses to install (a folder where its lock file goes) changes no
+// file, and the settings stay those of the version whose files are there.
+TEST_P(EndToEnd, ARefusedInstallKeepsTheSettingsOfTheFilesThatAreThere)
+{
+    const std::string stub = Stub("3.12.6.7");
+    f.Publish(kStub, stub);
+    f.Publish("data.txt", "new data");
+    f.Publish("UpdateInfo.xml", Manifest(UpdateFixture::FileEntry(kStub, stub, true, "patch")
+                                             + UpdateFixture::FileEntry("data.txt", "new data", true, "patch"),
+                                         "<Node action=\"add\" level=\"1\"><E2E><v>7</v></E2E></Node>"));
+    std::filesystem::create_directory(f.dir.File("Refitter.lock"));
+    const std::string settings = f.dir.ReadFile("QelConfig.xml");
+
+    ASSERT_EQ(Update(), dlgUpgrade::InstallState);
+    EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(WaitForRestart());
+
+    EXPECT_EQ(f.dir.ReadFile("started.txt"), "3.12.6.6\n");
+    EXPECT_EQ(f.dir.ReadFile(kStub), Stub("3.12.6.6"));
+    EXPECT_EQ(f.dir.ReadFile("data.txt"), "old data");
+    EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settings);
+    EXPECT_FALSE(f.dir.Exists("UpdateJournal.xml"));
 }
 
 // The demo update of the README, installed by the real updater and rolled back: the

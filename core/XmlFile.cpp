@@ -115,6 +115,14 @@ void NormalizeComments(pugi::xml_node node)
     node.traverse(walker);
 }
 
+// The process's umask (read by setting it, then putting it back).
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
 
 int XmlElementDepth(const pugi::xml_node& node)
@@ -275,7 +283,9 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
     std::string why;
     if (!ResolveLinks(path, target, why))
         return fail(why);
-    mode_t mode = 0644;
+    // A new file takes the rights any program gives a new file under the user's umask, so
+    // that the group of a shared program folder can save it too; a file replaced keeps its own.
+    mode_t mode = 0666 & ~CurrentUmask();
     struct stat old{};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing) {

@@ -220,6 +220,33 @@ TEST(XmlFile, ASaveKeepsTheFilesOwner)
     EXPECT_EQ(st.st_gid, kGroup);
 }
 
+// A new file gets the rights the user's umask leaves, as any program's new file does, so
+// the group of a shared program folder can save it too; a file replaced keeps its own.
+TEST(XmlFile, ANewFileTakesTheUmasksRightsAndAReplacedOneKeepsItsOwn)
+{
+    struct Case
+    {
+        mode_t umask;
+        mode_t created;
+    };
+    for (const Case& c : {Case{002, 0664}, Case{022, 0644}, Case{077, 0600}}) {
+        TempProgramDir dir;
+        pugi::xml_document document;
+        document.append_child("s");
+        const mode_t before = umask(c.umask);
+        ASSERT_TRUE(SaveXmlFile(document, dir.File("new.xml"), kDeclaration, kLimits));
+        umask(before);
+        struct stat st{};
+        ASSERT_EQ(stat(dir.File("new.xml").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.created) << "umask " << std::oct << c.umask;
+
+        ASSERT_EQ(chmod(dir.File("new.xml").c_str(), 0640), 0);
+        ASSERT_TRUE(SaveXmlFile(document, dir.File("new.xml"), kDeclaration, kLimits));
+        ASSERT_EQ(stat(dir.File("new.xml").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+}
+
 TEST(XmlFile, ASaveThroughALinkReplacesTheFileItPointsTo)
 {
     TempProgramDir dir;

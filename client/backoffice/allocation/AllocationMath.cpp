@@ -1,8 +1,8 @@
 #include "client/backoffice/allocation/AllocationMath.h"
 
+#include "core/text/TypedNumber.h"
 #include "records/itemTrade.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace allocation {
@@ -48,14 +48,20 @@ uint32_t OriginalTrader(const itemTrade& trade)
     return trade.origtrid ? trade.origtrid : trade.trid;
 }
 
-bool IsWholeNumberText(const QString& text)
+std::optional<int64_t> TypedCount(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    if (text.trimmed().isEmpty())
+        return 0;
+    const std::optional<int64_t> count = TypedWhole(text.toStdString());
+    return count && *count >= 0 ? count : std::nullopt;
 }
 
-bool IsDecimalText(const QString& text)
+std::optional<double> TypedAmount(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> amount = TypedDecimal(text.toStdString());
+    return amount && *amount >= 0 ? amount : std::nullopt;
 }
 
 } // namespace allocation

@@ -4,6 +4,8 @@
 #include "records/itemTrade.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace allocation {
 
@@ -52,8 +54,14 @@ std::optional<int64_t> TypedCount(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return 0;
-    const std::optional<int64_t> count = TypedWhole(text.toStdString());
-    return count && *count >= 0 ? count : std::nullopt;
+    const std::string typed = text.toStdString();
+    if (const std::optional<int64_t> count = TypedWhole(typed))
+        return *count >= 0 ? count : std::nullopt;
+    // Digits past every whole type are a count all the same, larger than any field takes.
+    const std::optional<double> large = TypedDecimal(typed);
+    if (large && *large >= 0 && !text.contains(QLatin1Char('.')))
+        return std::numeric_limits<int64_t>::max();
+    return std::nullopt;
 }
 
 std::optional<double> TypedAmount(const QString& text)

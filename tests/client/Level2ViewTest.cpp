@@ -370,7 +370,8 @@ TEST_F(Level2View, TheNumberBoxesTakeTheWholeTypedNumberOrRefuseNamingTheBox)
         dialog.findChild<QLineEdit*>(QLatin1String(c.id))->setText(QLatin1String(c.typed));
         notify.Clear();
         dialog.accept();
-        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.refusal.empty() ? dlgCfgLv2Color::kSaveQuestion : c.refusal});
+        const std::string shown = c.refusal.empty() ? dlgCfgLv2Color::kSaveQuestion : c.refusal;
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{shown});
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal.empty());
     }
     notify.Script({PromptAnswer::No, PromptAnswer::No});

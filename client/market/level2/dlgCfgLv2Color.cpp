@@ -225,10 +225,12 @@ bool dlgCfgLv2Color::ReadControls()
         edit->setFocus();
         return false;
     };
-    const std::optional<int64_t> isbNum = ReadWholeBox(m_isbNum->text(), WholeBox{LabelText(*this, "1159"), 0, kMaxWhole, 0});
+    const std::optional<int64_t> isbNum =
+        ReadWholeBox(m_isbNum->text(), WholeBox{LabelText(*this, "1159"), 0, kMaxWhole, 0});
     if (!isbNum)
         return refused(m_isbNum);
-    const std::optional<int64_t> acaNum = ReadWholeBox(m_acaNum->text(), WholeBox{LabelText(*this, "1690"), 0, kMaxWhole, 0});
+    const std::optional<int64_t> acaNum =
+        ReadWholeBox(m_acaNum->text(), WholeBox{LabelText(*this, "1690"), 0, kMaxWhole, 0});
     if (!acaNum)
         return refused(m_acaNum);
     const std::optional<double> colorBand = ReadDecimalBox(

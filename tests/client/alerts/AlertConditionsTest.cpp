@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (letters, an exponent, a decimal for the volume, a fourth time part) makes its
         // item false, never true at a leading part or at 0.
         ConditionCase{"A4abc", 0, false}, ConditionCase{"V1x", 0, false}, ConditionCase{"B1200abc", 0, false},
-        ConditionCase{"A41O5", 0, false}, ConditionCase{"A41e1", 0, false}, ConditionCase{"L410.5x", At(3, 0, 0), false},
+        ConditionCase{"A41O5", 0, false}, ConditionCase{"A41e1", 0, false},
+        ConditionCase{"L410.5x", At(3, 0, 0), false},
         ConditionCase{"V2100000.9", 0, false}, ConditionCase{"V5100000abc", 0, false},
         ConditionCase{"L4open+0.5abc", At(12, 0, 0), false}, ConditionCase{"T39:30abc", At(9, 30, 0), false},
         ConditionCase{"T59:30:0:0", At(12, 0, 0), false}, ConditionCase{"T5", At(12, 0, 0), false},

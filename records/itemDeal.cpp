@@ -1,6 +1,7 @@
 #include "records/itemDeal.h"
 
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "net/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "records/OrderRequest.h"
@@ -8,8 +9,9 @@
 #include "records/StatusText.h"
 
 #include <bit>
-#include <charconv>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -149,22 +151,17 @@ double itemDealRoute::GetFee(int kind) const
 
 int itemDealRoute::SetFeeText(int kind, std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
     if (kind == kEnable) {
-        int32_t value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
+        const std::optional<int64_t> value = TypedWhole(text);
+        if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
             return 0;
-        enable = value;
+        enable = static_cast<int32_t>(*value);
         return 1;
     }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    const std::optional<double> typed = TypedDecimal(text);
+    if (!typed)
         return 0;
+    const double value = *typed;
     switch (kind) {
     case kPerTicket:
         perTicket = value;

@@ -35,7 +35,9 @@ struct itemDealRoute
     void Copy(const itemDealRoute& from) { *this = from; }
     // Kind 1 to 6 (the enable word as a number); -1.0 for any other kind.
     double GetFee(int kind) const;
-    // Kinds 1-4 and 6 from a decimal text, kind 5 from an integer text. 1 set, 0 refused.
+    // Kinds 1-4 and 6 from a decimal text, kind 5 from a whole-number text, each read
+    // from the whole text as a typed number is (no exponent, no NaN or infinity). 1 set,
+    // 0 refused.
     int SetFeeText(int kind, std::string_view text);
     bool IsSet(int kind) const { return GetFee(kind) != kDealUnsetValue; }
 };

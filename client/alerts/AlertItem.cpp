@@ -170,5 +170,8 @@ bool AlertItem::Load(int32_t elementId, const pugi::xml_node& element)
     }
     conditions = list;
     soundFile = element.child_value("SNDFILE");
+    for (const std::string& item : UnreadItems())
+        GetActionLog().Write(1, "Alert %d: the value of its condition %s does not read; the alert is not armed", id,
+                             item.c_str());
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -91,6 +93,12 @@ public:
     // The list for display: "L1 BID < 10.5,Volume > 100000"; items that do not parse
     // are left out.
     std::string DescribeConditions() const;
+
+    // The items whose value does not read as their field's (a price or a whole number
+    // from the whole text, a time as "%d:%d:%d"): such an item is never true.
+    std::vector<std::string> UnreadItems() const;
+    // A TIME value in seconds after midnight; nothing when it does not read.
+    static std::optional<long long> TimeValueSeconds(std::string_view value);
 
     // x against the value text under the operator digit: within 0.0000001 for "=".
     static bool CompareReal(double x, char op, double value);

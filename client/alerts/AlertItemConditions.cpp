@@ -3,12 +3,14 @@
 
 #include "client/alerts/AlertClock.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 #include "records/IssueInfo.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -68,46 +70,70 @@ bool CompareBy(T x, char op, T value, Equal equal)
     }
 }
 
-double ValueReal(std::string_view text)
+// A stored value is read from its whole text by the rule its editor takes it by; a value
+// that does not read leaves the item false, never true at a leading part of it.
+std::optional<double> ValueReal(std::string_view text)
 {
-    return LeadingDouble(text).value_or(0);
+    return TypedDecimal(text);
 }
 
-long long ValueInt(std::string_view text)
+std::optional<long long> ValueInt(std::string_view text)
 {
-    return LeadingInt(text).value_or(0);
+    return TypedWhole(text);
 }
 
 // "%d:%d:%d" as hours, minutes and seconds, missing parts 0, in seconds.
-long long ValueTime(std::string_view text)
+std::optional<long long> ValueTime(std::string_view text)
 {
-    long long parts[3] = {0, 0, 0};
-    for (long long& part : parts) {
-        size_t used = 0;
-        const auto number = LeadingInt(text, &used);
-        if (!number)
-            break;
-        part = *number;
-        text.remove_prefix(used);
-        if (text.empty() || text.front() != ':')
-            break;
-        text.remove_prefix(1);
+    long long seconds = 0;
+    long long unit = 3600;
+    for (int part = 0; part < 3; ++part) {
+        const size_t colon = text.find(':');
+        const std::optional<int64_t> number = TypedWhole(text.substr(0, colon));
+        if (!number || *number < std::numeric_limits<int32_t>::min() || *number > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+        seconds += *number * unit;
+        unit /= 60;
+        if (colon == std::string_view::npos)
+            return seconds;
+        text.remove_prefix(colon + 1);
     }
-    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+    return std::nullopt; // a fourth part
 }
 
-// Last sale against "open+X" or "open-X" (already lower-cased, "open" at the start).
+constexpr size_t kOpenWord = 4; // "open", in any case, at the start of a last-sale value
+
+bool IsOpenRelative(std::string_view value)
+{
+    constexpr std::string_view kOpen = "open";
+    if (value.size() < kOpenWord)
+        return false;
+    for (size_t i = 0; i < kOpenWord; ++i)
+        if (std::tolower(static_cast<unsigned char>(value[i])) != kOpen[i])
+            return false;
+    return true;
+}
+
+// X of "open+X" or "open-X", signed as the offset from the open price.
+std::optional<double> OpenOffset(std::string_view value)
+{
+    if (value.size() <= kOpenWord || (value[kOpenWord] != '+' && value[kOpenWord] != '-'))
+        return std::nullopt;
+    const std::optional<double> offset = ValueReal(value.substr(kOpenWord + 1));
+    if (!offset)
+        return std::nullopt;
+    return value[kOpenWord] == '+' ? *offset : -*offset;
+}
+
+// Last sale against "open+X" or "open-X" ("open" at the start).
 bool CompareOpenRelative(const IssueInfo& info, char op, std::string_view value, const AlertClock& clock)
 {
     if (!clock.IsMarketHours())
         return false;
-    constexpr size_t kWord = 4; // "open"
-    if (value.size() <= kWord || (value[kWord] != '+' && value[kWord] != '-'))
+    const std::optional<double> offset = OpenOffset(value);
+    if (!offset || *offset == 0)
         return false;
-    const double offset = ValueReal(value.substr(kWord + 1));
-    if (offset == 0)
-        return false;
-    const double target = value[kWord] == '+' ? info.open + offset : info.open - offset;
+    const double target = info.open + *offset;
     if (target < kPriceFloor)
         return false;
     return AlertItem::CompareReal(info.last, op, target);
@@ -115,14 +141,29 @@ bool CompareOpenRelative(const IssueInfo& info, char op, std::string_view value,
 
 bool CompareLastSale(const IssueInfo& info, char op, std::string_view value, const AlertClock& clock)
 {
-    std::string lower(value);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const size_t at = lower.find("open");
-    if (at == std::string::npos)
-        return AlertItem::CompareReal(info.last, op, ValueReal(value));
-    if (at != 0)
-        return false;
-    return CompareOpenRelative(info, op, lower, clock);
+    if (IsOpenRelative(value))
+        return CompareOpenRelative(info, op, value, clock);
+    const std::optional<double> price = ValueReal(value);
+    return price && AlertItem::CompareReal(info.last, op, *price);
+}
+
+// Whether the item's value reads as its field's.
+bool ReadsAsItsField(char letter, std::string_view value)
+{
+    switch (letter) {
+    case 'B':
+    case 'A':
+    case 'O':
+        return ValueReal(value).has_value();
+    case 'L':
+        return IsOpenRelative(value) ? OpenOffset(value).has_value() : ValueReal(value).has_value();
+    case 'V':
+        return ValueInt(value).has_value();
+    case 'T':
+        return ValueTime(value).has_value();
+    default:
+        return true; // no field: the item is false whatever its value
+    }
 }
 
 } // namespace
@@ -144,16 +185,21 @@ bool AlertItem::EvaluateCondition(std::string_view item, const IssueInfo* info, 
         return false;
     const char op = item.size() > 1 ? item[1] : '\0';
     const std::string_view value = item.size() > 2 ? item.substr(2) : std::string_view();
+    const auto real = [op, value](double x) {
+        const std::optional<double> v = ValueReal(value);
+        return v && CompareReal(x, op, *v);
+    };
+    const auto whole = [op](long long x, std::optional<long long> v) { return v && CompareInt(x, op, *v); };
     switch (item[0]) {
     case 'B':
         // The first bid of a symbol is not trusted: the previous bid must be known.
         if (!info || info->prevBid < kPriceFloor)
             return false;
-        return CompareReal(info->bid, op, ValueReal(value));
+        return real(info->bid);
     case 'A':
         if (!info || info->ask < kPriceFloor)
             return false;
-        return CompareReal(info->ask, op, ValueReal(value));
+        return real(info->ask);
     case 'L':
         if (!info || info->last < kPriceFloor)
             return false;
@@ -161,16 +207,32 @@ bool AlertItem::EvaluateCondition(std::string_view item, const IssueInfo* info, 
     case 'O':
         if (!info || info->open < kPriceFloor || !clock.IsMarketHours())
             return false;
-        return CompareReal(info->open, op, ValueReal(value));
+        return real(info->open);
     case 'T':
-        return CompareInt(clock.SinceDayStart(), op, ValueTime(value));
+        return whole(clock.SinceDayStart(), ValueTime(value));
     case 'V':
         if (!info)
             return false;
-        return CompareInt(info->volume, op, ValueInt(value));
+        return whole(info->volume, ValueInt(value));
     default:
         return false;
     }
+}
+
+std::vector<std::string> AlertItem::UnreadItems() const
+{
+    std::vector<std::string> unread;
+    ForEachItem(conditions, [&](std::string_view item) {
+        if (item.size() >= 2 && !ReadsAsItsField(item[0], item.substr(2)))
+            unread.emplace_back(item);
+        return true;
+    });
+    return unread;
+}
+
+std::optional<long long> AlertItem::TimeValueSeconds(std::string_view value)
+{
+    return ValueTime(value);
 }
 
 bool AlertItem::EvaluateList(std::string_view list, const IssueInfo* info, const AlertClock& clock)

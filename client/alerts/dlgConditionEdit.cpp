@@ -4,6 +4,7 @@
 #include "client/managers/trade/DialogButton.h"
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +14,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -63,11 +66,8 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     m_operator->setCurrentIndex(FirstStartingWith(*m_operator, row.op));
     m_value->setText(row.value);
     if (IsTimeSelected()) {
-        int hour = 0;
-        int minute = 0;
-        int second = 0;
-        std::sscanf(row.value.toLatin1().constData(), "%d:%d:%d", &hour, &minute, &second);
-        m_time->setTime(QTime(hour, minute, second));
+        const long long seconds = AlertItem::TimeValueSeconds(row.value.toStdString()).value_or(0);
+        m_time->setTime(QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)));
     }
     ShowValueControl();
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { ShowValueControl(); });
@@ -90,6 +90,30 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+}
+
+bool dlgConditionEdit::IsValueOfField(int type, const QString& label, const QString& value)
+{
+    constexpr double kHighest = std::numeric_limits<double>::max();
+    const std::string name = label.toStdString();
+    switch (AlertItem::kFields[type].letter) {
+    case 'V':
+        return ReadWholeBox(value, WholeBox{name, 0, std::numeric_limits<int32_t>::max(), std::nullopt}).has_value();
+    case 'L': {
+        // A price, or "open+X" / "open-X" with X above 0.
+        const std::string refusal = name + " must be a number of at least 0, or open+X or open-X with a number X "
+                                           "above 0.";
+        const QString trimmed = value.trimmed();
+        if (trimmed.startsWith(QLatin1String("open"), Qt::CaseInsensitive) && trimmed.size() > 4
+            && (trimmed[4] == u'+' || trimmed[4] == u'-'))
+            return ReadDecimalBox(trimmed.mid(5), DecimalBox{name, std::nextafter(0.0, 1.0), kHighest, std::nullopt,
+                                                            refusal})
+                .has_value();
+        return ReadDecimalBox(value, DecimalBox{name, 0, kHighest, std::nullopt, refusal}).has_value();
+    }
+    default:
+        return ReadDecimalBox(value, DecimalBox{name, 0, kHighest, std::nullopt}).has_value();
+    }
 }
 
 bool dlgConditionEdit::IsTimeSelected() const
@@ -120,6 +144,11 @@ void dlgConditionEdit::accept()
         m_row.value = m_value->text().left(kMaxValue);
         if (m_row.value.isEmpty())
             m_valid = false;
+        else if (m_valid && !IsValueOfField(type, m_row.typeName, m_row.value)) {
+            m_value->setFocus();
+            m_value->selectAll();
+            return;
+        }
     } else {
         const QTime time = m_time->time();
         m_row.value = QString::asprintf("%d:%d:%d", time.hour(), time.minute(), time.second());

@@ -38,10 +38,14 @@ public:
     QLineEdit* ValueEdit() const { return m_value; }
     QTimeEdit* TimePicker() const { return m_time; }
 
-    // OK: reads the row and closes with OK whether it is valid or not.
+    // OK: reads the row and closes with OK whether it is valid or not; a value that is
+    // no number of its field is refused, naming the field, and the dialog stays open.
     void accept() override;
 
 private:
+    // Whether `value` is a number of the field of type number `type` (0 to 5) in its
+    // range; else the refusal naming the field (`label`) has been shown.
+    static bool IsValueOfField(int type, const QString& label, const QString& value);
     void ShowValueControl();
     bool IsTimeSelected() const;
 

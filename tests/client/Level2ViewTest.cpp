@@ -345,6 +345,48 @@ TEST_F(Level2View, OkAnsweredNoReturnsTheFieldsAndWritesNothing)
     EXPECT_EQ(notify.Texts().back(), dlgCfgLv2Color::kSaveQuestion);
 }
 
+// The three number boxes are read from their whole texts by the shared rule: a text
+// with letters after its digits or an exponent is refused naming the box, the dialog
+// stays open and asks nothing; a step of a twentieth of a thousandth shows whole again.
+TEST_F(Level2View, TheNumberBoxesTakeTheWholeTypedNumberOrRefuseNamingTheBox)
+{
+    StartApp();
+    const std::string isb = "Total View(ISB) Num must be empty or a whole number from 0 to 2147483647.";
+    const std::string aca = "ARCA Book Num must be empty or a whole number from 0 to 2147483647.";
+    const std::string step = "Color Grouping must be empty or a number of at least 0.";
+    const struct
+    {
+        const char* id;
+        const char* typed;
+        std::string refusal; // empty: taken
+    } cases[] = {
+        {"1244", "3abc", isb},   {"1244", "3.5", isb},     {"1247", "1e1", aca},     {"1247", "-2", aca},
+        {"1281", "0.05x", step}, {"1281", "1e-2", step},   {"1244", "1,000", ""},    {"1281", "0.00005", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " '" + c.typed + "'");
+        notify.Script({PromptAnswer::No, PromptAnswer::No});
+        dlgCfgLv2Color dialog(Lv2Defaults());
+        dialog.findChild<QLineEdit*>(QLatin1String(c.id))->setText(QLatin1String(c.typed));
+        notify.Clear();
+        dialog.accept();
+        const std::string shown = c.refusal.empty() ? dlgCfgLv2Color::kSaveQuestion : c.refusal;
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{shown});
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal.empty());
+    }
+    notify.Script({PromptAnswer::No, PromptAnswer::No});
+    dlgCfgLv2Color dialog(Lv2Defaults());
+    dialog.findChild<QLineEdit*>("1244")->setText("1,000");
+    dialog.findChild<QLineEdit*>("1281")->setText("0.00005");
+    dialog.accept();
+    EXPECT_EQ(dialog.Fields().isbNum, 1000);
+    EXPECT_EQ(dialog.Fields().colorBand, 0.00005);
+    notify.Script({PromptAnswer::No});
+    dlgCfgLv2Color again(dialog.Fields());
+    EXPECT_EQ(again.findChild<QLineEdit*>("1281")->text(), "0.00005");
+    EXPECT_EQ(again.findChild<QLineEdit*>("1244")->text(), "1000");
+}
+
 TEST_F(Level2View, ABandClickChangesThatTierOnlyAndSetAsDefaultReachesALaterWindow)
 {
     StartApp();

@@ -583,9 +583,10 @@ TEST_F(OptionChain, TheConfigureDialogWritesTheFifteenKeysAndAppliesThem)
     frmOptions::DialogRunner() = [](QDialog& dialog) {
         dialog.findChild<QComboBox*>("1450")->setCurrentIndex(2);
         dialog.findChild<QCheckBox*>("1494")->setChecked(true);
-        dialog.findChild<QLineEdit*>("1493")->setText("2.5x");
+        dialog.findChild<QLineEdit*>("1493")->setText("2.5");
         dialog.findChild<QCheckBox*>("1533")->setChecked(false);
-        return static_cast<int>(QDialog::Accepted);
+        dialog.accept();
+        return dialog.result();
     };
     window->OnConfig();
     EXPECT_EQ(window->Settings().GroupingMode(), 2);
@@ -596,6 +597,66 @@ TEST_F(OptionChain, TheConfigureDialogWritesTheFifteenKeysAndAppliesThem)
     EXPECT_EQ(Setting("OPRALVL1", "GRIDVERT"), "0");
     EXPECT_EQ(Setting("OPRALVL1", "GRIDHORZ"), "1");
     EXPECT_EQ(Setting("OPRALVL2", "CLBRAND3"), "16777215");
+}
+
+// The three filter boxes are read from their whole texts: thousands groups are taken,
+// other text and numbers past the field are refused naming the box with the dialog
+// open, and opening it again shows what was stored, every decimal of it.
+TEST_F(OptionChain, TheFilterBoxesTakeTheWholeTypedNumberAndReopenShowsIt)
+{
+    ASSERT_TRUE(LogOn());
+    frmOptions* window = OpenOptions();
+    ASSERT_TRUE(window);
+    const std::string volume = "Volume Filter must be empty or a whole number from 0 to 2147483647.";
+    const std::string price = "Price Filter must be empty or a number of at least 0.";
+    const std::string expiry = "Expire Day Filter must be empty or a whole number from 0 to 2147483647.";
+    const struct
+    {
+        const char* id;
+        const char* text;
+        std::string refusal; // empty: taken
+        int volumeMinimum;   // the settings after the case
+        double priceDistance;
+        int expiryMonths;
+        std::vector<const char*> shown; // the three boxes when opened again
+    } cases[] = {
+        {"1492", "1,000", "", 1000, 0, 5, {"1000", "0", "5"}},
+        {"1493", "2.5x", price, 1000, 0, 5, {"1000", "0", "5"}},
+        {"1496", "99999999999", expiry, 1000, 0, 5, {"1000", "0", "5"}},
+        {"1492", "1e3", volume, 1000, 0, 5, {"1000", "0", "5"}},
+        {"1492", "12abc", volume, 1000, 0, 5, {"1000", "0", "5"}},
+        {"1493", "0.00005", "", 1000, 0.00005, 5, {"1000", "0.00005", "5"}},
+        {"1493", "12,345.675", "", 1000, 12345.675, 5, {"1000", "12345.675", "5"}},
+        {"1496", " 7 ", "", 1000, 12345.675, 7, {"1000", "12345.675", "7"}},
+        {"1496", "", "", 1000, 12345.675, 0, {"1000", "12345.675", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " '" + c.text + "'");
+        bool stayedOpen = false;
+        frmOptions::DialogRunner() = [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QLatin1String(c.id))->setText(QLatin1String(c.text));
+            dialog.accept();
+            stayedOpen = dialog.result() != QDialog::Accepted;
+            if (stayedOpen)
+                dialog.reject();
+            return dialog.result();
+        };
+        notify.Clear();
+        window->OnConfig();
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal});
+        EXPECT_EQ(stayedOpen, !c.refusal.empty());
+        EXPECT_EQ(window->Settings().volumeMinimum, c.volumeMinimum);
+        EXPECT_EQ(window->Settings().priceDistance, c.priceDistance);
+        EXPECT_EQ(window->Settings().expiryMonths, c.expiryMonths);
+        std::vector<std::string> shown;
+        frmOptions::DialogRunner() = [&](QDialog& dialog) {
+            for (const char* id : {"1492", "1493", "1496"})
+                shown.push_back(dialog.findChild<QLineEdit*>(QLatin1String(id))->text().toStdString());
+            return static_cast<int>(QDialog::Rejected);
+        };
+        window->OnConfig();
+        EXPECT_EQ(shown, std::vector<std::string>(c.shown.begin(), c.shown.end()));
+    }
 }
 
 // The chain alone: with the price filter on and no record of the underlying nothing is

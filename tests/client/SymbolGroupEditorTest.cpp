@@ -5,6 +5,7 @@
 #include "client/market/tickers/dlgCfgL1TickerNew.h"
 #include "core/DBHelper.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/support/RecordingUserNotify.h"
 
 #include <pugixml.hpp>
 
@@ -90,6 +91,45 @@ TEST_F(GroupEditor, TheDialogWritesOnlyChangedSettingsAndClampsTheLimits)
     EXPECT_EQ(DBHelper::GetInstance().GetInt("L1TIKER", "ShareMax"), 123);
     EXPECT_EQ(DBHelper::GetInstance().GetInt("L1TIKER", "ShareMin"), 0);
     EXPECT_EQ(dialog.Result().flag, settings.flag);
+}
+
+// The share limits are read from the boxes' whole texts: thousands groups are taken, a
+// text that is no whole number is refused naming its box and nothing is written, and a
+// number outside 1 to 9999999 is stored as 0.
+TEST_F(GroupEditor, TheShareLimitsAreTheWholeTypedNumbersOrRefusedNamingTheBox)
+{
+    RecordingUserNotify notify;
+    const std::string from = "Share Size From must be a whole number.";
+    const std::string to = "Share Size To must be a whole number.";
+    const struct
+    {
+        const char* min;
+        const char* max;
+        std::string refusal; // empty: written
+        int shareMin;
+        int shareMax;
+    } cases[] = {
+        {"1,000", "5,000", "", 1000, 5000},  {" 250 ", "9,999,999", "", 250, 9999999},
+        {"abc", "100", from, 7, 8},           {"12abc", "100", from, 7, 8},
+        {"1.5", "100", from, 7, 8},           {"1e3", "100", from, 7, 8},
+        {"1,00", "100", from, 7, 8},          {"100", "ten", to, 7, 8},
+        {"100", "2 000", to, 7, 8},           {"", "99999999", "", 0, 0},
+        {"-5", "10000000", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " / " + c.max);
+        DBHelper::GetInstance().SetInt("L1TIKER", "ShareMin", 7);
+        DBHelper::GetInstance().SetInt("L1TIKER", "ShareMax", 8);
+        dlgCfgL1TickerNew dialog("ONE", L1TickerSettings::Read());
+        dialog.findChild<QLineEdit*>("1028")->setText(QString::fromLatin1(c.min));
+        dialog.findChild<QLineEdit*>("1024")->setText(QString::fromLatin1(c.max));
+        notify.Clear();
+        dialog.accept();
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal});
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal.empty());
+        EXPECT_EQ(DBHelper::GetInstance().GetInt("L1TIKER", "ShareMin"), c.shareMin);
+        EXPECT_EQ(DBHelper::GetInstance().GetInt("L1TIKER", "ShareMax"), c.shareMax);
+    }
 }
 
 } // namespace

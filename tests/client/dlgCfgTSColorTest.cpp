@@ -1,6 +1,7 @@
 // The time-and-sales settings dialog: what OK hands back, and that it writes nothing.
 #include "client/market/timesales/dlgCfgTSColor.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/support/RecordingUserNotify.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,42 @@ TEST(TimeSellDialog, OkRebuildsTheFlagsAndTheFilterFromTheBoxesAndWritesNothing)
         EXPECT_EQ(r.font, "Arial,-12,0,400,0,0,1240216");
     }
     EXPECT_EQ(env.dir.ReadFile("QelConfig.xml"), before);
+}
+
+// A share filter is the whole text typed into its edit: thousands groups are taken, a
+// text that is no whole number (or one past any share count) is refused naming the
+// box, and the dialog stays open.
+TEST(TimeSellDialog, AShareFilterIsTheWholeTypedNumberOrRefusedNamingItsBox)
+{
+    LogonEnvironment env;
+    RecordingUserNotify notify;
+    const std::string atLeast = "Greater than or Equal must be empty or a whole number from 0 to 2147483647.";
+    const std::string below = "Less than must be empty or a whole number from 0 to 2147483647.";
+    const struct
+    {
+        const char* id;
+        const char* typed;
+        std::string refusal; // empty: taken
+        int32_t value;
+    } cases[] = {
+        {"2040", "1,000", "", 1000},       {"2040", " 500 ", "", 500},     {"2040", "12abc", atLeast, 0},
+        {"2040", "1e3", atLeast, 0},       {"2040", "2.5", atLeast, 0},    {"2040", "99999999999", atLeast, 0},
+        {"1024", "1O0", below, 0},         {"1024", "2,000", "", 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " '" + c.typed + "'");
+        dlgCfgTSColor dialog(Fixture());
+        Box(dialog, "2039")->setChecked(true);
+        Edit(dialog, "1024")->setText("900");
+        Edit(dialog, c.id)->setText(QLatin1String(c.typed));
+        notify.Clear();
+        dialog.accept();
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal});
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal.empty());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(std::string(c.id) == "2040" ? dialog.Result().minimum : dialog.Result().maximum, c.value);
+        }
+    }
 }
 
 TEST(TimeSellSettingsText, ColoursRoundTripAndUnreadableTextKeepsTheDefaults)

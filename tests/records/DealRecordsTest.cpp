@@ -280,6 +280,32 @@ TEST_F(DealRecords, RouteEntryListOperations)
     EXPECT_DOUBLE_EQ(entry.perTicket, 0.5);
 }
 
+// A fee text is read whole, as a typed number is: no NaN, infinity, exponent, hex or
+// trailing letters, so no such value can reach a deal package.
+TEST(DealRouteFeeText, ReadsTheWholeTextAsATypedNumberOrLeavesTheValue)
+{
+    const struct
+    {
+        int kind;
+        const char* text;
+        bool taken;
+        double value; // the fee after the text
+    } cases[] = {
+        {1, "nan", false, 0.5},        {1, "NaN", false, 0.5},        {1, "inf", false, 0.5},
+        {1, "-infinity", false, 0.5},  {1, "1e3", false, 0.5},        {1, "12abc", false, 0.5},
+        {1, "0x10", false, 0.5},       {1, "1,00", false, 0.5},       {1, "", false, 0.5},
+        {1, "1,000.5", true, 1000.5},  {1, " -0.002 ", true, -0.002}, {1, "-1", true, -1},
+        {6, "2.5", true, 2.5},         {5, "1", true, 1},             {5, "1.0", false, -1},
+        {5, "1e0", false, -1},         {5, "99999999999", false, -1}, {5, "-1", true, -1},
+    };
+    for (const auto& c : cases) {
+        itemDealRoute entry;
+        entry.perTicket = 0.5;
+        EXPECT_EQ(entry.SetFeeText(c.kind, c.text), c.taken ? 1 : 0) << c.text;
+        EXPECT_EQ(entry.GetFee(c.kind), c.value) << c.text;
+    }
+}
+
 TEST_F(DealRecords, ValuesAreInheritedAlongDefaultDealsForAtMostFiftyDeals)
 {
     Store(0, 0, 0.001).maxComm = 9.0;

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/allocation/FirmAccount.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
 
@@ -27,7 +28,7 @@ QLineEdit* MakeShownField(QWidget* parent, int id)
 
 long long WholeNumberOf(const QString& text)
 {
-    return WholeNumber(text.trimmed().toDouble());
+    return WholeNumber(TypedDecimal(text.toStdString()).value_or(0));
 }
 
 const itemAccount* FindFirmAccount()

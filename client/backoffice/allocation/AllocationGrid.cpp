@@ -2,6 +2,7 @@
 
 #include "client/backoffice/allocation/AllocationColumns.h"
 #include "client/backoffice/allocation/AllocationMath.h"
+#include "ui/controls/NumberBoxText.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
@@ -157,7 +158,7 @@ QString AllocationGrid::CellText(const Allocation& allocation, int col) const
     case kPercent:
         return QString::number(PercentOf(record.qty, m_total));
     case kComm:
-        return QString::asprintf("%g", record.commision);
+        return NumberBoxText(record.commision);
     case kEcnFee:
         return QString::asprintf("%g", record.ecnFee);
     case kLiq:

@@ -8,6 +8,8 @@
 #include "platform/ISoundPlayer.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <limits>
+
 namespace {
 
 using namespace allocation;
@@ -76,12 +78,12 @@ void AllocationGrid::EditQty(int row, const QString& text)
         Refuse(row, kQty, "Please check radion buttton \"Assign By Qty\" !");
         return;
     }
-    bool ok = true;
-    const int n = text.isEmpty() ? 0 : text.toInt(&ok);
-    if (!IsWholeNumberText(text) || !ok) {
+    const std::optional<int64_t> typed = TypedCount(text);
+    if (!typed || *typed > std::numeric_limits<int>::max()) {
         Refuse(row, kQty, "Number only and positive !");
         return;
     }
+    const int n = static_cast<int>(*typed);
     itemTrade& unallocated = *Record(1);
     itemTrade& record = *Record(row);
     const long long left = static_cast<long long>(unallocated.qty) + record.qty - n;
@@ -101,12 +103,12 @@ void AllocationGrid::EditPercent(int row, const QString& text)
         Refuse(row, kPercent, "Please check radion buttton \"Assign By Percent\" !");
         return;
     }
-    bool ok = true;
-    const int percent = text.isEmpty() ? 0 : text.toInt(&ok);
-    if (!IsWholeNumberText(text) || !ok) {
+    const std::optional<int64_t> typed = TypedCount(text);
+    if (!typed || *typed > std::numeric_limits<int>::max()) {
         Refuse(row, kPercent, "Number only and positive !");
         return;
     }
+    const int percent = static_cast<int>(*typed);
     itemTrade& unallocated = *Record(1);
     itemTrade& record = *Record(row);
     const int q = QuantityForPercent(percent, unallocated.qty, record.qty, m_total);
@@ -122,12 +124,12 @@ void AllocationGrid::EditPercent(int row, const QString& text)
 
 void AllocationGrid::EditCommission(int row, const QString& text)
 {
-    bool ok = true;
-    const double value = text.isEmpty() ? 0 : text.toDouble(&ok);
-    if (!IsDecimalText(text) || !ok) {
+    const std::optional<double> typed = TypedAmount(text);
+    if (!typed) {
         Refuse(row, kComm, "Digital only or empty for default!");
         return;
     }
+    const double value = *typed;
     if (value < kLowestCommission) {
         Refuse(row, kComm, "Commission should be positive or empty that use default!");
         return;

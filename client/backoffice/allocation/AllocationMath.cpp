@@ -1,9 +1,11 @@
 #include "client/backoffice/allocation/AllocationMath.h"
 
+#include "core/text/TypedNumber.h"
 #include "records/itemTrade.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace allocation {
 
@@ -48,14 +50,26 @@ uint32_t OriginalTrader(const itemTrade& trade)
     return trade.origtrid ? trade.origtrid : trade.trid;
 }
 
-bool IsWholeNumberText(const QString& text)
+std::optional<int64_t> TypedCount(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    if (text.trimmed().isEmpty())
+        return 0;
+    const std::string typed = text.toStdString();
+    if (const std::optional<int64_t> count = TypedWhole(typed))
+        return *count >= 0 ? count : std::nullopt;
+    // Digits past every whole type are a count all the same, larger than any field takes.
+    const std::optional<double> large = TypedDecimal(typed);
+    if (large && *large >= 0 && !text.contains(QLatin1Char('.')))
+        return std::numeric_limits<int64_t>::max();
+    return std::nullopt;
 }
 
-bool IsDecimalText(const QString& text)
+std::optional<double> TypedAmount(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> amount = TypedDecimal(text.toStdString());
+    return amount && *amount >= 0 ? amount : std::nullopt;
 }
 
 } // namespace allocation

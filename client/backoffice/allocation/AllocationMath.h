@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 struct itemTrade;
 
@@ -29,9 +30,11 @@ int QuantityForPercent(int percent, int unallocated, int oldQty, int total);
 uint32_t OriginalAccount(const itemTrade& trade);
 uint32_t OriginalTrader(const itemTrade& trade);
 
-// Empty, or digits only.
-bool IsWholeNumberText(const QString& text);
-// Empty, or digits and points only.
-bool IsDecimalText(const QString& text);
+// A count typed into a cell: empty is 0, else the cell's whole text read as a typed
+// whole number (thousands groups taken) of at least 0, the largest count for digits
+// past every whole type; nothing for any other text.
+std::optional<int64_t> TypedCount(const QString& text);
+// An amount typed into a cell: the same for a decimal number.
+std::optional<double> TypedAmount(const QString& text);
 
 } // namespace allocation

@@ -5,9 +5,11 @@
 #include "client/backoffice/allocation/TradeCombinationObject.h"
 #include "client/backoffice/allocation/viewAdmAvgPriceAllocation.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/itemTrade.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -37,14 +39,12 @@ void viewAdmAvgPriceAllocation::EditQty(int row, itemTrade& allocation, const QS
         ShowMessage(message);
         grid.SetFocusCell(row, kColQty);
     };
-    if (!allocation::IsWholeNumberText(text)) {
+    const std::optional<int64_t> typed = allocation::TypedCount(text);
+    if (!typed) {
         refuse("Number only and positive !");
         return;
     }
-    bool ok = true;
-    long long n = text.isEmpty() ? 0 : text.toLongLong(&ok);
-    if (!ok)
-        n = std::numeric_limits<long long>::max() / 2;
+    const long long n = std::min<long long>(*typed, std::numeric_limits<long long>::max() / 2);
     if (m_current->GetAllocatedElsewhere(&allocation) + n > m_current->Total()) {
         refuse("More than total share of combination trade, Please input again!");
         return;
@@ -58,17 +58,17 @@ void viewAdmAvgPriceAllocation::EditQty(int row, itemTrade& allocation, const QS
 void viewAdmAvgPriceAllocation::EditCommission(int row, itemTrade& allocation, const QString& text)
 {
     CGridCtrl& grid = *m_allocationGrid->Grid();
-    bool ok = true;
-    double value = text.isEmpty() ? 0 : text.toDouble(&ok);
     // The default commission is taken as it is typed.
-    if (!(ok && value == kDefaultCommission) && (!allocation::IsDecimalText(text) || !ok)) {
+    const std::optional<double> typed = TypedDecimal(text.toStdString());
+    const std::optional<double> amount = typed && *typed == kDefaultCommission ? typed : allocation::TypedAmount(text);
+    if (!amount) {
         grid.SetItemText(row, kColComm, QString::asprintf("%.2f", kDefaultCommission));
         grid.RedrawCell(row, kColComm);
         ShowMessage("Digital only !");
         grid.SetFocusCell(row, kColComm);
         return;
     }
-    allocation.commision = value;
-    grid.SetItemText(row, kColComm, QString::asprintf("%.2f", value));
+    allocation.commision = *amount;
+    grid.SetItemText(row, kColComm, QString::asprintf("%.2f", *amount));
     grid.RedrawCell(row, kColComm);
 }

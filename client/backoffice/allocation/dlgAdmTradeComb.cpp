@@ -3,8 +3,8 @@
 #include "client/backoffice/MarketTimePicker.h"
 #include "client/backoffice/allocation/AllocationTexts.h"
 #include "core/IUserNotify.h"
-#include "core/text/strfuncs.h"
 #include "ui/controls/NumberBox.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +19,8 @@
 #include <limits>
 
 namespace {
+
+constexpr const char* kWrongPrice = "Is this Price correct?";
 
 template <class Widget>
 Widget* Named(Widget* widget, int id)
@@ -79,7 +81,7 @@ void dlgAdmTradeComb::FillFields()
     m_side->setCurrentText(m_startSide);
     m_qty->setText(QString::number(static_cast<long long>(m_picked.shares)));
     m_symbol->setText(allocation::FieldText(m_record.secsym));
-    m_price->setText(QString::fromStdString(FormatNumber(m_picked.average)));
+    m_price->setText(NumberBoxText(m_picked.average));
     m_tradeId->setText(QString::number(m_record.tradeid));
     m_type->setText(m_record.IsCash() ? QStringLiteral("CASH") : QStringLiteral("MARGIN"));
     const QDateTime shown = ShownMarketTime(m_record.e_date);
@@ -124,17 +126,27 @@ bool dlgAdmTradeComb::OnOK()
         ShowMessage("How many shares?");
         return false;
     }
-    record.price = ParsePriceText(m_price->text().toStdString());
-    if (record.price == 0) {
+    constexpr double kLowest = std::numeric_limits<double>::lowest(), kHighest = std::numeric_limits<double>::max();
+    const std::optional<double> price =
+        ReadDecimalBox(m_price->text(), DecimalBox{"Price", kLowest, kHighest, 0.0, kWrongPrice});
+    if (!price || *price == 0) {
         m_price->setFocus();
-        ShowMessage("Is this Price correct?");
+        if (price)
+            ShowMessage(kWrongPrice);
         return false;
     }
+    record.price = *price;
     const std::time_t when = PickedMarketTime(QDateTime(m_date->date(), m_time->time(), Qt::UTC));
     record.e_date = record.c_date = static_cast<uint32_t>(when);
     record.ecnFee = m_picked.ecnFees;
     record.serverValue = m_picked.secondFees;
-    record.commision = ParsePriceText(m_commission->text().toStdString());
+    const std::optional<double> commission =
+        ReadDecimalBox(m_commission->text(), DecimalBox{"Commision", kLowest, kHighest, 0.0});
+    if (!commission) {
+        m_commission->setFocus();
+        return false;
+    }
+    record.commision = *commission;
     m_result = record;
     return true;
 }

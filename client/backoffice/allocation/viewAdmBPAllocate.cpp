@@ -169,7 +169,7 @@ void viewAdmBPAllocate::OnEndEdit(int row, int col)
         return;
     const QString text = cells.GetItemText(row, col).trimmed();
     const char* refusal = nullptr;
-    if (!IsWholeNumberText(text)) {
+    if (!TypedCount(text)) {
         refusal = "Number only and positive !";
     } else {
         long long sum = 0;

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 using namespace allocation;
@@ -245,7 +247,8 @@ void viewAdmPOSAllocate::OnEndEdit(int row, int col)
     long long sum = 0;
     for (int r = 1; r < cells.GetRowCount(); ++r)
         sum += WholeNumberOf(cells.GetItemText(r, kColInitShare));
-    if (!IsWholeNumberText(text))
+    const std::optional<int64_t> typed = TypedCount(text);
+    if (!typed || *typed > std::numeric_limits<int32_t>::max())
         refusal = "Number only!";
     else if (sum > WholeNumber(kAvailablePositions))
         refusal = kOverAvailable;
@@ -255,7 +258,7 @@ void viewAdmPOSAllocate::OnEndEdit(int row, int col)
         ShowMessage(refusal);
         cells.SetFocusCell(row, col);
     } else {
-        const int32_t n = text.toInt();
+        const auto n = static_cast<int32_t>(*typed);
         const itemPosition* position =
             FindPosition(static_cast<uint32_t>(cells.GetItemData(row, kColId)), m_symbol.toStdString(), m_type);
         const int32_t i = position ? position->initShares : 0, s = position ? position->shares : 0;

@@ -4,6 +4,7 @@
 
 #include "client/managers/trade/OrderCommands.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/DealCommission.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace dealform {
@@ -114,13 +117,14 @@ QString DealText(const itemDeal& deal)
     return QString::asprintf("%d:", static_cast<int32_t>(deal.id)) + QString::fromStdString(std::string(TextOf(deal.name)));
 }
 
-// The form's text of an id typed into the ID combo: its leading decimal number, -1
-// when there is none.
+// The id typed into the ID combo: its whole text as a typed whole number, -1 when it is
+// none (Commit then refuses it).
 int32_t TypedId(const QString& text)
 {
-    bool ok = false;
-    const int32_t id = text.trimmed().toInt(&ok);
-    return ok ? id : -1;
+    const std::optional<int64_t> id = TypedWhole(text.toStdString());
+    return id && *id >= std::numeric_limits<int32_t>::min() && *id <= std::numeric_limits<int32_t>::max()
+               ? static_cast<int32_t>(*id)
+               : -1;
 }
 
 } // namespace

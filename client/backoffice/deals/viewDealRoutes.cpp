@@ -4,8 +4,13 @@
 #include "client/backoffice/deals/viewDeal.h"
 #include "records/StatusText.h"
 #include "ui/ColorRef.h"
+#include "ui/controls/NumberBox.h"
+#include "ui/controls/NumberBoxText.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+
+#include <limits>
+#include <string>
 
 namespace dealgrid {
 namespace {
@@ -16,9 +21,24 @@ constexpr COLORREF kInheritedColour = RGB(200, 200, 200);
 constexpr int kMaxInheritedDeals = 101;
 constexpr int kMaxPath = 9;
 
+// Every digit of the value: a cell left as shown reads back as the value it shows.
 QString FeeText(double value)
 {
-    return QString::asprintf("%g", value);
+    return NumberBoxText(value);
+}
+
+// Whether a value cell's text is a number of its column; else the refusal, naming the
+// column, has been shown.
+bool IsTypedFee(int col, const QString& text)
+{
+    const std::string label = dealroutes::kHeaders[col];
+    if (col == dealroutes::kEnable)
+        return ReadWholeBox(text, WholeBox{label, std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max(), std::nullopt})
+            .has_value();
+    return ReadDecimalBox(text, DecimalBox{label, std::numeric_limits<double>::lowest(),
+                                           std::numeric_limits<double>::max(), std::nullopt})
+        .has_value();
 }
 
 QString PathOf(const itemDealRoute& entry)
@@ -173,14 +193,14 @@ void viewDeal::OnValueEdited(int row, int col, const QString& text)
                 FillRouteGrid();
                 return;
             }
-        } else if (!own->SetFeeText(col, text.toStdString())) {
+        } else if (!dealgrid::IsTypedFee(col, text) || !own->SetFeeText(col, text.toStdString())) {
             Restore(row, col);
             return;
         }
         FillOwnRow(row, *own);
         return;
     }
-    if (text.isEmpty()) {
+    if (text.isEmpty() || !dealgrid::IsTypedFee(col, text)) {
         Restore(row, col);
         return;
     }

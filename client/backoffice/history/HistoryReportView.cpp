@@ -228,7 +228,8 @@ void HistoryReportView::OnHisFilter()
         ShowMessage(m_traits.accountLangKey ? GetLangTextDef("msg_acct", english) : english);
         return;
     }
-    ReadLocalFilters();
+    if (!ReadLocalFilters())
+        return;
     m_page = 1;
     SetStatusLine(QStringLiteral("Loading records\nPlease wait..."));
     if (m_queried && from == m_lastFrom && to == m_lastTo && name == m_lastAccount) {

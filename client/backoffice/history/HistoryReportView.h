@@ -121,8 +121,8 @@ protected:
     // Whether an earlier record of the buffer has the same row key.
     virtual bool Shadowed(size_t index) const = 0;
     virtual bool PassesFilter(size_t index) const = 0;
-    // The local filter fields into the view.
-    virtual void ReadLocalFilters() = 0;
+    // The local filter fields into the view; false after a refusal (nothing is queried).
+    virtual bool ReadLocalFilters() = 0;
     // Sends the query of the kind; 1 when sent (only while logged on).
     virtual int SendQuery(uint32_t accountId, uint32_t from, uint32_t to) = 0;
     // Every cell of a buffered record's row, column 0 included.

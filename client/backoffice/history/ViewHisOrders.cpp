@@ -87,13 +87,14 @@ void ViewHisOrders::SetUpColumns(CGridCtrl& grid)
     SetHistoryHeaders(grid, hisorders::kTitles, hisorders::kLangKeys);
 }
 
-void ViewHisOrders::ReadLocalFilters()
+bool ViewHisOrders::ReadLocalFilters()
 {
     m_status = ManagerFilterPanel::FieldText(m_statusBox->currentText(), 20);
     m_category = CategoryOf(*m_categoryBox);
     m_route = ManagerFilterPanel::FieldText(m_routeBox->currentText(), 10);
     m_symbol = ManagerFilterPanel::FieldText(m_symbolEdit->text(), 10);
     m_token = ManagerFilterPanel::FieldText(m_tokenEdit->text(), 20);
+    return true;
 }
 
 void ViewHisOrders::ClearOwnFields()

@@ -1,9 +1,11 @@
 #include "client/backoffice/history/ViewHisPosition.h"
 
 #include "client/backoffice/history/HistoryTexts.h"
+#include "core/Globalization.h"
 #include "core/text/strfuncs.h"
 #include "records/OrderRequest.h"
 #include "records/itemAccount.h"
+#include "ui/controls/NumberBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
@@ -63,12 +65,18 @@ void ViewHisPosition::SetUpColumns(CGridCtrl& grid)
     SetHistoryHeaders(grid, hispositions::kTitles, hispositions::kLangKeys);
 }
 
-void ViewHisPosition::ReadLocalFilters()
+bool ViewHisPosition::ReadLocalFilters()
 {
-    // The number the type text starts with; 0 (any) when there is none.
-    const std::string text = ManagerFilterPanel::FieldText(m_typeBox->currentText(), 9);
-    m_type = static_cast<uint8_t>(std::atoi(text.c_str()));
+    // The type typed or picked; empty is 0 (any).
+    const std::optional<int64_t> type =
+        ReadWholeBox(m_typeBox->currentText(), WholeBox{GetLangTextDef("type", "Type"), 0, 255, 0});
+    if (!type) {
+        m_typeBox->setFocus();
+        return false;
+    }
+    m_type = static_cast<uint8_t>(*type);
     m_symbol = ManagerFilterPanel::FieldText(m_symbolEdit->text(), 10);
+    return true;
 }
 
 void ViewHisPosition::ClearOwnFields()

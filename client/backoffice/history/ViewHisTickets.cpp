@@ -64,12 +64,13 @@ void ViewHisTickets::SetUpColumns(CGridCtrl& grid)
     SetHistoryHeaders(grid, histickets::kTitles, histickets::kLangKeys);
 }
 
-void ViewHisTickets::ReadLocalFilters()
+bool ViewHisTickets::ReadLocalFilters()
 {
     m_status = ManagerFilterPanel::FieldText(m_statusBox->currentText(), 20);
     m_category = CategoryOf(*m_categoryBox);
     m_route = ManagerFilterPanel::FieldText(m_routeBox->currentText(), 10);
     m_symbol = ManagerFilterPanel::FieldText(m_symbolEdit->text(), 10);
+    return true;
 }
 
 void ViewHisTickets::ClearOwnFields()

@@ -72,12 +72,13 @@ void ViewHisTrades::SetUpColumns(CGridCtrl& grid)
     SetHistoryHeaders(grid, histrades::kTitles, histrades::kLangKeys);
 }
 
-void ViewHisTrades::ReadLocalFilters()
+bool ViewHisTrades::ReadLocalFilters()
 {
     m_category = CategoryOf(*m_categoryBox);
     m_route = ManagerFilterPanel::FieldText(m_routeBox->currentText(), 10);
     m_symbol = ManagerFilterPanel::FieldText(m_symbolEdit->text(), 10);
     m_token = ManagerFilterPanel::FieldText(m_tokenEdit->text(), 20);
+    return true;
 }
 
 void ViewHisTrades::ClearOwnFields()

@@ -37,7 +37,7 @@ public:
 protected:
     void BuildFilterFields() override;
     void SetUpColumns(CGridCtrl& grid) override;
-    void ReadLocalFilters() override;
+    bool ReadLocalFilters() override;
     bool PassesFilter(size_t index) const override;
     int SendQuery(uint32_t accountId, uint32_t from, uint32_t to) override;
     void WriteRecordCells(int row, size_t index) override;

@@ -9,6 +9,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -130,7 +131,7 @@ void dlgAdmOrderModify::OnInitDialog()
     if (!order)
         return;
     const QString openQty = QString::number(order->qty - order->cxlqty);
-    const QString price = QString::number(order->price);
+    const QString price = NumberBoxText(order->price);
     m_symbol->setText(RecordText(order->secsym));
     m_route->setText(RecordText(order->route) + QLatin1Char(' ') + QString::fromStdString(order->GetTypeCode(false)));
     m_side->setText(QString::fromLatin1(order->GetSideCode()));

@@ -280,9 +280,10 @@ bool viewAdmOrders::ReadOwnCriteria()
     read.updatedFrom = PickerTime(*m_updateFrom);
     read.updatedTo = PickerTime(*m_updateTo);
     read.token = ManagerFilterPanel::FieldText(m_token->text(), ManagerFilter::kLongText);
-    const std::string id = ManagerFilterPanel::FieldText(m_orderId->text(), ManagerFilter::kLongText);
-    const double number = ParsePriceText(id);
-    read.orderId = number >= 1 && number < 4294967296.0 ? static_cast<uint32_t>(number) : 0;
+    const std::optional<uint32_t> orderId = ManagerFilterPanel::ReadId(*m_orderId, "Order ID");
+    if (!orderId)
+        return false;
+    read.orderId = *orderId;
     m_criteria = std::move(read);
     return true;
 }

@@ -1,18 +1,11 @@
 #include "client/backoffice/trades/AdmTradeFilter.h"
 
-#include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/itemTrade.h"
 
 const char* TradeStatusText(const itemTrade& trade)
 {
     return trade.IsOpen() ? "Open" : "Canceled";
-}
-
-uint32_t AdmTradeFilter::IdOf(const std::string& text)
-{
-    const double number = ParsePriceText(text);
-    return number >= 1 && number < 4294967296.0 ? static_cast<uint32_t>(number) : 0;
 }
 
 bool AdmTradeFilter::Passes(const itemTrade* trade, const ManagerFilter& common) const

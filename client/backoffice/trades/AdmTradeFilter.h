@@ -18,10 +18,6 @@ struct AdmTradeFilter
     // Trader, real/training, account, status ("Open" or "Canceled"), branch, symbol,
     // route, token, order id and trade id, in that order; false for a missing trade.
     bool Passes(const itemTrade* trade, const ManagerFilter& common) const;
-
-    // An id typed into the panel: the number of the text, truncated; 0 (any) when the
-    // text is no number or none that fits an id.
-    static uint32_t IdOf(const std::string& text);
 };
 
 // "Open" (status bit 0) or "Canceled".

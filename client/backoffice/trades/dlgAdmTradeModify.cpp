@@ -4,13 +4,13 @@
 #include "client/backoffice/trades/AdmTradeColumns.h"
 #include "client/backoffice/trades/TradeCapacity.h"
 #include "client/managers/trade/DialogButton.h"
-#include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -199,7 +199,7 @@ void dlgAdmTradeModify::FillExisting()
     SelectTradeEntry(*m_status, t.IsOpen() ? "Open" : "Canceled");
     m_qty->setText(QString::number(t.qty));
     m_symbol->setText(TradeFormText(t.secsym));
-    m_price->setText(QString::fromStdString(FormatNumber(t.price)));
+    m_price->setText(NumberBoxText(t.price));
     m_route->setEditText(TradeFormText(t.route));
     m_broker->setText(TradeFormText(t.bkrsym));
     SelectTradeEntry(*m_type, t.IsCash() ? "CASH" : "MARGIN");
@@ -209,7 +209,7 @@ void dlgAdmTradeModify::FillExisting()
     m_rrno->setText(TradeFormText(t.rrno));
     SelectTradeEntry(*m_solicit, (t.status & admtrades::kSolicitedBit) ? "Discretionary" : "UnSolicited");
     m_capacity->setCurrentIndex(tradecapacity::IndexOf(t.status));
-    m_shownComm = t.commision == 0 ? QString() : QString::asprintf("%g", t.commision);
+    m_shownComm = t.commision == 0 ? QString() : NumberBoxText(t.commision);
     m_comm->setText(m_shownComm);
     m_ecnFee->setText(QString::asprintf("%g", t.GetECNFee()));
     m_account->setText(AccountNameText(t.accid));

@@ -6,7 +6,6 @@
 #include "client/backoffice/trades/TradeCapacity.h"
 #include "client/managers/trade/OrderCommands.h"
 #include "core/IUserNotify.h"
-#include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
@@ -22,6 +21,8 @@
 #include <string>
 
 namespace {
+
+constexpr const char* kNoPrice = "Is this Security broken?";
 
 std::string FormField(const QLineEdit& edit)
 {
@@ -97,9 +98,14 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     if (symbol.empty())
         return Refuse("Give the Security Symbol!", m_symbol);
     CopyText(t.secsym, symbol);
-    t.price = ParsePriceText(FormField(*m_price));
+    const std::optional<double> price =
+        ReadDecimalBox(m_price->text(), DecimalBox{"Price", std::numeric_limits<double>::lowest(),
+                                                   std::numeric_limits<double>::max(), 0.0, kNoPrice});
+    if (!price)
+        return Refuse(nullptr, m_price);
+    t.price = *price;
     if (t.price == 0)
-        return Refuse("Is this Security broken?", m_price);
+        return Refuse(kNoPrice, m_price);
     const std::string route = m_route->currentText().trimmed().toStdString();
     if (route.empty())
         return Refuse("Please select an Route!", m_route);

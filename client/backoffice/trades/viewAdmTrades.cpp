@@ -196,8 +196,14 @@ bool viewAdmTrades::ReadOwnCriteria()
 {
     AdmTradeFilter read;
     read.token = ManagerFilterPanel::FieldText(m_token->text(), ManagerFilter::kLongText);
-    read.orderId = AdmTradeFilter::IdOf(ManagerFilterPanel::FieldText(m_orderId->text(), ManagerFilter::kLongText));
-    read.tradeId = AdmTradeFilter::IdOf(ManagerFilterPanel::FieldText(m_tradeId->text(), ManagerFilter::kLongText));
+    const std::optional<uint32_t> orderId = ManagerFilterPanel::ReadId(*m_orderId, "Order ID");
+    if (!orderId)
+        return false;
+    const std::optional<uint32_t> tradeId = ManagerFilterPanel::ReadId(*m_tradeId, "Trade ID");
+    if (!tradeId)
+        return false;
+    read.orderId = *orderId;
+    read.tradeId = *tradeId;
     m_criteria = std::move(read);
     m_marks = m_showMarks->isChecked();
     return true;

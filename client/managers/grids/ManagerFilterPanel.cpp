@@ -4,9 +4,12 @@
 #include "records/itemAccount.h"
 #include "records/itemBranch.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <limits>
 
 QComboBox* ManagerFilterPanel::MakeCombo(QWidget* parent, const char* id, std::initializer_list<const char*> entries,
                                          bool editable)
@@ -66,6 +69,17 @@ QComboBox* ManagerFilterPanel::MakeRealTrainingCombo(QWidget* parent)
 std::string ManagerFilterPanel::FieldText(const QString& text, size_t size)
 {
     return text.trimmed().toStdString().substr(0, size);
+}
+
+std::optional<uint32_t> ManagerFilterPanel::ReadId(QLineEdit& edit, const char* label)
+{
+    const std::optional<int64_t> id =
+        ReadWholeBox(edit.text(), WholeBox{label, 0, std::numeric_limits<uint32_t>::max(), 0});
+    if (!id) {
+        edit.setFocus();
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(*id);
 }
 
 bool ManagerFilterPanel::Read(ManagerFilter& into) const

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -49,6 +52,9 @@ public:
     static void SelectByPrefix(QComboBox& combo, const QString& text);
     // A field's text, trimmed, cut to `size` characters.
     static std::string FieldText(const QString& text, size_t size);
+    // An id box: empty is 0 (any), else its whole text as an id; nothing after the
+    // refusal naming the box (`label`), with the focus on it.
+    static std::optional<uint32_t> ReadId(QLineEdit& edit, const char* label);
 
 private:
     QComboBox* m_branch = nullptr;

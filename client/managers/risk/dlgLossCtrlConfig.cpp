@@ -2,6 +2,7 @@
 
 #include "client/managers/risk/RiskControls.h"
 #include "client/managers/risk/RiskDialogFields.h"
+#include "core/text/TypedNumber.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/ServerSwitches.h"
@@ -119,14 +120,20 @@ void dlgLossCtrlConfig::FillControls()
 
 LossCtrlSetting dlgLossCtrlConfig::GetSetting() const
 {
+    // OK reads the fields only once each has passed its check; a field that does not read
+    // keeps the setting's value.
+    const auto field = [](const QLineEdit* edit, double kept, double scale) {
+        const std::optional<double> typed = TypedDecimal(edit->text().toStdString());
+        return typed ? *typed / scale : kept;
+    };
     LossCtrlSetting setting = m_setting;
     setting.flags = (setting.flags & ~3u) | (m_kick->isChecked() ? 1u : 0u) | (m_display->isChecked() ? 2u : 0u);
-    setting.totalMaxLoss = m_totalMaxLoss->text().toDouble();
-    setting.totalHighWatermark = m_totalHigh->text().toDouble();
-    setting.totalDropDown = m_totalDrop->text().toDouble() / 100;
-    setting.positionMaxLoss = m_positionMaxLoss->text().toDouble();
-    setting.positionHighWatermark = m_positionHigh->text().toDouble();
-    setting.positionDropDown = m_positionDrop->text().toDouble() / 100;
+    setting.totalMaxLoss = field(m_totalMaxLoss, m_setting.totalMaxLoss, 1);
+    setting.totalHighWatermark = field(m_totalHigh, m_setting.totalHighWatermark, 1);
+    setting.totalDropDown = field(m_totalDrop, m_setting.totalDropDown, 100);
+    setting.positionMaxLoss = field(m_positionMaxLoss, m_setting.positionMaxLoss, 1);
+    setting.positionHighWatermark = field(m_positionHigh, m_setting.positionHighWatermark, 1);
+    setting.positionDropDown = field(m_positionDrop, m_setting.positionDropDown, 100);
     return setting;
 }
 
@@ -237,7 +244,7 @@ void dlgLossCtrlConfig::accept()
     const auto positionMax = Checked(m_positionMaxLoss, 0, 1000000);
     if (!positionMax)
         return;
-    const auto positionHigh = riskfields::CheckedWhole(m_positionHigh, 0, 1000000);
+    const auto positionHigh = riskfields::CheckedOnWholePart(m_positionHigh, 0, 1000000);
     if (!positionHigh)
         return;
     const auto positionDrop = Checked(m_positionDrop, 0, 100);

@@ -12,6 +12,7 @@
 #include "records/itemPosition.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -296,8 +297,8 @@ void dlgRiskCtrlConfig::InitDialog()
     m_marginDrop->setText(QString::number(main.marginDrop));
     m_totalDrop->setText(QString::number(main.totalDrop));
     m_shortRise->setText(QString::number(main.shortRise));
-    m_lossAlert->setText(riskfields::Text(main.lossAlert));
-    m_gainAlert->setText(riskfields::Text(main.gainAlert));
+    m_lossAlert->setText(NumberBoxText(main.lossAlert));
+    m_gainAlert->setText(NumberBoxText(main.gainAlert));
     m_emailDelay->setText(QString::number(main.alertDelay));
     RiskCtrlSetting risk = m_account.risk;
     for (size_t i = 0; i < kLimits.size(); ++i)
@@ -312,7 +313,7 @@ void dlgRiskCtrlConfig::InitDialog()
 
     m_branchLimit->setEnabled(riskfields::IsFirmSuperAdmin());
     const itemBranch* branch = FindBranch(main.branchId);
-    m_branchLimit->setText(riskfields::Text(branch ? branch->buyingPowerLimit : 0));
+    m_branchLimit->setText(NumberBoxText(branch ? branch->buyingPowerLimit : 0));
 
     const bool readOnly = riskfields::IsReadOnlyUser();
     for (QPushButton* button : {m_cancelOrders, m_flatOut, m_toggleTrading, m_resetAccount, m_ok})
@@ -381,20 +382,21 @@ void dlgRiskCtrlConfig::accept()
     if (riskfields::IsReadOnlyUser())
         return;
     using riskfields::Checked;
+    using riskfields::CheckedInteger;
     // Every field first: one that fails sends nothing.
-    const auto refresh = Checked(m_refresh, 1, 60);
+    const auto refresh = CheckedInteger(m_refresh, 1, 60);
     if (!refresh)
         return;
-    const auto delay = Checked(m_emailDelay, 0, 60);
+    const auto delay = CheckedInteger(m_emailDelay, 0, 60);
     if (!delay)
         return;
-    const auto marginDrop = Checked(m_marginDrop, 0, 255);
+    const auto marginDrop = CheckedInteger(m_marginDrop, 0, 255);
     if (!marginDrop)
         return;
-    const auto totalDrop = Checked(m_totalDrop, 0, 255);
+    const auto totalDrop = CheckedInteger(m_totalDrop, 0, 255);
     if (!totalDrop)
         return;
-    const auto shortRise = Checked(m_shortRise, 0, 255);
+    const auto shortRise = CheckedInteger(m_shortRise, 0, 255);
     if (!shortRise)
         return;
     const auto gain = Checked(m_gainAlert, 0, 100000000);
@@ -413,7 +415,7 @@ void dlgRiskCtrlConfig::accept()
         return;
     RiskCtrlSetting risk = m_account.risk;
     for (size_t i = 0; i < kLimits.size(); ++i) {
-        const auto value = Checked(m_limits[i], 0, kLimits[i].high);
+        const auto value = CheckedInteger(m_limits[i], 0, kLimits[i].high);
         if (!value)
             return;
         Word(risk, kLimits[i].word) = static_cast<uint32_t>(*value);

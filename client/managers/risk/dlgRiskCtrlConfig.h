@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
 
 class CColorPickStatic;
 class CFontPickStatic;
@@ -31,7 +32,7 @@ public:
         const char* id;
         const char* label;
         int word;
-        double high;
+        int64_t high;
     };
     static const std::array<LimitField, 9> kLimits;
 

@@ -9,6 +9,8 @@
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
 #include "ui/controls/IPickDialogs.h"
+#include "ui/controls/NumberBox.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,12 +23,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
 constexpr int kBands = 8;
-constexpr int kNumberLimit = 19;
 constexpr size_t kMonitorLimit = 49;
 
 using dialogcontrols::Named;
@@ -48,22 +52,11 @@ CColorPickStatic* Swatch(int id)
     return swatch;
 }
 
-// The number at the start of the text, 0 when there is none.
-template <class Number>
-Number Leading(const QString& text)
+// A number box is named by the text of its label.
+std::string LabelText(const QWidget& dialog, const char* labelId)
 {
-    const std::string bytes = text.trimmed().left(kNumberLimit).toStdString();
-    Number value{};
-    const char* first = bytes.data();
-    if (!bytes.empty() && *first == '+')
-        ++first;
-    const auto result = std::from_chars(first, bytes.data() + bytes.size(), value);
-    return result.ec == std::errc() ? value : Number{};
-}
-
-QString StepText(double step)
-{
-    return QString::asprintf("%g", step);
+    const auto* label = dialog.findChild<QLabel*>(QLatin1String(labelId));
+    return label ? label->text().toStdString() : std::string();
 }
 
 } // namespace
@@ -213,7 +206,7 @@ void dlgCfgLv2Color::ShowFields()
     m_ignoreList->setEnabled(f.ignore);
     m_isbNum->setText(QString::number(f.isbNum));
     m_acaNum->setText(QString::number(f.acaNum));
-    m_step->setText(StepText(f.colorBand));
+    m_step->setText(NumberBoxText(f.colorBand));
     m_font->SetFontText(f.font);
     m_monitor1Text->SetColor(f.monitor1Text);
     m_monitor1Back->SetColor(f.monitor1Back);
@@ -224,8 +217,26 @@ void dlgCfgLv2Color::ShowFields()
     update();
 }
 
-void dlgCfgLv2Color::ReadControls()
+bool dlgCfgLv2Color::ReadControls()
 {
+    // The number boxes first: a refused one changes nothing.
+    constexpr int64_t kMaxWhole = std::numeric_limits<int32_t>::max();
+    const auto refused = [](QLineEdit* edit) {
+        edit->setFocus();
+        return false;
+    };
+    const std::optional<int64_t> isbNum =
+        ReadWholeBox(m_isbNum->text(), WholeBox{LabelText(*this, "1159"), 0, kMaxWhole, 0});
+    if (!isbNum)
+        return refused(m_isbNum);
+    const std::optional<int64_t> acaNum =
+        ReadWholeBox(m_acaNum->text(), WholeBox{LabelText(*this, "1690"), 0, kMaxWhole, 0});
+    if (!acaNum)
+        return refused(m_acaNum);
+    const std::optional<double> colorBand = ReadDecimalBox(
+        m_step->text(), DecimalBox{LabelText(*this, "1158"), 0, std::numeric_limits<double>::max(), 0.0});
+    if (!colorBand)
+        return refused(m_step);
     BookSettings& f = m_fields;
     f.ecnSign = m_sign->isChecked();
     f.ignore = m_ignoreOn->isChecked();
@@ -239,15 +250,16 @@ void dlgCfgLv2Color::ReadControls()
             f.ignoredEcns[kept++] = code.toStdString();
     }
     f.font = m_font->GetFontText(kLv2ListLimit);
-    f.isbNum = Leading<int32_t>(m_isbNum->text());
-    f.acaNum = Leading<int32_t>(m_acaNum->text());
-    f.colorBand = Leading<double>(m_step->text());
+    f.isbNum = static_cast<int32_t>(*isbNum);
+    f.acaNum = static_cast<int32_t>(*acaNum);
+    f.colorBand = *colorBand;
     f.monitor1List = m_monitor1->text().left(static_cast<int>(kMonitorLimit)).toStdString();
     f.monitor2List = m_monitor2->text().left(static_cast<int>(kMonitorLimit)).toStdString();
     f.monitor1Text = m_monitor1Text->GetColor();
     f.monitor1Back = m_monitor1Back->GetColor();
     f.monitor2Text = m_monitor2Text->GetColor();
     f.monitor2Back = m_monitor2Back->GetColor();
+    return true;
 }
 
 void dlgCfgLv2Color::LoadDefault()
@@ -260,14 +272,15 @@ void dlgCfgLv2Color::LoadDefault()
 
 void dlgCfgLv2Color::SetAsDefault()
 {
-    ReadControls();
-    StoreLv2Defaults(m_fields);
+    if (ReadControls())
+        StoreLv2Defaults(m_fields);
 }
 
 void dlgCfgLv2Color::accept()
 {
+    if (!ReadControls())
+        return;
     if (UserNotify().Prompt(kSaveQuestion, kProgramCaption, PromptButtons::YesNo) == PromptAnswer::Yes)
-        SetAsDefault();
-    ReadControls();
+        StoreLv2Defaults(m_fields);
     QDialog::accept();
 }

@@ -50,7 +50,8 @@ public:
 
 private:
     void ShowFields();
-    void ReadControls();
+    // The controls into the fields; false after a number box was refused (nothing changed).
+    bool ReadControls();
     void LoadDefault();
     void SetAsDefault();
 

@@ -3,6 +3,8 @@
 #include "core/Globalization.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/NumberBox.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +17,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -44,6 +49,12 @@ CColorPickStatic* Swatch(int id, COLORREF colour)
 QString Typed(const QLineEdit* edit)
 {
     return edit->text().left(100);
+}
+
+// A filter box is named by its check box.
+std::string Label(const QCheckBox* box)
+{
+    return box->text().trimmed().toStdString();
 }
 
 } // namespace
@@ -124,7 +135,7 @@ dlgCfgOptions::dlgCfgOptions(const OptionLook& look, const ChainSettings& settin
     m_volume = Named(new QLineEdit(QString::asprintf("%d", settings.volumeMinimum)), 1492);
     m_priceOn = Named(new QCheckBox(Lang("price_filter", "Price Filter")), 1494);
     m_priceOn->setChecked(settings.flags & ChainSettings::kPriceFilter);
-    m_price = Named(new QLineEdit(QString::asprintf("%g", settings.priceDistance)), 1493);
+    m_price = Named(new QLineEdit(NumberBoxText(settings.priceDistance)), 1493);
     m_expiryOn = Named(new QCheckBox(Lang("expire_filter", "Expire Day Filter")), 1495);
     m_expiryOn->setChecked(settings.flags & ChainSettings::kExpiryFilter);
     m_expiry = Named(new QLineEdit(QString::asprintf("%d", settings.expiryMonths)), 1496);
@@ -188,8 +199,26 @@ ChainSettings dlgCfgOptions::Settings() const
     settings.flags = flags;
     const int mode = m_grouping->currentIndex();
     settings.SetGroupingMode(mode >= 0 && mode <= 4 ? mode : 0);
-    settings.volumeMinimum = std::atoi(Typed(m_volume).toLatin1().constData());
-    settings.priceDistance = std::atof(Typed(m_price).toLatin1().constData());
-    settings.expiryMonths = std::atoi(Typed(m_expiry).toLatin1().constData());
     return settings;
+}
+
+void dlgCfgOptions::accept()
+{
+    constexpr int64_t kMaxWhole = std::numeric_limits<int32_t>::max();
+    const std::optional<int64_t> volume =
+        ReadWholeBox(Typed(m_volume), WholeBox{Label(m_volumeOn), 0, kMaxWhole, 0});
+    if (!volume)
+        return m_volume->setFocus();
+    const std::optional<double> price =
+        ReadDecimalBox(Typed(m_price), DecimalBox{Label(m_priceOn), 0, std::numeric_limits<double>::max(), 0.0});
+    if (!price)
+        return m_price->setFocus();
+    const std::optional<int64_t> months =
+        ReadWholeBox(Typed(m_expiry), WholeBox{Label(m_expiryOn), 0, kMaxWhole, 0});
+    if (!months)
+        return m_expiry->setFocus();
+    m_settings.volumeMinimum = static_cast<int>(*volume);
+    m_settings.priceDistance = *price;
+    m_settings.expiryMonths = static_cast<int>(*months);
+    QDialog::accept();
 }

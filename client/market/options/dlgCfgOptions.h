@@ -12,15 +12,18 @@ class QComboBox;
 class QLineEdit;
 
 // "Option Configure": the chain's and the level-2 grid's fonts, colours and grid
-// lines, the grouping mode and the three filters. Values are taken as typed.
+// lines, the grouping mode and the three filters. OK takes each filter value from its
+// box's whole text, or refuses it naming the box and stays open.
 class dlgCfgOptions : public QDialog
 {
 public:
     dlgCfgOptions(const OptionLook& look, const ChainSettings& settings, QWidget* parent = nullptr);
 
-    // The values shown, as OK takes them.
+    // The values shown, as OK takes them (the filter values as OK read them).
     OptionLook Look() const;
     ChainSettings Settings() const;
+
+    void accept() override;
 
 private:
     OptionLook m_look;

@@ -5,15 +5,19 @@
 #include "core/Globalization.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <limits>
+#include <optional>
+#include <string>
 
 using namespace dialogcontrols;
 
@@ -49,7 +53,6 @@ dlgCfgL1TickerNew::dlgCfgL1TickerNew(const QString& group, const L1TickerSetting
                    {m_maxOn, m_max, L1TickerSettings::kMaxOn, settings.shareMax}};
     for (const auto& f : filters) {
         f.box->setChecked(settings.shareFlag & f.bit);
-        f.edit->setValidator(new QIntValidator(0, L1TickerSettings::kMaxShares, f.edit));
         f.edit->setText(QString::number(f.value));
         f.edit->setEnabled(f.box->isChecked());
         connect(f.box, &QCheckBox::toggled, f.edit, &QLineEdit::setEnabled);
@@ -93,6 +96,25 @@ dlgCfgL1TickerNew::dlgCfgL1TickerNew(const QString& group, const L1TickerSetting
 
 void dlgCfgL1TickerNew::accept()
 {
+    // A limit is the box's whole text; a number outside 1 to kMaxShares is stored as 0.
+    const auto limit = [](QLineEdit* edit, const char* key, const char* english) -> std::optional<int32_t> {
+        const std::string label = Lang(key, english).toStdString();
+        const std::optional<int64_t> typed =
+            ReadWholeBox(edit->text(), WholeBox{label, std::numeric_limits<int64_t>::min(),
+                                                std::numeric_limits<int64_t>::max(), 0, false,
+                                                label + " must be a whole number."});
+        if (!typed) {
+            edit->setFocus();
+            return std::nullopt;
+        }
+        return L1TickerSettings::ShareLimit(*typed);
+    };
+    const std::optional<int32_t> shareMin = limit(m_min, "share_size_from", "Share Size From");
+    if (!shareMin)
+        return;
+    const std::optional<int32_t> shareMax = limit(m_max, "share_size_to", "Share Size To");
+    if (!shareMax)
+        return;
     m_group = m_groups->Text().left(9);
     L1TickerSettings& r = m_result;
     r.flag = (m_old.flag & ~0xF) | (m_horz->isChecked() ? L1TickerSettings::kHorzLines : 0) |
@@ -108,8 +130,8 @@ void dlgCfgL1TickerNew::accept()
     r.font = m_font->GetFontText(50);
     r.shareFlag = (m_old.shareFlag & ~0xF) | (m_minOn->isChecked() ? L1TickerSettings::kMinOn : 0) |
                   (m_maxOn->isChecked() ? L1TickerSettings::kMaxOn : 0);
-    r.shareMin = L1TickerSettings::ShareLimit(m_min->text().toLongLong());
-    r.shareMax = L1TickerSettings::ShareLimit(m_max->text().toLongLong());
+    r.shareMin = *shareMin;
+    r.shareMax = *shareMax;
     r.Write(m_old);
     QDialog::accept();
 }

@@ -4,27 +4,33 @@
 #include "client/shell/LangUi.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 using dialogcontrols::Named;
 
 namespace {
 
-// A share edit's number; an empty edit reads 0, a larger one the largest share count.
-int32_t ShareNumber(const QLineEdit* edit)
+// A share edit's number, named by its check box: the whole typed text; empty reads 0.
+std::optional<int32_t> ShareNumber(QLineEdit* edit, const QCheckBox* box)
 {
-    const long long value = edit->text().toLongLong();
-    return int32_t(std::clamp<long long>(value, 0, std::numeric_limits<int32_t>::max()));
+    const std::optional<int64_t> value = ReadWholeBox(
+        edit->text(), WholeBox{box->text().toStdString(), 0, std::numeric_limits<int32_t>::max(), 0});
+    if (!value) {
+        edit->setFocus();
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(*value);
 }
 
 } // namespace
@@ -70,7 +76,6 @@ dlgCfgTSColor::dlgCfgTSColor(const TimeSellSettings& fields, QWidget* parent)
                   {m_maxOn, m_max, TimeSellSettings::kMaxOn, fields.maximum}};
     row = 0;
     for (const auto& s : shares) {
-        s.edit->setValidator(new QIntValidator(0, std::numeric_limits<int32_t>::max(), s.edit));
         s.box->setChecked(fields.filterFlags & s.bit);
         s.edit->setEnabled(s.box->isChecked());
         if (s.box->isChecked())
@@ -91,15 +96,21 @@ dlgCfgTSColor::dlgCfgTSColor(const TimeSellSettings& fields, QWidget* parent)
 
 void dlgCfgTSColor::accept()
 {
+    // A ticked box is what enables its edit.
+    const bool minOn = m_minOn->isChecked();
+    const bool maxOn = m_maxOn->isChecked();
+    const std::optional<int32_t> minimum = minOn ? ShareNumber(m_min, m_minOn) : 0;
+    if (!minimum)
+        return;
+    const std::optional<int32_t> maximum = maxOn ? ShareNumber(m_max, m_maxOn) : 0;
+    if (!maximum)
+        return;
     TakeBack();
     m_fields.grid = (m_horz->isChecked() ? TimeSellSettings::kHorzLines : 0) |
                     (m_vert->isChecked() ? TimeSellSettings::kVertLines : 0) |
                     (m_hundreds->isChecked() ? TimeSellSettings::kHundreds : 0);
-    // A ticked box is what enables its edit.
-    const bool minOn = m_minOn->isChecked();
-    const bool maxOn = m_maxOn->isChecked();
-    m_fields.minimum = minOn ? ShareNumber(m_min) : 0;
-    m_fields.maximum = maxOn ? ShareNumber(m_max) : 0;
+    m_fields.minimum = *minimum;
+    m_fields.maximum = *maximum;
     m_fields.filterFlags = (m_fields.filterFlags & ~(TimeSellSettings::kMinOn | TimeSellSettings::kMaxOn)) |
                            (minOn ? TimeSellSettings::kMinOn : 0) | (maxOn ? TimeSellSettings::kMaxOn : 0);
     QDialog::accept();

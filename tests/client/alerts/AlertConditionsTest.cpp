@@ -85,9 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"A310.20000009", 0, true}, ConditionCase{"A310.2000002", 0, false},
         ConditionCase{"A310.19999991", 0, true}, ConditionCase{"V3100000", 0, true},
         ConditionCase{"V3100001", 0, false}, ConditionCase{"V5100000", 0, true}, ConditionCase{"V4100000", 0, false},
-        ConditionCase{"V2100000.9", 0, true},
-        // A value that is no number reads as 0.
-        ConditionCase{"A4abc", 0, true}, ConditionCase{"V1x", 0, false},
+        // A value is read from its whole text: one that does not read as its field's
+        // (letters, an exponent, a decimal for the volume, a fourth time part) makes its
+        // item false, never true at a leading part or at 0.
+        ConditionCase{"A4abc", 0, false}, ConditionCase{"V1x", 0, false}, ConditionCase{"B1200abc", 0, false},
+        ConditionCase{"A41O5", 0, false}, ConditionCase{"A41e1", 0, false},
+        ConditionCase{"L410.5x", At(3, 0, 0), false},
+        ConditionCase{"V2100000.9", 0, false}, ConditionCase{"V5100000abc", 0, false},
+        ConditionCase{"L4open+0.5abc", At(12, 0, 0), false}, ConditionCase{"T39:30abc", At(9, 30, 0), false},
+        ConditionCase{"T59:30:0:0", At(12, 0, 0), false}, ConditionCase{"T5", At(12, 0, 0), false},
+        ConditionCase{"A4 10.1 ", 0, true}, ConditionCase{"V199999999999", 0, true},
+        ConditionCase{"V499999999999", 0, false},
         // Absent prices make their items false.
         ConditionCase{"A10", 0, false, kNoAsk}, ConditionCase{"A1100", 0, false, kNoAsk},
         ConditionCase{"O50", At(12, 0, 0), false, kNoOpen},

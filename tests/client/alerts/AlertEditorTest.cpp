@@ -31,7 +31,7 @@ TEST_F(AlertEditor, RefusedRowsKeepTheEditorOpenAndTheAlertUnchanged)
     Start(AlertXml(1, "keep", "KEEP54,369,0", "A4101"));
     struct Case
     {
-        std::vector<std::string> values; // volume values, one row each
+        std::vector<std::string> values; // bid prices, one row each
         std::string message;             // empty: accepted
     };
     const std::vector<Case> cases{
@@ -43,7 +43,7 @@ TEST_F(AlertEditor, RefusedRowsKeepTheEditorOpenAndTheAlertUnchanged)
         notify.Clear();
         const AlertItem before = *Engine().Find(1);
         for (const std::string& value : c.values)
-            QueueCondition(3, ">=", QString::fromStdString(value));
+            QueueCondition(0, ">=", QString::fromStdString(value));
         bool stayedOpen = false;
         itemScript = [&](dlgAlertItemEdit& editor) {
             editor.NameEdit()->setText("changed");
@@ -60,8 +60,8 @@ TEST_F(AlertEditor, RefusedRowsKeepTheEditorOpenAndTheAlertUnchanged)
         const AlertItem& after = *Engine().Find(1);
         if (c.message.empty()) {
             EXPECT_TRUE(notify.Texts().empty());
-            EXPECT_EQ(after.conditions, "V5" + c.values[0]);
-            EXPECT_EQ(StoredChild(1, "CONDST"), "V5" + c.values[0]);
+            EXPECT_EQ(after.conditions, "B5" + c.values[0]);
+            EXPECT_EQ(StoredChild(1, "CONDST"), "B5" + c.values[0]);
             EXPECT_EQ(StoredChild(1, "ALERTNAME"), "changed");
         } else {
             EXPECT_TRUE(stayedOpen);
@@ -122,6 +122,73 @@ TEST_F(AlertEditor, RowsKeepTheirFieldsTheirShownOrderAndTheTimeForm)
     EXPECT_EQ(reopened, QTime(9, 5, 0));
     EXPECT_EQ(Engine().Find(1)->conditions, "V5100000,B110.5,T39:5:0");
     EXPECT_NE(SettingsFile().find("<CONDST>V5100000,B110.5,T39:5:0</CONDST>"), std::string::npos);
+}
+
+// Condition Edit takes a value only when its whole text is a number of its field, in
+// the field's range (for Last Sale also open+X or open-X); any other value is refused
+// with a message naming the field, the editor stays open and no row is added.
+TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
+{
+    Start(AlertXml(1, "typed", "TYP54,369,0", "A4101"));
+    const std::string bid = "L1 BID must be a number of at least 0.";
+    const std::string volume = "Volume must be a whole number from 0 to 2147483647.";
+    const std::string last = "Last Sale must be a number of at least 0, or open+X or open-X with a number X above 0.";
+    const struct
+    {
+        int type;
+        const char* value;
+        std::string refusal; // empty: taken
+        const char* item;    // the item the row adds
+    } cases[] = {
+        {0, "200abc", bid, nullptr},          {0, "1O5", bid, nullptr},
+        {0, "1e3", bid, nullptr},             {0, "nan", bid, nullptr},
+        {0, "-5", bid, nullptr},              {0, "200", "", "B4200"},
+        {0, " 12.5 ", "", "B412.5"},          {3, "99999999999", volume, nullptr},
+        {3, "100.5", volume, nullptr},        {3, "12abc", volume, nullptr},
+        {3, "100000", "", "V4100000"},        {2, "10.5x", last, nullptr},
+        {2, "open+0", last, nullptr},         {2, "open*1", last, nullptr},
+        {2, "open+0.5abc", last, nullptr},    {2, "OPEN-0.25", "", "L4OPEN-0.25"},
+        {5, "12", "", "O412"},                {5, "abc", "Open must be a number of at least 0.", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " '" + c.value + "'");
+        const std::string before = Engine().Find(1)->conditions;
+        bool stayedOpen = false;
+        conditionScripts.push_back([&](dlgConditionEdit& editor) {
+            editor.TypeBox()->setCurrentIndex(c.type);
+            editor.OperatorBox()->setCurrentText(">");
+            editor.ValueEdit()->setText(QString::fromLatin1(c.value));
+            editor.accept();
+            stayedOpen = editor.isVisible() || editor.result() != QDialog::Accepted;
+        });
+        itemScript = [](dlgAlertItemEdit& editor) {
+            editor.OnAddRow();
+            editor.accept();
+        };
+        notify.Clear();
+        ASSERT_TRUE(EditAlert(1, frame));
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal});
+        EXPECT_EQ(stayedOpen, !c.refusal.empty());
+        EXPECT_EQ(Engine().Find(1)->conditions, c.item ? before + "," + c.item : before);
+        if (c.item) {
+            // Back to the one item for the next case.
+            Engine().Find(1)->conditions = "A4101";
+        }
+    }
+}
+
+// A stored value that does not read as its field's never arms its alert at a leading
+// part of it: the alert loads, is never fired, and the log says why.
+TEST_F(AlertEditor, AStoredValueThatDoesNotReadLeavesItsAlertUnarmedAndIsLogged)
+{
+    Start(AlertXml(1, "bad time", "BAD54,369,0", "T59:30abc") + AlertXml(2, "good time", "GOOD54,369,0", "T59:30:0"));
+    Engine().CheckAll();
+    EXPECT_FALSE(Engine().Find(1)->IsTriggered());
+    EXPECT_TRUE(Engine().Find(2)->IsTriggered());
+    EXPECT_NE(ActionLogText().find("Alert 1: the value of its condition T59:30abc does not read; the alert is not "
+                                   "armed"),
+              std::string::npos);
+    EXPECT_EQ(ActionLogText().find("Alert 2:"), std::string::npos);
 }
 
 // An incomplete condition adds no row: no value for a price, an empty operator, a

@@ -429,3 +429,29 @@ TEST_F(AdmOrderDetails, TheFillTradeTakesTheMarksFromTheDialogNotFromTheOrder)
 }
 
 } // namespace
+
+// The Fill Price box shows the order's price with all its decimals, so a fill booked
+// without touching it carries exactly that price, from a millionth up to millions.
+TEST_F(AdmOrderDetails, AFillAtThePreFilledPriceBooksTheOrdersPriceExactly)
+{
+    LogOnAnn();
+    const double prices[] = {100.1234, 12345.67, 1234567, 1234567.5, 0.00005};
+    size_t sent = 0;
+    for (const double price : prices) {
+        SCOPED_TRACE(price);
+        itemOrder o = Order();
+        CopyText(o.token, "");
+        o.price = price;
+        Store(o);
+        dlgAdmOrderModify dialog(kOrderId);
+        dialog.show();
+        notify.Clear();
+        notify.Script({PromptAnswer::Yes});
+        Click(dialog, "1019");
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{kQuestion});
+        sent += 2;
+        const std::vector<Bytes> closings = WaitForClosings(sent);
+        ASSERT_EQ(closings.size(), sent);
+        EXPECT_EQ(closings.back(), FillTrade(kOrderStatus | 2u << 16, 400, price, static_cast<uint32_t>(Created())));
+    }
+}

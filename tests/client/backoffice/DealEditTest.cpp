@@ -338,6 +338,55 @@ TEST_F(DealEdit, CommitSendsTheFormsDealWithoutItsUnsetValues)
     EXPECT_EQ(view.Box(viewDeal::kBaseComm)->text(), "1.5");
 }
 
+// A fee cell reads its whole text as a typed number: NaN, infinity, an exponent or
+// letters are refused with a message naming the column, the cell shows its value again
+// and nothing of it reaches the deal that Commit sends.
+TEST_F(DealEdit, AFeeCellTakesANumberAndRefusesOtherTextNamingItsColumn)
+{
+    frmDealEdit* frame = Open();
+    ASSERT_TRUE(frame);
+    viewDeal& view = frame->View();
+    FindDeal(7)->ratePerShare = 0.0012345678;
+    Show(view, 7);
+    const std::string ticket = "P/tkt must be a number.";
+    const std::string enable = "Enable(1/0) must be a whole number from -2147483648 to 2147483647.";
+    const struct
+    {
+        const char* path;
+        int col;
+        const char* typed;
+        std::string refusal; // empty: taken
+        const char* cellAfter; // null: the text it showed before
+    } steps[] = {
+        {"INET", kPerTicket, "nan", ticket, nullptr},     {"INET", kPerTicket, "inf", ticket, nullptr},
+        {"INET", kPerTicket, "-inf", ticket, nullptr},    {"INET", kPerTicket, "1e3", ticket, nullptr},
+        {"INET", kPerTicket, "12abc", ticket, nullptr},   {"INET", kPerTicket, "0x10", ticket, nullptr},
+        {"INET", kPerTicket, "1,00", ticket, nullptr},    {"ARCA", kPerTicket, "nan", ticket, nullptr},
+        {"ARCA", kPerTicket, "1e3", ticket, nullptr},     {"INET", kEnable, "1.5", enable, nullptr},
+        {"INET", kEnable, "1e0", enable, nullptr},        {"", kPerTicket, "nan", ticket, nullptr},
+        {"INET", kPerTicket, "1,000.5", "", "1000.5"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.path << " col " << s.col << " typed '" << s.typed << "'");
+        const int row = RowOfPath(view, QString::fromLatin1(s.path));
+        ASSERT_GT(row, 0);
+        const QString before = view.Grid().GetItemText(row, s.col);
+        notify.Clear();
+        Type(view, row, s.col, QString::fromLatin1(s.typed));
+        EXPECT_EQ(notify.Texts(), s.refusal.empty() ? std::vector<std::string>{} : std::vector{s.refusal});
+        EXPECT_EQ(view.Grid().GetItemText(row, s.col), s.cellAfter ? QString::fromLatin1(s.cellAfter) : before);
+        EXPECT_EQ(Rows(view), (std::vector<std::string>{"+INET", "+", "~EDGX", "~ARCA"}));
+    }
+    QTest::mouseClick(view.Button(DealCmd::Commit), Qt::LeftButton);
+    const Bytes expected = PacketWriter::Order(1031)
+                               .U8(1)
+                               .U16(0x3017)
+                               .U32(7).Str("CHILD").U32(5).F64(0.0012345678).U32(0).U8(1)
+                               .U8(0x13).Str("INET").F64(1000.5).F64(0.002)
+                               .Done();
+    EXPECT_EQ(DealRequests(1), std::vector<Bytes>{expected});
+}
+
 TEST_F(DealEdit, AFeeBoxTakesEmptyOrANumberAndRefusesOtherTextNamingTheBox)
 {
     frmDealEdit* frame = Open();
@@ -475,7 +524,10 @@ TEST_F(DealEdit, TypedIdsStartNewDealsAndATextIsRefusedAtCommit)
     EXPECT_EQ(view.Edited().id, 42u);
     EXPECT_EQ(view.Edited().RouteCount(), 0);
     EXPECT_EQ(Rows(view), (std::vector<std::string>{"+", "~ARCA"})); // deal 0 is every deal's root
-    view.IdCombo()->setEditText("abc");
+    view.IdCombo()->setEditText("1,042");
+    view.OnIdLeft();
+    EXPECT_EQ(view.Edited().id, 1042u);
+    view.IdCombo()->setEditText("42abc");
     view.OnIdLeft();
     view.Box(viewDeal::kName)->setText("NEW");
     view.OnCommit();

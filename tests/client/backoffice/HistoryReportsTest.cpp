@@ -212,6 +212,39 @@ TEST_F(HistoryReports, TheSameQueryAgainOnlyRefiltersAndLocalFiltersAddAndRemove
     }
 }
 
+// The position history's Type box takes a typed number whole: a text with letters after
+// the digits is refused naming the box, and neither filters by its leading digits nor
+// asks the server again.
+TEST_F(HistoryReports, ThePositionTypeIsTheWholeTypedNumberOrRefused)
+{
+    LogOnAlice();
+    const HistoryScreen& screen = kHistoryScreens[3];
+    HistoryReportView* view = Open(screen);
+    ASSERT_NE(view, nullptr);
+    FilterAccount(*view, "ALC01");
+    ASSERT_EQ(Column(*view, screen.accountColumn).size(), 3u);
+    const std::string refusal = "Type must be empty or a whole number from 0 to 255.";
+    const struct
+    {
+        const char* typed;
+        std::string refusal; // empty: filtered
+        size_t rows;
+    } cases[] = {
+        {"2", "", 2}, {"2abc", refusal, 2}, {"3", "", 1}, {"1e0", refusal, 1}, {"1,000", refusal, 1},
+        {"", "", 3},  {" 3 ", "", 1},
+    };
+    auto* type = Control<QComboBox>(*view, "1315");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type->setEditText(QLatin1String(c.typed));
+        notify.Clear();
+        Press(*view, HistoryReportView::kFilterId);
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal});
+        EXPECT_EQ(Column(*view, screen.accountColumn).size(), c.rows);
+        EXPECT_EQ(Queries(screen).size(), 1u);
+    }
+}
+
 TEST_F(HistoryReports, LoggedOffNothingIsSentAndTheOldAnswerIsRefiltered)
 {
     LogOnAlice();

@@ -524,6 +524,13 @@ TEST_F(OrderManagerStore, RefusedFilterSaysWhyAndKeepsGridAndCriteria)
          "Update time TO must be later than time FROM!"},
         {"unknown trader", [this] { Edit("1138")->setText("nobody"); }, "Trader Does Not Exist!"},
         {"unknown account", [this] { Edit("1139")->setText("NOPE01"); }, "Account is not exist!"},
+        // An order id is the whole typed number: never a leading part or a truncation.
+        {"order id with letters after it", [this] { Edit("1495")->setText("902abc"); },
+         "Order ID must be empty or a whole number from 0 to 4294967295."},
+        {"order id with a fraction", [this] { Edit("1495")->setText("902.9"); },
+         "Order ID must be empty or a whole number from 0 to 4294967295."},
+        {"order id past any id", [this] { Edit("1495")->setText("99999999999"); },
+         "Order ID must be empty or a whole number from 0 to 4294967295."},
         {"time span checked before the names",
          [this] {
              Span("1920", "1921", T0(), T0() - 1);

@@ -293,4 +293,47 @@ TEST_F(TradeCombinationScreen, ABuyToCoverRowKeepsItsSide)
     EXPECT_EQ(TradeUpdates(), std::vector<Bytes>{PacketWriter::Order(1021).U8(1).U32(0x1).U32(8108).Done()});
 }
 
+// The configuration dialog reads its price and commission from the whole text: a text
+// that is no number is refused, naming the box, and the average it filled in reads
+// back with every decimal.
+TEST_F(TradeCombinationScreen, TheConfigDialogReadsPriceAndCommissionFromTheWholeText)
+{
+    itemTrade record = Trade(8101, 100, 20.00);
+    record.status = kOpenBuy;
+    const dlgAdmTradeComb::Picked picked{1234567.123457, 150, 0, 0, true};
+    const std::string commissionRefusal = "Commision must be empty or a number.";
+    const struct
+    {
+        const char* name;
+        const char* price; // null: as filled in
+        const char* commission;
+        const char* refusal; // null: accepted
+        double resultPrice;
+        double resultCommission;
+    } cases[] = {
+        {"the average as filled in", nullptr, "-1", nullptr, 1234567.123457, -1},
+        {"commission in thousands", nullptr, "1,000.50", nullptr, 1234567.123457, 1000.5},
+        {"empty commission", nullptr, "", nullptr, 1234567.123457, 0},
+        {"commission with letters after it", nullptr, "2.5x", commissionRefusal.c_str(), 0, 0},
+        {"commission with an exponent", nullptr, "1e3", commissionRefusal.c_str(), 0, 0},
+        {"price with letters after it", "141.5x", "-1", "Is this Price correct?", 0, 0},
+        {"price of 0", "0", "-1", "Is this Price correct?", 0, 0},
+        {"price in thousands", "1,000.5", "-1", nullptr, 1000.5, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgAdmTradeComb dialog(record, picked);
+        if (c.price)
+            dialog.findChild<QLineEdit*>(QStringLiteral("1031"))->setText(QLatin1String(c.price));
+        dialog.findChild<QLineEdit*>(QStringLiteral("1055"))->setText(QLatin1String(c.commission));
+        notify.Clear();
+        EXPECT_EQ(dialog.OnOK(), c.refusal == nullptr);
+        EXPECT_EQ(notify.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        if (c.refusal)
+            continue;
+        EXPECT_EQ(dialog.Result().price, c.resultPrice);
+        EXPECT_EQ(dialog.Result().commision, c.resultCommission);
+    }
+}
+
 } // namespace tradecombinationscreentest

@@ -491,10 +491,9 @@ TEST_F(TradeManagerAdmin, FilterRules)
         {"account ALC01", edit("1139", "ALC01"), {905}},
         {"token", edit("1313", "TOK906"), {906}},
         {"order id", edit("1495", "77"), {906}},
-        {"order id truncated", edit("1495", "77.9"), {906}},
-        {"trade id", edit("1032", "903"), {903}},
+        {"trade id", edit("1032", " 903 "), {903}},
         {"trade id 0 is any", edit("1032", "0"), all},
-        {"trade id no number is any", edit("1032", "x"), all},
+        {"trade id empty is any", edit("1032", ""), all},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,8 +510,16 @@ TEST_F(TradeManagerAdmin, FilterRules)
     view->OnClear();
     Edit("1026")->setText("MSFT");
     Filter();
+    // So do ids that are not the whole typed number: never a leading part, never "any".
+    const char* orderIdRefusal = "Order ID must be empty or a whole number from 0 to 4294967295.";
+    const char* tradeIdRefusal = "Trade ID must be empty or a whole number from 0 to 4294967295.";
     for (const auto& [field, text, message] : {std::tuple{"1138", "nobody", "Trader Does Not Exist!"},
-                                               std::tuple{"1139", "NOPE01", "Account is not exist!"}}) {
+                                               std::tuple{"1139", "NOPE01", "Account is not exist!"},
+                                               std::tuple{"1495", "77.9", orderIdRefusal},
+                                               std::tuple{"1495", "1e2", orderIdRefusal},
+                                               std::tuple{"1032", "x", tradeIdRefusal},
+                                               std::tuple{"1032", "903abc", tradeIdRefusal},
+                                               std::tuple{"1032", "99999999999", tradeIdRefusal}}) {
         Edit(field)->setText(QLatin1String(text));
         notify.Clear();
         Filter();
@@ -1004,6 +1011,61 @@ TEST_F(TradeModify, NewCopyBooksANewTradeFromTheShownValues)
     EXPECT_EQ(booked.qty, 200);
     EXPECT_EQ(booked.orderid, kAaplOrder);
     EXPECT_EQ(booked.status & (3u << 16), 0u); // the shown "P"
+}
+
+// The price a correction sends is the whole text typed into Price, or the dialog's own
+// refusal with nothing sent; a price the dialog filled in reads back as the stored one.
+TEST_F(TradeModify, APriceIsTheWholeTypedTextAndThePreFillReadsBackAsStored)
+{
+    LogOnAs("ann", "ann1");
+    const struct
+    {
+        const char* name;
+        double stored;
+        const char* price; // typed into Price; null: as filled in
+        const char* qty;   // typed into QTY; null: as filled in
+        const char* refusal;
+        double sentPrice; // 0: the price is not sent
+    } cases[] = {
+        {"thousands grouped", 141.5, "1,000.50", nullptr, nullptr, 1000.5},
+        {"blanks around", 141.5, " 142.25 ", nullptr, nullptr, 142.25},
+        {"letters after the number", 141.5, "141.5x", nullptr, "Is this Security broken?", 0},
+        {"a letter O for a zero", 141.5, "1O5", nullptr, "Is this Security broken?", 0},
+        {"an exponent", 141.5, "1e3", nullptr, "Is this Security broken?", 0},
+        {"two points", 141.5, "1.2.3", nullptr, "Is this Security broken?", 0},
+        {"a broken group", 141.5, "1,00.5", nullptr, "Is this Security broken?", 0},
+        {"a fraction", 141.5, "141 1/2", nullptr, "Is this Security broken?", 0},
+        {"a price of a twentieth of a thousandth, as filled in", 0.00005, nullptr, "150", nullptr, 0},
+        {"eleven digits, as filled in", 12345678.125, nullptr, "150", nullptr, 0},
+        {"millions with a half, as filled in", 1234567.5, nullptr, "150", nullptr, 0},
+    };
+    itemTrade base = *FindTrade(kAapl);
+    uint32_t id = 8300;
+    std::vector<Bytes> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case its order's only fill, so no commission question follows.
+        base.tradeid = base.orderid = ++id;
+        base.price = c.stored;
+        Store(base);
+        dlgAdmTradeModify dialog(*FindTrade(id));
+        dialog.show();
+        if (c.price)
+            Set(dialog, "1031", c.price);
+        if (c.qty)
+            Set(dialog, "1160", c.qty);
+        notify.Clear();
+        Click(dialog, "1118");
+        EXPECT_EQ(notify.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        EXPECT_EQ(dialog.isVisible(), c.refusal != nullptr);
+        if (c.refusal)
+            continue;
+        expected.push_back(c.sentPrice ? PacketWriter::Order(1021).U8(1).U32(0x20001).U32(id).F64(c.sentPrice).Done()
+                                       : PacketWriter::Order(1021).U8(1).U32(0x10001).U32(id).I32(150).Done());
+        EXPECT_EQ(WaitForUpdates(expected.size()), expected);
+    }
+    // A refused price sent nothing: the last accepted case was the last packet.
+    ExpectNothingSent(expected);
 }
 
 // --- the trades of an order ---

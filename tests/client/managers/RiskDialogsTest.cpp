@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 using testpeer::PacketWriter;
@@ -116,12 +120,12 @@ TEST_F(RiskDialogs, AFieldThatFailsSendsNothing)
         const char* text;
         const char* message;
     } cases[] = {
-        {"1024", "256", "Please enter a number between 0 and 255."},
-        {"1026", "61", "Please enter a number between 1 and 60."},
+        {"1024", "256", "Please enter an integer between 0 and 255."},
+        {"1026", "61", "Please enter an integer between 1 and 60."},
         {"1027", "abc", "Please enter a number."},
         {"1028", "a@b.test, c@d.test", "The alert e-mail must be one plain address (no blanks, commas or line breaks)."},
         {"1028", "a@b.test\r\nBcc: c@d.test", "The alert e-mail must be one plain address (no blanks, commas or line breaks)."},
-        {"1037", "101", "Please enter a number between 0 and 100."},
+        {"1037", "101", "Please enter an integer between 0 and 100."},
     };
     for (const auto& c : cases) {
         dlgRiskCtrlConfig dialog(*account);
@@ -137,6 +141,136 @@ TEST_F(RiskDialogs, AFieldThatFailsSendsNothing)
     EXPECT_TRUE(Sent(1101).empty());
     EXPECT_TRUE(Sent(1105).empty());
     EXPECT_NE(account->main.lossAlert, 777);
+}
+
+// Each number box reads its whole text by one rule: a whole-number field refuses a
+// decimal, a word or an exponent with the framework's integer message, a decimal field
+// takes thousands groups and refuses the rest; what is refused sends nothing.
+TEST_F(RiskDialogs, RiskFieldsReadTheWholeTypedTextOrRefuseIt)
+{
+    LogOnAs("zed", "zed1");
+    const auto limit = [](uint32_t shares) {
+        return PacketWriter::Order(1105).U8(2).U32(0x009).U32(4001).U32(shares).Done();
+    };
+    const auto lossAlert = [](double amount) {
+        return PacketWriter::Order(1101)
+            .U8(2)
+            .U8(1)
+            .U16(0x2001)
+            .U32(4001)
+            .Str("")
+            .Str("")
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .F64(amount)
+            .U32(0)
+            .F64(0)
+            .U16(0)
+            .Done();
+    };
+    const struct
+    {
+        const char* id;
+        const char* text;
+        const char* refusal; // null: accepted
+        int code;            // of the request an accepted text sends
+        testpeer::Bytes sent;
+    } cases[] = {
+        {"1784", "99.9", "Please enter an integer.", 0, {}},
+        {"1784", "1e3", "Please enter an integer.", 0, {}},
+        {"1784", "12abc", "Please enter an integer.", 0, {}},
+        {"1784", "1O5", "Please enter an integer.", 0, {}},
+        {"1784", "2 000", "Please enter an integer.", 0, {}},
+        {"1784", "", "Please enter an integer.", 0, {}},
+        {"1784", "99999999999", "Please enter an integer between 0 and 1000000000.", 0, {}},
+        {"1784", "1,000", nullptr, 1105, limit(1000)},
+        {"1784", " 7000 ", nullptr, 1105, limit(7000)},
+        {"1026", "5.5", "Please enter an integer.", 0, {}},
+        {"1030", "1e1", "Please enter an integer.", 0, {}},
+        {"1024", "12.5", "Please enter an integer.", 0, {}},
+        {"1037", "50%", "Please enter an integer.", 0, {}},
+        {"1027", "1e3", "Please enter a number.", 0, {}},
+        {"1027", "12abc", "Please enter a number.", 0, {}},
+        {"1027", "nan", "Please enter a number.", 0, {}},
+        {"1027", "-5", "Please enter a number between 0 and 100000000.", 0, {}},
+        {"1027", "2,500.5", nullptr, 1101, lossAlert(2500.5)},
+    };
+    std::map<int, std::vector<testpeer::Bytes>> expected{{1101, {}}, {1105, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " '" + c.text + "'");
+        dlgRiskCtrlConfig dialog(*account);
+        dialog.InitDialog();
+        dialog.show();
+        Set(dialog, c.id, QString::fromLatin1(c.text));
+        notify.Clear();
+        dialog.accept();
+        EXPECT_EQ(notify.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>(QLatin1String(c.id)));
+        } else {
+            expected[c.code].push_back(c.sent);
+        }
+        for (const auto& [code, packets] : expected) {
+            ASSERT_TRUE(WaitSent(code, packets.size()));
+            EXPECT_EQ(Sent(code), packets) << code;
+        }
+    }
+}
+
+TEST_F(RiskDialogs, LossFieldsReadTheWholeTypedTextOrRefuseIt)
+{
+    LogOnAs("zed", "zed1");
+    const auto totalMaxLoss = [](double amount) {
+        return PacketWriter::Order(1106).U8(2).U32(0x009).U32(4001).F64(amount).Done();
+    };
+    const struct
+    {
+        const char* id;
+        const char* text;
+        const char* refusal; // null: accepted
+        testpeer::Bytes sent;
+    } cases[] = {
+        {"1954", "abc", "Please enter a number.", {}},
+        {"1954", "12abc", "Please enter a number.", {}},
+        {"1954", "1e3", "Please enter a number.", {}},
+        {"1954", "1,00", "Please enter a number.", {}},
+        {"1954", "inf", "Please enter a number.", {}},
+        {"1954", "", "Please enter a number.", {}},
+        {"1954", "2000000", "Please enter a number between 0 and 1000000.", {}},
+        {"1959", "12,5", "Please enter a number.", {}},
+        {"1958", "1e6", "Please enter a number.", {}},
+        {"1958", "1000001", "Please enter a number between 0 and 1000000.", {}},
+        {"1954", "1,000.5", nullptr, totalMaxLoss(1000.5)},
+        {"1954", " 2500 ", nullptr, totalMaxLoss(2500)},
+    };
+    std::vector<testpeer::Bytes> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " '" + c.text + "'");
+        dlgLossCtrlConfig dialog;
+        dialog.SetSetting(account->loss);
+        dialog.InitDialog();
+        Set(dialog, c.id, QString::fromLatin1(c.text));
+        notify.Clear();
+        dialog.accept();
+        EXPECT_EQ(notify.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal == nullptr);
+        if (!c.refusal)
+            expected.push_back(c.sent);
+        ASSERT_TRUE(WaitSent(1106, expected.size()));
+        EXPECT_EQ(Sent(1106), expected);
+    }
+    // The position high watermark is checked over its whole part.
+    dlgLossCtrlConfig dialog;
+    dialog.SetSetting(account->loss);
+    dialog.InitDialog();
+    Set(dialog, "1958", "1000000.5");
+    notify.Clear();
+    dialog.accept();
+    EXPECT_TRUE(notify.Texts().empty());
+    ASSERT_TRUE(WaitSent(1106, expected.size() + 1));
+    EXPECT_EQ(Sent(1106).back(), PacketWriter::Order(1106).U8(2).U32(0x021).U32(4001).F64(1000000.5).Done());
 }
 
 TEST_F(RiskDialogs, APlainTraderSeesTheValuesButCannotActOrConfirm)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 
 class QLineEdit;
 class QPushButton;
@@ -16,10 +17,13 @@ namespace allocation {
 QPushButton* MakeButton(QWidget* parent, int id, const char* caption);
 // A read-only field named by its control id.
 QLineEdit* MakeShownField(QWidget* parent, int id);
-// A value as a whole number (its fraction cut off).
+// A value as a whole number (its fraction cut off), held at the type's limits; NaN reads 0.
 inline long long WholeNumber(double value)
 {
-    return static_cast<long long>(value);
+    constexpr double kLimit = 9223372036854775808.0; // 2^63, the first value past the type
+    if (!(value > -kLimit))
+        return value < 0 ? std::numeric_limits<long long>::min() : 0;
+    return value >= kLimit ? std::numeric_limits<long long>::max() : static_cast<long long>(value);
 }
 // A cell's number text as a whole number; 0 for an empty or unreadable text.
 long long WholeNumberOf(const QString& text);

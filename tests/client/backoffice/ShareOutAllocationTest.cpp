@@ -2,6 +2,7 @@
 // firm and sub-account rows, the edits within what the firm has available, and what
 // Submit sends, byte by byte. No command opens these screens: the tests make them by
 // class.
+#include "client/backoffice/allocation/AllocationForm.h"
 #include "client/backoffice/allocation/FirmAccount.h"
 #include "client/backoffice/allocation/FormGridView.h"
 #include "client/backoffice/allocation/frmAdmBPAllocate.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,22 @@ protected:
     frmAdmBPAllocate* frame = nullptr;
     viewAdmBPAllocate* view = nullptr;
 };
+
+// A buying power the server sends past what a whole number holds shows at the limit,
+// never as a wrapped negative figure.
+TEST(BPAllocationFigures, ABuyingPowerIsCutToItsWholeNumberAndHeldAtTheLimits)
+{
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    const struct
+    {
+        double value;
+        long long whole;
+    } cases[] = {{12345.99, 12345}, {-0.5, 0}, {-7.9, -7}, {1e20, kMax}, {-1e20, kMin},
+                 {std::numeric_limits<double>::infinity(), kMax}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(allocation::WholeNumber(c.value), c.whole) << c.value;
+}
 
 TEST_F(BPAllocation, RequestListsTheAccountsAndEditsStayWithinTheAvailableBuyingPower)
 {

@@ -9,6 +9,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/HistoryReports.h"
 #include "records/RecordLayer.h"
+#include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
 #include "records/itemTicket.h"
@@ -92,8 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Terminated(t->serverText1);
             Terminated(t->serverText2);
             Terminated(t->serverText3);
+            // Listed under its symbol, beside trades of that symbol only.
             bool indexed = false;
-            ForEachTradeOfSymbol(t->secsym, [&](itemTrade& other) { indexed = indexed || &other == t; });
+            ForEachTradeOfSymbol(t->secsym, [&](itemTrade& other) {
+                indexed = indexed || &other == t;
+                Check(TextOf(other.secsym) == TextOf(t->secsym));
+            });
             Check(indexed);
         }
     }
@@ -103,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Terminated(t->serverText);
             Check(t->HasLiquidity() || t->liquidity == 0);
             bool indexed = false;
-            ForEachTicketOfSymbol(t->secsym, [&](itemTicket& other) { indexed = indexed || &other == t; });
+            ForEachTicketOfSymbol(t->secsym, [&](itemTicket& other) {
+                indexed = indexed || &other == t;
+                Check(TextOf(other.secsym) == TextOf(t->secsym));
+            });
             Check(indexed);
         }
     }

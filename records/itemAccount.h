@@ -244,7 +244,9 @@ struct itemAccount
     BPFigures GetBPFigures(double pnl, double marketValue) const;
     BPFigures GetBPFiguresBrief(double pnl, double marketValue) const;
     RiskViewBuyingPower GetRiskViewBuyingPower(double marginValue) const;
-    double GetLeverage() const { return equity.leverage; }
+    // The open leverage the figures multiply by: 1 where the server sent none (0),
+    // so that a missing leverage never values a position or a P&L at nothing.
+    double GetLeverage() const { return equity.leverage != 0 ? equity.leverage : 1.0; }
     double GetBuyingPower() const { return equity.currentBuyingPower; }
     // Shares of today's open trades; `added` and `removed` (0 or negative) of those
     // with a liquidity indicator.

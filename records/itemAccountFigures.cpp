@@ -74,7 +74,7 @@ uint32_t itemAccount::GetRiskSummaryEx(bool closed, RiskSummary& out)
 {
     const uint32_t flags = GetRiskSummary(closed, out);
     ForEachPositionOf(main.id, [&](itemPosition& position) {
-        out.marketValue += position.GetMarketValue(equity.leverage, false);
+        out.marketValue += position.GetMarketValue(GetLeverage(), false);
         AddSymbol(std::string(TextOf(position.secsym)));
     });
     return flags;
@@ -179,7 +179,7 @@ double itemAccount::GetMarginValue() const
     const double n1 = GetClientConfig().bpMultiplier;
     double sum = 0;
     ForEachPositionOf(main.id, [&](itemPosition& position) {
-        const double value = position.GetMarketValue(equity.leverage, true);
+        const double value = position.GetMarketValue(GetLeverage(), true);
         const bool scaled = IsMargin() && (position.type == itemPosition::kCash || position.secsym[0] == '+');
         sum += scaled ? n1 * value : value;
     });
@@ -191,7 +191,7 @@ BPFigures itemAccount::GetBPFiguresBrief(double pnl, double marketValue) const
     BPFigures figures;
     figures.liveEquity = equity.equity + pnl - equity.endOfDayUnrealized;
     figures.liveLeverage = figures.liveEquity != 0 ? marketValue / figures.liveEquity : -1.0;
-    figures.unusedBuyingPower = (pnl + equity.dayGainLoss - equity.endOfDayUnrealized) * equity.leverage +
+    figures.unusedBuyingPower = (pnl + equity.dayGainLoss - equity.endOfDayUnrealized) * GetLeverage() +
                                 equity.openBuyingPower - marketValue;
     return figures;
 }

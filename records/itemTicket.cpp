@@ -11,6 +11,8 @@
 #include "records/itemAcctLink.h"
 #include "records/itemTrade.h"
 
+#include <string>
+
 namespace {
 
 // Tickets come only when a ticket window asks: a plain list, no bucket table.
@@ -117,9 +119,15 @@ itemTicket* UpdateTicket(const itemTicket& received, uint32_t mask)
     const auto key = static_cast<int32_t>(received.ticketid);
     itemTicket* stored = Tickets().Find(key);
     if (stored) {
+        const std::string symbol(TextOf(stored->secsym));
         stored->Copy(received, mask);
         if (!stored->HasLiquidity())
             stored->liquidity = 0;
+        // A ticket sent again with another symbol is listed under that one only.
+        if (TextOf(stored->secsym) != symbol) {
+            TicketsBySymbol().RemovePair(symbol, stored);
+            TicketsBySymbol().Add(TextOf(stored->secsym), stored);
+        }
     } else {
         stored = Tickets().Insert(key, received);
         if (stored)

@@ -35,6 +35,12 @@ void AddToSymbol(itemTrade* trade)
     SymbolTradeLists().Of(TextOf(trade->secsym)).push_back(trade);
 }
 
+void RemoveFromSymbol(std::string_view symbol, const itemTrade* trade)
+{
+    if (TradesBySymbol::List* trades = SymbolTradeLists().Find(symbol))
+        std::erase(*trades, trade);
+}
+
 // A stored trade in its account's list, with what it adds to the account's totals.
 struct HeldTrade
 {
@@ -241,7 +247,13 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
     itemTrade* stored = Trades().FindOrInsert(static_cast<int32_t>(received.tradeid), received, added);
     if (stored && !added) {
         const uint32_t account = stored->accid;
+        const std::string symbol(TextOf(stored->secsym));
         stored->Copy(received, mask);
+        // A trade sent again with another symbol or account is listed under the new ones only.
+        if (TextOf(stored->secsym) != symbol) {
+            RemoveFromSymbol(symbol, stored);
+            AddToSymbol(stored);
+        }
         if (stored->accid != account) {
             RemoveFromAccount(account, stored);
             AddToAccount(stored);

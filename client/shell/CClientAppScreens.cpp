@@ -445,12 +445,16 @@ void CClientApp::AddMessage(const itemMail* mail)
 
 void CClientApp::OnServerSwitch(int id)
 {
+    const bool flatOut = id == cmd::EnableFlatOut;
+    const int current = flatOut ? g_FlatOutSwitch : g_StopOutSwitch;
+    // The menu flips the tick as it is chosen; the tick shows the server's value, which
+    // only the server's answer changes.
+    if (QAction* item = m_frame ? m_frame->Action(id) : nullptr)
+        item->setChecked(current == 1);
     if (!CurrentTrader.IsAdmin()) {
         ShowMessage("No authority!");
         return;
     }
-    const bool flatOut = id == cmd::EnableFlatOut;
-    const int current = flatOut ? g_FlatOutSwitch : g_StopOutSwitch;
     const uint8_t kind = flatOut ? 6 : 8;
     const char* what = flatOut ? "FlatOut" : "StopOut";
     if (current != 0 && current != 1)
@@ -458,12 +462,8 @@ void CClientApp::OnServerSwitch(int id)
     char question[128];
     std::snprintf(question, sizeof question, "Do you want to %s %s for all accounts on the server?",
                   current == 1 ? "disable" : "enable", what);
-    QAction* item = m_frame ? m_frame->Action(id) : nullptr;
-    if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok) {
-        if (item)
-            item->setChecked(current == 1);
+    if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
-    }
     const uint8_t value = current == 1 ? 0 : 1;
     SendOrderRequest(21, [&](CPkgBuff& b) {
         b.PutByte(kind);

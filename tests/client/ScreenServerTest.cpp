@@ -25,6 +25,7 @@ testserver::Seed Seed()
     EXPECT_TRUE(testserver::ParseSeed("firm DEMO\n"
                                       "user alice alice1 trader 101 1 Alice Archer\n"
                                       "user ann ann1 admin 301 0 Ann Adams\n"
+                                      "user mark mark1 manager 201 1 Mark Mills\n"
                                       "screen 1 Bad [layout]windows=2\n",
                                       seed, error))
         << error;
@@ -102,6 +103,49 @@ TEST_F(ScreenServer, SwitchesAskAndSendTheOtherValue)
         // The server's report of the stored switch changes it, not the command.
         ASSERT_TRUE(QTest::qWaitFor([&] { return *c.value == c.sent; }, 5000)) << c.command;
     }
+}
+
+// Chosen from the menu, a switch's item toggles its tick; the tick goes back to the
+// server's value at once, and only the server's answer moves it.
+TEST_F(ScreenServer, ASwitchsTickShowsTheServersValueWhateverTheMenuChoiceDid)
+{
+    // The packets of switch kind 6 or 8 the server got.
+    const auto switchesSent = [&] {
+        size_t n = 0;
+        for (const auto& packet : order.Peer().PacketsWithCode(21)) {
+            const uint8_t kind = packet.Body().U8();
+            n += kind == 6 || kind == 8;
+        }
+        return n;
+    };
+    LogOn("mark", "mark1");
+    ASSERT_FALSE(CurrentTrader.IsAdmin());
+    for (const int command : {33352, 33353}) {
+        for (const int current : {0, 1}) {
+            SCOPED_TRACE(std::to_string(command) + " at " + std::to_string(current));
+            (command == 33352 ? g_FlatOutSwitch : g_StopOutSwitch) = current;
+            QAction* item = frame->Action(command);
+            item->setChecked(current == 1);
+            notify.Clear();
+            item->trigger();
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"No authority!"});
+            EXPECT_EQ(item->isChecked(), current == 1);
+        }
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(switchesSent(), 0u);
+
+    // An administrator's OK sends the other value; the tick waits for the server.
+    CurrentTrader.SetAdmin();
+    g_StopOutSwitch = 0;
+    QAction* stopOut = frame->Action(33353);
+    stopOut->setChecked(false);
+    notify.Script({PromptAnswer::Ok});
+    stopOut->trigger();
+    EXPECT_FALSE(stopOut->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_StopOutSwitch == 1; }, 5000));
+    EXPECT_TRUE(stopOut->isChecked());
+    EXPECT_EQ(switchesSent(), 1u);
 }
 
 TEST_F(ScreenServer, RouteConfigIsDoneOnlyAfterTheRequest)

@@ -6,6 +6,7 @@
 #include "records/AccountFigures.h"
 #include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
+#include "records/SecInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
@@ -252,6 +253,49 @@ TEST_F(AccountFigures, BuyingPowerFigures)
     const BPFigures brief = account->GetBPFiguresBrief(500, 20000);
     EXPECT_DOUBLE_EQ(brief.unusedBuyingPower, 22400);
     EXPECT_DOUBLE_EQ(brief.percentOverOvernight, 0) << "the brief form leaves the rest";
+}
+
+TEST_F(AccountFigures, ANonMarginablePositionIsWorthTheLeverageTimesItsValueAndOneTimesWithoutALeverage)
+{
+    // GADG 100 at a last of 182.01, non-marginable: 18,201.00 once, and a P&L of 100.
+    Quote("GADG", 182, 182.02, 182.01);
+    SecInfo security;
+    std::strcpy(security.symbol, "GADG");
+    security.flags = SecInfo::kNonMarginable;
+    StoreSecInfo(security, SecInfo::kAllBits, 0);
+    constexpr uint32_t kUnknownAccount = 777;
+    Position(kAccount, "GADG", itemPosition::kMargin, 100, 182.01);
+    Position(kUnknownAccount, "GADG", itemPosition::kMargin, 100, 182.01);
+    account->equity.openBuyingPower = 50000;
+    const struct
+    {
+        const char* what;
+        uint32_t accid;
+        double leverage; // of the account record
+        double value;    // of the position, of the account's total and of its margin value
+        double unused;   // (100 + 0 - 0) x leverage (1 without one) + 50000 - value
+    } cases[] = {
+        {"no leverage downloaded (0)", kAccount, 0, 18201, 100 + 50000 - 18201},
+        {"no account record", kUnknownAccount, 0, 18201, 0},
+        {"leverage 2", kAccount, 2, 36402, 200 + 50000 - 36402},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        account->equity.leverage = c.leverage;
+        const itemAccount* owner = FindAccount(c.accid);
+        // A position row values with its account's leverage, with 1 where the account is unknown.
+        const double factor = owner ? owner->GetLeverage() : 1.0;
+        EXPECT_NEAR(FindPosition(c.accid, "GADG", itemPosition::kMargin)->GetMarketValue(factor, true), c.value, 1e-6);
+        if (!owner)
+            continue;
+        RiskSummary summary;
+        account->GetRiskSummaryEx(true, summary);
+        EXPECT_NEAR(summary.marketValue, c.value, 1e-6);
+        EXPECT_NEAR(account->GetMarginValue(), c.value, 1e-6);
+        EXPECT_NEAR(account->GetBPFigures(100, summary.marketValue).unusedBuyingPower, c.unused, 1e-6);
+        EXPECT_NEAR(account->GetBPFiguresBrief(100, summary.marketValue).unusedBuyingPower, c.unused, 1e-6);
+    }
+    FreeAllSecInfos();
 }
 
 TEST_F(AccountFigures, CashAccountsShowScaledBuyingPowerAndMarginValue)

@@ -87,6 +87,41 @@ TEST_F(TicketRecords, LiquidityIsKeptOnlyWhenTheStatusSaysSo)
     EXPECT_TRUE(ids.empty());
 }
 
+TEST_F(TicketRecords, ATicketSentAgainWithAnotherSymbolIsListedAndCountedUnderThatOneOnly)
+{
+    const auto listOf = [](const char* symbol) {
+        std::vector<uint32_t> ids;
+        ForEachTicketOfSymbol(symbol, [&](itemTicket& t) { ids.push_back(t.ticketid); });
+        return ids;
+    };
+    const uint32_t cashBuy = itemTicket::kBuy | itemTicket::kCash;
+    Process(TicketRecord(1, 7, 1001, cashBuy, 100, 10, "IBM", 0));
+    Process(TicketRecord(1, 8, 1001, cashBuy, 40, 12, "IBM", 0));
+    const struct
+    {
+        const char* what;
+        Bytes message;
+        std::vector<uint32_t> ibm, msf;
+        int32_t ibmBought, msfBought;
+    } steps[] = {
+        {"the symbol alone changes", PacketWriter::Order(1022).U8(1).U32(1u << 0 | 1u << 13).U32(7).Str("MSF").Done(),
+         {8}, {7}, 40, 100},
+        {"an update without the symbol leaves it", PacketWriter::Order(1022).U8(1).U32(1u << 0 | 1u << 11).U32(7).I32(60).Done(),
+         {8}, {7}, 40, 60},
+        {"the same symbol again", TicketRecord(1, 7, 1001, cashBuy, 60, 10, "MSF", 0), {8}, {7}, 40, 60},
+        {"back to the first", TicketRecord(1, 7, 1001, cashBuy, 60, 10, "IBM", 0), {7, 8}, {}, 100, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Process(step.message);
+        EXPECT_EQ(listOf("IBM"), step.ibm);
+        EXPECT_EQ(listOf("MSF"), step.msf);
+        EXPECT_EQ(GetTicketAverages(1001, "IBM", 1).buyShares, step.ibmBought);
+        EXPECT_EQ(GetTicketAverages(1001, "MSF", 1).buyShares, step.msfBought);
+    }
+    EXPECT_EQ(GetTicketCount(), 2);
+}
+
 TEST_F(TicketRecords, SideCodesAndFeeSplit)
 {
     const struct

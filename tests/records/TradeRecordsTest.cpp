@@ -54,7 +54,11 @@ TEST_F(TradeRecords, StoreIndexesNewTradesOnceAndReadsAllServerTexts)
     EXPECT_STREQ(t->serverText3, "third text");
     EXPECT_EQ(t->orderFlags, 0x40u);
     EXPECT_STREQ(FindTrade(6)->serverText1, "CD") << "cut to its buffer";
-    EXPECT_EQ(TradeIdsOf("IBM"), (std::vector<uint32_t>{6, 5})) << "indexed once, under the first symbol";
+    EXPECT_EQ(TradeIdsOf("IBM"), (std::vector<uint32_t>{6})) << "indexed once, under its present symbol";
+    EXPECT_EQ(TradeIdsOf("MSFT"), (std::vector<uint32_t>{5}));
+    // Back to the first symbol: the newest of its list.
+    Process(PacketWriter::Order(1021).U8(1).U32(1u | 1u << 18).U32(5).Str("IBM").Done());
+    EXPECT_EQ(TradeIdsOf("IBM"), (std::vector<uint32_t>{5, 6}));
     EXPECT_TRUE(TradeIdsOf("MSFT").empty());
 }
 

@@ -73,11 +73,16 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
     AccountMain& m = out.main;
 
     constexpr int64_t kMaxWhole = std::numeric_limits<int32_t>::max();
+    // Above 250 cents the form's own refusal; what is no count of cents at all, the box's.
     const std::optional<int64_t> slippage =
-        ReadWholeBox(m_slippage->text(), WholeBox{"Slippage", 0, accinfoactions::kMaxSlippage, 0, false,
-                                                  "Slippage no larger than 250 cents!"});
+        ReadWholeBox(m_slippage->text(), WholeBox{"Slippage", 0, std::numeric_limits<int64_t>::max(), 0, false,
+                                                  "Slippage must be empty or a whole number from 0 to 250."});
     if (!slippage)
         return false;
+    if (*slippage > accinfoactions::kMaxSlippage) {
+        ShowMessage("Slippage no larger than 250 cents!");
+        return false;
+    }
     const std::optional<int64_t> link = ReadWholeBox(m_link->currentText(), WholeBox{"Link", 0, kMaxWhole, 0});
     if (!link)
         return false;

@@ -242,9 +242,12 @@ bool dlgAdmPositionEdit::ReadControls(itemPosition& read) const
         return false;
     }
     read.brid = account->main.branchId;
-    const std::optional<int64_t> initShares = ReadWholeBox(
-        m_initShares->text(),
-        WholeBox{"Init Shares", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), std::nullopt});
+    // Any negative count is refused with the form's own text; what is no count of the
+    // field at all, with the field's range.
+    const std::optional<int64_t> initShares =
+        ReadWholeBox(m_initShares->text(),
+                     WholeBox{"Init Shares", std::numeric_limits<int64_t>::min(), std::numeric_limits<int32_t>::max(),
+                              std::nullopt, false, "Init Shares must be a whole number from 0 to 2147483647."});
     if (!initShares)
         return false;
     if (*initShares < 0) {

@@ -86,6 +86,41 @@ void WritePositionReportSection(QIODevice& out, const char* heading, const std::
     }
 }
 
+// The combo's name of a source letter ("Jefferies" for J).
+const char* SourceNameOf(char letter)
+{
+    for (const PositionSourceText& source : kPositionSourceLetters) {
+        if (source.letter != letter)
+            continue;
+        for (const char* name : kPositionSources)
+            if (QLatin1StringView(name).compare(QLatin1StringView(source.text), Qt::CaseInsensitive) == 0)
+                return name;
+    }
+    return "";
+}
+
+// How a layout's lines are written, for the message of a file none of whose lines reads.
+const char* LayoutFormOf(ClearingLayout layout)
+{
+    switch (layout) {
+    case ClearingLayout::Comma:
+    case ClearingLayout::CommaWide:
+    case ClearingLayout::CommaNarrow:
+    case ClearingLayout::Saved: return "fields separated by commas";
+    case ClearingLayout::Bar: return "fields separated by |";
+    case ClearingLayout::FixedWidth: return "fixed-width lines of 202 characters or more";
+    case ClearingLayout::SemicolonOsi:
+    case ClearingLayout::Semicolon: return "POSITION lines, fields separated by ;";
+    }
+    return "";
+}
+
+std::string NoLineReadsText(const QString& path, ClearingLayout layout, const char* layoutName)
+{
+    return "No line of " + QFileInfo(path).fileName().toStdString() + " reads as a position of the " + layoutName +
+           " layout (" + LayoutFormOf(layout) + "); nothing was compared.";
+}
+
 bool AskConvertNegative(const ClearingPosition& record)
 {
     char text[200];
@@ -233,6 +268,12 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
         if (*WrongFileText(layout))
             ShowMessage(WrongFileText(layout));
         ShowMessage("File Type may be wrong!");
+        return false;
+    }
+    // Lines none of which reads in the chosen layout are another kind of file: compared,
+    // every position of ours would show as one the file lacks.
+    if (m_comparison.Records().empty() && outcome.refused.empty()) {
+        ShowMessage(NoLineReadsText(path, layout, savedFile ? "saved positions file" : SourceNameOf(m_letter)));
         return false;
     }
     m_comparison.Compare(std::move(own), savedFile);

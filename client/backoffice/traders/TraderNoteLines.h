@@ -4,8 +4,8 @@
 #include <vector>
 
 // The lines of a note file as Import Note hands them on: each good line is
-// "login,note" with a note of at most 255 characters; the others are put aside with
-// their line numbers.
+// "login,note"; a line without its note field is put aside with its line number. A note
+// over 255 characters is refused when it is sent, with the trader's login.
 struct TraderNoteLines
 {
     std::vector<std::string> good;

@@ -34,7 +34,7 @@ void ReportRefused(const std::vector<int>& refused)
         return;
     std::string text = "The trader file format is not right, please check format and try again.\nSkipped lines:";
     for (int line : refused) {
-        GetActionLog().Write(1, "Import Note: line %d skipped (no note or a note over 255 characters)", line);
+        GetActionLog().Write(1, "Import Note: line %d skipped (no note)", line);
         text.append(" ").append(std::to_string(line));
     }
     ShowMessage(text);

@@ -4,6 +4,7 @@
 #include "core/text/strfuncs.h"
 #include "records/AccountFigures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -27,7 +28,8 @@ namespace {
 
 // printf's "<prefix>%<width>.<precision>f" (or "g") in the C locale without printf:
 // the sheet formats every figure of every row on each refresh. A number too wide for
-// the buffer takes printf's own way.
+// the buffer takes printf's own way. A figure that rounds to zero has no sign: a flat
+// short's -0 or a P&L of -0.001 shows "0.00", never "-0.00".
 std::string Number(double value, std::chars_format format, int precision, int width = 0, const char* prefix = "")
 {
     char digits[64];
@@ -35,18 +37,25 @@ std::string Number(double value, std::chars_format format, int precision, int wi
     if (error != std::errc())
         return format == std::chars_format::fixed ? Format("%s%*.*f", prefix, width, precision, value)
                                                   : Format("%s%*.*g", prefix, width, precision, value);
-    const auto length = static_cast<int>(end - digits);
+    char* first = digits;
+    if (*first == '-' && std::all_of(first + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        ++first;
+    const auto length = static_cast<int>(end - first);
     std::string text(prefix);
     if (length < width)
         text.append(static_cast<size_t>(width - length), ' ');
-    text.append(digits, end);
+    text.append(first, end);
     return text;
 }
 
-std::string Fixed(double value, int decimals, int width = 0, const char* prefix = "")
+} // namespace
+
+std::string Fixed(double value, int decimals, int width, const char* prefix)
 {
     return Number(value, std::chars_format::fixed, decimals, width, prefix);
 }
+
+namespace {
 
 // "%.10g"
 std::string General10(double value)

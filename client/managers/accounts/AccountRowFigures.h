@@ -55,6 +55,10 @@ std::vector<FigureCell> EquityFigures(const itemAccount* account, const itemEqui
 std::vector<FigureCell> PositionFigures(const itemPosition& position, const std::string& accountText,
                                         const itemPosition::Values& values, double positionValue);
 
+// "<prefix>%<width>.<decimals>f" of a figure; one that rounds to zero is written
+// without a sign ("0.00", never "-0.00").
+std::string Fixed(double value, int decimals, int width = 0, const char* prefix = "");
+
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -5,6 +5,7 @@
 
 namespace riskrows {
 
+using accountfigures::Fixed;
 using accountfigures::Format;
 
 const std::array<const char*, kColumnCount> kColumns = {
@@ -63,25 +64,25 @@ std::array<std::string, kColumnCount> Cells(const itemAccount& account, const Ro
     std::array<std::string, kColumnCount> cells;
     const itemEquity& equity = account.equity;
     cells[Alert] = itemAccount::GetRiskFlagsText(f.flagWord);
-    cells[OpenBP] = Format("%.2f", equity.openBuyingPower);
-    cells[UnusedBP] = Format("%.2f", f.bp.unusedBuyingPower - equity.heldBuyingPower);
-    cells[AlertPL] = Format("%.2f", account.main.lossAlert);
-    cells[TotalPL] = Format("%.2f", f.realized + f.unrealized);
-    cells[AlertPG] = Format("%.2f", account.main.gainAlert);
-    cells[Realized] = Format("%.2f", f.realized);
-    cells[Unrealized] = Format("%.2f", f.unrealized);
-    cells[MarketValue] = Format("%.2f", f.marketValue);
+    cells[OpenBP] = Fixed(equity.openBuyingPower, 2);
+    cells[UnusedBP] = Fixed(f.bp.unusedBuyingPower - equity.heldBuyingPower, 2);
+    cells[AlertPL] = Fixed(account.main.lossAlert, 2);
+    cells[TotalPL] = Fixed(f.realized + f.unrealized, 2);
+    cells[AlertPG] = Fixed(account.main.gainAlert, 2);
+    cells[Realized] = Fixed(f.realized, 2);
+    cells[Unrealized] = Fixed(f.unrealized, 2);
+    cells[MarketValue] = Fixed(f.marketValue, 2);
     cells[PosShares] = Format("%lld", static_cast<long long>(f.shares));
     cells[Tickets] = Format("%d", static_cast<int>(equity.tickets));
     cells[Traders] = traders;
     cells[Branch] = branchShort;
     const char* kind = account.IsMargin() ? "2" : "1";
     cells[Type] = account.IsCFD() ? Format("%s-%s", kind, cfdLabel.c_str()) : kind;
-    cells[LiveLeverage] = Format("%.2f", f.bp.liveLeverage);
-    cells[LiveEquity] = Format("%.2f", f.bp.liveEquity);
-    cells[MarginCall] = Format("%.2f", f.bp.percentOverOvernight);
-    cells[InitialMargin] = Format("%.2f", f.bp.initialMargin);
-    cells[MarginRatio] = Format("%.2f", f.bp.marginRatioPercent);
+    cells[LiveLeverage] = Fixed(f.bp.liveLeverage, 2);
+    cells[LiveEquity] = Fixed(f.bp.liveEquity, 2);
+    cells[MarginCall] = Fixed(f.bp.percentOverOvernight, 2);
+    cells[InitialMargin] = Fixed(f.bp.initialMargin, 2);
+    cells[MarginRatio] = Fixed(f.bp.marginRatioPercent, 2);
     cells[Lock] = account.IsLocked() ? "Y" : "N";
     return cells;
 }

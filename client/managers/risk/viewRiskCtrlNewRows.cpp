@@ -1,5 +1,6 @@
 #include "client/managers/risk/viewRiskCtrlNew.h"
 
+#include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/risk/AutoRiskEngine.h"
 #include "core/ClientConfig.h"
 #include "core/text/strfuncs.h"
@@ -18,9 +19,10 @@ namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
 
+// Four decimals at most, trailing zeros removed; a figure that rounds to zero has no sign.
 QString Fixed(double value)
 {
-    return QString::fromStdString(FormatFixed(value, 4));
+    return QString::fromStdString(TrimTrailingZeros(accountfigures::Fixed(value, 4)));
 }
 
 } // namespace

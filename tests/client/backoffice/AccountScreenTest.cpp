@@ -121,29 +121,36 @@ TEST_F(AccountScreen, ANewAccountShowsNoFigures)
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"You have to create this account before change equity!"});
 }
 
-TEST_F(AccountScreen, SlippageIsAtMost250Cents)
+TEST_F(AccountScreen, SlippageIsAtMost250CentsAndARefusalSaysWhy)
 {
     Open();
+    const char* const kNoCents = "Slippage must be empty or a whole number from 0 to 250.";
     const struct
     {
         const char* typed;
-        bool sent;
-    } cases[] = {{"251", false}, {"-1", false}, {"250", true}};
+        const char* refusal; // none: sent
+    } cases[] = {{"251", "Slippage no larger than 250 cents!"},
+                 {"99999999999", "Slippage no larger than 250 cents!"},
+                 {"-1", kNoCents},
+                 {"2.5", kNoCents},
+                 {"12c", kNoCents},
+                 {"250", nullptr}};
     size_t sentBefore = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         frmAcclist::ShowAccount(FindAccount(1002));
         notify.Clear();
         Edit("2141")->setText(c.typed);
         notify.Script({PromptAnswer::Yes});
         Press(AccCmd::Commit);
         const std::vector<Bytes> sent = AccountRequests();
-        if (c.sent) {
+        if (!c.refusal) {
             EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Please confirm your change on this account?"});
             ASSERT_EQ(sent.size(), sentBefore + 1);
             EXPECT_EQ(sent.back(), PacketWriter::Order(1101).U8(2).U8(1).U16(0x201).U32(1002).U32(250).U8(0).Done());
         } else {
-            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Slippage no larger than 250 cents!"}) << c.typed;
-            EXPECT_EQ(sent.size(), sentBefore) << c.typed;
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(sent.size(), sentBefore);
         }
         sentBefore = sent.size();
     }

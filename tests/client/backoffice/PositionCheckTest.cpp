@@ -333,6 +333,58 @@ TEST_F(PositionCheck, ARefusedFileLeavesTheListsEmpty)
         EXPECT_TRUE(Rows(grid).empty());
 }
 
+// A file none of whose lines reads in the chosen layout is named with the layout, and
+// the lists stay empty: compared, every position of ours would show as one it lacks.
+TEST_F(PositionCheck, AFileNoLineOfWhichReadsInTheLayoutIsNamedAndNothingIsListed)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    const struct
+    {
+        const char* source; // none: the combo as it opens (Jefferies)
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {nullptr, "positions-comma.txt",
+         "No line of positions-comma.txt reads as a position of the Jefferies layout (fixed-width lines of 202 "
+         "characters or more); nothing was compared."},
+        {"goldman", "positions-semicolon.txt",
+         "No line of positions-semicolon.txt reads as a position of the Goldman layout (fields separated by |); "
+         "nothing was compared."},
+        {"North", "positions-fixed-width.txt",
+         "No line of positions-fixed-width.txt reads as a position of the North layout (fields separated by "
+         "commas); nothing was compared."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dlgPositionCheck dialog;
+        // A good comparison first: the refused file empties its lists.
+        Compare(dialog, "North", Sample("positions-comma.txt"));
+        ASSERT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+        if (c.source)
+            dialog.SourceBox()->setCurrentText(c.source);
+        else
+            dialog.SourceBox()->setCurrentIndex(1);
+        notify.Clear();
+        dialog.pickOpenFile = [&](const QString&, const QString&) { return Sample(c.file); };
+        dialog.OnCompare();
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+        for (const PositionCheckGrid* grid : {dialog.MismatchGrid(), dialog.OwnOnlyGrid(), dialog.FileOnlyGrid()})
+            EXPECT_TRUE(Rows(grid).empty());
+    }
+    // A saved file whose lines all name accounts the client skips.
+    dlgPositionCheck dialog;
+    notify.Clear();
+    dialog.pickOpenFile = [&](const QString&, const QString&) {
+        return QString::fromStdString(WriteLines("Positions-tr.txt", "1,x,TR01,IBM,1,0,0,100,10\n2,x,TR02,SPY,2,0,0,5,1\n"));
+    };
+    dialog.OnCompareSaved();
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"No line of Positions-tr.txt reads as a position of the saved positions file "
+                                       "layout (fields separated by commas); nothing was compared."});
+    EXPECT_TRUE(Rows(dialog.OwnOnlyGrid()).empty());
+}
+
 TEST_F(PositionCheck, ReportCellsKeepTheirFields)
 {
     LogOnAsAnn();

@@ -857,7 +857,7 @@ TEST_F(AdminPositions, CommitOfNewInitSharesSendsTheActionLogThenThePositionAndT
 
 TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
 {
-    const std::string kSharesRefusal = "Init Shares must be a whole number from -2147483648 to 2147483647.";
+    const std::string kSharesRefusal = "Init Shares must be a whole number from 0 to 2147483647.";
     LogOnAs("ann", "ann1");
     itemPosition known = *FindPosition(1002, "IBM", 3);
     itemPosition untyped = known;
@@ -877,6 +877,7 @@ TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
         {"no type", untyped, true, "300", "Wrong Position Type!"},
         {"an account the client does not hold", unheld, true, "300", "Wrong Account!"},
         {"negative initial shares", known, true, "-1", "Share should be positive or 0"},
+        {"initial shares far below 0", known, true, "-99999999999", "Share should be positive or 0"},
         {"letters after the shares", known, true, "12abc", kSharesRefusal},
         {"shares past the field", known, true, "99999999999", kSharesRefusal},
         {"no shares", known, true, "", kSharesRefusal},

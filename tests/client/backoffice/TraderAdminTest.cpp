@@ -111,13 +111,14 @@ TEST(TraderRows, RestrictionLettersLastLogonAndRank)
     EXPECT_EQ(TraderRank(nullptr), 0);
 }
 
-TEST(TraderRows, NoteLinesWithoutANoteOrWithAnOverLongOneArePutAside)
+TEST(TraderRows, NoteLinesWithoutANoteArePutAside)
 {
+    // An over-long note goes on: sending it refuses it with the trader's login.
     const std::vector<std::string> lines = {"alice,first", "", "bob," + std::string(256, 'n'), "mark",
                                             "bob," + std::string(255, 'n') + ",extra", ",no login"};
     const TraderNoteLines split = TraderNoteLines::Split(lines);
-    EXPECT_EQ(split.good, (std::vector<std::string>{lines[0], lines[4], lines[5]}));
-    EXPECT_EQ(split.refused, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(split.good, (std::vector<std::string>{lines[0], lines[2], lines[4], lines[5]}));
+    EXPECT_EQ(split.refused, (std::vector<int>{2, 4}));
 }
 
 class TraderAdmin : public SeedLogonFixture
@@ -531,8 +532,9 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("notes.txt")); };
     Press(Cmd::ImportNote);
     EXPECT_EQ(notify.Texts(),
-              std::vector<std::string>{"The trader file format is not right, please check format and try again.\n"
-                                       "Skipped lines: 2 3"});
+              (std::vector<std::string>{"The trader file format is not right, please check format and try again.\n"
+                                        "Skipped lines: 2",
+                                        "Note for bob is too long!"}));
     const std::vector<Bytes> expected = {
         PacketWriter::Order(1100).U8(2).U16(0x401).U32(101).Str("first note").U8(0).Done(),
         PacketWriter::Order(1100).U8(2).U16(0x401).U32(201).Str("second").U8(0).Done()};
@@ -551,6 +553,39 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     Press(Cmd::ImportNote);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(SentSinceOpen(), expected);
+}
+
+// Each line of a note file that is refused says why: a line without a note, or a note
+// over 255 characters, with the trader's login.
+TEST_F(TraderAdmin, ImportNoteRefusesEachBadLineWithItsReason)
+{
+    Open();
+    TempProgramDir dir;
+    const std::string kFormat = "The trader file format is not right, please check format and try again.\n";
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::vector<std::string> texts;
+        size_t sent;
+    } cases[] = {
+        {"a 300-character note", "mark," + std::string(300, 'n') + "\r\n", {"Note for mark is too long!"}, 0},
+        {"a 256-character note", "alice," + std::string(256, 'n') + "\n", {"Note for alice is too long!"}, 0},
+        {"a 255-character note", "mark," + std::string(255, 'n') + "\n", {}, 1},
+        {"no note", "mark\n", {kFormat + "Skipped lines: 1"}, 0},
+        {"both, in one file", "mark\nbob," + std::string(300, 'b') + "\n",
+         {kFormat + "Skipped lines: 1", "Note for bob is too long!"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.WriteFile("notes.txt", c.file);
+        Form().pickImportFile = [&] { return QString::fromStdString(dir.File("notes.txt")); };
+        const size_t before = SentSinceOpen().size();
+        notify.Clear();
+        Press(Cmd::ImportNote);
+        EXPECT_EQ(notify.Texts(), c.texts);
+        EXPECT_EQ(SentSinceOpen().size(), before + c.sent);
+    }
 }
 
 TEST_F(TraderAdmin, TheRiskManagersModifyTraderListsTheAccountsTraders)

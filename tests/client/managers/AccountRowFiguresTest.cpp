@@ -200,4 +200,46 @@ TEST(AccountRowFigures, PositionRows)
     }
 }
 
+TEST(AccountRowFigures, FiguresThatRoundToZeroShowNoSign)
+{
+    // A flat short (0 shares) has a value of -0 and, with the ask above its cost, an
+    // unrealized -0; a P&L of a few thousandths below 0 shows as 0 too.
+    const struct
+    {
+        const char* what;
+        double value, unrealized;
+        const char* valueText;
+        const char* unrealizedText;
+    } positions[] = {
+        {"a flat short", -0.0, -0.0, "      0.00", "$0.00"},
+        {"thousandths below 0", -0.004, -0.001, "      0.00", "$0.00"},
+        {"a cent below 0 keeps its sign", -0.01, -0.02, "     -0.01", "$-0.02"},
+    };
+    for (const auto& c : positions) {
+        SCOPED_TRACE(c.what);
+        itemPosition position;
+        position.type = itemPosition::kShortType;
+        itemPosition::Values values;
+        values.unrealized = c.unrealized;
+        const auto cells = accountfigures::PositionFigures(position, "ACC07", values, c.value);
+        EXPECT_EQ(Text(cells, col::kPositionValue), c.valueText);
+        EXPECT_EQ(Text(cells, col::kUnrealized), c.unrealizedText);
+        EXPECT_EQ(Text(cells, col::kTotalPL), c.unrealizedText);
+    }
+
+    // The account of a flat short with a live equity below 0: a market value of 0 over it
+    // is a live leverage of -0.
+    const itemAccount account = Account(true, false);
+    itemEquity equity;
+    equity.equity = -500;
+    accountfigures::AccountTotals totals;
+    totals.unrealized = -0.0;
+    const auto cells = accountfigures::EquityFigures(&account, equity, 0xFFFF, totals, 2);
+    EXPECT_EQ(Text(cells, col::kUnrealized), "$0.00");
+    EXPECT_EQ(Text(cells, col::kTotalPL), "$0.00");
+    EXPECT_EQ(Text(cells, col::kMarketValue), "$0.00");
+    EXPECT_EQ(Text(cells, col::kLiveLeverage), "0.00");
+    EXPECT_EQ(Text(cells, col::kLiveEquity), "-500");
+}
+
 } // namespace

@@ -112,6 +112,36 @@ TEST(RiskRowCells, TypeLockAndFigures)
     EXPECT_EQ(cells[riskrows::Branch], "ZEB");
 }
 
+TEST(RiskRowCells, FiguresThatRoundToZeroShowNoSign)
+{
+    itemAccount account = EquityAccount(1000, 1000);
+    const struct
+    {
+        const char* what;
+        double zero; // every signed figure of the row
+        const char* text;
+    } cases[] = {
+        {"-0 of a flat short", -0.0, "0.00"},
+        {"thousandths below 0", -0.004, "0.00"},
+        {"a cent below 0", -0.01, "-0.01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        riskrows::RowFigures figures;
+        figures.unrealized = c.zero;
+        figures.marketValue = c.zero;
+        figures.bp.liveLeverage = c.zero;
+        figures.bp.unusedBuyingPower = c.zero;
+        account.equity.heldBuyingPower = 0;
+        const auto cells = riskrows::Cells(account, figures, "mark", "ZEB", "CFD");
+        EXPECT_EQ(cells[riskrows::Unrealized], c.text);
+        EXPECT_EQ(cells[riskrows::TotalPL], c.text);
+        EXPECT_EQ(cells[riskrows::MarketValue], c.text);
+        EXPECT_EQ(cells[riskrows::LiveLeverage], c.text);
+        EXPECT_EQ(cells[riskrows::UnusedBP], c.text);
+    }
+}
+
 class RiskSettings : public ::testing::Test
 {
 protected:

@@ -126,7 +126,16 @@ TEST(TradeWndRulesTest, ArrowUnitBoxes)
         {1519, "-5", "the value is  between 1 and 1000000", 0},
         {1519, "1000001", "the value is  between 1 and 1000000", 0},
         {1519, "1000000", "", 1000000},
-        {1519, "12abc", "", 12},
+        // The whole text or nothing: letters after the digits, an exponent or a
+        // decimal comma are no unit.
+        {1519, "1,000", "", 1000},
+        {1519, "12abc", "the value is  between 1 and 1000000", 0},
+        {1519, "1e3", "the value is  between 1 and 1000000", 0},
+        {1519, "99999999999", "the value is  between 1 and 1000000", 0},
+        {1130, "0.5x", "the Min value is 0.00001", 0},
+        {1130, "1e-2", "the Min value is 0.00001", 0},
+        {1517, "0,5", "The min value is 0.00001!", 0},
+        {1517, "0.05", "", 0.05},
     };
     for (const Case& c : cases) {
         if (c.box == 1519) {

@@ -1,14 +1,16 @@
 #include "client/trading/tradewnd/TradeWnd.h"
-#include "client/trading/tradewnd/ITradeHotkeys.h"
 
+#include "client/trading/OrderPrice.h"
+#include "client/trading/OrderShares.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/tradewnd/ITradeHotkeys.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
 #include "client/trading/tradewnd/TradeWndList.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "client/trading/window/TradePanelStandIn.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "ui/controls/CFontPickStatic.h"
 #include "ui/controls/CSpinButton.h"
@@ -320,9 +322,9 @@ void TradeWnd::OnInitialUpdate()
     // 7. the route cascade and the default order.
     OnAccountSelChange();
     // 8. the arrow units.
-    Edit(kLeftUnitBox)->setText(QString::number(m_leftUnit, 'g', 6));
-    Edit(kRightUnitBox)->setText(QString::number(m_rightUnit, 'g', 6));
-    Edit(kHotKeyPlusBox)->setText(QString::number(m_hotKeyPlus, 'g', 6));
+    Edit(kLeftUnitBox)->setText(QString::fromStdString(DecimalText(m_leftUnit, kBoxDigits)));
+    Edit(kRightUnitBox)->setText(QString::fromStdString(DecimalText(m_rightUnit, kBoxDigits)));
+    Edit(kHotKeyPlusBox)->setText(QString::fromStdString(DecimalText(m_hotKeyPlus, kBoxDigits)));
     Edit(kShareUnitBox)->setText(QString::number(m_shareUnit));
     // 9. "Short Exempt" when the settings allow it.
     Check(kShortExempt)->setVisible(DBHelper::GetInstance().GetInt("SHORT", "EXEMPT") != 0);
@@ -374,14 +376,17 @@ QString TradeWnd::BoxText(int id, int maxLength) const
 
 double TradeWnd::BoxPrice(int id) const
 {
-    const double value = LeadingDouble(BoxText(id, 99).toStdString()).value_or(0);
+    const double value = OrderPrice::Read(BoxText(id, 99).toStdString()).value_or(0);
     return value < 0.000001 ? 0 : value;
 }
 
-int TradeWnd::BoxShares(int id) const
+std::optional<int64_t> TradeWnd::ReserveCount() const
 {
-    const int32_t value = LeadingInt(BoxText(id, 99).toStdString()).value_or(0);
-    return value < 1 ? 0 : value;
+    const QString text = BoxText(kReserveBox, 99);
+    const std::optional<int64_t> reserve = text.trimmed().isEmpty() ? 0 : TypedWhole(text.toStdString());
+    if (!reserve || *reserve < 0 || *reserve > OrderShares::kFieldLimit)
+        return std::nullopt;
+    return reserve;
 }
 
 QString TradeWnd::GetSymbolText() const
@@ -410,11 +415,13 @@ QString TradeWnd::GetStrategy() const
 }
 int TradeWnd::GetShares() const
 {
-    return BoxShares(kShareBox);
+    const std::optional<int64_t> shares = OrderShares::StepBase(BoxText(kShareBox, 99).toStdString());
+    return shares && *shares >= 1 ? static_cast<int>(*shares) : 0;
 }
 int TradeWnd::GetReserve() const
 {
-    return BoxShares(kReserveBox);
+    const std::optional<int64_t> reserve = ReserveCount();
+    return reserve && *reserve >= 1 ? static_cast<int>(*reserve) : 0;
 }
 double TradeWnd::GetLimitPrice() const
 {
@@ -468,7 +475,7 @@ void TradeWnd::ShowPriceIn(int id, double price)
     QLineEdit* box = Edit(id);
     if (!box)
         return;
-    box->setText(price == 0 ? QString() : QString::number(price, 'g', 6));
+    box->setText(price == 0 ? QString() : QString::fromStdString(DecimalText(price, kBoxDigits)));
     box->setCursorPosition(box->text().size());
 }
 

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 // The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
 namespace trade_wnd_test {
@@ -660,6 +661,31 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
 
 // Once a trading window is detached, the next one the command opens still opens inside
 // the main window's screen area, shown and active, as the first did.
+// The Implement Range row shows its check box and labels whole in the form's font, each
+// label before its box and the low range after the high range's spins.
+TEST_F(TradeWndTest, TheRangeRowShowsItsTextsWhole)
+{
+    LogOnAlice();
+    frame->show();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    QApplication::processEvents();
+    const QWidget* implement = form.Control(kImplementRange);
+    EXPECT_GE(implement->width(), implement->sizeHint().width());
+    int left = implement->geometry().right();
+    for (auto [labelId, boxId, fineId] : {std::tuple{kRangeHighLabel, kRangeHighBox, kRangeHighFineSpin},
+                                          std::tuple{kRangeLowLabel, kRangeLowBox, kRangeLowFineSpin}}) {
+        const auto* label = form.ControlAs<QLabel>(labelId);
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "cut";
+        EXPECT_GT(label->x(), left);
+        EXPECT_LE(label->geometry().right(), form.Control(boxId)->x());
+        left = form.Control(fineId)->geometry().right();
+        EXPECT_LE(left, form.width());
+    }
+}
+
 TEST_F(TradeWndTest, ATradingWindowOpenedAfterADetachOpensInTheScreenArea)
 {
     LogOnAlice();

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace tradewnd;
 
@@ -217,16 +218,25 @@ void TradeWnd::CreateControls()
     edit(kReserveBox, 364, 162, 84)->setEnabled(false);
     spin(kReserveSpin, 450, 162);
 
-    // Implement Range.
-    check(kImplementRange, "Implement Range", 4, 190, 130);
-    label(kRangeHighLabel, "High Range", 136, 190, 60);
-    edit(kRangeHighBox, 196, 188, 70);
-    spin(kRangeHighSpin, 268, 188);
-    spin(kRangeHighFineSpin, 282, 188);
-    label(kRangeLowLabel, "Low Range", 300, 190, 66);
-    edit(kRangeLowBox, 368, 188, 70);
-    spin(kRangeLowSpin, 440, 188);
-    spin(kRangeLowFineSpin, 454, 188);
+    // Implement Range: the check box and the two labels as wide as their texts in the
+    // form's font (the labels at least their first widths), each box and its spins after
+    // its label.
+    auto* implement = check(kImplementRange, "Implement Range", 4, 190, 130);
+    implement->resize(implement->sizeHint().width(), kRowHeight);
+    const auto textWidth = [this](const char* text, int least) {
+        return std::max(least, fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 4);
+    };
+    int x = implement->geometry().right() + 3;
+    for (const auto& [labelId, text, least, box, coarse, fine] :
+         {std::tuple{kRangeHighLabel, "High Range", 60, kRangeHighBox, kRangeHighSpin, kRangeHighFineSpin},
+          std::tuple{kRangeLowLabel, "Low Range", 66, kRangeLowBox, kRangeLowSpin, kRangeLowFineSpin}}) {
+        const int width = textWidth(text, least);
+        label(labelId, text, x, 190, width);
+        edit(box, x + width, 188, 70);
+        spin(coarse, x + width + 72, 188);
+        spin(fine, x + width + 86, 188);
+        x += width + 104;
+    }
 
     // The order buttons.
     auto order = [&](int id, const char* caption, QColor face, QColor text, int x) {

@@ -1,6 +1,6 @@
 // Basket files as a trader may hand them in: read line by line whatever they hold; every
 // line that is accepted, written again as the basket writes it, must read back to the
-// same written line.
+// same written line and the same prices.
 #include "client/trading/basket/BasketFile.h"
 #include "fuzz/FuzzChecks.h"
 #include "net/codec/CPkgBuff.h"
@@ -54,6 +54,12 @@ std::string Written(const itemOrder& order)
     return BasketFile::DataLine(cells);
 }
 
+// The prices a line keeps: the limit price and the range.
+bool SamePrices(const itemOrder& a, const itemOrder& b)
+{
+    return a.price == b.price && a.highPrice == b.highPrice && a.lowPrice == b.lowPrice;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -75,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string errors;
         Check(BasketFile::ParseLine(again, line, errors) == 1);
         Check(Written(again) == line);
+        Check(SamePrices(again, order));
     }
     // A saved basket reads back to the same lines: the header and every accepted line.
     std::string saved = BasketFile::Header() + "\n";
@@ -85,8 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const BasketFile::ReadResult again = BasketFile::Read(saved);
     Check(again.isBasket && again.errors.empty() && again.orders.size() == written.size());
-    for (size_t i = 0; i < written.size() && i < again.orders.size(); ++i)
+    for (size_t i = 0; i < written.size() && i < again.orders.size(); ++i) {
         Check(Written(again.orders[i]) == written[i]);
+        Check(SamePrices(again.orders[i], read.orders[i]));
+    }
     // The same content as one data line of its own.
     itemOrder order;
     std::string errors;

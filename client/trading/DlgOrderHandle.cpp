@@ -4,7 +4,8 @@
 #include "core/ActionLog.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -41,15 +44,18 @@ constexpr FlagText kFlags[] = {
     {"1282", F::kPriceCheck, "Price Check", "price_check"},
 };
 
-// "%g", as the settings keep the bands.
+// A band as its box reads it back, every digit kept.
 QString BandText(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::fromStdString(DecimalText(value, kBoxDigits));
 }
 
-double BandValue(const QLineEdit* edit)
+// A band box's whole text; empty reads 0 (a negative band is off). Nothing, once the
+// refusal naming the box has been shown, for a text that is no number.
+std::optional<double> BandValue(const QLineEdit* edit, const char* label)
 {
-    return LeadingDouble(edit->text().left(100).toStdString()).value_or(0.0);
+    return ReadDecimalBox(edit->text().left(100), DecimalBox{label, std::numeric_limits<double>::lowest(),
+                                                            std::numeric_limits<double>::max(), 0.0});
 }
 
 } // namespace
@@ -126,6 +132,17 @@ void DlgOrderHandle::EnableBands()
 
 void DlgOrderHandle::OnOK()
 {
+    // The bands first: a refused one keeps the dialog open with nothing taken.
+    const std::optional<double> percent = BandValue(percentEdit, "Price Check %");
+    if (!percent) {
+        percentEdit->setFocus();
+        return;
+    }
+    const std::optional<double> dollars = BandValue(dollarEdit, "Price Check $");
+    if (!dollars) {
+        dollarEdit->setFocus();
+        return;
+    }
     for (const FlagBox& flag : m_boxes)
         flags = flag.box->isChecked() ? flags | flag.bit : flags & ~flag.bit;
     switch (bidAskBox->checkState()) {
@@ -141,8 +158,8 @@ void DlgOrderHandle::OnOK()
         bidAskChosen = 0;
         break;
     }
-    percentBand = BandValue(percentEdit);
-    dollarBand = BandValue(dollarEdit);
+    percentBand = *percent;
+    dollarBand = *dollars;
     accept();
 }
 

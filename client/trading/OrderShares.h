@@ -19,20 +19,40 @@ namespace OrderShares {
 constexpr int64_t kFieldLimit = std::numeric_limits<int32_t>::max();
 
 // The count a text holds as a whole: blanks around it, one '+', digits that may be
-// grouped in thousands ("1,000"), the short form "300-"; 0 when the text is anything else ("12abc", "2 000",
-// "1e3"), empty or negative, so that the order is refused. A count past the 64-bit
-// range is held at the largest 64-bit value so the check below can refuse it as too many.
-inline int64_t Read(std::string_view text)
+// grouped in thousands ("1,000"), the short form "300-"; nothing for any other text
+// ("12abc", "2 000", "1e3", "0,500") or an empty one. A negative count is a count.
+inline std::optional<int64_t> Count(std::string_view text)
 {
     // A short position is written into the share box as its magnitude followed by '-'.
     if (const size_t last = text.find_last_not_of(" \t");
         last != std::string_view::npos && last > 0 && text[last] == '-' && text[last - 1] >= '0' && text[last - 1] <= '9')
         text = text.substr(0, last);
-    if (const std::optional<int64_t> count = TypedWhole(text))
+    return TypedWhole(text);
+}
+
+// The count of Count, 0 when the text is no count, empty or negative, so that the order
+// is refused. A count past the 64-bit range is held at the largest 64-bit value so the
+// check below can refuse it as too many.
+inline int64_t Read(std::string_view text)
+{
+    if (const std::optional<int64_t> count = Count(text))
         return std::max<int64_t>(*count, 0);
     const std::optional<double> large = TypedDecimal(text);
     const bool whole = text.find('.') == std::string_view::npos;
     return whole && large && *large > 0 ? std::numeric_limits<int64_t>::max() : 0;
+}
+
+// The count an arrow steps from: the count of Count within the quantity field (0 to
+// kFieldLimit; an empty box steps from 0); nothing for a text that is no such count,
+// which the arrow leaves as it is.
+inline std::optional<int64_t> StepBase(std::string_view text)
+{
+    if (text.find_first_not_of(" \t") == std::string_view::npos)
+        return 0;
+    const std::optional<int64_t> count = Count(text);
+    if (!count || *count < 0 || *count > kFieldLimit)
+        return std::nullopt;
+    return count;
 }
 
 // Why the count may not go out, empty when it may: `missing` (the road's own text)

@@ -1,7 +1,9 @@
 #include "core/text/TypedNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace typednumber {
@@ -53,8 +55,8 @@ bool Split(std::string_view text, bool allowFraction, Parts& parts)
             parts.fraction.push_back(c);
         }
     }
-    // Digits with ',' only between groups: the first group has 1-3 digits, each later
-    // group exactly 3.
+    // Digits with ',' only between groups: the first group has 1-3 digits and no leading
+    // 0 ("0,500" is a decimal comma, not five hundred), each later group exactly 3.
     size_t groupLength = 0;
     bool grouped = false;
     for (char c : whole) {
@@ -62,7 +64,7 @@ bool Split(std::string_view text, bool allowFraction, Parts& parts)
             parts.digits.push_back(c);
             ++groupLength;
         } else if (c == ',') {
-            if (groupLength == 0 || (grouped ? groupLength != 3 : groupLength > 3))
+            if (groupLength == 0 || (grouped ? groupLength != 3 : groupLength > 3 || parts.digits.front() == '0'))
                 return false;
             grouped = true;
             groupLength = 0;
@@ -106,4 +108,23 @@ std::optional<double> TypedDecimal(std::string_view text)
     if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::string DecimalText(double value, int significant)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        value = 0; // no "-0"
+    if (significant > 0) {
+        // Rounded through its decimal form, so that the shortest text below is short too.
+        char rounded[64];
+        std::snprintf(rounded, sizeof rounded, "%.*e", std::min(significant, 17) - 1, value);
+        std::from_chars(rounded, rounded + std::char_traits<char>::length(rounded), value);
+    }
+    // The shortest fixed form that reads back as the same double; at most 309 digits
+    // before the point and 1074 after it.
+    char text[1100];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return std::string(text, result.ptr);
 }

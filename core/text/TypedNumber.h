@@ -2,13 +2,28 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // A number a user typed into a box, read from the whole text, never from a leading part
 // of it: blanks and tabs around it, one optional sign, decimal digits that may be grouped
 // in thousands with ',' ("1,000", "12,345,678": every group after the first has three
-// digits), and for a decimal one '.' with fraction digits. No exponent, no other
-// separator ("2 000", "1e3", "12abc", "1,00" are not numbers). The same in every locale.
+// digits, the first has no leading 0), and for a decimal one '.' with fraction digits.
+// No exponent, no other separator ("2 000", "1e3", "12abc", "1,00", "0,500" are not
+// numbers). The same in every locale.
 // Empty when the text is empty, anything else, or past the type's range.
 std::optional<int64_t> TypedWhole(std::string_view text);
 std::optional<double> TypedDecimal(std::string_view text);
+
+// A number the program writes into a box or a file, in the form the reader above takes
+// back: plain digits, '-' when negative, '.' and the fraction when there is one; no
+// exponent, no groups ("0.00005", "1234567", "12345.67"). The shortest such text that
+// reads back as the same double; with `significant` (1 to 17) the value is first rounded
+// to that many significant digits, so that a sum shows 0.3, not 0.30000000000000004.
+// Empty for infinity and NaN.
+std::string DecimalText(double value, int significant = 0);
+
+// The significant digits of a number the program writes into a box: every number of up
+// to 15 significant digits (any price typed or stored) reads back as itself, and the
+// noise a sum or a quote leaves past them goes (10.05, not 10.049999999999999).
+inline constexpr int kBoxDigits = 15;

@@ -151,8 +151,12 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated(std::string("EDIT,LSTD,B,100,,10,AR\0A,L,DAY,,ALC01", 37)), "Route wrong!:"},
         {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L\0X,DAY,,ALC01", 39)), "Type wrong!:"},
         {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,DAY,P\0ST,ALC01", 41)), "Broker wrong!:"},
-        {Separated("EDIT,LSTD,B,100,,1e3,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        // Older files hold exponents where the writer wrote "%g": those still read.
+        {Separated("EDIT,LSTD,B,100,,1e3,ARCA,L,DAY,,ALC01"), ""},
         {Separated("EDIT,LSTD,B,100,,0x10,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,1e-300,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        // Below the smallest price a line writes it would come back as a market line.
+        {Separated("EDIT,LSTD,B,100,,0.000005,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 60));
@@ -195,6 +199,59 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     // A cell wider than its column is written separated, so nothing is cut away.
     cells[11] = "ALC01:AVERYLONGLOGINNAME";
     EXPECT_NE(BasketFile::DataLine(cells).find(",ALC01:AVERYLONGLOGINNAME,"), std::string::npos);
+}
+
+// Prices are written as plain decimals that keep every digit: a saved basket reads back
+// equal, and a file an older writer saved with exponents still reads.
+TEST_F(BasketFileTest, SavedPricesReadBackEqual)
+{
+    viewBasketOrder& view = OpenBasket();
+    const struct
+    {
+        double price, high, low;
+        const char* priceCell;
+        const char* highCell;
+        const char* lowCell;
+    } cases[] = {
+        {0.00005, 1234567, 0.1234, "0.00005", "1234567", "0.1234"},
+        {12345.67, 12345.67, 0.00005, "12345.67", "12345.67", "0.00005"},
+        {0.1234, 0, 0, "0.1234", "0", "0"},
+        {999999.99, 100.1234, 99.875, "999999.99", "100.1234", "99.875"},
+    };
+    for (const auto& c : cases) {
+        itemOrder line = Line("LSTD", "B", 100, c.price);
+        line.SetImplementRange(c.high != 0);
+        line.highPrice = c.high;
+        line.lowPrice = c.low;
+        const BasketFile::Cells cells = BasketFile::LineTexts(line, "EDIT");
+        EXPECT_EQ(cells[6], c.priceCell);
+        EXPECT_EQ(cells[14], c.highCell);
+        EXPECT_EQ(cells[15], c.lowCell);
+        view.AddLine(line);
+    }
+    UseFile("prices.txt");
+    view.OnCommand(viewBasketOrder::kWriteFileButton);
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+    constexpr int kCases = static_cast<int>(std::size(cases));
+    ASSERT_EQ(view.LineCount(), 2 * kCases);
+    for (int row = 1; row <= kCases; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(view.Line(kCases + row)->price, view.Line(row)->price);
+        EXPECT_EQ(view.Line(kCases + row)->highPrice, view.Line(row)->highPrice);
+        EXPECT_EQ(view.Line(kCases + row)->lowPrice, view.Line(row)->lowPrice);
+    }
+
+    // An older writer's exponents.
+    itemOrder order;
+    std::string errors;
+    ASSERT_EQ(BasketFile::ParseLine(order, Separated("EDIT,LSTD,B,100,,5e-05,ARCA,L,DAY,,ALC01,,,1.23457e+06,1E-05"), errors),
+              1)
+        << errors;
+    EXPECT_EQ(order.price, 0.00005);
+    EXPECT_EQ(order.highPrice, 1234570);
+    EXPECT_EQ(order.lowPrice, 0.00001);
 }
 
 // Every time in force the writer writes reads back as itself; a text that is none of

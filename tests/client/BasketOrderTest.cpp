@@ -114,12 +114,14 @@ TEST_F(BasketOrderTest, EnterAppendsLinesWithConsecutiveTagsAndRefusesWhatTheChe
 }
 
 // The entry dialog's price boxes are read as a whole: a box that holds no price refuses
-// the line with the box's own text, never takes the number the text starts with.
+// the line naming the box, never takes the number the text starts with; a zero price is
+// refused as zero.
 TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
 {
     OpenBasket();
     Quote("LSTD", 10.00, 10.05, 10.02);
     const std::string zero = "Price can not be zero for limited orders!";
+    const std::string noNumber = "Limit Price must be a number of at most 1000000.";
     const struct
     {
         int box;
@@ -129,8 +131,12 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
     } cases[] = {
         {dlgBasketEnter::kLimit, "10.25", "", 10.25, 11, 9},
         {dlgBasketEnter::kLimit, " 1,000.5 ", "", 1000.5, 11, 9},
-        {dlgBasketEnter::kLimit, "10abc", zero},
-        {dlgBasketEnter::kLimit, "1e3", zero},
+        {dlgBasketEnter::kLimit, "10abc", noNumber},
+        {dlgBasketEnter::kLimit, "1e3", noNumber},
+        {dlgBasketEnter::kLimit, "0,500", noNumber},
+        {dlgBasketEnter::kLimit, "1000001", noNumber},
+        {dlgBasketEnter::kLimit, "0", zero},
+        {dlgBasketEnter::kLimit, "", zero},
         {dlgBasketEnter::kHigh, "11 1/2", "", 10.25, 11.5, 9},
         {dlgBasketEnter::kHigh, "11abc", "Format of Range High Price is wrong!"},
         {dlgBasketEnter::kLow, "9 1/2x", "Format of Range Low Price is wrong!"},
@@ -152,6 +158,34 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         EXPECT_DOUBLE_EQ(dialog.Order().highPrice, c.high);
         EXPECT_DOUBLE_EQ(dialog.Order().lowPrice, c.low);
     }
+}
+
+// Editing a line shows its prices whole, so that OK keeps them.
+TEST_F(BasketOrderTest, AnEditedLineKeepsEveryDecimalOfItsPrices)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    itemOrder line = Line("LSTD", "B", 100, 0.1234);
+    line.SetImplementRange(true);
+    line.highPrice = 12345.67;
+    line.lowPrice = 0.00005;
+    view.AddLine(line);
+    ASSERT_EQ(view.LineCount(), 1);
+    view.Grid()->SetFocusCell(1, 3);
+    std::vector<QString> shown;
+    viewBasketOrder::DialogRunner() = [&](QDialog& base) {
+        auto& dialog = dynamic_cast<dlgBasketEnter&>(base);
+        for (int id : {dlgBasketEnter::kLimit, dlgBasketEnter::kHigh, dlgBasketEnter::kLow})
+            shown.push_back(Control<QLineEdit>(dialog, id)->text());
+        return dialog.Validate() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    view.OnCommand(static_cast<int>(viewBasketOrder::Command::Edit));
+    EXPECT_EQ(shown, (std::vector<QString>{"0.1234", "12345.67", "0.00005"}));
+    ASSERT_EQ(view.LineCount(), 1);
+    EXPECT_EQ(view.Line(1)->price, 0.1234);
+    EXPECT_EQ(view.Line(1)->highPrice, 12345.67);
+    EXPECT_EQ(view.Line(1)->lowPrice, 0.00005);
+    EXPECT_TRUE(notify.Texts().empty());
 }
 
 TEST_F(BasketOrderTest, TheDialogHoldsItsTypedSymbolsWhileOpenAndAnEditedLineMovesItsQuote)

@@ -122,8 +122,8 @@ TEST_F(DlgOrderHandleTest, OkWritesOnlyWhatChanged)
         {"percent band, also with Price Check off", [](DlgOrderHandle& d) { d.percentEdit->setText("3.75"); },
          {"DEFORDPRG/Pcent"}, 0x005, 3.75, 0.25},
         {"dollar band", [](DlgOrderHandle& d) { d.dollarEdit->setText("0.5"); }, {"DEFORDPRG/Dollar"}, 0x005, 2, 0.5},
-        {"a band that is no number reads 0", [](DlgOrderHandle& d) { d.percentEdit->setText("x1"); },
-         {"DEFORDPRG/Pcent"}, 0x005, 0, 0.25},
+        {"an empty band reads 0", [](DlgOrderHandle& d) { d.percentEdit->setText(""); }, {"DEFORDPRG/Pcent"}, 0x005, 0,
+         0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +140,64 @@ TEST_F(DlgOrderHandleTest, OkWritesOnlyWhatChanged)
     EXPECT_EQ(Setting("DEFORDFLG", "Global"), "517");
     EXPECT_EQ(Setting("DEFORDPRG", "Pcent"), "0");
     EXPECT_EQ(Setting("DEFORDPRG", "Dollar"), "0.5");
+}
+
+// A band is its box's whole text: grouped thousands are read whole and shown again as
+// stored; a text that is no number is refused naming its box, the dialog stays open and
+// nothing is stored.
+TEST_F(DlgOrderHandleTest, ABandIsReadWholeOrRefusedNamingItsBox)
+{
+    LogOn("alice", "alice1");
+    ClientConfig& config = GetClientConfig();
+    const std::string percentRefusal = "Price Check % must be empty or a number.";
+    const std::string dollarRefusal = "Price Check $ must be empty or a number.";
+    const struct
+    {
+        const char* percent;
+        const char* dollar;
+        std::string refusal; // empty: stored
+        double storedPercent, storedDollar;
+        const char* shownPercent;
+        const char* shownDollar;
+    } cases[] = {
+        {"12abc", "1,000", percentRefusal, 2, 0.25, "2", "0.25"},
+        {"0,5", "1", percentRefusal, 2, 0.25, "2", "0.25"},
+        {"1", "1e3", dollarRefusal, 2, 0.25, "2", "0.25"},
+        {"1", "12abc", dollarRefusal, 2, 0.25, "2", "0.25"},
+        {"1.5", "1,000", "", 1.5, 1000, "1.5", "1000"},
+        {"0.125", "-1", "", 0.125, -1, "0.125", "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.percent) + " / " + c.dollar);
+        config.defOrderPcent = 2;
+        config.defOrderDollar = 0.25;
+        const std::string before = SettingsFile();
+        notify.Clear();
+        bool open = false;
+        WhenShown<DlgOrderHandle>([&](DlgOrderHandle& dialog) {
+            dialog.percentEdit->setText(QString::fromLatin1(c.percent));
+            dialog.dollarEdit->setText(QString::fromLatin1(c.dollar));
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            open = dialog.isVisible();
+            if (open)
+                QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+        });
+        theApp.OnCommand(32831);
+        EXPECT_EQ(open, !c.refusal.empty());
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+        EXPECT_EQ(config.defOrderPcent, c.storedPercent);
+        EXPECT_EQ(config.defOrderDollar, c.storedDollar);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(SettingsFile(), before);
+        }
+        // Opened again, the boxes show what was stored.
+        RunCommand([&](DlgOrderHandle& dialog) {
+            EXPECT_EQ(dialog.percentEdit->text(), c.shownPercent);
+            EXPECT_EQ(dialog.dollarEdit->text(), c.shownDollar);
+        });
+    }
+    EXPECT_EQ(Setting("DEFORDPRG", "Pcent"), "0.125");
+    EXPECT_EQ(Setting("DEFORDPRG", "Dollar"), "-1");
 }
 
 TEST_F(DlgOrderHandleTest, ADecidedBidAskBoxReachesEveryTradingFrameAndAnUndecidedOneKeepsTheBit)

@@ -438,6 +438,66 @@ TEST_F(HotkeyConfig, RightClickEditsOnlyThatButton)
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<NAME>ElevenChar</NAME>"), std::string::npos);
 }
 
+// "Change To" takes the whole count: a grouped one is saved whole, letters or a count
+// past the field are refused naming the box and nothing is saved.
+TEST_F(HotkeyConfig, ChangeToSharesIsSavedAsTypedOrRefused)
+{
+    HotButtonDefs shipped;
+    LoadHotButtons(shipped);
+    ASSERT_EQ(shipped[3].GetActionType(), HotButtonDef::kChangeShares);
+    ASSERT_EQ(shipped[3].GetActionId(), 100);
+    const std::string refusal = "Change To (shares) must be a whole number from 0 to 2147483647.";
+    const struct
+    {
+        const char* typed;
+        std::string refusal; // empty: saved
+        int saved;
+    } cases[] = {
+        {"12abc", refusal, 100}, {"99999999999", refusal, 100}, {"1.5", refusal, 100}, {"", refusal, 100},
+        {"0,500", refusal, 100}, {"1,000", "", 1000},        {" 250 ", "", 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        notify.Clear();
+        HotButton button;
+        HotButtonDefs defs;
+        LoadHotButtons(defs);
+        button.SetDef(defs[3]);
+        bool accepted = false;
+        DlgCfgHotButtons::Runner() = [&](DlgCfgHotButtons& editor) {
+            editor.findChild<QLineEdit*>("1803")->setText(QString::fromLatin1(c.typed));
+            editor.accept();
+            accepted = editor.result() == QDialog::Accepted;
+            // A refused box keeps the dialog open: the user then cancels.
+            return static_cast<int>(accepted ? QDialog::Accepted : QDialog::Rejected);
+        };
+        QTest::mouseClick(&button, Qt::RightButton);
+        DlgCfgHotButtons::Runner() = [](DlgCfgHotButtons& dialog) { return dialog.exec(); };
+        EXPECT_EQ(accepted, c.refusal.empty());
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+        HotButtonDefs stored;
+        LoadHotButtons(stored);
+        EXPECT_EQ(stored[3].GetActionType(), HotButtonDef::kChangeShares);
+        EXPECT_EQ(stored[3].GetActionId(), c.saved);
+        EXPECT_EQ(button.GetDef().GetActionId(), c.saved);
+    }
+
+    // Moving to another button with a refused count stays on the button.
+    DlgCfgHotButtons editor;
+    editor.SetDefs(shipped);
+    auto* choice = editor.findChild<QComboBox*>("1807");
+    choice->setCurrentIndex(3);
+    Q_EMIT choice->activated(3);
+    editor.findChild<QLineEdit*>("1803")->setText("12abc");
+    notify.Clear();
+    choice->setCurrentIndex(0);
+    Q_EMIT choice->activated(0);
+    EXPECT_EQ(editor.Shown(), 3);
+    EXPECT_EQ(choice->currentIndex(), 3);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{refusal});
+    EXPECT_EQ(editor.GetDef(3).GetActionId(), 100);
+}
+
 TEST_F(HotkeyConfig, AnUnknownHotKeyDescriptionIsRefused)
 {
     DlgCfgHotButtons editor;

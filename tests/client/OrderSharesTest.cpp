@@ -9,8 +9,8 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
-#include "tests/client/BasketFixture.h"
 #include "tests/client/NewOrderPackets.h"
+#include "tests/client/OrderRoadsFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -49,6 +49,8 @@ TEST(OrderShares, ReadsTheWholeTextAndRefusesWhatTheFieldCannotCarry)
         {"2 000", 0, "missing"},
         {"1e3", 0, "missing"},
         {"1,00", 0, "missing"},
+        {"0,500", 0, "missing"},
+        {"0,001", 0, "missing"},
         {"1.5", 0, "missing"},
         {"300-", 300, ""},
         {" +7", 7, ""},
@@ -63,124 +65,9 @@ TEST(OrderShares, ReadsTheWholeTextAndRefusesWhatTheFieldCannotCarry)
     }
 }
 
-// What one road made of a typed count: the quantity it accepted, or its refusal text.
-struct Outcome
+// The roads of an order, typed into as a user would: the fixture's helpers.
+class OrderSharesRoads : public OrderRoads
 {
-    int32_t qty = 0;
-    std::string refusal;
-    bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o)
-{
-    return out << "{qty " << o.qty << ", \"" << o.refusal << "\"}";
-}
-
-class OrderSharesRoads : public BasketFixture
-{
-protected:
-    // Alice's trading window on LSTD, ARCA limit orders for ALC01.
-    void OpenWindowOnLstd()
-    {
-        LogOn("alice", "alice1",
-              {{"<DEFORDN>\n        <Global></Global>", "<DEFORDN>\n        <Global>100,ARCA,NONE,DAY,1001, ,LIMIT</Global>"},
-               {"<DEFORDQ>\n        <Global></Global>", "<DEFORDQ>\n        <Global>100,ARCA,NONE,DAY,1001, ,LIMIT</Global>"}});
-        theApp.OnCommand(32778);
-        QApplication::processEvents();
-        tradeFrame = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
-        form = &dynamic_cast<TradeWnd&>(tradeFrame->GetTradeWnd());
-        QComboBox* box = form->ControlAs<QComboBox>(kSymbolBox);
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), QStringLiteral("LSTD"));
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("LSTD", 0); }, 5000));
-        ASSERT_TRUE(quote->SendLevel1("LSTD", 10.00, 10.05, 10.00, 10.00, 'N'));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->GetQuotePrice(2) == 10.05; }, 5000));
-    }
-
-    void SetBox(int id, const QString& text) { form->ControlAs<QLineEdit>(id)->setText(text); }
-
-    // The window's own last word: the server's accepts of earlier orders come in on the
-    // same status line at any time and are passed over.
-    Outcome WindowOutcome()
-    {
-        std::string status;
-        for (const QString& line : form->StatusLine()->History().split(QStringLiteral("\r\n")))
-            if (!line.startsWith(QLatin1String("Accept "))) {
-                status = line.toStdString();
-                break;
-            }
-        if (status != "order send pending!")
-            return {0, status};
-        return {form->LastOrder().qty, ""};
-    }
-
-    Outcome ByWindow(const std::string& typed)
-    {
-        SetBox(kShareBox, QString::fromStdString(typed));
-        SetBox(kLimitBox, QStringLiteral("10"));
-        form->StatusLine()->Clear(false);
-        QTest::mouseClick(form->ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
-        return WindowOutcome();
-    }
-
-    Outcome ByHotKey(const std::string& typed)
-    {
-        SetBox(kShareBox, QString());
-        SetBox(kLimitBox, QStringLiteral("10"));
-        form->StatusLine()->Clear(false);
-        TradeHotkeys::Instance().ExecuteCommand(QString::fromStdString("SHARE=" + typed + ";BUY"), tradeFrame->slotIndex);
-        QApplication::processEvents();
-        return WindowOutcome();
-    }
-
-    Outcome ByBasket(const std::string& typed)
-    {
-        notify.Clear();
-        dlgBasketEnter dialog(QStringLiteral("Basket Order"), nullptr, nullptr);
-        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kSymbol))->setText(QStringLiteral("LSTD"));
-        auto select = [&](int id, const char* text) {
-            auto* box = dialog.findChild<QComboBox*>(QString::number(id));
-            box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
-        };
-        select(dlgBasketEnter::kSide, "BUY");
-        select(dlgBasketEnter::kRoute, "ARCA");
-        select(dlgBasketEnter::kType, "LIMIT");
-        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kQty))->setText(QString::fromStdString(typed));
-        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kLimit))->setText(QStringLiteral("10"));
-        if (dialog.Validate())
-            return {dialog.Order().qty, ""};
-        return {0, notify.Texts().empty() ? std::string("(no text)") : notify.Texts().back()};
-    }
-
-    static Outcome ByShortHand(const std::string& typed)
-    {
-        itemOrder order;
-        std::string message;
-        if (ShortHandParser::Parse("B " + typed + " LSTD 10", "ALC01", "ARCAL", order, message))
-            return {order.qty, ""};
-        return {0, message};
-    }
-
-    Outcome ByReplace(const std::string& typed)
-    {
-        notify.Clear();
-        DlgCxlReplaceOrder dialog;
-        dialog.SetOrderId(5001);
-        dialog.SetSymbol("LSTD");
-        dialog.SetOrderType("Limit");
-        dialog.SetShares(3);
-        dialog.SetPrice(12.5);
-        dialog.OnInitDialog();
-        dialog.findChild<QLineEdit*>(QString::number(1867))->setText(QString::fromStdString(typed));
-        dialog.accept();
-        if (dialog.result() == QDialog::Accepted)
-            return {dialog.GetShares(), ""};
-        return {0, notify.Texts().empty() ? std::string("(no text)") : notify.Texts().back()};
-    }
-
-    frmTrade* tradeFrame = nullptr;
-    TradeWnd* form = nullptr;
 };
 
 TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
@@ -211,6 +98,9 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         {"2 000", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
         {"1e3", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
         {"12abc", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
+        // A first group with a leading 0 is a decimal comma: one half is no count.
+        {"0,500", 0, invalid, invalid, {0, "Please input Quantity!"}, shortFormat, invalid},
+        {"01,000", 0, invalid, invalid, {0, "Please input Quantity!"}, shortFormat, invalid},
         // The account's own limit, where the records hold one; the replace dialog has none to hand.
         {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}},
         {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}},

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 // The tests name the order form's ids (tradewnd) unqualified, in this namespace only.
 namespace trade_wnd_test {
@@ -126,7 +127,16 @@ TEST(TradeWndRulesTest, ArrowUnitBoxes)
         {1519, "-5", "the value is  between 1 and 1000000", 0},
         {1519, "1000001", "the value is  between 1 and 1000000", 0},
         {1519, "1000000", "", 1000000},
-        {1519, "12abc", "", 12},
+        // The whole text or nothing: letters after the digits, an exponent or a
+        // decimal comma are no unit.
+        {1519, "1,000", "", 1000},
+        {1519, "12abc", "the value is  between 1 and 1000000", 0},
+        {1519, "1e3", "the value is  between 1 and 1000000", 0},
+        {1519, "99999999999", "the value is  between 1 and 1000000", 0},
+        {1130, "0.5x", "the Min value is 0.00001", 0},
+        {1130, "1e-2", "the Min value is 0.00001", 0},
+        {1517, "0,5", "The min value is 0.00001!", 0},
+        {1517, "0.05", "", 0.05},
     };
     for (const Case& c : cases) {
         if (c.box == 1519) {
@@ -651,6 +661,31 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
 
 // Once a trading window is detached, the next one the command opens still opens inside
 // the main window's screen area, shown and active, as the first did.
+// The Implement Range row shows its check box and labels whole in the form's font, each
+// label before its box and the low range after the high range's spins.
+TEST_F(TradeWndTest, TheRangeRowShowsItsTextsWhole)
+{
+    LogOnAlice();
+    frame->show();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    QApplication::processEvents();
+    const QWidget* implement = form.Control(kImplementRange);
+    EXPECT_GE(implement->width(), implement->sizeHint().width());
+    int left = implement->geometry().right();
+    for (auto [labelId, boxId, fineId] : {std::tuple{kRangeHighLabel, kRangeHighBox, kRangeHighFineSpin},
+                                          std::tuple{kRangeLowLabel, kRangeLowBox, kRangeLowFineSpin}}) {
+        const auto* label = form.ControlAs<QLabel>(labelId);
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "cut";
+        EXPECT_GT(label->x(), left);
+        EXPECT_LE(label->geometry().right(), form.Control(boxId)->x());
+        left = form.Control(fineId)->geometry().right();
+        EXPECT_LE(left, form.width());
+    }
+}
+
 TEST_F(TradeWndTest, ATradingWindowOpenedAfterADetachOpensInTheScreenArea)
 {
     LogOnAlice();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -39,6 +41,14 @@ TEST(TypedNumber, WholeNumbersReadFromTheWholeText)
         {"--5", std::nullopt},
         {"+", std::nullopt},
         {"0x10", std::nullopt},
+        // A first group with a leading 0 is a decimal comma, not a thousands group.
+        {"0", 0},
+        {"007", 7},
+        {"0,500", std::nullopt},
+        {"0,001", std::nullopt},
+        {"01,000", std::nullopt},
+        {"-0,500", std::nullopt},
+        {"0,500,000", std::nullopt},
     };
     for (const WholeCase& c : cases)
         EXPECT_EQ(TypedWhole(c.text), c.value) << '"' << c.text << '"';
@@ -69,9 +79,61 @@ TEST(TypedNumber, DecimalsReadFromTheWholeText)
         {"1 234.5", std::nullopt},
         {"1,23.5", std::nullopt},
         {"1.2,3", std::nullopt},
+        {"0.5", 0.5},
+        {"0", 0.0},
+        {"12,345,678.5", 12345678.5},
+        {"0,500", std::nullopt},
+        {"0,001", std::nullopt},
+        {"01,000.5", std::nullopt},
+        {"0,500.25", std::nullopt},
     };
     for (const DecimalCase& c : cases)
         EXPECT_EQ(TypedDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+struct WrittenCase
+{
+    double value;
+    int significant;
+    const char* text;
+};
+
+TEST(TypedNumber, WrittenNumbersArePlainDecimalsThatReadBackEqual)
+{
+    const WrittenCase cases[] = {
+        {5e-05, 0, "0.00005"},
+        {1234567, 0, "1234567"},
+        {12345.67, 0, "12345.67"},
+        {0.1234, 0, "0.1234"},
+        {100.1234, 0, "100.1234"},
+        {-0.003, 0, "-0.003"},
+        {0, 0, "0"},
+        {-0.0, 0, "0"},
+        {1e21, 0, "1000000000000000000000"},
+        {0.1 + 0.2, 0, "0.30000000000000004"},
+        {0.1 + 0.2, 10, "0.3"},
+        {12345.678912345, 10, "12345.67891"},
+        {0.00009, 10, "0.00009"},
+        // What the program writes into a box: the value, without a sum's noise.
+        {std::nextafter(10.05, 0.0), 0, "10.049999999999999"},
+        {std::nextafter(10.05, 0.0), kBoxDigits, "10.05"},
+        {123456789.012345, kBoxDigits, "123456789.012345"},
+    };
+    for (const WrittenCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = DecimalText(c.value, c.significant);
+        EXPECT_EQ(text, c.text);
+        const std::optional<double> back = TypedDecimal(text);
+        ASSERT_TRUE(back.has_value());
+        if (c.significant == 0) {
+            EXPECT_EQ(*back, c.value);
+        }
+    }
+    EXPECT_EQ(DecimalText(std::numeric_limits<double>::infinity()), "");
+    EXPECT_EQ(DecimalText(std::numeric_limits<double>::quiet_NaN()), "");
+    // The largest and the smallest doubles are written whole, and read back.
+    for (double value : {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()})
+        EXPECT_EQ(TypedDecimal(DecimalText(value)), value);
 }
 
 } // namespace

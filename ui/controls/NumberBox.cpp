@@ -3,6 +3,7 @@
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace numberbox {
@@ -47,8 +48,9 @@ std::optional<int64_t> ReadWholeBox(const QString& text, const WholeBox& box)
         return box.empty ? box.empty : refuse();
     if (const std::optional<int64_t> value = TypedWhole(typed))
         return *value >= box.min && *value <= box.max ? value : refuse();
-    // A decimal, or digits past every whole type, is a number all the same: refused.
-    if (box.wordsReadZero && !TypedDecimal(typed))
+    // Only a text without a digit is words; one with digits and anything else ("12abc",
+    // "2 000") is a mistyped number, refused like a decimal or digits past every type.
+    if (box.wordsReadZero && std::none_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     return refuse();
 }

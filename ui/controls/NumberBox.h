@@ -20,7 +20,8 @@ struct WholeBox
     int64_t max = std::numeric_limits<int32_t>::max();
     // What an empty box reads; without it an empty box is refused.
     std::optional<int64_t> empty;
-    // Text that is no number at all reads 0; a number past the range is still refused.
+    // Text without a digit in it reads 0; a number past the range, or digits mixed
+    // with anything else ("12abc"), is still refused.
     bool wordsReadZero = false;
     // The form's own refusal, where it has one; else one naming the box and its range.
     std::string refusal = {};

@@ -19,7 +19,8 @@ QLineEdit* MakeSize(int id, QWidget* parent)
     return edit;
 }
 
-// A size box's number; words read 0, a number past the field or below 0 is refused.
+// A size box's number; a text without a digit reads 0, digits mixed with anything else
+// or a number past the field or below 0 is refused.
 std::optional<int64_t> SizeOf(const QLineEdit& edit, const char* label)
 {
     return ReadWholeBox(edit.text(), WholeBox{label, 0, std::numeric_limits<int32_t>::max(), 0, true});

@@ -114,7 +114,8 @@ void dlgSecurityControl::OnCommit()
         record.flags |= SecInfo::kShortable;
     if (m_nonMarginable->isChecked())
         record.flags |= SecInfo::kNonMarginable;
-    // Words read 0; a size past the field or below 0 is refused.
+    // A text without a digit reads 0; digits mixed with anything else, or a size past
+    // the field or below 0, are refused.
     const std::optional<int64_t> size = ReadWholeBox(
         m_size->text().left(kSizeMax), WholeBox{"Shortable size", 0, std::numeric_limits<int32_t>::max(), 0, true});
     if (!size)

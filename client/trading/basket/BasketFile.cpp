@@ -11,14 +11,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr std::string_view kSeparators = ",;|\t";
+// The smallest limit price a line shows; below it the price cell is one blank.
+constexpr double kSmallestPrice = 0.00001;
 
 std::string_view Trim(std::string_view text)
 {
@@ -42,15 +43,25 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
-// The whole field as a decimal number; nothing for any other text. Bounded: a field is
-// at most one parsed line long.
+constexpr size_t kMaxNumber = 64;
+
+// The whole field as a decimal number; nothing for any other text. Files written before
+// the writer wrote plain decimals hold exponents ("5E-05", "1.23457E+06"): those read
+// too, when their number written again fits a field.
 bool ReadNumber(std::string_view field, double& value)
 {
-    if (field.empty() || field.size() > 64)
+    if (field.empty() || field.size() > kMaxNumber)
         return false;
-    const std::optional<double> number = TypedDecimal(field);
-    if (!number)
-        return false;
+    std::optional<double> number = TypedDecimal(field);
+    if (!number) {
+        double older = 0;
+        const char* end = field.data() + field.size();
+        const auto [stop, error] = std::from_chars(field.data(), end, older, std::chars_format::general);
+        if (error != std::errc() || stop != end || !std::isfinite(older) || field.find_first_of("Ee") == std::string_view::npos ||
+            DecimalText(older).size() > kMaxNumber)
+            return false;
+        number = older;
+    }
     value = *number;
     return true;
 }
@@ -62,10 +73,10 @@ bool ReadQuantity(std::string_view field, int32_t& value)
     if (field.empty() || field.size() > 9 ||
         !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    const long number = std::strtol(std::string(field).c_str(), nullptr, 10);
-    if (number < 1 || number > 100000000)
+    const std::optional<int64_t> number = TypedWhole(field);
+    if (!number || *number < 1 || *number > 100000000)
         return false;
-    value = static_cast<int32_t>(number);
+    value = static_cast<int32_t>(*number);
     return true;
 }
 
@@ -176,13 +187,6 @@ int Refuse(std::string& errors, const char* prefix, const std::string& line)
 bool HasNul(std::string_view field)
 {
     return field.find('\0') != std::string_view::npos;
-}
-
-std::string Format(const char* format, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
 }
 
 } // namespace
@@ -311,8 +315,9 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     double price = 0;
     if (!f[6].empty() && (!ReadNumber(f[6], price) || price < 0))
         return Refuse(errors, "Price wrong!:", text);
-    // A price given must be a price; an empty or zero one is a market line's.
-    if (price != 0 && (price < 1e-7 || price > 1000000))
+    // A price given must be a price; an empty or zero one is a market line's. Below the
+    // smallest price the basket writes (LineTexts) it would come back as a market line's.
+    if (price != 0 && (price < kSmallestPrice || price > BasketFile::kMaxPrice))
         return Refuse(errors, "Price wrong!:", text);
     order.price = price;
     if (f[7].size() < 2 || f[7].size() > 4 || HasNul(f[7]))
@@ -361,7 +366,7 @@ BasketFile::Cells BasketFile::LineTexts(const itemOrder& order, std::string_view
     cells[3] = SideText(order.GetSideCode());
     cells[4] = std::to_string(order.qty);
     cells[5] = std::to_string(order.lvsqty);
-    cells[6] = order.price < 0.00001 ? std::string(" ") : Format("%g", order.price);
+    cells[6] = order.price < kSmallestPrice ? std::string(" ") : DecimalText(order.price);
     cells[7] = std::string(TextOf(order.route));
     cells[8] = order.GetTypeCode(true);
     cells[9] = order.GetTIFText();
@@ -370,7 +375,7 @@ BasketFile::Cells BasketFile::LineTexts(const itemOrder& order, std::string_view
         GetAcctLinkText(*link, cells[11]);
     cells[12] = GetMarketTimer().FormatTime(static_cast<std::time_t>(order.c_date));
     cells[13] = std::string(TextOf(order.token));
-    cells[14] = Format("%g", order.highPrice);
-    cells[15] = Format("%g", order.lowPrice);
+    cells[14] = DecimalText(order.highPrice);
+    cells[15] = DecimalText(order.lowPrice);
     return cells;
 }

@@ -2,14 +2,15 @@
 
 #include "client/trading/AccountCombo.h"
 #include "client/trading/ComboText.h"
+#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
+#include "client/trading/basket/BasketFile.h"
 #include "client/trading/basket/viewBasketOrder.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
-#include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
@@ -18,6 +19,7 @@
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemTrader.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -51,15 +53,24 @@ W* Named(W* widget, int id)
     return widget;
 }
 
-// The box's whole text as a number; 0 (refused where a price must be above 0) when it is not one.
-double Number(const QLineEdit* box)
-{
-    return TypedDecimal(box->text().left(kMaxText).toStdString()).value_or(0);
-}
-
-QString Price(double value)
+// A price an arrow wrote: two decimals.
+QString SteppedPrice(double value)
 {
     return QString::asprintf("%.2f", value);
+}
+
+// A price the dialog shows from a record or a quote: every decimal, as the box reads it back.
+QString Price(double value)
+{
+    return QString::fromStdString(DecimalText(value, kBoxDigits));
+}
+
+// What an arrow steps from: the box's whole text as a number, an empty box 0; nothing
+// for a text that is no number, which the arrow leaves as it is.
+std::optional<double> StepBase(const QLineEdit* box)
+{
+    const QString text = box->text().left(kMaxText);
+    return text.trimmed().isEmpty() ? 0 : TypedDecimal(text.toStdString());
 }
 
 std::string Trimmed(const QComboBox* box)
@@ -245,8 +256,11 @@ QWidget* dlgBasketEnter::UpDown(int id, int box)
 void dlgBasketEnter::Step(int spin, int direction)
 {
     if (spin == kQtySpin) {
-        const long value = std::strtol(m_qty->text().trimmed().left(20).toStdString().c_str(), nullptr, 10) +
-                           100L * direction;
+        // A step from the count the line would take; a text that is no count stays as typed.
+        const std::optional<int64_t> count = OrderShares::StepBase(m_qty->text().left(20).toStdString());
+        if (!count)
+            return;
+        const int64_t value = *count + 100 * direction;
         if (value >= 0 && value <= 100000000)
             m_qty->setText(QString::number(value));
         return;
@@ -255,9 +269,12 @@ void dlgBasketEnter::Step(int spin, int direction)
                      : spin == kStopSpin || spin == kStopFineSpin ? m_stop
                                                                     : m_trailing;
     const double step = spin == kLimitSpin || spin == kStopSpin || spin == kTrailSpin ? 0.1 : 0.01;
-    const double value = Number(box) + step * direction;
+    const std::optional<double> base = StepBase(box);
+    if (!base)
+        return;
+    const double value = *base + step * direction;
     if (value >= -1e-9 && value <= 100000000)
-        box->setText(Price(value < 0 ? 0 : value));
+        box->setText(SteppedPrice(value < 0 ? 0 : value));
 }
 
 bool dlgBasketEnter::eventFilter(QObject* watched, QEvent* event)
@@ -416,6 +433,22 @@ bool dlgBasketEnter::Refuse(const char* key, const char* english, int focus)
     return false;
 }
 
+std::optional<double> dlgBasketEnter::TypedPrice(QLineEdit* box, int labelId, double max)
+{
+    const QLabel* label = findChild<QLabel*>(QString::number(labelId));
+    QString name = label ? label->text().trimmed() : QString();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    const std::string shown = name.trimmed().toStdString();
+    const std::string bound = max < std::numeric_limits<double>::max() ? " of at most " + DecimalText(max) : "";
+    const std::optional<double> value = ReadDecimalBox(
+        box->text().left(kMaxText),
+        DecimalBox{shown, std::numeric_limits<double>::lowest(), max, 0.0, shown + " must be a number" + bound + "."});
+    if (!value)
+        box->setFocus();
+    return value;
+}
+
 bool dlgBasketEnter::Validate()
 {
     const QString symbol = m_symbol->text().trimmed();
@@ -460,7 +493,11 @@ bool dlgBasketEnter::Validate()
     SetTypeFromText(type);
 
     if (!m_order.IsMarket()) {
-        const double limit = Number(m_limit);
+        // No more than a saved basket reads back.
+        const std::optional<double> typed = TypedPrice(m_limit, 1696, BasketFile::kMaxPrice);
+        if (!typed)
+            return false;
+        const double limit = *typed;
         if (!(limit > 1e-9))
             return Refuse("msg_zero", "Price can not be zero for limited orders!", 0);
         m_order.price = limit;
@@ -468,22 +505,29 @@ bool dlgBasketEnter::Validate()
         m_order.price = m_order.stopprice = m_order.trailprice = 0;
     }
     if (m_order.IsStop() && !m_order.IsTrailing()) {
-        const double stop = Number(m_stop);
+        const std::optional<double> typed = TypedPrice(m_stop, 1697);
+        if (!typed)
+            return false;
+        const double stop = *typed;
         if (!(stop >= 1e-6))
             return Refuse("input_price", "Please input stop price!", kStop);
         m_order.stopprice = stop;
     }
     if (type == QLatin1String("TRAILING(%)")) {
-        const double percent = Number(m_trailing);
-        if (!(percent >= 0.01 && percent <= 99.99))
+        const std::optional<double> percent = TypedPrice(m_trailing, 1592);
+        if (!percent)
+            return false;
+        if (!(*percent >= 0.01 && *percent <= 99.99))
             return Refuse(nullptr, "Trailing (%) is invalid, should be between 0.01 to 99.99", 0);
-        m_order.stopprice = percent / 100;
+        m_order.stopprice = *percent / 100;
         m_order.price = m_order.trailprice = 0;
     } else if (type == QLatin1String("TRAILING($)")) {
-        const double amount = Number(m_trailing);
-        if (!(amount >= 1e-7))
+        const std::optional<double> amount = TypedPrice(m_trailing, 1592);
+        if (!amount)
+            return false;
+        if (!(*amount >= 1e-7))
             return Refuse(nullptr, "Trailing ($) is invalid!", 0);
-        m_order.trailprice = amount;
+        m_order.trailprice = *amount;
         m_order.price = m_order.stopprice = 0;
     }
 
@@ -525,14 +569,17 @@ bool dlgBasketEnter::Validate()
     m_order.c_date = m_order.m_date = static_cast<uint32_t>(GetMarketTimer().Now());
     if (m_range->isChecked()) {
         m_order.SetImplementRange(true);
-        std::string high = m_high->text().left(100).toStdString();
-        if (!IsPriceText(high))
+        const std::optional<double> high = OrderPrice::Read(m_high->text().left(100).toStdString());
+        if (!high)
             return Refuse(nullptr, "Format of Range High Price is wrong!", 0);
-        std::string low = m_low->text().left(100).toStdString();
-        if (!IsPriceText(low))
+        const std::optional<double> low = OrderPrice::Read(m_low->text().left(100).toStdString());
+        if (!low)
             return Refuse(nullptr, "Format of Range Low Price is wrong!", 0);
-        m_order.highPrice = ParsePriceText(high);
-        m_order.lowPrice = ParsePriceText(low);
+        // The same range the trading window and the Modify Range dialog take.
+        if (const std::string refusal = OrderPrice::RangeRefusal(*high, *low); !refusal.empty())
+            return Refuse(nullptr, refusal.c_str(), 0);
+        m_order.highPrice = *high;
+        m_order.lowPrice = *low;
     } else {
         m_order.SetImplementRange(false);
         m_order.highPrice = m_order.lowPrice = 0;

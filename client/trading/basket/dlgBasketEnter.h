@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 class AccountCombo;
 class QCheckBox;
@@ -58,6 +60,11 @@ private:
     void SetTypeFromText(const QString& type);
     void ClearOrder();
     bool Refuse(const char* key, const char* english, int focus);
+    // A price box's whole text as a number, an empty box 0; nothing, once a refusal
+    // naming the box (by its label) has been shown, for a text that is no number or one
+    // above `max`.
+    std::optional<double> TypedPrice(QLineEdit* box, int labelId,
+                                     double max = std::numeric_limits<double>::max());
     std::string RouteKey() const;
     QWidget* UpDown(int id, int box);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,8 +1,9 @@
 #include "client/trading/dialogs/DlgCxlReplaceOrder.h"
 
+#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "core/IUserNotify.h"
-#include "core/text/strfuncs.h"
+#include "core/text/TypedNumber.h"
 #include "ui/controls/CSpinButton.h"
 
 #include <QComboBox>
@@ -119,7 +120,7 @@ void DlgCxlReplaceOrder::OnInitDialog()
     m_typeBox->clear();
     m_typeBox->addItem(m_orderType);
     m_sharesEdit->setText(QString::number(m_shares));
-    m_priceEdit->setText(QString::fromStdString(FormatNumber(m_price)));
+    m_priceEdit->setText(QString::fromStdString(DecimalText(m_price, kBoxDigits)));
     m_priceEdit->setEnabled(m_orderType.compare(QStringLiteral("Market"), Qt::CaseInsensitive) != 0);
 }
 
@@ -138,9 +139,12 @@ void DlgCxlReplaceOrder::OnSpin(int spinId, int step)
             m_sharesEdit->setFocus();
             return;
         }
-        int shares = m_sharesEdit->text().trimmed().toInt();
-        shares = std::max(0, shares + (step == CSpinButton::kStepUp ? kShareStep : -kShareStep));
-        m_sharesEdit->setText(QString::number(shares));
+        // A step from the count the replace would take; a text that is no count stays as typed.
+        const std::optional<int64_t> shares = OrderShares::StepBase(m_sharesEdit->text().left(99).toStdString());
+        if (!shares)
+            return;
+        const int64_t stepped = *shares + (step == CSpinButton::kStepUp ? kShareStep : -kShareStep);
+        m_sharesEdit->setText(QString::number(std::clamp<int64_t>(stepped, 0, OrderShares::kFieldLimit)));
         return;
     }
     if (spinId == kCoarseSpin || spinId == kFineSpin)
@@ -154,22 +158,26 @@ void DlgCxlReplaceOrder::StepPrice(int step, bool coarse)
         m_priceEdit->setFocus();
         return;
     }
-    const std::string text = m_priceEdit->text().toStdString();
-    const bool fraction = HasFraction(text);
+    const std::string text = m_priceEdit->text().left(99).toStdString();
+    // A step from the price the replace would take; a text that is no price stays as typed.
+    const std::optional<double> typed = OrderPrice::Read(text);
+    if (!typed)
+        return;
+    const bool fraction = text.find('/') != std::string::npos;
     const double size = fraction ? (coarse ? 1.0 / 8 : 1.0 / 32) : (coarse ? kCoarsePriceStep : kFinePriceStep);
-    const double price = std::max(0.0, ParsePriceText(text) + (step == CSpinButton::kStepUp ? size : -size));
-    m_priceEdit->setText(QString::fromStdString(FormatNumber(price)));
+    const double price = std::max(0.0, *typed + (step == CSpinButton::kStepUp ? size : -size));
+    m_priceEdit->setText(QString::fromStdString(DecimalText(price, kBoxDigits)));
     m_priceEdit->setCursorPosition(m_priceEdit->text().size());
 }
 
 void DlgCxlReplaceOrder::accept()
 {
-    std::string priceText = m_priceEdit->text().toStdString();
-    if (!IsPriceText(priceText)) {
+    const std::optional<double> typedPrice = OrderPrice::Read(m_priceEdit->text().left(99).toStdString());
+    if (!typedPrice) {
         ShowMessage("Price format is wrong.");
         return;
     }
-    const double price = ParsePriceText(priceText);
+    const double price = *typedPrice;
     const int64_t typed = OrderShares::Read(m_sharesEdit->text().toStdString());
     if (const std::string refusal = OrderShares::Refusal(typed, 0, "Error:Invalid Shares!"); !refusal.empty()) {
         ShowMessage(refusal);
@@ -181,7 +189,7 @@ void DlgCxlReplaceOrder::accept()
         ShowMessage("Invalid Price! \nPrice Must Be Greater Than 0.");
         return;
     }
-    const std::string written = FormatNumber(price);
+    const std::string written = DecimalText(price, kBoxDigits);
     const size_t point = written.find('.');
     if (static_cast<int>(point == std::string::npos ? written.size() : point) > kPriceDigitsMax) {
         ShowMessage("Invalid Price! \nPrice is limited to 6 digits.");

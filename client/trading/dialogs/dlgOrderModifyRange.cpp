@@ -1,5 +1,6 @@
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 
+#include "client/trading/OrderPrice.h"
 #include "client/trading/dialogs/OrderPriceText.h"
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
@@ -102,8 +103,9 @@ void dlgOrderModifyRange::OnInitDialog()
     m_typeEdit->setText(m_typeSummary);
     m_currentHighEdit->setText(OrderPriceText(m_currentHigh));
     m_currentLowEdit->setText(OrderPriceText(m_currentLow));
-    m_newHighEdit->setText(OrderPriceText(m_newHigh));
-    m_newLowEdit->setText(OrderPriceText(m_newLow));
+    // The boxes to edit start at the stored prices, whole, in a form they read back.
+    m_newHighEdit->setText(QString::fromStdString(DecimalText(m_newHigh, kBoxDigits)));
+    m_newLowEdit->setText(QString::fromStdString(DecimalText(m_newLow, kBoxDigits)));
 }
 
 void dlgOrderModifyRange::showEvent(QShowEvent* event)
@@ -120,12 +122,8 @@ void dlgOrderModifyRange::accept()
         ShowMessage("Please enter a number.");
         return;
     }
-    if (high <= 0 || low <= 0) {
-        ShowMessage("Price should be more than 0");
-        return;
-    }
-    if (high <= low) {
-        ShowMessage("High price should be more than low price");
+    if (const std::string refusal = OrderPrice::RangeRefusal(high, low); !refusal.empty()) {
+        ShowMessage(refusal);
         return;
     }
     m_newHigh = high;

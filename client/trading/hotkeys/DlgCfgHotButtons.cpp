@@ -1,10 +1,12 @@
 #include "client/trading/hotkeys/DlgCfgHotButtons.h"
 
+#include "client/trading/OrderShares.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +91,11 @@ DlgCfgHotButtons::DlgCfgHotButtons(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 
     connect(m_choice, &QComboBox::activated, this, [this](int row) {
-        ReadButton();
+        // A button whose boxes are refused stays shown until they are mended.
+        if (!ReadButton()) {
+            m_choice->setCurrentIndex(m_shown);
+            return;
+        }
         ShowButton(row);
     });
     connect(m_changeTo, &QRadioButton::clicked, this, [this] { SelectActionType(HotButtonDef::kChangeShares); });
@@ -170,8 +176,17 @@ void DlgCfgHotButtons::ShowButton(int number)
     }
 }
 
-void DlgCfgHotButtons::ReadButton()
+bool DlgCfgHotButtons::ReadButton()
 {
+    // The share quantity first: a refused one leaves the definition as it was.
+    std::optional<int64_t> shares;
+    if (m_changeTo->isChecked()) {
+        shares = ReadWholeBox(m_shares->text(), WholeBox{"Change To (shares)", 0, OrderShares::kFieldLimit, std::nullopt});
+        if (!shares) {
+            m_shares->setFocus();
+            return false;
+        }
+    }
     HotButtonDef& def = m_defs[static_cast<size_t>(m_shown)];
     def.SetFontText(m_font->GetFontText());
     def.SetForeColor(m_font->GetTextColor());
@@ -180,7 +195,7 @@ void DlgCfgHotButtons::ReadButton()
     def.SetBackColor(m_back->GetColor());
     if (m_changeTo->isChecked()) {
         def.SetActionType(HotButtonDef::kChangeShares);
-        def.SetActionId(m_shares->text().toInt());
+        def.SetActionId(static_cast<int>(*shares));
     } else if (m_useHotkey->isChecked()) {
         def.SetActionType(HotButtonDef::kRunHotkey);
         const std::string text = m_hotkey->currentText().toStdString();
@@ -189,10 +204,11 @@ void DlgCfgHotButtons::ReadButton()
             ShowMessage(text + ", Hot Key doesn't exist!");
         def.SetActionId(id);
     }
+    return true;
 }
 
 void DlgCfgHotButtons::accept()
 {
-    ReadButton();
-    QDialog::accept();
+    if (ReadButton())
+        QDialog::accept();
 }

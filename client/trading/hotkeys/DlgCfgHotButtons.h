@@ -25,9 +25,10 @@ public:
     void SetSingleButton(int number, const HotButtonDef& def);
     HotButtonDef GetDef(int number) const;
 
-    // Shows button n / reads the shown button back into its definition.
+    // Shows button n / reads the shown button back into its definition; false, with the
+    // definition unchanged, when a box is refused (its message shown).
     void ShowButton(int number);
-    void ReadButton();
+    bool ReadButton();
     int Shown() const { return m_shown; }
 
     void accept() override;

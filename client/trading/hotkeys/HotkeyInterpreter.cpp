@@ -1,8 +1,9 @@
 #include "client/trading/hotkeys/HotkeyInterpreter.h"
 
+#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "core/HotkeyTranslation.h"
-#include "core/text/strfuncs.h"
+#include "core/text/TypedNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -276,13 +277,13 @@ bool HotkeyInterpreter::ShareToken(const std::string& value)
     return true;
 }
 
-void HotkeyInterpreter::WritePrice(Box box, double number, bool relative)
+void HotkeyInterpreter::WritePrice(Box box, double result)
 {
-    double result = relative ? ParsePriceText(m_form->Text(box)) + number : number;
     if (!(result > 0))
         result = 0;
-    // Only a result of 0 is written as an empty box; every other price as its number.
-    m_form->SetText(box, result == 0 ? std::string() : FormatNumber(result));
+    // Only a result of 0 is written as an empty box; every other price as its number,
+    // as the order reads a price.
+    m_form->SetText(box, result == 0 ? std::string() : DecimalText(result, kBoxDigits));
 }
 
 bool HotkeyInterpreter::WriteMarketPrice(Box box, int kind, double offset)
@@ -290,7 +291,7 @@ bool HotkeyInterpreter::WriteMarketPrice(Box box, int kind, double offset)
     const double price = kind == 6 ? m_form->AverageCost() : m_form->MarketPrice(kind);
     if (price < kNoQuote)
         return Fail(m_token, "no market price");
-    WritePrice(box, price + offset, false);
+    WritePrice(box, price + offset);
     return true;
 }
 
@@ -303,10 +304,12 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         return StartsWith(value, word) && value.size() > std::strlen(word);
     };
     if (std::strncmp(value.c_str(), name.c_str(), 5) == 0) {
-        // A step from what the box holds: a box that holds no price stops the line.
-        if (std::string current = form.Text(box); !IsPriceText(current))
+        // A step from the price the box holds, read as the order reads it: a box that
+        // holds no price stops the line.
+        const std::optional<double> current = OrderPrice::Read(form.Text(box));
+        if (!current)
             return Fail(m_token, "Price format is wrong!");
-        WritePrice(box, after(5), true);
+        WritePrice(box, *current + after(5));
         return true;
     }
     if (longer("BID"))
@@ -343,7 +346,7 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         const double last = form.LastPrice();
         if (last < kNoQuote)
             return Fail(m_token, "no market price");
-        WritePrice(box, last + after(4), false);
+        WritePrice(box, last + after(4));
         return true;
     }
     if (StartsWith(value, "AVGCOST"))
@@ -356,7 +359,7 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         return UpdatePrice(1, value.substr(9), name);
     if (longer("UPDATEASK"))
         return UpdatePrice(2, value.substr(9), name);
-    WritePrice(box, Decimal(value), false);
+    WritePrice(box, Decimal(value));
     return true;
 }
 
@@ -366,11 +369,12 @@ bool HotkeyInterpreter::UpdatePrice(int kind, const std::string& text, const std
     const Box box = *PriceBox(name);
     const bool trailing = box == Box::Trailing;
     const std::string current = form.Text(box);
+    const std::optional<double> held = OrderPrice::Read(current);
     const bool stepping = form.Selection(Box::OrderType) == m_rememberedType &&
                           form.QuoteSymbol() == m_rememberedSymbol && Steps(name) && !current.empty() &&
-                          HotkeyTranslation::IsNumber(current);
+                          HotkeyTranslation::IsNumber(current) && held;
     if (stepping) {
-        WritePrice(box, Decimal(trailing ? text.substr(std::min<size_t>(1, text.size())) : text), true);
+        WritePrice(box, *held + Decimal(trailing ? text.substr(std::min<size_t>(1, text.size())) : text));
         return true;
     }
     if (trailing)

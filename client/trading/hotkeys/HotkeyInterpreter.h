@@ -39,7 +39,8 @@ private:
     bool ShareToken(const std::string& value);
     bool PriceToken(const std::string& name, const std::string& value);
     bool WriteMarketPrice(IHotkeyForm::Box box, int kind, double offset);
-    void WritePrice(IHotkeyForm::Box box, double number, bool relative);
+    // Writes a price into the box: 0 and below as an empty box.
+    void WritePrice(IHotkeyForm::Box box, double result);
     bool UpdatePrice(int kind, const std::string& text, const std::string& name);
     bool TrailingToken(const std::string& name, const std::string& value);
     bool RouteToken(const std::string& value);

@@ -5,6 +5,7 @@
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ bool DlgStopOrder::OnInitDialog()
     typeBox->setCurrentIndex(0);
     OnTypeChange();
     if (m_order.price != 0)
-        limitEdit->setText(QString::asprintf("%g", m_order.price));
+        limitEdit->setText(QString::fromStdString(DecimalText(m_order.price, kBoxDigits)));
 
     if (stopRoute) {
         char question[256];

@@ -1,5 +1,6 @@
 #include "client/trading/shorthand/ShortHandParser.h"
 
+#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/orderroad/OrderAccountRules.h"
 #include "core/ClientConfig.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 
@@ -76,22 +76,17 @@ bool IsKnownRoute(std::string_view route)
 
 } // namespace
 
-bool ShortHandParser::IsPriceText(std::string_view text)
+std::optional<double> ShortHandParser::ReadPrice(std::string_view text)
 {
+    // The line's own '+', then the price as every other road reads it.
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    if (text.empty() || text.size() > 30)
-        return false;
-    int dots = 0;
-    for (char c : text) {
-        if (c == '.')
-            ++dots;
-        else if (!IsDigit(c))
-            return false;
-    }
-    if (dots > 1 || text == ".")
-        return false;
-    return std::strtod(std::string(text).c_str(), nullptr) >= 0.000001;
+    if (text.empty())
+        return std::nullopt;
+    const std::optional<double> price = OrderPrice::Read(text);
+    if (!price || *price < 0.000001)
+        return std::nullopt;
+    return price;
 }
 
 bool ShortHandParser::Parse(std::string_view line, std::string_view accountText, std::string_view routeText,
@@ -136,14 +131,14 @@ bool ShortHandParser::Parse(std::string_view line, std::string_view accountText,
         return Fail(message, "Short hand:Wrong format between symbol and price");
 
     std::string token = NextToken(rest, TokenClass::Regular);
-    if (IsPriceText(token)) {
-        order.price = std::strtod(token.c_str(), nullptr);
+    if (const std::optional<double> price = ReadPrice(token)) {
+        order.price = *price;
         token = NextToken(rest, TokenClass::Regular);
     } else if (token == "LIMIT") {
-        const std::string price = NextToken(rest, TokenClass::Regular);
-        if (!IsPriceText(price))
+        const std::optional<double> limit = ReadPrice(NextToken(rest, TokenClass::Regular));
+        if (!limit)
             return Fail(message, "Short hand:Wrong Price of format: Should be{LIMIT Price}");
-        order.price = std::strtod(price.c_str(), nullptr);
+        order.price = *limit;
         token = NextToken(rest, TokenClass::Regular);
     } else {
         order.status |= itemOrder::kMarket;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,10 @@ public:
     static bool Parse(std::string_view line, std::string_view accountText, std::string_view routeText,
                       itemOrder& order, std::string& message);
 
-    // An optional '+', digits with at most one '.', worth at least 0.000001.
-    static bool IsPriceText(std::string_view text);
+    // A price token: an optional '+', then a price as the trading window reads one
+    // (OrderPrice::Read: digits first, at most 10 characters), worth at least 0.000001.
+    // Nothing for any other token.
+    static std::optional<double> ReadPrice(std::string_view text);
 
     // The account box: account and trader of the link, and the account's cash, CFD and
     // ownership bits; false with the reason.

@@ -1,14 +1,16 @@
 #include "client/trading/tradewnd/TradeWnd.h"
-#include "client/trading/tradewnd/ITradeHotkeys.h"
 
+#include "client/trading/OrderPrice.h"
+#include "client/trading/OrderShares.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
+#include "client/trading/tradewnd/ITradeHotkeys.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
 #include "client/trading/tradewnd/TradeWndList.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "client/trading/window/TradePanelStandIn.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
-#include "core/LeadingNumber.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "ui/controls/CFontPickStatic.h"
 #include "ui/controls/CSpinButton.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace tradewnd;
 
@@ -215,16 +218,25 @@ void TradeWnd::CreateControls()
     edit(kReserveBox, 364, 162, 84)->setEnabled(false);
     spin(kReserveSpin, 450, 162);
 
-    // Implement Range.
-    check(kImplementRange, "Implement Range", 4, 190, 130);
-    label(kRangeHighLabel, "High Range", 136, 190, 60);
-    edit(kRangeHighBox, 196, 188, 70);
-    spin(kRangeHighSpin, 268, 188);
-    spin(kRangeHighFineSpin, 282, 188);
-    label(kRangeLowLabel, "Low Range", 300, 190, 66);
-    edit(kRangeLowBox, 368, 188, 70);
-    spin(kRangeLowSpin, 440, 188);
-    spin(kRangeLowFineSpin, 454, 188);
+    // Implement Range: the check box and the two labels as wide as their texts in the
+    // form's font (the labels at least their first widths), each box and its spins after
+    // its label.
+    auto* implement = check(kImplementRange, "Implement Range", 4, 190, 130);
+    implement->resize(implement->sizeHint().width(), kRowHeight);
+    const auto textWidth = [this](const char* text, int least) {
+        return std::max(least, fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 4);
+    };
+    int x = implement->geometry().right() + 3;
+    for (const auto& [labelId, text, least, box, coarse, fine] :
+         {std::tuple{kRangeHighLabel, "High Range", 60, kRangeHighBox, kRangeHighSpin, kRangeHighFineSpin},
+          std::tuple{kRangeLowLabel, "Low Range", 66, kRangeLowBox, kRangeLowSpin, kRangeLowFineSpin}}) {
+        const int width = textWidth(text, least);
+        label(labelId, text, x, 190, width);
+        edit(box, x + width, 188, 70);
+        spin(coarse, x + width + 72, 188);
+        spin(fine, x + width + 86, 188);
+        x += width + 104;
+    }
 
     // The order buttons.
     auto order = [&](int id, const char* caption, QColor face, QColor text, int x) {
@@ -320,9 +332,9 @@ void TradeWnd::OnInitialUpdate()
     // 7. the route cascade and the default order.
     OnAccountSelChange();
     // 8. the arrow units.
-    Edit(kLeftUnitBox)->setText(QString::number(m_leftUnit, 'g', 6));
-    Edit(kRightUnitBox)->setText(QString::number(m_rightUnit, 'g', 6));
-    Edit(kHotKeyPlusBox)->setText(QString::number(m_hotKeyPlus, 'g', 6));
+    Edit(kLeftUnitBox)->setText(QString::fromStdString(DecimalText(m_leftUnit, kBoxDigits)));
+    Edit(kRightUnitBox)->setText(QString::fromStdString(DecimalText(m_rightUnit, kBoxDigits)));
+    Edit(kHotKeyPlusBox)->setText(QString::fromStdString(DecimalText(m_hotKeyPlus, kBoxDigits)));
     Edit(kShareUnitBox)->setText(QString::number(m_shareUnit));
     // 9. "Short Exempt" when the settings allow it.
     Check(kShortExempt)->setVisible(DBHelper::GetInstance().GetInt("SHORT", "EXEMPT") != 0);
@@ -374,14 +386,17 @@ QString TradeWnd::BoxText(int id, int maxLength) const
 
 double TradeWnd::BoxPrice(int id) const
 {
-    const double value = LeadingDouble(BoxText(id, 99).toStdString()).value_or(0);
+    const double value = OrderPrice::Read(BoxText(id, 99).toStdString()).value_or(0);
     return value < 0.000001 ? 0 : value;
 }
 
-int TradeWnd::BoxShares(int id) const
+std::optional<int64_t> TradeWnd::ReserveCount() const
 {
-    const int32_t value = LeadingInt(BoxText(id, 99).toStdString()).value_or(0);
-    return value < 1 ? 0 : value;
+    const QString text = BoxText(kReserveBox, 99);
+    const std::optional<int64_t> reserve = text.trimmed().isEmpty() ? 0 : TypedWhole(text.toStdString());
+    if (!reserve || *reserve < 0 || *reserve > OrderShares::kFieldLimit)
+        return std::nullopt;
+    return reserve;
 }
 
 QString TradeWnd::GetSymbolText() const
@@ -410,11 +425,13 @@ QString TradeWnd::GetStrategy() const
 }
 int TradeWnd::GetShares() const
 {
-    return BoxShares(kShareBox);
+    const std::optional<int64_t> shares = OrderShares::StepBase(BoxText(kShareBox, 99).toStdString());
+    return shares && *shares >= 1 ? static_cast<int>(*shares) : 0;
 }
 int TradeWnd::GetReserve() const
 {
-    return BoxShares(kReserveBox);
+    const std::optional<int64_t> reserve = ReserveCount();
+    return reserve && *reserve >= 1 ? static_cast<int>(*reserve) : 0;
 }
 double TradeWnd::GetLimitPrice() const
 {
@@ -468,7 +485,7 @@ void TradeWnd::ShowPriceIn(int id, double price)
     QLineEdit* box = Edit(id);
     if (!box)
         return;
-    box->setText(price == 0 ? QString() : QString::number(price, 'g', 6));
+    box->setText(price == 0 ? QString() : QString::fromStdString(DecimalText(price, kBoxDigits)));
     box->setCursorPosition(box->text().size());
 }
 

@@ -10,9 +10,11 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 class CFontPickStatic;
@@ -269,8 +271,11 @@ private:
     QLabel* Label(int id) const;
     QCheckBox* Check(int id) const;
     QString BoxText(int id, int maxLength = 49) const;
+    // A price box read as an order reads it; 0 for a text that is no price.
     double BoxPrice(int id) const;
-    int BoxShares(int id) const;
+    // The reserve box as an order reads it: empty is no reserve (0), else a whole count
+    // of the quantity field; nothing for any other text.
+    std::optional<int64_t> ReserveCount() const;
     void ShowPriceIn(int id, double price);
     void SetEnabled(int id, bool on);
     // The CFD flag of the selected account: `none` when no account is selected or it is unknown.

@@ -1,14 +1,15 @@
 // The order form's steppers, positions, keys and symbol entry.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/OrderPrice.h"
+#include "client/trading/OrderShares.h"
 #include "client/trading/tradewnd/ITradeHotkeys.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
 #include "client/trading/window/frmTrade.h"
 #include "client/trading/window/frmTradeDtc.h"
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
-#include "core/LeadingNumber.h"
-#include "core/text/strfuncs.h"
+#include "core/text/TypedNumber.h"
 #include "records/OptInfo.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
@@ -24,11 +25,6 @@
 using namespace tradewnd;
 
 namespace {
-
-int32_t LeadingShares(const QString& text)
-{
-    return LeadingInt(text.toStdString()).value_or(0);
-}
 
 int32_t PositionOf(uint32_t account, const std::string& symbol, uint8_t type)
 {
@@ -46,7 +42,11 @@ void TradeWnd::StepShares(int direction, int value)
     if (!box)
         return;
     const int32_t step = m_optionRecord ? 1 : m_shareUnit;
-    if (const auto text = StepShareText(LeadingShares(box->text()), direction, value, step))
+    // A step from the count the order would take; a text that is no count stays as typed.
+    const std::optional<int64_t> shares = OrderShares::StepBase(box->text().left(99).toStdString());
+    if (direction != 0 && !shares)
+        return;
+    if (const auto text = StepShareText(static_cast<int32_t>(shares.value_or(0)), direction, value, step))
         box->setText(QString::fromStdString(*text));
 }
 
@@ -58,7 +58,10 @@ void TradeWnd::StepReserve(int direction, int value)
     const QString type = GetOrderType();
     box->setEnabled(type == QLatin1String("LIMIT") || type == QLatin1String("STOP LIMIT"));
     const int32_t step = m_optionRecord ? 1 : 100;
-    if (const auto text = StepShareText(LeadingShares(box->text()), direction, value, step))
+    const std::optional<int64_t> reserve = ReserveCount();
+    if (direction != 0 && !reserve)
+        return;
+    if (const auto text = StepShareText(static_cast<int32_t>(reserve.value_or(0)), direction, value, step))
         box->setText(QString::fromStdString(*text));
 }
 
@@ -68,7 +71,11 @@ void TradeWnd::StepPrice(int kind, int boxId)
     if (!box)
         return;
     const std::string text = box->text().left(99).toStdString();
-    double value = ParsePriceText(text);
+    // A step from the price the order would take; a text that is no price stays as typed.
+    const std::optional<double> typed = OrderPrice::Read(text);
+    if (!typed)
+        return;
+    double value = *typed;
     if (value == 0) {
         const int seed = SeedQuoteKind(kind);
         if (seed == 0)
@@ -79,7 +86,7 @@ void TradeWnd::StepPrice(int kind, int boxId)
     if (std::abs(kind) < 1 || std::abs(kind) > 4)
         return;
     const double result = StepPriceValue(value, kind, fraction, PriceSteps{m_leftUnit, m_rightUnit});
-    box->setText(QString::fromStdString(FormatNumber(result)));
+    box->setText(QString::fromStdString(DecimalText(result, kBoxDigits)));
     box->setCursorPosition(box->text().size());
 }
 
@@ -102,10 +109,14 @@ void TradeWnd::OnSpinButton(int step, int spinId)
             box->setFocus();
             return;
         }
-        double value = ParsePriceText(box->text().toStdString());
+        // The trigger as the order reads it; a text that is no number stays as typed.
+        const QString text = box->text();
+        const std::optional<double> typed = text.trimmed().isEmpty() ? 0 : TypedDecimal(text.toStdString());
+        if (!typed)
+            return;
         const bool up = step == CSpinButton::kStepUp;
-        value = value == 0 ? GetQuotePrice(up ? 2 : 1) : value + (up ? 0.01 : -0.01);
-        box->setText(QString::number(value, 'g', 6));
+        const double value = *typed == 0 ? GetQuotePrice(up ? 2 : 1) : *typed + (up ? 0.01 : -0.01);
+        box->setText(QString::fromStdString(DecimalText(value, kBoxDigits)));
         return;
     }
     for (const SpinBox& entry : kSpinBoxes) {

@@ -10,6 +10,7 @@
 #include "core/ClientConfig.h"
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
 #include "platform/chart/ChartStandIn.h"
@@ -314,7 +315,8 @@ void TradeWnd::SetPricesFromChart(double price, double second, double third, int
             target = kRangeLowBox;
     }
     if (QLineEdit* box = Edit(target)) {
-        box->setText(QString::number(price, 'g', 6));
+        // A pointer position: six significant digits, as a price the order reads.
+        box->setText(QString::fromStdString(DecimalText(price, 6)));
         box->setCursorPosition(box->text().size());
     }
 }

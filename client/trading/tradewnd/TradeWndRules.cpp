@@ -1,6 +1,7 @@
 #include "client/trading/tradewnd/TradeWndRules.h"
 
-#include "core/LeadingNumber.h"
+#include "client/trading/OrderPrice.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 
 #include <cmath>
@@ -130,7 +131,7 @@ ChangeDisplay Level1Change(double last, double prevClose)
 
 std::string CheckPriceStepText(int box, std::string_view text, double& value)
 {
-    value = LeadingDouble(text).value_or(0);
+    value = TypedDecimal(text).value_or(0);
     const bool left = box == 1130;
     if (value < 0.00001)
         return left ? "the Min value is 0.00001" : "The min value is 0.00001!";
@@ -141,7 +142,8 @@ std::string CheckPriceStepText(int box, std::string_view text, double& value)
 
 std::string CheckShareStepText(std::string_view text, int32_t& value)
 {
-    value = LeadingInt(text).value_or(0);
+    const std::optional<int64_t> typed = TypedWhole(text);
+    value = typed && *typed >= 1 && *typed <= 1000000 ? static_cast<int32_t>(*typed) : 0;
     if (value < 1 || value > 1000000)
         return "the value is  between 1 and 1000000";
     return {};
@@ -153,9 +155,7 @@ bool IsOutOfBand(double price, double bid, double ask, double percent, double do
            (dollars >= 0 && (price < bid - dollars || price > ask + dollars));
 }
 
-double ReadStopEntry(std::string text)
+double ReadStopEntry(std::string_view text)
 {
-    if (text.empty() || !IsPriceText(text))
-        return 0;
-    return ParsePriceText(text);
+    return OrderPrice::Read(text).value_or(0);
 }

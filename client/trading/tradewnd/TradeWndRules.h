@@ -50,7 +50,8 @@ ChangeDisplay Level1Change(double last, double prevClose);
 
 // The arrow-unit boxes: the message a refused value shows, or an empty text.
 // Box 1130 and 1517 take prices from 0.00001 to 1, box 1519 whole shares from 1 to
-// 1000000. `value` receives what the text reads as.
+// 1000000, each read from the whole text; a text that is no number is refused as below
+// the range. `value` receives what the text reads as (0 for no number).
 std::string CheckPriceStepText(int box, std::string_view text, double& value);
 std::string CheckShareStepText(std::string_view text, int32_t& value);
 
@@ -58,6 +59,6 @@ std::string CheckShareStepText(std::string_view text, int32_t& value);
 // and a dollar band `dollars`; a negative band is off. True when the price is outside
 // a band that is on.
 bool IsOutOfBand(double price, double bid, double ask, double percent, double dollars);
-// A price box of the stop checks: a price text ("12.5", "12 1/2") as its price; any
-// other text reads as 0.
-double ReadStopEntry(std::string text);
+// A price box of the stop checks read as an order reads a price ("12.5", "12 1/2",
+// "1,000.50"); any other text reads as 0, which the checks refuse.
+double ReadStopEntry(std::string_view text);

@@ -2,6 +2,7 @@
 // the account, limit-price and stop-price checks, and the resets after a send.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/orderroad/OrderAccountRules.h"
@@ -10,8 +11,6 @@
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/text/TypedNumber.h"
-#include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -109,13 +108,14 @@ int TradeWnd::FillOrder(itemOrder& order)
     order.SetTypeText(type.toStdString());
 
     // Limit price: an empty box passes with 0, a typed 0 does not.
-    std::string priceText = BoxText(kLimitBox, 99).toStdString();
-    if (!order.IsMarket() && !IsPriceText(priceText)) {
+    const QString priceText = BoxText(kLimitBox, 99);
+    const std::optional<double> price = OrderPrice::Read(priceText.toStdString());
+    if (!order.IsMarket() && !price) {
         ShowStatus(LangText("msg_format", "Price format is wrong!"));
         return 0;
     }
-    order.price = ParsePriceText(priceText);
-    if (!priceText.empty() && !(order.price > 1e-9)) {
+    order.price = price.value_or(0);
+    if (!priceText.trimmed().isEmpty() && !(order.price > 1e-9)) {
         order.price = 0;
         if (!order.IsMarket() && !order.IsStop()) {
             ShowStatus(LangText("msg_zero", "Price can not be zero for limited orders!"));
@@ -171,10 +171,8 @@ bool TradeWnd::FillQuoteAndReserve(itemOrder& order, const QString& strategy)
     static const char* const kNoReserve[] = {"HIDDEN", "POV", "TWAP", "VWAP"};
     if (std::none_of(std::begin(kNoReserve), std::end(kNoReserve), [&](const char* word) { return strategy == QLatin1String(word); })) {
         // An empty reserve box is no reserve; any other text is a whole count or no order.
-        const QString reserveText = BoxText(kReserveBox, 99);
-        const std::optional<int64_t> reserve =
-            reserveText.trimmed().isEmpty() ? 0 : TypedWhole(reserveText.toStdString());
-        if (!reserve || *reserve < 0 || *reserve > OrderShares::kFieldLimit) {
+        const std::optional<int64_t> reserve = ReserveCount();
+        if (!reserve) {
             ShowStatus(LangText("reserve_share", "The reserve order share is not correct!"));
             return false;
         }
@@ -195,18 +193,23 @@ int TradeWnd::ReadImplementRange(itemOrder& order)
         return 1;
     }
     order.SetImplementRange(true);
-    std::string high = BoxText(kRangeHighBox, 99).toStdString();
-    if (!Edit(kRangeHighBox) || !IsPriceText(high)) {
+    const std::optional<double> high = OrderPrice::Read(BoxText(kRangeHighBox, 99).toStdString());
+    if (!Edit(kRangeHighBox) || !high) {
         ShowStatus(QStringLiteral("Format of Range High Price is wrong!"));
         return 0;
     }
-    order.highPrice = ParsePriceText(high);
-    std::string low = BoxText(kRangeLowBox, 99).toStdString();
-    if (!Edit(kRangeLowBox) || !IsPriceText(low)) {
+    const std::optional<double> low = OrderPrice::Read(BoxText(kRangeLowBox, 99).toStdString());
+    if (!Edit(kRangeLowBox) || !low) {
         ShowStatus(QStringLiteral("Format of Range Low Price is wrong!"));
         return 0;
     }
-    order.lowPrice = ParsePriceText(low);
+    // The same range the Modify Range dialog would take.
+    if (const std::string refusal = OrderPrice::RangeRefusal(*high, *low); !refusal.empty()) {
+        ShowStatus(QString::fromStdString(refusal));
+        return 0;
+    }
+    order.highPrice = *high;
+    order.lowPrice = *low;
     return 1;
 }
 

@@ -104,7 +104,8 @@ public:
 
     // --- what the window's layout keeps ---
     virtual double GetStep(StepBox box) const = 0;
-    // Shows the step as text in its box ("%g" for prices, "%d" for shares).
+    // Shows the step as text in its box, in a form the box reads back (DecimalText for
+    // prices, "%d" for shares).
     virtual void SetStepText(StepBox box, const QString& text) = 0;
     virtual bool IsChecked(CheckBox box) const = 0;
     virtual void SetChecked(CheckBox box, bool on) = 0;

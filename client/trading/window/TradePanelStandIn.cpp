@@ -1,5 +1,6 @@
 #include "client/trading/window/TradePanelStandIn.h"
 
+#include "core/text/TypedNumber.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
 
@@ -152,7 +153,7 @@ double TradePanelStandIn::GetStep(StepBox box) const
 
 void TradePanelStandIn::SetStepText(StepBox box, const QString& text)
 {
-    m_steps[box] = text.toDouble();
+    m_steps[box] = TypedDecimal(text.toStdString()).value_or(0);
     Record(QStringLiteral("SetStepText %1 %2").arg(int(box)).arg(text));
 }
 

@@ -15,6 +15,7 @@
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/SystemClock.h"
+#include "core/text/TypedNumber.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
 
@@ -361,13 +362,13 @@ int frmTrade::LoadLayout(const uint8_t* b, int length)
         m_panes->ApplyBookSettings();
     }
     if (groups >= 2) {
-        panel.SetStepText(ITradePanel::kPriceStep1, QString::number(layout.priceStep1, 'g', 6));
-        panel.SetStepText(ITradePanel::kPriceStep2, QString::number(layout.priceStep2, 'g', 6));
+        panel.SetStepText(ITradePanel::kPriceStep1, QString::fromStdString(DecimalText(layout.priceStep1, kBoxDigits)));
+        panel.SetStepText(ITradePanel::kPriceStep2, QString::fromStdString(DecimalText(layout.priceStep2, kBoxDigits)));
         panel.SetChecked(ITradePanel::kLockAccount, layout.lockAccount != 0);
         panel.SetAccountText(QString::fromUtf8(layout.accountText.c_str()));
     }
     if (groups >= 4)
-        panel.SetStepText(ITradePanel::kPriceStep3, QString::number(layout.priceStep3, 'g', 6));
+        panel.SetStepText(ITradePanel::kPriceStep3, QString::fromStdString(DecimalText(layout.priceStep3, kBoxDigits)));
     if (groups >= 5)
         panel.SetChecked(ITradePanel::kConfirmSending, layout.confirmSending != 0);
     if (groups >= 6 && panel.IsEnabled(ITradePanel::kShortExempt))

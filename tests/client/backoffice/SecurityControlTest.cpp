@@ -98,6 +98,8 @@ TEST_F(SecurityControl, LoadFillsTheDialogAndCommitKeepsTheStoredBits)
     });
 }
 
+// Words read 0; digits mixed with anything else are a mistyped size, refused like one
+// past the field, and nothing is sent for them.
 TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
 {
     const std::string refusal = "Shortable size must be empty or a whole number from 0 to 2147483647.";
@@ -108,8 +110,8 @@ TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
         int32_t sent; // -1: nothing
     } cases[] = {
         {"99999999999", {refusal}, -1}, {"-5", {refusal}, -1},   {"1.5", {refusal}, -1},
-        {"2 000", {}, 0},                {"abc", {}, 0},          {" 1,000 ", {}, 1000},
-        {"2147483647", {}, 2147483647},
+        {"2 000", {refusal}, -1},        {"12abc", {refusal}, -1}, {"0,500", {refusal}, -1},
+        {"abc", {}, 0},                  {" 1,000 ", {}, 1000},   {"2147483647", {}, 2147483647},
     };
     std::vector<Bytes> expected;
     Run("ann", "ann1", [&](dlgSecurityControl& dialog) {

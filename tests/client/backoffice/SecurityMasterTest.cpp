@@ -214,6 +214,7 @@ TEST_F(SecurityMaster, SizesPastTheFieldOrBelowZeroAreRefusedNamingTheBox)
         std::string refusal;
     } cases[] = {
         {"99999999999", "10", shortRefusal}, {"-5", "10", shortRefusal}, {"12.5", "10", shortRefusal},
+        {"12abc", "10", shortRefusal},       {"100", "3x", tierRefusal},
         {"100", "4294967296", tierRefusal},  {"100", "-1", tierRefusal},
     };
     for (const auto& c : cases) {

@@ -407,6 +407,45 @@ TEST_F(TradeManager, CancelReplaceOnlyFromTheOrdersTab)
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kPrice), "1.375");
 }
 
+// The replace leaves with what was typed, read from the whole text, or not at all: a
+// decimal comma, letters or a price past the field keep the dialog open and send nothing.
+TEST_F(TradeManager, CancelReplaceSendsWhatWasTypedOrNothing)
+{
+    Open();
+    const uint32_t id = Place("IBM", true, 300, 1.25);
+    const struct
+    {
+        const char* shares;
+        const char* price;
+        const char* refusal;
+    } refused[] = {
+        {"0,500", "2", "Error:Invalid Shares!"},
+        {"12abc", "2", "Error:Invalid Shares!"},
+        {"400", "0,500", "Price format is wrong."},
+        {"400", "99999999999", "Price format is wrong."},
+        {"400", "2.5x", "Price format is wrong."},
+    };
+    std::vector<std::string> said;
+    WhenShown<DlgCxlReplaceOrder>([&](DlgCxlReplaceOrder& dialog) {
+        for (const auto& c : refused) {
+            notify.Clear();
+            dialog.findChild<QLineEdit*>("1867")->setText(c.shares);
+            dialog.findChild<QLineEdit*>("1868")->setText(c.price);
+            dialog.accept();
+            said.push_back(notify.Texts().empty() ? std::string() : notify.Texts().back());
+        }
+        dialog.findChild<QLineEdit*>("1867")->setText("1,500");
+        dialog.findChild<QLineEdit*>("1868")->setText("1,000.50");
+        dialog.accept();
+    });
+    Focus(1);
+    view->OnCommand(static_cast<int>(ViewOrders::Command::CancelReplace));
+    for (size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_EQ(said.at(i), refused[i].refusal) << refused[i].shares << " / " << refused[i].price;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(14).size() == 1; }, 10000));
+    EXPECT_EQ(Requests(14)[0].bytes, testpeer::PacketWriter::Order(1020).U8(14).U32(id).F64(1000.5).I32(1500).Done());
+}
+
 TEST_F(TradeManager, StopOrdersNeverOpenTheCancelReplaceDialog)
 {
     Open();

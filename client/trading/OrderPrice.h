@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/text/TypedNumber.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The price of a new or replaced order as a user types it, read and checked the same way
+// on every road an order takes (trading window, short hand, order dialogs, basket range).
+namespace OrderPrice {
+
+// The longest price text, blanks around it not counted.
+constexpr size_t kMaxText = 10;
+
+// The price a text holds as a whole: blanks around it, then digits first, as the shared
+// reader takes a number ("12.5", "5.", "1,000.50"), or a whole number, a blank and a
+// fraction with both parts above 0 ("12 1/2", "3/8"); at most kMaxText characters.
+// 0 for a text of blanks only. Nothing for any other text ("12abc", "+5", "-5", ".5",
+// "1e3", "0,500", "99999999999").
+inline std::optional<double> Read(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return 0.0;
+    text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    if (text.size() > kMaxText)
+        return std::nullopt;
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        if (!digits(text.substr(0, 1)))
+            return std::nullopt;
+        return TypedDecimal(text);
+    }
+    // "whole num/den"; the whole number may be left out.
+    const size_t blank = text.find(' ');
+    if (blank != std::string_view::npos && blank > slash)
+        return std::nullopt;
+    const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+    const std::string_view whole = text.substr(0, start == 0 ? 0 : blank);
+    const std::string_view numerator = text.substr(start, slash - start);
+    const std::string_view denominator = text.substr(slash + 1);
+    if ((start != 0 && !digits(whole)) || !digits(numerator) || !digits(denominator))
+        return std::nullopt;
+    const std::optional<int64_t> w = whole.empty() ? std::optional<int64_t>(0) : TypedWhole(whole), n = TypedWhole(numerator),
+                                 d = TypedWhole(denominator);
+    if (!w || !n || !d || *n == 0 || *d == 0)
+        return std::nullopt;
+    return static_cast<double>(*w) + static_cast<double>(*n) / static_cast<double>(*d);
+}
+
+// Why a range of an order may not go out, empty when it may: both prices above 0, the
+// high one above the low one.
+inline std::string RangeRefusal(double high, double low)
+{
+    if (!(high > 0) || !(low > 0))
+        return "Price should be more than 0";
+    if (!(high > low))
+        return "High price should be more than low price";
+    return {};
+}
+
+} // namespace OrderPrice

@@ -1,0 +1,351 @@
+// The price and the typed numbers of an order: read alike on every road an order takes
+// (trading window, short hand, cancel/replace, basket entry), from the whole text, so that
+// what leaves is what was typed or nothing leaves; the range checked by one rule; a
+// detached window sending what its boxes showed; the arrows stepping from the whole text.
+#include "client/trading/OrderPrice.h"
+#include "client/trading/dialogs/dlgOrderModifyRange.h"
+#include "client/trading/window/frmTradeDtc.h"
+#include "tests/client/OrderRoadsFixture.h"
+#include "ui/controls/CSpinButton.h"
+
+#include <QCheckBox>
+
+#include <limits>
+#include <optional>
+
+namespace order_price_test {
+
+using namespace tradewnd;
+
+namespace {
+
+TEST(OrderPrice, ReadsTheWholePriceTextOrNothing)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<double> price;
+    } cases[] = {
+        {"10.5", 10.5},
+        {" 10.5 ", 10.5},
+        {"5.", 5.0},
+        {"1,000.50", 1000.5},
+        {"12 1/2", 12.5},
+        {"3/8", 0.375},
+        {"1234567890", 1234567890.0},
+        {"", 0.0},
+        {"   ", 0.0},
+        {"0", 0.0},
+        // Past ten characters, or anything but digits first, is no price.
+        {"99999999999", std::nullopt},
+        {"12abc", std::nullopt},
+        {"10.5x", std::nullopt},
+        {"+10", std::nullopt},
+        {"-10", std::nullopt},
+        {".5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0,500", std::nullopt},
+        {"1,00.5", std::nullopt},
+        {"12 0/2", std::nullopt},
+        {"12 1/0", std::nullopt},
+        {"12 1/2x", std::nullopt},
+        {"12  1/2", std::nullopt},
+        {"1/2 3", std::nullopt},
+        {"a 1/2", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OrderPrice::Read(c.text), c.price) << '"' << c.text << '"';
+
+    EXPECT_EQ(OrderPrice::RangeRefusal(11, 9), "");
+    EXPECT_EQ(OrderPrice::RangeRefusal(0, 0), "Price should be more than 0");
+    EXPECT_EQ(OrderPrice::RangeRefusal(11, 0), "Price should be more than 0");
+    EXPECT_EQ(OrderPrice::RangeRefusal(9, 11), "High price should be more than low price");
+    EXPECT_EQ(OrderPrice::RangeRefusal(11, 11), "High price should be more than low price");
+}
+
+class OrderPriceRoads : public OrderRoads
+{
+protected:
+    // The new orders the server received since `before`, read back.
+    std::vector<itemOrder> SentSince(size_t before)
+    {
+        std::vector<itemOrder> sent;
+        const std::vector<testpeer::Bytes> packets = NewOrderPackets(*order);
+        for (size_t i = before; i < packets.size(); ++i)
+            sent.push_back(Decoded(packets[i]));
+        return sent;
+    }
+};
+
+// One typed limit on every road: the window and the short hand send it (read back from
+// the server's side) or nothing; the replace and basket dialogs take it or refuse it.
+TEST_F(OrderPriceRoads, EveryRoadReadsAPriceAsTheWindowDoes)
+{
+    OpenWindowOnLstd();
+    const std::string format = "Price format is wrong!", replaceFormat = "Price format is wrong.";
+    const std::string noMark = "Short hand:Wrong format,Should be {A ANY,O AON}";
+    const std::string basketNumber = "Limit Price must be a number of at most 1000000.";
+    const struct
+    {
+        const char* typed;
+        PriceOutcome window, shortHand, replace, basket;
+    } cases[] = {
+        {"10.5", {10.5, ""}, {10.5, ""}, {10.5, ""}, {10.5, ""}},
+        {"1,000.50", {1000.5, ""}, {0, noMark}, {1000.5, ""}, {1000.5, ""}},
+        {"12 1/2", {12.5, ""}, {0, noMark}, {12.5, ""}, {0, basketNumber}},
+        // A decimal comma is no thousands group.
+        {"0,500", {0, format}, {0, noMark}, {0, replaceFormat}, {0, basketNumber}},
+        // One price rule: the short hand refuses what the window refuses.
+        {"99999999999", {0, format}, {0, noMark}, {0, replaceFormat}, {0, basketNumber}},
+        {"12abc", {0, format}, {0, noMark}, {0, replaceFormat}, {0, basketNumber}},
+        {"0", {0, "Price can not be zero for limited orders!"}, {0, noMark},
+         {0, "Invalid Price! \nPrice Must Be Greater Than 0."}, {0, "Price can not be zero for limited orders!"}},
+        {"1234567.5", {1234567.5, ""}, {1234567.5, ""}, {0, "Invalid Price! \nPrice is limited to 6 digits."},
+         {0, basketNumber}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = NewOrderPackets(*order).size();
+        const PriceOutcome window = Price(WindowBuy("100", c.typed));
+        EXPECT_EQ(window, c.window) << "trading window";
+        const size_t afterWindow = before + (window.refusal.empty() ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= afterWindow; }, 5000));
+        const std::vector<itemOrder> fromWindow = SentSince(before);
+        ASSERT_EQ(fromWindow.size(), afterWindow - before);
+        if (!fromWindow.empty()) {
+            EXPECT_EQ(fromWindow[0].price, c.window.price);
+            EXPECT_EQ(fromWindow[0].qty, 100);
+        }
+
+        const Taken line = ShortHandSent("B 100 LSTD " + std::string(c.typed));
+        EXPECT_EQ(Price(line), c.shortHand) << "short hand";
+        const std::vector<itemOrder> fromShortHand = SentSince(afterWindow);
+        ASSERT_EQ(fromShortHand.size(), line.refusal.empty() ? 1u : 0u);
+        if (!fromShortHand.empty()) {
+            EXPECT_EQ(fromShortHand[0].price, c.shortHand.price);
+        }
+
+        EXPECT_EQ(Price(Replace("400", c.typed)), c.replace) << "cancel/replace";
+        EXPECT_EQ(Price(BasketLine("100", c.typed)), c.basket) << "basket entry";
+    }
+}
+
+// A count with a decimal comma leaves from no road; a grouped one leaves whole.
+TEST_F(OrderPriceRoads, ACountWithADecimalCommaLeavesFromNoRoad)
+{
+    OpenWindowOnLstd();
+    const struct
+    {
+        const char* line;
+        Outcome sent;
+    } cases[] = {
+        {"B 0,500 LSTD 10", {0, "Short hand:Wrong Share of format,Should be {number}"}},
+        {"B 0,001 LSTD 10", {0, "Short hand:Wrong Share of format,Should be {number}"}},
+        {"B 1,000 LSTD 10", {1000, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Shares(ShortHandSent(c.line)), c.sent);
+    }
+    // The window and the basket's quantity and limit boxes.
+    const size_t before = NewOrderPackets(*order).size();
+    EXPECT_EQ(Shares(WindowBuy("0,500", "10")), (Outcome{0, "Error:Invalid Shares!"}));
+    EXPECT_EQ(Shares(BasketLine("0,500", "10")), (Outcome{0, "Please input Quantity!"}));
+    EXPECT_EQ(Price(BasketLine("100", "0,500")), (PriceOutcome{0, "Limit Price must be a number of at most 1000000."}));
+    EXPECT_EQ(Shares(Replace("0,500", "12.5")), (Outcome{0, "Error:Invalid Shares!"}));
+    QApplication::processEvents();
+    EXPECT_EQ(NewOrderPackets(*order).size(), before);
+}
+
+// The window's Implement Range, the Modify Range dialog and the basket's range refuse the
+// same ranges with the same texts; the window sends nothing for them.
+TEST_F(OrderPriceRoads, ARangeIsCheckedByOneRuleOnEveryRoad)
+{
+    OpenWindowOnLstd();
+    const std::string zero = "Price should be more than 0", higher = "High price should be more than low price";
+    const struct
+    {
+        const char* high;
+        const char* low;
+        std::string refusal; // empty: taken
+        double sentHigh = 0, sentLow = 0;
+    } cases[] = {
+        {"", "", zero},
+        {"0", "9", zero},
+        {"9", "11", higher},
+        {"11", "11", higher},
+        {"11", "9", "", 11, 9},
+        {"1,011.5", "9 1/2", "", 1011.5, 9.5},
+    };
+    form->SetImplementRange(true);
+    itemOrder ranged;
+    ranged.orderid = 7001;
+    CopyText(ranged.secsym, "LSTD");
+    ranged.SetImplementRange(true);
+    ranged.highPrice = 11;
+    ranged.lowPrice = 9;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.high) + " / " + c.low);
+        const size_t before = NewOrderPackets(*order).size();
+        SetBox(kRangeHighBox, QString::fromLatin1(c.high));
+        SetBox(kRangeLowBox, QString::fromLatin1(c.low));
+        const Taken window = WindowBuy("100", "10");
+        EXPECT_EQ(window.refusal, c.refusal) << "trading window";
+        const size_t wanted = before + (c.refusal.empty() ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        const std::vector<itemOrder> sent = SentSince(before);
+        ASSERT_EQ(sent.size(), wanted - before);
+        if (!sent.empty()) {
+            EXPECT_TRUE(sent[0].IsImplementRange());
+            EXPECT_EQ(sent[0].highPrice, c.sentHigh);
+            EXPECT_EQ(sent[0].lowPrice, c.sentLow);
+        }
+
+        // The Modify Range dialog reads its boxes as numbers: an empty box or a fraction is
+        // not one of its own.
+        const bool numbers = *c.high && *c.low && std::string(c.low).find('/') == std::string::npos;
+        if (numbers) {
+            notify.Clear();
+            dlgOrderModifyRange modify;
+            modify.SetOrder(&ranged);
+            modify.OnInitDialog();
+            modify.findChild<QLineEdit*>("1029")->setText(QString::fromLatin1(c.high));
+            modify.findChild<QLineEdit*>("1030")->setText(QString::fromLatin1(c.low));
+            modify.accept();
+            EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal})
+                << "modify range";
+        }
+
+        const Taken basket = BasketLine("100", "10", c.high, c.low);
+        EXPECT_EQ(basket.refusal, c.refusal) << "basket entry";
+        if (basket.refusal.empty()) {
+            EXPECT_EQ(basket.order.highPrice, c.sentHigh);
+            EXPECT_EQ(basket.order.lowPrice, c.sentLow);
+        }
+    }
+}
+
+// Detach and attach carry what the boxes hold: the twin sends the typed count and price.
+TEST_F(OrderPriceRoads, ADetachedWindowSendsWhatItsBoxesShowed)
+{
+    OpenWindowOnLstd();
+    SetBox(kShareBox, QStringLiteral("1,000"));
+    SetBox(kLimitBox, QStringLiteral("1,000.50"));
+    SetBox(kRangeHighBox, QStringLiteral("1,011.25"));
+    tradeFrame->Detach();
+    frmTradeDtc* twin = tradeFrame->Twin();
+    ASSERT_TRUE(twin);
+    auto& twinForm = dynamic_cast<TradeWnd&>(twin->GetTradeWnd());
+    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kShareBox)->text(), "1000");
+    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kLimitBox)->text(), "1000.5");
+    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kRangeHighBox)->text(), "1011.25");
+
+    size_t before = NewOrderPackets(*order).size();
+    twinForm.StatusLine()->Clear(false);
+    QTest::mouseClick(twinForm.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));
+    std::vector<itemOrder> sent = SentSince(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].qty, 1000);
+    EXPECT_EQ(sent[0].price, 1000.5);
+
+    twinForm.ControlAs<QLineEdit>(kShareBox)->setText(QStringLiteral("2,500"));
+    twinForm.ControlAs<QLineEdit>(kLimitBox)->setText(QStringLiteral("12,345.6"));
+    twin->AttachBack();
+    QApplication::processEvents();
+    EXPECT_EQ(form->ControlAs<QLineEdit>(kShareBox)->text(), "2500");
+    EXPECT_EQ(form->ControlAs<QLineEdit>(kLimitBox)->text(), "12345.6");
+    before = NewOrderPackets(*order).size();
+    EXPECT_EQ(Shares(WindowBuy("2500", "12345.6")).refusal, "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));
+    sent = SentSince(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].qty, 2500);
+    EXPECT_EQ(sent[0].price, 12345.6);
+}
+
+// An arrow steps from the whole text, read as Send reads it; a text that is no number
+// stays as typed.
+TEST_F(OrderPriceRoads, ArrowsStepFromTheWholeText)
+{
+    OpenWindowOnLstd();
+    const int up = CSpinButton::kStepUp;
+    struct Case
+    {
+        const char* before;
+        const char* after;
+    };
+    // The share box steps by the share unit (100), the reserve box by 100.
+    const Case shares[] = {{"1,000", "1100"}, {"", "100"}, {"300-", "400"}, {"12abc", "12abc"},
+                           {"0,500", "0,500"}, {"1e3", "1e3"}, {"99999999999", "99999999999"}};
+    for (const Case& c : shares) {
+        SCOPED_TRACE(c.before);
+        SetBox(kShareBox, QString::fromLatin1(c.before));
+        form->OnSpinButton(up, kShareSpin);
+        EXPECT_EQ(form->ControlAs<QLineEdit>(kShareBox)->text(), c.after) << "share";
+        SetBox(kReserveBox, QString::fromLatin1(c.before));
+        form->OnSpinButton(up, kReserveSpin);
+        EXPECT_EQ(form->ControlAs<QLineEdit>(kReserveBox)->text(), std::string(c.before) == "300-" ? "300-" : c.after)
+            << "reserve";
+    }
+    const Case prices[] = {{"1,000.50", "1000.6"}, {"12 1/2", "12.625"}, {"12abc", "12abc"}, {"0,500", "0,500"}};
+    for (const Case& c : prices) {
+        SCOPED_TRACE(c.before);
+        SetBox(kLimitBox, QString::fromLatin1(c.before));
+        form->OnSpinButton(up, kLimitSpin);
+        EXPECT_EQ(form->ControlAs<QLineEdit>(kLimitBox)->text(), c.after) << "limit";
+    }
+    // What the arrow wrote is what BUY sends.
+    SetBox(kShareBox, QStringLiteral("1,000"));
+    form->OnSpinButton(up, kShareSpin);
+    SetBox(kReserveBox, QString());
+    const size_t before = NewOrderPackets(*order).size();
+    EXPECT_EQ(Shares(WindowBuy(form->ControlAs<QLineEdit>(kShareBox)->text().toStdString(), "10")), (Outcome{1100, ""}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));
+    EXPECT_EQ(SentSince(before).at(0).qty, 1100);
+
+    // The basket entry's quantity and price arrows.
+    dlgBasketEnter basket(QStringLiteral("Basket Order"), nullptr, nullptr);
+    auto* qty = basket.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kQty));
+    const Case basketQty[] = {{"1,000", "1100"}, {"", "100"}, {"12abc", "12abc"}, {"0,500", "0,500"}};
+    for (const Case& c : basketQty) {
+        SCOPED_TRACE(c.before);
+        qty->setText(QString::fromLatin1(c.before));
+        basket.Step(dlgBasketEnter::kQtySpin, 1);
+        EXPECT_EQ(qty->text(), c.after) << "basket quantity";
+    }
+    auto* limit = basket.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kLimit));
+    const Case basketLimit[] = {{"1,000.5", "1000.60"}, {"", "0.10"}, {"12abc", "12abc"}, {"0,500", "0,500"}};
+    for (const Case& c : basketLimit) {
+        SCOPED_TRACE(c.before);
+        limit->setText(QString::fromLatin1(c.before));
+        basket.Step(dlgBasketEnter::kLimitSpin, 1);
+        EXPECT_EQ(limit->text(), c.after) << "basket limit";
+    }
+
+    // Cancel/replace's Original Qty and Price arrows.
+    DlgCxlReplaceOrder replace;
+    replace.SetShares(3);
+    replace.SetPrice(12.5);
+    replace.OnInitDialog();
+    auto* replaceShares = replace.findChild<QLineEdit*>("1867");
+    const Case replaceQty[] = {{"1,500", "1600"}, {"12abc", "12abc"}, {"0,500", "0,500"}, {"", "100"}};
+    for (const Case& c : replaceQty) {
+        SCOPED_TRACE(c.before);
+        replaceShares->setText(QString::fromLatin1(c.before));
+        replace.OnSpin(DlgCxlReplaceOrder::kShareSpin, up);
+        EXPECT_EQ(replaceShares->text(), c.after) << "replace quantity";
+    }
+    auto* replacePrice = replace.findChild<QLineEdit*>("1868");
+    const Case replacePrices[] = {{"1,000.50", "1000.6"}, {"12 1/2", "12.625"}, {"12abc", "12abc"}};
+    for (const Case& c : replacePrices) {
+        SCOPED_TRACE(c.before);
+        replacePrice->setText(QString::fromLatin1(c.before));
+        replace.OnSpin(DlgCxlReplaceOrder::kCoarseSpin, up);
+        EXPECT_EQ(replacePrice->text(), c.after) << "replace price";
+    }
+}
+
+} // namespace
+
+} // namespace order_price_test

@@ -9,7 +9,7 @@
 #include "core/DBMailHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -130,7 +130,7 @@ ClientConfig::LanguageSetting ClientConfig::ReadLanguageSetting()
         db.SetValue("LANGUAGE", "ID", "1");
         setting.useEnglish = false;
     } else {
-        setting.useEnglish = LeadingInt(id).value_or(0) <= 0;
+        setting.useEnglish = StoredTextInt(id).value_or(0) <= 0;
     }
     setting.typeCode = db.GetValue("LANGUAGE", "TYPE_CODE");
     return setting;
@@ -141,10 +141,10 @@ void ClientConfig::ReadHeartbeat()
     // "interval|misses"; a number that cannot be read keeps its initial value.
     const std::string value = DBHelper::GetInstance().GetValue("Connection", "HeartBeat");
     size_t used = 0;
-    if (const auto interval = LeadingInt(value, &used)) {
+    if (const auto interval = StoredTextInt(value, &used)) {
         heartbeatInterval = *interval;
         if (used < value.size() && value[used] == '|') {
-            if (const auto misses = LeadingInt(std::string_view(value).substr(used + 1)))
+            if (const auto misses = StoredTextInt(std::string_view(value).substr(used + 1)))
                 heartbeatMissLimit = *misses;
         }
     }
@@ -281,7 +281,7 @@ int ClientConfig::AllocBasketOrderID()
         ids.remove_attribute("BasketOrderID");
         ids.append_attribute("Date").set_value(day.c_str());
     } else {
-        const int last = LeadingInt(ids.attribute("BasketOrderID").value()).value_or(0);
+        const int last = StoredTextInt(ids.attribute("BasketOrderID").value()).value_or(0);
         // A hand-edited counter at the limit starts again rather than overflow.
         id = last < INT_MAX ? last + 1 : 1;
     }
@@ -303,7 +303,7 @@ void ClientConfig::EndBasketIdBatch()
     // Give back the unused rest of the block, unless the file has moved on since.
     pugi::xml_node ids = DBHelper::GetInstance().FindSection("IDConfig");
     if (!ids || block.day != ids.attribute("Date").value() ||
-        LeadingInt(ids.attribute("BasketOrderID").value()).value_or(0) != block.end)
+        StoredTextInt(ids.attribute("BasketOrderID").value()).value_or(0) != block.end)
         return;
     SetBasketIdCounter(ids, block.last);
     DBHelper::GetInstance().Save();

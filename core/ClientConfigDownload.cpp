@@ -3,7 +3,7 @@
 #include "core/ClientConfig.h"
 
 #include "core/ActionLog.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <algorithm>
 
@@ -74,7 +74,7 @@ bool ClientConfig::IsDownloadComplete() const
 int ClientConfig::AddRouteIdLine(const std::string& line)
 {
     const std::string_view idText = std::string_view(line).substr(0, line.find(':'));
-    const int id = LeadingInt(idText).value_or(0);
+    const int id = StoredTextInt(idText).value_or(0);
     if (id < 0 || id > 100)
         return 0;
     return routeIdLines.emplace(id, line).second ? 1 : 0;

@@ -4,7 +4,7 @@
 #include "core/Globalization.h"
 #include "core/ActionLog.h"
 #include "core/IColumnGrid.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,7 +18,7 @@ std::optional<int> AttributeInt(const pugi::xml_node& element, const char* name)
     const pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
         return std::nullopt;
-    return LeadingInt(attribute.value());
+    return StoredTextInt(attribute.value());
 }
 
 } // namespace

@@ -2,16 +2,16 @@
 
 #include "core/CModuleVersion.h"
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "core/ProgramDir.h"
 
 #include <filesystem>
 
 uint16_t Config::VersionNumber(const std::string& versionText)
 {
-    const int first = LeadingInt(versionText).value_or(0);
+    const int first = StoredTextInt(versionText).value_or(0);
     const size_t comma = versionText.find(',');
-    const int second = comma == std::string::npos ? 0 : LeadingInt(versionText.substr(comma + 1)).value_or(0);
+    const int second = comma == std::string::npos ? 0 : StoredTextInt(versionText.substr(comma + 1)).value_or(0);
     return static_cast<uint16_t>((first & 0xFF) << 8 | (second & 0xFF));
 }
 

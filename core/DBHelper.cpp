@@ -3,7 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/DAORecordSet.h"
 #include "core/DeveloperTrace.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "core/LocalTables.h"
 #include "core/XmlFile.h"
 
@@ -157,18 +157,18 @@ std::optional<std::string> DBHelper::GetValueBuf(const std::string& section, con
 
 int DBHelper::GetInt(const std::string& section, const std::string& key) const
 {
-    return LeadingInt(GetValue(section, key)).value_or(0);
+    return StoredTextInt(GetValue(section, key)).value_or(0);
 }
 
 int DBHelper::GetIntDef(const std::string& section, const std::string& key, int def) const
 {
     const std::string value = GetValue(section, key);
-    return value.empty() ? def : LeadingInt(value).value_or(0);
+    return value.empty() ? def : StoredTextInt(value).value_or(0);
 }
 
 double DBHelper::GetDouble(const std::string& section, const std::string& key) const
 {
-    return LeadingDouble(GetValue(section, key)).value_or(0.0);
+    return StoredTextDouble(GetValue(section, key)).value_or(0.0);
 }
 
 int DBHelper::SetValue(const std::string& section, const std::string& key, const std::string& value)
@@ -306,7 +306,7 @@ int DBHelper::LoadEcnList(std::map<std::string, int>& names)
     if (!rs.Open(&m_database, GenConfigSelect("id=?"), {kEcnListId}))
         return 0;
     for (; !rs.IsEOF(); rs.MoveNext())
-        names[rs.GetFieldText("subid")] = LeadingInt(rs.GetFieldText("content")).value_or(0);
+        names[rs.GetFieldText("subid")] = StoredTextInt(rs.GetFieldText("content")).value_or(0);
     return 1;
 }
 

@@ -50,7 +50,7 @@ std::string TakeField(std::string_view& rest, size_t capacity)
     return std::string(Trim(field));
 }
 
-int LeadingInt(const std::string& text)
+int FieldNumber(const std::string& text)
 {
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
@@ -245,7 +245,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
             }
             std::string_view rest = line;
             HotkeyEntry& row = m_rows[static_cast<size_t>(next++)];
-            row.number = LeadingInt(TakeField(rest, 5));
+            row.number = FieldNumber(TakeField(rest, 5));
             row.description = TakeField(rest, kDescriptionMax + 1);
             row.hotKey = TakeField(rest, kHotKeyMax + 1);
             row.command = TakeField(rest, kCommandMax + 1);

@@ -1,7 +1,7 @@
 #include "net/VersionWord.h"
 
 #include "VersionInfo.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 uint16_t PackVersionWord(std::string_view productVersion)
 {
@@ -9,7 +9,7 @@ uint16_t PackVersionWord(std::string_view productVersion)
     for (int i = 0; i < 4; ++i) {
         int number = 0;
         if (!productVersion.empty()) {
-            number = LeadingInt(productVersion).value_or(0);
+            number = StoredTextInt(productVersion).value_or(0);
             const size_t comma = productVersion.find(',');
             productVersion = comma == std::string_view::npos ? std::string_view() : productVersion.substr(comma + 1);
         }

@@ -1,7 +1,7 @@
 #include "records/FileImports.h"
 
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "records/ITraderImportTimer.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
@@ -57,9 +57,9 @@ int ImportPositionFile(const std::vector<std::string>& lines)
             skipped.push_back("line " + std::to_string(i + 1) + ": " + lines[i]);
             continue;
         }
-        const int type = LeadingInt(fields[3]).value_or(0);
-        const auto shares = LeadingInt(fields[4]).value_or(0);
-        const double price = LeadingDouble(fields[7]).value_or(0.0);
+        const int type = StoredTextInt(fields[3]).value_or(0);
+        const auto shares = StoredTextInt(fields[4]).value_or(0);
+        const double price = StoredTextDouble(fields[7]).value_or(0.0);
         imported += ImportPosition(fields[1], fields[2], type, shares, price) == 1 ? 1 : 0;
     }
     ReportSkipped(kPositionFormat, skipped);

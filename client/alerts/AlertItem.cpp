@@ -5,7 +5,7 @@
 #include "client/alerts/IAlertPopups.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "core/ProgramDir.h"
 
 namespace {
@@ -91,7 +91,7 @@ std::string AlertItem::FullSecText() const
 pugi::xml_node AlertItem::FindElement() const
 {
     for (pugi::xml_node element : AlertsSection().children("Alert"))
-        if (LeadingInt(element.child_value("ID")).value_or(0) == id)
+        if (StoredTextInt(element.child_value("ID")).value_or(0) == id)
             return element;
     return {};
 }
@@ -164,9 +164,9 @@ bool AlertItem::Load(int32_t elementId, const pugi::xml_node& element)
     symbol = secSymbol;
     if (first != std::string::npos) {
         const std::string_view rest = std::string_view(sec).substr(first + 1);
-        flags = static_cast<uint32_t>(LeadingInt(rest).value_or(0));
+        flags = static_cast<uint32_t>(StoredTextInt(rest).value_or(0));
         const size_t second = rest.find(',');
-        orderParameter = second == std::string_view::npos ? 0 : LeadingInt(rest.substr(second + 1)).value_or(0);
+        orderParameter = second == std::string_view::npos ? 0 : StoredTextInt(rest.substr(second + 1)).value_or(0);
     }
     conditions = list;
     soundFile = element.child_value("SNDFILE");

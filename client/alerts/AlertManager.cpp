@@ -4,7 +4,7 @@
 #include "client/alerts/AlertSound.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "net/quote/CSocketQuoteServer.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ void AlertManager::LoadAll()
     const pugi::xml_node section = DBHelper::GetInstance().FindSection("Alerts");
     // Even an alert that is not loaded keeps its id from new alerts.
     for (const pugi::xml_node element : section.children("Alert")) {
-        const int32_t id = LeadingInt(element.child_value("ID")).value_or(0);
+        const int32_t id = StoredTextInt(element.child_value("ID")).value_or(0);
         if (id > 0)
             m_nextId = std::max<int64_t>(m_nextId, int64_t{id} + 1);
     }
@@ -64,7 +64,7 @@ void AlertManager::LoadAll()
     // did not load is never taken for another alert's.
     std::set<int32_t> seen;
     for (pugi::xml_node element : section.children("Alert")) {
-        const int32_t id = LeadingInt(element.child_value("ID")).value_or(0);
+        const int32_t id = StoredTextInt(element.child_value("ID")).value_or(0);
         if (id <= 0)
             continue;
         const bool duplicate = !seen.insert(id).second;

@@ -1,6 +1,6 @@
 #include "core/text/strfuncs.h"
 
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <algorithm>
 #include <cassert>
@@ -109,7 +109,7 @@ int32_t ReadInt(std::string_view text)
 // scanf's "%lf" in the C locale: 0 when nothing is read.
 double ReadDouble(std::string_view text)
 {
-    return LeadingDouble(text).value_or(0);
+    return StoredTextDouble(text).value_or(0);
 }
 
 uint64_t Magnitude(int64_t value)
@@ -236,7 +236,7 @@ ChangeText FormatChangeText(double base, double current, int mode)
     return result;
 }
 
-double ParsePriceText(std::string_view text)
+double WrittenPriceValue(std::string_view text)
 {
     if (!HasFraction(text))
         return ReadDouble(text);

@@ -37,8 +37,9 @@ ChangeText FormatChangeText(double base, double current, int mode);
 
 // Text to number
 
-// "whole num/den" or a decimal number; 0 when the text is not a number.
-double ParsePriceText(std::string_view text);
+// The value of a price text the program wrote: "whole num/den" or a decimal number; 0 when
+// the text is not a number. A typed price is read by the order price rule instead.
+double WrittenPriceValue(std::string_view text);
 bool HasFraction(std::string_view text);
 // A price entry of at most 10 characters: digits, digits '.' digits, or digits ' '
 // num '/' den with both above 0; the empty text passes. Trailing blanks are cut from

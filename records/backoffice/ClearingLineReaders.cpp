@@ -1,6 +1,6 @@
 #include "records/backoffice/ClearingLineReaders.h"
 
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "core/text/strfuncs.h"
 
 #include <cctype>
@@ -71,12 +71,12 @@ private:
 
 int32_t PositionIntOf(std::string_view text)
 {
-    return LeadingInt(text).value_or(0);
+    return StoredTextInt(text).value_or(0);
 }
 
 double PositionNumberOf(std::string_view text)
 {
-    return LeadingDouble(text).value_or(0);
+    return StoredTextDouble(text).value_or(0);
 }
 
 int32_t PositionNegated(int32_t value)

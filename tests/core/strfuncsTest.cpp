@@ -120,7 +120,7 @@ TEST(strfuncs, ParsePriceTextReadsFractionsAndDecimals)
         {"abc", 0},        {"", 0},            {"1/2", 0},       {"12 1 /4", 0}, {"12 3/0", 0},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(ParsePriceText(c.text), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(WrittenPriceValue(c.text), c.value) << c.text;
     EXPECT_TRUE(HasFraction("12 1/4"));
     EXPECT_FALSE(HasFraction("12.25"));
 }
@@ -327,8 +327,8 @@ TEST(strfuncs, NumbersReadAndWriteAPointWhateverTheLocale)
     EXPECT_EQ(FormatNumberGrouped(-1234.5, 2), "-1,234.50");
     EXPECT_EQ(FormatFixed(2.50, 2), "2.5");
     EXPECT_EQ(FormatChangeText(20, 21.5, 3).text, "1.5(7.5%)");
-    EXPECT_EQ(ParsePriceText("12.25"), 12.25);
-    EXPECT_EQ(ParsePriceText(" 0.5x"), 0.5);
+    EXPECT_EQ(WrittenPriceValue("12.25"), 12.25);
+    EXPECT_EQ(WrittenPriceValue(" 0.5x"), 0.5);
 }
 
 } // namespace

@@ -244,7 +244,7 @@ TEST_F(CGridCtrlExTest, ResortEqualsAFullStableSortAfterEveryPassOfWrites)
         grid.SetSortColumnEx(1);
         grid.SetSortAscending(true);
         const int first = c.totalsRow > 0 ? c.totalsRow + 1 : 1;
-        const auto key = [&](const QString& text) { return c.type == GRID_SORT_TEXT ? 0.0 : LeadingDouble(text); };
+        const auto key = [&](const QString& text) { return c.type == GRID_SORT_TEXT ? 0.0 : CellTextDouble(text); };
         const auto less = [&](const QString& a, const QString& b, bool ascending) {
             if (c.type == GRID_SORT_TEXT)
                 return ascending ? a < b : b < a;

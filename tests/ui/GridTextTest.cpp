@@ -22,7 +22,7 @@ TEST(GridText, LeadingIntReadsTheLeadingDecimalNumber)
         {u"", 0},        {u"3.9", 3},      {u"- 4", 0}, {u"99999999999", INT_MAX}, {u"-99999999999", INT_MIN},
     };
     for (const IntCase& c : cases)
-        EXPECT_EQ(LeadingInt(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(CellTextInt(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
 struct DoubleCase
@@ -31,7 +31,7 @@ struct DoubleCase
     double value;
 };
 
-TEST(GridText, LeadingDoubleReadsTheLeadingNumberWhateverTheLocale)
+TEST(GridText, CellTextDoubleReadsTheLeadingNumberWhateverTheLocale)
 {
     const DoubleCase cases[] = {
         {u"0.5", 0.5}, {u"-1", -1},      {u" 10.25abc", 10.25}, {u"abc", 0},  {u"", 0},
@@ -40,7 +40,7 @@ TEST(GridText, LeadingDoubleReadsTheLeadingNumberWhateverTheLocale)
         {u"1e400", HUGE_VAL}, {u"-1E+400x", -HUGE_VAL},
     };
     for (const DoubleCase& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingDouble(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_DOUBLE_EQ(CellTextDouble(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
 } // namespace

@@ -124,7 +124,7 @@ QString CGridCtrl::GetItemText(int row, int col) const
 
 int CGridCtrl::GetItemInt(int row, int col) const
 {
-    return LeadingInt(GetItemText(row, col));
+    return CellTextInt(GetItemText(row, col));
 }
 
 bool CGridCtrl::SetItemInt(int row, int col, int value)

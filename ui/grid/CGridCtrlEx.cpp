@@ -53,7 +53,7 @@ void CGridCtrlEx::UpdateTotals()
         if (type & GRID_SORT_DECIMAL) {
             double sum = 0;
             for (int row = m_totalsRow + 1; row < rows; ++row)
-                sum += LeadingDouble(GetItemTextSafe(row, col));
+                sum += CellTextDouble(GetItemTextSafe(row, col));
             // A zero total reads "0.00" as the money figures above it do (never "-0.00").
             const bool zero = sum <= 1e-7 && sum >= -1e-7;
             SetItemTextFmtSafe(m_totalsRow, col, zero ? "%.2f" : "%.10g", zero ? 0.0 : sum);
@@ -61,7 +61,7 @@ void CGridCtrlEx::UpdateTotals()
             // Summed wide: a column of large quantities must not wrap around.
             long long sum = 0;
             for (int row = m_totalsRow + 1; row < rows; ++row)
-                sum += LeadingInt(GetItemTextSafe(row, col));
+                sum += CellTextInt(GetItemTextSafe(row, col));
             SetItemTextFmtSafe(m_totalsRow, col, "%lld", sum);
         }
     }

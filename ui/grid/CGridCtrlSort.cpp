@@ -20,7 +20,7 @@ struct TextKey
 
 struct NumericKey
 {
-    static double Of(const QString& text) { return LeadingDouble(text); }
+    static double Of(const QString& text) { return CellTextDouble(text); }
 };
 
 template <class Value>

@@ -1,6 +1,6 @@
 #include "ui/grid/GridText.h"
 
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <string_view>
 
@@ -29,12 +29,12 @@ private:
 
 } // namespace
 
-int LeadingInt(QStringView text)
+int CellTextInt(QStringView text)
 {
-    return ::LeadingInt(AsciiPrefix(text).View()).value_or(0);
+    return ::StoredTextInt(AsciiPrefix(text).View()).value_or(0);
 }
 
-double LeadingDouble(QStringView text)
+double CellTextDouble(QStringView text)
 {
-    return ::LeadingDouble(AsciiPrefix(text).View()).value_or(0.0);
+    return ::StoredTextDouble(AsciiPrefix(text).View()).value_or(0.0);
 }

@@ -1,6 +1,6 @@
 #include "client/backoffice/positions/AdmPositionFilter.h"
 
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
@@ -22,7 +22,7 @@ bool AdmPositionFilter::Passes(const itemPosition* position, const ManagerFilter
 
 int AdmPositionFilter::TypeOf(const std::string& text)
 {
-    return LeadingInt(std::string_view(text).substr(0, ManagerFilter::kShortText)).value_or(0);
+    return StoredTextInt(std::string_view(text).substr(0, ManagerFilter::kShortText)).value_or(0);
 }
 
 bool IsInUserBranch(const itemPosition& position)

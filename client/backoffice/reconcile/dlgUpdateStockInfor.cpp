@@ -4,7 +4,7 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "records/backoffice/PositionFileText.h"
 #include "records/backoffice/StockChange.h"
 #include "records/itemTrader.h"
@@ -22,7 +22,7 @@ constexpr const char* kStockChangeTitles[] = {"Orig Sym", "New Sym", "Orig Shr",
 // The integer a share cell starts with; 0 when none.
 int StockSharesIn(const QString& text)
 {
-    return LeadingInt(text.toStdString()).value_or(0);
+    return StoredTextInt(text.toStdString()).value_or(0);
 }
 } // namespace
 

@@ -18,7 +18,7 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
@@ -60,8 +60,8 @@ void TellChartLanguage()
 {
     const DBHelper& settings = DBHelper::GetInstance();
     const std::string id = settings.GetValue("LANGUAGE", "ID");
-    const int code = LeadingInt(settings.GetValue("LANGUAGE", "TYPE_CODE")).value_or(0);
-    ChartFrameLibrary().Chart_SetLanguage(id.empty() ? 1 : LeadingInt(id).value_or(0), code);
+    const int code = StoredTextInt(settings.GetValue("LANGUAGE", "TYPE_CODE")).value_or(0);
+    ChartFrameLibrary().Chart_SetLanguage(id.empty() ? 1 : StoredTextInt(id).value_or(0), code);
 }
 
 // Enter, End and the arrow keys keep their own meaning in a chart's frame.

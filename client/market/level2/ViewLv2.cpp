@@ -345,7 +345,7 @@ void ViewLv2::OnBookClick(int row, int col)
     TradeWindowPanes* panes = Panes();
     if (panes && row >= 1 && row < m_grid->GetRowCount() && col != kType && col >= 0 && col < kColumns) {
         const QString participant = m_grid->GetItemText(row, kLabel).left(4);
-        const double price = ParsePriceText(m_grid->GetItemText(row, kPrice).toStdString());
+        const double price = WrittenPriceValue(m_grid->GetItemText(row, kPrice).toStdString());
         if (col == kLabel)
             panes->FillFromBook(kParticipantFlag, participant, price, 0);
         else if (col == kPrice)

@@ -190,7 +190,7 @@ dlgOrderConfirmation::Texts dlgOrderConfirmation::PreviewTexts(const itemOrder& 
         t.type = QStringLiteral("MARKET");
         t.firstPriceLabel = kBlank;
         t.secondPriceLabel = kBlank;
-        t.amount = AmountText(order.qty * ParsePriceText(lastText.toStdString()) * multiplier);
+        t.amount = AmountText(order.qty * WrittenPriceValue(lastText.toStdString()) * multiplier);
     } else {
         t.type = QStringLiteral("LIMIT");
         t.firstPrice = OrderPriceText(order.price);

@@ -1,4 +1,4 @@
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct IntCase
     size_t used;
 };
 
-TEST(LeadingNumber, IntegersReadLikeAtoiAndSaturate)
+TEST(StoredTextNumber, IntegersReadLikeAtoiAndSaturate)
 {
     const IntCase cases[] = {
         {"42", 42, 2},           {"  -7|3", -7, 4},     {"+5x", 5, 2},
@@ -24,7 +24,7 @@ TEST(LeadingNumber, IntegersReadLikeAtoiAndSaturate)
     };
     for (const IntCase& c : cases) {
         size_t used = 0;
-        EXPECT_EQ(LeadingInt(c.text, &used), c.value) << c.text;
+        EXPECT_EQ(StoredTextInt(c.text, &used), c.value) << c.text;
         if (c.value) {
             EXPECT_EQ(used, c.used) << c.text;
         }
@@ -37,7 +37,7 @@ struct DoubleCase
     std::optional<double> value;
 };
 
-TEST(LeadingNumber, DoublesReadLikeAtofWithoutInfinityOrNanTexts)
+TEST(StoredTextNumber, DoublesReadLikeAtofWithoutInfinityOrNanTexts)
 {
     const DoubleCase cases[] = {
         {"0.05", 0.05},  {" -12.5abc", -12.5}, {"1e3", 1000.0},  {"+2.25", 2.25},
@@ -46,7 +46,7 @@ TEST(LeadingNumber, DoublesReadLikeAtofWithoutInfinityOrNanTexts)
         {"x1", std::nullopt},
     };
     for (const DoubleCase& c : cases)
-        EXPECT_EQ(LeadingDouble(c.text), c.value) << c.text;
+        EXPECT_EQ(StoredTextDouble(c.text), c.value) << c.text;
 }
 
 } // namespace

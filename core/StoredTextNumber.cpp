@@ -1,4 +1,4 @@
-#include "core/LeadingNumber.h"
+#include "core/StoredTextNumber.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,7 +25,7 @@ size_t NumberStart(std::string_view text)
 
 } // namespace
 
-std::optional<int32_t> LeadingInt(std::string_view text, size_t* used)
+std::optional<int32_t> StoredTextInt(std::string_view text, size_t* used)
 {
     const size_t start = NumberStart(text);
     int64_t value = 0;
@@ -51,7 +51,7 @@ std::optional<int32_t> LeadingInt(std::string_view text, size_t* used)
     return static_cast<int32_t>(value);
 }
 
-std::optional<double> LeadingDouble(std::string_view text)
+std::optional<double> StoredTextDouble(std::string_view text)
 {
     // Only digits, a point and an exponent may follow the sign: "inf" and "nan", which
     // from_chars would take, are no prices and would upset every comparison.

@@ -27,30 +27,11 @@ inline std::optional<double> Read(std::string_view text)
     text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
     if (text.size() > kMaxText)
         return std::nullopt;
-    const auto digits = [](std::string_view part) {
-        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    const size_t slash = text.find('/');
-    if (slash == std::string_view::npos) {
-        if (!digits(text.substr(0, 1)))
-            return std::nullopt;
-        return TypedDecimal(text);
-    }
-    // "whole num/den"; the whole number may be left out.
-    const size_t blank = text.find(' ');
-    if (blank != std::string_view::npos && blank > slash)
+    if (text.find('/') != std::string_view::npos)
+        return TypedFraction(text);
+    if (text.find_first_of("0123456789") != 0)
         return std::nullopt;
-    const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
-    const std::string_view whole = text.substr(0, start == 0 ? 0 : blank);
-    const std::string_view numerator = text.substr(start, slash - start);
-    const std::string_view denominator = text.substr(slash + 1);
-    if ((start != 0 && !digits(whole)) || !digits(numerator) || !digits(denominator))
-        return std::nullopt;
-    const std::optional<int64_t> w = whole.empty() ? std::optional<int64_t>(0) : TypedWhole(whole), n = TypedWhole(numerator),
-                                 d = TypedWhole(denominator);
-    if (!w || !n || !d || *n == 0 || *d == 0)
-        return std::nullopt;
-    return static_cast<double>(*w) + static_cast<double>(*n) / static_cast<double>(*d);
+    return TypedDecimal(text);
 }
 
 // Why a range of an order may not go out, empty when it may: both prices above 0, the

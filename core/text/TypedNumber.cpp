@@ -110,6 +110,32 @@ std::optional<double> TypedDecimal(std::string_view text)
     return value;
 }
 
+std::optional<double> TypedFraction(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t slash = text.find('/');
+    const size_t blank = text.find(' ');
+    if (slash == std::string_view::npos || (blank != std::string_view::npos && blank > slash))
+        return std::nullopt;
+    const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+    const std::string_view whole = text.substr(0, start == 0 ? 0 : blank);
+    const std::string_view numerator = text.substr(start, slash - start);
+    const std::string_view denominator = text.substr(slash + 1);
+    if ((start != 0 && !digits(whole)) || !digits(numerator) || !digits(denominator))
+        return std::nullopt;
+    const std::optional<int64_t> w = whole.empty() ? std::optional<int64_t>(0) : TypedWhole(whole);
+    const std::optional<int64_t> n = TypedWhole(numerator), d = TypedWhole(denominator);
+    if (!w || !n || !d || *n == 0 || *d == 0)
+        return std::nullopt;
+    return static_cast<double>(*w) + static_cast<double>(*n) / static_cast<double>(*d);
+}
+
 std::string DecimalText(double value, int significant)
 {
     if (!std::isfinite(value))

@@ -91,6 +91,18 @@ TEST(TypedNumber, DecimalsReadFromTheWholeText)
         EXPECT_EQ(TypedDecimal(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(TypedNumber, FractionsReadFromTheWholeText)
+{
+    const DecimalCase cases[] = {
+        {"141 1/2", 141.5}, {" 12 3/8 ", 12.375}, {"3/8", 0.375},       {"141 1/2x", std::nullopt},
+        {"1/0", std::nullopt}, {"0/4", std::nullopt}, {"-1/2", std::nullopt}, {"1 1/2 3", std::nullopt},
+        {"1  1/2", std::nullopt}, {"1/2/3", std::nullopt}, {"1,000 1/2", std::nullopt}, {"141.5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const DecimalCase& c : cases)
+        EXPECT_EQ(TypedFraction(c.text), c.value) << '"' << c.text << '"';
+}
+
 struct WrittenCase
 {
     double value;

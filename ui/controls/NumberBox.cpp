@@ -60,7 +60,9 @@ std::optional<double> ReadDecimalBox(const QString& text, const DecimalBox& box)
     const auto refuse = [&] { return numberbox::Refuse<double>(box, "a number"); };
     if (text.trimmed().isEmpty())
         return box.empty ? box.empty : refuse();
-    const std::optional<double> value = TypedDecimal(text.toStdString());
+    const std::string typed = text.toStdString();
+    const std::optional<double> value =
+        box.fractions && typed.find('/') != std::string::npos ? TypedFraction(typed) : TypedDecimal(typed);
     if (!value || !std::isfinite(*value) || *value < box.min || *value > box.max)
         return refuse();
     return value;

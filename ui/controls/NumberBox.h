@@ -35,6 +35,8 @@ struct DecimalBox
     double max = std::numeric_limits<double>::max();
     std::optional<double> empty;
     std::string refusal = {};
+    // A price box: a whole-text fraction ("141 1/2") is taken too.
+    bool fractions = false;
 };
 
 // The number typed into the box; nullopt once the refusal has been shown.

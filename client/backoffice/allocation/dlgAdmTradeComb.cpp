@@ -128,7 +128,7 @@ bool dlgAdmTradeComb::OnOK()
     }
     constexpr double kLowest = std::numeric_limits<double>::lowest(), kHighest = std::numeric_limits<double>::max();
     const std::optional<double> price =
-        ReadDecimalBox(m_price->text(), DecimalBox{"Price", kLowest, kHighest, 0.0, kWrongPrice});
+        ReadDecimalBox(m_price->text(), DecimalBox{"Price", kLowest, kHighest, 0.0, kWrongPrice, true});
     if (!price || *price == 0) {
         m_price->setFocus();
         if (price)

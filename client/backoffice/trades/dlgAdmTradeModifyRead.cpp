@@ -100,7 +100,7 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     CopyText(t.secsym, symbol);
     const std::optional<double> price =
         ReadDecimalBox(m_price->text(), DecimalBox{"Price", std::numeric_limits<double>::lowest(),
-                                                   std::numeric_limits<double>::max(), 0.0, kNoPrice});
+                                                   std::numeric_limits<double>::max(), 0.0, kNoPrice, true});
     if (!price)
         return Refuse(nullptr, m_price);
     t.price = *price;

@@ -319,6 +319,8 @@ TEST_F(TradeCombinationScreen, TheConfigDialogReadsPriceAndCommissionFromTheWhol
         {"price with letters after it", "141.5x", "-1", "Is this Price correct?", 0, 0},
         {"price of 0", "0", "-1", "Is this Price correct?", 0, 0},
         {"price in thousands", "1,000.5", "-1", nullptr, 1000.5, -1},
+        {"price as a fraction", "141 1/2", "-1", nullptr, 141.5, -1},
+        {"price as a fraction with a letter after it", "141 1/2x", "-1", "Is this Price correct?", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,8 +36,12 @@ struct SeedLayout
     std::vector<Placed> screens;
 };
 
-// Every screen in the 1280 x 729 screen area a 1280 x 800 main window has, the market
-// clock at its own size (its face keeps its proportions), the others at about theirs.
+// The main window the layouts open in: whole on a 1280 x 1024 desktop, its title bar
+// and borders too. Its screen area is 1260 x 729.
+const QRect kMainWindow(10, 30, 1260, 800);
+
+// Every screen in that screen area, the market clock at its own size (its face keeps its
+// proportions), the others at about theirs.
 const SeedLayout kLayouts[] = {
     {1,
      "Morning",
@@ -46,7 +50,7 @@ const SeedLayout kLayouts[] = {
          {33172, "DEMO", QRect(0, 440, 335, 289)},    // Quote Info
          {32936, nullptr, QRect(335, 440, 665, 289)}, // News
          {32825, nullptr, QRect(1000, 0, 245, 40)},   // Market Clock
-         {32786, "DEMO", QRect(1000, 40, 280, 689)},  // Time/Sale
+         {32786, "DEMO", QRect(1000, 40, 260, 689)},  // Time/Sale
      }},
     {2,
      "Options",
@@ -76,7 +80,8 @@ protected:
     void SetUp() override
     {
         StartApp();
-        GiveTheScreensRoom();
+        frame->setGeometry(kMainWindow);
+        QApplication::processEvents();
         // alice, a plain trader, opens the seed's layouts in the demo.
         CurrentTrader = itemTrader{};
         CurrentTrader.id = 101;
@@ -114,7 +119,8 @@ protected:
 };
 
 // The seed's layouts read through the client's reader open every screen they hold, with
-// no part skipped, each screen in the screen area and none over another.
+// no part skipped, the main window on a 1280 x 1024 desktop, each screen in its screen
+// area and none over another.
 TEST_F(SeedLayouts, OpenWholeWithNoScreenOverAnother)
 {
     const testserver::Seed seed = DemoFirmSeed();
@@ -143,6 +149,7 @@ TEST_F(SeedLayouts, OpenWholeWithNoScreenOverAnother)
         }
         const std::vector<ScreenFrame*> frames = Screens().Frames();
         EXPECT_EQ(frames.size(), records);
+        EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(frame->geometry()));
         for (size_t i = 0; i < frames.size(); ++i) {
             const QRect rect = frames[i]->SubWindow()->geometry();
             EXPECT_TRUE(area.contains(rect)) << frames[i]->Def().frameClass << " at " << rect.x() << "," << rect.y()

@@ -432,11 +432,12 @@ TEST_F(Level2View, AnOptionSymbolShowsItsExchangeQuotesOnBothSides)
     ASSERT_TRUE(trade);
     trade->SetSymbol("+DEMO\\26C40", 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 3 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000));
-    // The demo chain quotes C40 at 5.5 with exchanges C (0.05 around it) and A (0.10).
+    // The demo chain quotes C40 (DEMO at 44) 4.00 x 4.10, on exchange C at that quote and on
+    // A a nickel wider on each side.
     const std::string cboe = ClientConfig::GetOptionExchangeName('C');
     const std::string amex = ClientConfig::GetOptionExchangeName('A');
-    EXPECT_EQ(BookLines(*Bid(trade).Grid()), (Lines{cboe + " 5.45 10", amex + " 5.4 10"}));
-    EXPECT_EQ(BookLines(*Ask(trade).Grid()), (Lines{cboe + " 5.55 10", amex + " 5.6 10"}));
+    EXPECT_EQ(BookLines(*Bid(trade).Grid()), (Lines{cboe + " 4 10", amex + " 3.95 10"}));
+    EXPECT_EQ(BookLines(*Ask(trade).Grid()), (Lines{cboe + " 4.1 10", amex + " 4.15 10"}));
 }
 
 } // namespace

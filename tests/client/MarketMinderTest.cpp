@@ -593,7 +593,9 @@ TEST_F(MarketMinder, AnOptionRowAndANewIssueShowTheirQuotes)
         return !grid.GetItemText(1, last).isEmpty() && !grid.GetItemText(2, last).isEmpty() &&
                !grid.GetItemText(2, openChange).isEmpty();
     }, 5000)) << testing::PrintToString(quote->SubscriptionLog());
-    EXPECT_EQ(grid.GetItemText(1, last), "5.5");
+    // The March 40 call with DEMO at 44, fifteen days before its expiry: worth 4.03, quoted
+    // 4.00 (never below the 4 exercising gives) x 4.10, last between them.
+    EXPECT_EQ(grid.GetItemText(1, last), "4.05");
     EXPECT_EQ(view.SymbolAt(1), "+DEMO\\26C40") << "an option row keeps its '+'";
     EXPECT_EQ(grid.GetItemText(2, view.ColumnOf("Change")), "") << "no previous close";
     EXPECT_EQ(grid.GetItemText(2, view.ColumnOf("yClose")), "0");

@@ -462,16 +462,22 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
         return 0;
     };
     const auto lastOf50 = [&] { return chain.Grid()->GetItemText(rowOf50(), OptViewer::kLast); };
-    const auto sentLastOf50 = [&] {
-        for (const auto& option : quote.Reference().chains.at("CHN").options)
-            if (option.symbol == "CHN\\27C50")
-                return option.last;
-        return 0.0;
+    // The server's quote of the 50 call alone, a nickel up each time.
+    const auto sendQuoteOf50 = [&] {
+        double sent = 0;
+        for (auto& option : quote.Reference().chains.at("CHN").options)
+            if (option.symbol == "CHN\\27C50") {
+                option.bid += 0.05;
+                option.ask += 0.05;
+                sent = option.last += 0.05;
+            }
+        for (const testpeer::Bytes& message : quote.Reference().OptionQuoteMessages("CHN\\27C50"))
+            quote.Peer().Send(message);
+        return sent;
     };
     for (int round = 0; round < 2; ++round) {
         window->OnRepaintTimer();
-        ASSERT_EQ(quote.SendOptionQuotes(), 1);
-        const double sent = sentLastOf50();
+        const double sent = sendQuoteOf50();
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(lastOf50().toDouble() - sent) < 0.005; }, 5000))
             << "round " << round << ": " << lastOf50().toStdString() << " shown, " << sent << " sent";
     }

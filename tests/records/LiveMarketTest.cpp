@@ -30,6 +30,19 @@ bool Sorted(const Entry* head, Better better)
     return true;
 }
 
+// The quote server's seed lists LIVE2 on the New York and LIVE4 on the American
+// exchange; LIVE1 is not listed.
+testserver::Seed ListedSeed()
+{
+    testserver::Seed seed;
+    std::string error;
+    EXPECT_TRUE(testserver::ParseSeed("firm DEMO\nuser alice alice1 trader 101 1\n"
+                                      "security LIVE2 N T 0\nsecurity LIVE4 A T 0\n",
+                                      seed, error))
+        << error;
+    return seed;
+}
+
 class LiveMarket : public ::testing::Test
 {
 protected:
@@ -68,8 +81,30 @@ protected:
 
     LogonEnvironment env;
     testserver::OrderTestServer order{AliceSeed()};
-    testserver::QuoteTestServer quote{AliceSeed()};
+    testserver::QuoteTestServer quote{ListedSeed()};
 };
+
+// Each symbol's first level 1 names the market its security line lists it on; a symbol
+// without one is Nasdaq's.
+TEST_F(LiveMarket, EachSymbolCarriesTheMarketItIsListedOn)
+{
+    for (const char* symbol : {"LIVE1", "LIVE2", "LIVE4"})
+        g_QuoteServer.Subscribe(symbol, 0);
+    ASSERT_TRUE(WaitUntil([&] { return quote.Subscriptions().size() >= 3; }));
+    EXPECT_EQ(quote.SendGenerated(30), 30);
+    Drain();
+    const struct
+    {
+        const char* symbol;
+        char market;
+    } cases[] = {{"LIVE1", 'Q'}, {"LIVE2", 'N'}, {"LIVE4", 'A'}};
+    for (const auto& c : cases) {
+        const IssueInfo* r = GetIssueInfo(c.symbol, 0);
+        ASSERT_NE(r, nullptr) << c.symbol;
+        EXPECT_EQ(r->marketCode, c.market) << c.symbol;
+    }
+    g_QuoteServer.Unsubscribe("LIVE4", 0);
+}
 
 TEST_F(LiveMarket, AGeneratedStreamFillsTheSubscribedSymbolsOnly)
 {

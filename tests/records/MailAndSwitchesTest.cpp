@@ -296,6 +296,33 @@ TEST_F(MailsOverLogons, TheSeedsWelcomeShowsOnceAfterEveryLogon)
     }
 }
 
+// The test servers started again the same day (a new run of the demo in the same
+// program folder): the seed's "Welcome" comes with the date it had, so alice's list
+// and journal still hold it once.
+TEST_F(MailsOverLogons, TheSeedsWelcomeKeepsItsDateWhenTheServerStartsAgain)
+{
+    DBMailHelper::GetInstance().Open(env.dir.Path());
+    for (uint32_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        testserver::OrderTestServer restarted{ShippedSeed()};
+        ASSERT_TRUE(restarted.Listen());
+        restarted.SetQuoteServerPort(quote.Port());
+        restarted.SetServerTime(kServerTime + 3600 * round);
+        env.WriteSettings("127.0.0.1|" + std::to_string(restarted.Port()) + "|0|127.0.0.1|" +
+                              std::to_string(quote.Port()),
+                          0);
+        const size_t finished = env.shell.finishes.size();
+        env.StartLogon(user, password, restarted.Port());
+        ASSERT_TRUE(WaitUntil([&] { return env.shell.finishes.size() > finished; }));
+        ASSERT_TRUE(WaitUntil([&] { return !restarted.Peer().PacketsWithCode(2012).empty(); }));
+        testserver::SeedMail marker{"ann", "ALL", "Marker", "after the answer"};
+        restarted.Peer().Send(testserver::seedpackets::Mail(marker, 200 + round, kServerTime + 3600 * round));
+        ASSERT_TRUE(WaitUntil([&] { return Listed(200 + round); }));
+        EXPECT_EQ(Welcomes(ListedTitles()), 1u);
+        EXPECT_EQ(Welcomes(JournalledTitles()), 1u);
+    }
+}
+
 TEST(ServerSwitches, FlatOutAndStopOutFollowTheServersReports)
 {
     LogonEnvironment env;

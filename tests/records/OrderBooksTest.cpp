@@ -2,6 +2,7 @@
 // requests: positions across zero, buys that cover shorts, trades allocated and changed
 // later with their modification times, the account figures of each fill, and the risk
 // settings the client sends.
+#include "records/AccountFigures.h"
 #include "records/RecordLayer.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
@@ -11,6 +12,7 @@
 #include "tests/records/LoggedOnOrderServer.h"
 #include "tools/testserver/OrderFlow.h"
 #include "tools/testserver/QuoteTestServer.h"
+#include "tools/testserver/ReferenceData.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,78 @@ TEST_F(AliceBooks, AllocatedAndChangedTradesRebookThePositionsAndCarryTheirTime)
     ExpectHeld(1001, "IBM", kCashType, {120, 140.25, 0});
 }
 
+// ALC02's short of 300 IBM at 140 from the start: a buy to cover of 400 covers the 300
+// and opens a long of the other 100 at the fill's price (a cash account: a cash long).
+TEST_F(AliceBooks, ABuyToCoverPastTheShortOpensALongOfTheRest)
+{
+    SendOrder(1002, "IBM", kBuy | kShort | kCash, 400, 141.00);
+    ExpectHeld(1002, "IBM", kShortType, {0, 140.00, (140.00 - 141.00) * 300});
+    ExpectHeld(1002, "IBM", kCashType, {100, 141.00, 0});
+    EXPECT_EQ(FindPosition(1002, "IBM", kMarginType), nullptr);
+    EXPECT_TRUE(WaitUntil([] { return std::abs(FindAccount(1002)->equity.dayGainLoss + 300) < 0.005; }))
+        << FindAccount(1002)->equity.dayGainLoss;
+}
+
+// An option is booked in contracts of its chain's size: the price difference times the
+// contracts times the multiplier, on the position and in the account's figures.
+TEST_F(AliceBooks, AnOptionRealizesItsPriceDifferenceTimesItsContractSize)
+{
+    struct Case
+    {
+        const char* symbol;
+        int32_t contractSize;
+        double realized; // after buying 2 at 1.31 and selling them at 1.71
+    };
+    const Case cases[] = {
+        {"DEMO\\26L125", 100, 80.00},
+        {"DEMO\\26L130", 10, 8.00},
+    };
+    order.SetMarketPrices(&quote.Prices());
+    double day = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        testserver::ReferenceData::Option call;
+        call.symbol = c.symbol;
+        call.contractSize = c.contractSize;
+        call.bid = 1.21;
+        call.ask = 1.31;
+        quote.Reference().chains["DEMO"].options.push_back(call);
+        const std::string symbol = std::string("+") + c.symbol;
+        SendOrder(1001, symbol.c_str(), kBuy, 2, 0);
+        ExpectHeld(1001, symbol.c_str(), kMarginType, {2, 1.31, 0});
+        testserver::ReferenceData::Option& quoted = quote.Reference().chains["DEMO"].options.back();
+        quoted.bid = 1.71;
+        quoted.ask = 1.81;
+        SendOrder(1001, symbol.c_str(), 0, 2, 0);
+        ExpectHeld(1001, symbol.c_str(), kMarginType, {0, 1.31, c.realized});
+        day += c.realized;
+        EXPECT_TRUE(WaitUntil([&] {
+            const itemEquity& equity = FindAccount(1001)->equity;
+            return std::abs(equity.dayGainLoss - day) < 0.005 && std::abs(equity.equity - (51000 + day)) < 0.005;
+        })) << "realized " << FindAccount(1001)->equity.dayGainLoss << ", equity " << FindAccount(1001)->equity.equity;
+    }
+}
+
+// Every account with equity figures downloads the equity its live equity builds on, the
+// seed's open equity when its line gives no live figures: ALC01 opens at 51000, ALC02 at
+// 10000, and a P&L of 2.00 makes live equity 51002 and 10002.
+TEST_F(AliceBooks, EveryAccountDownloadsTheEquityItsLiveEquityBuildsOn)
+{
+    const struct
+    {
+        uint32_t account;
+        double equity;
+    } cases[] = {{1001, 51000}, {1002, 10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        const itemAccount* account = FindAccount(c.account);
+        ASSERT_NE(account, nullptr);
+        EXPECT_DOUBLE_EQ(account->equity.equity, c.equity);
+        EXPECT_DOUBLE_EQ(account->equity.dayGainLoss, 0);
+        EXPECT_DOUBLE_EQ(account->GetBPFiguresBrief(2.00, 0).liveEquity, c.equity + 2.00);
+    }
+}
+
 // ALC02 sold its 100 GADG (held at 25.00) at 25.40 before alice logged on.
 class AliceAfterASale : public OrderBooks
 {
@@ -219,6 +293,58 @@ TEST_F(MarkBooks, AClosingBuyCoversTheShortPositionFirst)
         ExpectHeld(c.account, c.symbol, kShortType, c.shortAfter);
         ExpectHeld(c.account, c.symbol, c.longType, c.longAfter);
     }
+}
+
+// The administrator's equity requests, as the risk control's Reset Account and the
+// equity dialog's Commit send them: the server keeps what it is sent, answers it, and
+// the next logon's download carries it.
+class AnnBooks : public OrderBooks
+{
+protected:
+    AnnBooks() : OrderBooks("ann", "ann1") {}
+
+    void LogOnAgain()
+    {
+        const size_t finished = env.shell.finishes.size();
+        env.StartLogon(user, password, order.Port());
+        ASSERT_TRUE(WaitUntil([&] { return env.shell.finishes.size() > finished; }));
+        ASSERT_TRUE(WaitUntil([] { return g_OrderServer.IsDownloadComplete() && FindAccount(1001); }));
+    }
+};
+
+TEST_F(AnnBooks, TheResetOpenBuyingPowerIsAnsweredAndKeptForTheNextLogon)
+{
+    itemAccount* alc01 = FindAccount(1001);
+    ASSERT_NE(alc01, nullptr);
+    ASSERT_DOUBLE_EQ(alc01->equity.openBuyingPower, 50000);
+    ASSERT_EQ(alc01->SendEquityReset(), 1);
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    // The client sets 100 itself as it sends: the 100 must come back in the server's
+    // answer, and in the download after a new logon.
+    alc01->equity.openBuyingPower = 0;
+    EXPECT_TRUE(WaitUntil([] { return FindAccount(1001)->equity.openBuyingPower == 100; }))
+        << FindAccount(1001)->equity.openBuyingPower;
+    LogOnAgain();
+    EXPECT_DOUBLE_EQ(FindAccount(1001)->equity.openBuyingPower, 100);
+    EXPECT_DOUBLE_EQ(FindAccount(1001)->equity.openEquity, 51000);
+}
+
+TEST_F(AnnBooks, TheEquityDialogsFiguresAndCodesAreKeptForTheNextLogon)
+{
+    const itemAccount* alc02 = FindAccount(1002);
+    ASSERT_NE(alc02, nullptr);
+    itemEquity edited = alc02->equity;
+    edited.openEquity = 12000;
+    edited.accountCode = 'P';
+    ASSERT_EQ(SendEquityUpdate(edited, edited.Compare(alc02->equity) & 0x4A9), 1);
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    EXPECT_TRUE(WaitUntil([] { return FindAccount(1002)->equity.openEquity == 12000; }));
+    LogOnAgain();
+    const itemEquity& kept = FindAccount(1002)->equity;
+    EXPECT_DOUBLE_EQ(kept.openEquity, 12000);
+    EXPECT_EQ(kept.accountCode, 'P');
+    EXPECT_EQ(kept.memberCode, 'N') << "the seed's member code, sent again as it was";
+    EXPECT_DOUBLE_EQ(kept.openBuyingPower, 10000);
 }
 
 class ZedBooks : public OrderBooks

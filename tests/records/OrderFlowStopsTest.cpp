@@ -1,5 +1,6 @@
 // The test order server's stop orders: each rests until the market reaches its stop
 // price, then fills as a market order, or a stop limit as a limit order at its limit.
+#include "net/codec/CPkgBuff.h"
 #include "records/itemOrder.h"
 #include "tests/records/NewOrderRequest.h"
 #include "tools/testserver/OrderFlow.h"
@@ -137,6 +138,86 @@ TEST(OrderFlowStops, AStopSentByTheClientWaitsForTheStopPriceItWasSentWith)
         flow.FillMarketable();
         ASSERT_EQ(flow.Trades().size(), 1u);
         EXPECT_DOUBLE_EQ(flow.Trades()[0].price, c.fill);
+    }
+}
+
+// The trailing and range stops as the trading window sends them (the stop kinds'
+// bits, the market bit, and their prices where its stop check puts them): the server
+// keeps each kind and its prices, so the order comes back as it went, and triggers it
+// as its kind says. A trailing stop follows the best price the market offers its side
+// and fills once the market comes back from it by the trail; a range stop fills when
+// the market reaches its low or its high.
+TEST(OrderFlowStops, TrailingAndRangeStopsKeepTheirKindAndTriggerAsItSays)
+{
+    struct Quote
+    {
+        double bid, ask;
+    };
+    struct WireCase
+    {
+        const char* what;
+        const char* typeCode; // the type code the trading window's stop check gives
+        uint32_t side;
+        std::vector<Quote> waits; // the order rests through these
+        Quote fills;
+        double at;
+    };
+    const WireCase cases[] = {
+        {"ann's buy trailing $5 on DEMO at 121.30", "S$:5", itemOrder::kBuy,
+         {{121.28, 121.30}, {119.98, 120.00}, {124.98, 125.00 - 0.01}}, {124.98, 125.00}, 125.00},
+        {"sell trailing $5", "S$:5", 0, {{121.28, 121.30}, {126.00, 126.02}, {121.01, 121.03}}, {121.00, 121.02}, 121.00},
+        {"sell trailing 2%", "S%:2", 0, {{100.00, 100.02}, {110.00, 110.02}, {107.81, 107.83}}, {107.80, 107.82}, 107.80},
+        {"buy trailing 2%", "S%:2", itemOrder::kBuy, {{100.00, 100.02}, {94.98, 95.00}, {96.88, 96.89}}, {96.88, 96.90}, 96.90},
+        {"sell range 119 to 125 at its high", "SR:119/125", 0, {{121.28, 121.30}, {124.99, 125.01}}, {125.00, 125.02}, 125.00},
+        {"sell range 119 to 125 at its low", "SR:119/125", 0, {{121.28, 121.30}, {119.01, 119.03}}, {119.00, 119.02}, 119.00},
+        {"buy range 119 to 125 at its low", "SR:119/125", itemOrder::kBuy, {{121.28, 121.30}, {119.00, 119.02}}, {118.98, 119.00}, 119.00},
+    };
+    for (const WireCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        itemOrder sent;
+        sent.trid = 301;
+        sent.accid = 1001;
+        sent.SetRoute("ARCA");
+        snprintf(sent.secsym, sizeof sent.secsym, "DEMO");
+        sent.qty = sent.lvsqty = 100;
+        sent.status = itemOrder::kOpen | c.side | itemOrder::kAON;
+        ASSERT_EQ(sent.SetTypeCode(c.typeCode, true), 1);
+        sent.SetALO();
+        Order order;
+        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(NewOrderRequest(sent), 4), order));
+
+        std::vector<testpeer::Bytes> packets;
+        testserver::OrderFlow flow([&](const testpeer::Bytes& packet) { packets.push_back(packet); });
+        ScriptedPrices prices;
+        flow.SetMarketPrices(&prices);
+        flow.SetKnownAccounts({1001});
+        prices.quote = {c.waits[0].bid, c.waits[0].ask, 0};
+        flow.OnNewOrder(order);
+        for (const Quote& quote : c.waits) {
+            prices.quote = {quote.bid, quote.ask, 0};
+            flow.FillMarketable();
+            ASSERT_EQ(flow.Trades().size(), 0u) << "filled at " << quote.bid << " x " << quote.ask;
+        }
+        // The order record the server sent back reads as the order the client sent.
+        itemOrder back;
+        for (const testpeer::Bytes& packet : packets) {
+            if ((packet[2] | packet[3] << 8) != 1020)
+                continue;
+            CPkgBuff reader;
+            reader.Attach(packet.data(), 4);
+            reader.GetByte();
+            back.Read(reader);
+        }
+        EXPECT_EQ(back.GetTypeCode(true), sent.GetTypeCode(true));
+        EXPECT_EQ(back.status & ~(itemOrder::kOpen | itemOrder::kAccepted), sent.status & ~itemOrder::kOpen);
+        EXPECT_EQ(back.flags2, sent.flags2);
+        EXPECT_TRUE(back.IsActive());
+
+        prices.quote = {c.fills.bid, c.fills.ask, 0};
+        flow.FillMarketable();
+        ASSERT_EQ(flow.Trades().size(), 1u);
+        EXPECT_DOUBLE_EQ(flow.Trades()[0].price, c.at);
+        EXPECT_EQ(flow.Trades()[0].qty, 100);
     }
 }
 

@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -264,6 +267,108 @@ TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
                 EXPECT_GT(event.time, day.now - 3600);
             }
     }
+}
+
+namespace {
+
+double Intrinsic(const testserver::ReferenceData::Option& option, double underlying)
+{
+    const double strike = option.strike / 1000.0;
+    const bool call = option.symbol[7] < 'M';
+    return std::max(0.0, call ? underlying - strike : strike - underlying);
+}
+
+} // namespace
+
+// DEMO's chain priced from DEMO's price half an hour a tick, over six days of a walk of
+// quarters up and down with stretches where DEMO stands still: no bid is ever below
+// what exercising gives, no ask holds more time value than a tenth of DEMO's price,
+// each strike's quote moves with at least a third of DEMO's moves, and while DEMO
+// stands still no quote rises (only time passes).
+TEST(DemoReferenceData, OptionQuotesFollowTheirUnderlyingOverADrivenClock)
+{
+    testserver::ReferenceData data = testserver::DemoReferenceData(testserver::kDemoDay, 121.5);
+    std::vector<double> path;
+    double price = 121.5;
+    for (int leg = 0; leg < 6; ++leg) {
+        const double step = leg % 2 ? -0.25 : 0.25;
+        for (int i = 0; i < 24; ++i)
+            path.push_back(price += step);
+        for (int i = 0; i < 24; ++i)
+            path.push_back(price); // standing still
+    }
+    std::time_t now = testserver::kDemoDay;
+    double before = 121.5;
+    std::map<std::string, int> moves;
+    int moving = 0;
+    for (size_t tick = 0; tick < path.size(); ++tick) {
+        now += 1800;
+        moving += path[tick] != before ? 1 : 0;
+        const double underlying = path[tick];
+        for (testserver::ReferenceData::Option& option : data.chains.at("DEMO").options) {
+            SCOPED_TRACE(option.symbol + " tick " + std::to_string(tick) + " at " + std::to_string(underlying));
+            const double bid = option.bid, ask = option.ask;
+            const bool changed = testserver::ReferenceData::PriceFromUnderlying(option, underlying, now);
+            const double intrinsic = Intrinsic(option, underlying);
+            EXPECT_GE(option.bid + 1e-9, intrinsic);
+            EXPECT_LE(option.ask, intrinsic + 0.1 * underlying);
+            EXPECT_LT(option.bid, option.ask);
+            if (underlying == before) {
+                EXPECT_LE(option.bid, bid);
+                EXPECT_LE(option.ask, ask);
+            } else if (changed) {
+                ++moves[option.symbol];
+            }
+        }
+        before = underlying;
+    }
+    for (const testserver::ReferenceData::Option& option : data.chains.at("DEMO").options)
+        EXPECT_GT(moves[option.symbol], moving / 3) << option.symbol << " of " << moving;
+}
+
+// The client watches DEMO's chain as the option window does (DEMO's level 1 and its
+// chain) while the stream walks DEMO: every strike's quote follows it, never below what
+// exercising gives nor a tenth of DEMO's price above it, and while DEMO does not move
+// no quote rises.
+TEST_F(ReferenceServer, EveryOptionOfAWatchedChainFollowsItsUnderlying)
+{
+    quote.Reference() = testserver::DemoReferenceData(std::time(nullptr), quote.Prices().Inside("DEMO").last);
+    const std::vector<testserver::ReferenceData::Option>& options = quote.Reference().chains.at("DEMO").options;
+    g_QuoteServer.Subscribe("DEMO", 0);
+    g_QuoteServer.Subscribe("DEMO", 5);
+    const auto shown = [&](const testserver::ReferenceData::Option& option) {
+        const OptInfo* record = GetOptInfo(option.symbol, 0);
+        return record && std::abs(record->bid - option.bid) < 1e-9 && std::abs(record->ask - option.ask) < 1e-9;
+    };
+    const auto allShown = [&] { return std::all_of(options.begin(), options.end(), shown); };
+    ASSERT_TRUE(WaitUntil(allShown));
+    std::map<std::string, std::pair<double, double>> first;
+    for (const auto& option : options)
+        first[option.symbol] = {option.bid, option.ask};
+    std::set<std::string> moved;
+    for (int tick = 0; tick < 60; ++tick) {
+        quote.SendGenerated(40);
+        quote.SendOptionQuotes();
+        ASSERT_TRUE(WaitUntil(allShown)) << "tick " << tick;
+        const double demo = quote.Prices().Inside("DEMO").last;
+        for (const auto& option : options) {
+            SCOPED_TRACE(option.symbol + " tick " + std::to_string(tick));
+            const OptInfo* record = GetOptInfo(option.symbol, 0);
+            const double intrinsic = Intrinsic(option, demo);
+            EXPECT_GE(record->bid + 1e-9, intrinsic);
+            EXPECT_LE(record->ask, intrinsic + 0.1 * demo);
+            if (first[option.symbol] != std::pair{record->bid, record->ask})
+                moved.insert(option.symbol);
+        }
+    }
+    for (const auto& option : options)
+        EXPECT_TRUE(moved.count(option.symbol)) << option.symbol << " never moved";
+    std::map<std::string, double> asks;
+    for (const auto& option : options)
+        asks[option.symbol] = option.ask;
+    quote.SendOptionQuotes(); // DEMO stood still
+    for (const auto& option : options)
+        EXPECT_LE(option.ask, asks[option.symbol]) << option.symbol;
 }
 
 // The test server program's own data decodes whole: every option of the chain parses

@@ -68,18 +68,7 @@ void AccountDesk::OnAccountUpdate(const testpeer::PeerPacket& packet)
     body.U8(); // sub-code 2
     const uint8_t parts = body.U8();
     if (parts & 0x10) {
-        WireRecord equity(WireRecord::Equity()), codes(WireRecord::Codes());
-        if (!equity.Read(body))
-            return;
-        body.U16();
-        if (!codes.Read(body))
-            return;
-        PacketWriter answer = PacketWriter::Order(1001);
-        answer.U8(0x10 | 0x20);
-        equity.Write(answer);
-        answer.U16(0);
-        codes.Write(answer);
-        m_send(answer.Done());
+        OnEquityUpdate(body);
         return;
     }
     WireRecord main(WireRecord::AccountMain()), person(WireRecord::Person()), address(WireRecord::Address());
@@ -112,6 +101,46 @@ void AccountDesk::OnAccountUpdate(const testpeer::PeerPacket& packet)
     m_send(answer.Done());
     if (isNew)
         m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done());
+}
+
+// The equity dialogs send figures, a word 0 and the code part; the reset of the open
+// buying power sends figures and a word 1, without codes.
+void AccountDesk::OnEquityUpdate(PacketReader& body)
+{
+    WireRecord equity(WireRecord::Equity()), codes(WireRecord::Codes());
+    if (!equity.Read(body))
+        return;
+    body.U16();
+    const bool withCodes = body.Remaining() > 0;
+    if (withCodes && !codes.Read(body))
+        return;
+    const uint32_t id = equity.U32(0x1);
+    if (id == 0)
+        return;
+    m_equities.try_emplace(id, WireRecord::Equity()).first->second.Merge(equity);
+    if (withCodes)
+        m_codes.try_emplace(id, WireRecord::Codes()).first->second.Merge(codes);
+    m_send(EquityMessage(equity, withCodes ? &codes : nullptr));
+}
+
+testpeer::Bytes AccountDesk::EquityMessage(const WireRecord& equity, const WireRecord* codes)
+{
+    PacketWriter answer = PacketWriter::Order(1001);
+    answer.U8(codes ? 0x10 | 0x20 : 0x10);
+    equity.Write(answer);
+    answer.U16(0);
+    if (codes)
+        codes->Write(answer);
+    return answer.Done();
+}
+
+testpeer::Bytes AccountDesk::KeptEquity(uint32_t account) const
+{
+    const auto equity = m_equities.find(account);
+    if (equity == m_equities.end())
+        return {};
+    const auto codes = m_codes.find(account);
+    return EquityMessage(equity->second, codes == m_codes.end() ? nullptr : &codes->second);
 }
 
 void AccountDesk::OnBranchUpdate(const testpeer::PeerPacket& packet)

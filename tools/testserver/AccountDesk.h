@@ -11,12 +11,14 @@ namespace testserver {
 
 // The order server's side of the account and branch administration. An account change
 // (1101 sub-code 2) carries the main part with the owner's person and address blocks,
-// or the equity figures with their codes; a branch change (1104 sub-code 2) carries the
-// branch with its contact person and address. The desk keeps what it was sent, gives
+// or the equity figures with their codes (the equity dialogs), or the equity figures
+// alone (the reset of the open buying power); a branch change (1104 sub-code 2) carries
+// the branch with its contact person and address. The desk keeps what it was sent, gives
 // new records (id 0) the next free id (linking a new person or address to the record
 // that brought it), and answers as the server does: the person (1010) and the address
 // (1011) first, then the account (1001, a new one with its equity block and codes, and
-// its order limits 1005) or the branch (1004).
+// its order limits 1005; equity figures with the codes when they came) or the branch
+// (1004).
 class AccountDesk
 {
 public:
@@ -30,11 +32,18 @@ public:
     void OnAccountUpdate(const testpeer::PeerPacket& packet);
     void OnBranchUpdate(const testpeer::PeerPacket& packet);
 
+    // The equity figures and codes kept for the account, as the account message (1001)
+    // that carries them; empty when none was sent. The download sends it after the
+    // account's own record.
+    testpeer::Bytes KeptEquity(uint32_t account) const;
+
     // The records kept so far, by id.
     const std::map<uint32_t, WireRecord>& Accounts() const { return m_accounts; }
     const std::map<uint32_t, WireRecord>& Branches() const { return m_branches; }
 
 private:
+    void OnEquityUpdate(testpeer::PacketReader& body);
+    static testpeer::Bytes EquityMessage(const WireRecord& equity, const WireRecord* codes);
     // Stores the record under its id (a new id when 0) and gives the id.
     uint32_t Keep(std::map<uint32_t, WireRecord>& store, WireRecord& record, uint32_t& next);
     void SendPerson(const WireRecord& person);
@@ -46,6 +55,7 @@ private:
 
     Send m_send;
     std::map<uint32_t, WireRecord> m_accounts, m_persons, m_addresses, m_branches;
+    std::map<uint32_t, WireRecord> m_equities, m_codes; // by account id
     uint32_t m_nextAccount = kFirstAccountId, m_nextPerson = kFirstPersonId, m_nextAddress = kFirstAddressId,
              m_nextBranch = kFirstBranchId;
 };

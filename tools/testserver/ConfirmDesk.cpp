@@ -18,8 +18,7 @@ bool ConfirmDesk::OnNewOrder(const Order& received)
     order.id = 0;
     order.leaves = order.qty;
     order.canceled = 0;
-    order.status = (order.status & (orderflow::kBuy | orderflow::kShort | orderflow::kCash | orderflow::kMarket)) |
-                   orderflow::kOpen | kConfirming;
+    order.status = orderflow::KindBits(order.status) | orderflow::kOpen | kConfirming;
     order.created = order.modified = m_now();
     order.id = m_flow.AddOrder(order);
     m_send(orderflow::Ack(true, order.token, order.id));

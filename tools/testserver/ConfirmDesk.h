@@ -21,7 +21,7 @@ namespace testserver {
 class ConfirmDesk
 {
 public:
-    static constexpr uint32_t kConfirming = 1u << 20;
+    static constexpr uint32_t kConfirming = orderflow::kConfirming;
     enum Code : uint8_t
     {
         kHeld = 10,

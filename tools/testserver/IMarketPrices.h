@@ -18,6 +18,10 @@ class IMarketPrices
 public:
     virtual ~IMarketPrices() = default;
     virtual InsideQuote Inside(const std::string& symbol) = 0;
+    // The shares one unit of the symbol stands for, which its price differences are
+    // booked times: an option ("+" and its symbol) is a contract of 100 unless its chain
+    // says otherwise, a stock one share.
+    virtual double Multiplier(const std::string& symbol) { return !symbol.empty() && symbol[0] == '+' ? 100 : 1; }
 };
 
 // No market: every price unknown, so orders fill at their own limit price.

@@ -10,4 +10,11 @@ InsideQuote MarketPrices::Inside(const std::string& symbol)
     return option ? InsideQuote{option->bid, option->ask, option->last} : InsideQuote{};
 }
 
+double MarketPrices::Multiplier(const std::string& symbol)
+{
+    const ReferenceData::Option* option =
+        symbol.size() > 1 && symbol[0] == '+' ? m_reference.FindOption(symbol.substr(1)) : nullptr;
+    return option && option->contractSize > 0 ? option->contractSize : IMarketPrices::Multiplier(symbol);
+}
+
 } // namespace testserver

@@ -13,6 +13,7 @@ using testpeer::Bytes;
 OrderFlow::OrderFlow(Send send)
     : m_send(std::move(send)), m_now([] { return static_cast<uint32_t>(std::time(nullptr)); })
 {
+    m_book.SetMultiplier([this](const std::string& symbol) { return m_prices->Multiplier(symbol); });
 }
 
 void OrderFlow::Emit(const Bytes& packet)
@@ -51,7 +52,7 @@ void OrderFlow::OnNewOrder(Order order)
     if (!m_idRefusals.empty()) {
         Order refused = order;
         refused.id = m_nextOrderId++;
-        refused.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kRejected;
+        refused.status = KindBits(order.status) | kRejected;
         Emit(Event(refused, kSendRej, order.qty, order.price, Now(), m_idRefusals.front()));
         m_idRefusals.pop_front();
         return;
@@ -59,7 +60,7 @@ void OrderFlow::OnNewOrder(Order order)
     order.id = m_nextOrderId++;
     order.leaves = order.qty;
     order.canceled = 0;
-    order.status = (order.status & (kBuy | kShort | kCash | kMarket | kStop)) | kOpen | kAccepted;
+    order.status = KindBits(order.status) | kOpen | kAccepted;
     order.created = order.modified = Now();
     Accept(order, true);
 }
@@ -68,7 +69,7 @@ void OrderFlow::Refuse(const Order& order, const std::string& reason)
 {
     Order refused = order;
     refused.id = 0;
-    refused.status = (order.status & (kBuy | kShort | kCash | kMarket)) | kRejected;
+    refused.status = KindBits(order.status) | kRejected;
     Emit(Ack(false, order.token, 0));
     Emit(Event(refused, kSendRej, order.qty, order.price, Now(), reason));
 }
@@ -117,16 +118,35 @@ void OrderFlow::FillMarketable()
 
 bool OrderFlow::Triggered(const Order& order)
 {
-    if (!(order.status & kStop) || (order.status & kTrailing) || m_triggeredStops.count(order.id))
+    if (!(order.status & kStop) || m_triggeredStops.count(order.id))
         return true;
     const InsideQuote quote = m_prices->Inside(order.symbol);
     double price = order.IsBuy() ? quote.ask : quote.bid;
     if (price <= 0)
         price = quote.last;
-    const bool reached =
-        price > 0 && (order.IsBuy() ? price >= order.stopPrice - 1e-9 : price <= order.stopPrice + 1e-9);
-    if (reached)
+    if (price <= 0)
+        return false;
+    bool reached = false;
+    if (order.status & kTrailing) {
+        // The best price since the order came in: the lowest ask for a buy, the highest
+        // bid for a sale; the trail is dollars, or a fraction of that price.
+        auto [best, first] = m_trailBest.try_emplace(order.id, price);
+        if (!first)
+            best->second = order.IsBuy() ? std::min(best->second, price) : std::max(best->second, price);
+        const double trail = order.trailPrice > 1e-6 ? order.trailPrice : order.stopPrice * best->second;
+        reached = order.IsBuy() ? price >= best->second + trail - 1e-9 : price <= best->second - trail + 1e-9;
+    } else if (order.status & kStopRange) {
+        // Either bound of the range: the stop and trailing prices hold the low and the high.
+        const double low = std::min(order.stopPrice, order.trailPrice);
+        const double high = std::max(order.stopPrice, order.trailPrice);
+        reached = price <= low + 1e-9 || price >= high - 1e-9;
+    } else {
+        reached = order.IsBuy() ? price >= order.stopPrice - 1e-9 : price <= order.stopPrice + 1e-9;
+    }
+    if (reached) {
         m_triggeredStops.insert(order.id);
+        m_trailBest.erase(order.id);
+    }
     return reached;
 }
 
@@ -430,7 +450,7 @@ uint32_t OrderFlow::PlaceElsewhere(Order order)
     order.id = m_nextOrderId++;
     order.leaves = order.qty;
     order.canceled = 0;
-    order.status = (order.status & (kBuy | kShort | kCash | kMarket | kStop)) | kOpen | kAccepted;
+    order.status = KindBits(order.status) | kOpen | kAccepted;
     order.created = order.modified = Now();
     const uint32_t id = order.id;
     m_orders[id] = order;

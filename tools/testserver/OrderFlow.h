@@ -39,13 +39,21 @@ namespace testserver {
 // cancelled. A stop order rests until the market
 // reaches its stop price (a buy's ask at or above it, a sell's bid at or below it; the
 // last price where the side has none), then works as a market order, or a stop limit
-// as a limit order at its limit.
+// as a limit order at its limit. A trailing stop follows the best price the market
+// offers its side after it came in (a buy's lowest ask, a sale's highest bid) and
+// triggers when the market comes back from it by the trail (dollars, or that fraction
+// of the best price); a range stop triggers when the market reaches either bound of its
+// range, at or below the low or at or above the high. A new order keeps every kind bit
+// and instruction the client sent.
 class OrderFlow
 {
 public:
     using Send = std::function<void(const testpeer::Bytes&)>;
 
     explicit OrderFlow(Send send);
+    // Its position book asks it for the market's multipliers.
+    OrderFlow(const OrderFlow&) = delete;
+    OrderFlow& operator=(const OrderFlow&) = delete;
 
     // --- configuration and scripting ---
     void SetMarketPrices(IMarketPrices* prices) { m_prices = prices ? prices : &m_noPrices; }
@@ -187,6 +195,7 @@ private:
     uint32_t m_nextTradeId = 9001;
     std::map<uint32_t, orderflow::Order> m_orders;
     std::set<uint32_t> m_triggeredStops;
+    std::map<uint32_t, double> m_trailBest; // a trailing stop's best price so far
     std::vector<orderflow::Trade> m_trades;
     std::set<uint32_t> m_heldTrades; // held from the start
     PositionBook m_book;

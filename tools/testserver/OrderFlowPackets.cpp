@@ -81,7 +81,8 @@ bool ReadNewOrder(PacketReader body, Order& order)
         case 20: order.trailPrice = body.F64(); break;
         case 21: case 22: body.F64(); break;
         case 24: order.timeInForce = body.U16(); break;
-        default: body.U32(); break; // times, server words, second flags, first entry
+        case 29: order.flags2 = body.U32() & ~(kPending | kManualClosed); break;
+        default: body.U32(); break; // times, server words, first entry
         }
     }
     if (mask & (1u << 31)) {

@@ -14,9 +14,17 @@ namespace orderflow {
 inline constexpr uint32_t kOpen = 1u << 0, kExecuted = 1u << 1, kCanceled = 1u << 2, kRejected = 1u << 3,
                           kAccepted = 1u << 4, kBuy = 1u << 6, kShort = 1u << 7, kCash = 1u << 8,
                           kMarket = 1u << 9, kStop = 1u << 10, kTrailing = 1u << 11, kHedged = 1u << 19,
-                          kTraining = 1u << 24;
-// The order's second flag word: closed by hand on the server.
-inline constexpr uint32_t kManualClosed = 1u << 13;
+                          kTraining = 1u << 24, kStopRange = 1u << 26;
+inline constexpr uint32_t kTimedOut = 1u << 5, kConfirming = 1u << 20, kCancelPending = 1u << 30;
+// The bits of an order's state, which the server sets (open to accepted, timed out,
+// confirming, cancel pending); every other status bit is the order's kind as the client
+// sent it (side, cash, market, the stop kinds, all-or-none, CFD, short exempt ...).
+inline constexpr uint32_t kStateBits =
+    kOpen | kExecuted | kCanceled | kRejected | kAccepted | kTimedOut | kConfirming | kCancelPending;
+inline uint32_t KindBits(uint32_t status) { return status & ~kStateBits; }
+// The order's second flag word: waiting (pending) and closed by hand are the server's;
+// its other bits (pegs, ALO, VWAP, TWAP) are instructions the client sends.
+inline constexpr uint32_t kPending = 1u << 9, kManualClosed = 1u << 13;
 // Trade status bits: liquidity added, and the liquidity bit is valid.
 inline constexpr uint32_t kAddsLiquidity = 1u << 20, kLiquidityValid = 1u << 28;
 // The order's second flag word on a trade: executions of the risk paths.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace testserver {
 
@@ -76,13 +77,8 @@ orderflow::Order OrderTestServer::OrderOf(const SeedOrder& seeded) const
 SeedAccount OrderTestServer::Current(const SeedAccount& seeded) const
 {
     SeedAccount account = seeded;
-    const double equity = seeded.hasLiveFigures ? seeded.equity : seeded.openEquity;
-    const auto [now, realized] = m_flow.AccountFigures(seeded.id);
-    if (seeded.hasEquity && (now != equity || realized != seeded.realized)) {
-        account.hasLiveFigures = true;
-        account.equity = now;
-        account.realized = realized;
-    }
+    if (seeded.hasEquity)
+        std::tie(account.equity, account.realized) = m_flow.AccountFigures(seeded.id);
     return account;
 }
 
@@ -121,8 +117,7 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (!(account.flags & 0x30))
             cashAccounts.insert(account.id);
         if (account.hasEquity)
-            m_flow.SetAccountFigures(account.id, account.hasLiveFigures ? account.equity : account.openEquity,
-                                     account.realized);
+            m_flow.SetAccountFigures(account.id, account.equity, account.realized);
     }
     m_flow.SetKnownAccounts(std::move(accounts));
     m_flow.SetCashAccounts(std::move(cashAccounts));
@@ -394,8 +389,11 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         }
         break;
     case 1101:
-        for (const SeedAccount* account : AccountsOf(scope, id))
+        for (const SeedAccount* account : AccountsOf(scope, id)) {
             peer.Send(packets::Account(Current(*account), m_flow.TicketCount(account->id)));
+            if (const Bytes kept = m_accountDesk.KeptEquity(account->id); !kept.empty())
+                peer.Send(kept);
+        }
         // The firm's bank accounts go to its administrators.
         if (m_user && m_user->role == "admin") {
             for (const Bytes& bank : m_banks.Records())
@@ -625,7 +623,9 @@ void OrderTestServer::OnScreenRequest(const PeerPacket& packet)
 }
 
 // The mails to the user (or to ALL) that are newer than the client's latest. The seed's
-// mails are dated at the first request and keep that date, as a stored mail does.
+// mails are the day's first: the n-th is dated n minutes after the server's midnight,
+// so every start of the server on the same day sends it with the same date, and the
+// client, which keeps the day's mails, knows it for one it holds.
 void OrderTestServer::OnMailRequest(const PeerPacket& packet)
 {
     if (!m_user)
@@ -634,11 +634,17 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
     body.U8();
     body.U32();
     const uint32_t latest = body.U32();
-    m_seedMailDates.resize(m_seed.mails.size(), Now());
+    const std::time_t now = Now();
+    std::tm midnight{};
+    localtime_r(&now, &midnight);
+    midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    const auto dayStart = static_cast<uint32_t>(std::mktime(&midnight));
     for (size_t i = 0; i < m_seed.mails.size(); ++i) {
         const SeedMail& mail = m_seed.mails[i];
-        if (m_seedMailDates[i] > latest && IsRecipient(*m_user, mail.to))
-            m_peer->Send(packets::Mail(mail, static_cast<uint32_t>(i + 1), m_seedMailDates[i]));
+        const uint32_t date = dayStart + 60 * static_cast<uint32_t>(i + 1);
+        if (date > latest && IsRecipient(*m_user, mail.to))
+            m_peer->Send(packets::Mail(mail, static_cast<uint32_t>(i + 1), date));
     }
     DeliverStoredMails();
 }

@@ -191,7 +191,6 @@ private:
         std::set<std::string> deliveredTo; // logins
     };
     std::vector<StoredMail> m_sentMails;
-    std::vector<uint32_t> m_seedMailDates; // of the seed's mails, from the first request on
     uint32_t m_sampleOrders = 0;
     uint32_t m_sampleTrades = 0;
     uint32_t m_samplePositions = 0;

@@ -88,13 +88,15 @@ std::vector<uint8_t> PositionBook::Apply(const Trade& trade, uint32_t now)
 {
     const bool buy = trade.status & kBuy;
     int32_t shares = std::abs(trade.qty);
-    if (trade.status & kShort) {
-        ApplyTo(trade, kShortType, buy ? shares : -shares, now);
+    if ((trade.status & kShort) && !buy) {
+        ApplyTo(trade, kShortType, -shares, now);
         return {kShortType};
     }
     std::vector<uint8_t> types;
     auto held = m_positions.find({trade.account, trade.symbol, kShortType});
-    if (buy && !m_cashAccounts.count(trade.account) && held != m_positions.end() && held->second.shares > 0) {
+    const bool covering = trade.status & kShort;
+    if (buy && (covering || !m_cashAccounts.count(trade.account)) && held != m_positions.end() &&
+        held->second.shares > 0) {
         const int32_t covered = std::min(shares, held->second.shares);
         ApplyTo(trade, kShortType, covered, now);
         types.push_back(kShortType);
@@ -130,7 +132,7 @@ void PositionBook::ApplyTo(const Trade& trade, uint8_t type, int32_t signedShare
         position.avgCost = (position.avgCost * std::abs(held) + price * std::abs(signedShares)) / std::abs(after);
     } else {
         const int32_t closed = std::min(std::abs(held), std::abs(signedShares));
-        position.realized += (price - position.avgCost) * closed * (held > 0 ? 1 : -1);
+        position.realized += (price - position.avgCost) * closed * (held > 0 ? 1 : -1) * m_multiplier(trade.symbol);
         if (after != 0 && (after > 0) != (held > 0))
             position.avgCost = price; // the new side opens at the fill's price
     }

@@ -3,6 +3,7 @@
 #include "tools/testserver/OrderFlowPackets.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,10 +15,12 @@ namespace testserver {
 
 // The order server's positions, booked from trades as a broker's server books them.
 // A fill that adds to a side averages its cost in; one that takes from it realizes the
-// difference to the cost, and one that crosses zero closes the old side at its cost and
-// opens the new side at the fill's price. A short sale and a buy to cover go to the
-// short position (its shares count short); any other buy first covers a short position
-// of the account's symbol, except in a cash account. Trades changed later (trade
+// difference to the cost (times the symbol's multiplier: an option's contract size), and
+// one that crosses zero closes the old side at its cost and opens the new side at the
+// fill's price. A short sale and a buy to cover go to the short position (its shares
+// count short), and a buy to cover of more than the short opens a long position of the
+// rest, as any other buy does; any other buy first covers a short position of the
+// account's symbol, except in a cash account. Trades changed later (trade
 // changes, allocations, any trade stored from a request) book their account's symbol
 // again: its positions from their base (held from the start or set by the back office)
 // with every trade since, as they now stand.
@@ -27,6 +30,8 @@ public:
     using Key = std::tuple<uint32_t, std::string, uint8_t>;
 
     void SetCashAccounts(std::set<uint32_t> accounts) { m_cashAccounts = std::move(accounts); }
+    // The shares one unit of a symbol stands for (1 until set).
+    void SetMultiplier(std::function<double(const std::string&)> multiplier) { m_multiplier = std::move(multiplier); }
 
     // A position held as it stands (the seed's, the back office's): the base the trades
     // that follow book on. Replaces one of the same key.
@@ -54,6 +59,7 @@ private:
     std::vector<orderflow::Position> PositionsOf(const Holding& holding) const;
 
     std::set<uint32_t> m_cashAccounts;
+    std::function<double(const std::string&)> m_multiplier = [](const std::string&) { return 1.0; };
     std::map<Key, orderflow::Position> m_positions;
     std::map<Key, orderflow::Position> m_base;
     // The trades booked, in order; a holding books again from its index here.

@@ -322,7 +322,8 @@ void QuoteStream::Level1(Bytes& batch, const std::string& symbol, Symbol& s, int
     } else {
         const bool newIssue = std::find(m_newIssues.begin(), m_newIssues.end(), symbol) != m_newIssues.end();
         m.RelPrice(base, Price(s.high)).RelPrice(base, Price(s.low)).RelPrice(base, Price(s.open));
-        m.RelPrice(base, newIssue ? 0.0 : Price(s.open)).U8('Q');
+        const auto market = m_markets.find(symbol);
+        m.RelPrice(base, newIssue ? 0.0 : Price(s.open)).U8(static_cast<uint8_t>(market == m_markets.end() ? 'Q' : market->second));
         s.sentStatic = true;
     }
     m.End();

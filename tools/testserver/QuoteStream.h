@@ -43,6 +43,9 @@ public:
     void SetBaseTime(int32_t baseTime) { m_baseTime = baseTime; }
     // Symbols whose level 1 gives previous close 0 (new issues).
     void SetNewIssues(std::vector<std::string> symbols) { m_newIssues = std::move(symbols); }
+    // The market letter of each symbol's listing (Q Nasdaq, N, A, U and V over the
+    // counter ...) that its first level 1 carries; a symbol not listed here is Nasdaq's.
+    void SetMarkets(std::map<std::string, char> markets) { m_markets = std::move(markets); }
     // Symbols whose new day highs and lows also go out as high/low events (quote
     // message 91) behind the level 1 that carries them; none by default.
     void SetHighLowSymbols(std::set<std::string> symbols) { m_highLowSymbols = std::move(symbols); }
@@ -168,6 +171,7 @@ private:
     };
     std::vector<MakerUpdate> m_makerQuotes; // the quotes of the market-maker message being built
     std::vector<std::string> m_newIssues;
+    std::map<std::string, char> m_markets;
     std::set<std::string> m_highLowSymbols;
 };
 

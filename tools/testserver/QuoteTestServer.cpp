@@ -39,6 +39,12 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     m_peer->OnCode(35, [this](TestPeer&, const PeerPacket& packet) { OnChainRequest(packet); });
     m_peer->OnCode(27, [this](TestPeer&, const PeerPacket& packet) { OnChartRequest(packet); });
     m_peer->OnCode(29, [this](TestPeer&, const PeerPacket& packet) { OnChartRequest(packet); });
+    // Each symbol's level 1 names the market the firm's security records list it on.
+    std::map<std::string, char> markets;
+    for (const SeedSecurity& security : m_seed.securities)
+        if (security.marketCode)
+            markets[security.symbol] = security.marketCode;
+    m_stream.SetMarkets(std::move(markets));
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
@@ -322,15 +328,23 @@ int QuoteTestServer::SendOptionQuotes()
     for (const Subscription& s : m_subscriptions)
         if (s.first.size() > 1 && s.first[0] == '+')
             options.insert(s.first.substr(1));
+    const std::time_t now = Now();
     int sent = 0;
     Bytes batch;
-    for (const std::string& option : options) {
-        const double step = ++m_optionMoves % 3 == 0 ? -0.05 : 0.05;
-        if (!m_reference.MoveOption(option, step))
-            continue;
-        for (const Bytes& message : m_reference.OptionQuoteMessages(option))
-            batch.insert(batch.end(), message.begin(), message.end());
-        ++sent;
+    for (auto& [underlying, chain] : m_reference.chains) {
+        const bool wholeChain = IsSubscribed(underlying, 5);
+        double price = 0; // the underlying's, looked up once an option of it is watched
+        for (ReferenceData::Option& option : chain.options) {
+            if (!wholeChain && !options.count(option.symbol))
+                continue;
+            if (price <= 0)
+                price = m_stream.Inside(underlying).last;
+            if (!ReferenceData::PriceFromUnderlying(option, price, now))
+                continue;
+            for (const Bytes& message : m_reference.OptionQuoteMessages(option.symbol))
+                batch.insert(batch.end(), message.begin(), message.end());
+            ++sent;
+        }
     }
     if (!batch.empty())
         m_peer->Send(batch);

@@ -125,8 +125,10 @@ public:
     // The underlyings of the option-chain requests (quote request 35/0), in order; each
     // is answered with the underlying's chain.
     const std::vector<std::string>& ChainRequests() const { return m_chainRequests; }
-    // Moves every subscribed option's prices a step and sends its quote and
-    // per-exchange quotes; the stream does this on its ticks. Returns the options sent.
+    // Prices every option the client watches (subscribed itself, or in a chain whose
+    // underlying's chain is subscribed) from its underlying's price in the stream, and
+    // sends the quote and per-exchange quotes of each whose quote changed; the stream
+    // does this on its ticks. Returns the options sent.
     int SendOptionQuotes();
 
     // Symbols whose level 1 says previous close 0, as for a new issue.
@@ -190,7 +192,6 @@ private:
     std::set<std::string> m_demoBooks;
     std::vector<std::string> m_chainRequests;
     int m_optionTicks = 0;
-    int m_optionMoves = 0;
     int32_t m_baseTime = 0;
     std::vector<std::pair<uint32_t, std::string>> m_headlineRequests;
     std::set<std::string> m_timeSaleSymbols;

@@ -160,23 +160,72 @@ std::vector<Bytes> ReferenceData::OptionQuoteMessages(const std::string& optionS
     return messages;
 }
 
-bool ReferenceData::MoveOption(const std::string& optionSymbol, double step)
+namespace {
+
+// The demo market's options are worth what a market without interest or dividends
+// pays for them at this volatility a year.
+constexpr double kVolatility = 0.25;
+constexpr double kSecondsPerYear = 365 * 24 * 3600.0;
+// The quotes are a dime wide, in cents, never below this bid.
+constexpr double kSpread = 0.10, kLowestBid = 0.05;
+
+double Cents(double value)
 {
-    const auto moved = [step](double price) { return std::max(0.05, std::round((price + step) * 100) / 100); };
-    for (auto& [underlying, chain] : chains)
-        for (Option& o : chain.options)
-            if (o.symbol == optionSymbol) {
-                o.bid = moved(o.bid);
-                o.ask = std::max(o.bid + 0.05, moved(o.ask));
-                o.last = moved(o.last);
-                ++o.volume;
-                for (auto& [letter, quote] : o.exchanges) {
-                    quote.first = moved(quote.first);
-                    quote.second = std::max(quote.first + 0.05, moved(quote.second));
-                }
-                return true;
-            }
-    return false;
+    return std::round(value * 100) / 100;
+}
+
+double Normal(double x)
+{
+    return 0.5 * std::erfc(-x / std::sqrt(2.0));
+}
+
+double CallValue(double underlying, double strike, double years)
+{
+    if (years <= 0)
+        return std::max(0.0, underlying - strike);
+    const double spread = kVolatility * std::sqrt(years);
+    const double d1 = (std::log(underlying / strike) + spread * spread / 2) / spread;
+    return underlying * Normal(d1) - strike * Normal(d1 - spread);
+}
+
+// The month letter after the root and the year's two digits: A to L calls, M to X puts.
+bool IsPut(const std::string& symbol)
+{
+    const size_t slash = symbol.find('\\');
+    return slash != std::string::npos && slash + 3 < symbol.size() && symbol[slash + 3] >= 'M' &&
+           symbol[slash + 3] <= 'X';
+}
+
+} // namespace
+
+bool ReferenceData::PriceFromUnderlying(Option& o, double underlying, std::time_t now)
+{
+    if (o.strike <= 0 || o.expiry == 0 || underlying <= 0)
+        return false;
+    const double strike = o.strike / 1000.0;
+    const double years = std::max<double>(0, static_cast<double>(o.expiry) - static_cast<double>(now)) / kSecondsPerYear;
+    const double call = CallValue(underlying, strike, years);
+    const bool put = IsPut(o.symbol);
+    const double value = put ? call - underlying + strike : call;
+    const double intrinsic = std::max(0.0, put ? strike - underlying : underlying - strike);
+    // The bid is never below what exercising gives, in whole cents.
+    const double bid =
+        std::max({kLowestBid, std::ceil(intrinsic * 100 - 1e-6) / 100, Cents(value - kSpread / 2)});
+    const double ask = Cents(bid + kSpread);
+    const double last = Cents(bid + kSpread / 2);
+    if (bid == o.bid && ask == o.ask && last == o.last)
+        return false;
+    // The exchanges' quotes keep their places about the option's quote.
+    const double move = last - o.last;
+    for (auto& [letter, quote] : o.exchanges) {
+        quote.first = std::max(kLowestBid, Cents(quote.first + move));
+        quote.second = std::max(Cents(quote.first + kLowestBid), Cents(quote.second + move));
+    }
+    o.bid = bid;
+    o.ask = ask;
+    o.last = last;
+    ++o.volume;
+    return true;
 }
 
 std::vector<Bytes> ReferenceData::OptionMessages(const std::string& optionSymbol) const
@@ -327,11 +376,6 @@ std::vector<Bytes> ReferenceData::HighLowEventsOf(const std::string& symbol) con
 
 namespace {
 
-double Cents(double value)
-{
-    return std::round(value * 100) / 100;
-}
-
 // A day as year x 10000 + month x 100 + day (UTC).
 uint32_t DateNumber(std::time_t at)
 {
@@ -394,7 +438,6 @@ ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
         ++month;
     const double step = price < 25 ? 1 : 5;
     const double middle = std::max(step, std::round(price / step) * step);
-    const double timeValue = Cents(std::max(0.5, price * 0.034));
     ReferenceData::Chain chain;
     for (const bool call : {true, false}) {
         for (const int expiryMonth : {month, month + 3}) {
@@ -404,13 +447,16 @@ ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
             for (const double strike : {middle - step, middle, middle + step}) {
                 const std::string symbol = std::string("DEMO\\") + year + letter + std::to_string(static_cast<int>(strike));
                 chain.series.push_back({symbol, 'D', 0, 100});
-                const double value = Cents(std::max(0.05, (call ? price - strike : strike - price) + timeValue));
                 const uint32_t openInterest = 1000u + static_cast<uint32_t>(strike);
-                ReferenceData::Option option{symbol, value - 0.05, value + 0.05, value, 10, 12, 250, openInterest, {}};
-                option.exchanges = {{'C', {value - 0.05, value + 0.05}}, {'A', {value - 0.10, value + 0.10}}};
+                ReferenceData::Option option{symbol, 0, 0, 0, 10, 12, 250, openInterest, {}};
                 option.strike = static_cast<int32_t>(strike * 1000);
                 option.classLetter = 'D';
                 option.expiry = static_cast<uint32_t>(ThirdFriday(expiryMonth));
+                // Priced from DEMO's price: the first quote's volume is the day's so far.
+                ReferenceData::PriceFromUnderlying(option, price, now);
+                option.volume = 250;
+                option.exchanges = {{'C', {option.bid, option.ask}},
+                                    {'A', {std::max(0.05, Cents(option.bid - 0.05)), Cents(option.ask + 0.05)}}};
                 chain.options.push_back(option);
             }
         }

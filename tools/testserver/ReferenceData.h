@@ -106,9 +106,13 @@ public:
     std::vector<testpeer::Bytes> OptionQuoteMessages(const std::string& optionSymbol) const;
     // The option of that symbol (without '+') in any chain; null for none.
     const Option* FindOption(const std::string& optionSymbol) const;
-    // Moves one option's prices (bid, ask, last and its exchanges' quotes) by `step`,
-    // never below 0.05, and counts one more contract traded. False for an unknown option.
-    bool MoveOption(const std::string& optionSymbol, double step);
+    // Prices an option from its underlying's price at `now`: worth what a market without
+    // interest pays at a volatility of 25% a year until its expiry, never less than
+    // exercising it gives; quoted a dime wide in cents (bid at least 0.05 and never below
+    // that intrinsic value, last in the middle), its exchanges' quotes moving with it,
+    // and one more contract traded. False, and nothing changed, when the quote stays as
+    // it was or the option has no strike or expiry.
+    static bool PriceFromUnderlying(Option& option, double underlying, std::time_t now);
     // Sub-code 3: every story id, for the client to ask for the ones it lacks.
     testpeer::Bytes StoryIds(uint32_t requestId) const;
     // The headlines and the text (in chunks of at most `chunk` bytes) of the stories
@@ -137,7 +141,8 @@ public:
 // at `demoPrice`: fundamentals of "DEMO" around its price (a 52-week range about it,
 // dividend dates to come), an option chain of DEMO with the terms of its options (calls
 // and puts of the next expiry still to come and of the one three months later, at three
-// strikes around the price), all six top lists in each of the three bands, three
+// strikes around the price, priced from DEMO's price), all six top lists in each of the
+// three bands, three
 // stories, and two 52-week events followed by three single high/low events, all of the
 // hour before `now`.
 ReferenceData DemoReferenceData(std::time_t now, double demoPrice);

@@ -586,7 +586,9 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
                 ok = account->hasEquity = static_cast<bool>(fields >> account->openBuyingPower >>
                                                             account->currentBuyingPower >> account->initialMargin >>
                                                             account->openEquity);
-                // Optional: leverage, equity and realized P&L, all three or none.
+                // Optional: leverage, equity and realized P&L, all three or none; without
+                // them the day's equity starts at the open equity.
+                account->equity = account->openEquity;
                 double leverage = 0, equity = 0, realized = 0;
                 if (ok && fields >> leverage) {
                     ok = account->hasLiveFigures = static_cast<bool>(fields >> equity >> realized);

@@ -68,6 +68,8 @@ struct SeedAccount
     bool hasEquity = false;
     double openBuyingPower = 0, currentBuyingPower = 0, initialMargin = 0, openEquity = 0;
     // The live figures an equity line may add: open leverage, equity, realized P&L.
+    // Without them the equity (which the live equity builds on) is the open equity and
+    // nothing is realized; only the leverage is then left unsent.
     bool hasLiveFigures = false;
     double leverage = 0, equity = 0, realized = 0;
     // The code part sent with the equity block: account code, member code (0: none).

@@ -95,24 +95,19 @@ Bytes Account(const SeedAccount& account, uint32_t tickets)
         packet.Str(account.bankAccount).Str("").U8(0).U8(0).U8(0).F64(0).U32(0).F64(0);
     }
     if (account.hasEquity) {
-        // id, open BP, initial margin, open equity, current BP (0x40), ticket count
-        // (0x2000); a skipped u16; the code part: id, account code and, when the seed
-        // gives one, member code.
-        const uint16_t live = account.hasLiveFigures ? 0x0020 | 0x0200 | 0x4000 : 0;
-        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0040 | 0x2000 | live)
+        // id, open BP, initial margin, open equity, open leverage (0x20) when the seed
+        // gives one, current BP (0x40), the equity the live equity builds on (0x200),
+        // ticket count (0x2000), realized P&L (0x4000); a skipped u16; the code part: id,
+        // account code and, when the seed gives one, member code.
+        const uint16_t leverage = account.hasLiveFigures ? 0x0020 : 0;
+        packet.U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | leverage | 0x0040 | 0x0200 | 0x2000 | 0x4000)
             .U32(account.id)
             .F64(account.openBuyingPower)
             .F64(account.initialMargin)
             .F64(account.openEquity);
-        // With the live figures: leverage (0x20), equity (0x200), realized (0x4000).
-        if (live)
+        if (leverage)
             packet.F64(account.leverage);
-        packet.F64(account.currentBuyingPower);
-        if (live)
-            packet.F64(account.equity);
-        packet.U32(tickets);
-        if (live)
-            packet.F64(account.realized);
+        packet.F64(account.currentBuyingPower).F64(account.equity).U32(tickets).F64(account.realized);
         packet.U16(0).U16(account.memberCode ? 0x1 | 0x4 | 0x8 : 0x1 | 0x4).U32(account.id).U8(
             static_cast<uint8_t>(account.accountCode));
         if (account.memberCode)

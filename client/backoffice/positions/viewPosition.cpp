@@ -71,11 +71,12 @@ COLORREF TypeColour(uint8_t type)
     }
 }
 
-// A share count, with a minus sign for a short position that still holds shares (a
-// covered short reads 0).
+// A share count; a short position's shares are the shares short, shown with a minus
+// sign (a covered short reads 0, and a short record that went past zero shows the
+// shares it then holds without a second sign).
 QString SharesText(const itemPosition& position, int32_t shares)
 {
-    return QString::asprintf(position.IsShortPosition() && shares != 0 ? "-%d" : "%d", shares);
+    return QString::number(position.IsShortPosition() ? -int64_t{shares} : int64_t{shares});
 }
 
 QString NumberText(double value)

@@ -153,7 +153,19 @@ TEST_F(EquityDialog, ANonAdministratorCommitsNothing)
     EXPECT_TRUE(EquityRequests().empty());
 }
 
-TEST_F(EquityDialog, LiveLeverageIsMinusOneWithoutLiveEquity)
+// BOB01 with a day's equity of 0 (its seed line gives the live figures so).
+class EquityDialogWithoutEquity : public EquityDialog
+{
+protected:
+    void AdjustSeed(testserver::Seed& seed) override
+    {
+        testserver::SeedAccount* bob01 = seed.FindAccount(2001);
+        bob01->hasLiveFigures = true;
+        bob01->leverage = bob01->equity = bob01->realized = 0;
+    }
+};
+
+TEST_F(EquityDialogWithoutEquity, LiveLeverageIsMinusOneWithoutLiveEquity)
 {
     LogOnAs();
     dlgEquity dialog;

@@ -260,6 +260,11 @@ TEST_F(AdminPositions, RowsShowTheirKeysFiguresAndTypeColoursAShortWithMinusSign
     // A large realized result keeps its cents, as the unrealized one does.
     Receive(1002, "IBM", 3, itemPosition::kBitRealized, [](itemPosition& p) { p.realized = 1234567.89; });
     EXPECT_EQ(Grid().GetItemText(shortRow, pc::kRealized), "1234567.89");
+    // A short record a server booked past zero (100 long in it) reads with one sign.
+    Receive(1002, "IBM", 3, itemPosition::kBitShares, [](itemPosition& p) { p.shares = -100; });
+    EXPECT_EQ(Grid().GetItemText(shortRow, pc::kShares), "100");
+    Receive(1002, "IBM", 3, itemPosition::kBitShares, [](itemPosition& p) { p.shares = 300; });
+    EXPECT_EQ(Grid().GetItemText(shortRow, pc::kShares), "-300");
     EXPECT_EQ(Grid().GetItemData(shortRow, pc::kAccount), 1002);
     EXPECT_EQ(Grid().GetItemData(shortRow, pc::kType), 3);
     const struct

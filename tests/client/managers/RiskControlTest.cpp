@@ -223,8 +223,10 @@ TEST_F(RiskControl, ExportWritesTheGridAndReportsAFailure)
               "Pos Shares,Tickets,Traders,Branch,Type,Live Leverage,Live EQ,Margin Call%,Initial Margin,"
               "Margin Ratio%,Lock\n"
               ",Total,,20000,20000,0.00,0.00,0.00,0.00,0.00,0.00,750,3,,,,,,,,,\n"
-              ",BOB01,,20000.00,20000.00,0.00,0.00,0.00,0.00,0.00,0.00,750,3,ann bob,LA,2,-1.00,0.00,0.00,"
-              "10000.00,0.00,N\n");
+              // Live EQ is BOB01's day equity of 20500 (open equity, nothing realized, no quotes):
+              // leverage 0 / 20500, margin call (20500 - 0) / 20500, ratio 20500 / 10000.
+              ",BOB01,,20000.00,20000.00,0.00,0.00,0.00,0.00,0.00,0.00,750,3,ann bob,LA,2,0.00,20500.00,100.00,"
+              "10000.00,205.00,N\n");
 
     notify.Clear();
     view->pickExportFile = [&] { return QString::fromStdString(dir.Path() + "missing/risk.csv"); };

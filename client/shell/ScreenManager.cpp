@@ -32,6 +32,9 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
     else
         frame->PlaceFrame(QRect()); // the frames' default size, 650 x 320
     frame->OnPlaced();
+    // Never smaller than its controls need.
+    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+    frame->SetDefaultSize(sub->size());
     frame->onGone = [this](ScreenFrame* gone) { Forget(gone); };
     m_frames.insert(m_frames.begin(), frame);
     if (def.listed)

@@ -5,6 +5,7 @@
 // of the list.
 #include "client/market/minder/viewMKTMinder.h"
 
+#include "client/market/minder/MinderColumns.h"
 #include "client/market/minder/StockListFile.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
@@ -24,6 +25,8 @@
 #include <QCursor>
 #include <QMenu>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,7 +88,7 @@ void viewMKTMinder::OnCommand(int id)
     case Command::Config:
         return OnConfig();
     case Command::ExpandCols:
-        m_grid->AutoSizeAllColumns();
+        FitColumns();
         m_grid->Refresh();
         return;
     case Command::FitInScreen:
@@ -322,8 +325,7 @@ void viewMKTMinder::OnConfig()
     if (runConfig && runConfig(request)) {
         m_look = request.look;
         m_columns->SaveLayout(SharedMinderElement());
-        // The rebuilt columns are a new view: they widen once to the rows' first quotes,
-        // which come again only after the fit of timer 102.
+        // The rebuilt columns are a new view, fitted again.
         m_fitPending = true;
         DropRows();
         RebuildRows();
@@ -339,10 +341,25 @@ void viewMKTMinder::OnConfig()
 void viewMKTMinder::OnFitTimer()
 {
     m_fitTimer->stop();
-    m_grid->AutoSizeAllColumns();
+    FitColumns();
     m_grid->Refresh();
     SaveColumns();
     RenameList();
+}
+
+void viewMKTMinder::FitColumns()
+{
+    m_grid->AutoSizeAllColumns();
+    if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
+        return;
+    for (const MinderColumnDef& def : kMinderColumns) {
+        const int col = def.widest ? ColumnOf(def.name) : -1;
+        if (col < 1 || m_grid->GetColumnWidth(col) <= 0)
+            continue;
+        // Measured as a data cell measures its text (the grid's fit adds the line).
+        const int widest = m_grid->GetTextExtent(1, col, QString::fromLatin1(def.widest)).width() + 1;
+        m_grid->SetColumnWidth(col, std::max(m_grid->GetColumnWidth(col), widest));
+    }
 }
 
 void viewMKTMinder::RenameList()

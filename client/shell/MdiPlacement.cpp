@@ -21,19 +21,6 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step)
     return QRect(QPoint(offset, offset), size);
 }
 
-void KeepNewWindowInside(QMdiSubWindow& sub)
-{
-    QMdiArea* area = sub.mdiArea();
-    if (!area || !area->isVisible() || sub.isMaximized() || sub.isMinimized())
-        return;
-    const int others = static_cast<int>(area->subWindowList().size()) - 1;
-    const int step = sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
-    const QRect placed = FitNewWindow(sub.geometry(), area->viewport()->size(),
-                                      sub.minimumSize().expandedTo(sub.minimumSizeHint()), others, step > 0 ? step : 20);
-    if (placed != sub.geometry())
-        sub.setGeometry(placed);
-}
-
 namespace {
 
 // The windows Tile and Cascade arrange: shown, neither minimized nor maximized (a
@@ -51,17 +38,35 @@ std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea& area)
     return windows;
 }
 
-// `rect` grown to the window's minimum size hint and moved back inside `area` (to its
-// top left when it is larger than the area).
+// The least size of the window: its minimum size, or what its controls need.
+QSize LeastSize(const QMdiSubWindow& sub)
+{
+    return sub.minimumSize().expandedTo(sub.minimumSizeHint());
+}
+
+// `rect` grown to the window's least size and moved back inside `area` (to its top left
+// when it is larger than the area).
 QRect KeptInside(const QMdiSubWindow& sub, QRect rect, QSize area)
 {
-    rect.setSize(rect.size().expandedTo(sub.minimumSizeHint()));
+    rect.setSize(rect.size().expandedTo(LeastSize(sub)));
     rect.moveLeft(std::max(0, std::min(rect.left(), area.width() - rect.width())));
     rect.moveTop(std::max(0, std::min(rect.top(), area.height() - rect.height())));
     return rect;
 }
 
 } // namespace
+
+void KeepNewWindowInside(QMdiSubWindow& sub)
+{
+    QMdiArea* area = sub.mdiArea();
+    if (!area || !area->isVisible() || sub.isMaximized() || sub.isMinimized())
+        return;
+    const int others = static_cast<int>(area->subWindowList().size()) - 1;
+    const int step = sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
+    const QRect placed = FitNewWindow(sub.geometry(), area->viewport()->size(), LeastSize(sub), others, step > 0 ? step : 20);
+    if (placed != sub.geometry())
+        sub.setGeometry(placed);
+}
 
 void TileInside(QMdiArea& area)
 {
@@ -96,7 +101,7 @@ void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiS
     for (QMdiSubWindow* sub : ArrangedWindows(area)) {
         QRect rect = sub->geometry();
         if (const QSize size = defaultSize(*sub); size.isValid())
-            rect.setSize(size.boundedTo(QSize(room.width() - rect.left(), room.height() - rect.top())));
+            rect.setSize(size.boundedTo(room));
         sub->setGeometry(KeptInside(*sub, rect, room));
     }
 }

@@ -25,7 +25,7 @@ void KeepNewWindowInside(QMdiSubWindow& sub);
 void TileInside(QMdiArea& area);
 
 // Window > Cascade: the area's own cascade, then each window at its default size
-// (`defaultSize`; an invalid size keeps the cascade's) cut to the room between its
-// place and the area's edges, never below its minimum size hint, and wholly inside
-// the area.
+// (`defaultSize`; an invalid size keeps the cascade's), cut to the area's size, never
+// below its minimum size hint, and moved back from its cascade step as far as it takes
+// to lie wholly inside the area.
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize);

@@ -32,9 +32,6 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
     else
         frame->PlaceFrame(QRect()); // the frames' default size, 650 x 320
     frame->OnPlaced();
-    // Never smaller than its controls need.
-    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
-    frame->SetDefaultSize(sub->size());
     frame->onGone = [this](ScreenFrame* gone) { Forget(gone); };
     m_frames.insert(m_frames.begin(), frame);
     if (def.listed)
@@ -42,6 +39,9 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
     if (def.instances == ScreenInstances::Single)
         m_single[&def] = frame;
     sub->show();
+    // Never smaller than its controls need (known once the window shows).
+    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+    frame->SetDefaultSize(sub->size());
     // The area places a window it was given no position for when it shows; either way
     // a new window opens where all of it can be seen.
     KeepNewWindowInside(*sub);

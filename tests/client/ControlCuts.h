@@ -29,8 +29,8 @@
 #include <vector>
 
 // The controls of a window that a user cannot read whole at the window's size: a label,
-// button, check box or combo whose text is wider (in the control's own font) than the
-// room the control gives it, a grid cell (its title or a value) painted cut, two shown
+// button, check box or combo whose text is wider (in the control's own font, measured as
+// the control measures it) than the room the control gives it, a grid cell (its title or a value) painted cut, two shown
 // sibling controls on top of each other, or a control partly outside the part of the
 // window that shows. One line per fault, naming the control by its object name and text
 // and the pixels it needs against those it has.
@@ -100,8 +100,11 @@ inline void CheckLabel(QStringList& faults, const QLabel& label)
     if (indent < 0 && label.frameWidth() > 0)
         indent = QFontMetrics(label.font()).horizontalAdvance(u'x') / 2;
     const int given = label.contentsRect().width() - 2 * label.margin() - std::max(indent, 0);
-    Fit(faults, QStringLiteral("label ") + Name(label, text), TextWidth(label.font(), text, label.buddy() != nullptr),
-        given);
+    // Measured as the label lays its text out (its glyphs' extent, a pixel or two less
+    // than the advance of a bold text's last letter).
+    const int flags = Qt::AlignLeft | Qt::TextExpandTabs | (label.buddy() ? Qt::TextShowMnemonic : 0);
+    const int needed = QFontMetrics(label.font()).boundingRect(QRect(0, 0, 4000, 4000), flags, text).width();
+    Fit(faults, QStringLiteral("label ") + Name(label, text), needed, given);
 }
 
 inline void CheckButton(QStringList& faults, const QAbstractButton& button)

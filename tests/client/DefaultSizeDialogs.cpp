@@ -108,15 +108,15 @@ std::function<void()> Command(int id)
     return [id] { theApp.OnCommand(id); };
 }
 
-// A contact card pressed: its pop-up shows.
+// A contact card pressed: its pop-up shows over it. The card goes with the main window.
 template <class Card>
 std::function<void()> CardPopupOf()
 {
     return [] {
-        QWidget host;
-        (new QLabel(&host))->setObjectName(QStringLiteral("1"));
-        Card* card = Card::Create(1, &host);
-        host.show();
+        auto* host = new QWidget(Main());
+        (new QLabel(host))->setObjectName(QStringLiteral("1"));
+        Card* card = Card::Create(1, host);
+        host->show();
         QTest::mousePress(card, Qt::LeftButton);
         QTest::mouseRelease(card, Qt::LeftButton);
     };

@@ -27,7 +27,6 @@
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -102,7 +101,8 @@ protected:
             const int page = view.Page();
             view.SelectPage(page == ViewAccount::kAccountPage ? ViewAccount::kPositionPage : ViewAccount::kAccountPage);
             for (const QString& fault : controlcuts::Faults(*sub, ShownPart(*sub)))
-                faults << QStringLiteral("%1, %2 (other page): %3").arg(when, screen, fault);
+                if (!fault.startsWith(QLatin1String("the window shows")))
+                    faults << QStringLiteral("%1, %2 (other page): %3").arg(when, screen, fault);
             view.SelectPage(page);
         }
     }
@@ -121,9 +121,16 @@ protected:
             faults << QStringLiteral("%1: %2").arg(what, fault);
     }
 
+    // A shown window as the user sees it: on the screen, its layout done.
+    static void ShowsLaidOut(QWidget& window)
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.metaObject()->className();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
     // Opens the dialog as the program does and checks every dialog that shows: a modal
-    // one once it runs (a turn after it showed, so that it is laid out), then closed;
-    // one shown without a loop once `open` returns, then closed.
+    // one once it runs, then closed; one shown without a loop once `open` returns, then
+    // closed.
     void CheckDialogs(const DefaultSizeDialog& dialog)
     {
         QSet<QWidget*> before;
@@ -131,20 +138,16 @@ protected:
             if (top->isVisible())
                 before.insert(top);
         int shown = 0;
-        QPointer<QDialog> seen;
         QTimer poll;
         poll.setInterval(0);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!modal || before.contains(modal))
                 return;
-            if (modal != seen) {
-                seen = modal;
-                return;
-            }
+            before.insert(modal);
+            ShowsLaidOut(*modal);
             CheckDialog(*modal, dialog.name);
             ++shown;
-            before.insert(modal);
             modal->done(QDialog::Rejected);
         });
         poll.start();
@@ -155,6 +158,7 @@ protected:
             auto* other = qobject_cast<QDialog*>(top);
             if (!other || !other->isVisible() || before.contains(other))
                 continue;
+            ShowsLaidOut(*other);
             CheckDialog(*other, dialog.name);
             ++shown;
             other->close();

@@ -6,6 +6,7 @@
 #include "ui/ColorRef.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridColumnWidths.h"
 
 namespace dealgrid {
 namespace {
@@ -79,8 +80,14 @@ void viewDeal::FillRouteGrid()
             break;
         owner = FindDeal(owner->defaultDeal);
     }
-    m_grid->ExpandColumnsToFit();
+    FitRouteColumns();
     m_grid->Refresh();
+}
+
+void viewDeal::FitRouteColumns()
+{
+    m_grid->AutoSizeColumns();
+    WidenColumnsToFill(*m_grid);
 }
 
 void viewDeal::FillOwnRow(int row, const itemDealRoute& entry)

@@ -20,13 +20,12 @@
 #include "platform/chart/ChartStandIn.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
+#include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -350,16 +349,9 @@ void viewMKTMinder::OnFitTimer()
 void viewMKTMinder::FitColumns()
 {
     m_grid->AutoSizeAllColumns();
-    if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
-        return;
-    for (const MinderColumnDef& def : kMinderColumns) {
-        const int col = def.widest ? ColumnOf(def.name) : -1;
-        if (col < 1 || m_grid->GetColumnWidth(col) <= 0)
-            continue;
-        // Measured as a data cell measures its text (the grid's fit adds the line).
-        const int widest = m_grid->GetTextExtent(1, col, QString::fromLatin1(def.widest)).width() + 1;
-        m_grid->SetColumnWidth(col, std::max(m_grid->GetColumnWidth(col), widest));
-    }
+    for (const MinderColumnDef& def : kMinderColumns)
+        if (const int col = def.widest ? ColumnOf(def.name) : -1; col > 0)
+            WidenColumnToText(*m_grid, col, QString::fromLatin1(def.widest));
 }
 
 void viewMKTMinder::RenameList()

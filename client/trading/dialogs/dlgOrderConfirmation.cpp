@@ -246,7 +246,10 @@ void dlgOrderConfirmation::OnInitDialog()
 
 void dlgOrderConfirmation::showEvent(QShowEvent* event)
 {
-    if (!m_initialised)
+    if (!m_initialised) {
         OnInitDialog();
+        // The values written now take their room.
+        adjustSize();
+    }
     QDialog::showEvent(event);
 }

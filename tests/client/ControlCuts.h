@@ -30,10 +30,10 @@
 
 // The controls of a window that a user cannot read whole at the window's size: a label,
 // button, check box or combo whose text is wider (in the control's own font, measured as
-// the control measures it) than the room the control gives it, a grid cell (its title or a value) painted cut, two shown
-// sibling controls on top of each other, or a control partly outside the part of the
-// window that shows. One line per fault, naming the control by its object name and text
-// and the pixels it needs against those it has.
+// the control measures it) than the room the control gives it, a grid cell (its title or
+// a value) painted cut, two shown sibling controls on top of each other, or a control
+// partly outside the part of the window that shows. One line per fault, naming the
+// control by its object name and text and the pixels it needs against those it has.
 namespace controlcuts {
 
 // How a control is named in a fault line: object name (or class) and text.

@@ -217,14 +217,14 @@ void TradeWnd::CreateControls()
 
     // Implement Range.
     check(kImplementRange, "Implement Range", 4, 190, 130);
-    label(kRangeHighLabel, "High Range", 136, 190, 60);
-    edit(kRangeHighBox, 196, 188, 70);
-    spin(kRangeHighSpin, 268, 188);
-    spin(kRangeHighFineSpin, 282, 188);
-    label(kRangeLowLabel, "Low Range", 300, 190, 66);
-    edit(kRangeLowBox, 368, 188, 70);
-    spin(kRangeLowSpin, 440, 188);
-    spin(kRangeLowFineSpin, 454, 188);
+    label(kRangeHighLabel, "High Range", 136, 190, 74);
+    edit(kRangeHighBox, 212, 188, 64);
+    spin(kRangeHighSpin, 278, 188);
+    spin(kRangeHighFineSpin, 292, 188);
+    label(kRangeLowLabel, "Low Range", 310, 190, 70);
+    edit(kRangeLowBox, 382, 188, 64);
+    spin(kRangeLowSpin, 448, 188);
+    spin(kRangeLowFineSpin, 462, 188);
 
     // The order buttons.
     auto order = [&](int id, const char* caption, QColor face, QColor text, int x) {

@@ -383,4 +383,20 @@ TEST_F(RiskControl, FitInANarrowWindowLeavesEveryFigureWhole)
         EXPECT_EQ(CutCells(*grid).join(u'\n').toStdString(), "") << grid->objectName().toStdString();
 }
 
+// The columns are fitted to the figures the screen opened with: figures that grow later
+// (a stock falling far below the accounts' costs) still show whole.
+TEST_F(RiskControl, FiguresThatGrowAfterTheFitShowWhole)
+{
+    Open("zed", "zed1", 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendLevel1("SPY", 1.00, 1.02, 1.01, 94.50);
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return Cell("ZEB01", riskrows::Unrealized).size() >= 10;
+        },
+        10000))
+        << Cell("ZEB01", riskrows::Unrealized);
+    EXPECT_EQ(CutCells(Grid()).join(u'\n').toStdString(), "");
+}
+
 } // namespace

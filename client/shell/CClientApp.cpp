@@ -432,12 +432,13 @@ void CClientApp::OnCommand(int id)
             m_frame->MdiClient()->EditBackground();
         return;
     case cmd::WindowCascade:
-        m_frame->MdiClient()->cascadeSubWindows();
-        KeepLeastSizes(*m_frame->MdiClient());
+        CascadeAtDefaultSizes(*m_frame->MdiClient(), [](const QMdiSubWindow& sub) {
+            const auto* screen = dynamic_cast<const ScreenFrame*>(sub.widget());
+            return screen ? screen->DefaultSize() : QSize();
+        });
         return;
     case cmd::WindowTile:
-        m_frame->MdiClient()->tileSubWindows();
-        KeepLeastSizes(*m_frame->MdiClient());
+        TileInside(*m_frame->MdiClient());
         return;
     case cmd::WindowArrange:
         m_frame->MdiClient()->ArrangeIcons();

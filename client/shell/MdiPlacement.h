@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -16,6 +18,14 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step);
 // cascade step after the windows already there. Nothing changes while the area is hidden.
 void KeepNewWindowInside(QMdiSubWindow& sub);
 
-// After Tile or Cascade: no window of the area is left smaller than the size at which
-// its controls show (its minimum size hint); a window kept larger may overlap the next.
-void KeepLeastSizes(QMdiArea& area);
+// Window > Tile: the shown windows side by side in rows and columns over the visible
+// part of the area, the active one first. A window whose controls need more room than
+// its share keeps that room (its minimum size hint) and overlaps the next; every window
+// stays wholly inside the area, as far as the area holds it.
+void TileInside(QMdiArea& area);
+
+// Window > Cascade: the area's own cascade, then each window at its default size
+// (`defaultSize`; an invalid size keeps the cascade's), cut to the area's size, never
+// below its minimum size hint, and moved back from its cascade step as far as it takes
+// to lie wholly inside the area.
+void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize);

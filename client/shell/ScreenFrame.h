@@ -36,6 +36,10 @@ public:
     int slotIndex = -1;
     // The size a screen gives its own window when made; invalid: the table's size.
     virtual QSize InitialSize() const { return {}; }
+    // The size the window opened at (Window > Cascade gives it back); invalid until
+    // the screen manager placed the new window.
+    QSize DefaultSize() const { return m_defaultSize; }
+    void SetDefaultSize(QSize size) { m_defaultSize = size; }
     // Gives a counted screen its slot once it is made (a trading window takes its own
     // default orders by it).
     virtual void AssignSlot(int slot) { slotIndex = slot; }
@@ -110,5 +114,6 @@ private:
     const ScreenDef& m_def;
     QWidget* m_view = nullptr;
     QLabel* m_standIn = nullptr;
+    QSize m_defaultSize;
     bool m_gone = false;
 };

@@ -39,6 +39,9 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
     if (def.instances == ScreenInstances::Single)
         m_single[&def] = frame;
     sub->show();
+    // Never smaller than its controls need (known once the window shows).
+    sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+    frame->SetDefaultSize(sub->size());
     // The area places a window it was given no position for when it shows; either way
     // a new window opens where all of it can be seen.
     KeepNewWindowInside(*sub);

@@ -3,6 +3,7 @@
 #include "records/itemScreenSaver.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ void dlgScreenSaver::showEvent(QShowEvent* event)
         return;
     m_columnsSized = true;
     m_grid->AutoSizeColumns();
-    m_grid->ExpandColumnsToFit();
+    WidenColumnsToFill(*m_grid);
 }
 
 void dlgScreenSaver::SelectRow(int row)

@@ -15,6 +15,7 @@
 #include "tests/client/QuoteFrameFixture.h"
 #include "tests/net/LogonFixture.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "tests/ui/GridTextCuts.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 #include "tools/testserver/ReferenceData.h"
@@ -131,6 +132,17 @@ TEST_F(HiLow, DayEventsReachTheTickersOnlyAndYearEventsUpdateTheirRow)
     ASSERT_TRUE(WaitUntil([&] { return RowOf(*list->Grid(), "HLC", 1) > 0; }));
     EXPECT_EQ(list->Grid()->GetRowCount(), GetWatchInfoCount() + 1);
     EXPECT_GT(RowOf(*list->Grid(), "HLB", 1), 0);
+}
+
+// The list is fitted when it opens, empty: the events that come later show whole.
+TEST_F(HiLow, TheYearListShowsEventsThatComeAfterItOpenedWhole)
+{
+    auto* list = Make<frmHiLow52>("frmHiLow52");
+    Event("HLAWIDE", watchInfo::kYearHigh, 13 * 3600 + 42 * 60 + 3);
+    Event("HLB", watchInfo::kYearLow, 200);
+    ASSERT_EQ(list->Grid()->GetRowCount(), 3);
+    const QStringList cuts = CutCells(*list->Grid());
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.join(u'\n').toStdString();
 }
 
 TEST_F(HiLow, TheTickerTapeKeepsAHundredRowsAndClosingReleasesItsSymbols)

@@ -493,12 +493,23 @@ TEST_F(MarketMinder, DeletingRowsReleasesTheirQuotes)
     EXPECT_TRUE(quote->IsSubscribed("KEEP", 0));
 }
 
-// Config rebuilds the columns: the rebuilt view fits them once to its first quotes, and
-// the widths stored at the close keep the figures whole when the list opens again.
-TEST_F(MarketMinder, AfterConfigAndAReopenTheSizeColumnShowsItsFigureWhole)
+// Config rebuilds the columns and fits them again; the widths stored at the close keep
+// the figures whole when the list opens again, quotes wider than any before included,
+// also in a list with a row that never quotes (an option that is not listed).
+struct ReopenCase
+{
+    const char* name;
+    Rows rows;
+};
+
+class MarketMinderReopen : public MarketMinder, public ::testing::WithParamInterface<ReopenCase>
+{
+};
+
+TEST_P(MarketMinderReopen, AfterConfigAndAReopenTheSizeColumnShowsItsFigureWhole)
 {
     LogOn();
-    Store(0, {{1, "DEMO"}, {2, "IBM"}});
+    Store(0, GetParam().rows);
     frmMKTMinderNew* frame = Open(0);
     ASSERT_TRUE(frame);
     auto quoted = [this](viewMKTMinder& view) {
@@ -547,6 +558,11 @@ TEST_F(MarketMinder, AfterConfigAndAReopenTheSizeColumnShowsItsFigureWhole)
     ASSERT_TRUE(frame);
     EXPECT_EQ(View(*frame).Grid().GetColumnWidth(size), width);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, MarketMinderReopen,
+                         ::testing::Values(ReopenCase{"Quoted", {{1, "DEMO"}, {2, "IBM"}}},
+                                           ReopenCase{"WithAnUnlistedOption", {{1, "DEMO"}, {2, "IBM"}, {3, "+DEMO\\26C40"}}}),
+                         [](const ::testing::TestParamInfo<ReopenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MarketMinder, AListOpenedBeforeTheQuoteLogonGetsItsQuotesAfterIt)
 {

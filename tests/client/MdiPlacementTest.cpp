@@ -1,8 +1,9 @@
 // Where a new window opens in the MDI area: wholly inside it, on a cascade step when it
-// would not show whole where it was put.
+// would not show whole where it was put; where Tile and Cascade put the open ones.
 #include "client/shell/MdiPlacement.h"
 
 #include "client/managers/accounts/frmAccount.h"
+#include "client/shell/CMDIClient.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
@@ -11,7 +12,9 @@
 #include "client/trading/window/frmTrade.h"
 #include "tests/client/SeedLogonFixture.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,58 @@ TEST_F(WindowArrange, TileAndCascadeNeverSqueezeAScreenBelowItsControls)
         EXPECT_GE(account->width(), 30 * metrics.averageCharWidth()) << name;
         EXPECT_GE(account->height(), 8 * metrics.height()) << name;
     }
+}
+
+// Nine screens a trader keeps open, in a main window of a 1280 x 1024 desktop.
+void OpenNineScreens()
+{
+    theApp.MainFrame()->resize(1280, 1024);
+    QApplication::processEvents();
+    for (const int command : {32778, 32777, 32802, cmd::MarketWatchFirst, 32786, 32819, 33172, 32936, 32782})
+        theApp.OnCommand(command);
+    QApplication::processEvents();
+}
+
+// Tile lays the nine out inside the area: no window past its edges, no scroll bars.
+TEST_F(WindowArrange, TileKeepsNineScreensInsideTheArea)
+{
+    LogOn("alice", "alice1");
+    OpenNineScreens();
+    QMdiArea& area = *frame->MdiClient();
+    ASSERT_EQ(area.subWindowList().size(), 9);
+    theApp.OnCommand(cmd::WindowTile);
+    QApplication::processEvents();
+    const QRect inside(QPoint(0, 0), area.viewport()->size());
+    for (const QMdiSubWindow* sub : area.subWindowList()) {
+        EXPECT_TRUE(inside.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
+        EXPECT_GE(sub->width(), sub->minimumSizeHint().width()) << sub->widget()->objectName().toStdString();
+    }
+    EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area.verticalScrollBar()->isVisible());
+}
+
+// Cascade gives every window back the size it opened at (the account manager its
+// 1000 x 500), inside the area.
+TEST_F(WindowArrange, CascadeGivesTheScreensTheirDefaultSizes)
+{
+    LogOn("alice", "alice1");
+    OpenNineScreens();
+    QMdiArea& area = *frame->MdiClient();
+    std::vector<std::pair<const QMdiSubWindow*, QSize>> opened;
+    for (const QMdiSubWindow* sub : area.subWindowList())
+        opened.emplace_back(sub, sub->size());
+    theApp.OnCommand(cmd::WindowTile);
+    theApp.OnCommand(cmd::WindowCascade);
+    QApplication::processEvents();
+    const QRect inside(QPoint(0, 0), area.viewport()->size());
+    for (const auto& [sub, size] : opened) {
+        const std::string name = sub->widget()->objectName().toStdString();
+        EXPECT_EQ(sub->size(), size) << name;
+        EXPECT_TRUE(inside.contains(sub->geometry())) << name;
+    }
+    auto* account = theApp.Screens()->Single(*FindScreenByClass("frmAccount"));
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->SubWindow()->size(), QSize(1000, 500));
 }
 
 // The back-office screens' filter and field panels keep the room their controls need

@@ -5,6 +5,7 @@
 #include "client/trading/dialogs/dlgOrderConfirmation.h"
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "core/IUserNotify.h"
+#include "tests/client/ControlCuts.h"
 #include "records/IssueLists.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingUserNotify.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <cstring>
 #include <string>
@@ -138,6 +140,18 @@ TEST(OrderPreview, TheDialogShowsTheTextsItWasGiven)
     EXPECT_EQ(value(1732), "13");
     EXPECT_EQ(value(1733), "12");
     EXPECT_EQ(value(1730), "1,250");
+}
+
+// The values are written before the dialog takes its size: the widest of them shows whole.
+TEST(OrderPreview, TheShownDialogHasRoomForItsValues)
+{
+    dlgOrderConfirmation preview;
+    preview.SetOrder(MakeOrder("IBM", kBuy, 100, 12.5)); // "None Range Order"
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QStringList faults = controlcuts::Faults(preview, preview.rect());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // The prompt service recorded, for dialogs tested without a logon.

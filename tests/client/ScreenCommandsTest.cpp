@@ -307,12 +307,13 @@ TEST_F(ScreenCommands, ClosingClearsTheSlotAndLogs)
     Command(32856);
     ScreenFrame* risk = Screens().Single(*FindScreenByClass("frmRiskCtrlNew"));
     ASSERT_TRUE(risk);
-    EXPECT_EQ(risk->SubWindow()->size(), QSize(650, 320)); // no stored position
-    risk->SubWindow()->setGeometry(30, 40, 500, 300);
+    // No stored position: the frames' default size, or what the controls need.
+    EXPECT_EQ(risk->SubWindow()->size(), QSize(650, 320).expandedTo(risk->SubWindow()->minimumSizeHint()));
+    risk->SubWindow()->setGeometry(30, 40, 800, 400);
     risk->SubWindow()->close();
     QApplication::processEvents();
     EXPECT_FALSE(Screens().Single(*FindScreenByClass("frmRiskCtrlNew")));
-    EXPECT_EQ(Setting("RISKCTRL", "SCREEN"), "40, 340, 30, 530");
+    EXPECT_EQ(Setting("RISKCTRL", "SCREEN"), "40, 440, 30, 830");
     const std::string log = ActionLogText();
     EXPECT_NE(log.find("Open risk control.."), std::string::npos);
     EXPECT_NE(log.find("Close risk control.."), std::string::npos);
@@ -320,7 +321,7 @@ TEST_F(ScreenCommands, ClosingClearsTheSlotAndLogs)
     Command(32856);
     risk = Screens().Single(*FindScreenByClass("frmRiskCtrlNew"));
     ASSERT_TRUE(risk);
-    EXPECT_EQ(risk->FrameRect(), QRect(30, 40, 500, 300));
+    EXPECT_EQ(risk->FrameRect(), QRect(30, 40, 800, 400));
 }
 
 TEST_F(ScreenCommands, SwitchesRouteConfigAndOtherRefusals)

@@ -2,6 +2,7 @@
 
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <algorithm>
 
@@ -86,7 +87,7 @@ std::vector<int> FormGridView::SelectedRows() const
 void FormGridView::Fit()
 {
     Grid()->AutoSizeColumns();
-    Grid()->ExpandColumnsToFit();
+    WidenColumnsToFill(*Grid());
     Grid()->Refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "records/itemAccount.h"
 #include "records/itemTrade.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -172,7 +173,7 @@ int dlgTradeCombination::AddTradeRow(CGridCtrl& grid, const itemTrade& trade)
 void dlgTradeCombination::Fit(CGridCtrl& grid)
 {
     grid.AutoSizeColumns();
-    grid.ExpandColumnsToFit();
+    WidenColumnsToFill(grid);
     grid.Refresh();
 }
 

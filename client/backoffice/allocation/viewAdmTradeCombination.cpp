@@ -14,6 +14,7 @@
 #include "records/itemAccount.h"
 #include "records/itemTrade.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -117,8 +118,11 @@ viewAdmTradeCombination::viewAdmTradeCombination(QWidget* parent)
     };
     for (const auto& command : commands)
         connect(Button(command.id), &QPushButton::clicked, this, command.run);
-    for (FormGridView* grid : {m_buys, m_sells, m_combinations})
+    // The sorted column's title keeps room for its mark.
+    for (FormGridView* grid : {m_buys, m_sells, m_combinations}) {
         grid->Grid()->SetSortColumn(kColTime);
+        grid->Grid()->AutoSizeColumns();
+    }
 }
 
 viewAdmTradeCombination::~viewAdmTradeCombination() = default;
@@ -239,9 +243,10 @@ void viewAdmTradeCombination::RemoveRowByTradeId(FormGridView& grid, uint32_t tr
 
 void viewAdmTradeCombination::Arrange(FormGridView& grid)
 {
-    grid.Grid()->AutoSizeColumns();
-    grid.Grid()->ExpandColumnsToFit();
+    // Sorted first: the title of the sorted column keeps room for its mark.
     grid.Grid()->SortTextItems(kColTime, true);
+    grid.Grid()->AutoSizeColumns();
+    WidenColumnsToFill(*grid.Grid());
     grid.Grid()->Refresh();
 }
 

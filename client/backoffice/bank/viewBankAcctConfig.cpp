@@ -6,6 +6,7 @@
 #include "records/itemBankAccount.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -71,7 +72,7 @@ void viewBankAcctConfig::Fill()
     m_grid->DeleteNonFixedRows();
     ForEachBankAccount([this](const itemBankAccount& account) { OnBankAccountChanged(account); });
     m_grid->AutoSize();
-    m_grid->ExpandColumnsToFit();
+    WidenColumnsToFill(*m_grid);
     m_grid->Refresh();
 }
 

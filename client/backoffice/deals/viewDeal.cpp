@@ -163,6 +163,10 @@ void viewDeal::BuildForm()
     m_idCombo->setInsertPolicy(QComboBox::NoInsert);
     m_defaultCombo->setObjectName(QString::number(kDefaultCombo));
     m_formatCombo->setObjectName(QString::number(kFormatCombo));
+    // The deals come after the form is shown (and change with every commit): the boxes
+    // widen to the longest "id:name" they list.
+    for (QComboBox* deals : {m_idCombo, m_defaultCombo})
+        deals->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("ID")), 0, 0);
@@ -293,7 +297,7 @@ bool viewDeal::OnCommand(int id)
 bool viewDeal::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
-        m_grid->ExpandColumnsToFit();
+        FitRouteColumns();
     return QWidget::eventFilter(watched, event);
 }
 

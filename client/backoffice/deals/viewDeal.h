@@ -96,6 +96,9 @@ private:
     // The route grid (viewDealRoutes.cpp).
     void SetUpRouteGrid();
     void FillRouteGrid();
+    // The route grid's columns fitted to their titles and values, widened to fill the
+    // grid when that leaves room.
+    void FitRouteColumns();
     void FillOwnRow(int row, const itemDealRoute& entry);
     void FillInheritedRow(int row, const itemDeal& owner, const itemDealRoute& entry);
     bool HasPathRow(const QString& path) const;

@@ -8,6 +8,7 @@
 #include "ui/controls/NumberBoxText.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <limits>
 #include <string>
@@ -99,8 +100,14 @@ void viewDeal::FillRouteGrid()
             break;
         owner = FindDeal(owner->defaultDeal);
     }
-    m_grid->ExpandColumnsToFit();
+    FitRouteColumns();
     m_grid->Refresh();
+}
+
+void viewDeal::FitRouteColumns()
+{
+    m_grid->AutoSizeColumns();
+    WidenColumnsToFill(*m_grid);
 }
 
 void viewDeal::FillOwnRow(int row, const itemDealRoute& entry)

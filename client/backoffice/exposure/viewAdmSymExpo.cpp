@@ -36,6 +36,8 @@ static_assert(std::size(kPositionHeaders) == viewAdmSymExpo::kColumns);
 // Layout of the view, in pixels.
 constexpr int kMainLeft = 15, kMainTop = 80, kMainRightGap = 400, kMainBottomGap = 40;
 constexpr int kSideGap = 10, kSideRightGap = 15, kHalfLess = 15, kLabelGap = 5;
+// The main grid's smallest size: a few columns and rows.
+constexpr QSize kMainLeast(200, 150);
 
 CGridCtrl* MakeGrid(int id, QWidget* parent)
 {
@@ -185,14 +187,29 @@ void viewAdmSymExpo::resizeEvent(QResizeEvent* event)
         PlaceControls();
 }
 
-void viewAdmSymExpo::PlaceControls()
+int viewAdmSymExpo::RightGap() const
 {
     // The position grids are as wide as their fitted columns need when the usual gap is
     // too narrow for them; the main grid takes what is left.
     const int sideRoom = std::max(admsymexpo::ShownWidth(*m_long), admsymexpo::ShownWidth(*m_short));
-    const int rightGap = std::max(admsymexpo::kMainRightGap, admsymexpo::kSideGap + sideRoom + admsymexpo::kSideRightGap);
+    return std::max(admsymexpo::kMainRightGap, admsymexpo::kSideGap + sideRoom + admsymexpo::kSideRightGap);
+}
+
+QSize viewAdmSymExpo::minimumSizeHint() const
+{
+    // The row of buttons whole, and the main grid at least its smallest size beside the
+    // position grids.
+    return {std::max(m_sort->geometry().right() + 1 + admsymexpo::kMainLeft,
+                     admsymexpo::kMainLeft + admsymexpo::kMainLeast.width() + RightGap()),
+            admsymexpo::kMainTop + admsymexpo::kMainLeast.height() + admsymexpo::kMainBottomGap};
+}
+
+void viewAdmSymExpo::PlaceControls()
+{
     const QRect main(QPoint(admsymexpo::kMainLeft, admsymexpo::kMainTop),
-                     QPoint(width() - rightGap - 1, height() - admsymexpo::kMainBottomGap - 1));
+                     QPoint(width() - RightGap() - 1, height() - admsymexpo::kMainBottomGap - 1));
+    // The least size may have grown with the position grids.
+    updateGeometry();
     if (main.width() <= 0 || main.height() <= 0)
         return;
     m_main->setGeometry(main);

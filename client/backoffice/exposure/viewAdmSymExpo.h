@@ -32,6 +32,9 @@ public:
     explicit viewAdmSymExpo(QWidget* parent = nullptr);
     ~viewAdmSymExpo() override;
 
+    // The buttons' row and the grids whole (Tile keeps the window at least this size).
+    QSize minimumSizeHint() const override;
+
     // Builds the exposure list again, subscribes its symbols through the frame, sets the
     // grids up (the main grid stays empty until Show All) and starts the price timer.
     void OnInitialUpdate(frmTemplet& frame);
@@ -64,6 +67,8 @@ protected:
 private:
     void SetUpGrids();
     void PlaceControls();
+    // The room right of the main grid: the position grids and their gaps.
+    int RightGap() const;
     // The list is about to be freed: rows, selection and the timer's entries go.
     void DropEntries();
     int AppendRow(const SymExpoObj& entry);

@@ -13,6 +13,7 @@
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -244,7 +245,7 @@ void viewAcct_Access::ApplyFilter()
             UpdateRow(*link, 2);
     }
     m_grid->AutoSizeColumns();
-    m_grid->ExpandColumnsToFit();
+    WidenColumnsToFill(*m_grid);
     m_grid->Refresh();
 }
 

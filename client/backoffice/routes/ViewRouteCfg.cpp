@@ -58,6 +58,8 @@ ViewRouteCfg::ViewRouteCfg(QWidget* parent)
         connect(m_buttons[i], &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     }
     resize(760, 420);
+    // The controls keep their places below this size.
+    setMinimumSize(size());
 }
 
 QPushButton* ViewRouteCfg::Button(Command id) const

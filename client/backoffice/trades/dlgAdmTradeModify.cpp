@@ -162,7 +162,7 @@ void dlgAdmTradeModify::SetUpLayout()
         {10, 0, "Order ID", m_orderId}, {11, 0, "Token ID", m_token},
         {12, 0, "Exch", m_exchange},   {0, 2, "Account", m_account},
         {1, 2, "Trader", m_trader},    {2, 2, "OrigAccount", m_origAccount},
-        {3, 2, "", m_origTrader},      {4, 2, "EnterTrader", m_enterTrader},
+        {3, 2, "OrigTrader", m_origTrader}, {4, 2, "EnterTrader", m_enterTrader},
         {5, 2, "Rrno", m_rrno},        {6, 2, "Solicit", m_solicit},
         {7, 2, "Capacity", m_capacity}, {8, 2, "Comm", m_comm},
         {9, 2, "ECN Fee", m_ecnFee},   {10, 2, "Phone", m_phone},

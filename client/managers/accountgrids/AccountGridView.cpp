@@ -1,5 +1,6 @@
 #include "client/managers/accountgrids/AccountGridView.h"
 
+#include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/grids/ColumnFirstFit.h"
 #include "client/managers/grids/TraderManagerFrame.h"
@@ -45,6 +46,8 @@ bool AccountGridView::FitColumnsOnce()
 {
     bool pending = AutoSizePending();
     const bool fitted = m_grid && columnfirstfit::FitOnce(*m_grid, pending);
+    if (fitted)
+        accountcolumns::WidenToWidestTexts(*m_grid, m_columns);
     SetAutoSizePending(pending);
     return fitted;
 }

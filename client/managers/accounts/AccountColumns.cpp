@@ -1,5 +1,11 @@
 #include "client/managers/accounts/AccountColumns.h"
 
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/GridColumnWidths.h"
+
+#include <QString>
+
+
 namespace accountcolumns {
 
 namespace {
@@ -51,6 +57,36 @@ std::vector<ColumnDef> PositionGrid()
     };
     static_assert(std::size(kEntries) == 12);
     return Definitions(kEntries, std::size(kEntries), 17);
+}
+
+namespace {
+
+// The widest text each column's field shows: dollar figures to seven figures, prices to
+// five, an option's symbol (root, expiry and strike). The account's name is there when
+// its row is made; the account grid's Type, Status and the position grid's Type are
+// short words.
+constexpr struct
+{
+    const char* name;
+    const char* widest;
+} kWidest[] = {
+    {kSymbol, "+GOOGL\\26X31\\1000.5"},
+    {kTotalPL, "$-9999999.99"},      {kRealized, "$-9999999.99"},    {kUnrealized, "$-9999999.99"},
+    {kOpenBP, "99999999.99"},        {kUnusedBP, "$-99999999.99"},   {kMarketValue, "$-99999999.99"},
+    {kTickets, "99999"},             {kShares, "-9999999"},          {kAddedLiquidity, "9999999"},
+    {kRemovedLiquidity, "-9999999"}, {kOpenEquity, "-99999999.99"},  {kLiveEquity, "-99999999.99"},
+    {kLiveLeverage, "999.99"},       {kInitialMargin, "99999999.99"}, {kMarginRatio, "-9999.99"},
+    {kAvgCost, "99999.9999"},        {kBid, "99999.99"},             {kAsk, "99999.99"},
+    {kPositionValue, "-99999999.99"},
+};
+
+} // namespace
+
+void WidenToWidestTexts(CGridCtrl& grid, const ColumnsHelper& columns)
+{
+    for (const auto& column : kWidest)
+        if (const int col = columns.GetColumnIndex(column.name); col >= 0)
+            WidenColumnToText(grid, col, QString::fromLatin1(column.widest));
 }
 
 } // namespace accountcolumns

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class CGridCtrl;
+
 // The columns of the account manager's two grids, in their default order. Rows find
 // their cells by these names through the grid's column layout.
 namespace accountcolumns {
@@ -43,5 +45,9 @@ inline constexpr int kFirstFigureColumn = 2;
 // The definitions, fixed columns flagged 1.
 std::vector<ColumnDef> AccountGrid();
 std::vector<ColumnDef> PositionGrid();
+
+// Widens each shown column of a fitted grid to the widest text its field shows, so that
+// figures and symbols that come later show whole.
+void WidenToWidestTexts(CGridCtrl& grid, const ColumnsHelper& columns);
 
 } // namespace accountcolumns

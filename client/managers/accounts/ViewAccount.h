@@ -145,6 +145,9 @@ private:
     // Forgets what the rows show (their cells were emptied or recoloured behind the cache).
     void ForgetShownRows();
     void FormatFigureColumns(CGridCtrlEx& grid, int row);
+    // After the fit: rows that came since (another account's, an option's) widen the
+    // columns to their texts.
+    static void WidenToNewRows(CGridCtrl& grid, bool fitPending, int& fittedRows);
     void Subscribe(const std::string& symbol);
     bool IsPositionShown(const itemPosition& position) const;
     static bool IsHebrew();
@@ -179,6 +182,10 @@ private:
     bool m_widenAccountsAtQuotes = false;
     // Whether the last refresh of the positions found every one quoted.
     bool m_quotedPositions = false;
+    // The rows a fitted grid held when its columns last widened to them; -1 for a grid
+    // whose widths a stored layout gives.
+    int m_fittedPositionRows = -1;
+    int m_fittedAccountRows = -1;
     // The interface language, read once per refresh of the account rows.
     std::optional<bool> m_hebrew;
     QTimer m_timer;

@@ -430,11 +430,23 @@ void ViewAccount::RefreshPositions()
                           [this, &quoted](itemPosition& position) { UpdatePositionRow(position, &quoted); });
     }
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
+    if (fitted)
+        accountcolumns::WidenToWidestTexts(*m_positionGrid, m_positionColumns);
     if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false))
         m_positionGrid->WidenColumnsToRows(0, m_positionGrid->GetRowCount() - 1);
+    WidenToNewRows(*m_positionGrid, m_fitPositions, m_fittedPositionRows);
     m_quotedPositions = quoted && m_positionGrid->GetRowCount() > 1;
     if (fitted || m_written)
         m_positionGrid->Refresh();
+}
+
+void ViewAccount::WidenToNewRows(CGridCtrl& grid, bool fitPending, int& fittedRows)
+{
+    if (fittedRows < 0 || fitPending)
+        return;
+    if (grid.GetRowCount() > fittedRows)
+        grid.WidenColumnsToRows(0, grid.GetRowCount() - 1);
+    fittedRows = grid.GetRowCount();
 }
 
 void ViewAccount::RefreshAccounts()
@@ -449,8 +461,11 @@ void ViewAccount::RefreshAccounts()
     }
     m_hebrew.reset();
     const bool fitted = columnfirstfit::FitOnce(*m_accountGrid, m_fitAccounts);
+    if (fitted)
+        accountcolumns::WidenToWidestTexts(*m_accountGrid, m_accountColumns);
     if (m_quotedPositions && std::exchange(m_widenAccountsAtQuotes, false))
         m_accountGrid->WidenColumnsToRows(0, m_accountGrid->GetRowCount() - 1);
+    WidenToNewRows(*m_accountGrid, m_fitAccounts, m_fittedAccountRows);
     if (fitted || m_written)
         m_accountGrid->Refresh();
 }

@@ -87,4 +87,18 @@ std::array<std::string, kColumnCount> Cells(const itemAccount& account, const Ro
     return cells;
 }
 
+const char* WidestText(Column column)
+{
+    switch (column) {
+    case OpenBP: case UnusedBP: case AlertPL: case TotalPL: case AlertPG: case Realized: case Unrealized:
+    case MarketValue: case LiveEquity: case InitialMargin:
+        return "-99999999.99";
+    case PosShares: return "-9999999";
+    case Tickets: return "99999";
+    case LiveLeverage: return "999.99";
+    case MarginCall: case MarginRatio: return "-9999.99";
+    default: return nullptr;
+    }
+}
+
 } // namespace riskrows

@@ -56,4 +56,8 @@ std::array<std::string, kColumnCount> Cells(const itemAccount& account, const Ro
                                             const std::string& traders, const std::string& branchShort,
                                             const std::string& cfdLabel);
 
+// The widest text a figure column shows (dollar figures to eight figures, shares to
+// seven); null for the columns of words, which take their rows' widths at the fit.
+const char* WidestText(Column column);
+
 } // namespace riskrows

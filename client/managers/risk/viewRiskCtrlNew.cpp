@@ -21,6 +21,7 @@
 #include "ui/controls/CSplitterWndEx.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -210,6 +211,10 @@ void viewRiskCtrlNew::OnInitialUpdate()
     SubscribePositionSymbols();
     RefreshAccounts(false);
     m_accountGrid->AutoSizeColumns();
+    // The figures move after the fit: each column takes the room of its widest figure.
+    for (int c = 0; c < riskrows::kColumnCount; ++c)
+        if (const char* widest = riskrows::WidestText(static_cast<riskrows::Column>(c)))
+            WidenColumnToText(*m_accountGrid, c, QString::fromLatin1(widest));
     m_cfdBox->setText(QString::asprintf("Show %s", GetClientConfig().cfdLabel.c_str()));
     m_autoFlatoutBox->hide();
     m_refreshTimer.start(m_settings.refresh * 1000);

@@ -14,6 +14,7 @@
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 
 #include <QCursor>
@@ -24,6 +25,18 @@ namespace {
 // The screens the back-office commands open when no screen took the account.
 constexpr int kAccountListCommand = 32790, kAccountLinkCommand = 32796, kTraderListCommand = 32789,
               kPositionCommand = 32799;
+
+// The widest texts of the position grid's figures (shares to seven figures, dollar
+// figures to seven, prices to five, with their four decimals): the quotes move them
+// after the fit.
+constexpr struct
+{
+    int col;
+    const char* widest;
+} kPositionWidest[] = {
+    {2, "-9999999"},   {3, "99999.9999"}, {4, "-9999999.9999"}, {5, "-9999999.9999"}, {6, "99999.9999"},
+    {7, "99999.9999"}, {8, "99999.9999"}, {9, "-9999999"},      {10, "99999.9999"},    {11, "99999.9999"},
+};
 
 } // namespace
 
@@ -56,6 +69,8 @@ void viewRiskCtrlNew::OnAccountGridNotification(int code, int row, int)
     if ((code == NM_CLICK || code == LVN_ITEMCHANGED) && row > 1) {
         ShowPositions(static_cast<uint32_t>(m_accountGrid->GetItemData(row, riskrows::Account)));
         m_positionGrid->AutoSizeColumns();
+        for (const auto& column : kPositionWidest)
+            WidenColumnToText(*m_positionGrid, column.col, QString::fromLatin1(column.widest));
         return;
     }
     if (code == NM_RCLICK && row > 0)

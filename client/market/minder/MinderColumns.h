@@ -36,6 +36,11 @@ struct MinderColumnDef
     const char* langKey; // language key of the header
     int width;
     bool fixed; // the configuration dialog refuses to remove it
+    // The widest text the column's field shows (five-figure prices to four decimals,
+    // six-figure sizes, the volume's 13 characters): a fitted figure column is at least
+    // this wide, so that quotes still to come show whole. Null for the symbol and note,
+    // whose texts are there when the rows are made, and the tick image.
+    const char* widest;
 };
 
 inline constexpr int kMinderColumnCount = static_cast<int>(MinderColumn::Count);

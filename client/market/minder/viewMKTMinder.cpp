@@ -19,6 +19,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRefreshMs = 500;
@@ -79,14 +81,15 @@ void viewMKTMinder::Init(int list)
     m_grid->SetFrameFocusCell(false);
     m_grid->SetDoubleBuffering(true);
     SetGridDarkColors(m_grid);
-    if (m_fitPending)
-        m_grid->WidenColumnsToRows(0, 0); // the titles at once
     m_grid->SetEditable(true);
     m_bound = true;
     LoadSymbols();
     InsertRowIfEmpty();
     GetActionLog().Write(0, "Market minder has %d rows..", m_grid->GetRowCount());
     ApplyStyle();
+    // In the font the style gave the grid.
+    if (std::exchange(m_fitPending, false))
+        FitColumns();
     m_refreshTimer->start();
     m_grid->Refresh();
 }
@@ -101,7 +104,7 @@ void viewMKTMinder::DefineColumns()
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
     // Without a stored layout the definitions' widths are only a start: the columns
-    // widen once to their titles and the rows' first quotes.
+    // are fitted once the rows are made.
     m_fitPending = !columnfirstfit::HasStoredColumns(element);
 }
 
@@ -332,7 +335,7 @@ void viewMKTMinder::Reload()
     // The shared look may have changed with another list's Config.
     m_look = MKTMinderSettings::Read();
     DefineColumns();
-    // Rebuilt after a Config: a new view, whose columns widen once to its first quotes.
+    // Rebuilt after a Config: a new view, whose columns are fitted again.
     m_fitPending = true;
     RebuildRows();
 }
@@ -351,11 +354,11 @@ void viewMKTMinder::RebuildRows()
     CutGrid();
     GridColumnAdapter adapter(*m_grid);
     m_columns->ApplyToGrid(adapter);
-    if (m_fitPending)
-        m_grid->WidenColumnsToRows(0, 0); // the titles at once
     m_bound = true;
     LoadSymbols();
     InsertRowIfEmpty();
     ApplyStyle();
+    if (std::exchange(m_fitPending, false))
+        FitColumns();
     m_grid->Refresh();
 }

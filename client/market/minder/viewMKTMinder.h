@@ -160,6 +160,9 @@ private:
     void SaveStocks();
     void OnConfig();
     void OnFitTimer();
+    // Fits every shown column to its title and cells, and each figure column at least
+    // to its field's widest text.
+    void FitColumns();
     void ArmMove();
     void MoveStep(int row, int col);
     void ShowHiddenColumns();
@@ -169,7 +172,7 @@ private:
     QTimer* m_refreshTimer;
     QTimer* m_fitTimer;
     bool m_detached = false;
-    // No stored layout: the columns widen once, when every row first shows its quote.
+    // No stored layout: the columns are fitted when the rows are made.
     bool m_fitPending = false;
     MKTMinderSettings m_look;
     int m_moveMode = 0; // 0 none, 1 columns, 2 rows

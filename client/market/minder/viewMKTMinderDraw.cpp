@@ -19,14 +19,6 @@ namespace {
 
 constexpr int kHebrew = 1037;
 
-// Whether a stock's or an option's record holds a quote yet: a price and the sizes
-// beside it (a first message may carry the price alone, "0 x 0" in the Size column).
-template <class Record>
-bool HasQuote(const Record& r)
-{
-    return (r.last != 0 || r.bid != 0 || r.ask != 0) && (r.bidSize != 0 || r.askSize != 0);
-}
-
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -142,8 +134,6 @@ int viewMKTMinder::UpdateOption(const OptInfo& record)
 void viewMKTMinder::RefreshAll()
 {
     const int symbolColumn = SymbolColumn();
-    // The columns wait for their one fit until every symbol's row shows its quote.
-    bool shown = false, allQuoted = true;
     for (int row = 1; row < m_grid->GetRowCount(); ++row) {
         if (m_grid->IsItemEditing(row, symbolColumn))
             continue;
@@ -160,19 +150,11 @@ void viewMKTMinder::RefreshAll()
         if (record.option) {
             ShowRow(row, OptionFigures(*record.option));
             CacheRecord(row, record);
-            shown = true;
-            allQuoted = allQuoted && HasQuote(*record.option);
         } else if (record.stock && record.stock->IsQuoteAllowed()) {
             ShowRow(row, StockFigures(*record.stock));
             CacheRecord(row, record);
-            shown = true;
-            allQuoted = allQuoted && HasQuote(*record.stock);
-        } else {
-            allQuoted = false;
         }
     }
-    if (shown && allQuoted && std::exchange(m_fitPending, false))
-        m_grid->WidenColumnsToRows(0, m_grid->GetRowCount() - 1);
     m_grid->Refresh();
 }
 

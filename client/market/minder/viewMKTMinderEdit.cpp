@@ -5,6 +5,7 @@
 // of the list.
 #include "client/market/minder/viewMKTMinder.h"
 
+#include "client/market/minder/MinderColumns.h"
 #include "client/market/minder/StockListFile.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
@@ -19,6 +20,7 @@
 #include "platform/chart/ChartStandIn.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
+#include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 
 #include <QCursor>
@@ -85,7 +87,7 @@ void viewMKTMinder::OnCommand(int id)
     case Command::Config:
         return OnConfig();
     case Command::ExpandCols:
-        m_grid->AutoSizeAllColumns();
+        FitColumns();
         m_grid->Refresh();
         return;
     case Command::FitInScreen:
@@ -322,8 +324,7 @@ void viewMKTMinder::OnConfig()
     if (runConfig && runConfig(request)) {
         m_look = request.look;
         m_columns->SaveLayout(SharedMinderElement());
-        // The rebuilt columns are a new view: they widen once to the rows' first quotes,
-        // which come again only after the fit of timer 102.
+        // The rebuilt columns are a new view, fitted again.
         m_fitPending = true;
         DropRows();
         RebuildRows();
@@ -339,10 +340,18 @@ void viewMKTMinder::OnConfig()
 void viewMKTMinder::OnFitTimer()
 {
     m_fitTimer->stop();
-    m_grid->AutoSizeAllColumns();
+    FitColumns();
     m_grid->Refresh();
     SaveColumns();
     RenameList();
+}
+
+void viewMKTMinder::FitColumns()
+{
+    m_grid->AutoSizeAllColumns();
+    for (const MinderColumnDef& def : kMinderColumns)
+        if (const int col = def.widest ? ColumnOf(def.name) : -1; col > 0)
+            WidenColumnToText(*m_grid, col, QString::fromLatin1(def.widest));
 }
 
 void viewMKTMinder::RenameList()

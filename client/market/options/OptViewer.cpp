@@ -9,6 +9,7 @@
 #include "records/OptInfo.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QMenu>
 #include <QCursor>
@@ -373,7 +374,7 @@ const OptInfo* OptViewer::PickMostActive() const
 void OptViewer::AutoFit()
 {
     m_grid->AutoSizeColumns();
-    m_grid->ExpandColumnsToFit(true);
+    WidenColumnsToFill(*m_grid);
     m_grid->Refresh();
 }
 

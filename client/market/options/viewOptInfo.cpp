@@ -100,8 +100,9 @@ viewOptInfo::viewOptInfo(QWidget* parent) : QWidget(parent)
     m_optionSymbol->hide();
     m_optionSymbol->setEnabled(false);
     resize(790, 60);
-    // The two lines of the form stay whole when the window is small.
-    setMinimumHeight(58);
+    // The two lines of the form stay whole when the window is small, the description
+    // at the right of the first too.
+    setMinimumSize(m_description->geometry().right() + 5, 58);
 }
 
 int viewOptInfo::ExpiryTypeIndex() const

@@ -75,6 +75,8 @@ void frmHiLow52::FillList()
 {
     m_grid->SetRowCount(1);
     ForEachWatchInfo([this](const watchInfo& event) { SetRow(m_grid->InsertRow(QStringLiteral(" ")), event); });
+    // Fitted when the list opened empty: the rows' texts show whole.
+    m_grid->WidenColumnsToRows(1, m_grid->GetRowCount() - 1);
     m_grid->Refresh();
 }
 
@@ -86,8 +88,10 @@ void frmHiLow52::UpdateWatch(const watchInfo& event)
         ++row;
     if (row == m_grid->GetRowCount())
         row = m_grid->InsertRow(QStringLiteral(" "));
-    if (row > 0)
+    if (row > 0) {
         SetRow(row, event);
+        m_grid->WidenColumnsToRows(row, row);
+    }
     m_grid->Refresh();
 }
 

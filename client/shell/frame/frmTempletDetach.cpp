@@ -88,6 +88,8 @@ void frmTemplet::PlaceFrame(QRect rect)
         rect.setWidth(650);
     if (rect.height() <= 50)
         rect.setHeight(320);
+    // Never smaller than the frame's controls need.
+    rect.setSize(rect.size().expandedTo(m_sub->minimumSizeHint()));
     const QWidget* parent = m_sub->parentWidget();
     if (parent && !parent->rect().contains(rect.topLeft())) {
         const int d = 20 + static_cast<int>(QRandomGenerator::global()->bounded(180));

@@ -244,9 +244,10 @@ void dlgOrderConfirmation::OnInitDialog()
         Value(id)->setStyleSheet(colour);
 }
 
-void dlgOrderConfirmation::showEvent(QShowEvent* event)
+void dlgOrderConfirmation::setVisible(bool visible)
 {
-    if (!m_initialised)
+    // Written before the dialog takes its size: the values take their room.
+    if (visible && !m_initialised)
         OnInitDialog();
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }

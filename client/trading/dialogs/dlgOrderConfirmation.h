@@ -51,8 +51,7 @@ public:
     // Writes the texts into the controls; run once before the dialog first shows.
     void OnInitDialog();
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     QLabel* AddRow(class QGridLayout& grid, int row, int labelId, const char* label, int valueId);

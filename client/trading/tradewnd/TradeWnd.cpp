@@ -180,7 +180,7 @@ void TradeWnd::CreateControls()
     // The account row.
     auto* account = combo(kAccountBox, 4, 76, 150);
     account->setEditable(false);
-    label(kShareLabel, "Share", 160, 76, 34);
+    label(kShareLabel, "Share", 160, 76, 36);
     edit(kShareBox, 196, 76, 60);
     spin(kShareSpin, 258, 76);
     button(kPositionButton, "P", 274, 76, 22);
@@ -191,30 +191,30 @@ void TradeWnd::CreateControls()
     cash->addItems({QString(), QStringLiteral("Cash"), QStringLiteral("Margin")});
 
     // The route cascade.
-    const int cascadeX[] = {4, 88, 172, 270, 354};
-    const int cascadeW[] = {80, 80, 94, 80, 100};
+    const int cascadeX[] = {4, 88, 172, 280, 364};
+    const int cascadeW[] = {80, 80, 104, 80, 100};
     const int cascadeLabels[] = {kRouteLabel, kSubRouteLabel, kTypeLabel, kTifLabel, kStrategyLabel};
     const char* cascadeTexts[] = {"Route", "Sub", "Type", "Tif", "Strategy"};
     const int cascadeBoxes[] = {kRouteBox, kSubRouteBox, kTypeBox, kTifBox, kStrategyBox};
     for (int i = 0; i < 5; ++i) {
-        label(cascadeLabels[i], cascadeTexts[i], cascadeX[i], 100, cascadeW[i]);
+        label(cascadeLabels[i], cascadeTexts[i], cascadeX[i], 98, cascadeW[i]);
         combo(cascadeBoxes[i], cascadeX[i], 118, cascadeW[i]);
     }
 
     // The price boxes, each with its coarse and fine spin.
-    label(kLimitLabel, "Limit Px.", 4, 144, 100);
+    label(kLimitLabel, "Limit Px.", 4, 142, 100);
     edit(kLimitBox, 4, 162, 84);
     spin(kLimitSpin, 90, 162);
     spin(kLimitFineSpin, 104, 162);
-    label(kStopLabel, "Stop Px.", 124, 144, 100);
+    label(kStopLabel, "Stop Px.", 124, 142, 100);
     edit(kStopBox, 124, 162, 84)->setEnabled(false);
     spin(kStopSpin, 210, 162);
     spin(kStopFineSpin, 224, 162);
-    label(kTrailingLabel, "Trailing($)", 244, 144, 100);
+    label(kTrailingLabel, "Trailing($)", 244, 142, 100);
     edit(kTrailingBox, 244, 162, 84)->setEnabled(false);
     spin(kTrailingSpin, 330, 162);
     spin(kTrailingFineSpin, 344, 162);
-    label(kReserveLabel, "Reserve", 364, 144, 100);
+    label(kReserveLabel, "Reserve", 364, 142, 100);
     edit(kReserveBox, 364, 162, 84)->setEnabled(false);
     spin(kReserveSpin, 450, 162);
 
@@ -266,7 +266,7 @@ void TradeWnd::CreateControls()
     // The arrow units.
     label(kLeftUnitLabel, "L Side Arrow Unit", 4, 298, 104);
     edit(kLeftUnitBox, 110, 296, 50);
-    label(kRightUnitLabel, "R Side Arrow Unit", 168, 298, 104);
+    label(kRightUnitLabel, "R Side Arrow Unit", 168, 298, 106);
     edit(kRightUnitBox, 274, 296, 50);
     label(kShareUnitLabel, "Share Arrow Unit", 332, 298, 104);
     edit(kShareUnitBox, 438, 296, 60);

@@ -561,19 +561,19 @@ TEST_F(ConfirmOrders, SortFlipsByTheFocusColumnAndFitNeedsARow)
 TEST_F(ConfirmOrders, TheWindowAndColumnWidthsComeBackFromTheSettings)
 {
     OpenWithHeldOrder();
-    frame->SubWindow()->setGeometry(QRect(30, 40, 520, 310));
+    frame->SubWindow()->setGeometry(QRect(30, 40, 640, 430));
     for (int col = 0; col < confirmcol::kCount; ++col)
         Grid().SetColumnWidth(col, 40 + col);
     Grid().SetColumnWidth(2, 0); // hidden
     CloseScreen();
     DBHelper& db = DBHelper::GetInstance();
-    EXPECT_EQ(db.GetValue("CONFIRM", "POS"), "40, 350, 30, 550");
+    EXPECT_EQ(db.GetValue("CONFIRM", "POS"), "40, 470, 30, 670");
     EXPECT_EQ(db.GetValue("CONFIRM", "COL"), "40,41,0,43,44,45,46,47,48,49,50,51,52");
     // A negative stored width (the grid never holds one) comes back as a hidden column.
     db.SetValue("CONFIRM", "COL", "40,41,-5,43,44,45,46,47,48,49,50,51,52");
 
     OpenScreen();
-    EXPECT_EQ(frame->SubWindow()->geometry(), QRect(30, 40, 520, 310));
+    EXPECT_EQ(frame->SubWindow()->geometry(), QRect(30, 40, 640, 430));
     for (int col = 0; col < confirmcol::kCount; ++col)
         EXPECT_EQ(Grid().GetColumnWidth(col), col == 2 ? 0 : 40 + col) << col;
 }

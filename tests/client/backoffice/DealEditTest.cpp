@@ -8,6 +8,7 @@
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemDeal.h"
+#include "tests/client/ControlCuts.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/ColorRef.h"
@@ -193,6 +194,27 @@ INSTANTIATE_TEST_SUITE_P(Users, DealEditRights,
                          ::testing::Values(OpenCase{"ann", "ann1", true, true}, OpenCase{"fay", "fay1", true, false},
                                            OpenCase{"mark", "mark1", false, false},
                                            OpenCase{"alice", "alice1", false, false}));
+
+// The deals come after the screen is laid out, as they do at its first opening: the
+// ID and Default boxes widen to show them whole.
+TEST_F(DealEdit, TheDealBoxesShowTheDealsThatComeAfterTheScreenOpened)
+{
+    LogOn("ann", "ann1");
+    theApp.OnCommand(32797);
+    const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmDealEdit");
+    ASSERT_EQ(frames.size(), 1u);
+    viewDeal& view = dynamic_cast<frmDealEdit*>(frames.back())->View();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(view.DefaultCombo()->count(), 1) << "the deals came before the screen was laid out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.DefaultCombo()->count() == 4; }, 10000));
+    EXPECT_EQ(view.DefaultCombo()->itemText(1), "1:Standard");
+    QApplication::processEvents();
+    for (const QComboBox* box : {view.IdCombo(), view.DefaultCombo()}) {
+        QStringList faults;
+        controlcuts::CheckCombo(faults, *box);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
 
 TEST_F(DealEdit, TheGridShowsOwnEntriesWhiteAndInheritedOnesGreyUpTheDefaultChain)
 {

@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -787,6 +789,37 @@ TEST_F(TradeModify, AManagerMayLookButNotChange)
     dialog.OnNewCopy();
     EXPECT_EQ(dialog.windowTitle(), "New Trade");
     ExpectNothingSent();
+}
+
+// Every box of the form has its label on its left, the originating trader's too.
+TEST_F(TradeModify, EveryBoxIsLabelled)
+{
+    LogOnAs("ann", "ann1");
+    dlgAdmTradeModify dialog(itemTrade{});
+    const auto* grid = dialog.findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    int boxes = 0;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 1; column < grid->columnCount(); column += 2) {
+            const QLayoutItem* field = grid->itemAtPosition(row, column);
+            if (!field || !field->widget() || qobject_cast<QCheckBox*>(field->widget()))
+                continue;
+            ++boxes;
+            const QLayoutItem* left = grid->itemAtPosition(row, column - 1);
+            const auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr;
+            ASSERT_NE(label, nullptr) << field->widget()->objectName().toStdString();
+            EXPECT_FALSE(label->text().isEmpty()) << field->widget()->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(boxes, 25);
+    const QLayoutItem* origTrader = nullptr;
+    for (int i = 0; i < grid->count(); ++i)
+        if (grid->itemAt(i)->widget() && grid->itemAt(i)->widget()->objectName() == "1193")
+            origTrader = grid->itemAt(i);
+    ASSERT_NE(origTrader, nullptr);
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(origTrader->widget()), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(qobject_cast<QLabel*>(grid->itemAtPosition(row, column - 1)->widget())->text(), "OrigTrader");
 }
 
 TEST_F(TradeModify, ReadControlsChecksInTheFormsOrder)

@@ -174,6 +174,41 @@ TEST_F(AccountManager, TotalPLStaysWholeWhenTheFirstQuotesArrive)
     ExpectUncut(Accounts(), "accounts");
 }
 
+// Rows that come after the columns were fitted, an option bought and an account linked
+// later, show their symbol and account whole; so do figures larger than the first ones.
+TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
+{
+    Open();
+    itemAccount* account = FindAccount(1002);
+    ASSERT_NE(account, nullptr);
+    std::snprintf(account->main.note, sizeof account->main.note, "#overnight desk#");
+    itemAcctLink link;
+    link.traderId = CurrentTrader.id;
+    link.accountId = 1002;
+    link.flags = itemAcctLink::kEnable;
+    CreateAcctLink(link);
+    itemPosition option;
+    option.accid = 1002;
+    std::snprintf(option.secsym, sizeof option.secsym, "+DEMO\\26L125");
+    option.type = 2;
+    option.shares = 2;
+    option.avgCost = 1.31;
+    UpdatePosition(option, 0xFFFFFFFF);
+    view->OnTimerTick();
+    ASSERT_GT(PositionRow("+DEMO\\26L125", 2), 0);
+    ASSERT_GT(Accounts().GetRowCount(), 5);
+    ExpectUncut(Positions(), "positions");
+    ExpectUncut(Accounts(), "accounts");
+    // A row already there whose figures grow: a million realized on the desk's MSFT.
+    itemPosition msft = *FindPosition(1004, "MSFT", 2);
+    msft.shares = 9000;
+    msft.realized = -1250000.5;
+    UpdatePosition(msft, 0xFFFFFFFF);
+    view->OnTimerTick();
+    ExpectUncut(Positions(), "positions");
+    ExpectUncut(Accounts(), "accounts");
+}
+
 TEST_F(AccountManager, AStoredLayoutKeepsItsWidths)
 {
     Open({{"<ZEROSHARE>1</ZEROSHARE>",

@@ -385,4 +385,44 @@ TEST_F(RiskControl, FitInANarrowWindowLeavesEveryFigureWhole)
         EXPECT_EQ(CutCells(*grid).join(u'\n').toStdString(), "") << grid->objectName().toStdString();
 }
 
+// The columns are fitted to the figures the screen opened with: figures that grow later
+// (a stock falling far below the accounts' costs) still show whole.
+TEST_F(RiskControl, FiguresThatGrowAfterTheFitShowWhole)
+{
+    Open("zed", "zed1", 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendLevel1("SPY", 1.00, 1.02, 1.01, 94.50);
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return Cell("ZEB01", riskrows::Unrealized).size() >= 10;
+        },
+        10000))
+        << Cell("ZEB01", riskrows::Unrealized);
+    EXPECT_EQ(CutCells(Grid()).join(u'\n').toStdString(), "");
+}
+
+// The same for the positions of the account picked: fitted when it was picked, they move
+// with the quotes.
+TEST_F(RiskControl, PositionFiguresThatGrowAfterTheFitShowWhole)
+{
+    Open("zed", "zed1", 2);
+    QRect cell;
+    ASSERT_TRUE(Grid().GetCellRect(Row("ZEB01"), riskrows::Account, cell));
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, cell.center());
+    CGridCtrlEx& positions = *view->PositionGrid();
+    ASSERT_GT(positions.GetRowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendLevel1("SPY", 1.00, 1.02, 1.01, 94.50);
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            for (int row = 1; row < positions.GetRowCount(); ++row)
+                if (positions.GetItemText(row, 0) == "SPY")
+                    return positions.GetItemText(row, 5).size() >= 7;
+            return false;
+        },
+        10000))
+        << positions.GetItemText(1, 0).toStdString() << " " << positions.GetItemText(1, 5).toStdString();
+    EXPECT_EQ(CutCells(positions).join(u'\n').toStdString(), "");
+}
+
 } // namespace

@@ -1,0 +1,261 @@
+// Every screen a user can open, at its default size in a main window of a common desktop
+// size, then after Window > Tile and Window > Cascade with all of them open, and every
+// dialog as it opens: no label, button, check box, combo or grid cell shows less than
+// its text, no two shown controls lie on top of each other, and no control lies outside
+// the part of its window that shows. Run offscreen with the other screen tests, and
+// under a real X server by the Xvfb grab script (its fonts are the display's).
+#include "client/managers/accounts/ViewAccount.h"
+#include "client/backoffice/deals/frmDealEdit.h"
+#include "client/backoffice/deals/viewDeal.h"
+#include "client/managers/accounts/frmAccount.h"
+#include "client/market/minder/frmMKTMinderNew.h"
+#include "client/market/minder/viewMKTMinder.h"
+#include "client/shell/CMDIClient.h"
+#include "client/shell/ScreenDef.h"
+#include "client/shell/ScreenFrame.h"
+#include "client/shell/ScreenManager.h"
+#include "client/shell/ShellCommands.h"
+#include "net/order/CSocketOrderServer.h"
+#include "tests/client/ControlCuts.h"
+#include "tests/client/DefaultSizeDialogs.h"
+#include "tests/client/SeedLogonFixture.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+// A namespace of its own: unity batches put other tests beside it.
+namespace defaultsizetest {
+namespace {
+
+// A user at a main window of one size.
+struct Desk
+{
+    const char* name;
+    const char* user;
+    const char* password;
+    QSize mainWindow;
+    bool dialogs; // the user's dialogs too
+};
+
+// The part of a screen's window inside its MDI area, in the window's coordinates.
+QRect ShownPart(const QMdiSubWindow& sub)
+{
+    const QWidget* viewport = sub.parentWidget();
+    return QRect(-sub.pos(), viewport->size()) & sub.rect();
+}
+
+class DefaultSize : public SeedLogonFixture, public ::testing::WithParamInterface<Desk>
+{
+protected:
+    // Opens the screen as its command does (or as its caller makes it when no command
+    // does); null when the user may not open it.
+    ScreenFrame* Open(const ScreenDef& def)
+    {
+        const std::vector<ScreenFrame*> before = Opened();
+        if (std::strcmp(def.frameClass, "frmMKTMinderNew") == 0)
+            theApp.OnCommand(cmd::MarketWatchFirst);
+        else if (def.command != 0)
+            theApp.OnCommand(def.command);
+        else
+            theApp.Screens()->Create(def);
+        QApplication::processEvents();
+        for (ScreenFrame* frame : Opened())
+            if (&frame->Def() == &def && std::find(before.begin(), before.end(), frame) == before.end())
+                return frame;
+        return nullptr;
+    }
+
+    // Every open screen, newest first.
+    static std::vector<ScreenFrame*> Opened()
+    {
+        std::vector<ScreenFrame*> frames;
+        for (QMdiSubWindow* sub : theApp.MainFrame()->MdiClient()->subWindowList(QMdiArea::StackingOrder))
+            if (auto* frame = dynamic_cast<ScreenFrame*>(sub->widget()))
+                frames.insert(frames.begin(), frame);
+        return frames;
+    }
+
+    void Check(const ScreenFrame& frame, const QString& when)
+    {
+        const QMdiSubWindow* sub = frame.SubWindow();
+        if (!sub || !sub->isVisible())
+            return;
+        const QString screen = QStringLiteral("%1 (%2)").arg(QLatin1String(frame.Def().name), QLatin1String(frame.Def().frameClass));
+        for (const QString& fault : controlcuts::Faults(*sub, ShownPart(*sub)))
+            faults << QStringLiteral("%1, %2 at %3 x %4: %5").arg(when, screen).arg(sub->width()).arg(sub->height()).arg(fault);
+        // The pages behind the shown one.
+        if (const auto* account = dynamic_cast<const frmAccount*>(&frame)) {
+            ViewAccount& view = *account->Sheet();
+            const int page = view.Page();
+            view.SelectPage(page == ViewAccount::kAccountPage ? ViewAccount::kPositionPage : ViewAccount::kAccountPage);
+            for (const QString& fault : controlcuts::Faults(*sub, ShownPart(*sub)))
+                if (!fault.startsWith(QLatin1String("the window shows")))
+                    faults << QStringLiteral("%1, %2 (other page): %3").arg(when, screen, fault);
+            view.SelectPage(page);
+        }
+    }
+
+    void CheckDialog(const QDialog& dialog, const char* name)
+    {
+        // The toolkit's own file, colour and font dialogs are not the program's.
+        if (qobject_cast<const QFileDialog*>(&dialog) || qobject_cast<const QColorDialog*>(&dialog) ||
+            qobject_cast<const QFontDialog*>(&dialog))
+            return;
+        const QString what = QStringLiteral("dialog %1 (%2) at %3 x %4")
+                                 .arg(QLatin1String(name), QLatin1String(dialog.metaObject()->className()))
+                                 .arg(dialog.width())
+                                 .arg(dialog.height());
+        for (const QString& fault : controlcuts::Faults(dialog, dialog.rect()))
+            faults << QStringLiteral("%1: %2").arg(what, fault);
+    }
+
+    // A shown window as the user sees it: on the screen, its layout done.
+    static void ShowsLaidOut(QWidget& window)
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.metaObject()->className();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+    // Opens the dialog as the program does and checks every dialog that shows: a modal
+    // one once it runs, then closed; one shown without a loop once `open` returns, then
+    // closed.
+    void CheckDialogs(const DefaultSizeDialog& dialog)
+    {
+        QSet<QWidget*> before;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                before.insert(top);
+        int shown = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || before.contains(modal))
+                return;
+            before.insert(modal);
+            ShowsLaidOut(*modal);
+            CheckDialog(*modal, dialog.name);
+            ++shown;
+            modal->done(QDialog::Rejected);
+        });
+        poll.start();
+        dialog.open();
+        poll.stop();
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* other = qobject_cast<QDialog*>(top);
+            if (!other || !other->isVisible() || before.contains(other))
+                continue;
+            ShowsLaidOut(*other);
+            CheckDialog(*other, dialog.name);
+            ++shown;
+            other->close();
+        }
+        if (shown == 0)
+            faults << QStringLiteral("dialog %1: did not show").arg(QLatin1String(dialog.name));
+    }
+
+    // Waits until the screens that fill from the servers show what they asked for: the
+    // deals the deal editor asks for, the quotes of the rest (the quote server sends its
+    // generated market over the subscriptions, turn by turn).
+    void WaitForData(ScreenFrame& screen)
+    {
+        if (auto* deals = dynamic_cast<frmDealEdit*>(&screen)) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return deals->View().DefaultCombo()->count() > 1; }, 10000))
+                << "the deal editor lists no deals";
+        }
+        if (auto* watch = dynamic_cast<frmMKTMinderNew*>(&screen)) {
+            auto& view = dynamic_cast<viewMKTMinder&>(watch->Pane());
+            const int size = view.ColumnOf("Size");
+            // The stocks that trade show their sizes (the new issue and the option
+            // that is not listed never quote).
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    quote->SendGenerated(20);
+                    int quoted = 0;
+                    for (int row = 1; row < view.Grid().GetRowCount(); ++row) {
+                        const QString text = view.Grid().GetItemText(row, size).trimmed();
+                        quoted += !text.isEmpty() && !text.startsWith(QLatin1String("0 x")) && !text.endsWith(QLatin1String("x 0"));
+                    }
+                    return quoted >= 5;
+                },
+                10000))
+                << "the market watch shows no quotes";
+        }
+        if (auto* account = dynamic_cast<frmAccount*>(&screen)) {
+            ViewAccount& view = *account->Sheet();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    quote->SendGenerated(20);
+                    view.OnTimerTick();
+                    return view.PositionGrid()->GetRowCount() > 1 && view.AccountGrid()->GetRowCount() > 1;
+                },
+                10000))
+                << "the account manager shows no rows";
+        }
+    }
+
+    QStringList faults;
+};
+
+TEST_P(DefaultSize, NoControlIsCutOrCovered)
+{
+    const Desk& desk = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogOn(desk.user, desk.password));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    frame->resize(desk.mainWindow);
+    QApplication::processEvents();
+    if (desk.dialogs) {
+        for (const DefaultSizeDialog& dialog : DefaultSizeDialogs())
+            if (std::strcmp(dialog.user, desk.user) == 0)
+                CheckDialogs(dialog);
+    }
+
+    int count = 0;
+    const ScreenDef* defs = ScreenDefs(count);
+    int opened = 0;
+    for (int i = 0; i < count; ++i) {
+        ScreenFrame* screen = Open(defs[i]);
+        if (!screen)
+            continue;
+        ++opened;
+        WaitForData(*screen);
+        Check(*screen, QStringLiteral("default size"));
+    }
+    EXPECT_GE(opened, 9) << "too few screens to tile";
+    for (const auto& [command, name] : {std::pair{cmd::WindowTile, "Tile"}, std::pair{cmd::WindowCascade, "Cascade"}}) {
+        theApp.OnCommand(command);
+        QApplication::processEvents();
+        for (ScreenFrame* screen : Opened())
+            Check(*screen, QString::fromLatin1(name));
+    }
+    EXPECT_TRUE(faults.isEmpty()) << desk.name << ", " << faults.size() << " faults:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+const Desk kDesks[] = {
+    {"alice_1280x1024", "alice", "alice1", {1280, 1024}, true},
+    {"alice_1600x1000", "alice", "alice1", {1600, 1000}, false},
+    {"mark_1280x1024", "mark", "mark1", {1280, 1024}, true},
+    {"ann_1280x1024", "ann", "ann1", {1280, 1024}, true},
+    {"ann_1600x1000", "ann", "ann1", {1600, 1000}, false},
+    {"zed_1280x1024", "zed", "zed1", {1280, 1024}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, DefaultSize, ::testing::ValuesIn(kDesks),
+                         [](const ::testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace defaultsizetest

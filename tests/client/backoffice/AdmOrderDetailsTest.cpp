@@ -428,8 +428,6 @@ TEST_F(AdmOrderDetails, TheFillTradeTakesTheMarksFromTheDialogNotFromTheOrder)
     }
 }
 
-} // namespace
-
 // The Fill Price box shows the order's price with all its decimals, so a fill booked
 // without touching it carries exactly that price, from a millionth up to millions.
 TEST_F(AdmOrderDetails, AFillAtThePreFilledPriceBooksTheOrdersPriceExactly)
@@ -455,3 +453,5 @@ TEST_F(AdmOrderDetails, AFillAtThePreFilledPriceBooksTheOrdersPriceExactly)
         EXPECT_EQ(closings.back(), FillTrade(kOrderStatus | 2u << 16, 400, price, static_cast<uint32_t>(Created())));
     }
 }
+
+} // namespace

@@ -162,3 +162,24 @@ TEST_F(CGridCellTest, SettingADefaultFontMeasuresMarginAndSize)
 }
 
 } // namespace
+
+// The cell pool gives its blocks back to the heap once their cells are gone: a grid
+// that held 40,000 cells leaves at most the one block the pool keeps for the next
+// cells once it is destroyed, and so does freeing its rows' cells while it lives.
+TEST(CGridCellPool, GivesItsBlocksBackWhenTheirCellsAreGone)
+{
+    const std::size_t before = CGridCell::PoolBlocks();
+    {
+        CGridCtrl grid(2000, 20);
+        for (int row = 0; row < 2000; ++row)
+            for (int col = 0; col < 20; ++col)
+                grid.SetItemText(row, col, QStringLiteral("x"));
+        EXPECT_GE(CGridCell::PoolBlocks(), before + 40000 * sizeof(CGridCell) / (64 * 1024));
+        for (int row = 0; row < 2000; ++row)
+            grid.FreeRowCells(row);
+        EXPECT_LE(CGridCell::PoolBlocks(), before + 1);
+        for (int row = 0; row < 2000; ++row)
+            grid.SetItemText(row, 3, QStringLiteral("y"));
+    }
+    EXPECT_LE(CGridCell::PoolBlocks(), before + 1);
+}

@@ -136,6 +136,17 @@ std::vector<CCellID> CGridCtrl::GetSelectedCells() const
     return d->selected.Cells();
 }
 
+std::vector<int> CGridCtrl::GetSelectedRowsInOrder(int firstRow) const
+{
+    std::vector<int> rows;
+    d->selected.ForEachRowBand([&](int first, int last) {
+        last = std::min(last, GetRowCount() - 1);
+        for (int row = std::max(first, firstRow); row <= last; ++row)
+            rows.push_back(row);
+    });
+    return rows;
+}
+
 void CGridCtrl::SelectAllCells()
 {
     if (!d->enableSelection)

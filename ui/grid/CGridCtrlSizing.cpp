@@ -7,9 +7,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -77,6 +82,142 @@ int CGridCtrl::GetAutoSizeStyle() const
     return d->autoSizeStyle;
 }
 
+// --- fitting columns ---
+
+namespace {
+
+// How many cells of a column, the widest by their advance sums, are measured whole. A
+// few, so that kerning and rounding, which the sums leave out, cannot hide the widest.
+constexpr int kMeasuredPerColumn = 4;
+
+} // namespace
+
+// The advance of each Latin-1 character in a kind's font, and the font's metrics for
+// the rest; the margin and format a plain cell of the kind has.
+struct CGridCtrl::ColumnFit::Advances
+{
+    std::optional<QFontMetricsF> metrics;
+    std::array<qreal, 256> latin{};
+    uint32_t margin = 0;
+    uint32_t format = 0;
+
+    qreal Sum(const QString& text) const
+    {
+        qreal sum = 0;
+        for (const QChar c : text)
+            sum += c.unicode() < 256 ? latin[c.unicode()] : metrics->horizontalAdvance(c);
+        return sum;
+    }
+};
+
+struct CGridCtrl::ColumnFit::Column
+{
+    bool fitted = false;
+    int width = 0;
+    // The advance sums of the cells measured so far, widest first (0: free).
+    std::array<qreal, kMeasuredPerColumn> ranked{};
+    // A place never written was seen in a fixed row, a data row.
+    bool blankFixedRow = false;
+    bool blankDataRow = false;
+    int blankRow = -1;
+};
+
+CGridCtrl::ColumnFit::ColumnFit(CGridCtrl& grid, int firstCol, int lastCol)
+    : m_grid(grid), m_first(std::max(firstCol, 0))
+{
+    const int last = lastCol < 0 ? grid.GetColumnCount() - 1 : std::min(lastCol, grid.GetColumnCount() - 1);
+    m_columns.resize(size_t(std::max(last - m_first + 1, 0)));
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i].fitted = grid.GetColumnWidth(m_first + int(i)) > 0;
+}
+
+CGridCtrl::ColumnFit::~ColumnFit() = default;
+
+const CGridCtrl::ColumnFit::Advances& CGridCtrl::ColumnFit::AdvancesOf(bool fixedCol)
+{
+    std::unique_ptr<Advances>& kind = m_advances[fixedCol ? 1 : 0];
+    if (!kind) {
+        kind = std::make_unique<Advances>();
+        const CGridDefaultCell& def = m_grid.d->Default(false, fixedCol);
+        kind->margin = def.GetMargin();
+        kind->format = def.GetFormat();
+        if (QGuiApplication::instance()) {
+            kind->metrics.emplace(def.GetFontObject());
+            for (int c = 0; c < 256; ++c)
+                kind->latin[size_t(c)] = kind->metrics->horizontalAdvance(QChar(c));
+        }
+    }
+    return *kind;
+}
+
+void CGridCtrl::ColumnFit::TakeRow(int row)
+{
+    if (row < 0 || row >= m_grid.GetRowCount())
+        return;
+    const bool fixedRow = row < m_grid.d->fixedRows;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column& column = m_columns[i];
+        if (!column.fitted)
+            continue;
+        const int col = m_first + int(i);
+        const CGridCellBase* cell = m_grid.MadeCell(row, col);
+        if (!cell) {
+            // A blank cell of the row's kind: measured once per column, at the end.
+            (fixedRow ? column.blankFixedRow : column.blankDataRow) = true;
+            if (!fixedRow && column.blankRow < 0)
+                column.blankRow = row;
+            continue;
+        }
+        const bool fixedCol = col < m_grid.d->fixedCols;
+        if (!fixedRow && cell->IsDefaultFont() && cell->GetImage() < 0) {
+            const Advances& kind = AdvancesOf(fixedCol);
+            const uint32_t format = cell->GetFormat();
+            if (kind.metrics && cell->GetMargin() == kind.margin && !(format & DT_WORDBREAK)) {
+                const qreal sum = kind.Sum(cell->GetText());
+                auto& ranked = column.ranked;
+                if (sum <= ranked.back() && ranked.back() > 0)
+                    continue;
+                auto at = std::upper_bound(ranked.begin(), ranked.end(), sum, std::greater<qreal>());
+                std::move_backward(at, ranked.end() - 1, ranked.end());
+                *at = sum;
+            }
+        }
+        column.width = std::max(column.width, m_grid.NeededColumnWidth(row, col, *cell));
+    }
+}
+
+int CGridCtrl::ColumnFit::Width(int col) const
+{
+    const int i = col - m_first;
+    if (i < 0 || i >= int(m_columns.size()) || !m_columns[size_t(i)].fitted)
+        return -1;
+    const Column& column = m_columns[size_t(i)];
+    int width = column.width;
+    // A place never written is measured as the blank cell the grid would make there.
+    const auto blank = [&](int row) {
+        const std::unique_ptr<CGridCellBase> cell = m_grid.CreateCell(row, col);
+        if (cell)
+            width = std::max(width, m_grid.NeededColumnWidth(row, col, *cell));
+    };
+    if (column.blankFixedRow)
+        blank(0);
+    if (column.blankDataRow)
+        blank(column.blankRow);
+    return width;
+}
+
+void CGridCtrl::ColumnFit::Apply(bool resetScroll)
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int col = m_first + int(i);
+        const int width = Width(col);
+        if (width >= 0)
+            m_grid.d->cols.SetSize(col, width);
+    }
+    if (resetScroll)
+        m_grid.ResetScrollBars();
+}
+
 bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
 {
     if (GetColumnWidth(col) <= 0)
@@ -86,24 +227,24 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     const int first = (style & GVS_HEADER) ? 0 : d->fixedRows;
     const int last = (style & GVS_DATA) ? GetRowCount() - 1 : d->fixedRows - 1;
 
-    int width = 0;
-    for (int row = first; row <= last; ++row) {
-        if (const CGridCellBase* cell = GetCell(row, col))
-            width = std::max(width, NeededColumnWidth(row, col, *cell));
-    }
-    d->cols.SetSize(col, width);
-    if (resetScroll)
-        ResetScrollBars();
+    ColumnFit fit(*this, col, col);
+    for (int row = first; row <= last; ++row)
+        fit.TakeRow(row);
+    fit.Apply(resetScroll);
     return true;
 }
 
 void CGridCtrl::AutoSizeColumns(int style)
 {
-    for (int col = 0; col < GetColumnCount(); ++col) {
-        if (GetColumnWidth(col) > 0)
-            AutoSizeColumn(col, style, false);
-    }
-    ResetScrollBars();
+    if (style == GVS_DEFAULT)
+        style = d->autoSizeStyle;
+    const int first = (style & GVS_HEADER) ? 0 : d->fixedRows;
+    const int last = (style & GVS_DATA) ? GetRowCount() - 1 : d->fixedRows - 1;
+    // Row by row: each row's places are read once for all columns.
+    ColumnFit fit(*this);
+    for (int row = first; row <= last; ++row)
+        fit.TakeRow(row);
+    fit.Apply(true);
 }
 
 bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)

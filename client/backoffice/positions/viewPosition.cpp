@@ -345,8 +345,9 @@ void viewPosition::OnPeriodic()
         return;
     const CCellRange visible = grid->GetVisibleNonFixedCellRange();
     const int last = std::min(visible.GetMaxRow(), grid->GetRowCount() - 1);
+    // A row not written yet takes its figures when it is painted.
     for (int row = std::max(visible.GetMinRow(), 1); row <= last; ++row)
-        if (itemPosition* position = PositionOf(RowId(row)))
+        if (itemPosition* position = IsWritten(row) ? PositionOf(RowId(row)) : nullptr)
             WriteQuoteCells(row, *position);
 }
 

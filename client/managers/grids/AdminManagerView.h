@@ -21,12 +21,14 @@ class QPushButton;
 //
 // The grid lists the records of one store that pass the screen's ManagerFilter.
 // Filter reads the panel and rebuilds the rows in one pass; the record notifiers bring
-// each change into its row through UpdateRecord. Column 0 holds the record id (as text
-// and as cell data) and an id index finds its row across inserts, deletes and sorts.
-// Only the top rows keep their other cells: the rest of a large fill, the records
-// arriving below the top rows and the rows that records arriving on top push down
-// out of them hold their id alone, and are written when they come into view, or all
-// of them before the grid is sorted, fitted, printed or exported.
+// each change into its row through UpdateRecord. An id index keeps each row's record id
+// and finds its row across inserts, deletes and sorts; a written row also shows the id
+// in column 0 (as text and as cell data). Only the top rows and the rows shown are
+// written: the rest of a large fill, the records arriving below the top rows and the
+// rows that records arriving on top push down out of them hold no cells at all, and
+// are written when they come into view, or all of them before the grid is sorted,
+// printed or exported. Fit reads the texts of the rows it does not hold one row at a
+// time and keeps none of them.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).
@@ -86,15 +88,17 @@ public:
 
     // The data row of a record id through the index; -1 when it has none.
     int RowOf(uint32_t id) const { return m_index.Row(id); }
-    // The row count the index holds matches the grid and every row is where the grid
-    // has it (the linear FindRow agrees).
+    // The row count the index holds matches the grid, every id is at its row, and each
+    // written row shows its own id.
     bool IndexAgreesWithGrid() const;
 
     void OnTimer(int id) override;
     void OnGridNotification(int code, int row, int col) override;
     void CompleteRows() override;
-    // Rows whose cells beyond column 0 wait to be written.
-    int UnwrittenRows() const { return static_cast<int>(m_unwritten.size()); }
+    // Data rows whose cells wait to be written.
+    int UnwrittenRows() const;
+    // Whether the data row's cells are written (otherwise it holds none yet).
+    bool IsWritten(int row) const { return m_written.count(RowId(row)) != 0; }
 
 protected:
     // --- hooks of a member screen ---
@@ -155,7 +159,7 @@ protected:
     std::vector<int> SelectedRows() const;
     // The data row of the focus cell; -1 when none.
     int FocusRow() const;
-    // The record id of a data row (column 0's cell data).
+    // The record id of a data row (through the index).
     uint32_t RowId(int row) const;
 
     void LoadSettings() override {}
@@ -171,14 +175,16 @@ private:
     static void SetColumnCount(CGridCtrl& grid, int count);
     static void SetHeaderText(CGridCtrl& grid, int col, const char* title);
     static void FitToHeaders(CGridCtrl& grid);
+    // Writes every cell of the row: the id in column 0, then the screen's columns.
+    void WriteRow(int row, uint32_t id);
     // Writes the row's cells when they wait to be.
     void WriteIfPending(int row);
-    // Frees the row's cells but its id's, to be written again when it comes into view;
-    // a row on screen keeps them.
-    void LeaveIdOnly(int row);
-    // Frees the row's cells but its id's.
+    // Frees the row's cells, to be written again when it comes into view; a row on
+    // screen keeps them.
+    void LeaveUnwritten(int row);
+    // Frees the row's cells.
     void DropCells(int row);
-    // The texts of the row, as written; a row holding its id alone keeps it.
+    // The texts of the row, as written; a row waiting to be written goes on waiting.
     QStringList RowTexts(int row);
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
@@ -189,7 +195,9 @@ private:
     ManagerFilterPanel m_fields;
     ManagerGridExport m_export;
     OrderRowIndex m_index;
-    std::unordered_set<uint32_t> m_unwritten;
+    // The records whose rows are written: the top rows, the rows shown, and every
+    // row once a command wrote them all.
+    std::unordered_set<uint32_t> m_written;
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

@@ -11,6 +11,14 @@ int OrderRowIndex::Row(uint32_t id) const
     return 1 + m_count - Prefix(it->second);
 }
 
+uint32_t OrderRowIndex::IdAt(int row) const
+{
+    if (row < 1 || row > m_count)
+        return 0;
+    // Rows count from the top, slots from the bottom.
+    return m_idAt[FindKth(m_count - row + 1)];
+}
+
 int OrderRowIndex::InsertTop(uint32_t id)
 {
     if (m_next >= m_tree.size())

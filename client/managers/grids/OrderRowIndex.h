@@ -13,6 +13,8 @@ class OrderRowIndex
 public:
     // The entry's row (1 = top); -1 when it has none.
     int Row(uint32_t id) const;
+    // The id at a row (1 = top); 0 for a row it does not hold.
+    uint32_t IdAt(int row) const;
     // A new entry on top (the id must not be listed); returns 1.
     int InsertTop(uint32_t id);
     // A new entry at the bottom (the id must not be listed); returns its row.

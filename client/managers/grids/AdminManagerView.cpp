@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <utility>
 
 namespace {
 
@@ -208,8 +209,11 @@ void AdminManagerView::FillFromStore()
     const std::vector<uint32_t> topToBottom =
         m_admin.newRowsOnTop ? std::vector<uint32_t>(ids.rbegin(), ids.rend()) : ids;
     m_index.Rebuild(topToBottom);
+    m_filling = true;
     for (int row = 1; row <= std::min(count, kRowsWrittenAtOnce); ++row)
         WriteRow(row, topToBottom[size_t(row - 1)]);
+    m_filling = false;
+    OnRowsRefilled();
     // The first fill of a new view fits the titles and the rows it shows.
     const CCellRange shown = grid->GetVisibleNonFixedCellRange();
     WidenColumnsToFirstFill(shown.GetMaxRow() >= grid->GetFixedRowCount() ? shown.GetMaxRow() - grid->GetFixedRowCount() + 1
@@ -266,16 +270,31 @@ void AdminManagerView::EraseRow(int row, uint32_t id)
     // The grid moves the rows below up on screen and paints the strip uncovered.
     grid->DeleteRow(row);
     m_index.Remove(id);
-    m_written.erase(id);
+    if (m_written.erase(id))
+        OnRowLetGo(id);
 }
 
-void AdminManagerView::WriteRow(int row, uint32_t id)
+void AdminManagerView::WriteRowCells(int row, uint32_t id)
 {
     CGridCtrl* grid = Grid();
     grid->SetItemText(row, 0, QString::number(id));
     grid->SetItemData(row, 0, static_cast<int32_t>(id));
     WriteCells(row, id, kAllBits);
-    m_written.insert(id);
+}
+
+void AdminManagerView::WriteRow(int row, uint32_t id)
+{
+    WriteRowCells(row, id);
+    if (m_written.insert(id).second && !m_filling)
+        OnRowKept(id);
+}
+
+void AdminManagerView::LetGo(int row, uint32_t id)
+{
+    if (!m_written.erase(id))
+        return;
+    DropCells(row);
+    OnRowLetGo(id);
 }
 
 void AdminManagerView::WriteIfPending(int row)
@@ -293,8 +312,7 @@ void AdminManagerView::LeaveUnwritten(int row)
     const CCellRange visible = grid->GetVisibleNonFixedCellRange();
     if (row >= visible.GetMinRow() && row <= visible.GetMaxRow())
         return;
-    if (m_written.erase(RowId(row)))
-        DropCells(row);
+    LetGo(row, RowId(row));
 }
 
 void AdminManagerView::DropCells(int row)
@@ -305,7 +323,7 @@ void AdminManagerView::DropCells(int row)
 int AdminManagerView::UnwrittenRows() const
 {
     const CGridCtrl* grid = Grid();
-    return grid ? grid->GetRowCount() - 1 - static_cast<int>(m_written.size()) : 0;
+    return grid ? std::max(grid->GetRowCount() - 1 - static_cast<int>(m_written.size()), 0) : 0;
 }
 
 QStringList AdminManagerView::RowTexts(int row)
@@ -314,14 +332,12 @@ QStringList AdminManagerView::RowTexts(int row)
     // A row waiting to be written is written for the reading and lets its cells go again.
     const bool unwritten = row >= grid->GetFixedRowCount() && !IsWritten(row);
     if (unwritten)
-        WriteRow(row, RowId(row));
+        WriteRowCells(row, RowId(row));
     QStringList texts;
     for (int col = 0; col < grid->GetColumnCount(); ++col)
         texts.push_back(grid->GetItemText(row, col));
-    if (unwritten) {
-        m_written.erase(RowId(row));
+    if (unwritten)
         DropCells(row);
-    }
     return texts;
 }
 
@@ -417,9 +433,8 @@ void AdminManagerView::OnFit()
             fit.TakeRow(row);
             continue;
         }
-        WriteRow(row, id);
+        WriteRowCells(row, id);
         fit.TakeRow(row);
-        m_written.erase(id);
         DropCells(row);
     }
     fit.Apply();

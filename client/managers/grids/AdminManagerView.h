@@ -128,6 +128,13 @@ protected:
     virtual void OnRowDoubleClick(int) {}
     // The screen's action buttons and own fields that AutoExport locks.
     virtual std::vector<QWidget*> OwnExportLocked() const { return {}; }
+    // A record's row was written and keeps its cells (it is shown or near the top), or
+    // stopped keeping them (it left the grid, or the top rows and the screen); not
+    // called for the rows a fill writes, nor for a row written only to be read.
+    virtual void OnRowKept(uint32_t) {}
+    virtual void OnRowLetGo(uint32_t) {}
+    // A fill wrote its rows: WrittenRecords() holds them.
+    virtual void OnRowsRefilled() {}
 
     // --- helpers for the screens ---
     // The grid's `count` columns with their header texts, fitted to them.
@@ -161,6 +168,8 @@ protected:
     int FocusRow() const;
     // The record id of a data row (through the index).
     uint32_t RowId(int row) const;
+    // The records whose rows keep their cells.
+    const std::unordered_set<uint32_t>& WrittenRecords() const { return m_written; }
 
     void LoadSettings() override {}
     COLORREF Background() const override;
@@ -176,7 +185,11 @@ private:
     static void SetHeaderText(CGridCtrl& grid, int col, const char* title);
     static void FitToHeaders(CGridCtrl& grid);
     // Writes every cell of the row: the id in column 0, then the screen's columns.
+    void WriteRowCells(int row, uint32_t id);
+    // Writes the row's cells and keeps them (OnRowKept, outside a fill).
     void WriteRow(int row, uint32_t id);
+    // Frees a kept row's cells (OnRowLetGo).
+    void LetGo(int row, uint32_t id);
     // Writes the row's cells when they wait to be.
     void WriteIfPending(int row);
     // Frees the row's cells, to be written again when it comes into view; a row on
@@ -198,6 +211,7 @@ private:
     // The records whose rows are written: the top rows, the rows shown, and every
     // row once a command wrote them all.
     std::unordered_set<uint32_t> m_written;
+    bool m_filling = false;
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

@@ -114,8 +114,10 @@ struct CGridCtrl::ColumnFit::Column
 {
     bool fitted = false;
     int width = 0;
-    // The advance sums of the cells measured so far, widest first (0: free).
+    // The advance sums of the widest plain cells so far, widest first: they were
+    // measured whole; a plain cell not wider by its sum than the last is not.
     std::array<qreal, kMeasuredPerColumn> ranked{};
+    int rankedCount = 0;
     // A place never written was seen in a fixed row, a data row.
     bool blankFixedRow = false;
     bool blankDataRow = false;
@@ -175,11 +177,13 @@ void CGridCtrl::ColumnFit::TakeRow(int row)
             if (kind.metrics && cell->GetMargin() == kind.margin && !(format & DT_WORDBREAK)) {
                 const qreal sum = kind.Sum(cell->GetText());
                 auto& ranked = column.ranked;
-                if (sum <= ranked.back() && ranked.back() > 0)
+                if (column.rankedCount == kMeasuredPerColumn && sum <= ranked.back())
                     continue;
-                auto at = std::upper_bound(ranked.begin(), ranked.end(), sum, std::greater<qreal>());
+                auto at = std::upper_bound(ranked.begin(), ranked.begin() + column.rankedCount, sum,
+                                           std::greater<qreal>());
                 std::move_backward(at, ranked.end() - 1, ranked.end());
                 *at = sum;
+                column.rankedCount = std::min(column.rankedCount + 1, kMeasuredPerColumn);
             }
         }
         column.width = std::max(column.width, m_grid.NeededColumnWidth(row, col, *cell));

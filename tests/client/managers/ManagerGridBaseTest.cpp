@@ -542,12 +542,18 @@ TEST_F(AdminManagerBase, ALargeFillWritesTheTopRowsAtOnceAndTheRestWhenSeenOrNee
     const int last = AdminManagerView::kRowsWrittenAtOnce;
     EXPECT_EQ(view.UnwrittenRows(), 300 - last);
     EXPECT_FALSE(grid.GetItemText(last, 2).isEmpty());
-    EXPECT_TRUE(grid.GetItemText(last + 1, 2).isEmpty());
-    EXPECT_EQ(grid.GetItemText(last + 1, 0), QString::number(300 - last));
+    // A row below the top ones holds no cells, not even its id: the index has it.
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        EXPECT_FALSE(grid.HasCell(last + 1, col)) << col;
+    EXPECT_EQ(view.RowOf(300 - last), last + 1);
 
-    // A change of an unwritten row writes all of it, whatever its mask.
+    // A change of a waiting row off screen leaves it waiting; shown, it is written whole.
     view.Change(1, 1);
+    EXPECT_FALSE(view.IsWritten(300));
+    grid.EnsureVisible(300, 1);
+    grid.viewport()->grab();
     EXPECT_FALSE(grid.GetItemText(300, 2).isEmpty());
+    EXPECT_EQ(grid.GetItemText(300, 0), "1");
     // Rows scrolled into view are written before they are painted.
     grid.EnsureVisible(250, 1);
     grid.viewport()->grab();

@@ -5,6 +5,9 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/CInPlaceEdit.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,13 +24,14 @@
 
 namespace {
 
-// Text cells carved from blocks of about 500, handed out lowest address first so that
+// Text cells carved from blocks of about 250, handed out lowest address first so that
 // the cells of a new row lie side by side. A block is aligned to its size, so a cell
 // finds its block from its own address; each block keeps its own free cells and a
-// count of the cells in use. A block whose cells are all gone goes back to the heap,
-// but one such block is kept for the next cells, so a list that frees a row and makes
-// one again does not go to the heap each time. Grids live on the GUI thread, so the
-// pool takes no lock.
+// count of the cells in use. A block whose cells are all gone stays for the next cells
+// until the event loop turns, then goes back to the heap but one: a list that drops its
+// rows and writes them anew in one handler (a reload) takes its own blocks back, warm,
+// and a closed screen gives its memory back. Grids live on the GUI thread, so the pool
+// takes no lock.
 class CellPool
 {
 public:
@@ -59,12 +63,31 @@ public:
         // The rest of a free chunk is out of bounds for the address checker, so a cell
         // used after it was freed is caught as on the heap.
         VARENTA_CELL_POISON(static_cast<char*>(chunk) + sizeof(void*), kChunk - sizeof(void*));
-        if (--block->used == 0 && ++m_empty > kEmptyKept) {
-            Unlink(m_open, block);
-            --m_empty;
-            --m_blocks;
-            VARENTA_CELL_UNPOISON(block, kBlockBytes);
-            std::free(block);
+        if (--block->used == 0 && ++m_empty > kEmptyKept && !m_trimPending) {
+            // Without an event loop (or while it shuts down) the blocks go at once.
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app || QCoreApplication::closingDown()) {
+                Trim();
+            } else {
+                m_trimPending = true;
+                QMetaObject::invokeMethod(app, [this] { Trim(); }, Qt::QueuedConnection);
+            }
+        }
+    }
+    // Gives the empty blocks back to the heap but the ones kept for the next cells.
+    void Trim()
+    {
+        m_trimPending = false;
+        for (Block* block = m_open.head; block && m_empty > kEmptyKept;) {
+            Block* next = block->next;
+            if (block->used == 0) {
+                Unlink(m_open, block);
+                --m_empty;
+                --m_blocks;
+                VARENTA_CELL_UNPOISON(block, kBlockBytes);
+                std::free(block);
+            }
+            block = next;
         }
     }
     // The blocks the pool holds, in use or kept.
@@ -85,7 +108,7 @@ private:
     };
 
     static constexpr std::size_t kChunk = (sizeof(CGridCell) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kBlockBytes = 32 * 1024;
     static constexpr std::size_t kHead =
         (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
     static constexpr std::size_t kPerBlock = (kBlockBytes - kHead) / kChunk;
@@ -140,6 +163,7 @@ private:
     List m_full; // blocks without
     std::size_t m_empty = 0;
     std::size_t m_blocks = 0;
+    bool m_trimPending = false;
 };
 
 static_assert(alignof(CGridCell) <= alignof(std::max_align_t));

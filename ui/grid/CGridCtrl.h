@@ -167,8 +167,10 @@ public:
     // measuring every text: a plain text cell (the font, margin and format of its kind,
     // no image) is ranked by the sum of its characters' advances in its kind's font,
     // and only a column's few widest by that sum are measured whole; other cells are
-    // measured whole. A list that writes its rows only when they are shown hands each
-    // row to it written and frees the row's cells again.
+    // measured whole. A list that writes its rows only when they are shown ranks the
+    // rows it does not hold by the texts they would show (RankRow), without writing
+    // them; then writes the few rows KeyedRows() names, hands each to TakeRow, and frees
+    // its cells again.
     class ColumnFit
     {
     public:
@@ -178,6 +180,13 @@ public:
         ColumnFit& operator=(const ColumnFit&) = delete;
         // The cells of `row` in the columns as they stand now.
         void TakeRow(int row);
+        // A data row not written, ranked for `col` by the text it would show there in a
+        // plain cell of the column's kind: the column keeps the rows of its few largest
+        // advance sums, one row for each sum.
+        void RankRow(int row, int col, QLatin1StringView text);
+        void RankRow(int row, int col, const QString& text);
+        // The rows the columns kept from RankRow, top to bottom, each once.
+        std::vector<int> KeyedRows() const;
         // The width a shown column needs for the rows taken; -1 for a column not fitted.
         int Width(int col) const;
         // Gives every fitted column its width.
@@ -187,6 +196,11 @@ public:
         struct Column;
         struct Advances;
         const Advances& AdvancesOf(bool fixedCol);
+        // The fitted column `col`; null when it is not fitted here.
+        Column* Fitted(int col);
+        static void Keep(Column& column, int row, qreal sum);
+        template <class SumOf>
+        static void Rank(Column* column, int row, SumOf sumOf);
         CGridCtrl& m_grid;
         int m_first;
         std::vector<Column> m_columns;

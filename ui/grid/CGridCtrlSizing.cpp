@@ -108,6 +108,13 @@ struct CGridCtrl::ColumnFit::Advances
             sum += c.unicode() < 256 ? latin[c.unicode()] : metrics->horizontalAdvance(c);
         return sum;
     }
+    qreal Sum(QLatin1StringView text) const
+    {
+        qreal sum = 0;
+        for (const char c : text)
+            sum += latin[static_cast<unsigned char>(c)];
+        return sum;
+    }
 };
 
 struct CGridCtrl::ColumnFit::Column
@@ -118,6 +125,17 @@ struct CGridCtrl::ColumnFit::Column
     // measured whole; a plain cell not wider by its sum than the last is not.
     std::array<qreal, kMeasuredPerColumn> ranked{};
     int rankedCount = 0;
+    // The rows ranked without being written (RankRow): the largest advance sums, one
+    // row each, largest first.
+    struct Keyed
+    {
+        qreal sum;
+        int row;
+    };
+    std::array<Keyed, kMeasuredPerColumn> keyed{};
+    int keyedCount = 0;
+    // The advances of the column's kind, taken with the first row ranked.
+    const Advances* kind = nullptr;
     // A place never written was seen in a fixed row, a data row.
     bool blankFixedRow = false;
     bool blankDataRow = false;
@@ -188,6 +206,65 @@ void CGridCtrl::ColumnFit::TakeRow(int row)
         }
         column.width = std::max(column.width, m_grid.NeededColumnWidth(row, col, *cell));
     }
+}
+
+CGridCtrl::ColumnFit::Column* CGridCtrl::ColumnFit::Fitted(int col)
+{
+    const auto i = static_cast<size_t>(col - m_first);
+    if (i >= m_columns.size() || !m_columns[i].fitted)
+        return nullptr;
+    Column& column = m_columns[i];
+    if (!column.kind)
+        column.kind = &AdvancesOf(col < m_grid.d->fixedCols);
+    return &column;
+}
+
+void CGridCtrl::ColumnFit::Keep(Column& column, int row, qreal sum)
+{
+    auto& keyed = column.keyed;
+    const int count = column.keyedCount;
+    const auto end = keyed.begin() + count;
+    const auto at =
+        std::lower_bound(keyed.begin(), end, sum, [](const Column::Keyed& kept, qreal s) { return kept.sum > s; });
+    // A sum kept already keeps its first row: rows of equal sums are as wide.
+    if (at != end && at->sum == sum)
+        return;
+    const auto last = keyed.begin() + std::min(count, kMeasuredPerColumn - 1);
+    std::move_backward(at, last, last + 1);
+    *at = {sum, row};
+    column.keyedCount = std::min(count + 1, kMeasuredPerColumn);
+}
+
+template <class SumOf>
+void CGridCtrl::ColumnFit::Rank(Column* column, int row, SumOf sumOf)
+{
+    if (!column)
+        return;
+    const qreal sum = sumOf(*column->kind);
+    // Most rows are not among the widest: one comparison turns them away.
+    if (column->keyedCount < kMeasuredPerColumn || sum > column->keyed.back().sum)
+        Keep(*column, row, sum);
+}
+
+void CGridCtrl::ColumnFit::RankRow(int row, int col, QLatin1StringView text)
+{
+    Rank(Fitted(col), row, [&](const Advances& kind) { return kind.Sum(text); });
+}
+
+void CGridCtrl::ColumnFit::RankRow(int row, int col, const QString& text)
+{
+    Rank(Fitted(col), row, [&](const Advances& kind) { return kind.Sum(text); });
+}
+
+std::vector<int> CGridCtrl::ColumnFit::KeyedRows() const
+{
+    std::vector<int> rows;
+    for (const Column& column : m_columns)
+        for (int i = 0; i < column.keyedCount; ++i)
+            rows.push_back(column.keyed[size_t(i)].row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 int CGridCtrl::ColumnFit::Width(int col) const

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -423,20 +424,33 @@ void AdminManagerView::OnFit()
     if (!grid || grid->GetRowCount() < 2)
         return;
     // Each column to its title and its widest text: a title wider than the data is
-    // not cut either. A row waiting to be written is written for the fit and lets its
-    // cells go again, so the rows that wait still hold nothing afterwards.
+    // not cut either. A row waiting to be written is ranked by the texts it would show;
+    // the few widest of each column are written for the fit and let their cells go
+    // again (as a row the screen does not rank), so the rows that wait still hold
+    // nothing afterwards.
     CGridCtrl::ColumnFit fit(*grid);
     fit.TakeRow(0);
-    for (int row = 1; row < grid->GetRowCount(); ++row) {
-        const uint32_t id = RowId(row);
-        if (m_written.count(id)) {
-            fit.TakeRow(row);
-            continue;
-        }
-        WriteRowCells(row, id);
+    const std::vector<uint32_t> ids = RowIds();
+    const auto measure = [&](int row) {
+        WriteRowCells(row, ids[size_t(row - 1)]);
         fit.TakeRow(row);
         DropCells(row);
+    };
+    char digits[16];
+    for (int row = 1; row <= static_cast<int>(ids.size()); ++row) {
+        const uint32_t id = ids[size_t(row - 1)];
+        if (m_written.count(id)) {
+            fit.TakeRow(row);
+        } else if (RankForFit(fit, row, id)) {
+            // Column 0 shows the id.
+            const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+            fit.RankRow(row, 0, QLatin1StringView(digits, end - digits));
+        } else {
+            measure(row);
+        }
     }
+    for (int row : fit.KeyedRows())
+        measure(row);
     fit.Apply();
     WidenColumnsToGrid(*grid);
     grid->Refresh();
@@ -513,6 +527,17 @@ void AdminManagerView::OnTimer(int id)
 uint32_t AdminManagerView::RowId(int row) const
 {
     return m_index.IdAt(row);
+}
+
+std::vector<uint32_t> AdminManagerView::RowIds(const std::vector<int>& rows) const
+{
+    const std::vector<uint32_t> all = RowIds();
+    std::vector<uint32_t> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        if (row >= 1 && static_cast<size_t>(row) <= all.size())
+            ids.push_back(all[size_t(row - 1)]);
+    return ids;
 }
 
 std::vector<int> AdminManagerView::SelectedRows() const

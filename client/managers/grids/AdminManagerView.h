@@ -1,10 +1,12 @@
 #pragma once
 
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/managers/grids/ManagerFilter.h"
 #include "client/managers/grids/ManagerFilterPanel.h"
 #include "client/managers/grids/ManagerGridExport.h"
 #include "client/managers/grids/OrderRowIndex.h"
 #include "client/managers/grids/TraderManagerView.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <set>
 #include <string>
@@ -27,8 +29,9 @@ class QPushButton;
 // written: the rest of a large fill, the records arriving below the top rows and the
 // rows that records arriving on top push down out of them hold no cells at all, and
 // are written when they come into view, or all of them before the grid is sorted,
-// printed or exported. Fit reads the texts of the rows it does not hold one row at a
-// time and keeps none of them.
+// printed or exported. Fit ranks the rows it does not hold by the texts they would
+// show (RankForFit) and writes only each column's few widest, one row at a time,
+// keeping none of them.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).
@@ -119,6 +122,10 @@ protected:
     virtual bool Passes(uint32_t id) const = 0;
     // Writes the columns of the record whose bits are in `mask`.
     virtual void WriteCells(int row, uint32_t id, uint32_t mask) = 0;
+    // Fit over a row waiting to be written: ranks the screen's columns in `fit` by the
+    // texts WriteCells would write (RankRow), writing no cell; false when the screen
+    // does not (the row is then written for the fit and freed again).
+    virtual bool RankForFit(CGridCtrl::ColumnFit&, int, uint32_t) const { return false; }
     // The Statistic lines after "Number:%d\r\n", each ending "\r\n".
     virtual std::string StatisticLines() const { return {}; }
     // A left click on column 0 of a data row: the row's values into the panel.
@@ -168,8 +175,18 @@ protected:
     int FocusRow() const;
     // The record id of a data row (through the index).
     uint32_t RowId(int row) const;
+    // The record ids of every data row, top to bottom, and of the data rows `rows`
+    // (top to bottom, as SelectedRows gives them): one walk down the index.
+    std::vector<uint32_t> RowIds() const { return m_index.TopToBottom(); }
+    std::vector<uint32_t> RowIds(const std::vector<int>& rows) const;
     // The records whose rows keep their cells.
     const std::unordered_set<uint32_t>& WrittenRecords() const { return m_written; }
+    // A command's requests for many records, a batch per turn of the event loop
+    // (BatchedCommand): `act` for each id in order, the first batch at once.
+    void RunBatched(std::vector<uint32_t> ids, std::function<void(uint32_t)> act)
+    {
+        m_batched.Run(std::move(ids), std::move(act));
+    }
 
     void LoadSettings() override {}
     COLORREF Background() const override;
@@ -212,6 +229,7 @@ private:
     // row once a command wrote them all.
     std::unordered_set<uint32_t> m_written;
     bool m_filling = false;
+    BatchedCommand m_batched{this};
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

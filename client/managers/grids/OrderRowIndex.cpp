@@ -19,6 +19,17 @@ uint32_t OrderRowIndex::IdAt(int row) const
     return m_idAt[FindKth(m_count - row + 1)];
 }
 
+std::vector<uint32_t> OrderRowIndex::TopToBottom() const
+{
+    std::vector<uint32_t> ids;
+    ids.reserve(static_cast<size_t>(m_count));
+    // The top row has the highest live slot; a removed entry left its slot free.
+    for (uint32_t slot = m_next; slot-- > 1;)
+        if (m_idAt[slot] != 0)
+            ids.push_back(m_idAt[slot]);
+    return ids;
+}
+
 int OrderRowIndex::InsertTop(uint32_t id)
 {
     if (m_next >= m_tree.size())
@@ -49,6 +60,7 @@ void OrderRowIndex::Remove(uint32_t id)
     if (it == m_slotOf.end())
         return;
     Add(it->second, -1);
+    m_idAt[it->second] = 0;
     m_slotOf.erase(it);
     --m_count;
 }

@@ -1110,21 +1110,23 @@ TEST_F(OrderManagerStore, RowsBelowTheTopOnesHoldNoCells)
 }
 
 // Select All and Cancel over rows written and rows that wait: the question counts every
-// row once, and the cancels go out for the rows' orders in row order.
+// row once, and the cancels go out for the rows' orders in row order, every one of
+// them, though they are more than the connection has packet blocks for (400 here):
+// they go a batch per turn of the event loop, the first batch at once.
 TEST_F(OrderManagerStore, CancelOfAWholeLongListAsksForEveryRowAndSendsInRowOrder)
 {
     OpenEmpty();
-    const int count = AdminManagerView::kRowsWrittenAtOnce + 40;
+    const int count = 1200;
     for (int i = 0; i < count; ++i)
         Store(Order(8000 + static_cast<uint32_t>(i)));
     Filter();
     ASSERT_EQ(Grid().GetRowCount(), count + 1);
-    std::vector<Bytes> expected;
-    for (int row = 1; row < Grid().GetRowCount(); ++row)
-        for (uint32_t id = 8000; id < 8000 + static_cast<uint32_t>(count); ++id)
-            if (view->RowOf(id) == row)
-                expected.push_back(CancelBytes(id));
-    ASSERT_EQ(expected.size(), static_cast<size_t>(count));
+    std::vector<Bytes> expected(static_cast<size_t>(count));
+    for (uint32_t id = 8000; id < 8000 + static_cast<uint32_t>(count); ++id) {
+        const int row = view->RowOf(id);
+        ASSERT_TRUE(row >= 1 && row <= count) << id;
+        expected[size_t(row - 1)] = CancelBytes(id);
+    }
     Grid().SelectAllCells();
     notify.Clear();
     notify.Script({PromptAnswer::Ok});
@@ -1132,4 +1134,5 @@ TEST_F(OrderManagerStore, CancelOfAWholeLongListAsksForEveryRowAndSendsInRowOrde
     ASSERT_EQ(notify.Messages().size(), 1u);
     EXPECT_EQ(notify.Messages()[0].text, std::to_string(count) + " orders will be canceled. Continue?");
     EXPECT_EQ(WaitForActions(expected.size()), expected);
+    EXPECT_EQ(notify.Messages().size(), 1u);
 }

@@ -309,6 +309,9 @@ public:
         std::string text;
     };
     std::map<uint32_t, Record> store;
+    // The rows written, and whether Fit ranks the rows it does not hold.
+    int writes = 0;
+    bool ranks = false;
 
     void Change(uint32_t id, uint32_t mask) { UpdateRecord(id, mask); }
     using AdminManagerView::FindRow;
@@ -352,11 +355,21 @@ private:
     }
     void WriteCells(int row, uint32_t id, uint32_t mask) override
     {
+        ++writes;
         const Record& record = store.at(id);
         if (mask & 1)
             Grid()->SetItemText(row, 1, QString::number(record.number));
         if (mask & 2)
             Grid()->SetItemText(row, 2, QString::fromStdString(record.text));
+    }
+    bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const override
+    {
+        if (!ranks)
+            return false;
+        const Record& record = store.at(id);
+        fit.RankRow(row, 1, QString::number(record.number));
+        fit.RankRow(row, 2, QLatin1StringView(record.text.data(), qsizetype(record.text.size())));
+        return true;
     }
     void SetUpColumns(CGridCtrl& grid) override
     {
@@ -509,6 +522,7 @@ TEST(AdminRowIndex, RowsFollowTopAndBottomInsertsRemovesAndRebuilds)
             ASSERT_TRUE(index.CheckInvariants());
             for (size_t i = 0; i < rows.size(); ++i)
                 ASSERT_EQ(index.Row(rows[i]), static_cast<int>(i + 1));
+            ASSERT_EQ(index.TopToBottom(), rows) << step;
         }
     }
 }
@@ -660,6 +674,51 @@ TEST_F(AdminManagerBase, TheFirstFillFitsTheTopRowsOnceAndLaterTextsWaitForFit)
 
     view.OnFit();
     EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+}
+
+// Fit over rows that wait to be written: a screen that ranks them by their texts has
+// only each column's few widest written (and freed again), and the columns come out as
+// wide as when every row is written and measured whole; one that does not rank them
+// has every waiting row written once.
+TEST_F(AdminManagerBase, FitWritesOnlyTheWidestRankedRowsAndFitsAsEveryRowWouldBe)
+{
+    const auto widths = [](AdminProbe& view, bool ranks, int* writes) {
+        view.OnInitialUpdate();
+        view.show();
+        for (uint32_t id = 1; id <= 1500; ++id) {
+            const int number = static_cast<int>((id * 7919) % 100003);
+            std::string text(1 + id % 9, id % 5 ? 'i' : 'W');
+            if (id == 1234)
+                text = "WWWWWWWWWWWWWWWW";
+            view.store[id] = {id == 777 ? 8888888 : number, text};
+        }
+        view.OnFilter();
+        view.ranks = ranks;
+        view.writes = 0;
+        const int waiting = view.UnwrittenRows();
+        view.OnFit();
+        *writes = view.writes;
+        EXPECT_EQ(view.UnwrittenRows(), waiting);
+        return std::vector<int>{view.Grid()->GetColumnWidth(0), view.Grid()->GetColumnWidth(1),
+                                view.Grid()->GetColumnWidth(2)};
+    };
+    AdminProbe ranked, written;
+    int rankedWrites = 0, writtenWrites = 0;
+    const std::vector<int> byRank = widths(ranked, true, &rankedWrites);
+    const std::vector<int> byWriting = widths(written, false, &writtenWrites);
+    EXPECT_EQ(byRank, byWriting);
+    EXPECT_GE(writtenWrites, 1500 - AdminManagerView::kRowsWrittenAtOnce - 50);
+    // Four rows a column at most (the id column's among them).
+    EXPECT_LE(rankedWrites, 3 * 4);
+    EXPECT_GT(rankedWrites, 0);
+    // The widest of each column is among them: wider than any text of the top rows.
+    ranked.CompleteRows();
+    for (int col = 0; col < 3; ++col) {
+        int widest = 0;
+        for (int row = 0; row < ranked.Grid()->GetRowCount(); ++row)
+            widest = std::max(widest, ranked.Grid()->GetCell(row, col)->GetCellExtent().width());
+        EXPECT_GE(byRank[size_t(col)], widest) << col;
+    }
 }
 
 TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)

@@ -185,6 +185,12 @@ public:
         // advance sums, one row for each sum.
         void RankRow(int row, int col, QLatin1StringView text);
         void RankRow(int row, int col, const QString& text);
+        // Whether a row not written repeats in `col` one of the last few keys the
+        // column was ranked by. A key is a value (a record field) that alone decides
+        // the column's text, so a row repeating one shows a text ranked already and
+        // need not make it. A key not repeated is taken as the column's newest (the
+        // caller ranks its text); a column not fitted repeats every key.
+        bool RepeatsKey(int col, uint64_t key);
         // The rows the columns kept from RankRow, top to bottom, each once.
         std::vector<int> KeyedRows() const;
         // The width a shown column needs for the rows taken; -1 for a column not fitted.

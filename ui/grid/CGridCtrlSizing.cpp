@@ -136,6 +136,10 @@ struct CGridCtrl::ColumnFit::Column
     int keyedCount = 0;
     // The advances of the column's kind, taken with the first row ranked.
     const Advances* kind = nullptr;
+    // The last keys ranked (RepeatsKey), the oldest replaced first.
+    std::array<uint64_t, kMeasuredPerColumn> keys{};
+    int keyCount = 0;
+    int keyNext = 0;
     // A place never written was seen in a fixed row, a data row.
     bool blankFixedRow = false;
     bool blankDataRow = false;
@@ -208,13 +212,13 @@ void CGridCtrl::ColumnFit::TakeRow(int row)
     }
 }
 
-CGridCtrl::ColumnFit::Column* CGridCtrl::ColumnFit::Fitted(int col)
+inline CGridCtrl::ColumnFit::Column* CGridCtrl::ColumnFit::Fitted(int col)
 {
     const auto i = static_cast<size_t>(col - m_first);
     if (i >= m_columns.size() || !m_columns[i].fitted)
         return nullptr;
     Column& column = m_columns[i];
-    if (!column.kind)
+    if (!column.kind) [[unlikely]]
         column.kind = &AdvancesOf(col < m_grid.d->fixedCols);
     return &column;
 }
@@ -241,9 +245,18 @@ void CGridCtrl::ColumnFit::Rank(Column* column, int row, SumOf sumOf)
     if (!column)
         return;
     const qreal sum = sumOf(*column->kind);
-    // Most rows are not among the widest: one comparison turns them away.
-    if (column->keyedCount < kMeasuredPerColumn || sum > column->keyed.back().sum)
-        Keep(*column, row, sum);
+    const int count = column->keyedCount;
+    if (count == kMeasuredPerColumn) {
+        // Most rows are not among the widest: one comparison turns them away.
+        if (sum <= column->keyed.back().sum)
+            return;
+    } else {
+        // A column of few texts sees its kept sums again and again.
+        for (int i = 0; i < count; ++i)
+            if (column->keyed[size_t(i)].sum == sum)
+                return;
+    }
+    Keep(*column, row, sum);
 }
 
 void CGridCtrl::ColumnFit::RankRow(int row, int col, QLatin1StringView text)
@@ -254,6 +267,20 @@ void CGridCtrl::ColumnFit::RankRow(int row, int col, QLatin1StringView text)
 void CGridCtrl::ColumnFit::RankRow(int row, int col, const QString& text)
 {
     Rank(Fitted(col), row, [&](const Advances& kind) { return kind.Sum(text); });
+}
+
+bool CGridCtrl::ColumnFit::RepeatsKey(int col, uint64_t key)
+{
+    Column* column = Fitted(col);
+    if (!column)
+        return true;
+    for (int i = 0; i < column->keyCount; ++i)
+        if (column->keys[size_t(i)] == key)
+            return true;
+    column->keys[size_t(column->keyNext)] = key;
+    column->keyNext = (column->keyNext + 1) % kMeasuredPerColumn;
+    column->keyCount = std::min(column->keyCount + 1, kMeasuredPerColumn);
+    return false;
 }
 
 std::vector<int> CGridCtrl::ColumnFit::KeyedRows() const

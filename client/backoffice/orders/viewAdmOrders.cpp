@@ -20,6 +20,10 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
 namespace {
 
 using namespace admorders;
@@ -63,12 +67,11 @@ void PutField(ordertab::FormattedText& out, const char (&field)[N])
 // (the fit ranks rows by these texts without writing them).
 void FormatColumn(const itemOrder& order, int column, ordertab::FormattedText& out)
 {
-    const MarketTimer& clock = GetMarketTimer();
     switch (column) {
     case kId:
         return out.SetNumber(order.orderid);
     case kTime:
-        return out.SetLatin1(clock.FormatDateTimeText(order.c_date).View());
+        return out.SetLatin1(GetMarketTimer().FormatDateTimeText(order.c_date).View());
     case kBranch:
         return out.SetUtf8(GetBranchText(order.brid, true));
     case kTrader: {
@@ -111,7 +114,7 @@ void FormatColumn(const itemOrder& order, int column, ordertab::FormattedText& o
     case kHedged:
         return out.SetLatin1((order.status & itemOrder::kCFDHedge) && !order.IsTraining() ? "Y" : "N");
     case kUpdate:
-        return out.SetLatin1(clock.FormatTimeText(order.m_date).View());
+        return out.SetLatin1(GetMarketTimer().FormatTimeText(order.m_date).View());
     case kRangeKind:
         return ordertab::FormatCell(order, ordertab::kRangeOrder, out);
     case kRangeStatus:
@@ -132,6 +135,68 @@ void FormatColumn(const itemOrder& order, int column, ordertab::FormattedText& o
         return PutField(out, order.conftxt);
     default:
         return out.SetLatin1({});
+    }
+}
+
+uint64_t Bits(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A value of the order that alone decides the text of `column` (FormatColumn); none
+// for the columns whose text is made from several fields or a character field.
+std::optional<uint64_t> FitKey(const itemOrder& order, int column)
+{
+    switch (column) {
+    case kTime:
+        return order.c_date;
+    case kBranch:
+        return order.brid;
+    case kTrader:
+        return order.trid;
+    case kSide:
+        return (order.IsBuy() ? 2u : 0u) | (order.IsShort() ? 1u : 0u);
+    case kQty:
+        return static_cast<uint32_t>(order.qty);
+    case kOpen:
+        return static_cast<uint32_t>(order.lvsqty);
+    case kCxl:
+        return static_cast<uint32_t>(order.cxlqty);
+    case kPrice:
+        return Bits(order.price);
+    case kStatus:
+        // The status texts are constants: the text's address names it.
+        return reinterpret_cast<uintptr_t>(order.GetStatusText());
+    case kTif:
+        return static_cast<uint16_t>(order.tmforce);
+    case kAccount:
+        return order.accid;
+    case kTraining:
+        return order.IsTraining();
+    case kHedged:
+        return (order.status & itemOrder::kCFDHedge) && !order.IsTraining();
+    case kUpdate:
+        return order.m_date;
+    case kRangeKind:
+        return order.rangeKind;
+    case kRangeStatus:
+        return uint64_t{order.rangeKind} << 32 | order.rangeStatus;
+    case kHighPrice:
+        return Bits(order.highPrice);
+    case kLowPrice:
+        return Bits(order.lowPrice);
+    case kCoverQty:
+        return order.coverQty;
+    case kCoverId:
+        return order.coverOrderId;
+    case kCopyOrderId:
+        return order.firstEntryTime;
+    case kCancelRejected:
+        return (order.flags2 & kCancelRejectedBit) != 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -351,6 +416,10 @@ bool viewAdmOrders::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) 
         return false;
     ordertab::FormattedText text;
     for (int col = 1; col < kCount; ++col) {
+        // A text the column was ranked by a moment ago is not made again.
+        const std::optional<uint64_t> key = FitKey(*order, col);
+        if (key && fit.RepeatsKey(col, *key))
+            continue;
         FormatColumn(*order, col, text);
         if (text.IsLatin1())
             fit.RankRow(row, col, text.Latin1());

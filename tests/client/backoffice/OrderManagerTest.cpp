@@ -1080,6 +1080,52 @@ TEST_F(OrderManagerStore, FitTakesEveryRowsWidestTextAndLeavesTheWaitingRowsEmpt
     EXPECT_EQ(fitted, widest);
 }
 
+// Fit over a long list whose orders repeat their values column by column (a few prices,
+// accounts, traders, ranges, times in force), the widest of each now and then between
+// repeats: the texts a row repeats are not made again, and every column still comes out
+// as wide as its widest cell measured whole.
+TEST_F(OrderManagerStore, FitOverRepeatedValuesTakesEachColumnsWidestText)
+{
+    OpenEmpty();
+    frame->resize(500, 400);
+    const int count = AdminManagerView::kRowsWrittenAtOnce + 400;
+    const double prices[] = {10, 10.5, 9.25, 11, 10.5, 123456.789};
+    const uint32_t traders[] = {101, 101, 987654321, 101, 55};
+    const uint32_t accounts[] = {1001, 1001, 1001, 2000000001u, 7};
+    const int16_t tifs[] = {0, 0, 1, 0, 9999, 2};
+    for (int i = 0; i < count; ++i) {
+        itemOrder o = Order(7000 + static_cast<uint32_t>(i));
+        const auto pick = [i](int rare, int size) { return i % rare == rare / 2 ? size - 1 : (i / 3) % (size - 1); };
+        o.price = prices[pick(83, 6)];
+        o.trid = traders[pick(71, 5)];
+        o.accid = accounts[pick(67, 5)];
+        o.tmforce = tifs[pick(61, 6)];
+        o.cxlqty = i % 59 == 11 ? 98765432 : (i / 4) % 3;
+        o.highPrice = i % 53 == 3 ? 0.000123456 : 12.5 * ((i / 5) % 3);
+        o.coverQty = i % 47 == 9 ? 4000000000u : 0;
+        o.rangeKind = i % 43 == 21 ? itemOrder::kRangeCover | itemOrder::kRangeLossSide : (i / 7) % 2;
+        o.flags2 = i % 41 == 13 ? 1u << 14 : 0;
+        Store(o);
+    }
+    Filter();
+    ASSERT_EQ(Grid().GetRowCount(), count + 1);
+    view->OnFit();
+    std::vector<int> fitted;
+    for (int col = 0; col < ac::kCount; ++col)
+        fitted.push_back(Grid().GetColumnWidth(col));
+
+    view->CompleteRows();
+    std::vector<int> widest(ac::kCount, 0);
+    int total = 0;
+    for (int col = 0; col < ac::kCount; ++col) {
+        for (int row = 0; row < Grid().GetRowCount(); ++row)
+            widest[size_t(col)] = std::max(widest[size_t(col)], Grid().GetCell(row, col)->GetCellExtent().width());
+        total += widest[size_t(col)];
+    }
+    ASSERT_GT(total, Grid().viewport()->width()) << "the columns are not widened to the grid here";
+    EXPECT_EQ(fitted, widest);
+}
+
 // The rows below the top ones hold no cells of their own, whether a Filter put them
 // there or they arrived while the screen was open; each still finds its record.
 TEST_F(OrderManagerStore, RowsBelowTheTopOnesHoldNoCells)

@@ -529,16 +529,6 @@ uint32_t AdminManagerView::RowId(int row) const
     return m_index.IdAt(row);
 }
 
-std::vector<uint32_t> AdminManagerView::RowIds(const std::vector<int>& rows) const
-{
-    const std::vector<uint32_t> all = RowIds();
-    std::vector<uint32_t> ids;
-    ids.reserve(rows.size());
-    for (int row : rows)
-        if (row >= 1 && static_cast<size_t>(row) <= all.size())
-            ids.push_back(all[size_t(row - 1)]);
-    return ids;
-}
 
 std::vector<int> AdminManagerView::SelectedRows() const
 {

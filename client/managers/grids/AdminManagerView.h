@@ -178,7 +178,7 @@ protected:
     // The record ids of every data row, top to bottom, and of the data rows `rows`
     // (top to bottom, as SelectedRows gives them): one walk down the index.
     std::vector<uint32_t> RowIds() const { return m_index.TopToBottom(); }
-    std::vector<uint32_t> RowIds(const std::vector<int>& rows) const;
+    std::vector<uint32_t> RowIds(const std::vector<int>& rows) const { return m_index.IdsAt(rows); }
     // The records whose rows keep their cells.
     const std::unordered_set<uint32_t>& WrittenRecords() const { return m_written; }
     // A command's requests for many records, a batch per turn of the event loop

@@ -30,6 +30,23 @@ std::vector<uint32_t> OrderRowIndex::TopToBottom() const
     return ids;
 }
 
+std::vector<uint32_t> OrderRowIndex::IdsAt(const std::vector<int>& rows) const
+{
+    std::vector<uint32_t> ids;
+    ids.reserve(rows.size());
+    auto wanted = std::lower_bound(rows.begin(), rows.end(), 1);
+    int row = 0;
+    for (uint32_t slot = m_next; slot-- > 1 && wanted != rows.end();) {
+        if (m_idAt[slot] == 0)
+            continue;
+        if (++row == *wanted) {
+            ids.push_back(m_idAt[slot]);
+            ++wanted;
+        }
+    }
+    return ids;
+}
+
 int OrderRowIndex::InsertTop(uint32_t id)
 {
     if (m_next >= m_tree.size())

@@ -17,6 +17,9 @@ public:
     uint32_t IdAt(int row) const;
     // Every id from the top row down: one walk over the slots, no search per row.
     std::vector<uint32_t> TopToBottom() const;
+    // The ids at `rows` (ascending, 1 = top; rows it does not hold are skipped): one
+    // walk down the slots as far as the last of them.
+    std::vector<uint32_t> IdsAt(const std::vector<int>& rows) const;
     // A new entry on top (the id must not be listed); returns 1.
     int InsertTop(uint32_t id);
     // A new entry at the bottom (the id must not be listed); returns its row.

@@ -523,6 +523,20 @@ TEST(AdminRowIndex, RowsFollowTopAndBottomInsertsRemovesAndRebuilds)
             for (size_t i = 0; i < rows.size(); ++i)
                 ASSERT_EQ(index.Row(rows[i]), static_cast<int>(i + 1));
             ASSERT_EQ(index.TopToBottom(), rows) << step;
+            // A sample of rows (every third, the last, one past it and row 0) by one walk.
+            ASSERT_FALSE(rows.empty());
+            std::vector<int> wanted{0};
+            std::vector<uint32_t> expected;
+            for (size_t i = 0; i < rows.size(); i += 3) {
+                wanted.push_back(static_cast<int>(i + 1));
+                expected.push_back(rows[i]);
+            }
+            if ((rows.size() - 1) % 3 != 0) {
+                wanted.push_back(static_cast<int>(rows.size()));
+                expected.push_back(rows.back());
+            }
+            wanted.push_back(static_cast<int>(rows.size() + 1));
+            ASSERT_EQ(index.IdsAt(wanted), expected) << step;
         }
     }
 }

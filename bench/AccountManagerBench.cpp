@@ -7,6 +7,14 @@
 // tick costs at most 3 times that walk, so the screen never holds the interface thread.
 // The account list manager's 400 ms tick (every account row of the same firm) is held
 // to the same aim against the same walk.
+//
+// arriving - the same 200 accounts holding no positions yet, the sheet open and ticked
+//            once; then N positions (500, 1,000, 2,000) arrive one by one, each told to
+//            the sheet as the position connection tells it, and the sheet ticks ten
+//            times on the way (after every tenth of them). Beside it the records layer
+//            storing the same positions and walking them at the same ten points. The
+//            aim: linear in the positions, so the cost per position stays flat from 500
+//            to 2,000.
 #include "bench/Comparison.h"
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/managers/accountgrids/viewMngAccount.h"
@@ -27,7 +35,9 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +146,96 @@ void TickAccountList(benchmark::State& state)
     view.Shutdown();
 }
 
+// The arriving positions: account a's p-th position, over the firm's accounts in turn.
+itemPosition ArrivingPosition(uint32_t n)
+{
+    itemPosition position;
+    position.accid = kFirstAccount + n % kAccounts;
+    CopyText(position.secsym, Symbol(n / kAccounts * 7 + n % kAccounts));
+    position.type = n % 4 == 3 ? itemPosition::kShortType : itemPosition::kMargin;
+    position.shares = 100 + static_cast<int32_t>(n % 10);
+    position.avgCost = 10.5 + n % 10;
+    return position;
+}
+
+constexpr uint32_t kTicksOnTheWay = 10;
+
+// The firm's stored positions set aside, so that the arriving ones start from none;
+// put back when the figure is done.
+struct NoStoredPositions
+{
+    std::vector<itemPosition> kept;
+    NoStoredPositions()
+    {
+        ForEachPosition([this](itemPosition& position) { kept.push_back(position); });
+        DeleteAllPositions();
+    }
+    ~NoStoredPositions()
+    {
+        DeleteAllPositions();
+        for (const itemPosition& position : kept)
+            UpdatePosition(position, 0xFFFF);
+    }
+};
+
+void ArrivingOurs(benchmark::State& state)
+{
+    PrepareFirm();
+    const auto arriving = static_cast<uint32_t>(state.range(0));
+    NoStoredPositions none;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteAllPositions();
+        auto view = std::make_unique<ViewAccount>();
+        view->resize(1000, 500);
+        view->OnInitialUpdate();
+        view->OnTimerTick();
+        state.ResumeTiming();
+        for (uint32_t n = 0; n < arriving; ++n) {
+            const itemPosition* stored = UpdatePosition(ArrivingPosition(n), 0xFFFF);
+            if (stored && !g_OrderServer.IsDownloadComplete())
+                PositionChanged()(*stored, 0xFFFF);
+            if ((n + 1) % (arriving / kTicksOnTheWay) == 0)
+                view->OnTimerTick();
+        }
+        state.PauseTiming();
+        const bool all = view->PositionGrid()->GetRowCount() == int(arriving) + 1;
+        view->Shutdown();
+        view.reset();
+        state.ResumeTiming();
+        if (!all) {
+            state.SkipWithError("the sheet does not show every arrived position");
+            return;
+        }
+    }
+    bench::SetUnits(state, arriving);
+}
+
+void ArrivingBaseline(benchmark::State& state)
+{
+    PrepareFirm();
+    const auto arriving = static_cast<uint32_t>(state.range(0));
+    NoStoredPositions none;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteAllPositions();
+        state.ResumeTiming();
+        double sum = 0;
+        for (uint32_t n = 0; n < arriving; ++n) {
+            UpdatePosition(ArrivingPosition(n), 0xFFFF);
+            if ((n + 1) % (arriving / kTicksOnTheWay) == 0) {
+                ForEachPosition([&](itemPosition& position) {
+                    itemPosition::Values values;
+                    position.GetValues(0, values);
+                    sum += values.unrealized + position.GetMarketValue(4, true);
+                });
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    bench::SetUnits(state, arriving);
+}
+
 void WalkBaseline(benchmark::State& state)
 {
     PrepareFirm();
@@ -174,5 +274,15 @@ int main(int argc, char** argv)
                    {{"one walk over the same positions (quote figures, market value) and trades (shares)",
                      WalkBaseline}},
                    configure);
+    for (const int arriving : {500, 1000, 2000}) {
+        const std::string n = std::to_string(arriving);
+        bench::Compare({"accounts/arriving:" + n + "_positions_200_accounts", "arrival", "position", {}},
+                       {"ViewAccount open while the positions arrive, ten ticks on the way", ArrivingOurs},
+                       {{"the records layer: the same positions stored, walked at the same ten points",
+                         ArrivingBaseline}},
+                       [arriving](benchmark::internal::Benchmark* b) {
+                           b->Arg(arriving)->Unit(benchmark::kMillisecond)->MinTime(1);
+                       });
+    }
     return bench::RunAll(argc, argv);
 }

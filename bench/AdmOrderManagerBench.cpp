@@ -13,6 +13,17 @@
 //             burst painted once (ten rows on screen). The counters give the painted
 //             rectangles and their share of the grid's area; "foreign" is the painted
 //             area outside the changed rows.
+//   fit     - after that Filter and its paint, Fit is pressed and the window paints
+//             once: per iteration, opening, filtering and closing untimed. Beside it
+//             the Filter itself (the case above) and the records layer's download. The
+//             aim: Fit costs at most 3 times the Filter. The counters give the heap the
+//             Fit leaves behind while the screen stays open, the rows still waiting to
+//             be written after it, and the heap left once the screen has closed.
+//   cancel  - Select All (Ctrl+A) and Cancel over N filtered orders, up to the
+//             question "N orders will be canceled. Continue?" (answered Cancel), at
+//             10,000 and 100,000 orders; beside it the records layer looking up the same
+//             N orders and testing them active. The aim: linear in the rows, the
+//             question at 100,000 within 12 times its cost at 10,000.
 //   memory  - what the manager holds for the 100,000 orders (the store holding them
 //             already, so neither side counts it): opened and filtered in after they
 //             arrived and painted once, beside opened empty while the same orders
@@ -25,8 +36,10 @@
 #include "bench/PaintCounter.h"
 #include "bench/RunSampling.h"
 #include "bench/ShippedSettings.h"
+#include "client/backoffice/orders/AdmOrderFilter.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
 #include "core/Globalization.h"
+#include "core/IUserNotify.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
@@ -72,12 +85,12 @@ std::vector<Bytes>& OrderPackets()
     return packets;
 }
 
-// The client's order reader over every record, into an empty store.
-void Download()
+// The client's order reader over the first `count` records, into an empty store.
+void Download(uint32_t count = kOrders)
 {
     DeleteAllOrders();
-    for (const Bytes& packet : OrderPackets())
-        ReadOrder(packet.data());
+    for (uint32_t n = 0; n < count; ++n)
+        ReadOrder(OrderPackets()[n].data());
 }
 
 bool Prepare(benchmark::State& state)
@@ -94,6 +107,9 @@ bool Prepare(benchmark::State& state)
         branch->flags = 1;
         if (itemTrader* trader = CreateTrader(kTrader))
             std::strcpy(trader->login, "trader1");
+        // An administrator of the firm: Cancel is hers.
+        CurrentTrader.flags = itemTrader::kRoleAdmin;
+        CurrentTrader.branchId = 0;
         return true;
     }();
     if (!ready)
@@ -118,15 +134,23 @@ std::unique_ptr<viewAdmOrders> Open()
 
 // Every order has its row, and the id index finds a sample of them where the grid has
 // them (the index's own full check walks the grid once per row: too slow here).
-bool ShowsEveryOrder(const viewAdmOrders& view)
+// (A row holding no cells yet reads its id from the index: the index is checked
+// against the rows that hold their id.)
+bool ShowsEveryOrder(const viewAdmOrders& view, uint32_t orders = kOrders)
 {
     const CGridCtrl* grid = view.Grid();
-    if (!grid || grid->GetRowCount() != static_cast<int>(kOrders) + 1)
+    if (!grid || grid->GetRowCount() != static_cast<int>(orders) + 1)
         return false;
-    for (int row = 1; row < grid->GetRowCount(); row += 997)
-        if (view.RowOf(static_cast<uint32_t>(grid->GetItemData(row, 0))) != row)
+    int checked = 0;
+    for (int row = 1; row < grid->GetRowCount(); row += row < 200 ? 1 : 997) {
+        const auto id = static_cast<uint32_t>(grid->GetItemData(row, 0));
+        if (id == 0)
+            continue;
+        if (view.RowOf(id) != row)
             return false;
-    return true;
+        ++checked;
+    }
+    return checked > 0;
 }
 
 void FilterOurs(benchmark::State& state)
@@ -310,10 +334,9 @@ void RepaintCounts(benchmark::State& state)
     state.counters["burst_us_per_update"] = burstSeconds * 1e6 / updates;
 }
 
-// --- memory ---
+// --- fit ---
 
 constexpr double kMiB = 1024.0 * 1024.0;
-constexpr uint32_t kArrivalsPerTurn = 100;
 
 // The heap in use: small blocks and the large ones mapped on their own.
 double HeapBytes()
@@ -321,6 +344,118 @@ double HeapBytes()
     const struct mallinfo2 heap = mallinfo2();
     return static_cast<double>(heap.uordblks + heap.hblkhd);
 }
+
+constexpr int kFitButton = 1369;
+
+void FitOurs(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    Download();
+    double kept = 0, left = 0, unwritten = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QApplication::processEvents();
+        const double before = HeapBytes();
+        std::unique_ptr<viewAdmOrders> view = Open();
+        view->Button(kFilterButton)->click();
+        QApplication::processEvents();
+        const int firstWidth = view->Grid()->GetColumnWidth(1);
+        const double filtered = HeapBytes();
+        state.ResumeTiming();
+        view->Button(kFitButton)->click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!ShowsEveryOrder(*view) || view->Grid()->GetColumnWidth(1) <= 0 || firstWidth <= 0) {
+            state.ResumeTiming();
+            state.SkipWithError("the manager does not show every stored order after Fit");
+            return;
+        }
+        kept += (HeapBytes() - filtered) / kMiB;
+        unwritten += view->UnwrittenRows();
+        view.reset();
+        QApplication::processEvents();
+        left += (HeapBytes() - before) / kMiB;
+        ++rounds;
+        state.ResumeTiming();
+    }
+    if (rounds) {
+        state.counters["fit_kept_heap_MiB"] = kept / rounds;
+        state.counters["unwritten_rows_after_fit"] = unwritten / rounds;
+        state.counters["closed_left_heap_MiB"] = left / rounds;
+    }
+    bench::SetUnits(state, kOrders);
+}
+
+// --- cancel ---
+
+// Records the question and answers it Cancel.
+class QuestionCatcher : public IUserNotify
+{
+public:
+    std::string text;
+    int asked = 0;
+    PromptAnswer Prompt(const std::string& question, const std::string&, PromptButtons buttons) override
+    {
+        text = question;
+        ++asked;
+        return SafeAnswer(buttons);
+    }
+};
+
+void CancelOurs(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    const auto orders = static_cast<uint32_t>(state.range(0));
+    Download(orders);
+    std::unique_ptr<viewAdmOrders> view = Open();
+    view->Button(kFilterButton)->click();
+    QApplication::processEvents();
+    QuestionCatcher catcher;
+    SetUserNotify(&catcher);
+    const std::string expected = std::to_string(orders) + " orders will be canceled. Continue?";
+    for (auto _ : state) {
+        view->Grid()->SelectAllCells();
+        view->Button(viewAdmOrders::kCancel)->click();
+        state.PauseTiming();
+        const bool right = catcher.text == expected;
+        view->Grid()->ResetSelectedRange();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!right) {
+            SetUserNotify(nullptr);
+            state.SkipWithError("the question does not count every order");
+            return;
+        }
+    }
+    SetUserNotify(nullptr);
+    bench::SetUnits(state, orders);
+}
+
+// The records layer on the same orders: each looked up by id and tested active.
+void CancelBaseline(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    const auto orders = static_cast<uint32_t>(state.range(0));
+    Download(orders);
+    std::vector<uint32_t> ids;
+    ForEachOrder([&](itemOrder& order) { ids.push_back(order.orderid); });
+    for (auto _ : state) {
+        int active = 0;
+        for (uint32_t id : ids)
+            if (const itemOrder* order = FindOrder(id))
+                active += IsActiveOrder(*order) ? 1 : 0;
+        benchmark::DoNotOptimize(active);
+    }
+    bench::SetUnits(state, orders);
+}
+
+// --- memory ---
+
+constexpr uint32_t kArrivalsPerTurn = 100;
 
 // The heap and resident memory `build` adds while what it made lives: what it returns
 // is dropped after the reading (freed memory is handed back to the system before).
@@ -395,6 +530,20 @@ int main(int argc, char** argv)
                    {"viewAdmOrders opened, Filter pressed, painted once", FilterOurs},
                    {{"the records layer alone: read and store the same 100,000 order records", DownloadBaseline}},
                    configure);
+    bench::Compare({"admorders/fit:100000_orders", "fit", "order", {}},
+                   {"viewAdmOrders filtered and painted, Fit pressed, painted once", FitOurs},
+                   {{"viewAdmOrders opened, Filter pressed, painted once", FilterOurs},
+                    {"the records layer alone: read and store the same 100,000 order records", DownloadBaseline}},
+                   [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2); });
+    for (const int orders : {10000, 100000}) {
+        const std::string n = std::to_string(orders);
+        bench::Compare({"admorders/cancel_question:" + n + "_orders", "question", "order", {}},
+                       {"Select All, Cancel, up to the question", CancelOurs},
+                       {{"the records layer: the same orders looked up and tested active", CancelBaseline}},
+                       [orders](benchmark::internal::Benchmark* b) {
+                           b->Arg(orders)->Unit(benchmark::kMillisecond)->Iterations(orders > 10000 ? 1 : 5);
+                       });
+    }
     bench::Compare({"admorders/memory:100000_orders", "", "", {"heap_MiB", "rss_MiB"}},
                    {"viewAdmOrders open while the orders arrive", MemoryArriving},
                    {{"viewAdmOrders opened after they arrived, Filter pressed, painted once", MemoryFiltered}},

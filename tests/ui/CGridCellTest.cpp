@@ -2,6 +2,8 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "tests/ui/GridTestSupport.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using CGridCellTest = GridFixture;
@@ -162,3 +164,42 @@ TEST_F(CGridCellTest, SettingADefaultFontMeasuresMarginAndSize)
 }
 
 } // namespace
+
+// The cell pool keeps the blocks of cells freed in one handler for the cells written
+// next (a list reloaded in one go takes no fresh blocks from the heap), and gives them
+// back when the event loop turns: a grid that held 40,000 cells leaves at most the one
+// block the pool keeps once it is destroyed, and so does freeing its rows' cells.
+TEST(CGridCellPool, KeepsFreedBlocksForTheNextCellsUntilTheEventLoopTurns)
+{
+    QCoreApplication::processEvents();
+    const std::size_t before = CGridCell::PoolBlocks();
+    const std::size_t used = 40000 * sizeof(CGridCell) / (32 * 1024);
+    {
+        CGridCtrl grid(2000, 20);
+        const auto writeAll = [&grid](const QString& text) {
+            for (int row = 0; row < 2000; ++row)
+                for (int col = 0; col < 20; ++col)
+                    grid.SetItemText(row, col, text);
+        };
+        writeAll(QStringLiteral("x"));
+        const std::size_t full = CGridCell::PoolBlocks();
+        EXPECT_GE(full, before + used);
+        // A reload: every row dropped and written again before the loop turns.
+        grid.SetRowCount(0);
+        EXPECT_EQ(CGridCell::PoolBlocks(), full);
+        grid.SetRowCount(2000);
+        writeAll(QStringLiteral("y"));
+        EXPECT_EQ(CGridCell::PoolBlocks(), full);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CGridCell::PoolBlocks(), full);
+
+        for (int row = 0; row < 2000; ++row)
+            grid.FreeRowCells(row);
+        QCoreApplication::processEvents();
+        EXPECT_LE(CGridCell::PoolBlocks(), before + 1);
+        for (int row = 0; row < 2000; ++row)
+            grid.SetItemText(row, 3, QStringLiteral("y"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_LE(CGridCell::PoolBlocks(), before + 1);
+}

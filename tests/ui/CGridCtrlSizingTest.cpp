@@ -277,3 +277,92 @@ TEST_F(CGridCtrlSizingTest, WidenColumnsToRowsTakesOnlyTheRowsAskedFor)
     EXPECT_TRUE(grid.WidenColumnsToRows(0, 99));
     EXPECT_EQ(grid.GetColumnWidth(1), grid.GetCell(3, 1)->GetCellExtent().width());
 }
+
+// Fitting measures only a column's few widest texts by their characters' advances: the
+// widths must still be those of the widest cell, measured whole, in every column, also
+// where many texts are longer in characters but narrower in pixels, where the widest
+// text comes last, and where a cell has its own font or the column holds only blanks.
+TEST_F(CGridCtrlSizingTest, FittedWidthsAreThoseOfEachColumnsWidestCell)
+{
+    constexpr int kRows = 400;
+    Shape(kRows, 6, 1, 1);
+    const QStringList titles = {"Id", "Narrow", "Digits", "Mixed", "Own font", "Blank"};
+    for (int col = 0; col < titles.size(); ++col)
+        grid.SetItemText(0, col, titles[col]);
+    for (int row = 1; row < kRows; ++row) {
+        grid.SetItemText(row, 0, QString::number(row));
+        // Many long texts of narrow letters, one short text of wide ones at the end.
+        grid.SetItemText(row, 1, row == kRows - 1 ? QStringLiteral("WWWWMM") : QStringLiteral("iiiiiiiiiiii"));
+        grid.SetItemText(row, 2, QString::number(row * 7919 % 100003));
+        grid.SetItemText(row, 3, QString(QChar(u'a' + row % 26)).repeated(1 + row % 9) + QStringLiteral("W.l,1"));
+        if (row % 50 == 0)
+            grid.SetItemText(row, 4, QStringLiteral("x"));
+    }
+    LogFont big;
+    big.height = -40;
+    grid.SetItemFont(7, 4, big);
+    grid.SetItemText(7, 4, QStringLiteral("x"));
+    std::vector<int> widest(6, 0);
+    for (int col = 0; col < 6; ++col) {
+        for (int row = 0; row < kRows; ++row) {
+            if (!grid.HasCell(row, col))
+                continue;
+            widest[size_t(col)] = std::max(widest[size_t(col)], grid.GetCell(row, col)->GetCellExtent().width());
+        }
+    }
+    // The blank column is as wide as the blank cell the grid would make in it.
+    ASSERT_FALSE(grid.HasCell(1, 5));
+    widest[5] = std::max(widest[5], grid.GetCell(1, 5)->GetCellExtent().width());
+    grid.SetItemText(1, 5, QString());
+    grid.FreeRowCells(kRows - 2);
+    ASSERT_FALSE(grid.HasCell(kRows - 2, 1));
+    grid.SetItemText(kRows - 2, 1, QStringLiteral("iiiiiiiiiiii"));
+    for (int col = 0; col < 6; ++col)
+        grid.SetColumnWidth(col, 5);
+    grid.AutoSizeColumns();
+    for (int col = 0; col < 6; ++col)
+        EXPECT_EQ(grid.GetColumnWidth(col), widest[size_t(col)]) << titles[col].toStdString();
+    EXPECT_GT(widest[4], widest[1] / 4) << "the cell in its own large font counts";
+}
+
+// A fit reads the places never written as blank cells without making them.
+TEST_F(CGridCtrlSizingTest, FittingMakesNoCellsForPlacesNeverWritten)
+{
+    Shape(1000, 4, 1);
+    grid.SetItemText(0, 1, "Header");
+    grid.SetItemText(500, 2, "one text");
+    grid.AutoSizeColumns();
+    grid.AutoSizeColumn(3);
+    int made = 0;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            made += grid.HasCell(row, col) ? 1 : 0;
+    EXPECT_EQ(made, 1);
+    EXPECT_GT(grid.GetColumnWidth(2), grid.GetColumnWidth(3));
+}
+
+// The rows of a selection of several ranges, each row once, top to bottom, from the
+// first row asked for.
+TEST_F(CGridCtrlSizingTest, SelectedRowsAreTheRowsOfTheSelectionInOrder)
+{
+    Shape(30, 5, 1, 1);
+    grid.SetSelectedRange(20, 1, 25, 2);
+    EXPECT_EQ(grid.GetSelectedRowsInOrder(), (std::vector<int>{20, 21, 22, 23, 24, 25}));
+    // Everything, then rows 10..14 unselected again: two bands.
+    grid.SelectAllCells();
+    grid.SetSelectedRange(10, 1, 14, 4, false, false);
+    std::vector<int> expected;
+    for (int row = 1; row < 30; ++row)
+        if (row < 10 || row > 14)
+            expected.push_back(row);
+    EXPECT_EQ(grid.GetSelectedRowsInOrder(1), expected);
+    // Part of a row's cells is enough.
+    grid.SetSelectedRange(12, 2, 12, 2, false, true);
+    EXPECT_EQ(grid.GetSelectedRowsInOrder(), (std::vector<int>{12}));
+    expected.erase(expected.begin(), expected.begin() + 9);
+    grid.SelectAllCells();
+    grid.SetSelectedRange(10, 1, 14, 4, false, false);
+    EXPECT_EQ(grid.GetSelectedRowsInOrder(15), expected);
+    grid.ResetSelectedRange();
+    EXPECT_TRUE(grid.GetSelectedRowsInOrder().empty());
+}

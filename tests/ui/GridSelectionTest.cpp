@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,6 +148,21 @@ TEST(GridSelection, RangesAgreeWithAReferenceSetThroughAddsRemovesAndMoves)
         ASSERT_TRUE(selection.CheckInvariants()) << step;
         ASSERT_EQ(selection.Count(), reference.size()) << step;
         ASSERT_EQ(CellsOf(selection), reference) << step;
+        // The row bands hold exactly the rows of the cells, top to bottom, apart.
+        std::vector<int> bandRows;
+        int lastBand = -2;
+        selection.ForEachRowBand([&](int first, int last) {
+            ASSERT_LE(first, last);
+            ASSERT_GT(first, lastBand + 1) << "bands that touch are one band";
+            lastBand = last;
+            for (int row = first; row <= last; ++row)
+                bandRows.push_back(row);
+        });
+        std::vector<int> referenceRows;
+        for (const auto& [row, col] : reference)
+            if (referenceRows.empty() || referenceRows.back() != row)
+                referenceRows.push_back(row);
+        ASSERT_EQ(bandRows, referenceRows) << step;
         for (int probe = 0; probe < 8; ++probe) {
             const CCellID cell(pick(kRows), pick(kCols));
             ASSERT_EQ(selection.Contains(cell), reference.count({cell.row, cell.col}) == 1) << step;

@@ -5,7 +5,11 @@
 #include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/CInPlaceEdit.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -20,59 +24,146 @@
 
 namespace {
 
-// Text cells carved from blocks of about 500, handed out lowest address first so that
-// the cells of a new row lie side by side. Grids live on the GUI thread, so the list
-// takes no lock. Blocks are never returned: grids freed during exit still give their
-// cells back.
+// Text cells carved from blocks of about 250, handed out lowest address first so that
+// the cells of a new row lie side by side. A block is aligned to its size, so a cell
+// finds its block from its own address; each block keeps its own free cells and a
+// count of the cells in use. A block whose cells are all gone stays for the next cells
+// until the event loop turns, then goes back to the heap but one: a list that drops its
+// rows and writes them anew in one handler (a reload) takes its own blocks back, warm,
+// and a closed screen gives its memory back. Grids live on the GUI thread, so the pool
+// takes no lock.
 class CellPool
 {
 public:
     void* Get()
     {
-        if (!m_free && !Grow())
+        if (!m_open.head && !Grow())
             return nullptr;
-        void* chunk = m_free;
+        Block* block = m_open.head;
+        void* chunk = block->free;
         VARENTA_CELL_UNPOISON(chunk, kChunk);
-        m_free = Next(chunk);
+        block->free = Next(chunk);
+        if (block->used++ == 0)
+            --m_empty;
+        if (!block->free) {
+            Unlink(m_open, block);
+            Link(m_full, block);
+        }
         return chunk;
     }
     void Put(void* chunk)
     {
-        Next(chunk) = m_free;
-        m_free = chunk;
+        Block* block = BlockOf(chunk);
+        if (!block->free) {
+            Unlink(m_full, block);
+            Link(m_open, block);
+        }
+        Next(chunk) = block->free;
+        block->free = chunk;
         // The rest of a free chunk is out of bounds for the address checker, so a cell
         // used after it was freed is caught as on the heap.
         VARENTA_CELL_POISON(static_cast<char*>(chunk) + sizeof(void*), kChunk - sizeof(void*));
+        if (--block->used == 0 && ++m_empty > kEmptyKept && !m_trimPending) {
+            // Without an event loop (or while it shuts down) the blocks go at once.
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app || QCoreApplication::closingDown()) {
+                Trim();
+            } else {
+                m_trimPending = true;
+                QMetaObject::invokeMethod(app, [this] { Trim(); }, Qt::QueuedConnection);
+            }
+        }
     }
+    // Gives the empty blocks back to the heap but the ones kept for the next cells.
+    void Trim()
+    {
+        m_trimPending = false;
+        for (Block* block = m_open.head; block && m_empty > kEmptyKept;) {
+            Block* next = block->next;
+            if (block->used == 0) {
+                Unlink(m_open, block);
+                --m_empty;
+                --m_blocks;
+                VARENTA_CELL_UNPOISON(block, kBlockBytes);
+                std::free(block);
+            }
+            block = next;
+        }
+    }
+    // The blocks the pool holds, in use or kept.
+    std::size_t Blocks() const { return m_blocks; }
 
 private:
+    // The head of a block; its chunks follow at the next aligned offset.
+    struct Block
+    {
+        Block* prev;
+        Block* next;
+        void* free;
+        std::size_t used;
+    };
+    struct List
+    {
+        Block* head = nullptr;
+    };
+
     static constexpr std::size_t kChunk = (sizeof(CGridCell) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-    static constexpr std::size_t kPerBlock = (kBlockBytes - alignof(std::max_align_t)) / kChunk;
+    static constexpr std::size_t kBlockBytes = 32 * 1024;
+    static constexpr std::size_t kHead =
+        (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr std::size_t kPerBlock = (kBlockBytes - kHead) / kChunk;
+    static constexpr std::size_t kEmptyKept = 1;
 
     static void*& Next(void* chunk) { return *static_cast<void**>(chunk); }
+    static Block* BlockOf(void* chunk)
+    {
+        return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(chunk) & ~(kBlockBytes - 1));
+    }
+    void Link(List& list, Block* block)
+    {
+        block->prev = nullptr;
+        block->next = list.head;
+        if (list.head)
+            list.head->prev = block;
+        list.head = block;
+    }
+    void Unlink(List& list, Block* block)
+    {
+        if (block->prev)
+            block->prev->next = block->next;
+        else
+            list.head = block->next;
+        if (block->next)
+            block->next->prev = block->prev;
+        block->prev = block->next = nullptr;
+    }
 
     bool Grow()
     {
-        // The first word links the blocks (kept reachable for leak checkers); chunks
-        // start at the next aligned offset.
-        char* block = static_cast<char*>(std::malloc(kBlockBytes));
+        auto* block = static_cast<Block*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
         if (!block)
             return false;
-        *reinterpret_cast<void**>(block) = m_blocks;
-        m_blocks = block;
-        char* first = block + alignof(std::max_align_t);
+        block->used = 0;
+        block->free = nullptr;
+        char* first = reinterpret_cast<char*>(block) + kHead;
         for (std::size_t i = kPerBlock; i-- > 0;) {
             void* chunk = first + i * kChunk;
-            Next(chunk) = m_free;
-            m_free = chunk;
+            Next(chunk) = block->free;
+            block->free = chunk;
             VARENTA_CELL_POISON(static_cast<char*>(chunk) + sizeof(void*), kChunk - sizeof(void*));
         }
+        Link(m_open, block);
+        ++m_empty;
+        ++m_blocks;
         return true;
     }
 
-    void* m_free = nullptr;
-    void* m_blocks = nullptr;
+    // Every block is on one of the lists, so a leak checker sees it from the pool.
+    List m_open; // blocks with free chunks
+    List m_full; // blocks without
+    std::size_t m_empty = 0;
+    std::size_t m_blocks = 0;
+    bool m_trimPending = false;
 };
 
 static_assert(alignof(CGridCell) <= alignof(std::max_align_t));
@@ -90,6 +181,11 @@ void* CGridCell::operator new(std::size_t size)
     if (!chunk)
         throw std::bad_alloc();
     return chunk;
+}
+
+std::size_t CGridCell::PoolBlocks()
+{
+    return g_pool.Blocks();
 }
 
 void CGridCell::operator delete(void* cell, std::size_t size)

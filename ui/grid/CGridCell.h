@@ -26,9 +26,13 @@ public:
     // A grid makes a cell per column for every row it adds and frees them with the row:
     // text cells come from a pool of equal-sized chunks instead of the heap, so a row's
     // cells lie side by side and adding or dropping rows costs no heap calls. Derived
-    // cells of another size go to the heap as before.
+    // cells of another size go to the heap as before. The pool's blocks whose cells are
+    // all gone go back to the heap when the event loop next turns (a closed screen gives
+    // its cells' memory back; a list reloaded in one handler reuses its blocks).
     static void* operator new(std::size_t size);
     static void operator delete(void* cell, std::size_t size);
+    // The pool's blocks of 32 KiB, in use or kept for the next cells.
+    static std::size_t PoolBlocks();
 
     void SetText(const QString& text) override { m_text.Set(text); }
     void SetText(QLatin1StringView text) override { m_text.Set(text); }

@@ -296,7 +296,8 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
     CountsChanged();
     d->cells.emplace(d->cells.begin() + row, size_t(cols));
 
-    SetItemText(row, 0, heading);
+    if (!heading.isEmpty())
+        SetItemText(row, 0, heading);
     const int height = heading.isEmpty() ? d->defaults[CGridCtrlPrivate::FixedRow].GetHeight()
                                          : CellAt(row, 0)->GetTextHeight(heading);
     d->rows.SetSize(row, height);
@@ -304,6 +305,18 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
     RowsShifted(row, height);
     SetModified(true, -1, -1);
     return row;
+}
+
+void CGridCtrl::FreeRowCells(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    // A kept sort read the row's key text, and the marks point at cells.
+    d->keptSort.Forget();
+    UnmarkCells();
+    for (std::unique_ptr<CGridCellBase>& place : d->cells[size_t(row)])
+        place.reset();
+    ++m_rowsStamp;
 }
 
 bool CGridCtrl::DeleteRow(int row)

@@ -76,9 +76,15 @@ public:
     bool SetFixedRowCount(int fixedRows);
     bool SetFixedColumnCount(int fixedCols);
     // Inserts a row before `row` (-1 appends) with `heading` in column 0; the new row
-    // or -1 when refused (inside the fixed rows, or at or past the row count).
+    // or -1 when refused (inside the fixed rows, or at or past the row count). An empty
+    // heading makes no cell: the row's places stay empty until written.
     int InsertRow(const QString& heading, int row = -1);
     bool DeleteRow(int row);
+    // Frees every cell of the row: its places read as blank cells again, and the row
+    // keeps its place and height.
+    void FreeRowCells(int row);
+    // Whether a cell was made at (row, col) (written, or asked for).
+    bool HasCell(int row, int col) const { return IsValid(row, col) && MadeCell(row, col); }
     void DeleteNonFixedRows();
     // Empties the grid: no cells, no sizes, all four counts 0.
     bool DeleteAllItems();
@@ -152,8 +158,60 @@ public:
     int GetFixedRowHeight() const;
     int GetFixedColumnWidth() const;
     int GetAutoSizeStyle() const;
+    // Each column to its widest cell of the header rows, the data rows or both (the
+    // style's GVS_ bits). A place never written is a blank cell and makes no cell.
     bool AutoSizeColumn(int col, int style = GVS_DEFAULT, bool resetScroll = true);
     void AutoSizeColumns(int style = GVS_DEFAULT);
+
+    // The widest cell of each shown column over the rows handed to it, found without
+    // measuring every text: a plain text cell (the font, margin and format of its kind,
+    // no image) is ranked by the sum of its characters' advances in its kind's font,
+    // and only a column's few widest by that sum are measured whole; other cells are
+    // measured whole. A list that writes its rows only when they are shown ranks the
+    // rows it does not hold by the texts they would show (RankRow), without writing
+    // them; then writes the few rows KeyedRows() names, hands each to TakeRow, and frees
+    // its cells again.
+    class ColumnFit
+    {
+    public:
+        explicit ColumnFit(CGridCtrl& grid, int firstCol = 0, int lastCol = -1);
+        ~ColumnFit();
+        ColumnFit(const ColumnFit&) = delete;
+        ColumnFit& operator=(const ColumnFit&) = delete;
+        // The cells of `row` in the columns as they stand now.
+        void TakeRow(int row);
+        // A data row not written, ranked for `col` by the text it would show there in a
+        // plain cell of the column's kind: the column keeps the rows of its few largest
+        // advance sums, one row for each sum.
+        void RankRow(int row, int col, QLatin1StringView text);
+        void RankRow(int row, int col, const QString& text);
+        // Whether a row not written repeats in `col` one of the last few keys the
+        // column was ranked by. A key is a value (a record field) that alone decides
+        // the column's text, so a row repeating one shows a text ranked already and
+        // need not make it. A key not repeated is taken as the column's newest (the
+        // caller ranks its text); a column not fitted repeats every key.
+        bool RepeatsKey(int col, uint64_t key);
+        // The rows the columns kept from RankRow, top to bottom, each once.
+        std::vector<int> KeyedRows() const;
+        // The width a shown column needs for the rows taken; -1 for a column not fitted.
+        int Width(int col) const;
+        // Gives every fitted column its width.
+        void Apply(bool resetScroll = true);
+
+    private:
+        struct Column;
+        struct Advances;
+        const Advances& AdvancesOf(bool fixedCol);
+        // The fitted column `col`; null when it is not fitted here.
+        Column* Fitted(int col);
+        static void Keep(Column& column, int row, qreal sum);
+        template <class SumOf>
+        static void Rank(Column* column, int row, SumOf sumOf);
+        CGridCtrl& m_grid;
+        int m_first;
+        std::vector<Column> m_columns;
+        std::unique_ptr<Advances> m_advances[2];
+    };
     bool AutoSizeRow(int row, bool resetScroll = true);
     void AutoSizeRows();
     void AutoSize(int style = GVS_DEFAULT);
@@ -204,6 +262,10 @@ public:
     CCellRange GetSelectedCellRange() const;
     // Every selected cell, in no particular order.
     std::vector<CCellID> GetSelectedCells() const;
+    // The distinct rows from `firstRow` on that hold a selected cell, top to bottom: a
+    // walk over the selection's row bands, so a whole grid selected costs its rows,
+    // not its cells.
+    std::vector<int> GetSelectedRowsInOrder(int firstRow = 0) const;
     // Selection shapes: every data cell; the columns (rows, cells) from the selection
     // start cell to `current`.
     void SelectAllCells();

@@ -119,9 +119,9 @@ void CGridCtrlEx::AutoSizeAllColumns(int style)
 void CGridCtrlEx::GetSelectedRows(std::vector<int>& rows) const
 {
     std::unordered_set<int> listed(rows.begin(), rows.end());
-    for (const CCellID& cell : GetSelectedCells()) {
-        if (listed.insert(cell.row).second)
-            rows.push_back(cell.row);
+    for (int row : GetSelectedRowsInOrder()) {
+        if (listed.insert(row).second)
+            rows.push_back(row);
     }
 }
 

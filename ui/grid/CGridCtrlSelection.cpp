@@ -136,6 +136,29 @@ std::vector<CCellID> CGridCtrl::GetSelectedCells() const
     return d->selected.Cells();
 }
 
+std::vector<int> CGridCtrl::GetSelectedRowsInOrder(int firstRow) const
+{
+    // The bands are counted first: a selection of every row of a long list is one
+    // allocation, not a chain of growing copies.
+    const auto forEachBand = [&](auto take) {
+        d->selected.ForEachRowBand([&](int first, int last) {
+            first = std::max(first, firstRow);
+            last = std::min(last, GetRowCount() - 1);
+            if (first <= last)
+                take(first, last);
+        });
+    };
+    size_t count = 0;
+    forEachBand([&](int first, int last) { count += size_t(last - first) + 1; });
+    std::vector<int> rows;
+    rows.reserve(count);
+    forEachBand([&](int first, int last) {
+        for (int row = first; row <= last; ++row)
+            rows.push_back(row);
+    });
+    return rows;
+}
+
 void CGridCtrl::SelectAllCells()
 {
     if (!d->enableSelection)

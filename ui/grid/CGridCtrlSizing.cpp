@@ -7,9 +7,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -77,6 +82,250 @@ int CGridCtrl::GetAutoSizeStyle() const
     return d->autoSizeStyle;
 }
 
+// --- fitting columns ---
+
+namespace {
+
+// How many cells of a column, the widest by their advance sums, are measured whole. A
+// few, so that kerning and rounding, which the sums leave out, cannot hide the widest.
+constexpr int kMeasuredPerColumn = 4;
+
+} // namespace
+
+// The advance of each Latin-1 character in a kind's font, and the font's metrics for
+// the rest; the margin and format a plain cell of the kind has.
+struct CGridCtrl::ColumnFit::Advances
+{
+    std::optional<QFontMetricsF> metrics;
+    std::array<qreal, 256> latin{};
+    uint32_t margin = 0;
+    uint32_t format = 0;
+
+    qreal Sum(const QString& text) const
+    {
+        qreal sum = 0;
+        for (const QChar c : text)
+            sum += c.unicode() < 256 ? latin[c.unicode()] : metrics->horizontalAdvance(c);
+        return sum;
+    }
+    qreal Sum(QLatin1StringView text) const
+    {
+        qreal sum = 0;
+        for (const char c : text)
+            sum += latin[static_cast<unsigned char>(c)];
+        return sum;
+    }
+};
+
+struct CGridCtrl::ColumnFit::Column
+{
+    bool fitted = false;
+    int width = 0;
+    // The advance sums of the widest plain cells so far, widest first: they were
+    // measured whole; a plain cell not wider by its sum than the last is not.
+    std::array<qreal, kMeasuredPerColumn> ranked{};
+    int rankedCount = 0;
+    // The rows ranked without being written (RankRow): the largest advance sums, one
+    // row each, largest first.
+    struct Keyed
+    {
+        qreal sum;
+        int row;
+    };
+    std::array<Keyed, kMeasuredPerColumn> keyed{};
+    int keyedCount = 0;
+    // The advances of the column's kind, taken with the first row ranked.
+    const Advances* kind = nullptr;
+    // The last keys ranked (RepeatsKey), the oldest replaced first.
+    std::array<uint64_t, kMeasuredPerColumn> keys{};
+    int keyCount = 0;
+    int keyNext = 0;
+    // A place never written was seen in a fixed row, a data row.
+    bool blankFixedRow = false;
+    bool blankDataRow = false;
+    int blankRow = -1;
+};
+
+CGridCtrl::ColumnFit::ColumnFit(CGridCtrl& grid, int firstCol, int lastCol)
+    : m_grid(grid), m_first(std::max(firstCol, 0))
+{
+    const int last = lastCol < 0 ? grid.GetColumnCount() - 1 : std::min(lastCol, grid.GetColumnCount() - 1);
+    m_columns.resize(size_t(std::max(last - m_first + 1, 0)));
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i].fitted = grid.GetColumnWidth(m_first + int(i)) > 0;
+}
+
+CGridCtrl::ColumnFit::~ColumnFit() = default;
+
+const CGridCtrl::ColumnFit::Advances& CGridCtrl::ColumnFit::AdvancesOf(bool fixedCol)
+{
+    std::unique_ptr<Advances>& kind = m_advances[fixedCol ? 1 : 0];
+    if (!kind) {
+        kind = std::make_unique<Advances>();
+        const CGridDefaultCell& def = m_grid.d->Default(false, fixedCol);
+        kind->margin = def.GetMargin();
+        kind->format = def.GetFormat();
+        if (QGuiApplication::instance()) {
+            kind->metrics.emplace(def.GetFontObject());
+            for (int c = 0; c < 256; ++c)
+                kind->latin[size_t(c)] = kind->metrics->horizontalAdvance(QChar(c));
+        }
+    }
+    return *kind;
+}
+
+void CGridCtrl::ColumnFit::TakeRow(int row)
+{
+    if (row < 0 || row >= m_grid.GetRowCount())
+        return;
+    const bool fixedRow = row < m_grid.d->fixedRows;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column& column = m_columns[i];
+        if (!column.fitted)
+            continue;
+        const int col = m_first + int(i);
+        const CGridCellBase* cell = m_grid.MadeCell(row, col);
+        if (!cell) {
+            // A blank cell of the row's kind: measured once per column, at the end.
+            (fixedRow ? column.blankFixedRow : column.blankDataRow) = true;
+            if (!fixedRow && column.blankRow < 0)
+                column.blankRow = row;
+            continue;
+        }
+        const bool fixedCol = col < m_grid.d->fixedCols;
+        if (!fixedRow && cell->IsDefaultFont() && cell->GetImage() < 0) {
+            const Advances& kind = AdvancesOf(fixedCol);
+            const uint32_t format = cell->GetFormat();
+            if (kind.metrics && cell->GetMargin() == kind.margin && !(format & DT_WORDBREAK)) {
+                const qreal sum = kind.Sum(cell->GetText());
+                auto& ranked = column.ranked;
+                if (column.rankedCount == kMeasuredPerColumn && sum <= ranked.back())
+                    continue;
+                auto at = std::upper_bound(ranked.begin(), ranked.begin() + column.rankedCount, sum,
+                                           std::greater<qreal>());
+                std::move_backward(at, ranked.end() - 1, ranked.end());
+                *at = sum;
+                column.rankedCount = std::min(column.rankedCount + 1, kMeasuredPerColumn);
+            }
+        }
+        column.width = std::max(column.width, m_grid.NeededColumnWidth(row, col, *cell));
+    }
+}
+
+inline CGridCtrl::ColumnFit::Column* CGridCtrl::ColumnFit::Fitted(int col)
+{
+    const auto i = static_cast<size_t>(col - m_first);
+    if (i >= m_columns.size() || !m_columns[i].fitted)
+        return nullptr;
+    Column& column = m_columns[i];
+    if (!column.kind) [[unlikely]]
+        column.kind = &AdvancesOf(col < m_grid.d->fixedCols);
+    return &column;
+}
+
+void CGridCtrl::ColumnFit::Keep(Column& column, int row, qreal sum)
+{
+    auto& keyed = column.keyed;
+    const int count = column.keyedCount;
+    const auto end = keyed.begin() + count;
+    const auto at =
+        std::lower_bound(keyed.begin(), end, sum, [](const Column::Keyed& kept, qreal s) { return kept.sum > s; });
+    // A sum kept already keeps its first row: rows of equal sums are as wide.
+    if (at != end && at->sum == sum)
+        return;
+    const auto last = keyed.begin() + std::min(count, kMeasuredPerColumn - 1);
+    std::move_backward(at, last, last + 1);
+    *at = {sum, row};
+    column.keyedCount = std::min(count + 1, kMeasuredPerColumn);
+}
+
+template <class SumOf>
+void CGridCtrl::ColumnFit::Rank(Column* column, int row, SumOf sumOf)
+{
+    if (!column)
+        return;
+    const qreal sum = sumOf(*column->kind);
+    const int count = column->keyedCount;
+    if (count == kMeasuredPerColumn) {
+        // Most rows are not among the widest: one comparison turns them away.
+        if (sum <= column->keyed.back().sum)
+            return;
+    } else {
+        // A column of few texts sees its kept sums again and again.
+        for (int i = 0; i < count; ++i)
+            if (column->keyed[size_t(i)].sum == sum)
+                return;
+    }
+    Keep(*column, row, sum);
+}
+
+void CGridCtrl::ColumnFit::RankRow(int row, int col, QLatin1StringView text)
+{
+    Rank(Fitted(col), row, [&](const Advances& kind) { return kind.Sum(text); });
+}
+
+void CGridCtrl::ColumnFit::RankRow(int row, int col, const QString& text)
+{
+    Rank(Fitted(col), row, [&](const Advances& kind) { return kind.Sum(text); });
+}
+
+bool CGridCtrl::ColumnFit::RepeatsKey(int col, uint64_t key)
+{
+    Column* column = Fitted(col);
+    if (!column)
+        return true;
+    for (int i = 0; i < column->keyCount; ++i)
+        if (column->keys[size_t(i)] == key)
+            return true;
+    column->keys[size_t(column->keyNext)] = key;
+    column->keyNext = (column->keyNext + 1) % kMeasuredPerColumn;
+    column->keyCount = std::min(column->keyCount + 1, kMeasuredPerColumn);
+    return false;
+}
+
+std::vector<int> CGridCtrl::ColumnFit::KeyedRows() const
+{
+    std::vector<int> rows;
+    for (const Column& column : m_columns)
+        for (int i = 0; i < column.keyedCount; ++i)
+            rows.push_back(column.keyed[size_t(i)].row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int CGridCtrl::ColumnFit::Width(int col) const
+{
+    const int i = col - m_first;
+    if (i < 0 || i >= int(m_columns.size()) || !m_columns[size_t(i)].fitted)
+        return -1;
+    const Column& column = m_columns[size_t(i)];
+    int width = column.width;
+    // A place never written is measured as the blank cell the grid would make there.
+    const auto blank = [&](int row) {
+        const std::unique_ptr<CGridCellBase> cell = m_grid.CreateCell(row, col);
+        if (cell)
+            width = std::max(width, m_grid.NeededColumnWidth(row, col, *cell));
+    };
+    if (column.blankFixedRow)
+        blank(0);
+    if (column.blankDataRow)
+        blank(column.blankRow);
+    return width;
+}
+
+void CGridCtrl::ColumnFit::Apply(bool resetScroll)
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int col = m_first + int(i);
+        const int width = Width(col);
+        if (width >= 0)
+            m_grid.d->cols.SetSize(col, width);
+    }
+    if (resetScroll)
+        m_grid.ResetScrollBars();
+}
+
 bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
 {
     if (GetColumnWidth(col) <= 0)
@@ -86,24 +335,24 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     const int first = (style & GVS_HEADER) ? 0 : d->fixedRows;
     const int last = (style & GVS_DATA) ? GetRowCount() - 1 : d->fixedRows - 1;
 
-    int width = 0;
-    for (int row = first; row <= last; ++row) {
-        if (const CGridCellBase* cell = GetCell(row, col))
-            width = std::max(width, NeededColumnWidth(row, col, *cell));
-    }
-    d->cols.SetSize(col, width);
-    if (resetScroll)
-        ResetScrollBars();
+    ColumnFit fit(*this, col, col);
+    for (int row = first; row <= last; ++row)
+        fit.TakeRow(row);
+    fit.Apply(resetScroll);
     return true;
 }
 
 void CGridCtrl::AutoSizeColumns(int style)
 {
-    for (int col = 0; col < GetColumnCount(); ++col) {
-        if (GetColumnWidth(col) > 0)
-            AutoSizeColumn(col, style, false);
-    }
-    ResetScrollBars();
+    if (style == GVS_DEFAULT)
+        style = d->autoSizeStyle;
+    const int first = (style & GVS_HEADER) ? 0 : d->fixedRows;
+    const int last = (style & GVS_DATA) ? GetRowCount() - 1 : d->fixedRows - 1;
+    // Row by row: each row's places are read once for all columns.
+    ColumnFit fit(*this);
+    for (int row = first; row <= last; ++row)
+        fit.TakeRow(row);
+    fit.Apply(true);
 }
 
 bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)

@@ -51,6 +51,20 @@ public:
                 visit(CCellRange(run.firstRow, span.first, run.lastRow, span.last));
         }
     }
+    // Calls visit(first, last) for each band of consecutive rows that hold a selected
+    // cell, top to bottom; bands are disjoint and never touch. Costs the runs, not the
+    // cells.
+    template <class Visit>
+    void ForEachRowBand(Visit&& visit) const
+    {
+        for (size_t i = 0; i < m_runs.size();) {
+            const int first = m_runs[i].firstRow;
+            int last = m_runs[i].lastRow;
+            while (++i < m_runs.size() && m_runs[i].firstRow == last + 1)
+                last = m_runs[i].lastRow;
+            visit(first, last);
+        }
+    }
     size_t Count() const { return m_count; }
 
     // A copy of the cells, row by row, safe to walk while the set changes.

@@ -359,26 +359,26 @@ void viewAdmAllocate::OnSubmit()
 
 void viewAdmAllocate::OnAverage()
 {
-    const CGridCtrl& grid = *m_orders->Grid();
-    std::vector<int> rows;
-    for (const CCellID& cell : grid.GetSelectedCells())
-        if (cell.row >= 1 && std::find(rows.begin(), rows.end(), cell.row) == rows.end())
-            rows.push_back(cell.row);
+    // The selection's rows by its row bands, and each row's order as the list holds it
+    // (a row below the top ones holds no cells until it is shown).
+    const std::vector<int> rows = m_orders->Grid()->GetSelectedRowsInOrder(1);
     if (rows.empty())
         return;
-    std::sort(rows.begin(), rows.end());
-    const QString symbol = grid.GetItemText(rows.front(), kSymbol);
-    const QString side = grid.GetItemText(rows.front(), kSide).left(1);
+    const AllocOrderList::OrderRow* first = m_orders->Order(rows.front());
+    if (!first)
+        return;
+    const QString symbol = first->symbol;
+    const QString side = first->side.left(1);
     int shares = 0, valid = 0;
     double amount = 0;
     for (int row : rows) {
-        const QString rowSide = grid.GetItemText(row, kSide);
-        if (grid.GetItemText(row, kSymbol).compare(symbol, Qt::CaseInsensitive) != 0 || !rowSide.startsWith(side))
+        const AllocOrderList::OrderRow* order = m_orders->Order(row);
+        if (!order || order->symbol.compare(symbol, Qt::CaseInsensitive) != 0 || !order->side.startsWith(side))
             continue;
         ++valid;
-        const int qty = grid.GetItemText(row, kExeQty).toInt();
-        shares += qty;
-        amount += qty * grid.GetItemText(row, kAvgPx).toDouble();
+        shares += order->qty;
+        // The average as the list shows it.
+        amount += order->qty * (order->averageShown ? QString::asprintf("%g", order->average).toDouble() : 0.0);
     }
     if (shares == 0)
         return;

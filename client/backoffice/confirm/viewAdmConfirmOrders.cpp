@@ -205,6 +205,17 @@ void viewAdmConfirmOrders::WriteCells(int row, uint32_t id, uint32_t mask)
     }
 }
 
+// Fit ranks a waiting row by the texts WriteCells would write, making no cell.
+bool viewAdmConfirmOrders::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
+{
+    const itemOrder* order = FindOrder(id);
+    if (!order)
+        return false;
+    for (int col = 1; col < confirmorders::kCount; ++col)
+        fit.RankRow(row, col, confirmview::CellText(*order, col));
+    return true;
+}
+
 void viewAdmConfirmOrders::OnOrderEvent(const itemOrderEvent& event)
 {
     const itemOrder* order = FindOrder(event.orderid);

@@ -4,6 +4,7 @@
 #include "client/backoffice/orders/AdmOrderColumns.h"
 #include "client/backoffice/orders/dlgAdmOrderModify.h"
 #include "client/managers/trade/OrderRowTexts.h"
+#include "client/managers/trade/OrderTabColumns.h"
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
@@ -18,6 +19,10 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,13 +49,6 @@ AdminManagerView::AdminTraits OrderAdminTraits()
     return a;
 }
 
-QString SideText(const itemOrder& order)
-{
-    if (order.IsBuy())
-        return order.IsShort() ? QStringLiteral("BC") : QStringLiteral("B");
-    return order.IsShort() ? QStringLiteral("SS") : QStringLiteral("S");
-}
-
 template <size_t N>
 QString FieldText(const char (&text)[N])
 {
@@ -58,75 +56,147 @@ QString FieldText(const char (&text)[N])
     return QString::fromLatin1(view.data(), static_cast<qsizetype>(view.size()));
 }
 
-QString CellText(const itemOrder& order, int column)
+template <size_t N>
+void PutField(ordertab::FormattedText& out, const char (&field)[N])
 {
-    const MarketTimer& clock = GetMarketTimer();
+    static_assert(N <= sizeof ordertab::FormattedText::chars, "a record field fits a cell's buffer");
+    out.SetLatin1(TextOf(field));
+}
+
+// The text of one column of the order's row, made without a QString where it can be
+// (the fit ranks rows by these texts without writing them).
+void FormatColumn(const itemOrder& order, int column, ordertab::FormattedText& out)
+{
     switch (column) {
     case kId:
-        return QString::number(order.orderid);
+        return out.SetNumber(order.orderid);
     case kTime:
-        return QString::fromStdString(clock.FormatDateTime(order.c_date));
+        return out.SetLatin1(GetMarketTimer().FormatDateTimeText(order.c_date).View());
     case kBranch:
-        return QString::fromStdString(GetBranchText(order.brid, true));
+        return out.SetUtf8(GetBranchText(order.brid, true));
     case kTrader: {
         const itemTrader* trader = FindTrader(order.trid);
-        return trader ? FieldText(trader->login) : QString::number(order.trid);
+        return trader ? PutField(out, trader->login) : out.SetNumber(order.trid);
     }
     case kSymbol:
-        return FieldText(order.secsym);
+        return PutField(out, order.secsym);
     case kSide:
-        return SideText(order);
+        if (order.IsBuy())
+            return out.SetLatin1(order.IsShort() ? "BC" : "B");
+        return out.SetLatin1(order.IsShort() ? "SS" : "S");
     case kQty:
-        return QString::number(order.qty);
+        return out.SetNumber(order.qty);
     case kOpen:
-        return QString::number(order.lvsqty);
+        return out.SetNumber(order.lvsqty);
     case kCxl:
-        return QString::number(order.cxlqty);
+        return out.SetNumber(order.cxlqty);
     case kPrice:
-        return QString::fromStdString(FormatNumber(order.price));
+        return out.SetUtf8(FormatNumber(order.price));
     case kType:
-        return ordertab::TypeText(order);
+        return ordertab::FormatCell(order, ordertab::kType, out);
     case kRoute:
-        return FieldText(order.route);
+        return PutField(out, order.route);
     case kBroker:
-        return FieldText(order.bkrsym);
+        return PutField(out, order.bkrsym);
     case kStatus:
-        return QString::fromLatin1(order.GetStatusText());
+        return out.SetLatin1(order.GetStatusText());
     case kTif:
-        return QString::fromStdString(order.GetTIFText());
+        return out.SetUtf8(order.GetTIFText());
     case kAccount: {
         std::string name;
         GetAccountNameText(order.accid, name);
-        return QString::fromStdString(name);
+        return out.SetUtf8(name);
     }
     case kToken:
-        return FieldText(order.token);
+        return PutField(out, order.token);
     case kTraining:
-        return order.IsTraining() ? QStringLiteral("Y") : QStringLiteral("N");
+        return out.SetLatin1(order.IsTraining() ? "Y" : "N");
     case kHedged:
-        return (order.status & itemOrder::kCFDHedge) && !order.IsTraining() ? QStringLiteral("Y") : QStringLiteral("N");
+        return out.SetLatin1((order.status & itemOrder::kCFDHedge) && !order.IsTraining() ? "Y" : "N");
     case kUpdate:
-        return QString::fromStdString(clock.FormatTime(order.m_date));
+        return out.SetLatin1(GetMarketTimer().FormatTimeText(order.m_date).View());
     case kRangeKind:
-        return ordertab::RangeKindText(order);
+        return ordertab::FormatCell(order, ordertab::kRangeOrder, out);
     case kRangeStatus:
-        return ordertab::RangeStatusText(order);
+        return ordertab::FormatCell(order, ordertab::kRangeStatus, out);
     case kHighPrice:
-        return QString::asprintf("%g", order.highPrice);
+        return out.SetG(order.highPrice);
     case kLowPrice:
-        return QString::asprintf("%g", order.lowPrice);
+        return out.SetG(order.lowPrice);
     case kCoverQty:
-        return QString::number(static_cast<int32_t>(order.coverQty));
+        return out.SetNumber(static_cast<int32_t>(order.coverQty));
     case kCoverId:
-        return QString::number(static_cast<int32_t>(order.coverOrderId));
+        return out.SetNumber(static_cast<int32_t>(order.coverOrderId));
     case kCopyOrderId:
-        return QString::number(static_cast<int32_t>(order.firstEntryTime));
+        return out.SetNumber(static_cast<int32_t>(order.firstEntryTime));
     case kCancelRejected:
-        return (order.flags2 & kCancelRejectedBit) ? QStringLiteral("Yes") : QStringLiteral("No");
+        return out.SetLatin1((order.flags2 & kCancelRejectedBit) ? "Yes" : "No");
     case kStatusMessage:
-        return FieldText(order.conftxt);
+        return PutField(out, order.conftxt);
     default:
-        return {};
+        return out.SetLatin1({});
+    }
+}
+
+uint64_t Bits(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A value of the order that alone decides the text of `column` (FormatColumn); none
+// for the columns whose text is made from several fields or a character field.
+std::optional<uint64_t> FitKey(const itemOrder& order, int column)
+{
+    switch (column) {
+    case kTime:
+        return order.c_date;
+    case kBranch:
+        return order.brid;
+    case kTrader:
+        return order.trid;
+    case kSide:
+        return (order.IsBuy() ? 2u : 0u) | (order.IsShort() ? 1u : 0u);
+    case kQty:
+        return static_cast<uint32_t>(order.qty);
+    case kOpen:
+        return static_cast<uint32_t>(order.lvsqty);
+    case kCxl:
+        return static_cast<uint32_t>(order.cxlqty);
+    case kPrice:
+        return Bits(order.price);
+    case kStatus:
+        // The status texts are constants: the text's address names it.
+        return reinterpret_cast<uintptr_t>(order.GetStatusText());
+    case kTif:
+        return static_cast<uint16_t>(order.tmforce);
+    case kAccount:
+        return order.accid;
+    case kTraining:
+        return order.IsTraining();
+    case kHedged:
+        return (order.status & itemOrder::kCFDHedge) && !order.IsTraining();
+    case kUpdate:
+        return order.m_date;
+    case kRangeKind:
+        return order.rangeKind;
+    case kRangeStatus:
+        return uint64_t{order.rangeKind} << 32 | order.rangeStatus;
+    case kHighPrice:
+        return Bits(order.highPrice);
+    case kLowPrice:
+        return Bits(order.lowPrice);
+    case kCoverQty:
+        return order.coverQty;
+    case kCoverId:
+        return order.coverOrderId;
+    case kCopyOrderId:
+        return order.firstEntryTime;
+    case kCancelRejected:
+        return (order.flags2 & kCancelRejectedBit) != 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -325,16 +395,39 @@ void viewAdmOrders::WriteCells(int row, uint32_t id, uint32_t mask)
     CGridCtrl* grid = Grid();
     if (!order || !grid)
         return;
+    ordertab::FormattedText text;
     for (int col = 1; col < kCount; ++col) {
         const uint32_t bit = kColumns[col].bit;
-        if (bit == 0 || (mask & bit))
-            grid->SetItemText(row, col, CellText(*order, col));
+        if (bit == 0 || (mask & bit)) {
+            FormatColumn(*order, col, text);
+            grid->SetItemText(row, col, text.ToQString());
+        }
     }
     if (mask & kColumns[kSide].bit) {
         const COLORREF colour = order->IsBuy() ? kBuyColour : kSellColour;
         for (int col = 0; col < kCount; ++col)
             grid->SetItemFgColour(row, col, colour);
     }
+}
+
+bool viewAdmOrders::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
+{
+    const itemOrder* order = FindOrder(id);
+    if (!order)
+        return false;
+    ordertab::FormattedText text;
+    for (int col = 1; col < kCount; ++col) {
+        // A text the column was ranked by a moment ago is not made again.
+        const std::optional<uint64_t> key = FitKey(*order, col);
+        if (key && fit.RepeatsKey(col, *key))
+            continue;
+        FormatColumn(*order, col, text);
+        if (text.IsLatin1())
+            fit.RankRow(row, col, text.Latin1());
+        else
+            fit.RankRow(row, col, text.text);
+    }
+    return true;
 }
 
 void viewAdmOrders::OnOrderEvent(const itemOrderEvent& event)
@@ -354,8 +447,8 @@ std::string viewAdmOrders::StatisticLines() const
         return {};
     int buys = 0, sales = 0;
     double buyAmount = 0, saleAmount = 0;
-    for (int row = 1; row < Grid()->GetRowCount(); ++row) {
-        const itemOrder* order = FindOrder(RowId(row));
+    for (uint32_t id : RowIds()) {
+        const itemOrder* order = FindOrder(id);
         if (!order)
             continue;
         const double amount = order->lvsqty * order->price;

@@ -37,9 +37,7 @@ void viewAdmOrders::OnCancelOrders()
 {
     if (ViewOnly())
         return;
-    std::vector<uint32_t> ids;
-    for (int row : SelectedRows())
-        ids.push_back(RowId(row));
+    const std::vector<uint32_t> ids = RowIds(SelectedRows());
     if (ids.empty()) {
         ShowMessage("Please select one row or multiple rows for canceling");
         return;
@@ -48,7 +46,8 @@ void viewAdmOrders::OnCancelOrders()
                                                  : Text("%d orders will be canceled. Continue?", int(ids.size()));
     if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
-    for (uint32_t id : ids) {
+    // Many rows go out a batch per turn of the event loop, each order looked up then.
+    RunBatched(ids, [this](uint32_t id) {
         const itemOrder* order = FindOrder(id);
         if (!order) {
             ShowMessage(Text("Can't find this order (%d)!", int(id)));
@@ -60,7 +59,7 @@ void viewAdmOrders::OnCancelOrders()
             // The GTC question ran the event loop: the order is looked up again.
             still->SendCancel(0);
         }
-    }
+    });
 }
 
 void viewAdmOrders::OnCancelAll()
@@ -77,20 +76,20 @@ void viewAdmOrders::ForActiveRows(void (*act)(const itemOrder&))
     // The grid's active orders, one GTC question for those of them that are GTC.
     std::vector<uint32_t> ids;
     int gtc = 0;
-    for (int row = 1; row < Grid()->GetRowCount(); ++row) {
-        const itemOrder* order = FindOrder(RowId(row));
+    for (uint32_t rowId : RowIds()) {
+        const itemOrder* order = FindOrder(rowId);
         if (!order || !IsActiveOrder(*order))
             continue;
         ids.push_back(order->orderid);
         gtc += IsGtcOrder(*order) ? 1 : 0;
     }
     const bool withGtc = AskCancelGtc(gtc) == 1;
-    // The question ran the event loop: each order is looked up again.
-    for (uint32_t id : ids) {
+    // The question ran the event loop: each order is looked up again (a batch per turn).
+    RunBatched(std::move(ids), [act, withGtc](uint32_t id) {
         const itemOrder* order = FindOrder(id);
         if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || withGtc))
             act(*order);
-    }
+    });
 }
 
 void viewAdmOrders::OnCloseOrder()

@@ -209,21 +209,41 @@ void viewPosition::ShowRows(Listing listing)
 std::vector<uint32_t> viewPosition::FilteredIds() const
 {
     std::vector<uint32_t> ids;
-    std::vector<std::string> symbols;
     if (m_listing != Listing::None) {
         ForEachPosition([&](itemPosition& position) {
             const bool listed = m_listing == Listing::Filtered
                                     ? PassesFilter(&position)
                                     : IsInUserBranch(position) && IsExpiredOption(position);
-            if (!listed || !HasLiveAccount(position))
-                return;
-            ids.push_back(IdOf(position));
-            symbols.emplace_back(TextOf(position.secsym));
+            if (listed && HasLiveAccount(position))
+                ids.push_back(IdOf(position));
         });
     }
-    // The fill shows exactly these rows: their symbols' quotes are taken, the others given back.
-    m_quoteRows.ResetRows(symbols);
     return ids;
+}
+
+// The quotes follow the rows that keep their cells (the top ones and those shown): the
+// figures of the others are not shown, and are written from the record when they are.
+void viewPosition::OnRowsRefilled()
+{
+    std::vector<std::string> symbols;
+    symbols.reserve(WrittenRecords().size());
+    for (uint32_t id : WrittenRecords())
+        if (const PositionKeyIds::Key* key = m_keys.KeyOf(id))
+            symbols.push_back(key->symbol);
+    // Symbols still shown keep their quote; the others are given back.
+    m_quoteRows.ResetRows(symbols);
+}
+
+void viewPosition::OnRowKept(uint32_t id)
+{
+    if (const PositionKeyIds::Key* key = m_keys.KeyOf(id))
+        m_quoteRows.AddRow(key->symbol);
+}
+
+void viewPosition::OnRowLetGo(uint32_t id)
+{
+    if (const PositionKeyIds::Key* key = m_keys.KeyOf(id))
+        m_quoteRows.RemoveRow(key->symbol);
 }
 
 void viewPosition::ShowAccountPositions(const itemAccount& account)
@@ -268,24 +288,14 @@ bool viewPosition::Passes(uint32_t id) const
 
 void viewPosition::UpdateRow(const itemPosition& position, uint32_t mask)
 {
-    const uint32_t id = IdOf(position);
-    const bool had = RowOf(id) >= 0;
-    UpdateRecord(id, mask);
-    const bool has = RowOf(id) >= 0;
-    const std::string symbol(TextOf(position.secsym));
-    if (!had && has)
-        m_quoteRows.AddRow(symbol);
-    else if (had && !has)
-        m_quoteRows.RemoveRow(symbol);
+    // A row that comes, goes or is written takes or gives its quote (OnRowKept, OnRowLetGo).
+    UpdateRecord(IdOf(position), mask);
 }
 
 void viewPosition::DropRow(uint32_t id)
 {
-    const PositionKeyIds::Key* key = m_keys.KeyOf(id);
-    if (!key || RowOf(id) < 0)
-        return;
-    RemoveRecordRow(id);
-    m_quoteRows.RemoveRow(key->symbol);
+    if (RowOf(id) >= 0)
+        RemoveRecordRow(id);
 }
 
 void viewPosition::WriteCells(int row, uint32_t id, uint32_t mask)
@@ -346,8 +356,9 @@ void viewPosition::OnPeriodic()
         return;
     const CCellRange visible = grid->GetVisibleNonFixedCellRange();
     const int last = std::min(visible.GetMaxRow(), grid->GetRowCount() - 1);
+    // A row not written yet takes its figures when it is painted.
     for (int row = std::max(visible.GetMinRow(), 1); row <= last; ++row)
-        if (itemPosition* position = PositionOf(RowId(row)))
+        if (itemPosition* position = IsWritten(row) ? PositionOf(RowId(row)) : nullptr)
             WriteQuoteCells(row, *position);
 }
 

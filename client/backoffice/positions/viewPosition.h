@@ -29,10 +29,11 @@ QString MoneyText(double value);
 //
 // A row is its position's key (account, symbol, type): column 0 shows nothing and holds
 // the key's id (PositionKeyIds) as cell data, column 1 the account id, column 3 the
-// type. Rows are appended. The view holds one level-1 quote reference per symbol it
-// shows, through its frame: taken with the symbol's first row, given back with its
-// last; every second the visible rows take their symbols' bid, ask and unrealized
-// result again. Every minute the panel filters again, then the automatic export runs.
+// type. Rows are appended. The view holds one level-1 quote reference per symbol of the
+// rows that keep their cells (the top rows and the rows shown), through its frame:
+// taken with the symbol's first such row, given back with its last; every second the
+// visible rows take their symbols' bid, ask and unrealized result again. Every minute
+// the panel filters again, then the automatic export runs.
 class viewPosition : public AdminManagerView
 {
 public:
@@ -84,7 +85,7 @@ public:
     const AdmPositionFilter& Criteria() const { return m_criteria; }
     // The data row of a position's key; -1 when it has none.
     int RowOfPosition(uint32_t account, std::string_view symbol, uint8_t type) const;
-    // The rows shown per symbol (the quote references held).
+    // The rows keeping their cells per symbol (the quote references held).
     const SymbolRowRefs& QuoteRows() const { return m_quoteRows; }
     // Gives every quote reference back (the frame is closing).
     void ReleaseQuotes();
@@ -108,6 +109,9 @@ protected:
     void SetUpColumns(CGridCtrl& grid) override;
     void OnSetUp() override;
     void OnPeriodic() override;
+    void OnRowKept(uint32_t id) override;
+    void OnRowLetGo(uint32_t id) override;
+    void OnRowsRefilled() override;
 
 private:
     // What a fill lists: the filter's positions, the expired options, or nothing.
@@ -139,10 +143,10 @@ private:
     Listing m_listing = Listing::Filtered;
     QDate m_today;
     bool m_nameStreak = false;
-    // Key ids are made as positions are first listed, and the rows' symbols counted as
-    // a fill lists them (the fill asks for the ids through a const hook).
+    // Key ids are made as positions are first listed (the fill asks for the ids through
+    // a const hook).
     mutable PositionKeyIds m_keys;
-    mutable SymbolRowRefs m_quoteRows;
+    SymbolRowRefs m_quoteRows;
     QComboBox* m_type = nullptr;
     QPushButton* m_showAll = nullptr;
     QPushButton* m_closeAll = nullptr;

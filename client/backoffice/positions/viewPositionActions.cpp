@@ -49,10 +49,17 @@ void viewPosition::OnCloseAll()
             return;
     }
     ShowRows(Listing::None);
-    // The question ran the event loop: each position is looked up again.
+    // The question ran the event loop: each position is looked up again, a batch per
+    // turn of the event loop.
+    std::vector<uint32_t> ids;
+    ids.reserve(expired.size());
     for (const PositionKeyIds::Key& key : expired)
-        if (itemPosition* position = FindPosition(key.account, key.symbol, key.type))
+        ids.push_back(m_keys.IdOf(key.account, key.symbol, key.type));
+    RunBatched(std::move(ids), [this](uint32_t id) {
+        const PositionKeyIds::Key* key = m_keys.KeyOf(id);
+        if (itemPosition* position = key ? FindPosition(key->account, key->symbol, key->type) : nullptr)
             ClosePosition(*position);
+    });
 }
 
 void viewPosition::OnCloseSelected()

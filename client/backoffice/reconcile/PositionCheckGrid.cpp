@@ -3,6 +3,8 @@
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridDefaultCell.h"
 
+#include <algorithm>
+
 namespace {
 
 // The rows a compare's first fill fits the columns to: about the most a list shows.
@@ -85,16 +87,39 @@ std::vector<int32_t> PositionCheckGrid::SelectedEntries() const
     return entries;
 }
 
+void PositionCheckGrid::IndexRows()
+{
+    const CGridCtrl* grid = Grid();
+    m_rowOfEntry.assign(static_cast<size_t>(std::max(grid->GetRowCount() - 1, 0)), 0);
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        const int32_t entry = grid->GetItemData(row, 0);
+        if (entry < 0)
+            continue;
+        if (static_cast<size_t>(entry) >= m_rowOfEntry.size())
+            m_rowOfEntry.resize(static_cast<size_t>(entry) + 1, 0);
+        m_rowOfEntry[static_cast<size_t>(entry)] = row;
+    }
+    m_indexedStamp = grid->RowsStamp();
+    m_indexed = true;
+}
+
 bool PositionCheckGrid::RemoveEntry(int32_t entry)
 {
     CGridCtrl* grid = Grid();
-    for (int row = 1; row < grid->GetRowCount(); ++row) {
-        if (grid->GetItemData(row, 0) == entry) {
-            grid->DeleteRow(row);
-            return true;
-        }
-    }
-    return false;
+    if (!m_indexed || m_indexedStamp != grid->RowsStamp())
+        IndexRows();
+    if (entry < 0 || static_cast<size_t>(entry) >= m_rowOfEntry.size())
+        return false;
+    const int row = m_rowOfEntry[static_cast<size_t>(entry)];
+    if (row < 1 || row >= grid->GetRowCount() || grid->GetItemData(row, 0) != entry)
+        return false;
+    grid->DeleteRow(row);
+    // The rows below moved up by one: one pass over the index, no walk of the grid.
+    m_rowOfEntry[static_cast<size_t>(entry)] = 0;
+    for (int& at : m_rowOfEntry)
+        at -= at > row ? 1 : 0;
+    m_indexedStamp = grid->RowsStamp();
+    return true;
 }
 
 void PositionCheckGrid::FitColumns()

@@ -27,7 +27,8 @@ public:
     // The entry indexes of the selected rows, in row order: the rows from the first to
     // the last of the selected range whose column-1 cell is selected.
     std::vector<int32_t> SelectedEntries() const;
-    // Removes the data row of an entry; false when none holds it.
+    // Removes the data row of an entry; false when none holds it. The row is found
+    // through an entry -> row index, not by a walk from the top.
     bool RemoveEntry(int32_t entry);
     // Column widths to their contents.
     void FitColumns();
@@ -48,5 +49,13 @@ protected:
     void OnConfig() override {}
 
 private:
+    // Builds the entry -> row index from the rows as they stand.
+    void IndexRows();
+
     positioncheck::ListKind m_kind;
+    // The row of each entry (0: none), valid while the grid's rows stamp is the one
+    // it was built or kept at (a header click that sorts changes it).
+    std::vector<int> m_rowOfEntry;
+    uint64_t m_indexedStamp = 0;
+    bool m_indexed = false;
 };

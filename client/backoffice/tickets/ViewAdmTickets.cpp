@@ -227,6 +227,17 @@ void ViewAdmTickets::WriteCells(int row, uint32_t id, uint32_t)
         grid->SetItemFgColour(row, col, colour);
 }
 
+// Fit ranks a waiting row by the texts WriteCells would write, making no cell.
+bool ViewAdmTickets::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
+{
+    const itemTicket* ticket = FindTicket(id);
+    if (!ticket)
+        return false;
+    for (int col = 1; col < kCount; ++col)
+        fit.RankRow(row, col, admtickets::CellText(*ticket, col));
+    return true;
+}
+
 std::string ViewAdmTickets::StatisticLines() const
 {
     // An empty grid shows the count alone.
@@ -238,8 +249,8 @@ std::string ViewAdmTickets::StatisticLines() const
         int shares = 0;
         double amount = 0;
     } buy, sale;
-    for (int row = 1; row < Grid()->GetRowCount(); ++row) {
-        const itemTicket* ticket = FindTicket(RowId(row));
+    for (uint32_t id : RowIds()) {
+        const itemTicket* ticket = FindTicket(id);
         if (!ticket || admtickets::IsTraining(*ticket) ||
             ClientConfig::IsTestSymbol(std::string(TextOf(ticket->secsym))))
             continue;

@@ -262,6 +262,17 @@ void viewAdmTrades::WriteCells(int row, uint32_t id, uint32_t mask)
     }
 }
 
+// Fit ranks a waiting row by the texts WriteCells would write, making no cell.
+bool viewAdmTrades::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
+{
+    const itemTrade* trade = FindTrade(id);
+    if (!trade)
+        return false;
+    for (int col = 1; col < admtrades::kCount; ++col)
+        fit.RankRow(row, col, TradeCellText(*trade, col, m_marks));
+    return true;
+}
+
 std::string viewAdmTrades::StatisticLines() const
 {
     // An empty grid shows the count alone.
@@ -269,8 +280,8 @@ std::string viewAdmTrades::StatisticLines() const
         return {};
     int buys = 0, sales = 0;
     double buyAmount = 0, saleAmount = 0;
-    for (int row = 1; row < Grid()->GetRowCount(); ++row) {
-        const itemTrade* trade = FindTrade(RowId(row));
+    for (uint32_t id : RowIds()) {
+        const itemTrade* trade = FindTrade(id);
         if (!trade)
             continue;
         const double amount = trade->qty * trade->price;

@@ -28,9 +28,7 @@ void viewAdmTrades::OnCancelTrades()
 {
     if (!MayCancelTrades())
         return;
-    std::vector<uint32_t> ids;
-    for (int row : SelectedRows())
-        ids.push_back(RowId(row));
+    const std::vector<uint32_t> ids = RowIds(SelectedRows());
     if (ids.empty()) {
         ShowMessage("Please select one row or multiple rows for canceling");
         return;
@@ -42,7 +40,8 @@ void viewAdmTrades::OnCancelTrades()
         return;
     if (!ordercommands::OrderLinkUp())
         return;
-    for (uint32_t id : ids) {
+    // Many rows go out a batch per turn of the event loop, each trade looked up then.
+    RunBatched(ids, [](uint32_t id) {
         const itemTrade* trade = FindTrade(id);
         if (!trade) {
             ShowMessage(TradeCountText("Can't find this trade (%d)!", int(id)));
@@ -53,7 +52,7 @@ void viewAdmTrades::OnCancelTrades()
             itemTrade canceled = *trade;
             canceled.SendCancel();
         }
-    }
+    });
 }
 
 void viewAdmTrades::OnNewTrade()

@@ -136,6 +136,13 @@ private:
 
     int FindAccountRow(uint32_t accountId);
     int FindPositionRow(const PositionKey& key);
+    // The row a new position takes: after the rows of smaller account texts, and of the
+    // same account text and smaller symbols (the rows are kept in that order).
+    int PositionInsertRow(const std::string& accountText, const std::string& symbol);
+    // The rows from `row` on moved by `by` (a row came or went there).
+    void ShiftPositionRows(int row, int by);
+    // A stored position's row (figures computed on the record itself, not on a copy).
+    int WritePositionRow(itemPosition& position, bool* quoted);
     bool IsPositionRow(int row, const PositionKey& key);
     void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
@@ -160,9 +167,12 @@ private:
     AcctMngSettings m_settings;
     int m_page = -1;
     std::set<std::string> m_symbols;
-    // Row of each position key (account, symbol, type); rebuilt after rows come or go,
-    // and whenever a row found through it holds another key (a header click sorted).
-    std::unordered_map<PositionKey, int, PositionKeyHash> m_positionRows;
+    // Row of each position key (account, symbol, type), through a slot of a plain array
+    // of rows, so that a row coming or going moves the rows below it in one pass over
+    // ints; rebuilt whenever a row found through it holds another key (a header click
+    // sorted).
+    std::unordered_map<PositionKey, size_t, PositionKeyHash> m_positionRows;
+    std::vector<int> m_positionRowOfSlot;
     bool m_positionRowsStale = true;
     // Row of each account, checked and rebuilt the same way.
     std::unordered_map<uint32_t, int> m_accountRows;

@@ -54,16 +54,6 @@ bool HoldsColour(std::vector<std::optional<COLORREF>>& shown, int col, COLORREF 
     return false;
 }
 
-// The rows from `row` on moved by `by` (a row came or went there).
-template <class Index>
-void ShiftRows(Index& index, int row, int by)
-{
-    for (auto& entry : index) {
-        if (entry.second >= row)
-            entry.second += by;
-    }
-}
-
 } // namespace
 
 int ViewAccount::ColumnSlots::Of(const ColumnsHelper& columns, const char* name)
@@ -114,7 +104,7 @@ void ViewAccount::WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const Column
             shown.texts.resize(static_cast<size_t>(c) + 1);
         std::optional<std::string>& text = shown.texts[static_cast<size_t>(c)];
         if (text != cell.text) {
-            grid.SetItemTextFmtSafe(row, c, "%s", cell.text.c_str());
+            grid.SetItemTextSafe(row, c, QString::fromStdString(cell.text));
             text = cell.text;
             m_written = true;
         }
@@ -176,11 +166,43 @@ void ViewAccount::IndexPositionRows()
     const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
     const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
     m_positionRows.clear();
-    for (int row = 1; row < m_positionGrid->GetRowCount(); ++row)
-        m_positionRows[{static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)),
-                        CellText(*m_positionGrid, row, symbolCol),
-                        static_cast<uint8_t>(m_positionGrid->GetItemData(row, typeCol))}] = row;
+    m_positionRowOfSlot.clear();
+    for (int row = 1; row < m_positionGrid->GetRowCount(); ++row) {
+        const PositionKey key{static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)),
+                              CellText(*m_positionGrid, row, symbolCol),
+                              static_cast<uint8_t>(m_positionGrid->GetItemData(row, typeCol))};
+        const auto [it, added] = m_positionRows.try_emplace(key, m_positionRowOfSlot.size());
+        if (added)
+            m_positionRowOfSlot.push_back(row);
+        else
+            m_positionRowOfSlot[it->second] = row;
+    }
     m_positionRowsStale = false;
+}
+
+void ViewAccount::ShiftPositionRows(int row, int by)
+{
+    for (int& at : m_positionRowOfSlot)
+        at += at >= row ? by : 0;
+}
+
+int ViewAccount::PositionInsertRow(const std::string& accountText, const std::string& symbol)
+{
+    const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
+    const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
+    // The first row not before (account text, symbol), by binary search.
+    int low = 1, high = m_positionGrid->GetRowCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const std::string rowAccount = CellText(*m_positionGrid, mid, accountCol);
+        const bool before = rowAccount < accountText ||
+                            (rowAccount == accountText && CellText(*m_positionGrid, mid, symbolCol) < symbol);
+        if (before)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 int ViewAccount::FindPositionRow(const PositionKey& key)
@@ -191,8 +213,9 @@ int ViewAccount::FindPositionRow(const PositionKey& key)
         const auto it = m_positionRows.find(key);
         if (it == m_positionRows.end())
             return -1;
-        if (IsPositionRow(it->second, key))
-            return it->second;
+        const int row = m_positionRowOfSlot[it->second];
+        if (IsPositionRow(row, key))
+            return row;
         m_positionRowsStale = true; // the rows were re-sorted
     }
     return -1;
@@ -331,6 +354,13 @@ void ViewAccount::Subscribe(const std::string& symbol)
 
 int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
 {
+    // The figures are computed on a record of its own: the caller's is read-only.
+    itemPosition current = position;
+    return WritePositionRow(current, quoted);
+}
+
+int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted)
+{
     if (!m_positionGrid)
         return 0;
     if (!FindAcctLink(CurrentTrader.id, position.accid))
@@ -342,9 +372,8 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
         return 1; // rows are keyed by these three columns
 
     // The figures are computed once per update.
-    itemPosition current = position;
     itemPosition::Values values;
-    current.GetValues(m_settings.unrealize, values);
+    position.GetValues(m_settings.unrealize, values);
     if (quoted && values.bid == 0 && values.ask == 0 && values.last == 0)
         *quoted = false;
     const std::string symbol(TextOf(position.secsym));
@@ -356,20 +385,18 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
     if (row < 1) {
         if (!IsPositionShown(position))
             return 1;
-        int before = 1;
-        for (; before < m_positionGrid->GetRowCount(); ++before) {
-            const std::string rowAccount = CellText(*m_positionGrid, before, accountCol);
-            if (rowAccount > accountText ||
-                (rowAccount == accountText && CellText(*m_positionGrid, before, symbolCol) >= symbol))
-                break;
-        }
+        const int before = PositionInsertRow(accountText, symbol);
         row = m_positionGrid->InsertRow(QString(), before < m_positionGrid->GetRowCount() ? before : -1);
         if (row < 1) {
             m_positionRowsStale = true;
             return 1;
         }
-        ShiftRows(m_positionRows, row, 1);
-        m_positionRows[key] = row;
+        ShiftPositionRows(row, 1);
+        const auto [slot, added] = m_positionRows.try_emplace(key, m_positionRowOfSlot.size());
+        if (added)
+            m_positionRowOfSlot.push_back(row);
+        else
+            m_positionRowOfSlot[slot->second] = row;
         m_positionGrid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
         m_positionGrid->SetItemTextFmtSafe(row, symbolCol, "%s", symbol.c_str());
         m_positionGrid->SetItemData(row, typeCol, position.type);
@@ -380,15 +407,18 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
         inserted = true;
     } else if (!IsPositionShown(position)) {
         m_positionGrid->DeleteRow(row);
-        m_positionRows.erase(key);
-        ShiftRows(m_positionRows, row + 1, -1);
+        if (const auto it = m_positionRows.find(key); it != m_positionRows.end()) {
+            m_positionRowOfSlot[it->second] = 0; // a free slot: no row is 0
+            m_positionRows.erase(it);
+        }
+        ShiftPositionRows(row + 1, -1);
         m_positionShown.erase(key);
         m_positionGrid->Refresh();
         return 1;
     }
     const double factor = account ? account->GetLeverage() : 1.0;
     const std::vector<FigureCell> cells =
-        accountfigures::PositionFigures(position, accountText, values, current.GetMarketValue(factor, true));
+        accountfigures::PositionFigures(position, accountText, values, position.GetMarketValue(factor, true));
     ShownRow& shown = m_positionShown[key];
     COLORREF text = 0;
     if (m_settings.PositionText(position.type, text)) {
@@ -427,7 +457,7 @@ void ViewAccount::RefreshPositions()
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
         ForEachPositionOf(link->accountId,
-                          [this, &quoted](itemPosition& position) { UpdatePositionRow(position, &quoted); });
+                          [this, &quoted](itemPosition& position) { WritePositionRow(position, &quoted); });
     }
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
     if (fitted)

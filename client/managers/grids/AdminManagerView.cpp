@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <utility>
 
 namespace {
 
@@ -203,20 +205,16 @@ void AdminManagerView::FillFromStore()
     const int count = static_cast<int>(ids.size());
     grid->SetRowCount(1);
     grid->SetRowCount(count + 1);
-    m_unwritten.clear();
-    // Each record as if added in turn.
+    m_written.clear();
+    // Each record as if added in turn. The rows below the top ones hold no cells.
     const std::vector<uint32_t> topToBottom =
         m_admin.newRowsOnTop ? std::vector<uint32_t>(ids.rbegin(), ids.rend()) : ids;
-    for (int i = 0; i < count; ++i) {
-        const int row = i + 1;
-        grid->SetItemText(row, 0, QString::number(topToBottom[i]));
-        grid->SetItemData(row, 0, static_cast<int32_t>(topToBottom[i]));
-        if (row <= kRowsWrittenAtOnce)
-            WriteCells(row, topToBottom[i], kAllBits);
-        else
-            m_unwritten.insert(topToBottom[i]);
-    }
     m_index.Rebuild(topToBottom);
+    m_filling = true;
+    for (int row = 1; row <= std::min(count, kRowsWrittenAtOnce); ++row)
+        WriteRow(row, topToBottom[size_t(row - 1)]);
+    m_filling = false;
+    OnRowsRefilled();
     // The first fill of a new view fits the titles and the rows it shows.
     const CCellRange shown = grid->GetVisibleNonFixedCellRange();
     WidenColumnsToFirstFill(shown.GetMaxRow() >= grid->GetFixedRowCount() ? shown.GetMaxRow() - grid->GetFixedRowCount() + 1
@@ -233,22 +231,20 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
     if (row < 0) {
         if (!Passes(id))
             return;
+        // A new row holds no cells until it is written.
         if (m_admin.newRowsOnTop) {
-            row = InsertTopRow(QString::number(id));
+            row = InsertTopRow(QString());
             m_index.InsertTop(id);
         } else {
-            row = grid->InsertRow(QString::number(id));
+            row = grid->InsertRow(QString());
             m_index.InsertBottom(id);
         }
-        grid->SetItemData(row, 0, static_cast<int32_t>(id));
-        // As in a fill, a row below the written band waits with its id alone. A row on
-        // top is written: the insert moved the rows below on screen and its cells ask
-        // for their own paint; the row it pushed out of the band goes back to its id.
-        if (row > kRowsWrittenAtOnce) {
-            m_unwritten.insert(id);
-        } else {
-            WriteCells(row, id, kAllBits);
-            LeaveIdOnly(kRowsWrittenAtOnce + 1);
+        // As in a fill, a row below the written band waits. A row on top is written: the
+        // insert moved the rows below on screen and its cells ask for their own paint;
+        // the row it pushed out of the band goes back to waiting.
+        if (row <= kRowsWrittenAtOnce) {
+            WriteRow(row, id);
+            LeaveUnwritten(kRowsWrittenAtOnce + 1);
         }
         return;
     }
@@ -256,8 +252,9 @@ void AdminManagerView::UpdateRecord(uint32_t id, uint32_t mask)
         EraseRow(row, id);
         return;
     }
-    // A row not written yet gets every column.
-    WriteCells(row, id, m_unwritten.erase(id) ? kAllBits : mask);
+    // A row waiting to be written takes the record as it is when it comes into view.
+    if (IsWritten(row))
+        WriteCells(row, id, mask);
     grid->RedrawRow(row);
 }
 
@@ -274,17 +271,41 @@ void AdminManagerView::EraseRow(int row, uint32_t id)
     // The grid moves the rows below up on screen and paints the strip uncovered.
     grid->DeleteRow(row);
     m_index.Remove(id);
-    m_unwritten.erase(id);
+    if (m_written.erase(id))
+        OnRowLetGo(id);
+}
+
+void AdminManagerView::WriteRowCells(int row, uint32_t id)
+{
+    CGridCtrl* grid = Grid();
+    grid->SetItemText(row, 0, QString::number(id));
+    grid->SetItemData(row, 0, static_cast<int32_t>(id));
+    WriteCells(row, id, kAllBits);
+}
+
+void AdminManagerView::WriteRow(int row, uint32_t id)
+{
+    WriteRowCells(row, id);
+    if (m_written.insert(id).second && !m_filling)
+        OnRowKept(id);
+}
+
+void AdminManagerView::LetGo(int row, uint32_t id)
+{
+    if (!m_written.erase(id))
+        return;
+    DropCells(row);
+    OnRowLetGo(id);
 }
 
 void AdminManagerView::WriteIfPending(int row)
 {
     const uint32_t id = RowId(row);
-    if (m_unwritten.erase(id))
-        WriteCells(row, id, kAllBits);
+    if (!m_written.count(id))
+        WriteRow(row, id);
 }
 
-void AdminManagerView::LeaveIdOnly(int row)
+void AdminManagerView::LeaveUnwritten(int row)
 {
     CGridCtrl* grid = Grid();
     if (row >= grid->GetRowCount())
@@ -292,27 +313,27 @@ void AdminManagerView::LeaveIdOnly(int row)
     const CCellRange visible = grid->GetVisibleNonFixedCellRange();
     if (row >= visible.GetMinRow() && row <= visible.GetMaxRow())
         return;
-    if (m_unwritten.insert(RowId(row)).second)
-        DropCells(row);
+    LetGo(row, RowId(row));
 }
 
 void AdminManagerView::DropCells(int row)
 {
-    CGridCtrl* grid = Grid();
-    for (int col = 1; col < grid->GetColumnCount(); ++col) {
-        std::unique_ptr<CGridCellBase> none;
-        grid->SetCell(row, col, none);
-    }
+    Grid()->FreeRowCells(row);
+}
+
+int AdminManagerView::UnwrittenRows() const
+{
+    const CGridCtrl* grid = Grid();
+    return grid ? std::max(grid->GetRowCount() - 1 - static_cast<int>(m_written.size()), 0) : 0;
 }
 
 QStringList AdminManagerView::RowTexts(int row)
 {
     CGridCtrl* grid = Grid();
-    const uint32_t id = RowId(row);
-    // A row holding its id alone is written for the reading and lets its cells go again.
-    const bool unwritten = row >= grid->GetFixedRowCount() && m_unwritten.count(id);
+    // A row waiting to be written is written for the reading and lets its cells go again.
+    const bool unwritten = row >= grid->GetFixedRowCount() && !IsWritten(row);
     if (unwritten)
-        WriteCells(row, id, kAllBits);
+        WriteRowCells(row, RowId(row));
     QStringList texts;
     for (int col = 0; col < grid->GetColumnCount(); ++col)
         texts.push_back(grid->GetItemText(row, col));
@@ -324,14 +345,14 @@ QStringList AdminManagerView::RowTexts(int row)
 void AdminManagerView::CompleteRows()
 {
     CGridCtrl* grid = Grid();
-    for (int row = 1; grid && !m_unwritten.empty() && row < grid->GetRowCount(); ++row)
+    for (int row = 1; grid && UnwrittenRows() > 0 && row < grid->GetRowCount(); ++row)
         WriteIfPending(row);
 }
 
 bool AdminManagerView::eventFilter(QObject* watched, QEvent* event)
 {
     // The rows coming into view get their cells before they are painted.
-    if (event->type() == QEvent::Paint && !m_unwritten.empty() && Grid() && watched == Grid()->viewport()) {
+    if (event->type() == QEvent::Paint && Grid() && watched == Grid()->viewport() && UnwrittenRows() > 0) {
         const CCellRange visible = Grid()->GetVisibleNonFixedCellRange();
         for (int row = std::max(visible.GetMinRow(), 1); row <= visible.GetMaxRow(); ++row)
             WriteIfPending(row);
@@ -344,8 +365,9 @@ void AdminManagerView::RebuildIndex()
     std::vector<uint32_t> topToBottom;
     const int rows = Grid()->GetRowCount();
     topToBottom.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
+    // Every row is written before the grid moves its rows: column 0 holds the ids.
     for (int row = 1; row < rows; ++row)
-        topToBottom.push_back(RowId(row));
+        topToBottom.push_back(static_cast<uint32_t>(Grid()->GetItemData(row, 0)));
     m_index.Rebuild(topToBottom);
 }
 
@@ -354,9 +376,14 @@ bool AdminManagerView::IndexAgreesWithGrid() const
     const CGridCtrl* grid = Grid();
     if (!grid || m_index.Size() != grid->GetRowCount() - 1 || !m_index.CheckInvariants())
         return false;
-    for (int row = 1; row < grid->GetRowCount(); ++row)
-        if (m_index.Row(RowId(row)) != row || FindRow(0, RowId(row)) != row)
+    // Every row's id is at its row, and a written row shows the same id.
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        const uint32_t id = RowId(row);
+        if (m_index.Row(id) != row)
             return false;
+        if (m_written.count(id) && static_cast<uint32_t>(grid->GetItemData(row, 0)) != id)
+            return false;
+    }
     return true;
 }
 
@@ -396,10 +423,35 @@ void AdminManagerView::OnFit()
     CGridCtrl* grid = Grid();
     if (!grid || grid->GetRowCount() < 2)
         return;
-    CompleteRows();
     // Each column to its title and its widest text: a title wider than the data is
-    // not cut either.
-    grid->AutoSizeColumns();
+    // not cut either. A row waiting to be written is ranked by the texts it would show;
+    // the few widest of each column are written for the fit and let their cells go
+    // again (as a row the screen does not rank), so the rows that wait still hold
+    // nothing afterwards.
+    CGridCtrl::ColumnFit fit(*grid);
+    fit.TakeRow(0);
+    const std::vector<uint32_t> ids = RowIds();
+    const auto measure = [&](int row) {
+        WriteRowCells(row, ids[size_t(row - 1)]);
+        fit.TakeRow(row);
+        DropCells(row);
+    };
+    char digits[16];
+    for (int row = 1; row <= static_cast<int>(ids.size()); ++row) {
+        const uint32_t id = ids[size_t(row - 1)];
+        if (m_written.count(id)) {
+            fit.TakeRow(row);
+        } else if (RankForFit(fit, row, id)) {
+            // Column 0 shows the id.
+            const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+            fit.RankRow(row, 0, QLatin1StringView(digits, end - digits));
+        } else {
+            measure(row);
+        }
+    }
+    for (int row : fit.KeyedRows())
+        measure(row);
+    fit.Apply();
     WidenColumnsToGrid(*grid);
     grid->Refresh();
 }
@@ -474,16 +526,13 @@ void AdminManagerView::OnTimer(int id)
 
 uint32_t AdminManagerView::RowId(int row) const
 {
-    return static_cast<uint32_t>(Grid()->GetItemData(row, 0));
+    return m_index.IdAt(row);
 }
+
 
 std::vector<int> AdminManagerView::SelectedRows() const
 {
-    std::vector<int> rows;
-    for (const CCellID& cell : Grid()->GetSelectedCells())
-        if (cell.row >= 1 && std::find(rows.begin(), rows.end(), cell.row) == rows.end())
-            rows.push_back(cell.row);
-    return rows;
+    return Grid()->GetSelectedRowsInOrder(1);
 }
 
 int AdminManagerView::FocusRow() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/managers/grids/ManagerFilter.h"
 #include "client/managers/grids/ManagerFilterPanel.h"
 #include "client/managers/grids/ManagerGridExport.h"
 #include "client/managers/grids/OrderRowIndex.h"
 #include "client/managers/grids/TraderManagerView.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <set>
 #include <string>
@@ -21,12 +23,15 @@ class QPushButton;
 //
 // The grid lists the records of one store that pass the screen's ManagerFilter.
 // Filter reads the panel and rebuilds the rows in one pass; the record notifiers bring
-// each change into its row through UpdateRecord. Column 0 holds the record id (as text
-// and as cell data) and an id index finds its row across inserts, deletes and sorts.
-// Only the top rows keep their other cells: the rest of a large fill, the records
-// arriving below the top rows and the rows that records arriving on top push down
-// out of them hold their id alone, and are written when they come into view, or all
-// of them before the grid is sorted, fitted, printed or exported.
+// each change into its row through UpdateRecord. An id index keeps each row's record id
+// and finds its row across inserts, deletes and sorts; a written row also shows the id
+// in column 0 (as text and as cell data). Only the top rows and the rows shown are
+// written: the rest of a large fill, the records arriving below the top rows and the
+// rows that records arriving on top push down out of them hold no cells at all, and
+// are written when they come into view, or all of them before the grid is sorted,
+// printed or exported. Fit ranks the rows it does not hold by the texts they would
+// show (RankForFit) and writes only each column's few widest, one row at a time,
+// keeping none of them.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).
@@ -86,15 +91,17 @@ public:
 
     // The data row of a record id through the index; -1 when it has none.
     int RowOf(uint32_t id) const { return m_index.Row(id); }
-    // The row count the index holds matches the grid and every row is where the grid
-    // has it (the linear FindRow agrees).
+    // The row count the index holds matches the grid, every id is at its row, and each
+    // written row shows its own id.
     bool IndexAgreesWithGrid() const;
 
     void OnTimer(int id) override;
     void OnGridNotification(int code, int row, int col) override;
     void CompleteRows() override;
-    // Rows whose cells beyond column 0 wait to be written.
-    int UnwrittenRows() const { return static_cast<int>(m_unwritten.size()); }
+    // Data rows whose cells wait to be written.
+    int UnwrittenRows() const;
+    // Whether the data row's cells are written (otherwise it holds none yet).
+    bool IsWritten(int row) const { return m_written.count(RowId(row)) != 0; }
 
 protected:
     // --- hooks of a member screen ---
@@ -115,6 +122,10 @@ protected:
     virtual bool Passes(uint32_t id) const = 0;
     // Writes the columns of the record whose bits are in `mask`.
     virtual void WriteCells(int row, uint32_t id, uint32_t mask) = 0;
+    // Fit over a row waiting to be written: ranks the screen's columns in `fit` by the
+    // texts WriteCells would write (RankRow), writing no cell; false when the screen
+    // does not (the row is then written for the fit and freed again).
+    virtual bool RankForFit(CGridCtrl::ColumnFit&, int, uint32_t) const { return false; }
     // The Statistic lines after "Number:%d\r\n", each ending "\r\n".
     virtual std::string StatisticLines() const { return {}; }
     // A left click on column 0 of a data row: the row's values into the panel.
@@ -124,6 +135,13 @@ protected:
     virtual void OnRowDoubleClick(int) {}
     // The screen's action buttons and own fields that AutoExport locks.
     virtual std::vector<QWidget*> OwnExportLocked() const { return {}; }
+    // A record's row was written and keeps its cells (it is shown or near the top), or
+    // stopped keeping them (it left the grid, or the top rows and the screen); not
+    // called for the rows a fill writes, nor for a row written only to be read.
+    virtual void OnRowKept(uint32_t) {}
+    virtual void OnRowLetGo(uint32_t) {}
+    // A fill wrote its rows: WrittenRecords() holds them.
+    virtual void OnRowsRefilled() {}
 
     // --- helpers for the screens ---
     // The grid's `count` columns with their header texts, fitted to them.
@@ -155,8 +173,20 @@ protected:
     std::vector<int> SelectedRows() const;
     // The data row of the focus cell; -1 when none.
     int FocusRow() const;
-    // The record id of a data row (column 0's cell data).
+    // The record id of a data row (through the index).
     uint32_t RowId(int row) const;
+    // The record ids of every data row, top to bottom, and of the data rows `rows`
+    // (top to bottom, as SelectedRows gives them): one walk down the index.
+    std::vector<uint32_t> RowIds() const { return m_index.TopToBottom(); }
+    std::vector<uint32_t> RowIds(const std::vector<int>& rows) const { return m_index.IdsAt(rows); }
+    // The records whose rows keep their cells.
+    const std::unordered_set<uint32_t>& WrittenRecords() const { return m_written; }
+    // A command's requests for many records, a batch per turn of the event loop
+    // (BatchedCommand): `act` for each id in order, the first batch at once.
+    void RunBatched(std::vector<uint32_t> ids, std::function<void(uint32_t)> act)
+    {
+        m_batched.Run(std::move(ids), std::move(act));
+    }
 
     void LoadSettings() override {}
     COLORREF Background() const override;
@@ -171,14 +201,20 @@ private:
     static void SetColumnCount(CGridCtrl& grid, int count);
     static void SetHeaderText(CGridCtrl& grid, int col, const char* title);
     static void FitToHeaders(CGridCtrl& grid);
+    // Writes every cell of the row: the id in column 0, then the screen's columns.
+    void WriteRowCells(int row, uint32_t id);
+    // Writes the row's cells and keeps them (OnRowKept, outside a fill).
+    void WriteRow(int row, uint32_t id);
+    // Frees a kept row's cells (OnRowLetGo).
+    void LetGo(int row, uint32_t id);
     // Writes the row's cells when they wait to be.
     void WriteIfPending(int row);
-    // Frees the row's cells but its id's, to be written again when it comes into view;
-    // a row on screen keeps them.
-    void LeaveIdOnly(int row);
-    // Frees the row's cells but its id's.
+    // Frees the row's cells, to be written again when it comes into view; a row on
+    // screen keeps them.
+    void LeaveUnwritten(int row);
+    // Frees the row's cells.
     void DropCells(int row);
-    // The texts of the row, as written; a row holding its id alone keeps it.
+    // The texts of the row, as written; a row waiting to be written goes on waiting.
     QStringList RowTexts(int row);
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
@@ -189,7 +225,11 @@ private:
     ManagerFilterPanel m_fields;
     ManagerGridExport m_export;
     OrderRowIndex m_index;
-    std::unordered_set<uint32_t> m_unwritten;
+    // The records whose rows are written: the top rows, the rows shown, and every
+    // row once a command wrote them all.
+    std::unordered_set<uint32_t> m_written;
+    bool m_filling = false;
+    BatchedCommand m_batched{this};
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

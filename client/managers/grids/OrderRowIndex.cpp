@@ -11,6 +11,42 @@ int OrderRowIndex::Row(uint32_t id) const
     return 1 + m_count - Prefix(it->second);
 }
 
+uint32_t OrderRowIndex::IdAt(int row) const
+{
+    if (row < 1 || row > m_count)
+        return 0;
+    // Rows count from the top, slots from the bottom.
+    return m_idAt[FindKth(m_count - row + 1)];
+}
+
+std::vector<uint32_t> OrderRowIndex::TopToBottom() const
+{
+    std::vector<uint32_t> ids;
+    ids.reserve(static_cast<size_t>(m_count));
+    // The top row has the highest live slot; a removed entry left its slot free.
+    for (uint32_t slot = m_next; slot-- > 1;)
+        if (m_idAt[slot] != 0)
+            ids.push_back(m_idAt[slot]);
+    return ids;
+}
+
+std::vector<uint32_t> OrderRowIndex::IdsAt(const std::vector<int>& rows) const
+{
+    std::vector<uint32_t> ids;
+    ids.reserve(rows.size());
+    auto wanted = std::lower_bound(rows.begin(), rows.end(), 1);
+    int row = 0;
+    for (uint32_t slot = m_next; slot-- > 1 && wanted != rows.end();) {
+        if (m_idAt[slot] == 0)
+            continue;
+        if (++row == *wanted) {
+            ids.push_back(m_idAt[slot]);
+            ++wanted;
+        }
+    }
+    return ids;
+}
+
 int OrderRowIndex::InsertTop(uint32_t id)
 {
     if (m_next >= m_tree.size())
@@ -41,6 +77,7 @@ void OrderRowIndex::Remove(uint32_t id)
     if (it == m_slotOf.end())
         return;
     Add(it->second, -1);
+    m_idAt[it->second] = 0;
     m_slotOf.erase(it);
     --m_count;
 }

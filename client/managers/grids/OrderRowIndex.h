@@ -13,6 +13,13 @@ class OrderRowIndex
 public:
     // The entry's row (1 = top); -1 when it has none.
     int Row(uint32_t id) const;
+    // The id at a row (1 = top); 0 for a row it does not hold.
+    uint32_t IdAt(int row) const;
+    // Every id from the top row down: one walk over the slots, no search per row.
+    std::vector<uint32_t> TopToBottom() const;
+    // The ids at `rows` (ascending, 1 = top; rows it does not hold are skipped): one
+    // walk down the slots as far as the last of them.
+    std::vector<uint32_t> IdsAt(const std::vector<int>& rows) const;
     // A new entry on top (the id must not be listed); returns 1.
     int InsertTop(uint32_t id);
     // A new entry at the bottom (the id must not be listed); returns its row.
@@ -37,7 +44,7 @@ private:
     void Grow();
 
     std::unordered_map<uint32_t, uint32_t> m_slotOf;
-    std::vector<uint32_t> m_idAt{0}; // by slot, from 1
+    std::vector<uint32_t> m_idAt{0}; // by slot, from 1; 0: a free slot
     std::vector<int> m_tree{0};      // Fenwick sums, from 1
     uint32_t m_next = 1;             // the next slot on top; slots grow upwards
     uint32_t m_low = 0;              // the next slot at the bottom; 0: none left

@@ -27,11 +27,44 @@ qsizetype WriteG(char* text, char* end, double value)
     return result.ec == std::errc() ? static_cast<qsizetype>(result.ptr - text) : 0;
 }
 
-void PutChars(FormattedText& out, std::string_view text)
+} // namespace
+
+void FormattedText::SetLatin1(std::string_view latin1)
 {
-    out.size = static_cast<qsizetype>(std::min(text.size(), sizeof out.chars));
-    std::memcpy(out.chars, text.data(), static_cast<size_t>(out.size));
+    size = static_cast<qsizetype>(std::min(latin1.size(), sizeof chars));
+    std::memcpy(chars, latin1.data(), static_cast<size_t>(size));
 }
+
+void FormattedText::SetNumber(int64_t value)
+{
+    size = static_cast<qsizetype>(std::to_chars(chars, chars + sizeof chars, value).ptr - chars);
+}
+
+void FormattedText::SetG(double value)
+{
+    size = WriteG(chars, chars + sizeof chars, value);
+}
+
+void FormattedText::SetText(QString other)
+{
+    size = -1;
+    text = std::move(other);
+}
+
+void FormattedText::SetUtf8(std::string_view utf8)
+{
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && utf8.size() <= sizeof chars)
+        return SetLatin1(utf8);
+    SetText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+QString FormattedText::ToQString() const
+{
+    return IsLatin1() ? QString(Latin1()) : text;
+}
+
+namespace {
 
 // Appends to the Latin-1 text in `out` (which has room: every text built so is short).
 void AppendChars(FormattedText& out, std::string_view text)
@@ -51,49 +84,23 @@ template <size_t N>
 void PutField(FormattedText& out, const char (&field)[N])
 {
     static_assert(N <= sizeof FormattedText::chars, "a record field fits a cell's buffer");
-    PutChars(out, {field, strnlen(field, N)});
-}
-
-void PutNumber(FormattedText& out, int64_t value)
-{
-    out.size = static_cast<qsizetype>(std::to_chars(out.chars, out.chars + sizeof out.chars, value).ptr - out.chars);
-}
-
-void PutG(FormattedText& out, double value)
-{
-    out.size = 0;
-    AppendG(out, value);
-}
-
-void PutText(FormattedText& out, QString text)
-{
-    out.size = -1;
-    out.text = std::move(text);
-}
-
-// UTF-8 text: as Latin-1 characters when it is ASCII and fits.
-void PutUtf8(FormattedText& out, std::string_view text)
-{
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && text.size() <= sizeof out.chars)
-        return PutChars(out, text);
-    PutText(out, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    out.SetLatin1({field, strnlen(field, N)});
 }
 
 void PutStatus(FormattedText& out, const itemOrder& order)
 {
     const char* status = order.GetStatusText();
     if (IsEnglishUI())
-        return PutChars(out, status);
+        return out.SetLatin1(status);
     const std::string translated = TranslateStatusText(status);
-    PutUtf8(out, translated.empty() ? std::string_view(status) : std::string_view(translated));
+    out.SetUtf8(translated.empty() ? std::string_view(status) : std::string_view(translated));
 }
 
 void PutPrice(FormattedText& out, double price)
 {
     if (price > -0.000001 && price < 0.000001)
-        return PutChars(out, "0");
-    PutG(out, price);
+        return out.SetLatin1("0");
+    out.SetG(price);
 }
 
 // The account's name, or its number when it is not known (as GetAccountNameText).
@@ -101,13 +108,13 @@ void PutAccount(FormattedText& out, uint32_t accid)
 {
     const itemAccount* account = FindAccount(accid);
     if (!account)
-        return PutNumber(out, static_cast<int32_t>(accid));
-    PutUtf8(out, TextOf(account->main.name));
+        return out.SetNumber(static_cast<int32_t>(accid));
+    out.SetUtf8(TextOf(account->main.name));
 }
 
 void PutClock(FormattedText& out, const MarketTimer::ClockText& text)
 {
-    PutChars(out, text.View());
+    out.SetLatin1(text.View());
 }
 
 // "B", "BC", "S", "SS", or the language texts of "buy" and "sell" when there are.
@@ -115,69 +122,69 @@ void PutSide(FormattedText& out, const itemOrder& order)
 {
     const std::string lang = GetLangText(order.IsBuy() ? "buy" : "sell");
     if (!lang.empty())
-        return PutUtf8(out, lang);
+        return out.SetUtf8(lang);
     if (order.IsBuy())
-        return PutChars(out, order.IsShort() ? "BC" : "B");
-    PutChars(out, order.IsShort() ? "SS" : "S");
+        return out.SetLatin1(order.IsShort() ? "BC" : "B");
+    out.SetLatin1(order.IsShort() ? "SS" : "S");
 }
 
 void PutShortMarker(FormattedText& out, const itemOrder& order)
 {
     if (!order.IsShort())
-        return PutChars(out, "");
-    PutChars(out, order.IsBuy() ? "C" : "Y");
+        return out.SetLatin1("");
+    out.SetLatin1(order.IsBuy() ? "C" : "Y");
 }
 
 void PutType(FormattedText& out, const itemOrder& order)
 {
     if (!order.IsStop())
-        return PutChars(out, order.IsMarket() ? "M" : "L");
+        return out.SetLatin1(order.IsMarket() ? "M" : "L");
     if (!order.IsMarket()) {
-        PutChars(out, "SL:");
+        out.SetLatin1("SL:");
         return AppendG(out, order.stopprice);
     }
     char unit = '$';
     if (order.IsTrailing(&unit)) {
         if (unit == '%') {
-            PutChars(out, "TM:");
+            out.SetLatin1("TM:");
             AppendG(out, order.stopprice * 100);
             return AppendChars(out, "%");
         }
-        PutChars(out, "TM:$");
+        out.SetLatin1("TM:$");
         return AppendG(out, order.trailprice);
     }
     if (order.IsRange()) {
-        PutChars(out, "RM:");
+        out.SetLatin1("RM:");
         AppendG(out, order.IsBuy() ? order.trailprice : order.stopprice);
         AppendChars(out, "/");
         return AppendG(out, order.IsBuy() ? order.stopprice : order.trailprice);
     }
-    PutChars(out, "SM:");
+    out.SetLatin1("SM:");
     AppendG(out, order.stopprice);
 }
 
 void PutRangeKind(FormattedText& out, const itemOrder& order)
 {
     if (static_cast<int32_t>(order.rangeKind) <= 0)
-        return PutChars(out, "NonRangeOrder");
+        return out.SetLatin1("NonRangeOrder");
     if (order.rangeKind & itemOrder::kRangeCover)
-        return PutChars(out, (order.rangeKind & itemOrder::kRangeLossSide) ? "CoverOrder|Loss" : "CoverOrder|Profit");
-    PutChars(out, "RangeOrder");
+        return out.SetLatin1((order.rangeKind & itemOrder::kRangeLossSide) ? "CoverOrder|Loss" : "CoverOrder|Profit");
+    out.SetLatin1("RangeOrder");
 }
 
 void PutRangeStatus(FormattedText& out, const itemOrder& order)
 {
     if (static_cast<int32_t>(order.rangeKind) <= 0 || (order.rangeKind & itemOrder::kRangeCover))
-        return PutChars(out, "");
+        return out.SetLatin1("");
     switch (order.rangeStatus) {
     case 0:
-        return PutChars(out, "NoneCovered");
+        return out.SetLatin1("NoneCovered");
     case 1:
-        return PutChars(out, "PartialCovered");
+        return out.SetLatin1("PartialCovered");
     case 3:
-        return PutChars(out, "TotalCovered");
+        return out.SetLatin1("TotalCovered");
     default:
-        return PutChars(out, "");
+        return out.SetLatin1("");
     }
 }
 
@@ -187,7 +194,7 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
 {
     switch (static_cast<Column>(column)) {
     case kCancel:
-        return PutChars(out, "X");
+        return out.SetLatin1("X");
     case kStatus:
         return PutStatus(out, order);
     case kSymbol:
@@ -195,9 +202,9 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kSide:
         return PutSide(out, order);
     case kQty:
-        return PutNumber(out, order.qty);
+        return out.SetNumber(order.qty);
     case kOpen:
-        return PutNumber(out, order.lvsqty);
+        return out.SetNumber(order.lvsqty);
     case kPrice:
         return PutPrice(out, order.price);
     case kRoute:
@@ -209,7 +216,7 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kShort:
         return PutShortMarker(out, order);
     case kTIF:
-        return PutUtf8(out, order.GetTIFText());
+        return out.SetUtf8(order.GetTIFText());
     case kBroker:
         return PutField(out, order.bkrsym);
     case kAccount:
@@ -223,24 +230,24 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kRangeStatus:
         return PutRangeStatus(out, order);
     case kHiPrice:
-        return PutG(out, order.highPrice);
+        return out.SetG(order.highPrice);
     case kLowPrice:
-        return PutG(out, order.lowPrice);
+        return out.SetG(order.lowPrice);
     case kCoverQty:
-        return PutNumber(out, static_cast<int32_t>(order.coverQty));
+        return out.SetNumber(static_cast<int32_t>(order.coverQty));
     case kCoverId:
-        return PutNumber(out, static_cast<int32_t>(order.coverOrderId));
+        return out.SetNumber(static_cast<int32_t>(order.coverOrderId));
     case kCount:
         break;
     }
-    PutText(out, {});
+    out.SetText({});
 }
 
 QString CellText(const itemOrder& order, int column)
 {
     FormattedText out;
     FormatCell(order, column, out);
-    return out.IsLatin1() ? QString(out.Latin1()) : out.text;
+    return out.ToQString();
 }
 
 QString ShortMarker(const itemOrder& order)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <string_view>
+
 struct itemOrder;
 
 // The texts of an order's row in the orders tab (no widgets).
@@ -9,7 +12,8 @@ namespace ordertab {
 
 // One cell's text as an update formats it. A text in ASCII that fits (numbers, prices,
 // times, the record's own character fields, the fixed words) is written as Latin-1
-// into `chars`, making no QString; the others come in `text`.
+// into `chars`, making no QString; the others come in `text`. The order lists of the
+// back office write their cells through it too.
 struct FormattedText
 {
     char chars[32];
@@ -18,6 +22,16 @@ struct FormattedText
 
     bool IsLatin1() const { return size >= 0; }
     QLatin1StringView Latin1() const { return QLatin1StringView(chars, size); }
+    QString ToQString() const;
+
+    // Latin-1 characters (cut to the buffer).
+    void SetLatin1(std::string_view latin1);
+    void SetNumber(int64_t value);
+    // "%g" in the C locale.
+    void SetG(double value);
+    void SetText(QString other);
+    // UTF-8 text: as Latin-1 characters when it is ASCII and fits.
+    void SetUtf8(std::string_view utf8);
 };
 
 // Formats one column (ordertab::Column) of the order's row into `out`.

@@ -1037,3 +1037,155 @@ TEST_F(OrderManagerStore, TheLayoutBlobKeepsTheStatusText)
 }
 
 } // namespace
+
+// --- long lists: rows that wait to be written ---
+
+// Fit over a list longer than the rows it writes at once: every column as wide as the
+// widest cell of all its rows measured whole, and afterwards the rows that waited still
+// wait, holding no cells.
+TEST_F(OrderManagerStore, FitTakesEveryRowsWidestTextAndLeavesTheWaitingRowsEmpty)
+{
+    OpenEmpty();
+    frame->resize(500, 400);
+    const int count = AdminManagerView::kRowsWrittenAtOnce + 300;
+    const char* const symbols[] = {"I", "IBM", "WWWWWWW", "MSFT", "il", "QQQQ"};
+    const char* const routes[] = {"ARCA", "NSDQ", "W", "MMMMMMMM"};
+    for (int i = 0; i < count; ++i) {
+        itemOrder o = Order(5000 + static_cast<uint32_t>(i));
+        CopyText(o.secsym, symbols[i % 6 == 2 && i < count - 7 ? 0 : i % 6]);
+        CopyText(o.route, routes[i % 97 == 3 ? 3 : i % 3]);
+        o.qty = o.lvsqty = 1 + (i * 7919) % 1000003;
+        Store(o);
+    }
+    Filter();
+    ASSERT_EQ(Grid().GetRowCount(), count + 1);
+    const int waiting = view->UnwrittenRows();
+    ASSERT_GE(waiting, count - AdminManagerView::kRowsWrittenAtOnce);
+    std::vector<int> waitingRows;
+    for (int row = 1; row < Grid().GetRowCount(); ++row)
+        if (!view->IsWritten(row))
+            waitingRows.push_back(row);
+    view->OnFit();
+    EXPECT_EQ(view->UnwrittenRows(), waiting);
+    for (int row : waitingRows)
+        for (int col = 0; col < ac::kCount; ++col)
+            ASSERT_FALSE(Grid().HasCell(row, col)) << row << ":" << col;
+    std::vector<int> fitted;
+    for (int col = 0; col < ac::kCount; ++col)
+        fitted.push_back(Grid().GetColumnWidth(col));
+
+    // Every row written, each cell measured whole.
+    view->CompleteRows();
+    std::vector<int> widest(ac::kCount, 0);
+    int total = 0;
+    for (int col = 0; col < ac::kCount; ++col) {
+        for (int row = 0; row < Grid().GetRowCount(); ++row)
+            widest[size_t(col)] = std::max(widest[size_t(col)], Grid().GetCell(row, col)->GetCellExtent().width());
+        total += widest[size_t(col)];
+    }
+    ASSERT_GT(total, Grid().viewport()->width()) << "the columns are not widened to the grid here";
+    EXPECT_EQ(fitted, widest);
+}
+
+// Fit over a long list whose orders repeat their values column by column (a few prices,
+// accounts, traders, ranges, times in force), the widest of each now and then between
+// repeats: the texts a row repeats are not made again, and every column still comes out
+// as wide as its widest cell measured whole.
+TEST_F(OrderManagerStore, FitOverRepeatedValuesTakesEachColumnsWidestText)
+{
+    OpenEmpty();
+    frame->resize(500, 400);
+    const int count = AdminManagerView::kRowsWrittenAtOnce + 400;
+    const double prices[] = {10, 10.5, 9.25, 11, 10.5, 123456.789};
+    const uint32_t traders[] = {101, 101, 987654321, 101, 55};
+    const uint32_t accounts[] = {1001, 1001, 1001, 2000000001u, 7};
+    const int16_t tifs[] = {0, 0, 1, 0, 9999, 2};
+    for (int i = 0; i < count; ++i) {
+        itemOrder o = Order(7000 + static_cast<uint32_t>(i));
+        const auto pick = [i](int rare, int size) { return i % rare == rare / 2 ? size - 1 : (i / 3) % (size - 1); };
+        o.price = prices[pick(83, 6)];
+        o.trid = traders[pick(71, 5)];
+        o.accid = accounts[pick(67, 5)];
+        o.tmforce = tifs[pick(61, 6)];
+        o.cxlqty = i % 59 == 11 ? 98765432 : (i / 4) % 3;
+        o.highPrice = i % 53 == 3 ? 0.000123456 : 12.5 * ((i / 5) % 3);
+        o.coverQty = i % 47 == 9 ? 4000000000u : 0;
+        o.rangeKind = i % 43 == 21 ? itemOrder::kRangeCover | itemOrder::kRangeLossSide : (i / 7) % 2;
+        o.flags2 = i % 41 == 13 ? 1u << 14 : 0;
+        Store(o);
+    }
+    Filter();
+    ASSERT_EQ(Grid().GetRowCount(), count + 1);
+    view->OnFit();
+    std::vector<int> fitted;
+    for (int col = 0; col < ac::kCount; ++col)
+        fitted.push_back(Grid().GetColumnWidth(col));
+
+    view->CompleteRows();
+    std::vector<int> widest(ac::kCount, 0);
+    int total = 0;
+    for (int col = 0; col < ac::kCount; ++col) {
+        for (int row = 0; row < Grid().GetRowCount(); ++row)
+            widest[size_t(col)] = std::max(widest[size_t(col)], Grid().GetCell(row, col)->GetCellExtent().width());
+        total += widest[size_t(col)];
+    }
+    ASSERT_GT(total, Grid().viewport()->width()) << "the columns are not widened to the grid here";
+    EXPECT_EQ(fitted, widest);
+}
+
+// The rows below the top ones hold no cells of their own, whether a Filter put them
+// there or they arrived while the screen was open; each still finds its record.
+TEST_F(OrderManagerStore, RowsBelowTheTopOnesHoldNoCells)
+{
+    OpenEmpty();
+    const int count = AdminManagerView::kRowsWrittenAtOnce + 60;
+    for (int i = 0; i < count; ++i)
+        Store(Order(7000 + static_cast<uint32_t>(i)));
+    const auto expectEmptyBelow = [&](const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(Grid().GetRowCount(), count + 1);
+        EXPECT_TRUE(view->IndexAgreesWithGrid());
+        const CCellRange shown = Grid().GetVisibleNonFixedCellRange();
+        int empty = 0;
+        for (int row = AdminManagerView::kRowsWrittenAtOnce + 1; row < Grid().GetRowCount(); ++row) {
+            if (row >= shown.GetMinRow() && row <= shown.GetMaxRow())
+                continue;
+            for (int col = 0; col < ac::kCount; ++col)
+                ASSERT_FALSE(Grid().HasCell(row, col)) << row << ":" << col;
+            ++empty;
+        }
+        EXPECT_GE(empty, 50);
+        EXPECT_EQ(view->UnwrittenRows(), empty);
+    };
+    expectEmptyBelow("arrived");
+    Filter();
+    expectEmptyBelow("filtered");
+}
+
+// Select All and Cancel over rows written and rows that wait: the question counts every
+// row once, and the cancels go out for the rows' orders in row order, every one of
+// them, though they are more than the connection has packet blocks for (400 here):
+// they go a batch per turn of the event loop, the first batch at once.
+TEST_F(OrderManagerStore, CancelOfAWholeLongListAsksForEveryRowAndSendsInRowOrder)
+{
+    OpenEmpty();
+    const int count = 1200;
+    for (int i = 0; i < count; ++i)
+        Store(Order(8000 + static_cast<uint32_t>(i)));
+    Filter();
+    ASSERT_EQ(Grid().GetRowCount(), count + 1);
+    std::vector<Bytes> expected(static_cast<size_t>(count));
+    for (uint32_t id = 8000; id < 8000 + static_cast<uint32_t>(count); ++id) {
+        const int row = view->RowOf(id);
+        ASSERT_TRUE(row >= 1 && row <= count) << id;
+        expected[size_t(row - 1)] = CancelBytes(id);
+    }
+    Grid().SelectAllCells();
+    notify.Clear();
+    notify.Script({PromptAnswer::Ok});
+    QTest::mouseClick(view->Button(1169), Qt::LeftButton);
+    ASSERT_EQ(notify.Messages().size(), 1u);
+    EXPECT_EQ(notify.Messages()[0].text, std::to_string(count) + " orders will be canceled. Continue?");
+    EXPECT_EQ(WaitForActions(expected.size()), expected);
+    EXPECT_EQ(notify.Messages().size(), 1u);
+}

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -601,4 +602,48 @@ TEST(PositionSamples, EachLayoutReadsItsSample)
             EXPECT_DOUBLE_EQ(read[i].price, c.positions[i].price);
         }
     }
+}
+
+namespace {
+
+// The entries whose rows a list shows, top down.
+std::vector<int32_t> ShownEntries(const PositionCheckGrid& list)
+{
+    std::vector<int32_t> entries;
+    for (int row = 1; row < list.Grid()->GetRowCount(); ++row)
+        entries.push_back(list.Grid()->GetItemData(row, 0));
+    return entries;
+}
+
+} // namespace
+
+// Corrected entries leave the list one after another, before and after a header click
+// re-sorted the rows: each time exactly the entry's own row goes, and an entry whose row
+// is gone already is refused.
+TEST(PositionCheckList, RemoveEntryTakesTheEntrysOwnRow)
+{
+    PositionCheckGrid list(positioncheck::ListKind::OwnOnly, nullptr);
+    constexpr size_t kEntries = 300;
+    list.SetRows(kEntries, [](CGridCtrl& grid, int row, size_t i) {
+        grid.SetItemText(row, 0, QStringLiteral("ACC%1").arg((i * 37) % kEntries, 4, 10, QLatin1Char('0')));
+        grid.SetItemText(row, 1, QStringLiteral("S%1").arg(i));
+    });
+    std::vector<int32_t> expected(kEntries);
+    for (size_t i = 0; i < kEntries; ++i)
+        expected[i] = static_cast<int32_t>(i);
+    const auto remove = [&](int32_t entry) {
+        ASSERT_TRUE(list.RemoveEntry(entry)) << entry;
+        expected.erase(std::find(expected.begin(), expected.end(), entry));
+        ASSERT_EQ(ShownEntries(list), expected) << entry;
+    };
+    for (int32_t entry : {0, 299, 150, 151, 7})
+        remove(entry);
+    EXPECT_FALSE(list.RemoveEntry(150));
+    EXPECT_FALSE(list.RemoveEntry(1000));
+    // The rows sorted by their account text, as a header click sorts them.
+    ASSERT_TRUE(list.Grid()->SortTextItems(0, true));
+    expected = ShownEntries(list);
+    for (int32_t entry : {42, 1, 298, 100, 101, 102})
+        remove(entry);
+    EXPECT_FALSE(list.RemoveEntry(42));
 }

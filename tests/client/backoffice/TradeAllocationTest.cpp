@@ -524,6 +524,24 @@ TEST_F(TradeAllocation, CalAveragesTheSelectedRowsOfOneSymbolAndSide)
     }
 }
 
+// CAL over a list longer than the rows it writes at once: every selected order counts,
+// the rows below the top ones (which hold no cells until shown) as much as the others.
+TEST_F(TradeAllocation, CalCountsEverySelectedRowOfALongList)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const int orders = AdminManagerView::kRowsWrittenAtOnce + 60;
+    for (int n = 0; n < orders; ++n)
+        Store(Trade(9000 + static_cast<uint32_t>(n), 10, n % 2 ? 11.0 : 9.0, 20000 + static_cast<uint32_t>(n)));
+    Search();
+    ASSERT_EQ(OrderGrid().GetRowCount(), orders + 1);
+    OrderGrid().SelectAllCells();
+    notify.Clear();
+    view->OnAverage();
+    const std::string total = std::to_string(orders);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Average Trade:  Buy  \"GADG\"  shares:" + std::to_string(10 * orders) +
+                                                        "  AvgPx:10\nTotal: " + total + "   Valid:" + total});
+}
+
 // --- Submit ---
 
 TEST_F(TradeAllocation, SubmitCancelsTheOrdersTradesAndBooksEveryRowWithShares)

@@ -379,3 +379,59 @@ TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)
 }
 
 } // namespace
+
+// 2,000 positions of the trader's accounts arriving in no order: every one gets its own
+// row, the rows stay in account and symbol order, and a later change of each reaches
+// its own row (the row index moves with every row that comes before it).
+TEST_F(AccountManager, TwoThousandArrivingPositionsKeepTheirOrderAndTheirRows)
+{
+    Open();
+    const uint32_t accounts[] = {1001, 1004, 1005, 1006};
+    constexpr int kArriving = 2000;
+    std::vector<itemPosition> arriving;
+    for (int n = 0; n < kArriving; ++n) {
+        itemPosition position;
+        position.accid = accounts[n % 4];
+        const int symbol = (n * 7919) % 4999;
+        std::snprintf(position.secsym, sizeof position.secsym, "Z%04d", symbol);
+        position.type = static_cast<uint8_t>(1 + n % 2); // cash and margin: no sign on the shares
+        position.shares = 10 + n;
+        position.avgCost = 10;
+        arriving.push_back(position);
+    }
+    const int before = Positions().GetRowCount();
+    for (const itemPosition& position : arriving)
+        view->UpdatePositionRow(position);
+    ASSERT_EQ(Positions().GetRowCount(), before + kArriving);
+    // In order: account text, then symbol.
+    const int accountCol = PositionCol(col::kAccount);
+    const int symbolCol = PositionCol(col::kSymbol);
+    for (int row = 2; row < Positions().GetRowCount(); ++row) {
+        const std::string a0 = Positions().GetItemText(row - 1, accountCol).toStdString();
+        const std::string a1 = Positions().GetItemText(row, accountCol).toStdString();
+        ASSERT_TRUE(a0 < a1 || (a0 == a1 && Positions().GetItemText(row - 1, symbolCol).toStdString() <=
+                                                Positions().GetItemText(row, symbolCol).toStdString()))
+            << row;
+    }
+    // Every position's change reaches its own row.
+    const int sharesCol = PositionCol(col::kShares);
+    for (itemPosition& position : arriving) {
+        position.shares += 100000;
+        view->UpdatePositionRow(position);
+    }
+    int found = 0;
+    for (int row = 1; row < Positions().GetRowCount(); ++row) {
+        if (!Positions().GetItemText(row, symbolCol).startsWith(QLatin1Char('Z')))
+            continue;
+        const uint32_t account = static_cast<uint32_t>(Positions().GetItemData(row, accountCol));
+        const int type = Positions().GetItemData(row, PositionCol(col::kType));
+        const QString symbol = Positions().GetItemText(row, symbolCol);
+        const auto it = std::find_if(arriving.begin(), arriving.end(), [&](const itemPosition& p) {
+            return p.accid == account && p.type == type && symbol == QLatin1String(p.secsym);
+        });
+        ASSERT_NE(it, arriving.end()) << row;
+        EXPECT_EQ(Positions().GetItemText(row, sharesCol), QString::number(it->shares)) << row;
+        ++found;
+    }
+    EXPECT_EQ(found, kArriving);
+}

@@ -309,6 +309,9 @@ public:
         std::string text;
     };
     std::map<uint32_t, Record> store;
+    // The rows written, and whether Fit ranks the rows it does not hold.
+    int writes = 0;
+    bool ranks = false;
 
     void Change(uint32_t id, uint32_t mask) { UpdateRecord(id, mask); }
     using AdminManagerView::FindRow;
@@ -352,11 +355,21 @@ private:
     }
     void WriteCells(int row, uint32_t id, uint32_t mask) override
     {
+        ++writes;
         const Record& record = store.at(id);
         if (mask & 1)
             Grid()->SetItemText(row, 1, QString::number(record.number));
         if (mask & 2)
             Grid()->SetItemText(row, 2, QString::fromStdString(record.text));
+    }
+    bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const override
+    {
+        if (!ranks)
+            return false;
+        const Record& record = store.at(id);
+        fit.RankRow(row, 1, QString::number(record.number));
+        fit.RankRow(row, 2, QLatin1StringView(record.text.data(), qsizetype(record.text.size())));
+        return true;
     }
     void SetUpColumns(CGridCtrl& grid) override
     {
@@ -509,6 +522,21 @@ TEST(AdminRowIndex, RowsFollowTopAndBottomInsertsRemovesAndRebuilds)
             ASSERT_TRUE(index.CheckInvariants());
             for (size_t i = 0; i < rows.size(); ++i)
                 ASSERT_EQ(index.Row(rows[i]), static_cast<int>(i + 1));
+            ASSERT_EQ(index.TopToBottom(), rows) << step;
+            // A sample of rows (every third, the last, one past it and row 0) by one walk.
+            ASSERT_FALSE(rows.empty());
+            std::vector<int> wanted{0};
+            std::vector<uint32_t> expected;
+            for (size_t i = 0; i < rows.size(); i += 3) {
+                wanted.push_back(static_cast<int>(i + 1));
+                expected.push_back(rows[i]);
+            }
+            if ((rows.size() - 1) % 3 != 0) {
+                wanted.push_back(static_cast<int>(rows.size()));
+                expected.push_back(rows.back());
+            }
+            wanted.push_back(static_cast<int>(rows.size() + 1));
+            ASSERT_EQ(index.IdsAt(wanted), expected) << step;
         }
     }
 }
@@ -542,12 +570,18 @@ TEST_F(AdminManagerBase, ALargeFillWritesTheTopRowsAtOnceAndTheRestWhenSeenOrNee
     const int last = AdminManagerView::kRowsWrittenAtOnce;
     EXPECT_EQ(view.UnwrittenRows(), 300 - last);
     EXPECT_FALSE(grid.GetItemText(last, 2).isEmpty());
-    EXPECT_TRUE(grid.GetItemText(last + 1, 2).isEmpty());
-    EXPECT_EQ(grid.GetItemText(last + 1, 0), QString::number(300 - last));
+    // A row below the top ones holds no cells, not even its id: the index has it.
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        EXPECT_FALSE(grid.HasCell(last + 1, col)) << col;
+    EXPECT_EQ(view.RowOf(300 - last), last + 1);
 
-    // A change of an unwritten row writes all of it, whatever its mask.
+    // A change of a waiting row off screen leaves it waiting; shown, it is written whole.
     view.Change(1, 1);
+    EXPECT_FALSE(view.IsWritten(300));
+    grid.EnsureVisible(300, 1);
+    grid.viewport()->grab();
     EXPECT_FALSE(grid.GetItemText(300, 2).isEmpty());
+    EXPECT_EQ(grid.GetItemText(300, 0), "1");
     // Rows scrolled into view are written before they are painted.
     grid.EnsureVisible(250, 1);
     grid.viewport()->grab();
@@ -654,6 +688,51 @@ TEST_F(AdminManagerBase, TheFirstFillFitsTheTopRowsOnceAndLaterTextsWaitForFit)
 
     view.OnFit();
     EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(u'\n').toStdString();
+}
+
+// Fit over rows that wait to be written: a screen that ranks them by their texts has
+// only each column's few widest written (and freed again), and the columns come out as
+// wide as when every row is written and measured whole; one that does not rank them
+// has every waiting row written once.
+TEST_F(AdminManagerBase, FitWritesOnlyTheWidestRankedRowsAndFitsAsEveryRowWouldBe)
+{
+    const auto widths = [](AdminProbe& view, bool ranks, int* writes) {
+        view.OnInitialUpdate();
+        view.show();
+        for (uint32_t id = 1; id <= 1500; ++id) {
+            const int number = static_cast<int>((id * 7919) % 100003);
+            std::string text(1 + id % 9, id % 5 ? 'i' : 'W');
+            if (id == 1234)
+                text = "WWWWWWWWWWWWWWWW";
+            view.store[id] = {id == 777 ? 8888888 : number, text};
+        }
+        view.OnFilter();
+        view.ranks = ranks;
+        view.writes = 0;
+        const int waiting = view.UnwrittenRows();
+        view.OnFit();
+        *writes = view.writes;
+        EXPECT_EQ(view.UnwrittenRows(), waiting);
+        return std::vector<int>{view.Grid()->GetColumnWidth(0), view.Grid()->GetColumnWidth(1),
+                                view.Grid()->GetColumnWidth(2)};
+    };
+    AdminProbe ranked, written;
+    int rankedWrites = 0, writtenWrites = 0;
+    const std::vector<int> byRank = widths(ranked, true, &rankedWrites);
+    const std::vector<int> byWriting = widths(written, false, &writtenWrites);
+    EXPECT_EQ(byRank, byWriting);
+    EXPECT_GE(writtenWrites, 1500 - AdminManagerView::kRowsWrittenAtOnce - 50);
+    // Four rows a column at most (the id column's among them).
+    EXPECT_LE(rankedWrites, 3 * 4);
+    EXPECT_GT(rankedWrites, 0);
+    // The widest of each column is among them: wider than any text of the top rows.
+    ranked.CompleteRows();
+    for (int col = 0; col < 3; ++col) {
+        int widest = 0;
+        for (int row = 0; row < ranked.Grid()->GetRowCount(); ++row)
+            widest = std::max(widest, ranked.Grid()->GetCell(row, col)->GetCellExtent().width());
+        EXPECT_GE(byRank[size_t(col)], widest) << col;
+    }
 }
 
 TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A command over many records (a cancel of 100,000 selected orders) handled a batch per
+// turn of the event loop: a turn handles at most kBatch records, and only while the
+// order connection has fewer than kQueued requests waiting to go, then gives the loop
+// its turn. So the interface, its timers and both connections' heartbeats keep
+// flowing, and the requests never outrun the packet blocks the connection sends them
+// from. The first batch runs at once, so a command over a few rows is done when Run
+// returns. Runs started while one goes on follow it in turn.
+class BatchedCommand : public QObject
+{
+public:
+    static constexpr size_t kBatch = 500;
+    static constexpr int kQueued = 100;
+
+    explicit BatchedCommand(QObject* parent = nullptr);
+
+    // Calls `act` for each id, in order.
+    void Run(std::vector<uint32_t> ids, std::function<void(uint32_t)> act);
+    // Records still waiting to be handled.
+    size_t Waiting() const;
+
+private:
+    struct Job
+    {
+        std::vector<uint32_t> ids;
+        size_t next = 0;
+        std::function<void(uint32_t)> act;
+    };
+    void Turn();
+
+    std::deque<Job> m_jobs;
+    bool m_turning = false;
+    bool m_scheduled = false;
+};

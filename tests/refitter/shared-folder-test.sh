@@ -22,6 +22,13 @@ group=4300 user_a=4301 user_b=4302
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# The users run copies: the build folder may lie where they cannot enter (a home of 0700).
+mkdir -m 755 "$work/bin"
+cp "$refitter" "$work/bin/Refitter"
+cp "$program" "$work/bin/$(basename "$program")"
+chmod 755 "$work/bin"/*
+refitter=$work/bin/Refitter
+program=$work/bin/$(basename "$program")
 desk=$work/desk
 mkdir -m 2775 "$desk"
 chown "root:$group" "$desk"

@@ -62,6 +62,17 @@ TEST(HotkeyInterpreter, Lines)
         {"PRICE=1.5", none, "PRICE=1.5", 1, FormBox::Limit, "1.5", {}, {}},
         {"PRICE=0 empties", none, "PRICE=0", 1, FormBox::Limit, "", {}, {}},
         {"not a number writes 0", none, "PRICE=XYZ", 1, FormBox::Limit, "", {}, {}},
+        // An argument that mixes digits with anything else is a mistyped number: the line
+        // stops there, the box keeps its text and no order leaves.
+        {"a price with letters after it", none, "PRICE=10abc;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"a bid offset with a letter O", quote, "PRICE=BID+0.O5;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"a last offset with an exponent", quote, "PRICE=LAST+1e3;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"a step with a decimal comma", quote, "PRICE=PRICE+0,500;BUY", 0, FormBox::Limit, "9.5", {}, {}},
+        {"a share step with letters", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE+100x;BUY",
+         0, FormBox::Shares, "300", {}, {}},
+        {"a shown share with letters", none, "SHOWSHARE=250abc;BUY", 0, FormBox::Reserve, "", {}, {}},
+        {"a grouped share step", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE+1,000", 1,
+         FormBox::Shares, "1300", {}, {}},
         {"no quote: box stays, no order", none, "PRICE=BID+0.01;BUY", 0, FormBox::Limit, "9.5", {}, {}},
         {"no last price", none, "PRICE=LAST;BUY", 0, FormBox::Limit, "9.5", {}, {}},
         {"no position: no average cost", quote, "PRICE=AVGCOST;BUY", 0, FormBox::Limit, "9.5", {}, {}},

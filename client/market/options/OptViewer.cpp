@@ -9,6 +9,7 @@
 #include "records/OptInfo.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
+#include "ui/grid/GridText.h"
 #include "ui/grid/GridColumnWidths.h"
 
 #include <QMenu>
@@ -300,7 +301,7 @@ void OptViewer::UpdateRow(const OptInfo& option)
 COLORREF OptViewer::SideShade(int row, bool call) const
 {
     const COLORREF shade = m_mode == 1 ? m_settings.shade : m_settings.background;
-    const int strikeKey = static_cast<int>(std::atof(m_grid->GetItemText(row, kStrike).toLatin1().constData()) * 10);
+    const int strikeKey = static_cast<int>(CellTextDouble(m_grid->GetItemText(row, kStrike)) * 10);
     const bool callsIn = strikeKey <= (m_underlyingKey == kNoPrice ? 0 : m_underlyingKey);
     return call == callsIn ? shade : m_settings.background;
 }

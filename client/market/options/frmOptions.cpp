@@ -26,6 +26,7 @@
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
+#include "ui/grid/GridText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,7 +42,6 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -429,9 +429,9 @@ void frmOptions::OnBookClick(int row, int col)
         m_panel->SelectSubRoute(m_book->GetItemText(row, col));
         const QString price = m_book->GetItemText(row, col + 1);
         if (!price.isEmpty())
-            m_panel->SetLimitPrice(std::atof(price.toLatin1().constData()));
+            m_panel->SetLimitPrice(CellTextDouble(price));
     } else if (col == kBidPrice || col == kAskPrice) {
-        m_panel->SetLimitPrice(std::atof(m_book->GetItemText(row, col).toLatin1().constData()));
+        m_panel->SetLimitPrice(CellTextDouble(m_book->GetItemText(row, col)));
     }
 }
 

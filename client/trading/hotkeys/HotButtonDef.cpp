@@ -3,13 +3,13 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
+#include "core/StoredTextNumber.h"
 #include "ui/GdiQt.h"
 
 #include <QApplication>
 #include <QPalette>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string RowDescription(int number)
 
 int IntOf(const pugi::xml_node& element, const char* child)
 {
-    return std::atoi(element.child(child).text().get());
+    return StoredTextInt(element.child(child).text().get()).value_or(0);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ pugi::xml_node FindHotButtonElement(int number)
 {
     const pugi::xml_node section = DBHelper::GetInstance().FindSection("HotButtons");
     for (pugi::xml_node element = section.child("HotButton"); element; element = element.next_sibling("HotButton"))
-        if (element.attribute("id") && std::atoi(element.attribute("id").value()) == number)
+        if (element.attribute("id") && StoredTextInt(element.attribute("id").value()).value_or(0) == number)
             return element;
     return {};
 }

@@ -7,10 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -42,19 +41,20 @@ bool StartsWithNoCase(const std::string& text, const std::string& word)
     return text.size() >= word.size() && Upper(text.substr(0, word.size())) == Upper(word);
 }
 
-// The decimal value of a text, 0 when it does not begin with a number.
-double Decimal(const std::string& text)
+// The number a command's argument holds ("+0.05", "250"), read from the whole text: an
+// argument with no digit reads 0; one that mixes digits with anything else is no number.
+bool HasNoDigit(const std::string& text) { return text.find_first_of("0123456789") == std::string::npos; }
+std::optional<double> Decimal(const std::string& text)
 {
-    const double value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0;
+    return HasNoDigit(text) ? std::optional<double>(0) : TypedDecimal(text);
+}
+std::optional<int64_t> Whole(const std::string& text)
+{
+    return HasNoDigit(text) ? std::optional<int64_t>(0) : TypedWhole(text);
 }
 
-// The whole number a text begins with, 0 when none; clamped to int.
-int Whole(const std::string& text)
-{
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
+constexpr const char* kNoPrice = "Price format is wrong!";
+constexpr const char* kNoShares = "Error:Invalid Shares!";
 
 struct BoxName
 {
@@ -162,8 +162,11 @@ int HotkeyInterpreter::ExecuteToken(const std::string& name, const std::string& 
         ok = ShareToken(value);
     } else if (name == "SHOWSHARE") {
         const bool off = value == "OFF";
+        const std::optional<int64_t> shown = off ? std::optional<int64_t>(0) : Whole(value);
+        if (!shown)
+            return Fail(m_token, kNoShares);
         form.SetChecked(Check::Display, !off);
-        form.SetText(Box::Reserve, off ? std::string() : std::to_string(Whole(value)));
+        form.SetText(Box::Reserve, off ? std::string() : std::to_string(*shown));
     } else if (name == "TRAILING(%)" || name == "TRAILING($)") {
         ok = TrailingToken(name, value);
     } else if (PriceBox(name)) {
@@ -254,9 +257,10 @@ bool HotkeyInterpreter::ShareToken(const std::string& value)
         // A step from what the box holds: a box that holds no count stops the line.
         const std::string boxText = form.Text(Box::Shares);
         const int64_t typed = OrderShares::Read(boxText);
-        if (typed == 0 && boxText.find_first_not_of(" \t") != std::string::npos && !TypedWhole(boxText))
-            return Fail(m_token, "Error:Invalid Shares!");
-        return writeCount(typed > OrderShares::kFieldLimit ? typed : std::max<int64_t>(typed + Whole(value.substr(5)), 0));
+        const std::optional<int64_t> step = Whole(value.substr(5));
+        if ((typed == 0 && boxText.find_first_not_of(" \t") != std::string::npos && !TypedWhole(boxText)) || !step)
+            return Fail(m_token, kNoShares);
+        return writeCount(typed > OrderShares::kFieldLimit ? typed : std::max<int64_t>(typed + *step, 0));
     }
     if (value.size() == 6 && value.compare(3, 3, "POS") == 0) {
         const std::string fraction = value.substr(0, 3);
@@ -269,7 +273,7 @@ bool HotkeyInterpreter::ShareToken(const std::string& value)
             form.Message("Invalid Fraction!");
             return Fail(m_token);
         }
-        WriteSigned(static_cast<int>(static_cast<long long>(form.NetPosition()) * Whole(n) / Whole(d)));
+        WriteSigned(static_cast<int>(static_cast<long long>(form.NetPosition()) * *Whole(n) / *Whole(d)));
         return true;
     }
     if (value == "POS")
@@ -300,6 +304,11 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
     IHotkeyForm& form = *m_form;
     const Box box = *PriceBox(name);
     const auto after = [&value](size_t n) { return Decimal(value.substr(std::min(n, value.size()))); };
+    // The market price of the kind plus the offset after the word of n characters.
+    const auto market = [&](int kind, size_t n) {
+        const std::optional<double> offset = after(n);
+        return offset ? WriteMarketPrice(box, kind, *offset) : Fail(m_token, kNoPrice);
+    };
     const auto longer = [&value](const char* word) {
         return StartsWith(value, word) && value.size() > std::strlen(word);
     };
@@ -307,17 +316,18 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         // A step from the price the box holds, read as the order reads it: a box that
         // holds no price stops the line.
         const std::optional<double> current = OrderPrice::Read(form.Text(box));
-        if (!current)
-            return Fail(m_token, "Price format is wrong!");
-        WritePrice(box, *current + after(5));
+        const std::optional<double> step = after(5);
+        if (!current || !step)
+            return Fail(m_token, kNoPrice);
+        WritePrice(box, *current + *step);
         return true;
     }
     if (longer("BID"))
-        return WriteMarketPrice(box, 1, after(3));
+        return market(1, 3);
     if (longer("ASK"))
-        return WriteMarketPrice(box, 2, after(3));
+        return market(2, 3);
     if (longer("AVGBIDASK"))
-        return WriteMarketPrice(box, 5, after(9));
+        return market(5, 9);
     struct Peg
     {
         const char* word;
@@ -341,25 +351,31 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
     if (value == "BID" || value == "ASK")
         return WriteMarketPrice(box, value == "BID" ? 1 : 2, 0);
     if (StartsWith(value, "L2BID") || StartsWith(value, "L2ASK"))
-        return WriteMarketPrice(box, StartsWith(value, "L2BID") ? 3 : 4, after(5));
+        return market(StartsWith(value, "L2BID") ? 3 : 4, 5);
     if (StartsWith(value, "LAST")) {
         const double last = form.LastPrice();
         if (last < kNoQuote)
             return Fail(m_token, "no market price");
-        WritePrice(box, last + after(4));
+        const std::optional<double> offset = after(4);
+        if (!offset)
+            return Fail(m_token, kNoPrice);
+        WritePrice(box, last + *offset);
         return true;
     }
     if (StartsWith(value, "AVGCOST"))
-        return WriteMarketPrice(box, 6, after(7));
+        return market(6, 7);
     if (StartsWith(value, "HIGH"))
-        return WriteMarketPrice(box, 7, after(4));
+        return market(7, 4);
     if (StartsWith(value, "LOW"))
-        return WriteMarketPrice(box, 8, after(3));
+        return market(8, 3);
     if (longer("UPDATEBID"))
         return UpdatePrice(1, value.substr(9), name);
     if (longer("UPDATEASK"))
         return UpdatePrice(2, value.substr(9), name);
-    WritePrice(box, Decimal(value));
+    const std::optional<double> price = Decimal(value);
+    if (!price)
+        return Fail(m_token, kNoPrice);
+    WritePrice(box, *price);
     return true;
 }
 
@@ -374,7 +390,10 @@ bool HotkeyInterpreter::UpdatePrice(int kind, const std::string& text, const std
                           form.QuoteSymbol() == m_rememberedSymbol && Steps(name) && !current.empty() &&
                           HotkeyTranslation::IsNumber(current) && held;
     if (stepping) {
-        WritePrice(box, *held + Decimal(trailing ? text.substr(std::min<size_t>(1, text.size())) : text));
+        const std::optional<double> step = Decimal(trailing ? text.substr(std::min<size_t>(1, text.size())) : text);
+        if (!step)
+            return Fail(m_token, kNoPrice);
+        WritePrice(box, *held + *step);
         return true;
     }
     if (trailing)

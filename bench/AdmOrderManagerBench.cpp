@@ -117,10 +117,7 @@ bool Prepare(benchmark::State& state)
     return ready;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+using bench::Seconds;
 
 // The manager as a user opens it: made, set up, shown at the frame's size.
 std::unique_ptr<viewAdmOrders> Open()

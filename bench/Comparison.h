@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ void Compare(const Figure& figure, Side ours, std::vector<Side> baselines,
 
 // How many finer units (keys, cells, packets) one iteration of this case handled.
 void SetUnits(benchmark::State& state, double unitsPerIteration);
+// A span of the steady clock in seconds, as the cases that time their own parts sum it.
+inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Runs every registered case (honouring the usual --benchmark_ flags) and prints the
 // summary. Returns the program's exit code: 1 when an argument was not understood or a

@@ -95,10 +95,7 @@ bool Prepare(benchmark::State& state)
     return ready;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+using bench::Seconds;
 
 std::unique_ptr<ViewHisOrders> Open()
 {

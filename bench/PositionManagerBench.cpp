@@ -75,10 +75,7 @@ void Prepare()
     (void)ready;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+using bench::Seconds;
 
 std::unique_ptr<viewPosition> Open()
 {

@@ -325,6 +325,57 @@ TEST_F(CGridCtrlSizingTest, FittedWidthsAreThoseOfEachColumnsWidestCell)
     EXPECT_GT(widest[4], widest[1] / 4) << "the cell in its own large font counts";
 }
 
+// Texts of one length and the same characters can differ in width by their pairs:
+// Arial's faces kern "11", so "11:11:11" lays out narrower than "10:20:30" though
+// their characters' advances add up the same. Whether the rows are written (fitted
+// cell by cell) or wait unwritten (ranked by the texts they would show), many narrow
+// times ahead of the one widest must not hide it.
+TEST_F(CGridCtrlSizingTest, TextsOfOneLengthAreFittedToTheWidestAsLaidOut)
+{
+    LogFont arial;
+    arial.faceName = "Liberation Sans";
+    arial.height = -13;
+    grid.GetDefaultCell(false, false)->SetFont(&arial);
+    constexpr int kRows = 60;
+    Shape(kRows, 2, 1);
+    const auto time = [](int row) {
+        // Kerned times first ("11:11:11", "11:11:12", ...), the widest last.
+        return row == kRows - 1 ? QStringLiteral("10:20:30")
+                                : QStringLiteral("11:11:%1").arg(10 + row % 50, 2, 10, QLatin1Char('0'));
+    };
+    const auto measured = [&](const QString& text) {
+        grid.SetItemText(1, 0, text);
+        const int width = grid.GetCell(1, 0)->GetCellExtent().width();
+        grid.FreeRowCells(1);
+        return width;
+    };
+    int widest = 0;
+    for (int row = 1; row < kRows; ++row)
+        widest = std::max(widest, measured(time(row)));
+    ASSERT_GT(measured(time(kRows - 1)), measured(time(1))) << "this face kerns \"11\"";
+    ASSERT_EQ(widest, measured(time(kRows - 1)));
+
+    // Written rows.
+    for (int row = 1; row < kRows; ++row)
+        grid.SetItemText(row, 0, time(row));
+    grid.SetColumnWidth(0, 5);
+    grid.AutoSizeColumns();
+    EXPECT_EQ(grid.GetColumnWidth(0), widest) << "written";
+
+    // Rows that wait: ranked by their texts, only the kept ones written and measured.
+    for (int row = 1; row < kRows; ++row)
+        grid.FreeRowCells(row);
+    grid.SetColumnWidth(0, 5);
+    CGridCtrl::ColumnFit fit(grid, 0, 0);
+    for (int row = 1; row < kRows; ++row)
+        fit.RankRow(row, 0, time(row));
+    for (int row : fit.KeyedRows()) {
+        grid.SetItemText(row, 0, time(row));
+        fit.TakeRow(row);
+    }
+    EXPECT_EQ(fit.Width(0), widest) << "ranked";
+}
+
 // A fit reads the places never written as blank cells without making them.
 TEST_F(CGridCtrlSizingTest, FittingMakesNoCellsForPlacesNeverWritten)
 {

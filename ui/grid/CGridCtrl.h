@@ -165,8 +165,9 @@ public:
 
     // The widest cell of each shown column over the rows handed to it, found without
     // measuring every text: a plain text cell (the font, margin and format of its kind,
-    // no image) is ranked by the sum of its characters' advances in its kind's font,
-    // and only a column's few widest by that sum are measured whole; other cells are
+    // no image) is ranked by the sum of its characters' advances and its pairs'
+    // kerning in its kind's font, and only a column's few widest by that sum are
+    // measured whole; other cells are
     // measured whole. A list that writes its rows only when they are shown ranks the
     // rows it does not hold by the texts they would show (RankRow), without writing
     // them; then writes the few rows KeyedRows() names, hands each to TakeRow, and frees

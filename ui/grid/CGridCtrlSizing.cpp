@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,33 +89,67 @@ int CGridCtrl::GetAutoSizeStyle() const
 
 namespace {
 
-// How many cells of a column, the widest by their advance sums, are measured whole. A
-// few, so that kerning and rounding, which the sums leave out, cannot hide the widest.
+// How many cells of a column, the widest by their sums, are measured whole. A few, so
+// that what the sums leave out (shaping beyond pairs, the rounding of the whole) cannot
+// hide the widest.
 constexpr int kMeasuredPerColumn = 4;
 
 } // namespace
 
-// The advance of each Latin-1 character in a kind's font, and the font's metrics for
-// the rest; the margin and format a plain cell of the kind has.
+// The advance of each Latin-1 character in a kind's font, the kerning of each pair of
+// them (taken when first met), and the font's metrics for the rest; the margin and
+// format a plain cell of the kind has. A text's sum is its width as the font lays it
+// out: texts of one length and the same characters differ by their pairs ("11" is
+// kerned in Arial's faces), so advances alone could rank a narrower text level with
+// the widest and pass the widest over.
 struct CGridCtrl::ColumnFit::Advances
 {
     std::optional<QFontMetricsF> metrics;
     std::array<qreal, 256> latin{};
+    mutable std::vector<float> kerning;
     uint32_t margin = 0;
     uint32_t format = 0;
 
+    // What the pair (a, b) adds to their two advances, both Latin-1.
+    qreal Kerning(unsigned a, unsigned b) const
+    {
+        if (kerning.empty())
+            kerning.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
+        float& pair = kerning[a * 256 + b];
+        if (std::isnan(pair)) {
+            const QChar both[2] = {QChar(a), QChar(b)};
+            pair = float(metrics->horizontalAdvance(QString(both, 2)) - latin[a] - latin[b]);
+        }
+        return pair;
+    }
     qreal Sum(const QString& text) const
     {
         qreal sum = 0;
-        for (const QChar c : text)
-            sum += c.unicode() < 256 ? latin[c.unicode()] : metrics->horizontalAdvance(c);
+        unsigned previous = 256;
+        for (const QChar c : text) {
+            const unsigned code = c.unicode();
+            if (code < 256) {
+                sum += latin[code];
+                if (previous < 256)
+                    sum += Kerning(previous, code);
+            } else {
+                sum += metrics->horizontalAdvance(c);
+            }
+            previous = code;
+        }
         return sum;
     }
     qreal Sum(QLatin1StringView text) const
     {
         qreal sum = 0;
-        for (const char c : text)
-            sum += latin[static_cast<unsigned char>(c)];
+        unsigned previous = 256;
+        for (const char c : text) {
+            const unsigned code = static_cast<unsigned char>(c);
+            sum += latin[code];
+            if (previous < 256)
+                sum += Kerning(previous, code);
+            previous = code;
+        }
         return sum;
     }
 };

@@ -244,7 +244,7 @@ protected:
     {
         LogOnAs(user, password);
         DeleteAllOrders();
-        base = GetMarketTimer().Now() / 60 * 60 - 2 * 86400;
+        base = kBase;
         OpenScreen();
     }
 
@@ -255,7 +255,45 @@ protected:
         SetPickerTime(*Control<QDateTimeEdit>(toId), to);
     }
 
-    std::time_t base = 0;
+    // The orders' first time: a fixed day, so that the texts the time columns show (and
+    // what a test finds of them) never depend on the hour the test runs.
+    static constexpr std::time_t kBase = 1797292800 - 2 * 86400 + 14 * 3600 + 7 * 60; // 2026-12-13 14:07 UTC
+    std::time_t base = kBase;
+
+    // The first times of the orders of a fit test: the two mornings at which a fit once
+    // came out a pixel short, and hours whose times kern ("11:11") or not, on either
+    // side of the market's midnight.
+    static std::vector<std::time_t> FitBases()
+    {
+        constexpr std::time_t kDay = 1797292800; // 2026-12-15 00:00 UTC
+        return {kDay + 9 * 3600 + 23 * 60, kDay + 9 * 3600 + 34 * 60, kDay + 16 * 3600 + 5 * 60,
+                kDay + 4 * 3600 + 50 * 60, kDay + 21 * 3600 + 11 * 60};
+    }
+
+    std::vector<int> FittedWidths() const
+    {
+        std::vector<int> widths;
+        for (int col = 0; col < ac::kCount; ++col)
+            widths.push_back(Grid().GetColumnWidth(col));
+        return widths;
+    }
+
+    // Every row written, each cell measured whole: each column's widest, where the
+    // columns are wider together than the grid (so not widened to fill it).
+    std::vector<int> WidestCells()
+    {
+        view->CompleteRows();
+        std::vector<int> widest(ac::kCount, 0);
+        int total = 0;
+        for (int col = 0; col < ac::kCount; ++col) {
+            for (int row = 0; row < Grid().GetRowCount(); ++row)
+                widest[size_t(col)] =
+                    std::max(widest[size_t(col)], Grid().GetCell(row, col)->GetCellExtent().width());
+            total += widest[size_t(col)];
+        }
+        EXPECT_GT(total, Grid().viewport()->width()) << "the columns are not widened to the grid here";
+        return widest;
+    }
 };
 
 // The action handlers, for the tables (plain functions: GCC's vptr check misreads a
@@ -966,7 +1004,6 @@ TEST_F(OrderManagerStore, AutoExportIsKeptUnderOrderManagerAndWritesItsFileEvery
 {
     LogOnAs("ann", "ann1");
     DeleteAllOrders();
-    base = GetMarketTimer().Now() / 60 * 60 - 2 * 86400;
     FakeControlTimers timers;
     OpenScreen();
     Store(Order(901));
@@ -1050,41 +1087,31 @@ TEST_F(OrderManagerStore, FitTakesEveryRowsWidestTextAndLeavesTheWaitingRowsEmpt
     const int count = AdminManagerView::kRowsWrittenAtOnce + 300;
     const char* const symbols[] = {"I", "IBM", "WWWWWWW", "MSFT", "il", "QQQQ"};
     const char* const routes[] = {"ARCA", "NSDQ", "W", "MMMMMMMM"};
-    for (int i = 0; i < count; ++i) {
-        itemOrder o = Order(5000 + static_cast<uint32_t>(i));
-        CopyText(o.secsym, symbols[i % 6 == 2 && i < count - 7 ? 0 : i % 6]);
-        CopyText(o.route, routes[i % 97 == 3 ? 3 : i % 3]);
-        o.qty = o.lvsqty = 1 + (i * 7919) % 1000003;
-        Store(o);
+    for (const std::time_t first : FitBases()) {
+        SCOPED_TRACE(GetMarketTimer().FormatDateTime(first));
+        base = first;
+        for (int i = 0; i < count; ++i) {
+            itemOrder o = Order(5000 + static_cast<uint32_t>(i));
+            CopyText(o.secsym, symbols[i % 6 == 2 && i < count - 7 ? 0 : i % 6]);
+            CopyText(o.route, routes[i % 97 == 3 ? 3 : i % 3]);
+            o.qty = o.lvsqty = 1 + (i * 7919) % 1000003;
+            Store(o);
+        }
+        Filter();
+        ASSERT_EQ(Grid().GetRowCount(), count + 1);
+        const int waiting = view->UnwrittenRows();
+        ASSERT_GE(waiting, count - AdminManagerView::kRowsWrittenAtOnce);
+        std::vector<int> waitingRows;
+        for (int row = 1; row < Grid().GetRowCount(); ++row)
+            if (!view->IsWritten(row))
+                waitingRows.push_back(row);
+        view->OnFit();
+        EXPECT_EQ(view->UnwrittenRows(), waiting);
+        for (int row : waitingRows)
+            for (int col = 0; col < ac::kCount; ++col)
+                ASSERT_FALSE(Grid().HasCell(row, col)) << row << ":" << col;
+        EXPECT_EQ(FittedWidths(), WidestCells());
     }
-    Filter();
-    ASSERT_EQ(Grid().GetRowCount(), count + 1);
-    const int waiting = view->UnwrittenRows();
-    ASSERT_GE(waiting, count - AdminManagerView::kRowsWrittenAtOnce);
-    std::vector<int> waitingRows;
-    for (int row = 1; row < Grid().GetRowCount(); ++row)
-        if (!view->IsWritten(row))
-            waitingRows.push_back(row);
-    view->OnFit();
-    EXPECT_EQ(view->UnwrittenRows(), waiting);
-    for (int row : waitingRows)
-        for (int col = 0; col < ac::kCount; ++col)
-            ASSERT_FALSE(Grid().HasCell(row, col)) << row << ":" << col;
-    std::vector<int> fitted;
-    for (int col = 0; col < ac::kCount; ++col)
-        fitted.push_back(Grid().GetColumnWidth(col));
-
-    // Every row written, each cell measured whole.
-    view->CompleteRows();
-    std::vector<int> widest(ac::kCount, 0);
-    int total = 0;
-    for (int col = 0; col < ac::kCount; ++col) {
-        for (int row = 0; row < Grid().GetRowCount(); ++row)
-            widest[size_t(col)] = std::max(widest[size_t(col)], Grid().GetCell(row, col)->GetCellExtent().width());
-        total += widest[size_t(col)];
-    }
-    ASSERT_GT(total, Grid().viewport()->width()) << "the columns are not widened to the grid here";
-    EXPECT_EQ(fitted, widest);
 }
 
 // Fit over a long list whose orders repeat their values column by column (a few prices,
@@ -1100,37 +1127,28 @@ TEST_F(OrderManagerStore, FitOverRepeatedValuesTakesEachColumnsWidestText)
     const uint32_t traders[] = {101, 101, 987654321, 101, 55};
     const uint32_t accounts[] = {1001, 1001, 1001, 2000000001u, 7};
     const int16_t tifs[] = {0, 0, 1, 0, 9999, 2};
-    for (int i = 0; i < count; ++i) {
-        itemOrder o = Order(7000 + static_cast<uint32_t>(i));
-        const auto pick = [i](int rare, int size) { return i % rare == rare / 2 ? size - 1 : (i / 3) % (size - 1); };
-        o.price = prices[pick(83, 6)];
-        o.trid = traders[pick(71, 5)];
-        o.accid = accounts[pick(67, 5)];
-        o.tmforce = tifs[pick(61, 6)];
-        o.cxlqty = i % 59 == 11 ? 98765432 : (i / 4) % 3;
-        o.highPrice = i % 53 == 3 ? 0.000123456 : 12.5 * ((i / 5) % 3);
-        o.coverQty = i % 47 == 9 ? 4000000000u : 0;
-        o.rangeKind = i % 43 == 21 ? itemOrder::kRangeCover | itemOrder::kRangeLossSide : (i / 7) % 2;
-        o.flags2 = i % 41 == 13 ? 1u << 14 : 0;
-        Store(o);
+    for (const std::time_t first : FitBases()) {
+        SCOPED_TRACE(GetMarketTimer().FormatDateTime(first));
+        base = first;
+        for (int i = 0; i < count; ++i) {
+            itemOrder o = Order(7000 + static_cast<uint32_t>(i));
+            const auto pick = [i](int rare, int size) { return i % rare == rare / 2 ? size - 1 : (i / 3) % (size - 1); };
+            o.price = prices[pick(83, 6)];
+            o.trid = traders[pick(71, 5)];
+            o.accid = accounts[pick(67, 5)];
+            o.tmforce = tifs[pick(61, 6)];
+            o.cxlqty = i % 59 == 11 ? 98765432 : (i / 4) % 3;
+            o.highPrice = i % 53 == 3 ? 0.000123456 : 12.5 * ((i / 5) % 3);
+            o.coverQty = i % 47 == 9 ? 4000000000u : 0;
+            o.rangeKind = i % 43 == 21 ? itemOrder::kRangeCover | itemOrder::kRangeLossSide : (i / 7) % 2;
+            o.flags2 = i % 41 == 13 ? 1u << 14 : 0;
+            Store(o);
+        }
+        Filter();
+        ASSERT_EQ(Grid().GetRowCount(), count + 1);
+        view->OnFit();
+        EXPECT_EQ(FittedWidths(), WidestCells());
     }
-    Filter();
-    ASSERT_EQ(Grid().GetRowCount(), count + 1);
-    view->OnFit();
-    std::vector<int> fitted;
-    for (int col = 0; col < ac::kCount; ++col)
-        fitted.push_back(Grid().GetColumnWidth(col));
-
-    view->CompleteRows();
-    std::vector<int> widest(ac::kCount, 0);
-    int total = 0;
-    for (int col = 0; col < ac::kCount; ++col) {
-        for (int row = 0; row < Grid().GetRowCount(); ++row)
-            widest[size_t(col)] = std::max(widest[size_t(col)], Grid().GetCell(row, col)->GetCellExtent().width());
-        total += widest[size_t(col)];
-    }
-    ASSERT_GT(total, Grid().viewport()->width()) << "the columns are not widened to the grid here";
-    EXPECT_EQ(fitted, widest);
 }
 
 // The rows below the top ones hold no cells of their own, whether a Filter put them

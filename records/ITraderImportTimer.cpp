@@ -17,7 +17,7 @@ public:
         if (!m_timer) {
             m_timer = std::make_unique<QTimer>();
             m_timer->setSingleShot(true);
-            QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+            QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
                 std::vector<std::string> lines;
                 lines.swap(m_pending);
                 ImportTraderFile(lines);

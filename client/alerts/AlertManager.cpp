@@ -35,7 +35,7 @@ AlertManager::AlertManager(Options options)
     LoadAll();
     g_engine = this;
     m_timer.setInterval(kCheckIntervalMs);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { CheckAll(); });
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { CheckAll(); });
     if (m_options.startTimer)
         m_timer.start();
 }

@@ -58,6 +58,8 @@ public:
     void SetRouteFileLoader(RouteFileLoader loader);
 
     // --- session ---
+    // Logged on and no logout asked: a request queued now reaches the session.
+    bool TakesRequests() const { return IsLoggedOn() && !m_logoutAsked; }
     uint32_t GetTraderId() const;
     uint32_t GetTraderFlags() const;
     uint8_t GetAgreementByte() const;

@@ -147,6 +147,24 @@ TEST_F(HotkeyConfig, KeysAreCapturedInTheHotKeyColumnWithHotKeysOff)
     EXPECT_EQ(Table().GetCommand("F7"), "SHARE=300");
 }
 
+// Escape is no hot key: with the keys in the grid, in the HOT KEY column or another, it
+// closes the dialog and changes nothing.
+TEST_F(HotkeyConfig, EscapeInTheGridClosesTheDialog)
+{
+    for (int col : {int(dlgCfgHotKey::kHotKey), int(dlgCfgHotKey::kDescription)}) {
+        SCOPED_TRACE(col);
+        dlgCfgHotKey dialog;
+        dialog.show();
+        dialog.Grid().setFocus();
+        dialog.Grid().SetFocusCell(4, col);
+        QTest::keyClick(&dialog.Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(KeyCell(dialog, 3), "F5");
+        EXPECT_TRUE(dialog.IsSaved());
+    }
+}
+
 TEST_F(HotkeyConfig, SaveKeysChecksEveryRow)
 {
     const std::string command99 = "SHARE=" + std::string(93, '1');

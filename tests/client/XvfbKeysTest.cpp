@@ -7,6 +7,7 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
+#include "client/trading/hotkeys/dlgCfgHotKey.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "client/trading/tradewnd/TradeWndIds.h"
@@ -16,6 +17,7 @@
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/ShellFixture.h"
+#include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -232,6 +234,25 @@ TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
     EXPECT_EQ(novaForm->StatusLine()->Text(), "Error:Security symbol is invalid!");
     QApplication::processEvents();
     EXPECT_EQ(NewOrderPackets(order).size(), sentBefore);
+}
+
+// Escape typed through the X server while the hot-key dialog's grid has the keys closes
+// the dialog.
+TEST_F(XvfbKeys, EscapeClosesTheHotKeyDialogWhileItsGridHasTheKeys)
+{
+    LogOnAs("alice", "alice1");
+    dlgCfgHotKey dialog(frame);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridCtrl& grid = dialog.Grid();
+    grid.setFocus();
+    grid.SetFocusCell(4, dlgCfgHotKey::kHotKey);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, 5000));
+    TypeThroughX(xdotool, {"key", "Escape"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(xdotool.waitForFinished(5000));
 }
 
 } // namespace

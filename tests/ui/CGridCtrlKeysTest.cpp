@@ -2,7 +2,10 @@
 #include "tests/ui/FakeControlTimers.h"
 #include "tests/ui/GridTestSupport.h"
 
+#include <QDialog>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -284,6 +287,55 @@ TEST_F(CGridCtrlKeysTest, LosingTheMouseStopsTheAutoScroll)
     Press(Centre(3, 2));
     grid.OnCaptureChanged();
     EXPECT_FALSE(timers.IsRunning(kAutoScrollTimerId));
+}
+
+// A grid in a dialog, as the pickers and the configuration dialogs hold one.
+class GridInDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialog = std::make_unique<QDialog>();
+        grid = new CGridCtrl(10, 5, 1, 1, dialog.get());
+        grid->Create(QRect(0, 0, 400, 300), dialog.get(), 7);
+        dialog->resize(400, 300);
+        dialog->show();
+        grid->setFocus();
+        grid->SetFocusCell(2, 2);
+    }
+
+    QPoint CellCentre(int row, int col) const
+    {
+        QRect rect;
+        EXPECT_TRUE(grid->GetCellRect(row, col, rect));
+        return rect.center();
+    }
+
+    std::unique_ptr<QDialog> dialog;
+    CGridCtrl* grid = nullptr;
+};
+
+// The dialog goes while the button is still down on its grid (a picker chooses on the
+// press): the grid's destruction stops its drag-scroll timer, so no tick reaches it.
+TEST_F(GridInDialog, AGridDestroyedWhileTheButtonIsDownGetsNoTick)
+{
+    FakeControlTimers timers;
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCentre(3, 2));
+    ASSERT_TRUE(timers.IsRunning(kAutoScrollTimerId));
+    dialog.reset();
+    EXPECT_FALSE(timers.IsRunning(kAutoScrollTimerId));
+    timers.AdvanceMs(kAutoScrollIntervalMs * 4);
+}
+
+// Escape is the dialog's: it closes it, while the keys the grid uses stay with the grid.
+TEST_F(GridInDialog, EscapeClosesTheDialogTheGridsKeysStayWithTheGrid)
+{
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->GetFocusCell(), CCellID(3, 2));
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 } // namespace

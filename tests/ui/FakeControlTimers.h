@@ -25,6 +25,11 @@ public:
         std::erase_if(m_timers, [&](const Timer& t) { return t.client == &client && t.id == id; });
     }
 
+    void KillTimers(ITimerClient& client) override
+    {
+        std::erase_if(m_timers, [&](const Timer& t) { return t.client == &client; });
+    }
+
     // Moves the clock on, firing every timer that falls due on the way, in time order.
     void AdvanceMs(int64_t ms)
     {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,6 +52,58 @@ TEST(QtControlTimers, KillingATimerThatIsNotRunningDoesNothing)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(client.ticks.empty());
+}
+
+// Writes its ticks to a list that outlives it; deletes itself from a tick when asked.
+class Recorder final : public ITimerClient
+{
+public:
+    explicit Recorder(std::vector<int>& ticks) : m_ticks(ticks) {}
+
+    bool goFromTick = false;
+
+    void OnTimer(int id) override
+    {
+        m_ticks.push_back(id);
+        if (goFromTick)
+            delete this;
+    }
+
+private:
+    std::vector<int>& m_ticks;
+};
+
+// A client destroyed while its timers run is never called again: its destruction stops
+// them. Under the address checker a tick that reached it would be a use after free.
+TEST(QtControlTimers, AClientDestroyedWithRunningTimersIsNeverCalledAgain)
+{
+    std::vector<int> ticks;
+    auto gone = std::make_unique<Recorder>(ticks);
+    Recorder stays(ticks);
+    ControlTimers().SetTimer(*gone, 1, 0);
+    ControlTimers().SetTimer(*gone, 2, 0);
+    ControlTimers().SetTimer(stays, 3, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }));
+    gone.reset();
+    ticks.clear();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(ticks.empty());
+    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), 3), int(ticks.size()));
+    ControlTimers().KillTimer(stays, 3);
+}
+
+TEST(QtControlTimers, AClientThatGoesFromItsOwnTickIsCalledOnce)
+{
+    std::vector<int> ticks;
+    auto* client = new Recorder(ticks);
+    client->goFromTick = true;
+    ControlTimers().SetTimer(*client, 1, 0);
+    ControlTimers().SetTimer(*client, 2, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ticks.empty(); }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ticks.size(), 1u);
 }
 
 } // namespace

@@ -9,7 +9,8 @@ public:
     virtual void OnTimer(int id) = 0;
 
 protected:
-    ~ITimerClient() = default;
+    // A client that goes stops every timer it started, so no tick reaches it after.
+    ~ITimerClient();
 };
 
 class IControlTimers
@@ -20,6 +21,8 @@ public:
     virtual void SetTimer(ITimerClient& client, int id, int periodMs) = 0;
     // Stops the timer; one that is not running is left alone.
     virtual void KillTimer(ITimerClient& client, int id) = 0;
+    // Stops every timer of the client (it is being destroyed).
+    virtual void KillTimers(ITimerClient& client) = 0;
 };
 
 // The timers in use.

@@ -50,6 +50,11 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
 {
     if (d->titleTip)
         d->titleTip->Hide();
+    // Escape is the window's: a dialog around the grid closes on it.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     int key = event->key();
     Qt::KeyboardModifiers modifiers = event->modifiers();
     if (key == Qt::Key_Backtab) {

@@ -82,9 +82,21 @@ private:
     // The order of the focus row when the store holds it; null otherwise.
     itemOrder* FocusOrder() const;
     void OpenDetails(uint32_t orderId);
+    // The rows of one run, each judged by itself: the orders to send to, in row order,
+    // and the refused ones. The GTC question is asked once, for every active GTC order.
+    struct RowJudgement
+    {
+        std::vector<uint32_t> send;
+        std::vector<uint32_t> missing;
+        std::vector<uint32_t> inactive;
+        std::vector<uint32_t> gtcKept;
+    };
+    RowJudgement JudgeRows(const std::vector<uint32_t>& ids) const;
     // Cancel All and Close All: `act` for every active order of the grid, GTC ones
     // only when the user chose to handle them here.
     void ForActiveRows(void (*act)(const itemOrder&));
+    // `act` for each order that is still active when its batch comes.
+    static void SendToActive(std::vector<uint32_t> ids, void (*act)(const itemOrder&));
     // Whether the plain trader or "Mgr View Only" user may not act.
     static bool ViewOnly();
 

@@ -4,6 +4,7 @@
 #include "client/backoffice/orders/viewAdmOrders.h"
 
 #include "client/backoffice/orders/AdmOrderFilter.h"
+#include "client/managers/grids/RefusedRows.h"
 #include "client/managers/trade/CancelReplace.h"
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "core/IUserNotify.h"
@@ -33,6 +34,36 @@ int viewAdmOrders::AskCancelGtc(int count) const
     return ShowMessage(question, PromptButtons::YesNo) == PromptAnswer::Yes ? 1 : 0;
 }
 
+viewAdmOrders::RowJudgement viewAdmOrders::JudgeRows(const std::vector<uint32_t>& ids) const
+{
+    RowJudgement judged;
+    std::vector<uint32_t> active;
+    int gtc = 0;
+    for (uint32_t id : ids) {
+        const itemOrder* order = FindOrder(id);
+        if (!order) {
+            judged.missing.push_back(id);
+        } else if (!IsActiveOrder(*order)) {
+            judged.inactive.push_back(id);
+        } else {
+            active.push_back(id);
+            gtc += IsGtcOrder(*order) ? 1 : 0;
+        }
+    }
+    const bool withGtc = AskCancelGtc(gtc) == 1;
+    // The question ran the event loop: each order is looked up again.
+    for (uint32_t id : active) {
+        const itemOrder* order = FindOrder(id);
+        if (!order || !IsActiveOrder(*order))
+            judged.inactive.push_back(id);
+        else if (IsGtcOrder(*order) && !withGtc)
+            judged.gtcKept.push_back(id);
+        else
+            judged.send.push_back(id);
+    }
+    return judged;
+}
+
 void viewAdmOrders::OnCancelOrders()
 {
     if (ViewOnly())
@@ -46,20 +77,16 @@ void viewAdmOrders::OnCancelOrders()
                                                  : Text("%d orders will be canceled. Continue?", int(ids.size()));
     if (ShowMessage(question, PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
-    // Many rows go out a batch per turn of the event loop, each order looked up then.
-    RunBatched(ids, [this](uint32_t id) {
-        const itemOrder* order = FindOrder(id);
-        if (!order) {
-            ShowMessage(Text("Can't find this order (%d)!", int(id)));
-        } else if (!IsActiveOrder(*order)) {
-            ShowMessage(Text("This order (%d) is not active!", int(id)));
-        } else if (IsGtcOrder(*order) && !AskCancelGtc(1)) {
-            ShowMessage(Text("GTC order (%d) cann't be canceled here.", int(id)));
-        } else if (const itemOrder* still = FindOrder(id)) {
-            // The GTC question ran the event loop: the order is looked up again.
-            still->SendCancel(0);
-        }
-    });
+    // Each row is judged by itself; the run sends every active one and names the others
+    // once, after the first batch is out.
+    const RowJudgement judged = JudgeRows(ids);
+    SendToActive(judged.send, [](const itemOrder& order) { order.SendCancel(0); });
+    RefusedRows refused;
+    refused.Add("Can't find this order (%d)!", "Can't find %d orders (%s)!", judged.missing);
+    refused.Add("This order (%d) is not active!", "%d orders are not active (%s)!", judged.inactive);
+    refused.Add("GTC order (%d) cann't be canceled here.", "%d GTC orders can't be canceled here (%s).",
+                judged.gtcKept);
+    refused.Show();
 }
 
 void viewAdmOrders::OnCancelAll()
@@ -74,20 +101,16 @@ void viewAdmOrders::OnCancelAll()
 void viewAdmOrders::ForActiveRows(void (*act)(const itemOrder&))
 {
     // The grid's active orders, one GTC question for those of them that are GTC.
-    std::vector<uint32_t> ids;
-    int gtc = 0;
-    for (uint32_t rowId : RowIds()) {
-        const itemOrder* order = FindOrder(rowId);
-        if (!order || !IsActiveOrder(*order))
-            continue;
-        ids.push_back(order->orderid);
-        gtc += IsGtcOrder(*order) ? 1 : 0;
-    }
-    const bool withGtc = AskCancelGtc(gtc) == 1;
-    // The question ran the event loop: each order is looked up again (a batch per turn).
-    RunBatched(std::move(ids), [act, withGtc](uint32_t id) {
+    SendToActive(JudgeRows(RowIds()).send, act);
+}
+
+void viewAdmOrders::SendToActive(std::vector<uint32_t> ids, void (*act)(const itemOrder&))
+{
+    // A batch per turn of the event loop; each order is looked up again when its turn
+    // comes, and one that closed meanwhile is left.
+    RunBatched(std::move(ids), [act](uint32_t id) {
         const itemOrder* order = FindOrder(id);
-        if (order && IsActiveOrder(*order) && (!IsGtcOrder(*order) || withGtc))
+        if (order && IsActiveOrder(*order))
             act(*order);
     });
 }

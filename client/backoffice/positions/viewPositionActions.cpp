@@ -1,6 +1,4 @@
 // The position manager's actions: the expired options (Show All, Close All), the hidden
-
-#include "client/shell/FileDialogs.h"
 // Close Selected and Import CSV, and Position Edit. Each handler repeats its button's
 // rights check.
 #include "client/backoffice/positions/viewPosition.h"
@@ -8,6 +6,7 @@
 #include "client/backoffice/positions/OptionExpiry.h"
 #include "client/backoffice/positions/PositionImportCheck.h"
 #include "client/backoffice/positions/dlgAdmPositionEdit.h"
+#include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/RegularFile.h"
@@ -17,6 +16,8 @@
 #include "records/itemTrader.h"
 
 #include <QFile>
+
+#include <numeric>
 
 bool viewPosition::IsExpiredOption(const itemPosition& position) const
 {
@@ -50,14 +51,13 @@ void viewPosition::OnCloseAll()
     }
     ShowRows(Listing::None);
     // The question ran the event loop: each position is looked up again, a batch per
-    // turn of the event loop.
-    std::vector<uint32_t> ids;
-    ids.reserve(expired.size());
-    for (const PositionKeyIds::Key& key : expired)
-        ids.push_back(m_keys.IdOf(key.account, key.symbol, key.type));
-    RunBatched(std::move(ids), [this](uint32_t id) {
-        const PositionKeyIds::Key* key = m_keys.KeyOf(id);
-        if (itemPosition* position = key ? FindPosition(key->account, key->symbol, key->type) : nullptr)
+    // turn of the event loop. The run keeps its own keys: it goes on after the screen
+    // closes.
+    std::vector<uint32_t> places(expired.size());
+    std::iota(places.begin(), places.end(), 0u);
+    RunBatched(std::move(places), [keys = std::move(expired)](uint32_t place) {
+        const PositionKeyIds::Key& key = keys[place];
+        if (itemPosition* position = FindPosition(key.account, key.symbol, key.type))
             ClosePosition(*position);
     });
 }

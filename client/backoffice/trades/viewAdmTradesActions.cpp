@@ -4,6 +4,7 @@
 #include "client/backoffice/trades/viewAdmTrades.h"
 
 #include "client/backoffice/trades/dlgAdmTradeModify.h"
+#include "client/managers/grids/RefusedRows.h"
 #include "client/managers/trade/OrderCommands.h"
 #include "core/IUserNotify.h"
 #include "records/itemTrade.h"
@@ -40,19 +41,26 @@ void viewAdmTrades::OnCancelTrades()
         return;
     if (!ordercommands::OrderLinkUp())
         return;
-    // Many rows go out a batch per turn of the event loop, each trade looked up then.
-    RunBatched(ids, [](uint32_t id) {
+    // Each row is judged by itself; the run sends every open one, a batch per turn of
+    // the event loop, and names the others once, after the first batch is out.
+    std::vector<uint32_t> open, missing, canceled;
+    for (uint32_t id : ids) {
         const itemTrade* trade = FindTrade(id);
-        if (!trade) {
-            ShowMessage(TradeCountText("Can't find this trade (%d)!", int(id)));
-        } else if (!trade->IsOpen()) {
-            ShowMessage(TradeCountText("this trade(%d) is canceled ready.", int(id)));
-        } else {
+        (!trade ? missing : trade->IsOpen() ? open : canceled).push_back(id);
+    }
+    RunBatched(std::move(open), [](uint32_t id) {
+        // Looked up again when its turn comes: a trade canceled meanwhile is left.
+        const itemTrade* trade = FindTrade(id);
+        if (trade && trade->IsOpen()) {
             // The stored trade changes when the server's answer comes back.
             itemTrade canceled = *trade;
             canceled.SendCancel();
         }
     });
+    RefusedRows refused;
+    refused.Add("Can't find this trade (%d)!", "Can't find %d trades (%s)!", missing);
+    refused.Add("this trade(%d) is canceled ready.", "%d trades are canceled already (%s).", canceled);
+    refused.Show();
 }
 
 void viewAdmTrades::OnNewTrade()

@@ -181,11 +181,12 @@ protected:
     std::vector<uint32_t> RowIds(const std::vector<int>& rows) const { return m_index.IdsAt(rows); }
     // The records whose rows keep their cells.
     const std::unordered_set<uint32_t>& WrittenRecords() const { return m_written; }
-    // A command's requests for many records, a batch per turn of the event loop
-    // (BatchedCommand): `act` for each id in order, the first batch at once.
-    void RunBatched(std::vector<uint32_t> ids, std::function<void(uint32_t)> act)
+    // A confirmed command's requests for many records, a batch per turn of the event
+    // loop (OrderRequestBatches): `act` for each id in order, the first batch at once.
+    // They go on after the screen closes, so `act` holds nothing of the screen.
+    static void RunBatched(std::vector<uint32_t> ids, std::function<void(uint32_t)> act)
     {
-        m_batched.Run(std::move(ids), std::move(act));
+        OrderRequestBatches().Run(std::move(ids), std::move(act));
     }
 
     void LoadSettings() override {}
@@ -229,7 +230,6 @@ private:
     // row once a command wrote them all.
     std::unordered_set<uint32_t> m_written;
     bool m_filling = false;
-    BatchedCommand m_batched{this};
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

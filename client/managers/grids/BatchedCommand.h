@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 // A command over many records (a cancel of 100,000 selected orders) handled a batch per
@@ -14,6 +15,11 @@
 // flowing, and the requests never outrun the packet blocks the connection sends them
 // from. The first batch runs at once, so a command over a few rows is done when Run
 // returns. Runs started while one goes on follow it in turn.
+//
+// Requests the user confirmed belong to the order connection, not to the window that
+// asked (OrderRequestBatches): they go out after the window has closed. Once the
+// connection takes no more requests (it was lost, or a logout was asked), the records
+// still waiting are dropped and the user is told how many were not sent.
 class BatchedCommand : public QObject
 {
 public:
@@ -22,10 +28,13 @@ public:
 
     explicit BatchedCommand(QObject* parent = nullptr);
 
-    // Calls `act` for each id, in order.
+    // Calls `act` for each id, in order. `act` must hold nothing a window owns.
     void Run(std::vector<uint32_t> ids, std::function<void(uint32_t)> act);
     // Records still waiting to be handled.
     size_t Waiting() const;
+
+    // What the user is told of `count` records dropped with the connection.
+    static std::string NotSentText(size_t count);
 
 private:
     struct Job
@@ -40,3 +49,6 @@ private:
     bool m_turning = false;
     bool m_scheduled = false;
 };
+
+// The confirmed requests of every screen, kept by the order connection.
+BatchedCommand& OrderRequestBatches();

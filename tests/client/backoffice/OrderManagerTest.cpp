@@ -5,6 +5,7 @@
 #include "client/backoffice/orders/dlgAdmOrderModify.h"
 #include "client/backoffice/orders/frmAdmOrders.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
@@ -27,6 +28,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -134,6 +136,16 @@ protected:
     {
         LogOnAs(user, password);
         OpenScreen();
+    }
+
+    // Closes the screen and waits until its view is gone.
+    void CloseScreen()
+    {
+        QPointer<viewAdmOrders> gone(view);
+        frame->SubWindow()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000));
+        frame = nullptr;
+        view = nullptr;
     }
 
     CGridCtrl& Grid() const { return *view->Grid(); }
@@ -1207,3 +1219,138 @@ TEST_F(OrderManagerStore, CancelOfAWholeLongListAsksForEveryRowAndSendsInRowOrde
     EXPECT_EQ(WaitForActions(expected.size()), expected);
     EXPECT_EQ(notify.Messages().size(), 1u);
 }
+
+namespace {
+
+// Each of the three commands over a long list, the screen closed right after the user's
+// answer: the requests belong to the order connection, and every one of them reaches
+// the server, in row order.
+TEST_F(OrderManagerStore, ConfirmedCommandsOverALongListAllGoOutThoughTheScreenClosesAtOnce)
+{
+    OpenEmpty();
+    const int count = 2000;
+    const struct
+    {
+        const char* name;
+        int button;
+        PromptAnswer answer;
+        Bytes (*bytes)(uint32_t id);
+    } cases[] = {
+        {"Cancel", viewAdmOrders::kCancel, PromptAnswer::Ok, CancelBytes},
+        {"Cancel All", viewAdmOrders::kCancelAll, PromptAnswer::Yes, CancelBytes},
+        {"Close All", viewAdmOrders::kCloseAll, PromptAnswer::Yes, ManualCloseBytes},
+    };
+    std::vector<Bytes> expected;
+    uint32_t first = 20000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!view)
+            OpenScreen();
+        DeleteAllOrders();
+        for (uint32_t id = first; id < first + count; ++id)
+            Store(Order(id));
+        Filter();
+        ASSERT_EQ(Grid().GetRowCount(), count + 1);
+        const size_t before = expected.size();
+        expected.resize(before + count);
+        for (uint32_t id = first; id < first + count; ++id)
+            expected[before + size_t(view->RowOf(id) - 1)] = c.bytes(id);
+        Grid().SelectAllCells();
+        notify.Clear();
+        notify.Script({c.answer});
+        QTest::mouseClick(view->Button(c.button), Qt::LeftButton);
+        ASSERT_EQ(notify.Messages().size(), 1u);
+        ASSERT_GT(OrderRequestBatches().Waiting(), 0u);
+        CloseScreen();
+        EXPECT_EQ(WaitForActions(expected.size()), expected);
+        EXPECT_EQ(notify.Messages().size(), 1u);
+        first += count;
+    }
+}
+
+// Select All and Cancel over a list of which a third is executed and two are GTC orders
+// the user keeps: every other active order is canceled, and one message names the
+// refused ones, a line per reason with the count and the first ids.
+TEST_F(OrderManagerStore, CancelOverRowsSomeNotActiveSendsEveryActiveOneAndNamesTheOthersOnce)
+{
+    OpenEmpty();
+    const int count = 45;
+    std::set<uint32_t> inactive, gtc;
+    for (uint32_t id = 8000; id < 8000 + count; ++id) {
+        itemOrder o = Order(id);
+        if (id % 3 == 0) {
+            o.status = kFilledBuy;
+            o.lvsqty = 0;
+            inactive.insert(id);
+        } else if (id == 8002 || id == 8003) {
+            o.tmforce = kGtc;
+            gtc.insert(id);
+        }
+        Store(o);
+    }
+    Filter();
+    std::vector<uint32_t> rows = RowIds();
+    std::vector<Bytes> expected;
+    std::vector<std::string> inactiveIds, gtcIds;
+    for (uint32_t id : rows) {
+        if (inactive.count(id))
+            inactiveIds.push_back(std::to_string(id));
+        else if (gtc.count(id))
+            gtcIds.push_back(std::to_string(id));
+        else
+            expected.push_back(CancelBytes(id));
+    }
+    ASSERT_EQ(inactiveIds.size(), 15u);
+    ASSERT_EQ(gtcIds.size(), 2u);
+    std::string listed;
+    for (size_t i = 0; i < 10; ++i)
+        listed += inactiveIds[i] + ", ";
+    Grid().SelectAllCells();
+    notify.Clear();
+    notify.Script({PromptAnswer::Ok, PromptAnswer::No});
+    QTest::mouseClick(view->Button(viewAdmOrders::kCancel), Qt::LeftButton);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{
+                                  "45 orders will be canceled. Continue?", GtcQuestion(2),
+                                  "15 orders are not active (" + listed + "...)!\n2 GTC orders can't be canceled here (" +
+                                      gtcIds[0] + ", " + gtcIds[1] + ")."}));
+    EXPECT_EQ(WaitForActions(expected.size()), expected);
+    ExpectNothingSent(expected);
+}
+
+// The connection lost, or a logout asked, while a confirmed cancel still runs: what was
+// not handed to the connection is dropped, and the user is told how many.
+class OrderManagerCut : public OrderManagerStore
+{
+protected:
+    void CutDuringALongCancel(const std::function<void()>& cut)
+    {
+        OpenEmpty();
+        const int count = 2000;
+        for (uint32_t id = 8000; id < 8000 + count; ++id)
+            Store(Order(id));
+        Filter();
+        Grid().SelectAllCells();
+        notify.Clear();
+        notify.Script({PromptAnswer::Ok});
+        QTest::mouseClick(view->Button(viewAdmOrders::kCancel), Qt::LeftButton);
+        const size_t waiting = OrderRequestBatches().Waiting();
+        ASSERT_GT(waiting, 0u);
+        cut();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notify.Texts().size() >= 2; }, 10000));
+        EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"2000 orders will be canceled. Continue?",
+                                                             BatchedCommand::NotSentText(waiting)}));
+        EXPECT_EQ(OrderRequestBatches().Waiting(), 0u);
+    }
+};
+
+TEST_F(OrderManagerCut, ALostConnectionSaysHowManyConfirmedCancelsWereNotSent)
+{
+    CutDuringALongCancel([] { g_OrderServer.Disconnect(); });
+}
+
+TEST_F(OrderManagerCut, ALogoutSaysHowManyConfirmedCancelsWereNotSent)
+{
+    CutDuringALongCancel([] { g_OrderServer.Logout(); });
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "client/backoffice/positions/dlgAdmPositionEdit.h"
 #include "client/backoffice/positions/frmPosition.h"
 #include "client/backoffice/positions/viewPosition.h"
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/managers/risk/RiskAccountRows.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/risk/viewRiskCtrlNew.h"
@@ -661,6 +662,40 @@ TEST_F(AdminPositions, ShowAllListsTheExpiredOptionsOfTheBranchAndCloseAllAsksTh
                                 10000));
     EXPECT_EQ(order->Flow().FindPosition(2002, kExpiredIbm, 2), nullptr);
     EXPECT_EQ(order->Flow().FindPosition(2002, kLiveMsft, 1), nullptr);
+}
+
+// Close All over a long list of expired options, the screen closed right after OK: the
+// closes belong to the order connection, and every one of them reaches the server.
+TEST_F(AdminPositions, CloseAllOverALongListAllGoesOutThoughTheScreenClosesAtOnce)
+{
+    Open();
+    const int count = 2000;
+    std::set<std::string> expected = {kExpiredIbm};
+    for (int i = 0; i < count; ++i) {
+        const std::string symbol = "+T" + std::to_string(1000 + i) + "\\24A19\\150";
+        Receive(2002, symbol.c_str(), 2, itemPosition::kBitInitShares, [](itemPosition& p) { p.initShares = 10; });
+        expected.insert(symbol);
+    }
+    // The sent closes of position requests (1102 sub-code 2), by symbol.
+    const auto closed = [&] {
+        std::set<std::string> symbols;
+        for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(1102)) {
+            const Bytes& b = packet.bytes;
+            if (b.size() > 12 && b[4] == 2 && b.size() >= 12u + b[11])
+                symbols.emplace(b.begin() + 12, b.begin() + 12 + b[11]);
+        }
+        return symbols;
+    };
+    view->SetToday(QDate(2024, 1, 20));
+    notify.Script({PromptAnswer::Ok});
+    QTest::mouseClick(Button("1895"), Qt::LeftButton);
+    ASSERT_EQ(notify.Texts(),
+              std::vector<std::string>{std::to_string(count + 1) + " expired option positions will be closed. Continue?"});
+    ASSERT_GT(OrderRequestBatches().Waiting(), 0u);
+    Close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed().size() >= expected.size(); }, 20000)) << closed().size();
+    EXPECT_EQ(closed(), expected);
+    EXPECT_EQ(notify.Messages().size(), 1u);
 }
 
 // At the size the window opens with, every button of the panel has the room it asks

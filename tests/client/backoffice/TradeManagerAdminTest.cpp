@@ -7,6 +7,7 @@
 #include "client/backoffice/trades/dlgAdmTradeModify.h"
 #include "client/backoffice/trades/frmAdmTrades.h"
 #include "client/backoffice/trades/viewAdmTrades.h"
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -621,6 +623,53 @@ TEST_F(TradeManagerAdmin, CancelTradesSendsForEachOpenSelectedTradeAndSaysWhichI
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(kMsft1, tc::kStat) == "C" && Cell(kMsft2, tc::kStat) == "C"; },
                                 10000));
     EXPECT_FALSE(FindTrade(kMsft1)->IsOpen());
+}
+
+// Cancel Trades over a long list, the screen closed right after OK: every cancel still
+// reaches the server, in row order, and the refused rows are named in one message.
+TEST_F(TradeManagerAdmin, ConfirmedCancelsOverALongListAllGoOutThoughTheScreenClosesAtOnce)
+{
+    OpenEmpty();
+    const uint32_t first = 20000, count = 2000;
+    for (uint32_t id = first; id < first + count; ++id) {
+        itemTrade t = Trade(id);
+        if (id % 500 == 0)
+            t.status &= ~itemTrade::kOpen;
+        Store(t);
+    }
+    Filter();
+    ASSERT_EQ(Grid().GetRowCount(), int(count) + 1);
+    // By row: the rows below the top ones hold no cells to read the id from.
+    std::vector<uint32_t> byRow(count);
+    for (uint32_t id = first; id < first + count; ++id) {
+        const int row = view->RowOf(id);
+        ASSERT_TRUE(row >= 1 && row <= int(count)) << id;
+        byRow[size_t(row - 1)] = id;
+    }
+    std::vector<Bytes> expected;
+    std::vector<std::string> canceled;
+    for (uint32_t id : byRow) {
+        if (FindTrade(id)->IsOpen())
+            expected.push_back(CancelBytes(id, FindTrade(id)->status));
+        else
+            canceled.push_back(std::to_string(id));
+    }
+    ASSERT_EQ(canceled.size(), 4u);
+    Grid().SelectAllCells();
+    notify.Clear();
+    notify.Script({PromptAnswer::Ok});
+    QTest::mouseClick(view->Button(1545), Qt::LeftButton);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"2000 trades will be canceled. Continue?",
+                                                         "4 trades are canceled already (" + canceled[0] + ", " +
+                                                             canceled[1] + ", " + canceled[2] + ", " + canceled[3] +
+                                                             ")."}));
+    ASSERT_GT(OrderRequestBatches().Waiting(), 0u);
+    QPointer<viewAdmTrades> gone(view);
+    screen->SubWindow()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000));
+    view = nullptr;
+    EXPECT_EQ(WaitForUpdates(expected.size()), expected);
+    EXPECT_EQ(notify.Messages().size(), 2u);
 }
 
 TEST_F(TradeManagerAdmin, CancelTradesRefusalsSayWhyAndSendNothing)

@@ -75,7 +75,9 @@ std::optional<int64_t> LoadLocalSeconds(const std::string& text)
 std::string_view LoadCellText(sqlite3_stmt* statement, int index)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string_view();
+    if (!text)
+        return {};
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, index)));
 }
 
 // A whole number stored as an integer, as a real without a fraction, or as the text of

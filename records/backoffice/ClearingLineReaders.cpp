@@ -282,8 +282,9 @@ int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context
         const std::string plusRoot = "+" + std::string(PositionMid(line, 77, 6));
         const std::string root(PositionTrimmed(plusRoot));
         const std::string_view letter = context.months.Letter(PositionMid(line, 84, 2), kind);
+        const double strike = PositionNumberOf(PositionMid(line, 93, 9), "Strike", out);
         out.symbol = root + "\\" + std::string(PositionMid(line, 90, 2)) + std::string(letter) +
-                     std::string(PositionMid(line, 87, 2)) + "\\" + StrikeOneDecimal(PositionNumberOf(PositionMid(line, 93, 9), "Strike", out));
+                     std::string(PositionMid(line, 87, 2)) + "\\" + StrikeOneDecimal(strike);
     }
     PositionRightTrim(out.symbol);
     return PositionLineFinished(out);

@@ -20,13 +20,15 @@ PositionImportCheck PositionImportCheck::Of(const std::vector<std::string>& line
             continue;
         // Read as the import reads it, so that a line passed on is imported as it stands.
         const PositionImportLine read = ReadPositionImportLine(lines[i]);
-        const QString symbol = QString::fromUtf8(read.symbol.data(), static_cast<qsizetype>(read.symbol.size())).trimmed();
+        const QString symbol =
+            QString::fromUtf8(read.symbol.data(), static_cast<qsizetype>(read.symbol.size())).trimmed();
         if (!read.why.empty())
             check.refused.Add(i + 1, read.field, read.why);
         else if (!FindAccountByName(read.account))
             check.refused.Add(i + 1, "Account", "unknown account");
         else if (symbol.isEmpty() || symbol.toUtf8().size() > kImportSymbolMax)
-            check.refused.Add(i + 1, "Symbol", "empty or longer than " + std::to_string(kImportSymbolMax) + " characters");
+            check.refused.Add(i + 1, "Symbol",
+                              "empty or longer than " + std::to_string(kImportSymbolMax) + " characters");
         else
             check.good.push_back(lines[i]);
     }

@@ -58,10 +58,11 @@ bool ReadNumber(std::string_view field, double& value)
         double older = 0;
         const char* end = field.data() + field.size();
         const auto [stop, error] = std::from_chars(field.data(), end, older, std::chars_format::scientific);
+        if (error != std::errc() || stop != end || !std::isfinite(older))
+            return false;
         char written[32];
-        if (error != std::errc() || stop != end || !std::isfinite(older) ||
-            !EqualNoCase(std::string_view(written, static_cast<size_t>(std::snprintf(written, sizeof written, "%g", older))),
-                         field))
+        const int length = std::snprintf(written, sizeof written, "%g", older);
+        if (!EqualNoCase(std::string_view(written, static_cast<size_t>(length)), field))
             return false;
         number = older;
     }

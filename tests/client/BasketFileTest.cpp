@@ -285,6 +285,38 @@ TEST_F(BasketFileTest, SavedPricesReadBackEqual)
     EXPECT_EQ(order.lowPrice, 0.00001);
 }
 
+// The hostile basket lines: each is named with the file, its line and the field,
+// none becomes a basket line, so nothing is sent.
+TEST_F(BasketFileTest, HostileStopsAndRangesAddNoLineAndSendNothing)
+{
+    viewBasketOrder& view = OpenBasket();
+    UseFile("hostile.txt");
+    const char* const typeCodes[] = {"SL:12ABC", "SL:", "SL:NAN", "S%:INF", "SM:1O"};
+    const char* const ranges[] = {"9,11", "10,10", "11,", "-1,-2"};
+    std::string text = BasketFile::Header() + "\r\n";
+    for (const char* code : typeCodes)
+        text += Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,") + code + ",DAY,,ALC01") + "\r\n";
+    for (const char* range : ranges)
+        text += Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,") + range) + "\r\n";
+    WriteAll(path, text);
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_EQ(view.LineCount(), 0);
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    const std::string errors = notify.Texts()[0];
+    for (int line = 2; line <= 6; ++line)
+        EXPECT_NE(errors.find("hostile.txt, line " + std::to_string(line) + ": Type wrong!:X,EDIT,LSTD,B,100,,10,ARCA," +
+                              typeCodes[line - 2]),
+                  std::string::npos)
+            << errors;
+    for (int line = 7; line <= 10; ++line)
+        EXPECT_NE(errors.find("hostile.txt, line " + std::to_string(line) + ": Range wrong! "), std::string::npos)
+            << errors;
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(NewOrders().empty());
+}
+
 // A basket written and read back sends the same stops, trailing amounts, percentages and
 // ranges of up to 15 significant digits on the wire; the grid shows them in full.
 TEST_F(BasketFileTest, StopsOfFifteenDigitsGoOutAsTheyWereAfterWriteAndReadFile)

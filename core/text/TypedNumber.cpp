@@ -110,6 +110,20 @@ std::optional<double> TypedDecimal(std::string_view text)
     return value;
 }
 
+std::optional<int64_t> PlainWhole(std::string_view text)
+{
+    if (text.find(',') != std::string_view::npos)
+        return std::nullopt;
+    return TypedWhole(text);
+}
+
+std::optional<double> PlainDecimal(std::string_view text)
+{
+    if (text.find(',') != std::string_view::npos)
+        return std::nullopt;
+    return TypedDecimal(text);
+}
+
 std::optional<double> TypedFraction(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t");

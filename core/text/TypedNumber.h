@@ -19,6 +19,12 @@ std::optional<double> TypedDecimal(std::string_view text);
 // num and den above 0. Empty for anything else ("141 1/2x", "1/0", "-1/2", "1 1/2 3").
 std::optional<double> TypedFraction(std::string_view text);
 
+// A number of a file a person or another program writes (a position file's quantity, a
+// database cell, a basket's stop): read as above, but a ',' in it makes it no number, for
+// a file's numbers are never grouped and "1,500" may well mean one and a half.
+std::optional<int64_t> PlainWhole(std::string_view text);
+std::optional<double> PlainDecimal(std::string_view text);
+
 // A number the program writes into a box or a file, in the form the reader above takes
 // back: plain digits, '-' when negative, '.' and the fraction when there is one; no
 // exponent, no groups ("0.00005", "1234567", "12345.67"). The shortest such text that

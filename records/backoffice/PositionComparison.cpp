@@ -186,8 +186,8 @@ PositionComparison::LoadOutcome PositionComparison::Load(const std::vector<std::
         case kLineWrongFile:
             outcome.wrongFile = true;
             return outcome;
-        case kLineTooLong:
-            outcome.refused.push_back("line " + std::to_string(i + 1) + ": " + std::string(lines[i]));
+        case kLineRefused:
+            outcome.refused.push_back({i, record.refusedField, std::move(record.refusedWhy)});
             break;
         default:
             break;

@@ -36,11 +36,16 @@ public:
         ClearingPosition file;
         int32_t own = 0;
     };
+    struct RefusedLine
+    {
+        size_t index = 0; // in the lines loaded
+        std::string field, why;
+    };
     struct LoadOutcome
     {
         bool wrongFile = false;
-        // The over-long lines refused, as "line N: text" for the log.
-        std::vector<std::string> refused;
+        // The lines that do not read or fit a record, in file order; none of them is taken.
+        std::vector<RefusedLine> refused;
     };
 
     // Reads and aggregates the lines with the layout's reader; stops at a line that

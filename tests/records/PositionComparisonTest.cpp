@@ -89,8 +89,13 @@ TEST(PositionComparison, AggregationAndMatching)
 
 TEST(PositionComparison, KeysWriteShortAsMargin)
 {
-    EXPECT_EQ(PositionComparison::KeyOf({"ACC", "IBM", 3, 1, 0}), "ACCIBM2");
-    EXPECT_EQ(PositionComparison::KeyOf({"ACC", "IBM", 1, 1, 0}), "ACCIBM1");
+    ClearingPosition record;
+    record.account = "ACC";
+    record.symbol = "IBM";
+    record.type = 3;
+    EXPECT_EQ(PositionComparison::KeyOf(record), "ACCIBM2");
+    record.type = 1;
+    EXPECT_EQ(PositionComparison::KeyOf(record), "ACCIBM1");
 }
 
 TEST(PositionComparison, WrongFileStopsAndKeepsWhatWasRead)
@@ -101,14 +106,17 @@ TEST(PositionComparison, WrongFileStopsAndKeepsWhatWasRead)
     EXPECT_EQ(comparison.Records().size(), 1u);
 }
 
-TEST(PositionComparison, OverLongLinesAreRefusedOneByOne)
+TEST(PositionComparison, LinesThatDoNotReadOrFitAreRefusedOneByOne)
 {
     PositionComparison comparison;
     const std::vector<std::string_view> lines = {"A,IBM,,2,5,1", "A,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,5,1",
-                                                 "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1"};
+                                                 "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1", "A,MSFT,,2,6OO,1"};
     const auto outcome = comparison.Load(lines, ClearingLayout::Comma, {});
-    EXPECT_EQ(outcome.refused, (Strings{"line 2: A,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,5,1",
-                                        "line 3: ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1"}));
+    Strings refused;
+    for (const auto& line : outcome.refused)
+        refused.push_back(std::to_string(line.index) + " " + line.field + ": " + line.why);
+    EXPECT_EQ(refused, (Strings{"1 Symbol: over 25 characters", "2 Account: over 19 characters",
+                                "3 Quantity: \"6OO\" is not a whole number"}));
     EXPECT_EQ(comparison.Records().size(), 1u);
 }
 
@@ -126,8 +134,7 @@ TEST(PositionFileText, LinesAndRefusals)
         {"empty file", "", PositionFileText::Status::Empty, {}},
         {"blank lines only", " \r\n\t\n", PositionFileText::Status::Empty, {}},
         {"binary", std::string("ab\0cd", 5), PositionFileText::Status::NotText, {}},
-        {"long line cut", std::string(5000, 'x'), PositionFileText::Status::Read,
-         {std::string(PositionFileText::kMaxLineLength, 'x')}},
+        {"a long line kept whole", std::string(5000, 'x'), PositionFileText::Status::Read, {std::string(5000, 'x')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +142,11 @@ TEST(PositionFileText, LinesAndRefusals)
         EXPECT_EQ(text.Parse(c.bytes), c.status);
         EXPECT_EQ(Strings(text.Lines().begin(), text.Lines().end()), c.lines);
     }
+    // Each line with its number in the file, whatever ends its lines.
+    PositionFileText text;
+    ASSERT_EQ(text.Parse("a\r\n\r\nb\n\nc\rd\r\n  \r\ne"), PositionFileText::Status::Read);
+    EXPECT_EQ(Strings(text.Lines().begin(), text.Lines().end()), (Strings{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(text.LineNumbers(), (std::vector<size_t>{1, 3, 5, 6, 8}));
     EXPECT_EQ(PositionFileText().Read("/nonexistent/positions.txt"), PositionFileText::Status::CannotOpen);
 }
 

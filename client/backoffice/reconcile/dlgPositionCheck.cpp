@@ -5,6 +5,7 @@
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/text/FileLineProblems.h"
 #include "core/text/strfuncs.h"
 #include "platform/FileOpener.h"
 #include "records/StatusText.h"
@@ -258,21 +259,29 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
     context.accountKnown = [](std::string_view name) { return FindAccountByName(name) != nullptr; };
     const ClearingLayout layout = savedFile ? ClearingLayout::Saved : LayoutOfSource(m_letter);
     const PositionComparison::LoadOutcome outcome = m_comparison.Load(text.Lines(), layout, context);
-    for (const std::string& refused : outcome.refused)
-        GetActionLog().Write(1, "Position file %s: %s refused (account over 19 or symbol over 25 characters)",
-                             path.toStdString().c_str(), refused.c_str());
-    if (!outcome.refused.empty())
-        ShowMessage(std::to_string(outcome.refused.size()) +
-                    " lines refused: an account over 19 or a symbol over 25 characters.");
     if (outcome.wrongFile) {
         if (*WrongFileText(layout))
             ShowMessage(WrongFileText(layout));
         ShowMessage("File Type may be wrong!");
         return false;
     }
+    // A line left out would show our position as one the file lacks: any line that does
+    // not read stops the run, named with its field.
+    if (!outcome.refused.empty()) {
+        FileLineProblems problems(QFileInfo(path).fileName().toStdString());
+        for (const PositionComparison::RefusedLine& refused : outcome.refused)
+            problems.Add(text.LineNumbers()[refused.index], refused.field, refused.why);
+        for (const std::string& entry : problems.Entries())
+            GetActionLog().Write(1, "Position file refused: %s", entry.c_str());
+        const bool one = problems.Count() == 1;
+        ShowMessage(problems.Text(std::to_string(problems.Count()) +
+                                  (one ? " line of the file does not read" : " lines of the file do not read") +
+                                  "; nothing was compared:"));
+        return false;
+    }
     // Lines none of which reads in the chosen layout are another kind of file: compared,
     // every position of ours would show as one the file lacks.
-    if (m_comparison.Records().empty() && outcome.refused.empty()) {
+    if (m_comparison.Records().empty()) {
         ShowMessage(NoLineReadsText(path, layout, savedFile ? "saved positions file" : SourceNameOf(m_letter)));
         return false;
     }

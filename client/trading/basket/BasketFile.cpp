@@ -1,5 +1,6 @@
 #include "client/trading/basket/BasketFile.h"
 
+#include "client/trading/OrderPrice.h"
 #include "core/Globalization.h"
 #include "core/text/TypedNumber.h"
 #include "core/time/MarketTimer.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::string_view kSeparators = ",;|\t";
 // The smallest limit price a line shows; below it the price cell is one blank.
 constexpr double kSmallestPrice = 0.00001;
 
@@ -46,19 +46,23 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 constexpr size_t kMaxNumber = 64;
 
 // The whole field as a decimal number; nothing for any other text. Files written before
-// the writer wrote plain decimals hold exponents ("5E-05", "1.23457E+06"): those read
-// too, when their number written again fits a field.
+// the writer wrote plain decimals hold exponents where C's "%g" put them ("5E-05",
+// "1E+06"): such a text reads too, but only as "%g" writes its number, so that a typed
+// "1e3" is no price.
 bool ReadNumber(std::string_view field, double& value)
 {
     if (field.empty() || field.size() > kMaxNumber)
         return false;
-    std::optional<double> number = TypedDecimal(field);
+    std::optional<double> number = PlainDecimal(field);
     if (!number) {
         double older = 0;
         const char* end = field.data() + field.size();
-        const auto [stop, error] = std::from_chars(field.data(), end, older, std::chars_format::general);
-        if (error != std::errc() || stop != end || !std::isfinite(older) || field.find_first_of("Ee") == std::string_view::npos ||
-            DecimalText(older).size() > kMaxNumber)
+        const auto [stop, error] = std::from_chars(field.data(), end, older, std::chars_format::scientific);
+        if (error != std::errc() || stop != end || !std::isfinite(older))
+            return false;
+        char written[32];
+        const int length = std::snprintf(written, sizeof written, "%g", older);
+        if (!EqualNoCase(std::string_view(written, static_cast<size_t>(length)), field))
             return false;
         number = older;
     }
@@ -251,7 +255,7 @@ std::string BasketFile::DataLine(const Cells& cells)
     return line;
 }
 
-BasketFile::ReadResult BasketFile::Read(std::string_view content)
+BasketFile::ReadResult BasketFile::Read(std::string_view content, std::string_view fileName)
 {
     ReadResult result;
     std::vector<std::string_view> lines;
@@ -277,8 +281,11 @@ BasketFile::ReadResult BasketFile::Read(std::string_view content)
     const size_t initial = errors.size();
     for (size_t i = 1; i < lines.size(); ++i) {
         itemOrder order;
+        const size_t entry = errors.size();
         if (ParseLine(order, lines[i], errors))
             result.orders.push_back(order);
+        else
+            errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
     }
     if (errors.size() > initial)
         result.errors = std::move(errors);
@@ -337,10 +344,14 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     double high = 0, low = 0;
     if ((!f[14].empty() && !ReadNumber(f[14], high)) || (!f[15].empty() && !ReadNumber(f[15], low)))
         return Refuse(errors, "Price wrong!:", text);
+    // A range given is checked as the trading window checks one.
+    if (high != 0 || low != 0) {
+        if (const std::string refusal = OrderPrice::RangeRefusal(high, low); !refusal.empty())
+            return Refuse(errors, ("Range wrong! " + refusal + ":").c_str(), text);
+        order.SetImplementRange(true);
+    }
     order.highPrice = high;
     order.lowPrice = low;
-    if (high != 0 || low != 0)
-        order.SetImplementRange(true);
     return 1;
 }
 

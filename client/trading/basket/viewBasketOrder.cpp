@@ -28,6 +28,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -610,7 +611,7 @@ void viewBasketOrder::ReadFile()
         Say(QStringLiteral("Can not open the file %1.").arg(path));
         return;
     }
-    const BasketFile::ReadResult result = BasketFile::Read(bytes);
+    const BasketFile::ReadResult result = BasketFile::Read(bytes, QFileInfo(path).fileName().toStdString());
     if (!result.isBasket)
         return Say(QStringLiteral("The file is NOT Basket Order file."));
     // One save of the settings file per block of ids, not one per line.

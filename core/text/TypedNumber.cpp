@@ -154,3 +154,25 @@ std::string DecimalText(double value, int significant)
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     return std::string(text, result.ptr);
 }
+
+int DecimalPlaces(double value)
+{
+    const std::string text = DecimalText(value, kBoxDigits);
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+double SumAtDecimals(double a, double b)
+{
+    const double sum = a + b;
+    if (!std::isfinite(sum))
+        return sum;
+    // Rounded through its decimal form, as DecimalText rounds to significant digits.
+    char text[400];
+    const auto result =
+        std::to_chars(text, text + sizeof text, sum, std::chars_format::fixed, std::max(DecimalPlaces(a), DecimalPlaces(b)));
+    double rounded = sum;
+    if (result.ec == std::errc())
+        std::from_chars(text, result.ptr, rounded);
+    return rounded;
+}

@@ -31,3 +31,9 @@ std::string DecimalText(double value, int significant = 0);
 // to 15 significant digits (any price typed or stored) reads back as itself, and the
 // noise a sum or a quote leaves past them goes (10.05, not 10.049999999999999).
 inline constexpr int kBoxDigits = 15;
+
+// The decimals DecimalText(value, kBoxDigits) writes: 2 for 10.05, 0 for 12.
+int DecimalPlaces(double value);
+// a + b rounded to the decimals of the operand that has more of them, so that a step
+// on a price leaves no float noise: 0.011 - 0.01 is 0.001, 10.05 - 10.04 is 0.01.
+double SumAtDecimals(double a, double b);

@@ -136,6 +136,15 @@ std::optional<double> TypedFraction(std::string_view text)
     return static_cast<double>(*w) + static_cast<double>(*n) / static_cast<double>(*d);
 }
 
+std::optional<double> TypedMixedFraction(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t blank = first == std::string_view::npos ? first : text.find(' ', first);
+    if (blank == std::string_view::npos || blank > text.find('/'))
+        return std::nullopt;
+    return TypedFraction(text);
+}
+
 std::string DecimalText(double value, int significant)
 {
     if (!std::isfinite(value))

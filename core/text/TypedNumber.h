@@ -18,6 +18,8 @@ std::optional<double> TypedDecimal(std::string_view text);
 // one blank and num/den ("141 1/2"), or num/den alone ("3/8"), every part plain digits and
 // num and den above 0. Empty for anything else ("141 1/2x", "1/0", "-1/2", "1 1/2 3").
 std::optional<double> TypedFraction(std::string_view text);
+// TypedFraction with its whole part only ("141 1/2"): "3/8" alone is empty.
+std::optional<double> TypedMixedFraction(std::string_view text);
 
 // A number the program writes into a box or a file, in the form the reader above takes
 // back: plain digits, '-' when negative, '.' and the fraction when there is one; no

@@ -101,6 +101,12 @@ TEST(TypedNumber, FractionsReadFromTheWholeText)
     };
     for (const DecimalCase& c : cases)
         EXPECT_EQ(TypedFraction(c.text), c.value) << '"' << c.text << '"';
+    // A mixed fraction needs its whole part.
+    EXPECT_EQ(TypedMixedFraction(" 141 1/4 "), 141.25);
+    EXPECT_EQ(TypedMixedFraction("0 3/8"), 0.375);
+    EXPECT_EQ(TypedMixedFraction("3/8"), std::nullopt);
+    EXPECT_EQ(TypedMixedFraction(" 3/8 "), std::nullopt);
+    EXPECT_EQ(TypedMixedFraction("141 1/4x"), std::nullopt);
 }
 
 struct WrittenCase

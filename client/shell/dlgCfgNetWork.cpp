@@ -7,7 +7,7 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 #include "core/text/TypedNumber.h"
 
 #include <QCheckBox>
@@ -68,7 +68,7 @@ void Show(const dlgCfgNetWork::LineControls& line, const std::string& text)
     line.quoteHost->setText(QString::fromStdString(Field(fields, 3)));
     line.quotePort->setText(QString::fromStdString(Field(fields, 4)));
     line.note->setPlainText(QString::fromStdString(Field(fields, 5)));
-    const bool automatic = StoredTextInt(Field(fields, 2)).value_or(0) != 0;
+    const bool automatic = SettingWhole(Field(fields, 2), "SERVERS", 0) != 0;
     line.autoBalance->setChecked(automatic);
     SetQuoteEnabled(line, !automatic);
 }

@@ -290,7 +290,7 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
              EXPECT_TRUE(chart->PanelOpen());
              EXPECT_FALSE(chart->PanelHidden());
              EXPECT_EQ(split.sizes().value(1), frmChart::kPanelRow);
-             EXPECT_DOUBLE_EQ(chart->Panel().GetLimitPrice(), 10.13);
+             EXPECT_EQ(chart->Panel().GetEntryText(ITradePanel::Entry::Limit), "10.13");
              EXPECT_TRUE(darkBoxes());
          }},
         {"hidden: the row goes, hot keys are refused again",

@@ -226,18 +226,18 @@ TEST_F(Level2View, ClicksFillTheOrderForm)
     ITradePanel& panel = trade->GetTradeWnd();
 
     ClickCell(bid, 1, 3); // "5" on the ISB row
-    EXPECT_EQ(panel.GetShares(), 500);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Shares), "500");
     ClickCell(Ask(trade), 1, 0); // ARCA: a route of the window
     EXPECT_EQ(panel.GetRoute(), "ARCA");
     EXPECT_EQ(panel.GetSubRoute().trimmed(), ""); // ARCA's blank sub-route
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "10.05");
     ClickCell(bid, 3, 0); // GSCO: no route of the window, so only its price
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 9.99);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "9.99");
     panel.SelectOrderType("MARKET");
     ASSERT_EQ(panel.GetOrderType(), "MARKET");
     ClickCell(Ask(trade), 1, 2); // 10.05
     EXPECT_EQ(panel.GetOrderType(), "LIMIT");
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "10.05");
 }
 
 TEST_F(Level2View, ARightClickOpensTheDialogAndBothSidesTakeTheResult)

@@ -228,9 +228,9 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
         {"an exchange that is no sub-route still passes the price",
          [&] {
              ClickCell(window->Book(), 2, frmOptions::kAskExchange);
-             EXPECT_DOUBLE_EQ(window->Panel().GetLimitPrice(), 2.3);
+             EXPECT_EQ(window->Panel().GetEntryText(ITradePanel::Entry::Limit), "2.3");
              ClickCell(window->Book(), 1, frmOptions::kBidPrice);
-             EXPECT_DOUBLE_EQ(window->Panel().GetLimitPrice(), 2.15);
+             EXPECT_EQ(window->Panel().GetEntryText(ITradePanel::Entry::Limit), "2.15");
          }},
         {"the panel's own symbol request leaves the chain alone",
          [&] {

@@ -18,7 +18,6 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
@@ -60,8 +59,8 @@ void TellChartLanguage()
 {
     const DBHelper& settings = DBHelper::GetInstance();
     const std::string id = settings.GetValue("LANGUAGE", "ID");
-    const int code = StoredTextInt(settings.GetValue("LANGUAGE", "TYPE_CODE")).value_or(0);
-    ChartFrameLibrary().Chart_SetLanguage(id.empty() ? 1 : StoredTextInt(id).value_or(0), code);
+    const int code = settings.GetInt("LANGUAGE", "TYPE_CODE");
+    ChartFrameLibrary().Chart_SetLanguage(settings.GetIntDef("LANGUAGE", "ID", 1), code);
 }
 
 // Enter, End and the arrow keys keep their own meaning in a chart's frame.

@@ -186,6 +186,10 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
         {2, "open+0", last, nullptr},         {2, "open*1", last, nullptr},
         {2, "open+0.5abc", last, nullptr},    {2, "OPEN-0.25", "", "L4OPEN-0.25"},
         {5, "12", "", "O412"},                {5, "abc", "Open must be a number of at least 0.", nullptr},
+        // A comma is the list's separator: refused with the field's message, never
+        // dropped ("0,500" is no 500) nor taken as a group ("1,000").
+        {0, "0,500", bid, nullptr},           {3, "1,000", volume, nullptr},
+        {2, "open+0,5", last, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " '" + c.value + "'");
@@ -194,7 +198,10 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
         conditionScripts.push_back([&](dlgConditionEdit& editor) {
             editor.TypeBox()->setCurrentIndex(c.type);
             editor.OperatorBox()->setCurrentText(">");
-            editor.ValueEdit()->setText(QString::fromLatin1(c.value));
+            // Typed key by key: the box keeps every key, the comma too.
+            editor.ValueEdit()->clear();
+            QTest::keyClicks(editor.ValueEdit(), QString::fromLatin1(c.value));
+            EXPECT_EQ(editor.ValueEdit()->text(), QString::fromLatin1(c.value));
             editor.accept();
             stayedOpen = editor.isVisible() || editor.result() != QDialog::Accepted;
         });

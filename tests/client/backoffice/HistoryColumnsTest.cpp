@@ -128,7 +128,8 @@ TEST_F(HistoryColumns, AnOrderRowShowsEveryColumnInTheHistorysColours)
 
 // Fit over an answer larger than the rows written at once ranks the rows not written by
 // the texts they would show, the order id of column 0 among them, and writes none of them
-// for good: each column takes its widest text, wherever its row is.
+// for good: each column takes its widest text, wherever its row is, the first record's
+// (at the bottom) too.
 TEST_F(HistoryColumns, FitTakesEachColumnsWidestTextWithoutWritingTheRowsBelowTheTop)
 {
     auto* view = OpenAs<ViewHisOrders>(0);

@@ -121,7 +121,7 @@ TEST_F(PositionCheck, ALongFileIsReadOverSeveralTurnsOfTheEventLoop)
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     std::string text;
     for (size_t i = 0; i < 2 * dlgPositionCheck::kLinesPerTurn; ++i)
-        text += "NOBODY,SPY,EQUITY,2,1,1.00\r\n"; // no account of the firm: skipped
+        text += "ZEB01,SPY,EQUITY,2,0,1.00\r\n"; // no shares: adds nothing
     text += sample.readAll().toStdString();
     const std::string path = WriteLines("long-positions.txt", text);
 

@@ -10,6 +10,7 @@
 // aims: each within 1 s of CPU, N = 100,000 within 12 times N = 10,000, no turn longer
 // than 500 ms. Run it on one core beside the same bench built from the code before.
 #include "bench/Comparison.h"
+#include "bench/ShippedSettings.h"
 #include "bench/TurnWatch.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/DlgLogin.h"
@@ -18,12 +19,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -65,27 +63,6 @@ public:
 private:
     QProcess m_process;
     QString m_line;
-};
-
-// A program directory with the shipped settings naming the server line.
-class ProgramDir
-{
-public:
-    explicit ProgramDir(const QString& serverLine)
-    {
-        QFile in(QStringLiteral(VARENTA_SHIPPED_SETTINGS));
-        in.open(QIODevice::ReadOnly);
-        QByteArray text = in.readAll();
-        text.replace("<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + serverLine.toUtf8() + "</content>");
-        QFile out(m_dir.filePath(QStringLiteral("QelConfig.xml")));
-        out.open(QIODevice::WriteOnly);
-        out.write(text);
-        out.close();
-        qputenv("VARENTA_HOME", QDir(m_dir.path()).absolutePath().toUtf8() + "/");
-    }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 struct Logon
@@ -133,7 +110,7 @@ void LogonTwice(benchmark::State& state)
         state.SkipWithError("the test servers did not start");
         return;
     }
-    ProgramDir dir(servers.Line());
+    bench::ShippedProgramDir dir(servers.Line());
     for (auto _ : state) {
         const Logon first = RunLogon(orders);
         const Logon second = RunLogon(orders);

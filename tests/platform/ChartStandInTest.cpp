@@ -367,6 +367,51 @@ TEST_F(ChartStandInTest, TheConnectionsRecordsArriveInTheLibrarysForm)
     EXPECT_EQ(library.ComplexOrderMode(), 1);
 }
 
+// Each order and position is kept once, by its order id (by account, symbol and type),
+// in the order first given; a later copy replaces it in place. A new session starts empty.
+TEST_F(ChartStandInTest, EachOrderAndPositionIsKeptOnceByItsKeyUntilTheSessionGoes)
+{
+    library.ForgetSession();
+    const auto order = [](int32_t id, int32_t leaves) {
+        ChartOrderInfo info;
+        info.orderId = id;
+        info.leaves = leaves;
+        return info;
+    };
+    const auto position = [](const char* account, const char* symbol, uint8_t type, int32_t shares) {
+        ChartPositionInfo info;
+        std::strcpy(info.account, account);
+        std::strcpy(info.symbol, symbol);
+        info.type = type;
+        info.shares = shares;
+        return info;
+    };
+    for (const ChartOrderInfo& info : {order(7, 100), order(3, 100), order(7, 40), order(9, 5), order(3, 0)})
+        library.Chart_SendOrder(info);
+    for (const ChartPositionInfo& info :
+         {position("A1", "IBM", 2, 100), position("A1", "IBM", 3, 50), position("A2", "IBM", 2, 10),
+          position("A1", "IB", 2, 1), position("A1", "IBM", 2, 300)})
+        library.Chart_SendPosition(info);
+
+    std::vector<std::pair<int32_t, int32_t>> orders;
+    for (const ChartOrderInfo& info : library.Orders())
+        orders.emplace_back(info.orderId, info.leaves);
+    EXPECT_EQ(orders, (std::vector<std::pair<int32_t, int32_t>>{{7, 40}, {3, 0}, {9, 5}}));
+    std::vector<std::string> positions;
+    for (const ChartPositionInfo& info : library.Positions())
+        positions.push_back(std::string(info.account) + " " + info.symbol + " " + std::to_string(info.type) + " " +
+                            std::to_string(info.shares));
+    EXPECT_EQ(positions, (std::vector<std::string>{"A1 IBM 2 300", "A1 IBM 3 50", "A2 IBM 2 10", "A1 IB 2 1"}));
+
+    library.ForgetSession();
+    EXPECT_TRUE(library.Orders().empty());
+    EXPECT_TRUE(library.Positions().empty());
+    library.Chart_SendOrder(order(3, 1));
+    ASSERT_EQ(library.Orders().size(), 1u);
+    EXPECT_EQ(library.Orders()[0].leaves, 1);
+    library.ForgetSession();
+}
+
 TEST_F(ChartStandInTest, CreateNewPutsTheChartInTheSplittersFirstPane)
 {
     QSplitter splitter(Qt::Vertical);

@@ -399,6 +399,41 @@ TEST_F(AccountFigures, TradeSharesFollowEveryChangeOfAStoredTrade)
     EXPECT_EQ(GetTradeShareTotals(kAccount).shares, 0);
 }
 
+// An account's trades keep the order they were stored in while others leave for another
+// account (and come back, at the end); each change of one, after as before, counts in
+// its own account only.
+TEST_F(AccountFigures, AnAccountsTradesKeepTheirOrderAsTradesComeAndGo)
+{
+    const auto store = [](uint32_t id, uint32_t accid, int32_t qty, uint32_t mask) {
+        itemTrade trade;
+        trade.tradeid = id;
+        trade.accid = accid;
+        trade.status = itemTrade::kOpen;
+        trade.qty = qty;
+        UpdateTrade(trade, mask);
+    };
+    const auto idsOf = [](uint32_t accid) {
+        std::vector<uint32_t> ids;
+        ForEachTradeOfAccount(accid, [&](itemTrade& trade) { ids.push_back(trade.tradeid); });
+        return ids;
+    };
+    for (uint32_t id = 1; id <= 10; ++id)
+        store(id, kAccount, 10, 0xFFFFFFFF);
+    constexpr uint32_t kMove = itemTrade::kBitTradeId | (1u << 2);
+    for (uint32_t id : {2u, 4u, 6u, 1u, 8u, 10u}) // past half of them: the list closes up
+        store(id, kAccount + 1, 0, kMove);
+    EXPECT_EQ(idsOf(kAccount), (std::vector<uint32_t>{3, 5, 7, 9}));
+    EXPECT_EQ(idsOf(kAccount + 1), (std::vector<uint32_t>{2, 4, 6, 1, 8, 10}));
+    store(9, kAccount, 25, itemTrade::kBitTradeId | (1u << 16));
+    store(4, kAccount, 0, kMove);
+    EXPECT_EQ(idsOf(kAccount), (std::vector<uint32_t>{3, 5, 7, 9, 4}));
+    EXPECT_EQ(idsOf(kAccount + 1), (std::vector<uint32_t>{2, 6, 1, 8, 10}));
+    EXPECT_EQ(GetTradeShareTotals(kAccount).shares, 10 + 10 + 10 + 25 + 10);
+    EXPECT_EQ(GetTradeShareTotals(kAccount + 1).shares, 50);
+    DeleteAllTrades();
+    EXPECT_EQ(idsOf(kAccount), std::vector<uint32_t>{});
+}
+
 TEST_F(AccountFigures, BranchBuyingPowerLeavesOutDeletedAndCfdAccounts)
 {
     const struct

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,45 @@ TEST(PositionComparison, LinesThatDoNotReadOrFitAreRefusedOneByOne)
     EXPECT_EQ(refused, (Strings{"1 Symbol: over 25 characters", "2 Account: over 19 characters",
                                 "3 Quantity: \"6OO\" is not a whole number"}));
     EXPECT_EQ(comparison.Records().size(), 1u);
+}
+
+// A file read in parts (a part per turn of the event loop) gives what it gives read
+// whole: a position whose lines straddle two parts sums up, refused lines keep their
+// numbers, and a wrong line stops the reading in whichever part it is.
+TEST(PositionComparison, ReadInPartsAsReadWhole)
+{
+    const std::vector<std::string_view> lines = {"A,IBM,,2,5,1",  "A,IBM,,2,6,1", "A,IBM,,3,-20,1",
+                                                 "B,X,,1,1,1",    "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1",
+                                                 "A,IBM,,2,4,1",  "B,X,,1,2,1"};
+    const auto recordsOf = [](const PositionComparison& comparison) {
+        Strings records;
+        for (const auto& [key, record] : comparison.Records())
+            records.push_back(key + " " + std::to_string(record.type) + " " + std::to_string(record.quantity));
+        std::sort(records.begin(), records.end());
+        return records;
+    };
+    PositionComparison whole;
+    const PositionComparison::LoadOutcome expected = whole.Load(lines, ClearingLayout::Comma, {});
+    ASSERT_EQ(expected.refused.size(), 1u);
+    for (size_t part : {1u, 2u, 3u, 6u}) {
+        SCOPED_TRACE(part);
+        PositionComparison comparison;
+        PositionComparison::LoadOutcome outcome;
+        comparison.StartLoad(lines.size());
+        for (size_t from = 0; from < lines.size(); from += part)
+            EXPECT_TRUE(comparison.LoadLines(lines, from, from + part, ClearingLayout::Comma, {}, outcome));
+        EXPECT_EQ(outcome.refused, expected.refused);
+        EXPECT_EQ(recordsOf(comparison), recordsOf(whole));
+    }
+    const std::vector<std::string_view> wrong = {"POSITION;;;;A;2;;IBM;;1;5", "POSITION;;;;A;2;;X;;1;5", "TRAILER",
+                                                 "POSITION;;;;A;2;;Y;;1;5"};
+    PositionComparison comparison;
+    PositionComparison::LoadOutcome outcome;
+    comparison.StartLoad(wrong.size());
+    EXPECT_TRUE(comparison.LoadLines(wrong, 0, 2, ClearingLayout::Semicolon, {}, outcome));
+    EXPECT_FALSE(comparison.LoadLines(wrong, 2, 4, ClearingLayout::Semicolon, {}, outcome));
+    EXPECT_TRUE(outcome.wrongFile);
+    EXPECT_EQ(comparison.Records().size(), 2u);
 }
 
 TEST(PositionFileText, LinesAndRefusals)

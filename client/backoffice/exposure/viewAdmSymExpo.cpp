@@ -345,8 +345,11 @@ void viewAdmSymExpo::DropEntries()
 
 int viewAdmSymExpo::AppendRow(const SymExpoObj& entry)
 {
+    const int index = ExposureIndex(&entry);
+    m_mainRows.Row(*m_main, static_cast<uint32_t>(index)); // the index follows the rows up to here
     const int row = m_main->InsertRow(QString());
-    m_main->SetItemData(row, kRef, ExposureIndex(&entry));
+    m_main->SetItemData(row, kRef, index);
+    m_mainRows.Inserted(*m_main, static_cast<uint32_t>(index), row);
     for (int col = 0; col < kColumns; ++col) {
         m_main->SetItemBkColour(row, col, admsymexpo::kRowBack);
         if (col >= kTotal)
@@ -382,12 +385,7 @@ const SymExpoObj* viewAdmSymExpo::EntryOfRow(int row) const
     return entries[static_cast<size_t>(index)].get();
 }
 
-int viewAdmSymExpo::RowOf(const SymExpoObj& entry) const
+int viewAdmSymExpo::RowOf(const SymExpoObj& entry)
 {
-    const int index = ExposureIndex(&entry);
-    for (int row = 1; row < m_main->GetRowCount(); ++row) {
-        if (m_main->GetItemData(row, kRef) == index)
-            return row;
-    }
-    return -1;
+    return m_mainRows.Row(*m_main, static_cast<uint32_t>(ExposureIndex(&entry)));
 }

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -108,6 +110,38 @@ const std::vector<QStringList> kFileOnly = {{"DSK02", "MSFT", "1", "50", "101"}}
 } // namespace positioncheck_test
 
 using namespace positioncheck_test;
+
+// A file of many lines is read a part per turn of the event loop: the window answers
+// meanwhile, the commands wait, and the lists come out as from a short file.
+TEST_F(PositionCheck, ALongFileIsReadOverSeveralTurnsOfTheEventLoop)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    QFile sample(Sample("positions-comma.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    std::string text;
+    for (size_t i = 0; i < 2 * dlgPositionCheck::kLinesPerTurn; ++i)
+        text += "ZEB01,SPY,EQUITY,2,0,1.00\r\n"; // no shares: adds nothing
+    text += sample.readAll().toStdString();
+    const std::string path = WriteLines("long-positions.txt", text);
+
+    dlgPositionCheck dialog;
+    Compare(dialog, "North", QString::fromStdString(path));
+    ASSERT_TRUE(dialog.IsComparing());
+    EXPECT_TRUE(Rows(dialog.MismatchGrid()).empty());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("1832")->isEnabled());
+    // A timer of the window fires between the parts.
+    int ticksWhileReading = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileReading += dialog.IsComparing() ? 1 : 0; });
+    ticks.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsComparing(); }, 10000));
+    EXPECT_GT(ticksWhileReading, 0);
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("1832")->isEnabled());
+    EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+    EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+    EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+}
 
 TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
 {

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace file_sync {
@@ -23,6 +26,51 @@ bool SyncPath(const QString& path, int flags)
 }
 
 } // namespace
+
+int OpenPlainFile(const QString& path, QString* reason)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *reason = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = QStringLiteral("%1 is not a plain file").arg(path);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadPlainFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason)
+{
+    bytes->clear();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        *reason = QStringLiteral("missing");
+        return false;
+    }
+    const int fd = OpenPlainFile(path, reason);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return false;
+    }
+    if (file.size() > maxBytes) {
+        *reason = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes);
+        return false;
+    }
+    *bytes = file.read(maxBytes + 1);
+    if (bytes->size() > maxBytes) {
+        *reason = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes);
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
 
 bool SyncDirectory(const QString& directory) { return SyncPath(directory, O_RDONLY | O_DIRECTORY); }
 

@@ -3,8 +3,15 @@
 #include <QString>
 
 // Durability helpers of the install: what is renamed or written must be on disk before
-// the next step depends on it.
+// the next step depends on it. And the one way the updater opens a file to read it.
 namespace file_sync {
+
+// Opens a plain file for reading without following a link at its last component and
+// without waiting on a pipe; -1 with `reason` set when it is not one.
+int OpenPlainFile(const QString& path, QString* reason);
+// The whole of such a file when it holds at most `maxBytes`; false, with `reason` set
+// (to "missing" for a file that does not exist), otherwise.
+bool ReadPlainFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason);
 
 // Flushes a folder's entries (renames, new and deleted names) to disk.
 bool SyncDirectory(const QString& directory);

@@ -82,16 +82,9 @@ bool InstallJournal::Write(const QString& application, const QString& version, c
 bool InstallJournal::Read(QString* application, QString* version, std::vector<InstallStep>* steps,
                           QString* error) const
 {
-    QFile file(Path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    QByteArray bytes;
+    if (!file_sync::ReadPlainFile(Path(), kMaxJournalBytes, &bytes, error))
         return false;
-    }
-    if (file.size() > kMaxJournalBytes) {
-        *error = QStringLiteral("larger than %1 bytes").arg(kMaxJournalBytes);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()));
     const pugi::xml_node root = document.child("InstallJournal");

@@ -333,7 +333,9 @@ TEST_F(XmlJournalTest, AFolderWhereTheFileShouldBeKeepsTheRecordsInMemory)
     std::filesystem::create_directory(dir.File(kFile));
     GetActionLog().Open(dir.Path());
     DBLogHelper journal;
-    EXPECT_EQ(journal.Open(dir.Path()), 1);
+    EXPECT_EQ(journal.Open(dir.Path()), 0); // the user is told
+    EXPECT_EQ(journal.Problem(),
+              "Journal " + dir.File(kFile) + " cannot be used (not a plain file); records are kept in memory only");
     clock.AdvanceSeconds(1);
     Append(journal);
     GetActionLog().Close();

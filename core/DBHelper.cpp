@@ -3,7 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/DAORecordSet.h"
 #include "core/DeveloperTrace.h"
-#include "core/IUserNotify.h"
+#include "core/DeferredMessage.h"
 #include "core/StoredTextNumber.h"
 #include "core/LocalTables.h"
 #include "core/XmlFile.h"

@@ -1,8 +1,5 @@
 #include "core/IUserNotify.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <cstdio>
 
 namespace {
@@ -52,12 +49,4 @@ void SetUserNotify(IUserNotify* service)
 PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons)
 {
     return g_notify->Prompt(text, kProgramCaption, buttons);
-}
-
-void ShowMessageLater(const std::string& text)
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [text] { ShowMessage(text); }, Qt::QueuedConnection);
-    else
-        ShowMessage(text);
 }

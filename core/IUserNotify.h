@@ -28,7 +28,3 @@ IUserNotify& UserNotify();
 void SetUserNotify(IUserNotify* service);
 // A message with the program's caption.
 PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons = PromptButtons::Ok);
-// An OK message shown once control is back in the event loop, never inside the handler
-// that caused it (a save failed while a server's data was handled); at once when there
-// is no application.
-void ShowMessageLater(const std::string& text);

@@ -3,7 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/DeveloperTrace.h"
 #include "core/FolderLinks.h"
-#include "core/IUserNotify.h"
+#include "core/DeferredMessage.h"
 #include "core/LogFolder.h"
 #include "core/SystemClock.h"
 #include "core/XmlFile.h"

@@ -553,7 +553,7 @@ void CUpdateApplier::FailRecovery(const QString& version)
                    .arg(version, m_problem);
 }
 
-void CUpdateApplier::NoteProblem(const QString& reason)
+void CUpdateApplier::NoteProblem(const QString& reason) const
 {
     if (m_problem.isEmpty())
         m_problem = reason;

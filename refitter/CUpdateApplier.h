@@ -123,7 +123,7 @@ private:
     void FinishInstall(const std::vector<InstallStep>& steps);
     void MakeExecutable(const QString& name) const;
     // Keeps the first problem of the run, for the client's message.
-    void NoteProblem(const QString& reason);
+    void NoteProblem(const QString& reason) const;
     void FailRecovery(const QString& version);
     // The program to start, read from the journal or the manifest without changing a file.
     bool FindApplicationName();
@@ -139,7 +139,7 @@ private:
     int m_step = 0;
     bool m_recovered = false;
     QString m_notFinished;
-    QString m_problem;
+    mutable QString m_problem; // the first problem met, also by the const checks
     QString m_failed;
     QString m_finishedVersion;
     RenameFunction m_rename;

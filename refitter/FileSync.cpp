@@ -81,6 +81,33 @@ bool RenameOver(const QString& from, const QString& to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *reason = QStringLiteral("cannot create a file beside %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        ok = n > 0 || (n < 0 && errno == EINTR);
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        *reason = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(ok ? errno : error)));
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
 bool SameContent(const QString& a, const QString& b)
 {
     const QFileInfo first(a), second(b);

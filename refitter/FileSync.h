@@ -22,6 +22,11 @@ bool RenameOver(const QString& from, const QString& to);
 // Both are plain files (not links) with the same bytes: two names of one file, or a
 // file and its copy.
 bool SameContent(const QString& a, const QString& b);
+// Writes `bytes` as the whole file `path` through a new file beside it, flushed and
+// renamed over whatever `path` names (a link there is replaced, never followed), with
+// the rights a new file gets under the umask. False with `reason` set on failure, and
+// nothing changed.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason);
 // A second name for `existing` (a hard link), or where links are not possible a copy
 // written beside `link` and renamed onto it; `link` must not exist.
 bool LinkOrCopy(const QString& existing, const QString& link);

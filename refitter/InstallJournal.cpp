@@ -8,7 +8,6 @@
 #include <pugixml.hpp>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <sstream>
 
@@ -66,12 +65,9 @@ bool InstallJournal::Write(const QString& application, const QString& version, c
     }
     std::ostringstream text;
     document.save(text);
-    QSaveFile file(Path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(text.str())) < 0 || !file.commit()) {
-        *error = file.errorString();
+    if (!file_sync::WriteWholeFile(Path(), QByteArray::fromStdString(text.str()), error))
         return false;
-    }
-    // QSaveFile flushes the file before its rename; the folder holds the new name.
+    // The file is flushed before its rename; the folder holds the new name.
     if (!file_sync::SyncDirectory(m_directory)) {
         *error = QStringLiteral("cannot flush the folder %1").arg(m_directory);
         return false;

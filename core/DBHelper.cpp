@@ -2,8 +2,8 @@
 
 #include "core/ActionLog.h"
 #include "core/DAORecordSet.h"
-#include "core/DeveloperTrace.h"
 #include "core/DeferredMessage.h"
+#include "core/DeveloperTrace.h"
 #include "core/StoredTextNumber.h"
 #include "core/LocalTables.h"
 #include "core/XmlFile.h"

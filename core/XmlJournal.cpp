@@ -1,9 +1,9 @@
 #include "core/XmlJournal.h"
 
 #include "core/ActionLog.h"
+#include "core/DeferredMessage.h"
 #include "core/DeveloperTrace.h"
 #include "core/FolderLinks.h"
-#include "core/DeferredMessage.h"
 #include "core/LogFolder.h"
 #include "core/SystemClock.h"
 #include "core/XmlFile.h"

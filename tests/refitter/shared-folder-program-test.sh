@@ -67,7 +67,7 @@ expect_told() {
 owner() { stat -c '%u:%g %a' "$1"; }
 
 check_files() {
-  as "$user_a" cp "$settings" "$desk/QelConfig.xml"
+  as "$user_a" bash -c 'cat "$1" > "$2"' as "$settings" "$desk/QelConfig.xml"
   # A's program makes the day's files.
   start_as "$user_a" "$desk/Varenta"
   wait_for 'compgen -G "$desk/Log/LogMail*.xml" >/dev/null && compgen -G "$desk/Log/LogOrderActive*.xml" >/dev/null &&
@@ -153,7 +153,7 @@ expect_cleared() {
 }
 
 check_installs() {
-  as "$user_a" cp "$settings" "$desk/QelConfig.xml"
+  as "$user_a" bash -c 'cat "$1" > "$2"' as "$settings" "$desk/QelConfig.xml"
   as "$user_a" touch "$desk/Refitter.lock"
 
   # Refused: the lock file a folder. The program the updater starts says why.

@@ -63,12 +63,16 @@ int ClientConfig::Init()
     }
     db.ClearJournalSections();
     // The action log opens before the journals, so that what they report reaches it.
-    actionLog.Open(programDirectory);
+    // What cannot be written in the Log folder is told, as at each logon.
+    if (actionLog.Open(programDirectory) != 1)
+        ShowMessage("temp log can not be opened, Please check!\n" + actionLog.Problem());
     std::string version = versionText;
     std::replace(version.begin(), version.end(), ',', '.');
     actionLog.Write(1, "Version %s Client Init..", version.c_str());
-    DBLogHelper::GetInstance().Open(programDirectory);
-    DBMailHelper::GetInstance().Open(programDirectory);
+    if (DBLogHelper::GetInstance().Open(programDirectory) != 1)
+        ShowMessage("LogOrderActive.xml Error!\n" + DBLogHelper::GetInstance().Problem());
+    if (DBMailHelper::GetInstance().Open(programDirectory) != 1)
+        ShowMessage("LogMail.xml Error!\n" + DBMailHelper::GetInstance().Problem());
 
     const LanguageSetting language = ReadLanguageSetting();
     Globalization::GetInstance().Load(language.useEnglish, language.typeCode, programDirectory);

@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/DAORecordSet.h"
+#include "core/DeferredMessage.h"
 #include "core/DeveloperTrace.h"
 #include "core/LocalTables.h"
 #include "core/SettingNumber.h"
@@ -101,10 +102,11 @@ int DBHelper::Open(const std::string& directory)
     m_path = directory + kFileName;
     m_root = pugi::xml_node();
     m_lostWrites.clear();
+    m_saveFailing = false;
 
     // Left by a save that was killed midway (the file-size limit, a crash).
-    if (const int stale = RemoveStaleSaveFiles(m_path))
-        GetActionLog().Write(1, "%d unfinished copies of %s removed", stale, kFileName);
+    if (const int stale = FinishInterruptedSaves(m_path, kLimits))
+        GetActionLog().Write(1, "%d unfinished copies of %s finished or removed", stale, kFileName);
     const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
     if (!loaded.Ok()) {
         Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
@@ -215,10 +217,15 @@ bool DBHelper::WriteFile()
     if (!m_root)
         return false;
     std::string error;
-    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits, &error))
+    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits, &error)) {
+        m_saveFailing = false;
         return true;
-    GetActionLog().Write(1, "QelConfig.xml could not be saved (%s); the change is kept until the next save",
-                         error.c_str());
+    }
+    const std::string text = "QelConfig.xml could not be saved (" + error + "); the change is kept until the next save";
+    GetActionLog().Write(1, "%s", text.c_str());
+    if (!m_saveFailing)
+        ShowMessageLater(text + ".");
+    m_saveFailing = true;
     return false;
 }
 

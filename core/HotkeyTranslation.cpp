@@ -1,12 +1,13 @@
 #include "core/HotkeyTranslation.h"
 
+#include "core/FileReplace.h"
+
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/RegularFile.h"
 #include "core/text/TypedNumber.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -329,11 +330,9 @@ bool HotkeyTranslation::WriteFile(const std::string& path)
         text.append("\"").append(std::to_string(i)).append("\"   \"").append(row.description).append("\"   \"");
         text.append(row.hotKey).append("\"   \"").append(row.command).append("\"  \r\n");
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) !=
-                                                  static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        ShowMessage("ERROR:Can't open file " + path + " to write!");
+    std::string error;
+    if (!ReplaceFileContent(path, text, &error)) {
+        ShowMessage("ERROR:Can't open file " + path + " to write!\n" + error);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "platform/ISoundPlayer.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
@@ -333,8 +334,13 @@ void dlgAlertItemEdit::OnPreview()
 {
     if (m_flags.at(AlertItem::kBeep)->isChecked())
         BeepAlert();
-    if (m_flags.at(AlertItem::kSound)->isChecked())
-        PlayAlertSound(m_sound->text().toStdString());
+    if (!m_flags.at(AlertItem::kSound)->isChecked())
+        return;
+    if (const QString problem = SoundFileProblem(m_sound->text()); !problem.isEmpty()) {
+        ShowMessage(problem.toStdString());
+        return;
+    }
+    PlayAlertSound(m_sound->text().toStdString());
 }
 
 void dlgAlertItemEdit::OnTurnOffSound()

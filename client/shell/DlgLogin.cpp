@@ -243,13 +243,13 @@ void DlgLogin::OnOK()
 
     const std::string directory = ProgramDirectory();
     if (DBLogHelper::GetInstance().Open(directory) != 1)
-        ShowMessage("LogOrderActive.xml Error!");
+        ShowMessage("LogOrderActive.xml Error!\n" + DBLogHelper::GetInstance().Problem());
     if (DBMailHelper::GetInstance().Open(directory) != 1)
-        ShowMessage("LogMail.xml Error!");
+        ShowMessage("LogMail.xml Error!\n" + DBMailHelper::GetInstance().Problem());
     ActionLog& log = GetActionLog();
     log.Close();
     if (log.Open(directory) != 1)
-        ShowMessage("temp log can not be opened, Please check!");
+        ShowMessage("temp log can not be opened, Please check!\n" + log.Problem());
 
     firm = firm.trimmed();
     const QString user = userEdit->text().trimmed();

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 PromptAnswer QtUserNotify::Prompt(const std::string& text, const std::string& caption, PromptButtons buttons)
 {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
     QMessageBox::StandardButtons shown = QMessageBox::Ok;
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (buttons) {

@@ -8,7 +8,7 @@
 #include "core/SystemClock.h"
 #include "core/time/TimeHelper.h"
 #include "net/ConnectionNotice.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/IChartLibrary.h"
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"

@@ -6,7 +6,7 @@
 #include "core/Globalization.h"
 #include "core/SettingNumber.h"
 #include "net/ConnectionNotice.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"
 #include "net/ISessionRecords.h"

@@ -3,6 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/XmlFile.h"
 #include "tests/core/RepeatedText.h"
+#include "tests/support/RecordingUserNotify.h"
 #include "tests/support/ScopedCapabilityDrop.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
@@ -589,6 +590,26 @@ TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
     std::vector<std::string> names = FileNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3d", "QelConfig.xml.keep"}));
+}
+
+// A save that fails says so in a message, once for a run of failed saves, not only in
+// the action log; the change stays in memory for the next save.
+TEST_F(DBHelperTest, AFailedSaveIsToldOnceUntilASaveSucceeds)
+{
+    RecordingUserNotify notify;
+    const std::string told = "QelConfig.xml could not be saved (" + dir.File("QelConfig.xml")
+                             + " is read-only); the change is kept until the next save.";
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0444), 0);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "6|3"), 0);
+    EXPECT_EQ(db.SetValue("Connection", "Text", "def"), 0);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{told});
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0644), 0);
+    EXPECT_EQ(db.SetValue("Connection", "Text", "ghi"), 1);
+    EXPECT_NE(File().find("<HeartBeat>6|3</HeartBeat>"), std::string::npos);
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0444), 0);
+    EXPECT_EQ(db.SetValue("Connection", "Text", "jkl"), 0);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{told, told}));
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0644), 0);
 }
 
 } // namespace

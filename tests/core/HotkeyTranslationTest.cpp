@@ -59,7 +59,8 @@ TEST(HotkeyTranslationFile, AFileThatCannotBeWrittenIsReportedWithItsPath)
     HotkeyTranslation table;
     EXPECT_FALSE(table.WriteFile(dir.Path() + "missing/HotKey.cfg"));
     ASSERT_EQ(notify.Texts().size(), 1u);
-    EXPECT_EQ(notify.Texts()[0], "ERROR:Can't open file " + dir.Path() + "missing/HotKey.cfg to write!");
+    EXPECT_EQ(notify.Texts()[0], "ERROR:Can't open file " + dir.Path() + "missing/HotKey.cfg to write!\ncannot write "
+                                     + dir.Path() + "missing/HotKey.cfg: No such file or directory");
 }
 
 struct ReadCase

@@ -8,7 +8,7 @@
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"

@@ -4,6 +4,7 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "core/ProgramDir.h"
 #include "core/text/FileLineProblems.h"
 #include "core/text/strfuncs.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -454,13 +454,7 @@ void dlgPositionCheck::OnSave()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ShowMessage("Open File Error!");
-        return;
-    }
-    WriteReport(file);
-    if (!file.commit()) {
+    if (!WriteWholeFile(path, [this](QIODevice& file) { WriteReport(file); })) {
         ShowMessage("Open File Error!");
         return;
     }

@@ -4,6 +4,7 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "net/CFileHelper.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/itemOrder.h"
@@ -14,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -273,9 +273,7 @@ void ViewRouteCfg::OnSaveAs()
     RouteCfg edited;
     edited.ReadRows(rows);
     // The live table changes only once the whole file is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !edited.SaveToFile(file) || !file.commit()) {
-        file.cancelWriting();
+    if (!WriteWholeFile(path, [&edited](QIODevice& file) { edited.SaveToFile(file); })) {
         ShowMessage("Open File Error!");
         return;
     }

@@ -808,7 +808,9 @@ const SeedUser* OrderTestServer::Asker() const
 void OrderTestServer::Push(const Bytes& packet, const std::function<bool(const SeedUser&)>& concerns)
 {
     const int asker = m_peer->Replying();
-    m_peer->Send(packet);
+    // Without any logon (a test's bare connection) the peer's own choice.
+    if (asker || m_users.empty())
+        m_peer->Send(packet);
     for (const auto& [connection, user] : m_users)
         if (connection != asker && concerns(*user))
             m_peer->SendTo(connection, packet);

@@ -163,8 +163,9 @@ private:
     // The user logged on at the connection a handler answers; null outside a handler or
     // before that connection's logon.
     const SeedUser* Asker() const;
-    // Sends to the connection that asked (inside a handler; outside one, the newest) and
-    // to every other logged-on connection whose user `concerns` takes.
+    // Sends to the connection that asked (inside a handler) and to every other logged-on
+    // connection whose user `concerns` takes; with no connection logged on, to the one
+    // the peer chooses.
     void Push(const testpeer::Bytes& packet, const std::function<bool(const SeedUser&)>& concerns);
     // A message of the account (OrderFlow::kAsker: only for the connection that asked).
     void PushForAccount(const testpeer::Bytes& packet, uint32_t account);

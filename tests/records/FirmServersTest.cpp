@@ -388,11 +388,19 @@ TEST_F(FirmServers, AnAdministratorsBranchAndAccountChangesReachTheOthersAndTheN
     // ann renames branch NY and changes ALC02's rrno and slippage.
     ann.Send(PacketWriter::Order(1104).U8(2).U16(0x0001 | 0x0004).U32(1).Str("New York HQ").Done());
     ann.Send(PacketWriter::Order(1101).U8(2).U8(0x01).U16(0x0001 | 0x0010 | 0x0200).U32(1002).Str("R7").U32(5).Done());
+    // And alice's trader flags, and the firm-wide flat-out switch.
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0010).U32(101).U32(0x5).Done());
+    ann.Send(PacketWriter::Order(21).U8(6).U8(1).Done());
     for (FirmConnection* seeing : {&ann, &mark, &alice})
-        ASSERT_TRUE(WaitUntil([&] { return !seeing->WithCode(1004).empty() && !seeing->WithCode(1001).empty(); }));
+        ASSERT_TRUE(WaitUntil([&] {
+            return !seeing->WithCode(1004).empty() && !seeing->WithCode(1001).empty() && !seeing->WithCode(1000).empty() &&
+                   !seeing->WithCode(21, 6).empty();
+        }));
+    ASSERT_TRUE(WaitUntil([&] { return !zed.WithCode(21, 6).empty(); })) << "the whole firm's switch";
     Sync(zed);
     EXPECT_TRUE(zed.WithCode(1004).empty()) << "another branch";
     EXPECT_TRUE(zed.WithCode(1001).empty());
+    EXPECT_TRUE(zed.WithCode(1000).empty());
 
     // The next logon's download carries both, after the records they change.
     const auto branchName = [](const FirmConnection& c) {

@@ -396,6 +396,8 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             if (!inScope)
                 continue;
             peer.Send(packets::Trader(user));
+            if (const Bytes kept = m_traderDesk.KeptTrader(user.traderId); !kept.empty())
+                peer.Send(kept);
             if (user.hasExtension)
                 peer.Send(packets::TraderExt(user));
         }
@@ -822,6 +824,26 @@ void OrderTestServer::PushForAccount(const Bytes& packet, uint32_t account)
         m_peer->Send(packet);
     else
         Push(packet, [this, account](const SeedUser& user) { return SeesAccount(user, account); });
+}
+
+void OrderTestServer::PushForTrader(const Bytes& packet, uint32_t traderId)
+{
+    if (traderId == 0) {
+        m_peer->Send(packet);
+        return;
+    }
+    uint32_t branch = 0;
+    for (const SeedUser& user : m_seed.users)
+        if (user.traderId == traderId)
+            branch = user.branchId;
+    Push(packet, [traderId, branch, this](const SeedUser& user) {
+        return user.traderId == traderId || (user.role != "trader" && SeesBranch(user, branch));
+    });
+}
+
+void OrderTestServer::PushToFirm(const Bytes& packet)
+{
+    Push(packet, [](const SeedUser&) { return true; });
 }
 
 bool OrderTestServer::SeesAccount(const SeedUser& user, uint32_t account) const

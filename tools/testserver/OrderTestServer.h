@@ -169,6 +169,11 @@ private:
     void Push(const testpeer::Bytes& packet, const std::function<bool(const SeedUser&)>& concerns);
     // A message of the account (OrderFlow::kAsker: only for the connection that asked).
     void PushForAccount(const testpeer::Bytes& packet, uint32_t account);
+    // A trader's record: to that trader, the managers of the trader's branch and the
+    // administrators (0: only the connection that asked).
+    void PushForTrader(const testpeer::Bytes& packet, uint32_t traderId);
+    // A firm-wide change: to every connection logged on.
+    void PushToFirm(const testpeer::Bytes& packet);
     bool SeesBranch(const SeedUser& user, uint32_t branch) const;
     // The account's branch as kept now (an administrator may have moved it).
     uint32_t BranchOf(uint32_t account) const;
@@ -202,7 +207,8 @@ private:
                               [this] { return Now(); }};
     TicketDesk m_tickets{m_seed, [this] { return Now(); }};
     SecurityDesk m_securityDesk{m_seed.securities, m_tickets,
-                                [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }};
+                                [this](const testpeer::Bytes& packet) { m_peer->Send(packet); },
+                                [this](const testpeer::Bytes& packet) { PushToFirm(packet); }};
     HistoryDesk m_history{m_seed, [this] { return Now(); }};
     PositionDesk m_positionDesk{m_flow, [this](const testpeer::Bytes& packet, uint32_t account) { PushForAccount(packet, account); },
                                 [this] { return Now(); }};
@@ -213,14 +219,18 @@ private:
         else
             Push(packet, [this, id](const SeedUser& user) { return SeesBranch(user, id); });
     }};
-    SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut};
-    BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); }};
+    SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut, [this](const testpeer::Bytes& packet) { PushToFirm(packet); }};
+    BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); },
+                     [this](const testpeer::Bytes& packet) {
+                         Push(packet, [](const SeedUser& user) { return user.role == "admin"; });
+                     }};
     RouteDesk m_routeDesk;
     DealDesk m_dealDesk{*m_peer, m_seed.deals};
     LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { PushForLink(record, link); },
                         [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,
-                            [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }, [this] { return Now(); }};
+                            [this](const testpeer::Bytes& packet, uint32_t traderId) { PushForTrader(packet, traderId); },
+                            [this] { return Now(); }};
     struct StoredMail
     {
         SeedMail mail;

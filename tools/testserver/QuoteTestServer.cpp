@@ -140,10 +140,12 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     Unite();
     ReportHighLows();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
-    const int32_t base = Now();
-    m_baseTime = base;
-    m_stream.SetBaseTime(base);
-    m_peer->Send(PacketWriter::Quote(9).I32(base).Done());
+    // One base for every connection: the stream's compact times are coded once for all.
+    if (m_baseTime == 0) {
+        m_baseTime = Now();
+        m_stream.SetBaseTime(m_baseTime);
+    }
+    m_peer->Send(PacketWriter::Quote(9).I32(m_baseTime).Done());
 }
 
 void QuoteTestServer::OnRequest(const PeerPacket& packet)

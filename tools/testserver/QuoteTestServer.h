@@ -24,8 +24,8 @@ class QTimer;
 namespace testserver {
 
 // The test quote server: accepts the logon of a seed user ("firm.login"), refuses any
-// other, sends the base value of the compact times (the time of the logon) after the
-// logon, keeps each connection's subscriptions and closes on logout. It serves every
+// other, sends the base value of the compact times (the time of the server's first
+// logon, one for every connection) after the logon, keeps each connection's subscriptions and closes on logout. It serves every
 // connection at once, one market for all: each gets the market data of what it
 // subscribed, scripted messages through SendIfSubscribed and, once started, a generated
 // market (QuoteStream) at a given rate, and each connection's first subscription of a

@@ -240,6 +240,27 @@ TEST_F(Level2View, ClicksFillTheOrderForm)
     EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "10.05");
 }
 
+// The demo servers' book: market makers' sizes come in round lots, so the size a row
+// shows and the shares a click on it sets agree (lots x 100).
+TEST_F(Level2View, ASizeClickOnTheDemoServersMarketMakerSetsItsLotsInShares)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    quote.SetDemoBookSymbols({"DEMO"});
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    trade->SetSymbol("DEMO", 1);
+    ViewLv2& bid = Bid(trade);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetRowCount() > 1; }, 5000));
+    const QString maker = bid.Grid()->GetItemText(1, 0);
+    const int lots = bid.Grid()->GetItemText(1, 3).toInt();
+    ASSERT_GT(lots, 0) << maker.toStdString();
+    EXPECT_LT(lots, 100) << "a market maker's size is in lots";
+    ClickCell(bid, 1, 3);
+    EXPECT_EQ(trade->GetTradeWnd().GetShares(), lots * 100);
+}
+
 TEST_F(Level2View, ARightClickOpensTheDialogAndBothSidesTakeTheResult)
 {
     testserver::OrderTestServer order{AliceSeed()};

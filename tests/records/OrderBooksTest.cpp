@@ -427,7 +427,7 @@ TEST(OptionFills, AnOptionFillsAgainstItsChainsQuote)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
+        testserver::OrderFlow flow([](const testpeer::Bytes&, uint32_t) {});
         flow.SetMarketPrices(&prices);
         flow.SetKnownAccounts({1001});
         orderflow::Order o;

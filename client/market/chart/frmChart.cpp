@@ -188,7 +188,7 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     });
     GetActionLog().Write(0, "Open chart..");
     m_level1 = ListenerScope<const IssueInfo&, int>(GetMarketScreens().chartLevel1, [this](const IssueInfo& record, int mask) {
-        if (m_panelOpen && !m_panelHidden)
+        if (!m_panelHidden)
             ShowPanelLevel1(record, mask);
     });
 }
@@ -344,6 +344,9 @@ void frmChart::OnChartTrade(int code, const chartlib::ChartOrderPrefill* prefill
     }
     case 7:
         OpenPanel(false);
+        // A panel shown on its own trades the chart's symbol.
+        if (const IssueInfo* record = VisibleRecord(m_symbol))
+            m_panel->ShowLevel1(*record, 0xFFFF);
         break;
     case 8:
         m_panelHidden = true;

@@ -26,6 +26,8 @@ dlgMainFrameBackCfg::dlgMainFrameBackCfg(QWidget* parent)
     textEdit->setEnabled(false);
     fontSample->SetPickMode(1);
     fontSample->setText(QStringLiteral("ABCD Font"));
+    // The background's text is large: the sample shows its face at a size that fits.
+    fontSample->SetShownSizeLimit(28);
     fontSample->setAlignment(Qt::AlignCenter);
     fontSample->setMinimumSize(160, 40);
     backSwatch->setMinimumSize(40, 20);

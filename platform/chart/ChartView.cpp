@@ -152,6 +152,7 @@ void ChartView::DrawDateAxis(QPainter& p, const QRect& plot, int first) const
     const int labelWidth = metrics.horizontalAdvance(daily ? QStringLiteral("00/00/00") : QStringLiteral("00:00")) + 12;
     const int step = std::max(1, (labelWidth + kBarWidth - 1) / kBarWidth);
     p.setPen(kText);
+    int free = 0; // the first x the next label may take
     for (int i = first; i < BarCount(); i += step) {
         const CGTime time(m_bars[static_cast<size_t>(i)].time);
         if (time.GetValue() == 0)
@@ -160,8 +161,11 @@ void ChartView::DrawDateAxis(QPainter& p, const QRect& plot, int first) const
                                     : QString::asprintf("%02d:%02d", time.GetHour(), time.GetMinute());
         const int x = BarX(i);
         p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 3);
-        // Centred under its bar, but inside the chart.
+        // Centred under its bar, but inside the chart and clear of the label before.
         const int left = std::clamp(x - labelWidth / 2, 0, std::max(0, width() - labelWidth));
+        if (left < free)
+            continue;
+        free = left + labelWidth;
         p.drawText(QRect(left, plot.bottom() + 3, labelWidth, kDateAxis - 3), Qt::AlignHCenter | Qt::AlignTop, label);
     }
 }

@@ -4,6 +4,7 @@
 #include "client/shell/CInfoWnd.h"
 #include "client/shell/DlgLogin.h"
 #include "client/shell/LangUi.h"
+#include "client/shell/QtUserNotify.h"
 #include "client/shell/dlgMainFrameBackCfg.h"
 #include "client/shell/dlgNetworkTools.h"
 #include "client/trading/basket/dlgCfgBasket.h"
@@ -17,9 +18,11 @@
 #include "ui/GdiQt.h"
 #include "ui/controls/CFontPickStatic.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +30,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -257,6 +261,29 @@ TEST(FontSamples, TheSettingsDialogsDrawTheirSample)
     const auto* sample = basket.findChild<CFontPickStatic*>(QString::number(dlgCfgBasket::kFont));
     ASSERT_NE(sample, nullptr);
     EXPECT_GT(strokes(*sample), 30) << "basket";
+}
+
+// A box with a short text ("It's done!") is still as wide as its caption and the title
+// bar's buttons need: the caption shows whole.
+TEST(ProgramMessages, AShortMessageLeavesRoomForTheCaption)
+{
+    QtUserNotify boxes;
+    int width = 0, captionWidth = 0;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr;
+        }, 5000));
+        QFont bold = box->font();
+        bold.setBold(true);
+        captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(boxes.Prompt("It's done!", kProgramCaption, PromptButtons::Ok), PromptAnswer::Ok);
+    EXPECT_GT(captionWidth, 0);
+    EXPECT_GE(width, captionWidth + 100);
 }
 
 TEST(LangUi, SettersKeepEnglishWithoutALanguageText)

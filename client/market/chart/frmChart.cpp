@@ -385,6 +385,12 @@ void frmChart::OpenPanel(bool)
     SetPanelRows(true);
 }
 
+int frmChart::PanelRow() const
+{
+    // A panel that scrolls keeps the standard row; any other is shown whole.
+    return m_panel->ChartScrollBar() ? kPanelRow : std::max(kPanelRow, m_panel->height());
+}
+
 void frmChart::SetPanelRows(bool open)
 {
     const int height = std::max(m_split->height(), 1);
@@ -393,11 +399,12 @@ void frmChart::SetPanelRows(bool open)
         m_split->setSizes({kCollapsedChartRow, 0});
         return;
     }
-    if (height >= kPanelRow) {
+    const int row = PanelRow();
+    if (height >= row) {
         m_chart->setMinimumHeight(height * 30 / 100);
-        m_split->setSizes({height - kPanelRow, kPanelRow});
+        m_split->setSizes({height - row, row});
     } else {
-        m_split->setSizes({0, kPanelRow});
+        m_split->setSizes({0, row});
     }
 }
 

@@ -38,18 +38,18 @@ int g_lineState2 = 0;
 
 constexpr int kMaxServerLines = 100;
 
-// The market-data and index-provider notice shown above the logon messages.
+// The market-data and index-provider notice shown above the logon messages: one line
+// per paragraph, which the box wraps at its own width.
 constexpr const char* kNoticeLines[] = {
-    "As your agreement for the receipt and use of market data provides, the securities markets",
-    "reserve all rights to the market data they make available, do not guarantee its",
-    "timeliness, sequence, accuracy or completeness, and are not liable for any loss that",
-    "arises from its use or from any interruption of it.",
+    "As your agreement for the receipt and use of market data provides, the securities markets reserve all rights "
+    "to the market data they make available, do not guarantee its timeliness, sequence, accuracy or completeness, "
+    "and are not liable for any loss that arises from its use or from any interruption of it.",
     "",
     "Dow Jones Notice",
     "",
-    "The Dow Jones averages and indexes are licensed for the subscriber's own personal and",
-    "non-commercial use only. All rights in them are reserved to Dow Jones & Company, Inc.",
-    "Dow Jones has no liability for any inaccuracy, delay or omission in them.",
+    "The Dow Jones averages and indexes are licensed for the subscriber's own personal and non-commercial use only. "
+    "All rights in them are reserved to Dow Jones & Company, Inc. Dow Jones has no liability for any inaccuracy, "
+    "delay or omission in them.",
     "Terms of use: https://www.dowjones.com/terms-of-use/",
     "",
 };

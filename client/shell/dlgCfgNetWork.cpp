@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,11 +134,17 @@ dlgCfgNetWork::dlgCfgNetWork(QWidget* parent) : QDialog(parent)
 
     heartbeatEdit = Edit(this, 1389, 3);
     countEdit = Edit(this, 1390, 3);
+    // Each box with its unit beside it.
     auto* beats = new QFormLayout;
-    beats->addRow(Label(this, 1690, "Heartbeat"), heartbeatEdit);
-    beats->addRow(Label(this, 1691, "Seconds"));
-    beats->addRow(Label(this, 1694, "Disconnect"), countEdit);
-    beats->addRow(Label(this, 1692, "Heartbeats"));
+    const auto withUnit = [this](QLineEdit* edit, QLabel* unit) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(unit);
+        row->addStretch();
+        return row;
+    };
+    beats->addRow(Label(this, 1690, "Heartbeat"), withUnit(heartbeatEdit, Label(this, 1691, "Seconds")));
+    beats->addRow(Label(this, 1694, "Disconnect"), withUnit(countEdit, Label(this, 1692, "Heartbeats")));
     layout->addLayout(beats);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -423,6 +423,21 @@ TEST_F(OptionChainOrder, AnAccountArrivingAfterItsLinkJoinsThePanelsAccountBox)
     EXPECT_TRUE(listed("ALC01"));
 }
 
+// At its default size the window shows the book's every column, the ask side too.
+TEST_F(OptionChain, TheBookShowsItsAskColumnsAtTheDefaultSize)
+{
+    ASSERT_TRUE(LogOn());
+    frmOptions* window = OpenOptions();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->SubWindow()->size(), window->InitialSize());
+    QApplication::processEvents();
+    const CGridCtrl& book = window->Book();
+    int right = 0;
+    for (int col = 0; col < book.GetColumnCount(); ++col)
+        right += book.GetColumnWidth(col);
+    EXPECT_LE(right, book.viewport()->width()) << "the last column, the ask size, ends inside the book";
+}
+
 TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
 {
     frmOptions* window = OpenOnChain();

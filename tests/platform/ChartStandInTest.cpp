@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,6 +229,42 @@ TEST_F(ChartStandInTest, TheChartDrawsTheBarsOfItsSymbol)
     for (int y = 0; y < withLast.height() && !line; ++y)
         line = QColor(withLast.pixel(view->BarX(0) + 3, y)) == QColor(230, 200, 0);
     EXPECT_TRUE(line);
+}
+
+// Daily bars show their prices along the right edge, at the top and the bottom grid
+// line, and their dates under the plot, the first under the first bar.
+TEST_F(ChartStandInTest, TheChartShowsAPriceAndADateAxis)
+{
+    library.Chart_SetType(chart, "IBM", 0, 0);
+    Settle();
+    ChartView* view = AsChartView(chart);
+    std::vector<chartlib::ChartBar> bars(30);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const double close = 140 + static_cast<double>(i % 5);
+        const double values[4] = {close - 1, close + 1, close - 2, close};
+        std::copy(values, values + 4, bars[i].values);
+        bars[i].year = 2026;
+        bars[i].month = 2;
+        bars[i].day = static_cast<uint8_t>(1 + i % 28);
+    }
+    library.Chart_AddPoint("IBM", 0, bars.data(), static_cast<int>(bars.size()));
+    ASSERT_EQ(view->BarCount(), 30);
+    const QImage image = chart->grab().toImage();
+    // Text strokes: light pixels on the dark ground, in a band of the picture.
+    auto strokes = [&image](const QRect& band) {
+        int light = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                light += QColor(image.pixel(x, y)).lightness() > 150 ? 1 : 0;
+        return light;
+    };
+    const int w = image.width(), h = image.height();
+    const int plotTop = 22, plotBottom = h - 22 - 1, plotRight = w - 64 - 1;
+    EXPECT_GT(strokes(QRect(plotRight + 2, plotTop - 6, 60, 12)), 10) << "the highest price";
+    EXPECT_GT(strokes(QRect(plotRight + 2, plotBottom - 6, 60, 12)), 10) << "the lowest price";
+    const int x = view->BarX(0);
+    ASSERT_GE(x, 0);
+    EXPECT_GT(strokes(QRect(std::max(0, x - 20), plotBottom + 3, 40, h - plotBottom - 4)), 10) << "the first date";
 }
 
 TEST_F(ChartStandInTest, SettingsRoundTripThroughALayoutStreamAndTheBufferForm)

@@ -2,9 +2,11 @@
 // the short requirement, the buying-power figures, the trade share counts, and the
 // account requests (risk flags, equity reset, flat out) byte for byte.
 #include "core/ClientConfig.h"
+#include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/AccountFigures.h"
 #include "records/IssueInfo.h"
+#include "records/OptInfo.h"
 #include "records/RecordLayer.h"
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
@@ -296,6 +298,43 @@ TEST_F(AccountFigures, ANonMarginablePositionIsWorthTheLeverageTimesItsValueAndO
         EXPECT_NEAR(account->GetBPFiguresBrief(100, summary.marketValue).unusedBuyingPower, c.unused, 1e-6);
     }
     FreeAllSecInfos();
+}
+
+// Two DEMO calls held at 4.59 with the option quoted 4.52 / 4.62, last 4.54: worth
+// 2 x 100 x 4.54 = 908.00, in the position and in the account's figures.
+TEST_F(AccountFigures, AnOptionPositionIsWorthItsLastTimesItsContractSize)
+{
+    FakeClock clock;
+    GetMarketTimer().SetServerTime(kTestNow, 2026, 3, 5, 11, 0, 0); // trading hours: bid basis
+    OptInfo* option = GetOptInfoBySymbol("DEMO\\27C125", "DEMO");
+    ASSERT_NE(option, nullptr);
+    option->contractSize = 100;
+    option->bid = 4.52;
+    option->ask = 4.62;
+    option->last = 4.54;
+    Position(kAccount, "+DEMO\\27C125", itemPosition::kMargin, 2, 4.59);
+    Position(kAccount, "+DEMO\\27C125", itemPosition::kShortType, 1, 4.70);
+    itemEquity& e = account->equity;
+    e.equity = 10000;
+    e.leverage = 4;
+    e.openBuyingPower = 40000;
+
+    EXPECT_NEAR(FindPosition(kAccount, "+DEMO\\27C125", itemPosition::kMargin)->GetMarketValue(4, true), 908.00, 1e-9);
+    const itemPosition* shortCall = FindPosition(kAccount, "+DEMO\\27C125", itemPosition::kShortType);
+    EXPECT_NEAR(shortCall->GetMarketValue(1, true), -454.00, 1e-9);
+    EXPECT_NEAR(shortCall->GetMarketValue(1, false), 454.00, 1e-9);
+
+    // Unrealized (4.52 - 4.59) x 200 = -14.00 and (4.70 - 4.62) x 100 = 8.00; the market
+    // value counts both positive: 1362.00.
+    RiskSummary summary;
+    account->GetRiskSummaryEx(true, summary);
+    EXPECT_NEAR(summary.pnl, -6.00, 1e-9);
+    EXPECT_NEAR(summary.marketValue, 1362.00, 1e-9);
+    const BPFigures figures = account->GetBPFigures(summary.pnl, summary.marketValue);
+    EXPECT_NEAR(figures.liveEquity, 9994.00, 1e-9);
+    EXPECT_NEAR(figures.liveLeverage, 1362.00 / 9994.00, 1e-12);
+    EXPECT_NEAR(figures.unusedBuyingPower, -6.00 * 4 + 40000 - 1362.00, 1e-9); // 38614.00
+    FreeAllOptInfos();
 }
 
 TEST_F(AccountFigures, CashAccountsShowScaledBuyingPowerAndMarginValue)

@@ -56,7 +56,10 @@ QuoteStream::Symbol& QuoteStream::State(const std::string& symbol)
     Symbol& s = it->second;
     if (added) {
         s.name = &it->first;
+        // Drawn for a listed symbol too, so the others' prices stay as they were.
         s.cents = 500 + static_cast<int64_t>(m_random() % 20000);
+        if (const auto start = m_startPrices.find(symbol); start != m_startPrices.end())
+            s.cents = std::max<int64_t>(1, std::llround(start->second * 100));
         s.open = s.high = s.low = s.cents;
         // The day has traded before the first subscription: a volume in round lots
         // that the prints then add to (from the price, so the stream stays the same).

@@ -47,6 +47,9 @@ public:
     // The market letter of each symbol's listing (Q Nasdaq, N, A, U and V over the
     // counter ...) that its first level 1 carries; a symbol not listed here is Nasdaq's.
     void SetMarkets(std::map<std::string, char> markets) { m_markets = std::move(markets); }
+    // The prices (dollars) listed symbols start the day at; any other symbol starts at a
+    // made-up one. Set before the symbols' first use.
+    void SetStartPrices(std::map<std::string, double> prices) { m_startPrices = std::move(prices); }
     // Symbols whose new day highs and lows also go out as high/low events (quote
     // message 91) behind the level 1 that carries them; none by default.
     void SetHighLowSymbols(std::set<std::string> symbols) { m_highLowSymbols = std::move(symbols); }
@@ -178,6 +181,7 @@ private:
     std::vector<MakerUpdate> m_makerQuotes; // the quotes of the market-maker message being built
     std::vector<std::string> m_newIssues;
     std::map<std::string, char> m_markets;
+    std::map<std::string, double> m_startPrices;
     std::set<std::string> m_highLowSymbols;
 };
 

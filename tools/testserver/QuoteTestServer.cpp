@@ -103,6 +103,7 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
         if (security.marketCode)
             markets[security.symbol] = security.marketCode;
     m_stream.SetMarkets(std::move(markets));
+    m_stream.SetStartPrices(m_seed.BookPrices());
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });

@@ -93,44 +93,43 @@ std::vector<int> Shares(const std::vector<int>& least, int total)
 }
 
 // Where Tile puts windows of least sizes `least`, in order, in `room`: rows of as many
-// columns as the most square grid has, or fewer where a row's windows need more width
-// than the room; each window at least its least size, a row as high as its highest
-// window needs. Rows that need more height than the room run past its bottom.
+// columns as the most square grid has, a row ending sooner where its next window would
+// need more width than the room has left; each window at least its least size, a row as
+// high as its highest window needs. Rows that need more height than the room run past
+// its bottom.
 std::vector<QRect> Tiles(const std::vector<QSize>& least, QSize room)
 {
-    const int count = static_cast<int>(least.size());
-    const auto rowFits = [&](int first, int last) {
-        int width = 0;
-        for (int i = first; i < last; ++i)
-            width += least[static_cast<size_t>(i)].width();
-        return width <= room.width();
-    };
-    int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
-    for (; columns > 1; --columns) {
-        bool fits = true;
-        for (int first = 0; first < count && fits; first += columns)
-            fits = rowFits(first, std::min(count, first + columns));
-        if (fits)
-            break;
+    const size_t count = least.size();
+    const size_t columns = std::max<size_t>(1, static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    std::vector<size_t> rowStarts;
+    int rowWidth = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool full = !rowStarts.empty() && (i - rowStarts.back() == columns || rowWidth + least[i].width() > room.width());
+        if (rowStarts.empty() || full) {
+            rowStarts.push_back(i);
+            rowWidth = 0;
+        }
+        rowWidth += least[i].width();
     }
-    const int rows = (count + columns - 1) / columns;
-    std::vector<int> rowLeast(static_cast<size_t>(rows), 0);
-    for (int i = 0; i < count; ++i)
-        rowLeast[static_cast<size_t>(i / columns)] = std::max(rowLeast[static_cast<size_t>(i / columns)], least[static_cast<size_t>(i)].height());
+    rowStarts.push_back(count);
+    const size_t rows = rowStarts.size() - 1;
+    std::vector<int> rowLeast(rows, 0);
+    for (size_t row = 0; row < rows; ++row)
+        for (size_t i = rowStarts[row]; i < rowStarts[row + 1]; ++i)
+            rowLeast[row] = std::max(rowLeast[row], least[i].height());
     const std::vector<int> heights = Shares(rowLeast, room.height());
     std::vector<QRect> tiles;
     int top = 0;
-    for (int row = 0; row < rows; ++row) {
-        const int first = row * columns, last = std::min(count, first + columns);
+    for (size_t row = 0; row < rows; ++row) {
         std::vector<int> widthLeast;
-        for (int i = first; i < last; ++i)
-            widthLeast.push_back(least[static_cast<size_t>(i)].width());
+        for (size_t i = rowStarts[row]; i < rowStarts[row + 1]; ++i)
+            widthLeast.push_back(least[i].width());
         int left = 0;
         for (const int width : Shares(widthLeast, room.width())) {
-            tiles.emplace_back(left, top, width, heights[static_cast<size_t>(row)]);
+            tiles.emplace_back(left, top, width, heights[row]);
             left += width;
         }
-        top += heights[static_cast<size_t>(row)];
+        top += heights[row];
     }
     return tiles;
 }

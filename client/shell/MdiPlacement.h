@@ -18,12 +18,12 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step);
 // cascade step after the windows already there. Nothing changes while the area is hidden.
 void KeepNewWindowInside(QMdiSubWindow& sub);
 
-// Window > Tile: the shown windows side by side in rows and columns from the top left
-// of the area, the active one first. A row has as many columns as the most square grid,
-// or fewer when its windows' controls need more width than the area has; every window
-// gets at least the room its controls need (its minimum size hint) and none lies over
-// another: rows that need more height than the area shows run past its bottom, where the
-// area scrolls to them.
+// Window > Tile: the shown windows side by side in rows from the top left of the area,
+// the active one first. A row has as many columns as the most square grid, or fewer
+// where its next window needs more width than the row has left; every window gets at
+// least the room its controls need (its minimum size hint) and none lies over another:
+// rows that need more height than the area shows run past its bottom, where the area
+// scrolls to them.
 void TileInside(QMdiArea& area);
 
 // Window > Cascade: the area's own cascade, then each window at its default size

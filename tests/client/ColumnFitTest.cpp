@@ -243,6 +243,24 @@ std::vector<const CGridCtrl*> SymbolExposureDrillDown(ColumnFit& t)
     return {&view->MainGrid(), &view->LongGrid(), &view->ShortGrid()};
 }
 
+// A symbol picked, the list sorted and its price moved to more digits: the main grid
+// keeps every column whole and in view while the window has room for them.
+std::vector<const CGridCtrl*> SymbolExposureAfterPickSortAndTick(ColumnFit& t)
+{
+    std::vector<const CGridCtrl*> grids = SymbolExposureDrillDown(t);
+    auto* frame = dynamic_cast<frmAdmSymExpo*>(theApp.Screens()->Single(*FindScreenByClass("frmAdmSymExpo")));
+    if (!frame || grids.empty())
+        return {};
+    viewAdmSymExpo* view = frame->Exposure();
+    view->MainGrid().SortTextItems(viewAdmSymExpo::kSymbol, false);
+    t.Quote("IBM", 98765.4321);
+    view->OnTimer(viewAdmSymExpo::kTimerId);
+    QApplication::processEvents();
+    const CGridCtrl& main = view->MainGrid();
+    EXPECT_LE(main.GetVirtualWidth(), main.viewport()->width()) << "the main grid hides part of its columns";
+    return grids;
+}
+
 std::vector<const CGridCtrl*> PositionCheckAfterCompare(ColumnFit& t)
 {
     EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1); }, 10000));
@@ -315,6 +333,7 @@ const Case kCases[] = {
     {"MarketWatchWithQuotes", "alice", "alice1", MarketWatchWithQuotes},
     {"L1TickerAtOpening", "alice", "alice1", L1TickerAtOpening},
     {"SymbolExposureDrillDown", "ann", "ann1", SymbolExposureDrillDown},
+    {"SymbolExposureAfterPickSortAndTick", "ann", "ann1", SymbolExposureAfterPickSortAndTick},
     {"PositionCheckAfterCompare", "ann", "ann1", PositionCheckAfterCompare},
     {"ConfirmOrdersAtOpening", "ann", "ann1", ConfirmOrdersAtOpening},
     {"BranchesAfterCommitAndFilter", "ann", "ann1", BranchesAfterCommitAndFilter},

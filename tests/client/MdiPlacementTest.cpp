@@ -60,7 +60,7 @@ TEST(MdiPlacement, TileGivesEveryWindowItsLeastSizeAndLaysNoneOverAnother)
         bool scrolls;
     } cases[] = {
         {"small ones: the square grid", std::vector<QSize>(9, QSize(100, 80)), 3, false},
-        {"one wide one: fewer columns", {{100, 80}, {520, 80}, {100, 80}, {100, 80}, {100, 80}}, 2, false},
+        {"one wide one: fewer columns", {{100, 80}, {620, 80}, {100, 80}, {100, 80}, {100, 80}}, 2, false},
         {"tall ones: the rows run past the bottom", std::vector<QSize>(6, QSize(150, 260)), 3, true},
         {"wider than the area: its own row", {{900, 100}, {100, 100}}, 1, true},
     };
@@ -89,8 +89,9 @@ TEST(MdiPlacement, TileGivesEveryWindowItsLeastSizeAndLaysNoneOverAnother)
             firstRow += rect.top() == 0;
             EXPECT_GE(rect.width(), subs[i]->minimumSizeHint().width()) << i;
             EXPECT_GE(rect.height(), subs[i]->minimumSizeHint().height()) << i;
-            if (subs[i]->minimumSizeHint().width() <= width)
+            if (subs[i]->minimumSizeHint().width() <= width) {
                 EXPECT_LE(rect.right(), width - 1) << i;
+            }
             for (size_t j = i + 1; j < subs.size(); ++j)
                 EXPECT_FALSE(rect.intersects(subs[j]->geometry())) << i << " and " << j;
         }

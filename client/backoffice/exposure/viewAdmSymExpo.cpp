@@ -187,12 +187,25 @@ void viewAdmSymExpo::resizeEvent(QResizeEvent* event)
         PlaceControls();
 }
 
-int viewAdmSymExpo::RightGap() const
+int viewAdmSymExpo::LeastRightGap() const
 {
     // The position grids are as wide as their fitted columns need when the usual gap is
-    // too narrow for them; the main grid takes what is left.
+    // too narrow for them.
     const int sideRoom = std::max(admsymexpo::ShownWidth(*m_long), admsymexpo::ShownWidth(*m_short));
     return std::max(admsymexpo::kMainRightGap, admsymexpo::kSideGap + sideRoom + admsymexpo::kSideRightGap);
+}
+
+int viewAdmSymExpo::RightGap() const
+{
+    // The main grid shows all its columns while the window has room for them: the
+    // position grids give up their room beyond what their own columns need first.
+    const int gap = LeastRightGap();
+    const int mainRoom = width() - admsymexpo::kMainLeft - gap;
+    const int mainNeed = admsymexpo::ShownWidth(*m_main);
+    if (mainRoom >= mainNeed)
+        return gap;
+    const int sideNeed = std::max(admsymexpo::ShownWidth(*m_long), admsymexpo::ShownWidth(*m_short));
+    return std::max(admsymexpo::kSideGap + sideNeed + admsymexpo::kSideRightGap, width() - admsymexpo::kMainLeft - mainNeed);
 }
 
 QSize viewAdmSymExpo::minimumSizeHint() const
@@ -200,7 +213,7 @@ QSize viewAdmSymExpo::minimumSizeHint() const
     // The row of buttons whole, and the main grid at least its smallest size beside the
     // position grids.
     return {std::max(m_sort->geometry().right() + 1 + admsymexpo::kMainLeft,
-                     admsymexpo::kMainLeft + admsymexpo::kMainLeast.width() + RightGap()),
+                     admsymexpo::kMainLeft + admsymexpo::kMainLeast.width() + LeastRightGap()),
             admsymexpo::kMainTop + admsymexpo::kMainLeast.height() + admsymexpo::kMainBottomGap};
 }
 
@@ -287,6 +300,9 @@ void viewAdmSymExpo::OnTimer(int id)
         if (const SymExpoObj* entry = EntryOfRow(row))
             WritePrice(row, *entry);
     }
+    // A price that moved may need a digit more; the grid widens, never narrows.
+    if (m_main->WidenColumnsToRows(0, m_main->GetRowCount() - 1) && m_initialised)
+        PlaceControls();
     m_main->Refresh();
 }
 

@@ -34,15 +34,19 @@ QString StartPath(const QString& name)
 
 // Runs a file dialog in the start folder, `name` offered in it; the path chosen, or
 // empty. The toolkit's own dialog (where no desktop gives one) sizes its Size, Type and
-// Date columns to what they show.
+// Date columns to what they show and gives the names the rest.
 QString Choose(QWidget* parent, const QString& title, const QString& filter, const QString& name, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, title, StartPath(name), filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-        for (int col = 1; col < files->header()->count(); ++col)
-            files->header()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView& header = *files->header();
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int col = 1; col < header.count(); ++col)
+            header.setSectionResizeMode(col, QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return Remember(dialog.selectedFiles().constFirst());

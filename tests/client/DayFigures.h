@@ -11,6 +11,9 @@
 // whose every field is as wide as a day's get. Screens checked for cut texts show these.
 namespace dayfigures {
 
+// An option's symbol as a day's list shows it.
+inline constexpr const char* kOptionSymbol = "+DEMO\\26L125";
+
 // Demo-seed lines: for alice, mark and zed a position worth seven digits, an option
 // position, a trailing order of seven-digit shares and one that waits for confirmation.
 inline constexpr const char* kSeedLines = R"(

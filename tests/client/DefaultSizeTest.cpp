@@ -10,6 +10,7 @@
 // tests/client/xvfb-grab.sh (ctest's client_xvfb_default_size; its fonts are the
 // display's).
 #include "client/managers/accounts/ViewAccount.h"
+#include "client/market/options/viewOptInfo.h"
 #include "client/market/timesales/frmTimeSell.h"
 #include "client/backoffice/deals/frmDealEdit.h"
 #include "client/backoffice/deals/viewDeal.h"
@@ -29,6 +30,7 @@
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -221,6 +223,9 @@ protected:
                 10000))
                 << "the market watch shows no quotes";
         }
+        // The option chain's symbol box holding an option's symbol.
+        if (auto* box = screen.findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox)); box && box->isEditable())
+            box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));
         if (auto* account = dynamic_cast<frmAccount*>(&screen)) {
             ViewAccount& view = *account->Sheet();
             EXPECT_TRUE(QTest::qWaitFor(

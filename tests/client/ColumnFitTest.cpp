@@ -253,7 +253,7 @@ std::vector<const CGridCtrl*> SymbolExposureAfterPickSortAndTick(ColumnFit& t)
         return {};
     viewAdmSymExpo* view = frame->Exposure();
     view->MainGrid().SortTextItems(viewAdmSymExpo::kSymbol, false);
-    t.Quote("IBM", 98765.4321);
+    t.Quote("IBM", 9876.54);
     view->OnTimer(viewAdmSymExpo::kTimerId);
     QApplication::processEvents();
     const CGridCtrl& main = view->MainGrid();

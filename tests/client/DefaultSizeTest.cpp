@@ -224,8 +224,11 @@ protected:
                 << "the market watch shows no quotes";
         }
         // The option chain's symbol box holding an option's symbol.
-        if (auto* box = screen.findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox)); box && box->isEditable())
+        if (auto* chain = screen.findChild<viewOptInfo*>()) {
+            auto* box = chain->findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox));
+            ASSERT_NE(box, nullptr);
             box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));
+        }
         if (auto* account = dynamic_cast<frmAccount*>(&screen)) {
             ViewAccount& view = *account->Sheet();
             EXPECT_TRUE(QTest::qWaitFor(

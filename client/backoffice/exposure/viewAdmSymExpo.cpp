@@ -36,6 +36,8 @@ static_assert(std::size(kPositionHeaders) == viewAdmSymExpo::kColumns);
 // Layout of the view, in pixels.
 constexpr int kMainLeft = 15, kMainTop = 80, kMainRightGap = 400, kMainBottomGap = 40;
 constexpr int kSideGap = 10, kSideRightGap = 15, kHalfLess = 15, kLabelGap = 5;
+// The position grids' smallest width beside a main grid that needs the room.
+constexpr int kSideLeast = 200;
 // The main grid's smallest size: a few columns and rows.
 constexpr QSize kMainLeast(200, 150);
 
@@ -197,15 +199,15 @@ int viewAdmSymExpo::LeastRightGap() const
 
 int viewAdmSymExpo::RightGap() const
 {
-    // The main grid shows all its columns while the window has room for them: the
-    // position grids give up their room beyond what their own columns need first.
+    // The main grid shows all its columns while the window has room for them beside the
+    // position grids' smallest width: the position grids give up their room first, and
+    // scroll when it is less than their columns need.
     const int gap = LeastRightGap();
-    const int mainRoom = width() - admsymexpo::kMainLeft - gap;
     const int mainNeed = admsymexpo::ShownWidth(*m_main);
-    if (mainRoom >= mainNeed)
+    const int room = width() - admsymexpo::kMainLeft;
+    if (room - gap >= mainNeed)
         return gap;
-    const int sideNeed = std::max(admsymexpo::ShownWidth(*m_long), admsymexpo::ShownWidth(*m_short));
-    return std::max(admsymexpo::kSideGap + sideNeed + admsymexpo::kSideRightGap, width() - admsymexpo::kMainLeft - mainNeed);
+    return std::max(admsymexpo::kSideGap + admsymexpo::kSideLeast + admsymexpo::kSideRightGap, room - mainNeed);
 }
 
 QSize viewAdmSymExpo::minimumSizeHint() const

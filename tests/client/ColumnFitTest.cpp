@@ -66,6 +66,8 @@ struct Case
 class ColumnFit : public SeedLogonFixture, public ::testing::WithParamInterface<Case>
 {
 public:
+    using SeedLogonFixture::GiveTheScreensRoom;
+
     template <class Frame>
     Frame* OpenSingle(int command, const char* frameClass)
     {
@@ -252,6 +254,10 @@ std::vector<const CGridCtrl*> SymbolExposureAfterPickSortAndTick(ColumnFit& t)
     if (!frame || grids.empty())
         return {};
     viewAdmSymExpo* view = frame->Exposure();
+    // At the size it opens at, in a main window of a common desktop.
+    t.GiveTheScreensRoom();
+    frame->SubWindow()->resize(frame->DefaultSize());
+    QApplication::processEvents();
     view->MainGrid().SortTextItems(viewAdmSymExpo::kSymbol, false);
     t.Quote("IBM", 9876.54);
     view->OnTimer(viewAdmSymExpo::kTimerId);

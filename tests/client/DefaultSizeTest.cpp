@@ -224,7 +224,7 @@ protected:
                 << "the market watch shows no quotes";
         }
         // The option chain's symbol box holding an option's symbol.
-        if (auto* chain = screen.findChild<viewOptInfo*>()) {
+        if (auto* chain = screen.findChild<QWidget*>(QStringLiteral("viewOptInfo"))) {
             auto* box = chain->findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox));
             ASSERT_NE(box, nullptr);
             box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));

@@ -135,7 +135,8 @@ viewAdmSymExpo::viewAdmSymExpo(QWidget* parent)
     m_positionListener = {PositionChanged(),
                           [this](const itemPosition& position, uint32_t) { OnPositionChanged(position); }};
     m_freeListener = {ExposureListFreeing(), [this] { DropEntries(); }};
-    resize(1000, 560);
+    // Room for the main grid and the position grids side by side, their columns whole.
+    resize(1120, 560);
 }
 
 viewAdmSymExpo::~viewAdmSymExpo()

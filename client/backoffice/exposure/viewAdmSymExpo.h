@@ -68,7 +68,9 @@ protected:
 private:
     void SetUpGrids();
     void PlaceControls();
-    // The room right of the main grid: the position grids and their gaps.
+    // The room right of the main grid: the position grids and their gaps, at least and at
+    // the window's width.
+    int LeastRightGap() const;
     int RightGap() const;
     // The list is about to be freed: rows, selection and the timer's entries go.
     void DropEntries();

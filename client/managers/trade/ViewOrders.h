@@ -193,6 +193,9 @@ private:
     void UpdateTicketRow(const itemTrade& trade);
     // Caps a tickets or trades grid and redraws what a row change needs.
     void ShowRowChange(int tab, int row, bool inserted);
+    // The orders tab's columns fitted to their titles and rows, then as wide as the
+    // widest texts a day brings them.
+    static void FitOrderColumns(CGridCtrl& grid);
     void AddSymbolEntryRow();
     // The end of an edit of a symbols-grid cell.
     void OnSymbolEdited(int row, int col);

@@ -136,6 +136,17 @@ std::vector<Mail> MailsOf(const FirmConnection& connection)
     return mails;
 }
 
+// The order logon of a demo user (password: the login and "1"), its password scrambled
+// by the installation's rule.
+Bytes OrderLogon(const std::string& login)
+{
+    char plain[CEncrypt::kScrambledSize] = {};
+    std::strncpy(plain, (login + "1").c_str(), sizeof plain - 1);
+    char scrambled[CEncrypt::kScrambledSize];
+    EXPECT_TRUE(CEncrypt::ScramblePassword(plain, scrambled));
+    return PacketWriter::Order(1).Str("DEMO." + login).Str(std::string(scrambled, strnlen(scrambled, sizeof scrambled))).Done();
+}
+
 itemOrder IbmOrder(uint32_t account, uint32_t trader, uint32_t enteredBy, uint32_t kind, double price)
 {
     itemOrder o;
@@ -152,8 +163,7 @@ itemOrder IbmOrder(uint32_t account, uint32_t trader, uint32_t enteredBy, uint32
     return o;
 }
 
-// The demo firm's servers with connections logged on as its users (password: the
-// login and "1").
+// The demo firm's servers with connections logged on as its users.
 class FirmServers : public ::testing::Test
 {
 protected:
@@ -170,14 +180,7 @@ protected:
     {
         auto& connection = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Order));
         EXPECT_TRUE(connection.Open(order.Port()));
-        char plain[CEncrypt::kScrambledSize] = {};
-        std::strncpy(plain, (login + "1").c_str(), sizeof plain - 1);
-        char scrambled[CEncrypt::kScrambledSize];
-        EXPECT_TRUE(CEncrypt::ScramblePassword(plain, scrambled));
-        connection.Send(PacketWriter::Order(1)
-                            .Str("DEMO." + login)
-                            .Str(std::string(scrambled, strnlen(scrambled, sizeof scrambled)))
-                            .Done());
+        connection.Send(OrderLogon(login));
         EXPECT_TRUE(WaitUntil([&] { return !connection.WithCode(2, 1).empty(); })) << login << " logs on";
         return connection;
     }
@@ -445,10 +448,7 @@ protected:
     {
         mark = std::make_unique<FirmConnection>(Protocol::Order);
         EXPECT_TRUE(mark->Open(order.Port()));
-        char plain[CEncrypt::kScrambledSize] = "mark1";
-        char scrambled[CEncrypt::kScrambledSize];
-        EXPECT_TRUE(CEncrypt::ScramblePassword(plain, scrambled));
-        mark->Send(PacketWriter::Order(1).Str("DEMO.mark").Str(std::string(scrambled, strnlen(scrambled, sizeof scrambled))).Done());
+        mark->Send(OrderLogon("mark"));
         EXPECT_TRUE(WaitUntil([&] { return !mark->WithCode(2, 1).empty(); }));
         return *mark;
     }

@@ -406,10 +406,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         // The seed's accounts with the changes kept since, then the accounts added.
         for (const SeedAccount* account : AccountsOf(scope, id)) {
             peer.Send(packets::Account(Current(*account), m_flow.TicketCount(account->id)));
-            for (const Bytes& kept : {m_accountDesk.KeptAccount(account->id), m_accountDesk.KeptEquity(account->id)})
-                if (!kept.empty())
-                    peer.Send(kept);
-            SendKeptChanges(1101, account->id);
+            SendKeptAccount(account->id);
         }
         for (const auto& [accountId, record] : m_accountDesk.Accounts()) {
             if (m_seed.FindAccount(accountId))
@@ -417,11 +414,8 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             const bool inScope = scope == 1   ? accountId == id
                                  : scope == 2 ? id == 0 || BranchOf(accountId) == id
                                               : m_linkDesk.Find(id, accountId) != nullptr;
-            if (!inScope)
-                continue;
-            for (const Bytes& kept : {m_accountDesk.KeptAccount(accountId), m_accountDesk.KeptEquity(accountId)})
-                if (!kept.empty())
-                    peer.Send(kept);
+            if (inScope)
+                SendKeptAccount(accountId);
         }
         // The firm's bank accounts go to its administrators.
         if (const SeedUser* user = Asker(); user && user->role == "admin") {
@@ -874,6 +868,14 @@ void OrderTestServer::KeepChange(uint16_t code, uint32_t account, const Bytes& p
     if (account != OrderFlow::kAsker)
         m_keptChanges[{code, account}].push_back(packet);
     PushForAccount(packet, account);
+}
+
+void OrderTestServer::SendKeptAccount(uint32_t account)
+{
+    for (const Bytes& kept : {m_accountDesk.KeptAccount(account), m_accountDesk.KeptEquity(account)})
+        if (!kept.empty())
+            m_peer->Send(kept);
+    SendKeptChanges(1101, account);
 }
 
 void OrderTestServer::SendKeptChanges(uint16_t code, uint32_t account)

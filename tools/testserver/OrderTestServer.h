@@ -181,6 +181,9 @@ private:
     // kept for the download, pushed first.
     void KeepChange(uint16_t code, uint32_t account, const testpeer::Bytes& packet);
     void SendKeptChanges(uint16_t code, uint32_t account);
+    // What the download sends after an account's record: its main part and equity as
+    // kept, and its other changes.
+    void SendKeptAccount(uint32_t account);
     void OnFirmSwitch(const testpeer::PeerPacket& packet);
     void OnEssList(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);

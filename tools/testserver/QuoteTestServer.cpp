@@ -23,7 +23,8 @@ constexpr int kTickMs = 10;
 constexpr int64_t kHeldBackLogMs = 10000;
 // The level-2 kinds: market makers, the order book and the price levels.
 constexpr int kDepthKinds[] = {1, 3, 6};
-// A receiver's kinds (QuoteTestServer::Receiver): every one of them.
+// A receiver's kinds (QuoteTestServer::Receiver): the high/low events, and every one.
+constexpr uint8_t kHighLowEvents = 0x20;
 constexpr uint8_t kEveryKind = 0x3F;
 
 // The receiver's bit of a subscription kind; 0 for kinds without generated messages.
@@ -66,7 +67,7 @@ uint8_t MessageBit(uint8_t code)
     case 82:
         return 0x10;
     case 91:
-        return 0x20;
+        return kHighLowEvents;
     default:
         return kEveryKind;
     }
@@ -511,7 +512,7 @@ const std::vector<QuoteTestServer::Subscription>& QuoteTestServer::Targets()
         // events to those that subscribed the market-wide list).
         std::vector<Receiver>& receivers = m_targetReceivers.emplace_back();
         for (auto& [connection, session] : m_sessions) {
-            uint8_t kinds = session.subscriptions.count({"", 2}) ? 0x20 : 0;
+            uint8_t kinds = session.subscriptions.count({"", 2}) ? kHighLowEvents : 0;
             for (auto it = session.subscriptions.lower_bound({target.first, std::numeric_limits<int>::min()});
                  it != session.subscriptions.end() && it->first == target.first; ++it)
                 kinds |= m_mix.Set() ? kEveryKind : KindBit(it->second);

@@ -175,6 +175,9 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("EDIT,LSTD,B,100,,,ARCA,S%:150,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,,ARCA,SR:12/10,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,,ARCA,S$:0.25,DAY,,ALC01"), ""},
+        // Written again with the 0 before each point the range would not fit the field.
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.12345678901234567/.22345678901234567,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.1234567890123456/.2234567890123456,DAY,,ALC01"), ""},
         // A range is the trading window's: both prices above 0, the high above the low.
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,9,11"),
          "Range wrong! High price should be more than low price:"},

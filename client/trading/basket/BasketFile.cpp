@@ -43,12 +43,12 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
-constexpr size_t kMaxNumber = 64;
+constexpr size_t kMaxNumber = 64, kMaxTypeCode = 40;
 
 // The whole field as a decimal number; nothing for any other text. Files written before
 // the writer wrote plain decimals hold exponents where C's "%g" put them ("5E-05",
-// "1E+06"): such a text reads too, but only as "%g" writes its number, so that a typed
-// "1e3" is no price.
+// "1E+06"): such a text reads too, but only as "%g" writes its number (a typed "1e3" is
+// no price) and when its number written again fits a field.
 bool ReadNumber(std::string_view field, double& value)
 {
     if (field.empty() || field.size() > kMaxNumber)
@@ -62,7 +62,9 @@ bool ReadNumber(std::string_view field, double& value)
             return false;
         char written[32];
         const int length = std::snprintf(written, sizeof written, "%g", older);
-        if (!EqualNoCase(std::string_view(written, static_cast<size_t>(length)), field))
+        // Written again it must fit a field, or the saved line would not read back.
+        if (!EqualNoCase(std::string_view(written, static_cast<size_t>(length)), field) ||
+            DecimalText(older).size() > kMaxNumber)
             return false;
         number = older;
     }
@@ -330,7 +332,9 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     if (f[7].size() < 2 || f[7].size() > 4 || HasNul(f[7]))
         return Refuse(errors, "Route wrong!:", text);
     CopyText(order.route, f[7]);
-    if (f[8].empty() || f[8].size() > 40 || HasNul(f[8]) || !order.SetTypeCode(std::string(f[8]).c_str(), true))
+    // The code as the basket writes it again must fit the field too.
+    if (f[8].empty() || f[8].size() > kMaxTypeCode || HasNul(f[8]) ||
+        !order.SetTypeCode(std::string(f[8]).c_str(), true) || order.GetTypeCode(true).size() > kMaxTypeCode)
         return Refuse(errors, "Type wrong!:", text);
     if (!f[9].empty() && !ReadTimeInForce(f[9], order))
         return Refuse(errors, "TIF wrong!:", text);

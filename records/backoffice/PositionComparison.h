@@ -40,6 +40,7 @@ public:
     {
         size_t index = 0; // in the lines loaded
         std::string field, why;
+        bool operator==(const RefusedLine&) const = default;
     };
     struct LoadOutcome
     {

@@ -258,7 +258,7 @@ TEST_F(Level2View, ASizeClickOnTheDemoServersMarketMakerSetsItsLotsInShares)
     ASSERT_GT(lots, 0) << maker.toStdString();
     EXPECT_LT(lots, 100) << "a market maker's size is in lots";
     ClickCell(bid, 1, 3);
-    EXPECT_EQ(trade->GetTradeWnd().GetShares(), lots * 100);
+    EXPECT_EQ(trade->GetTradeWnd().GetEntryText(ITradePanel::Entry::Shares), QString::number(lots * 100));
 }
 
 TEST_F(Level2View, ARightClickOpensTheDialogAndBothSidesTakeTheResult)

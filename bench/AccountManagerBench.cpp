@@ -15,7 +15,15 @@
 //            storing the same positions and walking them at the same ten points. The
 //            aim: linear in the positions, so the cost per position stays flat from 500
 //            to 2,000.
+// open     - a trader linked to accounts holding N positions (2,000 and 20,000: 100 an
+//            account, every one quoted) opens the sheet: made, first tick (rows made,
+//            columns fitted and widened to the quoted figures); then one new position
+//            arrives and the next tick shows it. Counters: the CPU seconds and the
+//            longest turn of the event loop (ms) of each. The aims: each within 1 s of
+//            CPU, 20,000 within 12 times 2,000, no turn over 500 ms. Run it beside the
+//            same bench built from the code before.
 #include "bench/Comparison.h"
+#include "bench/TurnWatch.h"
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/managers/accountgrids/viewMngAccount.h"
 #include "net/codec/PkgBlock.h"
@@ -257,6 +265,95 @@ void WalkBaseline(benchmark::State& state)
     bench::SetUnits(state, kAccounts * kPositionsPerAccount + kTrades);
 }
 
+// The traders of the open figure: one linked to 200 accounts of 100 positions each, one
+// to the first 20 of them.
+constexpr uint32_t kOpenTrader = 301, kSmallOpenTrader = 302, kFirstOpenAccount = 8001;
+
+void PrepareOpenFirm()
+{
+    static const bool ready = [] {
+        PrepareFirm();
+        for (uint32_t a = 0; a < 200; ++a) {
+            testserver::SeedAccount seeded;
+            seeded.id = kFirstOpenAccount + a;
+            seeded.name = "OPN" + std::to_string(a);
+            seeded.branchId = 1;
+            seeded.flags = 1;
+            seeded.hasEquity = true;
+            seeded.openBuyingPower = seeded.currentBuyingPower = 50000;
+            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+            g_OrderServer.ProcessPackage(packet.data());
+            for (uint32_t trader : {kOpenTrader, kSmallOpenTrader}) {
+                if (trader == kSmallOpenTrader && a >= 20)
+                    continue;
+                itemAcctLink link;
+                link.traderId = trader;
+                link.accountId = seeded.id;
+                link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
+                CreateAcctLink(link);
+            }
+            for (uint32_t p = 0; p < kSymbols; ++p) {
+                itemPosition position;
+                position.accid = seeded.id;
+                CopyText(position.secsym, Symbol(p));
+                position.type = p % 4 == 3 ? itemPosition::kShortType : itemPosition::kMargin;
+                position.shares = 100 + static_cast<int32_t>(p);
+                position.avgCost = 10.5 + p;
+                UpdatePosition(position, 0xFFFF);
+            }
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+void OpenOurs(benchmark::State& state)
+{
+    PrepareOpenFirm();
+    const auto positions = static_cast<int>(state.range(0));
+    CurrentTrader.id = positions == 20000 ? kOpenTrader : kSmallOpenTrader;
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        watch.Start();
+        auto view = std::make_unique<ViewAccount>();
+        view->resize(1000, 500);
+        view->OnInitialUpdate();
+        view->show();
+        view->OnTimerTick();
+        QApplication::processEvents();
+        state.counters["open_cpu_s"] = watch.Stop();
+        state.counters["open_longest_turn_ms"] = watch.Longest() * 1e3;
+        if (view->PositionGrid()->GetRowCount() != positions + 1) {
+            state.SkipWithError("the sheet does not show every position");
+            break;
+        }
+        // One new position of an account in the middle of the rows.
+        itemPosition arrived;
+        arrived.accid = kFirstOpenAccount + 7;
+        CopyText(arrived.secsym, "NEWARRIVAL");
+        arrived.type = itemPosition::kMargin;
+        arrived.shares = 100;
+        watch.Start();
+        if (const itemPosition* stored = UpdatePosition(arrived, 0xFFFF); stored && !g_OrderServer.IsDownloadComplete())
+            PositionChanged()(*stored, 0xFFFF);
+        view->OnTimerTick();
+        QApplication::processEvents();
+        state.counters["arrival_cpu_s"] = watch.Stop();
+        state.counters["arrival_longest_turn_ms"] = watch.Longest() * 1e3;
+        const bool shown = view->PositionGrid()->GetRowCount() == positions + 2;
+        view->Shutdown();
+        view.reset();
+        arrived.shares = 0;
+        UpdatePosition(arrived, 0xFFFF);
+        if (!shown) {
+            state.SkipWithError("the new position has no row");
+            break;
+        }
+    }
+    CurrentTrader.id = kTrader;
+    bench::SetUnits(state, positions);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,5 +381,12 @@ int main(int argc, char** argv)
                            b->Arg(arriving)->Unit(benchmark::kMillisecond)->MinTime(1);
                        });
     }
+    for (const int positions : {2000, 20000})
+        bench::Compare({"accounts/open:" + std::to_string(positions) + "_positions", "open", "position",
+                        {"open_cpu_s", "open_longest_turn_ms", "arrival_cpu_s", "arrival_longest_turn_ms"}},
+                       {"ViewAccount opened over the trader's positions, then one position arriving", OpenOurs}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
     return bench::RunAll(argc, argv);
 }

@@ -6,6 +6,10 @@
 //             window paints once: per iteration. Beside it the records layer alone
 //             reading the same 100,000 messages with no history screen open. The aim:
 //             at most 10 times the records layer.
+//   fit     - after a fill of N orders (10,000 and 100,000: the first N messages), the
+//             Fit button: the CPU seconds and the longest turn of the event loop (ms).
+//             The aims: within 1 s of CPU, 100,000 within 12 times 10,000, no turn over
+//             500 ms. Run it beside the same bench built from the code before.
 //   repaint - after that fill, a local refilter that removes one row on screen (the
 //             only CFD order, fifth from the top, under "None CFD"): the counters give
 //             the painted rectangles and the painted share of the grid's area below
@@ -15,6 +19,7 @@
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
 #include "bench/ShippedSettings.h"
+#include "bench/TurnWatch.h"
 #include "client/backoffice/history/ViewHisOrders.h"
 #include "core/Globalization.h"
 #include "net/codec/PkgBlock.h"
@@ -27,7 +32,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -163,6 +170,39 @@ void RecordsBaseline(benchmark::State& state)
     bench::SetUnits(state, kOrders);
 }
 
+void FitOurs(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    const auto orders = static_cast<size_t>(state.range(0));
+    std::unique_ptr<ViewHisOrders> view = Open();
+    QPushButton* fit = view->Button(HistoryReportView::kFitId);
+    bench::TurnWatch watch;
+    double cpu = 0, longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->StartAnswer();
+        for (size_t n = 0; n < orders; ++n)
+            ReadOrder(HistoryPackets()[n].data());
+        view->End(static_cast<uint32_t>(orders));
+        QApplication::processEvents();
+        if (!fit || view->Grid()->GetRowCount() != static_cast<int>(orders) + 1) {
+            state.ResumeTiming();
+            state.SkipWithError("the order history does not show every buffered order");
+            return;
+        }
+        state.ResumeTiming();
+        watch.Start();
+        fit->click();
+        QApplication::processEvents();
+        cpu += watch.Stop();
+        longest = std::max(longest, watch.Longest());
+    }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["longest_turn_ms"] = longest * 1e3;
+    bench::SetUnits(state, double(orders));
+}
+
 // Not timed: the rectangles painted for a refilter that removes one row on screen.
 void RepaintCounts(benchmark::State& state)
 {
@@ -219,6 +259,12 @@ int main(int argc, char** argv)
                    {"ViewHisOrders: the answer read into the buffer, FillGrid and one paint", FillOurs},
                    {{"the records layer alone reading the same 100,000 history messages", RecordsBaseline}},
                    configure);
+    for (const int orders : {10000, 100000})
+        bench::Compare({"hisorders/fit:" + std::to_string(orders) + "_orders", "fit", "order", {"cpu_s", "longest_turn_ms"}},
+                       {"Fit in the order history over the answer", FitOurs}, {},
+                       [orders](benchmark::internal::Benchmark* b) {
+                           b->Arg(orders)->Unit(benchmark::kMillisecond)->Iterations(3);
+                       });
     benchmark::RegisterBenchmark("hisorders/repaint:refilter_removes_one_row", RepaintCounts)->Iterations(3);
     return bench::RunAll(argc, argv);
 }

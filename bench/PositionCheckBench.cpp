@@ -9,12 +9,22 @@
 //             dialog: the store's 100,000 positions collected, compared and loaded into
 //             the own-only list, and painted; beside a walk over the store's 100,000
 //             positions. The aim: at most 10 times the walk.
+//   saved   - "Compare with Yesterday saved File" on a saved positions file of N lines
+//             (10,000 and 100,000: one line a position, every 1,000th with another
+//             quantity), each line's account looked up among the firm's accounts; the
+//             accounts of the positions the file leaves out are in the account filter.
+//             Counters: the CPU seconds and the longest turn of the event loop (ms) until
+//             the lists show. The aims: within 1 s of CPU, 100,000 lines within 12 times
+//             10,000, no turn over 500 ms.
+//   osi     - the same for Compare with Penson OSI on N lines (20,000 and 200,000: two
+//             lines a position, each of half its quantity).
 //   repaint - after a Compare, Update on one mismatch row on screen (the row leaves the
 //             list): the counters give the area painted in rows of the list, the area
 //             painted outside the rows from that row down, and the area painted in the
 //             other two lists. The aim: one row, nothing outside, nothing elsewhere.
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
+#include "bench/TurnWatch.h"
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
 #include "client/backoffice/reconcile/dlgPositionCheck.h"
 #include "core/IUserNotify.h"
@@ -33,8 +43,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -211,6 +224,89 @@ void StoreWalkBaseline(benchmark::State& state)
     bench::SetUnits(state, kOwn);
 }
 
+// The layouts the per-line account look-up reads: the saved file (one line a position)
+// and Penson OSI (two lines a position).
+enum class LookupLayout { Saved, Osi };
+
+// A file of `positions` of the store's positions in the layout, and an account filter
+// in the program directory naming every account the file leaves out.
+struct LookupFile
+{
+    QTemporaryDir home;
+    std::string path;
+
+    LookupFile(LookupLayout layout, int positions)
+    {
+        Prepare();
+        qputenv("VARENTA_HOME", QDir(home.path()).absolutePath().toUtf8() + "/");
+        path = home.filePath(QStringLiteral("Positions-bench.txt")).toStdString();
+        std::ofstream out(path, std::ios::binary);
+        char line[96];
+        for (int own = 0; own < positions; ++own) {
+            const std::string account = AccountName(own / kSymbolsPerAccount);
+            const std::string symbol = SymbolName(own % kSymbolsPerAccount);
+            const int quantity = own % 1000 == 0 ? 110 : 100;
+            if (layout == LookupLayout::Saved) {
+                std::snprintf(line, sizeof line, "%d,1,%s,%s,2,0,0,%d,12.50\r\n", own + 1, account.c_str(),
+                              symbol.c_str(), quantity);
+                out << line;
+                continue;
+            }
+            for (int half = 0; half < 2; ++half) {
+                std::snprintf(line, sizeof line, "POSITION;1;DEMO;0;%s;2;E;%s;USD;12.50;%d\r\n", account.c_str(),
+                              symbol.c_str(), quantity / 2);
+                out << line;
+            }
+        }
+        std::ofstream filter(home.filePath(QStringLiteral("PosCheckAccFilter.txt")).toStdString(), std::ios::binary);
+        for (int account = positions / kSymbolsPerAccount; account < kAccounts; ++account)
+            filter << AccountName(account) << "\r\n";
+    }
+    ~LookupFile() { qunsetenv("VARENTA_HOME"); }
+};
+
+// Runs the compare of the layout over the file until the lists show, with the CPU and
+// the longest turn of the loop; whether the mismatch list holds the rows it should.
+bool RunLookupCompare(dlgPositionCheck& dialog, LookupLayout layout, int positions, bench::TurnWatch& watch)
+{
+    QPushButton* compare = dialog.findChild<QPushButton*>(QStringLiteral("1832"));
+    watch.Start();
+    if (layout == LookupLayout::Saved)
+        dialog.OnCompareSaved();
+    else
+        dialog.OnCompare();
+    // A compare that reads its file over several turns locks its commands meanwhile.
+    while (compare && !compare->isEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return dialog.MismatchGrid()->Grid()->GetRowCount() == (positions + 999) / 1000 + 1;
+}
+
+void LookupCompare(benchmark::State& state, LookupLayout layout)
+{
+    const auto positions = static_cast<int>(state.range(0));
+    LookupFile file(layout, positions);
+    dlgPositionCheck dialog;
+    dialog.resize(1200, 700);
+    dialog.show();
+    dialog.SourceBox()->setCurrentText(QStringLiteral("Penson OSI"));
+    const QString path = QString::fromStdString(file.path);
+    dialog.pickOpenFile = [path](const QString&, const QString&) { return path; };
+    QApplication::processEvents();
+    bench::TurnWatch watch;
+    double cpu = 0, longest = 0;
+    for (auto _ : state) {
+        if (!RunLookupCompare(dialog, layout, positions, watch)) {
+            state.SkipWithError("unexpected lists");
+            return;
+        }
+        cpu += watch.Stop();
+        longest = std::max(longest, watch.Longest());
+    }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["longest_turn_ms"] = longest * 1e3;
+    bench::SetUnits(state, layout == LookupLayout::Saved ? positions : 2 * positions);
+}
+
 // Not timed: Update on the third mismatch row, which leaves the list.
 void RepaintCounts(benchmark::State& state)
 {
@@ -274,6 +370,19 @@ int main(int argc, char** argv)
     bench::Compare({"poscheck/rows:100000", "load", "row", {}},
                    {"Compare giving 100,000 own-only rows: collected, loaded and painted", RowsOurs},
                    {{"walking a store of 100,000 positions", StoreWalkBaseline}}, configure);
+    const auto lookups = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(3); };
+    for (int positions : {10000, 100000}) {
+        bench::Compare({"poscheck/saved:" + std::to_string(positions) + "_lines", "compare", "line",
+                        {"cpu_s", "longest_turn_ms"}},
+                       {"Compare with Yesterday saved File: each line's account looked up",
+                        [](benchmark::State& state) { LookupCompare(state, LookupLayout::Saved); }},
+                       {}, [lookups, positions](benchmark::internal::Benchmark* b) { lookups(b->Arg(positions)); });
+        bench::Compare({"poscheck/osi:" + std::to_string(2 * positions) + "_lines", "compare", "line",
+                        {"cpu_s", "longest_turn_ms"}},
+                       {"Compare with Penson OSI: each line's account looked up",
+                        [](benchmark::State& state) { LookupCompare(state, LookupLayout::Osi); }},
+                       {}, [lookups, positions](benchmark::internal::Benchmark* b) { lookups(b->Arg(positions)); });
+    }
     benchmark::RegisterBenchmark("poscheck/repaint:update_one_mismatch", RepaintCounts)
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // window with a bare dialog shown the same way; and the logon from OK to the main
 // window ready, against the test servers in the same process. Offscreen platform.
 #include "bench/Comparison.h"
+#include "bench/ShippedSettings.h"
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
 #include "client/shell/DlgLogin.h"
@@ -11,39 +12,15 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-// A program directory with the shipped settings naming the server line.
-class ProgramDir
-{
-public:
-    explicit ProgramDir(const QString& serverLine = {})
-    {
-        QFile in(VARENTA_SHIPPED_SETTINGS);
-        in.open(QIODevice::ReadOnly);
-        QByteArray text = in.readAll();
-        text.replace("<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + serverLine.toUtf8() + "</content>");
-        QFile out(m_dir.filePath("QelConfig.xml"));
-        out.open(QIODevice::WriteOnly);
-        out.write(text);
-        out.close();
-        qputenv("VARENTA_HOME", QDir(m_dir.path()).absolutePath().toUtf8() + "/");
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 void ShowAndSettle(QWidget& widget)
 {
@@ -53,7 +30,7 @@ void ShowAndSettle(QWidget& widget)
 
 void StartupToLoginDialog(benchmark::State& state)
 {
-    ProgramDir dir;
+    bench::ShippedProgramDir dir;
     theApp.loginRunner = [](DlgLogin& dialog) { ShowAndSettle(dialog); };
     for (auto _ : state) {
         if (!theApp.InitInstance()) {
@@ -100,7 +77,7 @@ void LogonToMainWindow(benchmark::State& state)
         return;
     }
     order.SetQuoteServerPort(quote.Port());
-    ProgramDir dir(QStringLiteral("127.0.0.1|%1|0|127.0.0.1|%2").arg(order.Port()).arg(quote.Port()));
+    bench::ShippedProgramDir dir(QStringLiteral("127.0.0.1|%1|0|127.0.0.1|%2").arg(order.Port()).arg(quote.Port()));
     bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();

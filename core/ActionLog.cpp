@@ -1,12 +1,10 @@
 #include "core/ActionLog.h"
 
-#include "core/FileOwner.h"
+#include "core/LogFolder.h"
 #include "core/time/TimeHelper.h"
 #include "core/SystemClock.h"
 
 #include <cstdarg>
-#include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,18 +34,8 @@ int ActionLog::Open(const std::string& directory)
     std::tm tm{};
     localtime_r(&now, &tm);
     const std::string path = FileName(directory, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    m_file = std::fopen(path.c_str(), "ab");
-    if (!m_file) {
-        std::error_code ec;
-        if (std::filesystem::create_directories(directory + "Log", ec))
-            AdoptFolderOwner(directory + "Log");
-        m_file = std::fopen(path.c_str(), "ab");
-    }
-    // The day's first line: a file this run has just made.
-    struct stat st{};
-    if (m_file && ::fstat(fileno(m_file), &st) == 0 && st.st_size == 0)
-        AdoptFolderOwner(path);
-    return 1;
+    m_file = OpenLogFile(directory, path.substr(path.rfind('/') + 1), &m_problem);
+    return m_file ? 1 : 0;
 }
 
 int ActionLog::Close()
@@ -58,6 +46,12 @@ int ActionLog::Close()
         m_file = nullptr;
     }
     return 1;
+}
+
+std::string ActionLog::Problem() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_problem;
 }
 
 bool ActionLog::IsOpen() const

@@ -18,8 +18,12 @@ public:
     ActionLog& operator=(const ActionLog&) = delete;
 
     // Opens the file of this computer's current local date for appending, creating
-    // the Log folder when it is missing. Keeps an open log as it is. Returns 1.
+    // the Log folder when it is missing. Keeps an open log as it is. Returns 1, or 0
+    // when the log cannot be written (the Log folder or the file is a link, not a plain
+    // folder or file, or cannot be made), with Problem() saying why.
     int Open(const std::string& directory);
+    // The path and the reason of the last open that failed.
+    std::string Problem() const;
     int Close();
     bool IsOpen() const;
 
@@ -32,6 +36,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
+    std::string m_problem;
     bool m_verbose = true;
 };
 

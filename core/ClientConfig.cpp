@@ -9,7 +9,7 @@
 #include "core/DBMailHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,12 +63,16 @@ int ClientConfig::Init()
     }
     db.ClearJournalSections();
     // The action log opens before the journals, so that what they report reaches it.
-    actionLog.Open(programDirectory);
+    // What cannot be written in the Log folder is told, as at each logon.
+    if (actionLog.Open(programDirectory) != 1)
+        ShowMessage("temp log can not be opened, Please check!\n" + actionLog.Problem());
     std::string version = versionText;
     std::replace(version.begin(), version.end(), ',', '.');
     actionLog.Write(1, "Version %s Client Init..", version.c_str());
-    DBLogHelper::GetInstance().Open(programDirectory);
-    DBMailHelper::GetInstance().Open(programDirectory);
+    if (DBLogHelper::GetInstance().Open(programDirectory) != 1)
+        ShowMessage("LogOrderActive.xml Error!\n" + DBLogHelper::GetInstance().Problem());
+    if (DBMailHelper::GetInstance().Open(programDirectory) != 1)
+        ShowMessage("LogMail.xml Error!\n" + DBMailHelper::GetInstance().Problem());
 
     const LanguageSetting language = ReadLanguageSetting();
     Globalization::GetInstance().Load(language.useEnglish, language.typeCode, programDirectory);
@@ -130,7 +134,8 @@ ClientConfig::LanguageSetting ClientConfig::ReadLanguageSetting()
         db.SetValue("LANGUAGE", "ID", "1");
         setting.useEnglish = false;
     } else {
-        setting.useEnglish = StoredTextInt(id).value_or(0) <= 0;
+        // An id that does not read counts as the 1 stored for an empty one.
+        setting.useEnglish = SettingWhole(id, "LANGUAGE/ID", 1) <= 0;
     }
     setting.typeCode = db.GetValue("LANGUAGE", "TYPE_CODE");
     return setting;
@@ -140,14 +145,11 @@ void ClientConfig::ReadHeartbeat()
 {
     // "interval|misses"; a number that cannot be read keeps its initial value.
     const std::string value = DBHelper::GetInstance().GetValue("Connection", "HeartBeat");
-    size_t used = 0;
-    if (const auto interval = StoredTextInt(value, &used)) {
-        heartbeatInterval = *interval;
-        if (used < value.size() && value[used] == '|') {
-            if (const auto misses = StoredTextInt(std::string_view(value).substr(used + 1)))
-                heartbeatMissLimit = *misses;
-        }
-    }
+    const size_t bar = value.find('|');
+    heartbeatInterval = SettingWhole(std::string_view(value).substr(0, bar), "Connection/HeartBeat", heartbeatInterval);
+    if (bar != std::string::npos)
+        heartbeatMissLimit =
+            SettingWhole(std::string_view(value).substr(bar + 1), "Connection/HeartBeat", heartbeatMissLimit);
     if (heartbeatInterval < 5 || heartbeatInterval > 100)
         heartbeatInterval = 10;
     if (heartbeatMissLimit < 3 || heartbeatMissLimit > 100)
@@ -281,7 +283,7 @@ int ClientConfig::AllocBasketOrderID()
         ids.remove_attribute("BasketOrderID");
         ids.append_attribute("Date").set_value(day.c_str());
     } else {
-        const int last = StoredTextInt(ids.attribute("BasketOrderID").value()).value_or(0);
+        const int last = SettingWhole(ids.attribute("BasketOrderID").value(), "IDConfig/BasketOrderID", 0);
         // A hand-edited counter at the limit starts again rather than overflow.
         id = last < INT_MAX ? last + 1 : 1;
     }
@@ -303,7 +305,7 @@ void ClientConfig::EndBasketIdBatch()
     // Give back the unused rest of the block, unless the file has moved on since.
     pugi::xml_node ids = DBHelper::GetInstance().FindSection("IDConfig");
     if (!ids || block.day != ids.attribute("Date").value() ||
-        StoredTextInt(ids.attribute("BasketOrderID").value()).value_or(0) != block.end)
+        StoredWhole(ids.attribute("BasketOrderID").value()) != block.end)
         return;
     SetBasketIdCounter(ids, block.last);
     DBHelper::GetInstance().Save();

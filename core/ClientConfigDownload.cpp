@@ -3,7 +3,7 @@
 #include "core/ClientConfig.h"
 
 #include "core/ActionLog.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 
 #include <algorithm>
 
@@ -74,8 +74,8 @@ bool ClientConfig::IsDownloadComplete() const
 int ClientConfig::AddRouteIdLine(const std::string& line)
 {
     const std::string_view idText = std::string_view(line).substr(0, line.find(':'));
-    const int id = StoredTextInt(idText).value_or(0);
-    if (id < 0 || id > 100)
+    const std::optional<int32_t> id = StoredWhole(idText);
+    if (!id || *id < 0 || *id > 100)
         return 0;
-    return routeIdLines.emplace(id, line).second ? 1 : 0;
+    return routeIdLines.emplace(*id, line).second ? 1 : 0;
 }

@@ -4,21 +4,26 @@
 #include "core/Globalization.h"
 #include "core/ActionLog.h"
 #include "core/IColumnGrid.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-// An attribute's leading number, read as the settings' numbers are; none when the
-// attribute is missing or does not start with a number.
+// An attribute's number, read whole; none when the attribute is missing or holds
+// anything but a whole number, which the action log names.
 std::optional<int> AttributeInt(const pugi::xml_node& element, const char* name)
 {
     const pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
         return std::nullopt;
-    return StoredTextInt(attribute.value());
+    const std::optional<int32_t> value = StoredWhole(attribute.value());
+    if (!value)
+        GetActionLog().Write(1, "Column layout of %s: %s \"%s\" of column %s is no whole number, ignored",
+                             element.parent().parent().name(), name, attribute.value(),
+                             element.attribute("title").as_string(""));
+    return value;
 }
 
 } // namespace

@@ -2,15 +2,16 @@
 
 #include "core/ActionLog.h"
 #include "core/DAORecordSet.h"
+#include "core/DeferredMessage.h"
 #include "core/DeveloperTrace.h"
-#include "core/StoredTextNumber.h"
 #include "core/LocalTables.h"
+#include "core/SettingNumber.h"
 #include "core/XmlFile.h"
+#include "core/text/TypedNumber.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdarg>
 
@@ -101,10 +102,11 @@ int DBHelper::Open(const std::string& directory)
     m_path = directory + kFileName;
     m_root = pugi::xml_node();
     m_lostWrites.clear();
+    m_saveFailing = false;
 
     // Left by a save that was killed midway (the file-size limit, a crash).
-    if (const int stale = RemoveStaleSaveFiles(m_path))
-        GetActionLog().Write(1, "%d unfinished copies of %s removed", stale, kFileName);
+    if (const int stale = FinishInterruptedSaves(m_path, kLimits))
+        GetActionLog().Write(1, "%d unfinished copies of %s finished or removed", stale, kFileName);
     const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
     if (!loaded.Ok()) {
         Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
@@ -157,18 +159,17 @@ std::optional<std::string> DBHelper::GetValueBuf(const std::string& section, con
 
 int DBHelper::GetInt(const std::string& section, const std::string& key) const
 {
-    return StoredTextInt(GetValue(section, key)).value_or(0);
+    return GetIntDef(section, key, 0);
 }
 
 int DBHelper::GetIntDef(const std::string& section, const std::string& key, int def) const
 {
-    const std::string value = GetValue(section, key);
-    return value.empty() ? def : StoredTextInt(value).value_or(0);
+    return SettingWhole(GetValue(section, key), section + '/' + key, def);
 }
 
 double DBHelper::GetDouble(const std::string& section, const std::string& key) const
 {
-    return StoredTextDouble(GetValue(section, key)).value_or(0.0);
+    return SettingDecimal(GetValue(section, key), section + '/' + key, 0.0);
 }
 
 int DBHelper::SetValue(const std::string& section, const std::string& key, const std::string& value)
@@ -193,10 +194,8 @@ int DBHelper::SetInt(const std::string& section, const std::string& key, int val
 
 int DBHelper::SetDouble(const std::string& section, const std::string& key, double value)
 {
-    // "%g" in the C locale whatever the user's language.
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return SetValue(section, key, std::string(text, result.ptr));
+    // Plain digits that read back as the same value, whatever the user's language.
+    return SetValue(section, key, DecimalText(value));
 }
 
 pugi::xml_node DBHelper::FindSection(const std::string& name) const
@@ -218,10 +217,15 @@ bool DBHelper::WriteFile()
     if (!m_root)
         return false;
     std::string error;
-    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits, &error))
+    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits, &error)) {
+        m_saveFailing = false;
         return true;
-    GetActionLog().Write(1, "QelConfig.xml could not be saved (%s); the change is kept until the next save",
-                         error.c_str());
+    }
+    const std::string text = "QelConfig.xml could not be saved (" + error + "); the change is kept until the next save";
+    GetActionLog().Write(1, "%s", text.c_str());
+    if (!m_saveFailing)
+        ShowMessageLater(text + ".");
+    m_saveFailing = true;
     return false;
 }
 
@@ -305,8 +309,10 @@ int DBHelper::LoadEcnList(std::map<std::string, int>& names)
     DAORecordSet rs;
     if (!rs.Open(&m_database, GenConfigSelect("id=?"), {kEcnListId}))
         return 0;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        names[rs.GetFieldText("subid")] = StoredTextInt(rs.GetFieldText("content")).value_or(0);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const std::string name = rs.GetFieldText("subid");
+        names[name] = SettingWhole(rs.GetFieldText("content"), std::string(kEcnListId) + '/' + name, 0);
+    }
     return 1;
 }
 

@@ -56,8 +56,9 @@ public:
     pugi::xml_node FindSection(const std::string& name) const;
 
     // Logs the save and writes the whole document; false when the file was not written
-    // (read-only, not writable, disk full), which the action log says. The change
-    // stays in memory and reaches the file with the next save that succeeds.
+    // (read-only, not writable, disk full), which the action log says and a message
+    // tells the user, once for a run of failed saves. The change stays in memory and
+    // reaches the file with the next save that succeeds.
     bool Save();
 
     // Writes the whole document as Save writes the settings file, but to `path` (the
@@ -113,4 +114,5 @@ private:
     std::string m_path;
     std::string m_directory;
     std::set<std::string> m_lostWrites; // "section/key" of writes that found no key
+    bool m_saveFailing = false;         // the user was told of the last failed save
 };

@@ -17,7 +17,8 @@ public:
 
     int Reset();
     // Stores each field the text has; fields the text lacks keep their values. An
-    // empty text changes nothing and gives 0.
+    // empty text changes nothing and gives 0. An empty number field is 0; one that does
+    // not read whole gives no shares (0) or no account (-1), and the action log says so.
     int FromString(std::string_view text);
     std::string ToString() const;
 

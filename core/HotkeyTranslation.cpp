@@ -1,20 +1,29 @@
 #include "core/HotkeyTranslation.h"
 
+#include "core/FileReplace.h"
+
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/RegularFile.h"
+#include "core/text/TypedNumber.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kLineChars = 498;
+// The row number's field holds at most four digits.
+constexpr size_t kNumberMax = 4;
+// The refused lines a message lists; the action log names every one.
+constexpr size_t kRefusalsShown = 10;
 constexpr const char* kCommentLine = "#ID<50\tFunction char[25]<=24\tHotKey char[20]<=19\tComment char[100]<=99 \r\n";
 
 bool IsTrimmed(char c)
@@ -31,28 +40,59 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-// One quoted field of an entry line with its capacity (the copied text is at most
-// capacity - 1 characters); consumes what it took from `rest`.
-std::string TakeField(std::string_view& rest, size_t capacity)
+// One quoted field of an entry line, consumed from `rest`: the text between its quotes,
+// blanks at either end dropped. Nothing, with `why` naming the field, when the field is
+// missing, has no closing quote (a line cut short) or is longer than `limit`.
+std::optional<std::string> TakeField(std::string_view& rest, const char* name, size_t limit, std::string& why)
 {
     rest = Trim(rest);
-    if (rest.empty() || rest.front() != '"')
-        return {};
-    rest.remove_prefix(1);
-    size_t n = 0;
-    while (n < rest.size() && rest[n] != '"' && n < capacity - 1)
-        ++n;
-    std::string field(rest.substr(0, n));
-    rest.remove_prefix(n);
-    if (!rest.empty() && rest.front() == '"')
-        rest.remove_prefix(1);
-    rest = Trim(rest);
-    return std::string(Trim(field));
+    if (rest.empty() || rest.front() != '"') {
+        why = std::string("the ") + name + " is missing";
+        return std::nullopt;
+    }
+    const size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) {
+        why = std::string("the ") + name + " has no closing quote";
+        return std::nullopt;
+    }
+    const std::string_view field = Trim(rest.substr(1, close - 1));
+    rest.remove_prefix(close + 1);
+    if (field.size() > limit) {
+        why = std::string("the ") + name + " is longer than " + std::to_string(limit) + " characters";
+        return std::nullopt;
+    }
+    return std::string(field);
 }
 
-int FieldNumber(const std::string& text)
+// An entry line read whole: the row's number (digits, 0 to 9999), the description, the
+// hot key and the command, each in its quotes, and nothing after them. Nothing, with
+// `why` naming the field, for any other line: no part of such a line is taken.
+std::optional<HotkeyEntry> ReadEntryLine(std::string_view rest, std::string& why)
 {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    HotkeyEntry row;
+    const std::optional<std::string> number = TakeField(rest, "number", kNumberMax, why);
+    if (!number)
+        return std::nullopt;
+    const bool digits = !number->empty() && number->find_first_not_of("0123456789") == std::string::npos;
+    const std::optional<int64_t> value = digits ? TypedWhole(*number) : std::nullopt;
+    if (!value) {
+        why = "the number \"" + *number + "\" is not a whole number from 0 to 9999";
+        return std::nullopt;
+    }
+    row.number = static_cast<int>(*value);
+    const auto description = TakeField(rest, "description", HotkeyTranslation::kDescriptionMax, why);
+    const auto hotKey = description ? TakeField(rest, "hot key", HotkeyTranslation::kHotKeyMax, why) : std::nullopt;
+    const auto command = hotKey ? TakeField(rest, "command", HotkeyTranslation::kCommandMax, why) : std::nullopt;
+    if (!command)
+        return std::nullopt;
+    if (!Trim(rest).empty()) {
+        why = "text follows the command";
+        return std::nullopt;
+    }
+    row.description = *description;
+    row.hotKey = *hotKey;
+    row.command = *command;
+    return row;
 }
 
 std::string Upper(std::string_view text)
@@ -231,29 +271,48 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
     char buffer[kLineChars + 1];
     int next = 0;
     int dropped = 0;
+    int lineNumber = 0;
+    std::vector<std::string> refused;
     // A file that grows while it is read ends at the cap.
     while (std::ftell(file) <= static_cast<long>(kMaxFileBytes) && std::fgets(buffer, sizeof buffer, file)) {
+        ++lineNumber;
         const std::string_view line = Trim(buffer);
+        std::string why;
+        if (!std::strchr(buffer, '\n') && !std::feof(file)) {
+            // Longer than a line of the table can be: the rest is no line of its own.
+            int c = 0;
+            while ((c = std::fgetc(file)) != EOF && c != '\n') {
+            }
+            why = "the line is longer than " + std::to_string(kLineChars) + " characters";
+        }
         if (line.empty())
             continue;
         if (line.front() == '{') {
             m_on = StartsWith(line, "{TRUE}") ? 1 : 0;
         } else if (line.front() == '"') {
-            if (next >= kRows) {
+            const std::optional<HotkeyEntry> row = why.empty() ? ReadEntryLine(line, why) : std::nullopt;
+            if (!row) {
+                refused.push_back("HotKey.cfg line " + std::to_string(lineNumber) + "  error:" + std::string(line) + "\n(" +
+                                  why + ")");
+                GetActionLog().Write(1, "HotKey.cfg line %d not read: %s", lineNumber, why.c_str());
+            } else if (next >= kRows) {
                 ++dropped;
-                continue;
+            } else {
+                m_rows[static_cast<size_t>(next++)] = *row;
             }
-            std::string_view rest = line;
-            HotkeyEntry& row = m_rows[static_cast<size_t>(next++)];
-            row.number = FieldNumber(TakeField(rest, 5));
-            row.description = TakeField(rest, kDescriptionMax + 1);
-            row.hotKey = TakeField(rest, kHotKeyMax + 1);
-            row.command = TakeField(rest, kCommandMax + 1);
         }
     }
     std::fclose(file);
     if (dropped > 0)
         GetActionLog().Write(1, "HotKey.cfg: %d entry lines past the %d rows of the table were ignored", dropped, kRows);
+    if (!refused.empty()) {
+        std::string text;
+        for (size_t i = 0; i < std::min(refused.size(), kRefusalsShown); ++i)
+            text += refused[i] + "\n";
+        if (refused.size() > kRefusalsShown)
+            text += "and " + std::to_string(refused.size() - kRefusalsShown) + " more lines\n";
+        ShowMessage(text + "These lines give no hot key.");
+    }
     return true;
 }
 
@@ -271,11 +330,9 @@ bool HotkeyTranslation::WriteFile(const std::string& path)
         text.append("\"").append(std::to_string(i)).append("\"   \"").append(row.description).append("\"   \"");
         text.append(row.hotKey).append("\"   \"").append(row.command).append("\"  \r\n");
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) !=
-                                                  static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        ShowMessage("ERROR:Can't open file " + path + " to write!");
+    std::string error;
+    if (!ReplaceFileContent(path, text, &error)) {
+        ShowMessage("ERROR:Can't open file " + path + " to write!\n" + error);
         return false;
     }
     return true;

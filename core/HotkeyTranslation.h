@@ -53,6 +53,9 @@ public:
 
     // Clears the rows and reads the file into the table and the on/off switch; false
     // when the file cannot be opened (the table stays empty, the switch as it was).
+    // An entry line is read whole (four quoted fields, the number in digits from 0 to
+    // 9999, each text within its limit); any other entry line gives no row, and one
+    // message names each such line with its number and the field that did not read.
     bool ReadFile();
     bool ReadFile(const std::string& path);
     // Writes the table and the switch; says so and writes nothing when the file cannot

@@ -1,12 +1,18 @@
 #include "core/QelLogFile.h"
 
+#include "core/LogFolder.h"
+
 #include <unistd.h>
 
 CQelLogFile::CQelLogFile(const std::string& name)
-    : m_stream(std::fopen(name.c_str(), "ab"))
 {
-    if (m_stream)
-        std::setvbuf(m_stream, m_buffer, _IOFBF, sizeof m_buffer);
+    std::string error;
+    m_stream = OpenAppendFile(name, &error);
+    if (!m_stream) {
+        std::fprintf(stderr, "The debug log %s cannot be written.\n", error.c_str());
+        return;
+    }
+    std::setvbuf(m_stream, m_buffer, _IOFBF, sizeof m_buffer);
 }
 
 CQelLogFile::~CQelLogFile()

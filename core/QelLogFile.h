@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-// The debug log's file, opened for appending with its own stream buffer; a flush
-// also commits the data to the disk.
+// The debug log's file, opened for appending with its own stream buffer (never through
+// a link, never a pipe: OpenAppendFile); a flush also commits the data to the disk.
 class CQelLogFile
 {
 public:

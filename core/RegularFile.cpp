@@ -1,5 +1,7 @@
 #include "core/RegularFile.h"
 
+#include "core/FolderLinks.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +12,9 @@
 std::FILE* OpenRegularFile(const std::string& path, size_t maxBytes, std::string* error)
 {
     error->clear();
+    *error = LinkRefusal(path);
+    if (!error->empty())
+        return nullptr;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)

@@ -1,6 +1,7 @@
 #include "core/ScreenLayoutFile.h"
 
-#include <QSaveFile>
+#include "core/FileReplace.h"
+
 #include <QString>
 
 namespace screenfile {
@@ -72,21 +73,7 @@ void ScreenLayoutWriter::WriteBlock(uint32_t tag, std::string_view data)
 
 bool ScreenLayoutWriter::SaveTo(const std::string& path, std::string& error) const
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    if (file.write(m_bytes.data(), static_cast<qint64>(m_bytes.size())) != static_cast<qint64>(m_bytes.size())) {
-        error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return ReplaceFileContent(path, m_bytes, &error);
 }
 
 ScreenLayoutReader::ScreenLayoutReader(std::string bytes) : m_bytes(std::move(bytes)) {}

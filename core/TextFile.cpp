@@ -1,5 +1,7 @@
 #include "core/TextFile.h"
 
+#include "core/FolderLinks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -32,6 +34,9 @@ void TextFile::Close()
 TextFileReader::TextFileReader(const std::string& path, size_t maxBytes)
 {
     m_eof = true;
+    m_openError = LinkRefusal(path);
+    if (!m_openError.empty())
+        return;
     // Non-blocking, so that a pipe put where the file should be cannot hold the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {

@@ -48,9 +48,10 @@ class TextFileReader final : public TextFile
 {
 public:
     // Opens the file and reads its byte-order mark. A file that cannot be opened, that
-    // is not a plain file (a pipe, a device, a folder) or that is larger than `maxBytes`
-    // gives a reader that is not open and is at its end. A file that grows while it is
-    // read ends at maxBytes.
+    // is not a plain file (a pipe, a device, a folder), that is a link another user may
+    // have put in its place (FolderLinks.h) or that is larger than `maxBytes` gives a
+    // reader that is not open and is at its end. A file that grows while it is read ends
+    // at maxBytes.
     explicit TextFileReader(const std::string& path, size_t maxBytes = kMaxFileBytes);
 
     // Stores the next line, without its line end and followed by a zero character.

@@ -1,18 +1,18 @@
 #include "core/WholeFile.h"
 
-#include <QSaveFile>
+#include "core/FileReplace.h"
+
+#include <QBuffer>
+#include <QFile>
 
 bool WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    write(file);
-    // QSaveFile buffers: a write that failed on the way shows only at the flush, and a
-    // cut file must never be committed.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    buffer.close();
+    std::string error;
+    return ReplaceFileContent(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())),
+                              &error);
 }

@@ -6,8 +6,9 @@
 
 class QIODevice;
 
-// Writes a file through a temporary one renamed over it: `write` fills the open
-// temporary file, and only when every byte reached the disk does the rename happen.
-// On any failure (the file cannot be made, a full disk) the earlier file is left
-// whole and false is returned.
+// Writes a whole file as ReplaceFileContent (FileReplace.h) does: `write` fills the
+// file's new bytes, which replace the earlier file only once all of them reached the
+// disk, never through a link another user may have put there. On any failure (the file
+// cannot be made, a full disk, not a plain file) the earlier file is left whole and
+// false is returned.
 bool WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write);

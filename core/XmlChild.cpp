@@ -1,9 +1,9 @@
 #include "core/XmlChild.h"
 
+#include "core/SettingNumber.h"
 #include "core/XmlFile.h"
 
 #include <charconv>
-#include <cstdlib>
 
 namespace {
 
@@ -57,19 +57,10 @@ std::string GetChildText(const pugi::xml_node& parent, const char* name)
 
 long GetChildLong(const pugi::xml_node& parent, const char* name)
 {
-    return std::strtol(GetChildText(parent, name).c_str(), nullptr, 10);
+    return StoredWhole(GetChildText(parent, name)).value_or(0);
 }
 
 double GetChildDouble(const pugi::xml_node& parent, const char* name)
 {
-    const std::string text = GetChildText(parent, name);
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r' || *begin == '\v' || *begin == '\f')
-        ++begin;
-    if (*begin == '+')
-        ++begin;
-    double value = 0;
-    if (std::from_chars(begin, text.c_str() + text.size(), value).ec != std::errc())
-        return 0;
-    return value;
+    return StoredDecimal(GetChildText(parent, name)).value_or(0);
 }

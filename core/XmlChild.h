@@ -22,8 +22,8 @@ pugi::xml_node SetChildDouble(pugi::xml_node parent, const char* name, double va
 // The text of the first child element `name`; empty when the parent or the child is
 // missing or the child has no text.
 std::string GetChildText(const pugi::xml_node& parent, const char* name);
-// The signed decimal number at the start of the child's text (leading blanks
-// skipped), 0 when there is none.
+// The whole number of the child's text within the 32-bit range, read from the whole
+// text (blanks around it allowed); 0 when the text holds anything else ("7xyz").
 long GetChildLong(const pugi::xml_node& parent, const char* name);
-// The floating-point number at the start of the child's text, 0 when there is none.
+// The number of the child's text ("12.500000"), read the same way; 0 for anything else.
 double GetChildDouble(const pugi::xml_node& parent, const char* name);

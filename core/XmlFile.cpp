@@ -1,14 +1,13 @@
 #include "core/XmlFile.h"
 
-#include "core/FileOwner.h"
+#include "core/FileReplace.h"
+#include "core/FolderLinks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -39,56 +38,6 @@ private:
     std::string& m_text;
 };
 
-// The file a path finally names, following symbolic links (at most 40, as the system does).
-bool ResolveLinks(const std::string& path, std::string& target, std::string& error)
-{
-    target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st{};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        std::string link(4096, '\0');
-        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
-            error = "cannot read the link " + target;
-            return false;
-        }
-        link.resize(static_cast<size_t>(length));
-        if (link.front() != '/') {
-            const size_t slash = target.rfind('/');
-            link = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
-        }
-        target = link;
-    }
-    error = "too many levels of symbolic links at " + path;
-    return false;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncDirectoryOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The form the writer gives a comment: a '-' before another '-' or at the end is
 // followed by a blank, as XML allows no "--" inside a comment. Loading gives comments
 // this form at once, so that saving never changes them again.
@@ -113,14 +62,6 @@ void NormalizeComments(pugi::xml_node node)
         }
     } walker;
     node.traverse(walker);
-}
-
-// The process's umask (read by setting it, then putting it back).
-mode_t CurrentUmask()
-{
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 } // namespace
@@ -202,6 +143,8 @@ XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size
 XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path, const XmlLimits& limits)
 {
     document.reset();
+    if (std::string refused = LinkRefusal(path); !refused.empty())
+        return Failure(XmlLoadStatus::NotAFile, std::move(refused));
     // Non-blocking, so that a pipe put where the file should be cannot hold the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -279,51 +222,7 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
         return fail("out of memory");
     }
 
-    std::string target;
-    std::string why;
-    if (!ResolveLinks(path, target, why))
-        return fail(why);
-    // A new file takes the rights any program gives a new file under the user's umask, so
-    // that the group of a shared program folder can save it too; a file replaced keeps its own.
-    mode_t mode = 0666 & ~CurrentUmask();
-    struct stat old{};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing) {
-        if (!S_ISREG(old.st_mode))
-            return fail(target + " is not a plain file");
-        // A read-only file is the user's way of keeping it as it is.
-        if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return fail(target + " is read-only");
-        mode = old.st_mode & 07777;
-    }
-
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return fail("cannot create a file beside " + target + ": " + SystemError(errno));
-    // The file stays its owner's, also when another user (root) saves it.
-    if (replacing && !KeepOwner(fd, old, why)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail("cannot give the new " + target + " the owner of the old one: " + why);
-    }
-    bool ok = WriteAll(fd, text);
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const int writeError = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail("cannot write " + target + ": " + SystemError(writeError));
-    }
-    if (!replacing)
-        AdoptFolderOwner(temp);
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temp.c_str());
-        return fail("cannot replace " + target + ": " + SystemError(renameError));
-    }
-    SyncDirectoryOf(target);
-    return true;
+    return ReplaceFileContent(path, text, error);
 }
 
 void IgnoreFileSizeSignal()
@@ -331,29 +230,13 @@ void IgnoreFileSizeSignal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int RemoveStaleSaveFiles(const std::string& path)
+int FinishInterruptedSaves(const std::string& path, const XmlLimits& limits)
 {
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
-    DIR* folder = ::opendir(directory.c_str());
-    if (!folder)
-        return 0;
-    int removed = 0;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        if (!std::all_of(name.begin() + static_cast<ptrdiff_t>(prefix.size()), name.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-            continue;
-        const std::string stale = (slash == std::string::npos ? std::string() : directory) + name;
-        struct stat st{};
-        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(stale.c_str()) == 0)
-            ++removed;
-    }
-    ::closedir(folder);
-    return removed;
+    return FinishInterruptedSaves(path, [&limits](const std::string& bytes) {
+        pugi::xml_document document;
+        const XmlLoadResult loaded = LoadXmlBuffer(document, bytes.data(), bytes.size(), limits);
+        return loaded.Ok() && document.document_element();
+    });
 }
 
 std::string XmlElementText(const pugi::xml_node& element)

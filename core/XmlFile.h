@@ -47,7 +47,9 @@ struct XmlLoadResult
     bool Ok() const { return status == XmlLoadStatus::Ok; }
 };
 
-// Replaces `document` with the file's content. On failure the document is left empty.
+// Replaces `document` with the file's content. On failure the document is left empty. A
+// link another user may have put in place of the file (FolderLinks.h) is NotAFile, as
+// are a pipe and a device, which are never waited for.
 XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path, const XmlLimits& limits);
 // The same from bytes in memory (the fuzz targets and the save check).
 XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size_t size, const XmlLimits& limits);
@@ -56,16 +58,16 @@ XmlLoadResult LoadXmlBuffer(pugi::xml_document& document, const void* data, size
 int XmlElementDepth(const pugi::xml_node& node);
 
 // Writes `declaration` (a whole "<?xml ... ?>" line) and the document, indented by four
-// blanks, to a temporary file beside the file `path` names and renames it over that
-// file, so that a crash or a full disk never leaves a broken file. When `path` is a
-// symbolic link the file it points to is replaced and the link stays. The file keeps
-// its permissions. Before anything is written the text is parsed back under `limits`:
-// a document that would not load again (malformed, deeper than maxDepth, or written
-// larger than maxBytes, the indentation included) is not written. A caller whose
-// records are better on the disk even in a file too large to be read back passes
-// SIZE_MAX as maxBytes. A file that exists but may not be written (read-only) is left
-// as it is. On failure nothing changes on the disk, the function returns false and
-// `error` (when given) says why.
+// blanks, to the file `path` names as ReplaceFileContent (FileReplace.h) writes a file: a
+// crash or a full disk never leaves a broken file, a link is followed only where no
+// other user can have put it, the file keeps its owner, group and rights, and every
+// user who may write the file can save it. Before anything is written the text is
+// parsed back under `limits`: a document that would not load again (malformed, deeper
+// than maxDepth, or written larger than maxBytes, the indentation included) is not
+// written. A caller whose records are better on the disk even in a file too large to be
+// read back passes SIZE_MAX as maxBytes. A file that exists but may not be written
+// (read-only) is left as it is. On failure the function returns false and `error`
+// (when given) says why.
 bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
                  const XmlLimits& limits, std::string* error = nullptr);
 
@@ -74,9 +76,11 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
 // file stays. Called once at start-up.
 void IgnoreFileSizeSignal();
 
-// Removes what a save of `path` that was killed midway left beside it: plain files
-// named `path` + "." + six letters or digits. Returns how many were removed.
-int RemoveStaleSaveFiles(const std::string& path);
+// Finishes what a save of `path` cut short in the middle of writing the file in place
+// left beside it, when its copy loads under `limits`, and removes every other leftover of
+// a save that was killed midway (FinishInterruptedSaves of FileReplace.h). Returns how
+// many were finished or removed.
+int FinishInterruptedSaves(const std::string& path, const XmlLimits& limits);
 
 // The text of an element as a value: its first child when that is a text or CDATA
 // node, else empty.

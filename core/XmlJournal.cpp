@@ -1,12 +1,16 @@
 #include "core/XmlJournal.h"
 
 #include "core/ActionLog.h"
+#include "core/DeferredMessage.h"
 #include "core/DeveloperTrace.h"
+#include "core/FolderLinks.h"
+#include "core/LogFolder.h"
 #include "core/SystemClock.h"
 #include "core/XmlFile.h"
 
-
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,7 +65,28 @@ int XmlJournal::Open(const std::string& directory)
     char name[128];
     std::snprintf(name, sizeof name, m_fileFormat, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
     m_path = directory + name;
-    RemoveStaleSaveFiles(m_path);
+    m_directory = directory;
+    m_problem.clear();
+    if (const std::string folder = LogFolderProblem(directory); !folder.empty()) {
+        KeepInMemory(folder);
+        StartDocument();
+        return 0;
+    }
+    FinishInterruptedSaves(m_path, kLimits);
+    // A link another user may have put in place of the day's file, a pipe or a device is
+    // never read or written through: it is moved aside and a new journal started.
+    std::string odd = LinkRefusal(m_path);
+    struct stat info{};
+    if (odd.empty() && ::lstat(m_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)
+        && !S_ISLNK(info.st_mode))
+        odd = m_path + " is not a plain file";
+    if (!odd.empty()) {
+        m_problem = odd + "; it is moved aside and a new journal started";
+        MoveAside(odd);
+        StartDocument();
+        Write();
+        return 0;
+    }
 
     const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
     switch (loaded.status) {
@@ -84,7 +109,8 @@ int XmlJournal::Open(const std::string& directory)
         break;
     case XmlLoadStatus::NotAFile:
         KeepInMemory(loaded.description);
-        break;
+        StartDocument();
+        return 0;
     case XmlLoadStatus::Unreadable:
     case XmlLoadStatus::TooLarge:
     case XmlLoadStatus::Malformed:
@@ -111,8 +137,8 @@ void XmlJournal::EnsureList()
 void XmlJournal::KeepInMemory(const std::string& reason)
 {
     // Never overwrite what could not be read: this run keeps its records in memory.
-    GetActionLog().Write(1, "Journal %s cannot be used (%s); records are kept in memory only", m_path.c_str(),
-                         reason.c_str());
+    m_problem = "Journal " + m_path + " cannot be used (" + reason + "); records are kept in memory only";
+    GetActionLog().Write(1, "%s", m_problem.c_str());
     m_path.clear();
 }
 
@@ -174,14 +200,22 @@ bool XmlJournal::SavePending()
 bool XmlJournal::Write()
 {
     std::string error = "no file to write to";
-    if (!m_path.empty() && SaveXmlFile(m_document, m_path, kDeclaration, kSaveLimits, &error)) {
+    // The Log folder checked at the open may have been put aside for a link since.
+    if (!m_path.empty() && (error = LogFolderProblem(m_directory)).empty()
+        && SaveXmlFile(m_document, m_path, kDeclaration, kSaveLimits, &error)) {
         m_saveFailing = false;
         return true;
     }
-    // One line per run of failures; the records stay pending and go with a later save.
-    if (!m_saveFailing)
-        GetActionLog().Write(1, "Journal %s could not be written (%s); its records are kept for the next save",
-                             m_path.empty() ? m_fileFormat : m_path.c_str(), error.c_str());
+    // One line and one message per run of failures; the records stay pending and go
+    // with a later save. A journal kept in memory told the user at its open.
+    if (!m_saveFailing) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "Journal %s could not be written (%s); its records are kept for the next save",
+                      m_path.empty() ? m_fileFormat : m_path.c_str(), error.c_str());
+        GetActionLog().Write(1, "%s", text);
+        if (!m_path.empty())
+            ShowMessageLater(std::string(text) + ".");
+    }
     m_saveFailing = true;
     return false;
 }

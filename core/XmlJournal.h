@@ -26,10 +26,14 @@ public:
     // Opens the file of the current local date in `directory` (ending with a
     // separator), first writing what is pending for the file open so far. A missing
     // file is started empty; a file that cannot be read is moved aside and a new one
-    // started; something that is not a plain file (a folder) is left alone and the
-    // day's records are kept in memory only. Never fails: without a writable file the
-    // journal keeps its records in memory and writes them once it can. Returns 1.
+    // started. Without a writable file the journal keeps its records in memory and
+    // writes them once it can. Returns 1, or 0 with Problem() saying why when the user
+    // must be told: a Log that is not a plain folder (a link, a file) or a day's file
+    // that is a folder (the records are kept in memory only), or a day's file that is
+    // a link another user may have put there, a pipe or a device (moved aside, never
+    // read or written through, and a new journal started).
     int Open(const std::string& directory);
+    const std::string& Problem() const { return m_problem; }
 
     // The first child element `name` of the root, or an empty node (with a debug trace).
     pugi::xml_node FindSection(const char* name);
@@ -69,6 +73,8 @@ private:
     pugi::xml_document m_document;
     pugi::xml_node m_root;
     std::string m_path;
+    std::string m_directory;
+    std::string m_problem;
     int32_t m_pending = 0;      // records added, changed or removed since the last save
     std::time_t m_lastSave = 0; // this computer's clock, whole seconds
     bool m_saveFailing = false;

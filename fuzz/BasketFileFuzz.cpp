@@ -54,10 +54,13 @@ std::string Written(const itemOrder& order)
     return BasketFile::DataLine(cells);
 }
 
-// The prices a line keeps: the limit price and the range.
+// The prices a line keeps: the limit price, the range, and the stop and trailing prices
+// (a trailing percentage is written to 15 significant digits, so one read from more
+// digits comes back rounded).
 bool SamePrices(const itemOrder& a, const itemOrder& b)
 {
-    return a.price == b.price && a.highPrice == b.highPrice && a.lowPrice == b.lowPrice;
+    return a.price == b.price && a.highPrice == b.highPrice && a.lowPrice == b.lowPrice &&
+           a.trailprice == b.trailprice && (a.GetTypeCode(false) == "S%" || a.stopprice == b.stopprice);
 }
 
 } // namespace
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetUserNotify(&notify);
     MakeFirm();
     const std::string content(reinterpret_cast<const char*>(data), size);
-    const BasketFile::ReadResult read = BasketFile::Read(content);
+    const BasketFile::ReadResult read = BasketFile::Read(content, "fuzz.txt");
     Check(read.isBasket || read.orders.empty());
     if (std::getenv("BASKET_FUZZ_VERBOSE"))
         std::fprintf(stderr, "lines accepted: %zu\n", read.orders.size());
@@ -90,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         written.push_back(Written(order));
         saved += written.back() + "\n";
     }
-    const BasketFile::ReadResult again = BasketFile::Read(saved);
+    const BasketFile::ReadResult again = BasketFile::Read(saved, "saved.txt");
     Check(again.isBasket && again.errors.empty() && again.orders.size() == written.size());
     for (size_t i = 0; i < written.size() && i < again.orders.size(); ++i) {
         Check(Written(again.orders[i]) == written[i]);

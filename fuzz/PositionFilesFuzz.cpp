@@ -25,9 +25,10 @@ void FuzzPositionLines(ClearingLayout layout, const PositionFileText& text)
     for (std::string_view line : text.Lines()) {
         ClearingPosition position;
         const int result = ReadClearingLine(layout, line, context, position);
-        Check(result >= kLineWrongFile && result <= kLineTooLong);
+        Check(result >= kLineWrongFile && result <= kLineRefused);
+        Check(result != kLineRefused || !position.refusedWhy.empty());
         if (result == kLinePosition)
-            Check(position.account.size() <= ClearingPosition::kMaxAccount &&
+            Check(position.refusedWhy.empty() && position.account.size() <= ClearingPosition::kMaxAccount &&
                   position.symbol.size() <= ClearingPosition::kMaxSymbol);
     }
     PositionComparison comparison;
@@ -78,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         for (std::string_view line : text.Lines()) {
             const StockChangeLine read = ReadStockChangeLine(line);
-            Check(read.fields.size() <= 4 && !(read.wrongFormat && read.tooLong));
+            if (read.why.empty())
+                Check(!read.change.oldSymbol.empty() && read.change.oldSymbol.size() <= StockChange::kMaxSymbol &&
+                      read.change.oldShares >= 1 && read.change.newShares >= 1);
         }
     }
     return 0;

@@ -3,7 +3,7 @@
 #include "net/codec/CPkgBuff.h"
 #include "core/ActionLog.h"
 #include "net/CSocketServer.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 
 #include <QIODevice>
 

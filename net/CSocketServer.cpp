@@ -4,7 +4,7 @@
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "net/CSocketServer_p.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/IConnectionEvents.h"
 
 #include <QHostAddress>

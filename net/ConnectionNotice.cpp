@@ -2,7 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 
 void ConnectionNotice(const std::string& text)
 {

@@ -1,7 +1,7 @@
 #include "net/VersionWord.h"
 
 #include "VersionInfo.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 
 uint16_t PackVersionWord(std::string_view productVersion)
 {
@@ -9,8 +9,8 @@ uint16_t PackVersionWord(std::string_view productVersion)
     for (int i = 0; i < 4; ++i) {
         int number = 0;
         if (!productVersion.empty()) {
-            number = StoredTextInt(productVersion).value_or(0);
             const size_t comma = productVersion.find(',');
+            number = StoredWhole(productVersion.substr(0, comma)).value_or(0);
             productVersion = comma == std::string_view::npos ? std::string_view() : productVersion.substr(comma + 1);
         }
         word = static_cast<uint16_t>(word << 4 | (number & 0xF));

@@ -27,6 +27,12 @@ inline constexpr int kToneMaxHz = 32767;
 inline constexpr int kToneMaxMs = 10000;
 bool IsPlayableTone(int frequencyHz, int durationMs);
 
+// Why the file `path` cannot be played (not a plain file, a link another user may have
+// put there, larger than a sound file can be), or empty when it can be or does not
+// exist (a missing sound is simply not heard). The system player
+// opens nothing else, so a pipe named as a sound never holds a sound that waits for it.
+QString SoundFileProblem(const QString& path);
+
 // The player in force.
 ISoundPlayer& SoundPlayer();
 // Makes `player` the one in force (the caller keeps ownership); null restores the silent player.

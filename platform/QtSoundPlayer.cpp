@@ -38,6 +38,11 @@ void QtSoundPlayer::PlayFile(const QString& path)
     }
     if (FileBusy())
         return; // the sound that plays is never cut off
+    // A file that would keep the effect loading for good (a pipe) would drop every later sound.
+    if (const QString problem = SoundFileProblem(path); !problem.isEmpty()) {
+        qWarning("%s", qPrintable(problem));
+        return;
+    }
     if (!m_effect)
         m_effect = std::make_unique<QSoundEffect>();
     m_effect->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

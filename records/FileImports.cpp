@@ -1,13 +1,14 @@
 #include "records/FileImports.h"
 
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
+#include "core/text/FileLineProblems.h"
 #include "records/ITraderImportTimer.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -47,20 +48,46 @@ void ReportSkipped(const char* formatText, const std::vector<std::string>& skipp
 
 } // namespace
 
+PositionImportLine ReadPositionImportLine(std::string_view line)
+{
+    PositionImportLine read;
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() < 8) {
+        read.why = "fewer than 8 fields";
+        return read;
+    }
+    read.account = fields[1];
+    read.symbol = fields[2];
+    int64_t type = 0, shares = 0;
+    if (std::string why = WholeFieldProblem(fields[3], 1, 3, type); !why.empty()) {
+        read.field = "Type";
+        read.why = std::move(why);
+    } else if (why = WholeFieldProblem(fields[4], -INT32_MAX, INT32_MAX, shares); !why.empty()) {
+        read.field = "Shares";
+        read.why = std::move(why);
+    } else if (why = DecimalFieldProblem(fields[7], std::numeric_limits<double>::lowest(),
+                                         std::numeric_limits<double>::max(), read.price);
+               !why.empty()) {
+        read.field = "Price";
+        read.why = std::move(why);
+    }
+    read.type = static_cast<int>(type);
+    read.shares = static_cast<int32_t>(shares);
+    return read;
+}
+
 int ImportPositionFile(const std::vector<std::string>& lines)
 {
     int imported = 0;
     std::vector<std::string> skipped;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string_view> fields = Fields(lines[i]);
-        if (fields.size() < 8) {
-            skipped.push_back("line " + std::to_string(i + 1) + ": " + lines[i]);
+        const PositionImportLine read = ReadPositionImportLine(lines[i]);
+        if (!read.why.empty()) {
+            skipped.push_back("line " + std::to_string(i + 1) + (read.field.empty() ? "" : ", " + read.field) + ": " +
+                              read.why);
             continue;
         }
-        const int type = StoredTextInt(fields[3]).value_or(0);
-        const auto shares = StoredTextInt(fields[4]).value_or(0);
-        const double price = StoredTextDouble(fields[7]).value_or(0.0);
-        imported += ImportPosition(fields[1], fields[2], type, shares, price) == 1 ? 1 : 0;
+        imported += ImportPosition(read.account, read.symbol, read.type, read.shares, read.price) == 1 ? 1 : 0;
     }
     ReportSkipped(kPositionFormat, skipped);
     char summary[64];

@@ -1,16 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The administrator's imports of clearing-firm position files and trader-note files.
 // The caller reads the file into lines (without their line ends).
 
-// Sends a position update for every line "x,account,symbol,type,shares,x,x,price".
-// A line with fewer than eight fields is skipped and named in one message after the
-// last line, with the lines before and after it imported. Then reports
-// "Successful imported %d postions" with the count the position records took.
-// 1 when every line was well formed, else 0.
+// One line of a position file, "x,account,symbol,type,shares,x,x,price", read whole: at
+// least eight fields, the type 1, 2 or 3, the shares a whole number (either sign, within 32
+// bits) and the price a number, each with blanks around it at most (no group separator,
+// no no-break space, no exponent).
+struct PositionImportLine
+{
+    std::string_view account, symbol;
+    int type = 0;
+    int32_t shares = 0;
+    double price = 0;
+    // Empty when the line reads; else the field that does not ("Shares", empty for the
+    // line as a whole) and why.
+    std::string field, why;
+};
+PositionImportLine ReadPositionImportLine(std::string_view line);
+
+// Sends a position update for every line that reads (ReadPositionImportLine). A line that
+// does not is skipped and named in one message after the last line, with the lines
+// before and after it imported. Then reports "Successful imported %d postions" with the
+// count the position records took. 1 when every line read, else 0.
 int ImportPositionFile(const std::vector<std::string>& lines);
 
 // Sends the note change of every line "logon,note" whose note differs from the

@@ -1,7 +1,7 @@
 #include "records/ReferenceDecoders.h"
 
 #include "core/ActionLog.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"

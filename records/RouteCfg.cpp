@@ -1,8 +1,9 @@
 #include "records/RouteCfg.h"
 
+#include "core/FileReplace.h"
+#include "core/RegularFile.h"
 #include "net/CFileHelper.h"
 
-#include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
@@ -143,13 +144,12 @@ int RouteCfg::SaveToFile(QIODevice& file) const
 int RouteCfg::LoadFromFolder(const std::string& folder)
 {
     const std::string path = folder + "/RouteCfg.bin";
-    QFile file(QString::fromStdString(path));
-    if (file.size() > CFileHelper::kMaxFileLength || !file.open(QIODevice::ReadOnly))
+    std::string bytes;
+    std::string error;
+    if (!ReadRegularFile(path, CFileHelper::kMaxFileLength, bytes, &error))
         return 0;
-    QByteArray bytes = file.readAll();
     Reset();
-    bytes.append('\0');
-    Parse(bytes.data(), static_cast<int>(bytes.size() - 1));
+    Parse(bytes.data(), static_cast<int>(bytes.size()));
     m_path = path;
     m_loaded = 1;
     return 1;
@@ -159,10 +159,8 @@ int RouteCfg::SaveToPath() const
 {
     if (m_path.empty())
         return 0;
-    QFile file(QString::fromStdString(m_path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    return SaveToFile(file);
+    std::string error;
+    return ReplaceFileContent(m_path, Write(), &error) ? 1 : 0;
 }
 
 std::vector<RouteCfg::Row> RouteCfg::GetRows() const

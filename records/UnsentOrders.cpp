@@ -1,7 +1,7 @@
 #include "records/UnsentOrders.h"
 
 #include "core/ActionLog.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"

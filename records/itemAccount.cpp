@@ -2,6 +2,7 @@
 
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/AccountNameIndex.h"
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/ServerSwitches.h"
@@ -19,6 +20,12 @@ RecordMap<itemAccount>& Accounts()
     return map;
 }
 
+AccountNameIndex& AccountNames()
+{
+    static AccountNameIndex index;
+    return index;
+}
+
 std::atomic<uint32_t> g_accountsStamp{0};
 
 void MoveAccountsStamp()
@@ -34,6 +41,8 @@ itemAccount* FindOrMakeAccount(uint32_t id, bool& made)
         return account;
     made = true;
     auto* account = Accounts().Insert(static_cast<int32_t>(id), itemAccount(id));
+    if (account)
+        AccountNames().Add(TextOf(account->main.name), id);
     MoveAccountsStamp();
     return account;
 }
@@ -169,9 +178,11 @@ itemAccount* FindAccount(uint32_t id)
 itemAccount* FindAccountByName(std::string_view name)
 {
     itemAccount* found = nullptr;
-    Accounts().ForEach([&](itemAccount& account) {
-        if (!found && !account.IsDeleted() && TextOf(account.main.name) == name)
-            found = &account;
+    AccountNames().ForEachId(name, [&](uint32_t id) {
+        itemAccount* account = FindAccount(id);
+        if (account && !account->IsDeleted() && TextOf(account->main.name) == name &&
+            (!found || id < found->main.id))
+            found = account;
     });
     return found;
 }
@@ -189,6 +200,7 @@ int GetAccountNameText(uint32_t id, std::string& text)
 int DeleteAllAccounts()
 {
     ServerText().clear();
+    AccountNames().Clear();
     const int deleted = Accounts().DeleteAll();
     MoveAccountsStamp();
     return deleted;
@@ -248,9 +260,13 @@ int ReadAccount(const uint8_t* packet)
     equity.accountId = key;
     bool made = false;
     itemAccount* account = FindOrMakeAccount(key, made);
+    if (!account)
+        return 1;
+    const std::string before(TextOf(account->main.name));
     if (!made) {
         if (parts & 0x01) {
             AccountMain::Layout().Copy(account->main, main, mainMask);
+            AccountNames().Rename(before, TextOf(account->main.name), key);
             account->Notify(mainMask);
         }
         if (parts & 0x10) {
@@ -263,6 +279,7 @@ int ReadAccount(const uint8_t* packet)
     if (parts & 0x01) {
         account->main = main;
         account->main.id = key;
+        AccountNames().Rename(before, TextOf(account->main.name), key);
         account->Notify(0xFFFF);
     }
     if (parts & 0x10) {

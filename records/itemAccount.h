@@ -268,7 +268,8 @@ private:
 
 // --- container ---
 itemAccount* FindAccount(uint32_t id);
-// The first account not Deleted of exactly this name.
+// The account not Deleted of exactly this name (of the lowest id, should two share it),
+// through an index of the names the account records were given.
 itemAccount* FindAccountByName(std::string_view name);
 // The name (1), or the id as a number (0) for an unknown account.
 int GetAccountNameText(uint32_t id, std::string& text);

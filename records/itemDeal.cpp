@@ -2,7 +2,7 @@
 
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"

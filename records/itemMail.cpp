@@ -2,20 +2,13 @@
 
 #include "core/DBMailHelper.h"
 #include "net/codec/CPkgBuff.h"
+#include "records/StatusText.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace {
-
-template <size_t N>
-void CopyText(char (&to)[N], const std::string& from)
-{
-    const size_t length = std::min(from.size(), N - 1);
-    std::memcpy(to, from.data(), length);
-    to[length] = 0;
-}
 
 // An address field: up to all 20 bytes, zero-padded after a shorter one.
 template <size_t N>

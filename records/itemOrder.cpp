@@ -1,6 +1,6 @@
 #include "records/itemOrder.h"
 
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/HistoryReports.h"

@@ -141,18 +141,31 @@ struct itemOrder
     void SetPOV() { flags2 |= kVWAP | kTWAP; }
 
     // --- texts and codes ---
-    // "L", "M", "S$", "S%", "SR", "SM" or "SL"; with values the prices follow ("SL:12.5").
+    // The values a stop order may carry, as the trading window takes them.
+    static constexpr double kMinStopPrice = 0.000001, kMinTrailAmount = 0.000001;
+    static constexpr double kMinTrailPercent = 0.01, kMaxTrailPercent = 99.99;
+
+    // "L", "M", "S$", "S%", "SR", "SM" or "SL"; with values the prices follow ("SL:12.5",
+    // "S%:2.5", a range as "SR:low/high"), each written in full in plain digits (DecimalText;
+    // the percentage rounded to 15 significant digits), so that SetTypeCode reads it back
+    // as the same price.
     std::string GetTypeCode(bool withValues) const;
     // Parses a type code (clears the type bits first); a stop-range code reads the buy
-    // bit, so the side comes first. 1 parsed, 0 refused.
+    // bit, so the side comes first. With values each is read from its whole text (no
+    // exponent, no "nan") and must be one an order can carry: a stop of at least
+    // kMinStopPrice, a trailing amount above kMinTrailAmount, a percentage from
+    // kMinTrailPercent to kMaxTrailPercent, a range's high above its low. 1 parsed, 0
+    // refused (no price set).
     int SetTypeCode(const char* code, bool withValues);
     std::string GetTIFText() const;
-    // A word ("DAY", "GTC" ...; empty is DAY) or minutes ("30", "30MIN") or seconds
-    // ("120SEC"); outside 0..32767 refused. 1 set, 0 refused.
+    // A word ("DAY", "GTC" ...; empty is DAY) or minutes ("30", "30MIN", "30 M") or
+    // seconds ("120SEC"), the number read whole; outside 0..32767 or any other text
+    // refused. 1 set, 0 refused (nothing changed).
     int SetTIFText(std::string_view text);
-    // Mode 'i' or 'I' parses the buffer in the basket lines' short form; any other mode
-    // writes the time-in-force word into it (`size` bytes).
-    void TIFText(char mode, char* buffer, size_t size);
+    // Mode 'i' or 'I' parses the buffer in the basket lines' short form, as SetTIFText
+    // does (1 set, 0 refused); any other mode writes the time-in-force word into it
+    // (`size` bytes) and gives 1.
+    int TIFText(char mode, char* buffer, size_t size);
     const char* GetStatusText() const;
     const char* GetSideCode() const;
     // "B", "SS" or "S" (clearing the buy and stop bits first); 1, or 0 for any other text.

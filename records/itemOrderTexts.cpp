@@ -1,3 +1,4 @@
+#include "core/text/TypedNumber.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemBranch.h"
@@ -9,8 +10,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -23,13 +24,6 @@ const struct
     {-5, "MOC"}, {-6, "LOO"}, {-7, "LOC"}, {-8, "ALL"},
 };
 
-std::string Format(const char* format, double a, double b = 0)
-{
-    char text[100];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')
@@ -39,19 +33,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-// The leading decimal number of a text; 0 when there is none.
-long LeadingNumber(std::string_view text)
-{
-    const std::string copy(text);
-    return std::strtol(copy.c_str(), nullptr, 10);
-}
-
-double DecimalValue(std::string_view text)
-{
-    const std::string copy(text);
-    return std::strtod(copy.c_str(), nullptr);
-}
-
 } // namespace
 
 std::string itemOrder::GetTypeCode(bool withValues) const
@@ -59,18 +40,20 @@ std::string itemOrder::GetTypeCode(bool withValues) const
     if (!IsStop())
         return IsMarket() ? "M" : "L";
     if (status & kTrailing) {
-        if (trailprice > 0.000001)
-            return withValues ? Format("S$:%g", trailprice) : "S$";
-        return withValues ? Format("S%%:%g", stopprice * 100) : "S%";
+        if (trailprice > kMinTrailAmount)
+            return withValues ? "S$:" + DecimalText(trailprice) : "S$";
+        // The percentage is the stop price times 100, rounded to the digits a typed one has.
+        return withValues ? "S%:" + DecimalText(stopprice * 100, kBoxDigits) : "S%";
     }
     if (IsRange()) {
         if (!withValues)
             return "SR";
-        return IsBuy() ? Format("SR:%g/%g", trailprice, stopprice) : Format("SR:%g/%g", stopprice, trailprice);
+        const double low = IsBuy() ? trailprice : stopprice, high = IsBuy() ? stopprice : trailprice;
+        return "SR:" + DecimalText(low) + "/" + DecimalText(high);
     }
     if (IsMarket())
-        return withValues ? Format("SM:%g", stopprice) : "SM";
-    return withValues ? Format("SL:%g", stopprice) : "SL";
+        return withValues ? "SM:" + DecimalText(stopprice) : "SM";
+    return withValues ? "SL:" + DecimalText(stopprice) : "SL";
 }
 
 int itemOrder::SetTypeCode(const char* code, bool withValues)
@@ -108,27 +91,40 @@ int itemOrder::SetTypeCode(const char* code, bool withValues)
         return 1;
     if (code[2] != ':')
         return 0;
+    // Each value is read whole and must be one an order of its kind can carry; a code
+    // refused sets no price.
     const std::string_view values(code + 3);
+    const size_t slash = kind == 'R' ? values.find('/') : std::string_view::npos;
+    const std::optional<double> first = PlainDecimal(values.substr(0, slash));
+    if (!first)
+        return 0;
     switch (kind) {
     case '$':
-        trailprice = DecimalValue(values);
-        break;
+        if (!(*first > kMinTrailAmount))
+            return 0;
+        trailprice = *first;
+        return 1;
     case '%':
-        stopprice = DecimalValue(values) / 100;
-        break;
+        if (!(*first >= kMinTrailPercent && *first <= kMaxTrailPercent))
+            return 0;
+        stopprice = *first / 100;
+        return 1;
     case 'R': {
-        const size_t slash = values.find('/');
-        const double first = DecimalValue(values.substr(0, slash));
-        const double second = slash == std::string_view::npos ? 0 : DecimalValue(values.substr(slash + 1));
-        (IsBuy() ? trailprice : stopprice) = first;
-        (IsBuy() ? stopprice : trailprice) = second;
-        break;
+        // "low/high": a buy stops at the high price and trails at the low one, a sell the other way.
+        const std::optional<double> second =
+            slash == std::string_view::npos ? std::nullopt : PlainDecimal(values.substr(slash + 1));
+        if (!second || !(*first >= kMinStopPrice) || !(*second > *first))
+            return 0;
+        (IsBuy() ? trailprice : stopprice) = *first;
+        (IsBuy() ? stopprice : trailprice) = *second;
+        return 1;
     }
     default:
-        stopprice = DecimalValue(values);
-        break;
+        if (!(*first >= kMinStopPrice))
+            return 0;
+        stopprice = *first;
+        return 1;
     }
-    return 1;
 }
 
 std::string itemOrder::GetTIFText() const
@@ -155,6 +151,8 @@ int itemOrder::SetTIFText(std::string_view text)
             return 1;
         }
     }
+    // Minutes ("30", "30MIN", and "30 M" as GetTIFText writes them) or seconds ("120SEC"),
+    // read whole: "DAYY", "SOON" and "5x" are no time in force.
     std::string_view number = word;
     bool seconds = false;
     if (number.size() > 3 && number.ends_with("MIN")) {
@@ -162,32 +160,26 @@ int itemOrder::SetTIFText(std::string_view text)
     } else if (number.ends_with("SEC")) {
         number.remove_suffix(3);
         seconds = true;
+    } else if (number.size() > 2 && number.ends_with(" M")) {
+        number.remove_suffix(2);
     }
-    long value = LeadingNumber(Trim(number));
-    if (seconds)
-        value /= 60;
+    const std::optional<int64_t> read = TypedWhole(number);
+    if (!read)
+        return 0;
+    const int64_t value = seconds ? *read / 60 : *read;
     if (value < 0 || value > 32767)
         return 0;
     tmforce = static_cast<int16_t>(value);
     return 1;
 }
 
-void itemOrder::TIFText(char mode, char* buffer, size_t size)
+int itemOrder::TIFText(char mode, char* buffer, size_t size)
 {
-    if (mode == 'i' || mode == 'I') {
-        const std::string_view text(buffer, strnlen(buffer, size));
-        if (text == "IOC")
-            tmforce = 0;
-        else if (text == "DAY")
-            tmforce = -1;
-        else if (text == "GTC")
-            tmforce = -3;
-        else
-            tmforce = static_cast<int16_t>(LeadingNumber(text));
-        return;
-    }
+    if (mode == 'i' || mode == 'I')
+        return SetTIFText(std::string_view(buffer, strnlen(buffer, size)));
     if (size)
         std::snprintf(buffer, size, "%s", GetTIFText().c_str());
+    return 1;
 }
 
 const char* itemOrder::GetStatusText() const

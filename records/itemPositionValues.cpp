@@ -106,13 +106,26 @@ int itemPosition::GetValues(int closedFlag, Values& out)
 
 double itemPosition::GetMarketValue(double factor, bool signedValue) const
 {
-    const IssueInfo* record = GetIssueInfo(TextOf(secsym), 0);
-    if (!record || !(IsLong() || IsShortPosition()))
+    if (!(IsLong() || IsShortPosition()))
         return 0;
+    // An option is worth its own last price times the shares each contract stands for.
+    double last = 0, multiplier = 1;
+    if (secsym[0] == '+') {
+        const OptInfo* option = GetOptInfo(WithoutPlus(TextOf(secsym)), 0);
+        if (!option)
+            return 0;
+        last = option->last;
+        multiplier = option->contractSize;
+    } else {
+        const IssueInfo* record = GetIssueInfo(TextOf(secsym), 0);
+        if (!record)
+            return 0;
+        last = record->last;
+    }
     const SecInfo* security = FindSecInfo(TextOf(secsym));
     if (!security || !(security->flags & SecInfo::kNonMarginable))
         factor = 1;
-    const double value = factor * shares * record->last;
+    const double value = factor * shares * multiplier * last;
     return IsShortPosition() && signedValue ? -value : value;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "net/CFileHelper.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/ISessionScreens.h"

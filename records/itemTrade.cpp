@@ -50,9 +50,14 @@ struct HeldTrade
 
 // The stored trades of an account and the totals of their open shares, so an
 // account's figures neither walk other accounts' trades nor, for the totals, its own.
+// The trades keep the order they were stored in; each one's place is indexed, so that
+// a trade changed or moved to another account is found without a walk. A trade that
+// left leaves a gap, closed up once the gaps are half the list.
 struct AccountTrades
 {
-    std::vector<HeldTrade> trades;
+    std::vector<HeldTrade> trades; // a gap holds no trade
+    std::unordered_map<const itemTrade*, size_t> placeOf;
+    size_t gaps = 0;
     TradeShareTotals totals;
 };
 
@@ -87,33 +92,49 @@ void Count(AccountTrades& account, HeldTrade& held, int sign)
 void AddToAccount(itemTrade* trade)
 {
     AccountTrades& account = TradesByAccount()[trade->accid];
+    account.placeOf[trade] = account.trades.size();
     HeldTrade& held = account.trades.emplace_back(HeldTrade{trade, SharesOf(*trade)});
     Count(account, held, 1);
+}
+
+// The held entry of a stored trade in its account's list; null when it has none.
+HeldTrade* HeldOf(AccountTrades& account, const itemTrade* trade)
+{
+    const auto it = account.placeOf.find(trade);
+    return it == account.placeOf.end() ? nullptr : &account.trades[it->second];
+}
+
+void CloseGaps(AccountTrades& account)
+{
+    std::erase_if(account.trades, [](const HeldTrade& held) { return held.trade == nullptr; });
+    for (size_t i = 0; i < account.trades.size(); ++i)
+        account.placeOf[account.trades[i].trade] = i;
+    account.gaps = 0;
 }
 
 void RemoveFromAccount(uint32_t accid, const itemTrade* trade)
 {
     AccountTrades& account = TradesByAccount()[accid];
-    const auto it = std::find_if(account.trades.begin(), account.trades.end(),
-                                 [trade](const HeldTrade& held) { return held.trade == trade; });
-    if (it == account.trades.end())
+    HeldTrade* held = HeldOf(account, trade);
+    if (!held)
         return;
-    Count(account, *it, -1);
-    account.trades.erase(it);
+    Count(account, *held, -1);
+    held->trade = nullptr;
+    account.placeOf.erase(trade);
+    if (++account.gaps > account.trades.size() / 2)
+        CloseGaps(account);
 }
 
 // A stored trade changed in place: its share of the totals is counted again.
 void Recount(itemTrade* trade)
 {
     AccountTrades& account = TradesByAccount()[trade->accid];
-    for (HeldTrade& held : account.trades) {
-        if (held.trade != trade)
-            continue;
-        Count(account, held, -1);
-        held.counted = SharesOf(*trade);
-        Count(account, held, 1);
+    HeldTrade* held = HeldOf(account, trade);
+    if (!held)
         return;
-    }
+    Count(account, *held, -1);
+    held->counted = SharesOf(*trade);
+    Count(account, *held, 1);
 }
 
 // The layout of bits 0 to 31 with the first server text at bit 30; `allTexts` adds
@@ -294,7 +315,8 @@ void ForEachTradeOfAccount(uint32_t accid, const std::function<void(itemTrade&)>
     if (it == TradesByAccount().end())
         return;
     for (const HeldTrade& held : it->second.trades)
-        f(*held.trade);
+        if (held.trade)
+            f(*held.trade);
 }
 
 TradeShareTotals GetTradeShareTotals(uint32_t accid)
@@ -309,6 +331,8 @@ int DeleteAllTrades()
     // Each account's list keeps its room: the next download refills it without growing.
     for (auto& [accid, account] : TradesByAccount()) {
         account.trades.clear();
+        account.placeOf.clear();
+        account.gaps = 0;
         account.totals = TradeShareTotals();
     }
     return Trades().DeleteAll();

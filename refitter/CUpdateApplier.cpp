@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -110,8 +111,11 @@ bool CUpdateApplier::RunSteps()
         DiscardStaged();
         DeleteUpdateInfo();
         m_log.Write(QStringLiteral("The staged files do not match the manifest: nothing replaced."));
+        m_failed = QStringLiteral("the staged files do not match the update's manifest, so nothing was replaced (%1)")
+                       .arg(m_problem);
     } else if (!ApplyUpdate()) {
         m_log.Write(QStringLiteral("The update failed: every file is back as it was."));
+        m_failed = QStringLiteral("the update failed, so every file is back as it was (%1)").arg(m_problem);
     } else {
         m_log.Write(QStringLiteral("The update is in place."));
     }
@@ -124,16 +128,14 @@ bool CUpdateApplier::LoadUpdateInfo(const QString& fileName)
     m_root = pugi::xml_node();
     m_document.reset();
     const QString path = m_programDirectory + fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (!file_sync::ReadPlainFile(path, kMaxManifestBytes, &bytes, &reason)) {
         m_log.Write(QStringLiteral("Could not open UpdateInfo File '%1'.Exiting.").arg(path));
+        if (reason != QLatin1String("missing"))
+            NoteProblem(QStringLiteral("UpdateInfo.xml cannot be read: %1").arg(reason));
         return false;
     }
-    if (file.size() > kMaxManifestBytes) {
-        m_log.Write(QStringLiteral("UpdateInfo File is larger than %1 bytes.Exiting.").arg(kMaxManifestBytes));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
     const pugi::xml_parse_result result = m_document.load_buffer(bytes.constData(), size_t(bytes.size()));
     if (!result) {
         // Row and column of the error, counted from 1.
@@ -150,23 +152,30 @@ bool CUpdateApplier::LoadUpdateInfo(const QString& fileName)
                         .arg(QLatin1String(result.description()))
                         .arg(row)
                         .arg(column));
+        NoteProblem(QStringLiteral("UpdateInfo.xml is not well-formed: %1 at line %2, column %3")
+                        .arg(QLatin1String(result.description()))
+                        .arg(row)
+                        .arg(column));
         m_document.reset();
         return false;
     }
     m_root = m_document.document_element();
     if (!m_root) {
         m_log.Write(QStringLiteral("Could not load UpdateInfo File root element.Exiting."));
+        NoteProblem(QStringLiteral("UpdateInfo.xml has no root element"));
         return false;
     }
     const pugi::xml_node name = m_root.child("General").child("ApplicationName");
     if (!name) {
         m_log.Write(QStringLiteral("UpdateInfo File names no application.Exiting."));
+        NoteProblem(QStringLiteral("UpdateInfo.xml names no application"));
         return false;
     }
     const QString applicationName = QString::fromUtf8(name.text().get()).trimmed();
     if (!update_names::IsBareFileName(applicationName)) {
         m_log.Write(QStringLiteral("UpdateInfo File refused: the application name \"%1\" is not a file name.Exiting.")
                         .arg(applicationName));
+        NoteProblem(QStringLiteral("the application name \"%1\" in UpdateInfo.xml is not a file name").arg(applicationName));
         return false;
     }
     m_applicationName = applicationName;
@@ -205,6 +214,7 @@ bool CUpdateApplier::IsInsideProgramDirectory(const QString& name) const
 void CUpdateApplier::RefuseStaged(const QString& staged, const QString& why)
 {
     m_log.Write(QStringLiteral("Staged file %1 refused: %2; it is deleted.").arg(staged, why));
+    NoteProblem(QStringLiteral("the staged file %1 is refused: %2").arg(staged, why));
     if (!QFileInfo(staged).isDir() && !QFile::remove(staged))
         m_log.Write(QStringLiteral("Could not delete %1.").arg(staged));
 }
@@ -216,6 +226,7 @@ bool CUpdateApplier::PlanStagedEntry(const pugi::xml_node& file, const QString& 
     if (!Present(staged)) {
         if (size > 0 && name != m_ownFileName) {
             m_log.Write(QStringLiteral("Staged file %1 is missing or not a plain file.").arg(staged));
+            NoteProblem(QStringLiteral("the staged file %1 is missing or not a plain file").arg(staged));
             return false;
         }
         // Nothing was downloaded for it (size 0, or the updater the client put in place).
@@ -230,6 +241,7 @@ bool CUpdateApplier::PlanStagedEntry(const pugi::xml_node& file, const QString& 
     QString reason;
     if (!verified_copy::CopyVerified(staged, Full(Copy(name)), Full(name), size, sha256, &reason)) {
         m_log.Write(QStringLiteral("Staged file refused: %1.").arg(reason));
+        NoteProblem(reason);
         return false;
     }
     InstallStep step;
@@ -254,10 +266,12 @@ bool CUpdateApplier::VerifyFiles()
         if (!IsInsideProgramDirectory(name)) {
             m_log.Write(QStringLiteral("Update refused: the file name \"%1\" is not a file of the program directory.")
                             .arg(name));
+            NoteProblem(QStringLiteral("the file name \"%1\" is not a file of the program directory").arg(name));
             return false;
         }
         if (listed.contains(name)) {
             m_log.Write(QStringLiteral("Update refused: the file \"%1\" is listed twice.").arg(name));
+            NoteProblem(QStringLiteral("the file \"%1\" is listed twice").arg(name));
             return false;
         }
         listed.insert(name);
@@ -283,8 +297,11 @@ void CUpdateApplier::CountStep()
 bool CUpdateApplier::Rename(const QString& from, const QString& to)
 {
     const bool done = m_rename ? m_rename(from, to) : file_sync::RenameOver(from, to);
-    if (!done)
+    if (!done) {
+        const QString why = m_rename ? QString() : QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         m_log.Write(QStringLiteral("Could not rename %1 to %2.").arg(from, to));
+        NoteProblem(QStringLiteral("%1 could not be renamed to %2%3").arg(from, to, why));
+    }
     return done;
 }
 
@@ -300,6 +317,7 @@ bool CUpdateApplier::DoStep(const InstallStep& step)
         CountStep();
         if (!file_sync::LinkOrCopy(target, backup)) {
             m_log.Write(QStringLiteral("Could not keep %1 as %2.").arg(target, backup));
+            NoteProblem(QStringLiteral("%1 could not be kept as %2").arg(target, backup));
             return false;
         }
         CountStep();
@@ -412,6 +430,7 @@ bool CUpdateApplier::ApplyUpdate()
     const QString version = QString::fromUtf8(m_root.child("General").child("ApplicationVersion").text().get());
     if (!m_plan.empty() && !m_journal.Write(m_applicationName, version, m_plan, &error)) {
         m_log.Write(QStringLiteral("Could not write the install journal %1: %2.").arg(m_journal.Path(), error));
+        NoteProblem(QStringLiteral("the install journal %1 could not be written: %2").arg(m_journal.Path(), error));
         DiscardCopies(m_plan);
         DiscardStaged();
         DeleteUpdateInfo();
@@ -467,6 +486,7 @@ bool CUpdateApplier::CanRollForward(const std::vector<InstallStep>& steps) const
         QString reason;
         if (!verified_copy::FileMatches(IsDone(step) ? target : Copy(target), step.size, step.sha256, &reason)) {
             m_log.Write(QStringLiteral("Cannot finish the install: %1.").arg(reason));
+            NoteProblem(reason);
             return false;
         }
     }
@@ -483,6 +503,9 @@ bool CUpdateApplier::RecoverInterruptedInstall()
     if (!m_journal.Read(&application, &version, &steps, &error)) {
         m_log.Write(QStringLiteral("The install journal %1 cannot be read (%2): it is deleted and no file is moved.")
                         .arg(m_journal.Path(), error));
+        m_failed = QStringLiteral("the journal of an install that was cut short cannot be read (%1), so no file of it "
+                                  "was moved")
+                       .arg(error);
         m_journal.Remove(&error);
         return false;
     }
@@ -505,19 +528,35 @@ bool CUpdateApplier::RecoverInterruptedInstall()
                 RollBack(steps);
                 m_journal.Remove(&error);
                 m_log.Write(QStringLiteral("Recovered: rolled back to the version before %1.").arg(version));
+                FailRecovery(version);
                 return true;
             }
         }
         SyncFolders(steps);
         FinishInstall(steps);
         m_log.Write(QStringLiteral("Recovered: rolled forward to version %1.").arg(version));
+        m_finishedVersion = version;
         return true;
     }
     RollBack(steps);
     if (!m_journal.Remove(&error))
         m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
     m_log.Write(QStringLiteral("Recovered: rolled back to the version before %1.").arg(version));
+    FailRecovery(version);
     return true;
+}
+
+void CUpdateApplier::FailRecovery(const QString& version)
+{
+    m_failed = QStringLiteral("an install of version %1 was cut short and could not be finished, so every file is "
+                              "back at the version before (%2)")
+                   .arg(version, m_problem);
+}
+
+void CUpdateApplier::NoteProblem(const QString& reason) const
+{
+    if (m_problem.isEmpty())
+        m_problem = reason;
 }
 
 bool CUpdateApplier::FindApplicationName()
@@ -557,6 +596,10 @@ void CUpdateApplier::LaunchApplication()
             environment.insert(QLatin1String(kRecoveredVariable), QStringLiteral("1"));
         if (!m_notFinished.isEmpty())
             environment.insert(QLatin1String(kNotFinishedVariable), m_notFinished);
+        if (!m_failed.isEmpty())
+            environment.insert(QLatin1String(kFailedVariable), m_failed);
+        if (!m_finishedVersion.isEmpty())
+            environment.insert(QLatin1String(kFinishedVariable), m_finishedVersion);
         if (!m_log.Problem().isEmpty())
             environment.insert(QLatin1String(kLogNotWrittenVariable), m_log.Problem());
         process.setProcessEnvironment(environment);

@@ -70,6 +70,11 @@ public:
     // Why the run could not install, as the started client is told; empty after a run
     // that held the lock.
     const QString& NotFinishedReason() const { return m_notFinished; }
+    // Why an update (or the recovery of one cut short) was refused or failed, as the
+    // started client is told: what happened to the files, and the first problem met.
+    const QString& FailureReason() const { return m_failed; }
+    // The version a recovery finished the install of; empty when none did.
+    const QString& FinishedVersion() const { return m_finishedVersion; }
 
     // The largest manifest read.
     static constexpr qint64 kMaxManifestBytes = 4 * 1024 * 1024;
@@ -82,6 +87,12 @@ public:
     // Set in the client's environment, to the log's path and the reason, by an updater
     // that could not write its log: the client tells the user.
     static constexpr const char* kLogNotWrittenVariable = "VARENTA_UPDATE_LOG_NOT_WRITTEN";
+    // Set in the client's environment, to FailureReason(), by an updater whose update or
+    // recovery was refused or failed: the client tells the user why.
+    static constexpr const char* kFailedVariable = "VARENTA_UPDATE_FAILED";
+    // Set in the client's environment, to the version, by an updater that finished an
+    // install that was cut short: the client tells the user.
+    static constexpr const char* kFinishedVariable = "VARENTA_UPDATE_FINISHED";
     // When set to N, the updater stops itself (SIGSTOP) before change N of the install,
     // for the test that kills it there.
     static constexpr const char* kStopBeforeStepVariable = "VARENTA_REFITTER_STOP_BEFORE_STEP";
@@ -111,6 +122,9 @@ private:
     void SyncFolders(const std::vector<InstallStep>& steps) const;
     void FinishInstall(const std::vector<InstallStep>& steps);
     void MakeExecutable(const QString& name) const;
+    // Keeps the first problem of the run, for the client's message.
+    void NoteProblem(const QString& reason) const;
+    void FailRecovery(const QString& version);
     // The program to start, read from the journal or the manifest without changing a file.
     bool FindApplicationName();
     QString Full(const QString& name) const { return m_programDirectory + name; }
@@ -125,6 +139,9 @@ private:
     int m_step = 0;
     bool m_recovered = false;
     QString m_notFinished;
+    mutable QString m_problem; // the first problem met, also by the const checks
+    QString m_failed;
+    QString m_finishedVersion;
     RenameFunction m_rename;
     LaunchFunction m_launch;
     StepHook m_stepHook;

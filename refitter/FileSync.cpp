@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace file_sync {
@@ -24,6 +27,51 @@ bool SyncPath(const QString& path, int flags)
 
 } // namespace
 
+int OpenPlainFile(const QString& path, QString* reason)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *reason = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = QStringLiteral("%1 is not a plain file").arg(path);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadPlainFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason)
+{
+    bytes->clear();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        *reason = QStringLiteral("missing");
+        return false;
+    }
+    const int fd = OpenPlainFile(path, reason);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return false;
+    }
+    if (file.size() > maxBytes) {
+        *reason = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes);
+        return false;
+    }
+    *bytes = file.read(maxBytes + 1);
+    if (bytes->size() > maxBytes) {
+        *reason = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes);
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
 bool SyncDirectory(const QString& directory) { return SyncPath(directory, O_RDONLY | O_DIRECTORY); }
 
 bool SyncFile(const QString& path) { return SyncPath(path, O_RDONLY | O_NOFOLLOW); }
@@ -31,6 +79,33 @@ bool SyncFile(const QString& path) { return SyncPath(path, O_RDONLY | O_NOFOLLOW
 bool RenameOver(const QString& from, const QString& to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *reason = QStringLiteral("cannot create a file beside %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        ok = n > 0 || (n < 0 && errno == EINTR);
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        *reason = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(ok ? errno : error)));
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
 }
 
 bool SameContent(const QString& a, const QString& b)

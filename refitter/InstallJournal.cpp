@@ -8,7 +8,6 @@
 #include <pugixml.hpp>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <sstream>
 
@@ -66,12 +65,9 @@ bool InstallJournal::Write(const QString& application, const QString& version, c
     }
     std::ostringstream text;
     document.save(text);
-    QSaveFile file(Path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(text.str())) < 0 || !file.commit()) {
-        *error = file.errorString();
+    if (!file_sync::WriteWholeFile(Path(), QByteArray::fromStdString(text.str()), error))
         return false;
-    }
-    // QSaveFile flushes the file before its rename; the folder holds the new name.
+    // The file is flushed before its rename; the folder holds the new name.
     if (!file_sync::SyncDirectory(m_directory)) {
         *error = QStringLiteral("cannot flush the folder %1").arg(m_directory);
         return false;
@@ -82,16 +78,9 @@ bool InstallJournal::Write(const QString& application, const QString& version, c
 bool InstallJournal::Read(QString* application, QString* version, std::vector<InstallStep>* steps,
                           QString* error) const
 {
-    QFile file(Path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    QByteArray bytes;
+    if (!file_sync::ReadPlainFile(Path(), kMaxJournalBytes, &bytes, error))
         return false;
-    }
-    if (file.size() > kMaxJournalBytes) {
-        *error = QStringLiteral("larger than %1 bytes").arg(kMaxJournalBytes);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()));
     const pugi::xml_node root = document.child("InstallJournal");

@@ -1,5 +1,7 @@
 #include "refitter/VerifiedCopy.h"
 
+#include "refitter/FileSync.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -42,23 +44,6 @@ private:
 };
 
 QString SystemError(const QString& what) { return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Opens a plain file for reading without following a link at its last component.
-int OpenPlainFile(const QString& path, QString* reason)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        *reason = SystemError(QStringLiteral("cannot open %1").arg(path));
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        *reason = QStringLiteral("%1 is not a plain file").arg(path);
-        return -1;
-    }
-    return fd;
-}
 
 // The permissions a copy that is to replace `target` is created with; `exact` when they
 // stand as they are, else they are those of a new file and the umask applies.
@@ -152,7 +137,7 @@ QString ParseSha256(const QString& text)
 bool CopyVerified(const QString& staged, const QString& copy, const QString& target, qint64 size,
                   const QString& sha256, QString* reason)
 {
-    Fd in(OpenPlainFile(staged, reason));
+    Fd in(file_sync::OpenPlainFile(staged, reason));
     if (in.Get() < 0)
         return false;
     const QByteArray copyName = QFile::encodeName(copy);
@@ -182,7 +167,7 @@ bool CopyVerified(const QString& staged, const QString& copy, const QString& tar
 
 bool FileMatches(const QString& path, qint64 size, const QString& sha256, QString* reason)
 {
-    Fd in(OpenPlainFile(path, reason));
+    Fd in(file_sync::OpenPlainFile(path, reason));
     if (in.Get() < 0)
         return false;
     QByteArray digest;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QPrinter;
 class QWidget;
 
@@ -18,3 +20,8 @@ public:
 IPrintDialog& PrintDialog();
 // Replaces the dialog (tests); null restores Qt's.
 void SetPrintDialog(IPrintDialog* dialog);
+
+// Why the print-out cannot go to the file `path` (something there that is not a plain
+// file, such as a pipe whose open would wait for good, or a link another user may have
+// put there), or empty when it can (also when there is no such file yet).
+QString PrintFileProblem(const QString& path);

@@ -5,7 +5,7 @@
 #include "client/alerts/IAlertPopups.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 #include "core/ProgramDir.h"
 
 namespace {
@@ -91,7 +91,7 @@ std::string AlertItem::FullSecText() const
 pugi::xml_node AlertItem::FindElement() const
 {
     for (pugi::xml_node element : AlertsSection().children("Alert"))
-        if (StoredTextInt(element.child_value("ID")).value_or(0) == id)
+        if (StoredWhole(element.child_value("ID")) == id)
             return element;
     return {};
 }
@@ -159,14 +159,28 @@ bool AlertItem::Load(int32_t elementId, const pugi::xml_node& element)
     if (!FitsField(elementId, "name", alertName, kMaxName) || !FitsField(elementId, "symbol", secSymbol, kMaxSymbol)
         || !FitsField(elementId, "condition list", list, kMaxConditions))
         return false;
+    // The numbers are read whole: an alert whose flags or order parameter hold anything
+    // else ("36x", "1O") is not loaded, rather than armed or ordering by their digits.
+    std::optional<int32_t> readFlags, readOrder = 0;
+    if (first != std::string::npos) {
+        const std::string_view rest = std::string_view(sec).substr(first + 1);
+        const size_t second = rest.find(',');
+        const std::string_view flagsText = rest.substr(0, second);
+        readFlags = flagsText.empty() ? 0 : StoredWhole(flagsText);
+        if (second != std::string_view::npos)
+            readOrder = StoredWhole(rest.substr(second + 1));
+        if (!readFlags || !readOrder) {
+            GetActionLog().Write(1, "Alert %d not loaded: its SEC \"%s\" holds no whole number where one belongs",
+                                 elementId, sec.c_str());
+            return false;
+        }
+    }
     id = elementId;
     name = alertName;
     symbol = secSymbol;
-    if (first != std::string::npos) {
-        const std::string_view rest = std::string_view(sec).substr(first + 1);
-        flags = static_cast<uint32_t>(StoredTextInt(rest).value_or(0));
-        const size_t second = rest.find(',');
-        orderParameter = second == std::string_view::npos ? 0 : StoredTextInt(rest.substr(second + 1)).value_or(0);
+    if (readFlags) {
+        flags = static_cast<uint32_t>(*readFlags);
+        orderParameter = *readOrder;
     }
     conditions = list;
     soundFile = element.child_value("SNDFILE");

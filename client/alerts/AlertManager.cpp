@@ -4,7 +4,7 @@
 #include "client/alerts/AlertSound.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 #include "net/quote/CSocketQuoteServer.h"
 
 #include <algorithm>
@@ -55,16 +55,19 @@ void AlertManager::LoadAll()
     const pugi::xml_node section = DBHelper::GetInstance().FindSection("Alerts");
     // Even an alert that is not loaded keeps its id from new alerts.
     for (const pugi::xml_node element : section.children("Alert")) {
-        const int32_t id = StoredTextInt(element.child_value("ID")).value_or(0);
-        if (id > 0)
-            m_nextId = std::max<int64_t>(m_nextId, int64_t{id} + 1);
+        const std::optional<int32_t> id = StoredWhole(element.child_value("ID"));
+        if (id && *id > 0)
+            m_nextId = std::max<int64_t>(m_nextId, int64_t{*id} + 1);
+        else
+            GetActionLog().Write(1, "Alert with ID \"%s\" not loaded: its ID is no whole number above 0",
+                                 element.child_value("ID"));
     }
     // An alert finds its element by id, so an id belongs to its first element only: a
     // later element with the same id that loads gets a new one, and an element that
     // did not load is never taken for another alert's.
     std::set<int32_t> seen;
     for (pugi::xml_node element : section.children("Alert")) {
-        const int32_t id = StoredTextInt(element.child_value("ID")).value_or(0);
+        const int32_t id = StoredWhole(element.child_value("ID")).value_or(0);
         if (id <= 0)
             continue;
         const bool duplicate = !seen.insert(id).second;

@@ -4,18 +4,23 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
 
-#include <map>
+#include <QScreen>
 
 void AlertPopupWindows::ShowAlertPopup(const AlertPopupInfo& alert)
 {
-    std::erase_if(m_open, [](const auto& entry) { return entry.second.isNull(); });
-    dlgAlertPopup* popup = Find(alert.id);
-    if (popup) {
-        popup->Fill(alert);
-    } else {
-        popup = new dlgAlertPopup(alert, theApp.MainFrame());
-        m_open[alert.id] = popup;
+    std::erase_if(m_open, [](const QPointer<dlgAlertPopup>& popup) { return popup.isNull(); });
+    auto* popup = new dlgAlertPopup(alert, theApp.MainFrame());
+    if (!m_open.empty()) {
+        const dlgAlertPopup* newest = m_open.back();
+        QPoint at = newest->pos() + QPoint(kStep, kStep);
+        if (const QScreen* screen = newest->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (!room.contains(QRect(at, newest->frameGeometry().size())))
+                at = room.topLeft() + QPoint(kStep, kStep);
+        }
+        popup->move(at);
     }
+    m_open.push_back(popup);
     popup->show();
     popup->raise();
     popup->activateWindow();
@@ -23,14 +28,16 @@ void AlertPopupWindows::ShowAlertPopup(const AlertPopupInfo& alert)
 
 dlgAlertPopup* AlertPopupWindows::Find(int32_t id) const
 {
-    const auto it = m_open.find(id);
-    return it == m_open.end() ? nullptr : it->second.data();
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+        if (*it && (*it)->AlertId() == id)
+            return it->data();
+    return nullptr;
 }
 
 int AlertPopupWindows::OpenCount() const
 {
     int count = 0;
-    for (const auto& [id, popup] : m_open)
+    for (const QPointer<dlgAlertPopup>& popup : m_open)
         count += popup ? 1 : 0;
     return count;
 }

@@ -4,23 +4,26 @@
 
 #include <QPointer>
 
-#include <map>
+#include <vector>
 
 class dlgAlertPopup;
 
-// The popups of the fired alerts, one per alert: a fire of an alert whose popup is
-// still open fills that popup again and brings it forward.
+// The popups of the fired alerts: every fire opens a popup of its own, a step down and
+// to the right of the newest one still open (back at the top left of the screen when
+// it would leave it), so that no popup hides another.
 class AlertPopupWindows final : public IAlertPopups
 {
 public:
+    static constexpr int kStep = 28;
+
     void ShowAlertPopup(const AlertPopupInfo& alert) override;
 
-    // The open popup of the alert, or null.
+    // The newest open popup of the alert, or null.
     dlgAlertPopup* Find(int32_t id) const;
     int OpenCount() const;
 
 private:
-    std::map<int32_t, QPointer<dlgAlertPopup>> m_open;
+    std::vector<QPointer<dlgAlertPopup>> m_open; // oldest first
 };
 
 // The process's popups; `InstallAlertPopupWindows` makes them the service in force.

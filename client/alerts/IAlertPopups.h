@@ -14,8 +14,7 @@ struct AlertPopupInfo
 };
 
 // The alert popups. The alert windows install theirs; until then a fire is only
-// written to the action log. One popup per alert id: a fire of an alert whose popup
-// is still open raises and refreshes that popup instead of opening another.
+// written to the action log. Every fire opens a popup of its own.
 class IAlertPopups
 {
 public:

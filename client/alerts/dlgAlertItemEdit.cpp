@@ -9,6 +9,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "platform/ISoundPlayer.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
@@ -333,8 +334,13 @@ void dlgAlertItemEdit::OnPreview()
 {
     if (m_flags.at(AlertItem::kBeep)->isChecked())
         BeepAlert();
-    if (m_flags.at(AlertItem::kSound)->isChecked())
-        PlayAlertSound(m_sound->text().toStdString());
+    if (!m_flags.at(AlertItem::kSound)->isChecked())
+        return;
+    if (const QString problem = SoundFileProblem(m_sound->text()); !problem.isEmpty()) {
+        ShowMessage(problem.toStdString());
+        return;
+    }
+    PlayAlertSound(m_sound->text().toStdString());
 }
 
 void dlgAlertItemEdit::OnTurnOffSound()
@@ -361,6 +367,12 @@ bool dlgAlertItemEdit::ComposeRows(std::string& list) const
             ShowMessage(GetLangTextDef("value_2long", "The value is too long"));
             return false;
         }
+        // The stored list separates its conditions with commas.
+        if (value.contains(QLatin1Char(','))) {
+            ShowMessage("Row " + std::to_string(row) + ", val: \"" + value.toStdString() +
+                        "\" holds a comma, which separates an alert's conditions.");
+            return false;
+        }
         if (type < 0 || type >= static_cast<int>(std::size(AlertItem::kFields)))
             continue;
         std::string item;
@@ -382,6 +394,13 @@ void dlgAlertItemEdit::accept()
     std::string list;
     if (!ComposeRows(list))
         return;
+    // The stored "symbol,flags,order" entry separates its fields with commas.
+    if (m_symbol->text().contains(QLatin1Char(','))) {
+        ShowMessage("Symbol: \"" + m_symbol->text().toStdString() + "\" holds a comma, which separates the alert's "
+                    "stored fields.");
+        m_symbol->setFocus();
+        return;
+    }
     if (!IsStorablePath(m_sound->text())) {
         ShowMessage(GetLangTextDef("file_2long", "Filename is too long!"));
         return;

@@ -18,8 +18,6 @@ public:
     explicit dlgAlertPopup(const AlertPopupInfo& alert, QWidget* parent = nullptr);
 
     int32_t AlertId() const { return m_alert.id; }
-    // Fills the texts again from a new fire of the alert.
-    void Fill(const AlertPopupInfo& alert);
 
     // The quote line: the symbol alone without a market record, else its bid and ask.
     static QString QuoteLine(const std::string& symbol);
@@ -34,6 +32,8 @@ public:
     void OnEdit();
 
 private:
+    // The texts of the fire.
+    void Fill(const AlertPopupInfo& alert);
     void ShowSound(const AlertItem& alert);
 
     AlertPopupInfo m_alert;

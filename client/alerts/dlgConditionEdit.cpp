@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -53,8 +52,6 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     SetWndLangText(this, "condition");
     m_value->setObjectName(QStringLiteral("1433"));
     m_value->setMaxLength(kMaxValue);
-    // A comma would split the value into a second item of the alert's list.
-    m_value->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,]*")), m_value));
     m_time->setObjectName(QStringLiteral("1461"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
@@ -96,9 +93,24 @@ bool dlgConditionEdit::IsValueOfField(int type, const QString& label, const QStr
 {
     constexpr double kHighest = std::numeric_limits<double>::max();
     const std::string name = label.toStdString();
+    // A comma would split the value into a second item of the alert's list: a value
+    // holding one ("0,500", "1,000") is refused with the field's message.
+    const bool comma = value.contains(u',');
+    const auto whole = [&](const WholeBox& box) {
+        if (!comma)
+            return ReadWholeBox(value, box).has_value();
+        RefuseBox(box);
+        return false;
+    };
+    const auto decimal = [&](const QString& text, const DecimalBox& box) {
+        if (!comma)
+            return ReadDecimalBox(text, box).has_value();
+        RefuseBox(box);
+        return false;
+    };
     switch (AlertItem::kFields[type].letter) {
     case 'V':
-        return ReadWholeBox(value, WholeBox{name, 0, std::numeric_limits<int32_t>::max(), std::nullopt}).has_value();
+        return whole(WholeBox{name, 0, std::numeric_limits<int32_t>::max(), std::nullopt});
     case 'L': {
         // A price, or "open+X" / "open-X" with X above 0.
         const std::string refusal = name + " must be a number of at least 0, or open+X or open-X with a number X "
@@ -106,13 +118,11 @@ bool dlgConditionEdit::IsValueOfField(int type, const QString& label, const QStr
         const QString trimmed = value.trimmed();
         if (trimmed.startsWith(QLatin1String("open"), Qt::CaseInsensitive) && trimmed.size() > 4
             && (trimmed[4] == u'+' || trimmed[4] == u'-'))
-            return ReadDecimalBox(trimmed.mid(5), DecimalBox{name, std::nextafter(0.0, 1.0), kHighest, std::nullopt,
-                                                            refusal})
-                .has_value();
-        return ReadDecimalBox(value, DecimalBox{name, 0, kHighest, std::nullopt, refusal}).has_value();
+            return decimal(trimmed.mid(5), DecimalBox{name, std::nextafter(0.0, 1.0), kHighest, std::nullopt, refusal});
+        return decimal(value, DecimalBox{name, 0, kHighest, std::nullopt, refusal});
     }
     default:
-        return ReadDecimalBox(value, DecimalBox{name, 0, kHighest, std::nullopt}).has_value();
+        return decimal(value, DecimalBox{name, 0, kHighest, std::nullopt});
     }
 }
 

@@ -5,7 +5,7 @@
 #include "core/ClientConfig.h"
 #include "core/SystemClock.h"
 #include "net/CHttpsClient.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/order/CSocketOrderServer.h"
 
 #include <QDesktopServices>

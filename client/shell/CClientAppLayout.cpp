@@ -379,10 +379,11 @@ void CClientApp::OnOpenServerScreen()
 
 void CClientApp::OnSendDefaultScreen()
 {
-    QFile file(QString::fromStdString(ProgramDirectory()) + QStringLiteral("Default.scr"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > k::kMaxFileSize)
+    std::string text;
+    std::string error;
+    if (!ReadRegularFile(ProgramDirectory() + "Default.scr", k::kMaxFileSize, text, &error))
         return;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = QByteArray::fromStdString(text);
     constexpr qsizetype kBlock = 1024;
     qsizetype at = 0;
     bool first = true;

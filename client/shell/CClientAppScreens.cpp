@@ -19,6 +19,7 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
@@ -402,8 +403,12 @@ bool CClientApp::OnScreenCommand(int id)
         // The stored risk-control position, applied to the open risk-control screen.
         int top = 0, bottom = 0, left = 0, right = 0;
         const std::string stored = DBHelper::GetInstance().GetValue("RISKCTRL", "SCREEN").substr(0, 99);
-        if (std::sscanf(stored.c_str(), "%d,%d,%d,%d", &top, &bottom, &left, &right) != 4)
-            top = bottom = left = right = 0;
+        if (const auto edges = StoredWholeList(stored); edges && edges->size() == 4) {
+            top = (*edges)[0];
+            bottom = (*edges)[1];
+            left = (*edges)[2];
+            right = (*edges)[3];
+        }
         if (ScreenFrame* risk = m_screens->Single(*FindScreenByClass("frmRiskCtrlNew")))
             risk->PlaceFrame(QRect(left, top, right - left, bottom - top));
         return true;

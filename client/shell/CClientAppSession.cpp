@@ -10,6 +10,7 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/ScreenLayoutFile.h"
+#include "platform/chart/ChartStandIn.h"
 #include "records/itemTrader.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ void CClientApp::DeleteBufferedData()
 
 void CClientApp::SessionDataResetting()
 {
+    // The chart library's copies of the orders and positions go with the records.
+    ChartStandIn::GetInstance().ForgetSession();
     const ClientConfig& config = GetClientConfig();
     const std::string user = config.firmName + "|" + config.userName;
     const bool otherUser = !m_sessionUser.empty() && user != m_sessionUser;

@@ -6,7 +6,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/codec/CEncrypt.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"

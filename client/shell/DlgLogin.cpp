@@ -38,18 +38,18 @@ int g_lineState2 = 0;
 
 constexpr int kMaxServerLines = 100;
 
-// The market-data and index-provider notice shown above the logon messages.
+// The market-data and index-provider notice shown above the logon messages: one line
+// per paragraph, which the box wraps at its own width.
 constexpr const char* kNoticeLines[] = {
-    "As your agreement for the receipt and use of market data provides, the securities markets",
-    "reserve all rights to the market data they make available, do not guarantee its",
-    "timeliness, sequence, accuracy or completeness, and are not liable for any loss that",
-    "arises from its use or from any interruption of it.",
+    "As your agreement for the receipt and use of market data provides, the securities markets reserve all rights "
+    "to the market data they make available, do not guarantee its timeliness, sequence, accuracy or completeness, "
+    "and are not liable for any loss that arises from its use or from any interruption of it.",
     "",
     "Dow Jones Notice",
     "",
-    "The Dow Jones averages and indexes are licensed for the subscriber's own personal and",
-    "non-commercial use only. All rights in them are reserved to Dow Jones & Company, Inc.",
-    "Dow Jones has no liability for any inaccuracy, delay or omission in them.",
+    "The Dow Jones averages and indexes are licensed for the subscriber's own personal and non-commercial use only. "
+    "All rights in them are reserved to Dow Jones & Company, Inc. Dow Jones has no liability for any inaccuracy, "
+    "delay or omission in them.",
     "Terms of use: https://www.dowjones.com/terms-of-use/",
     "",
 };
@@ -243,13 +243,13 @@ void DlgLogin::OnOK()
 
     const std::string directory = ProgramDirectory();
     if (DBLogHelper::GetInstance().Open(directory) != 1)
-        ShowMessage("LogOrderActive.xml Error!");
+        ShowMessage("LogOrderActive.xml Error!\n" + DBLogHelper::GetInstance().Problem());
     if (DBMailHelper::GetInstance().Open(directory) != 1)
-        ShowMessage("LogMail.xml Error!");
+        ShowMessage("LogMail.xml Error!\n" + DBMailHelper::GetInstance().Problem());
     ActionLog& log = GetActionLog();
     log.Close();
     if (log.Open(directory) != 1)
-        ShowMessage("temp log can not be opened, Please check!");
+        ShowMessage("temp log can not be opened, Please check!\n" + log.Problem());
 
     firm = firm.trimmed();
     const QString user = userEdit->text().trimmed();

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace filedialogs {
 namespace {
@@ -30,6 +32,26 @@ QString StartPath(const QString& name)
     return file.isEmpty() ? StartFolder() : QDir(StartFolder()).filePath(file);
 }
 
+// Runs a file dialog in the start folder, `name` offered in it; the path chosen, or
+// empty. The toolkit's own dialog (where no desktop gives one) sizes its Size, Type and
+// Date columns to what they show and gives the names the rest.
+QString Choose(QWidget* parent, const QString& title, const QString& filter, const QString& name, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, title, StartPath(name), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView& header = *files->header();
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int col = 1; col < header.count(); ++col)
+            header.setSectionResizeMode(col, QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return Remember(dialog.selectedFiles().constFirst());
+}
+
 } // namespace
 
 QString StartFolder()
@@ -49,12 +71,12 @@ void ForgetLastFolder()
 
 QString OpenFileName(QWidget* parent, const QString& title, const QString& filter, const QString& name)
 {
-    return Remember(QFileDialog::getOpenFileName(parent, title, StartPath(name), filter));
+    return Choose(parent, title, filter, name, QFileDialog::AcceptOpen);
 }
 
 QString SaveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& name)
 {
-    return Remember(QFileDialog::getSaveFileName(parent, title, StartPath(name), filter));
+    return Choose(parent, title, filter, name, QFileDialog::AcceptSave);
 }
 
 } // namespace filedialogs

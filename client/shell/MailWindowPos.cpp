@@ -1,6 +1,7 @@
 #include "client/shell/MailWindowPos.h"
 
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 
 #include <cstdio>
 #include <string>
@@ -10,10 +11,10 @@ std::optional<QRect> ReadMailWindowPos(const char* section)
     const std::optional<std::string> stored = DBHelper::GetInstance().GetValueBuf(section, "WNDPOS", 50);
     if (!stored || stored->empty())
         return std::nullopt;
-    int x = 0, y = 0, width = 0, height = 0;
-    if (std::sscanf(stored->c_str(), "%d,%d,%d,%d", &x, &y, &width, &height) != 4)
+    const auto numbers = StoredWholeList(*stored);
+    if (!numbers || numbers->size() != 4)
         return std::nullopt;
-    return QRect(x, y, width, height);
+    return QRect((*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]);
 }
 
 void WriteMailWindowPos(const char* section, const QRect& rect)

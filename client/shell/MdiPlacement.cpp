@@ -2,10 +2,13 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <vector>
 
 QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step)
@@ -54,6 +57,83 @@ QRect KeptInside(const QMdiSubWindow& sub, QRect rect, QSize area)
     return rect;
 }
 
+// `total` pixels shared among parts that each need at least `least[i]`: even shares, a
+// part that needs more keeps what it needs and the others share the rest. When the needs
+// add up to more than `total`, each part gets its need.
+std::vector<int> Shares(const std::vector<int>& least, int total)
+{
+    const size_t count = least.size();
+    std::vector<bool> kept(count, false);
+    int left = total;
+    size_t sharing = count;
+    for (bool changed = true; changed && sharing > 0;) {
+        changed = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!kept[i] && static_cast<int64_t>(least[i]) * static_cast<int64_t>(sharing) > left) {
+                kept[i] = true;
+                left -= least[i];
+                --sharing;
+                changed = true;
+            }
+        }
+    }
+    std::vector<int> shares(count);
+    size_t nth = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (kept[i]) {
+            shares[i] = least[i];
+            continue;
+        }
+        // Even shares that add up to what is left, to the pixel.
+        shares[i] = static_cast<int>((static_cast<int64_t>(left) * static_cast<int64_t>(nth + 1)) / static_cast<int64_t>(sharing) -
+                                     (static_cast<int64_t>(left) * static_cast<int64_t>(nth)) / static_cast<int64_t>(sharing));
+        ++nth;
+    }
+    return shares;
+}
+
+// Where Tile puts windows of least sizes `least`, in order, in `room`: rows of as many
+// columns as the most square grid has, a row ending sooner where its next window would
+// need more width than the room has left; each window at least its least size, a row as
+// high as its highest window needs. Rows that need more height than the room run past
+// its bottom.
+std::vector<QRect> Tiles(const std::vector<QSize>& least, QSize room)
+{
+    const size_t count = least.size();
+    const size_t columns = std::max<size_t>(1, static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    std::vector<size_t> rowStarts;
+    int rowWidth = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool full = !rowStarts.empty() && (i - rowStarts.back() == columns || rowWidth + least[i].width() > room.width());
+        if (rowStarts.empty() || full) {
+            rowStarts.push_back(i);
+            rowWidth = 0;
+        }
+        rowWidth += least[i].width();
+    }
+    rowStarts.push_back(count);
+    const size_t rows = rowStarts.size() - 1;
+    std::vector<int> rowLeast(rows, 0);
+    for (size_t row = 0; row < rows; ++row)
+        for (size_t i = rowStarts[row]; i < rowStarts[row + 1]; ++i)
+            rowLeast[row] = std::max(rowLeast[row], least[i].height());
+    const std::vector<int> heights = Shares(rowLeast, room.height());
+    std::vector<QRect> tiles;
+    int top = 0;
+    for (size_t row = 0; row < rows; ++row) {
+        std::vector<int> widthLeast;
+        for (size_t i = rowStarts[row]; i < rowStarts[row + 1]; ++i)
+            widthLeast.push_back(least[i].width());
+        int left = 0;
+        for (const int width : Shares(widthLeast, room.width())) {
+            tiles.emplace_back(left, top, width, heights[row]);
+            left += width;
+        }
+        top += heights[row];
+    }
+    return tiles;
+}
+
 } // namespace
 
 void KeepNewWindowInside(QMdiSubWindow& sub)
@@ -78,20 +158,25 @@ void TileInside(QMdiArea& area)
         if (at != windows.end())
             std::rotate(windows.begin(), at, at + 1);
     }
-    const QSize room = area.viewport()->size();
-    const int count = static_cast<int>(windows.size());
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
-    const int rows = (count + columns - 1) / columns;
-    for (int i = 0; i < count; ++i) {
-        const int row = i / columns;
-        // The last row shares the whole width among the windows it holds.
-        const int inRow = row == rows - 1 ? count - row * columns : columns;
-        const int column = i % columns;
-        const int left = room.width() * column / inRow, right = room.width() * (column + 1) / inRow;
-        const int top = room.height() * row / rows, bottom = room.height() * (row + 1) / rows;
-        windows[static_cast<size_t>(i)]->setGeometry(
-            KeptInside(*windows[static_cast<size_t>(i)], QRect(left, top, right - left, bottom - top), room));
+    std::vector<QSize> least;
+    for (const QMdiSubWindow* sub : windows)
+        least.push_back(LeastSize(*sub));
+    // The tiles start at the area's top left, whatever it was scrolled to.
+    area.horizontalScrollBar()->setValue(0);
+    area.verticalScrollBar()->setValue(0);
+    // The room without scroll bars, less a bar's room on each side the tiles run past.
+    const QSize whole = area.maximumViewportSize();
+    const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
+    QSize room = whole;
+    std::vector<QRect> tiles = Tiles(least, room);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRect used = std::accumulate(tiles.begin(), tiles.end(), QRect(), [](QRect all, QRect tile) { return all | tile; });
+        room = QSize(used.height() > whole.height() ? whole.width() - bar : whole.width(),
+                     used.width() > whole.width() ? whole.height() - bar : whole.height());
+        tiles = Tiles(least, room);
     }
+    for (size_t i = 0; i < windows.size(); ++i)
+        windows[i]->setGeometry(tiles[i]);
 }
 
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize)

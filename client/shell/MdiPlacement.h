@@ -18,10 +18,12 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step);
 // cascade step after the windows already there. Nothing changes while the area is hidden.
 void KeepNewWindowInside(QMdiSubWindow& sub);
 
-// Window > Tile: the shown windows side by side in rows and columns over the visible
-// part of the area, the active one first. A window whose controls need more room than
-// its share keeps that room (its minimum size hint) and overlaps the next; every window
-// stays wholly inside the area, as far as the area holds it.
+// Window > Tile: the shown windows side by side in rows from the top left of the area,
+// the active one first. A row has as many columns as the most square grid, or fewer
+// where its next window needs more width than the row has left; every window gets at
+// least the room its controls need (its minimum size hint) and none lies over another:
+// rows that need more height than the area shows run past its bottom, where the area
+// scrolls to them.
 void TileInside(QMdiArea& area);
 
 // Window > Cascade: the area's own cascade, then each window at its default size

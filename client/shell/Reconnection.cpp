@@ -24,11 +24,13 @@ void Reconnection::SetStatus(const std::string& text)
 
 void Reconnection::Stop()
 {
-    if (!m_active)
-        return;
-    m_active = false;
-    GetActionLog().Write(0, "Reconnection stopped after %d attempts..", m_attempts);
-    SetStatus(std::string());
+    if (m_active) {
+        m_active = false;
+        GetActionLog().Write(0, "Reconnection stopped after %d attempts..", m_attempts);
+    }
+    // "Logged on again." too belongs to the session that ends.
+    if (!m_status.empty())
+        SetStatus(std::string());
 }
 
 void Reconnection::OnSecond(bool enabled, int64_t nowMs)

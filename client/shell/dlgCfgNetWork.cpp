@@ -7,13 +7,14 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 #include "core/text/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,7 +69,7 @@ void Show(const dlgCfgNetWork::LineControls& line, const std::string& text)
     line.quoteHost->setText(QString::fromStdString(Field(fields, 3)));
     line.quotePort->setText(QString::fromStdString(Field(fields, 4)));
     line.note->setPlainText(QString::fromStdString(Field(fields, 5)));
-    const bool automatic = StoredTextInt(Field(fields, 2)).value_or(0) != 0;
+    const bool automatic = SettingWhole(Field(fields, 2), "SERVERS", 0) != 0;
     line.autoBalance->setChecked(automatic);
     SetQuoteEnabled(line, !automatic);
 }
@@ -133,11 +134,17 @@ dlgCfgNetWork::dlgCfgNetWork(QWidget* parent) : QDialog(parent)
 
     heartbeatEdit = Edit(this, 1389, 3);
     countEdit = Edit(this, 1390, 3);
+    // Each box with its unit beside it.
     auto* beats = new QFormLayout;
-    beats->addRow(Label(this, 1690, "Heartbeat"), heartbeatEdit);
-    beats->addRow(Label(this, 1691, "Seconds"));
-    beats->addRow(Label(this, 1694, "Disconnect"), countEdit);
-    beats->addRow(Label(this, 1692, "Heartbeats"));
+    const auto withUnit = [this](QLineEdit* edit, QLabel* unit) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(unit);
+        row->addStretch();
+        return row;
+    };
+    beats->addRow(Label(this, 1690, "Heartbeat"), withUnit(heartbeatEdit, Label(this, 1691, "Seconds")));
+    beats->addRow(Label(this, 1694, "Disconnect"), withUnit(countEdit, Label(this, 1692, "Heartbeats")));
     layout->addLayout(beats);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

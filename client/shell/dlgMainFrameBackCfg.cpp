@@ -25,6 +25,10 @@ dlgMainFrameBackCfg::dlgMainFrameBackCfg(QWidget* parent)
     textEdit->setObjectName(QStringLiteral("2090"));
     textEdit->setEnabled(false);
     fontSample->SetPickMode(1);
+    fontSample->setText(QStringLiteral("ABCD Font"));
+    // The background's text is large: the sample shows its face at a size that fits.
+    fontSample->SetShownSizeLimit(28);
+    fontSample->setAlignment(Qt::AlignCenter);
     fontSample->setMinimumSize(160, 40);
     backSwatch->setMinimumSize(40, 20);
     textSwatch->setMinimumSize(40, 20);
@@ -55,6 +59,9 @@ dlgMainFrameBackCfg::~dlgMainFrameBackCfg()
 int dlgMainFrameBackCfg::Run()
 {
     fontSample->SetFontText(fontText);
+    // The sample shows the text colour on the background, as the window will.
+    fontSample->SetTextColor(textColour);
+    fontSample->SetBkColor(backColour);
     backSwatch->SetColor(backColour);
     textSwatch->SetColor(textColour);
     textEdit->setText(QString::fromStdString(displayText));

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QProcess>
 
-#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
@@ -29,10 +28,8 @@ int main(int argc, char** argv)
     RegisterScreens();
     SetUserNotify(&notify);
     SetSoundPlayer(sound.get());
-    if (!notFinished.empty()) {
-        std::fprintf(stderr, "%s\n", notFinished.c_str());
+    if (!notFinished.empty())
         theApp.SetStartNotice(notFinished);
-    }
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();
         SetSoundPlayer(nullptr);

@@ -16,9 +16,9 @@ constexpr size_t kMaxText = 10;
 
 // The price a text holds as a whole: blanks around it, then digits first, as the shared
 // reader takes a number ("12.5", "5.", "1,000.50"), or a whole number, a blank and a
-// fraction with both parts above 0 ("12 1/2", "3/8"); at most kMaxText characters.
+// fraction with both parts above 0 ("12 1/2"); at most kMaxText characters.
 // 0 for a text of blanks only. Nothing for any other text ("12abc", "+5", "-5", ".5",
-// "1e3", "0,500", "99999999999").
+// "1e3", "0,500", "99999999999", "3/8" without its whole part).
 inline std::optional<double> Read(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t");
@@ -28,10 +28,18 @@ inline std::optional<double> Read(std::string_view text)
     if (text.size() > kMaxText)
         return std::nullopt;
     if (text.find('/') != std::string_view::npos)
-        return TypedFraction(text);
+        return TypedMixedFraction(text);
     if (text.find_first_of("0123456789") != 0)
         return std::nullopt;
     return TypedDecimal(text);
+}
+
+// A price of an order or a booked trade: Read, and above 0; nothing otherwise ("-5",
+// "0", "99999999999").
+inline std::optional<double> ReadAboveZero(std::string_view text)
+{
+    const std::optional<double> price = Read(text);
+    return price && *price > 0 ? price : std::nullopt;
 }
 
 // Why a range of an order may not go out, empty when it may: both prices above 0, the

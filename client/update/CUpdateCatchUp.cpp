@@ -42,6 +42,7 @@ bool CUpdateHelper::CatchUpSkippedVersions()
     if (m_checkRunning || !ReadSettings())
         return false;
     m_checkRunning = true;
+    m_stagingLock.Hold(m_programDir);
     const int now = *running;
     const int before = *backup;
     DownloadManifest([this, now, before](bool loaded) {

@@ -1,6 +1,7 @@
 #include "client/update/CUpdateHelper.h"
 
 #include "client/shell/CMainFrame.h"
+#include "client/update/StagedUpdate.h"
 #include "client/update/UpdateFileNames.h"
 #include "client/update/UpdateVersion.h"
 #include "client/update/dlgCheckUpdates.h"
@@ -216,6 +217,7 @@ void CUpdateHelper::CheckForUpdates(bool showDialog)
         OnCheckResult(false);
         return;
     }
+    m_stagingLock.Hold(m_programDir);
     const std::optional<QUrl> url = MakeUrl(update_files::kManifest);
     if (!url) {
         OnCheckResult(false);
@@ -382,20 +384,17 @@ void CUpdateHelper::FailInstall()
 
 void CUpdateHelper::CleanUp()
 {
-    if (m_programDir.empty())
+    if (m_programDir.empty()) {
+        m_stagingLock.Release();
         return;
+    }
     const std::string manifest = m_programDir + update_files::kManifest;
     std::error_code ec;
-    if (!std::filesystem::exists(manifest, ec))
-        return;
-    RemoveFile(manifest);
-    for (const UpdateFileEntry& entry : m_manifest.Files()) {
-        // Only names that passed the rules: a staged name is never made of another. A
-        // staged file of an entry that takes no download is a leftover the updater
+    if (std::filesystem::exists(manifest, ec)) {
+        RemoveFile(manifest);
+        // A staged file of an entry that takes no download is a leftover the updater
         // would refuse; it goes too, with the updater's verified copies.
-        if (!entry.name.empty() && entry.operation != "remove" && !FindUnsafeEntry({entry}, m_programDir)) {
-            RemoveFile(m_programDir + entry.name + update_files::kStagedSuffix);
-            RemoveFile(m_programDir + entry.name + update_files::kVerifiedSuffix);
-        }
+        RemoveStagedFiles(m_programDir, m_manifest.Files());
     }
+    m_stagingLock.Release(); // nothing of this cycle is left staged
 }

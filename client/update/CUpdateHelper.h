@@ -2,6 +2,7 @@
 
 #include "client/shell/AutoMessageBox.h"
 #include "client/shell/IUpdateManager.h"
+#include "client/update/StagedUpdate.h"
 #include "client/update/UpdateDownload.h"
 #include "client/update/UpdateManifest.h"
 #include "client/update/dlgUpgrade.h"
@@ -195,6 +196,7 @@ private:
     int m_timeoutMs = 60000;
     bool m_updaterReplaced = false; // the old updater waits under its backup name
 
+    StagingLock m_stagingLock; // held while this cycle may leave an update staged
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<UpdateDownload> m_download;
     std::vector<UpdateFileEntry> m_entries; // of the running download

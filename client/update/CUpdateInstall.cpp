@@ -236,6 +236,8 @@ void CUpdateHelper::Install()
     }
     const QString updater = Path(m_programDir + update_files::kUpdater);
     const QStringList arguments = {QStringLiteral("0"), Path(m_programFile)};
+    // The updater takes its lock at once: this cycle's hold on it ends first.
+    m_stagingLock.Release();
     const bool started = startProgram ? startProgram(updater, arguments)
                                       : QProcess::startDetached(updater, arguments, Path(m_programDir));
     if (!started) {

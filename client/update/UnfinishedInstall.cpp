@@ -1,5 +1,6 @@
 #include "client/update/UnfinishedInstall.h"
 
+#include "client/update/StagedUpdate.h"
 #include "client/update/UpdateFileNames.h"
 
 #include <QFile>
@@ -24,12 +25,22 @@ constexpr const char* kRecoveredVariable = "VARENTA_UPDATE_RECOVERED";
 constexpr const char* kNotFinishedVariable = "VARENTA_UPDATE_NOT_FINISHED";
 // Set, to the log's path and the reason, by an updater that could not write its log.
 constexpr const char* kLogNotWrittenVariable = "VARENTA_UPDATE_LOG_NOT_WRITTEN";
+// Set, to why, by an updater whose update (or recovery of one) was refused or failed.
+constexpr const char* kFailedVariable = "VARENTA_UPDATE_FAILED";
+// Set, to the version, by an updater that finished an install that was cut short.
+constexpr const char* kFinishedVariable = "VARENTA_UPDATE_FINISHED";
 
 // What the updater needs of its lock file, and what to do when it is not so. The file
 // must never be deleted while an update may run, so the advice is to put it right.
 constexpr const char* kLockAdvice = " The updater needs its lock file to be a plain file that every user who updates "
                                     "the program can read. Ask the administrator of the program folder to put that "
                                     "right, then start the program again to finish the update.";
+// The same, for an update the updater refused before it changed a file: the next start
+// removes what was staged for it.
+constexpr const char* kRefusedLockAdvice =
+    " The updater needs its lock file to be a plain file that every user who updates the program can read. Ask the "
+    "administrator of the program folder to put that right, then start the program again: it removes the update's "
+    "staged files, and Check For Updates installs the update again.";
 
 // Takes a variable an updater set for this client, so that it is not passed on to the
 // programs this one starts.
@@ -45,16 +56,13 @@ std::optional<std::string> TakeVariable(const char* name)
 
 // Why the updater could not use its lock file, or empty when it can: the file is
 // opened (made when missing) and locked exactly as the updater does, for reading only.
-std::string LockProblem(const std::string& path)
+std::string LockProblem(const std::string& programDirectory)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat info{};
     std::string problem;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        problem = "not a plain file";
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK)
+    const int fd = OpenUpdaterLock(programDirectory, &problem);
+    if (fd < 0)
+        return problem;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK)
         problem = std::strerror(errno); // a running updater holds it: no obstacle
     ::close(fd);                        // drops the lock
     return problem;
@@ -64,6 +72,12 @@ std::string LockProblem(const std::string& path)
 std::string Notice(const std::string& notFinished, const std::optional<std::string>& logNotWritten)
 {
     std::string notice = notFinished;
+    if (const std::optional<std::string> failed = TakeVariable(kFailedVariable))
+        notice += (notice.empty() ? "" : " ") + std::string("The update could not be installed: ") + *failed
+                  + ". Check For Updates installs it again.";
+    if (const std::optional<std::string> finished = TakeVariable(kFinishedVariable))
+        notice += (notice.empty() ? "" : " ") + std::string("An update that was cut short is finished: the program is ")
+                  + "now version " + *finished + ".";
     if (logNotWritten)
         notice += (notice.empty() ? "" : " ") + std::string("The updater could not write its log ") + *logNotWritten
                   + ".";
@@ -77,21 +91,28 @@ bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartD
 {
     const std::optional<std::string> lockNotUsable = TakeVariable(kNotFinishedVariable);
     const std::optional<std::string> logNotWritten = TakeVariable(kLogNotWrittenVariable);
+    const QString directory = QString::fromStdString(programDirectory);
+    const bool journal = QFileInfo::exists(directory + QLatin1String(update_files::kInstallJournal));
     if (lockNotUsable) {
-        *notFinished = Notice("The update could not be installed: " + *lockNotUsable + "." + kLockAdvice, logNotWritten);
+        *notFinished = Notice("The update could not be installed: " + *lockNotUsable + "."
+                                  + (journal ? kLockAdvice : kRefusedLockAdvice),
+                              logNotWritten);
         return false;
     }
     *notFinished = Notice({}, logNotWritten);
-    const QString directory = QString::fromStdString(programDirectory);
-    if (!QFileInfo::exists(directory + QLatin1String(update_files::kInstallJournal)))
+    if (!journal) {
+        const std::string cleared = ClearLeftUpdate(programDirectory);
+        if (!cleared.empty())
+            *notFinished += (notFinished->empty() ? "" : " ") + cleared;
         return false;
+    }
     if (qEnvironmentVariableIsSet(kRecoveredVariable)) {
         std::fprintf(stderr, "An unfinished install journal is left in %s after a recovery.\n",
                      programDirectory.c_str());
         return false;
     }
     const std::string lock = programDirectory + update_files::kUpdaterLock;
-    const std::string problem = LockProblem(lock);
+    const std::string problem = LockProblem(programDirectory);
     if (!problem.empty()) {
         *notFinished = Notice("An update was cut short and cannot be finished: the updater's lock file " + lock
                                   + " cannot be used (" + problem + ")." + kLockAdvice,

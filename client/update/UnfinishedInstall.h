@@ -18,8 +18,11 @@
 // file the user may not read), when the updater is missing or does not start, or when
 // an updater started this client because it could not take its lock, the client starts
 // without handing over and `notFinished` says why the install could not finish, for
-// the user. It also says when the updater that started this client could not write its
-// log. Otherwise it is left empty.
+// the user. It also says why an update the updater refused or could not install (or
+// whose recovery it had to roll back) is not in, that a recovery finished an install,
+// and when the updater that started this client could not write its log. Without a
+// journal, an update left staged that nobody installs (ClearLeftUpdate) is removed, and
+// `notFinished` says so. Otherwise it is left empty.
 using StartDetached = std::function<bool(const QString& program, const QStringList& arguments)>;
 bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartDetached& start,
                                std::string* notFinished);

@@ -3,6 +3,8 @@
 #include "client/update/UpdateFileNames.h"
 #include "client/update/UpdateManifest.h"
 #include "core/ActionLog.h"
+#include "core/FileReplace.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
 constexpr const char* kKeptLine = "kept ";
+// Far beyond the list of every file of a program folder.
+constexpr size_t kMaxContentsBytes = 4u << 20;
 constexpr const char* kAddedLine = "added ";
 // What the download and the updater leave beside a file of the update.
 constexpr const char* kLeftoverSuffixes[] = {update_files::kStagedSuffix, update_files::kBackupSuffix,
@@ -95,10 +98,9 @@ bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::s
     for (const std::string& name : contents.added)
         text += kAddedLine + name + "\n";
     QDir().mkpath(Q(Folder()));
-    QSaveFile file(Q(Folder() + kContentsFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        GetActionLog().Write(1, "Could not write the backup's contents..");
+    std::string error;
+    if (!ReplaceFileContent(Folder() + kContentsFile, text, &error)) {
+        GetActionLog().Write(1, "Could not write the backup's contents: %s..", error.c_str());
         QDir(Q(Folder())).removeRecursively();
         return false;
     }
@@ -107,11 +109,11 @@ bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::s
 
 bool UpdateBackup::ReadContents(Contents& contents) const
 {
-    std::ifstream in(Folder() + kContentsFile, std::ios::binary);
-    if (!in)
+    std::vector<std::string> lines;
+    std::string error;
+    if (!ReadRegularFileLines(Folder() + kContentsFile, kMaxContentsBytes, lines, &error))
         return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : lines) {
         std::string name;
         std::vector<std::string>* list = nullptr;
         if (line.rfind(kKeptLine, 0) == 0) {

@@ -1,6 +1,9 @@
 #include "client/update/UpdateIniFile.h"
 
-#include <QFile>
+#include "core/RegularFile.h"
+
+#include <cstdint>
+#include <cstdio>
 
 #include <strings.h>
 
@@ -26,10 +29,16 @@ UpdateIniFile::UpdateIniFile(std::string text) : m_text(std::move(text)) {}
 
 UpdateIniFile UpdateIniFile::FromFile(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file, and no more of it than an INI description can hold.
+    std::string text;
+    std::string error;
+    std::FILE* file = OpenRegularFile(path, SIZE_MAX, &error);
+    if (!file)
         return UpdateIniFile(std::string());
-    return UpdateIniFile(file.read(kMaxBytes).toStdString());
+    text.resize(kMaxBytes);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return UpdateIniFile(std::move(text));
 }
 
 std::string UpdateIniFile::Value(std::string_view section, std::string_view key) const

@@ -2,13 +2,23 @@
 
 #include "VersionInfo.h"
 
-#include <QFile>
+#include "core/RegularFile.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
 constexpr std::string_view kKey = "VarentaFileVersion=";
 // The longest version text read after the key ("65535.65535.65535.65535").
 constexpr size_t kMaxVersionLength = 23;
+// The largest program file searched for its marker.
+constexpr size_t kMaxProgramBytes = size_t(1) << 30;
 
 #define VARENTA_TEXT(x) #x
 #define VARENTA_NUMBER_TEXT(x) VARENTA_TEXT(x)
@@ -50,9 +60,17 @@ std::string VersionMarkerBytes(std::string_view version)
 
 std::optional<std::string> ReadVersionMarker(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file (a pipe or a device never ends), reached without a link another
+    // user may have put there, and never more of it than it held when it was opened.
+    std::string error;
+    std::FILE* opened = OpenRegularFile(path, kMaxProgramBytes, &error);
+    if (!opened)
         return std::nullopt;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+    struct stat info{};
+    if (::fstat(::fileno(file.get()), &info) != 0)
+        return std::nullopt;
+    qint64 left = info.st_size;
     // Read in blocks; the tail of each block is kept so that a marker across two
     // blocks is still found. The key's own text in this program (followed by a NUL
     // and no version) is passed over.
@@ -60,10 +78,12 @@ std::optional<std::string> ReadVersionMarker(const std::string& path)
     const qsizetype keep = static_cast<qsizetype>(kKey.size() + kMaxVersionLength + 1);
     const QByteArray key(kKey.data(), static_cast<qsizetype>(kKey.size()));
     QByteArray window;
+    QByteArray block(kBlock, Qt::Uninitialized);
     while (true) {
-        const QByteArray block = file.read(kBlock);
-        const bool last = block.size() < kBlock;
-        window += block;
+        const size_t got = std::fread(block.data(), 1, static_cast<size_t>(std::min(kBlock, left)), file.get());
+        left -= static_cast<qint64>(got);
+        const bool last = got == 0 || left <= 0;
+        window.append(block.constData(), static_cast<qsizetype>(got));
         qsizetype from = 0;
         for (qsizetype at = window.indexOf(key, from); at >= 0; at = window.indexOf(key, from)) {
             const qsizetype versionAt = at + key.size();

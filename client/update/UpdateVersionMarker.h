@@ -12,5 +12,6 @@
 // The marker's bytes for a version, the closing NUL included (tests write copies).
 std::string VersionMarkerBytes(std::string_view version);
 // The version of the first marker in a file's bytes; nothing when the file cannot be
-// read or holds no marker with a version of digits and points.
+// read (no plain file, a link another user may have put there, larger than a program
+// file can be) or holds no marker with a version of digits and points.
 std::optional<std::string> ReadVersionMarker(const std::string& path);

@@ -110,6 +110,20 @@ std::optional<double> TypedDecimal(std::string_view text)
     return value;
 }
 
+std::optional<int64_t> PlainWhole(std::string_view text)
+{
+    if (text.find(',') != std::string_view::npos)
+        return std::nullopt;
+    return TypedWhole(text);
+}
+
+std::optional<double> PlainDecimal(std::string_view text)
+{
+    if (text.find(',') != std::string_view::npos)
+        return std::nullopt;
+    return TypedDecimal(text);
+}
+
 std::optional<double> TypedFraction(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t");
@@ -136,6 +150,15 @@ std::optional<double> TypedFraction(std::string_view text)
     return static_cast<double>(*w) + static_cast<double>(*n) / static_cast<double>(*d);
 }
 
+std::optional<double> TypedMixedFraction(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t blank = first == std::string_view::npos ? first : text.find(' ', first);
+    if (blank == std::string_view::npos || blank > text.find('/'))
+        return std::nullopt;
+    return TypedFraction(text);
+}
+
 std::string DecimalText(double value, int significant)
 {
     if (!std::isfinite(value))
@@ -153,4 +176,26 @@ std::string DecimalText(double value, int significant)
     char text[1100];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     return std::string(text, result.ptr);
+}
+
+int DecimalPlaces(double value)
+{
+    const std::string text = DecimalText(value, kBoxDigits);
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+double SumAtDecimals(double a, double b)
+{
+    const double sum = a + b;
+    if (!std::isfinite(sum))
+        return sum;
+    // Rounded through its decimal form, as DecimalText rounds to significant digits.
+    char text[400];
+    const auto result =
+        std::to_chars(text, text + sizeof text, sum, std::chars_format::fixed, std::max(DecimalPlaces(a), DecimalPlaces(b)));
+    double rounded = sum;
+    if (result.ec == std::errc())
+        std::from_chars(text, result.ptr, rounded);
+    return rounded;
 }

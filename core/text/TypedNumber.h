@@ -18,6 +18,14 @@ std::optional<double> TypedDecimal(std::string_view text);
 // one blank and num/den ("141 1/2"), or num/den alone ("3/8"), every part plain digits and
 // num and den above 0. Empty for anything else ("141 1/2x", "1/0", "-1/2", "1 1/2 3").
 std::optional<double> TypedFraction(std::string_view text);
+// TypedFraction with its whole part only ("141 1/2"): "3/8" alone is empty.
+std::optional<double> TypedMixedFraction(std::string_view text);
+
+// A number of a file a person or another program writes (a position file's quantity, a
+// database cell, a basket's stop): read as above, but a ',' in it makes it no number, for
+// a file's numbers are never grouped and "1,500" may well mean one and a half.
+std::optional<int64_t> PlainWhole(std::string_view text);
+std::optional<double> PlainDecimal(std::string_view text);
 
 // A number the program writes into a box or a file, in the form the reader above takes
 // back: plain digits, '-' when negative, '.' and the fraction when there is one; no
@@ -31,3 +39,9 @@ std::string DecimalText(double value, int significant = 0);
 // to 15 significant digits (any price typed or stored) reads back as itself, and the
 // noise a sum or a quote leaves past them goes (10.05, not 10.049999999999999).
 inline constexpr int kBoxDigits = 15;
+
+// The decimals DecimalText(value, kBoxDigits) writes: 2 for 10.05, 0 for 12.
+int DecimalPlaces(double value);
+// a + b rounded to the decimals of the operand that has more of them, so that a step
+// on a price leaves no float noise: 0.011 - 0.01 is 0.001, 10.05 - 10.04 is 0.01.
+double SumAtDecimals(double a, double b);

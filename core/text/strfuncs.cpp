@@ -1,6 +1,6 @@
 #include "core/text/strfuncs.h"
 
-#include "core/StoredTextNumber.h"
+#include "core/text/TypedNumber.h"
 
 #include <algorithm>
 #include <cassert>
@@ -63,11 +63,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool IsWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 std::size_t SkipDigits(std::string_view text, std::size_t at)
 {
     while (at < text.size() && IsDigit(text[at]))
@@ -75,41 +70,28 @@ std::size_t SkipDigits(std::string_view text, std::size_t at)
     return at;
 }
 
-// Reads an integer the way scanf's "%d" does (white space, an optional sign, digits)
-// and moves past it. Values beyond the 32-bit range are held at its ends.
-bool ScanInt(std::string_view& rest, int64_t& value)
+// A number the program wrote ("12.25", "1e-05": the "%g" and "%f" forms), read from the
+// whole text with blanks around it; nothing for any other text.
+std::optional<double> WrittenNumber(std::string_view text)
 {
-    constexpr int64_t kLimit = 2147483648LL;
-    std::size_t at = 0;
-    while (at < rest.size() && IsWhiteSpace(rest[at]))
-        ++at;
-    bool negative = false;
-    if (at < rest.size() && (rest[at] == '+' || rest[at] == '-')) {
-        negative = rest[at] == '-';
-        ++at;
-    }
-    const std::size_t digitsStart = at;
-    int64_t magnitude = 0;
-    for (; at < rest.size() && IsDigit(rest[at]); ++at)
-        magnitude = std::min(magnitude * 10 + (rest[at] - '0'), kLimit);
-    if (at == digitsStart)
-        return false;
-    value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
-    rest.remove_prefix(at);
-    return true;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
-// atoi: a text that does not start with a number reads as 0.
-int32_t ReadInt(std::string_view text)
+// A whole number of a font text within the 32-bit range; nothing for any other field.
+std::optional<int32_t> FontNumber(std::string_view field)
 {
-    int64_t value = 0;
-    return ScanInt(text, value) ? static_cast<int32_t>(value) : 0;
-}
-
-// scanf's "%lf" in the C locale: 0 when nothing is read.
-double ReadDouble(std::string_view text)
-{
-    return StoredTextDouble(text).value_or(0);
+    const std::optional<int64_t> value = TypedWhole(field);
+    if (!value || *value < INT32_MIN || *value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(*value);
 }
 
 uint64_t Magnitude(int64_t value)
@@ -238,20 +220,7 @@ ChangeText FormatChangeText(double base, double current, int mode)
 
 double WrittenPriceValue(std::string_view text)
 {
-    if (!HasFraction(text))
-        return ReadDouble(text);
-    // "%d %d/%d": all three numbers or nothing.
-    int64_t whole = 0;
-    int64_t numerator = 0;
-    int64_t denominator = 0;
-    if (!ScanInt(text, whole) || !ScanInt(text, numerator))
-        return 0;
-    if (text.empty() || text.front() != '/')
-        return 0;
-    text.remove_prefix(1);
-    if (!ScanInt(text, denominator) || denominator == 0)
-        return 0;
-    return static_cast<double>(whole) + static_cast<double>(numerator) / static_cast<double>(denominator);
+    return (HasFraction(text) ? TypedMixedFraction(text) : WrittenNumber(text)).value_or(0);
 }
 
 bool HasFraction(std::string_view text)
@@ -383,24 +352,29 @@ bool ParseFontText(LogFont& font, std::string_view text)
         const std::string_view value = NextField(rest);
         if (value.empty())
             return false;
-        switch (field) {
-        case 0:
+        if (field == 0) {
             font.faceName = std::string(value.substr(0, kFaceNameLimit));
-            break;
+            continue;
+        }
+        // A size or style that does not read whole leaves the font unread.
+        const std::optional<int32_t> number = FontNumber(value);
+        if (!number)
+            return false;
+        switch (field) {
         case 1:
-            font.height = ReadInt(value);
+            font.height = *number;
             break;
         case 2:
-            font.width = ReadInt(value);
+            font.width = *number;
             break;
         case 3:
-            font.weight = ReadInt(value);
+            font.weight = *number;
             break;
         case 4:
-            font.italic = static_cast<uint8_t>(ReadInt(value));
+            font.italic = static_cast<uint8_t>(*number);
             break;
         case 5:
-            font.underline = static_cast<uint8_t>(ReadInt(value));
+            font.underline = static_cast<uint8_t>(*number);
             break;
         }
     }

@@ -37,8 +37,9 @@ ChangeText FormatChangeText(double base, double current, int mode);
 
 // Text to number
 
-// The value of a price text the program wrote: "whole num/den" or a decimal number; 0 when
-// the text is not a number. A typed price is read by the order price rule instead.
+// The value of a price text the program wrote, read from the whole text: "whole num/den"
+// or a number as the program writes one ("12.25", "1e-05"); 0 for any other text. A
+// typed price is read by the order price rule instead.
 double WrittenPriceValue(std::string_view text);
 bool HasFraction(std::string_view text);
 // A price entry of at most 10 characters: digits, digits '.' digits, or digits ' '
@@ -76,7 +77,8 @@ std::string ConvertPriceCode(std::string_view text, char direction);
 // The font text that stands for "no font chosen".
 inline constexpr const char* kDefaultFontText = "Arial,-11,0,400,0,0,1240048";
 // Reads "face,height,width,weight,italic,underline,n" (empty: the default font text).
-// False when one of the first six fields is missing; the fields before it stay set.
+// False when one of the first six fields is missing or a number of them does not read
+// whole ("12x"); the fields before it stay set.
 bool ParseFontText(LogFont& font, std::string_view text);
 // The font text of a font, cut to maxLength characters.
 std::string FormatFontText(const LogFont& font, std::size_t maxLength);

@@ -1,6 +1,6 @@
 #include "net/codec/CPkgBuff.h"
 
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,7 +8,7 @@
 #include "core/SystemClock.h"
 #include "core/time/TimeHelper.h"
 #include "net/ConnectionNotice.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/IChartLibrary.h"
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 CSocketOrderServer g_OrderServer;
@@ -85,6 +86,10 @@ std::string LogonName()
 CSocketOrderServer::CSocketOrderServer()
     : CSocketServer("order", 4), p(std::make_unique<COrderServerPrivate>())
 {
+    // A download of a large firm or of a trader with many orders arrives faster than it
+    // is stored: each turn of the event loop handles the connection for a short slice,
+    // so the clock, the screens and both connections' heartbeats go on meanwhile.
+    SetReceiveSlice(std::chrono::milliseconds(50));
 }
 
 CSocketOrderServer::~CSocketOrderServer() = default;

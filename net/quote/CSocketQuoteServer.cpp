@@ -4,9 +4,9 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
-#include "core/StoredTextNumber.h"
+#include "core/SettingNumber.h"
 #include "net/ConnectionNotice.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"
 #include "net/ISessionRecords.h"
@@ -63,10 +63,10 @@ int CSocketQuoteServer::ConnectServer()
     const std::vector<std::string> fields = SplitLine(DBHelper::GetInstance().GetValue("SERVERS"));
     if (fields.size() < 3 || fields[2].empty())
         return 0;
-    const int mode = StoredTextInt(fields[2]).value_or(0);
+    const int mode = SettingWhole(fields[2], "SERVERS", 0);
     if (!(mode & 1)) {
         const std::string host = fields.size() > 3 ? fields[3] : std::string();
-        const int port = fields.size() > 4 ? StoredTextInt(fields[4]).value_or(0) : 0;
+        const int port = fields.size() > 4 ? SettingWhole(fields[4], "SERVERS", 0) : 0;
         return Connect(host, port);
     }
     if (!g_OrderServer.IsLoggedOn())

@@ -193,26 +193,37 @@ void ChartStandIn::Chart_SendOrder(const chartlib::ChartOrderInfo& order)
 {
     Log("Chart_SendOrder " + std::to_string(order.orderId) + " " + chartlib::TextOf(order.symbol) + " " + chartlib::TextOf(order.side) +
         " " + std::to_string(order.state));
-    const auto same = std::find_if(m_orders.begin(), m_orders.end(),
-                                   [&order](const chartlib::ChartOrderInfo& o) { return o.orderId == order.orderId; });
-    if (same != m_orders.end())
-        *same = order;
-    else
+    const auto [at, added] = m_orderAt.try_emplace(order.orderId, m_orders.size());
+    if (added)
         m_orders.push_back(order);
+    else
+        m_orders[at->second] = order;
 }
 
 void ChartStandIn::Chart_SendPosition(const chartlib::ChartPositionInfo& position)
 {
     Log("Chart_SendPosition " + chartlib::TextOf(position.account) + " " + chartlib::TextOf(position.symbol) + " " +
         std::to_string(position.shares));
-    const auto same = std::find_if(m_positions.begin(), m_positions.end(), [&position](const chartlib::ChartPositionInfo& p) {
-        return chartlib::TextOf(p.account) == chartlib::TextOf(position.account) && chartlib::TextOf(p.symbol) == chartlib::TextOf(position.symbol) &&
-               p.type == position.type;
-    });
-    if (same != m_positions.end())
-        *same = position;
-    else
+    const auto [at, added] = m_positionAt.try_emplace(PositionKey(position), m_positions.size());
+    if (added)
         m_positions.push_back(position);
+    else
+        m_positions[at->second] = position;
+}
+
+std::string ChartStandIn::PositionKey(const chartlib::ChartPositionInfo& position)
+{
+    std::string key(chartlib::TextOf(position.account));
+    key.append(1, '\0').append(chartlib::TextOf(position.symbol)).append(1, '\0');
+    return key.append(1, static_cast<char>(position.type));
+}
+
+void ChartStandIn::ForgetSession()
+{
+    m_orders.clear();
+    m_orderAt.clear();
+    m_positions.clear();
+    m_positionAt.clear();
 }
 
 void ChartStandIn::Chart_SetAccountName(const char* name)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ChartView;
@@ -86,6 +87,9 @@ public:
     const std::vector<chartlib::ChartAccountInfo>& Accounts() const { return m_accounts; }
     const std::vector<chartlib::ChartOrderInfo>& Orders() const { return m_orders; }
     const std::vector<chartlib::ChartPositionInfo>& Positions() const { return m_positions; }
+    // Forgets the orders and positions it was given: the program's records of the
+    // session are gone (a logout that deletes them, or the next logon).
+    void ForgetSession();
     int ComplexOrderMode() const { return m_complexOrder; }
     // Sets what Chart_LoadInfoFromTradePanel answers.
     void SetTradePanelInfo(int value) { m_tradePanelInfo = value; }
@@ -107,6 +111,8 @@ private:
     CallLine& NextSlot();
     ChartView* Find(QWidget* chart, const char* call);
     QWidget* Make(QWidget* parent, QWidget* frame, const char* call);
+    // A position's key: account, symbol and type.
+    static std::string PositionKey(const chartlib::ChartPositionInfo& position);
 
     std::vector<CallLine> m_calls; // a ring of kKeptCalls lines
     size_t m_callNext = 0;
@@ -114,8 +120,12 @@ private:
     std::vector<QPointer<ChartView>> m_charts;
     std::vector<std::string> m_watchNames;
     std::vector<chartlib::ChartAccountInfo> m_accounts;
+    // Every order and position in the order first given, each found by its key: a
+    // download hands over one after another, each replacing its earlier copy.
     std::vector<chartlib::ChartOrderInfo> m_orders;
+    std::unordered_map<int32_t, size_t> m_orderAt;
     std::vector<chartlib::ChartPositionInfo> m_positions;
+    std::unordered_map<std::string, size_t> m_positionAt;
     std::string m_settingsFile;
     std::string m_drawingsFile;
     std::string m_version;

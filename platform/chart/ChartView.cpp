@@ -4,6 +4,7 @@
 #include "platform/chart/IChartHost.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QIODevice>
 #include <QMenu>
 #include <QPaintEvent>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr char kMagic[4] = {'V', 'C', 'S', '1'};
 constexpr int kBarWidth = 8;
+constexpr int kGridRows = 4;
+constexpr int kPriceAxis = 64; // the prices' column right of the plot
+constexpr int kDateAxis = 22;  // the dates' row under the plot
 const QColor kBackground(24, 24, 24);
 const QColor kGrid(52, 52, 52);
 const QColor kText(220, 220, 220);
@@ -81,9 +85,9 @@ void ChartView::RemoveData()
     update();
 }
 
-void ChartView::AddBar(const double* values, int count, int32_t volume)
+void ChartView::AddBar(const double* values, int count, int32_t volume, uint32_t time)
 {
-    Bar bar{values[0], values[0], values[0], values[count - 1], volume};
+    Bar bar{values[0], values[0], values[0], values[count - 1], volume, time};
     for (int i = 0; i < count; ++i) {
         bar.high = std::max(bar.high, values[i]);
         bar.low = std::min(bar.low, values[i]);
@@ -93,8 +97,12 @@ void ChartView::AddBar(const double* values, int count, int32_t volume)
 
 void ChartView::AddBars(const chartlib::ChartBar* bars, int count)
 {
-    for (int i = 0; bars && i < count; ++i)
-        AddBar(bars[i].values, 4, bars[i].volume);
+    for (int i = 0; bars && i < count; ++i) {
+        const chartlib::ChartBar& bar = bars[i];
+        CGTime time;
+        time.Set(bar.year, bar.month, bar.day, bar.hour, bar.minute);
+        AddBar(bar.values, 4, bar.volume, time.GetValue());
+    }
     update();
 }
 
@@ -107,7 +115,7 @@ void ChartView::AddDataBars(uint8_t mask, const chartlib::ChartDataBar* bars, in
             if (mask & (0x02 << field))
                 values[n++] = bars[i].prices[field];
         if (n > 0)
-            AddBar(values, n, bars[i].volume);
+            AddBar(values, n, bars[i].volume, bars[i].time);
     }
     update();
 }
@@ -121,7 +129,45 @@ void ChartView::SetLevel1(const ChartLevel1Info& info)
 
 QRect ChartView::Plot() const
 {
-    return rect().adjusted(4, 22, -64, -6);
+    return rect().adjusted(4, 22, -kPriceAxis, -kDateAxis);
+}
+
+void ChartView::DrawPriceAxis(QPainter& p, const QRect& plot, double low, double high) const
+{
+    p.setPen(kText);
+    const int rowHeight = p.fontMetrics().height();
+    for (int i = 0; i <= kGridRows; ++i) {
+        const int y = plot.top() + plot.height() * i / kGridRows;
+        const double price = high - (high - low) * i / kGridRows;
+        p.drawText(QRect(plot.right() + 4, y - rowHeight / 2, kPriceAxis - 6, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::number(price, 'f', 2));
+    }
+}
+
+void ChartView::DrawDateAxis(QPainter& p, const QRect& plot, int first) const
+{
+    const QFontMetrics metrics = p.fontMetrics();
+    const bool daily = m_interval == 0;
+    // A label every so many bars, as far apart as the widest label needs.
+    const int labelWidth = metrics.horizontalAdvance(daily ? QStringLiteral("00/00/00") : QStringLiteral("00:00")) + 12;
+    const int step = std::max(1, (labelWidth + kBarWidth - 1) / kBarWidth);
+    p.setPen(kText);
+    int free = 0; // the first x the next label may take
+    for (int i = first; i < BarCount(); i += step) {
+        const CGTime time(m_bars[static_cast<size_t>(i)].time);
+        if (time.GetValue() == 0)
+            continue;
+        const QString label = daily ? QString::asprintf("%02d/%02d/%02d", time.GetMonth(), time.GetDay(), time.GetYear() % 100)
+                                    : QString::asprintf("%02d:%02d", time.GetHour(), time.GetMinute());
+        const int x = BarX(i);
+        p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 3);
+        // Centred under its bar, but inside the chart and clear of the label before.
+        const int left = std::clamp(x - labelWidth / 2, 0, std::max(0, width() - labelWidth));
+        if (left < free)
+            continue;
+        free = left + labelWidth;
+        p.drawText(QRect(left, plot.bottom() + 3, labelWidth, kDateAxis - 3), Qt::AlignHCenter | Qt::AlignTop, label);
+    }
 }
 
 int ChartView::BarX(int index) const
@@ -140,8 +186,8 @@ void ChartView::paintEvent(QPaintEvent*)
     p.fillRect(rect(), kBackground);
     const QRect plot = Plot();
     p.setPen(kGrid);
-    for (int i = 0; i <= 4; ++i) {
-        const int y = plot.top() + plot.height() * i / 4;
+    for (int i = 0; i <= kGridRows; ++i) {
+        const int y = plot.top() + plot.height() * i / kGridRows;
         p.drawLine(plot.left(), y, plot.right(), y);
     }
     p.setPen(kText);
@@ -174,6 +220,9 @@ void ChartView::paintEvent(QPaintEvent*)
         high += 1;
         low -= 1;
     }
+    DrawPriceAxis(p, plot, low, high);
+    if (first >= 0)
+        DrawDateAxis(p, plot, first);
     const auto y = [&](double value) {
         return plot.bottom() - static_cast<int>((value - low) / (high - low) * (plot.height() - 1));
     };
@@ -191,8 +240,10 @@ void ChartView::paintEvent(QPaintEvent*)
         const int at = y(m_level1.last);
         p.setPen(kLastLine);
         p.drawLine(plot.left(), at, plot.right(), at);
-        p.drawText(QRect(plot.right() + 4, at - 8, 60, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(m_level1.last, 'f', 2));
+        // Over the price axis, on its own ground.
+        const QRect label(plot.right() + 2, at - 8, kPriceAxis - 2, 16);
+        p.fillRect(label, kBackground);
+        p.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_level1.last, 'f', 2));
     }
 }
 

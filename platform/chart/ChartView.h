@@ -11,6 +11,7 @@
 
 class IChartHost;
 class QIODevice;
+class QPainter;
 
 // One chart of the chart library: the bars of its symbol drawn as candles, the last
 // price of its level-1 quote as a line, a title, and a small menu through which the
@@ -74,12 +75,17 @@ private:
     {
         double open, high, low, close;
         int32_t volume;
+        uint32_t time; // packed date-time (CGTime); 0 when not given
     };
     IChartHost* Host() const;
     chartlib::ChartDataRequest Request(uint8_t kind, uint8_t passOn, uint32_t from, uint32_t to) const;
     chartlib::ChartOrderPrefill Prefill() const;
-    void AddBar(const double* values, int count, int32_t volume);
+    void AddBar(const double* values, int count, int32_t volume, uint32_t time);
     QRect Plot() const;
+    // The axes: prices beside the grid lines at the right, bar dates (daily) or times
+    // under the plot.
+    void DrawPriceAxis(QPainter& p, const QRect& plot, double low, double high) const;
+    void DrawDateAxis(QPainter& p, const QRect& plot, int first) const;
 
     QPointer<QWidget> m_frame;
     std::string m_symbol;

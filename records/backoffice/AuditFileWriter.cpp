@@ -1,6 +1,7 @@
 #include "records/backoffice/AuditFileWriter.h"
 
 #include "core/ActionLog.h"
+#include "core/FolderLinks.h"
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
@@ -224,7 +225,7 @@ int AuditFileWriter::Write(const std::string& path, const AuditFileIds& ids, uin
     QSaveFile file(QString::fromStdString(path));
     // The header carries the submitter's password: the file is for its owner only.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!LinkRefusal(path).empty() || !file.open(QIODevice::WriteOnly)) {
         GetActionLog().Write(1, "Audit file %s not opened: %s", path.c_str(), qPrintable(file.errorString()));
         ShowMessage("Can't open file to write!");
         return 0;

@@ -1,16 +1,19 @@
 #include "records/backoffice/BackOfficeDataLoad.h"
 
 #include "core/RegularFile.h"
+#include "core/text/FileLineProblems.h"
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
 
 #include <sqlite3.h>
 
-#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -68,8 +71,17 @@ std::optional<int64_t> LoadLocalSeconds(const std::string& text)
     return static_cast<int64_t>(seconds);
 }
 
+// A text cell's bytes.
+std::string_view LoadCellText(sqlite3_stmt* statement, int index)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    if (!text)
+        return {};
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+}
+
 // A whole number stored as an integer, as a real without a fraction, or as the text of
-// one (an optional sign and digits, nothing else).
+// one read whole (PlainWhole: blanks around it at most).
 std::optional<int64_t> LoadWholeNumber(sqlite3_stmt* statement, int index, int type)
 {
     if (type == SQLITE_INTEGER)
@@ -83,14 +95,22 @@ std::optional<int64_t> LoadWholeNumber(sqlite3_stmt* statement, int index, int t
     }
     if (type != SQLITE_TEXT)
         return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    const int bytes = sqlite3_column_bytes(statement, index);
-    const std::string_view digits(text ? text : "", text ? static_cast<size_t>(bytes) : 0);
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
+    return PlainWhole(LoadCellText(statement, index));
+}
+
+// A price or an amount stored as a number, or as the text of one read whole: never the
+// leading part of a text ("140.2O"), never infinity.
+std::string ReadLoadDecimal(sqlite3_stmt* statement, int index, int type, LoadCell& cell)
+{
+    if (type == SQLITE_TEXT) {
+        const std::string_view text = LoadCellText(statement, index);
+        return DecimalFieldProblem(text, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+                                   cell.real);
+    }
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return "not a number";
+    cell.real = sqlite3_column_double(statement, index);
+    return std::isfinite(cell.real) ? std::string() : "not a number";
 }
 
 // Reads a whole-number cell and checks it against the field it goes into.
@@ -119,8 +139,7 @@ std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, Load
     case LoadKind::Byte:
         return ReadLoadWhole(statement, index, type, 0, UINT8_MAX, cell);
     case LoadKind::Double:
-        cell.real = sqlite3_column_double(statement, index);
-        return {};
+        return ReadLoadDecimal(statement, index, type, cell);
     case LoadKind::Text: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
         const int bytes = sqlite3_column_bytes(statement, index);

@@ -1,6 +1,7 @@
 #include "records/backoffice/ChangeTokenID.h"
 
 #include "core/ActionLog.h"
+#include "core/FolderLinks.h"
 #include "core/IUserNotify.h"
 #include "core/RegularFile.h"
 #include "core/SystemClock.h"
@@ -107,7 +108,7 @@ std::string ChangeTokenID::WriteUnfound(const std::string& directory)
         text += head + entry.token + "\r\n";
     }
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
+    if (!LinkRefusal(path).empty() || !file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
         || !file.commit()) {
         GetActionLog().Write(1, "Unfound-token file %s not written: %s", path.c_str(), qPrintable(file.errorString()));
         ShowMessage("Can't open file to write unfound tokens...");

@@ -1,11 +1,13 @@
 #include "records/backoffice/ClearingLineReaders.h"
 
-#include "core/StoredTextNumber.h"
+#include "core/text/FileLineProblems.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 
 #include <cctype>
 #include <cstdio>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -63,20 +65,40 @@ public:
         }
     }
     std::string_view operator[](size_t index) const { return index < m_count ? m_fields[index] : std::string_view(); }
+    // The fields read, at most kFieldsRead.
+    size_t Count() const { return m_count; }
 
 private:
     std::array<std::string_view, kFieldsRead> m_fields;
     size_t m_count = 0;
 };
 
-int32_t PositionIntOf(std::string_view text)
+// The first field of a line that does not read or fit refuses it.
+void PositionRefuse(ClearingPosition& out, const char* field, std::string why)
 {
-    return StoredTextInt(text).value_or(0);
+    if (!out.refusedWhy.empty())
+        return;
+    out.refusedField = field;
+    out.refusedWhy = std::move(why);
 }
 
-double PositionNumberOf(std::string_view text)
+// The whole number a field holds, within 32 bits; 0 for any other text, which refuses the line.
+int32_t PositionIntOf(std::string_view text, const char* field, ClearingPosition& out)
 {
-    return StoredTextDouble(text).value_or(0);
+    int64_t value = 0;
+    if (std::string why = WholeFieldProblem(text, INT32_MIN, INT32_MAX, value); !why.empty())
+        PositionRefuse(out, field, std::move(why));
+    return static_cast<int32_t>(value);
+}
+
+double PositionNumberOf(std::string_view text, const char* field, ClearingPosition& out)
+{
+    double value = 0;
+    if (std::string why = DecimalFieldProblem(text, std::numeric_limits<double>::lowest(),
+                                              std::numeric_limits<double>::max(), value);
+        !why.empty())
+        PositionRefuse(out, field, std::move(why));
+    return value;
 }
 
 int32_t PositionNegated(int32_t value)
@@ -112,12 +134,15 @@ std::string PositionReplacedAll(const std::string& text, std::string_view from, 
     return replaced.append(text, start);
 }
 
-// The result of a line that is a position: refused when it does not fit a record.
-int PositionLineFinished(const ClearingPosition& out)
+// The result of a line that is a position: refused when a field did not read or does not
+// fit a record.
+int PositionLineFinished(ClearingPosition& out)
 {
-    if (out.account.size() > ClearingPosition::kMaxAccount || out.symbol.size() > ClearingPosition::kMaxSymbol)
-        return kLineTooLong;
-    return kLinePosition;
+    if (out.account.size() > ClearingPosition::kMaxAccount)
+        PositionRefuse(out, "Account", "over " + std::to_string(ClearingPosition::kMaxAccount) + " characters");
+    if (out.symbol.size() > ClearingPosition::kMaxSymbol)
+        PositionRefuse(out, "Symbol", "over " + std::to_string(ClearingPosition::kMaxSymbol) + " characters");
+    return out.refusedWhy.empty() ? kLinePosition : kLineRefused;
 }
 
 bool PositionAccountKnown(const ClearingReadContext& context, std::string_view account)
@@ -130,7 +155,7 @@ int ReadCommaWithFieldFiveTest(std::string_view line, ClearingPosition& out, boo
     const PositionLineFields fields(line, ',');
     out.account = fields[1];
     out.symbol = PositionRightTrimmed(fields[4]);
-    out.type = PositionIntOf(fields[2]);
+    out.type = PositionIntOf(fields[2], "Type", out);
     std::string_view test = fields[5];
     while (!test.empty() && test.front() == ' ')
         test.remove_prefix(1);
@@ -141,15 +166,15 @@ int ReadCommaWithFieldFiveTest(std::string_view line, ClearingPosition& out, boo
                                 std::isdigit(static_cast<unsigned char>(test[3]));
         if (fourDigits)
             return kLineWrongFile;
-        out.quantity = PositionIntOf(fields[7]);
-        out.price = PositionNumberOf(fields[10]);
+        out.quantity = PositionIntOf(fields[7], "Quantity", out);
+        out.price = PositionNumberOf(fields[10], "Price", out);
     } else {
         const bool numeric = !test.empty() && (std::isdigit(static_cast<unsigned char>(test[0])) ||
                                                test[0] == '+' || test[0] == '-' || test[0] == '.');
         if (!numeric)
             return kLineWrongFile;
-        out.quantity = PositionIntOf(fields[6]);
-        out.price = PositionNumberOf(fields[9]);
+        out.quantity = PositionIntOf(fields[6], "Quantity", out);
+        out.price = PositionNumberOf(fields[9], "Price", out);
     }
     return PositionLineFinished(out);
 }
@@ -188,9 +213,12 @@ int ReadCommaLine(std::string_view line, const ClearingReadContext&, ClearingPos
     const PositionLineFields fields(line, ',');
     out.symbol = PositionRightTrimmed(fields[1]);
     out.account = fields[0];
-    out.type = PositionIntOf(fields[3]);
-    out.quantity = PositionIntOf(fields[4]);
-    out.price = PositionNumberOf(fields[5]);
+    out.type = PositionIntOf(fields[3], "Type", out);
+    out.quantity = PositionIntOf(fields[4], "Quantity", out);
+    out.price = PositionNumberOf(fields[5], "Price", out);
+    // A seventh field is a number written with a group separator ("1,000") or a field too many.
+    if (fields.Count() > 6)
+        PositionRefuse(out, "", std::to_string(fields.Count()) + " fields; a North line holds six");
     return PositionLineFinished(out);
 }
 
@@ -213,8 +241,8 @@ int ReadBarLine(std::string_view line, const ClearingReadContext& context, Clear
     out.account = holder.substr(0, 4);
     out.type = BarLayoutType(holder.size() > 4 ? holder.substr(holder.size() - 4) : holder);
     out.symbol = PositionTrimmed(fields[16]);
-    out.quantity = PositionIntOf(fields[73]);
-    out.price = PositionNumberOf(fields[90]);
+    out.quantity = PositionIntOf(fields[73], "Quantity", out);
+    out.price = PositionNumberOf(fields[90], "Price", out);
 
     std::string kind;
     for (char c : fields[62])
@@ -225,7 +253,7 @@ int ReadBarLine(std::string_view line, const ClearingReadContext& context, Clear
         const std::string_view year = yearField.size() > 2 ? yearField.substr(yearField.size() - 2) : yearField;
         const std::string_view letter = context.months.Letter(fields[59], kind);
         out.symbol = "+" + out.symbol + "\\" + std::string(year) + std::string(letter) + std::string(fields[60]) +
-                     "\\" + StrikeOneDecimal(PositionNumberOf(fields[61]));
+                     "\\" + StrikeOneDecimal(PositionNumberOf(fields[61], "Strike", out));
     }
     PositionRightTrim(out.symbol);
     return PositionLineFinished(out);
@@ -236,17 +264,17 @@ int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context
     if (line.size() < 202)
         return kLineSkipped;
     out.account = PositionMid(line, 9, 8);
-    out.type = PositionIntOf(PositionMid(line, 19, 1));
+    out.type = PositionIntOf(PositionMid(line, 19, 1), "Type", out);
     out.symbol = PositionTrimmed(PositionMid(line, 165, 7));
     const char sign = line[57];
-    out.quantity = PositionIntOf(PositionMid(line, 58, 13));
+    out.quantity = PositionIntOf(PositionMid(line, 58, 13), "Quantity", out);
     if (out.type == 5 && sign == '-') {
         out.type = 3;
         out.quantity = PositionNegated(out.quantity);
     } else if ((out.type == 1 || out.type == 2) && sign == '-') {
         out.quantity = PositionNegated(out.quantity);
     }
-    out.price = PositionNumberOf(PositionMid(line, 192, 11));
+    out.price = PositionNumberOf(PositionMid(line, 192, 11), "Price", out);
 
     const std::string_view kindText = PositionMid(line, 72, 5);
     if (PositionEqualNoCase(kindText, "CALL ") || PositionEqualNoCase(kindText, "PUT  ")) {
@@ -254,8 +282,9 @@ int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context
         const std::string plusRoot = "+" + std::string(PositionMid(line, 77, 6));
         const std::string root(PositionTrimmed(plusRoot));
         const std::string_view letter = context.months.Letter(PositionMid(line, 84, 2), kind);
+        const double strike = PositionNumberOf(PositionMid(line, 93, 9), "Strike", out);
         out.symbol = root + "\\" + std::string(PositionMid(line, 90, 2)) + std::string(letter) +
-                     std::string(PositionMid(line, 87, 2)) + "\\" + StrikeOneDecimal(PositionNumberOf(PositionMid(line, 93, 9)));
+                     std::string(PositionMid(line, 87, 2)) + "\\" + StrikeOneDecimal(strike);
     }
     PositionRightTrim(out.symbol);
     return PositionLineFinished(out);
@@ -267,19 +296,21 @@ int ReadSemicolonOsiLine(std::string_view line, const ClearingReadContext& conte
     if (fields[0] != "POSITION")
         return kLineWrongFile;
     out.account = fields[4];
-    out.type = PositionIntOf(fields[5]);
+    out.type = PositionIntOf(fields[5], "Type", out);
+    if (!out.refusedWhy.empty())
+        return kLineRefused;
     if (out.type == 0)
         return kLineSkipped;
     std::string symbol = PositionReplacedAll(std::string(fields[7]), "p", "-");
     symbol = PositionReplacedAll(std::move(symbol), "/WS", "+");
     symbol = PositionReplacedAll(std::move(symbol), "/", ".");
-    out.quantity = PositionIntOf(fields[10]);
-    out.price = PositionNumberOf(fields[9]);
+    out.quantity = PositionIntOf(fields[10], "Quantity", out);
+    out.price = PositionNumberOf(fields[9], "Price", out);
     if (symbol.size() >= 24 && symbol.front() != '+')
         symbol.insert(0, "+");
     if (!symbol.empty() && symbol.front() == '+') {
         if (symbol.size() > 26)
-            return kLineSkipped;
+            return out.refusedWhy.empty() ? kLineSkipped : kLineRefused;
         std::string_view pieces[3];
         std::string_view rest = symbol;
         for (auto& piece : pieces) {
@@ -292,7 +323,7 @@ int ReadSemicolonOsiLine(std::string_view line, const ClearingReadContext& conte
         const std::string_view date = pieces[1];
         const std::string_view kind = date.empty() ? std::string_view() : date.substr(date.size() - 1);
         const std::string_view letter = context.months.Letter(PositionMid(date, 4, 2), kind);
-        std::string strike = FormatFixed(PositionNumberOf(pieces[2]), 3);
+        std::string strike = FormatFixed(PositionNumberOf(pieces[2], "Strike", out), 3);
         if (strike.find('.') == std::string::npos)
             strike += ".0";
         symbol = std::string(pieces[0]) + "\\" + std::string(PositionMid(date, 2, 2)) + std::string(letter) +
@@ -313,24 +344,24 @@ int ReadSemicolonLine(std::string_view line, const ClearingReadContext&, Clearin
         return kLineWrongFile;
     out.account = fields[4];
     out.symbol = PositionRightTrimmed(fields[7]);
-    out.type = PositionIntOf(fields[5]);
-    out.quantity = PositionIntOf(fields[10]);
-    out.price = PositionNumberOf(fields[9]);
+    out.type = PositionIntOf(fields[5], "Type", out);
+    out.quantity = PositionIntOf(fields[10], "Quantity", out);
+    out.price = PositionNumberOf(fields[9], "Price", out);
     return PositionLineFinished(out);
 }
 
 int ReadSavedLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out)
 {
     const PositionLineFields fields(line, ',');
-    if (PositionIntOf(fields[0]) < 1)
+    if (PlainWhole(fields[0]).value_or(0) < 1)
         return kLineWrongFile;
     out.account = fields[2];
     if (out.account.rfind("TR", 0) == 0)
         return kLineSkipped;
     out.symbol = fields[3];
-    out.type = PositionIntOf(fields[4]);
-    out.quantity = PositionIntOf(fields[7]);
-    out.price = PositionNumberOf(fields[8]);
+    out.type = PositionIntOf(fields[4], "Type", out);
+    out.quantity = PositionIntOf(fields[7], "Quantity", out);
+    out.price = PositionNumberOf(fields[8], "Price", out);
     const int result = PositionLineFinished(out);
     if (result != kLinePosition)
         return result;

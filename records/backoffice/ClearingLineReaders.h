@@ -6,9 +6,11 @@
 
 // Readers of one position-file line each (the caller has trimmed the line and never
 // passes an empty one). Fields of separated layouts count from 0 and a field past the
-// last separator is empty; a fixed-width range past the line's end gives what exists;
-// numbers are read from the start of their text (0 when none). A line whose account
-// is over 19 or symbol over 25 characters gives kLineTooLong.
+// last separator is empty; a fixed-width range past the line's end gives what exists.
+// Every number a line gives is read from its field's whole text, without groups: a
+// field that is empty or holds anything else ("6OO", "1e3", "nan", a no-break space),
+// or a whole number past 32 bits, gives kLineRefused, so does an account over 19 or a
+// symbol over 25 characters, and a North line of more than six fields.
 int ReadCommaLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadCommaWideLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadCommaNarrowLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);

@@ -16,6 +16,9 @@ struct ClearingPosition
     int type = 0;       // 1 cash, 2 margin, 3 short; a file may give other values
     int32_t quantity = 0;
     double price = 0;
+    // For a refused line: the field that does not read or fit ("Quantity") and why.
+    const char* refusedField = "";
+    std::string refusedWhy;
 };
 
 // The option month letters: calls "A" to "L" for January to December, puts "M" to "X".
@@ -47,7 +50,8 @@ enum ClearingLineResult : int
     kLineWrongFile = 0, // the file is not of the chosen layout
     kLinePosition = 1,  // `out` holds the line's position
     kLineSkipped = 2,   // a header, trailer, other record kind or unknown account
-    kLineTooLong = 3,   // the account or symbol does not fit a position
+    kLineRefused = 3,   // a number does not read whole, or the account or symbol does not fit a
+                        // position: the record's refusedField and refusedWhy say which
 };
 
 // What a reader needs besides the line: the month letters and whether an account

@@ -173,27 +173,39 @@ PositionComparison::LoadOutcome PositionComparison::Load(const std::vector<std::
                                                          ClearingLayout layout, const ClearingReadContext& context)
 {
     LoadOutcome outcome;
+    StartLoad(lines.size());
+    LoadLines(lines, 0, lines.size(), layout, context, outcome);
+    return outcome;
+}
+
+void PositionComparison::StartLoad(size_t expectedLines)
+{
     m_records.clear();
-    m_records.reserve(lines.size() / 4);
+    m_records.reserve(expectedLines / 4);
+    m_previous = nullptr;
+}
+
+bool PositionComparison::LoadLines(const std::vector<std::string_view>& lines, size_t from, size_t to,
+                                   ClearingLayout layout, const ClearingReadContext& context, LoadOutcome& outcome)
+{
     // A file lists the lines of a position one after another.
-    RecordEntry* previous = nullptr;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = from; i < to && i < lines.size(); ++i) {
         ClearingPosition record;
         switch (ReadClearingLine(layout, lines[i], context, record)) {
         case kLinePosition:
-            Aggregate(std::move(record), previous);
+            Aggregate(std::move(record), m_previous);
             break;
         case kLineWrongFile:
             outcome.wrongFile = true;
-            return outcome;
-        case kLineTooLong:
-            outcome.refused.push_back("line " + std::to_string(i + 1) + ": " + std::string(lines[i]));
+            return false;
+        case kLineRefused:
+            outcome.refused.push_back({i, record.refusedField, std::move(record.refusedWhy)});
             break;
         default:
             break;
         }
     }
-    return outcome;
+    return true;
 }
 
 void PositionComparison::Compare(std::vector<OwnPosition> own, bool signedQuantities)

@@ -36,17 +36,29 @@ public:
         ClearingPosition file;
         int32_t own = 0;
     };
+    struct RefusedLine
+    {
+        size_t index = 0; // in the lines loaded
+        std::string field, why;
+        bool operator==(const RefusedLine&) const = default;
+    };
     struct LoadOutcome
     {
         bool wrongFile = false;
-        // The over-long lines refused, as "line N: text" for the log.
-        std::vector<std::string> refused;
+        // The lines that do not read or fit a record, in file order; none of them is taken.
+        std::vector<RefusedLine> refused;
     };
 
     // Reads and aggregates the lines with the layout's reader; stops at a line that
     // says the file is of another kind (the records read so far are kept).
     LoadOutcome Load(const std::vector<std::string_view>& lines, ClearingLayout layout,
                      const ClearingReadContext& context);
+    // The same in parts, so that a long file is read a part per turn of the event loop:
+    // StartLoad forgets the records, each LoadLines reads lines[from, to) (the parts in
+    // file order) into `outcome`; false once a line said the file is of another kind.
+    void StartLoad(size_t expectedLines);
+    bool LoadLines(const std::vector<std::string_view>& lines, size_t from, size_t to, ClearingLayout layout,
+                   const ClearingReadContext& context, LoadOutcome& outcome);
     // Matches the aggregated records against `own`. Clearing files compare the
     // quantities without their signs, saved files as signed numbers.
     void Compare(std::vector<OwnPosition> own, bool signedQuantities);
@@ -67,6 +79,8 @@ private:
     void Aggregate(ClearingPosition&& record, RecordEntry*& previous);
 
     std::unordered_map<std::string, ClearingPosition> m_records;
+    // The entry the last line read went to.
+    RecordEntry* m_previous = nullptr;
     std::vector<Mismatch> m_mismatches;
     std::vector<ClearingPosition> m_fileOnly;
     std::vector<OwnPosition> m_ownOnly;

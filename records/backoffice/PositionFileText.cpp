@@ -45,6 +45,7 @@ PositionFileText::Status PositionFileText::Read(const std::string& path)
 PositionFileText::Status PositionFileText::Parse(std::string bytes)
 {
     m_lines.clear();
+    m_numbers.clear();
     if (bytes.size() > kMaxFileBytes)
         return Status::TooLarge;
     if (bytes.find('\0') != std::string::npos)
@@ -52,18 +53,20 @@ PositionFileText::Status PositionFileText::Parse(std::string bytes)
     m_bytes = std::move(bytes);
     const std::string_view all = m_bytes;
     size_t start = 0;
-    while (start < all.size()) {
+    for (size_t number = 1; start < all.size(); ++number) {
         size_t end = start;
         while (end < all.size() && all[end] != '\n' && all[end] != '\r')
             ++end;
-        std::string_view line = all.substr(start, std::min(end - start, kMaxLineLength));
+        std::string_view line = all.substr(start, end - start);
         while (!line.empty() && IsPositionFileSpace(line.front()))
             line.remove_prefix(1);
         while (!line.empty() && IsPositionFileSpace(line.back()))
             line.remove_suffix(1);
-        if (!line.empty())
+        if (!line.empty()) {
             m_lines.push_back(line);
-        start = end + 1;
+            m_numbers.push_back(number);
+        }
+        start = end + (all.substr(end, 2) == "\r\n" ? 2 : 1);
     }
     return m_lines.empty() ? Status::Empty : Status::Read;
 }

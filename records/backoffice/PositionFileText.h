@@ -6,12 +6,12 @@
 #include <vector>
 
 // The text of a position file or of the account filter file, held whole: its lines
-// trimmed at both ends, empty ones dropped, in file order.
+// trimmed at both ends, empty ones dropped, in file order, each with its line number.
 class PositionFileText
 {
 public:
-    // Largest file read, and the characters of a line kept (a longer line is cut).
-    static constexpr size_t kMaxFileBytes = 256u << 20, kMaxLineLength = 4096;
+    // Largest file read.
+    static constexpr size_t kMaxFileBytes = 256u << 20;
 
     enum class Status { Read, CannotOpen, TooLarge, Empty, NotText };
 
@@ -26,6 +26,8 @@ public:
     // The same over bytes already in memory.
     Status Parse(std::string bytes);
     const std::vector<std::string_view>& Lines() const { return m_lines; }
+    // The line number in the file (from 1; CR LF, LF and CR each end a line) of each of Lines().
+    const std::vector<size_t>& LineNumbers() const { return m_numbers; }
 
     // The user's message for a status other than Read.
     static std::string MessageOf(Status status);
@@ -33,6 +35,7 @@ public:
 private:
     std::string m_bytes;
     std::vector<std::string_view> m_lines;
+    std::vector<size_t> m_numbers;
 };
 
 // The account names of a filter text: one a line, trimmed; empty lines and lines

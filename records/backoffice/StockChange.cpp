@@ -1,5 +1,6 @@
 #include "records/backoffice/StockChange.h"
 
+#include "core/text/FileLineProblems.h"
 #include "records/StatusText.h"
 
 namespace {
@@ -20,21 +21,38 @@ void RescaleHolding(int32_t& shares, double& price, int a, int b)
 StockChangeLine ReadStockChangeLine(std::string_view line)
 {
     StockChangeLine read;
-    size_t start = 0;
-    for (size_t field = 0; field < 4; ++field) {
-        const size_t end = start > line.size() ? std::string_view::npos : line.find(',', start);
-        const std::string_view text =
-            start > line.size() ? std::string_view() : line.substr(start, end == std::string_view::npos ? end : end - start);
-        start = end == std::string_view::npos ? line.size() + 1 : end + 1;
-        if (text.empty()) {
-            read.wrongFormat = true;
-            return read;
-        }
-        if (text.size() > (field < 2 ? StockChange::kMaxSymbol : StockChange::kMaxShares)) {
-            read.tooLong = true;
-            return read;
-        }
-        read.fields.emplace_back(text);
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    if (fields.size() > 4) {
+        read.why = std::to_string(fields.size()) + " fields; a line holds four (Orig Sym,New Sym,Orig Shr,New Shr)";
+        return read;
+    }
+    fields.resize(4);
+    for (size_t field = 0; field < 2 && read.why.empty(); ++field) {
+        if (fields[field].empty())
+            read.why = "empty";
+        else if (fields[field].size() > StockChange::kMaxSymbol)
+            read.why = "over " + std::to_string(StockChange::kMaxSymbol) + " characters";
+        if (!read.why.empty())
+            read.field = kStockChangeColumns[field];
+    }
+    int* const shares[] = {&read.change.oldShares, &read.change.newShares};
+    for (size_t field = 2; field < 4 && read.why.empty(); ++field) {
+        int64_t count = 0;
+        read.why = WholeFieldProblem(fields[field], 1, INT32_MAX, count);
+        if (!read.why.empty())
+            read.field = kStockChangeColumns[field];
+        *shares[field - 2] = static_cast<int>(count);
+    }
+    if (read.why.empty()) {
+        read.change.oldSymbol = fields[0];
+        read.change.newSymbol = fields[1];
     }
     return read;
 }

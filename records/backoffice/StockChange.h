@@ -12,7 +12,7 @@
 // their cost.
 struct StockChange
 {
-    static constexpr size_t kMaxSymbol = 25, kMaxShares = 19;
+    static constexpr size_t kMaxSymbol = 25;
 
     std::string oldSymbol;
     std::string newSymbol; // empty or the old symbol: no rename
@@ -20,15 +20,18 @@ struct StockChange
     int newShares = 0;     // the ratio's numerator; 0: no rescaling
 };
 
-// One line of a stock-change import file ("old,new,old shares,new shares").
+// The columns of a change, as the list and its import's messages name them.
+inline constexpr const char* kStockChangeColumns[] = {"Orig Sym", "New Sym", "Orig Shr", "New Shr"};
+
+// One line of a stock-change import file ("old,new,old shares,new shares"), read whole:
+// exactly four fields, the symbols of 1 to 25 characters, the share counts whole numbers
+// from 1 to 2147483647, as the editor takes them.
 struct StockChangeLine
 {
-    // The fields read, in column order, up to the first empty or missing one.
-    std::vector<std::string> fields;
-    // A field was empty or missing: the row keeps only the fields before it.
-    bool wrongFormat = false;
-    // A field was over its cell's limit: the line gives no row.
-    bool tooLong = false;
+    StockChange change;
+    // Empty when the line reads; else the column that does not (empty for the line as
+    // a whole) and why. Nothing of such a line is taken.
+    std::string field, why;
 };
 // Reads a line (trimmed by the caller, not empty).
 StockChangeLine ReadStockChangeLine(std::string_view line);

@@ -1,6 +1,7 @@
 #include "records/backoffice/UploadWriter.h"
 
 #include "core/ActionLog.h"
+#include "core/FolderLinks.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
@@ -27,7 +28,7 @@ int UploadWriter::Write(const std::string& path)
     m_unknownAccounts = 0;
     m_refused = false;
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!LinkRefusal(path).empty() || !file.open(QIODevice::WriteOnly)) {
         GetActionLog().Write(1, "Upload file %s not opened: %s", path.c_str(), qPrintable(file.errorString()));
         ShowMessage("Can't open file to write!");
         return 0;

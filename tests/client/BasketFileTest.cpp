@@ -4,6 +4,7 @@
 #include "core/DBHelper.h"
 #include "tests/client/BasketFixture.h"
 #include "tests/support/NotPlainFiles.h"
+#include "tools/testserver/OrderFlowPackets.h"
 
 #include <fstream>
 #include <iterator>
@@ -78,7 +79,8 @@ TEST_F(BasketFileTest, WrittenLinesReadBackAsNewEditLines)
     EXPECT_EQ(view.Line(5)->qty, 12345678);
     EXPECT_TRUE(view.Line(5)->IsShort() && view.Line(5)->IsMarket());
     ASSERT_EQ(notify.Texts().size(), 1u);
-    EXPECT_EQ(notify.Texts().front().rfind("Error Line:\nNo New Order:", 0), 0u) << notify.Texts().front();
+    EXPECT_EQ(notify.Texts().front().rfind("Error Line:\nbasket.txt, line 4: No New Order:", 0), 0u)
+        << notify.Texts().front();
 }
 
 TEST_F(BasketFileTest, AFileIsReadOnlyBehindItsExactHeader)
@@ -98,9 +100,10 @@ TEST_F(BasketFileTest, AFileIsReadOnlyBehindItsExactHeader)
                        Separated("EDIT,LSTD,X,100,,10,ARCA,L,DAY,,ALC01") + "\n");
     view.OnCommand(viewBasketOrder::kReadFileButton);
     EXPECT_EQ(view.LineCount(), 1);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Error Line:\n"
-                                                       "Route wrong!:X,EDIT,LSTD,B,100,,10,A,L,DAY,,ALC01\n"
-                                                       "B/S wrong!:X,EDIT,LSTD,X,100,,10,ARCA,L,DAY,,ALC01\n"});
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Error Line:\n"
+                                       "trimmed.txt, line 2: Route wrong!:X,EDIT,LSTD,B,100,,10,A,L,DAY,,ALC01\n"
+                                       "trimmed.txt, line 4: B/S wrong!:X,EDIT,LSTD,X,100,,10,ARCA,L,DAY,,ALC01\n"});
 }
 
 // What is not a plain file is refused at once with the basket's message: a pipe is
@@ -151,8 +154,39 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated(std::string("EDIT,LSTD,B,100,,10,AR\0A,L,DAY,,ALC01", 37)), "Route wrong!:"},
         {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L\0X,DAY,,ALC01", 39)), "Type wrong!:"},
         {Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,DAY,P\0ST,ALC01", 41)), "Broker wrong!:"},
-        // Older files hold exponents where the writer wrote "%g": those still read.
-        {Separated("EDIT,LSTD,B,100,,1e3,ARCA,L,DAY,,ALC01"), ""},
+        // Older files hold exponents where the writer wrote "%g": those still read, but
+        // only as "%g" writes them.
+        {Separated("EDIT,LSTD,B,100,,1e+06,ARCA,L,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,5e-05,ARCA,L,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,1e3,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,1.5e-5,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10.5O,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,nan,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,\xC2\xA0" "10,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        // The L/M field's stop, trailing and range values are read whole.
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,SL:12,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,SL:12ABC,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,SL:,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,SL:NAN,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S%:INF,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SM:1O,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SM:1E3,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SM:0,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S%:150,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:12/10,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S$:0.25,DAY,,ALC01"), ""},
+        // Written again with the 0 before each point the range would not fit the field.
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.12345678901234567/.22345678901234567,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.1234567890123456/.2234567890123456,DAY,,ALC01"), ""},
+        // A range is the trading window's: both prices above 0, the high above the low.
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,9,11"),
+         "Range wrong! High price should be more than low price:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,10,10"),
+         "Range wrong! High price should be more than low price:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,11,"), "Range wrong! Price should be more than 0:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,-1,-2"), "Range wrong! Price should be more than 0:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,1O"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,0,0"), ""},
         {Separated("EDIT,LSTD,B,100,,0x10,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
         {Separated("EDIT,LSTD,B,100,,1e-300,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
         // Below the smallest price a line writes it would come back as a market line.
@@ -252,6 +286,87 @@ TEST_F(BasketFileTest, SavedPricesReadBackEqual)
     EXPECT_EQ(order.price, 0.00005);
     EXPECT_EQ(order.highPrice, 1234570);
     EXPECT_EQ(order.lowPrice, 0.00001);
+}
+
+// The hostile basket lines: each is named with the file, its line and the field,
+// none becomes a basket line, so nothing is sent.
+TEST_F(BasketFileTest, HostileStopsAndRangesAddNoLineAndSendNothing)
+{
+    viewBasketOrder& view = OpenBasket();
+    UseFile("hostile.txt");
+    const char* const typeCodes[] = {"SL:12ABC", "SL:", "SL:NAN", "S%:INF", "SM:1O"};
+    const char* const ranges[] = {"9,11", "10,10", "11,", "-1,-2"};
+    std::string text = BasketFile::Header() + "\r\n";
+    for (const char* code : typeCodes)
+        text += Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,") + code + ",DAY,,ALC01") + "\r\n";
+    for (const char* range : ranges)
+        text += Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,") + range) + "\r\n";
+    WriteAll(path, text);
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_EQ(view.LineCount(), 0);
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    const std::string errors = notify.Texts()[0];
+    for (int line = 2; line <= 6; ++line)
+        EXPECT_NE(errors.find("hostile.txt, line " + std::to_string(line) + ": Type wrong!:X,EDIT,LSTD,B,100,,10,ARCA," +
+                              typeCodes[line - 2]),
+                  std::string::npos)
+            << errors;
+    for (int line = 7; line <= 10; ++line)
+        EXPECT_NE(errors.find("hostile.txt, line " + std::to_string(line) + ": Range wrong! "), std::string::npos)
+            << errors;
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(NewOrders().empty());
+}
+
+// A basket written and read back sends the same stops, trailing amounts, percentages and
+// ranges of up to 15 significant digits on the wire; the grid shows them in full.
+TEST_F(BasketFileTest, StopsOfFifteenDigitsGoOutAsTheyWereAfterWriteAndReadFile)
+{
+    viewBasketOrder& view = OpenBasket();
+    order->Flow().SetAutoFill(false);
+    const auto stopLine = [](const char* code, double price = 0) {
+        itemOrder line = Line("LSTD", "B", 100, price);
+        line.status &= ~itemOrder::kMarket;
+        EXPECT_EQ(line.SetTypeCode(code, true), 1) << code;
+        return line;
+    };
+    const struct
+    {
+        itemOrder line;
+        const char* shown; // the L/M cell
+    } cases[] = {
+        {stopLine("SL:121.12345", 121.5), "SL:121.12345"},
+        {stopLine("SM:1234567.5"), "SM:1234567.5"},
+        {stopLine("SM:12345.6789012345"), "SM:12345.6789012345"},
+        {stopLine("S$:0.123456789012345"), "S$:0.123456789012345"},
+        {stopLine("S%:12.3456789012345"), "S%:12.3456789012345"},
+        {stopLine("SR:99.1234567890123/123456.789012345"), "SR:99.1234567890123/123456.789012345"},
+    };
+    for (const auto& c : cases)
+        view.AddLine(c.line);
+    const int count = static_cast<int>(std::size(cases));
+    for (int row = 1; row <= count; ++row)
+        EXPECT_EQ(view.Grid()->GetItemText(row, 9).toStdString(), cases[row - 1].shown);
+    UseFile("stops.txt");
+    view.OnCommand(viewBasketOrder::kWriteFileButton);
+    view.OnCommand(static_cast<int>(viewBasketOrder::Command::RemoveAll));
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+    ASSERT_EQ(view.LineCount(), count);
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == static_cast<size_t>(count); }, 10000));
+    const std::vector<testpeer::PeerPacket> sent = NewOrders();
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].shown);
+        orderflow::Order wire;
+        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(sent[i].bytes, 4), wire));
+        EXPECT_EQ(wire.stopPrice, cases[i].line.stopprice);
+        EXPECT_EQ(wire.trailPrice, cases[i].line.trailprice);
+        EXPECT_EQ(wire.price, cases[i].line.price);
+    }
 }
 
 // Every time in force the writer writes reads back as itself; a text that is none of

@@ -81,6 +81,15 @@ TEST_F(BasketOrderTest, EnterAppendsLinesWithConsecutiveTagsAndRefusesWhatTheChe
         Press(dialog, dlgBasketEnter::kEnter);
         EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Doesn't support option!"});
 
+        // A symbol holding a separator of the basket file would not read back as itself.
+        for (const QString& symbol : {QStringLiteral("LS,TD"), QStringLiteral("LS;TD"), QStringLiteral("LS|TD")}) {
+            notify.Clear();
+            Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol)->setText(symbol);
+            Press(dialog, dlgBasketEnter::kEnter);
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The Symbol cannot hold , ; | or a tab: they separate "
+                                                               "the fields of a basket file."});
+        }
+
         // TRAILING(%) prefills 100, which is refused until a percentage is entered.
         notify.Clear();
         Control<QLineEdit>(dialog, dlgBasketEnter::kSymbol)->setText(QStringLiteral("LSTD"));

@@ -19,12 +19,14 @@
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "tests/client/ControlCuts.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSplitter>
@@ -283,14 +285,15 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
              ASSERT_FALSE(notify.Messages().empty());
              EXPECT_EQ(notify.Messages().back().text, "Please enable your chart entry first!");
          }},
-        {"open and fill: a row of 115 pixels, the symbol and the cent-rounded price",
+        {"open and fill: a row of the panel's height (at least 115 pixels), the symbol and the cent-rounded price",
          [&] {
              chart->OnChartTrade(1, &prefill);
              QApplication::processEvents();
              EXPECT_TRUE(chart->PanelOpen());
              EXPECT_FALSE(chart->PanelHidden());
-             EXPECT_EQ(split.sizes().value(1), frmChart::kPanelRow);
-             EXPECT_DOUBLE_EQ(chart->Panel().GetLimitPrice(), 10.13);
+             EXPECT_GE(chart->PanelRow(), frmChart::kPanelRow);
+             EXPECT_EQ(split.sizes().value(1), chart->PanelRow());
+             EXPECT_EQ(chart->Panel().GetEntryText(ITradePanel::Entry::Limit), "10.13");
              EXPECT_TRUE(darkBoxes());
          }},
         {"hidden: the row goes, hot keys are refused again",
@@ -307,7 +310,7 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
         {"shown: the row is back, the entry stays off",
          [&] {
              chart->OnChartTrade(7, nullptr);
-             EXPECT_EQ(split.sizes().value(1), frmChart::kPanelRow);
+             EXPECT_EQ(split.sizes().value(1), chart->PanelRow());
              EXPECT_FALSE(chart->PanelHidden());
              EXPECT_FALSE(chart->PanelOpen());
              EXPECT_TRUE(darkBoxes());
@@ -357,6 +360,34 @@ TEST_F(ChartWindow, ThePanelStatesTheSymbolRulesAndTheChartLimit)
         SCOPED_TRACE(step.name);
         step.run();
     }
+}
+
+// "Show Trade Panel" alone: the panel trades the chart's symbol and follows its quote,
+// and at the chart's default size it shows every control whole, nothing cut or covered.
+TEST_F(ChartWindow, AShownPanelTradesTheChartsSymbolAndShowsWhole)
+{
+    frmChart* chart = OpenChart("IBM");
+    ASSERT_TRUE(chart);
+    chart->SubWindow()->resize(chart->InitialSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, 5000));
+    ASSERT_TRUE(quote.SendLevel1("IBM", 140.10, 140.20, 140.15, 139.50, 'N'));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 140.10; }, 5000));
+    chart->OnChartTrade(7, nullptr);
+    QApplication::processEvents();
+    TradeWnd& panel = chart->Panel();
+    EXPECT_FALSE(chart->PanelOpen());
+    EXPECT_EQ(panel.QuoteSymbol(), "IBM");
+    itemOrder order;
+    EXPECT_EQ(panel.FillOrder(order), 1) << panel.Control(kStatusLine)->property("text").toString().toStdString();
+    EXPECT_STREQ(order.secsym, "IBM");
+    ASSERT_TRUE(quote.SendLevel1("IBM", 140.30, 140.40, 140.35, 139.50, 'N'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.ControlAs<QLabel>(kLast)->text() == "140.35"; }, 5000))
+        << panel.ControlAs<QLabel>(kLast)->text().toStdString();
+
+    const int row = chart->Splitter().sizes().value(1);
+    EXPECT_GE(row, frmChart::kPanelRow);
+    EXPECT_EQ(row, chart->PanelRow());
+    EXPECT_EQ(controlcuts::Faults(panel, QRect(0, 0, panel.width(), row)), QStringList{});
 }
 
 TEST_F(ChartWindow, LayoutKeepsTheChartSettingsAcrossSaveLoadDetachAndAttach)

@@ -66,6 +66,8 @@ struct Case
 class ColumnFit : public SeedLogonFixture, public ::testing::WithParamInterface<Case>
 {
 public:
+    using SeedLogonFixture::GiveTheScreensRoom;
+
     template <class Frame>
     Frame* OpenSingle(int command, const char* frameClass)
     {
@@ -243,6 +245,28 @@ std::vector<const CGridCtrl*> SymbolExposureDrillDown(ColumnFit& t)
     return {&view->MainGrid(), &view->LongGrid(), &view->ShortGrid()};
 }
 
+// A symbol picked, the list sorted and its price moved to more digits: the main grid
+// keeps every column whole and in view while the window has room for them.
+std::vector<const CGridCtrl*> SymbolExposureAfterPickSortAndTick(ColumnFit& t)
+{
+    std::vector<const CGridCtrl*> grids = SymbolExposureDrillDown(t);
+    auto* frame = dynamic_cast<frmAdmSymExpo*>(theApp.Screens()->Single(*FindScreenByClass("frmAdmSymExpo")));
+    if (!frame || grids.empty())
+        return {};
+    viewAdmSymExpo* view = frame->Exposure();
+    // At the size it opens at, in a main window of a common desktop.
+    t.GiveTheScreensRoom();
+    frame->SubWindow()->resize(frame->DefaultSize());
+    QApplication::processEvents();
+    view->MainGrid().SortTextItems(viewAdmSymExpo::kSymbol, false);
+    t.Quote("IBM", 9876.54);
+    view->OnTimer(viewAdmSymExpo::kTimerId);
+    QApplication::processEvents();
+    const CGridCtrl& main = view->MainGrid();
+    EXPECT_LE(main.GetVirtualWidth(), main.viewport()->width()) << "the main grid hides part of its columns";
+    return grids;
+}
+
 std::vector<const CGridCtrl*> PositionCheckAfterCompare(ColumnFit& t)
 {
     EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1); }, 10000));
@@ -315,6 +339,7 @@ const Case kCases[] = {
     {"MarketWatchWithQuotes", "alice", "alice1", MarketWatchWithQuotes},
     {"L1TickerAtOpening", "alice", "alice1", L1TickerAtOpening},
     {"SymbolExposureDrillDown", "ann", "ann1", SymbolExposureDrillDown},
+    {"SymbolExposureAfterPickSortAndTick", "ann", "ann1", SymbolExposureAfterPickSortAndTick},
     {"PositionCheckAfterCompare", "ann", "ann1", PositionCheckAfterCompare},
     {"ConfirmOrdersAtOpening", "ann", "ann1", ConfirmOrdersAtOpening},
     {"BranchesAfterCommitAndFilter", "ann", "ann1", BranchesAfterCommitAndFilter},

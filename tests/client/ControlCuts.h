@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,15 +25,17 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <vector>
 
 // The controls of a window that a user cannot read whole at the window's size: a label,
-// button, check box or combo whose text is wider (in the control's own font, measured as
-// the control measures it) than the room the control gives it, a grid cell (its title or
-// a value) painted cut, two shown sibling controls on top of each other, or a control
-// partly outside the part of the window that shows. One line per fault, naming the
+// button, check box, combo, line edit's value, group box title or tab title whose text
+// is wider (in the control's own font, measured as the control measures it) than the
+// room the control gives it, a label whose lines are taller than the label, a grid cell
+// or a list column (its title or a value) painted cut, two shown sibling controls on
+// top of each other, or a control partly outside the part of the window that shows. One line per fault, naming the
 // control by its object name and text and the pixels it needs against those it has.
 namespace controlcuts {
 
@@ -94,8 +97,14 @@ inline void Fit(QStringList& faults, const QString& what, int needed, int given)
 inline void CheckLabel(QStringList& faults, const QLabel& label)
 {
     const QString text = label.text();
-    if (text.isEmpty() || label.wordWrap() || Qt::mightBeRichText(text))
+    if (text.isEmpty() || Qt::mightBeRichText(text))
         return;
+    if (label.wordWrap()) {
+        // Wrapped: the lines it breaks into at its width, against its height.
+        Fit(faults, QStringLiteral("label ") + Name(label, text) + QStringLiteral(" (height)"),
+            label.heightForWidth(label.width()), label.height());
+        return;
+    }
     int indent = label.indent();
     if (indent < 0 && label.frameWidth() > 0)
         indent = QFontMetrics(label.font()).horizontalAdvance(u'x') / 2;
@@ -103,8 +112,76 @@ inline void CheckLabel(QStringList& faults, const QLabel& label)
     // Measured as the label lays its text out (its glyphs' extent, a pixel or two less
     // than the advance of a bold text's last letter).
     const int flags = Qt::AlignLeft | Qt::TextExpandTabs | (label.buddy() ? Qt::TextShowMnemonic : 0);
-    const int needed = QFontMetrics(label.font()).boundingRect(QRect(0, 0, 4000, 4000), flags, text).width();
-    Fit(faults, QStringLiteral("label ") + Name(label, text), needed, given);
+    const QRect needed = QFontMetrics(label.font()).boundingRect(QRect(0, 0, 4000, 4000), flags, text);
+    Fit(faults, QStringLiteral("label ") + Name(label, text), needed.width(), given);
+    Fit(faults, QStringLiteral("label ") + Name(label, text) + QStringLiteral(" (height)"), needed.height(),
+        label.contentsRect().height() - 2 * label.margin());
+}
+
+// The value a line edit shows, in the room its frame and margins leave it.
+inline void CheckLineEdit(QStringList& faults, const QLineEdit& edit)
+{
+    const QString text = edit.displayText();
+    if (text.isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins margins = edit.textMargins();
+    // The edit keeps 2 px on each side of its text.
+    const int given = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() - margins.left() -
+                      margins.right() - 4;
+    Fit(faults, QStringLiteral("line edit ") + Name(edit, text), QFontMetrics(edit.font()).horizontalAdvance(text), given);
+}
+
+// A group box's title in the room the box's frame gives it.
+inline void CheckGroupBox(QStringList& faults, const QGroupBox& box)
+{
+    if (box.title().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box.isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect title = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    // The title keeps the room to its left on its right too.
+    Fit(faults, QStringLiteral("group box ") + Name(box, box.title()), title.right() + 1 + title.left(), box.width());
+}
+
+// Every tab's title whole, and every tab on the bar (none behind its scroll arrows).
+inline void CheckTabBar(QStringList& faults, const QTabBar& bar)
+{
+    int needed = 0;
+    for (int i = 0; i < bar.count(); ++i) {
+        if (!bar.isTabVisible(i))
+            continue;
+        // The title and the room the style keeps around it, as the bar sizes a tab.
+        const int hint = TextWidth(bar.font(), bar.tabText(i), true) +
+                         bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar) +
+                         (bar.tabIcon(i).isNull() ? 0 : bar.iconSize().width() + 4);
+        needed += hint;
+        Fit(faults, QStringLiteral("tab ") + Name(bar, bar.tabText(i)), hint, bar.tabRect(i).width());
+    }
+    Fit(faults, QStringLiteral("tabs of ") + Name(bar), needed, bar.width());
+}
+
+// Every shown column of a list or tree (its title and the rows that show) as wide as its
+// widest text needs.
+inline void CheckItemView(QStringList& faults, const QTreeView& view)
+{
+    const QHeaderView& header = *view.header();
+    if (header.isHidden() || !view.model())
+        return;
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section))
+            continue;
+        const int given = header.sectionSize(section);
+        const QString title = view.model()->headerData(section, Qt::Horizontal).toString();
+        Fit(faults, QStringLiteral("list ") + Name(view) + QStringLiteral(" column \"%1\"").arg(title),
+            std::max(header.sectionSizeHint(section), static_cast<const QAbstractItemView&>(view).sizeHintForColumn(section)), given);
+    }
 }
 
 inline void CheckButton(QStringList& faults, const QAbstractButton& button)
@@ -196,6 +273,11 @@ inline QStringList Faults(const QWidget& window, const QRect& visible)
                       .arg(window.height());
     std::vector<const QWidget*> controls;
     for (const QWidget* w : window.findChildren<const QWidget*>()) {
+        // A tab bar of its own (one in a tab widget is checked with it).
+        if (const auto* bar = qobject_cast<const QTabBar*>(w); bar && bar->isVisibleTo(&window) &&
+                                                                 w->window() == window.window() &&
+                                                                 !qobject_cast<const QTabWidget*>(w->parentWidget()))
+            CheckTabBar(faults, *bar);
         if (!w->isVisibleTo(&window) || IsPart(*w) || !IsControl(*w) || w->width() <= 0 || w->height() <= 0)
             continue;
         // A control inside another window (a detached twin, a pop-up) is that window's.
@@ -223,6 +305,14 @@ inline QStringList Faults(const QWidget& window, const QRect& visible)
             CheckCombo(faults, *combo);
         else if (const auto* grid = dynamic_cast<const CGridCtrl*>(w))
             CheckGrid(faults, *grid);
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            CheckLineEdit(faults, *edit);
+        else if (const auto* box = qobject_cast<const QGroupBox*>(w))
+            CheckGroupBox(faults, *box);
+        else if (const auto* tree = qobject_cast<const QTreeView*>(w))
+            CheckItemView(faults, *tree);
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(w))
+            CheckTabBar(faults, *tabs->tabBar());
     }
     for (size_t i = 0; i < controls.size(); ++i) {
         for (size_t j = i + 1; j < controls.size(); ++j) {

@@ -55,6 +55,7 @@
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMainFrame.h"
 #include "client/shell/DlgAuthorizationCode.h"
+#include "client/shell/DlgLogin.h"
 #include "client/shell/DlgRouteConfigure.h"
 #include "client/shell/QtUserNotify.h"
 #include "client/shell/ShellCommands.h"
@@ -138,6 +139,9 @@ std::vector<DefaultSizeDialog> DefaultSizeDialogs()
         {"Logon > Logout", "alice", Command(cmd::Logout)},
         {"Logon > Change Password", "alice", Command(cmd::ChangePassword)},
         {"Tools > Network Tools", "alice", Command(cmd::NetworkTools)},
+        {"Logon > Logon (the login dialog)", "alice", Run<DlgLogin>()},
+        {"File > Open Screen (a file dialog)", "alice", Command(57601)},
+        {"File > Save Screen (a file dialog)", "alice", Command(57603)},
         {"Help > About Client", "alice", Command(cmd::AppAbout)},
         {"Help > Window Background Config", "alice", Command(cmd::WindowBackground)},
         {"File > Open Screen From Server", "alice", Command(33316)},

@@ -1,10 +1,17 @@
 // Every screen a user can open, at its default size in a main window of a common desktop
-// size, then after Window > Tile and Window > Cascade with all of them open, and every
-// dialog as it opens: no label, button, check box, combo or grid cell shows less than
-// its text, no two shown controls lie on top of each other, and no control lies outside
-// the part of its window that shows. Run offscreen with the other screen tests, and
-// under a real X server by the Xvfb grab script (its fonts are the display's).
+// size, then after Window > Tile (in that main window and maximized) and Window > Cascade
+// with all of them open; the screen layouts the server stores as they open; and every
+// dialog as it opens, the login and file dialogs among them: no label, button, check
+// box, combo, line edit, group box or tab title, list column or grid cell shows less than
+// its text (the grids filled with a day's figures: seven-digit values, option symbols,
+// long statuses), no two shown controls lie on top of each other, no screen lies over
+// another after Tile, and no control lies outside the part of its window that shows.
+// Run offscreen with the other screen tests, and under a real X server by
+// tests/client/xvfb-grab.sh (ctest's client_xvfb_default_size; its fonts are the
+// display's).
 #include "client/managers/accounts/ViewAccount.h"
+#include "client/market/options/viewOptInfo.h"
+#include "client/market/timesales/frmTimeSell.h"
 #include "client/backoffice/deals/frmDealEdit.h"
 #include "client/backoffice/deals/viewDeal.h"
 #include "client/managers/accounts/frmAccount.h"
@@ -18,21 +25,27 @@
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/ControlCuts.h"
 #include "tests/client/DefaultSizeDialogs.h"
+#include "tests/client/DayFigures.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 // A namespace of its own: unity batches put other tests beside it.
@@ -47,6 +60,7 @@ struct Desk
     const char* password;
     QSize mainWindow;
     bool dialogs; // the user's dialogs too
+    bool layouts; // the screen layouts the server stores too
 };
 
 // The part of a screen's window inside its MDI area, in the window's coordinates.
@@ -59,6 +73,16 @@ QRect ShownPart(const QMdiSubWindow& sub)
 class DefaultSize : public SeedLogonFixture, public ::testing::WithParamInterface<Desk>
 {
 protected:
+    // The demo firm with a day's figures in every user's screens.
+    void AdjustSeed(testserver::Seed& seed) override
+    {
+        std::ifstream in(VARENTA_DEMO_SEED, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf() << dayfigures::kSeedLines;
+        std::string error;
+        ASSERT_TRUE(testserver::ParseSeed(text.str(), seed, error)) << error;
+    }
+
     // Opens the screen as its command does (or as its caller makes it when no command
     // does); null when the user may not open it.
     ScreenFrame* Open(const ScreenDef& def)
@@ -87,13 +111,14 @@ protected:
         return frames;
     }
 
-    void Check(const ScreenFrame& frame, const QString& when)
+    // `scrolled`: the screen may lie past the area's edges, where the area scrolls to it.
+    void Check(const ScreenFrame& frame, const QString& when, bool scrolled = false)
     {
         const QMdiSubWindow* sub = frame.SubWindow();
         if (!sub || !sub->isVisible())
             return;
         const QString screen = QStringLiteral("%1 (%2)").arg(QLatin1String(frame.Def().name), QLatin1String(frame.Def().frameClass));
-        for (const QString& fault : controlcuts::Faults(*sub, ShownPart(*sub)))
+        for (const QString& fault : controlcuts::Faults(*sub, scrolled ? sub->rect() : ShownPart(*sub)))
             faults << QStringLiteral("%1, %2 at %3 x %4: %5").arg(when, screen).arg(sub->width()).arg(sub->height()).arg(fault);
         // The pages behind the shown one.
         if (const auto* account = dynamic_cast<const frmAccount*>(&frame)) {
@@ -109,10 +134,14 @@ protected:
 
     void CheckDialog(const QDialog& dialog, const char* name)
     {
-        // The toolkit's own file, colour and font dialogs are not the program's.
-        if (qobject_cast<const QFileDialog*>(&dialog) || qobject_cast<const QColorDialog*>(&dialog) ||
-            qobject_cast<const QFontDialog*>(&dialog))
+        // The toolkit's own colour and font dialogs are not the program's.
+        if (qobject_cast<const QColorDialog*>(&dialog) || qobject_cast<const QFontDialog*>(&dialog))
             return;
+        // A file dialog lists its folder as it reads it.
+        const auto* files = qobject_cast<const QFileDialog*>(&dialog) ? dialog.findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (files) {
+            EXPECT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 0; }, 10000));
+        }
         const QString what = QStringLiteral("dialog %1 (%2) at %3 x %4")
                                  .arg(QLatin1String(name), QLatin1String(dialog.metaObject()->className()))
                                  .arg(dialog.width())
@@ -194,6 +223,12 @@ protected:
                 10000))
                 << "the market watch shows no quotes";
         }
+        // The option chain's symbol box holding an option's symbol.
+        if (auto* chain = screen.findChild<QWidget*>(QStringLiteral("viewOptInfo"))) {
+            auto* box = chain->findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox));
+            ASSERT_NE(box, nullptr);
+            box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));
+        }
         if (auto* account = dynamic_cast<frmAccount*>(&screen)) {
             ViewAccount& view = *account->Sheet();
             EXPECT_TRUE(QTest::qWaitFor(
@@ -207,6 +242,63 @@ protected:
         }
     }
 
+    // After Tile: every screen at least its least size and none over another.
+    void CheckTiles(const QString& when)
+    {
+        const std::vector<ScreenFrame*> screens = Opened();
+        for (size_t i = 0; i < screens.size(); ++i) {
+            const QMdiSubWindow& sub = *screens[i]->SubWindow();
+            const QString name = QLatin1String(screens[i]->Def().name);
+            const QSize least = sub.minimumSizeHint().expandedTo(sub.minimumSize());
+            if (sub.width() < least.width() || sub.height() < least.height())
+                faults << QStringLiteral("%1, %2 at %3 x %4: needs %5 x %6")
+                              .arg(when, name)
+                              .arg(sub.width())
+                              .arg(sub.height())
+                              .arg(least.width())
+                              .arg(least.height());
+            // A screen past the area's edge is reached by its scroll bar.
+            const QMdiArea& area = *sub.mdiArea();
+            const QRect shown(QPoint(0, 0), area.viewport()->size());
+            if ((sub.geometry().right() > shown.right() && !area.horizontalScrollBar()->isVisible()) ||
+                (sub.geometry().bottom() > shown.bottom() && !area.verticalScrollBar()->isVisible()))
+                faults << QStringLiteral("%1, %2 lies past the area's edge, and the area does not scroll to it").arg(when, name);
+            for (size_t j = i + 1; j < screens.size(); ++j) {
+                const QRect overlap = sub.geometry() & screens[j]->SubWindow()->geometry();
+                if (!overlap.isEmpty())
+                    faults << QStringLiteral("%1, %2 lies over %3 by %4 x %5 px")
+                                  .arg(when, name, QLatin1String(screens[j]->Def().name))
+                                  .arg(overlap.width())
+                                  .arg(overlap.height());
+            }
+        }
+    }
+
+    // The layouts the server stores, each opened as File > Open Screen From Server opens
+    // it, its prints of a day's figures shown.
+    void CheckStoredLayouts()
+    {
+        testserver::Seed seed;
+        std::string error;
+        ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+        for (const testserver::SeedScreen& layout : seed.screens) {
+            ASSERT_EQ(theApp.ReplaceScreens(layout.data), 1) << layout.name;
+            QApplication::processEvents();
+            for (ScreenFrame* screen : Opened()) {
+                if (auto* prints = dynamic_cast<frmTimeSell*>(screen))
+                    dayfigures::ShowDayPrint(*prints);
+                WaitForData(*screen);
+            }
+            QApplication::processEvents();
+            const QString when = QStringLiteral("stored layout %1").arg(QString::fromStdString(layout.name));
+            for (ScreenFrame* screen : Opened())
+                Check(*screen, when);
+            CheckTiles(when);
+        }
+        theApp.CloseAllScreens();
+        QApplication::processEvents();
+    }
+
     QStringList faults;
 };
 
@@ -217,6 +309,9 @@ TEST_P(DefaultSize, NoControlIsCutOrCovered)
     ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
     frame->resize(desk.mainWindow);
     QApplication::processEvents();
+    if (desk.layouts) {
+        ASSERT_NO_FATAL_FAILURE(CheckStoredLayouts());
+    }
     if (desk.dialogs) {
         for (const DefaultSizeDialog& dialog : DefaultSizeDialogs())
             if (std::strcmp(dialog.user, desk.user) == 0)
@@ -239,19 +334,28 @@ TEST_P(DefaultSize, NoControlIsCutOrCovered)
         theApp.OnCommand(command);
         QApplication::processEvents();
         for (ScreenFrame* screen : Opened())
-            Check(*screen, QString::fromLatin1(name));
+            Check(*screen, QString::fromLatin1(name), command == cmd::WindowTile);
+        if (command == cmd::WindowTile)
+            CheckTiles(QStringLiteral("Tile"));
     }
+    frame->showMaximized();
+    QApplication::processEvents();
+    theApp.OnCommand(cmd::WindowTile);
+    QApplication::processEvents();
+    for (ScreenFrame* screen : Opened())
+        Check(*screen, QStringLiteral("Tile, maximized"), true);
+    CheckTiles(QStringLiteral("Tile, maximized"));
     EXPECT_TRUE(faults.isEmpty()) << desk.name << ", " << faults.size() << " faults:\n"
                                   << faults.join(u'\n').toStdString();
 }
 
 const Desk kDesks[] = {
-    {"alice_1280x1024", "alice", "alice1", {1280, 1024}, true},
-    {"alice_1600x1000", "alice", "alice1", {1600, 1000}, false},
-    {"mark_1280x1024", "mark", "mark1", {1280, 1024}, true},
-    {"ann_1280x1024", "ann", "ann1", {1280, 1024}, true},
-    {"ann_1600x1000", "ann", "ann1", {1600, 1000}, false},
-    {"zed_1280x1024", "zed", "zed1", {1280, 1024}, true},
+    {"alice_1280x1024", "alice", "alice1", {1280, 1024}, true, true},
+    {"alice_1600x1000", "alice", "alice1", {1600, 1000}, false, false},
+    {"mark_1280x1024", "mark", "mark1", {1280, 1024}, true, false},
+    {"ann_1280x1024", "ann", "ann1", {1280, 1024}, true, false},
+    {"ann_1600x1000", "ann", "ann1", {1600, 1000}, false, false},
+    {"zed_1280x1024", "zed", "zed1", {1280, 1024}, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultSize, ::testing::ValuesIn(kDesks),

@@ -183,7 +183,10 @@ TEST_F(HotkeyConfig, SaveKeysChecksEveryRow)
         {7, "Bad", "F8", "BUY;SHARE=5",
          "Invalid command, \"BUY;SHARE=5\" at line 7 \nRoutes must be set to stop order route for stop orders.\nAlso the SELL, BUY, SHORT, "
          "EXSHORT, STOPSELL, STOPBUY, STOPSHORT and STOPEXSHORT \ncommands must be place at the end."},
-        {7, "Say \"hi\"", "F8", "SHARE=5", "A '\"' cannot be used in a hot key at line 7"},
+        {7, "Say \"hi\"", "F8", "SHARE=5", "A '\"' or a line break cannot be used in a hot key at line 7"},
+        // A line break would split the row's line of the file.
+        {7, "Two\nlines", "F8", "SHARE=5", "A '\"' or a line break cannot be used in a hot key at line 7"},
+        {7, "Cut", "F8", "SHARE=5\r\"x\"", "A '\"' or a line break cannot be used in a hot key at line 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description + " / " + c.command);
@@ -408,6 +411,58 @@ TEST_F(HotkeyConfig, HotButtonTipsAndClicks)
         EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{c.type, c.value}}));
         EXPECT_FALSE(button.IsTooltipTiming());
     }
+}
+
+// The hot-button elements a person may have edited: a number that does not read whole
+// leaves its button off (no action: "2O" runs no hot-key row 2) and is named once,
+// however many windows load the buttons; the other buttons load as they are.
+TEST_F(HotkeyConfig, HotButtonNumbersAreReadWholeOrTheButtonStaysOff)
+{
+    const std::string nbsp = "\xC2\xA0";
+    const struct
+    {
+        const char* child; // the child of button 2 to spoil, or "id"
+        std::string text;
+        std::string refusal;
+    } cases[] = {
+        {"ACTID", "2O", "ACTID \"2O\" is no whole number"},
+        {"ACTID", "6OO", "ACTID \"6OO\" is no whole number"},
+        {"ACTTYPE", "1e0", "ACTTYPE \"1e0\" is no whole number"},
+        {"ACTID", "0,500", "ACTID \"0,500\" is no whole number"},
+        {"STATUS", "nan", "STATUS \"nan\" is no whole number"},
+        {"STATUS", "inf", "STATUS \"inf\" is no whole number"},
+        {"ACTID", nbsp + "1", "ACTID \"" + nbsp + "1\" is no whole number"},
+        {"ColorFG", "99999999999", "ColorFG \"99999999999\" is no whole number"},
+        {"ColorBG", "255x", "ColorBG \"255x\" is no whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.child) + " " + c.text);
+        ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+        pugi::xml_node element = FindHotButtonElement(2);
+        element.child(c.child).text().set(c.text.c_str());
+        notify.Clear();
+        HotButtonDefs defs;
+        LoadHotButtons(defs);
+        LoadHotButtons(defs); // a second window
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"QelConfig.xml, HotButtons, HotButton id=\"2\": " + c.refusal +
+                                                           "; Hot Button 3 stays off."});
+        EXPECT_EQ(defs[2].GetName(), "");
+        EXPECT_EQ(defs[2].GetActionType(), HotButtonDef::kNoAction);
+        EXPECT_EQ(defs[2].GetStatus(), 0);
+        EXPECT_EQ(defs[1].GetName(), "Sell 100");
+        EXPECT_EQ(defs[3].GetActionId(), 100);
+    }
+    // An id that does not read names no button: "3O" is no button 3.
+    ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    FindHotButtonElement(3).attribute("id").set_value("3O");
+    notify.Clear();
+    HotButtonDefs defs;
+    LoadHotButtons(defs);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"QelConfig.xml, HotButtons, HotButton id=\"3O\": the id is no "
+                                                       "button number from 0 to 4; the element is not read."});
+    EXPECT_EQ(defs[3].GetName(), "");
+    EXPECT_EQ(defs[4].GetName(), "500 sh");
+    EXPECT_FALSE(FindHotButtonElement(3));
 }
 
 TEST_F(HotkeyConfig, RightClickEditsOnlyThatButton)

@@ -61,7 +61,8 @@ TEST(HotkeyInterpreter, Lines)
         {"PRICE=0.01 writes 0.01", none, "PRICE=0.01", 1, FormBox::Limit, "0.01", {}, {}},
         {"PRICE=1.5", none, "PRICE=1.5", 1, FormBox::Limit, "1.5", {}, {}},
         {"PRICE=0 empties", none, "PRICE=0", 1, FormBox::Limit, "", {}, {}},
-        {"not a number writes 0", none, "PRICE=XYZ", 1, FormBox::Limit, "", {}, {}},
+        {"an empty price empties the box", none, "PRICE=", 1, FormBox::Limit, "", {}, {}},
+        {"a word that is no price stops the line", none, "PRICE=XYZ;BUY", 0, FormBox::Limit, "9.5", {}, {}},
         // An argument that mixes digits with anything else is a mistyped number: the line
         // stops there, the box keeps its text and no order leaves.
         {"a price with letters after it", none, "PRICE=10abc;BUY", 0, FormBox::Limit, "9.5", {}, {}},
@@ -71,8 +72,8 @@ TEST(HotkeyInterpreter, Lines)
         {"a share step with letters", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE+100x;BUY",
          0, FormBox::Shares, "300", {}, {}},
         {"a shown share with letters", none, "SHOWSHARE=250abc;BUY", 0, FormBox::Reserve, "", {}, {}},
-        {"a grouped share step", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE+1,000", 1,
-         FormBox::Shares, "1300", {}, {}},
+        {"a grouped share step", [](FakeHotkeyForm& f) { f.texts[FormBox::Shares] = "300"; }, "SHARE=SHARE+1,000;BUY", 0,
+         FormBox::Shares, "300", {}, {}},
         {"no quote: box stays, no order", none, "PRICE=BID+0.01;BUY", 0, FormBox::Limit, "9.5", {}, {}},
         {"no last price", none, "PRICE=LAST;BUY", 0, FormBox::Limit, "9.5", {}, {}},
         {"no position: no average cost", quote, "PRICE=AVGCOST;BUY", 0, FormBox::Limit, "9.5", {}, {}},
@@ -139,6 +140,112 @@ TEST(HotkeyInterpreter, Lines)
         EXPECT_EQ(form.messages, c.messages);
         EXPECT_EQ(form.status.empty(), c.result == 1);
     }
+}
+
+// Values a person may have typed into a line of HotKey.cfg: none of them is a number of
+// the command language, so the line stops at its token with the box's message, the box
+// keeps what it held and the line's BUY never leaves.
+TEST(HotkeyInterpreter, HostileNumbersStopTheLineAndSendNothing)
+{
+    const char* const hostile[] = {"2O", "6OO", "1e3", "0,500", "1,000", "nan", "inf", "\xC2\xA0" "100", "12abc", "O.OS",
+                                   "1 000", "+", "-5", "1.2.3"};
+    struct Form
+    {
+        const char* line; // the value goes after it
+        FormBox box;
+        const char* before;
+        const char* why;
+    };
+    const Form forms[] = {
+        {"SHARE=", FormBox::Shares, "300", "Error:Invalid Shares!"},
+        {"SHARE=SHARE+", FormBox::Shares, "300", "Error:Invalid Shares!"},
+        {"PRICE=", FormBox::Limit, "9.5", "Price format is wrong!"},
+        {"PRICE=PRICE+", FormBox::Limit, "9.5", "Price format is wrong!"},
+        {"PRICE=BID+", FormBox::Limit, "9.5", "Price format is wrong!"},
+        {"TRIGGERPRICE=LAST-", FormBox::Stop, "9", "Price format is wrong!"},
+    };
+    for (const Form& f : forms) {
+        for (const char* value : hostile) {
+            const std::string token = std::string(f.line) + value;
+            // "+" and "-5" are an offset's own sign and an offset after a word.
+            const bool offset = std::string(f.line).back() == '+';
+            if (offset && (std::string(value) == "+" || std::string(value) == "-5"))
+                continue;
+            SCOPED_TRACE(token);
+            FakeHotkeyForm form = MakeForm();
+            form.prices = {{1, 10.25}, {2, 10.5}};
+            form.last = 10.4;
+            form.texts[f.box] = f.before;
+            HotkeyInterpreter interpreter;
+            EXPECT_EQ(interpreter.ExecuteCommand(form, token + ";BUY"), 0);
+            EXPECT_EQ(form.Text(f.box), f.before);
+            EXPECT_TRUE(form.posted.empty());
+            EXPECT_EQ(form.status, std::vector<std::string>{"Hot key stopped at " + token + ": " + f.why});
+        }
+    }
+}
+
+TEST(HotkeyInterpreter, NumbersPastTheFieldStopTheLineWithoutOverflow)
+{
+    const struct
+    {
+        const char* line;
+        FormBox box;
+        const char* why;
+    } cases[] = {
+        {"SHARE=SHARE+9223372036854775807", FormBox::Shares, "Error:Too many shares! An order carries at most 2147483647."},
+        {"SHARE=SHARE+99999999999999999999", FormBox::Shares, "Error:Invalid Shares!"},
+        {"SHARE=99999999999", FormBox::Shares, "Error:Too many shares! An order carries at most 2147483647."},
+        {"PRICE=99999999999", FormBox::Limit, "Price format is wrong!"},
+        {"PRICE=PRICE+99999999999", FormBox::Limit, "Price format is wrong!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        FakeHotkeyForm form = MakeForm();
+        form.texts[FormBox::Shares] = "300";
+        HotkeyInterpreter interpreter;
+        EXPECT_EQ(interpreter.ExecuteCommand(form, std::string(c.line) + ";BUY"), 0);
+        EXPECT_EQ(form.Text(c.box), c.box == FormBox::Shares ? "300" : "9.5");
+        EXPECT_TRUE(form.posted.empty());
+        EXPECT_EQ(form.status, std::vector<std::string>{std::string("Hot key stopped at ") + c.line + ": " + c.why});
+    }
+    // A step far below 0 gives 0, as every step below 0 does.
+    FakeHotkeyForm form = MakeForm();
+    form.texts[FormBox::Shares] = "300";
+    HotkeyInterpreter interpreter;
+    EXPECT_EQ(interpreter.ExecuteCommand(form, "SHARE=SHARE-9223372036854775807"), 1);
+    EXPECT_EQ(form.Text(FormBox::Shares), "0");
+}
+
+TEST(HotkeyInterpreter, PriceSumsKeepTheDecimalsOfTheirOperands)
+{
+    const struct
+    {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"PRICE=PRICE-10.04", "0.01"},
+        {"PRICE=BID-10", "0.05"},
+        {"PRICE=LAST-0.35", "0.05"},
+        {"PRICE=ASK+0.001", "10.051"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        FakeHotkeyForm form = MakeForm();
+        form.texts[FormBox::Limit] = "10.05";
+        form.prices = {{1, 10.05}, {2, 10.05}};
+        form.last = 0.4;
+        HotkeyInterpreter interpreter;
+        EXPECT_EQ(interpreter.ExecuteCommand(form, c.line), 1);
+        EXPECT_EQ(form.Text(FormBox::Limit), c.text);
+    }
+    // The stepping of UPDATEBID too.
+    FakeHotkeyForm form = MakeForm();
+    form.prices[1] = 0.011;
+    HotkeyInterpreter interpreter;
+    ASSERT_EQ(interpreter.ExecuteCommand(form, "TRIGGERPRICE=UPDATEBID-0.01"), 1);
+    ASSERT_EQ(interpreter.ExecuteCommand(form, "TRIGGERPRICE=UPDATEBID-0.01"), 1);
+    EXPECT_EQ(form.Text(FormBox::Stop), "0.001");
 }
 
 TEST(HotkeyInterpreter, AFailingTokenStopsTheLineAndSaysWhichOnTheStatusLine)

@@ -3,6 +3,7 @@
 #include "client/market/tickers/frmL1TickerNew.h"
 #include "client/shell/ScreenDef.h"
 #include "core/DBHelper.h"
+#include "core/time/TimeHelper.h"
 #include "net/codec/PkgBlock.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
@@ -130,6 +131,26 @@ TEST_F(L1Ticker, BestPriceRowsComeOnlyWithABidOrAnAsk)
     EXPECT_EQ(a.GetRowCount(), emptyRows + 2);
     EXPECT_EQ(b.GetRowCount(), emptyRows + 3);
     EXPECT_EQ(b.GetItemText(1, 0), "TKC");
+}
+
+// A new ticker's time column holds a whole time of the clock, in either hour format.
+TEST_F(L1Ticker, TheTimeColumnHoldsAWholeTime)
+{
+    const bool hours24 = GetMarketTimer().Is24Hour();
+    for (const bool format : {false, true}) {
+        SCOPED_TRACE(format ? "24 hours" : "12 hours");
+        GetMarketTimer().Set24Hour(format);
+        frmL1TickerNew* ticker = Ticker("ONE");
+        Sync();
+        Deliver(Quote("TKA", kBase + 100, 10.00, 10.05));
+        CGridCtrl& grid = *ticker->Grid();
+        ASSERT_GE(grid.GetRowCount(), 2);
+        const QString time = grid.GetItemText(1, 6);
+        ASSERT_FALSE(time.isEmpty());
+        EXPECT_GE(grid.GetColumnWidth(6), grid.GetTextExtent(1, 6, time).width()) << time.toStdString();
+        ticker->SubWindow()->close();
+    }
+    GetMarketTimer().Set24Hour(hours24);
 }
 
 TEST_F(L1Ticker, PrintRowsByKindAndFilter)

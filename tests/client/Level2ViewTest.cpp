@@ -226,18 +226,39 @@ TEST_F(Level2View, ClicksFillTheOrderForm)
     ITradePanel& panel = trade->GetTradeWnd();
 
     ClickCell(bid, 1, 3); // "5" on the ISB row
-    EXPECT_EQ(panel.GetShares(), 500);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Shares), "500");
     ClickCell(Ask(trade), 1, 0); // ARCA: a route of the window
     EXPECT_EQ(panel.GetRoute(), "ARCA");
     EXPECT_EQ(panel.GetSubRoute().trimmed(), ""); // ARCA's blank sub-route
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "10.05");
     ClickCell(bid, 3, 0); // GSCO: no route of the window, so only its price
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 9.99);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "9.99");
     panel.SelectOrderType("MARKET");
     ASSERT_EQ(panel.GetOrderType(), "MARKET");
     ClickCell(Ask(trade), 1, 2); // 10.05
     EXPECT_EQ(panel.GetOrderType(), "LIMIT");
-    EXPECT_DOUBLE_EQ(panel.GetLimitPrice(), 10.05);
+    EXPECT_EQ(panel.GetEntryText(ITradePanel::Entry::Limit), "10.05");
+}
+
+// The demo servers' book: market makers' sizes come in round lots, so the size a row
+// shows and the shares a click on it sets agree (lots x 100).
+TEST_F(Level2View, ASizeClickOnTheDemoServersMarketMakerSetsItsLotsInShares)
+{
+    testserver::OrderTestServer order{AliceSeed()};
+    testserver::QuoteTestServer quote{AliceSeed()};
+    quote.SetDemoBookSymbols({"DEMO"});
+    ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    trade->SetSymbol("DEMO", 1);
+    ViewLv2& bid = Bid(trade);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetRowCount() > 1; }, 5000));
+    const QString maker = bid.Grid()->GetItemText(1, 0);
+    const int lots = bid.Grid()->GetItemText(1, 3).toInt();
+    ASSERT_GT(lots, 0) << maker.toStdString();
+    EXPECT_LT(lots, 100) << "a market maker's size is in lots";
+    ClickCell(bid, 1, 3);
+    EXPECT_EQ(trade->GetTradeWnd().GetEntryText(ITradePanel::Entry::Shares), QString::number(lots * 100));
 }
 
 TEST_F(Level2View, ARightClickOpensTheDialogAndBothSidesTakeTheResult)

@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QFontMetrics>
 #include <QTimer>
@@ -331,6 +333,29 @@ TEST_F(NetworkSettings, LinesAndHeartbeatAreWrittenOrRefused)
     EXPECT_EQ(GetClientConfig().heartbeatInterval, 10);
     EXPECT_EQ(GetClientConfig().heartbeatMissLimit, 4);
     EXPECT_NE(ActionLogText().find("Close network config.."), std::string::npos);
+}
+
+// The heartbeat boxes' units stand on the boxes' rows, right of them.
+TEST_F(NetworkSettings, EachHeartbeatUnitStandsBesideItsBox)
+{
+    dlgCfgNetWork dialog;
+    dialog.OnInitDialog();
+    dialog.show();
+    QApplication::processEvents();
+    const struct
+    {
+        QLineEdit* box;
+        const char* unit;
+    } cases[] = {{dialog.heartbeatEdit, "1691"}, {dialog.countEdit, "1692"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const auto* unit = dialog.findChild<QLabel*>(c.unit);
+        ASSERT_TRUE(unit && c.box);
+        const QRect box(c.box->mapTo(&dialog, QPoint(0, 0)), c.box->size());
+        const QRect label(unit->mapTo(&dialog, QPoint(0, 0)), unit->size());
+        EXPECT_GE(label.left(), box.right()) << "right of its box";
+        EXPECT_TRUE(box.top() <= label.center().y() && label.center().y() <= box.bottom()) << "on its box's row";
+    }
 }
 
 TEST_F(NetworkSettings, EcnListIsParsedAndKeptInTheSettings)

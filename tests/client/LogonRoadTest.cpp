@@ -315,6 +315,9 @@ TEST_F(Reconnecting, AnOrderDropClosesTheQuoteLinkAndLogsOnAgain)
     EXPECT_EQ(StatusMessage(), "Logged on again.");
     EXPECT_FALSE(theApp.GetReconnection().IsActive());
     EXPECT_EQ(order->Peer().Connections(), 2);
+    // The logout ends the session, and its status with it.
+    LogOut(false);
+    EXPECT_EQ(StatusMessage(), "");
 }
 
 // After logon the client's own drop is noticed as a server's close is: the notice,

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,59 @@ TEST(MdiPlacement, ANewWindowIsCutToTheAreaAndPutOnACascadeStep)
         EXPECT_EQ(FitNewWindow(c.rect, area, c.minimum, c.index, 20), c.placed) << c.what;
     // An area not laid out yet changes nothing.
     EXPECT_EQ(FitNewWindow(QRect(0, 0, 1200, 600), QSize(), QSize(), 0, 20), QRect(0, 0, 1200, 600));
+}
+
+// Tile in a bare area: windows of the given least sizes end up side by side, none over
+// another and none below its least size; wider needs take fewer columns, taller ones
+// rows that run past the bottom, where the area scrolls to them.
+TEST(MdiPlacement, TileGivesEveryWindowItsLeastSizeAndLaysNoneOverAnother)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<QSize> least;
+        int columns; // in the first row
+        bool scrolls;
+    } cases[] = {
+        {"small ones: the square grid", std::vector<QSize>(9, QSize(100, 80)), 3, false},
+        {"one wide one: fewer columns", {{100, 80}, {620, 80}, {100, 80}, {100, 80}, {100, 80}}, 2, false},
+        {"tall ones: the rows run past the bottom", std::vector<QSize>(6, QSize(150, 260)), 3, true},
+        {"wider than the area: its own row", {{900, 100}, {100, 100}}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMdiArea area;
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area.resize(800, 500);
+        std::vector<QMdiSubWindow*> subs;
+        for (const QSize& least : c.least) {
+            auto* inner = new QWidget;
+            inner->setMinimumSize(least);
+            subs.push_back(area.addSubWindow(inner));
+        }
+        area.show();
+        for (QMdiSubWindow* sub : subs)
+            sub->show();
+        QApplication::processEvents();
+        TileInside(area);
+        QApplication::processEvents();
+        const int width = area.viewport()->width();
+        int firstRow = 0;
+        for (size_t i = 0; i < subs.size(); ++i) {
+            const QRect rect = subs[i]->geometry();
+            firstRow += rect.top() == 0;
+            EXPECT_GE(rect.width(), subs[i]->minimumSizeHint().width()) << i;
+            EXPECT_GE(rect.height(), subs[i]->minimumSizeHint().height()) << i;
+            if (subs[i]->minimumSizeHint().width() <= width) {
+                EXPECT_LE(rect.right(), width - 1) << i;
+            }
+            for (size_t j = i + 1; j < subs.size(); ++j)
+                EXPECT_FALSE(rect.intersects(subs[j]->geometry())) << i << " and " << j;
+        }
+        EXPECT_EQ(firstRow, c.columns);
+        EXPECT_EQ(area.verticalScrollBar()->isVisible() || area.horizontalScrollBar()->isVisible(), c.scrolls);
+    }
 }
 
 // Every control of the trading form that shows is on screen whole: none cut by the

@@ -4,6 +4,7 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frmMessage.h"
+#include "client/shell/frame/FrameWindow.h"
 #include "client/shell/frmMsgEdit.h"
 #include "client/shell/viewMessage.h"
 #include "client/shell/viewMsgEdit.h"
@@ -11,10 +12,14 @@
 #include "records/itemMail.h"
 #include "tests/client/LogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/GdiQt.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -251,6 +256,27 @@ TEST_F(MessageTool, ReplyQuotesTheMailAndNewOpensOneWindowOnly)
     delete reply;
     config.FreeMails();
     theApp.AddMessage(nullptr);
+}
+
+// "New" opens the compose window with the program's icon and caption colours, not
+// the toolkit's logo, and wholly inside the area.
+TEST_F(MessageTool, NewOpensWithTheProgramsIconAndCaptionInsideTheArea)
+{
+    StartApp();
+    frmMessage* chat = OpenChat();
+    ASSERT_TRUE(chat);
+    chat->MessageView()->OnNew();
+    QApplication::processEvents();
+    frmMsgEdit* compose = ComposeSlot;
+    ASSERT_TRUE(compose);
+    ASSERT_FALSE(compose->windowIcon().isNull());
+    EXPECT_EQ(compose->windowIcon().pixmap(16, 16).toImage(), FrameWindow::ScreenIcon(218).toImage());
+    EXPECT_EQ(compose->palette().color(QPalette::Active, QPalette::Highlight), ToQColor(FrameWindow::kCaptionColour));
+    EXPECT_EQ(compose->palette().color(QPalette::Active, QPalette::HighlightedText),
+              ToQColor(FrameWindow::kCaptionTextColour));
+    const QRect area = compose->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(compose->geometry())) << compose->geometry().x() << "," << compose->geometry().y();
+    compose->close();
 }
 
 TEST_F(MessageTool, WindowPositionsAreKeptAndANegativeCornerOpensAtTheEdge)

@@ -129,6 +129,10 @@ TEST(MktClockOptions, ReadsTheInitText)
         {"1,2,3,4", {1, 2, 3, 4, 0, 2, 0}},
         {"100,20,300,60,7,1,1", {100, 20, 300, 60, 7, 1, 1}},
         {"junk", {10, 0, 50, 40, 0, 2, 0}},
+        // Each number read whole: a text with one that does not read keeps the defaults.
+        {"1,2,3O,4", {10, 0, 50, 40, 0, 2, 0}},
+        {"1,2,3,4x", {10, 0, 50, 40, 0, 2, 0}},
+        {" 1, 2, 3, 4 ", {1, 2, 3, 4, 0, 2, 0}},
     };
     for (const auto& c : cases) {
         const MktClockOptions o = MktClockOptions::FromInit(c.text);

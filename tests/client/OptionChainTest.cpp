@@ -228,9 +228,9 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
         {"an exchange that is no sub-route still passes the price",
          [&] {
              ClickCell(window->Book(), 2, frmOptions::kAskExchange);
-             EXPECT_DOUBLE_EQ(window->Panel().GetLimitPrice(), 2.3);
+             EXPECT_EQ(window->Panel().GetEntryText(ITradePanel::Entry::Limit), "2.3");
              ClickCell(window->Book(), 1, frmOptions::kBidPrice);
-             EXPECT_DOUBLE_EQ(window->Panel().GetLimitPrice(), 2.15);
+             EXPECT_EQ(window->Panel().GetEntryText(ITradePanel::Entry::Limit), "2.15");
          }},
         {"the panel's own symbol request leaves the chain alone",
          [&] {
@@ -421,6 +421,21 @@ TEST_F(OptionChainOrder, AnAccountArrivingAfterItsLinkJoinsThePanelsAccountBox)
     order.Peer().Send(testserver::seedpackets::Account(fresh));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !listed("ALC09"); }, 5000));
     EXPECT_TRUE(listed("ALC01"));
+}
+
+// At its default size the window shows the book's every column, the ask side too.
+TEST_F(OptionChain, TheBookShowsItsAskColumnsAtTheDefaultSize)
+{
+    ASSERT_TRUE(LogOn());
+    frmOptions* window = OpenOptions();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->SubWindow()->size(), window->InitialSize());
+    QApplication::processEvents();
+    const CGridCtrl& book = window->Book();
+    int right = 0;
+    for (int col = 0; col < book.GetColumnCount(); ++col)
+        right += book.GetColumnWidth(col);
+    EXPECT_LE(right, book.viewport()->width()) << "the last column, the ask size, ends inside the book";
 }
 
 TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)

@@ -31,7 +31,9 @@ TEST(OrderPrice, ReadsTheWholePriceTextOrNothing)
         {"5.", 5.0},
         {"1,000.50", 1000.5},
         {"12 1/2", 12.5},
-        {"3/8", 0.375},
+        {"0 3/8", 0.375},
+        {"3/8", std::nullopt}, // a fraction needs its whole part
+        {" 3/8 ", std::nullopt},
         {"1234567890", 1234567890.0},
         {"", 0.0},
         {"   ", 0.0},
@@ -93,6 +95,8 @@ TEST_F(OrderPriceRoads, EveryRoadReadsAPriceAsTheWindowDoes)
         {"10.5", {10.5, ""}, {10.5, ""}, {10.5, ""}, {10.5, ""}},
         {"1,000.50", {1000.5, ""}, {0, noMark}, {1000.5, ""}, {1000.5, ""}},
         {"12 1/2", {12.5, ""}, {0, noMark}, {12.5, ""}, {0, basketNumber}},
+        // A fraction without its whole part is no price of an order.
+        {"3/8", {0, format}, {0, noMark}, {0, replaceFormat}, {0, basketNumber}},
         // A decimal comma is no thousands group.
         {"0,500", {0, format}, {0, noMark}, {0, replaceFormat}, {0, basketNumber}},
         // One price rule: the short hand refuses what the window refuses.
@@ -225,6 +229,44 @@ TEST_F(OrderPriceRoads, ARangeIsCheckedByOneRuleOnEveryRoad)
     }
 }
 
+// A box that holds no number travels as it was typed: the detached window's BUY is
+// refused with the box's message, not sent at the ask from an emptied limit box.
+TEST_F(OrderPriceRoads, ADetachedWindowCarriesABoxThatHoldsNoNumberAsTyped)
+{
+    OpenWindowOnLstd();
+    const struct
+    {
+        int box;
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {kLimitBox, "121.2x", "Price format is wrong!"},
+        {kLimitBox, "3/8", "Price format is wrong!"},
+        {kShareBox, "1e3", "Error:Invalid Shares!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetBox(kShareBox, QStringLiteral("100"));
+        SetBox(kLimitBox, QStringLiteral("10"));
+        SetBox(c.box, QString::fromLatin1(c.typed));
+        tradeFrame->Detach();
+        frmTradeDtc* twin = tradeFrame->Twin();
+        ASSERT_TRUE(twin);
+        auto& twinForm = dynamic_cast<TradeWnd&>(twin->GetTradeWnd());
+        EXPECT_EQ(twinForm.ControlAs<QLineEdit>(c.box)->text(), c.typed);
+        const size_t before = NewOrderPackets(*order).size();
+        twinForm.StatusLine()->Clear(false);
+        QTest::mouseClick(twinForm.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(twinForm.StatusLine()->History().contains(QString::fromLatin1(c.refusal)))
+            << twinForm.StatusLine()->History().toStdString();
+        EXPECT_EQ(NewOrderPackets(*order).size(), before);
+        twin->AttachBack();
+        QApplication::processEvents();
+        EXPECT_EQ(form->ControlAs<QLineEdit>(c.box)->text(), c.typed);
+    }
+}
+
 // Detach and attach carry what the boxes hold: the twin sends the typed count and price.
 TEST_F(OrderPriceRoads, ADetachedWindowSendsWhatItsBoxesShowed)
 {
@@ -236,9 +278,9 @@ TEST_F(OrderPriceRoads, ADetachedWindowSendsWhatItsBoxesShowed)
     frmTradeDtc* twin = tradeFrame->Twin();
     ASSERT_TRUE(twin);
     auto& twinForm = dynamic_cast<TradeWnd&>(twin->GetTradeWnd());
-    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kShareBox)->text(), "1000");
-    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kLimitBox)->text(), "1000.5");
-    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kRangeHighBox)->text(), "1011.25");
+    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kShareBox)->text(), "1,000");
+    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kLimitBox)->text(), "1,000.50");
+    EXPECT_EQ(twinForm.ControlAs<QLineEdit>(kRangeHighBox)->text(), "1,011.25");
 
     size_t before = NewOrderPackets(*order).size();
     twinForm.StatusLine()->Clear(false);
@@ -253,8 +295,8 @@ TEST_F(OrderPriceRoads, ADetachedWindowSendsWhatItsBoxesShowed)
     twinForm.ControlAs<QLineEdit>(kLimitBox)->setText(QStringLiteral("12,345.6"));
     twin->AttachBack();
     QApplication::processEvents();
-    EXPECT_EQ(form->ControlAs<QLineEdit>(kShareBox)->text(), "2500");
-    EXPECT_EQ(form->ControlAs<QLineEdit>(kLimitBox)->text(), "12345.6");
+    EXPECT_EQ(form->ControlAs<QLineEdit>(kShareBox)->text(), "2,500");
+    EXPECT_EQ(form->ControlAs<QLineEdit>(kLimitBox)->text(), "12,345.6");
     before = NewOrderPackets(*order).size();
     EXPECT_EQ(Shares(WindowBuy("2500", "12345.6")).refusal, "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));

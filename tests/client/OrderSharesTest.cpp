@@ -76,6 +76,9 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
     Quote("LSTD", 10.00, 10.05, 10.00);
     const Outcome invalid{0, "Error:Invalid Shares!"}, tooMany{0, kTooMany}, overAccount{0, kOverAccount};
     const Outcome shortFormat{0, "Short hand:Wrong Share of format,Should be {number}"};
+    const auto stopped = [](const char* typed) {
+        return Outcome{0, std::string("Hot key stopped at SHARE=") + typed + ": Error:Invalid Shares!"};
+    };
     struct Case
     {
         const char* typed;
@@ -93,14 +96,17 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, {10000000, ""},
          shortFormat, tooMany},
         // The whole text is the count, thousands grouped or not, or there is no order; a
-        // hot key's share expression is digits only.
-        {"1,000", 0, {1000, ""}, invalid, {1000, ""}, {1000, ""}, {1000, ""}},
-        {"2 000", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
-        {"1e3", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
-        {"12abc", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"}, invalid},
+        // hot key's share expression is digits only, and any other stops its line.
+        {"1,000", 0, {1000, ""}, stopped("1,000"), {1000, ""}, {1000, ""}, {1000, ""}},
+        {"2 000", 0, invalid, stopped("2 000"), {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"},
+         invalid},
+        {"1e3", 0, invalid, stopped("1e3"), {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"},
+         invalid},
+        {"12abc", 0, invalid, stopped("12abc"), {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"},
+         invalid},
         // A first group with a leading 0 is a decimal comma: one half is no count.
-        {"0,500", 0, invalid, invalid, {0, "Please input Quantity!"}, shortFormat, invalid},
-        {"01,000", 0, invalid, invalid, {0, "Please input Quantity!"}, shortFormat, invalid},
+        {"0,500", 0, invalid, stopped("0,500"), {0, "Please input Quantity!"}, shortFormat, invalid},
+        {"01,000", 0, invalid, stopped("01,000"), {0, "Please input Quantity!"}, shortFormat, invalid},
         // The account's own limit, where the records hold one; the replace dialog has none to hand.
         {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}},
         {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}},

@@ -1,11 +1,13 @@
 // The server layouts of the demo firm's seed ("Morning" and "Options"): written by the
-// client's own layout writer from screens opened by their commands and placed side by
-// side, so that each reads back whole and no screen covers another.
+// client's own layout writer from screens opened by their commands, placed side by side
+// and, for the time-and-sales windows, widened to a day's widest print, so that each
+// reads back whole, no screen covers another and no print shows cut.
 #include "client/shell/CClientApp.h"
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "core/ScreenLayoutFile.h"
 #include "records/itemTrader.h"
+#include "tests/client/DayFigures.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
 
@@ -111,6 +113,8 @@ protected:
                 frame->SetSymbol(QString::fromLatin1(placed.symbol), 1);
             frame->SubWindow()->setGeometry(placed.rect);
             QApplication::processEvents();
+            if (auto* prints = dynamic_cast<frmTimeSell*>(frame))
+                dayfigures::ShowDayPrint(*prints);
         }
         ScreenLayoutWriter writer;
         theApp.SaveScreenFile(writer);

@@ -4,6 +4,7 @@
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "net/order/CSocketOrderServer.h"
+#include "platform/chart/ChartStandIn.h"
 #include "tests/client/LogonFixture.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -128,6 +129,40 @@ TEST_F(SessionChange, DeletingTheBufferedDataEmptiesTheScreensAtOnce)
     LogOnAgain("alice", "alice1");
     EXPECT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, 10000))
         << ScreensNaming("ALX").size() << " screens show alice's rows";
+}
+
+// The order ids the chart library holds, in the order it was given them.
+std::vector<int32_t> ChartOrderIds()
+{
+    std::vector<int32_t> ids;
+    for (const auto& order : ChartStandIn::GetInstance().Orders())
+        ids.push_back(order.orderId);
+    return ids;
+}
+
+// The chart library holds the orders of the session only: a logon of the same user
+// gives it each order once, another user's logon none of the user's before, and a logout
+// that deletes the buffered data none at all.
+TEST_F(SessionChange, TheChartLibraryHoldsTheOrdersOfTheSessionOnly)
+{
+    StartAndLogOn("alice", "alice1");
+    ASSERT_EQ(&ChartLibrary(), &ChartStandIn::GetInstance());
+    // The stand-in lives as long as the program: an earlier test's orders go with this logon.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{11}; }, 10000));
+
+    LogOut(false);
+    theApp.GetReconnection().Stop();
+    LogOnAgain("alice", "alice1");
+    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{11}; }, 10000));
+
+    LogOut(false);
+    theApp.GetReconnection().Stop();
+    LogOnAgain("mark", "mark1");
+    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{12}; }, 10000))
+        << ChartOrderIds().size() << " orders";
+
+    LogOut(true);
+    EXPECT_EQ(ChartOrderIds(), std::vector<int32_t>{});
 }
 
 // Every text the prompt service showed, one a line.

@@ -4,20 +4,35 @@
 #include "client/shell/CInfoWnd.h"
 #include "client/shell/DlgLogin.h"
 #include "client/shell/LangUi.h"
+#include "client/shell/QtUserNotify.h"
+#include "client/shell/dlgMainFrameBackCfg.h"
 #include "client/shell/dlgNetworkTools.h"
+#include "client/trading/basket/dlgCfgBasket.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "net/codec/CEncrypt.h"
 #include "client/shell/MainMenuTable.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/client/WhenDialogShown.h"
 #include "tests/support/TextBytes.h"
+#include "ui/GdiQt.h"
+#include "ui/controls/CFontPickStatic.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -172,6 +187,103 @@ TEST_F(LoginDialogChecks, UnsendablePasswordAndMissingServerLineAreRefused)
     dialog.AddMessage("first");
     dialog.AddMessage("second");
     EXPECT_EQ(dialog.notices->toPlainText(), "first\nsecond");
+}
+
+// The notice's paragraphs wrap at the box's width: a line that ends no sentence fills
+// most of the box, never a short piece of a line broken by hand.
+TEST_F(LoginDialogChecks, TheNoticeWrapsEvenly)
+{
+    dir.WriteFile("QelConfig.xml", FixtureSettings({}));
+    ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+    ASSERT_TRUE(CEncrypt::LoadRule());
+    DlgLogin dialog;
+    dialog.OnInitDialog();
+    dialog.show();
+    QApplication::processEvents();
+    QTextDocument* document = dialog.notices->document();
+    const qreal width = dialog.notices->viewport()->width();
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().trimmed();
+        const QTextLayout* layout = block.layout();
+        if (text.isEmpty() || !layout)
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+            const QTextLine line = layout->lineAt(i);
+            const bool endsSentence = i + 1 == layout->lineCount() &&
+                                      (text.endsWith('.') || text.endsWith('/') || text.endsWith("Notice"));
+            if (!endsSentence)
+                EXPECT_GT(line.naturalTextWidth(), width * 0.6)
+                    << text.mid(line.textStart(), line.textLength()).toStdString();
+        }
+    }
+    EXPECT_GE(lines, 6);
+}
+
+// The font samples of the window-background and basket settings show their text in
+// their colours: enough pixels of the sample differ from its background.
+TEST(FontSamples, TheSettingsDialogsDrawTheirSample)
+{
+    const auto strokes = [](CFontPickStatic& sample) {
+        const QImage image = sample.grab().toImage();
+        const QColor ground = ToQColor(sample.GetBkColor());
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green()) +
+                                 std::abs(pixel.blue() - ground.blue()) > 120
+                             ? 1
+                             : 0;
+            }
+        return count;
+    };
+
+    int background = -1;
+    WhenDialogShown<dlgMainFrameBackCfg>([&](dlgMainFrameBackCfg& dialog) {
+        EXPECT_EQ(dialog.fontSample->GetTextColor(), RGB(0, 0, 128));
+        EXPECT_EQ(dialog.fontSample->GetBkColor(), RGB(210, 210, 210));
+        background = strokes(*dialog.fontSample);
+        dialog.reject();
+    });
+    dlgMainFrameBackCfg windowBackground(nullptr);
+    windowBackground.backColour = RGB(210, 210, 210);
+    windowBackground.textColour = RGB(0, 0, 128);
+    windowBackground.Run();
+    EXPECT_GT(background, 30) << "window background";
+
+    BasketSettings settings;
+    settings.backColour = RGB(255, 255, 255);
+    settings.editColour = RGB(0, 0, 0);
+    dlgCfgBasket basket(settings);
+    basket.show();
+    QApplication::processEvents();
+    auto* sample = basket.findChild<CFontPickStatic*>(QString::number(dlgCfgBasket::kFont));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_GT(strokes(*sample), 30) << "basket";
+}
+
+// A box with a short text ("It's done!") is still as wide as its caption and the title
+// bar's buttons need: the caption shows whole.
+TEST(ProgramMessages, AShortMessageLeavesRoomForTheCaption)
+{
+    QtUserNotify boxes;
+    int width = 0, captionWidth = 0;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr;
+        }, 5000));
+        QFont bold = box->font();
+        bold.setBold(true);
+        captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(boxes.Prompt("It's done!", kProgramCaption, PromptButtons::Ok), PromptAnswer::Ok);
+    EXPECT_GT(captionWidth, 0);
+    EXPECT_GE(width, captionWidth + 100);
 }
 
 TEST(LangUi, SettersKeepEnglishWithoutALanguageText)

@@ -314,7 +314,7 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     EXPECT_EQ(form.QuoteSymbol(), "LSTD");
     EXPECT_EQ(form.GetRoute(), "INET");
     EXPECT_EQ(form.GetSubRoute(), "POST");
-    EXPECT_EQ(form.GetShares(), 100);
+    EXPECT_EQ(form.GetEntryText(ITradePanel::Entry::Shares), "100");
     EXPECT_EQ(Text(form, kChange), "0.5   (5%)");
     EXPECT_EQ(form.ControlAs<QLabel>(kChange)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(Text(form, kPrevClose), "10");
@@ -326,7 +326,7 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == "OTCS" && Text(form, kMarket) == "Q"; }, 5000));
     EXPECT_EQ(form.GetRoute(), "ARCA");
     EXPECT_EQ(form.GetOrderType(), "MARKET");
-    EXPECT_EQ(form.GetShares(), 200);
+    EXPECT_EQ(form.GetEntryText(ITradePanel::Entry::Shares), "200");
     EXPECT_EQ(Text(form, kChange), "0   (0%)");
 
     // The steppers: coarse up on an empty box starts from the bid, fine down on a
@@ -461,7 +461,6 @@ TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
     EXPECT_EQ(form.GetAccountText(), "ALC02");
     form.ShowPositionShares("IBM");
     EXPECT_EQ(Text(form, kShareBox), "300-");
-    EXPECT_EQ(form.GetShares(), 300);
     // Long 200 (cash 100 and margin 100) against short 200: short wins the tie.
     form.ShowPositionShares("GADG");
     EXPECT_EQ(Text(form, kShareBox), "200-");

@@ -277,18 +277,18 @@ TEST_F(TradingWindowTest, DetachAndAttachCarryThePanel)
     trade->SetSymbol("CARRY", 0);
     TradePanelState state;
     state.symbol = "CARRY";
-    state.shares = 200;
+    state.shares = "200";
     state.route = "ARCA";
     state.subRoute = "X1";
     state.orderType = "STOP";
     state.timeInForce = "GTC";
     state.strategy = "VWAP";
-    state.limitPrice = 10.5;
-    state.stopPrice = 10.25;
-    state.trailing = 0.5;
-    state.reserve = 100;
-    state.rangeHigh = 11;
-    state.rangeLow = 9;
+    state.limitPrice = "10.5";
+    state.stopPrice = "10.25";
+    state.trailing = "0.5";
+    state.reserve = "100";
+    state.rangeHigh = "11";
+    state.rangeLow = "9";
     state.implementRange = true;
     ApplyPanelState(trade->GetTradeWnd(), state, true);
     trade->GetTradeWnd().SelectAccountById(42);
@@ -317,18 +317,18 @@ TEST_F(TradingWindowTest, DetachAndAttachCarryThePanel)
     EXPECT_FALSE(Setting("DEFORDFLG", "id0").empty());
 
     TradePanelState changed = expected;
-    changed.shares = 500;
+    changed.shares = "500";
     changed.route = "NSDQ";
-    changed.rangeLow = 8.5;
+    changed.rangeLow = "8.5";
     ApplyPanelState(twin->GetTradeWnd(), changed, true);
     twin->GetTradeWnd().SelectAccountById(43);
     twin->AttachBack();
     QApplication::processEvents();
     EXPECT_FALSE(trade->IsDetached());
     TradePanelState back = ReadPanelState(trade->GetTradeWnd());
-    EXPECT_EQ(back.shares, 500);
+    EXPECT_EQ(back.shares, "500");
     EXPECT_EQ(back.route, "NSDQ");
-    EXPECT_EQ(back.rangeLow, 8.5);
+    EXPECT_EQ(back.rangeLow, "8.5");
     EXPECT_EQ(trade->GetTradeWnd().GetAccountId(), 43);
 }
 

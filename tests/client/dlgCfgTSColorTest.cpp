@@ -147,6 +147,8 @@ TEST(TimeSellSettingsText, ColoursRoundTripAndUnreadableTextKeepsTheDefaults)
     EXPECT_EQ(s.ColourText(), "0, 16776960, 16776960, 15461355, 7471103, 8421631");
     EXPECT_FALSE(s.ParseColours("1, 2, 3"));
     EXPECT_FALSE(s.ParseColours(""));
+    EXPECT_FALSE(s.ParseColours("1, 2, 3, 4, 5, 6x")); // each colour read whole
+    EXPECT_FALSE(s.ParseColours("1, 2, 3O, 4, 5, 6"));
     EXPECT_EQ(s.inside, RGB(235, 235, 235));
     ASSERT_TRUE(s.ParseColours("1, 2, 3, 4, 5, 6"));
     EXPECT_EQ(s.ColourText(), "1, 2, 3, 4, 5, 6");

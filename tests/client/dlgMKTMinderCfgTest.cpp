@@ -87,7 +87,7 @@ TEST_F(MKTMinderDialog, ListsTheColumnsByGridOrderAndMovesThem)
     ColumnsHelper columns;
     Define(columns);
     dlgMKTMinderCfg dialog(columns, Fields());
-    EXPECT_EQ(Items(Using(dialog)), (Lines{" ", "Symbol", "Last"}));
+    EXPECT_EQ(Items(Using(dialog)), (Lines{"Symbol", "Last"}));
     EXPECT_EQ(Items(Remain(dialog)), (Lines{"Bid", "Ask"}));
 
     // Nothing selected.
@@ -97,13 +97,13 @@ TEST_F(MKTMinderDialog, ListsTheColumnsByGridOrderAndMovesThem)
 
     Select(Remain(dialog), "Ask");
     Press(dialog, "1542");
-    EXPECT_EQ(Items(Using(dialog)), (Lines{" ", "Symbol", "Last", "Ask"}));
+    EXPECT_EQ(Items(Using(dialog)), (Lines{"Symbol", "Last", "Ask"}));
     EXPECT_EQ(Using(dialog)->currentItem()->text(), "Ask");
     Press(dialog, "1582"); // up
-    EXPECT_EQ(Items(Using(dialog)), (Lines{" ", "Symbol", "Ask", "Last"}));
+    EXPECT_EQ(Items(Using(dialog)), (Lines{"Symbol", "Ask", "Last"}));
     Select(Using(dialog), "Last");
     Press(dialog, "1583"); // down at the end: nothing
-    EXPECT_EQ(Items(Using(dialog)), (Lines{" ", "Symbol", "Ask", "Last"}));
+    EXPECT_EQ(Items(Using(dialog)), (Lines{"Symbol", "Ask", "Last"}));
     Press(dialog, "1543");
     EXPECT_EQ(Items(Remain(dialog)), (Lines{"Bid", "Last"}));
     EXPECT_EQ(Remain(dialog)->currentItem()->text(), "Last");
@@ -113,26 +113,34 @@ TEST_F(MKTMinderDialog, ListsTheColumnsByGridOrderAndMovesThem)
     Select(Using(dialog), "Symbol");
     Press(dialog, "1543");
     EXPECT_EQ(notify.Texts(), (Lines{"The column \"Symbol\" cannot be removed."}));
-    EXPECT_EQ(Items(Using(dialog)), (Lines{" ", "Symbol", "Ask"}));
+    EXPECT_EQ(Items(Using(dialog)), (Lines{"Symbol", "Ask"}));
 }
 
-TEST_F(MKTMinderDialog, TheBlankColumnMustStayFirstAndCancelChangesNothing)
+// The grid's blank first column is not listed: nothing can move it, and OK keeps it at
+// position 0 before the listed fields. Cancel changes nothing.
+TEST_F(MKTMinderDialog, TheBlankColumnIsNotListedAndStaysFirstAndCancelChangesNothing)
 {
     ColumnsHelper columns;
     Define(columns);
     const Indexes before = IndexesOf(columns);
     const std::string file = File();
+    {
+        dlgMKTMinderCfg dialog(columns, Fields());
+        EXPECT_TRUE(Using(dialog)->findItems(" ", Qt::MatchExactly).isEmpty());
+        Select(Using(dialog), "Last");
+        Press(dialog, "1582"); // up: first
+        EXPECT_EQ(Items(Using(dialog)), (Lines{"Last", "Symbol"}));
+        Press(dialog, "2");
+        EXPECT_EQ(IndexesOf(columns), before);
+        EXPECT_EQ(File(), file);
+    }
     dlgMKTMinderCfg dialog(columns, Fields());
-    Select(Using(dialog), " ");
-    Press(dialog, "1583");
-    EXPECT_EQ(Items(Using(dialog)), (Lines{"Symbol", " ", "Last"}));
+    Select(Using(dialog), "Last");
+    Press(dialog, "1582");
     Press(dialog, "1");
-    EXPECT_EQ(notify.Texts(), (Lines{"No column should be moved to position 0!"}));
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(IndexesOf(columns), before);
-    Press(dialog, "2");
-    EXPECT_EQ(IndexesOf(columns), before);
-    EXPECT_EQ(File(), file);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(IndexesOf(columns), (Indexes{{" ", 0}, {"Last", 1}, {"Symbol", 2}, {"Bid", -1}, {"Ask", -1}}));
 }
 
 TEST_F(MKTMinderDialog, OkSetsThePositionsAndWritesTheSharedKeys)
@@ -190,7 +198,7 @@ TEST_F(MKTMinderDialog, WithALanguageFileTheListsShowTitlesAndMapThemBack)
         ColumnsHelper columns;
         Define(columns);
         dlgMKTMinderCfg dialog(columns, Fields());
-        EXPECT_EQ(Items(Using(dialog)), (Lines{" ", "Titre", "Dernier"}));
+        EXPECT_EQ(Items(Using(dialog)), (Lines{"Titre", "Dernier"}));
         EXPECT_EQ(Items(Remain(dialog)), (Lines{"Offre", "Demande"}));
         Select(Remain(dialog), "Demande");
         Press(dialog, "1542");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -137,6 +139,55 @@ TEST_F(ActionLogTest, LinesOfTwoThreadsNeverInterleave)
         ++lines;
     }
     EXPECT_EQ(lines, 1000u);
+}
+
+// The Log folder is shared by every user of the program folder: a Log that is a link or
+// a file, and a day's file that is a link or a pipe, are never written (nor waited on),
+// and the open says why, for the user.
+TEST_F(ActionLogTest, ALogThatIsNoPlainFolderOrFileIsNotWrittenAndSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const TempProgramDir& dir, const TempProgramDir& outside)> plant;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"Log a link to another folder",
+         [](const TempProgramDir& dir, const TempProgramDir& outside) {
+             ASSERT_EQ(symlink(outside.Path().c_str(), dir.File("Log").c_str()), 0);
+         },
+         "Log is a link, not a plain folder"},
+        {"Log a file", [](const TempProgramDir& dir, const TempProgramDir&) { dir.WriteFile("Log", "x"); },
+         "Log is a file, not a plain folder"},
+        {"the day's file a link to another user's file",
+         [this](const TempProgramDir& dir, const TempProgramDir& outside) {
+             dir.WriteFile("Log/.keep", "");
+             ASSERT_EQ(symlink(outside.File("LogAction20260305.txt").c_str(), dir.File(name).c_str()), 0);
+         },
+         "LogAction20260305.txt (it is a link)"},
+        {"the day's file a pipe",
+         [this](const TempProgramDir& dir, const TempProgramDir&) {
+             dir.WriteFile("Log/.keep", "");
+             ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0666), 0);
+         },
+         "LogAction20260305.txt (not a plain file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir program;
+        TempProgramDir outside;
+        outside.WriteFile("LogAction20260305.txt", "another user's\n");
+        c.plant(program, outside);
+        ActionLog log;
+        EXPECT_EQ(log.Open(program.Path()), 0);
+        EXPECT_FALSE(log.IsOpen());
+        EXPECT_NE(log.Problem().find(c.why), std::string::npos) << log.Problem();
+        log.Write(1, "dropped");
+        log.Close();
+        EXPECT_EQ(outside.ReadFile("LogAction20260305.txt"), "another user's\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Path()), {}), 1);
+    }
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(DownloadProgress, ANewDownloadStartsFromZero)
         EXPECT_EQ(value, 0) << code;
 }
 
-TEST(RouteIdLines, TheFirstLineOfAnIdStaysAndIdsOutsideTheRangeAreDropped)
+TEST(RouteIdLines, TheFirstLineOfAnIdStaysAndIdsThatDoNotReadOrLieOutsideTheRangeAreDropped)
 {
     ClientConfig config;
     struct Case
@@ -82,12 +82,12 @@ TEST(RouteIdLines, TheFirstLineOfAnIdStaysAndIdsOutsideTheRangeAreDropped)
         int kept;
     };
     const Case cases[] = {
-        {"5:ARCA", 1}, {"5:INET", 0}, {"101:FAR", 0}, {"-1:NEG", 0},
-        {"100:EDGE", 1}, {"NAME:X", 1}, {"7", 1}, {"0:LATE", 0},
+        {"5:ARCA", 1}, {"5:INET", 0}, {"101:FAR", 0}, {"-1:NEG", 0}, {"100:EDGE", 1}, {"NAME:X", 0},
+        {"2O:X", 0},   {"1e1:X", 0},  {":X", 0},      {"7", 1},      {"0:LATE", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(config.AddRouteIdLine(c.line), c.kept) << c.line;
-    EXPECT_EQ(config.routeIdLines, (std::map<int, std::string>{{0, "NAME:X"}, {5, "5:ARCA"}, {7, "7"}, {100, "100:EDGE"}}));
+    EXPECT_EQ(config.routeIdLines, (std::map<int, std::string>{{0, "0:LATE"}, {5, "5:ARCA"}, {7, "7"}, {100, "100:EDGE"}}));
 }
 
 } // namespace

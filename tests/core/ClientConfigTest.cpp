@@ -182,7 +182,11 @@ TEST_F(ClientConfigTest, HeartbeatValuesOutsideTheirRangesBecomeTen)
         {"<HeartBeat>100|100</HeartBeat>", 100, 100},
         {"<HeartBeat>4|101</HeartBeat>", 10, 10},
         {"<HeartBeat>abc</HeartBeat>", 5, 3},
-        {"<HeartBeat>8 | 4</HeartBeat>", 8, 3},
+        // Each number is read whole: blanks around it are no part of it, a letter is.
+        {"<HeartBeat>8 | 4</HeartBeat>", 8, 4},
+        {"<HeartBeat>8O|4</HeartBeat>", 5, 4},
+        {"<HeartBeat>7|3x</HeartBeat>", 7, 3},
+        {"<HeartBeat>7|1e2</HeartBeat>", 7, 3},
         {"<HeartBeat></HeartBeat>", 5, 3},
     };
     for (const Case& c : cases) {

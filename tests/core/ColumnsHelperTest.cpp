@@ -145,6 +145,33 @@ TEST_F(ColumnsHelperTest, IndexesOutsideTheDefinedColumnsAreIgnoredAndLogged)
     EXPECT_NE(log.find("index 4 of column Symbol"), std::string::npos);
 }
 
+// A hand-edited layout: an index or width that is no whole number is not taken by its
+// leading digits ("1O" is no column 1), and the log names it.
+TEST_F(ColumnsHelperTest, NumbersThatDoNotReadWholeAreIgnoredAndLogged)
+{
+    pugi::xml_document parsed;
+    parsed.load_string("<ORDERMGMT><Columns>"
+                       "<Column index=\"1O\" title=\"Route\" width=\"70\" />"
+                       "<Column index=\"0\" title=\"Price\" width=\"7O\" />"
+                       "<Column index=\"1e0\" title=\"Shares\" />"
+                       "</Columns></ORDERMGMT>");
+    GetActionLog().Open(dir.Path());
+    columns.LoadLayout(parsed.document_element());
+    GetActionLog().Close();
+    EXPECT_EQ(columns.GetColumnIndex("Route"), -1);
+    EXPECT_EQ(columns.GetColumnIndex("Shares"), -1);
+    EXPECT_EQ(columns.GetColumnIndex("Price"), 0);
+    EXPECT_EQ(columns.GetColumn("Price")->width, 60);
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    EXPECT_NE(log.find("Column layout of ORDERMGMT: index \"1O\" of column Route is no whole number, ignored"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("width \"7O\" of column Price"), std::string::npos);
+    EXPECT_NE(log.find("index \"1e0\" of column Shares"), std::string::npos);
+}
+
 TEST_F(ColumnsHelperTest, WithoutColumnsTheDefinedLayoutStays)
 {
     columns.LoadLayout(Section());

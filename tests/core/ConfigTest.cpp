@@ -36,6 +36,8 @@ TEST(Config, VersionNumberTakesTheLowBytesOfTheFirstTwoNumbers)
         {"300, 2", 0x2C02},
         {"7", 0x0700},
         {"", 0},
+        {"2O, 1", 0x0001}, // each number read whole
+        {"4, 1x, 2", 0x0400},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Config::VersionNumber(c.text), c.number) << c.text;

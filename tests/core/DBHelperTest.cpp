@@ -3,6 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/XmlFile.h"
 #include "tests/core/RepeatedText.h"
+#include "tests/support/RecordingUserNotify.h"
 #include "tests/support/ScopedCapabilityDrop.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
@@ -132,27 +133,38 @@ TEST_F(DBHelperTest, ValuesAreReadFromMemory)
         EXPECT_EQ(db.GetValue(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
-TEST_F(DBHelperTest, NumbersAreTheLeadingNumberOfTheText)
+// A setting is read whole: one that holds anything but a number ("5|3", "-42xyz", past
+// the 32-bit range) gives the default, and the action log names the setting.
+TEST_F(DBHelperTest, NumbersAreReadWholeAndOneThatDoesNotReadGivesTheDefault)
 {
+    GetActionLog().Open(dir.Path());
     struct Case
     {
         const char* key;
         int asInt;
         int withDefault7;
+        bool logged;
     } cases[] = {
-        {"HeartBeat", 5, 5},
-        {"Number", -42, -42},
-        {"Text", 0, 0},
-        {"Empty", 0, 7},
-        {"Missing", 0, 7},
-        {"Huge", 2147483647, 2147483647},
+        {"HeartBeat", 0, 7, true}, {"Number", 0, 7, true}, {"Text", 0, 7, true},
+        {"Empty", 0, 7, false},    {"Missing", 0, 7, false}, {"Huge", 0, 7, true},
+        {"Spaced", -42, -42, false}, {"Grouped", 1000, 1000, false},
     };
+    // A hand-formatted value with line ends around it, and a grouped one.
+    pugi::xml_node connection = db.FindSection("Connection");
+    connection.append_child("Spaced").text().set("\n   -42 \n");
+    connection.append_child("Grouped").text().set("1,000");
     for (const Case& c : cases) {
         EXPECT_EQ(db.GetInt("Connection", c.key), c.asInt) << c.key;
         EXPECT_EQ(db.GetIntDef("Connection", c.key, 7), c.withDefault7) << c.key;
     }
-    EXPECT_EQ(db.GetDouble("Connection", "Number"), -42.0);
+    EXPECT_EQ(db.GetDouble("Connection", "Number"), 0.0);
+    EXPECT_EQ(db.GetDouble("Connection", "Spaced"), -42.0);
     EXPECT_EQ(db.GetDouble("Connection", "Text"), 0.0);
+    GetActionLog().Close();
+    const std::string log = ActionLogText();
+    for (const Case& c : cases)
+        EXPECT_EQ(log.find(std::string("Setting Connection/") + c.key + ":") != std::string::npos, c.logged) << c.key;
+    EXPECT_NE(log.find("Setting Connection/HeartBeat: \"5|3\" is no number of it, 7 is used"), std::string::npos) << log;
 }
 
 TEST_F(DBHelperTest, GetValueBufCutsToTheBufferAndTakesTheKeyAsGiven)
@@ -216,25 +228,20 @@ TEST_F(DBHelperTest, ServerSectionsAreWrittenThroughTheirContent)
     EXPECT_EQ(ChildNames(db.FindSection("SERVERS1")), std::vector<std::string>{"content"});
 }
 
-TEST_F(DBHelperTest, DoublesRoundTripThroughPercentG)
+TEST_F(DBHelperTest, DoublesAreWrittenAsPlainDigitsThatReadBackEqual)
 {
     struct Case
     {
         double value;
         const char* text;
-        double readBack;
     } cases[] = {
-        {0.05, "0.05", 0.05},
-        {-2.5, "-2.5", -2.5},
-        {100, "100", 100},
-        {1234567.0, "1.23457e+06", 1234570.0},
-        {0.0001, "0.0001", 0.0001},
-        {0.00001, "1e-05", 0.00001},
+        {0.05, "0.05"}, {-2.5, "-2.5"}, {100, "100"}, {1234567.0, "1234567"}, {0.0001, "0.0001"}, {0.00001, "0.00001"},
+        {121.12345, "121.12345"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(db.SetDouble("Level2", "ColorBand", c.value), 1);
         EXPECT_EQ(db.GetValue("Level2", "ColorBand"), c.text);
-        EXPECT_EQ(db.GetDouble("Level2", "ColorBand"), c.readBack);
+        EXPECT_EQ(db.GetDouble("Level2", "ColorBand"), c.value);
     }
 }
 
@@ -583,6 +590,26 @@ TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
     std::vector<std::string> names = FileNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3d", "QelConfig.xml.keep"}));
+}
+
+// A save that fails says so in a message, once for a run of failed saves, not only in
+// the action log; the change stays in memory for the next save.
+TEST_F(DBHelperTest, AFailedSaveIsToldOnceUntilASaveSucceeds)
+{
+    RecordingUserNotify notify;
+    const std::string told = "QelConfig.xml could not be saved (" + dir.File("QelConfig.xml")
+                             + " is read-only); the change is kept until the next save.";
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0444), 0);
+    EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "6|3"), 0);
+    EXPECT_EQ(db.SetValue("Connection", "Text", "def"), 0);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{told});
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0644), 0);
+    EXPECT_EQ(db.SetValue("Connection", "Text", "ghi"), 1);
+    EXPECT_NE(File().find("<HeartBeat>6|3</HeartBeat>"), std::string::npos);
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0444), 0);
+    EXPECT_EQ(db.SetValue("Connection", "Text", "jkl"), 0);
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{told, told}));
+    ASSERT_EQ(chmod(dir.File("QelConfig.xml").c_str(), 0644), 0);
 }
 
 } // namespace

@@ -29,6 +29,10 @@ TEST(DefOrderCfg, FromStringStoresTheFieldsTheTextHas)
         {"200,,,,,,", 1, "200,,,,0,,"},                    // an empty account is 0, not -1
         {"abc,EDGX,,IOC,-1, ,MARKET", 1, "0,EDGX,,IOC,-1, ,MARKET"}, // not a number: 0
         {"+5,R,S,T,12,U,V", 1, "5,R,S,T,12,U,V"},
+        // A number is read whole: a typo gives no shares and no account, not its digits.
+        {"1O0,ARCA,,DAY,7O,,LIMIT", 1, "0,ARCA,,DAY,-1,,LIMIT"},
+        {"1e3,ARCA,,DAY, 7 ,,LIMIT", 1, "0,ARCA,,DAY,7,,LIMIT"},
+        {"99999999999,ARCA,,DAY,nan,,LIMIT", 1, "0,ARCA,,DAY,-1,,LIMIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -59,7 +59,8 @@ TEST(HotkeyTranslationFile, AFileThatCannotBeWrittenIsReportedWithItsPath)
     HotkeyTranslation table;
     EXPECT_FALSE(table.WriteFile(dir.Path() + "missing/HotKey.cfg"));
     ASSERT_EQ(notify.Texts().size(), 1u);
-    EXPECT_EQ(notify.Texts()[0], "ERROR:Can't open file " + dir.Path() + "missing/HotKey.cfg to write!");
+    EXPECT_EQ(notify.Texts()[0], "ERROR:Can't open file " + dir.Path() + "missing/HotKey.cfg to write!\ncannot write "
+                                     + dir.Path() + "missing/HotKey.cfg: No such file or directory");
 }
 
 struct ReadCase
@@ -75,22 +76,18 @@ struct ReadCase
 
 TEST(HotkeyTranslationFile, ReadCases)
 {
-    const std::string forty(40, 'd');
     const ReadCase cases[] = {
         {"switched off", "{FALSE}\r\n\"0\" \"a\" \"F2\" \"BUY\"\r\n", false, 0, {"a", "F2", "BUY", 0}, "F2", "BUY"},
         {"no switch line", "\"0\" \"a\" \"F2\" \"BUY\"\n", false, 0, {"a", "F2", "BUY", 0}, "F2", "BUY"},
-        {"40-character description", "{TRUE}\n\"5\"   \"" + forty + "\"   \"F2\"   \"BUY\"  \r\n", true, 0,
-         {std::string(35, 'd'), "", "", 5}, "F2", ""},
         {"F2 on two rows: the lower wins", "{TRUE}\n\"0\" \"a\" \"F2\" \"BUY\"\n\"1\" \"b\" \"F2\" \"SELL\"\n", true, 1,
          {"b", "F2", "SELL", 1}, "F2", "SELL"},
-        {"a quote inside a field cuts it", "{TRUE}\n\"0\"   \"say \"hi\"\"   \"F4\"   \"BUY\"  \n", true, 0,
-         {"say", "", "", 0}, "F4", ""},
+        {"35-character description, blanks around fields", "{TRUE}\n  \" 5 \"\t\"" + std::string(35, 'd') +
+                                                                "\"\"F2\"  \" BUY \"  \r\n",
+         true, 0, {std::string(35, 'd'), "F2", "BUY", 5}, "F2", "BUY"},
+        {"the largest row number", "\"9999\" \"d\" \"F9\" \"C\"\n", false, 0, {"d", "F9", "C", 9999}, "F9", "C"},
         {"row numbers kept as read", "{TRUE}\n\"12\" \"x\" \"F5\" \"A\"\n\"3\" \"y\" \"F6\" \"B\"\n", true, 1,
          {"y", "F6", "B", 3}, "F6", "B"},
         {"last switch line wins; junk ignored", "{TRUE}\njunk\n{TRUEX}\n{FALSE}\n{TRUE} more\n", true, 0, {}, "F1", ""},
-        {"field without its closing quote", "\"7\" \"desc\" \"F8\" \"SHARE=100;BUY\n", false, 0,
-         {"desc", "F8", "SHARE=100;BUY", 7}, "F8", "SHARE=100;BUY"},
-        {"number without digits", "\"x\" \"d\" \"F9\" \"C\"\n", false, 0, {"d", "F9", "C", 0}, "F9", "C"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +102,76 @@ TEST(HotkeyTranslationFile, ReadCases)
         EXPECT_EQ(row.number, c.entry.number);
         EXPECT_EQ(table.GetCommand(c.key), c.command);
     }
+}
+
+struct RefusedLine
+{
+    const char* name;
+    std::string line; // the third line of the file, after the comment and the switch
+    const char* why;  // the field that does not read
+};
+
+// Lines a person may have typed: none of them is a row of the table. The line gives no
+// row and no key, the next good line takes the first row, and one message names the
+// file, each refused line and the field that did not read.
+TEST(HotkeyTranslationFile, EntryLinesThatDoNotReadWholeGiveNoRowAndAreNamed)
+{
+    const std::string nbsp = "\xC2\xA0";
+    const RefusedLine cases[] = {
+        {"letter O in the number", "\"1O\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"1O\" is not a whole number from 0 to 9999"},
+        {"six-O-O", "\"6OO\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"6OO\" is not a whole number from 0 to 9999"},
+        {"exponent", "\"1e3\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"1e3\" is not a whole number from 0 to 9999"},
+        {"decimal comma", "\"0,5\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"0,5\" is not a whole number from 0 to 9999"},
+        {"grouped", "\"1,00\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"1,00\" is not a whole number from 0 to 9999"},
+        {"nan", "\"nan\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"nan\" is not a whole number from 0 to 9999"},
+        {"inf", "\"inf\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"inf\" is not a whole number from 0 to 9999"},
+        {"no-break space", "\"" + nbsp + "1\"   \"Buy\"   \"F2\"   \"BUY\"  ",
+         "the number \"\xC2\xA0" "1\" is not a whole number from 0 to 9999"},
+        {"signed", "\"-1\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"-1\" is not a whole number from 0 to 9999"},
+        {"empty number", "\"\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"\" is not a whole number from 0 to 9999"},
+        {"past the field", "\"10000\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number is longer than 4 characters"},
+        {"cut after the hot key", "\"1\"   \"Buy\"   \"F2\"", "the command is missing"},
+        {"command cut short", "\"1\"   \"Buy\"   \"F2\"   \"ROUTE=ARCA;PRICE=BID+0.0", "the command has no closing quote"},
+        {"description past its field", "\"1\"   \"" + std::string(36, 'd') + "\"   \"F2\"   \"BUY\"  ",
+         "the description is longer than 35 characters"},
+        {"quote inside a field", "\"1\"   \"say \"hi\"\"   \"F2\"   \"BUY\"  ", "the hot key is missing"},
+        {"text after the command", "\"1\"   \"Buy\"   \"F2\"   \"BUY\"  x", "text follows the command"},
+        {"a line longer than the reader takes", "\"1\"   \"Buy\"   \"F2\"   \"BUY\"" + std::string(600, ' ') + "\"",
+         "the line is longer than 498 characters"},
+    };
+    for (const RefusedLine& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        RecordingUserNotify notify;
+        dir.WriteFile("HotKey.cfg", kComment + "{TRUE}\r\n" + c.line + "\r\n" + RowLine(1, "Sell", "F3", "SELL"));
+        HotkeyTranslation table;
+        EXPECT_EQ(table.GetCommand("F2"), "");
+        EXPECT_EQ(table.Rows()[0].description, "Sell"); // the good line after it takes the first row
+        EXPECT_EQ(table.GetCommand("F3"), "SELL");
+        EXPECT_EQ(table.Rows()[1].command, "");
+        std::string shown = c.line.substr(0, 498);
+        shown.erase(shown.find_last_not_of(" \t") + 1);
+        ASSERT_EQ(notify.Texts().size(), 1u);
+        EXPECT_EQ(notify.Texts()[0], "HotKey.cfg line 3  error:" + shown + "\n(" + c.why + ")\nThese lines give no hot key.");
+    }
+}
+
+TEST(HotkeyTranslationFile, ManyRefusedLinesAreNamedInOneMessage)
+{
+    TempProgramDir dir;
+    RecordingUserNotify notify;
+    std::string file = "{TRUE}\n";
+    for (int i = 0; i < 12; ++i)
+        file += "\"" + std::to_string(i) + "O\" \"d\" \"F2\" \"BUY\"\n";
+    dir.WriteFile("HotKey.cfg", file);
+    HotkeyTranslation table;
+    EXPECT_EQ(table.GetCommand("F2"), "");
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    const std::string text = notify.Texts()[0];
+    EXPECT_NE(text.find("HotKey.cfg line 2  error:"), std::string::npos);
+    EXPECT_NE(text.find("HotKey.cfg line 11  error:"), std::string::npos);
+    EXPECT_EQ(text.find("HotKey.cfg line 12  error:"), std::string::npos);
+    EXPECT_NE(text.find("and 2 more lines\nThese lines give no hot key."), std::string::npos);
 }
 
 TEST(HotkeyTranslationFile, KeepsTwoHundredRowsAndLookupsFindTheFirstRow)

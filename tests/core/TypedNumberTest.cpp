@@ -101,6 +101,12 @@ TEST(TypedNumber, FractionsReadFromTheWholeText)
     };
     for (const DecimalCase& c : cases)
         EXPECT_EQ(TypedFraction(c.text), c.value) << '"' << c.text << '"';
+    // A mixed fraction needs its whole part.
+    EXPECT_EQ(TypedMixedFraction(" 141 1/4 "), 141.25);
+    EXPECT_EQ(TypedMixedFraction("0 3/8"), 0.375);
+    EXPECT_EQ(TypedMixedFraction("3/8"), std::nullopt);
+    EXPECT_EQ(TypedMixedFraction(" 3/8 "), std::nullopt);
+    EXPECT_EQ(TypedMixedFraction("141 1/4x"), std::nullopt);
 }
 
 struct WrittenCase
@@ -146,6 +152,34 @@ TEST(TypedNumber, WrittenNumbersArePlainDecimalsThatReadBackEqual)
     // The largest and the smallest doubles are written whole, and read back.
     for (double value : {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()})
         EXPECT_EQ(TypedDecimal(DecimalText(value)), value);
+}
+
+struct SumCase
+{
+    double a;
+    double b;
+    const char* text; // the sum as the program writes it
+};
+
+TEST(TypedNumber, APriceStepKeepsTheDecimalsOfItsOperands)
+{
+    const SumCase cases[] = {
+        {0.011, -0.01, "0.001"},   // the fine down arrow
+        {10.05, -10.04, "0.01"},   // PRICE=PRICE-10.04
+        {10.05, -10, "0.05"},      // BID-10
+        {0.1, 0.2, "0.3"},
+        {141.25, 0.125, "141.375"},
+        {12, 0.00390625, "12.00390625"},
+        {99.99, 0.01, "100"},
+        {5, -5, "0"},
+    };
+    for (const SumCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecimalText(SumAtDecimals(c.a, c.b)), c.text);
+    }
+    EXPECT_EQ(DecimalPlaces(10.05), 2);
+    EXPECT_EQ(DecimalPlaces(12), 0);
+    EXPECT_EQ(DecimalPlaces(std::nextafter(10.05, 0.0)), 2);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(XmlChild, NumbersAreWrittenAsTheJournalsHoldThem)
     EXPECT_EQ(GetChildText(parent, "qty"), "-2147483648");
 }
 
-TEST(XmlChild, NumbersAreReadFromTheStartOfTheText)
+TEST(XmlChild, NumbersAreReadFromTheWholeText)
 {
     const struct
     {
@@ -57,8 +57,9 @@ TEST(XmlChild, NumbersAreReadFromTheStartOfTheText)
         long number;
         double real;
     } cases[] = {
-        {"42", 42, 42},      {"  -7xyz", -7, -7},  {" 3.25 ", 3, 3.25}, {"+5", 5, 5},
-        {"abc", 0, 0},       {"", 0, 0},           {"12.500000", 12, 12.5},
+        {"42", 42, 42},  {"  -7xyz", 0, 0}, {" 3.25 ", 0, 3.25}, {"+5", 5, 5},     {"abc", 0, 0},
+        {"", 0, 0},      {"12.500000", 0, 12.5}, {"2O", 0, 0},   {"1e3", 0, 0},    {"nan", 0, 0},
+        {"inf", 0, 0},   {"-2147483648", -2147483648L, -2147483648.0}, {"99999999999", 0, 99999999999.0},
     };
     pugi::xml_document document;
     const pugi::xml_node parent = document.append_child("p");

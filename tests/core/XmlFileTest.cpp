@@ -202,15 +202,20 @@ TEST(XmlFile, ASaveKeepsTheFilesOwner)
     EXPECT_EQ(st.st_gid, kGroup);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-    // Without the right to give a file away the save is refused and the old file stays.
-    const std::string saved = dir.ReadFile("a.xml");
+    // Without the right to give a file away the file is written in place: it keeps its
+    // owner, group and rights, and nothing is left beside it.
     document.append_child("t");
+    ino_t inode = st.st_ino;
     {
         ScopedCapabilityDrop noChown(CAP_CHOWN);
-        EXPECT_FALSE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits, &error));
+        ASSERT_TRUE(SaveXmlFile(document, dir.File("a.xml"), kDeclaration, kLimits, &error)) << error;
     }
-    EXPECT_NE(error.find("the owner of the old one"), std::string::npos) << error;
-    EXPECT_EQ(dir.ReadFile("a.xml"), saved);
+    EXPECT_EQ(dir.ReadFile("a.xml"), std::string(kDeclaration) + "\n<s />\n<t />\n");
+    ASSERT_EQ(stat(dir.File("a.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
     ASSERT_EQ(chown(dir.Path().c_str(), kUser, kGroup), 0);

@@ -5,6 +5,7 @@
 #include "core/DBLogHelper.h"
 #include "core/XmlChild.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUserNotify.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
 
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -333,7 +336,9 @@ TEST_F(XmlJournalTest, AFolderWhereTheFileShouldBeKeepsTheRecordsInMemory)
     std::filesystem::create_directory(dir.File(kFile));
     GetActionLog().Open(dir.Path());
     DBLogHelper journal;
-    EXPECT_EQ(journal.Open(dir.Path()), 1);
+    EXPECT_EQ(journal.Open(dir.Path()), 0); // the user is told
+    EXPECT_EQ(journal.Problem(),
+              "Journal " + dir.File(kFile) + " cannot be used (not a plain file); records are kept in memory only");
     clock.AdvanceSeconds(1);
     Append(journal);
     GetActionLog().Close();
@@ -352,6 +357,76 @@ TEST_F(XmlJournalTest, AnOversizedFileIsMovedAside)
     journal.Open(dir.Path());
     EXPECT_EQ(std::filesystem::file_size(dir.File(kFile + ".20260305140703.bad")), XmlJournal::kMaxFileBytes + 1);
     EXPECT_EQ(RecordsOnDisk(), 0);
+}
+
+// In a shared Log folder the day's file may be a link another user put there to have
+// this program rewrite one of their files, or a pipe that would hold the program: it is
+// moved aside, never read or written through, a new journal starts and the user is told.
+TEST_F(XmlJournalTest, ALinkOrAPipeAsTheDaysFileIsMovedAsideAndTold)
+{
+    ASSERT_EQ(::chmod(dir.File("Log").c_str(), 02775), 0);
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link");
+        TempProgramDir outside;
+        outside.WriteFile("mine.xml", "<LogOrderActive><OrderActives/></LogOrderActive>");
+        std::filesystem::remove(dir.File(kFile));
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("Log")))
+            if (e.path().filename() != ".keep")
+                std::filesystem::remove(e.path());
+        if (pipe)
+            ASSERT_EQ(::mkfifo(dir.File(kFile).c_str(), 0666), 0);
+        else
+            ASSERT_EQ(::symlink(outside.File("mine.xml").c_str(), dir.File(kFile).c_str()), 0);
+        DBLogHelper journal;
+        EXPECT_EQ(journal.Open(dir.Path()), 0);
+        EXPECT_NE(journal.Problem().find(pipe ? "is not a plain file" : "is a link in a folder other users may write"),
+                  std::string::npos)
+            << journal.Problem();
+        EXPECT_NE(journal.Problem().find("moved aside and a new journal started"), std::string::npos);
+        clock.AdvanceSeconds(1);
+        Append(journal);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File(kFile))));
+        EXPECT_EQ(RecordsOnDisk(), 1);
+        EXPECT_EQ(outside.ReadFile("mine.xml"), "<LogOrderActive><OrderActives/></LogOrderActive>");
+        EXPECT_EQ(LogFolder().size(), 3u) << "the day's file, the one moved aside and .keep";
+    }
+}
+
+// A Log that is a link or a file is never written into: the records stay in memory and
+// the user is told; nothing appears where the link points.
+TEST_F(XmlJournalTest, ALogThatIsNoPlainFolderKeepsTheRecordsInMemoryAndTells)
+{
+    TempProgramDir outside;
+    std::filesystem::remove_all(dir.File("Log"));
+    ASSERT_EQ(::symlink(outside.Path().c_str(), dir.File("Log").c_str()), 0);
+    DBLogHelper journal;
+    EXPECT_EQ(journal.Open(dir.Path()), 0);
+    EXPECT_NE(journal.Problem().find("Log is a link, not a plain folder"), std::string::npos) << journal.Problem();
+    clock.AdvanceSeconds(1);
+    Append(journal);
+    EXPECT_TRUE(journal.FindSection("OrderActives").child("OrderActive"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Path()), {}), 0);
+}
+
+// A save that fails is told once for a run of failures, not only logged.
+TEST_F(XmlJournalTest, AFailedSaveIsToldOnceForARunOfFailures)
+{
+    RecordingUserNotify notify;
+    DBLogHelper journal;
+    ASSERT_EQ(journal.Open(dir.Path()), 1);
+    ASSERT_EQ(::chmod(dir.File(kFile).c_str(), 0444), 0);
+    for (int i = 1; i <= 3; ++i) {
+        clock.AdvanceSeconds(1);
+        Append(journal, i);
+    }
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts().front(), "Journal " + dir.File(kFile) + " could not be written (" + dir.File(kFile)
+                                          + " is read-only); its records are kept for the next save.");
+    ASSERT_EQ(::chmod(dir.File(kFile).c_str(), 0644), 0);
+    clock.AdvanceSeconds(1);
+    Append(journal, 4);
+    EXPECT_EQ(RecordsOnDisk(), 4);
+    EXPECT_EQ(notify.Texts().size(), 1u);
 }
 
 } // namespace

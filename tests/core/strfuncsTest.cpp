@@ -116,8 +116,9 @@ TEST(strfuncs, ParsePriceTextReadsFractionsAndDecimals)
         const char* text;
         double value;
     } cases[] = {
-        {"12 1/4", 12.25}, {"12 1/ 4", 12.25}, {"12.25", 12.25}, {"  7.5", 7.5}, {"-3", -3},
-        {"abc", 0},        {"", 0},            {"1/2", 0},       {"12 1 /4", 0}, {"12 3/0", 0},
+        {"12 1/4", 12.25}, {"12 1/ 4", 0}, {"12.25", 12.25}, {"  7.5", 7.5}, {"-3", -3},
+        {"abc", 0},        {"", 0},       {"1/2", 0},       {"12 1 /4", 0}, {"12 3/0", 0},
+        {"1e-05", 0.00001}, {"12.25x", 0}, {"140.2O", 0},   {"nan", 0},     {"inf", 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(WrittenPriceValue(c.text), c.value) << c.text;
@@ -264,7 +265,9 @@ TEST(strfuncs, ParseFontTextReadsTheSixFields)
         {"Tahoma,-12,0,700,1,0,0", true, Font("Tahoma", -12, 0, 700, 1, 0)},
         {"", true, Font("Arial", -11, 0, 400, 0, 0)},
         {",,Arial,,-11,0,400,0,0", true, Font("Arial", -11, 0, 400, 0, 0)},
-        {"Tahoma,x,0,700,257,1", true, Font("Tahoma", 0, 0, 700, 1, 1)},
+        {"Tahoma,x,0,700,257,1", false, Font("Tahoma", 0, 0, 0, 0, 0)},
+        {"Tahoma,-12,0,7OO,0,0", false, Font("Tahoma", -12, 0, 0, 0, 0)},
+        {"Tahoma,-12,0,700,257,1", true, Font("Tahoma", -12, 0, 700, 1, 1)},
         {"Tahoma,-12", false, Font("Tahoma", -12, 0, 0, 0, 0)},
         {",,,", false, Font("", 0, 0, 0, 0, 0)},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij,1,2,3,4,5,6", true, Font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", 1, 2, 3, 4, 5)},
@@ -328,7 +331,7 @@ TEST(strfuncs, NumbersReadAndWriteAPointWhateverTheLocale)
     EXPECT_EQ(FormatFixed(2.50, 2), "2.5");
     EXPECT_EQ(FormatChangeText(20, 21.5, 3).text, "1.5(7.5%)");
     EXPECT_EQ(WrittenPriceValue("12.25"), 12.25);
-    EXPECT_EQ(WrittenPriceValue(" 0.5x"), 0.5);
+    EXPECT_EQ(WrittenPriceValue(" 0.5 "), 0.5);
 }
 
 } // namespace

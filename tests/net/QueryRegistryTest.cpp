@@ -52,6 +52,7 @@ TEST(VersionWord, PacksTheLowNibbleOfEachNumber)
     EXPECT_EQ(PackVersionWord("3, 12, 6, 6"), 0x3C66);
     EXPECT_EQ(PackVersionWord("1,60,3,0"), 0x1C30);
     EXPECT_EQ(PackVersionWord("2, 1"), 0x2100);
+    EXPECT_EQ(PackVersionWord("2O, 1, 1e1, 3"), 0x0103); // each number read whole
     EXPECT_EQ(ApplicationVersionWord(), 0x4000); // 4.0.0.0
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,6 +231,42 @@ TEST_F(ChartStandInTest, TheChartDrawsTheBarsOfItsSymbol)
     EXPECT_TRUE(line);
 }
 
+// Daily bars show their prices along the right edge, at the top and the bottom grid
+// line, and their dates under the plot, the first under the first bar.
+TEST_F(ChartStandInTest, TheChartShowsAPriceAndADateAxis)
+{
+    library.Chart_SetType(chart, "IBM", 0, 0);
+    Settle();
+    ChartView* view = AsChartView(chart);
+    std::vector<chartlib::ChartBar> bars(30);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const double close = 140 + static_cast<double>(i % 5);
+        const double values[4] = {close - 1, close + 1, close - 2, close};
+        std::copy(values, values + 4, bars[i].values);
+        bars[i].year = 2026;
+        bars[i].month = 2;
+        bars[i].day = static_cast<uint8_t>(1 + i % 28);
+    }
+    library.Chart_AddPoint("IBM", 0, bars.data(), static_cast<int>(bars.size()));
+    ASSERT_EQ(view->BarCount(), 30);
+    const QImage image = chart->grab().toImage();
+    // Text strokes: light pixels on the dark ground, in a band of the picture.
+    auto strokes = [&image](const QRect& band) {
+        int light = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                light += QColor(image.pixel(x, y)).lightness() > 150 ? 1 : 0;
+        return light;
+    };
+    const int w = image.width(), h = image.height();
+    const int plotTop = 22, plotBottom = h - 22 - 1, plotRight = w - 64 - 1;
+    EXPECT_GT(strokes(QRect(plotRight + 2, plotTop - 6, 60, 12)), 10) << "the highest price";
+    EXPECT_GT(strokes(QRect(plotRight + 2, plotBottom - 6, 60, 12)), 10) << "the lowest price";
+    const int x = view->BarX(0);
+    ASSERT_GE(x, 0);
+    EXPECT_GT(strokes(QRect(std::max(0, x - 20), plotBottom + 3, 40, h - plotBottom - 4)), 10) << "the first date";
+}
+
 TEST_F(ChartStandInTest, SettingsRoundTripThroughALayoutStreamAndTheBufferForm)
 {
     library.Chart_SetType(chart, "AAPL", 2, 15);
@@ -365,6 +402,51 @@ TEST_F(ChartStandInTest, TheConnectionsRecordsArriveInTheLibrarysForm)
     EXPECT_EQ(library.WatchNames(), (std::vector<std::string>{"Tech", "Energy"}));
     library.Chart_SetComplexOrder(1);
     EXPECT_EQ(library.ComplexOrderMode(), 1);
+}
+
+// Each order and position is kept once, by its order id (by account, symbol and type),
+// in the order first given; a later copy replaces it in place. A new session starts empty.
+TEST_F(ChartStandInTest, EachOrderAndPositionIsKeptOnceByItsKeyUntilTheSessionGoes)
+{
+    library.ForgetSession();
+    const auto order = [](int32_t id, int32_t leaves) {
+        ChartOrderInfo info;
+        info.orderId = id;
+        info.leaves = leaves;
+        return info;
+    };
+    const auto position = [](const char* account, const char* symbol, uint8_t type, int32_t shares) {
+        ChartPositionInfo info;
+        std::strcpy(info.account, account);
+        std::strcpy(info.symbol, symbol);
+        info.type = type;
+        info.shares = shares;
+        return info;
+    };
+    for (const ChartOrderInfo& info : {order(7, 100), order(3, 100), order(7, 40), order(9, 5), order(3, 0)})
+        library.Chart_SendOrder(info);
+    for (const ChartPositionInfo& info :
+         {position("A1", "IBM", 2, 100), position("A1", "IBM", 3, 50), position("A2", "IBM", 2, 10),
+          position("A1", "IB", 2, 1), position("A1", "IBM", 2, 300)})
+        library.Chart_SendPosition(info);
+
+    std::vector<std::pair<int32_t, int32_t>> orders;
+    for (const ChartOrderInfo& info : library.Orders())
+        orders.emplace_back(info.orderId, info.leaves);
+    EXPECT_EQ(orders, (std::vector<std::pair<int32_t, int32_t>>{{7, 40}, {3, 0}, {9, 5}}));
+    std::vector<std::string> positions;
+    for (const ChartPositionInfo& info : library.Positions())
+        positions.push_back(std::string(info.account) + " " + info.symbol + " " + std::to_string(info.type) + " " +
+                            std::to_string(info.shares));
+    EXPECT_EQ(positions, (std::vector<std::string>{"A1 IBM 2 300", "A1 IBM 3 50", "A2 IBM 2 10", "A1 IB 2 1"}));
+
+    library.ForgetSession();
+    EXPECT_TRUE(library.Orders().empty());
+    EXPECT_TRUE(library.Positions().empty());
+    library.Chart_SendOrder(order(3, 1));
+    ASSERT_EQ(library.Orders().size(), 1u);
+    EXPECT_EQ(library.Orders()[0].leaves, 1);
+    library.ForgetSession();
 }
 
 TEST_F(ChartStandInTest, CreateNewPutsTheChartInTheSplittersFirstPane)

@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,4 +91,32 @@ TEST(QtSoundPlayer, WaveFilePlaysWithoutBlockingAndIsNotCutOff)
     EXPECT_EQ(player.FileSource(), QUrl::fromLocalFile(first));
     player.PlayFile(QString()); // a call without a file stops it
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player.FileBusy(); }, 5000));
+}
+
+// A pipe (or a link to an endless device, or a folder) named as a sound would keep the
+// effect loading for good, and every later sound would be dropped behind it: it is
+// never handed to the effect, and the next wave file plays.
+TEST(QtSoundPlayer, ASoundFileThatIsNoPlainFileNeverSilencesLaterSounds)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.wav");
+    const QString link = dir.filePath("zero.wav");
+    const QString folder = dir.filePath("folder.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(link).constData()), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QtSoundPlayer player;
+    for (const QString& path : {pipe, link, folder}) {
+        EXPECT_EQ(SoundFileProblem(path), QStringLiteral("The sound file %1 cannot be played (not a plain file).").arg(path));
+        player.PlayFile(path);
+        EXPECT_FALSE(player.FileBusy());
+        EXPECT_TRUE(player.FileSource().isEmpty());
+    }
+    EXPECT_TRUE(SoundFileProblem(dir.filePath("missing.wav")).isEmpty());
+    if (!HaveAudioOutput())
+        return;
+    const QString wave = dir.filePath("wave.wav");
+    ASSERT_TRUE(WriteWave(wave, 100));
+    player.PlayFile(wave);
+    EXPECT_EQ(player.FileSource(), QUrl::fromLocalFile(wave));
 }

@@ -2,9 +2,11 @@
 // the short requirement, the buying-power figures, the trade share counts, and the
 // account requests (risk flags, equity reset, flat out) byte for byte.
 #include "core/ClientConfig.h"
+#include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/AccountFigures.h"
 #include "records/IssueInfo.h"
+#include "records/OptInfo.h"
 #include "records/RecordLayer.h"
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
@@ -298,6 +300,43 @@ TEST_F(AccountFigures, ANonMarginablePositionIsWorthTheLeverageTimesItsValueAndO
     FreeAllSecInfos();
 }
 
+// Two DEMO calls held at 4.59 with the option quoted 4.52 / 4.62, last 4.54: worth
+// 2 x 100 x 4.54 = 908.00, in the position and in the account's figures.
+TEST_F(AccountFigures, AnOptionPositionIsWorthItsLastTimesItsContractSize)
+{
+    FakeClock clock;
+    GetMarketTimer().SetServerTime(kTestNow, 2026, 3, 5, 11, 0, 0); // trading hours: bid basis
+    OptInfo* option = GetOptInfoBySymbol("DEMO\\27C125", "DEMO");
+    ASSERT_NE(option, nullptr);
+    option->contractSize = 100;
+    option->bid = 4.52;
+    option->ask = 4.62;
+    option->last = 4.54;
+    Position(kAccount, "+DEMO\\27C125", itemPosition::kMargin, 2, 4.59);
+    Position(kAccount, "+DEMO\\27C125", itemPosition::kShortType, 1, 4.70);
+    itemEquity& e = account->equity;
+    e.equity = 10000;
+    e.leverage = 4;
+    e.openBuyingPower = 40000;
+
+    EXPECT_NEAR(FindPosition(kAccount, "+DEMO\\27C125", itemPosition::kMargin)->GetMarketValue(4, true), 908.00, 1e-9);
+    const itemPosition* shortCall = FindPosition(kAccount, "+DEMO\\27C125", itemPosition::kShortType);
+    EXPECT_NEAR(shortCall->GetMarketValue(1, true), -454.00, 1e-9);
+    EXPECT_NEAR(shortCall->GetMarketValue(1, false), 454.00, 1e-9);
+
+    // Unrealized (4.52 - 4.59) x 200 = -14.00 and (4.70 - 4.62) x 100 = 8.00; the market
+    // value counts both positive: 1362.00.
+    RiskSummary summary;
+    account->GetRiskSummaryEx(true, summary);
+    EXPECT_NEAR(summary.pnl, -6.00, 1e-9);
+    EXPECT_NEAR(summary.marketValue, 1362.00, 1e-9);
+    const BPFigures figures = account->GetBPFigures(summary.pnl, summary.marketValue);
+    EXPECT_NEAR(figures.liveEquity, 9994.00, 1e-9);
+    EXPECT_NEAR(figures.liveLeverage, 1362.00 / 9994.00, 1e-12);
+    EXPECT_NEAR(figures.unusedBuyingPower, -6.00 * 4 + 40000 - 1362.00, 1e-9); // 38614.00
+    FreeAllOptInfos();
+}
+
 TEST_F(AccountFigures, CashAccountsShowScaledBuyingPowerAndMarginValue)
 {
     Quote("CASH1", 9, 11, 10);
@@ -397,6 +436,41 @@ TEST_F(AccountFigures, TradeSharesFollowEveryChangeOfAStoredTrade)
     }
     DeleteAllTrades();
     EXPECT_EQ(GetTradeShareTotals(kAccount).shares, 0);
+}
+
+// An account's trades keep the order they were stored in while others leave for another
+// account (and come back, at the end); each change of one, after as before, counts in
+// its own account only.
+TEST_F(AccountFigures, AnAccountsTradesKeepTheirOrderAsTradesComeAndGo)
+{
+    const auto store = [](uint32_t id, uint32_t accid, int32_t qty, uint32_t mask) {
+        itemTrade trade;
+        trade.tradeid = id;
+        trade.accid = accid;
+        trade.status = itemTrade::kOpen;
+        trade.qty = qty;
+        UpdateTrade(trade, mask);
+    };
+    const auto idsOf = [](uint32_t accid) {
+        std::vector<uint32_t> ids;
+        ForEachTradeOfAccount(accid, [&](itemTrade& trade) { ids.push_back(trade.tradeid); });
+        return ids;
+    };
+    for (uint32_t id = 1; id <= 10; ++id)
+        store(id, kAccount, 10, 0xFFFFFFFF);
+    constexpr uint32_t kMove = itemTrade::kBitTradeId | (1u << 2);
+    for (uint32_t id : {2u, 4u, 6u, 1u, 8u, 10u}) // past half of them: the list closes up
+        store(id, kAccount + 1, 0, kMove);
+    EXPECT_EQ(idsOf(kAccount), (std::vector<uint32_t>{3, 5, 7, 9}));
+    EXPECT_EQ(idsOf(kAccount + 1), (std::vector<uint32_t>{2, 4, 6, 1, 8, 10}));
+    store(9, kAccount, 25, itemTrade::kBitTradeId | (1u << 16));
+    store(4, kAccount, 0, kMove);
+    EXPECT_EQ(idsOf(kAccount), (std::vector<uint32_t>{3, 5, 7, 9, 4}));
+    EXPECT_EQ(idsOf(kAccount + 1), (std::vector<uint32_t>{2, 6, 1, 8, 10}));
+    EXPECT_EQ(GetTradeShareTotals(kAccount).shares, 10 + 10 + 10 + 25 + 10);
+    EXPECT_EQ(GetTradeShareTotals(kAccount + 1).shares, 50);
+    DeleteAllTrades();
+    EXPECT_EQ(idsOf(kAccount), std::vector<uint32_t>{});
 }
 
 TEST_F(AccountFigures, BranchBuyingPowerLeavesOutDeletedAndCfdAccounts)

@@ -120,6 +120,23 @@ TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
          "Table itemOrder, row 1, column lvsqty: not a whole number"},
         {"a byte past 255", {kOrderTable, "INSERT INTO itemOrder (orderid, execnum) VALUES (1, 256)"},
          "Table itemOrder, row 1, column execnum: 256 out of range (0 to 255)"},
+        // A price is read whole, never by its leading part.
+        {"a price with a letter", {kOrderTable, "INSERT INTO itemOrder (orderid, price) VALUES (1, '140.2O')"},
+         "Table itemOrder, row 1, column price: \"140.2O\" is not a number"},
+        {"a decimal comma", {kOrderTable, "INSERT INTO itemOrder (orderid, stopprice) VALUES (1, '0,500')"},
+         "Table itemOrder, row 1, column stopprice: \"0,500\" is not a number"},
+        {"a grouped price", {kOrderTable, "INSERT INTO itemOrder (orderid, price) VALUES (1, '1,000')"},
+         "Table itemOrder, row 1, column price: \"1,000\" is not a number"},
+        {"a no-break space", {kOrderTable, "INSERT INTO itemOrder (orderid, price) VALUES (1, char(160) || '12')"},
+         "Table itemOrder, row 1, column price: \"<no-break space>12\" is not a number"},
+        {"nan", {kOrderTable, "INSERT INTO itemOrder (orderid, bidprice) VALUES (1, 'nan')"},
+         "Table itemOrder, row 1, column bidprice: \"nan\" is not a number"},
+        {"infinity", {kOrderTable, "INSERT INTO itemOrder (orderid, askprice) VALUES (1, 1e999)"},
+         "Table itemOrder, row 1, column askprice: not a number"},
+        {"an empty price", {kOrderTable, "INSERT INTO itemOrder (orderid, trailprice) VALUES (1, '')"},
+         "Table itemOrder, row 1, column trailprice: empty"},
+        {"a blob", {kOrderTable, "INSERT INTO itemOrder (orderid, price) VALUES (1, x'3132')"},
+         "Table itemOrder, row 1, column price: not a number"},
         {"a view of the name",
          {std::string(kOrderTable).replace(13, 9, "source"), "INSERT INTO source (orderid) VALUES (1)",
           "CREATE VIEW itemOrder AS SELECT * FROM source"},
@@ -154,6 +171,16 @@ TEST_F(BackOfficeDataLoad, WholeNumbersStoredAsRealsOrTextAreRead)
     ASSERT_NE(trade, nullptr);
     EXPECT_EQ(trade->qty, 2);
     EXPECT_EQ(trade->trtype, 255);
+
+    // Prices stored as the text of a number, with blanks around it, read too.
+    const std::string prices = Database({"INSERT INTO itemTrade (tradeid, price, commision) VALUES (5, ' 140.20 ', '-1')"});
+    ASSERT_TRUE(LoadBackOfficeTrades(prices).ok);
+    ASSERT_NE(FindTrade(5), nullptr);
+    EXPECT_EQ(FindTrade(5)->price, 140.2);
+    EXPECT_EQ(FindTrade(5)->commision, -1);
+    const std::string letter = Database({"UPDATE itemTrade SET commision = '12abc' WHERE tradeid = 5"});
+    EXPECT_EQ(LoadBackOfficeTrades(letter).error, "Table itemTrade, row 2, column commision: \"12abc\" is not a number");
+    EXPECT_EQ(FindTrade(5)->commision, -1) << "the store as it was";
 }
 
 TEST_F(BackOfficeDataLoad, APipeInTheDatabasesPlaceIsRefusedWithoutWaiting)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +45,13 @@ void RunLineCases(ClearingLayout layout, const std::vector<ReaderLineCase>& case
 
 ClearingPosition FilePos(const char* account, const char* symbol, int type, int32_t quantity, double price)
 {
-    return {account, symbol, type, quantity, price};
+    ClearingPosition position;
+    position.account = account;
+    position.symbol = symbol;
+    position.type = type;
+    position.quantity = quantity;
+    position.price = price;
+    return position;
 }
 
 // A bar-separated line of 91 fields with the given ones set.
@@ -81,11 +89,12 @@ TEST(ClearingLineReaders, CommaLayout)
 {
     RunLineCases(ClearingLayout::Comma, {
         {"all fields", "ACC1,IBM  ,x,2,150,12.5", kLinePosition, FilePos("ACC1", "IBM", 2, 150, 12.5)},
-        {"two fields", "ACC1,IBM", kLinePosition, FilePos("ACC1", "IBM", 0, 0, 0)},
+        {"a line cut short", "ACC1,IBM", kLineRefused, {}},
         {"no separator", "ACC1 IBM 2 150", kLineSkipped, {}},
-        {"numbers read from the start", "ACC1,IBM,,3x,-20abc,1.5e1z", kLinePosition, FilePos("ACC1", "IBM", 3, -20, 15)},
-        {"account of 20 characters", "ABCDEFGHIJKLMNOPQRST,IBM,,2,1,1", kLineTooLong, {}},
-        {"symbol of 26 characters", "ACC1,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,1,1", kLineTooLong, {}},
+        {"numbers with more after them", "ACC1,IBM,,3x,-20abc,1.5e1z", kLineRefused, {}},
+        {"blanks around the numbers", "ACC1,IBM,, 2 , -20\t,1.5 ", kLinePosition, FilePos("ACC1", "IBM", 2, -20, 1.5)},
+        {"account of 20 characters", "ABCDEFGHIJKLMNOPQRST,IBM,,2,1,1", kLineRefused, {}},
+        {"symbol of 26 characters", "ACC1,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,1,1", kLineRefused, {}},
         {"symbol of 25 characters", "ACC1,ABCDEFGHIJKLMNOPQRSTUVWXY,,2,1,1", kLinePosition,
          FilePos("ACC1", "ABCDEFGHIJKLMNOPQRSTUVWXY", 2, 1, 1)},
     });
@@ -212,4 +221,83 @@ TEST(ClearingLineReaders, SourceLettersChooseLayouts)
     };
     for (const auto& [letter, layout] : cases)
         EXPECT_EQ(LayoutOfSource(letter), layout) << letter;
+}
+
+// A number of any layout is read from its field's whole text: a typo, an exponent, a
+// grouped or decimal-comma number, "nan", a no-break space before it, an empty field or
+// a number past 32 bits refuses the line, naming the field, and gives no position.
+TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
+{
+    const auto padded = [](const std::string& text, size_t width) {
+        return std::string(width - std::min(width, text.size()), ' ') + text;
+    };
+    const struct
+    {
+        ClearingLayout layout;
+        bool commas; // the layout separates its fields with commas
+        std::function<std::string(const std::string& quantity, const std::string& price)> line;
+    } layouts[] = {
+        {ClearingLayout::Comma, true, [](auto& q, auto& p) { return "ACC1,IBM,x,2," + q + "," + p; }},
+        {ClearingLayout::CommaWide, true, [](auto& q, auto& p) { return "H,ACC1,2,x,IBM,ABC,q," + q + ",,," + p; }},
+        {ClearingLayout::CommaNarrow, true, [](auto& q, auto& p) { return "H,ACC1,2,x,IBM,5," + q + ",,," + p; }},
+        {ClearingLayout::Bar, false,
+         [](auto& q, auto& p) { return BarLine({{1, "D"}, {3, "ACC11109"}, {16, "IBM"}, {73, q}, {90, p}}); }},
+        {ClearingLayout::FixedWidth, false,
+         [&](auto& q, auto& p) {
+             return FixedLine({{9, "ACCT0001"}, {19, "2"}, {57, "+" + padded(q, 13)}, {165, "IBM"}, {192, p}});
+         }},
+        {ClearingLayout::SemicolonOsi, false, [](auto& q, auto& p) { return "POSITION;;;;ACC1;2;;IBM;;" + p + ";" + q; }},
+        {ClearingLayout::Semicolon, false, [](auto& q, auto& p) { return "POSITION;;;;ACC1;2;;IBM;;" + p + ";" + q; }},
+        {ClearingLayout::Saved, true, [](auto& q, auto& p) { return "1,x,ACC1,IBM,2,,," + q + "," + p; }},
+    };
+    const std::string nbsp = "\xC2\xA0";
+    const struct
+    {
+        std::string quantity, price;
+        const char* field; // the field named
+    } cases[] = {
+        {"6OO", "44.20", "Quantity"},        {"1e3", "44.20", "Quantity"},     {"nan", "44.20", "Quantity"},
+        {"inf", "44.20", "Quantity"},        {nbsp + "300", "44.20", "Quantity"}, {"", "44.20", "Quantity"},
+        {"99999999999", "44.20", "Quantity"}, {"12abc", "44.20", "Quantity"}, {"300.5", "44.20", "Quantity"},
+        {"1,000", "44.20", "Quantity"},      {"0,500", "44.20", "Quantity"},  {"300", "44.2O", "Price"},
+        {"300", "1e3", "Price"},             {"300", "nan", "Price"},         {"300", "inf", "Price"},
+        {"300", nbsp + "44.2", "Price"},     {"300", "", "Price"},            {"300", "0,500", "Price"},
+    };
+    const ClearingReadContext context = KnownAccounts();
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(static_cast<int>(layout.layout));
+        ClearingPosition good;
+        ASSERT_EQ(ReadClearingLine(layout.layout, layout.line("300", "44.20"), context, good), kLinePosition);
+        EXPECT_EQ(good.quantity, 300);
+        EXPECT_DOUBLE_EQ(good.price, 44.2);
+        for (const auto& c : cases) {
+            const bool comma = (c.quantity + c.price).find(',') != std::string::npos;
+            // A comma splits a comma layout's field: North counts its fields, the others
+            // cannot tell a shifted line (the saved layout and CCLS lines are read as
+            // they shift).
+            if (comma && layout.commas && layout.layout != ClearingLayout::Comma)
+                continue;
+            SCOPED_TRACE(c.quantity + " / " + c.price);
+            ClearingPosition out;
+            EXPECT_EQ(ReadClearingLine(layout.layout, layout.line(c.quantity, c.price), context, out), kLineRefused);
+            EXPECT_STREQ(out.refusedField, comma && layout.commas ? "" : c.field);
+            EXPECT_FALSE(out.refusedWhy.empty());
+        }
+    }
+    // The message a refusal gives, naming the text as it stands.
+    ClearingPosition out;
+    ReadClearingLine(ClearingLayout::Comma, "DSK02,AAPL,EQUITY,1,6OO,44.20", context, out);
+    EXPECT_STREQ(out.refusedField, "Quantity");
+    EXPECT_EQ(out.refusedWhy, "\"6OO\" is not a whole number");
+    ReadClearingLine(ClearingLayout::Comma, "DSK02,AAPL,EQUITY,1,1,000,44.20", context, out = {});
+    EXPECT_EQ(out.refusedWhy, "7 fields; a North line holds six");
+    ReadClearingLine(ClearingLayout::Semicolon, "POSITION;;;;A;2;;IBM;;1;" + nbsp + "300", context, out = {});
+    EXPECT_EQ(out.refusedWhy, "\"<no-break space>300\" is not a whole number");
+    // Options: the strike is read whole too.
+    ReadClearingLine(ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;2;;+XYZ 20091219C 25x;;3;2", context, out = {});
+    EXPECT_STREQ(out.refusedField, "Strike");
+    // The type is read whole: a type that does not read is no type 0 that skips the line.
+    EXPECT_EQ(ReadClearingLine(ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;O;;IBM;;3;2", context, out = {}),
+              kLineRefused);
+    EXPECT_STREQ(out.refusedField, "Type");
 }

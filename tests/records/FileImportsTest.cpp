@@ -86,18 +86,18 @@ TEST_F(FileImports, PositionFileSendsEachGoodLineAndNamesTheBadOne)
     const size_t before = order.Peer().Packets().size();
     EXPECT_EQ(ImportPositionFile(FixtureLines("positions.csv")), 0);
 
-    const std::vector<std::string> sent = SentSince(before, 1102, 3);
-    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<std::string> sent = SentSince(before, 1102, 2);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], Hex(PacketWriter::Order(1102).U8(2).U16(0xFF).U32(1001).Str("IBM").U8(1).U32(1)
                                .I32(100).F64(25.5).I32(0).F64(0).Done()));
     EXPECT_EQ(sent[1], Hex(PacketWriter::Order(1102).U8(2).U16(0xFF).U32(1001).Str("IBM").U8(2).U32(1)
                                .I32(200).F64(5.5).I32(0).F64(0).Done()));
-    EXPECT_EQ(sent[2], Hex(PacketWriter::Order(1102).U8(2).U16(0xFF).U32(2001).Str("AAPL").U8(3).U32(2)
-                               .I32(50).F64(190.25).I32(0).F64(0).Done()));
+    // A price read by its leading part would have sent AAPL at 190.25.
     EXPECT_EQ(env.notify.Texts(),
               (std::vector<std::string>{"The position file format is not right, please check format and try again.\n"
-                                        "Skipped lines:\nline 5: x,ALC01,IBM,1,100",
-                                        "Successful imported 3 postions\n"}));
+                                        "Skipped lines:\nline 4, Type: \"4\" is not from 1 to 3\n"
+                                        "line 5: fewer than 8 fields\nline 6, Price: \"190.25abc\" is not a number",
+                                        "Successful imported 2 postions\n"}));
 }
 
 TEST_F(FileImports, EmptyFilesImportNothing)

@@ -208,6 +208,56 @@ TEST_F(MasterRecords, AccountBlocksCreateAndFillOneAccount)
     EXPECT_EQ(texts, (std::vector<std::string>{"limit hit"}));
 }
 
+// The account of a name, as the accounts come, are renamed and deleted: the open one of
+// the name (the lowest id when two share it), never one that was renamed away.
+TEST_F(MasterRecords, AnAccountIsFoundByItsNameAsNamesComeAndChange)
+{
+    const auto main = [](uint32_t id, const char* name, uint32_t flags) {
+        Process(PacketWriter::Order(1001).U8(0x01).U16(0x000B).U32(id).Str(name).U32(flags).Done());
+    };
+    const auto rename = [](uint32_t id, const char* name) {
+        Process(PacketWriter::Order(1001).U8(0x01).U16(0x0003).U32(id).Str(name).Done());
+    };
+    const auto idOf = [](const char* name) {
+        const itemAccount* account = FindAccountByName(name);
+        return account ? account->main.id : 0u;
+    };
+    main(61, "ALPHA", 1);
+    main(62, "BETA", 1);
+    EXPECT_EQ(idOf("ALPHA"), 61u);
+    EXPECT_EQ(idOf("BETA"), 62u);
+    EXPECT_EQ(idOf("ALPH"), 0u);
+
+    rename(61, "GAMMA");
+    EXPECT_EQ(idOf("ALPHA"), 0u);
+    EXPECT_EQ(idOf("GAMMA"), 61u);
+    rename(62, "ALPHA");
+    EXPECT_EQ(idOf("ALPHA"), 62u);
+    EXPECT_EQ(idOf("BETA"), 0u);
+
+    // Deleted, the name is free; two open accounts of one name give the lower id.
+    main(62, "ALPHA", 2);
+    EXPECT_EQ(idOf("ALPHA"), 0u);
+    main(70, "ALPHA", 1);
+    main(63, "ALPHA", 1);
+    EXPECT_EQ(idOf("ALPHA"), 63u);
+    main(63, "ALPHA", 2);
+    EXPECT_EQ(idOf("ALPHA"), 70u);
+
+    // An account made by its equity part has no name until its main part comes.
+    Process(PacketWriter::Order(1001).U8(0x30).U16(0x0003).U32(80).F64(1.0).U16(0).U16(0x1).U32(80).Done());
+    EXPECT_EQ(idOf(""), 80u);
+    main(80, "DELTA", 1);
+    EXPECT_EQ(idOf("DELTA"), 80u);
+    EXPECT_EQ(idOf(""), 0u);
+
+    DeleteAllAccounts();
+    EXPECT_EQ(idOf("GAMMA"), 0u);
+    EXPECT_EQ(idOf("DELTA"), 0u);
+    main(90, "GAMMA", 1);
+    EXPECT_EQ(idOf("GAMMA"), 90u);
+}
+
 TEST_F(MasterRecords, LinksAddAndRemoveWithTheirNotifications)
 {
     Process(PacketWriter::Order(1003).U8(2).U32(1).U32(50).U32(0x0B).U32(0).U32(0).U8(0).Done());

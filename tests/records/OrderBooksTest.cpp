@@ -2,7 +2,9 @@
 // requests: positions across zero, buys that cover shorts, trades allocated and changed
 // later with their modification times, the account figures of each fill, and the risk
 // settings the client sends.
+#include "net/quote/CSocketQuoteServer.h"
 #include "records/AccountFigures.h"
+#include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
@@ -16,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -398,6 +403,103 @@ TEST_F(ZedBooks, AnOrderTheAccountsRiskSettingsForbidIsRefusedWithTheServersReas
     OrderEventReceived().Remove(listener);
 }
 
+// Each demo user's accounts as they log on, their positions quoted by the streamed market
+// (which starts each stock at the price the firm's books hold it at): every account's
+// live equity is its open equity plus its total P&L, realized and unrealized, and the
+// risk desk's ZEB01 is leveraged past 40 with SPY near 95.
+struct DemoUser
+{
+    const char* login;
+    const char* password;
+};
+
+void PrintTo(const DemoUser& user, std::ostream* out)
+{
+    *out << user.login;
+}
+
+class DemoDayFigures : public OrderBooks, public ::testing::WithParamInterface<DemoUser>
+{
+protected:
+    DemoDayFigures() : OrderBooks(GetParam().login, GetParam().password) {}
+};
+
+TEST_P(DemoDayFigures, EveryAccountsLiveEquityIsItsOpenEquityPlusItsTotalPL)
+{
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.IsLoggedOn() && g_OrderServer.IsDownloadComplete(); }));
+    std::set<std::string> stocks;
+    ForEachAccount([&](itemAccount& account) {
+        account.SubscribePositionQuotes();
+        ForEachPositionOf(account.main.id, [&](itemPosition& p) {
+            if (p.secsym[0] != '+')
+                stocks.insert(p.secsym);
+        });
+    });
+    ASSERT_FALSE(stocks.empty());
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(stocks.begin(), stocks.end(), [&](const std::string& s) { return quote.IsSubscribed(s, 0); });
+    }));
+    const int subscribed = static_cast<int>(quote.Subscriptions().size());
+    EXPECT_EQ(quote.SendGenerated(2 * subscribed), 2 * subscribed);
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(stocks.begin(), stocks.end(), [](const std::string& s) {
+            const IssueInfo* record = GetIssueInfo(s, 0);
+            return record && record->last > 0;
+        });
+    }));
+    // The books' prices: IBM (200 x 140.25 + 100 x 142.10 + 300 x 140.00) / 600 = 140.43,
+    // SPY (50 x 95.00 + 1500 x 95.00 + 120 x 95.50) / 1670 = 95.04; the stream moves a cent a step.
+    const struct
+    {
+        const char* symbol;
+        double book;
+    } starts[] = {{"IBM", 140.43}, {"SPY", 95.04}};
+    for (const auto& start : starts)
+        if (stocks.count(start.symbol))
+            EXPECT_NEAR(GetIssueInfo(start.symbol, 0)->last, start.book, 0.5) << start.symbol;
+
+    int accounts = 0;
+    ForEachAccount([&](itemAccount& account) {
+        SCOPED_TRACE(account.GetDisplayName());
+        RiskSummary summary;
+        account.GetRiskSummaryEx(true, summary);
+        const BPFigures figures = account.GetBPFigures(summary.pnl, summary.marketValue);
+        const double totalPL = account.equity.dayGainLoss + summary.pnl;
+        EXPECT_NEAR(figures.liveEquity, account.equity.openEquity + totalPL, 0.005)
+            << "open equity " << account.equity.openEquity << ", total P/L " << totalPL;
+        if (account.main.id == 4001)
+            EXPECT_GT(figures.liveLeverage, 40) << "ZEB01 at SPY " << GetIssueInfo("SPY", 0)->last;
+        ++accounts;
+        account.UnsubscribePositionQuotes();
+    });
+    EXPECT_GE(accounts, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, DemoDayFigures,
+                         ::testing::Values(DemoUser{"alice", "alice1"}, DemoUser{"mark", "mark1"},
+                                           DemoUser{"ann", "ann1"}, DemoUser{"zed", "zed1"}),
+                         [](const ::testing::TestParamInfo<DemoUser>& info) { return std::string(info.param.login); });
+
+// mark trades his CFD desk account DSK03 on its CFD route, a market-maker route his
+// rights cover: the check before sending passes it.
+TEST_F(MarkBooks, TheCfdDeskAccountTradesOnItsCfdRoute)
+{
+    IssueInfo* spy = GetIssueInfo("SPY", 1);
+    spy->bid = 94.99;
+    spy->ask = 95.01;
+    spy->last = 95.00;
+    itemOrder o;
+    o.trid = CurrentTrader.id;
+    o.accid = 1006;
+    std::strcpy(o.route, "CFD");
+    std::strcpy(o.secsym, "SPY");
+    o.status = kBuy;
+    o.qty = 10;
+    o.price = 95.00;
+    std::string message;
+    EXPECT_EQ(o.CheckBeforeSend(message, 0), 1) << message;
+}
+
 // An option order fills at the option's own quote, as its chain shows it.
 TEST(OptionFills, AnOptionFillsAgainstItsChainsQuote)
 {
@@ -427,7 +529,7 @@ TEST(OptionFills, AnOptionFillsAgainstItsChainsQuote)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
+        testserver::OrderFlow flow([](const testpeer::Bytes&, uint32_t) {});
         flow.SetMarketPrices(&prices);
         flow.SetKnownAccounts({1001});
         orderflow::Order o;

@@ -129,7 +129,7 @@ protected:
     }
 
     std::vector<Bytes> sent;
-    testserver::OrderFlow flow{[this](const Bytes& packet) { sent.push_back(packet); }};
+    testserver::OrderFlow flow{[this](const Bytes& packet, uint32_t) { sent.push_back(packet); }};
     testserver::OrderDesk desk{flow};
 };
 

@@ -63,7 +63,7 @@ TEST(OrderFlowStops, AStopWaitsForItsStopPriceThenWorksAsAMarketOrLimitOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
+        testserver::OrderFlow flow([](const testpeer::Bytes&, uint32_t) {});
         ScriptedPrices prices;
         flow.SetMarketPrices(&prices);
         flow.SetKnownAccounts({1001});
@@ -127,7 +127,7 @@ TEST(OrderFlowStops, AStopSentByTheClientWaitsForTheStopPriceItWasSentWith)
         ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(packet, 4), order));
         EXPECT_DOUBLE_EQ(order.stopPrice, c.stop);
 
-        testserver::OrderFlow flow([](const testpeer::Bytes&) {});
+        testserver::OrderFlow flow([](const testpeer::Bytes&, uint32_t) {});
         ScriptedPrices prices;
         flow.SetMarketPrices(&prices);
         flow.SetKnownAccounts({1001});
@@ -187,7 +187,7 @@ TEST(OrderFlowStops, TrailingAndRangeStopsKeepTheirKindAndTriggerAsItSays)
         ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(NewOrderRequest(sent), 4), order));
 
         std::vector<testpeer::Bytes> packets;
-        testserver::OrderFlow flow([&](const testpeer::Bytes& packet) { packets.push_back(packet); });
+        testserver::OrderFlow flow([&](const testpeer::Bytes& packet, uint32_t) { packets.push_back(packet); });
         ScriptedPrices prices;
         flow.SetMarketPrices(&prices);
         flow.SetKnownAccounts({1001});

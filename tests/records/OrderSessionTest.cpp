@@ -35,7 +35,7 @@ struct GadgFlow
         flow.SetKnownAccounts({1001});
         flow.SetClock([this] { return now; });
     }
-    testserver::OrderFlow flow{[](const testpeer::Bytes&) {}};
+    testserver::OrderFlow flow{[](const testpeer::Bytes&, uint32_t) {}};
     ScriptedPrices prices;
     uint32_t now = 0;
 };

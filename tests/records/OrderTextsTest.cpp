@@ -26,7 +26,7 @@ TEST(OrderTexts, TypeCodes)
         {kStop | kTrailing | kMarket, 0, 0.25, "S$", "S$:0.25"},
         {kStop | kTrailing | kMarket, 0.05, 0.000001, "S%", "S%:5"}, // a trail at the limit is a percentage
         {kStop | kRange | kMarket, 10, 12, "SR", "SR:10/12"},        // sell: stop first
-        {kStop | kRange | kMarket | kBuy, 10, 12, "SR", "SR:12/10"}, // buy: trail first
+        {kStop | kRange | kMarket | kBuy, 12, 10, "SR", "SR:10/12"}, // buy: trail (the low) first
         {kStop | kMarket, 9.5, 0, "SM", "SM:9.5"},
         {kStop, 9.5, 0, "SL", "SL:9.5"},
     };
@@ -65,10 +65,89 @@ TEST(OrderTexts, TypeCodeParsing)
     EXPECT_EQ(o.SetTypeCode("SL9", true), 0) << "values need a colon";
     EXPECT_EQ(o.SetTypeCode(nullptr, false), 0);
     EXPECT_EQ(o.SetTypeCode("X", false), 0);
-    EXPECT_EQ(o.SetTypeCode("SM:abc", true), 1);
-    EXPECT_EQ(o.stopprice, 0) << "no number gives 0";
     EXPECT_EQ(o.SetTypeCode("S%:5", true), 1);
     EXPECT_DOUBLE_EQ(o.stopprice, 0.05);
+}
+
+// A value of a type code is read from its whole text and must be one an order of its kind
+// carries; a code refused sets no price (a basket line with it is refused, nothing sent).
+TEST(OrderTexts, TypeCodeValuesAreReadWhole)
+{
+    const char* const refused[] = {
+        "SL:12ABC", "SL:",     "SL:NAN",  "SM:nan",   "S%:INF",   "SM:1O",    "SL:1e3",    "SL:1E+03",
+        "SL:-5",    "SL:0",    "SL:1,000", "SL:0,500", "SL: 12 x", "S$:0",     "S$:0.000001", "S%:0",
+        "S%:100",   "S%:-2",   "SR:12/10", "SR:10",   "SR:10/10", "SR:-1/-2", "SR:11/",    "SR:/11",
+        "SR:10/12x", "SL:\xC2\xA0" "12",
+    };
+    for (const char* code : refused) {
+        itemOrder o;
+        o.stopprice = 7;
+        o.trailprice = 8;
+        EXPECT_EQ(o.SetTypeCode(code, true), 0) << code;
+        EXPECT_EQ(o.stopprice, 7) << code;
+        EXPECT_EQ(o.trailprice, 8) << code;
+    }
+    itemOrder o;
+    EXPECT_EQ(o.SetTypeCode("SL: 12.5 ", true), 1) << "blanks around a value";
+    EXPECT_EQ(o.stopprice, 12.5);
+}
+
+// A stop, a trailing amount or percentage and a range of up to 15 significant digits are
+// written in full and read back as the same prices; none is written with an exponent.
+TEST(OrderTexts, TypeCodeValuesReadBackEqual)
+{
+    const double stops[] = {121.12345, 1234567.5, 123456789012345, 99999999999999.9, 0.000123456789012345,
+                            0.000001,  10.05,     1e15 - 1,         5e-05,            12345678.90123};
+    for (double stop : stops) {
+        for (uint32_t kind : {kStop, kStop | kMarket}) {
+            itemOrder o;
+            o.status = kind;
+            o.stopprice = stop;
+            const std::string code = o.GetTypeCode(true);
+            EXPECT_EQ(code.find_first_of("eE"), std::string::npos) << code;
+            itemOrder back;
+            ASSERT_EQ(back.SetTypeCode(code.c_str(), true), 1) << code;
+            EXPECT_EQ(back.stopprice, stop) << code;
+            EXPECT_EQ(back.status & (kStop | kMarket), kind) << code;
+        }
+        itemOrder trail;
+        trail.status = kStop | kTrailing | kMarket;
+        trail.trailprice = stop;
+        itemOrder back;
+        if (stop > itemOrder::kMinTrailAmount) {
+            ASSERT_EQ(back.SetTypeCode(trail.GetTypeCode(true).c_str(), true), 1) << trail.GetTypeCode(true);
+            EXPECT_EQ(back.trailprice, stop);
+        }
+        for (uint32_t side : {0u, kBuy}) {
+            itemOrder range;
+            range.status = kStop | kRange | kMarket | side;
+            (side ? range.stopprice : range.trailprice) = stop * 2; // the high price
+            (side ? range.trailprice : range.stopprice) = stop;
+            itemOrder read;
+            read.status = side;
+            const std::string code = range.GetTypeCode(true);
+            ASSERT_EQ(read.SetTypeCode(code.c_str(), true), 1) << code;
+            EXPECT_EQ(read.stopprice, range.stopprice) << code;
+            EXPECT_EQ(read.trailprice, range.trailprice) << code;
+        }
+    }
+    // A percentage is kept as the stop price over 100, as the trading window keeps a typed one.
+    const double percents[] = {0.01, 2.5, 12.3456789012345, 99.99, 33.3333333333333, 1.1, 0.07};
+    for (double percent : percents) {
+        itemOrder o;
+        o.status = kStop | kTrailing | kMarket;
+        o.stopprice = percent / 100;
+        const std::string code = o.GetTypeCode(true);
+        itemOrder back;
+        ASSERT_EQ(back.SetTypeCode(code.c_str(), true), 1) << code;
+        EXPECT_EQ(back.stopprice, o.stopprice) << code;
+    }
+    itemOrder big;
+    big.status = kStop;
+    big.stopprice = 1234567.5;
+    EXPECT_EQ(big.GetTypeCode(true), "SL:1234567.5");
+    big.stopprice = 121.12345;
+    EXPECT_EQ(big.GetTypeCode(true), "SL:121.12345");
 }
 
 TEST(OrderTexts, TimeInForce)
@@ -82,7 +161,10 @@ TEST(OrderTexts, TimeInForce)
         {" day ", 1, -1}, {"", 1, -1},      {"GTC", 1, -3},   {"fok", 1, -2},       {"IOC", 1, 0},
         {"MOO", 1, -4},   {"MOC", 1, -5},   {"LOO", 1, -6},   {"LOC", 1, -7},       {"ALL", 1, -8},
         {"30", 1, 30},    {"30MIN", 1, 30}, {"120 SEC", 1, 2}, {"90SEC", 1, 1},     {"30SEC", 1, 0},
-        {"0", 1, 0},      {"40000", 0, 99}, {"-5", 0, 99},    {"SOON", 1, 0},       {"32767", 1, 32767},
+        {"0", 1, 0},      {"40000", 0, 99}, {"-5", 0, 99},    {"32767", 1, 32767},  {"15 M", 1, 15},
+        // Read whole: a word or a number that is not one is refused, not taken as IOC.
+        {"SOON", 0, 99},  {"DAYY", 0, 99},  {"5x", 0, 99},    {"MIN", 0, 99},       {"SEC", 0, 99},
+        {"1e3", 0, 99},   {"0,500", 0, 99}, {"nan", 0, 99},   {"\xC2\xA0" "30", 0, 99},
     };
     for (const auto& c : cases) {
         itemOrder o;
@@ -109,13 +191,13 @@ TEST(OrderTexts, TimeInForce)
     {
         const char* text;
         int16_t tmforce;
-    } basket[] = {{"IOC", 0}, {"DAY", -1}, {"GTC", -3}, {"FOK", 0}, {"45", 45}};
+    } basket[] = {{"IOC", 0}, {"DAY", -1}, {"GTC", -3}, {"FOK", -2}, {"45", 45}, {"4X", 7}};
     for (const auto& b : basket) {
         itemOrder o;
         o.tmforce = 7;
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "%s", b.text);
-        o.TIFText('i', buffer, sizeof buffer);
+        EXPECT_EQ(o.TIFText('i', buffer, sizeof buffer), b.tmforce == 7 ? 0 : 1) << b.text;
         EXPECT_EQ(o.tmforce, b.tmforce) << b.text;
     }
 }

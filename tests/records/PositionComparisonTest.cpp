@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,13 @@ TEST(PositionComparison, AggregationAndMatching)
 
 TEST(PositionComparison, KeysWriteShortAsMargin)
 {
-    EXPECT_EQ(PositionComparison::KeyOf({"ACC", "IBM", 3, 1, 0}), "ACCIBM2");
-    EXPECT_EQ(PositionComparison::KeyOf({"ACC", "IBM", 1, 1, 0}), "ACCIBM1");
+    ClearingPosition record;
+    record.account = "ACC";
+    record.symbol = "IBM";
+    record.type = 3;
+    EXPECT_EQ(PositionComparison::KeyOf(record), "ACCIBM2");
+    record.type = 1;
+    EXPECT_EQ(PositionComparison::KeyOf(record), "ACCIBM1");
 }
 
 TEST(PositionComparison, WrongFileStopsAndKeepsWhatWasRead)
@@ -101,15 +107,57 @@ TEST(PositionComparison, WrongFileStopsAndKeepsWhatWasRead)
     EXPECT_EQ(comparison.Records().size(), 1u);
 }
 
-TEST(PositionComparison, OverLongLinesAreRefusedOneByOne)
+TEST(PositionComparison, LinesThatDoNotReadOrFitAreRefusedOneByOne)
 {
     PositionComparison comparison;
     const std::vector<std::string_view> lines = {"A,IBM,,2,5,1", "A,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,5,1",
-                                                 "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1"};
+                                                 "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1", "A,MSFT,,2,6OO,1"};
     const auto outcome = comparison.Load(lines, ClearingLayout::Comma, {});
-    EXPECT_EQ(outcome.refused, (Strings{"line 2: A,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,5,1",
-                                        "line 3: ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1"}));
+    Strings refused;
+    for (const auto& line : outcome.refused)
+        refused.push_back(std::to_string(line.index) + " " + line.field + ": " + line.why);
+    EXPECT_EQ(refused, (Strings{"1 Symbol: over 25 characters", "2 Account: over 19 characters",
+                                "3 Quantity: \"6OO\" is not a whole number"}));
     EXPECT_EQ(comparison.Records().size(), 1u);
+}
+
+// A file read in parts (a part per turn of the event loop) gives what it gives read
+// whole: a position whose lines straddle two parts sums up, refused lines keep their
+// numbers, and a wrong line stops the reading in whichever part it is.
+TEST(PositionComparison, ReadInPartsAsReadWhole)
+{
+    const std::vector<std::string_view> lines = {"A,IBM,,2,5,1",  "A,IBM,,2,6,1", "A,IBM,,3,-20,1",
+                                                 "B,X,,1,1,1",    "ABCDEFGHIJKLMNOPQRSTU,IBM,,2,5,1",
+                                                 "A,IBM,,2,4,1",  "B,X,,1,2,1"};
+    const auto recordsOf = [](const PositionComparison& comparison) {
+        Strings records;
+        for (const auto& [key, record] : comparison.Records())
+            records.push_back(key + " " + std::to_string(record.type) + " " + std::to_string(record.quantity));
+        std::sort(records.begin(), records.end());
+        return records;
+    };
+    PositionComparison whole;
+    const PositionComparison::LoadOutcome expected = whole.Load(lines, ClearingLayout::Comma, {});
+    ASSERT_EQ(expected.refused.size(), 1u);
+    for (size_t part : {1u, 2u, 3u, 6u}) {
+        SCOPED_TRACE(part);
+        PositionComparison comparison;
+        PositionComparison::LoadOutcome outcome;
+        comparison.StartLoad(lines.size());
+        for (size_t from = 0; from < lines.size(); from += part)
+            EXPECT_TRUE(comparison.LoadLines(lines, from, from + part, ClearingLayout::Comma, {}, outcome));
+        EXPECT_EQ(outcome.refused, expected.refused);
+        EXPECT_EQ(recordsOf(comparison), recordsOf(whole));
+    }
+    const std::vector<std::string_view> wrong = {"POSITION;;;;A;2;;IBM;;1;5", "POSITION;;;;A;2;;X;;1;5", "TRAILER",
+                                                 "POSITION;;;;A;2;;Y;;1;5"};
+    PositionComparison comparison;
+    PositionComparison::LoadOutcome outcome;
+    comparison.StartLoad(wrong.size());
+    EXPECT_TRUE(comparison.LoadLines(wrong, 0, 2, ClearingLayout::Semicolon, {}, outcome));
+    EXPECT_FALSE(comparison.LoadLines(wrong, 2, 4, ClearingLayout::Semicolon, {}, outcome));
+    EXPECT_TRUE(outcome.wrongFile);
+    EXPECT_EQ(comparison.Records().size(), 2u);
 }
 
 TEST(PositionFileText, LinesAndRefusals)
@@ -126,8 +174,7 @@ TEST(PositionFileText, LinesAndRefusals)
         {"empty file", "", PositionFileText::Status::Empty, {}},
         {"blank lines only", " \r\n\t\n", PositionFileText::Status::Empty, {}},
         {"binary", std::string("ab\0cd", 5), PositionFileText::Status::NotText, {}},
-        {"long line cut", std::string(5000, 'x'), PositionFileText::Status::Read,
-         {std::string(PositionFileText::kMaxLineLength, 'x')}},
+        {"a long line kept whole", std::string(5000, 'x'), PositionFileText::Status::Read, {std::string(5000, 'x')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +182,11 @@ TEST(PositionFileText, LinesAndRefusals)
         EXPECT_EQ(text.Parse(c.bytes), c.status);
         EXPECT_EQ(Strings(text.Lines().begin(), text.Lines().end()), c.lines);
     }
+    // Each line with its number in the file, whatever ends its lines.
+    PositionFileText text;
+    ASSERT_EQ(text.Parse("a\r\n\r\nb\n\nc\rd\r\n  \r\ne"), PositionFileText::Status::Read);
+    EXPECT_EQ(Strings(text.Lines().begin(), text.Lines().end()), (Strings{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(text.LineNumbers(), (std::vector<size_t>{1, 3, 5, 6, 8}));
     EXPECT_EQ(PositionFileText().Read("/nonexistent/positions.txt"), PositionFileText::Status::CannotOpen);
 }
 

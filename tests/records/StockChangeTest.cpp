@@ -74,27 +74,47 @@ TEST(StockChange, RescalesAndRenames)
     }
 }
 
+// A line is read whole or not at all: a share count that is no whole number from 1 up
+// ("2O", "1e3", "0,500", "nan", a no-break space before it, 0, past 32 bits), an empty or
+// missing field, an over-long symbol or a fifth field refuses it, naming the column.
 TEST(StockChange, ImportLines)
 {
     struct Case
     {
-        const char* line;
-        std::vector<std::string> fields;
-        bool wrongFormat, tooLong;
+        std::string line;
+        StockChange change; // when read
+        const char* field;  // when refused
+        std::string why;
     };
+    const std::string nbsp = "\xC2\xA0";
     const std::vector<Case> cases = {
-        {"OLD,NEW,1,2", {"OLD", "NEW", "1", "2"}, false, false},
-        {"OLD,NEW,1", {"OLD", "NEW", "1"}, true, false},
-        {"OLD,,1,2", {"OLD"}, true, false},
-        {"old,NEW,x,y,extra", {"old", "NEW", "x", "y"}, false, false},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ,NEW,1,2", {}, false, true},
-        {"OLD,NEW,12345678901234567890,2", {"OLD", "NEW"}, false, true},
+        {"OLD,NEW,1,2", {"OLD", "NEW", 1, 2}, "", ""},
+        {"AAPL,AAPL, 3 ,2147483647", {"AAPL", "AAPL", 3, 2147483647}, "", ""},
+        {"AAPL,AAPL,1,2O", {}, "New Shr", "\"2O\" is not a whole number"},
+        {"AAPL,AAPL,1e3,2", {}, "Orig Shr", "\"1e3\" is not a whole number"},
+        {"AAPL,AAPL,1,nan", {}, "New Shr", "\"nan\" is not a whole number"},
+        {"AAPL,AAPL,1," + nbsp + "2", {}, "New Shr", "\"<no-break space>2\" is not a whole number"},
+        {"AAPL,AAPL,0,2", {}, "Orig Shr", "\"0\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,-2", {}, "New Shr", "\"-2\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,2147483648", {}, "New Shr", "\"2147483648\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,99999999999999999999", {}, "New Shr", "\"99999999999999999999\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,0,500", {}, "Orig Shr", "\"0\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,1,000", {}, "", "5 fields; a line holds four (Orig Sym,New Sym,Orig Shr,New Shr)"},
+        {"OLD,NEW,1", {}, "New Shr", "empty"},
+        {"OLD,,1,2", {}, "New Sym", "empty"},
+        {"OLD,NEW,,2", {}, "Orig Shr", "empty"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ,NEW,1,2", {}, "Orig Sym", "over 25 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const StockChangeLine read = ReadStockChangeLine(c.line);
-        EXPECT_EQ(read.fields, c.fields);
-        EXPECT_EQ(read.wrongFormat, c.wrongFormat);
-        EXPECT_EQ(read.tooLong, c.tooLong);
+        EXPECT_EQ(read.field, c.field);
+        EXPECT_EQ(read.why, c.why);
+        EXPECT_EQ(read.change.oldSymbol, c.change.oldSymbol);
+        EXPECT_EQ(read.change.newSymbol, c.change.newSymbol);
+        if (c.why.empty()) {
+            EXPECT_EQ(read.change.oldShares, c.change.oldShares);
+            EXPECT_EQ(read.change.newShares, c.change.newShares);
+        }
     }
 }

@@ -44,7 +44,7 @@ protected:
     std::vector<testserver::SeedUser> users;
     std::map<uint32_t, std::string> passwords;
     std::vector<Bytes> sent;
-    TraderDesk desk{users, passwords, [this](const Bytes& packet) { sent.push_back(packet); }, [] { return kNow; }};
+    TraderDesk desk{users, passwords, [this](const Bytes& packet, uint32_t) { sent.push_back(packet); }, [] { return kNow; }};
 };
 
 TEST_F(TraderDeskAnswers, TraderChangesAreKeptAndAnsweredWithoutThePassword)

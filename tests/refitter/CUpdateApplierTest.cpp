@@ -311,6 +311,85 @@ INSTANTIATE_TEST_SUITE_P(Refitter, ApplyTable, ::testing::ValuesIn(ApplyCases())
                              return "Case" + std::to_string(info.index);
                          });
 
+// A refused or failed update is followed by a message in the program: the updater
+// says what happened to the files and the first problem it met.
+TEST(CUpdateApplier, ARefusedOrFailedUpdateSaysWhyForTheClient)
+{
+    struct Case
+    {
+        const char* title;
+        std::map<std::string, std::string> before;
+        std::string manifest;
+        std::string failRenameFrom;
+        std::string reason; // "" for none; "<dir>" stands for the program directory
+    };
+    const Case cases[] = {
+        {"installed", {{"data.txttmp", "NEW1"}}, Manifest(Package(FileEntry("data.txt", "add", 4, Sha256("NEW1")))), {}, ""},
+        {"a staged file that does not match",
+         {{"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "add", 4, Sha256("NEW2")))),
+         {},
+         "the staged files do not match the update's manifest, so nothing was replaced (<dir>data.txttmp: SHA-256"},
+        {"a staged file missing",
+         {},
+         Manifest(Package(FileEntry("data.txt", "add", 4, Sha256("NEW1")))),
+         {},
+         "the staged files do not match the update's manifest, so nothing was replaced (the staged file "
+         "<dir>data.txttmp is missing or not a plain file)"},
+        {"a rename that fails",
+         {{"data.txt", "OLD"}, {"data.txttmp", "NEW1"}},
+         Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW1")))),
+         "data.txtverified",
+         "the update failed, so every file is back as it was (<dir>data.txtverified could not be renamed to "
+         "<dir>data.txt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempProgramDir dir;
+        dir.WriteFile(kClient, "old client");
+        for (const auto& [name, bytes] : c.before)
+            dir.WriteFile(name, bytes);
+        dir.WriteFile("UpdateInfo.xml", c.manifest);
+        CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+        applier.SetLaunchFunction([](const QString&) { return true; });
+        if (!c.failRenameFrom.empty()) {
+            const QString failing = QString::fromStdString(dir.File(c.failRenameFrom));
+            applier.SetRenameFunction([failing](const QString& from, const QString& to) {
+                return from != failing && std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
+            });
+        }
+        applier.Run();
+        std::string reason = c.reason;
+        for (size_t at = reason.find("<dir>"); at != std::string::npos; at = reason.find("<dir>"))
+            reason.replace(at, 5, dir.Path());
+        const std::string told = applier.FailureReason().toStdString();
+        if (reason.empty())
+            EXPECT_EQ(told, "");
+        else
+            EXPECT_EQ(told.substr(0, reason.size()), reason) << told;
+    }
+}
+
+// A pipe in the place of the manifest or of the install journal never holds the
+// updater: it is no plain file, and the program still starts (told why) or nothing is done.
+TEST(CUpdateApplier, APipeAsManifestOrJournalDoesNotHoldTheUpdater)
+{
+    for (const char* name : {"UpdateInfo.xml", "UpdateJournal.xml"}) {
+        SCOPED_TRACE(name);
+        TempProgramDir dir;
+        dir.WriteFile(kClient, "old client");
+        ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
+        CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+        applier.SetLaunchFunction([](const QString&) { return true; });
+        applier.Run();
+        if (std::string(name) == "UpdateInfo.xml")
+            EXPECT_NE(dir.ReadFile(RefitterLog::FileName()).find("Could not open UpdateInfo File"), std::string::npos);
+        else
+            EXPECT_NE(applier.FailureReason().indexOf(QStringLiteral("not a plain file")), -1)
+                << applier.FailureReason().toStdString();
+    }
+}
+
 TEST(CUpdateApplier, PatchKeepsTheModeAndTheProgramIsExecutable)
 {
     TempProgramDir dir;

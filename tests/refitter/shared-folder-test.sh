@@ -13,15 +13,8 @@ set -euo pipefail
 refitter=$1
 program=$2
 step=${3:-5}
-if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
-  echo "skipped: playing two OS users needs root and setpriv"
-  exit 77
-fi
+source "$(dirname "$0")/shared-folder-lib.sh"
 
-group=4300 user_a=4301 user_b=4302
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
 # The users run copies: the build folder may lie where they cannot enter (a home of 0700).
 mkdir -m 755 "$work/bin"
 cp "$refitter" "$work/bin/Refitter"
@@ -29,42 +22,6 @@ cp "$program" "$work/bin/$(basename "$program")"
 chmod 755 "$work/bin"/*
 refitter=$work/bin/Refitter
 program=$work/bin/$(basename "$program")
-desk=$work/desk
-mkdir -m 2775 "$desk"
-chown "root:$group" "$desk"
-for user in "$user_a" "$user_b"; do
-  mkdir -m 700 "$work/home-$user"
-  chown "$user:$user" "$work/home-$user"
-done
-
-# Runs a command as one of the users: its own primary group, member of the desk's group.
-as() {
-  local user=$1
-  shift
-  HOME=$work/home-$user setpriv --reuid="$user" --regid="$user" --groups="$group" -- \
-    bash -c 'umask 002; exec "$@"' as "$@"
-}
-
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- the folder:" >&2
-  ls -la "$desk" "$desk/Log" >&2 || true
-  echo "--- Log/Refitter.log:" >&2
-  cat "$desk/Log/Refitter.log" >&2 || true
-  exit 1
-}
-
-# Waits (at most about 60 s) until the condition holds.
-wait_for() {
-  for _ in $(seq 1 600); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-sha() { sha256sum "$1" | cut -d' ' -f1; }
-size() { stat -c %s "$1"; }
 
 # Version 4.0.0.0 as A installed it, and the update A's program staged: a client stub
 # that notes which version ran as whom, a data file, a new file and the settings file

@@ -2,9 +2,11 @@
 
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPrintDialog.h"
+#include "tests/support/RecordingUserNotify.h"
 #include "ui/grid/CPrintInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@
 
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -221,6 +225,27 @@ TEST_F(GridPrintTest, JobThatCannotStartPrintsNoPage)
     grid->Print();
     EXPECT_EQ(grid->steps, (std::vector<std::string>{"begin 1", "end"}));
     EXPECT_FALSE(QFile::exists(dialog.outputFile));
+}
+
+// An output file that is no plain file (a pipe, whose open would wait for good; a
+// folder) is refused with a message before the print starts.
+TEST_F(GridPrintTest, AnOutputFileThatIsNoPlainFileIsRefusedWithAMessage)
+{
+    RecordingUserNotify notify;
+    for (const bool pipe : {true, false}) {
+        const QString target = dir.filePath(pipe ? QStringLiteral("pipe.pdf") : QStringLiteral("folder.pdf"));
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(target));
+        dialog.outputFile = target;
+        Fill(3);
+        grid->Print();
+        EXPECT_TRUE(grid->steps.empty());
+        ASSERT_FALSE(notify.Texts().empty());
+        EXPECT_EQ(notify.Texts().back(), "The print-out cannot be written: " + QFile::encodeName(target).toStdString()
+                                             + " is not a plain file.");
+    }
 }
 
 TEST_F(GridPrintTest, NegativeMarginValuesKeepThePresentOnes)

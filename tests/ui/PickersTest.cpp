@@ -108,6 +108,20 @@ TEST_F(CFontPickStaticTest, FontTextIsCutToFiftyAndReadBackToTheLengthAsked)
     EXPECT_EQ(label.GetFontText(), "Tahoma,-12,0,400,0,0,1");
 }
 
+// A large font's sample shows its face no taller than the limit; the font text stays.
+TEST_F(CFontPickStaticTest, ALargeFontIsShownNoTallerThanTheLimit)
+{
+    label.SetFontText("Calibri,-120,0,700,1,0,1768710467");
+    EXPECT_EQ(label.font().pixelSize(), 120);
+    label.SetShownSizeLimit(28);
+    EXPECT_EQ(label.font().pixelSize(), 28);
+    EXPECT_TRUE(label.font().italic());
+    EXPECT_EQ(label.font().weight(), QFont::Bold);
+    EXPECT_EQ(label.GetFontText(), "Calibri,-120,0,700,1,0,1768710467");
+    label.SetFontText("Calibri,-12,0,400,0,0,1768710467");
+    EXPECT_EQ(label.font().pixelSize(), 12) << "a small font as it is";
+}
+
 TEST_F(CFontPickStaticTest, AnEmptyFontTextGivesTheDefaultFont)
 {
     label.SetFontText("");

@@ -34,18 +34,18 @@ uint32_t AccountDesk::Keep(std::map<uint32_t, WireRecord>& store, WireRecord& re
     return id;
 }
 
-void AccountDesk::SendPerson(const WireRecord& person)
+void AccountDesk::SendPerson(const WireRecord& person, Owner owner, uint32_t id)
 {
     PacketWriter packet = PacketWriter::Order(1010);
     person.Write(packet);
-    m_send(packet.Done());
+    m_send(packet.Done(), owner, id);
 }
 
-void AccountDesk::SendAddress(const WireRecord& address)
+void AccountDesk::SendAddress(const WireRecord& address, Owner owner, uint32_t id)
 {
     PacketWriter packet = PacketWriter::Order(1011);
     address.Write(packet);
-    m_send(packet.U16(0).Done());
+    m_send(packet.U16(0).Done(), owner, id);
 }
 
 bool AccountDesk::TakeContacts(PacketReader& body, bool person, bool address, uint32_t& personId,
@@ -88,9 +88,9 @@ void AccountDesk::OnAccountUpdate(const testpeer::PeerPacket& packet)
         main.SetU32(kAccountCreate, Now());
     const uint32_t id = Keep(m_accounts, main, m_nextAccount);
     if (personId)
-        SendPerson(person);
+        SendPerson(person, Owner::Account, id);
     if (addressId)
-        SendAddress(address);
+        SendAddress(address, Owner::Account, id);
     PacketWriter answer = PacketWriter::Order(1001);
     answer.U8(isNew ? 0x01 | 0x10 | 0x20 : 0x01);
     main.Write(answer);
@@ -98,9 +98,9 @@ void AccountDesk::OnAccountUpdate(const testpeer::PeerPacket& packet)
         // A new account's blank equity block and codes.
         answer.U16(0x1).U32(id).U16(0).U16(0x1).U32(id);
     }
-    m_send(answer.Done());
+    m_send(answer.Done(), Owner::Account, id);
     if (isNew)
-        m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done());
+        m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done(), Owner::Account, id);
 }
 
 // The equity dialogs send figures, a word 0 and the code part; the reset of the open
@@ -120,7 +120,7 @@ void AccountDesk::OnEquityUpdate(PacketReader& body)
     m_equities.try_emplace(id, WireRecord::Equity()).first->second.Merge(equity);
     if (withCodes)
         m_codes.try_emplace(id, WireRecord::Codes()).first->second.Merge(codes);
-    m_send(EquityMessage(equity, withCodes ? &codes : nullptr));
+    m_send(EquityMessage(equity, withCodes ? &codes : nullptr), Owner::Account, id);
 }
 
 testpeer::Bytes AccountDesk::EquityMessage(const WireRecord& equity, const WireRecord* codes)
@@ -141,6 +141,27 @@ testpeer::Bytes AccountDesk::KeptEquity(uint32_t account) const
         return {};
     const auto codes = m_codes.find(account);
     return EquityMessage(equity->second, codes == m_codes.end() ? nullptr : &codes->second);
+}
+
+testpeer::Bytes AccountDesk::KeptAccount(uint32_t account) const
+{
+    const auto kept = m_accounts.find(account);
+    if (kept == m_accounts.end())
+        return {};
+    PacketWriter message = PacketWriter::Order(1001);
+    message.U8(0x01);
+    kept->second.Write(message);
+    return message.Done();
+}
+
+testpeer::Bytes AccountDesk::KeptBranch(uint32_t branch) const
+{
+    const auto kept = m_branches.find(branch);
+    if (kept == m_branches.end())
+        return {};
+    PacketWriter message = PacketWriter::Order(1004);
+    kept->second.Write(message);
+    return message.Done();
 }
 
 void AccountDesk::OnBranchUpdate(const testpeer::PeerPacket& packet)
@@ -164,16 +185,16 @@ void AccountDesk::OnBranchUpdate(const testpeer::PeerPacket& packet)
     if (personId) {
         if (person.U32(kOwner) == 0)
             person.SetU32(kOwner, id);
-        SendPerson(person);
+        SendPerson(person, Owner::Branch, id);
     }
     if (addressId) {
         if (address.U32(kOwner) == 0)
             address.SetU32(kOwner, id);
-        SendAddress(address);
+        SendAddress(address, Owner::Branch, id);
     }
     PacketWriter answer = PacketWriter::Order(1004);
     plain.Write(answer);
-    m_send(answer.Done());
+    m_send(answer.Done(), Owner::Branch, id);
 }
 
 } // namespace testserver

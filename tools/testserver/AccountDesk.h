@@ -18,14 +18,23 @@ namespace testserver {
 // that brought it), and answers as the server does: the person (1010) and the address
 // (1011) first, then the account (1001, a new one with its equity block and codes, and
 // its order limits 1005; equity figures with the codes when they came) or the branch
-// (1004).
+// (1004). Each answer goes out with the account or branch it belongs to, for the server
+// to push it to everyone who may see that one. What it keeps stands for the day: the
+// download sends it after the records it changes.
 class AccountDesk
 {
 public:
     static constexpr uint32_t kFirstAccountId = 7001, kFirstPersonId = 7101, kFirstAddressId = 7201,
                               kFirstBranchId = 71;
+    // The account main part's field of its branch.
+    static constexpr uint32_t kAccountBranch = 0x0004;
 
-    using Send = std::function<void(const testpeer::Bytes&)>;
+    enum class Owner
+    {
+        Account,
+        Branch,
+    };
+    using Send = std::function<void(const testpeer::Bytes& packet, Owner owner, uint32_t id)>;
 
     explicit AccountDesk(Send send) : m_send(std::move(send)) {}
 
@@ -36,6 +45,10 @@ public:
     // that carries them; empty when none was sent. The download sends it after the
     // account's own record.
     testpeer::Bytes KeptEquity(uint32_t account) const;
+    // The account's main part and the branch as kept (every field changed so far), as
+    // the account (1001) and branch (1004) messages carry them; empty when none was sent.
+    testpeer::Bytes KeptAccount(uint32_t account) const;
+    testpeer::Bytes KeptBranch(uint32_t branch) const;
 
     // The records kept so far, by id.
     const std::map<uint32_t, WireRecord>& Accounts() const { return m_accounts; }
@@ -46,8 +59,9 @@ private:
     static testpeer::Bytes EquityMessage(const WireRecord& equity, const WireRecord* codes);
     // Stores the record under its id (a new id when 0) and gives the id.
     uint32_t Keep(std::map<uint32_t, WireRecord>& store, WireRecord& record, uint32_t& next);
-    void SendPerson(const WireRecord& person);
-    void SendAddress(const WireRecord& address);
+    // The contact blocks of the account or branch `id`.
+    void SendPerson(const WireRecord& person, Owner owner, uint32_t id);
+    void SendAddress(const WireRecord& address, Owner owner, uint32_t id);
     // Reads the person and address blocks `bits` announces, keeps them owned by
     // `ownerId` and answers them; their ids come back (0 when absent).
     bool TakeContacts(testpeer::PacketReader& body, bool person, bool address, uint32_t& personId,

@@ -28,7 +28,8 @@ Bytes Record(const BankDesk::Account& account)
 
 } // namespace
 
-BankDesk::BankDesk(const std::vector<SeedBankAccount>& seeded, std::function<uint32_t()> now) : m_now(std::move(now))
+BankDesk::BankDesk(const std::vector<SeedBankAccount>& seeded, std::function<uint32_t()> now, Send toAdministrators)
+    : m_now(std::move(now)), m_toAdministrators(std::move(toAdministrators))
 {
     for (const SeedBankAccount& bank : seeded)
         m_accounts.push_back({bank.id, bank.number, bank.description, 0, 0});
@@ -51,17 +52,17 @@ void BankDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& p
             peer.Send(Record(account));
         break;
     case 2:
-        OnUpdate(peer, body);
+        OnUpdate(body);
         break;
     case 3:
-        OnDelete(peer, body);
+        OnDelete(body);
         break;
     default:
         break;
     }
 }
 
-void BankDesk::OnUpdate(testpeer::TestPeer& peer, PacketReader& body)
+void BankDesk::OnUpdate(PacketReader& body)
 {
     const uint32_t mask = body.U32();
     Account sent;
@@ -92,16 +93,16 @@ void BankDesk::OnUpdate(testpeer::TestPeer& peer, PacketReader& body)
     if (mask & kDescription)
         stored->description = sent.description;
     stored->modified = now;
-    peer.Send(Record(*stored));
+    m_toAdministrators(Record(*stored));
 }
 
-void BankDesk::OnDelete(testpeer::TestPeer& peer, PacketReader& body)
+void BankDesk::OnDelete(PacketReader& body)
 {
     const uint32_t id = body.U32();
     if (!body.Ok())
         return;
     std::erase_if(m_accounts, [id](const Account& a) { return a.id == id; });
-    peer.Send(PacketWriter::Order(2014).U32(0).U32(id).Done());
+    m_toAdministrators(PacketWriter::Order(2014).U32(0).U32(id).Done());
 }
 
 } // namespace testserver

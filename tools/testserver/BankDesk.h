@@ -17,7 +17,8 @@ namespace testserver {
 // The firm's bank accounts (message 2014), from the seed on: sub-code 1 sends them all,
 // sub-code 2 stores the fields its mask carries (a new id for an id of 0 or one not
 // stored) and sends the whole record back, sub-code 3 deletes one and answers with an
-// empty record (mask 0) naming it. Requests cut short are not answered.
+// empty record (mask 0) naming it; a change's answer goes to the firm's administrators
+// (the one who asked among them). Requests cut short are not answered.
 class BankDesk
 {
 public:
@@ -28,7 +29,9 @@ public:
         int32_t created = 0, modified = 0;
     };
 
-    BankDesk(const std::vector<SeedBankAccount>& seeded, std::function<uint32_t()> now);
+    using Send = std::function<void(const testpeer::Bytes&)>;
+
+    BankDesk(const std::vector<SeedBankAccount>& seeded, std::function<uint32_t()> now, Send toAdministrators);
 
     void OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet);
     // The records of every stored account, for the initial download.
@@ -36,11 +39,12 @@ public:
     const std::vector<Account>& Accounts() const { return m_accounts; }
 
 private:
-    void OnUpdate(testpeer::TestPeer& peer, testpeer::PacketReader& body);
-    void OnDelete(testpeer::TestPeer& peer, testpeer::PacketReader& body);
+    void OnUpdate(testpeer::PacketReader& body);
+    void OnDelete(testpeer::PacketReader& body);
 
     std::vector<Account> m_accounts;
     std::function<uint32_t()> m_now;
+    Send m_toAdministrators;
 };
 
 } // namespace testserver

@@ -21,7 +21,7 @@ bool ConfirmDesk::OnNewOrder(const Order& received)
     order.status = orderflow::KindBits(order.status) | orderflow::kOpen | kConfirming;
     order.created = order.modified = m_now();
     order.id = m_flow.AddOrder(order);
-    m_send(orderflow::Ack(true, order.token, order.id));
+    m_send(orderflow::Ack(true, order.token, order.id), OrderFlow::kAsker);
     Tell(order, kHeld, "");
     return true;
 }
@@ -34,8 +34,9 @@ const Order* ConfirmDesk::Held(uint32_t orderid) const
 
 void ConfirmDesk::Tell(const Order& order, Code code, const char* note)
 {
-    m_send(orderflow::Event(order, static_cast<orderflow::EventCode>(code), order.leaves, order.price, m_now(), note));
-    m_send(orderflow::OrderRecord(order));
+    m_send(orderflow::Event(order, static_cast<orderflow::EventCode>(code), order.leaves, order.price, m_now(), note),
+           order.account);
+    m_send(orderflow::OrderRecord(order), order.account);
 }
 
 void ConfirmDesk::Refuse(uint32_t orderid, Code code, const char* note)
@@ -43,7 +44,7 @@ void ConfirmDesk::Refuse(uint32_t orderid, Code code, const char* note)
     const Order* known = m_flow.FindOrder(orderid);
     Order order = known ? *known : Order{};
     order.id = orderid;
-    m_send(orderflow::Event(order, static_cast<orderflow::EventCode>(code), 0, 0, m_now(), note));
+    m_send(orderflow::Event(order, static_cast<orderflow::EventCode>(code), 0, 0, m_now(), note), OrderFlow::kAsker);
 }
 
 void ConfirmDesk::OnConfirm(const testpeer::PeerPacket& packet)

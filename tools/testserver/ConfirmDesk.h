@@ -31,7 +31,8 @@ public:
         kModifyRej = 14,
     };
 
-    using Send = std::function<void(const testpeer::Bytes&)>;
+    // Each message with the account it concerns, as the order flow sends.
+    using Send = OrderFlow::Send;
     using Clock = std::function<uint32_t()>;
 
     ConfirmDesk(OrderFlow& flow, Send send, Clock now) : m_flow(flow), m_send(std::move(send)), m_now(std::move(now))

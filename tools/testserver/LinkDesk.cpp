@@ -1,14 +1,15 @@
 #include "tools/testserver/LinkDesk.h"
 
-#include "tools/testserver/TestPeer.h"
-
 #include <algorithm>
 
 namespace testserver {
 
-namespace {
+LinkDesk::LinkDesk(std::vector<SeedLink>& links, Send send, std::function<uint32_t()> now)
+    : m_links(links), m_send(std::move(send)), m_now(std::move(now))
+{
+}
 
-testpeer::Bytes LinkRecord(uint8_t op, const SeedLink& link, uint32_t modifyTime)
+testpeer::Bytes LinkDesk::Record(uint8_t op, const SeedLink& link) const
 {
     return testpeer::PacketWriter::Order(1003)
         .U8(op)
@@ -16,15 +17,9 @@ testpeer::Bytes LinkRecord(uint8_t op, const SeedLink& link, uint32_t modifyTime
         .U32(link.accountId)
         .U32(link.flags)
         .U32(link.dealId)
-        .U32(modifyTime)
+        .U32(m_now())
         .U8(0)
         .Done();
-}
-
-} // namespace
-
-LinkDesk::LinkDesk(std::vector<SeedLink>& links, std::function<uint32_t()> now) : m_links(links), m_now(std::move(now))
-{
 }
 
 const SeedLink* LinkDesk::Find(uint32_t traderId, uint32_t accountId) const
@@ -35,7 +30,7 @@ const SeedLink* LinkDesk::Find(uint32_t traderId, uint32_t accountId) const
     return found == m_links.end() ? nullptr : &*found;
 }
 
-bool LinkDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet)
+bool LinkDesk::OnRequest(const testpeer::PeerPacket& packet)
 {
     testpeer::PacketReader body = packet.Body();
     const uint8_t sub = body.U8();
@@ -56,14 +51,14 @@ bool LinkDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& p
         if (stored == m_links.end())
             return true;
         m_links.erase(stored);
-        peer.Send(LinkRecord(3, link, m_now()));
+        m_send(Record(3, link), link);
         return true;
     }
     if (stored == m_links.end())
         m_links.push_back(link);
     else
         *stored = link;
-    peer.Send(LinkRecord(2, link, m_now()));
+    m_send(Record(2, link), link);
     return true;
 }
 

@@ -16,7 +16,7 @@ OrderFlow::OrderFlow(Send send)
     m_book.SetMultiplier([this](const std::string& symbol) { return m_prices->Multiplier(symbol); });
 }
 
-void OrderFlow::Emit(const Bytes& packet)
+void OrderFlow::Emit(const Bytes& packet, uint32_t account)
 {
     const int code = packet[2] | packet[3] << 8;
     std::string label = std::to_string(code);
@@ -27,7 +27,7 @@ void OrderFlow::Emit(const Bytes& packet)
     else if (code == 1020 || code == 1021)
         label.append("/").append(std::to_string(packet[4]));
     m_log.push_back(label);
-    m_send(packet);
+    m_send(packet, account);
 }
 
 void OrderFlow::OnNewOrder(Order order)
@@ -53,7 +53,7 @@ void OrderFlow::OnNewOrder(Order order)
         Order refused = order;
         refused.id = m_nextOrderId++;
         refused.status = KindBits(order.status) | kRejected;
-        Emit(Event(refused, kSendRej, order.qty, order.price, Now(), m_idRefusals.front()));
+        Emit(Event(refused, kSendRej, order.qty, order.price, Now(), m_idRefusals.front()), kAsker);
         m_idRefusals.pop_front();
         return;
     }
@@ -70,19 +70,19 @@ void OrderFlow::Refuse(const Order& order, const std::string& reason)
     Order refused = order;
     refused.id = 0;
     refused.status = KindBits(order.status) | kRejected;
-    Emit(Ack(false, order.token, 0));
-    Emit(Event(refused, kSendRej, order.qty, order.price, Now(), reason));
+    Emit(Ack(false, order.token, 0), kAsker);
+    Emit(Event(refused, kSendRej, order.qty, order.price, Now(), reason), kAsker);
 }
 
 void OrderFlow::Accept(Order& order, bool ack)
 {
     const Order& stored = m_orders[order.id] = order;
     if (ack && m_sendAck && !m_recordFirst)
-        Emit(Ack(true, stored.token, stored.id));
-    Emit(Event(stored, kAccept, stored.qty, stored.price, Now(), ""));
-    Emit(OrderRecord(stored));
+        Emit(Ack(true, stored.token, stored.id), kAsker);
+    Emit(Event(stored, kAccept, stored.qty, stored.price, Now(), ""), stored.account);
+    Emit(OrderRecord(stored), stored.account);
     if (ack && m_sendAck && m_recordFirst)
-        Emit(Ack(true, stored.token, stored.id));
+        Emit(Ack(true, stored.token, stored.id), kAsker);
     AutoFill(stored.id);
 }
 
@@ -189,8 +189,8 @@ bool OrderFlow::Fill(uint32_t orderid, int32_t shares, const FillMarks& marks)
     order.status |= kExecuted; // with leaves: partially executed
     if (order.leaves == 0)
         order.status &= ~kOpen;
-    Emit(Event(order, order.leaves ? kPartiallyExecuted : kExecute, shares, price, Now(), ""));
-    Emit(OrderRecord(order));
+    Emit(Event(order, order.leaves ? kPartiallyExecuted : kExecute, shares, price, Now(), ""), order.account);
+    Emit(OrderRecord(order), order.account);
     Book(order, shares, price, marks);
     return true;
 }
@@ -203,7 +203,7 @@ bool OrderFlow::CancelTrade(uint32_t tradeid)
         if (!(trade.status & kOpen))
             return false;
         trade.status &= ~kOpen;
-        Emit(TradeRecord(trade));
+        Emit(TradeRecord(trade), trade.account);
         return true;
     }
     return false;
@@ -229,10 +229,10 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
     if (marks.liquidity >= 0)
         trade.status |= kLiquidityValid | (marks.liquidity ? kAddsLiquidity : 0);
     const Trade& kept = KeepTrade(trade);
-    Emit(TradeRecord(kept));
+    Emit(TradeRecord(kept), kept.account);
     const std::vector<Position> changed = m_book.Book(kept, Now());
     for (const Position& position : changed)
-        Emit(PositionRecord(position));
+        Emit(PositionRecord(position), position.account);
     if (m_ticketsOnFills)
         SendTicket(kept, (order.status & kShort) ? order.IsBuy() : !order.IsBuy());
     SendBooked({}, order.account);
@@ -241,12 +241,12 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
 void OrderFlow::SendBooked(const std::vector<Position>& positions, uint32_t account)
 {
     for (const Position& position : positions)
-        Emit(PositionRecord(position));
+        Emit(PositionRecord(position), position.account);
     if (m_figures.count(account)) {
         const auto [equity, realized] = AccountFigures(account);
-        Emit(EquityFigures(account, TicketCount(account), equity, realized));
+        Emit(EquityFigures(account, TicketCount(account), equity, realized), account);
     } else {
-        Emit(EquityTickets(account, TicketCount(account)));
+        Emit(EquityTickets(account, TicketCount(account)), account);
     }
 }
 
@@ -270,7 +270,7 @@ uint32_t OrderFlow::TicketCount(uint32_t account) const
 
 void OrderFlow::SendTicket(const Trade& trade, bool closing)
 {
-    Emit(TicketRecord(trade, m_nextTicketId++, closing));
+    Emit(TicketRecord(trade, m_nextTicketId++, closing), trade.account);
 }
 
 void OrderFlow::CancelLeaves(Order& order, int32_t shares, EventCode code)
@@ -282,8 +282,8 @@ void OrderFlow::CancelLeaves(Order& order, int32_t shares, EventCode code)
     order.modified = Now();
     if (order.leaves == 0)
         order.status = (order.status & ~kOpen) | kCanceled;
-    Emit(Event(order, code, shares, order.price, Now(), ""));
-    Emit(OrderRecord(order));
+    Emit(Event(order, code, shares, order.price, Now(), ""), order.account);
+    Emit(OrderRecord(order), order.account);
 }
 
 void OrderFlow::OnCancel(uint32_t orderid, int32_t shares)
@@ -292,7 +292,7 @@ void OrderFlow::OnCancel(uint32_t orderid, int32_t shares)
     if (it == m_orders.end() || !it->second.IsOpen()) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
-        Emit(Event(unknown, kCancelRej, shares, 0, Now(), "Order not open"));
+        Emit(Event(unknown, kCancelRej, shares, 0, Now(), "Order not open"), kAsker);
         return;
     }
     CancelLeaves(it->second, shares, kCanceledEvent);
@@ -320,8 +320,8 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
         closing.status = kOpen | kAccepted | kMarket | (position.type == 3 ? kBuy | kShort : 0) | (position.type == 1 ? kCash : 0);
         closing.created = closing.modified = Now();
         m_orders[closing.id] = closing;
-        Emit(Event(closing, kAccept, closing.qty, 0, Now(), ""));
-        Emit(OrderRecord(closing));
+        Emit(Event(closing, kAccept, closing.qty, 0, Now(), ""), account);
+        Emit(OrderRecord(closing), account);
         Fill(closing.id, 0, FillMarks{fillFlags, -1, 0});
         ++sent;
     }
@@ -343,7 +343,7 @@ uint32_t OrderFlow::StoreTrade(Trade trade)
     const Trade* before = trade.id ? FindTrade(trade.id) : nullptr;
     const uint32_t formerAccount = before ? before->account : 0;
     const Trade stored = KeepTrade(std::move(trade));
-    Emit(TradeRecord(stored));
+    Emit(TradeRecord(stored), stored.account);
     if (m_heldTrades.count(stored.id))
         return stored.id;
     SendBooked(m_book.Rebook(stored, Now()), stored.account);
@@ -384,7 +384,7 @@ void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
     if (it == m_orders.end() || !it->second.IsOpen() || shares <= 0) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
-        Emit(Event(unknown, kCancelReplaceRej, shares, price, Now(), "Order not open"));
+        Emit(Event(unknown, kCancelReplaceRej, shares, price, Now(), "Order not open"), kAsker);
         return;
     }
     Order replacement = it->second;
@@ -404,15 +404,15 @@ void OrderFlow::OnModifyRange(uint32_t orderid, double high, double low)
     if (it == m_orders.end() || !(it->second.rangeKind & kRangeImplement)) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
-        Emit(Event(unknown, kRangeModifyRej, 0, 0, Now(), "Not a range order"));
+        Emit(Event(unknown, kRangeModifyRej, 0, 0, Now(), "Not a range order"), kAsker);
         return;
     }
     Order& order = it->second;
     order.high = high;
     order.low = low;
     order.modified = Now();
-    Emit(Event(order, kRangeModified, order.leaves, order.price, Now(), ""));
-    Emit(OrderRecord(order));
+    Emit(Event(order, kRangeModified, order.leaves, order.price, Now(), ""), order.account);
+    Emit(OrderRecord(order), order.account);
 }
 
 void OrderFlow::OnCancelRange(uint32_t orderid)
@@ -421,14 +421,14 @@ void OrderFlow::OnCancelRange(uint32_t orderid)
     if (it == m_orders.end() || !it->second.rangeKind) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
-        Emit(Event(unknown, kRangeCancelRej, 0, 0, Now(), "Not a range order"));
+        Emit(Event(unknown, kRangeCancelRej, 0, 0, Now(), "Not a range order"), kAsker);
         return;
     }
     Order& order = it->second;
     order.rangeKind = 0;
     order.modified = Now();
-    Emit(Event(order, kRangeCanceled, order.leaves, order.price, Now(), ""));
-    Emit(OrderRecord(order));
+    Emit(Event(order, kRangeCanceled, order.leaves, order.price, Now(), ""), order.account);
+    Emit(OrderRecord(order), order.account);
 }
 
 uint32_t OrderFlow::AddOrder(Order order)
@@ -454,8 +454,8 @@ uint32_t OrderFlow::PlaceElsewhere(Order order)
     order.created = order.modified = Now();
     const uint32_t id = order.id;
     m_orders[id] = order;
-    Emit(Event(m_orders[id], kAccept, order.qty, order.price, Now(), ""));
-    Emit(OrderRecord(m_orders[id]));
+    Emit(Event(m_orders[id], kAccept, order.qty, order.price, Now(), ""), order.account);
+    Emit(OrderRecord(m_orders[id]), order.account);
     return id;
 }
 

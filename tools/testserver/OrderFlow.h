@@ -45,10 +45,14 @@ namespace testserver {
 // of the best price); a range stop triggers when the market reaches either bound of its
 // range, at or below the low or at or above the high. A new order keeps every kind bit
 // and instruction the client sent.
+// Each message goes out with the account it concerns, for the server to push it to
+// everyone who may see that account; an acknowledgement and a refusal (of a new order,
+// a cancel or a change) concern only the connection that asked (kAsker).
 class OrderFlow
 {
 public:
-    using Send = std::function<void(const testpeer::Bytes&)>;
+    static constexpr uint32_t kAsker = 0;
+    using Send = std::function<void(const testpeer::Bytes& packet, uint32_t account)>;
 
     explicit OrderFlow(Send send);
     // Its position book asks it for the market's multipliers.
@@ -161,7 +165,7 @@ public:
     std::vector<testpeer::Bytes> PositionsOf(const std::set<uint32_t>& accounts) const;
 
 private:
-    void Emit(const testpeer::Bytes& packet);
+    void Emit(const testpeer::Bytes& packet, uint32_t account);
     // The trade under its id (the next trade id for 0), replacing one of that id.
     const orderflow::Trade& KeepTrade(orderflow::Trade trade);
     void Accept(orderflow::Order& order, bool ack);

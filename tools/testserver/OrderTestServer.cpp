@@ -108,9 +108,10 @@ orderflow::Trade OrderTestServer::TradeOf(const SeedFill& fill) const
 
 OrderTestServer::OrderTestServer(Seed seed)
     : m_seed(std::move(seed)), m_peer(std::make_unique<TestPeer>(Protocol::Order)),
-      m_flow([this](const Bytes& packet) { m_peer->Send(packet); })
+      m_flow([this](const Bytes& packet, uint32_t account) { PushForAccount(packet, account); })
 {
     TestPeer& peer = *m_peer;
+    peer.OnClosed([this](int connection) { m_users.erase(connection); });
     std::set<uint32_t> accounts, cashAccounts;
     for (const SeedAccount& account : m_seed.accounts) {
         accounts.insert(account.id);
@@ -179,7 +180,7 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (m_history.OnRequest(p, packet))
             return;
         if (packet.Body().U8() == PositionDesk::kUpdate)
-            m_positionDesk.OnPositionUpdate(p, packet);
+            m_positionDesk.OnPositionUpdate(packet);
         else
             OnQuery(packet);
     });
@@ -255,7 +256,8 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
         m_peer->Send(PacketWriter::Order(2).U8(0).Str("LoginErr: unknown user or wrong password").Done());
         return;
     }
-    m_user = user;
+    m_users[m_peer->Replying()] = user;
+    m_lastUser = user;
 
     const std::time_t now = Now();
     std::tm wall{};
@@ -321,7 +323,7 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
         OnTraderChange(body);
         return;
     }
-    if (packet.Code() == 1003 && m_linkDesk.OnRequest(*m_peer, packet))
+    if (packet.Code() == 1003 && m_linkDesk.OnRequest(packet))
         return;
     if (OnRecordUpdate(packet, subCode))
         return;
@@ -353,7 +355,7 @@ std::vector<const SeedAccount*> OrderTestServer::AccountsOf(uint8_t scope, uint3
         if (scope == 1)
             inScope = account.id == id;
         else if (scope == 2)
-            inScope = id == 0 || account.branchId == id;
+            inScope = id == 0 || BranchOf(account.id) == id;
         else if (scope == 3) {
             for (const SeedLink& link : m_seed.links)
                 inScope = inScope || (link.traderId == id && link.accountId == account.id);
@@ -373,9 +375,19 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             peer.Send(packets::RouteRule(rule));
         break;
     case 1104:
+        // The seed's branches with the changes kept since, then the branches added.
         for (const SeedBranch& branch : m_seed.branches) {
-            if (scope == 2 || branch.id == id)
+            if (scope == 2 || branch.id == id) {
                 peer.Send(packets::Branch(branch));
+                if (const Bytes kept = m_accountDesk.KeptBranch(branch.id); !kept.empty())
+                    peer.Send(kept);
+            }
+        }
+        for (const auto& [branchId, record] : m_accountDesk.Branches()) {
+            const bool seeded = std::any_of(m_seed.branches.begin(), m_seed.branches.end(),
+                                            [&](const SeedBranch& branch) { return branch.id == branchId; });
+            if (!seeded && (scope == 2 || branchId == id))
+                peer.Send(m_accountDesk.KeptBranch(branchId));
         }
         break;
     case 1100:
@@ -384,18 +396,29 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             if (!inScope)
                 continue;
             peer.Send(packets::Trader(user));
+            if (const Bytes kept = m_traderDesk.KeptTrader(user.traderId); !kept.empty())
+                peer.Send(kept);
             if (user.hasExtension)
                 peer.Send(packets::TraderExt(user));
         }
         break;
     case 1101:
+        // The seed's accounts with the changes kept since, then the accounts added.
         for (const SeedAccount* account : AccountsOf(scope, id)) {
             peer.Send(packets::Account(Current(*account), m_flow.TicketCount(account->id)));
-            if (const Bytes kept = m_accountDesk.KeptEquity(account->id); !kept.empty())
-                peer.Send(kept);
+            SendKeptAccount(account->id);
+        }
+        for (const auto& [accountId, record] : m_accountDesk.Accounts()) {
+            if (m_seed.FindAccount(accountId))
+                continue;
+            const bool inScope = scope == 1   ? accountId == id
+                                 : scope == 2 ? id == 0 || BranchOf(accountId) == id
+                                              : m_linkDesk.Find(id, accountId) != nullptr;
+            if (inScope)
+                SendKeptAccount(accountId);
         }
         // The firm's bank accounts go to its administrators.
-        if (m_user && m_user->role == "admin") {
+        if (const SeedUser* user = Asker(); user && user->role == "admin") {
             for (const Bytes& bank : m_banks.Records())
                 peer.Send(bank);
         }
@@ -407,6 +430,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
                 peer.Send(packets::RiskCtrl(*account));
             if (request == 1106 && account->hasLoss)
                 peer.Send(packets::LossCtrl(*account));
+            SendKeptChanges(request, account->id);
         }
         break;
     case 1003: {
@@ -457,7 +481,8 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         if (inScope.empty())
             break;
         const SeedAccount& first = *inScope.front();
-        const uint32_t trader = m_user ? m_user->traderId : 0;
+        const SeedUser* user = Asker();
+        const uint32_t trader = user ? user->traderId : 0;
         if (request == 1020) {
             for (uint32_t n = 0; n < m_sampleOrders; ++n)
                 peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first.id, trader, first.branchId)));
@@ -580,14 +605,15 @@ void OrderTestServer::OnTraderChange(PacketReader& body)
     PacketReader whole = body;
     const uint16_t mask = body.U16();
     const uint32_t id = body.U32();
-    if (!m_user || id != m_user->traderId || !(mask & 0x0004)) {
+    const SeedUser* user = Asker();
+    if (!user || id != user->traderId || !(mask & 0x0004)) {
         m_traderDesk.OnTraderUpdate(whole);
         return;
     }
     if (mask & 0x0002)
         body.Str();
     const std::string password = body.Str();
-    const uint32_t flags = (mask & 0x0010) ? body.U32() : m_user->Flags();
+    const uint32_t flags = (mask & 0x0010) ? body.U32() : user->Flags();
     if (!body.Ok())
         return;
     m_changedPasswords[id] = password;
@@ -628,7 +654,8 @@ void OrderTestServer::OnScreenRequest(const PeerPacket& packet)
 // client, which keeps the day's mails, knows it for one it holds.
 void OrderTestServer::OnMailRequest(const PeerPacket& packet)
 {
-    if (!m_user)
+    const SeedUser* user = Asker();
+    if (!user)
         return;
     PacketReader body = packet.Body();
     body.U8();
@@ -643,7 +670,7 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
     for (size_t i = 0; i < m_seed.mails.size(); ++i) {
         const SeedMail& mail = m_seed.mails[i];
         const uint32_t date = dayStart + 60 * static_cast<uint32_t>(i + 1);
-        if (date > latest && IsRecipient(*m_user, mail.to))
+        if (date > latest && IsRecipient(*user, mail.to))
             m_peer->Send(packets::Mail(mail, static_cast<uint32_t>(i + 1), date));
     }
     DeliverStoredMails();
@@ -651,12 +678,16 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
 
 void OrderTestServer::DeliverStoredMails()
 {
-    if (!m_user)
-        return;
     for (StoredMail& stored : m_sentMails) {
-        if (!IsRecipient(*m_user, stored.mail.to) || !stored.deliveredTo.insert(m_user->login).second)
-            continue;
-        m_peer->Send(packets::Mail(stored.mail, stored.id, stored.date));
+        // Every connection of a recipient logged on gets it, each recipient once.
+        std::set<std::string> reached;
+        for (const auto& [connection, user] : m_users) {
+            if (!IsRecipient(*user, stored.mail.to) || stored.deliveredTo.count(user->login))
+                continue;
+            m_peer->SendTo(connection, packets::Mail(stored.mail, stored.id, stored.date));
+            reached.insert(user->login);
+        }
+        stored.deliveredTo.insert(reached.begin(), reached.end());
     }
 }
 
@@ -682,7 +713,8 @@ bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) c
 // whether a plain trader may write to a group.
 void OrderTestServer::OnMailSend(const PeerPacket& packet)
 {
-    if (!m_user)
+    const SeedUser* user = Asker();
+    if (!user)
         return;
     PacketReader body = packet.Body();
     SeedMail mail;
@@ -697,9 +729,9 @@ void OrderTestServer::OnMailSend(const PeerPacket& packet)
     body.U32();
     if (!body.Ok() || mail.to.empty())
         return;
-    if (m_user->role == "trader" && mail.to.compare(0, 3, "ALL") == 0)
+    if (user->role == "trader" && mail.to.compare(0, 3, "ALL") == 0)
         return;
-    mail.from = m_user->login;
+    mail.from = user->login;
     const uint32_t date = std::max(Now(), m_sentMails.empty() ? 0u : m_sentMails.back().date + 1);
     const uint32_t id = static_cast<uint32_t>(m_seed.mails.size() + m_sentMails.size() + 1);
     m_sentMails.push_back({mail, id, date, {}});
@@ -753,7 +785,106 @@ void OrderTestServer::SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint
             link.flags = flags;
             changed = link;
         }
-    m_peer->Send(packets::Links({&changed}, Now()));
+    PushForLink(packets::Links({&changed}, Now()), changed);
+}
+
+void OrderTestServer::PushForLink(const Bytes& record, const SeedLink& link)
+{
+    Push(record, [this, &link](const SeedUser& user) {
+        return user.traderId == link.traderId || SeesAccount(user, link.accountId);
+    });
+}
+
+const SeedUser* OrderTestServer::Asker() const
+{
+    const auto found = m_users.find(m_peer->Replying());
+    return found == m_users.end() ? nullptr : found->second;
+}
+
+void OrderTestServer::Push(const Bytes& packet, const std::function<bool(const SeedUser&)>& concerns)
+{
+    const int asker = m_peer->Replying();
+    // Without any logon (a test's bare connection) the peer's own choice.
+    if (asker || m_users.empty())
+        m_peer->Send(packet);
+    for (const auto& [connection, user] : m_users)
+        if (connection != asker && concerns(*user))
+            m_peer->SendTo(connection, packet);
+}
+
+void OrderTestServer::PushForAccount(const Bytes& packet, uint32_t account)
+{
+    if (account == OrderFlow::kAsker)
+        m_peer->Send(packet);
+    else
+        Push(packet, [this, account](const SeedUser& user) { return SeesAccount(user, account); });
+}
+
+void OrderTestServer::PushForTrader(const Bytes& packet, uint32_t traderId)
+{
+    if (traderId == 0) {
+        m_peer->Send(packet);
+        return;
+    }
+    uint32_t branch = 0;
+    for (const SeedUser& user : m_seed.users)
+        if (user.traderId == traderId)
+            branch = user.branchId;
+    Push(packet, [traderId, branch, this](const SeedUser& user) {
+        return user.traderId == traderId || (user.role != "trader" && SeesBranch(user, branch));
+    });
+}
+
+void OrderTestServer::PushToFirm(const Bytes& packet)
+{
+    Push(packet, [](const SeedUser&) { return true; });
+}
+
+bool OrderTestServer::SeesAccount(const SeedUser& user, uint32_t account) const
+{
+    if (user.role == "admin")
+        return true;
+    if (user.role == "trader")
+        return m_linkDesk.Find(user.traderId, account) != nullptr;
+    return user.branchId == 0 || user.branchId == BranchOf(account);
+}
+
+bool OrderTestServer::SeesBranch(const SeedUser& user, uint32_t branch) const
+{
+    return user.role == "admin" || user.branchId == 0 || user.branchId == branch;
+}
+
+uint32_t OrderTestServer::BranchOf(uint32_t account) const
+{
+    const auto kept = m_accountDesk.Accounts().find(account);
+    if (kept != m_accountDesk.Accounts().end() && (kept->second.Mask() & AccountDesk::kAccountBranch))
+        return kept->second.U32(AccountDesk::kAccountBranch);
+    const SeedAccount* seeded = m_seed.FindAccount(account);
+    return seeded ? seeded->branchId : 0;
+}
+
+void OrderTestServer::KeepChange(uint16_t code, uint32_t account, const Bytes& packet)
+{
+    if (account != OrderFlow::kAsker)
+        m_keptChanges[{code, account}].push_back(packet);
+    PushForAccount(packet, account);
+}
+
+void OrderTestServer::SendKeptAccount(uint32_t account)
+{
+    for (const Bytes& kept : {m_accountDesk.KeptAccount(account), m_accountDesk.KeptEquity(account)})
+        if (!kept.empty())
+            m_peer->Send(kept);
+    SendKeptChanges(1101, account);
+}
+
+void OrderTestServer::SendKeptChanges(uint16_t code, uint32_t account)
+{
+    const auto kept = m_keptChanges.find({code, account});
+    if (kept == m_keptChanges.end())
+        return;
+    for (const Bytes& packet : kept->second)
+        m_peer->Send(packet);
 }
 
 void OrderTestServer::SendRiskText(const std::string& text)
@@ -773,16 +904,27 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         const uint32_t account = body.U32();
         const uint8_t flag = body.U8();
         if (body.Ok() && m_seed.FindAccount(account))
-            m_flow.FlatOutAccount(account, m_user ? m_user->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
+            m_flow.FlatOutAccount(account, Asker() ? Asker()->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
         return true;
     }
     if (code == 1101 && subCode == 2) {
         m_accountDesk.OnAccountUpdate(packet);
         return true;
     }
+    // The account a record change is of: the first field (bit 0x1) after its mask (a
+    // 16-bit one behind the parts byte of an account, else 32 bits); 0 when absent.
+    const auto accountOf = [&packet](bool parts) {
+        PacketReader body = packet.Body();
+        body.U8();
+        if (parts)
+            body.U8();
+        const uint32_t mask = parts ? body.U16() : body.U32();
+        const uint32_t id = body.U32();
+        return body.Ok() && (mask & 0x1) ? id : OrderFlow::kAsker;
+    };
     if (code == 1101 && subCode == 3) {
         // Parts byte, main part, u16 0: the account message reads the same.
-        m_peer->Send(PacketWriter::Order(1001).Raw(record).Done());
+        KeepChange(1101, accountOf(true), PacketWriter::Order(1001).Raw(record).Done());
         return true;
     }
     if (code == 1104 && subCode == 2) {
@@ -793,11 +935,11 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         PacketReader body = packet.Body();
         body.U8();
         m_flow.Risk().Update(body);
-        m_peer->Send(PacketWriter::Order(1005).U8(0).Raw(record).Done());
+        KeepChange(1105, accountOf(false), PacketWriter::Order(1005).U8(0).Raw(record).Done());
         return true;
     }
     if (code == 1106 && subCode == 2) {
-        m_peer->Send(PacketWriter::Order(1006).U8(1).Raw(record).Done());
+        KeepChange(1106, accountOf(false), PacketWriter::Order(1006).U8(1).Raw(record).Done());
         return true;
     }
     if (code == 1106 && subCode == 3) {

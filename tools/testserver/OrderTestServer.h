@@ -59,6 +59,14 @@ namespace testserver {
 // LinkDesk, which keeps the firm's links the download serves. Trader changes (1100
 // sub-code 2) other than the user's own new password, and every trader-extension change
 // (2033), go to its TraderDesk.
+// It serves a firm of several people at once: each connection logs on as its own user,
+// and its requests are answered (and its mails sent) as that user's. A change of an
+// order, trade, position or account goes to the connection that asked and is pushed to
+// every other connection whose user may see the account: its linked traders, the
+// managers of its branch (a manager of no branch: the whole firm's) and the
+// administrators; a branch's change to the users of that branch, the firm-level ones
+// and the administrators. Changes of accounts, branches and their risk records are kept
+// for the server's run: the next logon's download carries them.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -117,7 +125,10 @@ public:
     // option symbols as sent ("+" and the option), oldest first.
     const std::vector<std::string>& OptionOrderData() const { return m_optionData; }
     // The user of the last accepted logon; null before.
-    const SeedUser* LoggedOnUser() const { return m_user; }
+    const SeedUser* LoggedOnUser() const { return m_lastUser; }
+    // Whether the user may see the account's records (a change of them reaches that
+    // user's connections).
+    bool SeesAccount(const SeedUser& user, uint32_t account) const;
     // The Ess symbol list (message 2016): sub-code 1 sends it, 2 adds, 3 removes, 4
     // empties it.
     std::vector<std::string>& EssList() { return m_essList; }
@@ -135,8 +146,11 @@ private:
     void OnScreenRequest(const testpeer::PeerPacket& packet);
     void OnMailRequest(const testpeer::PeerPacket& packet);
     void OnMailSend(const testpeer::PeerPacket& packet);
-    // The stored mails to the user logged on not delivered to them yet.
+    // The stored mails not delivered yet to the users logged on, to each of their
+    // connections.
     void DeliverStoredMails();
+    // A link's record: to its trader and everyone who may see its account.
+    void PushForLink(const testpeer::Bytes& record, const SeedLink& link);
     bool IsRecipient(const SeedUser& user, const std::string& to) const;
     void OnTraderChange(testpeer::PacketReader& body);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
@@ -146,6 +160,30 @@ private:
     // 2) come back as the changed record; 1106 sub-code 3 with a text. The risk settings
     // (1105) are kept: new orders are checked with them.
     bool OnRecordUpdate(const testpeer::PeerPacket& packet, uint8_t subCode);
+    // The user logged on at the connection a handler answers; null outside a handler or
+    // before that connection's logon.
+    const SeedUser* Asker() const;
+    // Sends to the connection that asked (inside a handler) and to every other logged-on
+    // connection whose user `concerns` takes; with no connection logged on, to the one
+    // the peer chooses.
+    void Push(const testpeer::Bytes& packet, const std::function<bool(const SeedUser&)>& concerns);
+    // A message of the account (OrderFlow::kAsker: only for the connection that asked).
+    void PushForAccount(const testpeer::Bytes& packet, uint32_t account);
+    // A trader's record: to that trader, the managers of the trader's branch and the
+    // administrators (0: only the connection that asked).
+    void PushForTrader(const testpeer::Bytes& packet, uint32_t traderId);
+    // A firm-wide change: to every connection logged on.
+    void PushToFirm(const testpeer::Bytes& packet);
+    bool SeesBranch(const SeedUser& user, uint32_t branch) const;
+    // The account's branch as kept now (an administrator may have moved it).
+    uint32_t BranchOf(uint32_t account) const;
+    // The risk-record changes (1005, 1006 and the account message of 1101 sub-code 3)
+    // kept for the download, pushed first.
+    void KeepChange(uint16_t code, uint32_t account, const testpeer::Bytes& packet);
+    void SendKeptChanges(uint16_t code, uint32_t account);
+    // What the download sends after an account's record: its main part and equity as
+    // kept, and its other changes.
+    void SendKeptAccount(uint32_t account);
     void OnFirmSwitch(const testpeer::PeerPacket& packet);
     void OnEssList(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
@@ -160,29 +198,42 @@ private:
     uint16_t m_quotePort = 0;
     bool m_echo = true;
     std::time_t m_serverTime = 0;
-    const SeedUser* m_user = nullptr;
+    std::map<int, const SeedUser*> m_users; // by connection, from its logon on
+    const SeedUser* m_lastUser = nullptr;
     int m_closeOn = -1;
     std::vector<std::string> m_essList{"AAPL", "MSFT", "SPY"};
     std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
     std::string m_authorizationCode;
     OrderFlow m_flow;
     OrderDesk m_desk{m_flow};
-    ConfirmDesk m_confirmDesk{m_flow, [this](const testpeer::Bytes& packet) { m_peer->Send(packet); },
+    ConfirmDesk m_confirmDesk{m_flow, [this](const testpeer::Bytes& packet, uint32_t account) { PushForAccount(packet, account); },
                               [this] { return Now(); }};
     TicketDesk m_tickets{m_seed, [this] { return Now(); }};
     SecurityDesk m_securityDesk{m_seed.securities, m_tickets,
-                                [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }};
+                                [this](const testpeer::Bytes& packet) { m_peer->Send(packet); },
+                                [this](const testpeer::Bytes& packet) { PushToFirm(packet); }};
     HistoryDesk m_history{m_seed, [this] { return Now(); }};
-    PositionDesk m_positionDesk{m_flow, [this] { return Now(); }};
+    PositionDesk m_positionDesk{m_flow, [this](const testpeer::Bytes& packet, uint32_t account) { PushForAccount(packet, account); },
+                                [this] { return Now(); }};
     ActionLogDesk m_actionLog;
-    AccountDesk m_accountDesk{[this](const testpeer::Bytes& packet) { m_peer->Send(packet); }};
-    SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut};
-    BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); }};
+    AccountDesk m_accountDesk{[this](const testpeer::Bytes& packet, AccountDesk::Owner owner, uint32_t id) {
+        if (owner == AccountDesk::Owner::Account)
+            PushForAccount(packet, id);
+        else
+            Push(packet, [this, id](const SeedUser& user) { return SeesBranch(user, id); });
+    }};
+    SwitchDesk m_switches{m_seed.flatOut, m_seed.stopOut, [this](const testpeer::Bytes& packet) { PushToFirm(packet); }};
+    BankDesk m_banks{m_seed.bankAccounts, [this] { return Now(); },
+                     [this](const testpeer::Bytes& packet) {
+                         Push(packet, [](const SeedUser& user) { return user.role == "admin"; });
+                     }};
     RouteDesk m_routeDesk;
     DealDesk m_dealDesk{*m_peer, m_seed.deals};
-    LinkDesk m_linkDesk{m_seed.links, [this] { return Now(); }};
+    LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { PushForLink(record, link); },
+                        [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,
-                            [this](const testpeer::Bytes& packet) { m_peer->Send(packet); }, [this] { return Now(); }};
+                            [this](const testpeer::Bytes& packet, uint32_t traderId) { PushForTrader(packet, traderId); },
+                            [this] { return Now(); }};
     struct StoredMail
     {
         SeedMail mail;
@@ -191,6 +242,7 @@ private:
         std::set<std::string> deliveredTo; // logins
     };
     std::vector<StoredMail> m_sentMails;
+    std::map<std::pair<uint16_t, uint32_t>, std::vector<testpeer::Bytes>> m_keptChanges; // by code and account
     uint32_t m_sampleOrders = 0;
     uint32_t m_sampleTrades = 0;
     uint32_t m_samplePositions = 0;

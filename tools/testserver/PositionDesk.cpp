@@ -1,8 +1,5 @@
 #include "tools/testserver/PositionDesk.h"
 
-#include "tools/testserver/OrderFlow.h"
-#include "tools/testserver/TestPeer.h"
-
 namespace testserver {
 
 using testpeer::PacketReader;
@@ -30,7 +27,7 @@ constexpr uint32_t kKey = kAccount | kSymbol | kType;
 
 } // namespace positionbits
 
-void PositionDesk::OnPositionUpdate(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet)
+void PositionDesk::OnPositionUpdate(const testpeer::PeerPacket& packet)
 {
     using namespace positionbits;
     PacketReader body = packet.Body();
@@ -84,7 +81,7 @@ void PositionDesk::OnPositionUpdate(testpeer::TestPeer& peer, const testpeer::Pe
     if (!stored && position.avgCost == 0)
         position.avgCost = position.initPrice;
     position.modified = now;
-    peer.Send(orderflow::PositionRecord(position));
+    m_send(orderflow::PositionRecord(position), account);
     if (position.shares == 0)
         m_flow.RemovePosition(account, symbol, type);
     else

@@ -56,7 +56,10 @@ QuoteStream::Symbol& QuoteStream::State(const std::string& symbol)
     Symbol& s = it->second;
     if (added) {
         s.name = &it->first;
+        // Drawn for a listed symbol too, so the others' prices stay as they were.
         s.cents = 500 + static_cast<int64_t>(m_random() % 20000);
+        if (const auto start = m_startPrices.find(symbol); start != m_startPrices.end())
+            s.cents = std::max<int64_t>(1, std::llround(start->second * 100));
         s.open = s.high = s.low = s.cents;
         // The day has traded before the first subscription: a volume in round lots
         // that the prints then add to (from the price, so the stream stays the same).
@@ -303,36 +306,42 @@ void QuoteStream::Append(Bytes& batch, Symbol& s, int kind, int32_t now)
 void QuoteStream::Level1(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(batch, s, now);
-    double base = 0;
     // After the first message: the moving fields, and the day's high or low when the
     // walk has set a new one.
     const bool newHigh = s.high != s.sentHigh, newLow = s.low != s.sentLow;
     const bool reportHighLow = s.sentStatic && (newHigh || newLow) && m_highLowSymbols.count(symbol) != 0;
-    const uint16_t mask = s.sentStatic ? 0x007F | (newHigh ? 0x0080 : 0) | (newLow ? 0x0100 : 0) : 0x0FFF;
-    PacketWriter m = PacketWriter::QuoteAt(batch, 10).Str(symbol).U16(mask).I32(now);
-    m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
-    m.CompactQty(s.volume).RelPrice(base, Price(s.cents));
+    if (s.sentStatic)
+        WriteLevel1(batch, symbol, s, now, 0x007F | (newHigh ? 0x0080 : 0) | (newLow ? 0x0100 : 0));
+    else
+        WriteLevel1(batch, symbol, s, now, 0x0FFF);
     s.sentHigh = s.high;
     s.sentLow = s.low;
-    if (s.sentStatic) {
-        if (newHigh)
-            m.RelPrice(base, Price(s.high));
-        if (newLow)
-            m.RelPrice(base, Price(s.low));
-    } else {
-        const bool newIssue = std::find(m_newIssues.begin(), m_newIssues.end(), symbol) != m_newIssues.end();
-        m.RelPrice(base, Price(s.high)).RelPrice(base, Price(s.low)).RelPrice(base, Price(s.open));
-        const auto market = m_markets.find(symbol);
-        m.RelPrice(base, newIssue ? 0.0 : Price(s.open)).U8(static_cast<uint8_t>(market == m_markets.end() ? 'Q' : market->second));
-        s.sentStatic = true;
-    }
-    m.End();
+    s.sentStatic = true;
     // The new day high or low as a high/low event too (type 1 or 2, state 1).
     if (reportHighLow) {
         for (const auto& [set, type] : {std::pair{newHigh, 1}, std::pair{newLow, 2}})
             if (set)
                 PacketWriter::QuoteAt(batch, 91).Str(symbol).U8(static_cast<uint8_t>(type)).U8(1).I32(now).End();
     }
+}
+
+void QuoteStream::WriteLevel1(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now, uint16_t mask)
+{
+    double base = 0;
+    PacketWriter m = PacketWriter::QuoteAt(batch, 10).Str(symbol).U16(mask).I32(now);
+    m.RelPrice(base, Price(s.cents + 1)).CompactQty(Size()).RelPrice(base, Price(s.cents - 1)).CompactQty(Size());
+    m.CompactQty(s.volume).RelPrice(base, Price(s.cents));
+    if (mask & 0x0080)
+        m.RelPrice(base, Price(s.high));
+    if (mask & 0x0100)
+        m.RelPrice(base, Price(s.low));
+    if (mask & 0x0200) {
+        const bool newIssue = std::find(m_newIssues.begin(), m_newIssues.end(), symbol) != m_newIssues.end();
+        const auto market = m_markets.find(symbol);
+        m.RelPrice(base, Price(s.open)).RelPrice(base, newIssue ? 0.0 : Price(s.open));
+        m.U8(static_cast<uint8_t>(market == m_markets.end() ? 'Q' : market->second));
+    }
+    m.End();
 }
 
 Bytes QuoteStream::ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
@@ -356,7 +365,9 @@ void QuoteStream::MarketMakers(Bytes& batch, Symbol& s, int32_t now)
         const int64_t away = 1 + static_cast<int64_t>(m_random() % 10);
         const uint32_t maker = kMakers[m_random() % std::size(kMakers)];
         const int64_t cents = ask ? s.cents + away : s.cents - away;
-        const uint32_t size = cents >= 1 ? Size() : 0; // a bid with no room under the inside: taken out
+        // In round lots, as the feed sends a market maker's size; a bid with no room under
+        // the inside is taken out.
+        const uint32_t size = cents >= 1 ? Size() / 100 : 0;
         const char type = m_random() % 10 == 0 ? 'C' : 'A';
         m_makerQuotes.push_back({maker, ask, {std::max<int64_t>(1, cents), size, type, 0}});
     }
@@ -498,6 +509,11 @@ Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)
         Bytes message;
         if (!m_makerQuotes.empty())
             SendMakerQuotes(message, s, now);
+        return message;
+    }
+    if (kind == 0) {
+        Bytes message;
+        WriteLevel1(message, symbol, s, now, 0x0FFF);
         return message;
     }
     if (kind == 2) {

@@ -18,7 +18,8 @@ struct ScriptedBook;
 
 // A made-up market for the symbols a client subscribes: prices walk a cent at a time,
 // and each message is one the quote server sends for a subscription kind, in the
-// compact encodings: level 1 (kind 0), market makers (1), prints (2), the order book
+// compact encodings: level 1 (kind 0), market makers (1; their sizes in round lots,
+// as the feed sends them), prints (2), the order book
 // (3) and the price-level book (6). Times are coded against the base time, the value of
 // quote message 9. The same seed gives the same stream.
 //
@@ -46,6 +47,9 @@ public:
     // The market letter of each symbol's listing (Q Nasdaq, N, A, U and V over the
     // counter ...) that its first level 1 carries; a symbol not listed here is Nasdaq's.
     void SetMarkets(std::map<std::string, char> markets) { m_markets = std::move(markets); }
+    // The prices (dollars) listed symbols start the day at; any other symbol starts at a
+    // made-up one. Set before the symbols' first use.
+    void SetStartPrices(std::map<std::string, double> prices) { m_startPrices = std::move(prices); }
     // Symbols whose new day highs and lows also go out as high/low events (quote
     // message 91) behind the level 1 that carries them; none by default.
     void SetHighLowSymbols(std::set<std::string> symbols) { m_highLowSymbols = std::move(symbols); }
@@ -60,8 +64,9 @@ public:
     // The same message appended to `batch` (a generated stream: no buffer per message).
     void Append(testpeer::Bytes& batch, const std::string& symbol, int kind, int32_t now);
     void Append(testpeer::Bytes& batch, Symbol& symbol, int kind, int32_t now);
-    // What a first subscription of the kind gets at once: the market makers' quotes
-    // (kind 1, empty when none is held), the print list (2), the order book (3) or the
+    // What a first subscription of the kind gets at once: the whole level 1 with the
+    // day's high, low, open, previous close and market (kind 0), the market makers'
+    // quotes (1, empty when none is held), the print list (2), the order book (3) or the
     // price levels (6) as they stand; empty for the others.
     testpeer::Bytes Snapshot(const std::string& symbol, int kind, int32_t now);
     // A full level-1 message (quote message 10) with chosen prices: bid, ask, last
@@ -102,7 +107,7 @@ private:
     struct MakerQuote
     {
         int64_t cents = 0; // 0: none
-        uint32_t size = 0;
+        uint32_t size = 0; // round lots
         char type = 'A';
         uint8_t changes = 0; // the update flags 0x02-0x10 it was sent with
     };
@@ -151,6 +156,10 @@ private:
     };
     // `count` candles ending at the symbol's last price, oldest first.
     std::vector<Candle> WalkBack(const std::string& symbol, int count);
+    // A level-1 message of the symbol as it stands, with the fields of `mask`: the
+    // moving ones (0x007F), the high (0x0080), the low (0x0100) and the static ones
+    // (0x0200 and up: open, previous close, market).
+    void WriteLevel1(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now, uint16_t mask);
     // Each appends its message to `batch`.
     void Level1(testpeer::Bytes& batch, const std::string& symbol, Symbol& s, int32_t now);
     void MarketMakers(testpeer::Bytes& batch, Symbol& s, int32_t now);
@@ -172,6 +181,7 @@ private:
     std::vector<MakerUpdate> m_makerQuotes; // the quotes of the market-maker message being built
     std::vector<std::string> m_newIssues;
     std::map<std::string, char> m_markets;
+    std::map<std::string, double> m_startPrices;
     std::set<std::string> m_highLowSymbols;
 };
 

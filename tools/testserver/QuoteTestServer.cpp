@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 
 namespace testserver {
 
@@ -22,6 +23,55 @@ constexpr int kTickMs = 10;
 constexpr int64_t kHeldBackLogMs = 10000;
 // The level-2 kinds: market makers, the order book and the price levels.
 constexpr int kDepthKinds[] = {1, 3, 6};
+// A receiver's kinds (QuoteTestServer::Receiver): the high/low events, and every one.
+constexpr uint8_t kHighLowEvents = 0x20;
+constexpr uint8_t kEveryKind = 0x3F;
+
+// The receiver's bit of a subscription kind; 0 for kinds without generated messages.
+uint8_t KindBit(int kind)
+{
+    switch (kind) {
+    case 0:
+        return 0x01;
+    case 1:
+        return 0x02;
+    case 2:
+        return 0x04;
+    case 3:
+        return 0x08;
+    case 6:
+        return 0x10;
+    default:
+        return 0;
+    }
+}
+
+// The receiver's bit of a generated message by its code: level 1, market makers,
+// prints, the order book, price levels and high/low events.
+uint8_t MessageBit(uint8_t code)
+{
+    switch (code) {
+    case 10:
+        return 0x01;
+    case 11:
+        return 0x02;
+    case 15:
+    case 16:
+        return 0x04;
+    case 50:
+    case 51:
+    case 52:
+        return 0x08;
+    case 80:
+    case 81:
+    case 82:
+        return 0x10;
+    case 91:
+        return kHighLowEvents;
+    default:
+        return kEveryKind;
+    }
+}
 
 std::string Name(const QuoteTestServer::Subscription& s)
 {
@@ -39,12 +89,22 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
     m_peer->OnCode(35, [this](TestPeer&, const PeerPacket& packet) { OnChainRequest(packet); });
     m_peer->OnCode(27, [this](TestPeer&, const PeerPacket& packet) { OnChartRequest(packet); });
     m_peer->OnCode(29, [this](TestPeer&, const PeerPacket& packet) { OnChartRequest(packet); });
+    m_peer->OnOpened([this](int connection) {
+        m_sessions[connection];
+        m_targetsStale = true;
+    });
+    m_peer->OnClosed([this](int connection) {
+        m_sessions.erase(connection);
+        Unite();
+        ReportHighLows();
+    });
     // Each symbol's level 1 names the market the firm's security records list it on.
     std::map<std::string, char> markets;
     for (const SeedSecurity& security : m_seed.securities)
         if (security.marketCode)
             markets[security.symbol] = security.marketCode;
     m_stream.SetMarkets(std::move(markets));
+    m_stream.SetStartPrices(m_seed.BookPrices());
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
@@ -78,14 +138,16 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     }
     ++m_logons;
     // A new session: the client sends its subscriptions again.
-    m_subscriptions.clear();
-    m_targetsStale = true;
+    Asking().subscriptions.clear();
+    Unite();
     ReportHighLows();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
-    const int32_t base = Now();
-    m_baseTime = base;
-    m_stream.SetBaseTime(base);
-    m_peer->Send(PacketWriter::Quote(9).I32(base).Done());
+    // One base for every connection: the stream's compact times are coded once for all.
+    if (m_baseTime == 0) {
+        m_baseTime = Now();
+        m_stream.SetBaseTime(m_baseTime);
+    }
+    m_peer->Send(PacketWriter::Quote(9).I32(m_baseTime).Done());
 }
 
 void QuoteTestServer::OnRequest(const PeerPacket& packet)
@@ -100,12 +162,14 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
     if (!body.Ok() || one != 1 || (action != 1 && action != 2))
         return;
     const Subscription subscription{symbol, kind};
+    Session& session = Asking();
     if (action == 1) {
         ++m_subscribeRequests;
         m_log.push_back("+" + Name(subscription));
-        const bool first = m_subscriptions.insert(subscription).second;
+        // The first of this connection, whoever else watches the symbol.
+        const bool first = session.subscriptions.insert(subscription).second;
         if (first)
-            m_targetsStale = true;
+            Unite();
         const bool timeSale = kind == 2 && m_timeSaleSymbols.count(symbol) != 0;
         if (first && timeSale)
             m_stream.SeedPrints(symbol, 20, Now());
@@ -128,8 +192,8 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
     } else {
         ++m_unsubscribeRequests;
         m_log.push_back("-" + Name(subscription));
-        if (m_subscriptions.erase(subscription) != 0)
-            m_targetsStale = true;
+        if (session.subscriptions.erase(subscription) != 0)
+            Unite();
         if (symbol.empty() && kind == 2)
             ReportHighLows();
     }
@@ -228,9 +292,29 @@ void QuoteTestServer::OnStoryRequest(const PeerPacket& packet)
         m_peer->Send(message);
 }
 
+QuoteTestServer::Session& QuoteTestServer::Asking()
+{
+    return m_sessions[m_peer->Replying()];
+}
+
+void QuoteTestServer::Unite()
+{
+    m_subscriptions.clear();
+    for (const auto& [connection, session] : m_sessions)
+        m_subscriptions.insert(session.subscriptions.begin(), session.subscriptions.end());
+    m_targetsStale = true;
+}
+
 bool QuoteTestServer::IsSubscribed(const std::string& symbol, int kind) const
 {
     return m_subscriptions.count({symbol, kind}) != 0;
+}
+
+int QuoteTestServer::Subscribers(const std::string& symbol, int kind) const
+{
+    return static_cast<int>(std::count_if(m_sessions.begin(), m_sessions.end(), [&](const auto& entry) {
+        return entry.second.subscriptions.count({symbol, kind}) != 0;
+    }));
 }
 
 bool QuoteTestServer::SendLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
@@ -241,10 +325,14 @@ bool QuoteTestServer::SendLevel1(const std::string& symbol, double bid, double a
 
 bool QuoteTestServer::SendIfSubscribed(const std::string& symbol, int kind, const Bytes& packet)
 {
-    if (!IsSubscribed(symbol, kind) || !m_peer->HasClient())
-        return false;
-    m_peer->Send(packet);
-    return true;
+    bool sent = false;
+    for (const auto& [connection, session] : m_sessions) {
+        if (session.subscriptions.count({symbol, kind}) == 0)
+            continue;
+        m_peer->SendTo(connection, packet);
+        sent = true;
+    }
+    return sent;
 }
 
 bool QuoteTestServer::Streams(const std::string& symbol) const
@@ -322,33 +410,63 @@ void QuoteTestServer::OnChainRequest(const PeerPacket& packet)
 
 int QuoteTestServer::SendOptionQuotes()
 {
-    if (!m_peer->HasClient())
-        return 0;
-    std::set<std::string> options;
-    for (const Subscription& s : m_subscriptions)
-        if (s.first.size() > 1 && s.first[0] == '+')
-            options.insert(s.first.substr(1));
+    // Watched by a session: subscribed itself (any kind), or its underlying's chain.
+    const auto watches = [](const std::set<Subscription>& subscriptions, const std::string& underlying,
+                            const std::string& option) {
+        const auto own = subscriptions.lower_bound({"+" + option, std::numeric_limits<int>::min()});
+        return (own != subscriptions.end() && own->first == "+" + option) || subscriptions.count({underlying, 5}) != 0;
+    };
     const std::time_t now = Now();
     int sent = 0;
-    Bytes batch;
     for (auto& [underlying, chain] : m_reference.chains) {
-        const bool wholeChain = IsSubscribed(underlying, 5);
         double price = 0; // the underlying's, looked up once an option of it is watched
         for (ReferenceData::Option& option : chain.options) {
-            if (!wholeChain && !options.count(option.symbol))
+            if (!watches(m_subscriptions, underlying, option.symbol))
                 continue;
             if (price <= 0)
                 price = m_stream.Inside(underlying).last;
             if (!ReferenceData::PriceFromUnderlying(option, price, now))
                 continue;
-            for (const Bytes& message : m_reference.OptionQuoteMessages(option.symbol))
-                batch.insert(batch.end(), message.begin(), message.end());
             ++sent;
+            const std::vector<Bytes> messages = m_reference.OptionQuoteMessages(option.symbol);
+            for (auto& [connection, session] : m_sessions) {
+                if (!watches(session.subscriptions, underlying, option.symbol))
+                    continue;
+                for (const Bytes& message : messages)
+                    session.batch.insert(session.batch.end(), message.begin(), message.end());
+            }
         }
     }
-    if (!batch.empty())
-        m_peer->Send(batch);
+    SendBatches();
     return sent;
+}
+
+void QuoteTestServer::Route(const Bytes& chunk, const std::vector<Receiver>& receivers)
+{
+    if (receivers.size() == 1 && receivers.front().kinds == kEveryKind) {
+        Bytes& batch = receivers.front().session->batch;
+        batch.insert(batch.end(), chunk.begin(), chunk.end());
+        return;
+    }
+    for (size_t at = 0; at + 3 <= chunk.size();) {
+        const size_t length = chunk[at] | chunk[at + 1] << 8;
+        const uint8_t bit = MessageBit(chunk[at + 2]);
+        const auto from = chunk.begin() + static_cast<std::ptrdiff_t>(at);
+        for (const Receiver& receiver : receivers)
+            if (receiver.kinds & bit)
+                receiver.session->batch.insert(receiver.session->batch.end(), from, from + static_cast<std::ptrdiff_t>(length));
+        at += length;
+    }
+}
+
+void QuoteTestServer::SendBatches()
+{
+    for (auto& [connection, session] : m_sessions) {
+        if (session.batch.empty())
+            continue;
+        m_peer->SendTo(connection, session.batch);
+        session.batch.clear();
+    }
 }
 
 void QuoteTestServer::SetStreamMix(const StreamMix& mix)
@@ -374,6 +492,7 @@ const std::vector<QuoteTestServer::Subscription>& QuoteTestServer::Targets()
     m_targets.clear();
     m_targetStates.clear();
     m_targetDepth.clear();
+    m_targetReceivers.clear();
     for (const Subscription& s : m_subscriptions) {
         // Option symbols ("+...") get their scripted quote instead.
         if (s.first.empty() || s.first[0] == '+' || !Streams(s.first))
@@ -387,9 +506,30 @@ const std::vector<QuoteTestServer::Subscription>& QuoteTestServer::Targets()
         if (depth != std::end(kDepthKinds))
             m_targetDepth.back() |= static_cast<uint8_t>(1u << (depth - std::begin(kDepthKinds)));
     }
-    if (m_mix.Set())
-        for (const std::string& symbol : m_extraSymbols)
+    for (const Subscription& target : m_targets) {
+        // A mixed stream's symbol goes whole to each session that watches it in any kind;
+        // otherwise each message to the sessions that subscribed its kind (high/low
+        // events to those that subscribed the market-wide list).
+        std::vector<Receiver>& receivers = m_targetReceivers.emplace_back();
+        for (auto& [connection, session] : m_sessions) {
+            uint8_t kinds = session.subscriptions.count({"", 2}) ? kHighLowEvents : 0;
+            for (auto it = session.subscriptions.lower_bound({target.first, std::numeric_limits<int>::min()});
+                 it != session.subscriptions.end() && it->first == target.first; ++it)
+                kinds |= m_mix.Set() ? kEveryKind : KindBit(it->second);
+            if (kinds)
+                receivers.push_back({&session, kinds});
+        }
+    }
+    if (m_mix.Set()) {
+        // The made-up symbols go to every connection.
+        std::vector<Receiver> everyone;
+        for (auto& [connection, session] : m_sessions)
+            everyone.push_back({&session, kEveryKind});
+        for (const std::string& symbol : m_extraSymbols) {
             m_targets.emplace_back(symbol, 0);
+            m_targetReceivers.push_back(everyone);
+        }
+    }
     m_targetStates.assign(m_targets.size(), nullptr);
     m_targetDepth.resize(m_targets.size(), 0);
     return m_targets;
@@ -437,13 +577,12 @@ int QuoteTestServer::StreamTurn(int count)
 
 int QuoteTestServer::SendGenerated(int count)
 {
-    if (!m_peer->HasClient())
+    if (m_sessions.empty())
         return 0;
     const std::vector<Subscription>& targets = Targets();
     if (targets.empty())
         return 0;
     const int32_t now = Now();
-    m_batch.clear();
     int sent = 0;
     for (int i = 0; i < count; ++i) {
         const size_t at = m_next++ % targets.size();
@@ -451,12 +590,14 @@ int QuoteTestServer::SendGenerated(int count)
         QuoteStream::Symbol*& state = m_targetStates[at];
         if (!state)
             state = &m_stream.State(targets[at].first);
-        const size_t before = m_batch.size();
-        m_stream.Append(m_batch, *state, m_mix.Set() ? MixedKind(m_targetDepth[at]) : targets[at].second, now);
-        sent += m_batch.size() > before ? 1 : 0;
+        m_chunk.clear();
+        m_stream.Append(m_chunk, *state, m_mix.Set() ? MixedKind(m_targetDepth[at]) : targets[at].second, now);
+        if (m_chunk.empty())
+            continue;
+        ++sent;
+        Route(m_chunk, m_targetReceivers[at]);
     }
-    if (!m_batch.empty())
-        m_peer->Send(m_batch);
+    SendBatches();
     return sent;
 }
 

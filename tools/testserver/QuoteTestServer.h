@@ -24,12 +24,14 @@ class QTimer;
 namespace testserver {
 
 // The test quote server: accepts the logon of a seed user ("firm.login"), refuses any
-// other, sends the base value of the compact times (the time of the logon) after the
-// logon, keeps the client's
-// subscriptions and closes on logout. It streams market data only for what the client
-// subscribes: scripted messages through SendIfSubscribed, and, once started, a
-// generated market (QuoteStream) at a given rate. Captured requests and scripted extras
-// are in Peer().
+// other, sends the base value of the compact times (the time of the server's first
+// logon, one for every connection) after the logon, keeps each connection's subscriptions and closes on logout. It serves every
+// connection at once, one market for all: each gets the market data of what it
+// subscribed, scripted messages through SendIfSubscribed and, once started, a generated
+// market (QuoteStream) at a given rate, and each connection's first subscription of a
+// kind gets what a first subscription gets (a symbol's whole level 1 with its high, low,
+// open, previous close and market, its fundamentals, the book as it stands), whoever
+// subscribed it before. Captured requests and scripted extras are in Peer().
 class QuoteTestServer
 {
 public:
@@ -46,18 +48,21 @@ public:
     void SetDemo(bool on) { m_result = on ? 3 : 1; }
     int Logons() const { return m_logons; }
 
-    // --- subscriptions, as the client's requests (code 20, sub-code 0) left them ---
+    // --- subscriptions, as the clients' requests (code 20, sub-code 0) left them: those
+    // of every connection together ---
     const std::set<Subscription>& Subscriptions() const { return m_subscriptions; }
     bool IsSubscribed(const std::string& symbol, int kind) const;
+    // Connections that subscribed (symbol, kind) now.
+    int Subscribers(const std::string& symbol, int kind) const;
     int SubscribeRequests() const { return m_subscribeRequests; }
     int UnsubscribeRequests() const { return m_unsubscribeRequests; }
     // Every subscribe and unsubscribe in arrival order: "+SYM/0", "-SYM/0".
     const std::vector<std::string>& SubscriptionLog() const { return m_log; }
 
     // --- market data ---
-    // Sends the packet when the client subscribes (symbol, kind); true when sent.
+    // Sends the packet to every connection that subscribed (symbol, kind); true when sent.
     bool SendIfSubscribed(const std::string& symbol, int kind, const testpeer::Bytes& packet);
-    // Sends a level-1 message with these prices when the client subscribes the
+    // Sends a level-1 message with these prices to every connection that subscribed the
     // symbol's level 1; true when sent.
     bool SendLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose, char market = 'Q');
     // Generates `messagesPerSecond` messages a second over the subscriptions (for the
@@ -68,7 +73,9 @@ public:
     // (order-book changes). All 0 (the default): each subscription in turn gets a
     // message of its kind. Otherwise each message's kind is drawn by these parts and it
     // goes, in turn, to the streamed subscriptions' symbols and to `extraSymbols` made-up
-    // ones ("Q0001", ...), which stream whether subscribed or not (a busy feed).
+    // ones ("Q0001", ...), which stream to every connection whether subscribed or not (a
+    // busy feed). Without a mix a message goes to the connections that subscribed its
+    // symbol's kind, with one to those that subscribed its symbol.
     struct StreamMix
     {
         int level1 = 0;
@@ -80,7 +87,7 @@ public:
     void SetStreamMix(const StreamMix& mix);
     // Sends `count` generated messages at once (tests); returns how many went out.
     int SendGenerated(int count);
-    // One turn of the running stream: the `count` messages due, unless the client's side
+    // One turn of the running stream: the `count` messages due, unless a client's side
     // holds more than UnsentBound() bytes unsent (it reads slower than the stream). Then
     // the generator is held back: the turn's messages are never made, and the log says
     // so, at the first turn held back and then at most once every 10 seconds. Returns
@@ -95,7 +102,7 @@ public:
     IMarketPrices& Prices() { return m_prices; }
 
     // --- reference data, served as the client asks ---
-    // A first subscription of a symbol's level 1 gets its fundamentals (an option's,
+    // A connection's first subscription of a symbol's level 1 gets its fundamentals (an option's,
     // "+" and its symbol, its quote), of its option chain (kind 5) the chain; the
     // market-wide top lists (0) get the lists, news (1) the story ids, high/low events (2)
     // the list and the scripted events, which a symbol's first level-1 subscription gets
@@ -140,6 +147,28 @@ public:
     const std::vector<std::pair<uint32_t, std::string>>& HeadlineRequests() const { return m_headlineRequests; }
 
 private:
+    // A connection's subscriptions, and the generated messages of one send for it.
+    struct Session
+    {
+        std::set<Subscription> subscriptions;
+        testpeer::Bytes batch;
+    };
+    // A connection a generated target's messages go to: the kinds it takes (bit 0 level
+    // 1, 1 market makers, 2 prints, 3 the order book, 4 price levels, 5 high/low events).
+    struct Receiver
+    {
+        Session* session;
+        uint8_t kinds;
+    };
+
+    // The session of the connection a handler answers.
+    Session& Asking();
+    // The subscriptions of every session together, after a change of one.
+    void Unite();
+    // Appends each message of `chunk` to the batch of each receiver that takes its kind.
+    static void Route(const testpeer::Bytes& chunk, const std::vector<Receiver>& receivers);
+    // Sends each session's batch and empties it.
+    void SendBatches();
     void OnLogon(const testpeer::PeerPacket& packet);
     void OnRequest(const testpeer::PeerPacket& packet);
     void OnTick();
@@ -167,6 +196,7 @@ private:
     std::unique_ptr<testpeer::TestPeer> m_peer;
     uint8_t m_result = 1;
     int m_logons = 0;
+    std::map<int, Session> m_sessions; // by connection number
     std::set<Subscription> m_subscriptions;
     int m_subscribeRequests = 0;
     int m_unsubscribeRequests = 0;
@@ -181,8 +211,9 @@ private:
     std::vector<Subscription> m_targets;
     std::vector<QuoteStream::Symbol*> m_targetStates; // by target, null until its first message
     std::vector<uint8_t> m_targetDepth; // by target with a mix: its level-2 kinds subscribed
+    std::vector<std::vector<Receiver>> m_targetReceivers; // by target
     bool m_targetsStale = true;
-    testpeer::Bytes m_batch; // the generated messages of one send, its capacity kept
+    testpeer::Bytes m_chunk; // the messages of one generated message, its capacity kept
     std::mt19937 m_mixRandom{20261215};
     std::set<std::string> m_streamSymbols;
     ReferenceData m_reference;

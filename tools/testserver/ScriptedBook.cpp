@@ -99,8 +99,8 @@ ScriptedBook ScriptedBook::Demo(double last)
         const double away = (i * 5 / 8) * cent; // five tiers of prices over eight makers
         const char type = i == 7 ? 'C' : 'A';
         const uint8_t changes = static_cast<uint8_t>(i % 2 ? 0x06 : 0x02);
-        book.makers.push_back({kIds[i], 'B', bid - away, static_cast<uint32_t>(100 * (i + 1)), type, changes});
-        book.makers.push_back({kIds[(i + 3) % 8], 'S', ask + away, static_cast<uint32_t>(100 * (8 - i)), type, changes});
+        book.makers.push_back({kIds[i], 'B', bid - away, static_cast<uint32_t>(i + 1), type, changes});
+        book.makers.push_back({kIds[(i + 3) % 8], 'S', ask + away, static_cast<uint32_t>(8 - i), type, changes});
     }
     for (uint32_t i = 0; i < 10; ++i) {
         const double away = (i / 2) * cent;

@@ -18,7 +18,7 @@ struct ScriptedBook
         std::string id; // up to four characters
         char side = 'B';
         double price = 0;
-        uint32_t size = 0;
+        uint32_t size = 0;    // round lots, as the feed sends a market maker's size
         char type = 'A';      // 'C' for a closed quote
         uint8_t changes = 0x06; // what the update carried: 0x02 price, 0x04 size, 0x08, 0x10
     };

@@ -27,9 +27,9 @@ SeedSecurity& SecurityDesk::FindOrAdd(const std::string& symbol)
     return m_records.back();
 }
 
-void SecurityDesk::SendRecord(const SeedSecurity& record)
+testpeer::Bytes SecurityDesk::Record(const SeedSecurity& record)
 {
-    m_send(PacketWriter::Order(kSecurity)
+    return PacketWriter::Order(kSecurity)
                .U8(1)
                .U32(0) // tag
                .U32(kSymbolBit | kFlagsBit | kShortableBit | kMarketBit | kTierBit)
@@ -38,7 +38,7 @@ void SecurityDesk::SendRecord(const SeedSecurity& record)
                .I32(record.shortableSize)
                .U8(static_cast<uint8_t>(record.marketCode))
                .I32(record.tierSize)
-               .Done());
+               .Done();
 }
 
 void SecurityDesk::OnSecurity(const testpeer::PeerPacket& packet)
@@ -48,14 +48,14 @@ void SecurityDesk::OnSecurity(const testpeer::PeerPacket& packet)
     if (subCode == 1) {
         if (body.U8() == kAllSymbols) {
             for (const SeedSecurity& record : m_records)
-                SendRecord(record);
+                m_answer(Record(record));
             return;
         }
         const std::string symbol = body.Str();
         if (!body.Ok())
             return;
         if (const SeedSecurity* record = Find(symbol))
-            SendRecord(*record);
+            m_answer(Record(*record));
         return;
     }
     if (subCode != 2)
@@ -80,7 +80,7 @@ void SecurityDesk::OnSecurity(const testpeer::PeerPacket& packet)
         record.marketCode = read.marketCode;
     if (mask & kTierBit)
         record.tierSize = read.tierSize;
-    SendRecord(record);
+    m_toFirm(Record(record));
 }
 
 void SecurityDesk::OnSecurityChange(const testpeer::PeerPacket& packet)
@@ -94,7 +94,7 @@ void SecurityDesk::OnSecurityChange(const testpeer::PeerPacket& packet)
     SeedSecurity& record = FindOrAdd(symbol);
     record.flags = flags;
     record.shortableSize = shortableSize;
-    SendRecord(record);
+    m_toFirm(Record(record));
 }
 
 void SecurityDesk::OnSymbolList(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet)

@@ -24,15 +24,16 @@ class TicketDesk;
 //   2004 (symbol, flag word, shortable size): the record stored and sent back;
 //   2005 sub-code 1: the list's kind and symbols (the TicketDesk's list); 2 adds a
 //                   symbol, 3 removes symbols, 4 empties the list, without an answer.
-// The records are the seed's security lines, changed by what the client sends.
+// The records are the seed's security lines, changed by what the client sends. A query's
+// records go to the connection that asked; a changed record goes to the whole firm.
 class SecurityDesk
 {
 public:
     static constexpr uint16_t kSecurity = 2030, kSecurityChange = 2004;
     using Send = std::function<void(const testpeer::Bytes&)>;
 
-    SecurityDesk(std::vector<SeedSecurity>& records, TicketDesk& tickets, Send send)
-        : m_records(records), m_tickets(tickets), m_send(std::move(send))
+    SecurityDesk(std::vector<SeedSecurity>& records, TicketDesk& tickets, Send answer, Send toFirm)
+        : m_records(records), m_tickets(tickets), m_answer(std::move(answer)), m_toFirm(std::move(toFirm))
     {
     }
 
@@ -51,11 +52,12 @@ private:
     static constexpr uint8_t kAllSymbols = 8;
 
     SeedSecurity& FindOrAdd(const std::string& symbol);
-    void SendRecord(const SeedSecurity& record);
+    static testpeer::Bytes Record(const SeedSecurity& record);
 
     std::vector<SeedSecurity>& m_records;
     TicketDesk& m_tickets;
-    Send m_send;
+    Send m_answer;
+    Send m_toFirm;
 };
 
 } // namespace testserver

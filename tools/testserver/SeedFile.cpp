@@ -20,7 +20,7 @@ uint32_t SeedUser::Flags() const
         flags |= 0x10;
     else if (role == "admin")
         flags |= 0x20;
-    return flags;
+    return flags | rights;
 }
 
 const SeedUser* Seed::FindUser(const std::string& login) const
@@ -61,6 +61,22 @@ const SeedSecurity* Seed::FindSecurity(const std::string& symbol) const
         if (security.symbol == symbol)
             return &security;
     return nullptr;
+}
+
+std::map<std::string, double> Seed::BookPrices() const
+{
+    std::map<std::string, std::pair<double, double>> books; // symbol -> (cost, shares)
+    for (const SeedPosition& position : positions) {
+        if (position.shares <= 0 || position.symbol.empty() || position.symbol[0] == '+')
+            continue;
+        auto& [cost, shares] = books[position.symbol];
+        cost += position.avgCost * position.shares;
+        shares += position.shares;
+    }
+    std::map<std::string, double> prices;
+    for (const auto& [symbol, book] : books)
+        prices[symbol] = book.first / book.second;
+    return prices;
 }
 
 const SeedDeal* Seed::FindDeal(uint32_t id) const
@@ -510,6 +526,18 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             user->agreement = agreement;
             user->quoteFeed = feed;
             user->hasExtension = true;
+        } else if (keyword == "rights") {
+            std::string login, letters;
+            if (!(fields >> login >> letters))
+                return fail("rights needs login and letters");
+            SeedUser* user = const_cast<SeedUser*>(seed.FindUser(login));
+            if (!user)
+                return fail("rights names no user \"" + login + "\"");
+            for (const char letter : letters) {
+                if (letter != 'M')
+                    return fail("rights letters: M (market-maker routes)");
+                user->rights |= SeedUser::kRightMMRoute;
+            }
         } else if (keyword == "routeid") {
             std::string routeLine;
             fields >> routeLine;

@@ -20,8 +20,12 @@ struct SeedUser
     int32_t agreement = 0;  // trader extension: agreement state
     int32_t quoteFeed = 0;  // trader extension: quote feed bits
     bool hasExtension = false;
+    // Trader rights beyond the role's: bit 10 sends to market-maker routes.
+    static constexpr uint32_t kRightMMRoute = 1u << 10;
+    uint32_t rights = 0;
 
-    // The trader flag word: open, the role, the quote rights and a changed password.
+    // The trader flag word: open, the role, the quote rights, a changed password and
+    // the rights given.
     uint32_t Flags() const;
 };
 
@@ -292,6 +296,9 @@ struct Seed
     const SeedAccount* FindAccount(uint32_t id) const;
     const SeedSecurity* FindSecurity(const std::string& symbol) const;
     const SeedDeal* FindDeal(uint32_t id) const;
+    // The price the books hold each stock at: the average cost of its positions,
+    // weighted by their shares.
+    std::map<std::string, double> BookPrices() const;
 };
 
 // Reads a seed; false with `error` naming the file's line when it cannot be used.

@@ -20,6 +20,8 @@ bool SwitchDesk::OnSwitch(testpeer::TestPeer& peer, const testpeer::PeerPacket& 
         if (!body.Ok() || value > 1)
             return true; // a cut or unknown value changes nothing
         stored = value;
+        m_toFirm(PacketWriter::Order(21).U8(flatOut ? 6 : 8).U8(stored).Done());
+        return true;
     }
     peer.Send(PacketWriter::Order(21).U8(flatOut ? 6 : 8).U8(stored).Done());
     return true;

@@ -92,25 +92,31 @@ void TestPeer::OnNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { OnGone(socket); });
+        if (m_opened)
+            m_opened(connection.number);
     }
 }
 
 void TestPeer::OnGone(QTcpSocket* socket)
 {
+    const auto gone = m_connections.find(socket);
+    const int number = gone == m_connections.end() ? 0 : gone->second.number;
     m_connections.erase(socket);
     if (m_replyTo == socket)
         m_replyTo = nullptr;
-    if (m_client != socket)
-        return;
-    // The newest of those still open takes over.
-    m_client = nullptr;
-    int newest = 0;
-    for (const auto& [other, connection] : m_connections) {
-        if (connection.number > newest && other->state() == QAbstractSocket::ConnectedState) {
-            newest = connection.number;
-            m_client = other;
+    if (m_client == socket) {
+        // The newest of those still open takes over.
+        m_client = nullptr;
+        int newest = 0;
+        for (const auto& [other, connection] : m_connections) {
+            if (connection.number > newest && other->state() == QAbstractSocket::ConnectedState) {
+                newest = connection.number;
+                m_client = other;
+            }
         }
     }
+    if (number && m_closed)
+        m_closed(number);
 }
 
 void TestPeer::OnReadyRead(QTcpSocket* socket)
@@ -170,6 +176,12 @@ void TestPeer::Deliver(QTcpSocket* socket, PeerPacket packet)
     m_replyTo = outer;
 }
 
+int TestPeer::Replying() const
+{
+    const auto found = m_replyTo ? m_connections.find(m_replyTo) : m_connections.end();
+    return found == m_connections.end() ? 0 : found->second.number;
+}
+
 QTcpSocket* TestPeer::Target() const
 {
     return m_replyTo ? m_replyTo : m_client;
@@ -191,13 +203,23 @@ void TestPeer::Write(QTcpSocket* socket, const Bytes& bytes)
 
 int64_t TestPeer::Unwritten() const
 {
-    const QTcpSocket* socket = Target();
-    return socket ? socket->bytesToWrite() : 0;
+    int64_t most = 0;
+    for (const auto& [socket, connection] : m_connections)
+        most = std::max<int64_t>(most, socket->bytesToWrite());
+    return most;
 }
 
 void TestPeer::Send(const Bytes& bytes)
 {
     Write(bytes);
+}
+
+void TestPeer::SendTo(int connection, const Bytes& bytes)
+{
+    const auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                                    [connection](const auto& entry) { return entry.second.number == connection; });
+    if (found != m_connections.end())
+        Write(found->first, bytes);
 }
 
 void TestPeer::SendInPieces(const Bytes& bytes, const std::vector<size_t>& cuts, int gapMs)

@@ -24,8 +24,10 @@ inline constexpr int kWaitMs = 10000;
 // read and framed on its own: a handler's sends (and Cut) go to the connection its
 // packet came from, so that a second connection (a port probe, a client's new
 // attempt) never takes over or silences one that is still in use; sends outside a
-// handler go to the newest connection still open. All of it runs on the thread's
-// event loop; the Wait functions spin that loop until their condition holds.
+// handler go to the newest connection still open. A server of several clients at once
+// sends to a connection by its number (SendTo) and learns of each connection that goes
+// (OnClosed). All of it runs on the thread's event loop; the Wait functions spin that
+// loop until their condition holds.
 class TestPeer : public QObject
 {
 public:
@@ -63,18 +65,26 @@ public:
     void OnCode(int code, Handler handler);
     // Runs for packets no code handler takes.
     void OnOtherPackets(Handler handler);
+    // Run with a connection's number when it is accepted, and when it has gone (closed
+    // by either side).
+    void OnOpened(std::function<void(int connection)> opened) { m_opened = std::move(opened); }
+    void OnClosed(std::function<void(int connection)> closed) { m_closed = std::move(closed); }
+    // The number of the connection whose packet a handler is answering; 0 outside one.
+    int Replying() const;
 
     // --- what the server sends: inside a handler to the packet's connection, else to
     // the newest connection still open ---
     // One write of the bytes (a packet, or several joined: they arrive together).
     void Send(const Bytes& bytes);
+    // One write to the connection of that number; nothing when it has gone.
+    void SendTo(int connection, const Bytes& bytes);
     // Writes in pieces cut at the given offsets; with a gap, each piece goes that many
     // milliseconds after the one before.
     void SendInPieces(const Bytes& bytes, const std::vector<size_t>& cuts, int gapMs = 0);
     // One write, after a delay.
     void SendLater(const Bytes& bytes, int delayMs);
-    // Bytes written to every connection so far, and what the newest connection's socket
-    // still holds because the client's side has not taken it (a feed pushed back).
+    // Bytes written to every connection so far, and the most that one open connection's
+    // socket still holds because the client's side has not taken it (a feed pushed back).
     uint64_t BytesSent() const { return m_bytesSent; }
     int64_t Unwritten() const;
     // Closes the connection (as Send chooses it) from the server's side, after what
@@ -110,6 +120,8 @@ private:
     std::vector<PeerPacket> m_packets;
     std::map<int, Handler> m_handlers;
     Handler m_otherHandler;
+    std::function<void(int)> m_opened;
+    std::function<void(int)> m_closed;
 };
 
 } // namespace testpeer

@@ -32,7 +32,7 @@ const WireRecord::Layout& TraderDesk::TraderLayout()
     return layout;
 }
 
-uint32_t TraderDesk::AnswerContact(WireRecord& block, uint16_t code, uint32_t& next)
+uint32_t TraderDesk::AnswerContact(WireRecord& block, uint16_t code, uint32_t& next, uint32_t traderId)
 {
     if (block.U32(0x1) == 0)
         block.SetU32(0x1, next++);
@@ -40,7 +40,7 @@ uint32_t TraderDesk::AnswerContact(WireRecord& block, uint16_t code, uint32_t& n
     block.Write(answer);
     if (code == 1011)
         answer.U16(0); // the address list's end
-    m_send(answer.Done());
+    m_send(answer.Done(), traderId);
     return block.U32(0x1);
 }
 
@@ -58,13 +58,13 @@ void TraderDesk::OnTraderUpdate(PacketReader& body)
     if ((parts & traderdesk::kSecondPart) && !second.Read(body))
         return;
     if (parts & traderdesk::kPersonPart)
-        trader.SetU32(traderdesk::kPerson, AnswerContact(person, 1010, m_nextPerson));
+        trader.SetU32(traderdesk::kPerson, AnswerContact(person, 1010, m_nextPerson, trader.U32(0x1)));
     if (parts & traderdesk::kAddressPart)
-        trader.SetU32(traderdesk::kAddress, AnswerContact(address, 1011, m_nextAddress));
+        trader.SetU32(traderdesk::kAddress, AnswerContact(address, 1011, m_nextAddress, trader.U32(0x1)));
     // The second address travels whenever the bit is set (it also marks a changed route
     // id): only one with fields beyond its id and owner is kept.
     if ((parts & traderdesk::kSecondPart) && (second.Mask() & ~0x3u))
-        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, 1011, m_nextAddress));
+        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, 1011, m_nextAddress, trader.U32(0x1)));
     trader.ClearBits(traderdesk::kPersonPart | traderdesk::kAddressPart);
 
     uint32_t id = trader.U32(0x1);
@@ -84,17 +84,23 @@ void TraderDesk::OnTraderUpdate(PacketReader& body)
         kept->second.Merge(trader);
     PacketWriter answer = PacketWriter::Order(1000);
     trader.Write(answer);
-    m_send(answer.Done());
+    m_send(answer.Done(), id);
+}
+
+Bytes TraderDesk::KeptTrader(uint32_t id) const
+{
+    const auto kept = m_traders.find(id);
+    if (kept == m_traders.end())
+        return {};
+    PacketWriter answer = PacketWriter::Order(1000);
+    kept->second.Write(answer);
+    return answer.Done();
 }
 
 Bytes TraderDesk::TraderAnswer(uint32_t id) const
 {
-    const auto kept = m_traders.find(id);
-    if (kept != m_traders.end()) {
-        PacketWriter answer = PacketWriter::Order(1000);
-        kept->second.Write(answer);
-        return answer.Done();
-    }
+    if (Bytes kept = KeptTrader(id); !kept.empty())
+        return kept;
     for (const SeedUser& user : m_users)
         if (user.traderId == id)
             return seedpackets::Trader(user);
@@ -131,8 +137,8 @@ void TraderDesk::OnExtUpdate(const PeerPacket& packet)
             answer.U32(received.numbers[bit]);
     if (received.mask & traderdesk::kExtAddress)
         answer.Str(received.address);
-    m_send(answer.Done());
-    m_send(TraderAnswer(id));
+    m_send(answer.Done(), id);
+    m_send(TraderAnswer(id), id);
 }
 
 } // namespace testserver

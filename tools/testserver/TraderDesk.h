@@ -19,13 +19,15 @@ namespace testserver {
 // was sent, gives a new trader (id 0) the next free id and its creation time, keeps
 // passwords in the scrambled form they came in and never sends one back. It answers
 // as the server does: the person (1010) and addresses (1011) first, then the trader
-// (1000); an extension change with the extension (2033) and the trader (1000).
+// (1000); an extension change with the extension (2033) and the trader (1000). Each
+// answer goes out with the trader it is of (0: a new one's contacts, not yet known), for
+// the server to push it to everyone who may see that trader.
 class TraderDesk
 {
 public:
     static constexpr uint32_t kFirstTraderId = 7301, kFirstPersonId = 7401, kFirstAddressId = 7501;
 
-    using Send = std::function<void(const testpeer::Bytes&)>;
+    using Send = std::function<void(const testpeer::Bytes& packet, uint32_t traderId)>;
 
     // `passwords` maps trader ids to scrambled passwords; the logon checks them too.
     TraderDesk(const std::vector<SeedUser>& users, std::map<uint32_t, std::string>& passwords, Send send,
@@ -40,6 +42,8 @@ public:
 
     // The trader blocks kept so far (without passwords), by id.
     const std::map<uint32_t, WireRecord>& Traders() const { return m_traders; }
+    // The trader's kept block as the trader message (1000) carries it; empty when none.
+    testpeer::Bytes KeptTrader(uint32_t id) const;
     // The extension fields kept so far, by trader id: bit to value (the text of 0x80
     // kept apart).
     struct Extension
@@ -54,7 +58,7 @@ public:
 
 private:
     // Gives a new contact block its id and answers it (1010 or 1011); gives the id.
-    uint32_t AnswerContact(WireRecord& block, uint16_t code, uint32_t& next);
+    uint32_t AnswerContact(WireRecord& block, uint16_t code, uint32_t& next, uint32_t traderId);
     // The trader as the server sends it now: the kept block, else the seed's record.
     testpeer::Bytes TraderAnswer(uint32_t id) const;
 

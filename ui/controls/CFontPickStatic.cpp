@@ -4,6 +4,7 @@
 #include "ui/controls/IPickDialogs.h"
 #include "core/text/strfuncs.h"
 
+#include <QFontInfo>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -28,9 +29,23 @@ CFontPickStatic::CFontPickStatic(QWidget* parent)
 void CFontPickStatic::SetFontText(const std::string& text)
 {
     m_szFont = Cut(text, kFontTextLimit);
+    ApplyFont();
+}
+
+void CFontPickStatic::SetShownSizeLimit(int pixels)
+{
+    m_shownSizeLimit = pixels;
+    ApplyFont();
+}
+
+void CFontPickStatic::ApplyFont()
+{
     LogFont font;
     ParseFontText(font, m_szFont);
-    setFont(ToQFont(font));
+    QFont shown = ToQFont(font);
+    if (m_shownSizeLimit > 0 && QFontInfo(shown).pixelSize() > m_shownSizeLimit)
+        shown.setPixelSize(m_shownSizeLimit);
+    setFont(shown);
 }
 
 std::string CFontPickStatic::GetFontText(std::size_t length) const

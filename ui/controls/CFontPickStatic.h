@@ -27,6 +27,9 @@ public:
     // Keeps at most 50 characters of the font text (empty: the default font) and
     // shows the label in that font.
     void SetFontText(const std::string& text);
+    // A font taller than `pixels` is shown that tall (its face, weight and style as
+    // chosen): the sample of a large font stays readable in its box. 0: no limit.
+    void SetShownSizeLimit(int pixels);
     // At most `length` characters of the font text.
     std::string GetFontText(std::size_t length = kFontTextLimit) const;
 
@@ -41,7 +44,10 @@ protected:
 private:
     void ApplyColours();
 
+    void ApplyFont();
+
     int m_nPickMode = 0;
+    int m_shownSizeLimit = 0;
     std::string m_szFont;
     COLORREF m_crText = RGB(255, 0, 0);
     COLORREF m_crBk;

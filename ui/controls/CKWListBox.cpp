@@ -76,7 +76,7 @@ void CKWListBox::SetCustomScrollBar(bool on, const QPixmap* skin)
 int CKWListBox::AddString(const QString& text)
 {
     auto* item = new QListWidgetItem(text);
-    item->setSizeHint(QSize(0, kItemHeight));
+    item->setSizeHint(QSize(0, ItemHeight()));
     addItem(item);
     viewport()->update();
     return count() - 1;
@@ -98,14 +98,15 @@ void CKWListBox::paintEvent(QPaintEvent*)
 
     painter.setFont(font());
     painter.setPen(ToQColor(kText));
-    QRect item(0, 0, client.width(), kItemHeight);
+    const int height = ItemHeight();
+    QRect item(0, 0, client.width(), height);
     for (int row = GetTopIndex(); row < count() && item.top() < client.height(); ++row) {
         const QListWidgetItem* entry = this->item(row);
         if (entry->isSelected())
             painter.fillRect(item, ToQColor(kSelected));
         // Top-aligned in the inner rectangle, one line per line of the text.
         painter.drawText(item.adjusted(5, 5, -10, -5), Qt::AlignLeft | Qt::AlignTop, entry->text());
-        item.translate(0, kItemHeight);
+        item.translate(0, height);
     }
 
     if (!(m_nScrollFlags & 2)) {
@@ -113,6 +114,11 @@ void CKWListBox::paintEvent(QPaintEvent*)
         painter.fillRect(QRect(0, item.top() + 1, client.width(), client.height() - item.top() - 1),
                          ToQColor(kBelowItems));
     }
+}
+
+int CKWListBox::ItemHeight() const
+{
+    return std::max(kItemHeight, fontMetrics().height() + 10);
 }
 
 void CKWListBox::resizeEvent(QResizeEvent* event)
@@ -123,7 +129,7 @@ void CKWListBox::resizeEvent(QResizeEvent* event)
 
 void CKWListBox::UpdateScrollFlags()
 {
-    if (viewport()->height() < kItemHeight * count())
+    if (viewport()->height() < ItemHeight() * count())
         m_nScrollFlags |= 2;
     else
         m_nScrollFlags &= ~2;

@@ -23,6 +23,8 @@ class CKWListBox : public QListWidget, public IScrollBarHost
     Q_OBJECT
 
 public:
+    // The least height of a row; a row is taller where the font's line and the row's
+    // 5 px above and below it need more.
     static constexpr int kItemHeight = 28;
     static constexpr COLORREF kText = RGB(34, 34, 34);
     static constexpr COLORREF kBackground = RGB(235, 235, 235);
@@ -38,6 +40,7 @@ public:
     // Places the list in its parent with its control id; false without a parent.
     bool Create(const QRect& rect, QWidget* parent, int id);
     int GetDlgCtrlID() const { return m_nID; }
+    int ItemHeight() const;
     // With `on`, the skinned vertical bar (painted with `skin`, not owned) shows at the
     // right edge while the items are taller than the list; without, the list scrolls
     // by wheel and keys only. Takes effect at Create, so it is called before.

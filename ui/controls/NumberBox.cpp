@@ -67,3 +67,13 @@ std::optional<double> ReadDecimalBox(const QString& text, const DecimalBox& box)
         return refuse();
     return value;
 }
+
+void RefuseBox(const WholeBox& box)
+{
+    numberbox::Refuse<int64_t>(box, "a whole number");
+}
+
+void RefuseBox(const DecimalBox& box)
+{
+    numberbox::Refuse<double>(box, "a number");
+}

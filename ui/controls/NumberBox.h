@@ -42,3 +42,7 @@ struct DecimalBox
 // The number typed into the box; nullopt once the refusal has been shown.
 std::optional<int64_t> ReadWholeBox(const QString& text, const WholeBox& box);
 std::optional<double> ReadDecimalBox(const QString& text, const DecimalBox& box);
+// Shows the box's refusal for a text the form refuses on its own grounds (it holds a
+// separator of the file the value goes into).
+void RefuseBox(const WholeBox& box);
+void RefuseBox(const DecimalBox& box);

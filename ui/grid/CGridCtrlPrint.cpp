@@ -3,6 +3,7 @@
 
 #include "ui/grid/CGridCtrl.h"
 
+#include "core/IUserNotify.h"
 #include "core/SystemClock.h"
 #include "ui/GdiQt.h"
 #include "ui/IPrintDialog.h"
@@ -195,6 +196,11 @@ void CGridCtrl::Print()
     QPrinter printer;
     if (!PrintDialog().ChoosePrinter(printer, this))
         return;
+    // The painter's open of the output file would wait for good on a pipe.
+    if (const QString problem = PrintFileProblem(printer.outputFileName()); !problem.isEmpty()) {
+        ShowMessage(problem.toStdString());
+        return;
+    }
     QString name = ApplicationTitle();
     if (name.isEmpty())
         name = ParentTitle(this);

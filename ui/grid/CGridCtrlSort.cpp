@@ -2,6 +2,7 @@
 
 #include "ui/grid/CGridCtrl.h"
 
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/GridCtrl_p.h"
 #include "ui/grid/GridText.h"
 
@@ -56,8 +57,7 @@ bool CGridCtrl::SortTextItemsInRange(int col, bool ascending, int low, int high)
 
 bool CGridCtrl::SortNumericItems(int col, bool ascending)
 {
-    // The header shows the new sort column at the next repaint.
-    d->sortColumn = col;
+    SetSortColumn(col);
     SetSortAscending(ascending);
     ResetSelectedRange();
     SetFocusCell(-1, -1);
@@ -246,8 +246,16 @@ void CGridCtrl::SetSortColumn(int col)
     if (d->sortColumn != -1)
         InvalidateCellRect(0, d->sortColumn);
     d->sortColumn = col;
-    if (col >= 0)
-        InvalidateCellRect(0, col);
+    if (col < 0)
+        return;
+    InvalidateCellRect(0, col);
+    // The sort mark takes room from the title: the column widens to keep it whole.
+    if (col < GetColumnCount() && GetRowCount() > 0 && GetColumnWidth(col) > 0)
+        if (const CGridCellBase* cell = GetCell(0, col))
+            if (const int needed = NeededColumnWidth(0, col, *cell); needed > GetColumnWidth(col)) {
+                SetColumnWidth(col, needed);
+                ResetScrollBars();
+            }
 }
 
 int CGridCtrl::GetSortColumn() const

@@ -124,13 +124,14 @@ void AllocationGrid::EditPercent(int row, const QString& text)
 
 void AllocationGrid::EditCommission(int row, const QString& text)
 {
-    const std::optional<double> typed = TypedAmount(text);
+    // An emptied cell books the default commission, as its message says.
+    const std::optional<double> typed = text.isEmpty() ? kDefaultCommission : TypedCommission(text);
     if (!typed) {
         Refuse(row, kComm, "Digital only or empty for default!");
         return;
     }
     const double value = *typed;
-    if (value < kLowestCommission) {
+    if (value != kDefaultCommission && value < kLowestCommission) {
         Refuse(row, kComm, "Commission should be positive or empty that use default!");
         return;
     }

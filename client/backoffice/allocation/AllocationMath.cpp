@@ -72,4 +72,10 @@ std::optional<double> TypedAmount(const QString& text)
     return amount && *amount >= 0 ? amount : std::nullopt;
 }
 
+std::optional<double> TypedCommission(const QString& text)
+{
+    const std::optional<double> typed = TypedDecimal(text.toStdString());
+    return typed && *typed == kDefaultCommission ? typed : TypedAmount(text);
+}
+
 } // namespace allocation

@@ -37,4 +37,9 @@ std::optional<int64_t> TypedCount(const QString& text);
 // An amount typed into a cell: the same for a decimal number.
 std::optional<double> TypedAmount(const QString& text);
 
+// The commission of a trade that leaves the rate to the server.
+constexpr double kDefaultCommission = -1;
+// A commission typed into a cell: the default commission as typed ("-1"), else an amount.
+std::optional<double> TypedCommission(const QString& text);
+
 } // namespace allocation

@@ -5,18 +5,11 @@
 #include "client/backoffice/allocation/TradeCombinationObject.h"
 #include "client/backoffice/allocation/viewAdmAvgPriceAllocation.h"
 #include "core/IUserNotify.h"
-#include "core/text/TypedNumber.h"
 #include "records/itemTrade.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <algorithm>
 #include <limits>
-
-namespace {
-
-constexpr double kDefaultCommission = -1;
-
-} // namespace
 
 void viewAdmAvgPriceAllocation::OnEndEdit(int row, int col)
 {
@@ -58,11 +51,9 @@ void viewAdmAvgPriceAllocation::EditQty(int row, itemTrade& allocation, const QS
 void viewAdmAvgPriceAllocation::EditCommission(int row, itemTrade& allocation, const QString& text)
 {
     CGridCtrl& grid = *m_allocationGrid->Grid();
-    // The default commission is taken as it is typed.
-    const std::optional<double> typed = TypedDecimal(text.toStdString());
-    const std::optional<double> amount = typed && *typed == kDefaultCommission ? typed : allocation::TypedAmount(text);
+    const std::optional<double> amount = allocation::TypedCommission(text);
     if (!amount) {
-        grid.SetItemText(row, kColComm, QString::asprintf("%.2f", kDefaultCommission));
+        grid.SetItemText(row, kColComm, QString::asprintf("%.2f", allocation::kDefaultCommission));
         grid.RedrawCell(row, kColComm);
         ShowMessage("Digital only !");
         grid.SetFocusCell(row, kColComm);

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/MarketTimePicker.h"
 #include "client/backoffice/allocation/AllocationTexts.h"
+#include "client/trading/OrderPrice.h"
 #include "core/IUserNotify.h"
 #include "ui/controls/NumberBox.h"
 #include "ui/controls/NumberBoxText.h"
@@ -127,12 +128,13 @@ bool dlgAdmTradeComb::OnOK()
         return false;
     }
     constexpr double kLowest = std::numeric_limits<double>::lowest(), kHighest = std::numeric_limits<double>::max();
+    // The picked trades' average, as filled in, or a typed price by the order price rule.
+    const bool asFilled = m_picked.average > 0 && m_price->text() == NumberBoxText(m_picked.average);
     const std::optional<double> price =
-        ReadDecimalBox(m_price->text(), DecimalBox{"Price", kLowest, kHighest, 0.0, kWrongPrice, true});
-    if (!price || *price == 0) {
+        asFilled ? std::optional<double>(m_picked.average) : OrderPrice::ReadAboveZero(m_price->text().toStdString());
+    if (!price) {
         m_price->setFocus();
-        if (price)
-            ShowMessage(kWrongPrice);
+        ShowMessage(kWrongPrice);
         return false;
     }
     record.price = *price;

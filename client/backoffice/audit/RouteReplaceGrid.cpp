@@ -1,5 +1,6 @@
 #include "client/backoffice/audit/RouteReplaceGrid.h"
 
+#include "core/IUserNotify.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QPushButton>
@@ -54,5 +55,18 @@ RouteReplaceTable RouteReplaceGrid::Table() const
 
 void RouteReplaceGrid::Save()
 {
+    // Each entry is stored as "route,replace,type": a cell holding a comma would read back
+    // as other fields.
+    for (int row = 1; row <= RouteReplaceTable::kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) {
+            const QString text = m_grid->GetItemText(row, col);
+            if (text.contains(QLatin1Char(','))) {
+                ShowMessage("Row " + std::to_string(row) + ", " + kHeadings[col] + ": \"" + text.toStdString() +
+                            "\" holds a comma, which separates the stored fields of a route replacement; nothing "
+                            "was saved.");
+                return;
+            }
+        }
+    }
     Table().Save();
 }

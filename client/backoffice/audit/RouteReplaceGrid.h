@@ -18,7 +18,8 @@ public:
 
     // The grid's entries as they stand.
     RouteReplaceTable Table() const;
-    // Writes the entries to the settings (the "Save" button).
+    // Writes the entries to the settings (the "Save" button); a cell holding a comma, the
+    // stored entry's separator, is named and nothing is written.
     void Save();
 
     CGridCtrl* Grid() const { return m_grid; }

@@ -2,6 +2,7 @@
 
 #include "client/backoffice/confirm/viewAdmConfirmOrders.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCloseEvent>
@@ -46,9 +47,9 @@ void frmAdmConfirmOrders::RestoreGeometry()
 {
     DBHelper& db = DBHelper::GetInstance();
     const std::string pos = db.GetValue(kSection, "POS").substr(0, kStoredTextMax);
-    int top = 0, bottom = 0, left = 0, right = 0;
-    if (!pos.empty() && std::sscanf(pos.c_str(), "%d, %d, %d, %d", &top, &bottom, &left, &right) == 4)
-        SubWindow()->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // "top, bottom, left, right"
+    if (const auto edges = StoredWholeList(pos); edges && edges->size() == 4)
+        SubWindow()->setGeometry(QRect(QPoint((*edges)[2], (*edges)[0]), QPoint((*edges)[3] - 1, (*edges)[1] - 1)));
     CGridCtrl* grid = Confirmations()->Grid();
     const QStringList widths =
         QString::fromStdString(db.GetValue(kSection, "COL").substr(0, kStoredTextMax)).split(QLatin1Char(','));

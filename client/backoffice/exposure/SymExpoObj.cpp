@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace symexpo {
 namespace {
 
+// The entries, and each one's place by its symbol: a position's change finds its entry
+// without walking the list.
 struct List
 {
     std::vector<std::unique_ptr<SymExpoObj>> entries;
+    std::unordered_map<std::string, size_t> placeOf;
     bool built = false;
 };
 
@@ -40,7 +45,17 @@ SymExpoObj& AppendEntry(std::string_view symbol)
     auto entry = std::make_unique<SymExpoObj>();
     entry->symbol = std::string(symbol);
     entry->market = GetIssueInfo(symbol, 1);
-    return *TheList().entries.emplace_back(std::move(entry));
+    List& list = TheList();
+    list.placeOf.try_emplace(entry->symbol, list.entries.size());
+    return *list.entries.emplace_back(std::move(entry));
+}
+
+// The index of the first entry of the symbol; -1 when none.
+int PlaceOf(std::string_view symbol)
+{
+    const List& list = TheList();
+    const auto it = list.placeOf.find(std::string(symbol));
+    return it == list.placeOf.end() ? -1 : static_cast<int>(it->second);
 }
 
 } // namespace
@@ -53,9 +68,11 @@ void SymExpoObj::AddPosition(const itemPosition& position)
     if (position.IsLong()) {
         longShares += position.shares;
         longPositions.push_back(&position);
+        heldLong.insert(&position);
     } else if (position.IsShortPosition()) {
         shortShares += position.shares;
         shortPositions.push_back(&position);
+        heldShort.insert(&position);
     }
 }
 
@@ -63,7 +80,7 @@ void SymExpoObj::UpdatePosition(const itemPosition& position)
 {
     const bool isLong = position.IsLong();
     std::vector<const itemPosition*>& side = isLong ? longPositions : shortPositions;
-    if (std::find(side.begin(), side.end(), &position) == side.end())
+    if ((isLong ? heldLong : heldShort).insert(&position).second)
         side.push_back(&position);
     (isLong ? longShares : shortShares) = symexpo::SumShares(side);
 }
@@ -100,21 +117,14 @@ void BuildExposureList()
 
 SymExpoObj* FindExposure(std::string_view symbol)
 {
-    for (const auto& entry : symexpo::TheList().entries) {
-        if (entry->symbol == symbol)
-            return entry.get();
-    }
-    return nullptr;
+    const int index = symexpo::PlaceOf(symbol);
+    return index < 0 ? nullptr : symexpo::TheList().entries[size_t(index)].get();
 }
 
 int ExposureIndex(const SymExpoObj* entry)
 {
-    const auto& entries = symexpo::TheList().entries;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].get() == entry)
-            return static_cast<int>(i);
-    }
-    return -1;
+    const int index = entry ? symexpo::PlaceOf(entry->symbol) : -1;
+    return index >= 0 && symexpo::TheList().entries[size_t(index)].get() == entry ? index : -1;
 }
 
 SymExpoObj* CreateExposure(const itemPosition& position)
@@ -129,6 +139,7 @@ void FreeExposureList()
     ExposureListFreeing()();
     symexpo::List& list = symexpo::TheList();
     list.entries.clear();
+    list.placeOf.clear();
     list.built = false;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class IssueInfo;
@@ -20,6 +21,9 @@ struct SymExpoObj
     std::string symbol;
     std::vector<const itemPosition*> longPositions;
     std::vector<const itemPosition*> shortPositions;
+    // The positions on each side, found without a walk.
+    std::unordered_set<const itemPosition*> heldLong;
+    std::unordered_set<const itemPosition*> heldShort;
     int32_t longShares = 0;
     int32_t shortShares = 0;
     const IssueInfo* market = nullptr;

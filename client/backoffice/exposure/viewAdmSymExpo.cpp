@@ -36,6 +36,8 @@ static_assert(std::size(kPositionHeaders) == viewAdmSymExpo::kColumns);
 // Layout of the view, in pixels.
 constexpr int kMainLeft = 15, kMainTop = 80, kMainRightGap = 400, kMainBottomGap = 40;
 constexpr int kSideGap = 10, kSideRightGap = 15, kHalfLess = 15, kLabelGap = 5;
+// The position grids' smallest width beside a main grid that needs the room.
+constexpr int kSideLeast = 200;
 // The main grid's smallest size: a few columns and rows.
 constexpr QSize kMainLeast(200, 150);
 
@@ -133,7 +135,8 @@ viewAdmSymExpo::viewAdmSymExpo(QWidget* parent)
     m_positionListener = {PositionChanged(),
                           [this](const itemPosition& position, uint32_t) { OnPositionChanged(position); }};
     m_freeListener = {ExposureListFreeing(), [this] { DropEntries(); }};
-    resize(1000, 560);
+    // Room for the main grid and the position grids side by side, their columns whole.
+    resize(1120, 560);
 }
 
 viewAdmSymExpo::~viewAdmSymExpo()
@@ -187,12 +190,25 @@ void viewAdmSymExpo::resizeEvent(QResizeEvent* event)
         PlaceControls();
 }
 
-int viewAdmSymExpo::RightGap() const
+int viewAdmSymExpo::LeastRightGap() const
 {
     // The position grids are as wide as their fitted columns need when the usual gap is
-    // too narrow for them; the main grid takes what is left.
+    // too narrow for them.
     const int sideRoom = std::max(admsymexpo::ShownWidth(*m_long), admsymexpo::ShownWidth(*m_short));
     return std::max(admsymexpo::kMainRightGap, admsymexpo::kSideGap + sideRoom + admsymexpo::kSideRightGap);
+}
+
+int viewAdmSymExpo::RightGap() const
+{
+    // The main grid shows all its columns while the window has room for them beside the
+    // position grids' smallest width: the position grids give up their room first, and
+    // scroll when it is less than their columns need.
+    const int gap = LeastRightGap();
+    const int mainNeed = admsymexpo::ShownWidth(*m_main);
+    const int room = width() - admsymexpo::kMainLeft;
+    if (room - gap >= mainNeed)
+        return gap;
+    return std::max(admsymexpo::kSideGap + admsymexpo::kSideLeast + admsymexpo::kSideRightGap, room - mainNeed);
 }
 
 QSize viewAdmSymExpo::minimumSizeHint() const
@@ -200,7 +216,7 @@ QSize viewAdmSymExpo::minimumSizeHint() const
     // The row of buttons whole, and the main grid at least its smallest size beside the
     // position grids.
     return {std::max(m_sort->geometry().right() + 1 + admsymexpo::kMainLeft,
-                     admsymexpo::kMainLeft + admsymexpo::kMainLeast.width() + RightGap()),
+                     admsymexpo::kMainLeft + admsymexpo::kMainLeast.width() + LeastRightGap()),
             admsymexpo::kMainTop + admsymexpo::kMainLeast.height() + admsymexpo::kMainBottomGap};
 }
 
@@ -287,6 +303,9 @@ void viewAdmSymExpo::OnTimer(int id)
         if (const SymExpoObj* entry = EntryOfRow(row))
             WritePrice(row, *entry);
     }
+    // A price that moved may need a digit more; the grid widens, never narrows.
+    if (m_main->WidenColumnsToRows(0, m_main->GetRowCount() - 1) && m_initialised)
+        PlaceControls();
     m_main->Refresh();
 }
 
@@ -345,8 +364,11 @@ void viewAdmSymExpo::DropEntries()
 
 int viewAdmSymExpo::AppendRow(const SymExpoObj& entry)
 {
+    const int index = ExposureIndex(&entry);
+    m_mainRows.Row(*m_main, static_cast<uint32_t>(index)); // the index follows the rows up to here
     const int row = m_main->InsertRow(QString());
-    m_main->SetItemData(row, kRef, ExposureIndex(&entry));
+    m_main->SetItemData(row, kRef, index);
+    m_mainRows.Inserted(*m_main, static_cast<uint32_t>(index), row);
     for (int col = 0; col < kColumns; ++col) {
         m_main->SetItemBkColour(row, col, admsymexpo::kRowBack);
         if (col >= kTotal)
@@ -382,12 +404,7 @@ const SymExpoObj* viewAdmSymExpo::EntryOfRow(int row) const
     return entries[static_cast<size_t>(index)].get();
 }
 
-int viewAdmSymExpo::RowOf(const SymExpoObj& entry) const
+int viewAdmSymExpo::RowOf(const SymExpoObj& entry)
 {
-    const int index = ExposureIndex(&entry);
-    for (int row = 1; row < m_main->GetRowCount(); ++row) {
-        if (m_main->GetItemData(row, kRef) == index)
-            return row;
-    }
-    return -1;
+    return m_mainRows.Row(*m_main, static_cast<uint32_t>(ExposureIndex(&entry)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/ManagerGridExport.h"
 #include "records/Notifier.h"
 #include "ui/controls/IControlTimers.h"
@@ -56,7 +57,7 @@ public:
     const SymExpoObj* Selected() const { return m_selected; }
     ManagerGridExport& Export() { return m_export; }
     // The main grid's row of the entry; -1 when it has none.
-    int RowOf(const SymExpoObj& entry) const;
+    int RowOf(const SymExpoObj& entry);
 
     // Close asks the frame to close.
     std::function<void()> closeRequested;
@@ -67,7 +68,9 @@ protected:
 private:
     void SetUpGrids();
     void PlaceControls();
-    // The room right of the main grid: the position grids and their gaps.
+    // The room right of the main grid: the position grids and their gaps, at least and at
+    // the window's width.
+    int LeastRightGap() const;
     int RightGap() const;
     // The list is about to be freed: rows, selection and the timer's entries go.
     void DropEntries();
@@ -89,6 +92,8 @@ private:
     const SymExpoObj* m_selected = nullptr;
     bool m_initialised = false;
     ManagerGridExport m_export{"SymbolExposure.csv"};
+    // The main grid's row of each entry, by its index (the reference column's data).
+    GridRowIndex<uint32_t> m_mainRows = RowsByData(kRef);
     ListenerScope<const itemPosition&, uint32_t> m_positionListener;
     ListenerScope<> m_freeListener;
 };

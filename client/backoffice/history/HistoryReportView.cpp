@@ -45,6 +45,7 @@ AdminManagerView::AdminTraits HistoryAdminTraits(const HistoryReportView::Histor
     AdminManagerView::AdminTraits a;
     a.numericColumns = traits.numericColumns;
     a.newRowsOnTop = true; // later records above earlier ones
+    a.idColumn = false;    // column 0 shows what the record's texts say
     return a;
 }
 
@@ -301,8 +302,24 @@ bool HistoryReportView::Passes(uint32_t id) const
 
 void HistoryReportView::WriteCells(int row, uint32_t id, uint32_t)
 {
-    if (id < BufferSize())
-        WriteRecordCells(row, id);
+    if (id >= BufferSize())
+        return;
+    CGridCtrl* grid = Grid();
+    const QStringList texts = RecordTexts(id);
+    for (int col = 0; col < texts.size() && col < grid->GetColumnCount(); ++col)
+        grid->SetItemText(row, col, texts[col]);
+    const RowColours colours = RecordColours(id);
+    ColourRow(row, colours.text, colours.back);
+}
+
+bool HistoryReportView::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
+{
+    if (id >= BufferSize())
+        return false;
+    const QStringList texts = RecordTexts(id);
+    for (int col = 0; col < texts.size(); ++col)
+        fit.RankRow(row, col, texts[col]);
+    return true;
 }
 
 void HistoryReportView::FillGrid()

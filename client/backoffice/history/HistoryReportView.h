@@ -125,8 +125,15 @@ protected:
     virtual bool ReadLocalFilters() = 0;
     // Sends the query of the kind; 1 when sent (only while logged on).
     virtual int SendQuery(uint32_t accountId, uint32_t from, uint32_t to) = 0;
-    // Every cell of a buffered record's row, column 0 included.
-    virtual void WriteRecordCells(int row, size_t index) = 0;
+    // The texts of a buffered record's row, column 0 included, and its colours: what
+    // the row shows, and what Fit ranks a row not written by.
+    virtual QStringList RecordTexts(size_t index) const = 0;
+    struct RowColours
+    {
+        COLORREF text;
+        COLORREF back;
+    };
+    virtual RowColours RecordColours(size_t index) const = 0;
     // The fields of one Export All line.
     virtual QStringList ExportAllFields(size_t index) const = 0;
     // The records a fill is about to insert, in buffer order.
@@ -153,6 +160,7 @@ protected:
     std::vector<uint32_t> FilteredIds() const final;
     bool Passes(uint32_t id) const final;
     void WriteCells(int row, uint32_t id, uint32_t mask) final;
+    bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const final;
     COLORREF Background() const override { return kDarkBack; }
     void OnSetUp() override;
     void showEvent(QShowEvent* event) override;

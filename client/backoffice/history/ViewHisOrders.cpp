@@ -131,11 +131,10 @@ std::string ViewHisOrders::RowKey(const itemOrder& order) const
     return std::to_string(order.orderid);
 }
 
-void ViewHisOrders::WriteRecordCells(int row, size_t index)
+QStringList ViewHisOrders::RecordTexts(size_t index) const
 {
     const itemOrder& o = At(index);
-    CGridCtrl* grid = Grid();
-    const QString texts[kCount] = {
+    return {
         QString::number(o.orderid),
         QString::fromLatin1(o.GetStatusText()),
         histext::Field(o.secsym),
@@ -160,9 +159,11 @@ void ViewHisOrders::WriteRecordCells(int row, size_t index)
         QString::number(o.coverQty),
         QString::number(o.coverOrderId),
     };
-    for (int col = 0; col < kCount; ++col)
-        grid->SetItemText(row, col, texts[col]);
-    ColourRow(row, o.IsBuy() ? kBuyText : kSellText, kDarkBack);
+}
+
+HistoryReportView::RowColours ViewHisOrders::RecordColours(size_t index) const
+{
+    return {At(index).IsBuy() ? kBuyText : kSellText, kDarkBack};
 }
 
 QStringList ViewHisOrders::ExportAllFields(size_t index) const

@@ -145,15 +145,17 @@ QStringList ViewHisPosition::Fields(const itemHisPosition& record) const
             QString::number(p.type)};
 }
 
-void ViewHisPosition::WriteRecordCells(int row, size_t index)
+QStringList ViewHisPosition::RecordTexts(size_t index) const
 {
-    CGridCtrl* grid = Grid();
-    const QStringList fields = Fields(At(index));
-    grid->SetItemText(row, kIndex, QString::number(index));
-    for (int col = kSymbol; col < kCount; ++col)
-        grid->SetItemText(row, col, fields[col - 1]);
+    QStringList texts = Fields(At(index));
+    texts.prepend(QString::number(index));
+    return texts;
+}
+
+HistoryReportView::RowColours ViewHisPosition::RecordColours(size_t index) const
+{
     const bool dark = index < m_darkBand.size() && m_darkBand[index];
-    ColourRow(row, kText, dark ? kDarkBack : kLightBand);
+    return {kText, dark ? kDarkBack : kLightBand};
 }
 
 // Every field the title line names, the type included.

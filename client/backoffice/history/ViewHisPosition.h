@@ -36,7 +36,8 @@ protected:
     bool ReadLocalFilters() override;
     bool PassesFilter(size_t index) const override;
     int SendQuery(uint32_t accountId, uint32_t from, uint32_t to) override;
-    void WriteRecordCells(int row, size_t index) override;
+    QStringList RecordTexts(size_t index) const override;
+    RowColours RecordColours(size_t index) const override;
     QStringList ExportAllFields(size_t index) const override;
     std::string RowKey(const itemHisPosition& record) const override;
     void BeforeInsert(const std::vector<uint32_t>& ids) override;

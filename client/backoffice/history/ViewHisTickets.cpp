@@ -120,14 +120,16 @@ QStringList ViewHisTickets::Fields(const itemTicket& t) const
             t.status & itemTicket::kCash ? QStringLiteral("Cash") : QStringLiteral("Marg")};
 }
 
-void ViewHisTickets::WriteRecordCells(int row, size_t index)
+QStringList ViewHisTickets::RecordTexts(size_t index) const
 {
-    CGridCtrl* grid = Grid();
-    const QStringList fields = Fields(At(index));
-    grid->SetItemText(row, kBlank, QString());
-    for (int col = kTicketId; col < kCount; ++col)
-        grid->SetItemText(row, col, fields[col - 1]);
-    ColourRow(row, kText, kDarkBack);
+    QStringList texts = Fields(At(index));
+    texts.prepend(QString()); // the blank column
+    return texts;
+}
+
+HistoryReportView::RowColours ViewHisTickets::RecordColours(size_t) const
+{
+    return {kText, kDarkBack};
 }
 
 // The file Export All writes: every buffered ticket with the columns of Export.

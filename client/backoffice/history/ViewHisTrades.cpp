@@ -114,11 +114,10 @@ std::string ViewHisTrades::RowKey(const itemTrade& trade) const
     return std::to_string(trade.tradeid) + ' ' + std::to_string(trade.e_date);
 }
 
-void ViewHisTrades::WriteRecordCells(int row, size_t index)
+QStringList ViewHisTrades::RecordTexts(size_t index) const
 {
     const itemTrade& t = At(index);
-    CGridCtrl* grid = Grid();
-    const QString texts[kCount] = {
+    return {
         QString(),
         histext::LongTime(t.e_date),
         histext::Field(t.secsym),
@@ -132,9 +131,11 @@ void ViewHisTrades::WriteRecordCells(int row, size_t index)
         histext::Field(t.token),
         QString::number(t.tradeid),
     };
-    for (int col = 0; col < kCount; ++col)
-        grid->SetItemText(row, col, texts[col]);
-    ColourRow(row, t.IsBuy() ? ViewHisOrders::kBuyText : ViewHisOrders::kSellText, kDarkBack);
+}
+
+HistoryReportView::RowColours ViewHisTrades::RecordColours(size_t index) const
+{
+    return {At(index).IsBuy() ? ViewHisOrders::kBuyText : ViewHisOrders::kSellText, kDarkBack};
 }
 
 QStringList ViewHisTrades::ExportAllFields(size_t index) const

@@ -40,7 +40,8 @@ protected:
     bool ReadLocalFilters() override;
     bool PassesFilter(size_t index) const override;
     int SendQuery(uint32_t accountId, uint32_t from, uint32_t to) override;
-    void WriteRecordCells(int row, size_t index) override;
+    QStringList RecordTexts(size_t index) const override;
+    RowColours RecordColours(size_t index) const override;
     QStringList ExportAllFields(size_t index) const override;
     std::string StatisticLines() const override;
     std::string RowKey(const itemTrade& trade) const override;

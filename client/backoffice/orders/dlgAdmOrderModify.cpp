@@ -168,6 +168,13 @@ const itemOrder* dlgAdmOrderModify::OrderToClose(bool checkFill)
         m_fillQty->setFocus();
         return nullptr;
     }
+    // A fill books no more shares than the order has open.
+    const int64_t open = int64_t{order->qty} - order->cxlqty;
+    if (checkFill && FillShares() > open) {
+        ShowMessage("Invalid Fill QTY! The order has " + std::to_string(open) + " shares open.");
+        m_fillQty->setFocus();
+        return nullptr;
+    }
     if (checkFill && FillPrice() <= 0) {
         ShowMessage("Invalid Fill Price!");
         m_fillPrice->setFocus();

@@ -5,10 +5,11 @@
 #include "client/backoffice/orders/dlgAdmOrderModify.h"
 #include "client/managers/trade/OrderRowTexts.h"
 #include "client/managers/trade/OrderTabColumns.h"
+#include "client/managers/trade/OrderWidestTexts.h"
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
 #include "core/time/TimeHelper.h"
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
@@ -220,6 +221,22 @@ viewAdmOrders::~viewAdmOrders() = default;
 void viewAdmOrders::SetUpColumns(CGridCtrl& grid)
 {
     SetHeaderRow(grid, kCount, [](int col) { return kColumns[col].title; });
+}
+
+const char* viewAdmOrders::WidestText(int col) const
+{
+    switch (col) {
+    case kStatus:
+        return orderwidest::kStatus;
+    case kQty:
+    case kOpen:
+    case kCxl:
+        return orderwidest::kShares;
+    case kPrice:
+        return orderwidest::kPrice;
+    default:
+        return nullptr;
+    }
 }
 
 void viewAdmOrders::BuildPanel()

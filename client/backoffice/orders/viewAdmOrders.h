@@ -68,6 +68,7 @@ protected:
     bool Passes(uint32_t id) const override;
     void WriteCells(int row, uint32_t id, uint32_t mask) override;
     bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const override;
+    const char* WidestText(int col) const override;
     std::string StatisticLines() const override;
     void CopyRowToPanel(int row) override;
     bool RowLink(int row, QString& symbol, uint32_t& account) const override;

@@ -1,10 +1,12 @@
 #include "client/backoffice/positions/AdmPositionFilter.h"
 
-#include "core/StoredTextNumber.h"
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
+
+#include <limits>
 
 bool AdmPositionFilter::Passes(const itemPosition* position, const ManagerFilter& common) const
 {
@@ -22,7 +24,8 @@ bool AdmPositionFilter::Passes(const itemPosition* position, const ManagerFilter
 
 int AdmPositionFilter::TypeOf(const std::string& text)
 {
-    return StoredTextInt(std::string_view(text).substr(0, ManagerFilter::kShortText)).value_or(0);
+    const std::optional<int64_t> type = TypedWhole(std::string_view(text).substr(0, ManagerFilter::kShortText));
+    return type && *type >= 0 && *type <= std::numeric_limits<int>::max() ? static_cast<int>(*type) : 0;
 }
 
 bool IsInUserBranch(const itemPosition& position)

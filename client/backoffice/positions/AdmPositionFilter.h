@@ -18,7 +18,8 @@ struct AdmPositionFilter
     // must match where they are set.
     bool Passes(const itemPosition* position, const ManagerFilter& common) const;
 
-    // The Type text read as a number (at most 9 characters); 0 for any other text.
+    // The Type text (at most 9 characters) read whole as a whole number; 0, any type, for
+    // any other text ("2O" is no type 2).
     static int TypeOf(const std::string& text);
 };
 

@@ -16,6 +16,7 @@
 #include "records/itemTrader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <numeric>
 
@@ -102,12 +103,11 @@ void viewPosition::OnImportCsv()
         ShowMessage("Open File Error!");
         return;
     }
-    const PositionImportCheck check = PositionImportCheck::Of(lines);
-    for (const PositionImportCheck::Refused& refused : check.refused)
-        GetActionLog().Write(1, "Import CSV %s: line %d not imported: %s", path.toStdString().c_str(), refused.line,
-                             refused.why.c_str());
+    const PositionImportCheck check = PositionImportCheck::Of(lines, QFileInfo(path).fileName().toStdString());
+    for (const std::string& refused : check.refused.Entries())
+        GetActionLog().Write(1, "Import CSV %s: not imported: %s", path.toStdString().c_str(), refused.c_str());
     ImportPositionFile(check.good);
-    if (!check.refused.empty())
+    if (!check.refused.Empty())
         ShowMessage(check.Summary());
 }
 

@@ -4,7 +4,9 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "core/ProgramDir.h"
+#include "core/text/FileLineProblems.h"
 #include "core/text/strfuncs.h"
 #include "platform/FileOpener.h"
 #include "records/StatusText.h"
@@ -20,7 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,6 +134,20 @@ bool AskConvertNegative(const ClearingPosition& record)
 
 } // namespace
 
+// A compare reading its file: the file's text, what the lines are compared with, and
+// how far the reading got.
+struct dlgPositionCheck::Run
+{
+    QString path;
+    bool savedFile = false;
+    ClearingLayout layout = ClearingLayout::Comma;
+    PositionFileText text;
+    std::vector<OwnPosition> own;
+    ClearingReadContext context;
+    PositionComparison::LoadOutcome outcome;
+    size_t next = 0;
+};
+
 dlgPositionCheck::dlgPositionCheck(QWidget* parent)
     : QDialog(parent), m_source(new QComboBox(this)),
       m_mismatch(new PositionCheckGrid(positioncheck::ListKind::Mismatch, this)),
@@ -188,6 +204,7 @@ dlgPositionCheck::dlgPositionCheck(QWidget* parent)
     layout->addLayout(commands);
     resize(960, 520);
 
+    m_runLocked = {update, remove, insert, m_source, accFilter, saved, compare, save};
     connect(update, &QPushButton::clicked, this, &dlgPositionCheck::OnUpdate);
     connect(remove, &QPushButton::clicked, this, &dlgPositionCheck::OnDelete);
     connect(insert, &QPushButton::clicked, this, &dlgPositionCheck::OnInsert);
@@ -231,14 +248,17 @@ void dlgPositionCheck::OnCompareSaved()
 
 void dlgPositionCheck::RunCompare(bool savedFile)
 {
+    if (m_run)
+        return;
     // Whatever stops the run, the lists of the previous one are gone.
     ClearLists();
-    if (!LoadClearingFile(savedFile))
+    if (!StartCompare(savedFile))
         return;
-    ShowResults(savedFile);
+    LockCommands(true);
+    ContinueCompare();
 }
 
-bool dlgPositionCheck::LoadClearingFile(bool savedFile)
+bool dlgPositionCheck::StartCompare(bool savedFile)
 {
     const QString title = savedFile ? QStringLiteral("Open Saved Position File") : QStringLiteral("Open Position File");
     const QString filter = savedFile ? QStringLiteral("Saved Position File(Positions*.txt);;*.*(*.*)")
@@ -247,37 +267,80 @@ bool dlgPositionCheck::LoadClearingFile(bool savedFile)
                                       : filedialogs::OpenFileName(this, title, filter);
     if (path.isEmpty())
         return false;
-    PositionFileText text;
-    const PositionFileText::Status status = text.Read(path.toStdString());
+    auto run = std::make_unique<Run>();
+    const PositionFileText::Status status = run->text.Read(path.toStdString());
     if (status != PositionFileText::Status::Read) {
         ShowMessage(PositionFileText::MessageOf(status));
         return false;
     }
-    std::vector<OwnPosition> own = CollectOwnPositions(LoadAccountFilter(ProgramDirectory()));
-    ClearingReadContext context;
-    context.accountKnown = [](std::string_view name) { return FindAccountByName(name) != nullptr; };
-    const ClearingLayout layout = savedFile ? ClearingLayout::Saved : LayoutOfSource(m_letter);
-    const PositionComparison::LoadOutcome outcome = m_comparison.Load(text.Lines(), layout, context);
-    for (const std::string& refused : outcome.refused)
-        GetActionLog().Write(1, "Position file %s: %s refused (account over 19 or symbol over 25 characters)",
-                             path.toStdString().c_str(), refused.c_str());
-    if (!outcome.refused.empty())
-        ShowMessage(std::to_string(outcome.refused.size()) +
-                    " lines refused: an account over 19 or a symbol over 25 characters.");
+    run->path = path;
+    run->savedFile = savedFile;
+    run->layout = savedFile ? ClearingLayout::Saved : LayoutOfSource(m_letter);
+    run->own = CollectOwnPositions(LoadAccountFilter(ProgramDirectory()));
+    run->context.accountKnown = [](std::string_view name) { return FindAccountByName(name) != nullptr; };
+    m_comparison.StartLoad(run->text.Lines().size());
+    m_run = std::move(run);
+    return true;
+}
+
+void dlgPositionCheck::ContinueCompare()
+{
+    Run& run = *m_run;
+    const size_t count = run.text.Lines().size();
+    const size_t to = std::min(count, run.next + kLinesPerTurn);
+    const bool read = m_comparison.LoadLines(run.text.Lines(), run.next, to, run.layout, run.context, run.outcome);
+    run.next = to;
+    if (read && run.next < count) {
+        QTimer::singleShot(0, this, [this] { ContinueCompare(); });
+        return;
+    }
+    const bool compared = FinishLoad();
+    const bool savedFile = run.savedFile;
+    m_run.reset();
+    LockCommands(false);
+    if (compared)
+        ShowResults(savedFile);
+}
+
+bool dlgPositionCheck::FinishLoad()
+{
+    const Run& run = *m_run;
+    const ClearingLayout layout = run.layout;
+    const PositionComparison::LoadOutcome& outcome = run.outcome;
     if (outcome.wrongFile) {
         if (*WrongFileText(layout))
             ShowMessage(WrongFileText(layout));
         ShowMessage("File Type may be wrong!");
         return false;
     }
-    // Lines none of which reads in the chosen layout are another kind of file: compared,
-    // every position of ours would show as one the file lacks.
-    if (m_comparison.Records().empty() && outcome.refused.empty()) {
-        ShowMessage(NoLineReadsText(path, layout, savedFile ? "saved positions file" : SourceNameOf(m_letter)));
+    // A line left out would show our position as one the file lacks: any line that does
+    // not read stops the run, named with its field.
+    if (!outcome.refused.empty()) {
+        FileLineProblems problems(QFileInfo(run.path).fileName().toStdString());
+        for (const PositionComparison::RefusedLine& refused : outcome.refused)
+            problems.Add(run.text.LineNumbers()[refused.index], refused.field, refused.why);
+        for (const std::string& entry : problems.Entries())
+            GetActionLog().Write(1, "Position file refused: %s", entry.c_str());
+        const bool one = problems.Count() == 1;
+        ShowMessage(problems.Text(std::to_string(problems.Count()) +
+                                  (one ? " line of the file does not read" : " lines of the file do not read") +
+                                  "; nothing was compared:"));
         return false;
     }
-    m_comparison.Compare(std::move(own), savedFile);
+    // Lines none of which reads in the chosen layout are another kind of file: compared,
+    // every position of ours would show as one the file lacks.
+    if (m_comparison.Records().empty()) {
+        ShowMessage(NoLineReadsText(run.path, layout, run.savedFile ? "saved positions file" : SourceNameOf(m_letter)));
+        return false;
+    }
+    m_comparison.Compare(std::move(m_run->own), run.savedFile);
     return true;
+}
+
+void dlgPositionCheck::LockCommands(bool locked)
+{
+    for (QWidget* command : m_runLocked)
+        command->setEnabled(!locked);
 }
 
 void dlgPositionCheck::ShowResults(bool savedFile)
@@ -391,13 +454,7 @@ void dlgPositionCheck::OnSave()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ShowMessage("Open File Error!");
-        return;
-    }
-    WriteReport(file);
-    if (!file.commit()) {
+    if (!WriteWholeFile(path, [this](QIODevice& file) { WriteReport(file); })) {
         ShowMessage("Open File Error!");
         return;
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PositionCheckGrid;
@@ -49,11 +50,25 @@ public:
     std::function<QString(const QString& title, const QString& filter)> pickOpenFile;
     std::function<QString()> pickSaveFile;
 
+    // Lines a turn of the event loop reads: a long file is read over several turns, so
+    // the window answers and both connections keep their heartbeats meanwhile.
+    static constexpr size_t kLinesPerTurn = 50000;
+    // Whether a compare is still reading its file.
+    bool IsComparing() const { return m_run != nullptr; }
+
 private:
+    struct Run;
     void RunCompare(bool savedFile);
-    // Reads the chosen file into the comparison; false when the run stops.
-    bool LoadClearingFile(bool savedFile);
+    // Opens and reads the chosen file and starts reading its lines; false when the run stops.
+    bool StartCompare(bool savedFile);
+    // Reads the next part of the lines; the last part compares and shows the lists.
+    void ContinueCompare();
+    // The lines all read (or a line said the file is of another kind): the messages,
+    // then the comparison; false when the run stops.
+    bool FinishLoad();
     void ShowResults(bool savedFile);
+    // The commands that start a compare or act on its lists wait while one reads.
+    void LockCommands(bool locked);
     // Cuts each list to its header row.
     void ClearLists();
     // The rows the user confirmed an action on; empty when refused or cancelled.
@@ -62,6 +77,8 @@ private:
     QPushButton* AddButton(int id, const char* text);
 
     PositionComparison m_comparison;
+    std::unique_ptr<Run> m_run;
+    std::vector<QWidget*> m_runLocked;
     char m_letter = 0;
     QComboBox* m_source;
     PositionCheckGrid* m_mismatch;

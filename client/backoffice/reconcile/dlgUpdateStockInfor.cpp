@@ -4,27 +4,18 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
+#include "core/text/FileLineProblems.h"
 #include "records/backoffice/PositionFileText.h"
 #include "records/backoffice/StockChange.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-constexpr const char* kStockChangeTitles[] = {"Orig Sym", "New Sym", "Orig Shr", "New Shr"};
-
-// The integer a share cell starts with; 0 when none.
-int StockSharesIn(const QString& text)
-{
-    return StoredTextInt(text.toStdString()).value_or(0);
-}
-} // namespace
 
 dlgUpdateStockInfor::dlgUpdateStockInfor(QWidget* parent)
     : QDialog(parent), m_grid(new CGridCtrl(1, dlgUpdateStockInfor::ColumnCount, 1, 0, this))
@@ -34,7 +25,7 @@ dlgUpdateStockInfor::dlgUpdateStockInfor(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("1888"));
     m_grid->setMinimumSize(300, 200);
     for (int col = 0; col < ColumnCount; ++col)
-        m_grid->SetItemText(0, col, QString::fromLatin1(kStockChangeTitles[col]));
+        m_grid->SetItemText(0, col, QString::fromLatin1(kStockChangeColumns[col]));
     m_grid->SetEditable(false);
     m_grid->SetHeaderSort(true);
     m_grid->SetListMode(true);
@@ -80,33 +71,26 @@ void dlgUpdateStockInfor::OnEditRow(int row)
     const bool existing = row > 0 && row < m_grid->GetRowCount();
     if (existing)
         editor.SetValues(m_grid->GetItemText(row, OrigSym), m_grid->GetItemText(row, NewSym),
-                         StockSharesIn(m_grid->GetItemText(row, OrigShr)), StockSharesIn(m_grid->GetItemText(row, NewShr)));
+                         m_grid->GetItemData(row, OrigShr), m_grid->GetItemData(row, NewShr));
     const bool committed = runEditor ? runEditor(editor) : editor.exec() == QDialog::Accepted;
     if (!committed)
         return;
     if (!existing)
         row = m_grid->InsertRow(QString());
-    m_grid->SetItemText(row, OrigSym, editor.oldSymbol);
-    m_grid->SetItemText(row, NewSym, editor.newSymbol);
-    m_grid->SetItemText(row, OrigShr, QString::number(editor.oldShares));
-    m_grid->SetItemText(row, NewShr, QString::number(editor.newShares));
+    SetRow(row, {editor.oldSymbol.toStdString(), editor.newSymbol.toStdString(), editor.oldShares, editor.newShares});
     m_grid->Refresh();
 }
 
-void dlgUpdateStockInfor::ImportLine(std::string_view line, int& wrongFormat, int& refused)
+void dlgUpdateStockInfor::SetRow(int row, const StockChange& change)
 {
-    const StockChangeLine read = ReadStockChangeLine(line);
-    if (read.tooLong) {
-        ++refused;
-        GetActionLog().Write(1, "Stock change import: line refused, a field over its limit: %.*s",
-                             static_cast<int>(line.size()), line.data());
-        return;
+    m_grid->SetItemText(row, OrigSym, QString::fromStdString(change.oldSymbol));
+    m_grid->SetItemText(row, NewSym, QString::fromStdString(change.newSymbol));
+    // The counts travel with their cells as numbers; the texts only show them.
+    const int shares[] = {change.oldShares, change.newShares};
+    for (int col : {OrigShr, NewShr}) {
+        m_grid->SetItemText(row, col, QString::number(shares[col - OrigShr]));
+        m_grid->SetItemData(row, col, shares[col - OrigShr]);
     }
-    const int row = m_grid->InsertRow(QString());
-    for (size_t col = 0; col < read.fields.size(); ++col)
-        m_grid->SetItemText(row, static_cast<int>(col), QString::fromStdString(read.fields[col]));
-    if (read.wrongFormat)
-        ++wrongFormat;
 }
 
 void dlgUpdateStockInfor::OnImport()
@@ -126,15 +110,20 @@ void dlgUpdateStockInfor::OnImport()
         ShowMessage(PositionFileText::MessageOf(status));
         return;
     }
-    int wrongFormat = 0, refused = 0;
-    for (std::string_view line : text.Lines()) {
-        const int before = wrongFormat;
-        ImportLine(line, wrongFormat, refused);
-        if (wrongFormat != before)
-            ShowMessage("Wrong Format!");
+    // A line that does not read gives no row: a row's counts are sent as they stand.
+    FileLineProblems problems(QFileInfo(path).fileName().toStdString());
+    for (size_t i = 0; i < text.Lines().size(); ++i) {
+        const StockChangeLine read = ReadStockChangeLine(text.Lines()[i]);
+        if (!read.why.empty()) {
+            problems.Add(text.LineNumbers()[i], read.field, read.why);
+            continue;
+        }
+        SetRow(m_grid->InsertRow(QString()), read.change);
     }
-    if (refused)
-        ShowMessage(std::to_string(refused) + " lines refused: a symbol over 25 or a share count over 19 characters.");
+    for (const std::string& entry : problems.Entries())
+        GetActionLog().Write(1, "Stock change import: line refused: %s", entry.c_str());
+    if (!problems.Empty())
+        ShowMessage(problems.Text("Wrong Format! These lines were not imported:"));
     m_grid->Refresh();
 }
 
@@ -148,8 +137,8 @@ void dlgUpdateStockInfor::OnCommit()
         StockChange change;
         change.oldSymbol = m_grid->GetItemText(row, OrigSym).toStdString();
         change.newSymbol = m_grid->GetItemText(row, NewSym).toStdString();
-        change.oldShares = StockSharesIn(m_grid->GetItemText(row, OrigShr));
-        change.newShares = StockSharesIn(m_grid->GetItemText(row, NewShr));
+        change.oldShares = m_grid->GetItemData(row, OrigShr);
+        change.newShares = m_grid->GetItemData(row, NewShr);
         for (const PositionRequest& request : StockChangeRequests(change))
             request.position.SendUpdate(request.mask);
     }

@@ -7,6 +7,7 @@
 
 class CGridCtrl;
 class dlgUpdateStockInforEdit;
+struct StockChange;
 
 // "Update Stock Information": a list of corporate actions (symbol changes, splits,
 // reverse splits), typed in the editor or imported from a text file; Commit applies
@@ -30,8 +31,8 @@ public:
     std::function<bool(dlgUpdateStockInforEdit&)> runEditor;
 
 private:
-    // Appends the fields of one import line; false when the line gives no row.
-    void ImportLine(std::string_view line, int& wrongFormat, int& refused);
+    // Writes a change into a row: its texts, and its share counts as the cells' data.
+    void SetRow(int row, const StockChange& change);
 
     CGridCtrl* m_grid;
 };

@@ -4,8 +4,10 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ClientConfig.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "net/CFileHelper.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/CKWListBox.h"
@@ -13,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -209,6 +210,26 @@ std::vector<RouteCfg::Row> ViewRouteCfg::GridRows() const
 
 std::string ViewRouteCfg::RowProblem(int row, const RouteCfg::Row& cells)
 {
+    const std::string at = "Row " + std::to_string(row) + ", ";
+    // The file's records are "E:route,subroute,type:timeforce,strategy;": a cell holding
+    // one of these separators would read back as other records.
+    const std::string* texts[] = {&cells.section, &cells.route,       &cells.subRoute,
+                                  &cells.type,    &cells.timeInForce, &cells.strategy};
+    for (int col = kSection; col < kColumns; ++col) {
+        const std::string& text = *texts[col - kSection];
+        const size_t separator = text.find_first_of(",;:");
+        if (separator != std::string::npos)
+            return at + viewroutecfg::kHeaders[col] + ": \"" + text + "\" holds '" + text[separator] +
+                   "', which separates a route configuration's fields; it cannot hold , ; or :.";
+    }
+    if (!cells.section.empty() && cells.section != "E" && cells.section != "O" && cells.section != "e" &&
+        cells.section != "o")
+        return at + "Equity/Option: \"" + cells.section + "\" is neither E (equity) nor O (option).";
+    // The order windows send the time in force they offer as the order reads it.
+    if (itemOrder order; !cells.timeInForce.empty() && !order.SetTIFText(cells.timeInForce))
+        return at + "TimeForce: \"" + cells.timeInForce +
+               "\" is no time in force: DAY, GTC, FOK, IOC, MOO, MOC, LOO, LOC, ALL, minutes (30 or 30MIN) or "
+               "seconds (120SEC).";
     const size_t key = cells.route.size() + cells.subRoute.size() + cells.type.size() + 2;
     if (key > static_cast<size_t>(kMaxKey))
         return "Row " + std::to_string(row) + ": the key Route,SubRoute,Type has " + std::to_string(key) +
@@ -252,9 +273,7 @@ void ViewRouteCfg::OnSaveAs()
     RouteCfg edited;
     edited.ReadRows(rows);
     // The live table changes only once the whole file is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !edited.SaveToFile(file) || !file.commit()) {
-        file.cancelWriting();
+    if (!WriteWholeFile(path, [&edited](QIODevice& file) { edited.SaveToFile(file); })) {
         ShowMessage("Open File Error!");
         return;
     }

@@ -49,7 +49,9 @@ public:
 
     // The grid's rows as the route table reads them (the last, empty row left out).
     std::vector<RouteCfg::Row> GridRows() const;
-    // Why a grid row cannot be stored ("" when it can): a key or a value too long.
+    // Why a grid row cannot be stored ("" when it can), naming the row and the column: a
+    // cell holding a separator of the file (, ; :), a section other than E or O, a time in
+    // force the order does not read, a key or a value too long.
     static std::string RowProblem(int row, const RouteCfg::Row& cells);
 
 protected:

@@ -6,6 +6,7 @@
 #include "client/trading/dialogs/SymbolListRows.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "core/RegularFile.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -282,8 +282,7 @@ void dlgUntradableList::OnSaveFile()
     std::vector<std::string> symbols;
     for (int row = 0; row < m_grid->GetRowCount(); ++row)
         symbols.push_back(m_grid->GetItemText(row, 0).toStdString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(symbollist::Write(symbols)) < 0 || !file.commit()) {
+    if (!WriteWholeFile(path, [&symbols](QIODevice& file) { file.write(symbollist::Write(symbols)); })) {
         ShowMessage("Cannot write the file!");
         return;
     }

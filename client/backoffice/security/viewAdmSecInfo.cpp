@@ -176,17 +176,16 @@ void viewAdmSecInfo::WriteRow(int row, const SecInfo& record)
     m_grid->SetItemText(row, kTierSize, QString::number(record.tierSize));
 }
 
-void viewAdmSecInfo::AppendRow(const SecInfo& record)
+int viewAdmSecInfo::AppendRow(const SecInfo& record)
 {
-    WriteRow(m_grid->InsertRow(QString()), record);
+    const int row = m_grid->InsertRow(QString());
+    WriteRow(row, record);
+    return row;
 }
 
-int viewAdmSecInfo::RowOf(const QString& symbol) const
+int viewAdmSecInfo::RowOf(const QString& symbol)
 {
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-        if (m_grid->GetItemText(row, kSymbol) == symbol)
-            return row;
-    return -1;
+    return m_symbolRows.Row(*m_grid, symbol);
 }
 
 bool viewAdmSecInfo::Belongs(const SecInfo& record) const
@@ -312,15 +311,17 @@ void viewAdmSecInfo::OnExport()
 void viewAdmSecInfo::OnSecInfoChanged(const SecInfo& record)
 {
     const bool belongs = Belongs(record);
-    const int row = RowOf(admsecinfo::SymbolText(record));
+    const QString symbol = admsecinfo::SymbolText(record);
+    const int row = RowOf(symbol);
     if (belongs && row > 0) {
         WriteRow(row, record);
         m_grid->RedrawRow(row);
     } else if (belongs) {
-        AppendRow(record);
+        m_symbolRows.Inserted(*m_grid, symbol, AppendRow(record));
         m_grid->Refresh();
     } else if (row > 0) {
         m_grid->DeleteRow(row);
+        m_symbolRows.Deleted(*m_grid, row);
         m_grid->Refresh();
     }
 }

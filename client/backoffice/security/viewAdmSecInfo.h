@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/ManagerGridExport.h"
 #include "records/Notifier.h"
 
@@ -82,9 +83,10 @@ private:
     void OnRecordsFreed();
     void ClearDetails();
     void WriteRow(int row, const SecInfo& record);
-    void AppendRow(const SecInfo& record);
+    // The new row's number.
+    int AppendRow(const SecInfo& record);
     // The data row showing the symbol; -1 when none.
-    int RowOf(const QString& symbol) const;
+    int RowOf(const QString& symbol);
     bool Belongs(const SecInfo& record) const;
 
     CGridCtrl* m_grid = nullptr;
@@ -96,6 +98,8 @@ private:
     int m_filter = 8;
     std::string m_selected;
     ManagerGridExport m_export{""};
+    // The row of each symbol shown.
+    GridRowIndex<QString> m_symbolRows{[](const CGridCtrl& grid, int row) { return grid.GetItemText(row, kSymbol); }};
     ListenerScope<const SecInfo&, uint32_t> m_changeListener;
     ListenerScope<> m_resetListener;
 };

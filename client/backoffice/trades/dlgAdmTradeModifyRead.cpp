@@ -5,11 +5,13 @@
 #include "client/backoffice/trades/AdmTradeColumns.h"
 #include "client/backoffice/trades/TradeCapacity.h"
 #include "client/managers/trade/OrderCommands.h"
+#include "client/trading/OrderPrice.h"
 #include "core/IUserNotify.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
 #include "ui/controls/NumberBox.h"
+#include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,14 +100,14 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     if (symbol.empty())
         return Refuse("Give the Security Symbol!", m_symbol);
     CopyText(t.secsym, symbol);
+    // A typed price follows the order price rule (above 0, in the form and length an
+    // order takes); the stored price, left as filled in, stays as it is.
+    const bool asFilled = m_loaded.price > 0 && m_price->text() == NumberBoxText(m_loaded.price);
     const std::optional<double> price =
-        ReadDecimalBox(m_price->text(), DecimalBox{"Price", std::numeric_limits<double>::lowest(),
-                                                   std::numeric_limits<double>::max(), 0.0, kNoPrice, true});
+        asFilled ? std::optional<double>(m_loaded.price) : OrderPrice::ReadAboveZero(m_price->text().toStdString());
     if (!price)
-        return Refuse(nullptr, m_price);
-    t.price = *price;
-    if (t.price == 0)
         return Refuse(kNoPrice, m_price);
+    t.price = *price;
     const std::string route = m_route->currentText().trimmed().toStdString();
     if (route.empty())
         return Refuse("Please select an Route!", m_route);

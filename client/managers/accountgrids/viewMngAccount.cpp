@@ -86,10 +86,23 @@ void viewMngAccount::OnReattach()
     ApplyColours();
 }
 
-int viewMngAccount::FindAccountRow(uint32_t accid) const
+int viewMngAccount::FindAccountRow(uint32_t accid)
 {
-    const int accountCol = Col(col::kAccount);
-    return accountCol < 0 ? -1 : FindRow(accountCol, accid);
+    return Col(col::kAccount) < 0 || !m_grid ? -1 : m_accountRows.Row(*m_grid, accid);
+}
+
+int viewMngAccount::AccountInsertRow(int accountCol, const std::string& name) const
+{
+    // The first row whose account text is not before the name, by binary search.
+    int low = 1, high = m_grid->GetRowCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (m_grid->GetItemText(mid, accountCol).toStdString() < name)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 void viewMngAccount::RefreshAll()
@@ -116,6 +129,7 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
     if (link.flags == 0) {
         if (row >= 1) {
             m_grid->DeleteRow(row);
+            m_accountRows.Deleted(*m_grid, row);
             m_written = true;
         }
         return;
@@ -125,9 +139,7 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
     if (row < 1) {
         const std::string name =
             account ? account->GetDisplayName() : accountfigures::Format("%d", static_cast<int>(link.accountId));
-        int before = 1;
-        while (before < m_grid->GetRowCount() && m_grid->GetItemText(before, accountCol).toStdString() < name)
-            ++before;
+        const int before = AccountInsertRow(accountCol, name);
         row = m_grid->InsertRow(QString(), before < m_grid->GetRowCount() ? before : -1);
         if (row < 1)
             return;
@@ -137,6 +149,7 @@ void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
             m_grid->SetItemFormat(row, c, c >= col::kFirstFigureColumn ? kRightCellFormat : kNameFormat);
         }
         m_grid->SetItemData(row, accountCol, static_cast<int32_t>(link.accountId));
+        m_accountRows.Inserted(*m_grid, link.accountId, row);
         inserted = true;
     }
     if (account) {

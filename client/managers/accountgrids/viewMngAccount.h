@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/managers/accountgrids/AccountGridView.h"
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/grids/GridRowIndex.h"
 #include "records/Notifier.h"
 #include "ui/ColorRef.h"
 
@@ -55,12 +57,18 @@ protected:
 
 private:
     static Traits ScreenTraits();
-    int FindAccountRow(uint32_t accid) const;
+    int FindAccountRow(uint32_t accid);
+    // The row a new account's row is inserted before: the rows run by account text.
+    int AccountInsertRow(int accountCol, const std::string& name) const;
     // The equity figures of `mask` and, with the account record, every live figure.
     void UpdateFigures(uint32_t accid, uint32_t mask, int row);
 
     Settings m_settings;
     bool m_written = false;
+    // The row of each account, by the Account column's data.
+    GridRowIndex<uint32_t> m_accountRows{[this](const CGridCtrl& grid, int row) {
+        return static_cast<uint32_t>(grid.GetItemData(row, Col(accountcolumns::kAccount)));
+    }};
 
     ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
 };

@@ -91,8 +91,8 @@ CGridCtrlEx* ViewAccount::CreateGrid(int id, ColumnsHelper& columns, const char*
         !columnfirstfit::HasStoredColumns(section ? section.child(layoutKey) : pugi::xml_node());
     (id == kAccountGridId ? m_widenAccountsAtQuotes : m_widenPositionsAtQuotes) =
         id == kAccountGridId ? m_fitAccounts : m_fitPositions;
-    (id == kAccountGridId ? m_fittedAccountRows : m_fittedPositionRows) =
-        (id == kAccountGridId ? m_fitAccounts : m_fitPositions) ? 0 : -1;
+    (id == kAccountGridId ? m_widenToNewAccounts : m_widenToNewPositions) =
+        id == kAccountGridId ? m_fitAccounts : m_fitPositions;
     GridColumnAdapter adapter(*grid);
     columns.ApplyToGrid(adapter);
     (id == kAccountGridId ? m_accountSlots : m_positionSlots).Clear();

@@ -142,7 +142,8 @@ private:
     // The rows from `row` on moved by `by` (a row came or went there).
     void ShiftPositionRows(int row, int by);
     // A stored position's row (figures computed on the record itself, not on a copy).
-    int WritePositionRow(itemPosition& position, bool* quoted);
+    // Without `insert`, a shown position that has no row is left without one (0).
+    int WritePositionRow(itemPosition& position, bool* quoted, bool insert = true);
     bool IsPositionRow(int row, const PositionKey& key);
     void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
@@ -152,9 +153,9 @@ private:
     // Forgets what the rows show (their cells were emptied or recoloured behind the cache).
     void ForgetShownRows();
     void FormatFigureColumns(CGridCtrlEx& grid, int row);
-    // After the fit: rows that came since (another account's, an option's) widen the
-    // columns to their texts.
-    static void WidenToNewRows(CGridCtrl& grid, bool fitPending, int& fittedRows);
+    // After the fit: a row that comes (another account's, an option's) widens the
+    // columns to its own texts.
+    static void WidenToNewRow(CGridCtrl& grid, int row, bool fitPending, bool widen);
     void Subscribe(const std::string& symbol);
     bool IsPositionShown(const itemPosition& position) const;
     static bool IsHebrew();
@@ -192,10 +193,10 @@ private:
     bool m_widenAccountsAtQuotes = false;
     // Whether the last refresh of the positions found every one quoted.
     bool m_quotedPositions = false;
-    // The rows a fitted grid held when its columns last widened to them; -1 for a grid
-    // whose widths a stored layout gives.
-    int m_fittedPositionRows = -1;
-    int m_fittedAccountRows = -1;
+    // New rows widen the columns of a grid that was fitted (no stored layout gives its
+    // widths).
+    bool m_widenToNewPositions = false;
+    bool m_widenToNewAccounts = false;
     // The interface language, read once per refresh of the account rows.
     std::optional<bool> m_hebrew;
     QTimer m_timer;

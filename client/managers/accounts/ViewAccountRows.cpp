@@ -13,6 +13,7 @@
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnWidths.h"
 
 #include <QFont>
 
@@ -278,8 +279,10 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
         UpdateAccountInfo(*account, 0xFFFF, row);
         UpdateEquityFigures(account->equity, 0xFFFF, row);
     }
-    if (inserted)
+    if (inserted) {
+        WidenToNewRow(*m_accountGrid, row, m_fitAccounts, m_widenToNewAccounts);
         m_accountGrid->Refresh();
+    }
     return 1;
 }
 
@@ -359,7 +362,7 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
     return WritePositionRow(current, quoted);
 }
 
-int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted)
+int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted, bool insert)
 {
     if (!m_positionGrid)
         return 0;
@@ -385,6 +388,8 @@ int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted)
     if (row < 1) {
         if (!IsPositionShown(position))
             return 1;
+        if (!insert)
+            return 0;
         const int before = PositionInsertRow(accountText, symbol);
         row = m_positionGrid->InsertRow(QString(), before < m_positionGrid->GetRowCount() ? before : -1);
         if (row < 1) {
@@ -436,8 +441,10 @@ int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted)
         }
     }
     WriteCells(*m_positionGrid, m_positionSlots, m_positionColumns, row, cells, shown);
-    if (inserted)
+    if (inserted) {
+        WidenToNewRow(*m_positionGrid, row, m_fitPositions, m_widenToNewPositions);
         m_positionGrid->Refresh();
+    }
     return 1;
 }
 
@@ -453,30 +460,37 @@ void ViewAccount::RefreshPositions()
         return;
     m_written = false;
     bool quoted = true;
+    // The positions with rows are written in place; the new ones get theirs afterwards
+    // in the rows' order, so that each goes at the end of the rows or near it (a grid
+    // filled anew is appended to, not inserted into).
+    std::vector<std::pair<std::string, itemPosition*>> fresh;
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
-        ForEachPositionOf(link->accountId,
-                          [this, &quoted](itemPosition& position) { WritePositionRow(position, &quoted); });
+        ForEachPositionOf(link->accountId, [&](itemPosition& position) {
+            if (WritePositionRow(position, &quoted, false) == 0)
+                fresh.emplace_back(AccountText(FindAccount(position.accid), position.accid), &position);
+        });
     }
+    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && TextOf(a.second->secsym) < TextOf(b.second->secsym));
+    });
+    for (const auto& [accountText, position] : fresh)
+        WritePositionRow(*position, &quoted, true);
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
     if (fitted)
         accountcolumns::WidenToWidestTexts(*m_positionGrid, m_positionColumns);
     if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false))
-        m_positionGrid->WidenColumnsToRows(0, m_positionGrid->GetRowCount() - 1);
-    WidenToNewRows(*m_positionGrid, m_fitPositions, m_fittedPositionRows);
+        WidenColumnsToAllRows(*m_positionGrid);
     m_quotedPositions = quoted && m_positionGrid->GetRowCount() > 1;
     if (fitted || m_written)
         m_positionGrid->Refresh();
 }
 
-void ViewAccount::WidenToNewRows(CGridCtrl& grid, bool fitPending, int& fittedRows)
+void ViewAccount::WidenToNewRow(CGridCtrl& grid, int row, bool fitPending, bool widen)
 {
-    if (fittedRows < 0 || fitPending)
-        return;
-    if (grid.GetRowCount() > fittedRows)
-        grid.WidenColumnsToRows(0, grid.GetRowCount() - 1);
-    fittedRows = grid.GetRowCount();
+    if (widen && !fitPending)
+        grid.WidenColumnsToRows(row, row);
 }
 
 void ViewAccount::RefreshAccounts()
@@ -494,8 +508,7 @@ void ViewAccount::RefreshAccounts()
     if (fitted)
         accountcolumns::WidenToWidestTexts(*m_accountGrid, m_accountColumns);
     if (m_quotedPositions && std::exchange(m_widenAccountsAtQuotes, false))
-        m_accountGrid->WidenColumnsToRows(0, m_accountGrid->GetRowCount() - 1);
-    WidenToNewRows(*m_accountGrid, m_fitAccounts, m_fittedAccountRows);
+        WidenColumnsToAllRows(*m_accountGrid);
     if (fitted || m_written)
         m_accountGrid->Refresh();
 }

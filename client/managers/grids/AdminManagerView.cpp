@@ -442,9 +442,10 @@ void AdminManagerView::OnFit()
         if (m_written.count(id)) {
             fit.TakeRow(row);
         } else if (RankForFit(fit, row, id)) {
-            // Column 0 shows the id.
-            const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-            fit.RankRow(row, 0, QLatin1StringView(digits, end - digits));
+            if (m_admin.idColumn) {
+                const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+                fit.RankRow(row, 0, QLatin1StringView(digits, end - digits));
+            }
         } else {
             measure(row);
         }

@@ -59,6 +59,9 @@ public:
         std::vector<int> numericColumns;
         // New rows go on top (otherwise they are appended).
         bool newRowsOnTop = true;
+        // Column 0 shows the record's id (otherwise what the screen writes there, and
+        // ranks there for Fit).
+        bool idColumn = true;
     };
 
     AdminManagerView(const Traits& traits, AdminTraits admin, QWidget* parent = nullptr);
@@ -123,8 +126,9 @@ protected:
     // Writes the columns of the record whose bits are in `mask`.
     virtual void WriteCells(int row, uint32_t id, uint32_t mask) = 0;
     // Fit over a row waiting to be written: ranks the screen's columns in `fit` by the
-    // texts WriteCells would write (RankRow), writing no cell; false when the screen
-    // does not (the row is then written for the fit and freed again).
+    // texts WriteCells would write (RankRow), writing no cell, column 0 too unless it
+    // shows the id; false when the screen does not (the row is then written for the fit
+    // and freed again).
     virtual bool RankForFit(CGridCtrl::ColumnFit&, int, uint32_t) const { return false; }
     // The Statistic lines after "Number:%d\r\n", each ending "\r\n".
     virtual std::string StatisticLines() const { return {}; }

@@ -25,7 +25,7 @@ std::vector<uint32_t> OrderRowIndex::TopToBottom() const
     ids.reserve(static_cast<size_t>(m_count));
     // The top row has the highest live slot; a removed entry left its slot free.
     for (uint32_t slot = m_next; slot-- > 1;)
-        if (m_idAt[slot] != 0)
+        if (m_live[slot])
             ids.push_back(m_idAt[slot]);
     return ids;
 }
@@ -37,7 +37,7 @@ std::vector<uint32_t> OrderRowIndex::IdsAt(const std::vector<int>& rows) const
     auto wanted = std::lower_bound(rows.begin(), rows.end(), 1);
     int row = 0;
     for (uint32_t slot = m_next; slot-- > 1 && wanted != rows.end();) {
-        if (m_idAt[slot] == 0)
+        if (!m_live[slot])
             continue;
         if (++row == *wanted) {
             ids.push_back(m_idAt[slot]);
@@ -67,6 +67,7 @@ void OrderRowIndex::Place(uint32_t id, uint32_t slot)
 {
     m_slotOf[id] = slot;
     m_idAt[slot] = id;
+    m_live[slot] = true;
     Add(slot, 1);
     ++m_count;
 }
@@ -78,6 +79,7 @@ void OrderRowIndex::Remove(uint32_t id)
         return;
     Add(it->second, -1);
     m_idAt[it->second] = 0;
+    m_live[it->second] = false;
     m_slotOf.erase(it);
     --m_count;
 }
@@ -96,6 +98,7 @@ void OrderRowIndex::Rebuild(const std::vector<uint32_t>& topToBottom)
     Clear();
     m_tree.assign(capacity, 0);
     m_idAt.assign(capacity, 0);
+    m_live.assign(capacity, false);
     m_next = static_cast<uint32_t>(1 + room);
     m_low = m_next - 1;
     for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
@@ -107,6 +110,7 @@ void OrderRowIndex::Clear()
 {
     m_slotOf.clear();
     m_idAt.assign(1, 0);
+    m_live.assign(1, false);
     m_tree.assign(1, 0);
     m_next = 1;
     m_low = 0;
@@ -172,11 +176,13 @@ void OrderRowIndex::Grow()
     const size_t capacity = 1 + room + live.size() + room;
     m_tree.assign(capacity, 0);
     m_idAt.assign(capacity, 0);
+    m_live.assign(capacity, false);
     m_low = static_cast<uint32_t>(room);
     m_next = m_low + 1;
     for (auto* entry : live) {
         entry->second = m_next;
         m_idAt[m_next] = entry->first;
+        m_live[m_next] = true;
         m_tree[m_next++] = 1;
     }
     for (size_t i = 1; i < capacity; ++i) {

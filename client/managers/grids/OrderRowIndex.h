@@ -44,7 +44,8 @@ private:
     void Grow();
 
     std::unordered_map<uint32_t, uint32_t> m_slotOf;
-    std::vector<uint32_t> m_idAt{0}; // by slot, from 1; 0: a free slot
+    std::vector<uint32_t> m_idAt{0}; // by slot, from 1
+    std::vector<bool> m_live{false}; // by slot: whether it holds an entry (an id may be 0)
     std::vector<int> m_tree{0};      // Fenwick sums, from 1
     uint32_t m_next = 1;             // the next slot on top; slots grow upwards
     uint32_t m_low = 0;              // the next slot at the bottom; 0: none left

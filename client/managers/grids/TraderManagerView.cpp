@@ -9,6 +9,7 @@
 #include "ui/GdiQt.h"
 #include "ui/UIResources.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
@@ -339,9 +340,17 @@ bool TraderManagerView::FitColumnsIfPending()
     if (!m_autoSizePending || !m_grid || m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
         return false;
     m_grid->AutoSizeColumns();
+    WidenToWidestTexts();
     m_grid->Refresh();
     m_autoSizePending = false;
     return true;
+}
+
+void TraderManagerView::WidenToWidestTexts()
+{
+    for (int col = 0; col < m_grid->GetColumnCount(); ++col)
+        if (const char* widest = WidestText(col))
+            WidenColumnToText(*m_grid, col, QString::fromLatin1(widest));
 }
 
 void TraderManagerView::WidenColumnsToFirstFill(int rows)
@@ -349,6 +358,7 @@ void TraderManagerView::WidenColumnsToFirstFill(int rows)
     if (!m_autoSizePending || !m_grid || m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
         return;
     m_grid->WidenColumnsToRows(0, std::min(m_grid->GetRowCount() - 1, m_grid->GetFixedRowCount() - 1 + rows));
+    WidenToWidestTexts();
     m_autoSizePending = false;
 }
 

@@ -184,6 +184,9 @@ protected:
     virtual QWidget* CreatePanel() { return nullptr; }
     // The last step of OnInitialUpdate.
     virtual void OnSetUp() {}
+    // The widest text a trading day brings to column `col`, which the column's first fit
+    // keeps room for; null for none.
+    virtual const char* WidestText(int) const { return nullptr; }
 
     // --- helpers for the screens ---
     // The grid font from FONT by the screen's rule; false when nothing was applied.
@@ -210,6 +213,8 @@ protected:
     // to their titles and the top `rows` data rows (about what the screen shows), and
     // stop waiting; later texts keep the widths until the user fits.
     void WidenColumnsToFirstFill(int rows);
+    // Every column as wide as its WidestText needs; never narrows one.
+    void WidenToWidestTexts();
     // Widens the columns to fill the grid; never narrows them below their widths.
     static void WidenColumnsToGrid(CGridCtrl& grid);
     // Empties the data rows, keeping the header.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/ManagerGridExport.h"
 #include "client/managers/risk/RiskAccountRows.h"
 #include "client/managers/risk/RiskCtrlSettings.h"
+#include "client/managers/risk/RiskPositionRows.h"
 #include "core/ColumnsHelper.h"
 #include "records/Notifier.h"
 
@@ -109,8 +111,10 @@ private:
     CGridCtrlEx* CreateGrid(int id);
     void ApplyFont(CGridCtrlEx& grid);
     void UpdateAccountRow(itemAccount& account, bool timer);
-    int FindAccountRow(uint32_t accountId) const;
-    void UpdatePositionRow(itemPosition& position, const itemAccount& account);
+    int FindAccountRow(uint32_t accountId);
+    // Writes the position's row; a position without one gets it only when `insert`.
+    // False when it has none.
+    bool UpdatePositionRow(itemPosition& position, const itemAccount& account, bool insert);
     void SubscribePositionSymbols();
     void Subscribe(const std::string& symbol);
     void SetControlsForExport(bool exporting);
@@ -127,6 +131,9 @@ private:
     riskrows::Filters m_filters;
     bool m_showCfd = false;
     uint32_t m_shownAccount = 0;
+    // The rows of the accounts (by the Account column's data) and of the positions.
+    GridRowIndex<uint32_t> m_accountRows = RowsByData(riskrows::Account);
+    RiskPositionRows m_positionRows;
     std::set<std::string> m_symbols;
     ColumnsHelper m_columns;
     bool m_refreshing = false;

@@ -13,7 +13,9 @@
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -47,8 +49,10 @@ void viewRiskCtrlNew::RefreshAccounts(bool timer)
     m_accountGrid->SetGridLines(m_settings.showGrid ? GVL_BOTH : GVL_NONE);
     ForEachAccount([&](itemAccount& account) {
         if (account.IsCFD() && !m_showCfd) {
-            if (const int row = FindAccountRow(account.Id()); row > 1)
+            if (const int row = FindAccountRow(account.Id()); row > 1) {
                 m_accountGrid->DeleteRow(row);
+                m_accountRows.Deleted(*m_accountGrid, row);
+            }
             return;
         }
         UpdateAccountRow(account, timer);
@@ -59,13 +63,10 @@ void viewRiskCtrlNew::RefreshAccounts(bool timer)
     m_refreshing = false;
 }
 
-int viewRiskCtrlNew::FindAccountRow(uint32_t accountId) const
+int viewRiskCtrlNew::FindAccountRow(uint32_t accountId)
 {
-    for (int row = 2; row < m_accountGrid->GetRowCount(); ++row) {
-        if (static_cast<uint32_t>(m_accountGrid->GetItemData(row, riskrows::Account)) == accountId)
-            return row;
-    }
-    return -1;
+    const int row = m_accountRows.Row(*m_accountGrid, accountId);
+    return row >= 2 ? row : -1;
 }
 
 void viewRiskCtrlNew::UpdateAccountRow(itemAccount& account, bool timer)
@@ -84,8 +85,10 @@ void viewRiskCtrlNew::UpdateAccountRow(itemAccount& account, bool timer)
             return;
         m_accountGrid->SetItemText(row, riskrows::Account, QString::fromStdString(name));
         m_accountGrid->SetItemData(row, riskrows::Account, static_cast<int32_t>(account.Id()));
+        m_accountRows.Inserted(*m_accountGrid, account.Id(), row);
     } else if (!visible) {
         m_accountGrid->DeleteRow(row);
+        m_accountRows.Deleted(*m_accountGrid, row);
         return;
     }
     const riskrows::RowFigures figures = riskrows::Gather(account);
@@ -117,41 +120,42 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
         return 0;
     m_positionGrid->SetGridLines(m_settings.showGrid ? GVL_BOTH : GVL_NONE);
     ApplyFont(*m_positionGrid);
-    ForEachPositionOf(accountId, [&](itemPosition& position) { UpdatePositionRow(position, *account); });
+    // The positions with rows are written in place; the new ones get theirs in the rows'
+    // order, so that each goes after the rows already there (an account shown anew:
+    // every row appended).
+    std::vector<itemPosition*> fresh;
+    ForEachPositionOf(accountId, [&](itemPosition& position) {
+        if (!UpdatePositionRow(position, *account, false))
+            fresh.push_back(&position);
+    });
+    std::sort(fresh.begin(), fresh.end(), [](const itemPosition* a, const itemPosition* b) {
+        return RiskPositionRows::Before(TextOf(a->secsym), a->type, TextOf(b->secsym), b->type);
+    });
+    for (itemPosition* position : fresh)
+        UpdatePositionRow(*position, *account, true);
     m_positionGrid->Refresh();
     return 1;
 }
 
-void viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccount& account)
+bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccount& account, bool insert)
 {
     if (position.accid != m_shownAccount)
-        return;
-    const std::string symbol(TextOf(position.secsym));
-    const QString symbolText = QString::fromStdString(symbol);
-    int row = -1;
-    int before = -1;
-    for (int r = 1; r < m_positionGrid->GetRowCount(); ++r) {
-        const std::string rowSymbol = m_positionGrid->GetItemText(r, 0).toStdString();
-        const int rowType = static_cast<int>(m_positionGrid->GetItemData(r, 0));
-        if (rowType == position.type && rowSymbol == symbol) {
-            row = r;
-            break;
-        }
-        // Rows run by symbol, and within a symbol short, margin, cash.
-        if (before < 0 && (std::strcmp(rowSymbol.c_str(), symbol.c_str()) > 0 ||
-                           (rowSymbol == symbol && rowType < position.type)))
-            before = r;
-    }
+        return true;
+    const std::string_view symbol = TextOf(position.secsym);
+    int row = m_positionRows.Find(*m_positionGrid, symbol, position.type);
     if (row < 1) {
-        row = m_positionGrid->InsertRow(QString(), before);
+        if (!insert)
+            return false;
+        row = m_positionGrid->InsertRow(QString(), m_positionRows.PlaceOf(*m_positionGrid, symbol, position.type));
         if (row < 1)
-            return;
-        m_positionGrid->SetItemText(row, 0, symbolText);
+            return true;
+        m_positionGrid->SetItemText(row, 0, QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
         m_positionGrid->SetItemData(row, 0, position.type);
         m_positionGrid->SetItemData(row, 1, static_cast<int32_t>(account.Id()));
+        m_positionRows.Inserted(*m_positionGrid, symbol, position.type, row);
         for (int c = 1; c <= 4; ++c)
             m_positionGrid->SetItemFormat(row, c, kRightCellFormat);
-        Subscribe(symbol);
+        Subscribe(std::string(symbol));
     }
     const COLORREF text = m_settings.PositionText(position.type);
     for (int c = 0; c < m_positionGrid->GetColumnCount(); ++c) {
@@ -176,4 +180,5 @@ void viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
     m_positionGrid->SetItemTextFmtSafe(row, 9, "%d", sign * position.initShares);
     m_positionGrid->SetItemText(row, 10, Fixed(position.initPrice));
     m_positionGrid->SetItemText(row, 11, Fixed(values.prevClose));
+    return true;
 }

@@ -269,7 +269,10 @@ void ViewOrders::ApplyFontAndColours()
         CGridCtrlEx* grid = m_grids[static_cast<size_t>(tab)];
         if (tab != kSymbolsTab)
             grid->AutoSizeRows();
-        grid->AutoSizeColumns();
+        if (tab == kOrdersTab)
+            FitOrderColumns(*grid);
+        else
+            grid->AutoSizeColumns();
         grid->Refresh();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/managers/trade/OrderMgmtSettings.h"
+#include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/OrderRowIndex.h"
 #include "client/managers/trade/OrderRowsShown.h"
 #include "client/managers/trade/TicketBook.h"
@@ -192,6 +193,9 @@ private:
     void UpdateTicketRow(const itemTrade& trade);
     // Caps a tickets or trades grid and redraws what a row change needs.
     void ShowRowChange(int tab, int row, bool inserted);
+    // The orders tab's columns fitted to their titles and rows, then as wide as the
+    // widest texts a day brings them.
+    static void FitOrderColumns(CGridCtrl& grid);
     void AddSymbolEntryRow();
     // The end of an edit of a symbols-grid cell.
     void OnSymbolEdited(int row, int col);
@@ -199,6 +203,9 @@ private:
     std::array<CGridCtrlEx*, kTabCount> m_grids{};
     OrderRowIndex m_orderRows;
     uint64_t m_indexedStamp = 0; // the orders grid's rows stamp m_orderRows matches
+    // The rows of the tickets (by order id) and the trades (by trade id), column 0's data.
+    GridRowIndex<uint32_t> m_ticketRows = RowsByData(0);
+    GridRowIndex<uint32_t> m_tradeRows = RowsByData(0);
     OrderRowsShown m_shownRows;
     std::array<bool, kTabCount> m_sizeColumns{true, true, true, true, false};
     int m_currentTab = -1;

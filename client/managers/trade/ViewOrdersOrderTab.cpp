@@ -4,6 +4,7 @@
 #include "client/managers/trade/OrderCommands.h"
 #include "client/managers/trade/OrderRowTexts.h"
 #include "client/managers/trade/OrderTabColumns.h"
+#include "client/managers/trade/OrderWidestTexts.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "core/IUserNotify.h"
 #include "net/order/CSocketOrderServer.h"
@@ -12,11 +13,13 @@
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 
 #include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,13 +125,24 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
             m_indexedStamp = grid->RowsStamp();
     }
     if (SizeColumnsPending(kOrdersTab)) {
-        grid->AutoSizeColumns();
+        FitOrderColumns(*grid);
         grid->Refresh();
         SetSizeColumnsPending(kOrdersTab, false);
     }
     // Nothing more to repaint: a new row's insert moved the rows below on screen, and
     // every cell written asked for its own repaint.
     return 1;
+}
+
+void ViewOrders::FitOrderColumns(CGridCtrl& grid)
+{
+    grid.AutoSizeColumns();
+    for (const auto& [col, widest] : {std::pair{ordertab::kStatus, orderwidest::kStatus},
+                                      std::pair{ordertab::kType, orderwidest::kType},
+                                      std::pair{ordertab::kQty, orderwidest::kShares},
+                                      std::pair{ordertab::kOpen, orderwidest::kShares},
+                                      std::pair{ordertab::kPrice, orderwidest::kPrice}})
+        WidenColumnToText(grid, col, QString::fromLatin1(widest));
 }
 
 void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)

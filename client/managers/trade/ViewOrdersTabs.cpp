@@ -50,15 +50,6 @@ bool IsOwnExecution(const itemTrade& trade)
     return FindAcctLink(CurrentTrader.id, trade.accid) || trade.entrid == CurrentTrader.id;
 }
 
-// The first data row whose column-0 data is `key`; -1 when none.
-int FindRowByKey(const CGridCtrl& grid, uint32_t key)
-{
-    for (int row = 1; row < grid.GetRowCount(); ++row)
-        if (static_cast<uint32_t>(grid.GetItemData(row, 0)) == key)
-            return row;
-    return -1;
-}
-
 // A new row on top of the data rows (appended under the header when there are none).
 int InsertTopRow(CGridCtrl& grid)
 {
@@ -172,7 +163,7 @@ void ViewOrders::ClearTickets()
 void ViewOrders::UpdateTicketRow(const itemTrade& trade)
 {
     CGridCtrlEx& grid = *TicketsGrid();
-    int row = FindRowByKey(grid, trade.orderid);
+    int row = m_ticketRows.Row(grid, trade.orderid);
     const bool inserted = row < 0;
     if (inserted) {
         if (!trade.IsOpen())
@@ -183,6 +174,7 @@ void ViewOrders::UpdateTicketRow(const itemTrade& trade)
         row = InsertTopRow(grid);
         grid.SetItemText(row, tk::OrderQty, QString::number(order->qty));
         grid.SetItemData(row, 0, static_cast<int32_t>(trade.orderid));
+        m_ticketRows.Inserted(grid, trade.orderid, row);
         for (int col : {tk::ExeShare, tk::ExePx, tk::OrderQty, tk::OrderId})
             grid.SetItemFormat(row, col, kRightCellFormat);
     } else if (!m_ticketBook.Knows(trade.orderid) && !trade.IsOpen()) {
@@ -222,7 +214,7 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
         SoundPlayer().PlayFile(QString::fromStdString(m_settings.beeperFile));
 
     CGridCtrlEx& grid = *TradesGrid();
-    int row = FindRowByKey(grid, trade.tradeid);
+    int row = m_tradeRows.Row(grid, trade.tradeid);
     const bool inserted = row < 0;
     if (inserted) {
         if (!trade.IsOpen())
@@ -230,11 +222,13 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
         row = InsertTopRow(grid);
         grid.SetItemData(row, 0, static_cast<int32_t>(trade.tradeid));
         grid.SetItemData(row, 1, static_cast<int32_t>(trade.orderid));
+        m_tradeRows.Inserted(grid, trade.tradeid, row);
         grid.SetItemFormat(row, td::Price, kRightCellFormat);
         grid.SetItemFormat(row, td::Qty, kRightCellFormat);
     } else if (!trade.IsOpen()) {
         // The rows below move up on screen; the grid paints the strip uncovered.
         grid.DeleteRow(row);
+        m_tradeRows.Deleted(grid, row);
         return 1;
     }
     grid.SetItemText(row, td::Time, TimeText(trade.e_date));
@@ -261,8 +255,11 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
 void ViewOrders::ShowRowChange(int tab, int row, bool inserted)
 {
     CGridCtrlEx& grid = *Grid(tab);
-    for (int last = grid.GetRowCount() - 1; last >= kRowLimit; --last)
+    GridRowIndex<uint32_t>& rows = tab == kTicketsTab ? m_ticketRows : m_tradeRows;
+    for (int last = grid.GetRowCount() - 1; last >= kRowLimit; --last) {
         grid.DeleteRow(last);
+        rows.Deleted(grid, last);
+    }
     if (SizeColumnsPending(tab)) {
         grid.AutoSizeColumns();
         grid.Refresh();

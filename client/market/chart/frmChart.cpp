@@ -18,7 +18,6 @@
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "core/StoredTextNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/ChartLevel1.h"
 #include "records/IssueInfo.h"
@@ -60,8 +59,8 @@ void TellChartLanguage()
 {
     const DBHelper& settings = DBHelper::GetInstance();
     const std::string id = settings.GetValue("LANGUAGE", "ID");
-    const int code = StoredTextInt(settings.GetValue("LANGUAGE", "TYPE_CODE")).value_or(0);
-    ChartFrameLibrary().Chart_SetLanguage(id.empty() ? 1 : StoredTextInt(id).value_or(0), code);
+    const int code = settings.GetInt("LANGUAGE", "TYPE_CODE");
+    ChartFrameLibrary().Chart_SetLanguage(settings.GetIntDef("LANGUAGE", "ID", 1), code);
 }
 
 // Enter, End and the arrow keys keep their own meaning in a chart's frame.
@@ -188,7 +187,7 @@ frmChart::frmChart(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, 
     });
     GetActionLog().Write(0, "Open chart..");
     m_level1 = ListenerScope<const IssueInfo&, int>(GetMarketScreens().chartLevel1, [this](const IssueInfo& record, int mask) {
-        if (m_panelOpen && !m_panelHidden)
+        if (!m_panelHidden)
             ShowPanelLevel1(record, mask);
     });
 }
@@ -344,6 +343,9 @@ void frmChart::OnChartTrade(int code, const chartlib::ChartOrderPrefill* prefill
     }
     case 7:
         OpenPanel(false);
+        // A panel shown on its own trades the chart's symbol.
+        if (const IssueInfo* record = VisibleRecord(m_symbol))
+            m_panel->ShowLevel1(*record, 0xFFFF);
         break;
     case 8:
         m_panelHidden = true;
@@ -382,6 +384,12 @@ void frmChart::OpenPanel(bool)
     SetPanelRows(true);
 }
 
+int frmChart::PanelRow() const
+{
+    // A panel that scrolls keeps the standard row; any other is shown whole.
+    return m_panel->ChartScrollBar() ? kPanelRow : std::max(kPanelRow, m_panel->height());
+}
+
 void frmChart::SetPanelRows(bool open)
 {
     const int height = std::max(m_split->height(), 1);
@@ -390,11 +398,12 @@ void frmChart::SetPanelRows(bool open)
         m_split->setSizes({kCollapsedChartRow, 0});
         return;
     }
-    if (height >= kPanelRow) {
+    const int row = PanelRow();
+    if (height >= row) {
         m_chart->setMinimumHeight(height * 30 / 100);
-        m_split->setSizes({height - kPanelRow, kPanelRow});
+        m_split->setSizes({height - row, row});
     } else {
-        m_split->setSizes({0, kPanelRow});
+        m_split->setSizes({0, row});
     }
 }
 

@@ -79,6 +79,9 @@ public:
     void SendRouteInfo();
     // The panel row for the client rectangle, and the panel's controls for its width.
     void ArrangePanel();
+    // The height of the panel's row while it shows: the standard row, or the panel's
+    // own height where that is more and the panel does not scroll.
+    int PanelRow() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,8 +2,11 @@
 
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -19,7 +22,13 @@ MktClockOptions MktClockOptions::FromInit(const std::string& text)
     if (text.empty())
         return o;
     int v[7] = {o.left, o.top, o.right, o.bottom, o.flags, o.face, o.longFormat};
-    const int read = std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    // Up to seven numbers, each read whole; a text with one that does not read keeps
+    // every default.
+    const auto numbers = StoredWholeList(text);
+    if (!numbers)
+        return o;
+    const size_t read = std::min<size_t>(numbers->size(), std::size(v));
+    std::copy_n(numbers->begin(), read, v);
     if (read < 4)
         v[3] = v[1] + kDefaultHeight; // no bottom edge: a default height below the top
     o.left = v[0];

@@ -1,10 +1,10 @@
 #include "client/market/minder/StockListFile.h"
 
+#include "core/FileReplace.h"
 #include "core/RegularFile.h"
 #include "core/text/strfuncs.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -58,10 +58,6 @@ std::string FormatStockList(const std::vector<std::string>& lines)
 
 bool WriteStockList(const std::string& path, const std::vector<std::string>& lines)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const std::string bytes = FormatStockList(lines);
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return file.commit();
+    std::string error;
+    return ReplaceFileContent(path, FormatStockList(lines), &error);
 }

@@ -21,8 +21,8 @@ using dialogcontrols::Named;
 
 namespace {
 
-// The grid's first column, which never leaves position 0.
-const QString kBlankColumn = QStringLiteral(" ");
+// The grid's first column, which never leaves position 0: the lists leave it out.
+constexpr const char* kBlankColumn = " ";
 
 } // namespace
 
@@ -115,7 +115,7 @@ void dlgMKTMinderCfg::FillLists()
     const bool english = IsEnglishUI();
     for (const std::string& name : m_columns.GetTitleOrder()) {
         const ColumnInfo* column = name.empty() ? nullptr : m_columns.GetColumn(name);
-        if (!column)
+        if (!column || column->name == kBlankColumn)
             continue;
         const std::string& text = english ? column->name : column->title;
         if (text.empty())
@@ -189,18 +189,19 @@ void dlgMKTMinderCfg::OnDown()
 
 void dlgMKTMinderCfg::accept()
 {
-    if (m_using->count() == 0 || m_using->item(0)->text() != kBlankColumn) {
-        ShowMessage("No column should be moved to position 0!");
-        return;
-    }
     TakeBack();
     m_fields.flag = (m_fields.flag & ~(MKTMinderSettings::kHorzLines | MKTMinderSettings::kVertLines)) |
                     (m_horz->isChecked() ? MKTMinderSettings::kHorzLines : 0) |
                     (m_vert->isChecked() ? MKTMinderSettings::kVertLines : 0);
     m_fields.fontColour = m_font->GetTextColor();
+    // The blank column keeps position 0; the listed fields follow it.
+    ColumnInfo* blank = m_columns.GetColumn(kBlankColumn);
+    if (blank)
+        blank->index = 0;
+    const int first = blank ? 1 : 0;
     for (int i = 0; i < m_using->count(); ++i)
         if (ColumnInfo* column = ColumnOf(m_using->item(i)->text()))
-            column->index = i;
+            column->index = first + i;
     for (int i = 0; i < m_remain->count(); ++i)
         if (ColumnInfo* column = ColumnOf(m_remain->item(i)->text()))
             column->index = -1;

@@ -1,6 +1,7 @@
 #include "client/market/news/NewsFramePos.h"
 
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 
 #include <cstdio>
 #include <string>
@@ -8,9 +9,10 @@
 QRect ReadNewsFramePos(const char* section, const QRect& fallback)
 {
     const std::string stored = DBHelper::GetInstance().GetValueBuf(section, "POS", 50).value_or(std::string());
-    int top = 0, bottom = 0, left = 0, right = 0;
-    if (stored.empty() || std::sscanf(stored.c_str(), "%d,%d,%d,%d", &top, &bottom, &left, &right) != 4)
+    const auto edges = StoredWholeList(stored);
+    if (!edges || edges->size() != 4)
         return fallback;
+    const int top = (*edges)[0], bottom = (*edges)[1], left = (*edges)[2], right = (*edges)[3];
     return QRect(left, top, right - left, bottom - top);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/GdiQt.h"
 #include "ui/UIResources.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
@@ -245,6 +246,8 @@ void viewNewsView::FillRow(int row, const NewsObj& story)
     m_grid->SetItemTextSafe(row, Col(NewsColumn::Date), QString::fromStdString(date));
     m_grid->SetItemFormat(row, Col(NewsColumn::Date), DT_RIGHT | DT_VCENTER);
     m_grid->SetItemTextSafe(row, Col(NewsColumn::Symbol), symbols);
+    // A story may name more symbols than those before it: the column widens to them.
+    WidenColumnToText(*m_grid, Col(NewsColumn::Symbol), symbols);
     m_grid->SetItemTextSafe(row, Col(NewsColumn::Headline), headline);
     const COLORREF text = story.IsRead()                            ? m_look.readText
                           : m_keywords.Marks(symbols, headline) ? m_look.keywordText

@@ -42,6 +42,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -139,17 +140,20 @@ frmOptions::frmOptions(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, m
     }
 
     // The form's size gives the rows: the top pane, the panel down to its separator,
-    // and the chain below them.
+    // and the chain below them; it is wide enough for the book's columns beside the panel.
+    SetUpBook();
     const QSize top = m_top->size();
     const QRect line = m_panel->SeparatorRect();
     const int frame = QApplication::style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const QSize client(top.width() + 4 * frame, 3 * top.height() + 2 * (line.bottom() + 1) + 4 * frame);
+    const int book = m_book->GetVirtualWidth() + 2 * m_book->frameWidth() +
+                     QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::max(top.width(), line.width() + m_inner->handleWidth() + book);
+    const QSize client(width + 4 * frame, 3 * top.height() + 2 * (line.bottom() + 1) + 4 * frame);
     m_initialSize = client + (SubWindow()->size() - SubWindow()->contentsRect().size());
     m_main->resize(client);
     m_main->setSizes({top.height(), line.bottom() + 1, std::max(1, client.height() - top.height() - line.bottom() - 1)});
     m_inner->setSizes({line.width(), std::max(1, client.width() - line.width())});
 
-    SetUpBook();
     m_chain->onSelect = [this](const std::string& symbol) { SelectOption(QString::fromStdString(symbol)); };
     m_chain->onConfig = [this] { OnConfig(); };
     m_top->onSymbolChosen = [this](const QString& symbol) { SetSymbol(symbol, 1); };

@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -61,7 +64,12 @@ viewOptInfo::viewOptInfo(QWidget* parent) : QWidget(parent)
     m_symbol->setObjectName(QString::number(kSymbolBox));
     m_symbol->setEditable(true);
     m_symbol->setInsertPolicy(QComboBox::NoInsert);
-    m_symbol->setGeometry(4, 4, 90, 22);
+    // Wide enough for an option's symbol: root, expiry and strike.
+    QStyleOptionComboBox box;
+    box.initFrom(m_symbol);
+    box.editable = true;
+    const QSize widest(m_symbol->fontMetrics().horizontalAdvance(QStringLiteral("+GOOGL\\26X31\\1000.5")) + 4, 16);
+    m_symbol->setGeometry(4, 4, std::max(90, m_symbol->style()->sizeFromContents(QStyle::CT_ComboBox, &box, widest, m_symbol).width()), 22);
     QLineEdit* edit = m_symbol->lineEdit();
     connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const int at = edit->cursorPosition();

@@ -72,6 +72,10 @@ frmL1TickerNew::frmL1TickerNew(const ScreenDef& def, QMdiArea* mdi)
     SetHeaders();
     ApplyAppearance();
     m_grid->AutoSizeColumns();
+    // The time column holds the clock's times, which are wider than its title.
+    constexpr int kTime = kColumns - 1;
+    const QString widest = GetMarketTimer().Is24Hour() ? QStringLiteral("00:00:00") : QStringLiteral("00:00:00 PM");
+    m_grid->SetColumnWidth(kTime, std::max(m_grid->GetColumnWidth(kTime), m_grid->GetTextExtent(0, kTime, widest).width()));
     SubWindow()->resize(425, 300);
 
     m_pendingTimer->setInterval(kPendingTimerMs);

@@ -1,8 +1,11 @@
 #include "client/market/timesales/TimeSellSettings.h"
 
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -43,9 +46,11 @@ std::string TimeSellSettings::ColourText() const
 
 bool TimeSellSettings::ParseColours(const std::string& text)
 {
-    unsigned c[6];
-    if (std::sscanf(text.c_str(), "%u, %u, %u, %u, %u, %u", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) != 6)
+    const auto numbers = StoredWholeList(text);
+    if (!numbers || numbers->size() != 6)
         return false;
+    unsigned c[6];
+    std::copy(numbers->begin(), numbers->end(), c);
     background = c[0];
     aboveAsk = c[1];
     atAsk = c[2];

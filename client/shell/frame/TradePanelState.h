@@ -3,22 +3,24 @@
 #include <QString>
 
 // A trading panel's entries as they pass between a trading window and its detached
-// twin. The range fields belong to the extended record only.
+// twin. The number boxes travel as their texts, as typed: a box that holds no number
+// arrives as it was, for the order to refuse with the box's message, not emptied. The
+// range fields belong to the extended record only.
 struct TradePanelState
 {
     QString symbol;
-    int shares = 0;
+    QString shares;
     QString route;
     QString subRoute;
     QString orderType;
     QString timeInForce;
     QString strategy; // carried, not applied
-    double limitPrice = 0;
-    double stopPrice = 0;
-    double trailing = 0;
-    int reserve = 0;
-    double rangeHigh = 0;
-    double rangeLow = 0;
+    QString limitPrice;
+    QString stopPrice;
+    QString trailing;
+    QString reserve;
+    QString rangeHigh;
+    QString rangeLow;
     bool implementRange = false;
 
     bool operator==(const TradePanelState&) const = default;

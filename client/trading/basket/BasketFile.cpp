@@ -1,5 +1,6 @@
 #include "client/trading/basket/BasketFile.h"
 
+#include "client/trading/OrderPrice.h"
 #include "core/Globalization.h"
 #include "core/text/TypedNumber.h"
 #include "core/time/MarketTimer.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::string_view kSeparators = ",;|\t";
 // The smallest limit price a line shows; below it the price cell is one blank.
 constexpr double kSmallestPrice = 0.00001;
 
@@ -43,21 +43,27 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
-constexpr size_t kMaxNumber = 64;
+constexpr size_t kMaxNumber = 64, kMaxTypeCode = 40;
 
 // The whole field as a decimal number; nothing for any other text. Files written before
-// the writer wrote plain decimals hold exponents ("5E-05", "1.23457E+06"): those read
-// too, when their number written again fits a field.
+// the writer wrote plain decimals hold exponents where C's "%g" put them ("5E-05",
+// "1E+06"): such a text reads too, but only as "%g" writes its number (a typed "1e3" is
+// no price) and when its number written again fits a field.
 bool ReadNumber(std::string_view field, double& value)
 {
     if (field.empty() || field.size() > kMaxNumber)
         return false;
-    std::optional<double> number = TypedDecimal(field);
+    std::optional<double> number = PlainDecimal(field);
     if (!number) {
         double older = 0;
         const char* end = field.data() + field.size();
-        const auto [stop, error] = std::from_chars(field.data(), end, older, std::chars_format::general);
-        if (error != std::errc() || stop != end || !std::isfinite(older) || field.find_first_of("Ee") == std::string_view::npos ||
+        const auto [stop, error] = std::from_chars(field.data(), end, older, std::chars_format::scientific);
+        if (error != std::errc() || stop != end || !std::isfinite(older))
+            return false;
+        char written[32];
+        const int length = std::snprintf(written, sizeof written, "%g", older);
+        // Written again it must fit a field, or the saved line would not read back.
+        if (!EqualNoCase(std::string_view(written, static_cast<size_t>(length)), field) ||
             DecimalText(older).size() > kMaxNumber)
             return false;
         number = older;
@@ -251,7 +257,7 @@ std::string BasketFile::DataLine(const Cells& cells)
     return line;
 }
 
-BasketFile::ReadResult BasketFile::Read(std::string_view content)
+BasketFile::ReadResult BasketFile::Read(std::string_view content, std::string_view fileName)
 {
     ReadResult result;
     std::vector<std::string_view> lines;
@@ -277,8 +283,11 @@ BasketFile::ReadResult BasketFile::Read(std::string_view content)
     const size_t initial = errors.size();
     for (size_t i = 1; i < lines.size(); ++i) {
         itemOrder order;
+        const size_t entry = errors.size();
         if (ParseLine(order, lines[i], errors))
             result.orders.push_back(order);
+        else
+            errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
     }
     if (errors.size() > initial)
         result.errors = std::move(errors);
@@ -323,7 +332,9 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     if (f[7].size() < 2 || f[7].size() > 4 || HasNul(f[7]))
         return Refuse(errors, "Route wrong!:", text);
     CopyText(order.route, f[7]);
-    if (f[8].empty() || f[8].size() > 40 || HasNul(f[8]) || !order.SetTypeCode(std::string(f[8]).c_str(), true))
+    // The code as the basket writes it again must fit the field too.
+    if (f[8].empty() || f[8].size() > kMaxTypeCode || HasNul(f[8]) ||
+        !order.SetTypeCode(std::string(f[8]).c_str(), true) || order.GetTypeCode(true).size() > kMaxTypeCode)
         return Refuse(errors, "Type wrong!:", text);
     if (!f[9].empty() && !ReadTimeInForce(f[9], order))
         return Refuse(errors, "TIF wrong!:", text);
@@ -337,10 +348,14 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     double high = 0, low = 0;
     if ((!f[14].empty() && !ReadNumber(f[14], high)) || (!f[15].empty() && !ReadNumber(f[15], low)))
         return Refuse(errors, "Price wrong!:", text);
+    // A range given is checked as the trading window checks one.
+    if (high != 0 || low != 0) {
+        if (const std::string refusal = OrderPrice::RangeRefusal(high, low); !refusal.empty())
+            return Refuse(errors, ("Range wrong! " + refusal + ":").c_str(), text);
+        order.SetImplementRange(true);
+    }
     order.highPrice = high;
     order.lowPrice = low;
-    if (high != 0 || low != 0)
-        order.SetImplementRange(true);
     return 1;
 }
 

@@ -20,6 +20,8 @@ public:
     static constexpr size_t kMaxLines = 100000;
     // The largest limit price a line reads back.
     static constexpr double kMaxPrice = 1000000;
+    // What separates the fields of a hand-made line.
+    static constexpr std::string_view kSeparators = ",;|\t";
 
     using Cells = std::array<std::string, kColumns>;
 
@@ -40,11 +42,12 @@ public:
     {
         bool isBasket = false;
         std::vector<itemOrder> orders;
-        // "Error Line:\n" and one entry per refused line; empty when none was refused.
+        // "Error Line:\n" and one entry per refused line ("<file>, line <n>: " and the
+        // entry of ParseLine); empty when none was refused.
         std::string errors;
     };
     // The whole file: the header must match exactly; every later line is parsed.
-    static ReadResult Read(std::string_view content);
+    static ReadResult Read(std::string_view content, std::string_view fileName);
 
     // One data line into `order` (cleared first): 1 accepted, 0 refused with one entry
     // ("<prefix><line as read>\n") appended to `errors`.

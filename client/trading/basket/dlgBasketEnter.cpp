@@ -456,6 +456,10 @@ bool dlgBasketEnter::Validate()
         return Refuse("input_symbol", "Please input the security Symbol!", kSymbol);
     if (symbol.startsWith(QLatin1Char('+')))
         return Refuse("no_option", "Doesn't support option!", kSymbol);
+    // A saved basket would split the symbol there.
+    if (symbol.toStdString().find_first_of(BasketFile::kSeparators) != std::string::npos)
+        return Refuse(nullptr, "The Symbol cannot hold , ; | or a tab: they separate the fields of a basket file.",
+                      kSymbol);
     CopyText(m_order.secsym, symbol.left(9).toStdString());
 
     const QString side = m_side->currentText().trimmed();

@@ -41,6 +41,10 @@ dlgCfgBasket::dlgCfgBasket(const BasketSettings& settings, QWidget* parent)
     m_sent->SetColor(settings.sentColour);
     m_edit->SetColor(settings.editColour);
     m_font->SetFontText(settings.font);
+    // The sample shows a line being edited: its colour on the background.
+    m_font->setText(QStringLiteral("ABCD Font"));
+    m_font->SetTextColor(settings.editColour);
+    m_font->SetBkColor(settings.backColour);
     if (!settings.font.empty())
         m_font->SetPickMode(1);
 

@@ -11,6 +11,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "core/RegularFile.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
@@ -28,11 +29,11 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -610,7 +611,7 @@ void viewBasketOrder::ReadFile()
         Say(QStringLiteral("Can not open the file %1.").arg(path));
         return;
     }
-    const BasketFile::ReadResult result = BasketFile::Read(bytes);
+    const BasketFile::ReadResult result = BasketFile::Read(bytes, QFileInfo(path).fileName().toStdString());
     if (!result.isBasket)
         return Say(QStringLiteral("The file is NOT Basket Order file."));
     // One save of the settings file per block of ids, not one per line.
@@ -634,8 +635,6 @@ void viewBasketOrder::WriteFile()
             cells[static_cast<size_t>(col - 1)] = m_grid->GetItemText(row, col).toStdString();
         text += BasketFile::DataLine(cells) + "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit())
+    if (!WriteWholeFile(path, [&text](QIODevice& file) { file.write(text.data(), static_cast<qint64>(text.size())); }))
         Say(QStringLiteral("Can not write the file %1.").arg(path));
 }

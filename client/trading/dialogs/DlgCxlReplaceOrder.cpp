@@ -165,7 +165,7 @@ void DlgCxlReplaceOrder::StepPrice(int step, bool coarse)
         return;
     const bool fraction = text.find('/') != std::string::npos;
     const double size = fraction ? (coarse ? 1.0 / 8 : 1.0 / 32) : (coarse ? kCoarsePriceStep : kFinePriceStep);
-    const double price = std::max(0.0, *typed + (step == CSpinButton::kStepUp ? size : -size));
+    const double price = std::max(0.0, SumAtDecimals(*typed, step == CSpinButton::kStepUp ? size : -size));
     m_priceEdit->setText(QString::fromStdString(DecimalText(price, kBoxDigits)));
     m_priceEdit->setCursorPosition(m_priceEdit->text().size());
 }

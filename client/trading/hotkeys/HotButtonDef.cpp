@@ -3,13 +3,19 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
-#include "core/StoredTextNumber.h"
+#include "core/IUserNotify.h"
+#include "core/SettingNumber.h"
+#include "core/XmlChild.h"
 #include "ui/GdiQt.h"
 
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -22,9 +28,24 @@ std::string RowDescription(int number)
     return {};
 }
 
-int IntOf(const pugi::xml_node& element, const char* child)
+// The number children of a button's element, each read whole; a missing or empty one
+// is 0.
+constexpr const char* kNumberChildren[] = {"ColorFG", "ColorBG", "STATUS", "ACTTYPE", "ACTID"};
+
+// The button number an element's "id" holds, read whole; nothing for any other text.
+std::optional<int32_t> ElementNumber(const pugi::xml_node& element)
 {
-    return StoredTextInt(element.child(child).text().get()).value_or(0);
+    return element.attribute("id") ? StoredWhole(element.attribute("id").value()) : std::nullopt;
+}
+
+// Says once in the program's life what a button element does not read: the settings
+// are read again for every trading window that opens.
+void TellOnce(const std::string& text)
+{
+    static std::set<std::string> told;
+    GetActionLog().Write(1, "%s", text.c_str());
+    if (told.insert(text).second)
+        ShowMessage(text);
 }
 
 } // namespace
@@ -52,7 +73,7 @@ pugi::xml_node FindHotButtonElement(int number)
 {
     const pugi::xml_node section = DBHelper::GetInstance().FindSection("HotButtons");
     for (pugi::xml_node element = section.child("HotButton"); element; element = element.next_sibling("HotButton"))
-        if (element.attribute("id") && StoredTextInt(element.attribute("id").value()).value_or(0) == number)
+        if (ElementNumber(element) == number)
             return element;
     return {};
 }
@@ -60,19 +81,46 @@ pugi::xml_node FindHotButtonElement(int number)
 void LoadHotButtons(HotButtonDefs& defs)
 {
     for (int i = 0; i < static_cast<int>(defs.size()); ++i) {
-        HotButtonDef& def = defs[static_cast<size_t>(i)];
-        def = HotButtonDef();
-        def.SetId(i);
-        const pugi::xml_node element = FindHotButtonElement(i);
-        if (!element)
+        defs[static_cast<size_t>(i)] = HotButtonDef();
+        defs[static_cast<size_t>(i)].SetId(i);
+    }
+    // The first element of each button number gives its definition; an element whose
+    // id or numbers do not read whole gives none, and its button stays off.
+    std::array<bool, std::tuple_size_v<HotButtonDefs>> taken{};
+    const pugi::xml_node section = DBHelper::GetInstance().FindSection("HotButtons");
+    for (pugi::xml_node element = section.child("HotButton"); element; element = element.next_sibling("HotButton")) {
+        const std::optional<int32_t> number = ElementNumber(element);
+        const std::string where =
+            std::string("QelConfig.xml, HotButtons, HotButton id=\"") + element.attribute("id").value() + "\"";
+        if (!number || *number < 0 || *number >= static_cast<int32_t>(defs.size())) {
+            TellOnce(where + ": the id is no button number from 0 to 4; the element is not read.");
             continue;
+        }
+        if (std::exchange(taken[static_cast<size_t>(*number)], true))
+            continue;
+        std::array<int32_t, std::size(kNumberChildren)> numbers{};
+        std::string refusal;
+        for (size_t c = 0; c < numbers.size() && refusal.empty(); ++c) {
+            const std::string text = element.child(kNumberChildren[c]).text().get();
+            const std::optional<int32_t> value = text.empty() ? 0 : StoredWhole(text);
+            if (value)
+                numbers[c] = *value;
+            else
+                refusal = where + ": " + kNumberChildren[c] + " \"" + text + "\" is no whole number; Hot Button " +
+                          std::to_string(*number + 1) + " stays off.";
+        }
+        if (!refusal.empty()) {
+            TellOnce(refusal);
+            continue;
+        }
+        HotButtonDef& def = defs[static_cast<size_t>(*number)];
         def.SetName(element.child("NAME").text().get());
-        def.SetForeColor(static_cast<COLORREF>(IntOf(element, "ColorFG")));
-        def.SetBackColor(static_cast<COLORREF>(IntOf(element, "ColorBG")));
+        def.SetForeColor(static_cast<COLORREF>(numbers[0]));
+        def.SetBackColor(static_cast<COLORREF>(numbers[1]));
         def.SetFontText(element.child("FONT").text().get());
-        def.SetStatus(IntOf(element, "STATUS"));
-        def.SetActionType(IntOf(element, "ACTTYPE"));
-        def.SetActionId(IntOf(element, "ACTID"));
+        def.SetStatus(numbers[2]);
+        def.SetActionType(numbers[3]);
+        def.SetActionId(numbers[4]);
     }
 }
 
@@ -85,7 +133,8 @@ bool SaveHotButton(const HotButtonDef& def)
     }
     while (element.first_child())
         element.remove_child(element.first_child());
-    auto put = [&element](const char* name, const std::string& value) { element.append_child(name).text().set(value.c_str()); };
+    // As XML holds it: a control character typed into the name is dropped.
+    auto put = [&element](const char* name, const std::string& value) { SetChildText(element, name, value); };
     put("NAME", def.GetName());
     put("ColorFG", std::to_string(static_cast<int>(def.GetForeColor())));
     put("ColorBG", std::to_string(static_cast<int>(def.GetBackColor())));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -41,16 +42,45 @@ bool StartsWithNoCase(const std::string& text, const std::string& word)
     return text.size() >= word.size() && Upper(text.substr(0, word.size())) == Upper(word);
 }
 
-// The number a command's argument holds ("+0.05", "250"), read from the whole text: an
-// argument with no digit reads 0; one that mixes digits with anything else is no number.
-bool HasNoDigit(const std::string& text) { return text.find_first_of("0123456789") == std::string::npos; }
-std::optional<double> Decimal(const std::string& text)
+// The numbers of a command line, read from their whole text: digits with at most one
+// '.' (one of the line's own words, "BID+0.05", "SHARE+100", "250"), never a number in
+// another form ("1,000", "0,500", "1e3", "nan", "12abc"), which stops the line.
+bool IsPlainNumber(std::string_view text, bool point)
 {
-    return HasNoDigit(text) ? std::optional<double>(0) : TypedDecimal(text);
+    const size_t digits = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    }));
+    const size_t points = static_cast<size_t>(std::count(text.begin(), text.end(), '.'));
+    return digits > 0 && digits + points == text.size() && points <= (point ? 1u : 0u);
 }
-std::optional<int64_t> Whole(const std::string& text)
+
+// An offset after a word ("+0.05" of BID+0.05): a sign and a number; nothing or a sign
+// alone is 0.
+std::optional<double> Offset(std::string_view text)
 {
-    return HasNoDigit(text) ? std::optional<int64_t>(0) : TypedWhole(text);
+    if (text.empty() || text == "+" || text == "-")
+        return 0.0;
+    if ((text.front() != '+' && text.front() != '-') || !IsPlainNumber(text.substr(1), true))
+        return std::nullopt;
+    return TypedDecimal(text);
+}
+
+// A share step after SHARE ("+100", "-100"), in the same form as an offset.
+std::optional<int64_t> ShareStep(std::string_view text)
+{
+    if (text.empty() || text == "+" || text == "-")
+        return 0;
+    if ((text.front() != '+' && text.front() != '-') || !IsPlainNumber(text.substr(1), false))
+        return std::nullopt;
+    return TypedWhole(text);
+}
+
+// A price written as a number ("10.05"); an empty value is 0.
+std::optional<double> Price(std::string_view text)
+{
+    if (text.empty())
+        return 0.0;
+    return IsPlainNumber(text, true) ? TypedDecimal(text) : std::nullopt;
 }
 
 constexpr const char* kNoPrice = "Price format is wrong!";
@@ -162,7 +192,10 @@ int HotkeyInterpreter::ExecuteToken(const std::string& name, const std::string& 
         ok = ShareToken(value);
     } else if (name == "SHOWSHARE") {
         const bool off = value == "OFF";
-        const std::optional<int64_t> shown = off ? std::optional<int64_t>(0) : Whole(value);
+        // A value without a digit shows 0, as the language has it; one with digits is a count.
+        const bool noDigit = value.find_first_of("0123456789") == std::string::npos;
+        const std::optional<int64_t> shown =
+            off || noDigit ? std::optional<int64_t>(0) : IsPlainNumber(value, false) ? TypedWhole(value) : std::nullopt;
         if (!shown)
             return Fail(m_token, kNoShares);
         form.SetChecked(Check::Display, !off);
@@ -257,10 +290,15 @@ bool HotkeyInterpreter::ShareToken(const std::string& value)
         // A step from what the box holds: a box that holds no count stops the line.
         const std::string boxText = form.Text(Box::Shares);
         const int64_t typed = OrderShares::Read(boxText);
-        const std::optional<int64_t> step = Whole(value.substr(5));
+        const std::optional<int64_t> step = ShareStep(std::string_view(value).substr(5));
         if ((typed == 0 && boxText.find_first_not_of(" \t") != std::string::npos && !TypedWhole(boxText)) || !step)
             return Fail(m_token, kNoShares);
-        return writeCount(typed > OrderShares::kFieldLimit ? typed : std::max<int64_t>(typed + *step, 0));
+        if (typed > OrderShares::kFieldLimit)
+            return writeCount(typed);
+        // Held within one past the field either way, the sum cannot overflow, and a step
+        // past the field still gives a count past it, which writeCount refuses.
+        const int64_t bound = OrderShares::kFieldLimit + 1;
+        return writeCount(std::max<int64_t>(typed + std::clamp(*step, -bound, bound), 0));
     }
     if (value.size() == 6 && value.compare(3, 3, "POS") == 0) {
         const std::string fraction = value.substr(0, 3);
@@ -268,26 +306,33 @@ bool HotkeyInterpreter::ShareToken(const std::string& value)
         const std::string n = slash == std::string::npos ? fraction : fraction.substr(0, slash);
         const std::string d = slash == std::string::npos ? std::string() : fraction.substr(slash + 1);
         const bool valid = !n.empty() && !d.empty() && HotkeyTranslation::IsDigits(n) &&
-                           HotkeyTranslation::IsDigits(d) && Whole(d) != 0 && Whole(n) < Whole(d);
+                           HotkeyTranslation::IsDigits(d) && TypedWhole(d) != 0 && TypedWhole(n) < TypedWhole(d);
         if (!valid) {
             form.Message("Invalid Fraction!");
             return Fail(m_token);
         }
-        WriteSigned(static_cast<int>(static_cast<long long>(form.NetPosition()) * *Whole(n) / *Whole(d)));
+        WriteSigned(static_cast<int>(static_cast<long long>(form.NetPosition()) * *TypedWhole(n) / *TypedWhole(d)));
         return true;
     }
-    if (value == "POS")
+    if (value == "POS") {
         WriteSigned(form.NetPosition());
-    return true;
+        return true;
+    }
+    // A count in another form ("1,000", "0,500", "1e3", "12abc") sends nothing.
+    return Fail(m_token, kNoShares);
 }
 
-void HotkeyInterpreter::WritePrice(Box box, double result)
+bool HotkeyInterpreter::WritePrice(Box box, double result)
 {
     if (!(result > 0))
         result = 0;
     // Only a result of 0 is written as an empty box; every other price as its number,
-    // as the order reads a price.
-    m_form->SetText(box, result == 0 ? std::string() : DecimalText(result, kBoxDigits));
+    // as the order reads a price. A price longer than an order takes stops the line.
+    const std::string text = result == 0 ? std::string() : DecimalText(result, kBoxDigits);
+    if (text.size() > OrderPrice::kMaxText)
+        return Fail(m_token, kNoPrice);
+    m_form->SetText(box, text);
+    return true;
 }
 
 bool HotkeyInterpreter::WriteMarketPrice(Box box, int kind, double offset)
@@ -295,15 +340,14 @@ bool HotkeyInterpreter::WriteMarketPrice(Box box, int kind, double offset)
     const double price = kind == 6 ? m_form->AverageCost() : m_form->MarketPrice(kind);
     if (price < kNoQuote)
         return Fail(m_token, "no market price");
-    WritePrice(box, price + offset);
-    return true;
+    return WritePrice(box, SumAtDecimals(price, offset));
 }
 
 bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& value)
 {
     IHotkeyForm& form = *m_form;
     const Box box = *PriceBox(name);
-    const auto after = [&value](size_t n) { return Decimal(value.substr(std::min(n, value.size()))); };
+    const auto after = [&value](size_t n) { return Offset(std::string_view(value).substr(std::min(n, value.size()))); };
     // The market price of the kind plus the offset after the word of n characters.
     const auto market = [&](int kind, size_t n) {
         const std::optional<double> offset = after(n);
@@ -319,8 +363,7 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         const std::optional<double> step = after(5);
         if (!current || !step)
             return Fail(m_token, kNoPrice);
-        WritePrice(box, *current + *step);
-        return true;
+        return WritePrice(box, SumAtDecimals(*current, *step));
     }
     if (longer("BID"))
         return market(1, 3);
@@ -359,8 +402,7 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         const std::optional<double> offset = after(4);
         if (!offset)
             return Fail(m_token, kNoPrice);
-        WritePrice(box, last + *offset);
-        return true;
+        return WritePrice(box, SumAtDecimals(last, *offset));
     }
     if (StartsWith(value, "AVGCOST"))
         return market(6, 7);
@@ -372,11 +414,12 @@ bool HotkeyInterpreter::PriceToken(const std::string& name, const std::string& v
         return UpdatePrice(1, value.substr(9), name);
     if (longer("UPDATEASK"))
         return UpdatePrice(2, value.substr(9), name);
-    const std::optional<double> price = Decimal(value);
+    // A number, or no value at all (an empty box); any other word ("NAN", "O.OS") is no
+    // price and leaves the box as it is.
+    const std::optional<double> price = Price(value);
     if (!price)
         return Fail(m_token, kNoPrice);
-    WritePrice(box, *price);
-    return true;
+    return WritePrice(box, *price);
 }
 
 bool HotkeyInterpreter::UpdatePrice(int kind, const std::string& text, const std::string& name)
@@ -390,12 +433,14 @@ bool HotkeyInterpreter::UpdatePrice(int kind, const std::string& text, const std
                           form.QuoteSymbol() == m_rememberedSymbol && Steps(name) && !current.empty() &&
                           HotkeyTranslation::IsNumber(current) && held;
     if (stepping) {
-        const std::optional<double> step = Decimal(trailing ? text.substr(std::min<size_t>(1, text.size())) : text);
+        const std::optional<double> step =
+            Offset(trailing ? std::string_view(text).substr(std::min<size_t>(1, text.size())) : std::string_view(text));
         if (!step)
             return Fail(m_token, kNoPrice);
-        WritePrice(box, *held + *step);
-        return true;
+        return WritePrice(box, SumAtDecimals(*held, *step));
     }
+    if (trailing && !IsPlainNumber(std::string_view(text).substr(0, 1), false))
+        return Fail(m_token, kNoPrice);
     if (trailing)
         form.SetText(box, text.substr(0, 1));
     else if (!WriteMarketPrice(box, kind, 0))

@@ -39,8 +39,9 @@ private:
     bool ShareToken(const std::string& value);
     bool PriceToken(const std::string& name, const std::string& value);
     bool WriteMarketPrice(IHotkeyForm::Box box, int kind, double offset);
-    // Writes a price into the box: 0 and below as an empty box.
-    void WritePrice(IHotkeyForm::Box box, double result);
+    // Writes a price into the box: 0 and below as an empty box. A price longer than an
+    // order's price text stops the line instead (false).
+    bool WritePrice(IHotkeyForm::Box box, double result);
     bool UpdatePrice(int kind, const std::string& text, const std::string& name);
     bool TrailingToken(const std::string& name, const std::string& value);
     bool RouteToken(const std::string& value);

@@ -236,10 +236,11 @@ bool dlgCfgHotKey::OnSaveKeys()
         const std::string description = Text(*m_grid, r, kDescription);
         const std::string key = Text(*m_grid, r, kHotKey);
         const std::string command = Text(*m_grid, r, kCommand);
-        // The file has no escaping: a quote inside a field would cut it on reading.
-        if ((description + key + command).find('"') != std::string::npos) {
+        // The file has no escaping: a quote inside a field would cut it on reading, and a
+        // line break would split the row's line.
+        if ((description + key + command).find_first_of("\"\r\n") != std::string::npos) {
             char text[120];
-            std::snprintf(text, sizeof text, "A '\"' cannot be used in a hot key at line %d", line);
+            std::snprintf(text, sizeof text, "A '\"' or a line break cannot be used in a hot key at line %d", line);
             Tell(text);
             return false;
         }

@@ -1,6 +1,5 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 
-#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/ITradeHotkeys.h"
@@ -384,10 +383,25 @@ QString TradeWnd::BoxText(int id, int maxLength) const
     return {};
 }
 
-double TradeWnd::BoxPrice(int id) const
+int TradeWnd::EntryBox(Entry entry)
 {
-    const double value = OrderPrice::Read(BoxText(id, 99).toStdString()).value_or(0);
-    return value < 0.000001 ? 0 : value;
+    switch (entry) {
+    case Entry::Shares:
+        return kShareBox;
+    case Entry::Reserve:
+        return kReserveBox;
+    case Entry::Limit:
+        return kLimitBox;
+    case Entry::Stop:
+        return kStopBox;
+    case Entry::Trailing:
+        return kTrailingBox;
+    case Entry::RangeHigh:
+        return kRangeHighBox;
+    case Entry::RangeLow:
+        break;
+    }
+    return kRangeLowBox;
 }
 
 std::optional<int64_t> TradeWnd::ReserveCount() const
@@ -423,35 +437,10 @@ QString TradeWnd::GetStrategy() const
 {
     return BoxText(kStrategyBox);
 }
-int TradeWnd::GetShares() const
+QString TradeWnd::GetEntryText(Entry entry) const
 {
-    const std::optional<int64_t> shares = OrderShares::StepBase(BoxText(kShareBox, 99).toStdString());
-    return shares && *shares >= 1 ? static_cast<int>(*shares) : 0;
-}
-int TradeWnd::GetReserve() const
-{
-    const std::optional<int64_t> reserve = ReserveCount();
-    return reserve && *reserve >= 1 ? static_cast<int>(*reserve) : 0;
-}
-double TradeWnd::GetLimitPrice() const
-{
-    return BoxPrice(kLimitBox);
-}
-double TradeWnd::GetStopPrice() const
-{
-    return BoxPrice(kStopBox);
-}
-double TradeWnd::GetTrailing() const
-{
-    return BoxPrice(kTrailingBox);
-}
-double TradeWnd::GetHighRange() const
-{
-    return BoxPrice(kRangeHighBox);
-}
-double TradeWnd::GetLowRange() const
-{
-    return BoxPrice(kRangeLowBox);
+    const QLineEdit* box = Edit(EntryBox(entry));
+    return box ? box->text() : QString();
 }
 
 bool TradeWnd::IsImplementRange() const

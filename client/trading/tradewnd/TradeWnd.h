@@ -65,13 +65,7 @@ public:
     QString GetOrderType() const override;
     QString GetTIF() const override;
     QString GetStrategy() const override;
-    int GetShares() const override;
-    int GetReserve() const override;
-    double GetLimitPrice() const override;
-    double GetStopPrice() const override;
-    double GetTrailing() const override;
-    double GetHighRange() const override;
-    double GetLowRange() const override;
+    QString GetEntryText(Entry entry) const override;
     bool IsImplementRange() const override;
     int GetAccountId() const override;
 
@@ -88,6 +82,7 @@ public:
     void SetTrailing(double amount) override;
     void SetHighRange(double price) override;
     void SetLowRange(double price) override;
+    void SetEntryText(Entry entry, const QString& text) override;
     void SetImplementRange(bool on) override;
     void SelectAccountById(int accountId) override;
     void ShowPositionShares(const QString& symbol) override;
@@ -272,7 +267,8 @@ private:
     QCheckBox* Check(int id) const;
     QString BoxText(int id, int maxLength = 49) const;
     // A price box read as an order reads it; 0 for a text that is no price.
-    double BoxPrice(int id) const;
+    // The control id of a number box.
+    static int EntryBox(Entry entry);
     // The reserve box as an order reads it: empty is no reserve (0), else a whole count
     // of the quantity field; nothing for any other text.
     std::optional<int64_t> ReserveCount() const;

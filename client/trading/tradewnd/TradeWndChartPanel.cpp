@@ -7,7 +7,13 @@
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPalette>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace tradewnd;
 
@@ -137,6 +143,49 @@ int Scaled(double value, int width, int left)
     return value < 1 ? static_cast<int>(static_cast<double>(width) * value) : static_cast<int>(value);
 }
 
+// The widest figures the quote labels show on a trading day.
+constexpr std::pair<int, const char*> kFigureSamples[] = {
+    {kHighLow, "H 0000.00 - L 0000.00"}, {kPrevClose, "0000.00"}, {kLast, "0000.00"},
+    {kChange, "-00.00 (-00.00%)"},       {kSpread, "00.00"},      {kVolume, "000,000,000"},
+};
+
+// The width a label or check box needs for its text, or for the figures it shows.
+int TextNeed(const QWidget& control, int id)
+{
+    int need = control.sizeHint().width();
+    const auto* frame = qobject_cast<const QFrame*>(&control);
+    const int border = frame ? 2 * frame->frameWidth() : 0;
+    for (const auto& [sampleId, sample] : kFigureSamples)
+        if (sampleId == id)
+            need = std::max(need, control.fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + border + 4);
+    return need;
+}
+
+// The placements are sized for a smaller system font: a label or check box narrower
+// than it needs grows to the right, as far as the next shown control on its row (or
+// the form's edge) lets it.
+void FitTexts(QWidget& form, const std::vector<std::pair<int, QWidget*>>& placed)
+{
+    for (const auto& [id, control] : placed) {
+        if (!qobject_cast<QLabel*>(control) && !qobject_cast<QCheckBox*>(control))
+            continue;
+        const QRect at = control->geometry();
+        const int need = TextNeed(*control, id);
+        if (need <= at.width())
+            continue;
+        int room = form.width() - at.left();
+        for (const QObject* object : form.children()) {
+            const auto* other = qobject_cast<const QWidget*>(object);
+            if (!other || other == control || other->isHidden())
+                continue;
+            const QRect next = other->geometry();
+            if (next.left() > at.left() && next.top() <= at.bottom() && next.bottom() >= at.top())
+                room = std::min(room, next.left() - 2 - at.left());
+        }
+        control->resize(std::max(at.width(), std::min(need, room)), at.height());
+    }
+}
+
 } // namespace
 
 int TradeWnd::ChartBand(int width)
@@ -148,6 +197,7 @@ void TradeWnd::ArrangeControls(const QRect& rect)
 {
     const int width = rect.right() + 1; // QRect::right is one short of the edge
     const int band = ChartBand(width);
+    std::vector<std::pair<int, QWidget*>> placed;
     auto apply = [&](const Row& row, int column) {
         const Place& p = row.band[column];
         QWidget* control = Control(row.id);
@@ -155,6 +205,7 @@ void TradeWnd::ArrangeControls(const QRect& rect)
             return;
         control->setGeometry(Scaled(p.x, width, rect.left()), rect.top() + p.y, Scaled(p.w, width, rect.left()), p.h);
         control->show();
+        placed.emplace_back(row.id, control);
     };
     if (band == 1 || band >= 5)
         for (const Row& row : kWideRows)
@@ -171,11 +222,15 @@ void TradeWnd::ArrangeControls(const QRect& rect)
             control->hide();
     if (QWidget* type = Control(kTypeBox))
         type->setEnabled(false);
+    FitTexts(*this, placed);
 }
 
 void TradeWnd::SetInChartFrame(bool on)
 {
     m_inChartFrame = on;
+    // The one-row panel is as small as its frame makes it; the form keeps its controls.
+    const QRect line = SeparatorRect();
+    setMinimumSize(on ? QSize(0, 0) : QSize(line.width(), line.top()));
     if (!on) {
         setPalette(QPalette());
         setAutoFillBackground(false);

@@ -115,7 +115,7 @@ void TradeWnd::OnSpinButton(int step, int spinId)
         if (!typed)
             return;
         const bool up = step == CSpinButton::kStepUp;
-        const double value = *typed == 0 ? GetQuotePrice(up ? 2 : 1) : *typed + (up ? 0.01 : -0.01);
+        const double value = *typed == 0 ? GetQuotePrice(up ? 2 : 1) : SumAtDecimals(*typed, up ? 0.01 : -0.01);
         box->setText(QString::fromStdString(DecimalText(value, kBoxDigits)));
         return;
     }

@@ -276,6 +276,34 @@ void TradeWnd::SetLowRange(double price)
     ShowPriceIn(kRangeLowBox, price);
 }
 
+void TradeWnd::SetEntryText(Entry entry, const QString& text)
+{
+    // The box's own setter with no number first: it enables the box and names it by the
+    // order type; then the text as it is.
+    switch (entry) {
+    case Entry::Reserve:
+        StepReserve(0, 0);
+        break;
+    case Entry::Limit:
+        SetLimitPrice(0);
+        break;
+    case Entry::Stop:
+        SetStopPrice(0);
+        break;
+    case Entry::Trailing:
+        SetTrailing(0);
+        break;
+    case Entry::Shares:
+    case Entry::RangeHigh:
+    case Entry::RangeLow:
+        break;
+    }
+    if (QLineEdit* box = Edit(EntryBox(entry))) {
+        box->setText(text);
+        box->setCursorPosition(box->text().size());
+    }
+}
+
 void TradeWnd::SetPricesFromChart(double price, double second, double third, int typeIndex, int flag, const QString& marker)
 {
     auto inBand = [](double value) { return value >= 0 && value <= 10000; };

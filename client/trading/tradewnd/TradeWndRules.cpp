@@ -58,7 +58,7 @@ double StepPriceValue(double value, int kind, bool fraction, const PriceSteps& s
     default:
         return value;
     }
-    const double result = kind > 0 ? value + step : value - step;
+    const double result = SumAtDecimals(value, kind > 0 ? step : -step);
     return result < 0 ? 0 : result;
 }
 

@@ -23,7 +23,8 @@ struct PriceSteps
     double right = 0.01; // |kind| 2
 };
 // `value` stepped by kind: +/-1 the left step, +/-2 the right one, +/-3 and +/-4 0.001;
-// fraction texts step by 1/8, 1/32 and 1/256. Never below 0. Nothing (the value
+// fraction texts step by 1/8, 1/32 and 1/256. The result keeps the decimals of the value
+// and the step (0.011 down by 0.01 is 0.001) and is never below 0. Nothing (the value
 // itself) for any other kind.
 double StepPriceValue(double value, int kind, bool fraction, const PriceSteps& steps);
 // The quote price kind that seeds an empty box for a step kind: 1 to 3 the bid (1),

@@ -66,13 +66,10 @@ public:
     virtual QString GetOrderType() const = 0;
     virtual QString GetTIF() const = 0;
     virtual QString GetStrategy() const = 0;
-    virtual int GetShares() const = 0;  // 0 below 1
-    virtual int GetReserve() const = 0; // 0 below 1
-    virtual double GetLimitPrice() const = 0; // 0 below 0.000001
-    virtual double GetStopPrice() const = 0;
-    virtual double GetTrailing() const = 0;
-    virtual double GetHighRange() const = 0;
-    virtual double GetLowRange() const = 0;
+    // The number boxes.
+    enum class Entry { Shares, Reserve, Limit, Stop, Trailing, RangeHigh, RangeLow };
+    // The box's text as it stands, typed or written.
+    virtual QString GetEntryText(Entry entry) const = 0;
     virtual bool IsImplementRange() const = 0;
     virtual int GetAccountId() const = 0;
 
@@ -90,6 +87,9 @@ public:
     virtual void SetTrailing(double amount) = 0;
     virtual void SetHighRange(double price) = 0;
     virtual void SetLowRange(double price) = 0;
+    // Puts the text into the box as the setters above put a number (the same enabling
+    // and labels), whatever it holds.
+    virtual void SetEntryText(Entry entry, const QString& text) = 0;
     virtual void SetImplementRange(bool on) = 0;
     virtual void SelectAccountById(int accountId) = 0;
     virtual void ShowPositionShares(const QString& symbol) = 0;

@@ -64,46 +64,89 @@ void TradePanelStandIn::SelectLimitType()
     Record("SelectLimitType");
 }
 
+namespace {
+
+// A number as the real panel shows it: a count below 1 and a price below 0.000001 as an
+// empty box.
+QString CountText(int value)
+{
+    return value < 1 ? QString() : QString::number(value);
+}
+
+QString PriceText(double value)
+{
+    return value < 0.000001 ? QString() : QString::fromStdString(DecimalText(value, kBoxDigits));
+}
+
+} // namespace
+
+QString TradePanelState::*TradePanelStandIn::EntryField(Entry entry)
+{
+    switch (entry) {
+    case Entry::Shares:
+        return &TradePanelState::shares;
+    case Entry::Reserve:
+        return &TradePanelState::reserve;
+    case Entry::Limit:
+        return &TradePanelState::limitPrice;
+    case Entry::Stop:
+        return &TradePanelState::stopPrice;
+    case Entry::Trailing:
+        return &TradePanelState::trailing;
+    case Entry::RangeHigh:
+        return &TradePanelState::rangeHigh;
+    case Entry::RangeLow:
+        break;
+    }
+    return &TradePanelState::rangeLow;
+}
+
 void TradePanelStandIn::StepShares(int, int value)
 {
-    m_state.shares = value;
+    m_state.shares = CountText(value);
     Record(QStringLiteral("StepShares %1").arg(value));
 }
 
 void TradePanelStandIn::StepReserve(int, int value)
 {
-    m_state.reserve = value;
+    m_state.reserve = CountText(value);
     Record(QStringLiteral("StepReserve %1").arg(value));
 }
 
 void TradePanelStandIn::SetLimitPrice(double price)
 {
-    m_state.limitPrice = price;
+    m_state.limitPrice = PriceText(price);
     Record(QStringLiteral("SetLimitPrice %1").arg(price));
 }
 
 void TradePanelStandIn::SetStopPrice(double price)
 {
-    m_state.stopPrice = price;
+    m_state.stopPrice = PriceText(price);
     Record(QStringLiteral("SetStopPrice %1").arg(price));
 }
 
 void TradePanelStandIn::SetTrailing(double amount)
 {
-    m_state.trailing = amount;
+    m_state.trailing = PriceText(amount);
     Record(QStringLiteral("SetTrailing %1").arg(amount));
 }
 
 void TradePanelStandIn::SetHighRange(double price)
 {
-    m_state.rangeHigh = price;
+    m_state.rangeHigh = PriceText(price);
     Record(QStringLiteral("SetHighRange %1").arg(price));
 }
 
 void TradePanelStandIn::SetLowRange(double price)
 {
-    m_state.rangeLow = price;
+    m_state.rangeLow = PriceText(price);
     Record(QStringLiteral("SetLowRange %1").arg(price));
+}
+
+void TradePanelStandIn::SetEntryText(Entry entry, const QString& text)
+{
+    m_state.*EntryField(entry) = text;
+    Record(QStringLiteral("SetEntryText %1 %2").arg(static_cast<int>(entry)).arg(text));
 }
 
 void TradePanelStandIn::SetImplementRange(bool on)

@@ -35,13 +35,7 @@ public:
     QString GetOrderType() const override { return m_state.orderType; }
     QString GetTIF() const override { return m_state.timeInForce; }
     QString GetStrategy() const override { return m_state.strategy; }
-    int GetShares() const override { return m_state.shares < 1 ? 0 : m_state.shares; }
-    int GetReserve() const override { return m_state.reserve < 1 ? 0 : m_state.reserve; }
-    double GetLimitPrice() const override { return Price(m_state.limitPrice); }
-    double GetStopPrice() const override { return Price(m_state.stopPrice); }
-    double GetTrailing() const override { return Price(m_state.trailing); }
-    double GetHighRange() const override { return Price(m_state.rangeHigh); }
-    double GetLowRange() const override { return Price(m_state.rangeLow); }
+    QString GetEntryText(Entry entry) const override { return m_state.*EntryField(entry); }
     bool IsImplementRange() const override { return m_state.implementRange; }
     int GetAccountId() const override { return m_account; }
 
@@ -58,6 +52,7 @@ public:
     void SetTrailing(double amount) override;
     void SetHighRange(double price) override;
     void SetLowRange(double price) override;
+    void SetEntryText(Entry entry, const QString& text) override;
     void SetImplementRange(bool on) override;
     void SelectAccountById(int accountId) override;
     void ShowPositionShares(const QString& symbol) override;
@@ -84,7 +79,8 @@ public:
     int Level1Count() const { return m_level1; }
 
 private:
-    static double Price(double value) { return value < 0.000001 ? 0 : value; }
+    // The state's text of a number box.
+    static QString TradePanelState::*EntryField(Entry entry);
 
     TradePanelState m_state;
     int m_index = -1;

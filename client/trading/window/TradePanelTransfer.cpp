@@ -11,32 +11,34 @@ TradePanelState ReadPanelState(const ITradePanel& panel)
     state.orderType = panel.GetOrderType();
     state.timeInForce = panel.GetTIF();
     state.strategy = panel.GetStrategy();
-    state.shares = panel.GetShares();
-    state.limitPrice = panel.GetLimitPrice();
-    state.stopPrice = panel.GetStopPrice();
-    state.trailing = panel.GetTrailing();
-    state.reserve = panel.GetReserve();
-    state.rangeHigh = panel.GetHighRange();
-    state.rangeLow = panel.GetLowRange();
+    using Entry = ITradePanel::Entry;
+    state.shares = panel.GetEntryText(Entry::Shares);
+    state.limitPrice = panel.GetEntryText(Entry::Limit);
+    state.stopPrice = panel.GetEntryText(Entry::Stop);
+    state.trailing = panel.GetEntryText(Entry::Trailing);
+    state.reserve = panel.GetEntryText(Entry::Reserve);
+    state.rangeHigh = panel.GetEntryText(Entry::RangeHigh);
+    state.rangeLow = panel.GetEntryText(Entry::RangeLow);
     state.implementRange = panel.IsImplementRange();
     return state;
 }
 
 void ApplyPanelState(ITradePanel& panel, const TradePanelState& state, bool extended)
 {
+    using Entry = ITradePanel::Entry;
     panel.SetSymbolText(state.symbol);
     panel.SelectRoute(state.route);
-    panel.StepShares(0, state.shares);
+    panel.SetEntryText(Entry::Shares, state.shares);
     panel.SelectSubRoute(state.subRoute);
     panel.SelectOrderType(state.orderType);
-    panel.SetLimitPrice(state.limitPrice);
-    panel.SetStopPrice(state.stopPrice);
-    panel.SetTrailing(state.trailing);
-    panel.StepReserve(0, state.reserve);
+    panel.SetEntryText(Entry::Limit, state.limitPrice);
+    panel.SetEntryText(Entry::Stop, state.stopPrice);
+    panel.SetEntryText(Entry::Trailing, state.trailing);
+    panel.SetEntryText(Entry::Reserve, state.reserve);
     panel.SelectTIF(state.timeInForce);
     if (!extended)
         return;
-    panel.SetHighRange(state.rangeHigh);
-    panel.SetLowRange(state.rangeLow);
+    panel.SetEntryText(Entry::RangeHigh, state.rangeHigh);
+    panel.SetEntryText(Entry::RangeLow, state.rangeLow);
     panel.SetImplementRange(state.implementRange);
 }

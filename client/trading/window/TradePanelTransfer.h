@@ -4,7 +4,7 @@
 
 class ITradePanel;
 
-// Reads every entry of the panel.
+// Reads every entry of the panel, the number boxes as their texts.
 TradePanelState ReadPanelState(const ITradePanel& panel);
 // Applies the record in the panel's order: symbol, route, shares, sub-route, order
 // type, limit, stop, trailing, reserve, time in force, and with `extended` the range

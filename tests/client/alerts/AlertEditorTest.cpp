@@ -73,6 +73,43 @@ TEST_F(AlertEditor, RefusedRowsKeepTheEditorOpenAndTheAlertUnchanged)
     }
 }
 
+// The alert is stored as "symbol,flags,order" and its conditions as a comma-separated
+// list: a comma in the symbol or in a condition's value is named and OK changes nothing.
+TEST_F(AlertEditor, ACommaInTheSymbolOrAValueIsRefusedByName)
+{
+    Start(AlertXml(1, "keep", "KEEP54,369,0", "A4101"));
+    const struct
+    {
+        QString symbol, value;
+        std::string message;
+    } cases[] = {
+        {"KE,EP", "5", "Symbol: \"KE,EP\" holds a comma, which separates the alert's stored fields."},
+        {"KEEP", "0,500", "Row 1, val: \"0,500\" holds a comma, which separates an alert's conditions."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        notify.Clear();
+        QueueCondition(0, ">=", QStringLiteral("5"));
+        bool stayedOpen = false;
+        itemScript = [&](dlgAlertItemEdit& editor) {
+            editor.SymbolEdit()->setText(c.symbol);
+            while (editor.Grid().GetRowCount() > 1)
+                editor.Grid().DeleteRow(1);
+            editor.OnAddRow();
+            editor.Grid().SetItemText(1, dlgAlertItemEdit::kValueColumn, c.value);
+            editor.accept();
+            stayedOpen = editor.result() != QDialog::Accepted;
+            if (stayedOpen)
+                editor.reject();
+        };
+        EXPECT_FALSE(EditAlert(1, frame));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Engine().Find(1)->symbol, "KEEP54");
+        EXPECT_EQ(StoredChild(1, "CONDST"), "A4101");
+    }
+}
+
 // An alert with a bid row and a volume row: OK writes each row's own field back, a
 // header click that reverses the rows reverses the list, and a TIME row picked as
 // 9:05:00 is written as 9:5:0.
@@ -149,6 +186,10 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
         {2, "open+0", last, nullptr},         {2, "open*1", last, nullptr},
         {2, "open+0.5abc", last, nullptr},    {2, "OPEN-0.25", "", "L4OPEN-0.25"},
         {5, "12", "", "O412"},                {5, "abc", "Open must be a number of at least 0.", nullptr},
+        // A comma is the list's separator: refused with the field's message, never
+        // dropped ("0,500" is no 500) nor taken as a group ("1,000").
+        {0, "0,500", bid, nullptr},           {3, "1,000", volume, nullptr},
+        {2, "open+0,5", last, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " '" + c.value + "'");
@@ -157,7 +198,10 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
         conditionScripts.push_back([&](dlgConditionEdit& editor) {
             editor.TypeBox()->setCurrentIndex(c.type);
             editor.OperatorBox()->setCurrentText(">");
-            editor.ValueEdit()->setText(QString::fromLatin1(c.value));
+            // Typed key by key: the box keeps every key, the comma too.
+            editor.ValueEdit()->clear();
+            QTest::keyClicks(editor.ValueEdit(), QString::fromLatin1(c.value));
+            EXPECT_EQ(editor.ValueEdit()->text(), QString::fromLatin1(c.value));
             editor.accept();
             stayedOpen = editor.isVisible() || editor.result() != QDialog::Accepted;
         });

@@ -370,6 +370,22 @@ TEST_F(AlertEngine, SaveWritesTheFiveChildrenInOrderAndReplacesThemInPlace)
     EXPECT_EQ(Ids(), (std::vector<int32_t>{5}));
 }
 
+// The numbers of an alert's element are read whole: an id, flags or order parameter
+// that holds anything else leaves that alert unloaded rather than taken by its digits.
+TEST_F(AlertEngine, AnAlertWhoseNumbersDoNotReadWholeIsNotLoaded)
+{
+    WriteSettings(AlertXml(1, "good", "XYZ,369,5", "A4101") + AlertXml(2, "flags", "XYZ,36x,0", "A4101")
+                  + AlertXml(3, "order", "XYZ,369,1O", "A4101") + AlertXml(4, "exponent", "XYZ,1e2,0", "A4101")
+                  + AlertXml(5, "comma", "XYZ,369,0,500", "A4101")
+                  + "<Alert><ID>2O</ID><ALERTNAME>id</ALERTNAME><SEC>XYZ,369,0</SEC><CONDST>A4101</CONDST></Alert>");
+    Start();
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(engine->Find(1)->orderParameter, 5);
+    // The elements stay, and so do their ids: "2O" is no id 2, so 6 comes next.
+    EXPECT_EQ(StoredIds().size(), 6u);
+    EXPECT_EQ(engine->NextId(), 6);
+}
+
 // Two elements with one id, the first too long to load: the second becomes an alert of
 // its own id, and nothing done to it reaches the element that did not load.
 TEST_F(AlertEngine, AnElementThatDidNotLoadIsNeverTouched)

@@ -44,8 +44,9 @@ TEST_F(AlertPopup, QuoteLines)
 }
 
 // A fire of a stored alert opens its popup: name, quote line, conditions and the
-// Sound box as the alert's flags say; a second fire (re-arm) fills the same popup.
-TEST_F(AlertPopup, OneFilledPopupPerAlertWithSoundByItsLoopFlag)
+// Sound box as the alert's flags say; a second fire (re-arm) opens a popup of its own,
+// a step down and right of the newest one, and leaves the first as it was.
+TEST_F(AlertPopup, EachFireOpensItsOwnPopupWithSoundByItsLoopFlag)
 {
     const uint32_t looped = AlertItem::kDefaultFlags | AlertItem::kRearm;
     const uint32_t plain = AlertItem::kDefaultFlags & ~AlertItem::kLoop;
@@ -70,7 +71,7 @@ TEST_F(AlertPopup, OneFilledPopupPerAlertWithSoundByItsLoopFlag)
     EXPECT_EQ(still->ConditionLabel()->text(), "TIME >= 0:0:0");
 
     // The Sound box silences the alert; re-armed by a fall and fired again, the alert
-    // brings back the one popup with the new quote.
+    // opens another popup with the new quote.
     QTest::mouseClick(looping->SoundBox(), Qt::LeftButton);
     EXPECT_FALSE(Engine().Find(1)->IsSounding());
     ASSERT_TRUE(quote->SendLevel1("POPA54", 99, 100, 99.5, 100));
@@ -79,11 +80,17 @@ TEST_F(AlertPopup, OneFilledPopupPerAlertWithSoundByItsLoopFlag)
     EXPECT_FALSE(Engine().Find(1)->IsTriggered());
     ASSERT_TRUE(quote->SendLevel1("POPA54", 102, 103, 102.5, 100));
     ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0)->ask == 103; }, 5000));
+    const QPoint newest = still->pos();
     Engine().CheckAll();
-    EXPECT_EQ(popups.Find(1), looping);
-    EXPECT_EQ(popups.OpenCount(), 2);
-    EXPECT_EQ(looping->QuoteLabel()->text(), "POPA54 Bid:102 Ask:103");
-    EXPECT_TRUE(looping->SoundBox()->isChecked());
+    dlgAlertPopup* refired = popups.Find(1);
+    ASSERT_TRUE(refired && refired != looping);
+    EXPECT_EQ(popups.OpenCount(), 3);
+    EXPECT_TRUE(refired->isVisible());
+    EXPECT_EQ(refired->QuoteLabel()->text(), "POPA54 Bid:102 Ask:103");
+    EXPECT_TRUE(refired->SoundBox()->isChecked());
+    EXPECT_EQ(looping->QuoteLabel()->text(), "POPA54 Bid:101.5 Ask:102");
+    EXPECT_EQ(refired->pos(), newest + QPoint(AlertPopupWindows::kStep, AlertPopupWindows::kStep));
+    EXPECT_NE(still->pos(), looping->pos()) << "the second popup of the first check stepped too";
 
     // Reset clears the trigger and stores the state; Edit saves what the editor changed.
     QTest::mouseClick(looping->findChild<QPushButton*>("1448"), Qt::LeftButton);
@@ -100,7 +107,8 @@ TEST_F(AlertPopup, OneFilledPopupPerAlertWithSoundByItsLoopFlag)
     EXPECT_EQ(looping->NameLabel()->text(), "ask up");
 
     QTest::mouseClick(looping->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popups.Find(1) == nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popups.OpenCount() == 2; }));
+    EXPECT_EQ(popups.Find(1), refired);
 }
 
 // An auto-delete alert's popup shows its conditions and Sound state, but once the

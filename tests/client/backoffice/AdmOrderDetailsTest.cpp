@@ -323,6 +323,11 @@ TEST_F(AdmOrderDetails, RefusalsAndNoSendNothingAndKeepTheDialogOpen)
         {"Fill QTY 0", type("1676", "0"), "1019", "Invalid Fill QTY!"},
         {"Fill QTY empty", type("1676", ""), "1019", "Invalid Fill QTY!"},
         {"Fill QTY abc", type("1676", "abc"), "1019", "Invalid Fill QTY!"},
+        {"Fill QTY 1O", type("1676", "1O"), "1019", "Invalid Fill QTY!"},
+        // 500 ordered, 100 canceled: 400 are open, and a fill books no more.
+        {"Fill QTY past the open quantity", type("1676", "401"), "1019", "Invalid Fill QTY! The order has 400 shares open."},
+        {"Fill QTY past the order", type("1676", "501"), "1019", "Invalid Fill QTY! The order has 400 shares open."},
+        {"Fill QTY all that is open, answered No", type("1676", "400"), "1019", kQuestion},
         {"Fill Price 0", type("1677", "0"), "1019", "Invalid Fill Price!"},
         {"Fill Price x", type("1677", "x"), "1019", "Invalid Fill Price!"},
     };

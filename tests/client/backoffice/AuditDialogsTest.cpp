@@ -252,6 +252,14 @@ TEST_F(AuditDialogs, RouteSaveKeepsTheGridInTheSettings)
     QTest::mouseClick(dialog.findChild<QPushButton*>("1503"), Qt::LeftButton);
     EXPECT_EQ(DBHelper::GetInstance().GetValue("RouteChg", "R1"), "R,R,i");
     EXPECT_EQ(DBHelper::GetInstance().GetValue("RouteChg", "R2"), "nite,NSDQ,");
+
+    // A typed comma would split the stored entry: named, and nothing saved.
+    grid->SetItemText(1, 0, "A,B");
+    notify.Clear();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1503"), Qt::LeftButton);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Row 1, Route: \"A,B\" holds a comma, which separates the stored "
+                                                       "fields of a route replacement; nothing was saved."});
+    EXPECT_EQ(DBHelper::GetInstance().GetValue("RouteChg", "R1"), "R,R,i");
 }
 
 TEST_F(AuditDialogs, ReportsDialogStartsCheckedAndPrepareDoesNothing)

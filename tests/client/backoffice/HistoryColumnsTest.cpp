@@ -126,6 +126,42 @@ TEST_F(HistoryColumns, AnOrderRowShowsEveryColumnInTheHistorysColours)
     EXPECT_EQ(CellBackColour(*view->Grid(), 1, 5), HistoryReportView::kDarkBack);
 }
 
+// Fit over an answer larger than the rows written at once ranks the rows not written by
+// the texts they would show, the order id of column 0 among them, and writes none of them
+// for good: each column takes its widest text, wherever its row is, the first record's
+// (at the bottom) too.
+TEST_F(HistoryColumns, FitTakesEachColumnsWidestTextWithoutWritingTheRowsBelowTheTop)
+{
+    auto* view = OpenAs<ViewHisOrders>(0);
+    ASSERT_NE(view, nullptr);
+    AwaitRecords(*view);
+    constexpr int kRecords = 3 * HistoryReportView::kRowsWrittenAtOnce;
+    for (int i = 0; i < kRecords; ++i) {
+        // The first record goes to the bottom row, far below the rows written.
+        itemOrder o = Order(i == 0 ? 4000000000u : 100 + i, i == 0 ? "WWWWWWWW" : "A", itemOrder::kOpen, "T");
+        if (i == 0)
+            PutFixedText(o.token, "WWWWWWWWWWWWWWW");
+        view->Add(o);
+    }
+    view->End(kRecords);
+    CGridCtrl& grid = *view->Grid();
+    ASSERT_EQ(grid.GetRowCount(), kRecords + 1);
+    const int waiting = view->UnwrittenRows();
+    ASSERT_GT(waiting, 0);
+    ASSERT_FALSE(view->IsWritten(kRecords));
+    Press(*view, HistoryReportView::kFitId);
+    EXPECT_EQ(view->UnwrittenRows(), waiting);
+    struct Widest
+    {
+        int col;
+        const char* text;
+    };
+    for (const Widest& widest : {Widest{ViewHisOrders::kId, "4000000000"}, Widest{ViewHisOrders::kSymbol, "WWWWWWWW"},
+                                 Widest{ViewHisOrders::kToken, "WWWWWWWWWWWWWWW"}})
+        EXPECT_GE(grid.GetColumnWidth(widest.col), grid.GetTextExtent(1, widest.col, widest.text).width())
+            << widest.text;
+}
+
 TEST_F(HistoryColumns, StatisticCountsTheWholeAnswerAndTheTradesLastLineIsSellsLessBuys)
 {
     auto* trades = OpenAs<ViewHisTrades>(1);

@@ -168,10 +168,10 @@ protected:
     static void Account(uint32_t id, const char* name, uint32_t branch, uint32_t flags, const char* note,
                         uint32_t modified)
     {
-        ReadAccount(PacketWriter::Order(1001).U8(0x01).U16(0x0001).U32(id).Done().data());
+        // The name through the reader, as the server gives it: the name index learns it.
+        ReadAccount(PacketWriter::Order(1001).U8(0x01).U16(0x0003).U32(id).Str(name).Done().data());
         itemAccount* account = FindAccount(id);
         ASSERT_NE(account, nullptr);
-        CopyText(account->main.name, sizeof account->main.name, name);
         account->main.branchId = branch;
         account->main.flags = flags;
         CopyText(account->main.note, sizeof account->main.note, note);

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -108,6 +110,38 @@ const std::vector<QStringList> kFileOnly = {{"DSK02", "MSFT", "1", "50", "101"}}
 } // namespace positioncheck_test
 
 using namespace positioncheck_test;
+
+// A file of many lines is read a part per turn of the event loop: the window answers
+// meanwhile, the commands wait, and the lists come out as from a short file.
+TEST_F(PositionCheck, ALongFileIsReadOverSeveralTurnsOfTheEventLoop)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    QFile sample(Sample("positions-comma.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    std::string text;
+    for (size_t i = 0; i < 2 * dlgPositionCheck::kLinesPerTurn; ++i)
+        text += "ZEB01,SPY,EQUITY,2,0,1.00\r\n"; // no shares: adds nothing
+    text += sample.readAll().toStdString();
+    const std::string path = WriteLines("long-positions.txt", text);
+
+    dlgPositionCheck dialog;
+    Compare(dialog, "North", QString::fromStdString(path));
+    ASSERT_TRUE(dialog.IsComparing());
+    EXPECT_TRUE(Rows(dialog.MismatchGrid()).empty());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("1832")->isEnabled());
+    // A timer of the window fires between the parts.
+    int ticksWhileReading = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileReading += dialog.IsComparing() ? 1 : 0; });
+    ticks.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsComparing(); }, 10000));
+    EXPECT_GT(ticksWhileReading, 0);
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("1832")->isEnabled());
+    EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+    EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+    EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+}
 
 TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
 {
@@ -317,13 +351,17 @@ TEST_F(PositionCheck, ARefusedFileLeavesTheListsEmpty)
     Compare(dialog, "Penson OPRA", Sample("positions-comma.txt"));
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"WRONG FILE!", "File Type may be wrong!"}));
     EXPECT_TRUE(Rows(dialog.MismatchGrid()).empty());
-    // Over-long fields: one summary for the file.
+    // Over-long fields: one message naming the lines, and nothing compared.
+    Compare(dialog, "North", Sample("positions-comma.txt"));
     notify.Clear();
     Compare(dialog, "North", QString::fromStdString(WriteLines(
                                  "long.txt", "ZEB01,SPY,,2,1500,95\nZEB01,ABCDEFGHIJKLMNOPQRSTUVWXYZ,,2,1,1\n"
                                              "ABCDEFGHIJKLMNOPQRSTU,SPY,,2,1,1\n")));
-    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{
-                                  "2 lines refused: an account over 19 or a symbol over 25 characters."}));
+    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"2 lines of the file do not read; nothing was compared:\n"
+                                                        "long.txt, line 2, Symbol: over 25 characters\n"
+                                                        "long.txt, line 3, Account: over 19 characters"}));
+    for (const PositionCheckGrid* grid : {dialog.MismatchGrid(), dialog.OwnOnlyGrid(), dialog.FileOnlyGrid()})
+        EXPECT_TRUE(Rows(grid).empty());
     // Cancel in the file dialog stops the run with the lists emptied, and says nothing.
     Compare(dialog, "North", Sample("positions-comma.txt"));
     ASSERT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
@@ -386,6 +424,67 @@ TEST_F(PositionCheck, AFileNoLineOfWhichReadsInTheLayoutIsNamedAndNothingIsListe
     EXPECT_TRUE(Rows(dialog.OwnOnlyGrid()).empty());
 }
 
+// A number of a position file that does not read as a whole refuses its line in every
+// layout and in the saved-file compare: the message names the file, the line and the
+// field, the lists stay empty and nothing can be sent from them.
+TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    const auto sampleText = [](const char* name) {
+        QFile file(Sample(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const struct
+    {
+        const char* source; // null: the saved-file compare
+        const char* sample;
+        const char* good;
+        std::string bad;
+        const char* where; // the line and the field named
+    } cases[] = {
+        {"North", "positions-comma.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
+        {"North", "positions-comma.txt", ",300,", ",1e3,", "line 1, Quantity: \"1e3\""},
+        {"North", "positions-comma.txt", ",300,", ",\xC2\xA0" "300,", "line 1, Quantity: \"<no-break space>300\""},
+        {"North", "positions-comma.txt", ",300,", ",,", "line 1, Quantity: empty"},
+        {"North", "positions-comma.txt", "88.40", "88.4O", "line 1, Price: \"88.4O\""},
+        {"North", "positions-comma.txt", ",300,", ",1,000,", "line 1: 7 fields; a North line holds six"},
+        {"CCLS-MS", "positions-comma-wide.txt", ",0,300,", ",0,6OO,", "line 1, Quantity: \"6OO\""},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "300,300", "300,nan", "line 1, Quantity: \"nan\""},
+        {"Goldman", "positions-bar.txt", "|100|", "|6OO|", "line 2, Quantity: \"6OO\""},
+        {"Jefferies", "positions-fixed-width.txt", "0000000000120", "00000000006OO", "line 1, Quantity: \"00000000006OO\""},
+        {"Penson OSI", "positions-semicolon-osi.txt", ";300\r", ";1,000\r", "line 1, Quantity: \"1,000\""},
+        {"Penson OPRA", "positions-semicolon.txt", ";88.40;", ";0,500;", "line 1, Price: \"0,500\""},
+        {"WedBush", "positions-semicolon.txt", ";300\r", ";99999999999\r", "line 1, Quantity: \"99999999999\""},
+        {nullptr, "Positions-saved.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
+        {nullptr, "Positions-saved.txt", "88.40\r", "inf\r", "line 1, Price: \"inf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + ": " + c.bad);
+        std::string text = sampleText(c.sample);
+        const size_t at = text.find(c.good);
+        ASSERT_NE(at, std::string::npos);
+        const std::string path = WriteLines("bad.txt", text.replace(at, std::string(c.good).size(), c.bad));
+        dlgPositionCheck dialog;
+        Compare(dialog, "North", Sample("positions-comma.txt"));
+        ASSERT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+        notify.Clear();
+        if (c.source) {
+            Compare(dialog, c.source, QString::fromStdString(path));
+        } else {
+            dialog.pickOpenFile = [&](const QString&, const QString&) { return QString::fromStdString(path); };
+            dialog.OnCompareSaved();
+        }
+        ASSERT_EQ(notify.Texts().size(), 1u);
+        EXPECT_EQ(notify.Texts()[0].rfind("1 line of the file does not read; nothing was compared:\nbad.txt, " +
+                                              std::string(c.where), 0), 0u) << notify.Texts()[0];
+        for (const PositionCheckGrid* grid : {dialog.MismatchGrid(), dialog.OwnOnlyGrid(), dialog.FileOnlyGrid()})
+            EXPECT_TRUE(Rows(grid).empty());
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+}
+
 TEST_F(PositionCheck, ReportCellsKeepTheirFields)
 {
     LogOnAsAnn();
@@ -440,14 +539,15 @@ TEST_F(PositionCheck, CorporateActionImportAndEditor)
             WriteLines("ca.txt", "OLD,NEW,1\n\nA,,1,2\nB,C,3,4\nABCDEFGHIJKLMNOPQRSTUVWXYZ,NEW,1,2\n"));
     };
     dialog.OnImport();
-    // The 26-character symbol gives no row and one summary after the lines.
-    EXPECT_EQ(notify.Texts(),
-              (std::vector<std::string>{"Wrong Format!", "Wrong Format!",
-                                        "1 lines refused: a symbol over 25 or a share count over 19 characters."}));
-    ASSERT_EQ(dialog.Grid()->GetRowCount(), 4);
-    EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::OrigShr), "1");
-    EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::NewShr), "");
-    EXPECT_EQ(dialog.Grid()->GetItemText(2, dlgUpdateStockInfor::OrigShr), "");
+    // A line with a missing or an empty field, or a 26-character symbol, gives no row;
+    // one message names them after the lines.
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Wrong Format! These lines were not imported:\n"
+                                                       "ca.txt, line 1, New Shr: empty\n"
+                                                       "ca.txt, line 3, New Sym: empty\n"
+                                                       "ca.txt, line 5, Orig Sym: over 25 characters"});
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 2);
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::OrigSym), "B");
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::NewShr), "4");
 
     // The header row: an empty editor, a new row on Commit; an empty symbol stays.
     notify.Clear();
@@ -463,9 +563,71 @@ TEST_F(PositionCheck, CorporateActionImportAndEditor)
     };
     dialog.OnEditRow(0);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Orignal Symbol can't be empty! "});
-    ASSERT_EQ(dialog.Grid()->GetRowCount(), 5);
-    EXPECT_EQ(dialog.Grid()->GetItemText(4, dlgUpdateStockInfor::OrigSym), "XYZ");
-    EXPECT_EQ(dialog.Grid()->GetItemText(4, dlgUpdateStockInfor::NewShr), "3");
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 3);
+    EXPECT_EQ(dialog.Grid()->GetItemText(2, dlgUpdateStockInfor::OrigSym), "XYZ");
+    EXPECT_EQ(dialog.Grid()->GetItemText(2, dlgUpdateStockInfor::NewShr), "3");
+    // An imported row opens with its counts.
+    dialog.runEditor = [](dlgUpdateStockInforEdit& editor) {
+        EXPECT_EQ(editor.Edit("1874")->text(), "3");
+        EXPECT_EQ(editor.Edit("1875")->text(), "4");
+        return false;
+    };
+    dialog.OnEditRow(1);
+}
+
+// The file roads into corporate actions: a share count that does not read whole
+// gives no row, the message names the file, the line and the column, and Commit sends
+// nothing for it; the good line beside it is taken.
+TEST_F(PositionCheck, CorporateActionRefusesCountsThatDoNotReadWhole)
+{
+    LogOnAsAnn();
+    const std::string nbsp = "\xC2\xA0";
+    const struct
+    {
+        std::string line;
+        const char* named;
+    } cases[] = {
+        {"AAPL,AAPL,1,2O", "line 1, New Shr: \"2O\" is not a whole number"},
+        {"AAPL,AAPL,1e3,2", "line 1, Orig Shr: \"1e3\" is not a whole number"},
+        {"AAPL,AAPL,0,500", "line 1, Orig Shr: \"0\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,1,000", "line 1: 5 fields; a line holds four (Orig Sym,New Sym,Orig Shr,New Shr)"},
+        {"AAPL,AAPL,1,nan", "line 1, New Shr: \"nan\" is not a whole number"},
+        {"AAPL,AAPL,1,inf", "line 1, New Shr: \"inf\" is not a whole number"},
+        {"AAPL,AAPL,1," + nbsp + "2", "line 1, New Shr: \"<no-break space>2\" is not a whole number"},
+        {"AAPL,AAPL,1,", "line 1, New Shr: empty"},
+        {"AAPL,AAPL,1", "line 1, New Shr: empty"},
+        {"AAPL,AAPL,1,99999999999", "line 1, New Shr: \"99999999999\" is not from 1 to 2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        dlgUpdateStockInfor dialog;
+        const std::string path = WriteLines("corp.txt", c.line + "\r\n");
+        dialog.pickImportFile = [&path] { return QString::fromStdString(path); };
+        notify.Clear();
+        dialog.OnImport();
+        EXPECT_EQ(notify.Texts(),
+                  std::vector<std::string>{"Wrong Format! These lines were not imported:\ncorp.txt, " + std::string(c.named)});
+        EXPECT_EQ(dialog.Grid()->GetRowCount(), 1);
+        notify.Clear();
+        dialog.OnCommit();
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Orignal Symbol and import data are all empty! "});
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+
+    // Beside a refused line the good one is taken: MSFT moves to MSFTX, AAPL stays as it is.
+    dlgUpdateStockInfor dialog;
+    const std::string path = WriteLines("corp.txt", "AAPL,AAPL,1,2O\r\nMSFT,MSFTX,1,1\r\n");
+    dialog.pickImportFile = [&path] { return QString::fromStdString(path); };
+    notify.Clear();
+    dialog.OnImport();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Wrong Format! These lines were not imported:\n"
+                                                       "corp.txt, line 1, New Shr: \"2O\" is not a whole number"});
+    ASSERT_EQ(dialog.Grid()->GetRowCount(), 2);
+    dialog.OnCommit();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFTX", 1) != nullptr; }, 10000));
+    for (const Bytes& request : PositionRequests())
+        EXPECT_EQ(std::string(request.begin(), request.end()).find("AAPL"), std::string::npos);
+    EXPECT_EQ(FindPosition(1005, "AAPL", 1)->initShares, 300);
 }
 
 TEST_F(PositionCheck, CorporateActionImportRefusesUnreadableFiles)
@@ -589,7 +751,7 @@ TEST(PositionSamples, EachLayoutReadsItsSample)
             ClearingPosition position;
             const int result = ReadClearingLine(c.layout, line, context, position);
             ASSERT_NE(result, kLineWrongFile) << line;
-            ASSERT_NE(result, kLineTooLong) << line;
+            ASSERT_NE(result, kLineRefused) << line;
             if (result == kLinePosition)
                 read.push_back(position);
         }

@@ -1024,7 +1024,13 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
                                    "2,ALC02,IBM\r\n"
                                    "3,ALC02,MSFT,2,lots,x,x,100\r\n"
                                    "4,ALC02,ABCDEFGHIJKLMNOPQRSTUVWXYZ1234,1,10,x,x,5\r\n"
-                                   "5,DSK01,AAPL,1,100,x,x,90\r\n");
+                                   "5,DSK01,AAPL,1,100,x,x,90\r\n"
+                                   // The check and the import read alike: a no-break space, an
+                                   // exponent, a typo and a decimal comma are refused by both.
+                                   "6,ALC02,IBM,2,\xC2\xA0" "300,x,x,10\r\n"
+                                   "7,ALC02,IBM,2,1e3,x,x,10\r\n"
+                                   "8,ALC02,IBM,2,300,x,x,1O\r\n"
+                                   "9,ALC02,IBM,2,0,500,x,x,10\r\n");
     const struct
     {
         const char* name;
@@ -1036,7 +1042,15 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
         {"a pipe, never waited on", dir.Path() + "pipe.csv", {"Open File Error!"}, {}},
         {"good and bad lines",
          dir.Path() + "positions.csv",
-         {"Successful imported 2 postions\n", "3 lines of the position file were not imported: 2, 3, 4"},
+         {"Successful imported 2 postions\n",
+          "7 lines of the position file were not imported:\n"
+          "positions.csv, line 2: fewer than 8 fields\n"
+          "positions.csv, line 3, Shares: \"lots\" is not a whole number\n"
+          "positions.csv, line 4, Symbol: empty or longer than 25 characters\n"
+          "positions.csv, line 6, Shares: \"<no-break space>300\" is not a whole number\n"
+          "positions.csv, line 7, Shares: \"1e3\" is not a whole number\n"
+          "positions.csv, line 8, Price: \"1O\" is not a number\n"
+          "positions.csv, line 9, Price: \"x\" is not a number"},
          {"IBM", "AAPL"}},
     };
     for (const auto& c : cases) {
@@ -1054,7 +1068,7 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
         }
         EXPECT_EQ(symbols, c.sentSymbols);
     }
-    EXPECT_NE(ActionLogText().find("line 4 not imported"), std::string::npos);
+    EXPECT_NE(ActionLogText().find("not imported: positions.csv, line 4, Symbol"), std::string::npos);
 }
 
 } // namespace

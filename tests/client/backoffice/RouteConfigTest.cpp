@@ -194,6 +194,67 @@ TEST_F(RouteConfig, RefusalsLeaveTheLiveTableAndTheEarlierFile)
     }
 }
 
+// A typed text that would break the file's records, a section other than E or O and a
+// time in force the order does not read are refused with the row and the column; Save
+// As then writes nothing and the live table stays.
+TEST_F(RouteConfig, CellsHoldingSeparatorsOrAnUnreadableTimeInForceAreRefused)
+{
+    Open();
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("EARLIER");
+    }
+    const struct
+    {
+        RouteCfg::Row row;
+        std::string message;
+    } cases[] = {
+        {{"E", "X;Y", "", "LIMIT", "DAY", "NONE"},
+         "Row 1, Route: \"X;Y\" holds ';', which separates a route configuration's fields; it cannot hold , ; or :."},
+        {{"E", "ARCA", "A,B", "LIMIT", "DAY", "NONE"},
+         "Row 1, SubRoute: \"A,B\" holds ',', which separates a route configuration's fields; it cannot hold , ; or :."},
+        {{"E", "ARCA", "", "LIMIT", "DAY", "NO:NE"},
+         "Row 1, Strategy: \"NO:NE\" holds ':', which separates a route configuration's fields; it cannot hold , ; or :."},
+        {{"E", "ARCA", "", "LI;MIT", "DAY", "NONE"},
+         "Row 1, Type: \"LI;MIT\" holds ';', which separates a route configuration's fields; it cannot hold , ; or :."},
+        {{"E", "ARCA", "", "LIMIT", "DAY;", "NONE"},
+         "Row 1, TimeForce: \"DAY;\" holds ';', which separates a route configuration's fields; it cannot hold , ; or :."},
+        {{"E:", "ARCA", "", "LIMIT", "DAY", "NONE"},
+         "Row 1, Equity/Option: \"E:\" holds ':', which separates a route configuration's fields; it cannot hold , ; or "
+         ":."},
+        {{"Q", "ARCA", "", "LIMIT", "DAY", "NONE"}, "Row 1, Equity/Option: \"Q\" is neither E (equity) nor O (option)."},
+        {{"E", "ARCA", "", "LIMIT", "DAYY", "NONE"},
+         "Row 1, TimeForce: \"DAYY\" is no time in force: DAY, GTC, FOK, IOC, MOO, MOC, LOO, LOC, ALL, minutes (30 or "
+         "30MIN) or seconds (120SEC)."},
+        {{"E", "ARCA", "", "LIMIT", "5X", "NONE"},
+         "Row 1, TimeForce: \"5X\" is no time in force: DAY, GTC, FOK, IOC, MOO, MOC, LOO, LOC, ALL, minutes (30 or "
+         "30MIN) or seconds (120SEC)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        SetRows({c.row});
+        notify.Clear();
+        QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Live(0), kSeedRegular);
+        EXPECT_EQ(FileText(path), "EARLIER");
+    }
+    // Typed in the grid the refusal comes at once, and the typed text stays to be mended.
+    notify.Clear();
+    Edit(1, Col::kRoute, "x;y");
+    EXPECT_EQ(Grid().GetItemText(1, Col::kRoute), "X;Y");
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Row 1, Route: \"X;Y\" holds ';', which separates a route "
+                                                       "configuration's fields; it cannot hold , ; or :."});
+    // Times in force the orders read are taken.
+    SetRows({{"E", "ARCA", "", "LIMIT", "30MIN", "NONE"}, {"O", "ARCA", "", "LIMIT", "120SEC", "NONE"},
+             {"E", "ARCA", "", "MARKET", "GTC", "NONE"}});
+    notify.Clear();
+    QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(FileText(path), "E:ARCA,,LIMIT:30MIN,NONE;E:ARCA,,MARKET:GTC,NONE;O:ARCA,,LIMIT:120SEC,NONE;");
+}
+
 TEST_F(RouteConfig, AnOverLongEditIsRefusedAndTheTypedTextKept)
 {
     Open();
@@ -233,12 +294,12 @@ TEST_F(RouteConfig, ARowCorrectedCellByCellKeepsEveryCorrectionThroughTheRefusal
     EXPECT_EQ(FileText(path), "E:ARCA,POST,LIMIT:DAY,NONE;");
 }
 
-// Rows whose table text is exactly `length` bytes: records "E:R,,T:D,<strategy>;" of 11
-// to 29 bytes under one key.
+// Rows whose table text is exactly `length` bytes: records "E:R,,T:1,<strategy>;" (a time
+// in force of one minute) of 11 to 29 bytes under one key.
 std::vector<RouteCfg::Row> RowsOfLength(int length)
 {
     std::vector<RouteCfg::Row> rows;
-    const auto add = [&](int bytes) { rows.push_back({"E", "R", "", "T", "D", std::string(bytes - 10, 'S')}); };
+    const auto add = [&](int bytes) { rows.push_back({"E", "R", "", "T", "1", std::string(bytes - 10, 'S')}); };
     int left = length;
     while (left > 40) {
         add(29);
@@ -286,7 +347,7 @@ TEST_F(RouteConfig, SaveToServerSendsNumberedBlocksOf1024Bytes)
 TEST_F(RouteConfig, SaveToServerRefusesATableOver65535BytesAndNonAdministrators)
 {
     Open();
-    SetRows(std::vector<RouteCfg::Row>(2300, {"E", "R", "", "T", "D", std::string(19, 'S')}));
+    SetRows(std::vector<RouteCfg::Row>(2300, {"E", "R", "", "T", "1", std::string(19, 'S')}));
     // One key: 2300 records of 29 bytes.
     notify.Clear();
     view->OnCommand(static_cast<int>(ViewRouteCfg::Command::SaveToServer));
@@ -295,7 +356,7 @@ TEST_F(RouteConfig, SaveToServerRefusesATableOver65535BytesAndNonAdministrators)
     EXPECT_EQ(Live(0), kSeedRegular);
 
     CurrentTrader.flags &= ~itemTrader::kRoleAdmin;
-    SetRows({{"E", "R", "", "T", "D", "S"}});
+    SetRows({{"E", "R", "", "T", "1", "S"}});
     notify.Clear();
     view->OnCommand(static_cast<int>(ViewRouteCfg::Command::SaveToServer));
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"No authority!"});
@@ -306,7 +367,7 @@ TEST_F(RouteConfig, SaveToServerRefusesATableOver65535BytesAndNonAdministrators)
     view->OnCommand(static_cast<int>(ViewRouteCfg::Command::SaveToServer));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Uploads().empty(); }, 5000));
     ASSERT_EQ(Uploads().size(), 1u);
-    EXPECT_EQ(Uploads()[0].bytes.size(), 12u + 11u); // "E:R,,T:D,S;"
+    EXPECT_EQ(Uploads()[0].bytes.size(), 12u + 11u); // "E:R,,T:1,S;"
 }
 
 TEST_F(RouteConfig, LayoutBlobRoundTripsAndShortOrOversizedBlobsAreRead)

@@ -422,13 +422,15 @@ TEST_F(TradeAllocation, CommissionAndLiquidityCells)
         const char* cell;
     } cases[] = {
         {"1.5 stored", kComm, "1.5", {}, "1.5"},
-        {"-1 is no digit", kComm, "-1", {"Digital only or empty for default!"}, "1.5"},
-        {"two points", kComm, "1.2.3", {"Digital only or empty for default!"}, "1.5"},
-        {"an exponent", kComm, "1e3", {"Digital only or empty for default!"}, "1.5"},
-        {"letters after it", kComm, "2.5x", {"Digital only or empty for default!"}, "1.5"},
+        {"-2 is no digit", kComm, "-2", {"Digital only or empty for default!"}, "1.5"},
+        {"-1 is the default, as typed", kComm, "-1", {}, "-1"},
+        {"two points", kComm, "1.2.3", {"Digital only or empty for default!"}, "-1"},
+        {"an exponent", kComm, "1e3", {"Digital only or empty for default!"}, "-1"},
+        {"letters after it", kComm, "2.5x", {"Digital only or empty for default!"}, "-1"},
         {"in thousands, shown whole", kComm, "1,234,567.25", {}, "1234567.25"},
         {"its own text again", kComm, "1234567.25", {}, "1234567.25"},
-        {"empty: the default", kComm, "", {}, "0"},
+        // An emptied cell is the default commission, as the cell's message says.
+        {"empty: the default", kComm, "", {}, "-1"},
         {"removed", kLiq, "-", {}, "-"},
         {"neither sign", kLiq, "x", {"Please input '+'or '-' for liquidity trade!"}, "-"},
         {"added", kLiq, "+x", {}, "+"},
@@ -440,7 +442,7 @@ TEST_F(TradeAllocation, CommissionAndLiquidityCells)
         EXPECT_EQ(notify.Texts(), c.texts);
         EXPECT_EQ(AllocCell(2, c.col), QLatin1String(c.cell));
     }
-    EXPECT_EQ(view->Allocations()->Record(2)->commision, 0);
+    EXPECT_EQ(view->Allocations()->Record(2)->commision, -1);
     EXPECT_TRUE(view->Allocations()->Record(2)->AddsLiquidity());
 }
 
@@ -578,6 +580,27 @@ TEST_F(TradeAllocation, SubmitCancelsTheOrdersTradesAndBooksEveryRowWithShares)
     view->OnSubmit();
     Flush();
     EXPECT_EQ(Updates().size(), 4u);
+}
+
+// A row whose Comm. cell was emptied is booked with the default commission, -1, for
+// the server to charge its own rate; not with a commission of 0.
+TEST_F(TradeAllocation, AnEmptiedCommissionIsBookedAsTheDefault)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    StoreFilledOrder();
+    Store(Trade(8001, 100, 10.00));
+    Store(Trade(8002, 300, 10.50));
+    Load();
+    AddAccount(kAliceCash);
+    PercentMode();
+    Type(2, kPercent, "25");
+    Type(2, kComm, "1.5");
+    Type(2, kComm, "");
+    notify.Clear();
+    QTest::mouseClick(Submit(), Qt::LeftButton);
+    const std::vector<Bytes> sent = WaitForUpdates(4);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3], BookedBytes(kAlice, kAliceCash, kOpenBuy | kAllocatedAway, 100, 10.375, -1));
 }
 
 TEST_F(TradeAllocation, TheBookedPriceIsTheExactAverage)

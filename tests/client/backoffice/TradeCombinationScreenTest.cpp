@@ -294,8 +294,8 @@ TEST_F(TradeCombinationScreen, ABuyToCoverRowKeepsItsSide)
 }
 
 // The configuration dialog reads its price and commission from the whole text: a text
-// that is no number is refused, naming the box, and the average it filled in reads
-// back with every decimal.
+// that is no number, or a typed price the order roads would refuse, is refused, naming
+// the box, and the average it filled in reads back with every decimal.
 TEST_F(TradeCombinationScreen, TheConfigDialogReadsPriceAndCommissionFromTheWholeText)
 {
     itemTrade record = Trade(8101, 100, 20.00);
@@ -321,6 +321,10 @@ TEST_F(TradeCombinationScreen, TheConfigDialogReadsPriceAndCommissionFromTheWhol
         {"price in thousands", "1,000.5", "-1", nullptr, 1000.5, -1},
         {"price as a fraction", "141 1/2", "-1", nullptr, 141.5, -1},
         {"price as a fraction with a letter after it", "141 1/2x", "-1", "Is this Price correct?", 0, 0},
+        // A typed price follows the order price rule: above 0, at most ten characters.
+        {"price below 0", "-5", "-1", "Is this Price correct?", 0, 0},
+        {"price past the field", "99999999999", "-1", "Is this Price correct?", 0, 0},
+        {"price as a fraction without its whole part", "3/8", "-1", "Is this Price correct?", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

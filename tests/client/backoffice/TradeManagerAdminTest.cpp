@@ -1119,6 +1119,12 @@ TEST_F(TradeModify, APriceIsTheWholeTypedTextAndThePreFillReadsBackAsStored)
         {"a fraction", 141.5, "141 1/4", nullptr, nullptr, 141.25},
         {"a fraction with a letter after it", 141.5, "141 1/2x", nullptr, "Is this Security broken?", 0},
         {"a fraction over 0", 141.5, "141 1/0", nullptr, "Is this Security broken?", 0},
+        // A typed trade price follows the order price rule: above 0, at most ten characters.
+        {"below 0", 141.5, "-5", nullptr, "Is this Security broken?", 0},
+        {"zero", 141.5, "0", nullptr, "Is this Security broken?", 0},
+        {"past the field", 141.5, "99999999999", nullptr, "Is this Security broken?", 0},
+        {"eleven digits typed", 141.5, "12345678.125", nullptr, "Is this Security broken?", 0},
+        {"a fraction without its whole part", 141.5, "3/8", nullptr, "Is this Security broken?", 0},
         {"a price of a twentieth of a thousandth, as filled in", 0.00005, nullptr, "150", nullptr, 0},
         {"eleven digits, as filled in", 12345678.125, nullptr, "150", nullptr, 0},
         {"millions with a half, as filled in", 1234567.5, nullptr, "150", nullptr, 0},

@@ -209,6 +209,32 @@ TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
     ExpectUncut(Accounts(), "accounts");
 }
 
+// A position that comes after the fit widens the columns to its own texts only: the rows
+// already there are not measured again.
+TEST_F(AccountManager, ANewPositionWidensTheColumnsToItsOwnTextsOnly)
+{
+    Open();
+    CGridCtrlEx& grid = Positions();
+    const int symbolCol = PositionCol(col::kSymbol);
+    ASSERT_GT(grid.GetRowCount(), 1);
+    // A cell of a row already there wider than its column.
+    const QString wide(40, QLatin1Char('W'));
+    grid.SetItemText(1, symbolCol, wide);
+    const int wideWidth = grid.GetTextExtent(1, symbolCol, wide).width();
+    ASSERT_GT(wideWidth, grid.GetColumnWidth(symbolCol));
+    itemPosition option;
+    option.accid = 1001;
+    std::snprintf(option.secsym, sizeof option.secsym, "+DEMO\\26L125X");
+    option.type = 2;
+    option.shares = 2;
+    UpdatePosition(option, 0xFFFFFFFF);
+    view->OnTimerTick();
+    const int row = PositionRow("+DEMO\\26L125X", 2);
+    ASSERT_GT(row, 0);
+    EXPECT_GE(grid.GetColumnWidth(symbolCol), grid.GetTextExtent(row, symbolCol, "+DEMO\\26L125X").width());
+    EXPECT_LT(grid.GetColumnWidth(symbolCol), wideWidth);
+}
+
 TEST_F(AccountManager, AStoredLayoutKeepsItsWidths)
 {
     Open({{"<ZEROSHARE>1</ZEROSHARE>",

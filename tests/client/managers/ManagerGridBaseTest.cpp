@@ -541,6 +541,24 @@ TEST(AdminRowIndex, RowsFollowTopAndBottomInsertsRemovesAndRebuilds)
     }
 }
 
+// Id 0 is an id like any other (the history screens key their rows by the place of
+// the record in the answer, and the first record's place is 0).
+TEST(AdminRowIndex, IdZeroIsListedLikeAnyOther)
+{
+    OrderRowIndex index;
+    index.InsertTop(5);
+    index.InsertBottom(0);
+    index.InsertTop(7);
+    EXPECT_EQ(index.TopToBottom(), (std::vector<uint32_t>{7, 5, 0}));
+    EXPECT_EQ(index.IdsAt({1, 3}), (std::vector<uint32_t>{7, 0}));
+    EXPECT_EQ(index.Row(0), 3);
+    index.Rebuild({0, 7, 5});
+    EXPECT_EQ(index.TopToBottom(), (std::vector<uint32_t>{0, 7, 5}));
+    index.Remove(0);
+    EXPECT_EQ(index.TopToBottom(), (std::vector<uint32_t>{7, 5}));
+    EXPECT_TRUE(index.CheckInvariants());
+}
+
 TEST_F(AdminManagerBase, AScreenThatAppendsFillsInStoreOrderAndAddsAtTheBottom)
 {
     AdminProbe view("ProbeManager.csv", false);

@@ -6,6 +6,7 @@
 #include "core/DBHelper.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
+#include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/ColumnSizingChecks.h"
 #include "tests/ui/GridTextCuts.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -423,6 +426,81 @@ TEST_F(RiskControl, PositionFiguresThatGrowAfterTheFitShowWhole)
         10000))
         << positions.GetItemText(1, 0).toStdString() << " " << positions.GetItemText(1, 5).toStdString();
     EXPECT_EQ(CutCells(positions).join(u'\n').toStdString(), "");
+}
+
+// The position rows of the account shown: symbol, type and shares, top to bottom.
+std::vector<std::string> PositionRows(const CGridCtrl& positions)
+{
+    std::vector<std::string> rows;
+    for (int row = 1; row < positions.GetRowCount(); ++row)
+        rows.push_back(positions.GetItemText(row, 0).toStdString() + " " + positions.GetItemText(row, 1).toStdString() +
+                       " " + positions.GetItemText(row, 2).toStdString());
+    return rows;
+}
+
+// Each position keeps one row, found again after a header sort: a position that changes
+// writes its own row, a new one gets a row of its own, an account shown anew lists its
+// positions by symbol, and within a symbol short, margin, cash.
+TEST_F(RiskControl, EachPositionKeepsItsOwnRowThroughSortsAndNewPositions)
+{
+    Open("zed", "zed1", 2);
+    const itemAccount* account = FindAccountByName("ZEB01");
+    ASSERT_NE(account, nullptr);
+    const uint32_t accountId = account->main.id;
+    const auto store = [accountId](const char* symbol, uint8_t type, int32_t shares) {
+        itemPosition position;
+        position.accid = accountId;
+        std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+        position.type = type;
+        position.shares = shares;
+        UpdatePosition(position, 0xFFFFFFFF);
+    };
+    store("MMM", itemPosition::kShortType, 30);
+    store("MMM", itemPosition::kCash, 10);
+    store("MMM", itemPosition::kMargin, 20);
+    ASSERT_EQ(view->ShowPositions(accountId), 1);
+    CGridCtrlEx& positions = *view->PositionGrid();
+    std::vector<std::string> shown = PositionRows(positions);
+    ASSERT_GE(shown.size(), 3u);
+    std::vector<std::string> expected;
+    ForEachPositionOf(accountId, [&](itemPosition& position) {
+        expected.push_back(std::string(TextOf(position.secsym)) + " " + std::to_string(position.type) + " " +
+                           std::to_string(position.IsShortPosition() ? -position.shares : position.shares));
+    });
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        const std::string symbolA = a.substr(0, a.find(' ')), symbolB = b.substr(0, b.find(' '));
+        return symbolA != symbolB ? symbolA < symbolB : a[symbolA.size() + 1] > b[symbolB.size() + 1];
+    });
+    EXPECT_EQ(shown, expected);
+
+    // Sorted by the shares column, then a change, a new position and the refresh.
+    positions.SortTextItems(2, false);
+    const std::vector<std::string> sorted = PositionRows(positions);
+    ASSERT_NE(sorted, shown);
+    store("MMM", itemPosition::kCash, 11);
+    store("AAAA", itemPosition::kMargin, 5);
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    std::vector<std::string> after = PositionRows(positions);
+    ASSERT_EQ(after.size(), sorted.size() + 1);
+    for (size_t i = 0, j = 0; i < after.size(); ++i) {
+        if (after[i] == "AAAA 2 5")
+            continue;
+        EXPECT_EQ(after[i], sorted[j] == "MMM 1 10" ? "MMM 1 11" : sorted[j]) << i;
+        ++j;
+    }
+    EXPECT_EQ(std::count(after.begin(), after.end(), "AAAA 2 5"), 1);
+
+    // Shown anew: in the positions' order again.
+    ASSERT_EQ(view->ShowPositions(0), 0);
+    ASSERT_EQ(view->ShowPositions(accountId), 1);
+    shown = PositionRows(positions);
+    std::vector<std::string> ordered = after;
+    std::sort(ordered.begin(), ordered.end(), [](const std::string& a, const std::string& b) {
+        const std::string symbolA = a.substr(0, a.find(' ')), symbolB = b.substr(0, b.find(' '));
+        return symbolA != symbolB ? symbolA < symbolB : a[symbolA.size() + 1] > b[symbolB.size() + 1];
+    });
+    EXPECT_EQ(shown, ordered);
+    EXPECT_EQ(shown.front(), "AAAA 2 5");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "client/update/UpdateVersion.h"
 #include "client/update/UpdateVersionMarker.h"
 #include "core/ProgramDir.h"
+#include "tests/support/NotPlainFiles.h"
 
 namespace {
 
@@ -76,6 +77,25 @@ TEST(UpdateVersionMarker, FoundAcrossBlocksAndPastAKeyWithoutVersion)
         EXPECT_EQ(ReadVersionMarker(dir.File("copy")), c.version) << c.bytes.size();
     }
     EXPECT_EQ(ReadVersionMarker(dir.File("absent")), std::nullopt);
+}
+
+// A backup that is no plain file (a pipe, a link to an endless device, a folder) or a
+// link another user put in the shared program folder is not read: the logon goes on.
+TEST(UpdateVersionMarker, AnythingButAPlainFileIsNotRead)
+{
+    for (const NotPlainFile& c : NotPlainFiles()) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        c.make(dir.File("Varentabackup"));
+        EXPECT_EQ(ReadVersionMarker(dir.File("Varentabackup")), std::nullopt);
+    }
+    TempProgramDir outside;
+    outside.WriteFile("copy", VersionMarkerBytes("3.12.6.4"));
+    TempProgramDir dir;
+    ASSERT_EQ(::symlink(outside.File("copy").c_str(), dir.File("Varentabackup").c_str()), 0);
+    EXPECT_EQ(ReadVersionMarker(dir.File("Varentabackup")), "3.12.6.4") << "a link of the user's own folder";
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
+    EXPECT_EQ(ReadVersionMarker(dir.File("Varentabackup")), std::nullopt) << "a link in a shared folder";
 }
 
 class CatchUp : public ::testing::TestWithParam<bool>

@@ -1,4 +1,6 @@
 #include "client/update/UnfinishedInstall.h"
+
+#include "client/update/StagedUpdate.h"
 #include "tests/support/SharedFolderUser.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/UnusableLocks.h"
@@ -7,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,12 @@ namespace {
 const std::string kLockAdvice = " The updater needs its lock file to be a plain file that every user who updates the "
                                 "program can read. Ask the administrator of the program folder to put that right, then "
                                 "start the program again to finish the update.";
+
+// The same for an update the updater refused before it changed a file.
+const std::string kRefusedLockAdvice =
+    " The updater needs its lock file to be a plain file that every user who updates the program can read. Ask the "
+    "administrator of the program folder to put that right, then start the program again: it removes the update's "
+    "staged files, and Check For Updates installs the update again.";
 
 struct HandOverCase
 {
@@ -173,11 +182,82 @@ TEST(UnfinishedInstall, AnUpdaterThatCouldNotWriteItsLogHasTheClientSaySo)
         EXPECT_FALSE(HandOverUnfinishedInstall(
             dir.Path(), [](const QString&, const QStringList&) { return true; }, &told));
         const std::string said = "The updater could not write its log /x/Log/Refitter.log (Log is not a plain folder).";
-        EXPECT_EQ(told, notFinished ? "The update could not be installed: " + std::string(lock) + "." + kLockAdvice + " "
-                                          + said
+        EXPECT_EQ(told, notFinished ? "The update could not be installed: " + std::string(lock) + "." + kRefusedLockAdvice
+                                          + " " + said
                                     : said);
         EXPECT_EQ(std::getenv("VARENTA_UPDATE_LOG_NOT_WRITTEN"), nullptr) << "not passed on";
         EXPECT_EQ(std::getenv("VARENTA_UPDATE_NOT_FINISHED"), nullptr) << "not passed on";
+    }
+}
+
+// The updater tells the program it starts why an update is not in (refused, failed, or
+// a recovery rolled back) and that a recovery finished one; the program says so.
+TEST(UnfinishedInstall, AnUpdaterThatRefusedFailedOrFinishedAnInstallHasTheClientSaySo)
+{
+    struct Case
+    {
+        const char* variable;
+        const char* value;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"VARENTA_UPDATE_FAILED",
+         "the staged files do not match the update's manifest, so nothing was replaced (cannot create "
+         "/x/a.datverified: No space left on device)",
+         "The update could not be installed: the staged files do not match the update's manifest, so nothing was "
+         "replaced (cannot create /x/a.datverified: No space left on device). Check For Updates installs it again."},
+        {"VARENTA_UPDATE_FINISHED", "4.0.1.0",
+         "An update that was cut short is finished: the program is now version 4.0.1.0."},
+    };
+    for (const Case& c : cases) {
+        TempProgramDir dir;
+        setenv(c.variable, c.value, 1);
+        std::string told;
+        EXPECT_FALSE(HandOverUnfinishedInstall(dir.Path(), [](const QString&, const QStringList&) { return true; }, &told));
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(std::getenv(c.variable), nullptr) << "not passed on";
+    }
+}
+
+// What an update left staged without a journal (the updater refused it, or was killed
+// before it began) is removed at the next start, never through a link, and the user is
+// told; an update cycle or an updater that holds the lock keeps its files.
+TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by an update cycle" : "left");
+        TempProgramDir dir;
+        TempProgramDir outside;
+        outside.WriteFile("mine", "another user's file");
+        dir.WriteFile("UpdateInfo.xml",
+                      "<UpdateInfo><General><ApplicationName>Varenta</ApplicationName><ApplicationVersion>4.0.1.0"
+                      "</ApplicationVersion></General><UpdatePackage><File name=\"a.dat\" operation=\"patch\" "
+                      "size=\"3\"/><File name=\"b.dat\" operation=\"add\" size=\"3\"/><File name=\"../c.dat\" "
+                      "operation=\"add\" size=\"3\"/></UpdatePackage></UpdateInfo>");
+        dir.WriteFile("a.dat", "old");
+        dir.WriteFile("a.dattmp", "new");
+        dir.WriteFile("a.datverified", "new");
+        ASSERT_EQ(::symlink(outside.File("mine").c_str(), dir.File("b.dattmp").c_str()), 0);
+        dir.WriteFile("QelConfig.xmltmp", "<QelConfig/>");
+        StagingLock cycle;
+        if (held) {
+            cycle.Hold(dir.Path());
+            ASSERT_TRUE(cycle.Held());
+        }
+        std::string told;
+        EXPECT_FALSE(HandOverUnfinishedInstall(dir.Path(), [](const QString&, const QStringList&) { return true; }, &told));
+        const std::vector<std::string> staged = {"UpdateInfo.xml", "a.dattmp", "a.datverified", "b.dattmp",
+                                                 "QelConfig.xmltmp"};
+        for (const std::string& name : staged)
+            EXPECT_EQ(std::filesystem::symlink_status(dir.File(name)).type() != std::filesystem::file_type::not_found,
+                      held)
+                << name;
+        EXPECT_EQ(told, held ? std::string()
+                             : "An update to version 4.0.1.0 staged in " + dir.Path()
+                                   + " was not installed: the updater refused it or ended before it began. Its files "
+                                     "are removed; Check For Updates installs it again.");
+        EXPECT_EQ(dir.ReadFile("a.dat"), "old");
+        EXPECT_EQ(outside.ReadFile("mine"), "another user's file");
     }
 }
 

@@ -1,4 +1,4 @@
-#include "net/DeferredMessage.h"
+#include "core/DeferredMessage.h"
 
 #include "core/IUserNotify.h"
 

@@ -5,7 +5,8 @@
 
 // Shows a message through the prompt service once control is back in the event loop.
 // Socket handlers use it for texts caused by server input, so that no modal box runs
-// inside a handler while the connection's buffers are mid-use. Without an event loop
+// inside a handler while the connection's buffers are mid-use; so does a save that fails
+// wherever it was asked for. Without an event loop
 // (no application object) the message is shown at once.
 void ShowMessageLater(const std::string& text);
 

@@ -1,0 +1,121 @@
+// Risk Control showing an account of N positions (10,000 and 100,000) in a firm of 2,000
+// accounts, the view offscreen at 1200 x 700, as an administrator sees it.
+//
+//   show - the account clicked (its positions listed anew, the position grid fitted):
+//          the CPU seconds, and the longest turn of the event loop in ms; then one tick
+//          of the refresh timer (every account row and every position row written
+//          again): its CPU seconds. The aims: each within 1 s of CPU, 100,000 within 12
+//          times 10,000, no turn over 500 ms. Run it on one core beside the same bench
+//          built from the code before.
+#include "bench/Comparison.h"
+#include "bench/TurnWatch.h"
+#include "client/managers/risk/viewRiskCtrlNew.h"
+#include "net/codec/PkgBlock.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/RecordLayer.h"
+#include "records/StatusText.h"
+#include "records/itemAccount.h"
+#include "records/itemPosition.h"
+#include "records/itemTrader.h"
+#include "tools/testserver/SeedFile.h"
+#include "tools/testserver/SeedPackets.h"
+#include "ui/grid/CGridCtrlEx.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kAccounts = 2000, kFirstAccount = 7001;
+
+// The account shown for N positions.
+uint32_t AccountOf(int positions)
+{
+    return positions == 100000 ? kFirstAccount : kFirstAccount + 1;
+}
+
+// The firm once: its accounts, two of them holding 100,000 and 10,000 positions.
+void PrepareFirm()
+{
+    static const bool ready = [] {
+        InitPkgBlockPool(16);
+        InstallRecordLayer();
+        CurrentTrader.SetAdmin();
+        CurrentTrader.branchId = 0;
+        for (uint32_t a = 0; a < kAccounts; ++a) {
+            testserver::SeedAccount seeded;
+            seeded.id = kFirstAccount + a;
+            seeded.name = "RSK" + std::to_string(a);
+            seeded.branchId = 1;
+            seeded.flags = 1;
+            seeded.hasEquity = true;
+            seeded.openBuyingPower = seeded.currentBuyingPower = 50000;
+            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+            g_OrderServer.ProcessPackage(packet.data());
+        }
+        for (int positions : {100000, 10000}) {
+            for (int n = 0; n < positions; ++n) {
+                itemPosition position;
+                position.accid = AccountOf(positions);
+                position.brid = 1;
+                std::snprintf(position.secsym, sizeof position.secsym, "R%05d", n / 3);
+                position.type = static_cast<uint8_t>(1 + n % 3);
+                position.shares = 100 + n % 50;
+                position.avgCost = 10.25 + n % 100;
+                UpdatePosition(position, 0xFFFF);
+            }
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+void ShowAccount(benchmark::State& state)
+{
+    PrepareFirm();
+    const auto positions = static_cast<int>(state.range(0));
+    viewRiskCtrlNew view;
+    view.resize(1200, 700);
+    view.OnInitialUpdate();
+    view.show();
+    QApplication::processEvents();
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        view.ShowPositions(kFirstAccount + 5); // an account of no positions first
+        QApplication::processEvents();
+        watch.Start();
+        view.ShowPositions(AccountOf(positions));
+        view.PositionGrid()->AutoSizeColumns();
+        QApplication::processEvents();
+        state.counters["show_cpu_s"] = watch.Stop();
+        state.counters["show_longest_turn_ms"] = watch.Longest() * 1e3;
+        if (view.PositionGrid()->GetRowCount() != positions + 1) {
+            state.SkipWithError("the grid does not list every position");
+            return;
+        }
+        watch.Start();
+        view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
+        QApplication::processEvents();
+        state.counters["tick_cpu_s"] = watch.Stop();
+        state.counters["tick_longest_turn_ms"] = watch.Longest() * 1e3;
+    }
+    bench::SetUnits(state, positions);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (int positions : {10000, 100000})
+        bench::Compare({"risk/show:" + std::to_string(positions) + "_positions", "account shown", "position",
+                        {"show_cpu_s", "show_longest_turn_ms", "tick_cpu_s", "tick_longest_turn_ms"}},
+                       {"Risk Control: the account clicked, then one refresh tick", ShowAccount}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    return bench::RunAll(argc, argv);
+}

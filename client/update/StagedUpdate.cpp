@@ -1,0 +1,102 @@
+#include "client/update/StagedUpdate.h"
+
+#include "client/update/UpdateFileNames.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kStagedSettings = "QelConfig.xml";
+
+// Removes a plain file or a link (the link itself); true when something went.
+bool RemoveLeftover(const std::string& path)
+{
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    std::error_code ignored;
+    return std::filesystem::remove(path, ignored);
+}
+
+} // namespace
+
+void RemoveStagedFiles(const std::string& programDirectory, const std::vector<UpdateFileEntry>& files)
+{
+    for (const UpdateFileEntry& entry : files) {
+        // Only names that passed the rules: a staged name is never made of another.
+        if (entry.name.empty() || entry.operation == "remove" || FindUnsafeEntry({entry}, programDirectory))
+            continue;
+        RemoveLeftover(programDirectory + entry.name + update_files::kStagedSuffix);
+        RemoveLeftover(programDirectory + entry.name + update_files::kVerifiedSuffix);
+    }
+}
+
+int OpenUpdaterLock(const std::string& programDirectory, std::string* problem)
+{
+    const std::string path = programDirectory + update_files::kUpdaterLock;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        *problem = std::strerror(errno);
+        return -1;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *problem = "not a plain file";
+        return -1;
+    }
+    return fd;
+}
+
+void StagingLock::Hold(const std::string& programDirectory)
+{
+    if (m_fd >= 0)
+        return;
+    std::string problem;
+    m_fd = OpenUpdaterLock(programDirectory, &problem);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
+        Release();
+}
+
+void StagingLock::Release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+std::string ClearLeftUpdate(const std::string& programDirectory)
+{
+    const std::string manifestPath = programDirectory + update_files::kManifest;
+    const std::string stagedSettings = programDirectory + kStagedSettings + update_files::kStagedSuffix;
+    struct stat info{};
+    if (::lstat(manifestPath.c_str(), &info) != 0 && ::lstat(stagedSettings.c_str(), &info) != 0)
+        return {};
+    std::string problem;
+    const int lock = OpenUpdaterLock(programDirectory, &problem);
+    if (lock < 0)
+        return {};
+    // Held by an updater at work or by an update cycle staging it: not left behind.
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        return {};
+    }
+    UpdateManifest manifest;
+    manifest.Load(manifestPath);
+    RemoveStagedFiles(programDirectory, manifest.Files());
+    RemoveLeftover(stagedSettings);
+    RemoveLeftover(manifestPath);
+    ::close(lock);
+    const std::string version = manifest.ApplicationVersion();
+    return "An update" + (version.empty() ? std::string() : " to version " + version) + " staged in "
+           + programDirectory + " was not installed: the updater refused it or ended before it began. Its files are "
+           + "removed; Check For Updates installs it again.";
+}

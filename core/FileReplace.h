@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Writing a whole file of the program (settings, journals, layouts) so that a crash, a
+// full disk or a kill never leaves it cut short, and so that every user who may write
+// the file can save it, also in a folder shared by a desk:
+//
+// - The file is found through its links only where links may be followed (FolderLinks.h);
+//   a link elsewhere, or something that is not a plain file, is never written.
+// - A new file takes the rights the user's umask leaves. A file of this user (or any
+//   file, for root) is replaced through a temporary file beside it and a rename, and
+//   keeps its owner, group and rights.
+// - A file of another user, which this user may write but whose owner this user cannot
+//   give a new file, is written in place, so that it keeps its owner, group and rights:
+//   the new bytes go first to a whole copy beside it (".inplace.XXXXXX"), then over the
+//   file, then the copy goes. A write cut short there is finished from the copy by
+//   FinishInterruptedSaves. Where the folder lets no new file be made, the file is
+//   written in place without a copy, its room reserved first so that a full disk
+//   changes nothing.
+// - A read-only file (no write right for anybody, or none for this user) is left as it
+//   is: a read-only file is the user's way of keeping it as it is.
+//
+// On failure the function returns false with `error` saying why; the file holds its
+// old bytes, or, only after a cut-short in-place write, its copy is left for
+// FinishInterruptedSaves.
+bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::string* error);
+
+// Finishes or removes what saves of `path` that were cut short left beside it: a whole
+// copy of an in-place write that `isWhole` accepts, made by this user, by the file's
+// owner or by root, is written over the file; every other copy and every temporary file
+// ("." and six letters or digits) goes. Returns how many were finished or removed.
+int FinishInterruptedSaves(const std::string& path, const std::function<bool(const std::string& bytes)>& isWhole);

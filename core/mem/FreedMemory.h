@@ -1,0 +1,6 @@
+#pragma once
+
+// Gives the memory the program freed back to the system where the allocator kept it
+// (a screen that held a large file's records has closed): the process shrinks again
+// instead of keeping the pages for allocations that may never come.
+void ReturnFreedMemory();

@@ -1,0 +1,479 @@
+// The test servers as a firm's servers: several programs logged on at once, each as its
+// own user, against one run of the order and quote test servers.
+#include "net/CSocketServer.h"
+#include "net/codec/CEncrypt.h"
+#include "net/codec/CPkgBuff.h"
+#include "records/itemOrder.h"
+#include "records/itemPosition.h"
+#include "records/itemTrade.h"
+#include "tests/net/LogonFixture.h"
+#include "tests/records/DemoServers.h"
+#include "tests/records/LoggedOnOrderServer.h"
+#include "tests/records/NewOrderRequest.h"
+#include "tools/testserver/OrderTestServer.h"
+#include "tools/testserver/QuoteTestServer.h"
+#include "tools/testserver/WireRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testpeer::Bytes;
+using testpeer::PacketReader;
+using testpeer::PacketWriter;
+using testpeer::Protocol;
+using testserver::WireRecord;
+
+// One program's connection to a test server: it keeps every packet it receives.
+class FirmConnection final : public CSocketServer
+{
+public:
+    explicit FirmConnection(Protocol protocol)
+        : CSocketServer(protocol == Protocol::Order ? "order" : "quote", protocol == Protocol::Order ? 4 : 3),
+          m_protocol(protocol)
+    {
+    }
+
+    bool Open(uint16_t port)
+    {
+        return Connect("127.0.0.1", port) == 0 && WaitUntil([&] { return GetState() == SocketState::Connected; });
+    }
+
+    void Send(const Bytes& packet) { SendPackage(packet.data()); }
+
+    int CodeOf(const Bytes& packet) const
+    {
+        return m_protocol == Protocol::Order ? packet[2] | packet[3] << 8 : packet[2];
+    }
+
+    // The packets received with the code (and, for an order packet, the first body byte).
+    std::vector<Bytes> WithCode(int code, int sub = -1) const
+    {
+        std::vector<Bytes> found;
+        for (const Bytes& packet : packets)
+            if (CodeOf(packet) == code && (sub < 0 || (packet.size() > 4 && packet[4] == sub)))
+                found.push_back(packet);
+        return found;
+    }
+
+    std::vector<Bytes> packets;
+
+protected:
+    int ProcessPackage(uint8_t* packet) override
+    {
+        packets.emplace_back(packet, packet + (packet[0] | packet[1] << 8));
+        return 0;
+    }
+
+private:
+    Protocol m_protocol;
+};
+
+// An order event (1023): its code, order id and note.
+struct Event
+{
+    int code = 0;
+    uint32_t order = 0;
+    uint32_t account = 0;
+    std::string note;
+};
+
+Event ReadEvent(const Bytes& packet)
+{
+    PacketReader body(packet, 6);
+    Event event;
+    body.U32();
+    event.account = body.U32();
+    event.code = static_cast<int>(body.U32() & 0xFF);
+    event.order = body.U32();
+    body.Str();
+    body.Str();
+    body.F64();
+    body.I32();
+    body.U32();
+    event.note = body.Str();
+    return event;
+}
+
+std::vector<Event> EventsOf(const FirmConnection& connection, uint32_t order)
+{
+    std::vector<Event> events;
+    for (const Bytes& packet : connection.WithCode(1023))
+        if (ReadEvent(packet).order == order)
+            events.push_back(ReadEvent(packet));
+    return events;
+}
+
+// The order id of an order record (1020 sub-code 1).
+uint32_t OrderIdOf(const Bytes& record)
+{
+    return PacketReader(record, 9).U32();
+}
+
+// A mail (2010): sender, recipient and title.
+struct Mail
+{
+    std::string from, to, title;
+};
+
+std::vector<Mail> MailsOf(const FirmConnection& connection)
+{
+    std::vector<Mail> mails;
+    for (const Bytes& packet : connection.WithCode(2010)) {
+        PacketReader body(packet, 4);
+        Mail mail;
+        mail.from = body.Str();
+        mail.to = body.Str();
+        body.U32();
+        mail.title = body.Str();
+        mails.push_back(mail);
+    }
+    return mails;
+}
+
+// The order logon of a demo user (password: the login and "1"), its password scrambled
+// by the installation's rule.
+Bytes OrderLogon(const std::string& login)
+{
+    char plain[CEncrypt::kScrambledSize] = {};
+    std::strncpy(plain, (login + "1").c_str(), sizeof plain - 1);
+    char scrambled[CEncrypt::kScrambledSize];
+    EXPECT_TRUE(CEncrypt::ScramblePassword(plain, scrambled));
+    return PacketWriter::Order(1).Str("DEMO." + login).Str(std::string(scrambled, strnlen(scrambled, sizeof scrambled))).Done();
+}
+
+itemOrder IbmOrder(uint32_t account, uint32_t trader, uint32_t enteredBy, uint32_t kind, double price)
+{
+    itemOrder o;
+    o.trid = trader;
+    o.entrid = enteredBy;
+    o.accid = account;
+    o.brid = 1;
+    std::strcpy(o.route, "ARCA");
+    std::strcpy(o.secsym, "IBM");
+    o.status = itemOrder::kBuy | kind;
+    o.qty = 200;
+    o.price = price;
+    o.tmforce = -1;
+    return o;
+}
+
+// The demo firm's servers with connections logged on as its users.
+class FirmServers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(order.Listen());
+        ASSERT_TRUE(quote.Listen());
+        order.SetQuoteServerPort(quote.Port());
+        order.SetServerTime(kServerTime);
+        order.SetMarketPrices(&quote.Prices());
+    }
+
+    FirmConnection& LogOn(const std::string& login)
+    {
+        auto& connection = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Order));
+        EXPECT_TRUE(connection.Open(order.Port()));
+        connection.Send(OrderLogon(login));
+        EXPECT_TRUE(WaitUntil([&] { return !connection.WithCode(2, 1).empty(); })) << login << " logs on";
+        return connection;
+    }
+
+    FirmConnection& QuoteLogOn(const std::string& login, uint32_t traderId)
+    {
+        auto& connection = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Quote));
+        EXPECT_TRUE(connection.Open(quote.Port()));
+        connection.Send(PacketWriter::Quote(1).U8(0).U32(traderId).Str("DEMO." + login).Done());
+        EXPECT_TRUE(WaitUntil([&] { return !connection.WithCode(9).empty(); })) << login << " logs on";
+        return connection;
+    }
+
+    static void Subscribe(FirmConnection& connection, const std::string& symbol, int kind, bool on = true)
+    {
+        connection.Send(PacketWriter::Quote(20).U8(0).U8(1).U8(on ? 1 : 2).U8(static_cast<uint8_t>(kind)).Str(symbol).Done());
+    }
+
+    // Everything the order server sent the connection before now has come: the echo of
+    // a heartbeat follows it.
+    void Sync(FirmConnection& connection)
+    {
+        const uint32_t beat = ++beats;
+        connection.Send(PacketWriter::Order(7).U32(beat).Done());
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const Bytes& echo : connection.WithCode(8))
+                if (PacketReader(echo, 4).U32() == beat)
+                    return true;
+            return false;
+        }));
+    }
+
+    // The level-1 messages of the symbol the connection received: their field masks.
+    static std::vector<uint16_t> Level1Masks(const FirmConnection& connection, const std::string& symbol)
+    {
+        std::vector<uint16_t> masks;
+        for (const Bytes& packet : connection.WithCode(10)) {
+            PacketReader body(packet, 3);
+            if (body.Str() == symbol)
+                masks.push_back(body.U16());
+        }
+        return masks;
+    }
+
+    LogonEnvironment env; // the installation's password rule
+    testserver::OrderTestServer order{ShippedSeed()};
+    testserver::QuoteTestServer quote{ShippedSeed()};
+    std::vector<std::unique_ptr<FirmConnection>> connections;
+    uint32_t beats = 0;
+};
+
+TEST_F(FirmServers, AManagersCancelAndFillReachTheTradersConnectionAndNoOneElse)
+{
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& zed = LogOn("zed"); // a manager of another branch, logged on last
+
+    // alice's limit far below the market rests; her branch's manager sees it come.
+    alice.Send(NewOrderRequest(IbmOrder(1001, 101, 101, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !mark.WithCode(1020, 1).empty(); }));
+    const uint32_t id = OrderIdOf(mark.WithCode(1020, 1).back());
+    ASSERT_TRUE(WaitUntil([&] { return EventsOf(alice, id).size() == 1; }));
+    EXPECT_TRUE(mark.WithCode(1024).empty()) << "the acknowledgement is alice's alone";
+
+    // mark cancels it: alice's connection is told, as if she had cancelled it herself.
+    mark.Send(PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return EventsOf(alice, id).size() == 2; }));
+    EXPECT_EQ(EventsOf(alice, id).back().code, 5); // Canceled
+    ASSERT_TRUE(WaitUntil([&] { return alice.WithCode(1020, 1).size() == 2; }));
+    EXPECT_EQ(OrderIdOf(alice.WithCode(1020, 1).back()), id);
+    EXPECT_EQ(EventsOf(mark, id).back().code, 5);
+
+    // Her own cancel afterwards is answered as for a cancelled order, to her only.
+    alice.Send(PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return EventsOf(alice, id).size() == 3; }));
+    EXPECT_EQ(EventsOf(alice, id).back().code, 6); // CancelRej
+    EXPECT_EQ(EventsOf(alice, id).back().note, "Order not open");
+
+    // mark's market order on alice's account fills: the execution, the trade, the
+    // position and the account reach alice too.
+    const size_t trades = alice.WithCode(1021, 1).size();
+    mark.Send(NewOrderRequest(IbmOrder(1001, 101, 201, itemOrder::kMarket, 0)));
+    ASSERT_TRUE(WaitUntil([&] { return alice.WithCode(1021, 1).size() == trades + 1 && !alice.WithCode(1001).empty(); }));
+    EXPECT_FALSE(alice.WithCode(1002).empty());
+    const uint32_t filled = OrderIdOf(mark.WithCode(1020, 1).back());
+    EXPECT_EQ(EventsOf(alice, filled).back().code, 9); // Execute
+    EXPECT_EQ(mark.WithCode(1024).size(), 1u);
+
+    Sync(mark);
+    EXPECT_EQ(EventsOf(mark, id).size(), 2u) << "alice's refused cancel is not mark's";
+    Sync(zed);
+    EXPECT_TRUE(zed.WithCode(1023).empty());
+    EXPECT_TRUE(zed.WithCode(1020).empty());
+    EXPECT_TRUE(zed.WithCode(1021).empty());
+}
+
+TEST_F(FirmServers, AMailGoesToItsRecipientsConnectionsWithTheWritersName)
+{
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& zed = LogOn("zed");
+    const auto write = [](FirmConnection& from, const std::string& claimed, const std::string& to, const std::string& title) {
+        from.Send(PacketWriter::Order(2011).Str(claimed).Str(to).U32(0).Str(title).U32(0).U8(0).Str("hello").Str("").Str("").Str("").U32(0).Done());
+    };
+
+    // The server names the writer, whatever the program claims.
+    write(alice, "zed", "mark", "to mark");
+    ASSERT_TRUE(WaitUntil([&] { return MailsOf(mark).size() == 1; }));
+    EXPECT_EQ(MailsOf(mark)[0].from, "alice");
+    EXPECT_EQ(MailsOf(mark)[0].to, "mark");
+    EXPECT_EQ(MailsOf(mark)[0].title, "to mark");
+
+    write(alice, "alice", "ZED", "to zed");
+    ASSERT_TRUE(WaitUntil([&] { return MailsOf(zed).size() == 1; }));
+    EXPECT_EQ(MailsOf(zed)[0].from, "alice");
+    EXPECT_EQ(MailsOf(zed)[0].title, "to zed");
+
+    // mark's second program gets what came after its logon; the first one keeps going.
+    FirmConnection& markAgain = LogOn("mark");
+    write(zed, "zed", "mark", "to both of mark's");
+    ASSERT_TRUE(WaitUntil([&] { return MailsOf(mark).size() == 2 && MailsOf(markAgain).size() == 1; }));
+    EXPECT_EQ(MailsOf(markAgain)[0].from, "zed");
+
+    Sync(alice);
+    EXPECT_TRUE(MailsOf(alice).empty());
+    Sync(zed);
+    EXPECT_EQ(MailsOf(zed).size(), 1u);
+}
+
+TEST_F(FirmServers, QuotesAndFundamentalsStreamToEveryConnectionThatSubscribed)
+{
+    quote.Reference().fundamentals["DEMO"].company = "Demo Corporation";
+    quote.StartStream(1, {"DEMO"});
+    FirmConnection& alice = QuoteLogOn("alice", 101);
+    FirmConnection& mark = QuoteLogOn("mark", 201);
+    FirmConnection& ann = QuoteLogOn("ann", 301);
+
+    // Each first subscription gets the fundamentals and the whole level 1 (high, low,
+    // open, previous close and market), whoever subscribed before.
+    Subscribe(alice, "DEMO", 0);
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(13).empty() && !Level1Masks(alice, "DEMO").empty(); }));
+    Subscribe(mark, "DEMO", 0);
+    ASSERT_TRUE(WaitUntil([&] { return !mark.WithCode(13).empty() && !Level1Masks(mark, "DEMO").empty(); }));
+    EXPECT_EQ(Level1Masks(alice, "DEMO").front(), 0x0FFF);
+    EXPECT_EQ(Level1Masks(mark, "DEMO").front(), 0x0FFF);
+    Subscribe(ann, "DEMO", 1);
+    ASSERT_TRUE(WaitUntil([&] { return quote.Subscribers("DEMO", 1) == 1; }));
+    EXPECT_EQ(quote.Subscribers("DEMO", 0), 2);
+
+    // The generated market goes to both; market makers to ann alone.
+    const size_t aliceBefore = Level1Masks(alice, "DEMO").size(), markBefore = Level1Masks(mark, "DEMO").size();
+    EXPECT_EQ(quote.SendGenerated(20), 20);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Level1Masks(alice, "DEMO").size() >= aliceBefore + 10 && Level1Masks(mark, "DEMO").size() >= markBefore + 10 &&
+               ann.WithCode(11).size() >= 10;
+    }));
+    EXPECT_TRUE(Level1Masks(ann, "DEMO").empty());
+    EXPECT_TRUE(alice.WithCode(11).empty());
+
+    // mark's program goes: alice's level 1 streams on.
+    const size_t aliceNow = Level1Masks(alice, "DEMO").size();
+    mark.Disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return quote.Subscribers("DEMO", 0) == 1; }));
+    EXPECT_TRUE(quote.SendLevel1("DEMO", 10.00, 10.02, 10.01, 9.50));
+    ASSERT_TRUE(WaitUntil([&] { return Level1Masks(alice, "DEMO").size() == aliceNow + 1; }));
+}
+
+TEST_F(FirmServers, MarketMakerSizesGoInRoundLots)
+{
+    quote.SetDemoBookSymbols({"DEMO"});
+    quote.StartStream(1, {"DEMO"});
+    FirmConnection& alice = QuoteLogOn("alice", 101);
+    Subscribe(alice, "DEMO", 1);
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(11).empty(); }));
+    quote.SendGenerated(30);
+    ASSERT_TRUE(WaitUntil([&] { return alice.WithCode(11).size() >= 20; }));
+    // Each quote: id, flags, price, size in lots (a shares figure would be 100 or more).
+    int quotes = 0;
+    for (const Bytes& packet : alice.WithCode(11)) {
+        CPkgBuff reader;
+        reader.Attach(packet.data(), 3);
+        char symbol[16];
+        reader.GetStringBuf(symbol, sizeof symbol);
+        const int count = reader.GetByte();
+        double price = 0;
+        for (int i = 0; i < count; ++i) {
+            reader.GetInt();
+            reader.GetByte();
+            reader.GetRelPrice(price);
+            const uint32_t lots = reader.GetCompactQty();
+            reader.GetByte();
+            reader.GetRelInt(0);
+            EXPECT_LE(lots, 20u) << "quote " << i << " of " << symbol;
+            ++quotes;
+        }
+        ASSERT_FALSE(reader.Failed());
+    }
+    EXPECT_GT(quotes, 20);
+}
+
+TEST_F(FirmServers, AnAdministratorsBranchAndAccountChangesReachTheOthersAndTheNextLogons)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& zed = LogOn("zed");
+
+    // ann renames branch NY and changes ALC02's rrno and slippage.
+    ann.Send(PacketWriter::Order(1104).U8(2).U16(0x0001 | 0x0004).U32(1).Str("New York HQ").Done());
+    ann.Send(PacketWriter::Order(1101).U8(2).U8(0x01).U16(0x0001 | 0x0010 | 0x0200).U32(1002).Str("R7").U32(5).Done());
+    // And alice's trader flags, and the firm-wide flat-out switch.
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0010).U32(101).U32(0x5).Done());
+    ann.Send(PacketWriter::Order(21).U8(6).U8(1).Done());
+    for (FirmConnection* seeing : {&ann, &mark, &alice})
+        ASSERT_TRUE(WaitUntil([&] {
+            return !seeing->WithCode(1004).empty() && !seeing->WithCode(1001).empty() && !seeing->WithCode(1000).empty() &&
+                   !seeing->WithCode(21, 6).empty();
+        }));
+    ASSERT_TRUE(WaitUntil([&] { return !zed.WithCode(21, 6).empty(); })) << "the whole firm's switch";
+    Sync(zed);
+    EXPECT_TRUE(zed.WithCode(1004).empty()) << "another branch";
+    EXPECT_TRUE(zed.WithCode(1001).empty());
+    EXPECT_TRUE(zed.WithCode(1000).empty());
+
+    // The next logon's download carries both, after the records they change.
+    const auto branchName = [](const FirmConnection& c) {
+        std::string name;
+        for (const Bytes& packet : c.WithCode(1004)) {
+            PacketReader body(packet, 4);
+            WireRecord branch(WireRecord::Branch());
+            if (branch.Read(body) && branch.U32(0x1) == 1 && (branch.Mask() & 0x4))
+                name = branch.Text(0x4);
+        }
+        return name;
+    };
+    const auto account1002 = [](const FirmConnection& c) {
+        WireRecord kept(WireRecord::AccountMain());
+        for (const Bytes& packet : c.WithCode(1001)) {
+            PacketReader body(packet, 4);
+            WireRecord main(WireRecord::AccountMain());
+            if ((body.U8() & 0x01) && main.Read(body) && main.U32(0x1) == 1002)
+                kept.Merge(main);
+        }
+        return kept;
+    };
+    for (const std::string login : {"mark", "ann"}) {
+        FirmConnection& again = LogOn(login);
+        const uint32_t branch = login == "mark" ? 1 : 0;
+        again.Send(PacketWriter::Order(1104).U8(1).U8(branch ? 1 : 2).U32(branch).Done());
+        again.Send(PacketWriter::Order(1101).U8(1).U8(2).U32(0).U32(branch).Done());
+        ASSERT_TRUE(WaitUntil([&] { return again.WithCode(5000).size() >= 4; })) << login;
+        EXPECT_EQ(branchName(again), "New York HQ") << login;
+        const WireRecord changed = account1002(again);
+        EXPECT_EQ(changed.Text(0x10), "R7") << login;
+        EXPECT_EQ(changed.U32(0x200), 5u) << login;
+        EXPECT_EQ(changed.Text(0x2), "ALC02") << login << ": the seed's fields stay";
+    }
+}
+
+// alice's own program (the record layer) and mark's connection at one run.
+class FirmRecords : public LoggedOnOrderServer
+{
+protected:
+    FirmConnection& LogOnMark()
+    {
+        mark = std::make_unique<FirmConnection>(Protocol::Order);
+        EXPECT_TRUE(mark->Open(order.Port()));
+        mark->Send(OrderLogon("mark"));
+        EXPECT_TRUE(WaitUntil([&] { return !mark->WithCode(2, 1).empty(); }));
+        return *mark;
+    }
+
+    std::unique_ptr<FirmConnection> mark;
+};
+
+TEST_F(FirmRecords, AManagersCancelAndFillShowInTheTradersRecords)
+{
+    order.SetMarketPrices(&quote.Prices());
+    FirmConnection& manager = LogOnMark();
+    itemOrder o = IbmOrder(1001, 101, 101, 0, 1.00);
+    ASSERT_EQ(o.SendNew(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !manager.WithCode(1020, 1).empty(); }));
+    const uint32_t id = OrderIdOf(manager.WithCode(1020, 1).back());
+    ASSERT_TRUE(WaitUntil([&] { return FindOrder(id) && FindOrder(id)->IsWorking(); }));
+
+    manager.Send(PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return !FindOrder(id)->IsWorking(); }));
+    EXPECT_STREQ(FindOrder(id)->GetStatusText(), "Canceled");
+    EXPECT_EQ(GetOpenBuyShares(1001, "IBM"), 0);
+
+    manager.Send(NewOrderRequest(IbmOrder(1001, 101, 201, itemOrder::kMarket, 0)));
+    ASSERT_TRUE(WaitUntil([&] { return GetTradeCount() == 1 && FindPosition(1001, "IBM", itemPosition::kMargin); }));
+    EXPECT_EQ(FindPosition(1001, "IBM", itemPosition::kMargin)->shares, 200);
+}
+
+} // namespace

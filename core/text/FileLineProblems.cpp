@@ -50,30 +50,30 @@ std::string FileLineProblems::Text(std::string_view heading) const
 
 std::string WholeFieldProblem(std::string_view text, int64_t min, int64_t max, int64_t& value)
 {
+    const std::optional<int64_t> number = PlainWhole(text);
+    if (number && *number >= min && *number <= max) {
+        value = *number;
+        return {};
+    }
     if (IsBlankText(text))
         return "empty";
-    const std::optional<int64_t> number = PlainWhole(text);
     if (!number && !IsSignedDigits(text))
         return QuotedFieldText(text) + " is not a whole number";
-    if (!number)
-        return RangeText(text, std::to_string(min), std::to_string(max));
-    if (*number < min || *number > max)
-        return RangeText(text, std::to_string(min), std::to_string(max));
-    value = *number;
-    return {};
+    return RangeText(text, std::to_string(min), std::to_string(max));
 }
 
 std::string DecimalFieldProblem(std::string_view text, double min, double max, double& value)
 {
+    const std::optional<double> number = PlainDecimal(text);
+    if (number && *number >= min && *number <= max) {
+        value = *number;
+        return {};
+    }
     if (IsBlankText(text))
         return "empty";
-    const std::optional<double> number = PlainDecimal(text);
     if (!number)
         return QuotedFieldText(text) + " is not a number";
-    if (*number < min || *number > max)
-        return RangeText(text, DecimalText(min), DecimalText(max));
-    value = *number;
-    return {};
+    return RangeText(text, DecimalText(min), DecimalText(max));
 }
 
 std::string QuotedFieldText(std::string_view text)

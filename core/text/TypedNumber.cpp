@@ -110,8 +110,14 @@ std::optional<double> TypedDecimal(std::string_view text)
     return value;
 }
 
+// A file's numbers are mostly plain digits, which the C++ reader takes at once as the
+// typed reader would; anything else (blanks, a '+', a no-number) goes the typed way.
 std::optional<int64_t> PlainWhole(std::string_view text)
 {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    if (const auto [stop, error] = std::from_chars(text.data(), end, value); error == std::errc() && stop == end)
+        return value;
     if (text.find(',') != std::string_view::npos)
         return std::nullopt;
     return TypedWhole(text);
@@ -119,6 +125,11 @@ std::optional<int64_t> PlainWhole(std::string_view text)
 
 std::optional<double> PlainDecimal(std::string_view text)
 {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    if (const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+        error == std::errc() && stop == end && std::isfinite(value))
+        return value;
     if (text.find(',') != std::string_view::npos)
         return std::nullopt;
     return TypedDecimal(text);

@@ -5,6 +5,7 @@
 #include "client/update/UpdateFileNames.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
 #include "core/IUserNotify.h"
@@ -161,7 +162,7 @@ bool CUpdateHelper::ApplyConfigPatches()
         return true;
     for (const pugi::xml_node node : nodes) {
         const std::string action = node.attribute("action").value();
-        const int level = node.attribute("level").as_int();
+        const int level = StoredWhole(node.attribute("level").value()).value_or(0);
         if (action == "add" && level == 1) {
             if (node.first_child())
                 db.MergeSection(node.first_child(), {});

@@ -243,11 +243,13 @@ TEST_F(OrderPriceRoads, ADetachedWindowCarriesABoxThatHoldsNoNumberAsTyped)
         {kLimitBox, "121.2x", "Price format is wrong!"},
         {kLimitBox, "3/8", "Price format is wrong!"},
         {kShareBox, "1e3", "Error:Invalid Shares!"},
+        {kReserveBox, "0,500", "The reserve order share is not correct!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         SetBox(kShareBox, QStringLiteral("100"));
         SetBox(kLimitBox, QStringLiteral("10"));
+        SetBox(kReserveBox, QString());
         SetBox(c.box, QString::fromLatin1(c.typed));
         tradeFrame->Detach();
         frmTradeDtc* twin = tradeFrame->Twin();

@@ -78,6 +78,8 @@ TEST(TradeWndRulesTest, PriceAndShareSteps)
     EXPECT_DOUBLE_EQ(StepPriceValue(0.005, -1, false, steps), 0);
     EXPECT_DOUBLE_EQ(StepPriceValue(1, 4, false, steps), 1.001);
     EXPECT_DOUBLE_EQ(StepPriceValue(1, 5, false, steps), 1);
+    EXPECT_EQ(StepPriceValue(0.011, -2, false, steps), 0.001); // not 0.000999999999999999
+    EXPECT_EQ(StepPriceValue(10.07, -1, false, steps), 9.97);
     EXPECT_EQ(SeedQuoteKind(1), 1);
     EXPECT_EQ(SeedQuoteKind(-2), 2);
     EXPECT_EQ(SeedQuoteKind(4), 3);
@@ -337,6 +339,13 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     form.ControlAs<QLineEdit>(kLimitBox)->setText("12 1/2");
     form.OnSpinButton(0, kLimitFineSpin);
     EXPECT_EQ(Text(form, kLimitBox), "12.46875");
+    // A step keeps the decimals of the price and the step: no float noise that the
+    // order would then refuse, and the arrows step on.
+    form.ControlAs<QLineEdit>(kLimitBox)->setText("0.011");
+    form.OnSpinButton(0, kLimitFineSpin);
+    EXPECT_EQ(Text(form, kLimitBox), "0.001");
+    form.OnSpinButton(1, kLimitFineSpin);
+    EXPECT_EQ(Text(form, kLimitBox), "0.011");
     form.ControlAs<QLineEdit>(kShareBox)->setText("0");
     form.OnSpinButton(0, kShareSpin);
     EXPECT_EQ(Text(form, kShareBox), "0");

@@ -130,6 +130,7 @@ TEST(HotkeyTranslationFile, EntryLinesThatDoNotReadWholeGiveNoRowAndAreNamed)
         {"signed", "\"-1\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"-1\" is not a whole number from 0 to 9999"},
         {"empty number", "\"\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number \"\" is not a whole number from 0 to 9999"},
         {"past the field", "\"10000\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number is longer than 4 characters"},
+        {"thousands grouped", "\"1,000\"   \"Buy\"   \"F2\"   \"BUY\"  ", "the number is longer than 4 characters"},
         {"cut after the hot key", "\"1\"   \"Buy\"   \"F2\"", "the command is missing"},
         {"command cut short", "\"1\"   \"Buy\"   \"F2\"   \"ROUTE=ARCA;PRICE=BID+0.0", "the command has no closing quote"},
         {"description past its field", "\"1\"   \"" + std::string(36, 'd') + "\"   \"F2\"   \"BUY\"  ",

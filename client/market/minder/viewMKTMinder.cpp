@@ -9,6 +9,7 @@
 #include "core/ActionLog.h"
 #include "core/ColumnsHelper.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 #include "core/IUserNotify.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -173,7 +174,7 @@ void viewMKTMinder::LoadSymbols()
     const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
     for (pugi::xml_node item : symbols.children("Symbol")) {
         const pugi::xml_attribute index = item.attribute("rowindex");
-        const int row = index.empty() ? -1 : index.as_int(-1);
+        const int row = StoredWhole(index.value()).value_or(-1);
         const QString symbol = QString::fromUtf8(item.attribute("secsym").as_string());
         if (row > 0 && row < RowLimit() && !symbol.isEmpty()) {
             if (m_grid->GetRowCount() <= row + 1) {

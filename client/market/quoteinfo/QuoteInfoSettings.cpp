@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 #include "core/Globalization.h"
 
 #include <pugixml.hpp>
@@ -56,8 +57,10 @@ void LoadFieldPositions()
     Positions read{};
     ActionLog& log = GetActionLog();
     for (pugi::xml_node element : DBHelper::GetInstance().FindSection(kQuoteInfoSection).children(kField)) {
-        const int id = element.attribute("id").as_int(-1);
-        const int index = element.attribute("index").as_int(0);
+        // Read whole: "1O" names no field 1.
+        const int id = StoredWhole(element.attribute("id").value()).value_or(-1);
+        const pugi::xml_attribute position = element.attribute("index");
+        const int index = position.empty() ? 0 : StoredWhole(position.value()).value_or(-1);
         if (id < 0 || id >= kQuoteInfoFieldCount) {
             log.Write(0, "Quote info: a Field element names field %d, not 0-%d; skipped", id, kQuoteInfoFieldCount - 1);
             continue;
@@ -88,7 +91,7 @@ bool SaveFieldPositions(const Positions& positions)
     DBHelper& db = DBHelper::GetInstance();
     bool any = false;
     for (pugi::xml_node element : db.FindSection(kQuoteInfoSection).children(kField)) {
-        const int id = element.attribute("id").as_int(-1);
+        const int id = StoredWhole(element.attribute("id").value()).value_or(-1);
         if (id < 0 || id >= kQuoteInfoFieldCount)
             continue;
         pugi::xml_attribute index = element.attribute("index");

@@ -54,25 +54,26 @@ bool IsPlainNumber(std::string_view text, bool point)
     return digits > 0 && digits + points == text.size() && points <= (point ? 1u : 0u);
 }
 
-// An offset after a word ("+0.05" of BID+0.05): a sign and a number; nothing or a sign
-// alone is 0.
-std::optional<double> Offset(std::string_view text)
+// A step after a word ("+0.05" of BID+0.05, "-100" of SHARE-100): a sign and a number;
+// nothing, or a sign alone, is 0.
+template <class T>
+std::optional<T> Step(std::string_view text, std::optional<T> (*read)(std::string_view), bool point)
 {
     if (text.empty() || text == "+" || text == "-")
-        return 0.0;
-    if ((text.front() != '+' && text.front() != '-') || !IsPlainNumber(text.substr(1), true))
+        return T{0};
+    if ((text.front() != '+' && text.front() != '-') || !IsPlainNumber(text.substr(1), point))
         return std::nullopt;
-    return TypedDecimal(text);
+    return read(text);
 }
 
-// A share step after SHARE ("+100", "-100"), in the same form as an offset.
+std::optional<double> Offset(std::string_view text)
+{
+    return Step<double>(text, TypedDecimal, true);
+}
+
 std::optional<int64_t> ShareStep(std::string_view text)
 {
-    if (text.empty() || text == "+" || text == "-")
-        return 0;
-    if ((text.front() != '+' && text.front() != '-') || !IsPlainNumber(text.substr(1), false))
-        return std::nullopt;
-    return TypedWhole(text);
+    return Step<int64_t>(text, TypedWhole, false);
 }
 
 // A price written as a number ("10.05"); an empty value is 0.

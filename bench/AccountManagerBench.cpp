@@ -323,6 +323,7 @@ void OpenOurs(benchmark::State& state)
         QApplication::processEvents();
         state.counters["open_cpu_s"] = watch.Stop();
         state.counters["open_longest_turn_ms"] = watch.Longest() * 1e3;
+        state.counters["open_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
         if (view->PositionGrid()->GetRowCount() != positions + 1) {
             state.SkipWithError("the sheet does not show every position");
             break;
@@ -340,6 +341,7 @@ void OpenOurs(benchmark::State& state)
         QApplication::processEvents();
         state.counters["arrival_cpu_s"] = watch.Stop();
         state.counters["arrival_longest_turn_ms"] = watch.Longest() * 1e3;
+        state.counters["arrival_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
         const bool shown = view->PositionGrid()->GetRowCount() == positions + 2;
         view->Shutdown();
         view.reset();
@@ -383,7 +385,8 @@ int main(int argc, char** argv)
     }
     for (const int positions : {2000, 20000})
         bench::Compare({"accounts/open:" + std::to_string(positions) + "_positions", "open", "position",
-                        {"open_cpu_s", "open_longest_turn_ms", "arrival_cpu_s", "arrival_longest_turn_ms"}},
+                        {"open_cpu_s", "open_longest_turn_ms", "open_longest_turn_cpu_ms", "arrival_cpu_s",
+                         "arrival_longest_turn_ms", "arrival_longest_turn_cpu_ms"}},
                        {"ViewAccount opened over the trader's positions, then one position arriving", OpenOurs}, {},
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);

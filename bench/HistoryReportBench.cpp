@@ -178,7 +178,7 @@ void FitOurs(benchmark::State& state)
     std::unique_ptr<ViewHisOrders> view = Open();
     QPushButton* fit = view->Button(HistoryReportView::kFitId);
     bench::TurnWatch watch;
-    double cpu = 0, longest = 0;
+    double cpu = 0, longest = 0, longestCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         view->StartAnswer();
@@ -197,9 +197,11 @@ void FitOurs(benchmark::State& state)
         QApplication::processEvents();
         cpu += watch.Stop();
         longest = std::max(longest, watch.Longest());
+        longestCpu = std::max(longestCpu, watch.LongestCpu());
     }
     state.counters["cpu_s"] = cpu / double(state.iterations());
     state.counters["longest_turn_ms"] = longest * 1e3;
+    state.counters["longest_turn_cpu_ms"] = longestCpu * 1e3;
     bench::SetUnits(state, double(orders));
 }
 
@@ -260,7 +262,8 @@ int main(int argc, char** argv)
                    {{"the records layer alone reading the same 100,000 history messages", RecordsBaseline}},
                    configure);
     for (const int orders : {10000, 100000})
-        bench::Compare({"hisorders/fit:" + std::to_string(orders) + "_orders", "fit", "order", {"cpu_s", "longest_turn_ms"}},
+        bench::Compare({"hisorders/fit:" + std::to_string(orders) + "_orders", "fit", "order",
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms"}},
                        {"Fit in the order history over the answer", FitOurs}, {},
                        [orders](benchmark::internal::Benchmark* b) {
                            b->Arg(orders)->Unit(benchmark::kMillisecond)->Iterations(3);

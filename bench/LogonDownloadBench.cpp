@@ -69,6 +69,7 @@ struct Logon
 {
     double cpu = 0;
     double longest = 0;
+    double longestCpu = 0;
     bool done = false;
 };
 
@@ -93,6 +94,7 @@ Logon RunLogon(size_t orders)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         result.cpu = watch.Stop();
         result.longest = watch.Longest();
+        result.longestCpu = watch.LongestCpu();
         result.done = complete() && g_OrderServer.IsOpen();
     };
     const bool started = theApp.InitInstance();
@@ -120,8 +122,10 @@ void LogonTwice(benchmark::State& state)
         }
         state.counters["first_cpu_s"] = first.cpu;
         state.counters["first_longest_turn_ms"] = first.longest * 1e3;
+        state.counters["first_longest_turn_cpu_ms"] = first.longestCpu * 1e3;
         state.counters["second_cpu_s"] = second.cpu;
         state.counters["second_longest_turn_ms"] = second.longest * 1e3;
+        state.counters["second_longest_turn_cpu_ms"] = second.longestCpu * 1e3;
     }
     bench::SetUnits(state, double(orders));
 }
@@ -134,7 +138,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (int orders : {10000, 100000})
         bench::Compare({"logon/download:" + std::to_string(orders) + "_own_orders", "two logons", "order",
-                        {"first_cpu_s", "first_longest_turn_ms", "second_cpu_s", "second_longest_turn_ms"}},
+                        {"first_cpu_s", "first_longest_turn_ms", "first_longest_turn_cpu_ms", "second_cpu_s",
+                         "second_longest_turn_ms", "second_longest_turn_cpu_ms"}},
                        {"two logons of alice, each to the whole download", LogonTwice}, {},
                        [orders](benchmark::internal::Benchmark* b) {
                            b->Arg(orders)->Unit(benchmark::kMillisecond)->Iterations(1);

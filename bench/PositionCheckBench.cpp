@@ -293,7 +293,7 @@ void LookupCompare(benchmark::State& state, LookupLayout layout)
     dialog.pickOpenFile = [path](const QString&, const QString&) { return path; };
     QApplication::processEvents();
     bench::TurnWatch watch;
-    double cpu = 0, longest = 0;
+    double cpu = 0, longest = 0, longestCpu = 0;
     for (auto _ : state) {
         if (!RunLookupCompare(dialog, layout, positions, watch)) {
             state.SkipWithError("unexpected lists");
@@ -301,9 +301,11 @@ void LookupCompare(benchmark::State& state, LookupLayout layout)
         }
         cpu += watch.Stop();
         longest = std::max(longest, watch.Longest());
+        longestCpu = std::max(longestCpu, watch.LongestCpu());
     }
     state.counters["cpu_s"] = cpu / double(state.iterations());
     state.counters["longest_turn_ms"] = longest * 1e3;
+    state.counters["longest_turn_cpu_ms"] = longestCpu * 1e3;
     bench::SetUnits(state, layout == LookupLayout::Saved ? positions : 2 * positions);
 }
 
@@ -373,12 +375,12 @@ int main(int argc, char** argv)
     const auto lookups = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(3); };
     for (int positions : {10000, 100000}) {
         bench::Compare({"poscheck/saved:" + std::to_string(positions) + "_lines", "compare", "line",
-                        {"cpu_s", "longest_turn_ms"}},
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms"}},
                        {"Compare with Yesterday saved File: each line's account looked up",
                         [](benchmark::State& state) { LookupCompare(state, LookupLayout::Saved); }},
                        {}, [lookups, positions](benchmark::internal::Benchmark* b) { lookups(b->Arg(positions)); });
         bench::Compare({"poscheck/osi:" + std::to_string(2 * positions) + "_lines", "compare", "line",
-                        {"cpu_s", "longest_turn_ms"}},
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms"}},
                        {"Compare with Penson OSI: each line's account looked up",
                         [](benchmark::State& state) { LookupCompare(state, LookupLayout::Osi); }},
                        {}, [lookups, positions](benchmark::internal::Benchmark* b) { lookups(b->Arg(positions)); });

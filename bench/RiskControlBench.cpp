@@ -91,6 +91,7 @@ void ShowAccount(benchmark::State& state)
         QApplication::processEvents();
         state.counters["show_cpu_s"] = watch.Stop();
         state.counters["show_longest_turn_ms"] = watch.Longest() * 1e3;
+        state.counters["show_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
         if (view.PositionGrid()->GetRowCount() != positions + 1) {
             state.SkipWithError("the grid does not list every position");
             return;
@@ -100,6 +101,7 @@ void ShowAccount(benchmark::State& state)
         QApplication::processEvents();
         state.counters["tick_cpu_s"] = watch.Stop();
         state.counters["tick_longest_turn_ms"] = watch.Longest() * 1e3;
+        state.counters["tick_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
     }
     bench::SetUnits(state, positions);
 }
@@ -112,7 +114,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (int positions : {10000, 100000})
         bench::Compare({"risk/show:" + std::to_string(positions) + "_positions", "account shown", "position",
-                        {"show_cpu_s", "show_longest_turn_ms", "tick_cpu_s", "tick_longest_turn_ms"}},
+                        {"show_cpu_s", "show_longest_turn_ms", "show_longest_turn_cpu_ms", "tick_cpu_s",
+                         "tick_longest_turn_ms", "tick_longest_turn_cpu_ms"}},
                        {"Risk Control: the account clicked, then one refresh tick", ShowAccount}, {},
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);

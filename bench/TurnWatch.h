@@ -3,8 +3,10 @@
 // What a piece of work costs the interface thread: the thread's CPU time, and the
 // longest turn the event loop could not take meanwhile. A probe timer ticks every
 // kTickMs on the thread; the longest gap between two ticks, less the tick, is the
-// longest time the loop was held (a tick waits for whatever runs when it is due). Work
-// called directly, outside the loop, counts as one turn.
+// longest time the loop was held (a tick waits for whatever runs when it is due), and
+// the most CPU time the thread spent between two ticks is that turn's own cost, which
+// other programs sharing the core do not lengthen. Work called directly, outside the
+// loop, counts as one turn.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -34,10 +36,10 @@ public:
 
     void Start()
     {
-        m_longest = 0;
+        m_longest = m_longestCpu = 0;
         m_clock.start();
         m_last = 0;
-        m_cpu = ThreadCpuSeconds();
+        m_cpu = m_lastCpu = ThreadCpuSeconds();
         m_timer.start(kTickMs);
     }
 
@@ -49,8 +51,9 @@ public:
         return ThreadCpuSeconds() - m_cpu;
     }
 
-    // The longest turn held, in seconds, up to Stop.
+    // The longest turn held, in seconds of the clock and of the thread's CPU, up to Stop.
     double Longest() const { return m_longest; }
+    double LongestCpu() const { return m_longestCpu; }
 
 private:
     void Tick()
@@ -58,13 +61,18 @@ private:
         const qint64 now = m_clock.nsecsElapsed();
         m_longest = std::max(m_longest, double(now - m_last) * 1e-9 - kTickMs * 1e-3);
         m_last = now;
+        const double cpu = ThreadCpuSeconds();
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+        m_lastCpu = cpu;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     double m_longest = 0;
+    double m_longestCpu = 0;
     double m_cpu = 0;
+    double m_lastCpu = 0;
 };
 
 } // namespace bench

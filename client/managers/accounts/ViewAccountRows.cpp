@@ -396,7 +396,8 @@ int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted, bool ins
             m_positionRowsStale = true;
             return 1;
         }
-        ShiftPositionRows(row, 1);
+        if (row < m_positionGrid->GetRowCount() - 1) // a row appended moves none
+            ShiftPositionRows(row, 1);
         const auto [slot, added] = m_positionRows.try_emplace(key, m_positionRowOfSlot.size());
         if (added)
             m_positionRowOfSlot.push_back(row);

@@ -8,13 +8,19 @@ bool RiskPositionRows::Before(std::string_view symbol, int type, std::string_vie
     return order < 0 || (order == 0 && type > otherType);
 }
 
+std::string RiskPositionRows::KeyOf(std::string_view symbol, int type)
+{
+    std::string key(1, static_cast<char>('0' + (type & 0x3F)));
+    return key.append(symbol);
+}
+
 void RiskPositionRows::Follow(const CGridCtrl& grid)
 {
     if (m_indexed && m_stamp == grid.RowsStamp())
         return;
     m_rows.clear();
     for (int row = grid.GetRowCount() - 1; row >= grid.GetFixedRowCount(); --row) // the first row of a key wins
-        m_rows[Key(grid.GetItemText(row, 0).toStdString(), static_cast<int>(grid.GetItemData(row, 0)))] = row;
+        m_rows[KeyOf(grid.GetItemText(row, 0).toStdString(), static_cast<int>(grid.GetItemData(row, 0)))] = row;
     m_stamp = grid.RowsStamp();
     m_indexed = true;
 }
@@ -22,26 +28,40 @@ void RiskPositionRows::Follow(const CGridCtrl& grid)
 int RiskPositionRows::Find(const CGridCtrl& grid, std::string_view symbol, int type)
 {
     Follow(grid);
-    const auto it = m_rows.find(std::pair<std::string_view, int>(symbol, type));
+    const auto it = m_rows.find(KeyOf(symbol, type));
     return it == m_rows.end() ? -1 : it->second;
 }
 
 int RiskPositionRows::PlaceOf(const CGridCtrl& grid, std::string_view symbol, int type)
 {
-    Follow(grid);
-    const auto next = m_rows.upper_bound(std::pair<std::string_view, int>(symbol, type));
-    return next == m_rows.end() ? -1 : next->second;
+    const auto before = [&](int row) {
+        return Before(symbol, type, grid.GetItemText(row, 0).toStdString(), static_cast<int>(grid.GetItemData(row, 0)));
+    };
+    // After the last row (the rows of an account shown anew come in their order), or
+    // before the first row of a later key.
+    const int last = grid.GetRowCount() - 1;
+    if (last < grid.GetFixedRowCount() || !before(last))
+        return -1;
+    int low = grid.GetFixedRowCount(), high = last;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (before(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
 }
 
 void RiskPositionRows::Inserted(const CGridCtrl& grid, std::string_view symbol, int type, int row)
 {
     if (!m_indexed)
         return; // the next look-up indexes the grid, the new row among them
-    // The index stood for the rows PlaceOf saw; a row appended moves none of them.
+    // A row appended moves none.
     if (row < grid.GetRowCount() - 1) {
         for (auto& [key, at] : m_rows)
             at += at >= row ? 1 : 0;
     }
-    m_rows[Key(std::string(symbol), type)] = row;
+    m_rows[KeyOf(symbol, type)] = row;
     m_stamp = grid.RowsStamp();
 }

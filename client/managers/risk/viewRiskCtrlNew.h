@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 class CGridCtrlEx;
 class CSplitterWndEx;
@@ -65,7 +66,7 @@ public:
     CGridCtrlEx* PositionGrid() const { return m_positionGrid; }
     const RiskCtrlSettings& Settings() const { return m_settings; }
     const QTimer& RefreshTimer() const { return m_refreshTimer; }
-    const std::set<std::string>& SubscribedSymbols() const { return m_symbols; }
+    const std::set<std::string, std::less<>>& SubscribedSymbols() const { return m_symbols; }
     uint32_t ShownAccount() const { return m_shownAccount; }
     dlgLossCtrlConfig& LossDialog() { return *m_lossDialog; }
     // The automatic reset and flat-out, run on every recomputed row.
@@ -116,7 +117,7 @@ private:
     // False when it has none.
     bool UpdatePositionRow(itemPosition& position, const itemAccount& account, bool insert);
     void SubscribePositionSymbols();
-    void Subscribe(const std::string& symbol);
+    void Subscribe(std::string_view symbol);
     void SetControlsForExport(bool exporting);
     void ShowContextMenu();
     void OnAccountGridNotification(int code, int row, int col);
@@ -134,7 +135,7 @@ private:
     // The rows of the accounts (by the Account column's data) and of the positions.
     GridRowIndex<uint32_t> m_accountRows = RowsByData(riskrows::Account);
     RiskPositionRows m_positionRows;
-    std::set<std::string> m_symbols;
+    std::set<std::string, std::less<>> m_symbols;
     ColumnsHelper m_columns;
     bool m_refreshing = false;
     bool m_shutDown = false;

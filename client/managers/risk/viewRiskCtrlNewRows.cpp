@@ -10,6 +10,7 @@
 #include "records/itemBranch.h"
 #include "records/StatusText.h"
 #include "records/itemPosition.h"
+#include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
@@ -29,15 +30,17 @@ QString Fixed(double value)
 
 } // namespace
 
-void viewRiskCtrlNew::Subscribe(const std::string& symbol)
+void viewRiskCtrlNew::Subscribe(std::string_view symbol)
 {
-    if (m_symbols.insert(symbol).second)
-        g_QuoteServer.Subscribe(symbol, 0);
+    if (m_symbols.find(symbol) != m_symbols.end())
+        return;
+    const std::string& added = *m_symbols.emplace(symbol).first;
+    g_QuoteServer.Subscribe(added, 0);
 }
 
 void viewRiskCtrlNew::SubscribePositionSymbols()
 {
-    ForEachPosition([this](itemPosition& position) { Subscribe(std::string(TextOf(position.secsym))); });
+    ForEachPosition([this](itemPosition& position) { Subscribe(TextOf(position.secsym)); });
 }
 
 void viewRiskCtrlNew::RefreshAccounts(bool timer)
@@ -146,7 +149,7 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
     if (row < 1) {
         if (!insert)
             return false;
-        row = m_positionGrid->InsertRow(QString(), m_positionRows.PlaceOf(*m_positionGrid, symbol, position.type));
+        row = m_positionGrid->InsertRow(QString(), RiskPositionRows::PlaceOf(*m_positionGrid, symbol, position.type));
         if (row < 1)
             return true;
         m_positionGrid->SetItemText(row, 0, QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
@@ -155,30 +158,29 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
         m_positionRows.Inserted(*m_positionGrid, symbol, position.type, row);
         for (int c = 1; c <= 4; ++c)
             m_positionGrid->SetItemFormat(row, c, kRightCellFormat);
-        Subscribe(std::string(symbol));
-    }
-    const COLORREF text = m_settings.PositionText(position.type);
-    for (int c = 0; c < m_positionGrid->GetColumnCount(); ++c) {
-        m_positionGrid->SetItemFgColour(row, c, text);
-        m_positionGrid->SetItemBkColour(row, c, m_settings.positionBack);
+        // The row's colours go with its type; a change of the settings makes the rows anew.
+        m_positionGrid->SetRowColours(row, m_settings.PositionText(position.type), m_settings.positionBack);
+        Subscribe(symbol);
     }
     itemPosition::Values values;
     position.GetValues(1, values);
     bool shortHit = false, longHit = false;
     position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
-    if (shortHit || longHit)
-        m_positionGrid->SetItemFgColour(row, 0, kRed);
+    const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
+    if (const CGridCellBase* cell = m_positionGrid->GetCell(row, 0); cell && cell->GetTextClr() != symbolText)
+        m_positionGrid->SetItemFgColour(row, 0, symbolText);
+    // Only the texts that changed are written (and repainted): a refresh repeats most.
     const int sign = position.IsShortPosition() ? -1 : 1;
-    m_positionGrid->SetItemTextFmtSafe(row, 1, "%d", position.type);
-    m_positionGrid->SetItemTextFmtSafe(row, 2, "%d", sign * position.shares);
-    m_positionGrid->SetItemText(row, 3, Fixed(position.avgCost));
-    m_positionGrid->SetItemText(row, 4, Fixed(position.realized));
-    m_positionGrid->SetItemText(row, 5, Fixed(values.unrealized));
-    m_positionGrid->SetItemText(row, 6, Fixed(values.bid));
-    m_positionGrid->SetItemText(row, 7, Fixed(values.ask));
-    m_positionGrid->SetItemText(row, 8, Fixed(values.last));
-    m_positionGrid->SetItemTextFmtSafe(row, 9, "%d", sign * position.initShares);
-    m_positionGrid->SetItemText(row, 10, Fixed(position.initPrice));
-    m_positionGrid->SetItemText(row, 11, Fixed(values.prevClose));
+    m_positionGrid->ChangeItemText(row, 1, QString::number(position.type));
+    m_positionGrid->ChangeItemText(row, 2, QString::number(sign * position.shares));
+    m_positionGrid->ChangeItemText(row, 3, Fixed(position.avgCost));
+    m_positionGrid->ChangeItemText(row, 4, Fixed(position.realized));
+    m_positionGrid->ChangeItemText(row, 5, Fixed(values.unrealized));
+    m_positionGrid->ChangeItemText(row, 6, Fixed(values.bid));
+    m_positionGrid->ChangeItemText(row, 7, Fixed(values.ask));
+    m_positionGrid->ChangeItemText(row, 8, Fixed(values.last));
+    m_positionGrid->ChangeItemText(row, 9, QString::number(sign * position.initShares));
+    m_positionGrid->ChangeItemText(row, 10, Fixed(position.initPrice));
+    m_positionGrid->ChangeItemText(row, 11, Fixed(values.prevClose));
     return true;
 }

@@ -132,6 +132,19 @@ std::string WriteTemporary(std::string temp, std::string_view bytes, mode_t mode
     return temp;
 }
 
+// Puts the whole file `temp` in the place of `target` in one rename; on failure the
+// temporary file goes and `error` says why.
+bool RenameInto(const std::string& temp, const std::string& target, std::string& error)
+{
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        error = "cannot replace " + target + ": " + ErrorText(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncDirectoryOf(target);
+    return true;
+}
+
 // Writes `bytes` over the file `target`, which must still be the file `old` describes.
 // With `copy` a whole copy is made beside it first and kept when the write fails.
 bool WriteInPlace(const std::string& target, const struct stat& old, std::string_view bytes, bool copy,
@@ -233,13 +246,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
         if (temp.empty())
             return fail("cannot write " + target + ": " + why);
         AdoptFolderOwner(temp);
-        if (std::rename(temp.c_str(), target.c_str()) != 0) {
-            const int renameError = errno;
-            ::unlink(temp.c_str());
-            return fail("cannot create " + target + ": " + ErrorText(renameError));
-        }
-        SyncDirectoryOf(target);
-        return true;
+        return RenameInto(temp, target, why) || fail(why);
     }
     if (!S_ISREG(old.st_mode))
         return fail(target + " is not a plain file");
@@ -252,18 +259,11 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
         return WriteInPlace(target, old, bytes, true, why) || fail(why);
     if (temp.empty()) {
         // A folder that takes no new file, with a file this user may write.
-        struct stat folder{};
-        if (::stat(FolderOf(target).c_str(), &folder) == 0 && ::access(FolderOf(target).c_str(), W_OK) != 0)
+        if (::access(FolderOf(target).c_str(), W_OK) != 0 && errno == EACCES)
             return WriteInPlace(target, old, bytes, false, why) || fail(why);
         return fail("cannot write " + target + ": " + why);
     }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temp.c_str());
-        return fail("cannot replace " + target + ": " + ErrorText(renameError));
-    }
-    SyncDirectoryOf(target);
-    return true;
+    return RenameInto(temp, target, why) || fail(why);
 }
 
 int FinishInterruptedSaves(const std::string& path, const std::function<bool(const std::string& bytes)>& isWhole)

@@ -62,6 +62,12 @@ std::string LogFolderProblem(const std::string& programDirectory)
     return {};
 }
 
+bool LogFolderExists(const std::string& programDirectory)
+{
+    struct stat info{};
+    return ::lstat((programDirectory + kFolder).c_str(), &info) == 0;
+}
+
 std::FILE* OpenLogFile(const std::string& programDirectory, const std::string& name, std::string* error)
 {
     *error = PrepareLogFolder(programDirectory);

@@ -14,6 +14,8 @@
 std::string PrepareLogFolder(const std::string& programDirectory);
 // The same without making it: empty also when it is missing.
 std::string LogFolderProblem(const std::string& programDirectory);
+// Whether the Log folder of `programDirectory` is there (as anything, a link included).
+bool LogFolderExists(const std::string& programDirectory);
 
 // Opens `name` in the Log folder of `programDirectory` for appending in binary mode,
 // creating it (with the rights the umask leaves) when it is missing. Nothing is opened

@@ -207,13 +207,14 @@ bool XmlJournal::Write()
         return true;
     }
     // One line and one message per run of failures; the records stay pending and go
-    // with a later save. A journal kept in memory told the user at its open.
+    // with a later save. A journal kept in memory told the user at its open, and one
+    // without its Log folder works in memory without a word until the folder is made.
     if (!m_saveFailing) {
         char text[1024];
         std::snprintf(text, sizeof text, "Journal %s could not be written (%s); its records are kept for the next save",
                       m_path.empty() ? m_fileFormat : m_path.c_str(), error.c_str());
         GetActionLog().Write(1, "%s", text);
-        if (!m_path.empty())
+        if (!m_path.empty() && LogFolderExists(m_directory))
             ShowMessageLater(std::string(text) + ".");
     }
     m_saveFailing = true;

@@ -39,10 +39,11 @@ void RemoveStagedFiles(const std::string& programDirectory, const std::vector<Up
     }
 }
 
-int OpenUpdaterLock(const std::string& programDirectory, std::string* problem)
+int OpenUpdaterLock(const std::string& programDirectory, bool create, std::string* problem)
 {
     const std::string path = programDirectory + update_files::kUpdaterLock;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | (create ? O_CREAT : 0) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         *problem = std::strerror(errno);
         return -1;
@@ -61,7 +62,7 @@ void StagingLock::Hold(const std::string& programDirectory)
     if (m_fd >= 0)
         return;
     std::string problem;
-    m_fd = OpenUpdaterLock(programDirectory, &problem);
+    m_fd = OpenUpdaterLock(programDirectory, false, &problem);
     if (m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
         Release();
 }
@@ -81,7 +82,7 @@ std::string ClearLeftUpdate(const std::string& programDirectory)
     if (::lstat(manifestPath.c_str(), &info) != 0 && ::lstat(stagedSettings.c_str(), &info) != 0)
         return {};
     std::string problem;
-    const int lock = OpenUpdaterLock(programDirectory, &problem);
+    const int lock = OpenUpdaterLock(programDirectory, false, &problem);
     if (lock < 0)
         return {};
     // Held by an updater at work or by an update cycle staging it: not left behind.

@@ -14,15 +14,16 @@
 // only; a link is removed itself, never followed, and a folder is left alone.
 void RemoveStagedFiles(const std::string& programDirectory, const std::vector<UpdateFileEntry>& files);
 
-// Opens the updater's lock file of `programDirectory` exactly as the updater does (made
-// when missing, never through a link, never waiting on a pipe); -1 with `problem` set
-// when it cannot be used.
-int OpenUpdaterLock(const std::string& programDirectory, std::string* problem);
+// Opens the updater's lock file of `programDirectory` as the updater does (never through
+// a link, never waiting on a pipe), made when missing only with `create`; -1 with
+// `problem` set when it cannot be used or is missing.
+int OpenUpdaterLock(const std::string& programDirectory, bool create, std::string* problem);
 
 // Held by an update cycle of this client from before the manifest's download to the
 // clean-up or the hand-over to the updater: the updater's lock file locked shared, so
 // that no other start of the program (another user's, in a shared folder) takes the
-// update being staged for one left behind. A cycle that cannot take it goes on.
+// update being staged for one left behind. A cycle that cannot take it goes on. Where
+// no updater ever ran (no lock file yet) nothing is held: nothing is cleared there.
 class StagingLock
 {
 public:
@@ -41,6 +42,7 @@ private:
 
 // At start, without an install journal: an update left staged in the program directory
 // (the updater refused it before changing a file, or was killed before its journal was
-// written) that no updater and no update cycle holds is removed, the updater's lock held
-// meanwhile. Returns what to tell the user, or empty when nothing was left.
+// written; either made the lock file) that no updater and no update cycle holds is
+// removed, the updater's lock held meanwhile. Returns what to tell the user, or empty
+// when nothing was left.
 std::string ClearLeftUpdate(const std::string& programDirectory);

@@ -59,7 +59,7 @@ std::optional<std::string> TakeVariable(const char* name)
 std::string LockProblem(const std::string& programDirectory)
 {
     std::string problem;
-    const int fd = OpenUpdaterLock(programDirectory, &problem);
+    const int fd = OpenUpdaterLock(programDirectory, true, &problem);
     if (fd < 0)
         return problem;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != EWOULDBLOCK)

@@ -24,15 +24,6 @@ constexpr XmlLimits kLimits{1u << 20, 32};
 const std::string kOld = "<r>old</r>\n";
 const std::string kNew = "<r>new, and longer than the old text</r>\n";
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct stat StatOf(const std::string& path)
 {
     struct stat info{};
@@ -84,7 +75,7 @@ TEST_P(OtherUsersSave, KeepsOwnerGroupAndRightsOrLeavesTheFile)
     EXPECT_EQ(after.st_gid, shared_folder::kGroup);
     EXPECT_EQ(after.st_mode & 07777, c.fileMode);
     EXPECT_EQ(dir.ReadFile("a.xml"), c.saved ? kNew : kOld);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.xml"}) << "nothing left beside it";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.xml"}) << "nothing left beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +181,7 @@ TEST(FileReplace, AWriteCutShortInPlaceIsFinishedFromItsCopy)
         EXPECT_EQ(FinishInterruptedSaves(dir.File("a.xml"), kLimits), 2);
         EXPECT_EQ(dir.ReadFile("a.xml"), c.fileAfter);
         EXPECT_EQ(StatOf(dir.File("a.xml")).st_ino, inode);
-        EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.xml", "a.xml.inplace.keep"}));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.xml", "a.xml.inplace.keep"}));
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,15 +20,6 @@ namespace {
 
 constexpr uid_t kFirstUser = 4201; // made the files; not in the user database
 const std::vector<std::string> kFiles = {"QelConfig.xml", "Log/LogMail20260305.xml", "Log/LogOrderActive20260305.xml"};
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(SharedFolderSaves, TheOtherUserSavesTheSettingsAndBothJournalsOfTheFirst)
 {
@@ -80,8 +70,8 @@ TEST(SharedFolderSaves, TheOtherUserSavesTheSettingsAndBothJournalsOfTheFirst)
         EXPECT_EQ(info.st_gid, shared_folder::kGroup) << file;
         EXPECT_EQ(info.st_mode & 07777, 0664u) << file;
     }
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Log", "QelConfig.xml"}));
-    EXPECT_EQ(Names(dir.File("Log")), (std::vector<std::string>{"LogMail20260305.xml", "LogOrderActive20260305.xml"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Log", "QelConfig.xml"}));
+    EXPECT_EQ(dir.Names("Log"), (std::vector<std::string>{"LogMail20260305.xml", "LogOrderActive20260305.xml"}));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "core/ClientConfig.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/RecordLayer.h"
+#include "tests/support/NotPlainFiles.h"
+#include "tests/support/TempProgramDir.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QBuffer>
@@ -140,6 +142,36 @@ TEST(RouteRule, AReceivedRuleIsStoredAndASecondOneReplacesIt)
     GetClientConfig().ResetSessionData();
     EXPECT_EQ(FindRouteRule("ARCA"), nullptr);
     UninstallRecordLayer();
+}
+
+// The route file of a folder: a pipe, a link to an endless device or a folder in its
+// place is not read (nothing waits); the file is saved whole, never through a link
+// another user may have put in a shared folder.
+TEST(RouteCfg, TheFileOfAFolderIsReadAndSavedOnlyAsAPlainFile)
+{
+    for (const NotPlainFile& c : NotPlainFiles()) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        c.make(dir.File("RouteCfg.bin"));
+        RouteCfg table;
+        EXPECT_EQ(table.LoadFromFolder(dir.Path()), 0);
+    }
+    TempProgramDir dir;
+    const std::string text = "E:ARCA,,LMT:DAY,NONE;";
+    dir.WriteFile("RouteCfg.bin", text);
+    RouteCfg table;
+    ASSERT_EQ(table.LoadFromFolder(dir.Path()), 1);
+    EXPECT_EQ(table.Write(), text);
+    EXPECT_EQ(table.SaveToPath(), 1);
+    EXPECT_EQ(dir.ReadFile("RouteCfg.bin"), text);
+
+    TempProgramDir outside;
+    outside.WriteFile("theirs.bin", "theirs");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
+    ASSERT_EQ(::unlink(dir.File("RouteCfg.bin").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.File("theirs.bin").c_str(), dir.File("RouteCfg.bin").c_str()), 0);
+    EXPECT_EQ(table.SaveToPath(), 0);
+    EXPECT_EQ(outside.ReadFile("theirs.bin"), "theirs");
 }
 
 } // namespace

@@ -49,6 +49,24 @@ std::string Manifest(const std::string& entries, const std::string& application 
 
 std::string Package(const std::string& files) { return "<UpdatePackage>" + files + "</UpdatePackage>"; }
 
+// The program directory as the client leaves it for the updater: the old client, the
+// files of `before` and the manifest.
+void Stage(const TempProgramDir& dir, const std::map<std::string, std::string>& before, const std::string& manifest)
+{
+    dir.WriteFile(kClient, "old client");
+    for (const auto& [name, bytes] : before)
+        dir.WriteFile(name, bytes);
+    dir.WriteFile("UpdateInfo.xml", manifest);
+}
+
+// Renames as the system does, except a rename of `failing`, which fails.
+CUpdateApplier::RenameFunction RenameFailingFrom(const QString& failing)
+{
+    return [failing](const QString& from, const QString& to) {
+        return from != failing && std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
+    };
+}
+
 struct ApplyCase
 {
     const char* title;
@@ -270,10 +288,7 @@ TEST_P(ApplyTable, LeavesTheDirectoryAsExpected)
 {
     const ApplyCase& c = GetParam();
     TempProgramDir dir;
-    dir.WriteFile(kClient, "old client");
-    for (const auto& [name, bytes] : c.before)
-        dir.WriteFile(name, bytes);
-    dir.WriteFile("UpdateInfo.xml", c.manifest);
+    Stage(dir, c.before, c.manifest);
 
     CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
     std::vector<QString> launched;
@@ -281,12 +296,8 @@ TEST_P(ApplyTable, LeavesTheDirectoryAsExpected)
         launched.push_back(program);
         return true;
     });
-    if (!c.failRenameFrom.empty()) {
-        const QString failing = QString::fromStdString(dir.File(c.failRenameFrom));
-        applier.SetRenameFunction([failing](const QString& from, const QString& to) {
-            return from != failing && std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
-        });
-    }
+    if (!c.failRenameFrom.empty())
+        applier.SetRenameFunction(RenameFailingFrom(QString::fromStdString(dir.File(c.failRenameFrom))));
     applier.Run();
 
     for (const auto& [name, bytes] : c.after) {
@@ -346,18 +357,11 @@ TEST(CUpdateApplier, ARefusedOrFailedUpdateSaysWhyForTheClient)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         TempProgramDir dir;
-        dir.WriteFile(kClient, "old client");
-        for (const auto& [name, bytes] : c.before)
-            dir.WriteFile(name, bytes);
-        dir.WriteFile("UpdateInfo.xml", c.manifest);
+        Stage(dir, c.before, c.manifest);
         CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
         applier.SetLaunchFunction([](const QString&) { return true; });
-        if (!c.failRenameFrom.empty()) {
-            const QString failing = QString::fromStdString(dir.File(c.failRenameFrom));
-            applier.SetRenameFunction([failing](const QString& from, const QString& to) {
-                return from != failing && std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
-            });
-        }
+        if (!c.failRenameFrom.empty())
+            applier.SetRenameFunction(RenameFailingFrom(QString::fromStdString(dir.File(c.failRenameFrom))));
         applier.Run();
         std::string reason = c.reason;
         for (size_t at = reason.find("<dir>"); at != std::string::npos; at = reason.find("<dir>"))

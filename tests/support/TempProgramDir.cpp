@@ -1,5 +1,6 @@
 #include "tests/support/TempProgramDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,4 +47,14 @@ std::string TempProgramDir::ReadFile(const std::string& name) const
 bool TempProgramDir::Exists(const std::string& name) const
 {
     return std::filesystem::exists(m_path + name);
+}
+
+std::vector<std::string> TempProgramDir::Names(const std::string& folder) const
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path + folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh temporary program directory, made the one in force through VARENTA_HOME
 // for the fixture's lifetime and removed afterwards.
@@ -21,6 +22,8 @@ public:
     // Whole content of a file of the directory; empty when it does not exist.
     std::string ReadFile(const std::string& name) const;
     bool Exists(const std::string& name) const;
+    // The names in a folder of the directory (the directory itself by default), sorted.
+    std::vector<std::string> Names(const std::string& folder = {}) const;
 
 private:
     std::string m_path;

@@ -239,6 +239,7 @@ TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
         dir.WriteFile("a.datverified", "new");
         ASSERT_EQ(::symlink(outside.File("mine").c_str(), dir.File("b.dattmp").c_str()), 0);
         dir.WriteFile("QelConfig.xmltmp", "<QelConfig/>");
+        dir.WriteFile("Refitter.lock", ""); // made by the updater that refused or ended
         StagingLock cycle;
         if (held) {
             cycle.Hold(dir.Path());

@@ -3,6 +3,7 @@
 #include "client/shell/DialogRegistry.h"
 #include "client/update/UpdateIniFile.h"
 #include "client/update/dlgCheckUpdates.h"
+#include "tests/support/NotPlainFiles.h"
 #include "ui/controls/CFlatButton.h"
 
 #include <QApplication>
@@ -41,6 +42,24 @@ TEST(UpdateIniFile, ReadsAsTheProfileFunctionsDo)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ini.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
+}
+
+// The INI description is read only from a plain file, and no more of it than it may
+// hold: a pipe or a link to an endless device in its place gives an empty description.
+TEST(UpdateIniFile, ReadsOnlyAPlainFileAndOnlyItsFirstBytes)
+{
+    for (const NotPlainFile& c : NotPlainFiles()) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir dir;
+        c.make(dir.File("UpdateInfo.ini"));
+        EXPECT_EQ(UpdateIniFile::FromFile(dir.File("UpdateInfo.ini")).Value("General", "CompanyName"), "");
+    }
+    TempProgramDir dir;
+    dir.WriteFile("UpdateInfo.ini", "[General]\nCompanyName=DEMO\n" + std::string(UpdateIniFile::kMaxBytes, ';')
+                                        + "\n[Late]\nKey=1\n");
+    const UpdateIniFile ini = UpdateIniFile::FromFile(dir.File("UpdateInfo.ini"));
+    EXPECT_EQ(ini.Value("General", "CompanyName"), "DEMO");
+    EXPECT_EQ(ini.Value("Late", "Key"), "");
 }
 
 TEST(dlgCheckUpdates, NewerRuleOfTheUpdateManagerAndProgramName)

@@ -224,7 +224,7 @@ TEST_F(LoginDialogChecks, TheNoticeWrapsEvenly)
 // their colours: enough pixels of the sample differ from its background.
 TEST(FontSamples, TheSettingsDialogsDrawTheirSample)
 {
-    const auto strokes = [](const CFontPickStatic& sample) {
+    const auto strokes = [](CFontPickStatic& sample) {
         const QImage image = sample.grab().toImage();
         const QColor ground = ToQColor(sample.GetBkColor());
         int count = 0;
@@ -258,7 +258,7 @@ TEST(FontSamples, TheSettingsDialogsDrawTheirSample)
     dlgCfgBasket basket(settings);
     basket.show();
     QApplication::processEvents();
-    const auto* sample = basket.findChild<CFontPickStatic*>(QString::number(dlgCfgBasket::kFont));
+    auto* sample = basket.findChild<CFontPickStatic*>(QString::number(dlgCfgBasket::kFont));
     ASSERT_NE(sample, nullptr);
     EXPECT_GT(strokes(*sample), 30) << "basket";
 }

@@ -1,6 +1,6 @@
 // The order form as the one-row panel under a chart: its controls placed by the
-// frame's width in six bands, the controls a chart panel does not use hidden, and the
-// dark colours.
+// frame's width in six bands and widened where their texts need it and their row has
+// room, the controls a chart panel does not use hidden, and the dark colours.
 #include "client/trading/tradewnd/TradeWnd.h"
 
 #include "client/trading/window/ITradePanelHost.h"
@@ -180,12 +180,12 @@ int ComboNeed(const QComboBox& combo)
 }
 
 // The nearest shown control right of `control` on its row, or null.
-const QWidget* NextOnRow(const QWidget& form, const QWidget& control)
+QWidget* NextOnRow(const QWidget& form, const QWidget& control)
 {
     const QRect at = control.geometry();
-    const QWidget* next = nullptr;
-    for (const QObject* object : form.children()) {
-        const auto* other = qobject_cast<const QWidget*>(object);
+    QWidget* next = nullptr;
+    for (QObject* object : form.children()) {
+        auto* other = qobject_cast<QWidget*>(object);
         if (!other || other == &control || other->isHidden())
             continue;
         const QRect r = other->geometry();
@@ -196,18 +196,18 @@ const QWidget* NextOnRow(const QWidget& form, const QWidget& control)
     return next;
 }
 
-// The room right of `control` up to the next control on its row, or to the form's edge.
-int RoomRight(const QWidget& form, const QWidget& control)
+// The room right of `control` up to the next control on its row, or to the edge.
+int RoomRight(const QWidget& form, const QWidget& control, int edge)
 {
     const QWidget* next = NextOnRow(form, control);
-    return (next ? next->geometry().left() - 2 : form.width()) - control.geometry().left();
+    return (next ? next->geometry().left() - 2 : edge) - control.geometry().left();
 }
 
 // The placements are sized for a smaller system font: a label, check box or list box
 // narrower than its text (or the figures it shows, or its widest entry) grows to the
 // right, as far as the next shown control on its row lets it, and the control in the way
 // moves right where it has the room; a label placed over the next control ends before it.
-void FitTexts(QWidget& form, std::vector<std::pair<int, QWidget*>> placed)
+void FitTexts(const QWidget& form, int edge, std::vector<std::pair<int, QWidget*>> placed)
 {
     std::sort(placed.begin(), placed.end(),
               [](const auto& a, const auto& b) { return a.second->geometry().left() < b.second->geometry().left(); });
@@ -217,9 +217,9 @@ void FitTexts(QWidget& form, std::vector<std::pair<int, QWidget*>> placed)
         if ((!text && !combo) || control->width() == 0 || control->height() == 0)
             continue;
         const int need = combo ? ComboNeed(*combo) : TextNeed(*control, id);
-        int room = RoomRight(form, *control);
-        if (auto* next = const_cast<QWidget*>(NextOnRow(form, *control)); next && room < need) {
-            const int shift = std::max(0, std::min(need - room, RoomRight(form, *next) - next->width()));
+        int room = RoomRight(form, *control, edge);
+        if (QWidget* next = NextOnRow(form, *control); next && room < need) {
+            const int shift = std::max(0, std::min(need - room, RoomRight(form, *next, edge) - next->width()));
             next->move(next->x() + shift, next->y());
             room += shift;
         }
@@ -264,7 +264,7 @@ void TradeWnd::ArrangeControls(const QRect& rect)
             control->hide();
     if (QWidget* type = Control(kTypeBox))
         type->setEnabled(false);
-    FitTexts(*this, placed);
+    FitTexts(*this, width, placed);
 }
 
 void TradeWnd::SetInChartFrame(bool on)

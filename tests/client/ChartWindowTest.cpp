@@ -377,6 +377,7 @@ TEST_F(ChartWindow, AShownPanelTradesTheChartsSymbolAndShowsWhole)
     TradeWnd& panel = chart->Panel();
     EXPECT_FALSE(chart->PanelOpen());
     EXPECT_EQ(panel.QuoteSymbol(), "IBM");
+    panel.ControlAs<QLineEdit>(kShareBox)->setText("100");
     itemOrder order;
     EXPECT_EQ(panel.FillOrder(order), 1) << panel.Control(kStatusLine)->property("text").toString().toStdString();
     EXPECT_STREQ(order.secsym, "IBM");
@@ -387,7 +388,8 @@ TEST_F(ChartWindow, AShownPanelTradesTheChartsSymbolAndShowsWhole)
     const int row = chart->Splitter().sizes().value(1);
     EXPECT_GE(row, frmChart::kPanelRow);
     EXPECT_EQ(row, chart->PanelRow());
-    EXPECT_EQ(controlcuts::Faults(panel, QRect(0, 0, panel.width(), row)), QStringList{});
+    const QStringList faults = controlcuts::Faults(panel, QRect(0, 0, panel.width(), row));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 TEST_F(ChartWindow, LayoutKeepsTheChartSettingsAcrossSaveLoadDetachAndAttach)
@@ -679,7 +681,10 @@ TEST(ChartPanel, ControlsTakeTheirPlacesByWidthBand)
         panel.ArrangeControls(QRect(0, 0, c.width, 200));
         EXPECT_EQ(at(kBuyButton), c.buy);
         EXPECT_EQ(at(kRangeHighBox), c.rangeHigh);
-        EXPECT_EQ(at(kRouteBox), c.route);
+        // A list box takes its place and may grow into free room to show its widest entry.
+        EXPECT_EQ(at(kRouteBox).topLeft(), c.route.topLeft());
+        EXPECT_EQ(at(kRouteBox).height(), c.route.height());
+        EXPECT_GE(at(kRouteBox).width(), c.route.width());
         EXPECT_EQ(panel.ChartScrollBar(), c.scrollBar);
         EXPECT_TRUE(panel.Control(kSymbolBox)->isHidden());
         EXPECT_FALSE(panel.Control(kTypeBox)->isEnabled());

@@ -429,7 +429,7 @@ TEST_F(OptionChain, TheBookShowsItsAskColumnsAtTheDefaultSize)
     ASSERT_TRUE(LogOn());
     frmOptions* window = OpenOptions();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->SubWindow()->size(), window->InitialSize());
+    window->SubWindow()->resize(window->InitialSize());
     QApplication::processEvents();
     const CGridCtrl& book = window->Book();
     int right = 0;

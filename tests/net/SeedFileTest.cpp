@@ -25,6 +25,9 @@ TEST(SeedFile, TheDemoSeedNamesAFirmATraderAndAManager)
     EXPECT_EQ(seed.FindUser("alice")->Flags() & 0x30, 0u);
     ASSERT_NE(seed.FindUser("mark"), nullptr);
     EXPECT_EQ(seed.FindUser("mark")->Flags() & 0x30, 0x10u);
+    // The desk manager sends to market-maker routes (his CFD desk's route); alice does not.
+    EXPECT_EQ(seed.FindUser("mark")->Flags() & 0x400, 0x400u);
+    EXPECT_EQ(seed.FindUser("alice")->Flags() & 0x400, 0u);
     EXPECT_EQ(seed.FindUser("mark")->name, "Mark Mills");
 }
 
@@ -120,6 +123,9 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
         {"firm A\nuser bob pw trader 1 1\nlink 1 -1001 EOT 0\n",
          "line 3: link needs trader id, account id, flag letters (E O L D T F S C) and deal"},
         {"firm A\nuser bob pw trader 1 1\nuser bob pw2 manager 2 1\n", "line 3: user \"bob\" is given twice"},
+        {"firm A\nuser bob pw trader 1 1\nrights sue M\n", "line 3: rights names no user \"sue\""},
+        {"firm A\nuser bob pw trader 1 1\nrights bob MS\n", "line 3: rights letters: M (market-maker routes)"},
+        {"firm A\nuser bob pw trader 1 1\nrights bob\n", "line 3: rights needs login and letters"},
         {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nlink 1 7 EOT 3\n",
          "line 4: link names a deal the seed does not give before it"},
         {"firm A\nuser bob pw trader 1 1\ndeal 2 Child 1 0.003 -1 -1\n",

@@ -4,6 +4,8 @@
 
 #include "tests/ui/ControlTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSplitterHandle>
 #include <QTest>
@@ -38,6 +40,34 @@ TEST(MyComboBox, AnEmptyComboDrawsOnlyFrameAndArrow)
     // No text: the face left of the arrow is plain.
     for (int x = 2; x < 70; ++x)
         ASSERT_EQ(PixelAt(image, x, 10), MyComboBox::kFace) << x;
+}
+
+// In the dark style the drop-down list shows its entries light on the dark face: every
+// entry readable, not only the highlighted one.
+TEST(MyComboBox, TheDarkListShowsItsEntriesLightOnDark)
+{
+    MyComboBox combo;
+    combo.resize(100, 22);
+    combo.addItems({"DSK01", "DSK02", "DSK03", "ALC01"});
+    combo.SetDarkStyle(true);
+    combo.show();
+    combo.showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = combo.view();
+    ASSERT_TRUE(list->isVisible());
+    const QImage image = list->viewport()->grab().toImage();
+    // The last entry, never highlighted: its row is mostly the dark face, with light strokes.
+    const QRect row = list->visualRect(list->model()->index(3, 0));
+    int dark = 0, light = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const int lightness = image.pixelColor(x, y).lightness();
+            dark += lightness < 80 ? 1 : 0;
+            light += lightness > 170 ? 1 : 0;
+        }
+    EXPECT_GT(dark, row.width() * row.height() / 2);
+    EXPECT_GT(light, 10);
+    combo.hidePopup();
 }
 
 TEST(MyComboBox, WritesItsTextAndColoursAnEditPartGreenOnSlate)

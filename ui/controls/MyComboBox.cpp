@@ -44,8 +44,11 @@ void MyComboBox::SetDarkStyle(bool dark)
     // The drop-down list follows the face.
     QPalette colours; // no role set: the list's own colours
     if (dark) {
-        colours.setColor(QPalette::Base, ToQColor(kDarkFace));
-        colours.setColor(QPalette::Text, ToQColor(kDarkText));
+        // The list draws its entries as the style draws menu items, on the window colour.
+        for (const QPalette::ColorRole ground : {QPalette::Base, QPalette::Window})
+            colours.setColor(ground, ToQColor(kDarkFace));
+        for (const QPalette::ColorRole text : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            colours.setColor(text, ToQColor(kDarkText));
     }
     view()->setPalette(colours);
     update();

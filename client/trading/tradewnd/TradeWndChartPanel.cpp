@@ -1,6 +1,6 @@
 // The order form as the one-row panel under a chart: its controls placed by the
-// frame's width in six bands, the controls a chart panel does not use hidden, and the
-// dark colours.
+// frame's width in six bands and widened where their texts need it and their row has
+// room, the controls a chart panel does not use hidden, and the dark colours.
 #include "client/trading/tradewnd/TradeWnd.h"
 
 #include "client/trading/window/ITradePanelHost.h"
@@ -8,8 +8,11 @@
 #include "ui/controls/MyEdit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <utility>
@@ -152,7 +155,8 @@ constexpr std::pair<int, const char*> kFigureSamples[] = {
 // The width a label or check box needs for its text, or for the figures it shows.
 int TextNeed(const QWidget& control, int id)
 {
-    int need = control.sizeHint().width();
+    const auto* label = qobject_cast<const QLabel*>(&control);
+    int need = label && label->text().isEmpty() ? 0 : control.sizeHint().width();
     const auto* frame = qobject_cast<const QFrame*>(&control);
     const int border = frame ? 2 * frame->frameWidth() : 0;
     for (const auto& [sampleId, sample] : kFigureSamples)
@@ -161,28 +165,66 @@ int TextNeed(const QWidget& control, int id)
     return need;
 }
 
-// The placements are sized for a smaller system font: a label or check box narrower
-// than it needs grows to the right, as far as the next shown control on its row (or
-// the form's edge) lets it.
-void FitTexts(QWidget& form, const std::vector<std::pair<int, QWidget*>>& placed)
+// The width a combo needs to show its widest entry whole.
+int ComboNeed(const QComboBox& combo)
 {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        widest = std::max(widest, combo.fontMetrics().size(0, combo.itemText(i)).width());
+    return combo.width() - field.width() + widest + (combo.isEditable() ? 4 : 2);
+}
+
+// The nearest shown control right of `control` on its row, or null.
+QWidget* NextOnRow(const QWidget& form, const QWidget& control)
+{
+    const QRect at = control.geometry();
+    QWidget* next = nullptr;
+    for (QObject* object : form.children()) {
+        auto* other = qobject_cast<QWidget*>(object);
+        if (!other || other == &control || other->isHidden())
+            continue;
+        const QRect r = other->geometry();
+        if (r.left() > at.left() && r.top() <= at.bottom() && r.bottom() >= at.top() &&
+            (!next || r.left() < next->geometry().left()))
+            next = other;
+    }
+    return next;
+}
+
+// The room right of `control` up to the next control on its row, or to the edge.
+int RoomRight(const QWidget& form, const QWidget& control, int edge)
+{
+    const QWidget* next = NextOnRow(form, control);
+    return (next ? next->geometry().left() - 2 : edge) - control.geometry().left();
+}
+
+// The placements are sized for a smaller system font: a label, check box or list box
+// narrower than its text (or the figures it shows, or its widest entry) grows to the
+// right, as far as the next shown control on its row lets it, and the control in the way
+// moves right where it has the room; a label placed over the next control ends before it.
+void FitTexts(const QWidget& form, int edge, std::vector<std::pair<int, QWidget*>> placed)
+{
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.second->geometry().left() < b.second->geometry().left(); });
     for (const auto& [id, control] : placed) {
-        if (!qobject_cast<QLabel*>(control) && !qobject_cast<QCheckBox*>(control))
+        const auto* combo = qobject_cast<const QComboBox*>(control);
+        const bool text = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
+        if ((!text && !combo) || control->width() == 0 || control->height() == 0)
             continue;
-        const QRect at = control->geometry();
-        const int need = TextNeed(*control, id);
-        if (need <= at.width())
-            continue;
-        int room = form.width() - at.left();
-        for (const QObject* object : form.children()) {
-            const auto* other = qobject_cast<const QWidget*>(object);
-            if (!other || other == control || other->isHidden())
-                continue;
-            const QRect next = other->geometry();
-            if (next.left() > at.left() && next.top() <= at.bottom() && next.bottom() >= at.top())
-                room = std::min(room, next.left() - 2 - at.left());
+        const int need = combo ? ComboNeed(*combo) : TextNeed(*control, id);
+        int room = RoomRight(form, *control, edge);
+        if (QWidget* next = NextOnRow(form, *control); next && room < need) {
+            const int shift = std::max(0, std::min(need - room, RoomRight(form, *next, edge) - next->width()));
+            next->move(next->x() + shift, next->y());
+            room += shift;
         }
-        control->resize(std::max(at.width(), std::min(need, room)), at.height());
+        const int width = std::max(control->width(), need);
+        control->resize(text ? std::min(width, room) : std::max(control->width(), std::min(width, room)), control->height());
     }
 }
 
@@ -222,7 +264,7 @@ void TradeWnd::ArrangeControls(const QRect& rect)
             control->hide();
     if (QWidget* type = Control(kTypeBox))
         type->setEnabled(false);
-    FitTexts(*this, placed);
+    FitTexts(*this, width, placed);
 }
 
 void TradeWnd::SetInChartFrame(bool on)

@@ -1,5 +1,6 @@
 // The popups of fired alerts: what they show and what their buttons do, one popup per
-// alert, with the program logged on and quotes from the quote test server.
+// fire, each a step from the one before, with the program logged on and quotes from the
+// quote test server.
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "tests/client/alerts/AlertWindowsFixture.h"
@@ -9,6 +10,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,7 +83,6 @@ TEST_F(AlertPopup, EachFireOpensItsOwnPopupWithSoundByItsLoopFlag)
     EXPECT_FALSE(Engine().Find(1)->IsTriggered());
     ASSERT_TRUE(quote->SendLevel1("POPA54", 102, 103, 102.5, 100));
     ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0)->ask == 103; }, 5000));
-    const QPoint newest = still->pos();
     Engine().CheckAll();
     dlgAlertPopup* refired = popups.Find(1);
     ASSERT_TRUE(refired && refired != looping);
@@ -89,8 +91,12 @@ TEST_F(AlertPopup, EachFireOpensItsOwnPopupWithSoundByItsLoopFlag)
     EXPECT_EQ(refired->QuoteLabel()->text(), "POPA54 Bid:102 Ask:103");
     EXPECT_TRUE(refired->SoundBox()->isChecked());
     EXPECT_EQ(looping->QuoteLabel()->text(), "POPA54 Bid:101.5 Ask:102");
-    EXPECT_EQ(refired->pos(), newest + QPoint(AlertPopupWindows::kStep, AlertPopupWindows::kStep));
-    EXPECT_NE(still->pos(), looping->pos()) << "the second popup of the first check stepped too";
+    // Each popup a step from the one opened before it.
+    const QPoint step(AlertPopupWindows::kStep, AlertPopupWindows::kStep);
+    const QPoint first = std::min(looping->pos(), still->pos(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    const QPoint second = looping->pos() == first ? still->pos() : looping->pos();
+    EXPECT_EQ(second, first + step);
+    EXPECT_EQ(refired->pos(), second + step);
 
     // Reset clears the trigger and stores the state; Edit saves what the editor changed.
     QTest::mouseClick(looping->findChild<QPushButton*>("1448"), Qt::LeftButton);

@@ -136,7 +136,7 @@ viewAdmSymExpo::viewAdmSymExpo(QWidget* parent)
                           [this](const itemPosition& position, uint32_t) { OnPositionChanged(position); }};
     m_freeListener = {ExposureListFreeing(), [this] { DropEntries(); }};
     // Room for the main grid and the position grids side by side, their columns whole.
-    resize(1120, 560);
+    resize(1220, 560);
 }
 
 viewAdmSymExpo::~viewAdmSymExpo()

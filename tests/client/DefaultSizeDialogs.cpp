@@ -56,6 +56,7 @@
 #include "client/shell/CMainFrame.h"
 #include "client/shell/DlgAuthorizationCode.h"
 #include "client/shell/DlgLogin.h"
+#include "client/shell/FileDialogs.h"
 #include "client/shell/DlgRouteConfigure.h"
 #include "client/shell/QtUserNotify.h"
 #include "client/shell/ShellCommands.h"
@@ -80,9 +81,12 @@
 #include "records/itemPosition.h"
 #include "records/itemTrade.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace defaultsizedialogs {
 namespace {
@@ -107,6 +111,19 @@ std::function<void()> Run(Args... args)
 std::function<void()> Command(int id)
 {
     return [id] { theApp.OnCommand(id); };
+}
+
+// A file dialog opened by the command, in the program directory with a screen file in
+// it (its name, size, type and date to show).
+std::function<void()> FileDialogOf(int id)
+{
+    return [id] {
+        QFile file(filedialogs::InProgramDirectory(QStringLiteral("Morning.scr")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(12345, 'x')) == 12345);
+        file.close();
+        filedialogs::ForgetLastFolder();
+        theApp.OnCommand(id);
+    };
 }
 
 // A contact card pressed: its pop-up shows over it. The card goes with the main window.
@@ -140,8 +157,8 @@ std::vector<DefaultSizeDialog> DefaultSizeDialogs()
         {"Logon > Change Password", "alice", Command(cmd::ChangePassword)},
         {"Tools > Network Tools", "alice", Command(cmd::NetworkTools)},
         {"Logon > Logon (the login dialog)", "alice", Run<DlgLogin>()},
-        {"File > Open Screen (a file dialog)", "alice", Command(57601)},
-        {"File > Save Screen (a file dialog)", "alice", Command(57603)},
+        {"File > Open Screen (a file dialog)", "alice", FileDialogOf(57601)},
+        {"File > Save Screen (a file dialog)", "alice", FileDialogOf(57603)},
         {"Help > About Client", "alice", Command(cmd::AppAbout)},
         {"Help > Window Background Config", "alice", Command(cmd::WindowBackground)},
         {"File > Open Screen From Server", "alice", Command(33316)},

@@ -13,6 +13,8 @@ public:
     ~frmAdmSymExpo() override;
 
     viewAdmSymExpo* Exposure() const;
-    QSize InitialSize() const override { return {1000, 560}; }
+    // Room for the main grid and the position grids side by side, their columns whole at
+    // a day's prices.
+    QSize InitialSize() const override { return {1220, 560}; }
     CGridCtrl* PrintableGrid() const override;
 };

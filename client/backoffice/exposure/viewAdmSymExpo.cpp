@@ -135,8 +135,7 @@ viewAdmSymExpo::viewAdmSymExpo(QWidget* parent)
     m_positionListener = {PositionChanged(),
                           [this](const itemPosition& position, uint32_t) { OnPositionChanged(position); }};
     m_freeListener = {ExposureListFreeing(), [this] { DropEntries(); }};
-    // Room for the main grid and the position grids side by side, their columns whole.
-    resize(1120, 560);
+    resize(1000, 560);
 }
 
 viewAdmSymExpo::~viewAdmSymExpo()

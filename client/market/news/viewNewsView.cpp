@@ -235,6 +235,8 @@ void viewNewsView::FitSymbolsOnce()
     const int width = m_grid->GetColumnWidth(col);
     m_grid->AutoSizeColumn(col);
     m_grid->SetColumnWidth(col, std::max(width, m_grid->GetColumnWidth(col)));
+    // Room for the three symbols a day's stories often name, whatever the first ones name.
+    WidenColumnToText(*m_grid, col, QStringLiteral("GOOGL,MSFT,NVDA"));
 }
 
 void viewNewsView::FillRow(int row, const NewsObj& story)
@@ -246,8 +248,6 @@ void viewNewsView::FillRow(int row, const NewsObj& story)
     m_grid->SetItemTextSafe(row, Col(NewsColumn::Date), QString::fromStdString(date));
     m_grid->SetItemFormat(row, Col(NewsColumn::Date), DT_RIGHT | DT_VCENTER);
     m_grid->SetItemTextSafe(row, Col(NewsColumn::Symbol), symbols);
-    // A story may name more symbols than those before it: the column widens to them.
-    WidenColumnToText(*m_grid, Col(NewsColumn::Symbol), symbols);
     m_grid->SetItemTextSafe(row, Col(NewsColumn::Headline), headline);
     const COLORREF text = story.IsRead()                            ? m_look.readText
                           : m_keywords.Marks(symbols, headline) ? m_look.keywordText

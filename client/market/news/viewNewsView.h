@@ -73,7 +73,8 @@ private:
     void RequestNews();
     void FillRow(int row, const NewsObj& story);
     // Unless a screen layout gave the widths, the symbols column widens once, at the
-    // first headlines, to its title and the headlines shown.
+    // first headlines, to its title, the headlines shown and three symbols of a day's
+    // stories.
     void FitSymbolsOnce();
     void ApplyFontsAndColours();
     void Configure();

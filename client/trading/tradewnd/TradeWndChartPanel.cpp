@@ -203,10 +203,35 @@ int RoomRight(const QWidget& form, const QWidget& control, int edge)
     return (next ? next->geometry().left() - 2 : edge) - control.geometry().left();
 }
 
+// True when `rect` covers no shown control of the form but `control`.
+bool IsFree(const QWidget& form, const QWidget& control, const QRect& rect)
+{
+    for (QObject* object : form.children()) {
+        const auto* other = qobject_cast<QWidget*>(object);
+        if (other && other != &control && !other->isHidden() && other->geometry().intersects(rect))
+            return false;
+    }
+    return true;
+}
+
+// A text lower than its font grows down, about its middle or up, whichever covers no
+// other control: the bands keep a few pixels between rows for it.
+void GrowToText(const QWidget& form, QWidget& control, int grow)
+{
+    for (const int top : {control.y(), control.y() - (grow + 1) / 2, control.y() - grow}) {
+        const QRect grown(control.x(), top, control.width(), control.height() + grow);
+        if (IsFree(form, control, grown)) {
+            control.setGeometry(grown);
+            return;
+        }
+    }
+}
+
 // The placements are sized for a smaller system font: a label, check box or list box
 // narrower than its text (or the figures it shows, or its widest entry) grows to the
 // right, as far as the next shown control on its row lets it, and the control in the way
 // moves right where it has the room; a label placed over the next control ends before it.
+// A label or check box lower than its text grows to it.
 void FitTexts(const QWidget& form, int edge, std::vector<std::pair<int, QWidget*>> placed)
 {
     std::sort(placed.begin(), placed.end(),
@@ -225,6 +250,8 @@ void FitTexts(const QWidget& form, int edge, std::vector<std::pair<int, QWidget*
         }
         const int width = std::max(control->width(), need);
         control->resize(text ? std::min(width, room) : std::max(control->width(), std::min(width, room)), control->height());
+        if (const int grow = text ? control->sizeHint().height() - control->height() : 0; grow > 0)
+            GrowToText(form, *control, grow);
     }
 }
 

@@ -443,10 +443,12 @@ TEST_F(OrderSession, ALongDownloadIsHandedOnASliceOfTimePerTurn)
     QTimer turns;
     QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
     turns.start(0);
-    std::vector<Bytes> download;
-    for (uint32_t n = 0; n < 400; ++n)
-        download.push_back(PacketWriter::Order(4711).U32(n).Done());
-    server.Peer().Send(testpeer::Join(download));
+    Bytes download;
+    for (uint32_t n = 0; n < 400; ++n) {
+        const Bytes packet = PacketWriter::Order(4711).U32(n).Done();
+        download.insert(download.end(), packet.begin(), packet.end());
+    }
+    server.Peer().Send(download);
     const auto handed = [&] {
         int sum = 0;
         for (int count : packetsPerTurn)

@@ -315,8 +315,9 @@ TEST_F(AccountScreen, EachListedAccountFindsItsOwnRowThroughSortsAndRemovals)
         return Grid().GetRowCount() > 2;
     };
     EXPECT_TRUE(everyRowFound());
-    Grid().SetFocusCell(1, acclist::kAccount);
-    Press(AccCmd::Sort);
+    const uint32_t top = List().IdAt(1);
+    ASSERT_TRUE(List().SortBy(acclist::kAccount, false));
+    ASSERT_NE(List().IdAt(1), top);
     EXPECT_TRUE(everyRowFound());
     const int rows = Grid().GetRowCount();
     itemAccount& account = *FindAccount(1002);

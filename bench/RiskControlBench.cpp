@@ -1,10 +1,10 @@
 // Risk Control showing an account of N positions (10,000 and 100,000) in a firm of 2,000
 // accounts, the view offscreen at 1200 x 700, as an administrator sees it.
 //
-//   show - the account clicked (its positions listed anew, the position grid fitted):
-//          the CPU seconds, and the longest turn of the event loop in ms; then one tick
-//          of the refresh timer (every account row and every position row written
-//          again): its CPU seconds. The aims: each within 1 s of CPU, 100,000 within 12
+//   show - the account clicked (its positions listed anew, the position grid fitted once
+//          every row is there): the CPU seconds, and the longest turn of the event loop
+//          in ms; then one tick of the refresh timer (every account row and every
+//          position row written again): its CPU seconds. The aims: each within 1 s of CPU, 100,000 within 12
 //          times 10,000, no turn over 500 ms. Run it on one core beside the same bench
 //          built from the code before.
 #include "bench/Comparison.h"
@@ -22,6 +22,7 @@
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 #include <cstdio>
 #include <string>
@@ -87,6 +88,10 @@ void ShowAccount(benchmark::State& state)
         QApplication::processEvents();
         watch.Start();
         view.ShowPositions(AccountOf(positions));
+        // A long account's rows may come a part per turn: the grid is fitted once they are all there.
+        for (QDeadlineTimer deadline(600000);
+             view.PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
+            QApplication::processEvents();
         view.PositionGrid()->AutoSizeColumns();
         QApplication::processEvents();
         state.counters["show_cpu_s"] = watch.Stop();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,45 @@ TEST_F(OrderSession, GarbageAndCutShortMessagesAreDroppedAndTheSessionGoesOn)
     const size_t first = log.find(noReader);
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(log.find(noReader, first + 1), std::string::npos) << "logged once per code";
+}
+
+// A download arrives faster than it is stored: the connection hands the packets on a
+// slice of time per turn of the event loop, so the clock and the heartbeats keep theirs.
+// Here the slice's clock moves 20 ms at each reading (every eighth packet), so that a
+// slice of 50 ms ends after at most 24 packets, and a turn takes at most two slices (a
+// queued one and a fresh arrival's).
+TEST_F(OrderSession, ALongDownloadIsHandedOnASliceOfTimePerTurn)
+{
+    LogOn();
+    auto now = std::chrono::steady_clock::now();
+    g_OrderServer.SetReceiveClock([&now] { return now += std::chrono::milliseconds(20); });
+    int turn = 0;
+    std::vector<int> packetsPerTurn;
+    g_OrderServer.SetRecordHandler(4711, [&](const uint8_t*) {
+        packetsPerTurn.resize(static_cast<size_t>(turn) + 1);
+        ++packetsPerTurn.back();
+    });
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+    turns.start(0);
+    Bytes download;
+    for (uint32_t n = 0; n < 400; ++n) {
+        const Bytes packet = PacketWriter::Order(4711).U32(n).Done();
+        download.insert(download.end(), packet.begin(), packet.end());
+    }
+    server.Peer().Send(download);
+    const auto handed = [&] {
+        int sum = 0;
+        for (int count : packetsPerTurn)
+            sum += count;
+        return sum;
+    };
+    const bool all = WaitUntil([&] { return handed() == 400; });
+    g_OrderServer.SetRecordHandler(4711, nullptr);
+    g_OrderServer.SetReceiveClock(nullptr);
+    ASSERT_TRUE(all) << handed();
+    EXPECT_LE(*std::max_element(packetsPerTurn.begin(), packetsPerTurn.end()), 48);
+    EXPECT_TRUE(g_OrderServer.IsLoggedOn());
 }
 
 // --- heartbeat, on an injected clock ---

@@ -34,7 +34,8 @@ bool AccountFilter::Matches(const itemAccount& account) const
 }
 
 viewAccLst::viewAccLst(QWidget* parent)
-    : QWidget(parent), m_grid(new CGridCtrl(1, acclist::kCount, 1, 1, this))
+    : QWidget(parent), m_grid(new CGridCtrl(1, acclist::kCount, 1, 1, this)),
+      m_rows([this](const CGridCtrl&, int row) { return IdAt(row); })
 {
     setObjectName(QStringLiteral("viewAccLst"));
     m_grid->Create(QRect(0, 0, 300, 200), this, kGridId);
@@ -57,10 +58,7 @@ void viewAccLst::resizeEvent(QResizeEvent* event)
 
 int viewAccLst::RowOf(uint32_t id) const
 {
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-        if (IdAt(row) == id)
-            return row;
-    return -1;
+    return m_rows.Row(*m_grid, id);
 }
 
 uint32_t viewAccLst::IdAt(int row) const
@@ -94,8 +92,10 @@ void viewAccLst::UpdateRow(const itemAccount& account, uint32_t mask)
         if (!Lists(account) || !(mask & 0x2))
             return;
         row = m_grid->InsertRow(QString::number(account.Id()));
+        m_rows.Inserted(*m_grid, account.Id(), row);
     } else if (!Lists(account)) {
         m_grid->DeleteRow(row);
+        m_rows.Deleted(*m_grid, row);
         m_grid->Refresh();
         return;
     }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "client/managers/grids/GridRowIndex.h"
+
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class CGridCtrl;
 struct itemAccount;
 
 // The account list's filter: branch (-1 any, 0 a branch text naming no branch), status
@@ -55,4 +56,6 @@ private:
 
     CGridCtrl* m_grid;
     AccountFilter m_filter;
+    // The rows by the ID column: a filter lists every account, each finding its row.
+    mutable GridRowIndex<uint32_t> m_rows;
 };

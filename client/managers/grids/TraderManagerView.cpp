@@ -444,6 +444,7 @@ std::vector<uint32_t> TraderManagerView::LinkedAccounts()
     for (const itemAcctLink* link : GetAllAcctLinks())
         if (link->traderId == CurrentTrader.id && link->flags != 0)
             accounts.push_back(link->accountId);
+    std::sort(accounts.begin(), accounts.end());
     return accounts;
 }
 

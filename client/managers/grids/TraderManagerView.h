@@ -155,7 +155,8 @@ public:
     // --- rules of the family ---
     // A record is visible when the current trader has a link to its account or entered it.
     static bool IsVisibleRecord(uint32_t accid, uint32_t entrid);
-    // The accounts the current trader is linked to with a non-zero flag word.
+    // The accounts the current trader is linked to with a non-zero flag word, in id order
+    // (a walk over every order asks std::binary_search for each order's account).
     static std::vector<uint32_t> LinkedAccounts();
     // Whether the grid notification `code` is the linking click by MouseClickMode
     // (1: left click, 0: right click).

@@ -279,7 +279,7 @@ void viewMngActiveOrders::OnCancelAll()
     // Every linked account's active orders, also those the row cap keeps off the grid.
     const std::vector<uint32_t> accounts = LinkedAccounts();
     ForEachOrder([&accounts](itemOrder& order) {
-        if (order.IsActive() && std::find(accounts.begin(), accounts.end(), order.accid) != accounts.end())
+        if (order.IsActive() && std::binary_search(accounts.begin(), accounts.end(), order.accid))
             order.SendCancel(0);
     });
     ClearSelection();
@@ -294,7 +294,7 @@ void viewMngActiveOrders::OnCancelSymbol()
     const std::vector<uint32_t> accounts = LinkedAccounts();
     ForEachOrder([&](itemOrder& order) {
         if (order.IsActive() && symbol == order.secsym &&
-            std::find(accounts.begin(), accounts.end(), order.accid) != accounts.end()) {
+            std::binary_search(accounts.begin(), accounts.end(), order.accid)) {
             order.SendCancel(0);
             ClearSelection();
         }

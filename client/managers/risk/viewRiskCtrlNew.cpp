@@ -437,6 +437,8 @@ void viewRiskCtrlNew::Shutdown()
     m_shutDown = true;
     m_refreshTimer.stop();
     m_minuteTimer.stop();
+    m_unlisted.clear();
+    m_unlistedNext = 0;
     for (const std::string& symbol : m_symbols)
         g_QuoteServer.Unsubscribe(symbol, 0);
     m_symbols.clear();

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CGridCtrlEx;
 class CSplitterWndEx;
@@ -76,8 +77,13 @@ public:
     // --- what the timers, buttons and other windows call ---
     void OnTimer(int id);
     void RefreshAccounts(bool timer);
-    // Returns 1 when the account's positions are shown.
+    // Returns 1 when the account's positions are shown. The rows of positions that have
+    // none yet are made kRowsPerTurn a turn of the event loop, so that an account of
+    // many positions never holds the connections.
     int ShowPositions(uint32_t accountId);
+    static constexpr size_t kRowsPerTurn = 20000;
+    // Rows of the shown account's positions are still to be made.
+    bool IsListing() const { return m_unlistedNext < m_unlisted.size(); }
     void Reload(int seconds);
     void OnSearch();
     void OnResetFilter();
@@ -116,6 +122,13 @@ private:
     // Writes the position's row; a position without one gets it only when `insert`.
     // False when it has none.
     bool UpdatePositionRow(itemPosition& position, const itemAccount& account, bool insert);
+    // Makes the next kRowsPerTurn rows of the positions without one; the rest follow on
+    // later turns.
+    void ListUnlistedPart();
+    // Fits the position columns to the rows and the widest figures, now or once every
+    // position of the shown account has its row.
+    void FitPositionColumnsWhenListed();
+    void FitPositionColumns();
     void SubscribePositionSymbols();
     void Subscribe(std::string_view symbol);
     void SetControlsForExport(bool exporting);
@@ -135,6 +148,16 @@ private:
     // The rows of the accounts (by the Account column's data) and of the positions.
     GridRowIndex<uint32_t> m_accountRows = RowsByData(riskrows::Account);
     RiskPositionRows m_positionRows;
+    // The shown account's positions without a row, in the rows' order, and the next to list.
+    struct UnlistedPosition
+    {
+        std::string symbol;
+        uint8_t type;
+    };
+    std::vector<UnlistedPosition> m_unlisted;
+    size_t m_unlistedNext = 0;
+    bool m_listingQueued = false;
+    bool m_fitWhenListed = false;
     std::set<std::string, std::less<>> m_symbols;
     ColumnsHelper m_columns;
     bool m_refreshing = false;

@@ -68,13 +68,18 @@ void viewRiskCtrlNew::OnAccountGridNotification(int code, int row, int)
     }
     if ((code == NM_CLICK || code == LVN_ITEMCHANGED) && row > 1) {
         ShowPositions(static_cast<uint32_t>(m_accountGrid->GetItemData(row, riskrows::Account)));
-        m_positionGrid->AutoSizeColumns();
-        for (const auto& column : kPositionWidest)
-            WidenColumnToText(*m_positionGrid, column.col, QString::fromLatin1(column.widest));
+        FitPositionColumnsWhenListed();
         return;
     }
     if (code == NM_RCLICK && row > 0)
         ShowContextMenu();
+}
+
+void viewRiskCtrlNew::FitPositionColumns()
+{
+    m_positionGrid->AutoSizeColumns();
+    for (const auto& column : kPositionWidest)
+        WidenColumnToText(*m_positionGrid, column.col, QString::fromLatin1(column.widest));
 }
 
 void viewRiskCtrlNew::OnPositionGridNotification(int code, int row, int)

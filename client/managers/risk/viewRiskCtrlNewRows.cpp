@@ -14,8 +14,11 @@
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,7 +120,10 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
     if (accountId != m_shownAccount) {
         m_positionGrid->SetRowCount(1);
         m_shownAccount = accountId;
+        m_fitWhenListed = false;
     }
+    m_unlisted.clear();
+    m_unlistedNext = 0;
     itemAccount* account = accountId >= 1 ? FindAccount(accountId) : nullptr;
     if (!account)
         return 0;
@@ -126,18 +132,51 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
     // The positions with rows are written in place; the new ones get theirs in the rows'
     // order, so that each goes after the rows already there (an account shown anew:
     // every row appended).
-    std::vector<itemPosition*> fresh;
     ForEachPositionOf(accountId, [&](itemPosition& position) {
         if (!UpdatePositionRow(position, *account, false))
-            fresh.push_back(&position);
+            m_unlisted.push_back({std::string(TextOf(position.secsym)), position.type});
     });
-    std::sort(fresh.begin(), fresh.end(), [](const itemPosition* a, const itemPosition* b) {
-        return RiskPositionRows::Before(TextOf(a->secsym), a->type, TextOf(b->secsym), b->type);
+    std::sort(m_unlisted.begin(), m_unlisted.end(), [](const UnlistedPosition& a, const UnlistedPosition& b) {
+        return RiskPositionRows::Before(a.symbol, a.type, b.symbol, b.type);
     });
-    for (itemPosition* position : fresh)
-        UpdatePositionRow(*position, *account, true);
-    m_positionGrid->Refresh();
+    ListUnlistedPart();
     return 1;
+}
+
+void viewRiskCtrlNew::ListUnlistedPart()
+{
+    const itemAccount* account = FindAccount(m_shownAccount);
+    const size_t to = std::min(m_unlisted.size(), m_unlistedNext + kRowsPerTurn);
+    for (; account && m_unlistedNext < to; ++m_unlistedNext) {
+        const UnlistedPosition& unlisted = m_unlisted[m_unlistedNext];
+        // Looked up again: a part later, the position may be gone.
+        if (itemPosition* position = FindPosition(m_shownAccount, unlisted.symbol, unlisted.type))
+            UpdatePositionRow(*position, *account, true);
+    }
+    m_positionGrid->Refresh();
+    if (account && IsListing()) {
+        if (!m_listingQueued) {
+            m_listingQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_listingQueued = false;
+                if (IsListing())
+                    ListUnlistedPart();
+            });
+        }
+        return;
+    }
+    m_unlisted.clear();
+    m_unlistedNext = 0;
+    if (std::exchange(m_fitWhenListed, false))
+        FitPositionColumns();
+}
+
+void viewRiskCtrlNew::FitPositionColumnsWhenListed()
+{
+    if (IsListing())
+        m_fitWhenListed = true;
+    else
+        FitPositionColumns();
 }
 
 bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccount& account, bool insert)

@@ -302,6 +302,32 @@ TEST_F(AccountScreen, AnAccountThatBecomesDeletedLeavesTheList)
     EXPECT_GT(List().RowOf(1002), 0);
 }
 
+// A filter lists every account, each finding its row by its id: the rows are found the
+// same after a sort and after a row leaves the list.
+TEST_F(AccountScreen, EachListedAccountFindsItsOwnRowThroughSortsAndRemovals)
+{
+    Open();
+    Press(AccCmd::Filter);
+    const auto everyRowFound = [&] {
+        for (int row = 1; row < Grid().GetRowCount(); ++row)
+            if (List().RowOf(List().IdAt(row)) != row)
+                return false;
+        return Grid().GetRowCount() > 2;
+    };
+    EXPECT_TRUE(everyRowFound());
+    const uint32_t top = List().IdAt(1);
+    ASSERT_TRUE(List().SortBy(acclist::kAccount, false));
+    ASSERT_NE(List().IdAt(1), top);
+    EXPECT_TRUE(everyRowFound());
+    const int rows = Grid().GetRowCount();
+    itemAccount& account = *FindAccount(1002);
+    account.main.flags |= 2;
+    account.Notify(0x8);
+    EXPECT_EQ(List().RowOf(1002), -1);
+    EXPECT_EQ(Grid().GetRowCount(), rows - 1);
+    EXPECT_TRUE(everyRowFound());
+}
+
 TEST_F(AccountScreen, TheFirstSortIsDescendingAndTheIdColumnIsNeverSorted)
 {
     Open();

@@ -1,4 +1,5 @@
 #include "client/managers/risk/RiskAccountRows.h"
+#include "client/managers/risk/RiskPositionRows.h"
 #include "client/managers/risk/frmRiskCtrlNew.h"
 #include "client/managers/risk/viewRiskCtrlNew.h"
 #include "client/shell/ScreenDef.h"
@@ -501,6 +502,40 @@ TEST_F(RiskControl, EachPositionKeepsItsOwnRowThroughSortsAndNewPositions)
     });
     EXPECT_EQ(shown, ordered);
     EXPECT_EQ(shown.front(), "AAAA 2 5");
+}
+
+// An account of more positions than one turn lists: the rows come a part per turn of the
+// event loop, each position once and in the rows' order.
+TEST_F(RiskControl, AnAccountOfManyPositionsIsListedAPartPerTurn)
+{
+    Open("zed", "zed1", 2);
+    const itemAccount* account = FindAccountByName("ZEB01");
+    ASSERT_NE(account, nullptr);
+    const uint32_t accountId = account->main.id;
+    constexpr size_t kAdded = viewRiskCtrlNew::kRowsPerTurn + 3;
+    for (size_t n = 0; n < kAdded; ++n) {
+        itemPosition position;
+        position.accid = accountId;
+        std::snprintf(position.secsym, sizeof position.secsym, "L%05zu", kAdded / 3 - n / 3);
+        position.type = static_cast<uint8_t>(1 + n % 3);
+        position.shares = 1;
+        UpdatePosition(position, 0xFFFFFFFF);
+    }
+    size_t held = 0;
+    ForEachPositionOf(accountId, [&](itemPosition&) { ++held; });
+
+    ASSERT_EQ(view->ShowPositions(accountId), 1);
+    CGridCtrlEx& positions = *view->PositionGrid();
+    EXPECT_EQ(positions.GetRowCount(), static_cast<int>(viewRiskCtrlNew::kRowsPerTurn) + 1);
+    EXPECT_TRUE(view->IsListing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 20000));
+    ASSERT_EQ(positions.GetRowCount(), static_cast<int>(held) + 1);
+    for (int row = 2; row < positions.GetRowCount(); ++row)
+        ASSERT_TRUE(RiskPositionRows::Before(positions.GetItemText(row - 1, 0).toStdString(),
+                                             positions.GetItemData(row - 1, 0),
+                                             positions.GetItemText(row, 0).toStdString(),
+                                             positions.GetItemData(row, 0)))
+            << row;
 }
 
 } // namespace

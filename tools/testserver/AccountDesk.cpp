@@ -100,7 +100,7 @@ void AccountDesk::OnAccountUpdate(const testpeer::PeerPacket& packet)
     }
     m_send(answer.Done(), Owner::Account, id);
     if (isNew)
-        m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done(), Owner::Account, id);
+        m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done(), Owner::AccountLimits, id);
 }
 
 // The equity dialogs send figures, a word 0 and the code part; the reset of the open

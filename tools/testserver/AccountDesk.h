@@ -26,12 +26,13 @@ class AccountDesk
 public:
     static constexpr uint32_t kFirstAccountId = 7001, kFirstPersonId = 7101, kFirstAddressId = 7201,
                               kFirstBranchId = 71;
-    // The account main part's field of its branch.
-    static constexpr uint32_t kAccountBranch = 0x0004;
+    // The account main part's fields of its branch and its flag word.
+    static constexpr uint32_t kAccountBranch = 0x0004, kAccountFlags = 0x0008;
 
     enum class Owner
     {
         Account,
+        AccountLimits, // a new account's order limits (1005), kept as its risk record
         Branch,
     };
     using Send = std::function<void(const testpeer::Bytes& packet, Owner owner, uint32_t id)>;

@@ -12,7 +12,7 @@ using testpeer::PeerPacket;
 namespace traderdesk {
 namespace {
 
-constexpr uint32_t kPassword = 0x0004, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
+constexpr uint32_t kPassword = 0x0004, kBranch = 0x0008, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
                    kCreate = 0x0100, kPersonPart = 0x0800, kAddressPart = 0x1000, kSecondPart = 0x2000;
 // Extension fields: the two-factor address (0x80) is a text, the others 32-bit numbers.
 constexpr uint32_t kExtBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40};
@@ -97,6 +97,17 @@ Bytes TraderDesk::KeptTrader(uint32_t id) const
     return answer.Done();
 }
 
+uint32_t TraderDesk::BranchOf(uint32_t id) const
+{
+    const auto kept = m_traders.find(id);
+    if (kept != m_traders.end() && (kept->second.Mask() & traderdesk::kBranch))
+        return kept->second.U32(traderdesk::kBranch);
+    for (const SeedUser& user : m_users)
+        if (user.traderId == id)
+            return user.branchId;
+    return 0;
+}
+
 Bytes TraderDesk::TraderAnswer(uint32_t id) const
 {
     if (Bytes kept = KeptTrader(id); !kept.empty())
@@ -130,15 +141,26 @@ void TraderDesk::OnExtUpdate(const PeerPacket& packet)
         kept.numbers[bit] = value;
     if (mask & traderdesk::kExtAddress)
         kept.address = received.address;
-    PacketWriter answer = PacketWriter::Order(2033);
-    answer.U32(received.mask);
-    for (uint32_t bit : traderdesk::kExtBits)
-        if (received.mask & bit)
-            answer.U32(received.numbers[bit]);
-    if (received.mask & traderdesk::kExtAddress)
-        answer.Str(received.address);
-    m_send(answer.Done(), id);
+    m_send(ExtensionMessage(received), id);
     m_send(TraderAnswer(id), id);
+}
+
+Bytes TraderDesk::ExtensionMessage(const Extension& ext)
+{
+    PacketWriter message = PacketWriter::Order(2033);
+    message.U32(ext.mask);
+    for (uint32_t bit : traderdesk::kExtBits)
+        if (ext.mask & bit)
+            message.U32(ext.numbers.at(bit));
+    if (ext.mask & traderdesk::kExtAddress)
+        message.Str(ext.address);
+    return message.Done();
+}
+
+Bytes TraderDesk::KeptExtension(uint32_t id) const
+{
+    const auto kept = m_exts.find(id);
+    return kept == m_exts.end() ? Bytes{} : ExtensionMessage(kept->second);
 }
 
 } // namespace testserver

@@ -44,6 +44,9 @@ public:
     const std::map<uint32_t, WireRecord>& Traders() const { return m_traders; }
     // The trader's kept block as the trader message (1000) carries it; empty when none.
     testpeer::Bytes KeptTrader(uint32_t id) const;
+    // The trader's branch as kept (an administrator may have moved the trader), else the
+    // seed's; 0 for a trader neither knows.
+    uint32_t BranchOf(uint32_t id) const;
     // The extension fields kept so far, by trader id: bit to value (the text of 0x80
     // kept apart).
     struct Extension
@@ -53,6 +56,9 @@ public:
         std::string address;
     };
     const std::map<uint32_t, Extension>& Extensions() const { return m_exts; }
+    // The trader's kept extension fields as the extension message (2033) carries them;
+    // empty when none was sent. The download sends it after the seed's extension.
+    testpeer::Bytes KeptExtension(uint32_t id) const;
 
     static const WireRecord::Layout& TraderLayout();
 
@@ -61,6 +67,7 @@ private:
     uint32_t AnswerContact(WireRecord& block, uint16_t code, uint32_t& next, uint32_t traderId);
     // The trader as the server sends it now: the kept block, else the seed's record.
     testpeer::Bytes TraderAnswer(uint32_t id) const;
+    static testpeer::Bytes ExtensionMessage(const Extension& ext);
 
     const std::vector<SeedUser>& m_users;
     std::map<uint32_t, std::string>& m_passwords;

@@ -501,6 +501,46 @@ TEST_F(FirmServers, AnAdministratorsTraderAndExtensionChangesReachTheNextLogons)
     }
 }
 
+TEST_F(FirmServers, ThePersonsOfAnAdministratorsChangesAreInTheNextDownloads)
+{
+    FirmConnection& ann = LogOn("ann");
+    // ALC01's owner (person 13) renamed; a new trader of branch NY with a new person.
+    ann.Send(PacketWriter::Order(1101).U8(2).U8(0x01 | 0x02).U16(0x0001 | 0x0080).U32(1001).U32(13).U16(0x0001 | 0x0020).U32(13).Str("Alicia").Done());
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0002 | 0x0008 | 0x0800).U32(0).Str("nina").U32(1)
+                 .U16(0x0001 | 0x0002 | 0x0020).U32(0).U32(1).Str("Nina").Done());
+    ASSERT_TRUE(WaitUntil([&] { return ann.WithCode(1010).size() == 2; }));
+
+    // The first names of the persons a download left, by id.
+    const auto firstNames = [](const FirmConnection& c) {
+        std::map<uint32_t, std::string> names;
+        for (const Bytes& packet : c.WithCode(1010)) {
+            PacketReader body(packet, 4);
+            WireRecord person(WireRecord::Person());
+            if (person.Read(body) && (person.Mask() & 0x20))
+                names[person.U32(0x1)] = person.Text(0x20);
+        }
+        return names;
+    };
+    const uint32_t nina = testserver::TraderDesk::kFirstPersonId;
+    struct Case
+    {
+        const char* login;
+        uint32_t branch;
+        std::map<uint32_t, std::string> expected;
+    };
+    const Case cases[] = {
+        {"mark", 1, {{11, "Nora"}, {13, "Alicia"}, {nina, "Nina"}}},
+        {"ann", 0, {{11, "Nora"}, {12, "Larry"}, {13, "Alicia"}, {nina, "Nina"}}},
+        {"zed", 4, {}},
+    };
+    for (const Case& next : cases) {
+        FirmConnection& again = LogOn(next.login);
+        again.Send(PacketWriter::Order(1110).U8(1).U8(2).U32(0).U32(next.branch).Done());
+        ASSERT_TRUE(WaitUntil([&] { return again.WithCode(5000).size() >= 2; })) << next.login;
+        EXPECT_EQ(firstNames(again), next.expected) << next.login;
+    }
+}
+
 TEST_F(FirmServers, AnAccountTheAdministratorAddsTradesAsTheSeedsDo)
 {
     FirmConnection& ann = LogOn("ann");

@@ -36,16 +36,12 @@ uint32_t AccountDesk::Keep(std::map<uint32_t, WireRecord>& store, WireRecord& re
 
 void AccountDesk::SendPerson(const WireRecord& person, Owner owner, uint32_t id)
 {
-    PacketWriter packet = PacketWriter::Order(1010);
-    person.Write(packet);
-    m_send(packet.Done(), owner, id);
+    m_send(PersonMessage(person), owner, id);
 }
 
 void AccountDesk::SendAddress(const WireRecord& address, Owner owner, uint32_t id)
 {
-    PacketWriter packet = PacketWriter::Order(1011);
-    address.Write(packet);
-    m_send(packet.U16(0).Done(), owner, id);
+    m_send(AddressMessage(address), owner, id);
 }
 
 bool AccountDesk::TakeContacts(PacketReader& body, bool person, bool address, uint32_t& personId,

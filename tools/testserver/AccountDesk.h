@@ -54,6 +54,8 @@ public:
     // The records kept so far, by id.
     const std::map<uint32_t, WireRecord>& Accounts() const { return m_accounts; }
     const std::map<uint32_t, WireRecord>& Branches() const { return m_branches; }
+    const std::map<uint32_t, WireRecord>& Persons() const { return m_persons; }
+    const std::map<uint32_t, WireRecord>& Addresses() const { return m_addresses; }
 
 private:
     void OnEquityUpdate(testpeer::PacketReader& body);

@@ -450,6 +450,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             if (scope == 1 ? person.id == id : id == 0 || person.ownerId == id)
                 peer.Send(packets::Person(person));
         }
+        SendKeptContacts(true, scope, id);
         break;
     case 1111: {
         std::vector<const SeedAddress*> addresses;
@@ -459,6 +460,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         }
         if (!addresses.empty())
             peer.Send(packets::Addresses(addresses));
+        SendKeptContacts(false, scope, id);
         break;
     }
     case 2017:
@@ -494,6 +496,33 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     default:
         break;
     }
+}
+
+void OrderTestServer::SendKeptContacts(bool persons, uint8_t scope, uint32_t id)
+{
+    constexpr uint32_t kOwner = 0x0002;
+    const auto seededOwner = [&](uint32_t contact) -> uint32_t {
+        if (persons) {
+            for (const SeedPerson& person : m_seed.persons)
+                if (person.id == contact)
+                    return person.ownerId;
+        } else {
+            for (const SeedAddress& address : m_seed.addresses)
+                if (address.id == contact)
+                    return address.ownerId;
+        }
+        return 0;
+    };
+    const std::map<uint32_t, WireRecord>* const stores[] = {
+        persons ? &m_accountDesk.Persons() : &m_accountDesk.Addresses(),
+        persons ? &m_traderDesk.Persons() : &m_traderDesk.Addresses(),
+    };
+    for (const auto* kept : stores)
+        for (const auto& [contact, record] : *kept) {
+            const uint32_t owner = (record.Mask() & kOwner) ? record.U32(kOwner) : seededOwner(contact);
+            if (scope == 1 ? contact == id : id == 0 || owner == id)
+                m_peer->Send(persons ? PersonMessage(record) : AddressMessage(record));
+        }
 }
 
 // The order requests: the download's query, new orders, cancels, manual closes,

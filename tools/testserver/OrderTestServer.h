@@ -199,6 +199,10 @@ private:
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
+    // The persons (or addresses) of the account, branch and trader changes kept so far,
+    // of the download's scope (1: the one of that id; else those of branch `id`, 0 all),
+    // after the seed's.
+    void SendKeptContacts(bool persons, uint8_t scope, uint32_t id);
     // The accounts of a scope: 1 one account, 2 one branch (0 all), 3 one trader's links;
     // the seed's, then those the administration added.
     std::vector<uint32_t> AccountsOf(uint8_t scope, uint32_t id) const;

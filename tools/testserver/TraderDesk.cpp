@@ -32,16 +32,17 @@ const WireRecord::Layout& TraderDesk::TraderLayout()
     return layout;
 }
 
-uint32_t TraderDesk::AnswerContact(WireRecord& block, uint16_t code, uint32_t& next, uint32_t traderId)
+uint32_t TraderDesk::AnswerContact(WireRecord& block, bool person, uint32_t traderId)
 {
+    uint32_t& next = person ? m_nextPerson : m_nextAddress;
     if (block.U32(0x1) == 0)
         block.SetU32(0x1, next++);
-    PacketWriter answer = PacketWriter::Order(code);
-    block.Write(answer);
-    if (code == 1011)
-        answer.U16(0); // the address list's end
-    m_send(answer.Done(), traderId);
-    return block.U32(0x1);
+    const uint32_t id = block.U32(0x1);
+    auto [kept, made] = (person ? m_persons : m_addresses).try_emplace(id, block);
+    if (!made)
+        kept->second.Merge(block);
+    m_send(person ? PersonMessage(block) : AddressMessage(block), traderId);
+    return id;
 }
 
 void TraderDesk::OnTraderUpdate(PacketReader& body)
@@ -58,13 +59,13 @@ void TraderDesk::OnTraderUpdate(PacketReader& body)
     if ((parts & traderdesk::kSecondPart) && !second.Read(body))
         return;
     if (parts & traderdesk::kPersonPart)
-        trader.SetU32(traderdesk::kPerson, AnswerContact(person, 1010, m_nextPerson, trader.U32(0x1)));
+        trader.SetU32(traderdesk::kPerson, AnswerContact(person, true, trader.U32(0x1)));
     if (parts & traderdesk::kAddressPart)
-        trader.SetU32(traderdesk::kAddress, AnswerContact(address, 1011, m_nextAddress, trader.U32(0x1)));
+        trader.SetU32(traderdesk::kAddress, AnswerContact(address, false, trader.U32(0x1)));
     // The second address travels whenever the bit is set (it also marks a changed route
     // id): only one with fields beyond its id and owner is kept.
     if ((parts & traderdesk::kSecondPart) && (second.Mask() & ~0x3u))
-        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, 1011, m_nextAddress, trader.U32(0x1)));
+        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, false, trader.U32(0x1)));
     trader.ClearBits(traderdesk::kPersonPart | traderdesk::kAddressPart);
 
     uint32_t id = trader.U32(0x1);

@@ -541,6 +541,23 @@ TEST_F(FirmServers, ThePersonsOfAnAdministratorsChangesAreInTheNextDownloads)
     }
 }
 
+TEST_F(FirmServers, ADealsCommitAndDeletionReachTheBackOfficeOnly)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& alice = LogOn("alice");
+    const Bytes deal = PacketWriter::Order(1031).U8(1).U16(0x0003).U32(21).Str("NEW").Done();
+    ann.Send(deal);
+    ann.Send(PacketWriter::Order(1031).U8(3).U32(21).Done());
+    for (FirmConnection* keeping : {&ann, &mark}) {
+        ASSERT_TRUE(WaitUntil([&] { return keeping->WithCode(1031).size() == 2; }));
+        EXPECT_EQ(keeping->WithCode(1031)[0], deal);
+        EXPECT_EQ(keeping->WithCode(1031)[1], PacketWriter::Order(1031).U8(3).U32(21).Done());
+    }
+    Sync(alice);
+    EXPECT_TRUE(alice.WithCode(1031).empty()) << "a plain trader keeps no deals";
+}
+
 TEST_F(FirmServers, AnAccountTheAdministratorAddsTradesAsTheSeedsDo)
 {
     FirmConnection& ann = LogOn("ann");

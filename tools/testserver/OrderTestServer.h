@@ -55,8 +55,9 @@ namespace testserver {
 // The firm-wide switches of message 21 (kinds 6 to 9) go to its SwitchDesk, bank
 // accounts (2014) to its BankDesk, and uploaded route files (2018 operation 1) to its
 // RouteDesk, which makes them the files served at the next logon. Commission deals
-// (1031) go to its DealDesk; link changes and deletions (1003 sub-codes 2 and 3) to its
-// LinkDesk, which keeps the firm's links the download serves. Trader changes (1100
+// (1031) go to its DealDesk, which keeps them (a change reaches every user but the
+// plain traders); link changes and deletions (1003 sub-codes 2 and 3) to its LinkDesk,
+// which keeps the firm's links the download serves. Trader changes (1100
 // sub-code 2) other than the user's own new password, and every trader-extension change
 // (2033), go to its TraderDesk.
 // It serves a firm of several people at once: each connection logs on as its own user,
@@ -245,7 +246,10 @@ private:
                          Push(packet, [](const SeedUser& user) { return user.role == "admin"; });
                      }};
     RouteDesk m_routeDesk;
-    DealDesk m_dealDesk{*m_peer, m_seed.deals};
+    // Deals are kept by the back office: every user but a plain trader.
+    DealDesk m_dealDesk{*m_peer, m_seed.deals, [this](const testpeer::Bytes& packet) {
+                            Push(packet, [](const SeedUser& user) { return user.role != "trader"; });
+                        }};
     LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { OnLinkChange(record, link); },
                         [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,

@@ -311,6 +311,18 @@ TEST_F(FirmServers, AMailGoesToItsRecipientsConnectionsWithTheWritersName)
     EXPECT_TRUE(MailsOf(alice).empty());
     Sync(zed);
     EXPECT_EQ(MailsOf(zed).size(), 1u);
+
+    // A branch's group goes by the short name the administration gave it last.
+    FirmConnection& ann = LogOn("ann");
+    ann.Send(PacketWriter::Order(1104).U8(2).U16(0x0001 | 0x0002).U32(1).Str("NYC").Done());
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1004).empty(); }));
+    write(zed, "zed", "ALL:NY", "to the old name");
+    write(zed, "zed", "ALL:NYC", "to the branch");
+    ASSERT_TRUE(WaitUntil([&] { return !MailsOf(alice).empty(); }));
+    Sync(zed);
+    Sync(alice);
+    ASSERT_EQ(MailsOf(alice).size(), 1u);
+    EXPECT_EQ(MailsOf(alice)[0].title, "to the branch");
 }
 
 TEST_F(FirmServers, QuotesAndFundamentalsStreamToEveryConnectionThatSubscribed)

@@ -716,7 +716,8 @@ void OrderTestServer::DeliverStoredMails()
     }
 }
 
-// A login (in any case), "ALL", or "ALL:" and the short name of the user's branch.
+// A login (in any case), "ALL", or "ALL:" and the short name of the user's branch (as
+// the administration last named it).
 bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) const
 {
     auto upper = [](std::string text) {
@@ -727,6 +728,10 @@ bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) c
     const std::string address = upper(to);
     if (address == upper(user.login) || address == "ALL")
         return true;
+    constexpr uint32_t kShortName = 0x0002;
+    const auto kept = m_accountDesk.Branches().find(user.branchId);
+    if (kept != m_accountDesk.Branches().end() && (kept->second.Mask() & kShortName))
+        return address == "ALL:" + upper(kept->second.Text(kShortName));
     for (const SeedBranch& branch : m_seed.branches) {
         if (branch.id == user.branchId && address == "ALL:" + upper(branch.shortName))
             return true;

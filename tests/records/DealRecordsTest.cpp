@@ -452,7 +452,7 @@ protected:
         LoggedOnOrderServer::TearDown();
     }
 
-    testserver::DealDesk desk{order.Peer(), {}};
+    testserver::DealDesk desk{order.Peer(), {}, [this](const testpeer::Bytes& packet) { order.Peer().Send(packet); }};
 };
 
 TEST_F(DealRequests, ACommittedDealComesBackFromTheServerAndCanBeRequestedAndDeleted)

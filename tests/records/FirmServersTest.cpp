@@ -12,11 +12,14 @@
 #include "tests/records/NewOrderRequest.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
+#include "tools/testserver/TraderDesk.h"
 #include "tools/testserver/WireRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +311,18 @@ TEST_F(FirmServers, AMailGoesToItsRecipientsConnectionsWithTheWritersName)
     EXPECT_TRUE(MailsOf(alice).empty());
     Sync(zed);
     EXPECT_EQ(MailsOf(zed).size(), 1u);
+
+    // A branch's group goes by the short name the administration gave it last.
+    FirmConnection& ann = LogOn("ann");
+    ann.Send(PacketWriter::Order(1104).U8(2).U16(0x0001 | 0x0002).U32(1).Str("NYC").Done());
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1004).empty(); }));
+    write(zed, "zed", "ALL:NY", "to the old name");
+    write(zed, "zed", "ALL:NYC", "to the branch");
+    ASSERT_TRUE(WaitUntil([&] { return !MailsOf(alice).empty(); }));
+    Sync(zed);
+    Sync(alice);
+    ASSERT_EQ(MailsOf(alice).size(), 1u);
+    EXPECT_EQ(MailsOf(alice)[0].title, "to the branch");
 }
 
 TEST_F(FirmServers, QuotesAndFundamentalsStreamToEveryConnectionThatSubscribed)
@@ -438,6 +453,181 @@ TEST_F(FirmServers, AnAdministratorsBranchAndAccountChangesReachTheOthersAndTheN
         EXPECT_EQ(changed.U32(0x200), 5u) << login;
         EXPECT_EQ(changed.Text(0x2), "ALC02") << login << ": the seed's fields stay";
     }
+}
+
+TEST_F(FirmServers, AnAdministratorsTraderAndExtensionChangesReachTheNextLogons)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& zed = LogOn("zed");
+
+    // ann sets alice's quote feed (extension bit 0x20) and adds a trader to branch NY.
+    ann.Send(PacketWriter::Order(2033).U8(2).U8(0).U32(0x1 | 0x20).U32(101).U32(2).Done());
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0002 | 0x0008).U32(0).Str("nina").U32(1).Done());
+    ASSERT_TRUE(WaitUntil([&] { return !mark.WithCode(2033).empty() && mark.WithCode(1000).size() >= 2; }));
+    Sync(zed);
+    EXPECT_TRUE(zed.WithCode(2033).empty()) << "another branch";
+    EXPECT_TRUE(zed.WithCode(1000).empty());
+
+    // The quote feed of the trader's last extension message, and the logins of the
+    // trader messages, as a download left them.
+    const auto quoteFeed = [](const FirmConnection& c, uint32_t trader) {
+        int32_t feed = -1;
+        for (const Bytes& packet : c.WithCode(2033)) {
+            PacketReader body(packet, 4);
+            const uint32_t mask = body.U32();
+            uint32_t words[6] = {};
+            for (int bit = 0; bit < 6; ++bit)
+                if (mask & 1u << bit)
+                    words[bit] = body.U32();
+            if (body.Ok() && words[0] == trader && (mask & 0x20))
+                feed = static_cast<int32_t>(words[5]);
+        }
+        return feed;
+    };
+    const auto logins = [](const FirmConnection& c) {
+        std::map<uint32_t, std::string> found;
+        for (const Bytes& packet : c.WithCode(1000)) {
+            PacketReader body(packet, 4);
+            WireRecord trader(testserver::TraderDesk::TraderLayout());
+            if (trader.Read(body) && (trader.Mask() & 0x2))
+                found[trader.U32(0x1)] = trader.Text(0x2);
+        }
+        return found;
+    };
+    struct Case
+    {
+        const char* login;
+        uint8_t scope;
+        uint32_t id;
+    };
+    // alice's own trader, mark's branch, ann's whole firm.
+    for (const Case& next : {Case{"alice", 1, 101}, Case{"mark", 2, 1}, Case{"ann", 2, 0}}) {
+        FirmConnection& again = LogOn(next.login);
+        again.Send(PacketWriter::Order(1100).U8(1).U8(next.scope).U32(0).U32(next.id).Done());
+        ASSERT_TRUE(WaitUntil([&] { return again.WithCode(5000).size() >= 2; })) << next.login;
+        EXPECT_EQ(quoteFeed(again, 101), 2) << next.login << ": the change after the seed's";
+        const std::map<uint32_t, std::string> found = logins(again);
+        const auto added = found.find(testserver::TraderDesk::kFirstTraderId);
+        EXPECT_EQ(added == found.end() ? "" : added->second, next.scope == 2 ? "nina" : "") << next.login;
+    }
+}
+
+TEST_F(FirmServers, ThePersonsOfAnAdministratorsChangesAreInTheNextDownloads)
+{
+    FirmConnection& ann = LogOn("ann");
+    // ALC01's owner (person 13) renamed; a new trader of branch NY with a new person.
+    ann.Send(PacketWriter::Order(1101).U8(2).U8(0x01 | 0x02).U16(0x0001 | 0x0080).U32(1001).U32(13).U16(0x0001 | 0x0020).U32(13).Str("Alicia").Done());
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0002 | 0x0008 | 0x0800).U32(0).Str("nina").U32(1)
+                 .U16(0x0001 | 0x0002 | 0x0020).U32(0).U32(1).Str("Nina").Done());
+    ASSERT_TRUE(WaitUntil([&] { return ann.WithCode(1010).size() == 2; }));
+
+    // The first names of the persons a download left, by id.
+    const auto firstNames = [](const FirmConnection& c) {
+        std::map<uint32_t, std::string> names;
+        for (const Bytes& packet : c.WithCode(1010)) {
+            PacketReader body(packet, 4);
+            WireRecord person(WireRecord::Person());
+            if (person.Read(body) && (person.Mask() & 0x20))
+                names[person.U32(0x1)] = person.Text(0x20);
+        }
+        return names;
+    };
+    const uint32_t nina = testserver::TraderDesk::kFirstPersonId;
+    struct Case
+    {
+        const char* login;
+        uint32_t branch;
+        std::map<uint32_t, std::string> expected;
+    };
+    const Case cases[] = {
+        {"mark", 1, {{11, "Nora"}, {13, "Alicia"}, {nina, "Nina"}}},
+        {"ann", 0, {{11, "Nora"}, {12, "Larry"}, {13, "Alicia"}, {nina, "Nina"}}},
+        {"zed", 4, {}},
+    };
+    for (const Case& next : cases) {
+        FirmConnection& again = LogOn(next.login);
+        again.Send(PacketWriter::Order(1110).U8(1).U8(2).U32(0).U32(next.branch).Done());
+        ASSERT_TRUE(WaitUntil([&] { return again.WithCode(5000).size() >= 2; })) << next.login;
+        EXPECT_EQ(firstNames(again), next.expected) << next.login;
+    }
+}
+
+TEST_F(FirmServers, ADealsCommitAndDeletionReachTheBackOfficeOnly)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& alice = LogOn("alice");
+    const Bytes deal = PacketWriter::Order(1031).U8(1).U16(0x0003).U32(21).Str("NEW").Done();
+    ann.Send(deal);
+    ann.Send(PacketWriter::Order(1031).U8(3).U32(21).Done());
+    for (FirmConnection* keeping : {&ann, &mark}) {
+        ASSERT_TRUE(WaitUntil([&] { return keeping->WithCode(1031).size() == 2; }));
+        EXPECT_EQ(keeping->WithCode(1031)[0], deal);
+        EXPECT_EQ(keeping->WithCode(1031)[1], PacketWriter::Order(1031).U8(3).U32(21).Done());
+    }
+    Sync(alice);
+    EXPECT_TRUE(alice.WithCode(1031).empty()) << "a plain trader keeps no deals";
+}
+
+TEST_F(FirmServers, AnAccountTheAdministratorAddsTradesAsTheSeedsDo)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& zed = LogOn("zed");
+
+    // ann opens a margin account in branch NY and links alice to it for trading.
+    ann.Send(PacketWriter::Order(1101).U8(2).U8(0x01).U16(0x0001 | 0x0002 | 0x0004 | 0x0008).U32(0).Str("ALC09").U32(1).U32(0x11).Done());
+    const uint32_t added = testserver::AccountDesk::kFirstAccountId;
+    ASSERT_TRUE(WaitUntil([&] { return !mark.WithCode(1001).empty(); })) << "a manager of the branch sees it come";
+    ann.Send(PacketWriter::Order(1003).U8(2).U32(101).U32(added).U32(0x1 | 0x8).U32(0).U32(0).Done());
+    const auto hasAccount = [&](const FirmConnection& c) {
+        for (const Bytes& packet : c.WithCode(1001)) {
+            PacketReader body(packet, 4);
+            WireRecord main(WireRecord::AccountMain());
+            if ((body.U8() & 0x01) && main.Read(body) && main.U32(0x1) == added && main.Text(0x2) == "ALC09")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1003).empty() && hasAccount(alice); }))
+        << "alice gets the link and then the account it names";
+
+    // alice's market order on it fills; her branch's manager sees it too.
+    alice.Send(NewOrderRequest(IbmOrder(added, 101, 101, itemOrder::kMarket, 0)));
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1024).empty() && !alice.WithCode(1021, 1).empty(); }));
+    EXPECT_NE(alice.WithCode(1024).back()[4], 0) << "accepted";
+    const uint32_t id = OrderIdOf(alice.WithCode(1020, 1).back());
+    ASSERT_TRUE(WaitUntil([&] { return !EventsOf(mark, id).empty() && EventsOf(mark, id).back().code == 9; }));
+    EXPECT_EQ(EventsOf(alice, id).back().code, 9); // Execute
+    EXPECT_EQ(EventsOf(alice, id).back().account, added);
+    EXPECT_FALSE(alice.WithCode(1002).empty());
+    Sync(zed);
+    EXPECT_TRUE(zed.WithCode(1023).empty()) << "another branch";
+    EXPECT_FALSE(hasAccount(zed));
+
+    // alice's next logon downloads the account, its order limits, its link and its order.
+    FirmConnection& again = LogOn("alice");
+    for (const int request : {1101, 1105, 1003, 1020})
+        again.Send(PacketWriter::Order(static_cast<uint16_t>(request)).U8(request == 1020 ? 2 : 1).U8(3).U32(0).U32(101).Done());
+    ASSERT_TRUE(WaitUntil([&] { return again.WithCode(5000).size() >= 8; }));
+    EXPECT_TRUE(hasAccount(again));
+    const std::vector<Bytes> limits = again.WithCode(1005);
+    EXPECT_EQ(std::count_if(limits.begin(), limits.end(), [&](const Bytes& packet) { return PacketReader(packet, 9).U32() == added; }), 1);
+    bool linked = false;
+    for (const Bytes& packet : again.WithCode(1003)) {
+        PacketReader body(packet, 4);
+        while (body.U8() == 2) {
+            const uint32_t trader = body.U32(), account = body.U32(), flags = body.U32();
+            body.U32();
+            body.U32();
+            linked = linked || (trader == 101 && account == added && flags == (0x1 | 0x8));
+        }
+    }
+    EXPECT_TRUE(linked);
+    const std::vector<Bytes> orders = again.WithCode(1020, 1);
+    EXPECT_TRUE(std::any_of(orders.begin(), orders.end(), [&](const Bytes& record) { return OrderIdOf(record) == id; }));
 }
 
 // alice's own program (the record layer) and mark's connection at one run.

@@ -36,16 +36,12 @@ uint32_t AccountDesk::Keep(std::map<uint32_t, WireRecord>& store, WireRecord& re
 
 void AccountDesk::SendPerson(const WireRecord& person, Owner owner, uint32_t id)
 {
-    PacketWriter packet = PacketWriter::Order(1010);
-    person.Write(packet);
-    m_send(packet.Done(), owner, id);
+    m_send(PersonMessage(person), owner, id);
 }
 
 void AccountDesk::SendAddress(const WireRecord& address, Owner owner, uint32_t id)
 {
-    PacketWriter packet = PacketWriter::Order(1011);
-    address.Write(packet);
-    m_send(packet.U16(0).Done(), owner, id);
+    m_send(AddressMessage(address), owner, id);
 }
 
 bool AccountDesk::TakeContacts(PacketReader& body, bool person, bool address, uint32_t& personId,
@@ -100,7 +96,7 @@ void AccountDesk::OnAccountUpdate(const testpeer::PeerPacket& packet)
     }
     m_send(answer.Done(), Owner::Account, id);
     if (isNew)
-        m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done(), Owner::Account, id);
+        m_send(PacketWriter::Order(1005).U8(0).U32(0x1).U32(id).Done(), Owner::AccountLimits, id);
 }
 
 // The equity dialogs send figures, a word 0 and the code part; the reset of the open

@@ -26,12 +26,13 @@ class AccountDesk
 public:
     static constexpr uint32_t kFirstAccountId = 7001, kFirstPersonId = 7101, kFirstAddressId = 7201,
                               kFirstBranchId = 71;
-    // The account main part's field of its branch.
-    static constexpr uint32_t kAccountBranch = 0x0004;
+    // The account main part's fields of its branch and its flag word.
+    static constexpr uint32_t kAccountBranch = 0x0004, kAccountFlags = 0x0008;
 
     enum class Owner
     {
         Account,
+        AccountLimits, // a new account's order limits (1005), kept as its risk record
         Branch,
     };
     using Send = std::function<void(const testpeer::Bytes& packet, Owner owner, uint32_t id)>;
@@ -53,6 +54,8 @@ public:
     // The records kept so far, by id.
     const std::map<uint32_t, WireRecord>& Accounts() const { return m_accounts; }
     const std::map<uint32_t, WireRecord>& Branches() const { return m_branches; }
+    const std::map<uint32_t, WireRecord>& Persons() const { return m_persons; }
+    const std::map<uint32_t, WireRecord>& Addresses() const { return m_addresses; }
 
 private:
     void OnEquityUpdate(testpeer::PacketReader& body);

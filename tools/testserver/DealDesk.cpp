@@ -5,7 +5,8 @@
 
 namespace testserver {
 
-DealDesk::DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded)
+DealDesk::DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change)
+    : m_change(std::move(change))
 {
     for (const SeedDeal& deal : seeded)
         m_deals[deal.id] = seedpackets::Deal(deal);
@@ -24,7 +25,7 @@ void DealDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& p
         if (!body.Ok())
             return;
         m_deals[id] = packet.bytes;
-        peer.Send(packet.bytes);
+        m_change(packet.bytes);
         break;
     }
     case 2: {
@@ -40,7 +41,7 @@ void DealDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& p
         if (!body.Ok())
             return;
         m_deals.erase(id);
-        peer.Send(testpeer::PacketWriter::Order(1031).U8(3).U32(id).Done());
+        m_change(testpeer::PacketWriter::Order(1031).U8(3).U32(id).Done());
         break;
     }
     default:

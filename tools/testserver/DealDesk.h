@@ -4,6 +4,7 @@
 #include "tools/testserver/SeedFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -16,11 +17,14 @@ namespace testserver {
 // The order server's commission deals (message 1031) on a test peer: a committed deal
 // (sub 1) is stored and sent back as the server's deal package; a request (sub 2) is
 // answered with the stored deal of the id, or every one for 0; a deletion (sub 3) is
-// answered with kind 3. The seed's deals are stored from the start.
+// answered with kind 3. The seed's deals are stored from the start. A change's answer
+// goes out through `change`, for the server to push it to everyone who keeps deals.
 class DealDesk
 {
 public:
-    DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded);
+    using Send = std::function<void(const testpeer::Bytes& packet)>;
+
+    DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change);
 
     int Count() const { return static_cast<int>(m_deals.size()); }
 
@@ -29,6 +33,7 @@ private:
 
     // The stored packages (kind 1 messages) by deal id.
     std::map<uint32_t, testpeer::Bytes> m_deals;
+    Send m_change;
 };
 
 } // namespace testserver

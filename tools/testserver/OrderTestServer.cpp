@@ -24,6 +24,8 @@ namespace {
 constexpr uint32_t kLoopback = 127 | 1u << 24; // 127.0.0.1, first number in the low byte
 constexpr uint8_t kQuoteServerKind = 20;
 constexpr uint32_t kSecondsPerDay = 86400;
+// The bits of a margin account in an account's flag word.
+constexpr uint32_t kMarginFlags = 0x30;
 
 // Queries of the initial download: request code and sub-code to the answer code whose
 // progress the server reports.
@@ -112,16 +114,10 @@ OrderTestServer::OrderTestServer(Seed seed)
 {
     TestPeer& peer = *m_peer;
     peer.OnClosed([this](int connection) { m_users.erase(connection); });
-    std::set<uint32_t> accounts, cashAccounts;
-    for (const SeedAccount& account : m_seed.accounts) {
-        accounts.insert(account.id);
-        if (!(account.flags & 0x30))
-            cashAccounts.insert(account.id);
+    for (const SeedAccount& account : m_seed.accounts)
         if (account.hasEquity)
             m_flow.SetAccountFigures(account.id, account.equity, account.realized);
-    }
-    m_flow.SetKnownAccounts(std::move(accounts));
-    m_flow.SetCashAccounts(std::move(cashAccounts));
+    ShareAccounts();
     m_confirmDesk.SetRules(m_seed.confirmRules);
     for (const SeedPosition& seeded : m_seed.positions) {
         orderflow::Position position;
@@ -347,22 +343,22 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
     }
 }
 
-std::vector<const SeedAccount*> OrderTestServer::AccountsOf(uint8_t scope, uint32_t id) const
+std::vector<uint32_t> OrderTestServer::AccountsOf(uint8_t scope, uint32_t id) const
 {
-    std::vector<const SeedAccount*> accounts;
-    for (const SeedAccount& account : m_seed.accounts) {
-        bool inScope = false;
+    const auto inScope = [&](uint32_t account) {
         if (scope == 1)
-            inScope = account.id == id;
-        else if (scope == 2)
-            inScope = id == 0 || BranchOf(account.id) == id;
-        else if (scope == 3) {
-            for (const SeedLink& link : m_seed.links)
-                inScope = inScope || (link.traderId == id && link.accountId == account.id);
-        }
-        if (inScope)
-            accounts.push_back(&account);
-    }
+            return account == id;
+        if (scope == 2)
+            return id == 0 || BranchOf(account) == id;
+        return scope == 3 && m_linkDesk.Find(id, account) != nullptr;
+    };
+    std::vector<uint32_t> accounts;
+    for (const SeedAccount& account : m_seed.accounts)
+        if (inScope(account.id))
+            accounts.push_back(account.id);
+    for (const auto& [account, record] : m_accountDesk.Accounts())
+        if (!m_seed.FindAccount(account) && inScope(account))
+            accounts.push_back(account);
     return accounts;
 }
 
@@ -390,33 +386,34 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
                 peer.Send(m_accountDesk.KeptBranch(branchId));
         }
         break;
-    case 1100:
+    case 1100: {
+        // The seed's traders with the changes kept since, then the traders added.
+        const auto inScope = [&](uint32_t traderId) {
+            return scope == 2 ? id == 0 || m_traderDesk.BranchOf(traderId) == id : traderId == id;
+        };
+        const auto sendKept = [&](uint32_t traderId) {
+            for (const Bytes& kept : {m_traderDesk.KeptTrader(traderId), m_traderDesk.KeptExtension(traderId)})
+                if (!kept.empty())
+                    peer.Send(kept);
+        };
         for (const SeedUser& user : m_seed.users) {
-            const bool inScope = scope == 2 ? id == 0 || user.branchId == id : user.traderId == id;
-            if (!inScope)
+            if (!inScope(user.traderId))
                 continue;
             peer.Send(packets::Trader(user));
-            if (const Bytes kept = m_traderDesk.KeptTrader(user.traderId); !kept.empty())
-                peer.Send(kept);
             if (user.hasExtension)
                 peer.Send(packets::TraderExt(user));
+            sendKept(user.traderId);
         }
+        for (const auto& [traderId, record] : m_traderDesk.Traders())
+            if (!m_seed.FindUserById(traderId) && inScope(traderId))
+                sendKept(traderId);
         break;
+    }
     case 1101:
         // The seed's accounts with the changes kept since, then the accounts added.
-        for (const SeedAccount* account : AccountsOf(scope, id)) {
-            peer.Send(packets::Account(Current(*account), m_flow.TicketCount(account->id)));
-            SendKeptAccount(account->id);
-        }
-        for (const auto& [accountId, record] : m_accountDesk.Accounts()) {
-            if (m_seed.FindAccount(accountId))
-                continue;
-            const bool inScope = scope == 1   ? accountId == id
-                                 : scope == 2 ? id == 0 || BranchOf(accountId) == id
-                                              : m_linkDesk.Find(id, accountId) != nullptr;
-            if (inScope)
-                SendKeptAccount(accountId);
-        }
+        for (uint32_t account : AccountsOf(scope, id))
+            for (const Bytes& record : AccountRecords(account))
+                peer.Send(record);
         // The firm's bank accounts go to its administrators.
         if (const SeedUser* user = Asker(); user && user->role == "admin") {
             for (const Bytes& bank : m_banks.Records())
@@ -425,20 +422,21 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1105:
     case 1106:
-        for (const SeedAccount* account : AccountsOf(scope, id)) {
-            if (request == 1105 && account->hasRisk)
-                peer.Send(packets::RiskCtrl(*account));
-            if (request == 1106 && account->hasLoss)
-                peer.Send(packets::LossCtrl(*account));
-            SendKeptChanges(request, account->id);
+        for (uint32_t account : AccountsOf(scope, id)) {
+            const SeedAccount* seeded = m_seed.FindAccount(account);
+            if (request == 1105 && seeded && seeded->hasRisk)
+                peer.Send(packets::RiskCtrl(*seeded));
+            if (request == 1106 && seeded && seeded->hasLoss)
+                peer.Send(packets::LossCtrl(*seeded));
+            for (const Bytes& change : KeptChanges(request, account))
+                peer.Send(change);
         }
         break;
     case 1003: {
         std::vector<const SeedLink*> links;
         for (const SeedLink& link : m_seed.links) {
-            const SeedAccount* account = m_seed.FindAccount(link.accountId);
             const bool inScope = scope == 3   ? link.traderId == id
-                                 : scope == 2 ? id == 0 || (account && account->branchId == id)
+                                 : scope == 2 ? id == 0 || BranchOf(link.accountId) == id
                                               : link.accountId == id;
             if (inScope)
                 links.push_back(&link);
@@ -452,6 +450,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             if (scope == 1 ? person.id == id : id == 0 || person.ownerId == id)
                 peer.Send(packets::Person(person));
         }
+        SendKeptContacts(true, scope, id);
         break;
     case 1111: {
         std::vector<const SeedAddress*> addresses;
@@ -461,6 +460,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         }
         if (!addresses.empty())
             peer.Send(packets::Addresses(addresses));
+        SendKeptContacts(false, scope, id);
         break;
     }
     case 2017:
@@ -469,10 +469,8 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 1020:
     case 1021:
     case 1102: {
-        const std::vector<const SeedAccount*> inScope = AccountsOf(scope, id);
-        std::set<uint32_t> accounts;
-        for (const SeedAccount* account : inScope)
-            accounts.insert(account->id);
+        const std::vector<uint32_t> inScope = AccountsOf(scope, id);
+        const std::set<uint32_t> accounts(inScope.begin(), inScope.end());
         const std::vector<Bytes> kept = request == 1020   ? m_flow.OrdersOf(accounts)
                                         : request == 1021 ? m_flow.TradesOf(accounts)
                                                           : m_flow.PositionsOf(accounts);
@@ -480,24 +478,51 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             peer.Send(packet);
         if (inScope.empty())
             break;
-        const SeedAccount& first = *inScope.front();
+        const uint32_t first = inScope.front(), branch = BranchOf(first);
         const SeedUser* user = Asker();
         const uint32_t trader = user ? user->traderId : 0;
         if (request == 1020) {
             for (uint32_t n = 0; n < m_sampleOrders; ++n)
-                peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first.id, trader, first.branchId)));
+                peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first, trader, branch)));
         } else if (request == 1021) {
             for (uint32_t n = 0; n < m_sampleTrades; ++n)
-                peer.Send(orderflow::TradeRecord(orderflow::SampleTrade(n, first.id, trader, first.branchId)));
+                peer.Send(orderflow::TradeRecord(orderflow::SampleTrade(n, first, trader, branch)));
         } else {
             for (uint32_t n = 0; n < m_samplePositions; ++n)
-                peer.Send(orderflow::PositionRecord(orderflow::SamplePosition(n, first.id, first.branchId)));
+                peer.Send(orderflow::PositionRecord(orderflow::SamplePosition(n, first, branch)));
         }
         break;
     }
     default:
         break;
     }
+}
+
+void OrderTestServer::SendKeptContacts(bool persons, uint8_t scope, uint32_t id)
+{
+    constexpr uint32_t kOwner = 0x0002;
+    const auto seededOwner = [&](uint32_t contact) -> uint32_t {
+        if (persons) {
+            for (const SeedPerson& person : m_seed.persons)
+                if (person.id == contact)
+                    return person.ownerId;
+        } else {
+            for (const SeedAddress& address : m_seed.addresses)
+                if (address.id == contact)
+                    return address.ownerId;
+        }
+        return 0;
+    };
+    const std::map<uint32_t, WireRecord>* const stores[] = {
+        persons ? &m_accountDesk.Persons() : &m_accountDesk.Addresses(),
+        persons ? &m_traderDesk.Persons() : &m_traderDesk.Addresses(),
+    };
+    for (const auto* kept : stores)
+        for (const auto& [contact, record] : *kept) {
+            const uint32_t owner = (record.Mask() & kOwner) ? record.U32(kOwner) : seededOwner(contact);
+            if (scope == 1 ? contact == id : id == 0 || owner == id)
+                m_peer->Send(persons ? PersonMessage(record) : AddressMessage(record));
+        }
 }
 
 // The order requests: the download's query, new orders, cancels, manual closes,
@@ -691,7 +716,8 @@ void OrderTestServer::DeliverStoredMails()
     }
 }
 
-// A login (in any case), "ALL", or "ALL:" and the short name of the user's branch.
+// A login (in any case), "ALL", or "ALL:" and the short name of the user's branch (as
+// the administration last named it).
 bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) const
 {
     auto upper = [](std::string text) {
@@ -702,6 +728,10 @@ bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) c
     const std::string address = upper(to);
     if (address == upper(user.login) || address == "ALL")
         return true;
+    constexpr uint32_t kShortName = 0x0002;
+    const auto kept = m_accountDesk.Branches().find(user.branchId);
+    if (kept != m_accountDesk.Branches().end() && (kept->second.Mask() & kShortName))
+        return address == "ALL:" + upper(kept->second.Text(kShortName));
     for (const SeedBranch& branch : m_seed.branches) {
         if (branch.id == user.branchId && address == "ALL:" + upper(branch.shortName))
             return true;
@@ -795,6 +825,20 @@ void OrderTestServer::PushForLink(const Bytes& record, const SeedLink& link)
     });
 }
 
+void OrderTestServer::OnLinkChange(const Bytes& record, const SeedLink& link)
+{
+    PushForLink(record, link);
+    constexpr uint8_t kChanged = 2;
+    if (record[4] != kChanged)
+        return;
+    // The linked trader's programs name the link's account from its records: they get
+    // them after the link.
+    for (const auto& [connection, user] : m_users)
+        if (user->traderId == link.traderId)
+            for (const Bytes& account : AccountRecords(link.accountId))
+                m_peer->SendTo(connection, account);
+}
+
 const SeedUser* OrderTestServer::Asker() const
 {
     const auto found = m_users.find(m_peer->Replying());
@@ -826,10 +870,7 @@ void OrderTestServer::PushForTrader(const Bytes& packet, uint32_t traderId)
         m_peer->Send(packet);
         return;
     }
-    uint32_t branch = 0;
-    for (const SeedUser& user : m_seed.users)
-        if (user.traderId == traderId)
-            branch = user.branchId;
+    const uint32_t branch = m_traderDesk.BranchOf(traderId);
     Push(packet, [traderId, branch, this](const SeedUser& user) {
         return user.traderId == traderId || (user.role != "trader" && SeesBranch(user, branch));
     });
@@ -854,13 +895,30 @@ bool OrderTestServer::SeesBranch(const SeedUser& user, uint32_t branch) const
     return user.role == "admin" || user.branchId == 0 || user.branchId == branch;
 }
 
+void OrderTestServer::ShareAccounts()
+{
+    std::set<uint32_t> accounts, cashAccounts;
+    for (uint32_t account : AccountsOf(2, 0)) {
+        accounts.insert(account);
+        const SeedAccount* seeded = m_seed.FindAccount(account);
+        if (!(AccountField(account, AccountDesk::kAccountFlags, seeded ? seeded->flags : 0) & kMarginFlags))
+            cashAccounts.insert(account);
+    }
+    m_flow.SetKnownAccounts(std::move(accounts));
+    m_flow.SetCashAccounts(std::move(cashAccounts));
+}
+
 uint32_t OrderTestServer::BranchOf(uint32_t account) const
 {
-    const auto kept = m_accountDesk.Accounts().find(account);
-    if (kept != m_accountDesk.Accounts().end() && (kept->second.Mask() & AccountDesk::kAccountBranch))
-        return kept->second.U32(AccountDesk::kAccountBranch);
     const SeedAccount* seeded = m_seed.FindAccount(account);
-    return seeded ? seeded->branchId : 0;
+    return AccountField(account, AccountDesk::kAccountBranch, seeded ? seeded->branchId : 0);
+}
+
+uint32_t OrderTestServer::AccountField(uint32_t account, uint32_t bit, uint32_t seeded) const
+{
+    const auto kept = m_accountDesk.Accounts().find(account);
+    const bool changed = kept != m_accountDesk.Accounts().end() && (kept->second.Mask() & bit);
+    return changed ? kept->second.U32(bit) : seeded;
 }
 
 void OrderTestServer::KeepChange(uint16_t code, uint32_t account, const Bytes& packet)
@@ -870,21 +928,23 @@ void OrderTestServer::KeepChange(uint16_t code, uint32_t account, const Bytes& p
     PushForAccount(packet, account);
 }
 
-void OrderTestServer::SendKeptAccount(uint32_t account)
+std::vector<Bytes> OrderTestServer::AccountRecords(uint32_t account) const
 {
-    for (const Bytes& kept : {m_accountDesk.KeptAccount(account), m_accountDesk.KeptEquity(account)})
+    std::vector<Bytes> records;
+    if (const SeedAccount* seeded = m_seed.FindAccount(account))
+        records.push_back(packets::Account(Current(*seeded), m_flow.TicketCount(account)));
+    for (Bytes kept : {m_accountDesk.KeptAccount(account), m_accountDesk.KeptEquity(account)})
         if (!kept.empty())
-            m_peer->Send(kept);
-    SendKeptChanges(1101, account);
+            records.push_back(std::move(kept));
+    for (Bytes& change : KeptChanges(1101, account))
+        records.push_back(std::move(change));
+    return records;
 }
 
-void OrderTestServer::SendKeptChanges(uint16_t code, uint32_t account)
+std::vector<Bytes> OrderTestServer::KeptChanges(uint16_t code, uint32_t account) const
 {
     const auto kept = m_keptChanges.find({code, account});
-    if (kept == m_keptChanges.end())
-        return;
-    for (const Bytes& packet : kept->second)
-        m_peer->Send(packet);
+    return kept == m_keptChanges.end() ? std::vector<Bytes>{} : kept->second;
 }
 
 void OrderTestServer::SendRiskText(const std::string& text)
@@ -903,12 +963,13 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         body.U8();
         const uint32_t account = body.U32();
         const uint8_t flag = body.U8();
-        if (body.Ok() && m_seed.FindAccount(account))
+        if (body.Ok() && !AccountsOf(1, account).empty())
             m_flow.FlatOutAccount(account, Asker() ? Asker()->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
         return true;
     }
     if (code == 1101 && subCode == 2) {
         m_accountDesk.OnAccountUpdate(packet);
+        ShareAccounts();
         return true;
     }
     // The account a record change is of: the first field (bit 0x1) after its mask (a

@@ -55,8 +55,9 @@ namespace testserver {
 // The firm-wide switches of message 21 (kinds 6 to 9) go to its SwitchDesk, bank
 // accounts (2014) to its BankDesk, and uploaded route files (2018 operation 1) to its
 // RouteDesk, which makes them the files served at the next logon. Commission deals
-// (1031) go to its DealDesk; link changes and deletions (1003 sub-codes 2 and 3) to its
-// LinkDesk, which keeps the firm's links the download serves. Trader changes (1100
+// (1031) go to its DealDesk, which keeps them (a change reaches every user but the
+// plain traders); link changes and deletions (1003 sub-codes 2 and 3) to its LinkDesk,
+// which keeps the firm's links the download serves. Trader changes (1100
 // sub-code 2) other than the user's own new password, and every trader-extension change
 // (2033), go to its TraderDesk.
 // It serves a firm of several people at once: each connection logs on as its own user,
@@ -65,8 +66,10 @@ namespace testserver {
 // every other connection whose user may see the account: its linked traders, the
 // managers of its branch (a manager of no branch: the whole firm's) and the
 // administrators; a branch's change to the users of that branch, the firm-level ones
-// and the administrators. Changes of accounts, branches and their risk records are kept
-// for the server's run: the next logon's download carries them.
+// and the administrators. Changes of accounts, branches, their risk records, traders
+// and trader extensions are kept for the server's run: the next logon's download
+// carries them, and the accounts and traders the administration added; those accounts
+// trade as the seed's do. A trader linked to an account gets its records after the link.
 // Everything it receives is captured in Peer(), where tests also script extra replies.
 class OrderTestServer
 {
@@ -151,6 +154,9 @@ private:
     void DeliverStoredMails();
     // A link's record: to its trader and everyone who may see its account.
     void PushForLink(const testpeer::Bytes& record, const SeedLink& link);
+    // An administrator's link change: pushed, and a changed (or new) link's trader gets
+    // the account's records after it.
+    void OnLinkChange(const testpeer::Bytes& record, const SeedLink& link);
     bool IsRecipient(const SeedUser& user, const std::string& to) const;
     void OnTraderChange(testpeer::PacketReader& body);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
@@ -177,20 +183,30 @@ private:
     bool SeesBranch(const SeedUser& user, uint32_t branch) const;
     // The account's branch as kept now (an administrator may have moved it).
     uint32_t BranchOf(uint32_t account) const;
+    // A number field of the account's main part as kept now, else `seeded`.
+    uint32_t AccountField(uint32_t account, uint32_t bit, uint32_t seeded) const;
     // The risk-record changes (1005, 1006 and the account message of 1101 sub-code 3)
     // kept for the download, pushed first.
     void KeepChange(uint16_t code, uint32_t account, const testpeer::Bytes& packet);
-    void SendKeptChanges(uint16_t code, uint32_t account);
-    // What the download sends after an account's record: its main part and equity as
-    // kept, and its other changes.
-    void SendKeptAccount(uint32_t account);
+    std::vector<testpeer::Bytes> KeptChanges(uint16_t code, uint32_t account) const;
+    // The account as the download sends it: the seed's record (none for an account
+    // added since), its main part and equity as kept, and its other changes.
+    std::vector<testpeer::Bytes> AccountRecords(uint32_t account) const;
+    // The seed's and the administration's accounts the flow may trade, the cash ones
+    // apart; again after each account change.
+    void ShareAccounts();
     void OnFirmSwitch(const testpeer::PeerPacket& packet);
     void OnEssList(const testpeer::PeerPacket& packet);
     void SendProgress(uint16_t kind, uint16_t value);
     // The records that answer one query.
     void Answer(uint16_t request, uint8_t scope, uint32_t id);
-    // The accounts of a scope: 1 one account, 2 one branch (0 all), 3 one trader's links.
-    std::vector<const SeedAccount*> AccountsOf(uint8_t scope, uint32_t id) const;
+    // The persons (or addresses) of the account, branch and trader changes kept so far,
+    // of the download's scope (1: the one of that id; else those of branch `id`, 0 all),
+    // after the seed's.
+    void SendKeptContacts(bool persons, uint8_t scope, uint32_t id);
+    // The accounts of a scope: 1 one account, 2 one branch (0 all), 3 one trader's links;
+    // the seed's, then those the administration added.
+    std::vector<uint32_t> AccountsOf(uint8_t scope, uint32_t id) const;
     uint32_t Now() const;
 
     Seed m_seed;
@@ -219,6 +235,8 @@ private:
     AccountDesk m_accountDesk{[this](const testpeer::Bytes& packet, AccountDesk::Owner owner, uint32_t id) {
         if (owner == AccountDesk::Owner::Account)
             PushForAccount(packet, id);
+        else if (owner == AccountDesk::Owner::AccountLimits)
+            KeepChange(1105, id, packet);
         else
             Push(packet, [this, id](const SeedUser& user) { return SeesBranch(user, id); });
     }};
@@ -228,8 +246,11 @@ private:
                          Push(packet, [](const SeedUser& user) { return user.role == "admin"; });
                      }};
     RouteDesk m_routeDesk;
-    DealDesk m_dealDesk{*m_peer, m_seed.deals};
-    LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { PushForLink(record, link); },
+    // Deals are kept by the back office: every user but a plain trader.
+    DealDesk m_dealDesk{*m_peer, m_seed.deals, [this](const testpeer::Bytes& packet) {
+                            Push(packet, [](const SeedUser& user) { return user.role != "trader"; });
+                        }};
+    LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { OnLinkChange(record, link); },
                         [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,
                             [this](const testpeer::Bytes& packet, uint32_t traderId) { PushForTrader(packet, traderId); },

@@ -12,7 +12,7 @@ using testpeer::PeerPacket;
 namespace traderdesk {
 namespace {
 
-constexpr uint32_t kPassword = 0x0004, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
+constexpr uint32_t kPassword = 0x0004, kBranch = 0x0008, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
                    kCreate = 0x0100, kPersonPart = 0x0800, kAddressPart = 0x1000, kSecondPart = 0x2000;
 // Extension fields: the two-factor address (0x80) is a text, the others 32-bit numbers.
 constexpr uint32_t kExtBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40};
@@ -32,16 +32,17 @@ const WireRecord::Layout& TraderDesk::TraderLayout()
     return layout;
 }
 
-uint32_t TraderDesk::AnswerContact(WireRecord& block, uint16_t code, uint32_t& next, uint32_t traderId)
+uint32_t TraderDesk::AnswerContact(WireRecord& block, bool person, uint32_t traderId)
 {
+    uint32_t& next = person ? m_nextPerson : m_nextAddress;
     if (block.U32(0x1) == 0)
         block.SetU32(0x1, next++);
-    PacketWriter answer = PacketWriter::Order(code);
-    block.Write(answer);
-    if (code == 1011)
-        answer.U16(0); // the address list's end
-    m_send(answer.Done(), traderId);
-    return block.U32(0x1);
+    const uint32_t id = block.U32(0x1);
+    auto [kept, made] = (person ? m_persons : m_addresses).try_emplace(id, block);
+    if (!made)
+        kept->second.Merge(block);
+    m_send(person ? PersonMessage(block) : AddressMessage(block), traderId);
+    return id;
 }
 
 void TraderDesk::OnTraderUpdate(PacketReader& body)
@@ -58,13 +59,13 @@ void TraderDesk::OnTraderUpdate(PacketReader& body)
     if ((parts & traderdesk::kSecondPart) && !second.Read(body))
         return;
     if (parts & traderdesk::kPersonPart)
-        trader.SetU32(traderdesk::kPerson, AnswerContact(person, 1010, m_nextPerson, trader.U32(0x1)));
+        trader.SetU32(traderdesk::kPerson, AnswerContact(person, true, trader.U32(0x1)));
     if (parts & traderdesk::kAddressPart)
-        trader.SetU32(traderdesk::kAddress, AnswerContact(address, 1011, m_nextAddress, trader.U32(0x1)));
+        trader.SetU32(traderdesk::kAddress, AnswerContact(address, false, trader.U32(0x1)));
     // The second address travels whenever the bit is set (it also marks a changed route
     // id): only one with fields beyond its id and owner is kept.
     if ((parts & traderdesk::kSecondPart) && (second.Mask() & ~0x3u))
-        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, 1011, m_nextAddress, trader.U32(0x1)));
+        trader.SetU32(traderdesk::kSecondAddress, AnswerContact(second, false, trader.U32(0x1)));
     trader.ClearBits(traderdesk::kPersonPart | traderdesk::kAddressPart);
 
     uint32_t id = trader.U32(0x1);
@@ -95,6 +96,17 @@ Bytes TraderDesk::KeptTrader(uint32_t id) const
     PacketWriter answer = PacketWriter::Order(1000);
     kept->second.Write(answer);
     return answer.Done();
+}
+
+uint32_t TraderDesk::BranchOf(uint32_t id) const
+{
+    const auto kept = m_traders.find(id);
+    if (kept != m_traders.end() && (kept->second.Mask() & traderdesk::kBranch))
+        return kept->second.U32(traderdesk::kBranch);
+    for (const SeedUser& user : m_users)
+        if (user.traderId == id)
+            return user.branchId;
+    return 0;
 }
 
 Bytes TraderDesk::TraderAnswer(uint32_t id) const
@@ -130,15 +142,26 @@ void TraderDesk::OnExtUpdate(const PeerPacket& packet)
         kept.numbers[bit] = value;
     if (mask & traderdesk::kExtAddress)
         kept.address = received.address;
-    PacketWriter answer = PacketWriter::Order(2033);
-    answer.U32(received.mask);
-    for (uint32_t bit : traderdesk::kExtBits)
-        if (received.mask & bit)
-            answer.U32(received.numbers[bit]);
-    if (received.mask & traderdesk::kExtAddress)
-        answer.Str(received.address);
-    m_send(answer.Done(), id);
+    m_send(ExtensionMessage(received), id);
     m_send(TraderAnswer(id), id);
+}
+
+Bytes TraderDesk::ExtensionMessage(const Extension& ext)
+{
+    PacketWriter message = PacketWriter::Order(2033);
+    message.U32(ext.mask);
+    for (uint32_t bit : traderdesk::kExtBits)
+        if (ext.mask & bit)
+            message.U32(ext.numbers.at(bit));
+    if (ext.mask & traderdesk::kExtAddress)
+        message.Str(ext.address);
+    return message.Done();
+}
+
+Bytes TraderDesk::KeptExtension(uint32_t id) const
+{
+    const auto kept = m_exts.find(id);
+    return kept == m_exts.end() ? Bytes{} : ExtensionMessage(kept->second);
 }
 
 } // namespace testserver

@@ -44,6 +44,9 @@ public:
     const std::map<uint32_t, WireRecord>& Traders() const { return m_traders; }
     // The trader's kept block as the trader message (1000) carries it; empty when none.
     testpeer::Bytes KeptTrader(uint32_t id) const;
+    // The trader's branch as kept (an administrator may have moved the trader), else the
+    // seed's; 0 for a trader neither knows.
+    uint32_t BranchOf(uint32_t id) const;
     // The extension fields kept so far, by trader id: bit to value (the text of 0x80
     // kept apart).
     struct Extension
@@ -53,20 +56,28 @@ public:
         std::string address;
     };
     const std::map<uint32_t, Extension>& Extensions() const { return m_exts; }
+    // The persons and addresses of the trader changes kept so far, by id.
+    const std::map<uint32_t, WireRecord>& Persons() const { return m_persons; }
+    const std::map<uint32_t, WireRecord>& Addresses() const { return m_addresses; }
+    // The trader's kept extension fields as the extension message (2033) carries them;
+    // empty when none was sent. The download sends it after the seed's extension.
+    testpeer::Bytes KeptExtension(uint32_t id) const;
 
     static const WireRecord::Layout& TraderLayout();
 
 private:
-    // Gives a new contact block its id and answers it (1010 or 1011); gives the id.
-    uint32_t AnswerContact(WireRecord& block, uint16_t code, uint32_t& next, uint32_t traderId);
+    // Gives a new person or address block its id, keeps it and answers it (1010 or
+    // 1011); gives the id.
+    uint32_t AnswerContact(WireRecord& block, bool person, uint32_t traderId);
     // The trader as the server sends it now: the kept block, else the seed's record.
     testpeer::Bytes TraderAnswer(uint32_t id) const;
+    static testpeer::Bytes ExtensionMessage(const Extension& ext);
 
     const std::vector<SeedUser>& m_users;
     std::map<uint32_t, std::string>& m_passwords;
     Send m_send;
     std::function<uint32_t()> m_now;
-    std::map<uint32_t, WireRecord> m_traders;
+    std::map<uint32_t, WireRecord> m_traders, m_persons, m_addresses;
     std::map<uint32_t, Extension> m_exts;
     uint32_t m_nextTrader = kFirstTraderId, m_nextPerson = kFirstPersonId, m_nextAddress = kFirstAddressId;
 };

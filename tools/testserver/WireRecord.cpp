@@ -152,4 +152,18 @@ void WireRecord::Merge(const WireRecord& other)
     m_mask |= other.m_mask;
 }
 
+testpeer::Bytes PersonMessage(const WireRecord& person)
+{
+    testpeer::PacketWriter message = testpeer::PacketWriter::Order(1010);
+    person.Write(message);
+    return message.Done();
+}
+
+testpeer::Bytes AddressMessage(const WireRecord& address)
+{
+    testpeer::PacketWriter message = testpeer::PacketWriter::Order(1011);
+    address.Write(message);
+    return message.U16(0).Done(); // the list's end
+}
+
 } // namespace testserver

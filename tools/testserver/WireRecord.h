@@ -63,4 +63,9 @@ private:
     std::vector<std::optional<Value>> m_values;
 };
 
+// A person block as the person message (1010) carries it, an address block as the
+// address list (1011) of one.
+testpeer::Bytes PersonMessage(const WireRecord& person);
+testpeer::Bytes AddressMessage(const WireRecord& address);
+
 } // namespace testserver

@@ -5,7 +5,9 @@
 // box, combo, line edit, group box or tab title, list column or grid cell shows less than
 // its text (the grids filled with a day's figures: seven-digit values, option symbols,
 // long statuses), no two shown controls lie on top of each other, no screen lies over
-// another after Tile, and no control lies outside the part of its window that shows.
+// another after Tile, and no control lies outside the part of its window that shows; at
+// the default size a screen's caption (Quote Info's with its company) shows whole, and
+// Time/Sale all ten columns of a day's print.
 // Run offscreen with the other screen tests, and under a real X server by
 // tests/client/xvfb-grab.sh (ctest's client_xvfb_default_size; its fonts are the
 // display's).

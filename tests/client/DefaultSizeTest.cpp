@@ -5,12 +5,15 @@
 // box, combo, line edit, group box or tab title, list column or grid cell shows less than
 // its text (the grids filled with a day's figures: seven-digit values, option symbols,
 // long statuses), no two shown controls lie on top of each other, no screen lies over
-// another after Tile, and no control lies outside the part of its window that shows.
+// another after Tile, and no control lies outside the part of its window that shows; at
+// the default size a screen's caption (Quote Info's with its company) shows whole, and
+// Time/Sale all ten columns of a day's print.
 // Run offscreen with the other screen tests, and under a real X server by
 // tests/client/xvfb-grab.sh (ctest's client_xvfb_default_size; its fonts are the
 // display's).
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/market/options/viewOptInfo.h"
+#include "client/market/quoteinfo/frmQuoteInfo.h"
 #include "client/market/timesales/frmTimeSell.h"
 #include "client/backoffice/deals/frmDealEdit.h"
 #include "client/backoffice/deals/viewDeal.h"
@@ -27,8 +30,11 @@
 #include "tests/client/DefaultSizeDialogs.h"
 #include "tests/client/DayFigures.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "ui/GdiQt.h"
+#include "ui/controls/FontManager.h"
 #include "ui/grid/CGridCtrlEx.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -36,6 +42,7 @@
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -129,6 +136,23 @@ protected:
                 if (!fault.startsWith(QLatin1String("the window shows")))
                     faults << QStringLiteral("%1, %2 (other page): %3").arg(when, screen, fault);
             view.SelectPage(page);
+        }
+    }
+
+    // At the default size: the caption's text whole in the room its buttons leave it, and
+    // every column of a time-and-sales window in view.
+    void CheckDefaultSize(const ScreenFrame& frame)
+    {
+        const QString screen = QStringLiteral("default size, %1 (%2)").arg(QLatin1String(frame.Def().name), QLatin1String(frame.Def().frameClass));
+        if (!frame.IsBare() && !frame.WindowText().isEmpty()) {
+            const QFontMetrics caption(ToQFont(*FontManager::Instance().GetFont(FontManager::FrameCaption)));
+            controlcuts::Fit(faults, QStringLiteral("%1: caption \"%2\"").arg(screen, frame.WindowText()),
+                             caption.horizontalAdvance(frame.WindowText()), frame.TitleRect().width());
+        }
+        if (dynamic_cast<const frmTimeSell*>(&frame)) {
+            const CGridCtrl& grid = *frame.findChild<CGridCtrl*>();
+            controlcuts::Fit(faults, screen + QStringLiteral(": the columns of a day's print"), grid.GetVirtualWidth(),
+                             grid.viewport()->width());
         }
     }
 
@@ -229,6 +253,29 @@ protected:
             ASSERT_NE(box, nullptr);
             box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));
         }
+        // Quote Info showing a symbol, its caption naming the company.
+        if (auto* info = dynamic_cast<frmQuoteInfo*>(&screen)) {
+            info->SetSymbol(QStringLiteral("DEMO"), 0);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    quote->SendGenerated(20);
+                    return info->WindowText().startsWith(QLatin1String("Quote Info: DEMO - Demo"));
+                },
+                10000))
+                << "Quote Info shows no company: " << info->WindowText().toStdString();
+        }
+        if (auto* prints = dynamic_cast<frmTimeSell*>(&screen)) {
+            ASSERT_NO_FATAL_FAILURE(dayfigures::ShowDayPrint(*prints));
+        }
+        // Risk Control listing the CFD accounts too.
+        if (std::strcmp(screen.Def().frameClass, "frmRiskCtrlNew") == 0) {
+            auto* cfd = screen.findChild<QCheckBox*>(QStringLiteral("1907"));
+            auto* search = screen.findChild<QPushButton*>(QStringLiteral("1547"));
+            ASSERT_TRUE(cfd && search);
+            cfd->setChecked(true);
+            search->click();
+            QApplication::processEvents();
+        }
         if (auto* account = dynamic_cast<frmAccount*>(&screen)) {
             ViewAccount& view = *account->Sheet();
             EXPECT_TRUE(QTest::qWaitFor(
@@ -305,6 +352,8 @@ protected:
 TEST_P(DefaultSize, NoControlIsCutOrCovered)
 {
     const Desk& desk = GetParam();
+    // The quote server tells DEMO's company, as the demo's does.
+    quote->Reference().fundamentals["DEMO"] = testserver::DemoReferenceData().fundamentals.at("DEMO");
     ASSERT_NO_FATAL_FAILURE(LogOn(desk.user, desk.password));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
     frame->resize(desk.mainWindow);
@@ -328,6 +377,7 @@ TEST_P(DefaultSize, NoControlIsCutOrCovered)
         ++opened;
         WaitForData(*screen);
         Check(*screen, QStringLiteral("default size"));
+        CheckDefaultSize(*screen);
     }
     EXPECT_GE(opened, 9) << "too few screens to tile";
     for (const auto& [command, name] : {std::pair{cmd::WindowTile, "Tile"}, std::pair{cmd::WindowCascade, "Cascade"}}) {

@@ -89,6 +89,17 @@ FigureCell Money(const char* column, double value)
 
 } // namespace
 
+std::string AccountTypeText(const itemAccount& account, const std::string& cfdLabel)
+{
+    const std::string kind = account.IsMargin() ? "2" : "1";
+    return account.IsCFD() ? kind + "-" + cfdLabel : kind;
+}
+
+std::string WidestAccountTypeText(const std::string& cfdLabel)
+{
+    return "2-" + cfdLabel;
+}
+
 std::vector<FigureCell> AccountInfo(const itemAccount& account, uint32_t mask, const std::string& statusText,
                                     const std::string& cfdLabel)
 {
@@ -97,8 +108,7 @@ std::vector<FigureCell> AccountInfo(const itemAccount& account, uint32_t mask, c
         cells.push_back(Plain(col::kAccount, account.GetDisplayName()));
     if (mask & 0x8) {
         cells.push_back(Plain(col::kStatus, statusText));
-        const char* kind = account.IsMargin() ? "2" : "1";
-        cells.push_back(Plain(col::kType, account.IsCFD() ? std::string(kind).append("-").append(cfdLabel) : kind));
+        cells.push_back(Plain(col::kType, AccountTypeText(account, cfdLabel)));
     }
     return cells;
 }

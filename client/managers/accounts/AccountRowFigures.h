@@ -27,6 +27,12 @@ namespace accountfigures {
 
 inline constexpr COLORREF kGreen = 0x00FF00, kRed = 0x0000FF;
 
+// An account's type as the grids show it: "2" margin, "1" cash; a CFD account's followed
+// by "-" and the CFD label ("2-CFD").
+std::string AccountTypeText(const itemAccount& account, const std::string& cfdLabel);
+// The widest of those texts, for the room a Type column keeps.
+std::string WidestAccountTypeText(const std::string& cfdLabel);
+
 // Account and Status (with mask bit 0x2 and 0x8) and Type (0x8) of an account row.
 // `statusText` is the translated status word.
 std::vector<FigureCell> AccountInfo(const itemAccount& account, uint32_t mask, const std::string& statusText,

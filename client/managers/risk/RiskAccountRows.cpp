@@ -76,8 +76,7 @@ std::array<std::string, kColumnCount> Cells(const itemAccount& account, const Ro
     cells[Tickets] = Format("%d", static_cast<int>(equity.tickets));
     cells[Traders] = traders;
     cells[Branch] = branchShort;
-    const char* kind = account.IsMargin() ? "2" : "1";
-    cells[Type] = account.IsCFD() ? Format("%s-%s", kind, cfdLabel.c_str()) : kind;
+    cells[Type] = accountfigures::AccountTypeText(account, cfdLabel);
     cells[LiveLeverage] = Fixed(f.bp.liveLeverage, 2);
     cells[LiveEquity] = Fixed(f.bp.liveEquity, 2);
     cells[MarginCall] = Fixed(f.bp.percentOverOvernight, 2);

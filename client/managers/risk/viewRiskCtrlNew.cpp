@@ -1,5 +1,6 @@
 #include "client/managers/risk/viewRiskCtrlNew.h"
 
+#include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/risk/AutoRiskEngine.h"
 #include "client/managers/risk/RecordAutoRiskRequests.h"
 #include "client/managers/risk/RiskAccountScreens.h"
@@ -215,6 +216,9 @@ void viewRiskCtrlNew::OnInitialUpdate()
     for (int c = 0; c < riskrows::kColumnCount; ++c)
         if (const char* widest = riskrows::WidestText(static_cast<riskrows::Column>(c)))
             WidenColumnToText(*m_accountGrid, c, QString::fromLatin1(widest));
+    // The CFD accounts come with Show CFD, after the fit.
+    WidenColumnToText(*m_accountGrid, riskrows::Type,
+                      QString::fromStdString(accountfigures::WidestAccountTypeText(GetClientConfig().cfdLabel)));
     m_cfdBox->setText(QString::asprintf("Show %s", GetClientConfig().cfdLabel.c_str()));
     m_autoFlatoutBox->hide();
     m_refreshTimer.start(m_settings.refresh * 1000);

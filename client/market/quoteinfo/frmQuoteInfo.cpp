@@ -13,6 +13,7 @@
 
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cstring>
 
 const IssueInfo* QuoteInfoRecord(const QString& symbol)
@@ -79,8 +80,20 @@ void frmQuoteInfo::UpdateQuote(const IssueInfo& record, int mask)
 void frmQuoteInfo::ShowRecord(const IssueInfo& record)
 {
     const QString caption = QStringLiteral("Quote Info: ") + m_grid->Fill(record);
+    if (caption == WindowText())
+        return;
     SetFrameText(caption, true);
     SetFrameTitle(caption, true);
+    // A window still at its default size grows to its new caption, as far as the area
+    // shows; one a layout, Tile or the user sized keeps its size.
+    QMdiSubWindow* sub = SubWindow();
+    const QWidget* area = sub->parentWidget();
+    const int needed = sub->width() - width() + CaptionWidth();
+    if (!area || m_laidOut || sub->size() != DefaultSize() || sub->width() >= needed)
+        return;
+    const int grown = std::min(needed, area->width());
+    sub->setGeometry(std::max(0, std::min(sub->x(), area->width() - grown)), sub->y(), grown, sub->height());
+    SetDefaultSize(sub->size());
 }
 
 void frmQuoteInfo::Rebuild(bool resize)
@@ -157,6 +170,7 @@ int frmQuoteInfo::LoadLayout(const uint8_t* b, int length)
         return 0;
     }
     if (IsPlausibleFrameRect(layout.rect)) {
+        m_laidOut = true;
         SubWindow()->setGeometry(layout.rect);
         SubWindow()->update();
     }

@@ -44,6 +44,7 @@ private:
     void ShowRecord(const IssueInfo& record);
 
     QuoteInfoGrid* m_grid;
+    bool m_laidOut = false; // placed by a screen layout
     ListenerScope<const IssueInfo&, int> m_level1;
     ListenerScope<const IssueInfo&, int> m_issueRecord;
 };

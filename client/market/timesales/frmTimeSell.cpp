@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,11 @@ frmTimeSell::frmTimeSell(const ScreenDef& def, QMdiArea* mdi, ITimeSellPane* pan
                     if (!GetCurSymbol().isEmpty() && Text(GetCurSymbol()) == record.symbol)
                         AddTimeSale(record, print);
                 }};
+}
+
+QSize frmTimeSell::InitialSize() const
+{
+    return {std::max(Def().width, m_pane->Widget()->sizeHint().width() + 2 * kBorder), Def().height};
 }
 
 frmTimeSellDtc* frmTimeSell::Twin() const

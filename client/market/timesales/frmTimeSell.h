@@ -29,6 +29,8 @@ public:
     void Detach() override;
     int SaveLayout(uint8_t* buffer, int reserved) override;
     int LoadLayout(const uint8_t* buffer, int length) override;
+    // Its default height, and wide enough for every column of a day's print.
+    QSize InitialSize() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

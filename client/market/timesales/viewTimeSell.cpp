@@ -13,10 +13,12 @@
 #include "ui/UIResources.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CGridDefaultCell.h"
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
 
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,11 @@ constexpr TimeSellColumn kColumnTable[] = {{"Price", "price"}, {"Shr", "share"},
                                    {"Exch", "exchange"}, {"Bid", "bid"},     {"Ask", "ask"},     {"B.S", "b_s"},
                                    {"A.S", "a_s"},       {"L1.Time", "l1_time"}};
 static_assert(std::size(kColumnTable) == viewTimeSell::kColumns);
+// The widest text of each column that a day's print brings: a four-digit price to four
+// places, seven-digit sizes, the widest venue name.
+constexpr const char* kDayWidest[] = {"9999.9999", "9999999", "00:00:00", "W", "NSDQ",
+                                      "9999.9999", "9999.9999", "9999999", "9999999", "00:00:00"};
+static_assert(std::size(kDayWidest) == viewTimeSell::kColumns);
 
 QString Number(double value)
 {
@@ -98,6 +105,15 @@ viewTimeSell::viewTimeSell(QWidget* parent)
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] { OnTick(); });
     m_timer->start();
+}
+
+QSize viewTimeSell::sizeHint() const
+{
+    const CGridDefaultCell& cell = *m_grid->GetDefaultCell(false, false);
+    int width = 2 * m_grid->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    for (int col = 0; col < kColumns; ++col)
+        width += std::max(m_grid->GetColumnWidth(col), cell.GetTextExtent(QString::fromLatin1(kDayWidest[col])).width() + 1);
+    return {width, QWidget::sizeHint().height()};
 }
 
 viewTimeSell::~viewTimeSell()

@@ -33,6 +33,8 @@ public:
     ~viewTimeSell() override;
 
     QWidget* Widget() override { return this; }
+    // Room for all ten columns of a day's widest print side by side, and the scroll bar.
+    QSize sizeHint() const override;
     void SetSymbol(const QString& symbol) override;
     void AddPrint(const IssueInfo& record, const TradePrint& print) override;
     void ApplySettings() override;

@@ -7,6 +7,7 @@
 #include "ui/controls/FontManager.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -217,6 +218,12 @@ QRect FrameWindow::TitleRect() const
     const int left = kTitleLeft + (CaptionIconId() ? kIconShift : 0);
     const int right = width() - kButtonRightGap - kButtonWidth * kButtonCount;
     return QRect(QPoint(left, 0), QPoint(right - 1, kCaptionHeight - 1));
+}
+
+int FrameWindow::CaptionWidth() const
+{
+    const QFontMetrics metrics(ToQFont(*FontManager::Instance().GetFont(FontManager::FrameCaption)));
+    return width() - TitleRect().width() + metrics.horizontalAdvance(WindowText());
 }
 
 QPoint FrameWindow::MenuPoint(int id) const

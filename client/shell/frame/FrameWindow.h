@@ -76,6 +76,10 @@ public:
     bool IsCaptionActive() const { return m_active; }
     // Where the caption's text goes (window coordinates).
     QRect TitleRect() const;
+    // The window width at which the caption shows its text whole.
+    int CaptionWidth() const;
+    // Whether the frame has no caption, borders or buttons (SetBare).
+    bool IsBare() const { return m_bare; }
     // The part of the caption that moves the window.
     QRect CaptionHitRect() const { return QRect(QPoint(kBorder, 2), QPoint(width() - kBorder - 1, 33)); }
 
@@ -140,7 +144,6 @@ protected:
     // A bare frame has no caption, borders or buttons: the view fills it (a screen
     // whose caption band is an option of its own).
     void SetBare(bool bare);
-    bool IsBare() const { return m_bare; }
     // The menu position of a caption button: its left edge, 25 pixels below its top,
     // in screen coordinates.
     QPoint MenuPoint(int id) const;

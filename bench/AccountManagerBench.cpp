@@ -321,9 +321,9 @@ void OpenOurs(benchmark::State& state)
         view->show();
         view->OnTimerTick();
         QApplication::processEvents();
-        state.counters["open_cpu_s"] = watch.Stop();
-        state.counters["open_longest_turn_ms"] = watch.Longest() * 1e3;
-        state.counters["open_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
+        bench::TurnFigures open;
+        open.Add(watch);
+        open.Write(state, "open_");
         if (view->PositionGrid()->GetRowCount() != positions + 1) {
             state.SkipWithError("the sheet does not show every position");
             break;
@@ -339,9 +339,9 @@ void OpenOurs(benchmark::State& state)
             PositionChanged()(*stored, 0xFFFF);
         view->OnTimerTick();
         QApplication::processEvents();
-        state.counters["arrival_cpu_s"] = watch.Stop();
-        state.counters["arrival_longest_turn_ms"] = watch.Longest() * 1e3;
-        state.counters["arrival_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
+        bench::TurnFigures arrival;
+        arrival.Add(watch);
+        arrival.Write(state, "arrival_");
         const bool shown = view->PositionGrid()->GetRowCount() == positions + 2;
         view->Shutdown();
         view.reset();

@@ -178,7 +178,7 @@ void FitOurs(benchmark::State& state)
     std::unique_ptr<ViewHisOrders> view = Open();
     QPushButton* fit = view->Button(HistoryReportView::kFitId);
     bench::TurnWatch watch;
-    double cpu = 0, longest = 0, longestCpu = 0;
+    bench::TurnFigures figures;
     for (auto _ : state) {
         state.PauseTiming();
         view->StartAnswer();
@@ -195,13 +195,9 @@ void FitOurs(benchmark::State& state)
         watch.Start();
         fit->click();
         QApplication::processEvents();
-        cpu += watch.Stop();
-        longest = std::max(longest, watch.Longest());
-        longestCpu = std::max(longestCpu, watch.LongestCpu());
+        figures.Add(watch);
     }
-    state.counters["cpu_s"] = cpu / double(state.iterations());
-    state.counters["longest_turn_ms"] = longest * 1e3;
-    state.counters["longest_turn_cpu_ms"] = longestCpu * 1e3;
+    figures.Write(state);
     bench::SetUnits(state, double(orders));
 }
 

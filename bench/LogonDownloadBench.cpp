@@ -67,9 +67,7 @@ private:
 
 struct Logon
 {
-    double cpu = 0;
-    double longest = 0;
-    double longestCpu = 0;
+    bench::TurnFigures figures;
     bool done = false;
 };
 
@@ -92,9 +90,7 @@ Logon RunLogon(size_t orders)
         };
         for (QDeadlineTimer deadline(300000); !complete() && !deadline.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        result.cpu = watch.Stop();
-        result.longest = watch.Longest();
-        result.longestCpu = watch.LongestCpu();
+        result.figures.Add(watch);
         result.done = complete() && g_OrderServer.IsOpen();
     };
     const bool started = theApp.InitInstance();
@@ -120,12 +116,8 @@ void LogonTwice(benchmark::State& state)
             state.SkipWithError(first.done ? "the second logon did not complete" : "the first logon did not complete");
             return;
         }
-        state.counters["first_cpu_s"] = first.cpu;
-        state.counters["first_longest_turn_ms"] = first.longest * 1e3;
-        state.counters["first_longest_turn_cpu_ms"] = first.longestCpu * 1e3;
-        state.counters["second_cpu_s"] = second.cpu;
-        state.counters["second_longest_turn_ms"] = second.longest * 1e3;
-        state.counters["second_longest_turn_cpu_ms"] = second.longestCpu * 1e3;
+        first.figures.Write(state, "first_");
+        second.figures.Write(state, "second_");
     }
     bench::SetUnits(state, double(orders));
 }

@@ -293,19 +293,15 @@ void LookupCompare(benchmark::State& state, LookupLayout layout)
     dialog.pickOpenFile = [path](const QString&, const QString&) { return path; };
     QApplication::processEvents();
     bench::TurnWatch watch;
-    double cpu = 0, longest = 0, longestCpu = 0;
+    bench::TurnFigures figures;
     for (auto _ : state) {
         if (!RunLookupCompare(dialog, layout, positions, watch)) {
             state.SkipWithError("unexpected lists");
             return;
         }
-        cpu += watch.Stop();
-        longest = std::max(longest, watch.Longest());
-        longestCpu = std::max(longestCpu, watch.LongestCpu());
+        figures.Add(watch);
     }
-    state.counters["cpu_s"] = cpu / double(state.iterations());
-    state.counters["longest_turn_ms"] = longest * 1e3;
-    state.counters["longest_turn_cpu_ms"] = longestCpu * 1e3;
+    figures.Write(state);
     bench::SetUnits(state, layout == LookupLayout::Saved ? positions : 2 * positions);
 }
 

@@ -94,9 +94,9 @@ void ShowAccount(benchmark::State& state)
             QApplication::processEvents();
         view.PositionGrid()->AutoSizeColumns();
         QApplication::processEvents();
-        state.counters["show_cpu_s"] = watch.Stop();
-        state.counters["show_longest_turn_ms"] = watch.Longest() * 1e3;
-        state.counters["show_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
+        bench::TurnFigures show;
+        show.Add(watch);
+        show.Write(state, "show_");
         if (view.PositionGrid()->GetRowCount() != positions + 1) {
             state.SkipWithError("the grid does not list every position");
             return;
@@ -104,9 +104,9 @@ void ShowAccount(benchmark::State& state)
         watch.Start();
         view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
         QApplication::processEvents();
-        state.counters["tick_cpu_s"] = watch.Stop();
-        state.counters["tick_longest_turn_ms"] = watch.Longest() * 1e3;
-        state.counters["tick_longest_turn_cpu_ms"] = watch.LongestCpu() * 1e3;
+        bench::TurnFigures tick;
+        tick.Add(watch);
+        tick.Write(state, "tick_");
     }
     bench::SetUnits(state, positions);
 }

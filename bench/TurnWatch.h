@@ -7,12 +7,15 @@
 // the most CPU time the thread spent between two ticks is that turn's own cost, which
 // other programs sharing the core do not lengthen. Work called directly, outside the
 // loop, counts as one turn.
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 
 namespace bench {
 
@@ -73,6 +76,34 @@ private:
     double m_longestCpu = 0;
     double m_cpu = 0;
     double m_lastCpu = 0;
+};
+
+// The figures of one or more runs of a TurnWatch: their CPU seconds, and the longest
+// turn of any of them.
+struct TurnFigures
+{
+    double cpu = 0;
+    double longest = 0;
+    double longestCpu = 0;
+    int runs = 0;
+
+    // Stops the watch and adds its run.
+    void Add(TurnWatch& watch)
+    {
+        cpu += watch.Stop();
+        longest = std::max(longest, watch.Longest());
+        longestCpu = std::max(longestCpu, watch.LongestCpu());
+        ++runs;
+    }
+
+    // The state's counters "<prefix>cpu_s" (a run's mean), "<prefix>longest_turn_ms" and
+    // "<prefix>longest_turn_cpu_ms".
+    void Write(benchmark::State& state, const std::string& prefix = {}) const
+    {
+        state.counters[prefix + "cpu_s"] = runs > 0 ? cpu / runs : 0;
+        state.counters[prefix + "longest_turn_ms"] = longest * 1e3;
+        state.counters[prefix + "longest_turn_cpu_ms"] = longestCpu * 1e3;
+    }
 };
 
 } // namespace bench

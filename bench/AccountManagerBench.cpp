@@ -23,6 +23,7 @@
 //            CPU, 20,000 within 12 times 2,000, no turn over 500 ms. Run it beside the
 //            same bench built from the code before.
 #include "bench/Comparison.h"
+#include "bench/FirmSeed.h"
 #include "bench/TurnWatch.h"
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/managers/accountgrids/viewMngAccount.h"
@@ -32,13 +33,10 @@
 #include "records/RecordLayer.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
-#include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
 #include "records/itemTrade.h"
 #include "records/itemTrader.h"
-#include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/SeedFile.h"
-#include "tools/testserver/SeedPackets.h"
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
@@ -77,24 +75,15 @@ void PrepareFirm()
             info->last = 10.01 + s;
         }
         for (uint32_t a = 0; a < kAccounts; ++a) {
-            testserver::SeedAccount seeded;
-            seeded.id = kFirstAccount + a;
-            seeded.name = "ACC" + std::to_string(a);
-            seeded.branchId = 1;
-            seeded.flags = 1 | (a % 2 ? 0x10 : 0);
-            seeded.hasEquity = seeded.hasLiveFigures = true;
-            seeded.openBuyingPower = seeded.currentBuyingPower = 50000;
+            testserver::SeedAccount seeded = bench::FirmAccount(kFirstAccount + a, "ACC" + std::to_string(a));
+            seeded.flags |= a % 2 ? 0x10 : 0;
+            seeded.hasLiveFigures = true;
             seeded.initialMargin = 20000;
             seeded.leverage = 4;
             seeded.equity = 52000;
             seeded.realized = a % 3 ? 125.5 : -75.25;
-            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
-            g_OrderServer.ProcessPackage(packet.data());
-            itemAcctLink link;
-            link.traderId = kTrader;
-            link.accountId = seeded.id;
-            link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
-            CreateAcctLink(link);
+            bench::StoreAccount(seeded);
+            bench::LinkTrader(kTrader, seeded.id);
             for (uint32_t p = 0; p < kPositionsPerAccount; ++p) {
                 itemPosition position;
                 position.accid = seeded.id;
@@ -274,24 +263,11 @@ void PrepareOpenFirm()
     static const bool ready = [] {
         PrepareFirm();
         for (uint32_t a = 0; a < 200; ++a) {
-            testserver::SeedAccount seeded;
-            seeded.id = kFirstOpenAccount + a;
-            seeded.name = "OPN" + std::to_string(a);
-            seeded.branchId = 1;
-            seeded.flags = 1;
-            seeded.hasEquity = true;
-            seeded.openBuyingPower = seeded.currentBuyingPower = 50000;
-            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
-            g_OrderServer.ProcessPackage(packet.data());
-            for (uint32_t trader : {kOpenTrader, kSmallOpenTrader}) {
-                if (trader == kSmallOpenTrader && a >= 20)
-                    continue;
-                itemAcctLink link;
-                link.traderId = trader;
-                link.accountId = seeded.id;
-                link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
-                CreateAcctLink(link);
-            }
+            const testserver::SeedAccount seeded = bench::FirmAccount(kFirstOpenAccount + a, "OPN" + std::to_string(a));
+            bench::StoreAccount(seeded);
+            bench::LinkTrader(kOpenTrader, seeded.id);
+            if (a < 20)
+                bench::LinkTrader(kSmallOpenTrader, seeded.id);
             for (uint32_t p = 0; p < kSymbols; ++p) {
                 itemPosition position;
                 position.accid = seeded.id;

@@ -8,6 +8,7 @@
 //          times 10,000, no turn over 500 ms. Run it on one core beside the same bench
 //          built from the code before.
 #include "bench/Comparison.h"
+#include "bench/FirmSeed.h"
 #include "bench/TurnWatch.h"
 #include "client/managers/risk/viewRiskCtrlNew.h"
 #include "net/codec/PkgBlock.h"
@@ -17,8 +18,6 @@
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
-#include "tools/testserver/SeedFile.h"
-#include "tools/testserver/SeedPackets.h"
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
@@ -46,15 +45,7 @@ void PrepareFirm()
         CurrentTrader.SetAdmin();
         CurrentTrader.branchId = 0;
         for (uint32_t a = 0; a < kAccounts; ++a) {
-            testserver::SeedAccount seeded;
-            seeded.id = kFirstAccount + a;
-            seeded.name = "RSK" + std::to_string(a);
-            seeded.branchId = 1;
-            seeded.flags = 1;
-            seeded.hasEquity = true;
-            seeded.openBuyingPower = seeded.currentBuyingPower = 50000;
-            testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
-            g_OrderServer.ProcessPackage(packet.data());
+            bench::StoreAccount(bench::FirmAccount(kFirstAccount + a, "RSK" + std::to_string(a)));
         }
         for (int positions : {100000, 10000}) {
             for (int n = 0; n < positions; ++n) {

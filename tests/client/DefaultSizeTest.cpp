@@ -12,6 +12,8 @@
 // tests/client/xvfb-grab.sh (ctest's client_xvfb_default_size; its fonts are the
 // display's).
 #include "client/managers/accounts/ViewAccount.h"
+#include "client/market/clock/MktClockFace.h"
+#include "client/market/clock/frmMktClock.h"
 #include "client/market/options/viewOptInfo.h"
 #include "client/market/quoteinfo/frmQuoteInfo.h"
 #include "client/market/timesales/frmTimeSell.h"
@@ -29,6 +31,7 @@
 #include "tests/client/ControlCuts.h"
 #include "tests/client/DefaultSizeDialogs.h"
 #include "tests/client/DayFigures.h"
+#include "tests/client/InkBounds.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
@@ -42,6 +45,7 @@
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -127,6 +131,8 @@ protected:
         const QString screen = QStringLiteral("%1 (%2)").arg(QLatin1String(frame.Def().name), QLatin1String(frame.Def().frameClass));
         for (const QString& fault : controlcuts::Faults(*sub, scrolled ? sub->rect() : ShownPart(*sub)))
             faults << QStringLiteral("%1, %2 at %3 x %4: %5").arg(when, screen).arg(sub->width()).arg(sub->height()).arg(fault);
+        if (const auto* clock = dynamic_cast<const frmMktClock*>(&frame))
+            CheckClockFace(*clock->Face(), QStringLiteral("%1, %2 at %3 x %4").arg(when, screen).arg(sub->width()).arg(sub->height()));
         // The pages behind the shown one.
         if (const auto* account = dynamic_cast<const frmAccount*>(&frame)) {
             ViewAccount& view = *account->Sheet();
@@ -137,6 +143,29 @@ protected:
                     faults << QStringLiteral("%1, %2 (other page): %3").arg(when, screen, fault);
             view.SelectPage(page);
         }
+    }
+
+    // The market clock's digital time inside its face: drawn at the face's size with room
+    // around it, no ink past the face.
+    void CheckClockFace(const MktClockFace& face, const QString& what)
+    {
+        if (face.GetLook().face != 2 || face.height() <= 0)
+            return;
+        QImage image(face.size() * 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        // A set time, a day's print's: the check does not hang on the clock's.
+        const std::time_t at = dayfigures::WidestPrint().time;
+        MktClockFace::DrawDigital(painter, face.rect(), at, face.GetLook());
+        painter.end();
+        const QRect ink = InkBounds(image);
+        if (!face.rect().contains(ink))
+            faults << QStringLiteral("%1: the clock's time \"%2\" takes %3 x %4 of its %5 x %6 face")
+                          .arg(what, MktClockFace::DigitalText(at, face.GetLook()))
+                          .arg(ink.right() + 1)
+                          .arg(ink.bottom() + 1)
+                          .arg(face.width())
+                          .arg(face.height());
     }
 
     // At the default size: the caption's text whole in the room its buttons leave it, and

@@ -4,7 +4,8 @@
 // dialog as it opens, the login and file dialogs among them: no label, button, check
 // box, combo, line edit, group box or tab title, list column or grid cell shows less than
 // its text (the grids filled with a day's figures: seven-digit values, option symbols,
-// long statuses), no two shown controls lie on top of each other, no screen lies over
+// long statuses, the news stories' symbols), no market clock's time runs past its face,
+// no two shown controls lie on top of each other, no screen lies over
 // another after Tile, and no control lies outside the part of its window that shows; at
 // the default size a screen's caption (Quote Info's with its company) shows whole, and
 // Time/Sale all ten columns of a day's print.
@@ -22,6 +23,8 @@
 #include "client/managers/accounts/frmAccount.h"
 #include "client/market/minder/frmMKTMinderNew.h"
 #include "client/market/minder/viewMKTMinder.h"
+#include "client/market/news/frmNewsView.h"
+#include "client/market/news/viewNewsView.h"
 #include "client/shell/CMDIClient.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
@@ -276,6 +279,12 @@ protected:
                 10000))
                 << "the market watch shows no quotes";
         }
+        // The news list showing the day's stories.
+        if (auto* news = dynamic_cast<frmNewsView*>(&screen)) {
+            auto* view = dynamic_cast<viewNewsView*>(&news->Pane());
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->Grid().GetRowCount() > 1; }, 10000)) << "the news list shows no stories";
+        }
         // The option chain's symbol box holding an option's symbol.
         if (auto* chain = screen.findChild<QWidget*>(QStringLiteral("viewOptInfo"))) {
             auto* box = chain->findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox));
@@ -381,8 +390,10 @@ protected:
 TEST_P(DefaultSize, NoControlIsCutOrCovered)
 {
     const Desk& desk = GetParam();
-    // The quote server tells DEMO's company, as the demo's does.
-    quote->Reference().fundamentals["DEMO"] = testserver::DemoReferenceData().fundamentals.at("DEMO");
+    // The quote server tells DEMO's company and a day's news, as the demo's does.
+    const testserver::ReferenceData demo = testserver::DemoReferenceData();
+    quote->Reference().fundamentals["DEMO"] = demo.fundamentals.at("DEMO");
+    quote->Reference().stories = demo.stories;
     ASSERT_NO_FATAL_FAILURE(LogOn(desk.user, desk.password));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
     frame->resize(desk.mainWindow);

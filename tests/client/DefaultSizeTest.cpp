@@ -4,7 +4,8 @@
 // dialog as it opens, the login and file dialogs among them: no label, button, check
 // box, combo, line edit, group box or tab title, list column or grid cell shows less than
 // its text (the grids filled with a day's figures: seven-digit values, option symbols,
-// long statuses), no two shown controls lie on top of each other, no screen lies over
+// long statuses, the news stories' symbols), no market clock's time runs past its face,
+// no two shown controls lie on top of each other, no screen lies over
 // another after Tile, and no control lies outside the part of its window that shows; at
 // the default size a screen's caption (Quote Info's with its company) shows whole, and
 // Time/Sale all ten columns of a day's print.
@@ -12,6 +13,8 @@
 // tests/client/xvfb-grab.sh (ctest's client_xvfb_default_size; its fonts are the
 // display's).
 #include "client/managers/accounts/ViewAccount.h"
+#include "client/market/clock/MktClockFace.h"
+#include "client/market/clock/frmMktClock.h"
 #include "client/market/options/viewOptInfo.h"
 #include "client/market/quoteinfo/frmQuoteInfo.h"
 #include "client/market/timesales/frmTimeSell.h"
@@ -20,6 +23,8 @@
 #include "client/managers/accounts/frmAccount.h"
 #include "client/market/minder/frmMKTMinderNew.h"
 #include "client/market/minder/viewMKTMinder.h"
+#include "client/market/news/frmNewsView.h"
+#include "client/market/news/viewNewsView.h"
 #include "client/shell/CMDIClient.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenFrame.h"
@@ -29,6 +34,7 @@
 #include "tests/client/ControlCuts.h"
 #include "tests/client/DefaultSizeDialogs.h"
 #include "tests/client/DayFigures.h"
+#include "tests/client/InkBounds.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
@@ -42,6 +48,7 @@
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -127,6 +134,8 @@ protected:
         const QString screen = QStringLiteral("%1 (%2)").arg(QLatin1String(frame.Def().name), QLatin1String(frame.Def().frameClass));
         for (const QString& fault : controlcuts::Faults(*sub, scrolled ? sub->rect() : ShownPart(*sub)))
             faults << QStringLiteral("%1, %2 at %3 x %4: %5").arg(when, screen).arg(sub->width()).arg(sub->height()).arg(fault);
+        if (const auto* clock = dynamic_cast<const frmMktClock*>(&frame))
+            CheckClockFace(*clock->Face(), QStringLiteral("%1, %2 at %3 x %4").arg(when, screen).arg(sub->width()).arg(sub->height()));
         // The pages behind the shown one.
         if (const auto* account = dynamic_cast<const frmAccount*>(&frame)) {
             ViewAccount& view = *account->Sheet();
@@ -137,6 +146,29 @@ protected:
                     faults << QStringLiteral("%1, %2 (other page): %3").arg(when, screen, fault);
             view.SelectPage(page);
         }
+    }
+
+    // The market clock's digital time inside its face: drawn at the face's size with room
+    // around it, no ink past the face.
+    void CheckClockFace(const MktClockFace& face, const QString& what)
+    {
+        if (face.GetLook().face != 2 || face.height() <= 0)
+            return;
+        QImage image(face.size() * 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        // A set time, a day's print's: the check does not hang on the clock's.
+        const std::time_t at = dayfigures::WidestPrint().time;
+        MktClockFace::DrawDigital(painter, face.rect(), at, face.GetLook());
+        painter.end();
+        const QRect ink = InkBounds(image);
+        if (!face.rect().contains(ink))
+            faults << QStringLiteral("%1: the clock's time \"%2\" takes %3 x %4 of its %5 x %6 face")
+                          .arg(what, MktClockFace::DigitalText(at, face.GetLook()))
+                          .arg(ink.right() + 1)
+                          .arg(ink.bottom() + 1)
+                          .arg(face.width())
+                          .arg(face.height());
     }
 
     // At the default size: the caption's text whole in the room its buttons leave it, and
@@ -247,6 +279,12 @@ protected:
                 10000))
                 << "the market watch shows no quotes";
         }
+        // The news list showing the day's stories.
+        if (auto* news = dynamic_cast<frmNewsView*>(&screen)) {
+            auto* view = dynamic_cast<viewNewsView*>(&news->Pane());
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->Grid().GetRowCount() > 1; }, 10000)) << "the news list shows no stories";
+        }
         // The option chain's symbol box holding an option's symbol.
         if (auto* chain = screen.findChild<QWidget*>(QStringLiteral("viewOptInfo"))) {
             auto* box = chain->findChild<QComboBox*>(QString::number(viewOptInfo::kSymbolBox));
@@ -352,8 +390,10 @@ protected:
 TEST_P(DefaultSize, NoControlIsCutOrCovered)
 {
     const Desk& desk = GetParam();
-    // The quote server tells DEMO's company, as the demo's does.
-    quote->Reference().fundamentals["DEMO"] = testserver::DemoReferenceData().fundamentals.at("DEMO");
+    // The quote server tells DEMO's company and a day's news, as the demo's does.
+    const testserver::ReferenceData demo = testserver::DemoReferenceData();
+    quote->Reference().fundamentals["DEMO"] = demo.fundamentals.at("DEMO");
+    quote->Reference().stories = demo.stories;
     ASSERT_NO_FATAL_FAILURE(LogOn(desk.user, desk.password));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
     frame->resize(desk.mainWindow);

@@ -8,6 +8,7 @@
 #include "client/shell/ScreenManager.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
+#include "tests/client/InkBounds.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/support/FakeClock.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -115,6 +117,42 @@ TEST(MktClockFace, AClientAreaOfZeroHeightDrawsNoText)
     for (int x = 0; x < 100; ++x)
         ASSERT_FALSE(Inked(image, QPoint(x, 0)));
     EXPECT_FALSE(Render(QSize(200, 30), 2, GetMarketTimer().Now()).isNull());
+}
+
+// The digital face at any size shows its whole text inside its area: a tile taller than
+// the text is wide, a wide strip, the long format in a small square.
+TEST(MktClockFace, TheWholeDigitalTextFitsTheArea)
+{
+    MarketTimeAt at(13, 5, 9);
+    const std::time_t t = GetMarketTimer().Now();
+    const struct
+    {
+        QSize area;
+        bool longFormat;
+    } cases[] = {
+        {{245, 240}, false}, // a tile of twenty screens: "02:1" before
+        {{120, 300}, false},
+        {{1000, 40}, false}, // as high as the area, the width to spare
+        {{240, 40}, false},
+        {{200, 200}, true},
+        {{60, 12}, true},
+    };
+    for (const auto& c : cases) {
+        MktClockFace::Look look;
+        look.longFormat = c.longFormat;
+        // Room around the area: ink there is text run past it.
+        QImage image(c.area * 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ASSERT_TRUE(MktClockFace::DrawDigital(painter, QRect(QPoint(0, 0), c.area), t, look));
+        painter.end();
+        const QRect ink = InkBounds(image);
+        const QString what = QStringLiteral("%1 x %2").arg(c.area.width()).arg(c.area.height());
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.area).contains(ink)) << what.toStdString();
+        // Not shrunk past need: the text takes the area's width or its height's font.
+        const int wholeAtHeight = MktClockFace::WholeFaceWidth(c.area.height(), t, look) - c.area.height() / 2;
+        EXPECT_GT(ink.right(), std::min(c.area.width(), wholeAtHeight) * 8 / 10) << what.toStdString();
+    }
 }
 
 TEST(MktClockOptions, ReadsTheInitText)

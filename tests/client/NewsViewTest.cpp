@@ -279,6 +279,42 @@ TEST_F(NewsView, TheSymbolsColumnWidensOnceToTheFirstHeadlines)
     EXPECT_EQ(grid.GetColumnWidth(2), fitted) << "once";
 }
 
+// A screen layout's symbols column too narrow for a day's stories widens to them when it
+// is restored; a wider one stays as stored.
+TEST_F(NewsView, ARestoredLayoutsSymbolsColumnWidensToTheHeadlinesButNeverNarrows)
+{
+    StartApp(Settings(0));
+    const struct
+    {
+        int stored;
+        bool widened;
+    } cases[] = {{40, true}, {400, false}};
+    for (const auto& c : cases) {
+        frmNewsView* news = OpenNews();
+        ASSERT_TRUE(news);
+        Live(700, "Markets open higher", "DEMO,GADG");
+        View(*news).Grid().SetColumnWidth(2, c.stored);
+        ScreenLayoutWriter writer;
+        ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
+        theApp.CloseAllScreens();
+        QApplication::processEvents();
+        ScreenLayoutReader reader(writer.Bytes());
+        ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
+        QApplication::processEvents();
+        const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmNewsView");
+        ASSERT_EQ(frames.size(), 1u);
+        const CGridCtrl& grid = View(*dynamic_cast<frmNewsView*>(frames[0])).Grid();
+        Live(701, "Gadget Corp raises its dividend", "DEMO,GADG");
+        ASSERT_GT(grid.GetRowCount(), 1);
+        EXPECT_EQ(grid.GetColumnWidth(2) > c.stored, c.widened) << c.stored;
+        EXPECT_GE(grid.GetColumnWidth(2), c.stored);
+        for (const QString& cut : CutCells(grid))
+            EXPECT_FALSE(cut.section(u' ', 0, 0).endsWith(QLatin1String(",2"))) << cut.toStdString();
+        theApp.CloseAllScreens();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(NewsView, KeywordHeadlinesHaveTheirColourFromTheFirstStartAndReadOnesTheirs)
 {
     StartApp(Settings(0, {{WithoutKeywords(), ""}, {"<COLOR>" + kShippedColours + "</COLOR>", "<COLOR></COLOR>"},

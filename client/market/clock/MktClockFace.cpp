@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +56,20 @@ QFont ClockDigitalFont(int height)
     return font;
 }
 
+// The digital font for a client area: as high as the area, smaller where the text would
+// run past the area's width, so that the whole time shows at any size.
+QFont FittedDigitalFont(QSize client, const QString& text)
+{
+    QFont font = ClockDigitalFont(client.height());
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= client.width())
+        return font;
+    font.setPixelSize(std::max(1, client.height() * client.width() / width));
+    while (font.pixelSize() > 1 && QFontMetrics(font).horizontalAdvance(text) > client.width())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 } // namespace
 
 int MktClockFace::WholeFaceWidth(int height, std::time_t t, const Look& look)
@@ -68,13 +83,13 @@ bool MktClockFace::DrawDigital(QPainter& painter, const QRect& client, std::time
 {
     if (client.height() <= 0)
         return false;
+    const QString text = DigitalText(t, look);
     painter.save();
-    painter.setFont(ClockDigitalFont(client.height()));
+    painter.setFont(FittedDigitalFont(client.size(), text));
     painter.setPen(kTextColour);
     painter.setBackgroundMode(Qt::TransparentMode);
-    // Not clipped or scaled to the width: the text starts at the top-left corner.
-    painter.drawText(QRect(client.topLeft(), QSize(10000, client.height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     DigitalText(t, look));
+    // The text starts at the top-left corner.
+    painter.drawText(client, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     painter.restore();
     return true;
 }

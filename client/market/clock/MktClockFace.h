@@ -27,7 +27,9 @@ public:
     static QString DigitalText(std::time_t t, const Look& look);
     // The dial's radius in a client rectangle: half its smaller side.
     static int Radius(const QRect& client) { return std::min(client.width(), client.height()) / 2; }
-    // Draws the digital face; false, nothing drawn, when the rectangle has no height.
+    // Draws the digital face, its whole text inside the rectangle (a font as high as the
+    // rectangle, smaller where the text would be wider than it); false, nothing drawn,
+    // when the rectangle has no height.
     static bool DrawDigital(QPainter& painter, const QRect& client, std::time_t t, const Look& look);
     static void DrawAnalog(QPainter& painter, const QRect& client, std::time_t t);
     // The width that shows the whole face at a face height: the digital text of `t`

@@ -350,10 +350,12 @@ void viewNewsView::LoadLayout(int& position, const uint8_t* buffer, int length)
         SetSymbol(filter);
     m_category = layout.category;
     const std::vector<int32_t> widths = layout.ColumnWidths(kNewsColumns);
-    m_fitSymbols = false;
     for (size_t col = 0; col < widths.size(); ++col)
         if (widths[col] >= 0 && widths[col] <= kMaxLayoutWidth)
             m_grid->SetColumnWidth(static_cast<int>(col), widths[col]);
+    // A stored symbols column narrower than a day's stories widens to them as a new list's does.
+    m_fitSymbols = true;
+    FitSymbolsOnce();
     if (layout.hasLook) {
         m_look.listBack = layout.listBack;
         m_look.readText = layout.readText;

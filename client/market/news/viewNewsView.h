@@ -72,9 +72,9 @@ private:
     void LoadFilterGroup();
     void RequestNews();
     void FillRow(int row, const NewsObj& story);
-    // Unless a screen layout gave the widths, the symbols column widens once, at the
-    // first headlines, to its title, the headlines shown and three symbols of a day's
-    // stories.
+    // The symbols column widens (never narrows) once, at the first headlines of a new list
+    // and again after a screen layout gave the widths, to its title, the headlines shown
+    // and three symbols of a day's stories.
     void FitSymbolsOnce();
     void ApplyFontsAndColours();
     void Configure();

@@ -212,9 +212,10 @@ TEST_F(LoginDialogChecks, TheNoticeWrapsEvenly)
             const QTextLine line = layout->lineAt(i);
             const bool endsSentence = i + 1 == layout->lineCount() &&
                                       (text.endsWith('.') || text.endsWith('/') || text.endsWith("Notice"));
-            if (!endsSentence)
+            if (!endsSentence) {
                 EXPECT_GT(line.naturalTextWidth(), width * 0.6)
                     << text.mid(line.textStart(), line.textLength()).toStdString();
+            }
         }
     }
     EXPECT_GE(lines, 6);

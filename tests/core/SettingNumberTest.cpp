@@ -18,8 +18,9 @@ TEST(SettingNumber, NumbersOfStoredTextsAreReadWhole)
                                     std::string("nan"), std::string("inf"), nbsp + "1", std::string(""),
                                     std::string("99999999999"), std::string("12abc")}) {
         EXPECT_EQ(StoredWhole(text), std::nullopt) << text;
-        if (text.find(',') == std::string::npos) // in a list a comma parts two numbers
+        if (text.find(',') == std::string::npos) { // in a list a comma parts two numbers
             EXPECT_EQ(StoredWholeList("1," + text), std::nullopt) << text;
+        }
     }
     EXPECT_EQ(StoredWhole(" 42 "), 42);
     EXPECT_EQ(StoredWhole("\n  -7\r\n"), -7);

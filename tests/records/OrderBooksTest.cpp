@@ -455,8 +455,9 @@ TEST_P(DemoDayFigures, EveryAccountsLiveEquityIsItsOpenEquityPlusItsTotalPL)
         double book;
     } starts[] = {{"IBM", 140.43}, {"SPY", 95.04}};
     for (const auto& start : starts)
-        if (stocks.count(start.symbol))
+        if (stocks.count(start.symbol)) {
             EXPECT_NEAR(GetIssueInfo(start.symbol, 0)->last, start.book, 0.5) << start.symbol;
+        }
 
     int accounts = 0;
     ForEachAccount([&](itemAccount& account) {
@@ -467,8 +468,9 @@ TEST_P(DemoDayFigures, EveryAccountsLiveEquityIsItsOpenEquityPlusItsTotalPL)
         const double totalPL = account.equity.dayGainLoss + summary.pnl;
         EXPECT_NEAR(figures.liveEquity, account.equity.openEquity + totalPL, 0.005)
             << "open equity " << account.equity.openEquity << ", total P/L " << totalPL;
-        if (account.main.id == 4001)
+        if (account.main.id == 4001) {
             EXPECT_GT(figures.liveLeverage, 40) << "ZEB01 at SPY " << GetIssueInfo("SPY", 0)->last;
+        }
         ++accounts;
         account.UnsubscribePositionQuotes();
     });

@@ -1085,8 +1085,6 @@ TEST_F(OrderManagerStore, TheLayoutBlobKeepsTheStatusText)
     EXPECT_EQ(Grid().GetColumnWidth(3), GetInt32LE(blob.data() + 20 + 12));
 }
 
-} // namespace
-
 // --- long lists: rows that wait to be written ---
 
 // Fit over a list longer than the rows it writes at once: every column as wide as the
@@ -1219,8 +1217,6 @@ TEST_F(OrderManagerStore, CancelOfAWholeLongListAsksForEveryRowAndSendsInRowOrde
     EXPECT_EQ(WaitForActions(expected.size()), expected);
     EXPECT_EQ(notify.Messages().size(), 1u);
 }
-
-namespace {
 
 // Each of the three commands over a long list, the screen closed right after the user's
 // answer: the requests belong to the order connection, and every one of them reaches

@@ -404,8 +404,6 @@ TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("IBM", 0), 0u);
 }
 
-} // namespace
-
 // 2,000 positions of the trader's accounts arriving in no order: every one gets its own
 // row, the rows stay in account and symbol order, and a later change of each reaches
 // its own row (the row index moves with every row that comes before it).
@@ -461,3 +459,5 @@ TEST_F(AccountManager, TwoThousandArrivingPositionsKeepTheirOrderAndTheirRows)
     }
     EXPECT_EQ(found, kArriving);
 }
+
+} // namespace

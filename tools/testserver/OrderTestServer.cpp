@@ -380,8 +380,9 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             }
         }
         for (const auto& [branchId, record] : m_accountDesk.Branches()) {
-            const bool seeded = std::any_of(m_seed.branches.begin(), m_seed.branches.end(),
-                                            [&](const SeedBranch& branch) { return branch.id == branchId; });
+            const bool seeded =
+                std::any_of(m_seed.branches.begin(), m_seed.branches.end(),
+                            [branchId = branchId](const SeedBranch& branch) { return branch.id == branchId; });
             if (!seeded && (scope == 2 || branchId == id))
                 peer.Send(m_accountDesk.KeptBranch(branchId));
         }

@@ -8,6 +8,7 @@
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "core/time/TimeHelper.h"
 #include "records/itemAccount.h"
 #include "ui/UIResources.h"
@@ -490,8 +491,9 @@ QString HistoryReportView::PickFile()
 
 void HistoryReportView::WriteFile(const QString& path, const std::vector<QStringList>& lines)
 {
-    if (!WriteHistoryCsv(path, lines)) {
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteHistoryCsv(path, lines, &reason)) {
+        ShowMessage(WriteFailureText("Open File Error!", reason));
         return;
     }
     ShowMessage("Exporting sucessful!");

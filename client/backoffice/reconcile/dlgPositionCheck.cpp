@@ -454,8 +454,9 @@ void dlgPositionCheck::OnSave()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    if (!WriteWholeFile(path, [this](QIODevice& file) { WriteReport(file); })) {
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteWholeFile(path, [this](QIODevice& file) { WriteReport(file); }, &reason)) {
+        ShowMessage(WriteFailureText("Open File Error!", reason));
         return;
     }
     CurrentFileOpener().OpenFile(path);

@@ -282,8 +282,9 @@ void dlgUntradableList::OnSaveFile()
     std::vector<std::string> symbols;
     for (int row = 0; row < m_grid->GetRowCount(); ++row)
         symbols.push_back(m_grid->GetItemText(row, 0).toStdString());
-    if (!WriteWholeFile(path, [&symbols](QIODevice& file) { file.write(symbollist::Write(symbols)); })) {
-        ShowMessage("Cannot write the file!");
+    QString reason;
+    if (!WriteWholeFile(path, [&symbols](QIODevice& file) { file.write(symbollist::Write(symbols)); }, &reason)) {
+        ShowMessage(WriteFailureText("Cannot write the file!", reason));
         return;
     }
     ShowMessage(QStringLiteral("%1 records has been saved!").arg(symbols.size()).toStdString());

@@ -635,6 +635,8 @@ void viewBasketOrder::WriteFile()
             cells[static_cast<size_t>(col - 1)] = m_grid->GetItemText(row, col).toStdString();
         text += BasketFile::DataLine(cells) + "\r\n";
     }
-    if (!WriteWholeFile(path, [&text](QIODevice& file) { file.write(text.data(), static_cast<qint64>(text.size())); }))
-        Say(QStringLiteral("Can not write the file %1.").arg(path));
+    QString reason;
+    if (!WriteWholeFile(
+            path, [&text](QIODevice& file) { file.write(text.data(), static_cast<qint64>(text.size())); }, &reason))
+        Say(QStringLiteral("Can not write the file %1: %2").arg(path, reason));
 }

@@ -18,8 +18,6 @@ public:
     static constexpr size_t kMaxParsedLine = 1000;
     // A file of more lines than this is read only that far.
     static constexpr size_t kMaxLines = 100000;
-    // The largest limit price a line reads back.
-    static constexpr double kMaxPrice = 1000000;
     // What separates the fields of a hand-made line.
     static constexpr std::string_view kSeparators = ",;|\t";
 

@@ -181,6 +181,17 @@ std::vector<std::string_view> SplitFields(std::string_view line)
 }
 
 
+// The fields of a hand-made line, whichever separators part them; 0 for a line in the
+// basket's fixed columns.
+size_t HandMadeFieldCount(std::string_view line)
+{
+    if (line.find_first_of(BasketFile::kSeparators) == std::string_view::npos)
+        return 0;
+    std::string text(line.substr(0, BasketFile::kMaxParsedLine + 1));
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
+    return FieldsOfLine(text, ',');
+}
+
 int Refuse(std::string& errors, const char* prefix, const std::string& line)
 {
     errors += prefix;
@@ -281,13 +292,26 @@ BasketFile::ReadResult BasketFile::Read(std::string_view content, std::string_vi
     result.isBasket = true;
     std::string errors = "Error Line:\n";
     const size_t initial = errors.size();
+    // No hand-made line holds more fields than the file's first line that reads: a field
+    // more is a number written with a group separator ("1,000") that shifted the rest.
+    size_t firstFields = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         itemOrder order;
         const size_t entry = errors.size();
-        if (ParseLine(order, lines[i], errors))
+        const size_t fields = HandMadeFieldCount(lines[i]);
+        if (firstFields != 0 && fields > firstFields) {
+            Refuse(errors,
+                   ("Fields wrong! " + std::to_string(fields) + " fields; the file's first line holds " +
+                    std::to_string(firstFields) + ":")
+                       .c_str(),
+                   std::string(lines[i]));
+        } else if (ParseLine(order, lines[i], errors)) {
             result.orders.push_back(order);
-        else
-            errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
+            if (firstFields == 0)
+                firstFields = fields;
+            continue;
+        }
+        errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
     }
     if (errors.size() > initial)
         result.errors = std::move(errors);
@@ -313,9 +337,13 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
 
     std::vector<std::string_view> f = SplitFields(text);
     // A field more is a number written with a group separator ("1,000") or a field too many.
-    if (const size_t count = FieldsOfLine(text, ','); count > kColumns)
-        return Refuse(errors, ("Fields wrong! " + std::to_string(count) + " fields; a line holds " + std::to_string(kColumns) + ":").c_str(), text);
-    f.resize(std::max<size_t>(f.size(), kColumns));
+    constexpr size_t kFields = kColumns;
+    if (const size_t count = FieldsOfLine(text, ','); count > kFields)
+        return Refuse(errors,
+                      ("Fields wrong! " + std::to_string(count) + " fields; a line holds " + std::to_string(kFields) + ":")
+                          .c_str(),
+                      text);
+    f.resize(std::max(f.size(), kFields));
     if (f[1] != "EDIT")
         return Refuse(errors, "No New Order:", text);
     if (f[2].empty() || f[2].size() > 9 || HasNul(f[2]))

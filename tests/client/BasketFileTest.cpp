@@ -229,7 +229,7 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     EXPECT_EQ(order.tmforce, -1);
     EXPECT_EQ(TextOf(order.bkrsym), "");
     EXPECT_EQ(order.accid, kAlc01);
-    ASSERT_EQ(BasketFile::ParseLine(order, cases[15].line, errors), 1);
+    ASSERT_EQ(BasketFile::ParseLine(order, cases[17].line, errors), 1);
     EXPECT_TRUE(order.IsImplementRange());
     EXPECT_EQ(order.highPrice, 12);
 

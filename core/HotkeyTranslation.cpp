@@ -276,7 +276,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
     // A file that grows while it is read ends at the cap.
     while (std::ftell(file) <= static_cast<long>(kMaxFileBytes) && std::fgets(buffer, sizeof buffer, file)) {
         ++lineNumber;
-        const std::string_view line = Trim(buffer);
+        const std::string_view line = Trim(lineNumber == 1 ? WithoutByteOrderMark(buffer) : std::string_view(buffer));
         std::string why;
         if (!std::strchr(buffer, '\n') && !std::feof(file)) {
             // Longer than a line of the table can be: the rest is no line of its own.

@@ -25,7 +25,7 @@ void FuzzPositionLines(ClearingLayout layout, const PositionFileText& text)
     for (std::string_view line : text.Lines()) {
         ClearingPosition position;
         const int result = ReadClearingLine(layout, line, context, position);
-        Check(result >= kLineWrongFile && result <= kLineRefused);
+        Check(result >= kLineWrongFile && result <= kLineTitle);
         Check(result != kLineRefused || !position.refusedWhy.empty());
         if (result == kLinePosition)
             Check(position.refusedWhy.empty() && position.account.size() <= ClearingPosition::kMaxAccount &&

@@ -130,7 +130,7 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
     OpenBasket();
     Quote("LSTD", 10.00, 10.05, 10.02);
     const std::string zero = "Price can not be zero for limited orders!";
-    const std::string noNumber = "Limit Price must be a number of at most 1000000.";
+    const std::string noNumber = "Limit Price must be a number of at most 9999999999.";
     const struct
     {
         int box;
@@ -143,7 +143,8 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         {dlgBasketEnter::kLimit, "10abc", noNumber},
         {dlgBasketEnter::kLimit, "1e3", noNumber},
         {dlgBasketEnter::kLimit, "0,500", noNumber},
-        {dlgBasketEnter::kLimit, "1000001", noNumber},
+        {dlgBasketEnter::kLimit, "10000000000", noNumber},
+        {dlgBasketEnter::kLimit, "1000001", "", 1000001, 11, 9},
         {dlgBasketEnter::kLimit, "0", zero},
         {dlgBasketEnter::kLimit, "", zero},
         {dlgBasketEnter::kHigh, "11 1/2", "", 10.25, 11.5, 9},

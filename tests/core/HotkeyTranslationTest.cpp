@@ -88,6 +88,11 @@ TEST(HotkeyTranslationFile, ReadCases)
         {"row numbers kept as read", "{TRUE}\n\"12\" \"x\" \"F5\" \"A\"\n\"3\" \"y\" \"F6\" \"B\"\n", true, 1,
          {"y", "F6", "B", 3}, "F6", "B"},
         {"last switch line wins; junk ignored", "{TRUE}\njunk\n{TRUEX}\n{FALSE}\n{TRUE} more\n", true, 0, {}, "F1", ""},
+        // An editor's "UTF-8 with BOM": the mark is no part of the first line.
+        {"byte-order mark before the switch", "\xEF\xBB\xBF{TRUE}\n\"0\" \"a\" \"F2\" \"BUY\"\n", true, 0,
+         {"a", "F2", "BUY", 0}, "F2", "BUY"},
+        {"byte-order mark before a row", "\xEF\xBB\xBF\"0\" \"a\" \"F2\" \"BUY\"\n", false, 0, {"a", "F2", "BUY", 0},
+         "F2", "BUY"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);

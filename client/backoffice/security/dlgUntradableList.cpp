@@ -254,7 +254,7 @@ void dlgUntradableList::OnLoadFile()
         return;
     constexpr size_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
     std::string bytes, error;
-    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSymbolFileBytes, bytes, &error)) {
+    if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), kMaxSymbolFileBytes, bytes, &error)) {
         if (!error.empty())
             GetActionLog().Write(1, "Symbol list: %s not read (%s)", qPrintable(path), error.c_str());
         ShowMessage("This file doesn't exist!");

@@ -607,7 +607,7 @@ void viewBasketOrder::ReadFile()
         return;
     // A basket of the largest size the reader takes; more is not a basket file's.
     std::string bytes, error;
-    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), 64 * 1024 * 1024, bytes, &error)) {
+    if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), 64 * 1024 * 1024, bytes, &error)) {
         Say(QStringLiteral("Can not open the file %1.").arg(path));
         return;
     }

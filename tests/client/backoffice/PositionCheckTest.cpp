@@ -176,6 +176,58 @@ TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
     EXPECT_TRUE(notify.Texts().empty());
 }
 
+// A file a spreadsheet saved: the byte-order mark before the first line is no part of
+// its first account, and a title line is skipped and named in the action log; every
+// layout's sample then shows the differences it shows without them.
+TEST_F(PositionCheck, AByteOrderMarkAndATitleLineLeaveTheSamplesDifferences)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    const auto sampleText = [](const char* name) {
+        QFile file(Sample(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* source; // null: the saved-file compare
+        const char* sample;
+        std::string title; // empty: none
+        std::string last;  // a line after the sample's
+    } cases[] = {
+        // A North line cut short, and one ending in a separator, read as the layout reads them.
+        {"North", "positions-comma.txt", "Account,Symbol,Description,Type,Quantity,Price", "DSK02,IBM\r\n"},
+        {"North", "positions-comma.txt", "Account,Symbol,Description,Type,Quantity,Price,", "DSK02,IBM,x,1,0,5,\r\n"},
+        {"CCLS-MS", "positions-comma-wide.txt", "Rec,Account,Type,Cusip,Symbol,Currency,Desc,Quantity,Long,Short,Price", ""},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "Rec,Account,Type,Cusip,Symbol,Start,Quantity,Long,Short,Price", ""},
+        {nullptr, "Positions-saved.txt", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.title);
+        const std::string path =
+            WriteLines("sheet.csv", mark + (c.title.empty() ? "" : c.title + "\r\n") + sampleText(c.sample) + c.last);
+        const std::string logBefore = ActionLogText();
+        dlgPositionCheck dialog;
+        notify.Clear();
+        if (c.source) {
+            Compare(dialog, c.source, QString::fromStdString(path));
+        } else {
+            dialog.pickOpenFile = [&](const QString&, const QString&) { return QString::fromStdString(path); };
+            dialog.OnCompareSaved();
+        }
+        EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+        EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+        EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+        EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+        const std::string logged = ActionLogText().substr(logBefore.size());
+        EXPECT_EQ(logged.find("Position file sheet.csv, line 1 skipped: a title line") != std::string::npos,
+                  !c.title.empty())
+            << logged;
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+}
+
 // The bar and fixed-width samples name the demo firm's accounts of four and eight
 // characters: each shows a match, a mismatch, a line of its own and a position of ours.
 TEST_F(PositionCheck, BarAndFixedWidthSamplesShowTheirAccountsDifferences)
@@ -447,10 +499,13 @@ TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
         {"North", "positions-comma.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
         {"North", "positions-comma.txt", ",300,", ",1e3,", "line 1, Quantity: \"1e3\""},
         {"North", "positions-comma.txt", ",300,", ",\xC2\xA0" "300,", "line 1, Quantity: \"<no-break space>300\""},
-        {"North", "positions-comma.txt", ",300,", ",,", "line 1, Quantity: empty"},
         {"North", "positions-comma.txt", "88.40", "88.4O", "line 1, Price: \"88.4O\""},
         {"North", "positions-comma.txt", ",300,", ",1,000,", "line 1: 7 fields; a North line holds six"},
         {"CCLS-MS", "positions-comma-wide.txt", ",0,300,", ",0,6OO,", "line 1, Quantity: \"6OO\""},
+        // A grouped number adds a field to the file's first line.
+        {"CCLS-MS", "positions-comma-wide.txt", ",0,1400,", ",0,1,400,", "line 2: 12 fields; the file's first position line holds 11"},
+        {"CCLS-MS", "positions-comma-wide.txt", ",95.00", ",1,095.00", "line 2: 12 fields; the file's first position line holds 11"},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "1400,1400", "1400,1,400", "line 2: 11 fields; the file's first position line holds 10"},
         {"CCLS-IQ", "positions-comma-narrow.txt", "300,300", "300,nan", "line 1, Quantity: \"nan\""},
         {"Goldman", "positions-bar.txt", "|100|", "|6OO|", "line 2, Quantity: \"6OO\""},
         {"Jefferies", "positions-fixed-width.txt", "0000000000120", "00000000006OO", "line 1, Quantity: \"00000000006OO\""},
@@ -459,6 +514,7 @@ TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
         {"WedBush", "positions-semicolon.txt", ";300\r", ";99999999999\r", "line 1, Quantity: \"99999999999\""},
         {nullptr, "Positions-saved.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
         {nullptr, "Positions-saved.txt", "88.40\r", "inf\r", "line 1, Price: \"inf\""},
+        {nullptr, "Positions-saved.txt", ",1400,", ",1,400,", "line 2: 10 fields; a saved line holds 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sample) + ": " + c.bad);

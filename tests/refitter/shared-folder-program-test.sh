@@ -98,7 +98,7 @@ check_files() {
     [[ $(owner "$file") == "$a_file" ]] || fail "$file is $(owner "$file") after B's save, not A's file of the desk"
   done
   local left
-  left=$(cd "$desk" && ls -a . Log | grep -E '\.(inplace\.)?[A-Za-z0-9]{6}$' || true)
+  left=$(cd "$desk" && ls -a . Log | grep -E '\.varenta-(save|inplace)\.[A-Za-z0-9]{6}$' || true)
   [[ -z $left ]] || fail "left beside the files: $left"
 
   # A plants what would have B's program write into B's own files, or wait for good.

@@ -261,11 +261,14 @@ bool HotkeyTranslation::ReadFile()
 bool HotkeyTranslation::ReadFile(const std::string& path)
 {
     m_rows.fill(HotkeyEntry{});
+    FinishInterruptedSaves(path);
     std::string error;
     std::FILE* file = OpenRegularFile(path, kMaxFileBytes, &error);
     if (!file) {
-        if (!error.empty())
+        if (!error.empty()) {
             GetActionLog().Write(1, "HotKey.cfg not read (%s): starting with no hot keys", error.c_str());
+            ShowMessage(path + " is not read (" + error + "): no hot keys are in force.");
+        }
         return false;
     }
     char buffer[kLineChars + 1];

@@ -146,6 +146,7 @@ int RouteCfg::LoadFromFolder(const std::string& folder)
     const std::string path = folder + "/RouteCfg.bin";
     std::string bytes;
     std::string error;
+    FinishInterruptedSaves(path);
     if (!ReadRegularTextFile(path, CFileHelper::kMaxFileLength, bytes, &error))
         return 0;
     Reset();

@@ -17,6 +17,7 @@
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/DefOrderCfg.h"
+#include "core/FileReplace.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
@@ -297,6 +298,7 @@ int CClientApp::LoadScreenFile(const QString& path)
     // A pipe or a device in the file's place is refused unread, like a missing file.
     std::string bytes;
     std::string error;
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
     if (!ReadRegularFile(QFile::encodeName(path).toStdString(), k::kMaxFileSize, bytes, &error)) {
         if (!error.empty())
             GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), error.c_str());
@@ -360,7 +362,7 @@ void CClientApp::OnSaveScreen()
     std::string error;
     if (!writer.SaveTo(path.toStdString(), error)) {
         GetActionLog().Write(0, "Save screen file failed: %s; the old file is kept", error.c_str());
-        ShowMessage(GetLangTextDef("no_file", "Open File Error!"));
+        ShowMessage(GetLangTextDef("no_file", "Open File Error!") + "\n" + error);
     }
 }
 

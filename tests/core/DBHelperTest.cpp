@@ -566,7 +566,8 @@ TEST_F(DBHelperTest, ASavedFileKeepsItsPermissions)
 TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
 {
     const std::string before = File();
-    dir.WriteFile("QelConfig.xml.a1B2c3", "left by a killed save");
+    dir.WriteFile("QelConfig.xml.varenta-save.a1B2c3", "left by a killed save");
+    dir.WriteFile("QelConfig.xml.a1B2c3", "a user's copy");
     dir.WriteFile("QelConfig.xml.keep", "not ours");
     dir.WriteFile("QelConfig.xml.a1B2c3d", "not ours either");
     const pid_t child = fork();
@@ -589,7 +590,8 @@ TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
     EXPECT_EQ(File(), before);
     std::vector<std::string> names = FileNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3d", "QelConfig.xml.keep"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3", "QelConfig.xml.a1B2c3d",
+                                               "QelConfig.xml.keep"}));
 }
 
 // A save that fails says so in a message, once for a run of failed saves, not only in

@@ -5,6 +5,7 @@
 #include "client/shell/FileDialogs.h"
 #include "client/trading/dialogs/SymbolListRows.h"
 #include "core/ActionLog.h"
+#include "core/FileReplace.h"
 #include "core/IUserNotify.h"
 #include "core/WholeFile.h"
 #include "core/RegularFile.h"
@@ -254,6 +255,7 @@ void dlgUntradableList::OnLoadFile()
         return;
     constexpr size_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
     std::string bytes, error;
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
     if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), kMaxSymbolFileBytes, bytes, &error)) {
         if (!error.empty())
             GetActionLog().Write(1, "Symbol list: %s not read (%s)", qPrintable(path), error.c_str());

@@ -9,6 +9,7 @@
 #include "client/trading/orderroad/OrderAccountRules.h"
 #include "client/trading/orderroad/SellPosition.h"
 #include "core/ClientConfig.h"
+#include "core/FileReplace.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/WholeFile.h"
@@ -607,6 +608,7 @@ void viewBasketOrder::ReadFile()
         return;
     // A basket of the largest size the reader takes; more is not a basket file's.
     std::string bytes, error;
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
     if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), 64 * 1024 * 1024, bytes, &error)) {
         Say(QStringLiteral("Can not open the file %1.").arg(path));
         return;

@@ -12,6 +12,10 @@
 // The whole number the text holds within the 32-bit range, blanks and line ends around
 // it allowed; nothing for an empty text or any other text.
 std::optional<int32_t> StoredWhole(std::string_view text);
+// The whole number of an unsigned 32-bit value: read as StoredWhole reads, from 0 to
+// 4294967295 or as the signed number of the same 32 bits ("%d" of the value); nothing
+// for an empty text or any other text.
+std::optional<uint32_t> StoredUnsigned(std::string_view text);
 // The number the text holds ("10.25"); nothing for an empty text or any other text.
 std::optional<double> StoredDecimal(std::string_view text);
 // The whole numbers of a list separated by ',' ("10, 20, 300, 400"), each read by

@@ -8,6 +8,7 @@
 #include "core/DBHelper.h"
 #include "core/ScreenLayoutFile.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/UsefulListSize.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -146,6 +147,25 @@ void ScreenFrame::MdiActivateRestore()
     if (SubWindow()->isMinimized())
         SubWindow()->showNormal();
     MdiActivate();
+}
+
+void ScreenFrame::SetDefaultSize(QSize size)
+{
+    m_defaultSize = size;
+    updateGeometry();
+}
+
+QSize ScreenFrame::minimumSizeHint() const
+{
+    const QSize controls = frmTemplet::minimumSizeHint();
+    if (IsBare() || IsIconic())
+        return controls;
+    const CGridCtrl* grid = PrintableGrid();
+    QSize useful = UsefulListSize(grid ? grid->fontMetrics() : fontMetrics()) +
+                   QSize(2 * kBorder, kCaptionHeight + kBorder);
+    if (m_defaultSize.isValid())
+        useful = useful.boundedTo(m_defaultSize);
+    return controls.expandedTo(useful);
 }
 
 void ScreenFrame::SetStandInText(const QString& text)

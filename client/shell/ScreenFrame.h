@@ -39,7 +39,11 @@ public:
     // The size the window opened at (Window > Cascade gives it back); invalid until
     // the screen manager placed the new window.
     QSize DefaultSize() const { return m_defaultSize; }
-    void SetDefaultSize(QSize size) { m_defaultSize = size; }
+    void SetDefaultSize(QSize size);
+    // The least size at which the screen is of use: what its controls need, and room
+    // for a useful list (its printable grid's, in the grid's font) unless the screen
+    // opened smaller than that. An icon or a bare frame needs only its controls' room.
+    QSize minimumSizeHint() const override;
     // Gives a counted screen its slot once it is made (a trading window takes its own
     // default orders by it).
     virtual void AssignSlot(int slot) { slotIndex = slot; }

@@ -181,7 +181,8 @@ void TileInside(QMdiArea& area)
     // The tiles start at the area's top left, whatever it was scrolled to.
     area.horizontalScrollBar()->setValue(0);
     area.verticalScrollBar()->setValue(0);
-    const int icons = ArrangeIconsInside(area);
+    // The icons along the bottom of the area as it shows without scroll bars.
+    const int icons = LayIcons(area, area.maximumViewportSize().height(), area.maximumViewportSize().width());
     std::vector<QMdiSubWindow*> windows = ArrangedWindows(area);
     if (windows.empty())
         return;
@@ -207,19 +208,21 @@ void TileInside(QMdiArea& area)
     }
     for (size_t i = 0; i < windows.size(); ++i)
         windows[i]->setGeometry(tiles[i]);
-    // Tiles that run past the room push the icons down below them.
+    // The icons below the tiles: at the bottom of the room, or below the tiles that run
+    // past it.
     const QRect used = std::accumulate(tiles.begin(), tiles.end(), QRect(), [](QRect all, QRect tile) { return all | tile; });
-    if (icons > 0 && used.bottom() + 1 > room.height())
-        LayIcons(area, used.bottom() + 1 + icons, room.width());
+    if (icons > 0)
+        LayIcons(area, std::max(room.height(), used.bottom() + 1) + icons, room.width());
 }
 
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize)
 {
     area.horizontalScrollBar()->setValue(0);
     area.verticalScrollBar()->setValue(0);
-    const int icons = ArrangeIconsInside(area);
+    const QSize whole = area.maximumViewportSize();
+    const int icons = LayIcons(area, whole.height(), whole.width());
     area.cascadeSubWindows();
-    const QSize room = area.viewport()->size() - QSize(0, icons);
+    const QSize room = whole - QSize(0, icons);
     for (QMdiSubWindow* sub : ArrangedWindows(area)) {
         QRect rect = sub->geometry();
         if (const QSize size = defaultSize(*sub); size.isValid())

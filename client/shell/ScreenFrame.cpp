@@ -158,11 +158,16 @@ void ScreenFrame::SetDefaultSize(QSize size)
 QSize ScreenFrame::minimumSizeHint() const
 {
     const QSize controls = frmTemplet::minimumSizeHint();
-    if (IsBare() || IsIconic())
+    if (IsIconic())
         return controls;
+    // The list grows and shrinks with the frame while the room around it (borders,
+    // panels, rows of buttons) stays: the frame needs that room and a useful list.
     const CGridCtrl* grid = PrintableGrid();
-    QSize useful = UsefulListSize(grid ? grid->fontMetrics() : fontMetrics()) +
-                   QSize(2 * kBorder, kCaptionHeight + kBorder);
+    QSize useful = UsefulListSize(grid ? grid->fontMetrics() : fontMetrics());
+    if (grid && grid->isVisible() && !grid->size().isEmpty())
+        useful += size() - grid->size();
+    else if (!IsBare())
+        useful += QSize(2 * kBorder, kCaptionHeight + kBorder);
     if (m_defaultSize.isValid())
         useful = useful.boundedTo(m_defaultSize);
     return controls.expandedTo(useful);

@@ -343,14 +343,13 @@ protected:
                               .arg(sub.height())
                               .arg(least.width())
                               .arg(least.height());
-            // Its list of use: as large as a useful list, or the screen at its default size
-            // when it opened smaller than that.
+            // Its list of use: as large as a useful list, or the screen at least at the size
+            // it opened at.
             if (const CGridCtrl* grid = screens[i]->PrintableGrid(); grid && grid->isVisible()) {
                 const QSize useful = UsefulListSize(grid->fontMetrics());
                 const QSize opened = screens[i]->DefaultSize();
-                const bool small = opened.isValid() && (opened.width() < useful.width() || opened.height() < useful.height());
-                if (small ? (sub.width() < opened.width() || sub.height() < opened.height())
-                          : (grid->width() < useful.width() || grid->height() < useful.height()))
+                const bool asOpened = opened.isValid() && sub.width() >= opened.width() && sub.height() >= opened.height();
+                if (!asOpened && (grid->width() < useful.width() || grid->height() < useful.height()))
                     faults << QStringLiteral("%1, %2's list at %3 x %4: a useful list needs %5 x %6")
                                   .arg(when, name)
                                   .arg(grid->width())

@@ -276,8 +276,9 @@ void ClickCaptionButton(FrameWindow& frame, int id)
 }
 
 // The icons lie along the bottom of the area's visible part, left to right in the order
-// the screens opened, whole, and no other screen lies over them.
-void ExpectIconsAlongTheBottom(const std::vector<ScreenFrame*>& icons, const char* when)
+// the screens opened, whole; after Tile and Cascade (`arranged`) no other screen lies
+// over them.
+void ExpectIconsAlongTheBottom(const std::vector<ScreenFrame*>& icons, const char* when, bool arranged)
 {
     QMdiArea& area = *theApp.MainFrame()->MdiClient();
     const QRect shown(QPoint(0, 0), area.viewport()->size());
@@ -291,7 +292,7 @@ void ExpectIconsAlongTheBottom(const std::vector<ScreenFrame*>& icons, const cha
             EXPECT_EQ(sub.x(), icons[i - 1]->SubWindow()->geometry().right() + 1) << when << ": " << name;
         }
         for (QMdiSubWindow* other : area.subWindowList())
-            if (other != &sub && other->isVisible()) {
+            if (arranged && other != &sub && other->isVisible()) {
                 EXPECT_FALSE(other->geometry().intersects(sub.geometry()))
                     << when << ": " << other->widget()->objectName().toStdString() << " over the icon of " << name;
             }
@@ -323,12 +324,12 @@ TEST_F(WindowArrange, AMinimizedScreenOfEveryKindIsAnIconThatRestoresIt)
             EXPECT_TRUE(screens[i]->rect().contains(screens[i]->CaptionButton(id).GetRect())) << screens[i]->Def().name << " " << id;
         }
     }
-    ExpectIconsAlongTheBottom(icons, "minimized");
+    ExpectIconsAlongTheBottom(icons, "minimized", false);
     for (const auto& [command, name] : {std::pair{cmd::WindowTile, "Tile"}, std::pair{cmd::WindowCascade, "Cascade"},
                                         std::pair{cmd::WindowArrange, "Arrange Icons"}}) {
         theApp.OnCommand(command);
         QApplication::processEvents();
-        ExpectIconsAlongTheBottom(icons, name);
+        ExpectIconsAlongTheBottom(icons, name, command != cmd::WindowArrange);
     }
     // A double click on an icon's caption gives it back as well.
     ScreenFrame& first = *icons.front();

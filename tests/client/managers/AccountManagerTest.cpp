@@ -5,6 +5,7 @@
 #include "client/managers/accounts/frmAccount.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/frame/CDetachFrame.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"

@@ -11,6 +11,7 @@
 #include "platform/FileOpener.h"
 #include "records/backoffice/AuditFileWriter.h"
 #include "records/backoffice/NonReportableSymbols.h"
+#include "ui/controls/PathText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -116,7 +117,7 @@ DlgAuditReport::DlgAuditReport(QWidget* parent)
         DBHelper::GetInstance().GetValueBuf(kSection, "SERVICE", 101).value_or(std::string())));
     LoadUserSetting();
     Check("1381")->setChecked(true);
-    Edit("1236")->setText(ProposedListAddress());
+    SetPathText(*Edit("1236"), ProposedListAddress());
 
     connect(m_create, &QPushButton::clicked, this, &DlgAuditReport::OnCreate);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -177,14 +178,14 @@ void DlgAuditReport::BrowseUpload()
 {
     const QString path = filedialogs::SaveFileName(this, {}, QStringLiteral("Text(*.txt)"), Edit("1234")->text().left(300));
     if (!path.isEmpty())
-        Edit("1234")->setText(path);
+        SetPathText(*Edit("1234"), path);
 }
 
 void DlgAuditReport::BrowseList()
 {
     const QString path = filedialogs::OpenFileName(this);
     if (!path.isEmpty())
-        Edit("1236")->setText(path);
+        SetPathText(*Edit("1236"), path);
 }
 
 uint32_t DlgAuditReport::Options() const

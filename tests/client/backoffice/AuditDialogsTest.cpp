@@ -98,6 +98,19 @@ TEST_F(AuditDialogs, TheDialogProposesItsIdentifiersAndFile)
     EXPECT_EQ(dialog.Routes()->Table().Lookup("NITE").route, "NSDQ");
 }
 
+TEST_F(AuditDialogs, TheProposedListAddressShowsFromItsStart)
+{
+    DBHelper::GetInstance().SetValue("OATS", "LISTHOST", "ftp.nasdaqtrader.example.com");
+    DlgAuditReport dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit& address = *dialog.Edit("1236");
+    EXPECT_EQ(address.text(), "ftp://ftp.nasdaqtrader.example.com/symboldirectory/allotcbb_otherotc.txt");
+    // Longer than the box: its start shows, "ftp://" first.
+    EXPECT_GT(address.fontMetrics().horizontalAdvance(address.text()), address.width());
+    EXPECT_EQ(address.cursorPosition(), 0);
+}
+
 TEST_F(AuditDialogs, CreateChecksTheIdentifiersInOrder)
 {
     const struct

@@ -400,7 +400,7 @@ TEST_F(AccountScreen, ExportsKeepTheirColumnsAndRefuseAnUnwritablePath)
     Press(AccCmd::ExportCsv);
     frame->pickExportFile = [&] { return nowhere; };
     frame->OnFileExport();
-    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Open File Error!", "Open File Error!"}));
+    EXPECT_EQ(notify.Headlines(), (std::vector<std::string>{"Open File Error!", "Open File Error!"}));
 }
 
 TEST_F(AccountScreen, TheBatchRenameRenamesTheGoodLinesAndNamesTheOthers)

@@ -364,7 +364,7 @@ TEST_F(PositionCheck, SaveWritesTheReportAndOpensIt)
     dialog.pickSaveFile = [unwritable] { return unwritable; };
     notify.Clear();
     dialog.OnSave();
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_EQ(opener.files.size(), 2);
 }

@@ -520,7 +520,7 @@ TEST_F(TraderAdmin, ExportsKeepTheirColumnsAndAFailedOneKeepsTheEarlierFile)
         WriteLimit limit(4);
         frame->OnFileExport();
     }
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(dir.ReadFile("list.txt"), text);
 }
 
@@ -543,7 +543,7 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     notify.Clear();
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("missing.txt")); };
     Press(Cmd::ImportNote);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(SentSinceOpen(), expected);
 
     // A pipe in the file's place is refused without waiting for a writer.
@@ -551,7 +551,7 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("pipe.txt")); };
     Press(Cmd::ImportNote);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(SentSinceOpen(), expected);
 }
 

@@ -23,6 +23,12 @@ std::string WithoutControls(const std::string& text)
     return clean;
 }
 
+// "<parent element>/<child element>", as the action log names a value that does not read.
+std::string ChildPath(const pugi::xml_node& parent, const char* name)
+{
+    return std::string(parent.name()) + '/' + name;
+}
+
 } // namespace
 
 pugi::xml_node SetChildText(pugi::xml_node parent, const char* name, const std::string& text)
@@ -57,10 +63,10 @@ std::string GetChildText(const pugi::xml_node& parent, const char* name)
 
 long GetChildLong(const pugi::xml_node& parent, const char* name)
 {
-    return StoredWhole(GetChildText(parent, name)).value_or(0);
+    return SettingWhole(GetChildText(parent, name), ChildPath(parent, name), 0);
 }
 
 double GetChildDouble(const pugi::xml_node& parent, const char* name)
 {
-    return StoredDecimal(GetChildText(parent, name)).value_or(0);
+    return SettingDecimal(GetChildText(parent, name), ChildPath(parent, name), 0);
 }

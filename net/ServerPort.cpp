@@ -1,6 +1,10 @@
 #include "net/ServerPort.h"
 
+#include "core/ActionLog.h"
+#include "core/DeferredMessage.h"
 #include "core/text/FileLineProblems.h"
+
+#include <set>
 
 std::optional<int> ServerPortOf(std::string_view text)
 {
@@ -17,4 +21,12 @@ std::string ServerPortRefusal(std::string_view setting, std::string_view port, s
     if (why == "empty")
         why = "is empty";
     return std::string(setting) + " in QelConfig.xml: " + std::string(port) + " " + why + ".";
+}
+
+void TellServerPortRefusal(const std::string& text)
+{
+    GetActionLog().Write(0, "%s", text.c_str());
+    static std::set<std::string> told;
+    if (told.insert(text).second)
+        ShowMessageLater(text);
 }

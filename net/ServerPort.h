@@ -15,3 +15,6 @@ std::optional<int> ServerPortOf(std::string_view text);
 // The message that refuses a setting's port, naming the setting and the port:
 // "SERVERS in QelConfig.xml: the quote server's port \"110529\" is not from 1 to 65535."
 std::string ServerPortRefusal(std::string_view setting, std::string_view port, std::string_view text);
+// Tells a refused port: the action log each time; a box, once the event loop runs, the
+// first time the text is told, so that the reconnection's attempts pile up no boxes.
+void TellServerPortRefusal(const std::string& text);

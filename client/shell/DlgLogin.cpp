@@ -432,9 +432,11 @@ void DlgLogin::Reconnect()
     }
     const std::optional<int> port = ServerPortOf(portText);
     if (!port) {
-        // No attempt can connect: said once, logged at each attempt.
+        // No attempt can connect: a port that does not read is said once, logged at each
+        // attempt (no host at all fails as the connect would).
         g_OrderServer.Disconnect();
-        TellServerPortRefusal(ServerPortRefusal(setting, "the order server's port", portText));
+        if (!host.empty())
+            TellServerPortRefusal(ServerPortRefusal(setting, "the order server's port", portText));
         return;
     }
     GetActionLog().Write(0, "Reconnect to %s:%d..", host.c_str(), *port);

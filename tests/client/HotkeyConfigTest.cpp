@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -644,6 +645,7 @@ TEST(HotkeyFileAtStart, ABadLineIsToldAfterTheBuildAndAKeyPressedInTheBoxIsTrack
             const bool named = shown.startsWith("HotKey.cfg line 2  error:\"1O\"") && shown.endsWith("These lines give no hot key.");
             std::fprintf(stderr, "after build %d, shown \"%s\", F2 gives \"%s\"\n", shownAfterBuild, qPrintable(shown),
                          qPrintable(command));
+            std::filesystem::remove_all(dir.Path()); // _exit runs no destructor
             _exit(shownAfterBuild && named && command == "BUY" ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "after build 1");

@@ -3,6 +3,7 @@
 #include "core/FileReplace.h"
 
 #include "core/ActionLog.h"
+#include "core/DeferredMessage.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/RegularFile.h"
@@ -243,7 +244,13 @@ std::vector<HotkeyToken> SplitHotkeyLine(std::string_view line)
 
 HotkeyTranslation::HotkeyTranslation()
 {
-    Reload();
+    // The table is built inside the configuration's construction: a box shown here would
+    // run a nested event loop whose first key asks for the configuration being built.
+    // The problems are shown once the event loop runs on its own.
+    ReadFile();
+    RebuildKeyMap();
+    if (!m_readProblem.empty())
+        ShowMessageLater(m_readProblem);
 }
 
 HotkeyTranslation::~HotkeyTranslation() = default;
@@ -262,6 +269,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
 {
     m_rows.fill(HotkeyEntry{});
     FinishInterruptedSaves(path);
+    m_readProblem.clear();
     std::string error;
     std::FILE* file = OpenRegularFile(path, kMaxFileBytes, &error);
     if (!file) {
@@ -314,7 +322,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
             text += refused[i] + "\n";
         if (refused.size() > kRefusalsShown)
             text += "and " + std::to_string(refused.size() - kRefusalsShown) + " more lines\n";
-        ShowMessage(text + "These lines give no hot key.");
+        m_readProblem = text + "These lines give no hot key.";
     }
     return true;
 }
@@ -345,6 +353,8 @@ void HotkeyTranslation::Reload()
 {
     ReadFile();
     RebuildKeyMap();
+    if (!m_readProblem.empty())
+        ShowMessage(m_readProblem);
 }
 
 void HotkeyTranslation::RebuildKeyMap()

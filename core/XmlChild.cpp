@@ -33,6 +33,12 @@ std::optional<T> ReadChild(const pugi::xml_node& parent, const char* name, Read 
     return read(text);
 }
 
+// "<parent element>/<child element>", as the action log names a value that does not read.
+std::string ChildPath(const pugi::xml_node& parent, const char* name)
+{
+    return std::string(parent.name()) + '/' + name;
+}
+
 } // namespace
 
 pugi::xml_node SetChildText(pugi::xml_node parent, const char* name, const std::string& text)
@@ -67,12 +73,12 @@ std::string GetChildText(const pugi::xml_node& parent, const char* name)
 
 long GetChildLong(const pugi::xml_node& parent, const char* name)
 {
-    return StoredWhole(GetChildText(parent, name)).value_or(0);
+    return SettingWhole(GetChildText(parent, name), ChildPath(parent, name), 0);
 }
 
 double GetChildDouble(const pugi::xml_node& parent, const char* name)
 {
-    return StoredDecimal(GetChildText(parent, name)).value_or(0);
+    return SettingDecimal(GetChildText(parent, name), ChildPath(parent, name), 0);
 }
 
 std::optional<int32_t> ReadChildWhole(const pugi::xml_node& parent, const char* name)

@@ -24,7 +24,8 @@ pugi::xml_node SetChildDouble(pugi::xml_node parent, const char* name, double va
 // missing or the child has no text.
 std::string GetChildText(const pugi::xml_node& parent, const char* name);
 // The whole number of the child's text within the 32-bit range, read from the whole
-// text (blanks around it allowed); 0 when the text holds anything else ("7xyz").
+// text (blanks around it allowed) without groups; 0 when the text holds anything else
+// ("7xyz", "1,000"), which the action log then names with the parent and the child.
 long GetChildLong(const pugi::xml_node& parent, const char* name);
 // The number of the child's text ("12.500000"), read the same way; 0 for anything else.
 double GetChildDouble(const pugi::xml_node& parent, const char* name);

@@ -170,6 +170,27 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
     }
 }
 
+// A stop pre-filled from the quote's last shows the price at its tick (a cent, below a
+// dollar a hundredth of one), not the float noise the feed's arithmetic left in it.
+TEST_F(BasketOrderTest, AStopPrefilledFromTheQuoteShowsThePriceAtItsTick)
+{
+    OpenBasket();
+    Quote("NOIS", 12.1, 12.2, 12.15);
+    const struct
+    {
+        double last;
+        const char* shown;
+    } cases[] = {{12.1499999999999, "12.15"}, {12.150000000001, "12.15"}, {0.52349999999, "0.5235"}, {0.0512000001, "0.0512"}, {12, "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        GetIssueInfo("NOIS", 0)->last = c.last;
+        dlgBasketEnter dialog(QStringLiteral("Basket Order"), nullptr, nullptr);
+        FillLimitBuy(dialog, QStringLiteral("NOIS"));
+        Select(Control<QComboBox>(dialog, dlgBasketEnter::kType), QStringLiteral("STOP"));
+        EXPECT_EQ(Control<QLineEdit>(dialog, dlgBasketEnter::kStop)->text(), c.shown);
+    }
+}
+
 // Editing a line shows its prices whole, so that OK keeps them.
 TEST_F(BasketOrderTest, AnEditedLineKeepsEveryDecimalOfItsPrices)
 {

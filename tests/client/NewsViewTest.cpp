@@ -7,6 +7,7 @@
 #include "client/market/news/NewsColumns.h"
 #include "client/market/news/NewsConfigure.h"
 #include "client/market/news/NewsLayout.h"
+#include "client/market/news/NewsLook.h"
 #include "client/market/news/viewNewsDetail.h"
 #include "client/market/news/viewNewsView.h"
 #include "client/shell/ScreenDef.h"
@@ -542,6 +543,21 @@ TEST_F(NewsView, TheLayoutPartRoundTripsAndIsReadOnlyAsFarAsTheRecordHoldsIt)
     expected.newText = NewsLook{}.newText;
     EXPECT_EQ(restored.Look().listBack, 7u);
     EXPECT_EQ(restored.Look(), expected);
+}
+
+// The news colours are six RGB values read whole: "6x", "-1" (which a %u read took as
+// 4294967295), a seventh value or one past 0xFFFFFF leave the colours as they were.
+TEST(NewsLookText, ColoursAreSixWholeRgbValues)
+{
+    NewsLook look;
+    const std::string before = look.ColourText();
+    for (const char* text : {"1,2,3,4,5,6x", "1,2,3,4,5,-1", "1,2,3,4,5", "1,2,3,4,5,6,7", "1,2,3,4,5,16777216",
+                             "1,2,3,4,5,1e3", "1,2,3,4,5,nan", "1,2,3,4,5,\xC2\xA0" "6"}) {
+        EXPECT_FALSE(look.ParseColours(text)) << text;
+        EXPECT_EQ(look.ColourText(), before) << text;
+    }
+    ASSERT_TRUE(look.ParseColours("1, 2, 3, 4, 5, 16777215"));
+    EXPECT_EQ(look.ColourText(), "1,2,3,4,5,16777215");
 }
 
 } // namespace

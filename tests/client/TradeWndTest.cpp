@@ -606,6 +606,35 @@ TEST_F(TradeWndTest, CancelRefusesByTextAndSendsTheCancel)
     EXPECT_EQ(form.StatusLine()->Text(), "Order entry is not available yet.");
 }
 
+// An armed price trigger whose price does not read can never fire: the next quote takes
+// the trigger off and the status line says why; no order leaves. A price that reads keeps
+// it armed.
+TEST_F(TradeWndTest, ATriggerPriceThatDoesNotReadTurnsTheTriggerOffWithAStatus)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    auto* trigger = form.ControlAs<QLineEdit>(kTriggerPrice);
+    for (const QString text : {QString("2O"), QString("1e3"), QString("0,500"), QString("nan"), QString("12abc"),
+                               QString::fromUtf8("\xC2\xA0" "12")}) {
+        SCOPED_TRACE(text.toStdString());
+        form.SetPriceSideMode(1 | 0x10);
+        trigger->setText(text);
+        form.CheckPriceTrigger();
+        EXPECT_EQ(form.PriceSideMode(), 0);
+        EXPECT_EQ(trigger->text(), "");
+        EXPECT_EQ(form.StatusLine()->Text(), "Trigger price \"" + text + "\" is no price: the trigger is off.");
+        EXPECT_EQ(form.LastOrder().orderid, 0u);
+    }
+    form.SetPriceSideMode(1 | 0x10);
+    trigger->setText("12.5");
+    form.CheckPriceTrigger();
+    EXPECT_EQ(form.PriceSideMode(), 1 | 0x10);
+    EXPECT_EQ(trigger->text(), "12.5");
+    form.OnTriggerReset();
+}
+
 TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
 {
     LogOnAlice();

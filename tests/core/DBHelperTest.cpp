@@ -147,9 +147,10 @@ TEST_F(DBHelperTest, NumbersAreReadWholeAndOneThatDoesNotReadGivesTheDefault)
     } cases[] = {
         {"HeartBeat", 0, 7, true}, {"Number", 0, 7, true}, {"Text", 0, 7, true},
         {"Empty", 0, 7, false},    {"Missing", 0, 7, false}, {"Huge", 0, 7, true},
-        {"Spaced", -42, -42, false}, {"Grouped", 1000, 1000, false},
+        {"Spaced", -42, -42, false}, {"Grouped", 0, 7, true},
     };
-    // A hand-formatted value with line ends around it, and a grouped one.
+    // A hand-formatted value with line ends around it, and a grouped one, which the
+    // program never writes: "1,000" may as well be a decimal comma's one.
     pugi::xml_node connection = db.FindSection("Connection");
     connection.append_child("Spaced").text().set("\n   -42 \n");
     connection.append_child("Grouped").text().set("1,000");

@@ -14,6 +14,7 @@
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/itemBranch.h"
 #include "records/itemPerson.h"
@@ -26,7 +27,6 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
-#include <cstdio>
 #include <limits>
 
 namespace accinfoactions {
@@ -50,15 +50,14 @@ bool Ask(const char* text, PromptButtons buttons, PromptAnswer yes)
 }
 
 // The default account and member codes of section ACCTEQUITY ("I,N"); false when the
-// setting does not hold two codes.
+// setting is not exactly two codes and a comma ("I,NX" holds no member code).
 bool DefaultCodes(uint8_t& account, uint8_t& member)
 {
-    const std::string text = DBHelper::GetInstance().GetValue("ACCTEQUITY", "Default");
-    char a = 0, m = 0;
-    if (std::sscanf(text.c_str(), "%c,%c", &a, &m) != 2 || a == ' ' || m == ' ')
+    const std::string text = TrimSpaces(DBHelper::GetInstance().GetValue("ACCTEQUITY", "Default"));
+    if (text.size() != 3 || text[1] != ',' || text[0] == ' ' || text[2] == ' ')
         return false;
-    account = static_cast<uint8_t>(a);
-    member = static_cast<uint8_t>(m);
+    account = static_cast<uint8_t>(text[0]);
+    member = static_cast<uint8_t>(text[2]);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "core/SettingNumber.h"
 #include "core/SystemClock.h"
 #include "net/SymbolListSource.h"
 #include "platform/FileOpener.h"
@@ -165,7 +166,8 @@ void DlgAuditReport::LoadUserSetting()
     const QStringList parts = QString::fromStdString(
                                   DBHelper::GetInstance().GetValueBuf(kSection, "USER", 101).value_or(std::string()))
                                   .split(QLatin1Char(','));
-    const bool saved = parts.value(0).trimmed().toInt() & 1;
+    // The flag is read whole: one that does not read (the log names it) saves nothing.
+    const bool saved = SettingWhole(parts.value(0).toStdString(), "OATS/USER", 0) & 1;
     Check("1496")->setChecked(saved);
     if (!saved)
         return;

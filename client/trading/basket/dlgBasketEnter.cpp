@@ -339,7 +339,8 @@ void dlgBasketEnter::OnTypeChange()
     const QString symbol = m_symbol->text().trimmed();
     if (!symbol.isEmpty() && !m_edit)
         quote = GetIssueInfo(symbol.toStdString(), 0);
-    const QString last = quote ? Price(quote->last) : QString();
+    // The quote's last at its tick: a price pre-filled from it carries no float noise.
+    const QString last = quote ? Price(RoundToPriceTick(quote->last)) : QString();
     auto enable = [](QLineEdit* box, std::vector<QWidget*>& spins, bool on) {
         box->setEnabled(on);
         for (QWidget* spin : spins)

@@ -197,6 +197,26 @@ TEST_F(AuditDialogs, SavedUserAndPasswordComeBackAtTheNextOpening)
     EXPECT_EQ(again.Edit("1370")->text(), "SVC");
 }
 
+// The saved-user flag is read whole: a flag that is no whole number ("1O", "1e0", "1,0")
+// brings nothing of the user back; 1 and 3 (its low bit) do.
+TEST_F(AuditDialogs, TheSavedUserFlagIsReadWhole)
+{
+    const struct
+    {
+        const char* stored;
+        bool saved;
+    } cases[] = {{"1,OSO1,USER1,PASS1", true},   {" 3 ,OSO1,USER1,PASS1", true}, {"1O,OSO1,USER1,PASS1", false},
+                 {"1e0,OSO1,USER1,PASS1", false}, {"2,OSO1,USER1,PASS1", false},  {"nan,OSO1,USER1,PASS1", false},
+                 {"\xC2\xA0" "1,OSO1,USER1,PASS1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        DBHelper::GetInstance().SetValue("OATS", "USER", c.stored);
+        DlgAuditReport dialog;
+        EXPECT_EQ(dialog.Check("1496")->isChecked(), c.saved);
+        EXPECT_EQ(dialog.Edit("1366")->text(), c.saved ? "USER1" : "");
+    }
+}
+
 TEST_F(AuditDialogs, AListThatCannotBeReadIsNamedAndTheFileStillWritten)
 {
     DlgAuditReport dialog;

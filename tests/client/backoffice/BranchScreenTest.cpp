@@ -161,7 +161,9 @@ TEST_F(BranchScreen, AfterNewTheServersRecordOfThatShortNameTakesOverTheForm)
 {
     Open();
     Press(BranchCmd::New);
-    Edit("1039")->setText("SF");
+    // Typed in lower case, the short name is taken upper-cased: no key is dropped.
+    QTest::keyClicks(Edit("1039"), "sf");
+    EXPECT_EQ(Edit("1039")->text(), "SF");
     Edit("1040")->setText("San Francisco");
     Form().findChild<QComboBox*>("1105")->setCurrentText("Open");
     Press(BranchCmd::Commit);

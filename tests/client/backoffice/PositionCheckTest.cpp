@@ -631,6 +631,55 @@ TEST_F(PositionCheck, CorporateActionImportAndEditor)
     dialog.OnEditRow(1);
 }
 
+// The editor's share boxes take every key typed: Commit reads the whole text as a count
+// from 0 (no rescaling) to 2147483647 or refuses it naming the box, the editor stays
+// open, no row is added and Commit of the list sends nothing.
+TEST_F(PositionCheck, CorporateActionEditorTakesEveryKeyAndRefusesWhatIsNoCount)
+{
+    LogOnAsAnn();
+    const std::string refusal = "New Share must be empty or a whole number from 0 to 2147483647.";
+    const struct
+    {
+        QString typed;
+        const char* shares; // the row's New Shr; null: refused
+    } cases[] = {
+        {"1e3", nullptr},  {"2O", nullptr},   {"99999999999", nullptr}, {"0,500", nullptr},
+        {"nan", nullptr},  {"-1", nullptr},   {QString::fromUtf8("\xC2\xA0" "2"), nullptr},
+        {"2147483648", nullptr}, {"0", "0"},  {"1,000", "1000"},        {"", "1"},
+        {"13", "13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dlgUpdateStockInfor dialog;
+        bool committed = false;
+        dialog.runEditor = [&](dlgUpdateStockInforEdit& editor) {
+            QTest::keyClicks(editor.Edit("1872"), "msft");
+            editor.Edit("1875")->clear();
+            QTest::keyClicks(editor.Edit("1875"), c.typed);
+            EXPECT_EQ(editor.Edit("1875")->text(), c.typed);
+            editor.OnCommit();
+            committed = editor.result() == QDialog::Accepted;
+            return committed;
+        };
+        notify.Clear();
+        dialog.OnEditRow(0);
+        if (!c.shares) {
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{refusal});
+            EXPECT_EQ(dialog.Grid()->GetRowCount(), 1);
+            notify.Clear();
+            dialog.OnCommit();
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Orignal Symbol and import data are all empty! "});
+        } else {
+            EXPECT_TRUE(committed);
+            EXPECT_TRUE(notify.Texts().empty());
+            ASSERT_EQ(dialog.Grid()->GetRowCount(), 2);
+            EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::NewShr), c.shares);
+        }
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+}
+
 // The file roads into corporate actions: a share count that does not read whole
 // gives no row, the message names the file, the line and the column, and Commit sends
 // nothing for it; the good line beside it is taken.
@@ -645,14 +694,14 @@ TEST_F(PositionCheck, CorporateActionRefusesCountsThatDoNotReadWhole)
     } cases[] = {
         {"AAPL,AAPL,1,2O", "line 1, New Shr: \"2O\" is not a whole number"},
         {"AAPL,AAPL,1e3,2", "line 1, Orig Shr: \"1e3\" is not a whole number"},
-        {"AAPL,AAPL,0,500", "line 1, Orig Shr: \"0\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,-1,500", "line 1, Orig Shr: \"-1\" is not from 0 to 2147483647"},
         {"AAPL,AAPL,1,1,000", "line 1: 5 fields; a line holds four (Orig Sym,New Sym,Orig Shr,New Shr)"},
         {"AAPL,AAPL,1,nan", "line 1, New Shr: \"nan\" is not a whole number"},
         {"AAPL,AAPL,1,inf", "line 1, New Shr: \"inf\" is not a whole number"},
         {"AAPL,AAPL,1," + nbsp + "2", "line 1, New Shr: \"<no-break space>2\" is not a whole number"},
         {"AAPL,AAPL,1,", "line 1, New Shr: empty"},
         {"AAPL,AAPL,1", "line 1, New Shr: empty"},
-        {"AAPL,AAPL,1,99999999999", "line 1, New Shr: \"99999999999\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,99999999999", "line 1, New Shr: \"99999999999\" is not from 0 to 2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

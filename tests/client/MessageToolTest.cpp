@@ -258,6 +258,31 @@ TEST_F(MessageTool, ReplyQuotesTheMailAndNewOpensOneWindowOnly)
     theApp.AddMessage(nullptr);
 }
 
+// File > Clear Screen closes the chat and its message editors, Compose and a reply alike.
+TEST_F(MessageTool, ClearScreenClosesTheChatAndItsEditors)
+{
+    StartApp();
+    ClientConfig& config = GetClientConfig();
+    config.FreeMails();
+    AddMail(100, "bob", 2, "one");
+    frmMessage* chat = OpenChat();
+    ASSERT_TRUE(chat);
+    QMdiArea* area = chat->SubWindow()->mdiArea();
+    chat->MessageView()->OnNew();
+    QTreeWidget& tree = *chat->MessageView()->Tree();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    chat->MessageView()->OnReply();
+    ASSERT_TRUE(ComposeSlot);
+    ASSERT_EQ(area->subWindowList().size(), 3);
+    theApp.OnCommand(32830);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ComposeSlot);
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    config.FreeMails();
+    theApp.AddMessage(nullptr);
+}
+
 // "New" opens the compose window with the program's icon and caption colours, not
 // the toolkit's logo, and wholly inside the area.
 TEST_F(MessageTool, NewOpensWithTheProgramsIconAndCaptionInsideTheArea)

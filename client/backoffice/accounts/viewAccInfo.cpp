@@ -366,11 +366,7 @@ void viewAccInfo::FillCombos()
         m_bank->setCurrentIndex(0);
     m_bank->setEnabled(!m_account.GetFlagBit21());
 
-    const BranchChoices branches = GetBranchChoices(m.id ? m.branchId : CurrentTrader.branchId);
-    m_branch->clear();
-    for (const std::string& text : branches.texts)
-        m_branch->addItem(QString::fromStdString(text));
-    m_branch->setCurrentIndex(branches.selected);
+    FillBranchCombo(*m_branch, m.id ? m.branchId : CurrentTrader.branchId, BranchOrder::AsListed);
 }
 
 void viewAccInfo::FillCards()

@@ -31,7 +31,8 @@ HistoryReportSlots& GetHistoryReportSlots()
 void ForgetHistoryAnswers()
 {
     HistoryReportSlots& slots = GetHistoryReportSlots();
-    for (HistoryAnswers* answers : {&slots.orderAnswers, &slots.positionAnswers, &slots.ticketAnswers, &slots.tradeAnswers})
+    for (HistoryAnswers* answers :
+         {&slots.orderAnswers, &slots.positionAnswers, &slots.ticketAnswers, &slots.tradeAnswers})
         *answers = HistoryAnswers();
 }
 

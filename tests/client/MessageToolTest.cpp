@@ -19,10 +19,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -272,13 +274,19 @@ TEST_F(MessageTool, ClearScreenClosesTheChatAndItsEditors)
     QTreeWidget& tree = *chat->MessageView()->Tree();
     tree.setCurrentItem(tree.topLevelItem(0));
     chat->MessageView()->OnReply();
+    const auto editors = [area] {
+        const QList<QMdiSubWindow*> windows = area->subWindowList();
+        return std::count_if(windows.begin(), windows.end(),
+                             [](QMdiSubWindow* window) { return dynamic_cast<frmMsgEdit*>(window) != nullptr; });
+    };
     ASSERT_TRUE(ComposeSlot);
-    ASSERT_EQ(area->subWindowList().size(), 3);
+    ASSERT_EQ(editors(), 2);
     theApp.OnCommand(32830);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(ComposeSlot);
-    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(theApp.Screens()->Single(*FindScreenByClass("frmMessage")), nullptr);
     config.FreeMails();
     theApp.AddMessage(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "client/backoffice/cards/LimitedTextEdit.h"
 #include "client/backoffice/cards/wndAddress.h"
 #include "client/backoffice/cards/wndPerson.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "core/ClientConfig.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"

@@ -118,7 +118,8 @@ bool viewAccInfo::ConfirmCommit(const itemAccount& edited, uint32_t changes) con
 {
     using accinfoactions::Ask;
     const bool isNew = m_account.Id() == 0;
-    if ((isNew || (changes & accinfoactions::kNameBit)) && FindOtherAccountWithName(TextOf(edited.main.name), m_account.Id())) {
+    const bool named = isNew || (changes & accinfoactions::kNameBit);
+    if (named && FindOtherAccountWithName(TextOf(edited.main.name), m_account.Id())) {
         ShowMessage("This name already exist, Please use another!");
         return false;
     }

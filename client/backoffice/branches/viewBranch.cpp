@@ -220,7 +220,8 @@ void viewBranch::OnCommit()
         return;
     }
     const std::string shortName = m_short->text().toStdString();
-    if ((m_branch.id == 0 || shortName != TextOf(m_branch.shortName)) && FindOtherBranchWithShortName(shortName, m_branch.id)) {
+    const bool named = m_branch.id == 0 || shortName != TextOf(m_branch.shortName);
+    if (named && FindOtherBranchWithShortName(shortName, m_branch.id)) {
         ShowMessage("This name already exist, Please use another!");
         return;
     }

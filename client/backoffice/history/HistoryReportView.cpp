@@ -9,6 +9,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/time/TimeHelper.h"
+#include "records/HistoryReports.h"
 #include "records/itemAccount.h"
 #include "ui/UIResources.h"
 #include "ui/grid/CGridCellBase.h"

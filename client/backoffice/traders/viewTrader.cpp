@@ -7,6 +7,7 @@
 #include "client/backoffice/traders/TraderFlagBoxes.h"
 #include "client/backoffice/traders/TraderRowText.h"
 #include "client/backoffice/traders/viewTraderLst.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "core/ClientConfig.h"
 #include "records/StatusText.h"
 #include "records/itemBranch.h"

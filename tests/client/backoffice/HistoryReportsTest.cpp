@@ -319,10 +319,12 @@ TEST_F(HistoryReports, AnAnswerOfAClosedWindowNeverFillsTheNextOne)
         ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 2; }, 10000));
         order->History().Release(order->Peer());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !second->IsWaiting(); }, 10000));
-        const std::vector<QString> accounts = Column(*second, screen.accountColumn);
+        // The account's name, without the "(day)" some screens put after it.
+        std::vector<std::string> accounts;
+        for (const QString& cell : Column(*second, screen.accountColumn))
+            accounts.push_back(cell.section(u' ', 0, 0).toStdString());
         EXPECT_FALSE(accounts.empty());
-        EXPECT_EQ(std::count(accounts.begin(), accounts.end(), QStringLiteral("ALC01")),
-                  static_cast<long>(accounts.size()));
+        EXPECT_EQ(accounts, std::vector<std::string>(accounts.size(), "ALC01"));
         order->History().Hold(false);
     }
 }

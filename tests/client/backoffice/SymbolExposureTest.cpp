@@ -233,7 +233,12 @@ TEST_F(SymbolExposure, AnOptionIsValuedAsTheAccountManagerValuesIt)
 {
     LogOn("ann", "ann1");
     const std::string symbol = "+IBM\\24A19\\150";
+    OptSeriesDef* series = GetOptSeriesDef(WithoutPlus(symbol), "IBM", 1);
+    ASSERT_NE(series, nullptr);
+    series->contractSize = 100;
+    series->expiry = 1900000000;
     OptInfo* option = GetOptInfo(WithoutPlus(symbol), 1);
+    ASSERT_NE(option, nullptr);
     option->last = 1.14;
     option->contractSize = 100;
     Open();

@@ -1,7 +1,6 @@
 // The trader screen against the test servers: the list, its filter, sort and
 // notifier updates, the form's rights and Commit with the requests it sends byte for
 // byte, the exports and the note import.
-#include "client/backoffice/cards/LimitedTextEdit.h"
 #include "client/backoffice/traders/TraderFilter.h"
 #include "client/backoffice/traders/TraderListColumns.h"
 #include "client/backoffice/traders/TraderNoteLines.h"
@@ -25,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -492,7 +492,7 @@ TEST_F(TraderAdmin, ANoteOnlyCommitKeepsTheTradersBranchBesideASecondOfItsShortN
     twin.Notify();
     Select(101);
     EXPECT_EQ(Combo(1115)->currentText(), "NY:New York Office");
-    Control<LimitedTextEdit>(1086)->setPlainText("desk moved");
+    Control<QPlainTextEdit>(1086)->setPlainText("desk moved");
     Press(Cmd::Commit);
     EXPECT_TRUE(notify.Texts().empty());
     const Bytes expected = PacketWriter::Order(1100).U8(2).U16(0x401).U32(101).Str("desk moved").U8(0).Done();

@@ -87,7 +87,10 @@ bool ManagerFilterPanel::Read(ManagerFilter& into) const
     ManagerFilter read = into;
     if (m_branch) {
         // "In House" and any text naming no branch select the firm-level records.
-        read.branch = m_branch->currentText().trimmed().isEmpty() ? ManagerFilter::kAny : ShownBranchId(*m_branch);
+        if (m_branch->currentText().trimmed().isEmpty())
+            read.branch = ManagerFilter::kAny;
+        else
+            read.branch = ShownBranchId(*m_branch);
     }
     if (m_trader) {
         const std::string login = FieldText(m_trader->text(), ManagerFilter::kLongText);

@@ -8,6 +8,7 @@
 #include "core/ProgramDir.h"
 #include "core/RegularFile.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/strfuncs.h"
 
 
 #include <algorithm>
@@ -113,13 +114,6 @@ std::string WithoutBlanks(std::string_view text)
             out += c;
     }
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
 }
 
 bool StartsWith(std::string_view text, std::string_view word)

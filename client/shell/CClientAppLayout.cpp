@@ -14,6 +14,7 @@
 #include "client/shell/ScreenManager.h"
 #include "client/shell/SettingsFileAccess.h"
 #include "client/shell/dlgScreenSaver.h"
+#include "client/shell/frmMsgEdit.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/DefOrderCfg.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -150,6 +152,10 @@ int CClientApp::CloseAllScreens()
                             "frmPosition"})
         add(m_screens->Single(Def(cls)));
     m_screens->CloseInOrder(order);
+    // The chat's message editors (Compose and the replies) close with the chat screen.
+    for (QMdiSubWindow* window : m_screens->Area()->subWindowList())
+        if (auto* editor = dynamic_cast<frmMsgEdit*>(window))
+            editor->close();
     return 0;
 }
 

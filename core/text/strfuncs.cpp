@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -279,6 +280,11 @@ std::string TrimTrailingZeros(std::string_view text)
     if (text.back() == '.')
         text.remove_suffix(1);
     return std::string(text);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
 bool IsLetterText(std::string_view text)

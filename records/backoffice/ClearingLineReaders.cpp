@@ -142,16 +142,6 @@ std::string StrikeOneDecimal(double value)
     return text;
 }
 
-bool PositionEqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string PositionReplacedAll(const std::string& text, std::string_view from, std::string_view to)
 {
     if (from.empty())
@@ -235,11 +225,11 @@ std::string_view OptionMonthCodes::Letter(std::string_view month, std::string_vi
     static constexpr const char* kMonths[12] = {"01", "02", "03", "04", "05", "06",
                                                 "07", "08", "09", "10", "11", "12"};
     static constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
-    const int kindIndex = PositionEqualNoCase(kind, "C") ? 0 : PositionEqualNoCase(kind, "P") ? 1 : -1;
+    const int kindIndex = EqualNoCase(kind, "C") ? 0 : EqualNoCase(kind, "P") ? 1 : -1;
     if (kindIndex < 0)
         return {};
     for (int m = 0; m < 12; ++m)
-        if (PositionEqualNoCase(month, kMonths[m]))
+        if (EqualNoCase(month, kMonths[m]))
             return std::string_view(kLetters + kindIndex * 12 + m, 1);
     return {};
 }
@@ -315,7 +305,7 @@ int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context
     out.price = PositionNumberOf(PositionMid(line, 192, 11), "Price", out);
 
     const std::string_view kindText = PositionMid(line, 72, 5);
-    if (PositionEqualNoCase(kindText, "CALL ") || PositionEqualNoCase(kindText, "PUT  ")) {
+    if (EqualNoCase(kindText, "CALL ") || EqualNoCase(kindText, "PUT  ")) {
         const std::string_view kind = kindText.substr(0, 1);
         const std::string plusRoot = "+" + std::string(PositionMid(line, 77, 6));
         const std::string root(PositionTrimmed(plusRoot));

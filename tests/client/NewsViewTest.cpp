@@ -174,6 +174,32 @@ TEST_F(NewsView, EachFilterSendsAHeadlineRequestWithAFreshIdAndShowsItsSymbols)
     EXPECT_EQ(HeadlineRequests()[2], Expected(first + 2, ""));
 }
 
+// A stored layout opened while its News screen is open: the closing screen, deleted
+// after the new one asked, lets the new one's request be.
+TEST_F(NewsView, ALayoutReopenedOverItsOwnNewsShowsTheStories)
+{
+    AddStory(11, "Abc wins a contract", "ABC");
+    AddStory(12, "Xyz and Qqq merge", "XYZ,QQQ");
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn("alice", "alice1"));
+    frmNewsView* news = OpenNews();
+    ASSERT_TRUE(news);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownIds(View(*news)).size() == 2; }));
+    ScreenLayoutWriter writer;
+    ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
+    // As File > Open Screen does: the screens close, the layout's open at once.
+    theApp.CloseAllScreens();
+    ScreenLayoutReader reader(writer.Bytes());
+    ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmNewsView");
+    ASSERT_EQ(frames.size(), 1u);
+    viewNewsView& reopened = View(*dynamic_cast<frmNewsView*>(frames[0]));
+    EXPECT_EQ(GetNewsScreen().waitingRequest, reopened.RequestSerial());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownIds(reopened).size() == 2; }));
+    theApp.CloseAllScreens();
+    QApplication::processEvents();
+}
+
 TEST_F(NewsView, OfflineTheListEmptiesAndTakesAnIdButSendsNothing)
 {
     StartApp(Settings(0));

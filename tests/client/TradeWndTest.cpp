@@ -1,6 +1,9 @@
 // The order form of the trading windows: its rules, its status line, and the form in a
 // trading frame against the test servers (accounts, routes, default orders, quotes,
 // steps, positions, links, the tracking of its last order and CANCEL).
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/accounts/frmAccount.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/ComboText.h"
 #include "client/trading/DlgDefOrder.h"
@@ -26,6 +29,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/OrderFlowPackets.h"
+#include "ui/grid/CGridCtrlEx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -485,6 +489,44 @@ TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
     order->SendLinkUpdate(101, 1002, link->flags & ~itemAcctLink::kTrade);
     QTest::qWait(0);
     EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
+}
+
+// A link the administrator removes leaves the trader's open screens: the Trading
+// window's account box and the Account Manager's account rows.
+TEST_F(TradeWndTest, ARemovedLinkLeavesTheTradingWindowAndTheAccountManager)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    ASSERT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), (QStringList{"ALC01", "ALC02"}));
+    theApp.OnCommand(32777);
+    auto* manager = dynamic_cast<frmAccount*>(theApp.Screens()->Single(*FindScreenByClass("frmAccount")));
+    ASSERT_NE(manager, nullptr);
+    ViewAccount* view = manager->Sheet();
+    const auto shows = [view](uint32_t accountId) {
+        CGridCtrlEx& grid = *view->AccountGrid();
+        const int col = view->AccountColumns().GetColumnIndex(accountcolumns::kAccount);
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (static_cast<uint32_t>(grid.GetItemData(row, col)) == accountId)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view->OnTimerTick();
+            return shows(1002) && shows(1001);
+        },
+        10000));
+    // The removal as the administrator's link screen sends it: the link with its flags.
+    const itemAcctLink removed = *FindAcctLink(101, 1002);
+    ASSERT_TRUE(removed.CanTrade());
+    removed.Send(3);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
+    view->OnTimerTick();
+    EXPECT_FALSE(shows(1002));
+    EXPECT_TRUE(shows(1001));
 }
 
 TEST_F(TradeWndTest, OnlyTheWindowHoldingTheOrderFollowsIt)

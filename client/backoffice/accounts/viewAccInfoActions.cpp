@@ -9,6 +9,7 @@
 #include "client/backoffice/cards/LimitedTextEdit.h"
 #include "client/backoffice/cards/wndAddress.h"
 #include "client/backoffice/cards/wndPerson.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "client/managers/risk/RiskCtrlSettings.h"
 #include "client/managers/risk/dlgRiskCtrlConfig.h"
 #include "core/ActionLog.h"
@@ -100,9 +101,7 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
         m.expireDate = static_cast<uint32_t>(PickerTime(*m_expire));
     if (m_type->currentIndex() > 0)
         m.flags = (m.flags & ~(7u << 8)) | static_cast<uint32_t>(m_type->currentIndex() - 1) << 8;
-    const std::string branch = m_branch->currentText().trimmed().toStdString();
-    const itemBranch* found = FindBranchByShortName(branch.c_str());
-    m.branchId = found ? found->id : 0;
+    m.branchId = ShownBranchId(*m_branch);
     TakeText(m.rrno, m_rrno->text());
     TakeText(m.bankAccount, m_bank->currentText().trimmed());
     m.link = static_cast<int32_t>(*link);
@@ -118,11 +117,12 @@ bool viewAccInfo::ConfirmCommit(const itemAccount& edited, uint32_t changes) con
 {
     using accinfoactions::Ask;
     const bool isNew = m_account.Id() == 0;
+    const bool named = isNew || (changes & accinfoactions::kNameBit);
+    if (named && FindOtherAccountWithName(TextOf(edited.main.name), m_account.Id())) {
+        ShowMessage("This name already exist, Please use another!");
+        return false;
+    }
     if (isNew) {
-        if (FindAccountByName(TextOf(edited.main.name))) {
-            ShowMessage("This name already exist, Please use another!");
-            return false;
-        }
         if (!Ask("This will add a new account?", PromptButtons::OkCancel, PromptAnswer::Ok))
             return false;
         return Ask("Please check your input before committing?", PromptButtons::YesNo, PromptAnswer::Yes);
@@ -194,12 +194,8 @@ void viewAccInfo::OnFilter()
     if (!m_list)
         return;
     AccountFilter filter;
-    const std::string branch = m_branch->currentText().toStdString();
-    const size_t start = branch.find_first_not_of(' ');
-    if (start != std::string::npos) {
-        const itemBranch* found = FindBranchByShortName(branch.c_str() + start);
-        filter.branch = found ? found->id : 0;
-    }
+    if (!m_branch->currentText().trimmed().isEmpty())
+        filter.branch = ShownBranchId(*m_branch);
     filter.prefix = m_name->text().left(19).toStdString();
     const QString status = m_status->currentText().trimmed();
     filter.status = status == QLatin1String("Open") ? 1 : status == QLatin1String("Close") ? 2

@@ -217,6 +217,12 @@ void viewBranch::OnCommit()
         ShowMessage(GetLangTextDef("no_authority", "No Authority!"));
         return;
     }
+    const std::string shortName = m_short->text().toStdString();
+    const bool named = m_branch.id == 0 || shortName != TextOf(m_branch.shortName);
+    if (named && FindOtherBranchWithShortName(shortName, m_branch.id)) {
+        ShowMessage("This name already exist, Please use another!");
+        return;
+    }
     if (!CollectChanges())
         return;
     uint32_t mask = m_branch.presenceMask | itemBranch::kBitId;

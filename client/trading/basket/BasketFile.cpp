@@ -4,6 +4,7 @@
 #include "core/Globalization.h"
 #include "core/text/FileLineProblems.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "records/OrderFieldRules.h"
@@ -38,11 +39,6 @@ std::string Upper(std::string_view text)
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
 constexpr size_t kMaxNumber = 64, kMaxTypeCode = 40;

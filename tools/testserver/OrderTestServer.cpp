@@ -137,6 +137,8 @@ OrderTestServer::OrderTestServer(Seed seed)
         m_flow.AddOrder(OrderOf(seeded));
     for (const SeedFill& fill : m_seed.fills)
         m_flow.AddTrade(TradeOf(fill));
+    m_flow.SetRights({[this](uint32_t account) { return AskerTrades(account); },
+                      [this](uint32_t account) { return AskerSees(account); }});
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
@@ -158,7 +160,10 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) { m_banks.OnRequest(p, packet); });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
     peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
-    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { m_traderDesk.OnExtUpdate(packet); });
+    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) {
+        if (AskerMay(Role::Administrator))
+            m_traderDesk.OnExtUpdate(packet);
+    });
     peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
         if (query.request != 2017 && query.request != 1021 && query.request != PositionDesk::kPositions)
@@ -167,18 +172,18 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(1021, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_history.OnRequest(p, packet))
             return;
-        if (packet.Body().U8() == 1)
-            m_desk.OnTradeUpdate(packet);
-        else
+        if (packet.Body().U8() != 1)
             OnQuery(packet);
+        else if (AskerMay(Role::Administrator))
+            m_desk.OnTradeUpdate(packet);
     });
     peer.OnCode(PositionDesk::kPositions, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_history.OnRequest(p, packet))
             return;
-        if (packet.Body().U8() == PositionDesk::kUpdate)
-            m_positionDesk.OnPositionUpdate(packet);
-        else
+        if (packet.Body().U8() != PositionDesk::kUpdate)
             OnQuery(packet);
+        else if (AskerMay(Role::Administrator))
+            m_positionDesk.OnPositionUpdate(packet);
     });
     peer.OnCode(ActionLogDesk::kActionLog,
                 [this](TestPeer& p, const PeerPacket& packet) { m_actionLog.OnActionLog(p, packet); });
@@ -262,7 +267,7 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
     reply.U8(1)
         .U32(user->traderId)
         .U32(user->Flags())
-        .U32(user->branchId)
+        .U32(BranchOfUser(*user))
         .Str(user->name)
         .U32(static_cast<uint32_t>(now))
         .U16(static_cast<uint16_t>(wall.tm_year + 1900))
@@ -319,8 +324,11 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
         OnTraderChange(body);
         return;
     }
-    if (packet.Code() == 1003 && m_linkDesk.OnRequest(packet))
+    if (packet.Code() == 1003 && subCode != 1) {
+        if (AskerMay(Role::Administrator))
+            m_linkDesk.OnRequest(packet);
         return;
+    }
     if (OnRecordUpdate(packet, subCode))
         return;
     for (const Query& query : kQueries) {
@@ -470,27 +478,17 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 1021:
     case 1102: {
         const std::vector<uint32_t> inScope = AccountsOf(scope, id);
+        if (!inScope.empty() && (m_sampleOrders || m_sampleTrades || m_samplePositions)) {
+            const SeedUser* user = Asker();
+            m_flow.AddSamples({inScope.front(), user ? user->traderId : 0, BranchOf(inScope.front()), m_sampleOrders,
+                               m_sampleTrades, m_samplePositions});
+        }
         const std::set<uint32_t> accounts(inScope.begin(), inScope.end());
         const std::vector<Bytes> kept = request == 1020   ? m_flow.OrdersOf(accounts)
                                         : request == 1021 ? m_flow.TradesOf(accounts)
                                                           : m_flow.PositionsOf(accounts);
         for (const Bytes& packet : kept)
             peer.Send(packet);
-        if (inScope.empty())
-            break;
-        const uint32_t first = inScope.front(), branch = BranchOf(first);
-        const SeedUser* user = Asker();
-        const uint32_t trader = user ? user->traderId : 0;
-        if (request == 1020) {
-            for (uint32_t n = 0; n < m_sampleOrders; ++n)
-                peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first, trader, branch)));
-        } else if (request == 1021) {
-            for (uint32_t n = 0; n < m_sampleTrades; ++n)
-                peer.Send(orderflow::TradeRecord(orderflow::SampleTrade(n, first, trader, branch)));
-        } else {
-            for (uint32_t n = 0; n < m_samplePositions; ++n)
-                peer.Send(orderflow::PositionRecord(orderflow::SamplePosition(n, first, branch)));
-        }
         break;
     }
     default:
@@ -536,7 +534,8 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
         break;
     case 3: {
         orderflow::Order order;
-        if (orderflow::ReadNewOrder(packet.Body(), order) && !m_confirmDesk.OnNewOrder(order))
+        // An order the asker may not trade is refused before any confirm rule holds it.
+        if (orderflow::ReadNewOrder(packet.Body(), order) && (!AskerTrades(order.account) || !m_confirmDesk.OnNewOrder(order)))
             m_flow.OnNewOrder(std::move(order));
         break;
     }
@@ -548,13 +547,16 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
         break;
     }
     case 9:
-        m_desk.OnManualClose(packet);
+        if (AskerMay(Role::Administrator))
+            m_desk.OnManualClose(packet);
         break;
     case 10:
-        m_confirmDesk.OnConfirm(packet);
+        if (AskerMay(Role::Administrator))
+            m_confirmDesk.OnConfirm(packet);
         break;
     case 1:
-        m_confirmDesk.OnRouteChange(packet);
+        if (AskerMay(Role::Administrator))
+            m_confirmDesk.OnRouteChange(packet);
         break;
     case 14: {
         const uint32_t orderid = body.U32();
@@ -632,7 +634,8 @@ void OrderTestServer::OnTraderChange(PacketReader& body)
     const uint32_t id = body.U32();
     const SeedUser* user = Asker();
     if (!user || id != user->traderId || !(mask & 0x0004)) {
-        m_traderDesk.OnTraderUpdate(whole);
+        if (AskerMay(Role::Administrator))
+            m_traderDesk.OnTraderUpdate(whole);
         return;
     }
     if (mask & 0x0002)
@@ -729,11 +732,12 @@ bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) c
     if (address == upper(user.login) || address == "ALL")
         return true;
     constexpr uint32_t kShortName = 0x0002;
-    const auto kept = m_accountDesk.Branches().find(user.branchId);
+    const uint32_t userBranch = BranchOfUser(user);
+    const auto kept = m_accountDesk.Branches().find(userBranch);
     if (kept != m_accountDesk.Branches().end() && (kept->second.Mask() & kShortName))
         return address == "ALL:" + upper(kept->second.Text(kShortName));
     for (const SeedBranch& branch : m_seed.branches) {
-        if (branch.id == user.branchId && address == "ALL:" + upper(branch.shortName))
+        if (branch.id == userBranch && address == "ALL:" + upper(branch.shortName))
             return true;
     }
     return false;
@@ -887,12 +891,43 @@ bool OrderTestServer::SeesAccount(const SeedUser& user, uint32_t account) const
         return true;
     if (user.role == "trader")
         return m_linkDesk.Find(user.traderId, account) != nullptr;
-    return user.branchId == 0 || user.branchId == BranchOf(account);
+    const uint32_t branch = BranchOfUser(user);
+    return branch == 0 || branch == BranchOf(account);
+}
+
+bool OrderTestServer::TradesAccount(const SeedUser& user, uint32_t account) const
+{
+    if (user.role != "trader")
+        return SeesAccount(user, account);
+    constexpr uint32_t kTradeLink = 0x8;
+    const SeedLink* link = m_linkDesk.Find(user.traderId, account);
+    return link && (link->flags & kTradeLink);
+}
+
+bool OrderTestServer::AskerSees(uint32_t account) const
+{
+    const SeedUser* user = Asker();
+    return user ? SeesAccount(*user, account) : m_users.empty();
+}
+
+bool OrderTestServer::AskerTrades(uint32_t account) const
+{
+    const SeedUser* user = Asker();
+    return user ? TradesAccount(*user, account) : m_users.empty();
+}
+
+bool OrderTestServer::AskerMay(Role role) const
+{
+    const SeedUser* user = Asker();
+    if (!user)
+        return m_users.empty(); // a test's connection without any logon
+    return user->role == "admin" || (role == Role::Manager && user->role == "manager");
 }
 
 bool OrderTestServer::SeesBranch(const SeedUser& user, uint32_t branch) const
 {
-    return user.role == "admin" || user.branchId == 0 || user.branchId == branch;
+    const uint32_t userBranch = BranchOfUser(user);
+    return user.role == "admin" || userBranch == 0 || userBranch == branch;
 }
 
 void OrderTestServer::ShareAccounts()
@@ -957,13 +992,20 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
     const int code = packet.Code();
     // The request's body after the sub-code is the record as the answer carries it.
     const Bytes record(packet.bytes.begin() + std::min<size_t>(5, packet.bytes.size()), packet.bytes.end());
+    // Accounts and branches are the administrators' to change; the risk records and a
+    // flat out also the managers'. Any other user's change is not done.
+    const bool administration = (code == 1101 && subCode == 2) || (code == 1104 && subCode == 2);
+    const bool risk = (code == 1101 && (subCode == 3 || subCode == 5)) || ((code == 1105 || code == 1106) && subCode == 2) ||
+                      (code == 1106 && subCode == 3);
+    if ((administration && !AskerMay(Role::Administrator)) || (risk && !AskerMay(Role::Manager)))
+        return true;
     if (code == 1101 && subCode == 5) {
         // Flat out: the account's orders canceled and its positions closed at the market.
         PacketReader body = packet.Body();
         body.U8();
         const uint32_t account = body.U32();
         const uint8_t flag = body.U8();
-        if (body.Ok() && !AccountsOf(1, account).empty())
+        if (body.Ok() && !AccountsOf(1, account).empty() && AskerSees(account))
             m_flow.FlatOutAccount(account, Asker() ? Asker()->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
         return true;
     }

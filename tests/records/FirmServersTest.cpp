@@ -751,6 +751,39 @@ TEST_F(FirmServers, ACanceledDownloadedTradeKeepsItsFigures)
     EXPECT_EQ(found, 1);
 }
 
+TEST_F(FirmServers, ANewLinkBringsTheTraderWhatALogonWouldHave)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& zed = LogOn("zed");
+    FirmConnection& alice = LogOn("alice");
+    zed.Send(NewOrderRequest(IbmOrder(4001, 401, 401, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !zed.WithCode(1020, 1).empty(); }));
+    const uint32_t id = OrderIdOf(zed.WithCode(1020, 1).back());
+    Sync(alice);
+    ASSERT_TRUE(alice.WithCode(1020, 1).empty());
+
+    // ann links alice to ZEB01 (SPY 1500 @ 95, order limits and loss control).
+    ann.Send(PacketWriter::Order(1003).U8(2).U32(101).U32(4001).U32(0x1 | 0x8).U32(0).U32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1003).empty(); }));
+    Sync(alice);
+    const auto ofAccount = [&](int code, int sub, size_t at) {
+        const std::vector<Bytes> packets = alice.WithCode(code, sub);
+        return std::count_if(packets.begin(), packets.end(), [&](const Bytes& p) { return PacketReader(p, at).U32() == 4001; });
+    };
+    EXPECT_GE(ofAccount(1001, -1, 7), 1) << "the account";
+    EXPECT_EQ(ofAccount(1005, -1, 9), 1) << "its order limits";
+    EXPECT_EQ(ofAccount(1006, -1, 9), 1) << "its loss control";
+    bool spy = false;
+    for (const Bytes& packet : alice.WithCode(1002)) {
+        PacketReader body(packet, 4);
+        body.U16();
+        spy = spy || (body.U32() == 4001 && body.Str() == "SPY");
+    }
+    EXPECT_TRUE(spy) << "its position";
+    ASSERT_EQ(alice.WithCode(1020, 1).size(), 1u);
+    EXPECT_EQ(OrderIdOf(alice.WithCode(1020, 1).front()), id) << "its order";
+}
+
 // alice's own program (the record layer) and mark's connection at one run.
 class FirmRecords : public LoggedOnOrderServer
 {

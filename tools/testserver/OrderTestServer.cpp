@@ -141,6 +141,8 @@ OrderTestServer::OrderTestServer(Seed seed)
                       [this](uint32_t account) { return AskerSees(account); }});
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
+    // A heartbeat is answered ahead of any backlog of requests.
+    peer.SetUrgentCode(7);
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_echo)
             p.Send(PacketWriter::Order(8).U32(packet.Body().U32()).Done());
@@ -174,8 +176,8 @@ OrderTestServer::OrderTestServer(Seed seed)
             return;
         if (packet.Body().U8() != 1)
             OnQuery(packet);
-        else if (AskerMay(Role::Administrator))
-            m_desk.OnTradeUpdate(packet);
+        else if (AskerMay(Role::Manager)) // a manager books the trades of his branch's accounts
+            m_desk.OnTradeUpdate(packet, [this](uint32_t account) { return AskerSees(account); });
     });
     peer.OnCode(PositionDesk::kPositions, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_history.OnRequest(p, packet))
@@ -430,15 +432,9 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1105:
     case 1106:
-        for (uint32_t account : AccountsOf(scope, id)) {
-            const SeedAccount* seeded = m_seed.FindAccount(account);
-            if (request == 1105 && seeded && seeded->hasRisk)
-                peer.Send(packets::RiskCtrl(*seeded));
-            if (request == 1106 && seeded && seeded->hasLoss)
-                peer.Send(packets::LossCtrl(*seeded));
-            for (const Bytes& change : KeptChanges(request, account))
-                peer.Send(change);
-        }
+        for (uint32_t account : AccountsOf(scope, id))
+            for (const Bytes& record : RiskRecords(request, account))
+                peer.Send(record);
         break;
     case 1003: {
         std::vector<const SeedLink*> links;
@@ -835,12 +831,18 @@ void OrderTestServer::OnLinkChange(const Bytes& record, const SeedLink& link)
     constexpr uint8_t kChanged = 2;
     if (record[4] != kChanged)
         return;
-    // The linked trader's programs name the link's account from its records: they get
-    // them after the link.
+    // The linked trader's programs get what a logon would have brought of the account,
+    // after the link: its records, order limits and loss control, orders, trades and
+    // positions.
+    std::vector<Bytes> records = AccountRecords(link.accountId);
+    const std::set<uint32_t> account{link.accountId};
+    for (std::vector<Bytes> more : {RiskRecords(1105, link.accountId), RiskRecords(1106, link.accountId), m_flow.OrdersOf(account),
+                                    m_flow.TradesOf(account), m_flow.PositionsOf(account)})
+        records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     for (const auto& [connection, user] : m_users)
         if (user->traderId == link.traderId)
-            for (const Bytes& account : AccountRecords(link.accountId))
-                m_peer->SendTo(connection, account);
+            for (const Bytes& record : records)
+                m_peer->SendTo(connection, record);
 }
 
 const SeedUser* OrderTestServer::Asker() const
@@ -972,6 +974,19 @@ std::vector<Bytes> OrderTestServer::AccountRecords(uint32_t account) const
         if (!kept.empty())
             records.push_back(std::move(kept));
     for (Bytes& change : KeptChanges(1101, account))
+        records.push_back(std::move(change));
+    return records;
+}
+
+std::vector<Bytes> OrderTestServer::RiskRecords(uint16_t request, uint32_t account) const
+{
+    std::vector<Bytes> records;
+    const SeedAccount* seeded = m_seed.FindAccount(account);
+    if (request == 1105 && seeded && seeded->hasRisk)
+        records.push_back(packets::RiskCtrl(*seeded));
+    if (request == 1106 && seeded && seeded->hasLoss)
+        records.push_back(packets::LossCtrl(*seeded));
+    for (Bytes& change : KeptChanges(request, account))
         records.push_back(std::move(change));
     return records;
 }

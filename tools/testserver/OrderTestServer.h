@@ -156,7 +156,7 @@ private:
     // A link's record: to its trader and everyone who may see its account.
     void PushForLink(const testpeer::Bytes& record, const SeedLink& link);
     // An administrator's link change: pushed, and a changed (or new) link's trader gets
-    // the account's records after it.
+    // what a logon brings of the account after it.
     void OnLinkChange(const testpeer::Bytes& record, const SeedLink& link);
     bool IsRecipient(const SeedUser& user, const std::string& to) const;
     void OnTraderChange(testpeer::PacketReader& body);
@@ -203,6 +203,9 @@ private:
     // kept for the download, pushed first.
     void KeepChange(uint16_t code, uint32_t account, const testpeer::Bytes& packet);
     std::vector<testpeer::Bytes> KeptChanges(uint16_t code, uint32_t account) const;
+    // The account's order limits (1105) or loss control (1106) as the download sends
+    // them: the seed's record, then the changes kept.
+    std::vector<testpeer::Bytes> RiskRecords(uint16_t request, uint32_t account) const;
     // The account as the download sends it: the seed's record (none for an account
     // added since), its main part and equity as kept, and its other changes.
     std::vector<testpeer::Bytes> AccountRecords(uint32_t account) const;

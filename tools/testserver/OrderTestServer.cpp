@@ -906,23 +906,28 @@ bool OrderTestServer::TradesAccount(const SeedUser& user, uint32_t account) cons
     return link && (link->flags & kTradeLink);
 }
 
+bool OrderTestServer::ServerOwn() const
+{
+    return m_peer->Replying() == 0 || m_users.empty();
+}
+
 bool OrderTestServer::AskerSees(uint32_t account) const
 {
     const SeedUser* user = Asker();
-    return user ? SeesAccount(*user, account) : m_users.empty();
+    return user ? SeesAccount(*user, account) : ServerOwn();
 }
 
 bool OrderTestServer::AskerTrades(uint32_t account) const
 {
     const SeedUser* user = Asker();
-    return user ? TradesAccount(*user, account) : m_users.empty();
+    return user ? TradesAccount(*user, account) : ServerOwn();
 }
 
 bool OrderTestServer::AskerMay(Role role) const
 {
     const SeedUser* user = Asker();
     if (!user)
-        return m_users.empty(); // a test's connection without any logon
+        return ServerOwn();
     return user->role == "admin" || (role == Role::Manager && user->role == "manager");
 }
 

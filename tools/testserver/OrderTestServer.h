@@ -188,10 +188,13 @@ private:
     // linked to him for trading.
     bool TradesAccount(const SeedUser& user, uint32_t account) const;
     // Whether the user logged on at the asking connection has the role (an administrator
-    // every one); a connection without a logon only while no one is logged on (a test's
-    // bare connection).
+    // every one). Without a user: see ServerOwn.
     enum class Role { Manager, Administrator };
     bool AskerMay(Role role) const;
+    // Rights without a user: the server's own doing (outside any request, a test's
+    // script) has every one, and so has a connection without a logon while no one is
+    // logged on (a test's bare connection); any other has none.
+    bool ServerOwn() const;
     // The asker's right to see or trade the account, by the same rule.
     bool AskerSees(uint32_t account) const;
     bool AskerTrades(uint32_t account) const;

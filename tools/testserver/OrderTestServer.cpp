@@ -1012,10 +1012,11 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
     const int code = packet.Code();
     // The request's body after the sub-code is the record as the answer carries it.
     const Bytes record(packet.bytes.begin() + std::min<size_t>(5, packet.bytes.size()), packet.bytes.end());
-    // Accounts and branches are the administrators' to change; the risk records and a
-    // flat out also the managers'. Any other user's change is not done.
+    // Accounts and branches are the administrators' to change; the risk records also the
+    // managers'; a flat out is for whoever trades the account. Any other user's change is
+    // not done.
     const bool administration = (code == 1101 && subCode == 2) || (code == 1104 && subCode == 2);
-    const bool risk = (code == 1101 && (subCode == 3 || subCode == 5)) || ((code == 1105 || code == 1106) && subCode == 2) ||
+    const bool risk = (code == 1101 && subCode == 3) || ((code == 1105 || code == 1106) && subCode == 2) ||
                       (code == 1106 && subCode == 3);
     if ((administration && !AskerMay(Role::Administrator)) || (risk && !AskerMay(Role::Manager)))
         return true;
@@ -1025,7 +1026,7 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         body.U8();
         const uint32_t account = body.U32();
         const uint8_t flag = body.U8();
-        if (body.Ok() && !AccountsOf(1, account).empty() && AskerSees(account))
+        if (body.Ok() && !AccountsOf(1, account).empty() && AskerTrades(account))
             m_flow.FlatOutAccount(account, Asker() ? Asker()->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
         return true;
     }

@@ -162,9 +162,12 @@ QSize ScreenFrame::minimumSizeHint() const
         return controls;
     // The list grows and shrinks with the frame while the room around it (borders,
     // panels, rows of buttons) stays: the frame needs that room and a useful list.
+    // A screen without a list (a clock, a form) needs its controls and a list's width.
     const CGridCtrl* grid = PrintableGrid();
-    QSize useful = UsefulListSize(grid ? grid->fontMetrics() : fontMetrics());
-    if (grid && grid->isVisible() && !grid->size().isEmpty())
+    if (!grid)
+        return controls.expandedTo(QSize(UsefulListSize(fontMetrics()).width(), 0));
+    QSize useful = UsefulListSize(grid->fontMetrics());
+    if (grid->isVisible() && !grid->size().isEmpty())
         useful += size() - grid->size();
     else if (!IsBare())
         useful += QSize(2 * kBorder, kCaptionHeight + kBorder);

@@ -518,10 +518,9 @@ TEST_F(TradeWndTest, ARemovedLinkLeavesTheTradingWindowAndTheAccountManager)
             return shows(1002) && shows(1001);
         },
         10000));
-    // The removal as the administrator's link screen sends it: the link with its flags.
-    const itemAcctLink removed = *FindAcctLink(101, 1002);
-    ASSERT_TRUE(removed.CanTrade());
-    removed.Send(3);
+    // The administrator removes the link: the server pushes the deletion to alice.
+    ASSERT_TRUE(FindAcctLink(101, 1002)->CanTrade());
+    order->RemoveLink(101, 1002);
     ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
     EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
     view->OnTimerTick();
@@ -658,7 +657,7 @@ TEST_F(TradeWndTest, ATriggerPriceThatDoesNotReadTurnsTheTriggerOffWithAStatus)
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);
     auto* trigger = form.ControlAs<QLineEdit>(kTriggerPrice);
-    for (const QString text : {QString("2O"), QString("1e3"), QString("0,500"), QString("nan"), QString("12abc"),
+    for (const QString& text : {QString("2O"), QString("1e3"), QString("0,500"), QString("nan"), QString("12abc"),
                                QString::fromUtf8("\xC2\xA0" "12")}) {
         SCOPED_TRACE(text.toStdString());
         form.SetPriceSideMode(1 | 0x10);

@@ -118,6 +118,8 @@ public:
     // Pushes a change of a trader-account link (message 1003) to the client, as the
     // administration does; the seed's link takes the new flags too.
     void SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags);
+    // Removes a link as the administrator's link screen does, pushed to whom it concerns.
+    void RemoveLink(uint32_t traderId, uint32_t accountId) { m_linkDesk.Remove(traderId, accountId); }
     // Sends a loss-control text (message 1006 kind 2), as the server's risk checks do.
     void SendRiskText(const std::string& text);
     // The firm figures message 21 reports (kind 1: maximum and used buying power; kind

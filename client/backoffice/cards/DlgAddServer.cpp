@@ -61,7 +61,7 @@ void DlgAddServer::accept()
         return;
     }
     // The port box takes every key; OK reads its whole text as a port or refuses it.
-    const std::optional<int64_t> port = ReadWholeBox(m_port->text(), WholeBox{"Port", kMinServerPort, kMaxServerPort});
+    const std::optional<int64_t> port = ReadWholeBox(m_port->text(), WholeBox{"Port", kMinServerPort, kMaxServerPort, std::nullopt});
     if (!port) {
         m_port->setFocus();
         return;

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const StockChangeLine read = ReadStockChangeLine(line);
             if (read.why.empty())
                 Check(!read.change.oldSymbol.empty() && read.change.oldSymbol.size() <= StockChange::kMaxSymbol &&
-                      read.change.oldShares >= 1 && read.change.newShares >= 1);
+                      read.change.oldShares >= StockChange::kMinShares && read.change.newShares >= StockChange::kMinShares);
         }
     }
     return 0;

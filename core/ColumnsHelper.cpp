@@ -146,11 +146,26 @@ void ColumnsHelper::LoadLayout(const pugi::xml_node& parent)
         if (const std::optional<int> width = AttributeInt(e, "width"); width && *width > 0)
             column->width = *width;
     }
+    m_storedLayout = LayoutKey(parent);
+}
+
+std::string ColumnsHelper::LayoutKey(const pugi::xml_node& parent) const
+{
+    std::string key = parent.path();
+    for (const auto& [name, column] : m_columns) {
+        if (column->index != -1)
+            key.append(1, '\n').append(name).append(1, '\t').append(std::to_string(column->index)).append(1, '\t').append(
+                std::to_string(column->width));
+    }
+    return key;
 }
 
 bool ColumnsHelper::SaveLayout(pugi::xml_node parent) const
 {
     if (!parent)
+        return false;
+    std::string layout = LayoutKey(parent);
+    if (layout == m_storedLayout && parent.child("Columns"))
         return false;
     pugi::xml_node columns = parent.child("Columns");
     if (!columns)
@@ -164,5 +179,6 @@ bool ColumnsHelper::SaveLayout(pugi::xml_node parent) const
         e.append_attribute("title").set_value(name.c_str());
         e.append_attribute("width").set_value(column->width);
     }
+    m_storedLayout = std::move(layout);
     return DBHelper::GetInstance().Save();
 }

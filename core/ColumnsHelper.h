@@ -73,7 +73,9 @@ public:
     // line: a layout this program saved never holds one.
     void LoadLayout(const pugi::xml_node& parent);
     // Writes the shown columns into the section's `Columns` (made when missing) and
-    // saves the settings file; false when nothing was saved.
+    // saves the settings file; false when nothing was saved. A layout unchanged since it
+    // was last read from or written to that section is not written again: another
+    // program of the folder may have saved its own since, which then stays.
     bool SaveLayout(pugi::xml_node parent) const;
 
     // The process's language texts.
@@ -82,6 +84,11 @@ public:
     bool IsEnglish() const { return m_texts.isEnglish(); }
 
 private:
+    // The section's path and the shown columns' titles, indexes and widths.
+    std::string LayoutKey(const pugi::xml_node& parent) const;
+
     ColumnTexts m_texts;
     std::map<std::string, std::unique_ptr<ColumnInfo>> m_columns;
+    // The layout as last read or written, by LayoutKey.
+    mutable std::string m_storedLayout;
 };

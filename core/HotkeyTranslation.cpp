@@ -269,7 +269,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
     if (!file) {
         if (!error.empty()) {
             GetActionLog().Write(1, "HotKey.cfg not read (%s): starting with no hot keys", error.c_str());
-            ShowMessage(path + " is not read (" + error + "): no hot keys are in force.");
+            m_readProblem = path + " is not read (" + error + "): no hot keys are in force.";
         }
         return false;
     }

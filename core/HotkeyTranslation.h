@@ -52,7 +52,8 @@ public:
     static std::string FilePath();
 
     // Clears the rows and reads the file into the table and the on/off switch; false
-    // when the file cannot be opened (the table stays empty, the switch as it was).
+    // when the file cannot be opened (the table stays empty, the switch as it was, and
+    // ReadProblem() names the file and why).
     // An entry line is read whole (four quoted fields, the number in digits from 0 to
     // 9999, each text within its limit); any other entry line gives no row, and one
     // message names each such line with its number and the field that did not read:

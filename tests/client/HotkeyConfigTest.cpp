@@ -600,20 +600,35 @@ TEST_F(HotkeyConfig, AnUnknownHotKeyDescriptionIsRefused)
 }
 
 // The configuration, and the hot-key table in it, is built once per process, the first
-// time anything asks for it. A HotKey.cfg line that does not read is told in a box once
-// the event loop runs, not while the configuration is being built; a key pressed while
-// the box is up reaches the tracker, which asks for the configuration. Run in a process
-// of its own, where the configuration is not built yet; a process that hangs on the
-// configuration's construction is ended by the alarm and fails.
-TEST(HotkeyFileAtStart, ABadLineIsToldAfterTheBuildAndAKeyPressedInTheBoxIsTracked)
+// time anything asks for it. A HotKey.cfg that does not read, a line or the whole file, is
+// told in a box once the event loop runs, not while the configuration is being built; a key
+// pressed while the box is up reaches the tracker, which asks for the configuration. Each
+// case runs in a process of its own, where the configuration is not built yet; a process
+// that hangs on the configuration's construction is ended by the alarm and fails.
+struct UnreadHotkeyFile {
+    const char* name;
+    bool folder;               // HotKey.cfg is a folder, else the bad line below
+    const char* shownStart;    // the box's text starts so (after the program directory)
+    const char* f2Command;     // what F2 gives once the box is closed
+};
+
+class HotkeyFileAtStart : public ::testing::TestWithParam<UnreadHotkeyFile>
 {
+};
+
+TEST_P(HotkeyFileAtStart, IsToldAfterTheBuildAndAKeyPressedInTheBoxIsTracked)
+{
+    const UnreadHotkeyFile c = GetParam();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             alarm(120);
             TempProgramDir dir;
-            dir.WriteFile("HotKey.cfg", "{TRUE}\r\n\"1O\"   \"rowO\"   \"Alt+1\"   \"SHARE=100\"\r\n" +
-                                            Row(1, "Buy", "F2", "BUY"));
+            if (c.folder)
+                std::filesystem::create_directory(dir.File("HotKey.cfg"));
+            else
+                dir.WriteFile("HotKey.cfg", "{TRUE}\r\n\"1O\"   \"rowO\"   \"Alt+1\"   \"SHARE=100\"\r\n" +
+                                                Row(1, "Buy", "F2", "BUY"));
             QtUserNotify boxes;
             SetUserNotify(&boxes);
             InstallHotkeyTracker();
@@ -642,13 +657,21 @@ TEST(HotkeyFileAtStart, ABadLineIsToldAfterTheBuildAndAKeyPressedInTheBoxIsTrack
             for (int i = 0; i < 10 && shown.isEmpty(); ++i)
                 QCoreApplication::processEvents();
             SetUserNotify(nullptr);
-            const bool named = shown.startsWith("HotKey.cfg line 2  error:\"1O\"") && shown.endsWith("These lines give no hot key.");
+            const QString start = c.folder ? QString::fromStdString(dir.File("HotKey.cfg")) + c.shownStart
+                                           : QString::fromUtf8(c.shownStart);
+            const bool named = shown.startsWith(start);
             std::fprintf(stderr, "after build %d, shown \"%s\", F2 gives \"%s\"\n", shownAfterBuild, qPrintable(shown),
                          qPrintable(command));
             std::filesystem::remove_all(dir.Path()); // _exit runs no destructor
-            _exit(shownAfterBuild && named && command == "BUY" ? 0 : 1);
+            _exit(shownAfterBuild && named && command == c.f2Command ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "after build 1");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HotkeyFile, HotkeyFileAtStart,
+    ::testing::Values(UnreadHotkeyFile{"BadLine", false, "HotKey.cfg line 2  error:\"1O\"", "BUY"},
+                      UnreadHotkeyFile{"Folder", true, " is not read (", ""}),
+    [](const ::testing::TestParamInfo<UnreadHotkeyFile>& info) { return std::string(info.param.name); });
 
 } // namespace

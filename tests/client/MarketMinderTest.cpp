@@ -13,6 +13,8 @@
 #include "client/shell/ShellCommands.h"
 #include "core/ClientConfig.h"
 #include "core/ColumnsHelper.h"
+#include "core/DBHelper.h"
+#include "core/SharedXmlFile.h"
 #include "platform/chart/ChartStandIn.h"
 #include "records/IssueInfo.h"
 #include "tests/client/LogonFixture.h"
@@ -170,6 +172,54 @@ TEST_F(MarketMinder, StoredRowsLandAtTheirRowsWithATrailingBlankRow)
         EXPECT_EQ(view.SymbolAt(row), row == 3 ? "AAA" : row == 7 ? "BBB" : "") << "row " << row;
     EXPECT_EQ(frame->GetSubscriptionCount(), 2);
     EXPECT_NE(ActionLogText().find("Market minder has 9 rows.."), std::string::npos);
+}
+
+// Another program of the folder saves a row to the same list: this screen's saves write
+// only its own changes, and the other program's row stays through every save.
+TEST_F(MarketMinder, SavesKeepARowAnotherProgramSavedToTheList)
+{
+    StartApp();
+    Store(0, {{1, "ONE"}});
+    frmMKTMinderNew* frame = Open(0);
+    ASSERT_TRUE(frame);
+    viewMKTMinder& view = View(*frame);
+    ASSERT_TRUE(DBHelper::GetInstance().Save());
+
+    const std::string path = dir.File("QelConfig.xml");
+    const auto onDisk = [&path] {
+        pugi::xml_document file;
+        Rows rows;
+        EXPECT_TRUE(file.load_file(path.c_str()));
+        for (pugi::xml_node watch : file.document_element().child("MarketWatchs").children("MarketWatch"))
+            if (watch.attribute("windowid").as_int(-1) == 0)
+                for (pugi::xml_node item : watch.child("Symbols").children("Symbol"))
+                    rows.emplace_back(item.attribute("rowindex").as_int(), item.attribute("secsym").as_string());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    {
+        pugi::xml_document other;
+        SharedXmlFile file{XmlLimits{DBHelper::kMaxFileBytes, 32}, XmlBothAdded::OursStands};
+        ASSERT_TRUE(file.Load(other, path).Ok());
+        for (pugi::xml_node watch : other.document_element().child("MarketWatchs").children("MarketWatch"))
+            if (watch.attribute("windowid").as_int(-1) == 0) {
+                pugi::xml_node item = watch.child("Symbols").append_child("Symbol");
+                item.append_attribute("secsym") = "QQQ";
+                item.append_attribute("rowindex") = 9;
+                item.append_attribute("note") = "";
+            }
+        ASSERT_TRUE(file.Save(other, path, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
+                              XmlLimits{DBHelper::kMaxFileBytes, 32}, nullptr));
+    }
+
+    view.SaveSymbols(); // nothing changed here: the file is left as it is
+    EXPECT_EQ(onDisk(), (Rows{{1, "ONE"}, {9, "QQQ"}}));
+    Type(view, 2, "TWO");
+    view.SaveSymbols();
+    EXPECT_EQ(onDisk(), (Rows{{1, "ONE"}, {2, "TWO"}, {9, "QQQ"}}));
+    Type(view, 3, "THREE");
+    view.SaveSymbols();
+    EXPECT_EQ(onDisk(), (Rows{{1, "ONE"}, {2, "TWO"}, {3, "THREE"}, {9, "QQQ"}}));
 }
 
 TEST_F(MarketMinder, AFullListAppendsNoFurtherRow)

@@ -215,6 +215,33 @@ TEST_F(ColumnsHelperTest, ASavedLayoutIsWrittenByNameAndRestored)
     EXPECT_FALSE(columns.SaveLayout(pugi::xml_node()));
 }
 
+// The section as another program saved it meanwhile (taken in by a save of the settings):
+// a screen closing with the layout it read writes nothing over it; a layout changed here
+// is written.
+TEST_F(ColumnsHelperTest, AnUnchangedLayoutLeavesWhatAnotherProgramSaved)
+{
+    columns.GetColumn("Route")->index = 1;
+    ASSERT_TRUE(columns.SaveLayout(Section()));
+    ColumnsHelper screen;
+    DefineOrderColumns(screen);
+    screen.LoadLayout(Section());
+    const auto routeWidth = [&] {
+        for (const pugi::xml_node column : Section().child("Columns").children("Column"))
+            if (std::string(column.attribute("title").value()) == "Route")
+                return column.attribute("width").as_int();
+        return -1;
+    };
+    for (const pugi::xml_node column : Section().child("Columns").children("Column"))
+        if (std::string(column.attribute("title").value()) == "Route")
+            column.attribute("width").set_value(99);
+
+    EXPECT_FALSE(screen.SaveLayout(Section()));
+    EXPECT_EQ(routeWidth(), 99);
+    screen.GetColumn("Symbol")->width = 70;
+    EXPECT_TRUE(screen.SaveLayout(Section()));
+    EXPECT_EQ(routeWidth(), screen.GetColumn("Route")->width);
+}
+
 TEST_F(ColumnsHelperTest, InEnglishTheHeadersAreTheNames)
 {
     FakeGrid grid;

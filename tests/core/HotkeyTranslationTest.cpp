@@ -384,8 +384,12 @@ TEST_P(HotkeyOddFile, IsNotReadAndLeavesNoHotKeys)
     EXPECT_FALSE(table.ReadFile(path));
     EXPECT_FALSE(table.IsOn());
     EXPECT_EQ(table.Rows()[0].hotKey, "");
-    // The user is told which file and why, not only the action log.
-    ASSERT_EQ(notify.Texts().size(), 1u) << notify.Texts().back();
+    // The read itself shows nothing (it may run while the configuration is built); the
+    // problem names the file and why, and a reload tells the user, not only the action log.
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(table.ReadProblem().rfind(path + " is not read (", 0), 0u) << table.ReadProblem();
+    table.Reload();
+    ASSERT_EQ(notify.Texts().size(), 1u);
     EXPECT_EQ(notify.Texts()[0].rfind(path + " is not read (", 0), 0u) << notify.Texts()[0];
 }
 

@@ -678,6 +678,74 @@ TEST_F(FirmServers, AnOrderOfAnAccountTheUserMayNotSeeIsNeitherChangedNorShown)
     EXPECT_EQ(EventsOf(alice, id).back().code, 5); // Canceled
 }
 
+// A download answers only the accounts the asker sees, and nothing before a logon.
+TEST_F(FirmServers, ADownloadAnswersOnlyWhatTheAskerSees)
+{
+    FirmConnection& alice = LogOn("alice");
+    alice.Send(NewOrderRequest(IbmOrder(1001, 101, 101, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1020, 1).empty(); }));
+    const uint32_t id = OrderIdOf(alice.WithCode(1020, 1).back());
+    // A query and the code of its records.
+    const auto query = [](int code, uint8_t scope, uint32_t of) {
+        const uint8_t sub = code == 1020 || code == 1021 ? 2 : 1;
+        return PacketWriter::Order(static_cast<uint16_t>(code)).U8(sub).U8(scope).U32(0).U32(of).Done();
+    };
+    const int kinds[] = {1101, 1020, 1021, 1102, 1105, 1106, 1003, 1110, 1111};
+    const std::map<int, int> answers = {{1101, 1001}, {1020, 1020}, {1021, 1021}, {1102, 1002}, {1105, 1005},
+                                        {1106, 1006}, {1003, 1003}, {1110, 1010}, {1111, 1011}};
+    const auto records = [&](const FirmConnection& connection, int kind) {
+        const int answer = answers.at(kind);
+        return connection.WithCode(answer, answer == 1020 || answer == 1021 ? 1 : -1);
+    };
+
+    // bob (a trader of branch LA) asks for her account and for the whole firm.
+    FirmConnection& bob = LogOn("bob");
+    FirmConnection& ann = LogOn("ann");
+    for (int kind : kinds) {
+        bob.Send(query(kind, 1, 1001));
+        ann.Send(query(kind, 1, 1001));
+    }
+    bob.Send(query(1020, 2, 0));
+    Sync(bob);
+    Sync(ann);
+    for (int kind : {1101, 1020})
+        EXPECT_FALSE(records(ann, kind).empty()) << kind << ": the administrator sees her account";
+    for (int kind : {1101, 1021, 1102, 1105, 1106, 1003})
+        EXPECT_TRUE(records(bob, kind).empty()) << kind << ": nothing of her account reaches bob";
+    // His whole-firm query brings his own accounts' orders, none of hers.
+    for (const Bytes& order : records(bob, 1020)) {
+        EXPECT_NE(OrderIdOf(order), id);
+        EXPECT_NE(PacketReader(order, 17).U32(), 1001u) << "the order's account";
+    }
+    // Her account's trade history: the end of the answer with no records for bob.
+    const auto history = PacketWriter::Order(1021)
+                             .U8(3)
+                             .U32(static_cast<uint32_t>(kServerTime - 2 * 86400))
+                             .U32(static_cast<uint32_t>(kServerTime - 86400))
+                             .U32(0)
+                             .U32(0)
+                             .U32(1002)
+                             .Done();
+    bob.Send(history);
+    ann.Send(history);
+    const auto historyCount = [](const FirmConnection& connection) {
+        const std::vector<Bytes> ends = connection.WithCode(1021, 4);
+        return ends.empty() ? -1 : static_cast<int>(PacketReader(ends.back(), 5).U32());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return historyCount(bob) >= 0 && historyCount(ann) >= 0; }));
+    EXPECT_EQ(historyCount(bob), 0);
+    EXPECT_GT(historyCount(ann), 0);
+    EXPECT_TRUE(bob.WithCode(1021, 3).empty());
+
+    // A connection with no logon gets no answer while others are logged on.
+    auto& bare = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Order));
+    ASSERT_TRUE(bare.Open(order.Port()));
+    for (int kind : kinds)
+        bare.Send(query(kind, 2, 0));
+    Sync(bare);
+    EXPECT_EQ(bare.packets.size(), bare.WithCode(8).size()) << "only the heartbeat's echo";
+}
+
 TEST_F(FirmServers, AMovedTradersNextLogonCarriesHisNewBranch)
 {
     FirmConnection& ann = LogOn("ann");

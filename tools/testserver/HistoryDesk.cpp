@@ -80,7 +80,8 @@ uint32_t AccountOf(const SeedHistory& entry)
 
 } // namespace
 
-bool HistoryDesk::OnRequest(testpeer::TestPeer& peer, const PeerPacket& packet)
+bool HistoryDesk::OnRequest(testpeer::TestPeer& peer, const PeerPacket& packet,
+                            const std::function<bool(uint32_t)>& sees)
 {
     const int code = packet.Code();
     PacketReader body = packet.Body();
@@ -97,7 +98,11 @@ bool HistoryDesk::OnRequest(testpeer::TestPeer& peer, const PeerPacket& packet)
     const uint32_t account = body.U32();
     if (!body.Ok())
         return true; // a query cut short gets no answer
-    Bytes answer = Answer(static_cast<uint16_t>(code), account, from, to);
+    Bytes answer = sees(account) ? Answer(static_cast<uint16_t>(code), account, from, to)
+                                 : PacketWriter::Order(static_cast<uint16_t>(code))
+                                       .U8(code == kOrders ? kOrderEnd : kEnd)
+                                       .U32(0)
+                                       .Done();
     if (m_holding)
         m_held.push_back(std::move(answer));
     else

@@ -33,8 +33,10 @@ public:
     // `clock` gives the server's now, from which the records' days are counted back.
     HistoryDesk(const Seed& seed, std::function<uint32_t()> clock) : m_seed(seed), m_clock(std::move(clock)) {}
 
-    // Answers (or holds the answer of) a history query; false for any other packet.
-    bool OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet);
+    // Answers (or holds the answer of) a history query; false for any other packet. The
+    // history of an account `sees` refuses is answered with no records.
+    bool OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet,
+                   const std::function<bool(uint32_t)>& sees);
 
     void Hold(bool on) { m_holding = on; }
     // Sends the held answers, oldest first, and stops holding.

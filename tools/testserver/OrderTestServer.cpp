@@ -172,7 +172,7 @@ OrderTestServer::OrderTestServer(Seed seed)
             peer.OnCode(query.request, [this](TestPeer&, const PeerPacket& packet) { OnQuery(packet); });
     }
     peer.OnCode(1021, [this](TestPeer& p, const PeerPacket& packet) {
-        if (m_history.OnRequest(p, packet))
+        if (m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
             return;
         if (packet.Body().U8() != 1)
             OnQuery(packet);
@@ -180,7 +180,7 @@ OrderTestServer::OrderTestServer(Seed seed)
             m_desk.OnTradeUpdate(packet, [this](uint32_t account) { return AskerSees(account); });
     });
     peer.OnCode(PositionDesk::kPositions, [this](TestPeer& p, const PeerPacket& packet) {
-        if (m_history.OnRequest(p, packet))
+        if (m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
             return;
         if (packet.Body().U8() != PositionDesk::kUpdate)
             OnQuery(packet);
@@ -190,7 +190,7 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(ActionLogDesk::kActionLog,
                 [this](TestPeer& p, const PeerPacket& packet) { m_actionLog.OnActionLog(p, packet); });
     peer.OnCode(1020, [this](TestPeer& p, const PeerPacket& packet) {
-        if (!m_history.OnRequest(p, packet))
+        if (!m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
             OnOrderRequest(packet);
     });
     peer.OnCode(1026, [this](TestPeer&, const PeerPacket& packet) {
@@ -207,7 +207,7 @@ OrderTestServer::OrderTestServer(Seed seed)
                 [this](TestPeer&, const PeerPacket& packet) { m_securityDesk.OnSecurityChange(packet); });
     peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) { OnEssList(packet); });
     peer.OnCode(TicketDesk::kTickets, [this](TestPeer& p, const PeerPacket& packet) {
-        if (!m_history.OnRequest(p, packet))
+        if (!m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
             m_tickets.OnTicketRequest(p, packet);
     });
     peer.OnCode(TicketDesk::kSymbolList,
@@ -346,11 +346,21 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
             body.U32();
             id = body.U32();
         }
+        // A connection that has not logged on is answered nothing while others have.
+        if (!Asker() && !ServerOwn())
+            return;
         SendProgress(query.answer, 1);
         Answer(query.request, scope, id);
         SendProgress(query.answer, 2);
         return;
     }
+}
+
+std::vector<uint32_t> OrderTestServer::AccountsAskerSees(uint8_t scope, uint32_t id) const
+{
+    std::vector<uint32_t> accounts = AccountsOf(scope, id);
+    std::erase_if(accounts, [this](uint32_t account) { return !AskerSees(account); });
+    return accounts;
 }
 
 std::vector<uint32_t> OrderTestServer::AccountsOf(uint8_t scope, uint32_t id) const
@@ -422,7 +432,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     }
     case 1101:
         // The seed's accounts with the changes kept since, then the accounts added.
-        for (uint32_t account : AccountsOf(scope, id))
+        for (uint32_t account : AccountsAskerSees(scope, id))
             for (const Bytes& record : AccountRecords(account))
                 peer.Send(record);
         // The firm's bank accounts go to its administrators.
@@ -433,7 +443,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1105:
     case 1106:
-        for (uint32_t account : AccountsOf(scope, id))
+        for (uint32_t account : AccountsAskerSees(scope, id))
             for (const Bytes& record : RiskRecords(request, account))
                 peer.Send(record);
         break;
@@ -443,7 +453,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             const bool inScope = scope == 3   ? link.traderId == id
                                  : scope == 2 ? id == 0 || BranchOf(link.accountId) == id
                                               : link.accountId == id;
-            if (inScope)
+            if (inScope && AskerSeesLink(link))
                 links.push_back(&link);
         }
         if (!links.empty())
@@ -452,7 +462,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     }
     case 1110:
         for (const SeedPerson& person : m_seed.persons) {
-            if (scope == 1 ? person.id == id : id == 0 || person.ownerId == id)
+            if ((scope == 1 ? person.id == id : id == 0 || person.ownerId == id) && AskerSeesBranch(person.ownerId))
                 peer.Send(packets::Person(person));
         }
         SendKeptContacts(true, scope, id);
@@ -460,7 +470,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 1111: {
         std::vector<const SeedAddress*> addresses;
         for (const SeedAddress& address : m_seed.addresses) {
-            if (scope == 1 ? address.id == id : id == 0 || address.ownerId == id)
+            if ((scope == 1 ? address.id == id : id == 0 || address.ownerId == id) && AskerSeesBranch(address.ownerId))
                 addresses.push_back(&address);
         }
         if (!addresses.empty())
@@ -474,7 +484,7 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 1020:
     case 1021:
     case 1102: {
-        const std::vector<uint32_t> inScope = AccountsOf(scope, id);
+        const std::vector<uint32_t> inScope = AccountsAskerSees(scope, id);
         if (!inScope.empty() && (m_sampleOrders || m_sampleTrades || m_samplePositions)) {
             const SeedUser* user = Asker();
             m_flow.AddSamples({inScope.front(), user ? user->traderId : 0, BranchOf(inScope.front()), m_sampleOrders,
@@ -515,7 +525,7 @@ void OrderTestServer::SendKeptContacts(bool persons, uint8_t scope, uint32_t id)
     for (const auto* kept : stores)
         for (const auto& [contact, record] : *kept) {
             const uint32_t owner = (record.Mask() & kOwner) ? record.U32(kOwner) : seededOwner(contact);
-            if (scope == 1 ? contact == id : id == 0 || owner == id)
+            if ((scope == 1 ? contact == id : id == 0 || owner == id) && AskerSeesBranch(owner))
                 m_peer->Send(persons ? PersonMessage(record) : AddressMessage(record));
         }
 }
@@ -821,9 +831,18 @@ void OrderTestServer::SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint
 
 void OrderTestServer::PushForLink(const Bytes& record, const SeedLink& link)
 {
-    Push(record, [this, &link](const SeedUser& user) {
-        return user.traderId == link.traderId || SeesAccount(user, link.accountId);
-    });
+    Push(record, [this, &link](const SeedUser& user) { return SeesLink(user, link); });
+}
+
+bool OrderTestServer::SeesLink(const SeedUser& user, const SeedLink& link) const
+{
+    return user.traderId == link.traderId || SeesAccount(user, link.accountId);
+}
+
+bool OrderTestServer::AskerSeesLink(const SeedLink& link) const
+{
+    const SeedUser* user = Asker();
+    return user ? SeesLink(*user, link) : ServerOwn();
 }
 
 void OrderTestServer::OnLinkChange(const Bytes& record, const SeedLink& link)
@@ -916,6 +935,12 @@ bool OrderTestServer::AskerSees(uint32_t account) const
 {
     const SeedUser* user = Asker();
     return user ? SeesAccount(*user, account) : ServerOwn();
+}
+
+bool OrderTestServer::AskerSeesBranch(uint32_t branch) const
+{
+    const SeedUser* user = Asker();
+    return user ? SeesBranch(*user, branch) : ServerOwn();
 }
 
 bool OrderTestServer::AskerTrades(uint32_t account) const

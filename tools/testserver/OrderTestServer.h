@@ -200,6 +200,10 @@ private:
     // The asker's right to see or trade the account, by the same rule.
     bool AskerSees(uint32_t account) const;
     bool AskerTrades(uint32_t account) const;
+    bool AskerSeesBranch(uint32_t branch) const;
+    // A link is seen by its trader and by whoever sees its account.
+    bool SeesLink(const SeedUser& user, const SeedLink& link) const;
+    bool AskerSeesLink(const SeedLink& link) const;
     // The account's branch as kept now (an administrator may have moved it).
     uint32_t BranchOf(uint32_t account) const;
     // A number field of the account's main part as kept now, else `seeded`.
@@ -229,6 +233,8 @@ private:
     // The accounts of a scope: 1 one account, 2 one branch (0 all), 3 one trader's links;
     // the seed's, then those the administration added.
     std::vector<uint32_t> AccountsOf(uint8_t scope, uint32_t id) const;
+    // Those of them the asker sees: a download answers no other.
+    std::vector<uint32_t> AccountsAskerSees(uint8_t scope, uint32_t id) const;
     uint32_t Now() const;
 
     Seed m_seed;

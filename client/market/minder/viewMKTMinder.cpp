@@ -188,8 +188,23 @@ void viewMKTMinder::LoadSymbols()
         if (row > 0 && row < m_grid->GetRowCount())
             m_grid->SetItemTextSafe(row, noteColumn, QString::fromUtf8(item.attribute("note").as_string()));
     }
+    m_savedSymbols = ListedSymbols();
 }
 
+std::vector<MinderSymbol> viewMKTMinder::ListedSymbols() const
+{
+    std::vector<MinderSymbol> listed;
+    const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
+    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
+        const QString symbol = SymbolAt(row);
+        if (!symbol.isEmpty())
+            listed.push_back({symbol.toStdString(), row, m_grid->GetItemTextSafe(row, noteColumn).toStdString()});
+    }
+    return listed;
+}
+
+// Only this screen's changes are written: the file may hold rows another program of the
+// folder saved since this one read it, which the save took in and which stay.
 void viewMKTMinder::SaveSymbols()
 {
     pugi::xml_node own = FindMinderElement(m_list);
@@ -198,18 +213,10 @@ void viewMKTMinder::SaveSymbols()
     pugi::xml_node symbols = own.child("Symbols");
     if (!symbols)
         symbols = own.append_child("Symbols");
-    while (pugi::xml_node child = symbols.first_child())
-        symbols.remove_child(child);
-    const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
-    for (int row = 1; row < m_grid->GetRowCount(); ++row) {
-        const QString symbol = SymbolAt(row);
-        if (symbol.isEmpty())
-            continue;
-        pugi::xml_node item = symbols.append_child("Symbol");
-        item.append_attribute("secsym").set_value(symbol.toUtf8().constData());
-        item.append_attribute("rowindex").set_value(row);
-        item.append_attribute("note").set_value(m_grid->GetItemTextSafe(row, noteColumn).toUtf8().constData());
-    }
+    std::vector<MinderSymbol> listed = ListedSymbols();
+    if (!WriteMinderSymbolChanges(symbols, m_savedSymbols, listed))
+        return;
+    m_savedSymbols = std::move(listed);
     DBHelper::GetInstance().Save();
 }
 

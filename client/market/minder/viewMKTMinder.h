@@ -127,6 +127,8 @@ private:
     // --- symbols and settings ---
     void DefineColumns();
     void LoadSymbols();
+    // The rows that hold a symbol, as the Symbols element keeps them.
+    std::vector<MinderSymbol> ListedSymbols() const;
     void CutGrid();
     // Cuts the grid to its header, puts the layout on it and loads the stored rows.
     void RebuildRows();
@@ -183,4 +185,6 @@ private:
     QString m_oldSymbol;
     // Item data of a row's column-0 cell: 1 + index here (0: nothing cached).
     std::vector<RowRecord> m_records;
+    // The list as last read from or written to the settings.
+    std::vector<MinderSymbol> m_savedSymbols;
 };

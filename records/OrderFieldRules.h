@@ -16,6 +16,7 @@ enum class OrderField
     TrailAmount,  // a trailing amount in dollars
     TrailPercent, // a trailing percentage, as typed (2.5 for 2.5 %)
     TimeInForce,  // minutes
+    Fee,          // a commission or a fee of a trade or a deal: any amount, a rebate below 0
 };
 
 struct OrderFieldRule
@@ -38,6 +39,7 @@ inline constexpr OrderFieldRule kOrderFieldRules[] = {
     {OrderField::TrailAmount, "Trailing ($)", 0.000001, kMaxOrderPrice, false},
     {OrderField::TrailPercent, "Trailing (%)", 0.01, 99.99, false},
     {OrderField::TimeInForce, "Time in force", 0, std::numeric_limits<int16_t>::max(), false},
+    {OrderField::Fee, "Fee", std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), false},
 };
 
 // The rule of a field.

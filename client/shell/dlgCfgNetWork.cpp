@@ -27,11 +27,14 @@
 
 namespace {
 
-QLineEdit* Edit(QWidget* parent, int id, int maxLength)
+// A box named `id`; a text box takes at most `maxLength` characters, a number box (0)
+// every one typed, and its reader refuses what is no number of its range.
+QLineEdit* Edit(QWidget* parent, int id, int maxLength = 0)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
-    edit->setMaxLength(maxLength);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
     return edit;
 }
 
@@ -82,8 +85,9 @@ std::string LineText(const dlgCfgNetWork::LineControls& line, std::string& error
     const QString orderHost = line.orderHost->text().trimmed().left(dlgCfgNetWork::kMaxHostLength);
     const QString quoteHost = line.quoteHost->text().trimmed().left(dlgCfgNetWork::kMaxHostLength);
     const QString note = line.note->toPlainText().left(dlgCfgNetWork::kMaxNoteLength);
-    const int orderPort = WholeNumber(line.orderPort->text());
-    const int quotePort = WholeNumber(line.quotePort->text());
+    // 0, below the range, for a text that is no port.
+    const int orderPort = ServerPortOf(line.orderPort->text().toStdString()).value_or(0);
+    const int quotePort = ServerPortOf(line.quotePort->text().toStdString()).value_or(0);
     if (orderHost.contains('|') || quoteHost.contains('|') || note.contains('|')) {
         error = "A server field cannot contain \"|\".";
         return {};
@@ -135,8 +139,8 @@ dlgCfgNetWork::dlgCfgNetWork(QWidget* parent) : QDialog(parent)
     form2->addRow(line2.note);
     layout->addWidget(line2Group);
 
-    heartbeatEdit = Edit(this, 1389, 3);
-    countEdit = Edit(this, 1390, 3);
+    heartbeatEdit = Edit(this, 1389);
+    countEdit = Edit(this, 1390);
     // Each box with its unit beside it.
     auto* beats = new QFormLayout;
     const auto withUnit = [this](QLineEdit* edit, QLabel* unit) {
@@ -171,11 +175,11 @@ dlgCfgNetWork::LineControls dlgCfgNetWork::MakeLine(QWidget* parent, int orderHo
 {
     LineControls line{};
     line.orderHost = Edit(parent, orderHostId, kMaxHostLength);
-    line.orderPort = Edit(parent, orderPortId, 19);
+    line.orderPort = Edit(parent, orderPortId);
     line.autoBalance = new QCheckBox(QStringLiteral("Auto Balance Quote Server"), parent);
     line.autoBalance->setObjectName(QString::number(autoId));
     line.quoteHost = Edit(parent, quoteHostId, kMaxHostLength);
-    line.quotePort = Edit(parent, quotePortId, 19);
+    line.quotePort = Edit(parent, quotePortId);
     line.note = new QPlainTextEdit(parent);
     line.note->setObjectName(QString::number(noteId));
     line.note->setMaximumHeight(48);

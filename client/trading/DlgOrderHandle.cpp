@@ -54,8 +54,8 @@ QString BandText(double value)
 // refusal naming the box has been shown, for a text that is no number.
 std::optional<double> BandValue(const QLineEdit* edit, const char* label)
 {
-    return ReadDecimalBox(edit->text().left(100), DecimalBox{label, std::numeric_limits<double>::lowest(),
-                                                            std::numeric_limits<double>::max(), 0.0});
+    return ReadDecimalBox(edit->text(), DecimalBox{label, std::numeric_limits<double>::lowest(),
+                                                   std::numeric_limits<double>::max(), 0.0});
 }
 
 } // namespace

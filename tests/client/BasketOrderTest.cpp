@@ -131,17 +131,21 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
     Quote("LSTD", 10.00, 10.05, 10.02);
     const std::string zero = "Price can not be zero for limited orders!";
     const std::string noNumber = "Limit Price must be a number of at most 9999999999.";
+    // A text past any length a box would cut it at.
+    const std::string longTail = "10.25" + std::string(100, ' ') + "x";
     const struct
     {
         int box;
         const char* text;
         std::string refusal; // empty: accepted
         double limit = 0, high = 0, low = 0;
+        int32_t qty = 100;
     } cases[] = {
         {dlgBasketEnter::kLimit, "10.25", "", 10.25, 11, 9},
         {dlgBasketEnter::kLimit, " 1,000.5 ", "", 1000.5, 11, 9},
         {dlgBasketEnter::kLimit, "10abc", noNumber},
         {dlgBasketEnter::kLimit, "1e3", noNumber},
+        {dlgBasketEnter::kLimit, longTail.c_str(), noNumber},
         {dlgBasketEnter::kLimit, "0,500", noNumber},
         {dlgBasketEnter::kLimit, "10000000000", noNumber},
         {dlgBasketEnter::kLimit, "1000001", "", 1000001, 11, 9},
@@ -150,6 +154,16 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         {dlgBasketEnter::kHigh, "11 1/2", "", 10.25, 11.5, 9},
         {dlgBasketEnter::kHigh, "11abc", "Format of Range High Price is wrong!"},
         {dlgBasketEnter::kLow, "9 1/2x", "Format of Range Low Price is wrong!"},
+        // The quantity box takes every character typed; the share count's rule refuses.
+        {dlgBasketEnter::kQty, "000001000", "", 10.25, 11, 9, 1000},
+        {dlgBasketEnter::kQty, "1,000", "", 10.25, 11, 9, 1000},
+        {dlgBasketEnter::kQty, "99999999999", "Error:Too many shares! An order carries at most 2147483647."},
+        {dlgBasketEnter::kQty, "100                    x", "Please input Quantity!"},
+        {dlgBasketEnter::kQty, "1e3", "Please input Quantity!"},
+        {dlgBasketEnter::kQty, "2O", "Please input Quantity!"},
+        {dlgBasketEnter::kQty, "0,500", "Please input Quantity!"},
+        {dlgBasketEnter::kQty, "0", "Please input Quantity!"},
+        {dlgBasketEnter::kQty, "-1", "Please input Quantity!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -167,6 +181,7 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         EXPECT_DOUBLE_EQ(dialog.Order().price, c.limit);
         EXPECT_DOUBLE_EQ(dialog.Order().highPrice, c.high);
         EXPECT_DOUBLE_EQ(dialog.Order().lowPrice, c.low);
+        EXPECT_EQ(dialog.Order().qty, c.qty);
     }
 }
 

@@ -151,6 +151,8 @@ TEST_F(DlgOrderHandleTest, ABandIsReadWholeOrRefusedNamingItsBox)
     ClientConfig& config = GetClientConfig();
     const std::string percentRefusal = "Price Check % must be empty or a number.";
     const std::string dollarRefusal = "Price Check $ must be empty or a number.";
+    // A text past any length a box would cut it at.
+    const std::string longTail = "1.5" + std::string(100, ' ') + "x";
     const struct
     {
         const char* percent;
@@ -164,6 +166,9 @@ TEST_F(DlgOrderHandleTest, ABandIsReadWholeOrRefusedNamingItsBox)
         {"0,5", "1", percentRefusal, 2, 0.25, "2", "0.25"},
         {"1", "1e3", dollarRefusal, 2, 0.25, "2", "0.25"},
         {"1", "12abc", dollarRefusal, 2, 0.25, "2", "0.25"},
+        {longTail.c_str(), "1", percentRefusal, 2, 0.25, "2", "0.25"},
+        {"nan", "1", percentRefusal, 2, 0.25, "2", "0.25"},
+        {"1", "\u00a01", dollarRefusal, 2, 0.25, "2", "0.25"},
         {"1.5", "1,000", "", 1.5, 1000, "1.5", "1000"},
         {"0.125", "-1", "", 0.125, -1, "0.125", "-1"},
     };
@@ -176,7 +181,7 @@ TEST_F(DlgOrderHandleTest, ABandIsReadWholeOrRefusedNamingItsBox)
         bool open = false;
         WhenShown<DlgOrderHandle>([&](DlgOrderHandle& dialog) {
             dialog.percentEdit->setText(QString::fromLatin1(c.percent));
-            dialog.dollarEdit->setText(QString::fromLatin1(c.dollar));
+            dialog.dollarEdit->setText(QString::fromUtf8(c.dollar));
             QTest::mouseClick(dialog.okButton, Qt::LeftButton);
             open = dialog.isVisible();
             if (open)

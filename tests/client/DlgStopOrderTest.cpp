@@ -96,6 +96,7 @@ TEST(DlgStopOrderTest, TheRouteDecidesTheTypesTheCautionAndTheQuestion)
 
 TEST(DlgStopOrderTest, PricesByTypeAndTheirRefusals)
 {
+    const std::string longTail = "10" + std::string(100, ' ') + "x";
     struct Case
     {
         const char* type;
@@ -107,6 +108,8 @@ TEST(DlgStopOrderTest, PricesByTypeAndTheirRefusals)
         double price, stop, trail;
     } cases[] = {
         {"Market", 0, "", "", "", "The stop price is invalid!", 0, 0, 0},
+        // The whole text is read, past any length a box would cut it at.
+        {"Market", 0, longTail.c_str(), "", "", "The stop price is invalid!", 0, 0, 0},
         {"Limit", 0, "", "12", "", "Stop price is invalid", 0, 0, 0},
         {"Limit", 0, "11", "", "", "The limit price is invalid!", 0, 0, 0},
         {"Limit", 0, "11", "12 1/2", "", "", 12.5, 11, 0},

@@ -286,11 +286,26 @@ TEST_F(NetworkSettings, LinesAndHeartbeatAreWrittenOrRefused)
     const std::string longHost(200, 'h');
     const Case cases[] = {
         {"80", "orders.example", "5", "3", "", "orders.example|80|0|quotes.example|4001|main"},
+        {"00000000000000000000080", "orders.example", "5", "3", "", "orders.example|80|0|quotes.example|4001|main"},
+        {" 65535 ", "orders.example", "5", "3", "", "orders.example|65535|0|quotes.example|4001|main"},
         {"80a", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
         {"4000", "orders.example", "4", "3", "Heartbeat seconds should be from 5 to 100!", nullptr},
         {"4000", "orders.example", "100", "101", "Heartbeat number should be from 3 to 100!", nullptr},
         {"70000", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
         {"4000", "a|b", "5", "3", "A server field cannot contain \"|\".", nullptr},
+        // Each box takes every character typed and is read whole: a port by the one
+        // reader of a server's port, the heartbeat's numbers within their ranges.
+        {"4000", "orders.example", "1000", "3", "Heartbeat seconds should be from 5 to 100!", nullptr},
+        {"4000", "orders.example", "5", "1000", "Heartbeat number should be from 3 to 100!", nullptr},
+        {"4000", "orders.example", "1e3", "3", "Heartbeat seconds should be from 5 to 100!", nullptr},
+        {"4000", "orders.example", "5", "2O", "Heartbeat number should be from 3 to 100!", nullptr},
+        {"8O8O", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
+        {"1e3", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
+        {"8,080", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
+        {"0", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
+        {"-1", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
+        {"99999999999", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
+        {"80\u00a0", "orders.example", "5", "3", "Ports must be from 1 to 65535.", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orderPort + std::string(" ") + c.seconds);

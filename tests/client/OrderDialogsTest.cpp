@@ -180,6 +180,8 @@ TEST_F(CxlReplaceDialog, OkChecksTheBoxesAndKeepsTheDialogOpenOnEachRefusal)
         int acceptedShares;
         double acceptedPrice;
     };
+    // A text past any length a box would cut it at.
+    const std::string longTail = "13" + std::string(100, ' ') + "x";
     const Case cases[] = {
         {"100", "12 1/8", nullptr, 100, 12.125},
         {"300", "12.5", nullptr, 300, 12.5},
@@ -190,6 +192,21 @@ TEST_F(CxlReplaceDialog, OkChecksTheBoxesAndKeepsTheDialogOpenOnEachRefusal)
         {"-5", "13", "Error:Invalid Shares!", 0, 0},
         {"100", "1x", "Price format is wrong.", 0, 0},
         {"100", "0", "Invalid Price! \nPrice Must Be Greater Than 0.", 0, 0},
+        {"100", "0.00000001", nullptr, 100, 0.00000001},
+        {"100", "999999", nullptr, 100, 999999},
+        {"100", "9999999999", "Invalid Price! \nPrice is limited to 6 digits.", 0, 0},
+        {"100", "99999999999", "Price format is wrong.", 0, 0},
+        {"100", "1e3", "Price format is wrong.", 0, 0},
+        {"100", "nan", "Price format is wrong.", 0, 0},
+        {"100", "2O", "Price format is wrong.", 0, 0},
+        {"100", "0,500", "Price format is wrong.", 0, 0},
+        {"100", "-1", "Price format is wrong.", 0, 0},
+        {"100", "12\u00a0", "Price format is wrong.", 0, 0},
+        {"100", longTail.c_str(), "Price format is wrong.", 0, 0},
+        {"1,000", "13", nullptr, 1000, 13},
+        {"2O", "13", "Error:Invalid Shares!", 0, 0},
+        {"1e3", "13", "Error:Invalid Shares!", 0, 0},
+        {"99999999999", "13", "Error:Too many shares! An order carries at most 2147483647.", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shares) + " at " + c.price);

@@ -239,6 +239,8 @@ TEST_F(OrderPriceRoads, AStopIsCheckedByOneRuleOnEveryRoad)
     const std::string windowRefusal = "The stop price is invalid!";
     const std::string boxNumber = "Stop Price must be a number of at most 9999999999.";
     const std::string boxZero = "Please input stop price!";
+    // A text past any length a box would cut it at.
+    const std::string longTail = "10.5" + std::string(100, ' ') + "x";
     const struct
     {
         const char* typed;
@@ -257,6 +259,7 @@ TEST_F(OrderPriceRoads, AStopIsCheckedByOneRuleOnEveryRoad)
         {"2O", 0, boxNumber},
         {"0,500", 0, boxNumber},
         {"\u00a010", 0, boxNumber},
+        {longTail.c_str(), 0, boxNumber},
     };
     form->SelectOrderType(QStringLiteral("STOP"));
     for (const auto& c : cases) {

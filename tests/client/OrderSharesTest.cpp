@@ -2,6 +2,7 @@
 // (trading window, hot key, basket entry, short hand, cancel/replace), so that no count
 // the quantity field or the account cannot carry ever leaves.
 #include "client/trading/OrderShares.h"
+#include "client/trading/basket/BasketFile.h"
 #include "client/trading/basket/dlgBasketEnter.h"
 #include "client/trading/dialogs/DlgCxlReplaceOrder.h"
 #include "client/trading/hotkeys/TradeHotkeys.h"
@@ -84,32 +85,39 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         const char* typed;
         uint32_t accountLimit; // ALC01's shares per order (0: none)
         Outcome window, hotKey, basket, shortHand, replace;
+        int32_t file; // the count a basket file's line reads; 0: the line is refused
     };
     const Case cases[] = {
-        {"0", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:QTY cann't be 0"}, invalid},
-        {"1", 0, {1, ""}, {1, ""}, {1, ""}, {1, ""}, {1, ""}},
-        // The basket's quantity box takes 8 characters: a longer count is cut as it is
-        // typed, in sight, and never reaches the field's limit.
-        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, {21474836, ""}, shortFormat, {2147483647, ""}},
-        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, {21474836, ""}, shortFormat,
-         tooMany},
-        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, {10000000, ""},
-         shortFormat, tooMany},
+        {"0", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:QTY cann't be 0"}, invalid, 0},
+        {"1", 0, {1, ""}, {1, ""}, {1, ""}, {1, ""}, {1, ""}, 1},
+        // The basket's quantity box takes every character typed, as the other boxes do.
+        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, {2147483647, ""}, shortFormat, {2147483647, ""},
+         2147483647},
+        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, tooMany, shortFormat,
+         tooMany, 0},
+        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, tooMany, shortFormat,
+         tooMany, 0},
         // The whole text is the count, thousands grouped or not, or there is no order; a
-        // hot key's share expression is digits only, and any other stops its line.
-        {"1,000", 0, {1000, ""}, stopped("1,000"), {1000, ""}, {1000, ""}, {1000, ""}},
+        // hot key's share expression is digits only, and any other stops its line. A
+        // file's numbers are never grouped: in a comma file "1,000" is one field more.
+        {"1,000", 0, {1000, ""}, stopped("1,000"), {1000, ""}, {1000, ""}, {1000, ""}, 0},
         {"2 000", 0, invalid, stopped("2 000"), {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"},
-         invalid},
+         invalid, 0},
         {"1e3", 0, invalid, stopped("1e3"), {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"},
-         invalid},
+         invalid, 0},
         {"12abc", 0, invalid, stopped("12abc"), {0, "Please input Quantity!"}, {0, "Short hand:Wrong Symbol of format"},
-         invalid},
+         invalid, 0},
+        {"2O", 0, invalid, stopped("2O"), {0, "Please input Quantity!"},
+         {0, "Short hand:Wrong format,Should be {A ANY,O AON}"}, invalid, 0},
+        {"-1", 0, invalid, stopped("-1"), {0, "Please input Quantity!"}, shortFormat, invalid, 0},
+        {"nan", 0, invalid, stopped("nan"), {0, "Please input Quantity!"}, shortFormat, invalid, 0},
         // A first group with a leading 0 is a decimal comma: one half is no count.
-        {"0,500", 0, invalid, stopped("0,500"), {0, "Please input Quantity!"}, shortFormat, invalid},
-        {"01,000", 0, invalid, stopped("01,000"), {0, "Please input Quantity!"}, shortFormat, invalid},
-        // The account's own limit, where the records hold one; the replace dialog has none to hand.
-        {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}},
-        {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}},
+        {"0,500", 0, invalid, stopped("0,500"), {0, "Please input Quantity!"}, shortFormat, invalid, 0},
+        {"01,000", 0, invalid, stopped("01,000"), {0, "Please input Quantity!"}, shortFormat, invalid, 0},
+        // The account's own limit, where the records hold one; the replace dialog has none
+        // to hand, and a file's line is checked when its order goes.
+        {"5000", 5000, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, {5000, ""}, 5000},
+        {"5001", 5000, overAccount, overAccount, overAccount, overAccount, {5001, ""}, 5001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -122,6 +130,10 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         EXPECT_EQ(ByBasket(c.typed), c.basket) << "basket entry";
         EXPECT_EQ(ByShortHand(c.typed), c.shortHand) << "short hand";
         EXPECT_EQ(ByReplace(c.typed), c.replace) << "cancel/replace";
+        itemOrder line;
+        std::string errors;
+        const int read = BasketFile::ParseLine(line, std::string("x,EDIT,LSTD,B,") + c.typed + ",,10,ARCA,L,DAY,,ALC01", errors);
+        EXPECT_EQ(read ? line.qty : 0, c.file) << "basket file " << errors;
         // What the window and the hot key accepted went out as typed, and nothing else.
         const size_t wanted = sentBefore + (window.refusal.empty() ? 1 : 0) + (hotKey.refusal.empty() ? 1 : 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));

@@ -102,7 +102,6 @@ viewAccInfo::viewAccInfo(QWidget* parent)
     m_bpEq->setReadOnly(true);
     m_risk->setReadOnly(true);
     m_link->setEditable(true);
-    m_link->lineEdit()->setMaxLength(6);
     m_marginReq->addItems({QStringLiteral("150%"), QStringLiteral("200%")});
     for (const char* type : accinfo::kTypes)
         m_type->addItem(QString::fromLatin1(type));

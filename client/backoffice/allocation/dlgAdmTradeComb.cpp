@@ -127,7 +127,6 @@ bool dlgAdmTradeComb::OnOK()
         ShowMessage("How many shares?");
         return false;
     }
-    constexpr double kLowest = std::numeric_limits<double>::lowest(), kHighest = std::numeric_limits<double>::max();
     // The picked trades' average, as filled in, or a typed price by the order price rule.
     const bool asFilled = m_picked.average > 0 && m_price->text() == NumberBoxText(m_picked.average);
     const std::optional<double> price =
@@ -143,7 +142,8 @@ bool dlgAdmTradeComb::OnOK()
     record.ecnFee = m_picked.ecnFees;
     record.serverValue = m_picked.secondFees;
     const std::optional<double> commission =
-        ReadDecimalBox(m_commission->text(), DecimalBox{"Commision", kLowest, kHighest, 0.0});
+        ReadDecimalBox(m_commission->text(),
+                       DecimalBox{"Commision", RuleOf(OrderField::Fee).min, RuleOf(OrderField::Fee).max, 0.0});
     if (!commission) {
         m_commission->setFocus();
         return false;

@@ -6,6 +6,7 @@
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
 #include "records/DealCommission.h"
+#include "records/OrderFieldRules.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemTrader.h"
@@ -74,8 +75,7 @@ std::optional<double> ReadNumber(const QLineEdit& box, const char* label, double
     const QString text = box.text().trimmed();
     if (text == Number(shown))
         return shown;
-    return ReadDecimalBox(text, DecimalBox{label, std::numeric_limits<double>::lowest(),
-                                           std::numeric_limits<double>::max(), -1.0});
+    return ReadDecimalBox(text, DecimalBox{label, RuleOf(OrderField::Fee).min, RuleOf(OrderField::Fee).max, -1.0});
 }
 
 // A whole-number box of the deal; empty is -1 (inherited).

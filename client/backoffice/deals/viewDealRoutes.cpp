@@ -2,6 +2,7 @@
 // a new path, and the entries it inherits from its default deals (grey).
 #include "client/backoffice/deals/DealRouteColumns.h"
 #include "client/backoffice/deals/viewDeal.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "ui/ColorRef.h"
 #include "ui/controls/NumberBox.h"
@@ -37,8 +38,7 @@ bool IsTypedFee(int col, const QString& text)
         return ReadWholeBox(text, WholeBox{label, std::numeric_limits<int32_t>::min(),
                                            std::numeric_limits<int32_t>::max(), std::nullopt})
             .has_value();
-    return ReadDecimalBox(text, DecimalBox{label, std::numeric_limits<double>::lowest(),
-                                           std::numeric_limits<double>::max(), std::nullopt})
+    return ReadDecimalBox(text, DecimalBox{label, RuleOf(OrderField::Fee).min, RuleOf(OrderField::Fee).max, std::nullopt})
         .has_value();
 }
 

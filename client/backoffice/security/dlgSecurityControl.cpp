@@ -44,7 +44,6 @@ dlgSecurityControl::dlgSecurityControl(QWidget* parent) : QDialog(parent)
     m_shortable->setObjectName(QString::number(kShortable));
     m_size = new QLineEdit(this);
     m_size->setObjectName(QString::number(kShortableSize));
-    m_size->setMaxLength(kSizeMax);
     m_nonMarginable = new QCheckBox(QStringLiteral("NonMarginable"), this);
     m_nonMarginable->setObjectName(QString::number(kNonMarginable));
     QPushButton* load = securitycontrol::MakeButton(this, kLoad, "Load");
@@ -117,7 +116,7 @@ void dlgSecurityControl::OnCommit()
     // A text without a digit reads 0; digits mixed with anything else, or a size past
     // the field or below 0, are refused.
     const std::optional<int64_t> size = ReadWholeBox(
-        m_size->text().left(kSizeMax), WholeBox{"Shortable size", 0, std::numeric_limits<int32_t>::max(), 0, true});
+        m_size->text(), WholeBox{"Shortable size", 0, std::numeric_limits<int32_t>::max(), 0, true});
     if (!size)
         return;
     record.shortableSize = static_cast<int32_t>(*size);

@@ -32,7 +32,6 @@ public:
     // Characters of the symbol that Load reads, and that a record is matched by.
     static constexpr int kLoadSymbolMax = 11;
     static constexpr int kSymbolMax = 25;
-    static constexpr int kSizeMax = 19;
 
     explicit dlgSecurityControl(QWidget* parent = nullptr);
     ~dlgSecurityControl() override;

@@ -7,6 +7,7 @@
 #include "client/managers/trade/OrderCommands.h"
 #include "client/trading/OrderPrice.h"
 #include "core/IUserNotify.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
@@ -142,8 +143,8 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
     if (!(m_loaded.tradeid && m_comm->text() == m_shownComm)) {
         const QString comm = m_comm->text().trimmed();
         const std::optional<double> commission =
-            ReadDecimalBox(comm, DecimalBox{"Comm", std::numeric_limits<double>::lowest(),
-                                            std::numeric_limits<double>::max(), 0.0, "Commision should be number!"});
+            ReadDecimalBox(comm, DecimalBox{"Comm", RuleOf(OrderField::Fee).min, RuleOf(OrderField::Fee).max, 0.0,
+                                            "Commision should be number!"});
         if (!commission)
             return Refuse(nullptr, m_comm);
         t.commision = *commission;

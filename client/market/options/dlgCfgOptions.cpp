@@ -46,11 +46,6 @@ CColorPickStatic* Swatch(int id, COLORREF colour)
     return swatch;
 }
 
-QString Typed(const QLineEdit* edit)
-{
-    return edit->text().left(100);
-}
-
 // A filter box is named by its check box.
 std::string Label(const QCheckBox* box)
 {
@@ -206,15 +201,15 @@ void dlgCfgOptions::accept()
 {
     constexpr int64_t kMaxWhole = std::numeric_limits<int32_t>::max();
     const std::optional<int64_t> volume =
-        ReadWholeBox(Typed(m_volume), WholeBox{Label(m_volumeOn), 0, kMaxWhole, 0});
+        ReadWholeBox(m_volume->text(), WholeBox{Label(m_volumeOn), 0, kMaxWhole, 0});
     if (!volume)
         return m_volume->setFocus();
     const std::optional<double> price =
-        ReadDecimalBox(Typed(m_price), DecimalBox{Label(m_priceOn), 0, std::numeric_limits<double>::max(), 0.0});
+        ReadDecimalBox(m_price->text(), DecimalBox{Label(m_priceOn), 0, std::numeric_limits<double>::max(), 0.0});
     if (!price)
         return m_price->setFocus();
     const std::optional<int64_t> months =
-        ReadWholeBox(Typed(m_expiry), WholeBox{Label(m_expiryOn), 0, kMaxWhole, 0});
+        ReadWholeBox(m_expiry->text(), WholeBox{Label(m_expiryOn), 0, kMaxWhole, 0});
     if (!months)
         return m_expiry->setFocus();
     m_settings.volumeMinimum = static_cast<int>(*volume);

@@ -69,7 +69,7 @@ QString Price(double value)
 // for a text that is no number, which the arrow leaves as it is.
 std::optional<double> StepBase(const QLineEdit* box)
 {
-    const QString text = box->text().left(kMaxText);
+    const QString text = box->text();
     return text.trimmed().isEmpty() ? 0 : TypedDecimal(text.toStdString());
 }
 
@@ -138,7 +138,6 @@ QWidget* dlgBasketEnter::BuildBasic()
     m_side = Named(new QComboBox(group), kSide);
     m_side->addItems({QStringLiteral("BUY"), QStringLiteral("SELL"), QStringLiteral("SHORTSELL")});
     m_qty = Named(new QLineEdit(group), kQty);
-    m_qty->setMaxLength(8);
     m_broker = Named(new QLineEdit(group), kBroker);
     m_broker->setMaxLength(4);
     grid->addWidget(Label(1157, "Symbol:", "symbol", group), 0, 0);
@@ -257,11 +256,11 @@ void dlgBasketEnter::Step(int spin, int direction)
 {
     if (spin == kQtySpin) {
         // A step from the count the line would take; a text that is no count stays as typed.
-        const std::optional<int64_t> count = OrderShares::StepBase(m_qty->text().left(20).toStdString());
+        const std::optional<int64_t> count = OrderShares::StepBase(m_qty->text().toStdString());
         if (!count)
             return;
         const int64_t value = *count + 100 * direction;
-        if (value >= 0 && value <= 100000000)
+        if (value >= 0 && value <= OrderShares::kFieldLimit)
             m_qty->setText(QString::number(value));
         return;
     }
@@ -443,7 +442,7 @@ std::optional<double> dlgBasketEnter::TypedPrice(QLineEdit* box, int labelId, do
     const std::string shown = name.trimmed().toStdString();
     const std::string bound = max < std::numeric_limits<double>::max() ? " of at most " + DecimalText(max) : "";
     const std::optional<double> value = ReadDecimalBox(
-        box->text().left(kMaxText),
+        box->text(),
         DecimalBox{shown, std::numeric_limits<double>::lowest(), max, 0.0, shown + " must be a number" + bound + "."});
     if (!value)
         box->setFocus();
@@ -477,7 +476,7 @@ bool dlgBasketEnter::Validate()
         return Refuse("input_bs", "Please input B/S!", kSide);
     }
 
-    const int64_t shares = OrderShares::Read(m_qty->text().left(20).toStdString());
+    const int64_t shares = OrderShares::Read(m_qty->text().toStdString());
     if (const std::string refusal = OrderShares::Refusal(shares, 0, GetLangTextDef("input_share", "Please input Quantity!"));
         !refusal.empty())
         return Refuse(nullptr, refusal.c_str(), kQty);
@@ -573,10 +572,10 @@ bool dlgBasketEnter::Validate()
     m_order.c_date = m_order.m_date = static_cast<uint32_t>(GetMarketTimer().Now());
     if (m_range->isChecked()) {
         m_order.SetImplementRange(true);
-        const std::optional<double> high = OrderPrice::Read(m_high->text().left(100).toStdString());
+        const std::optional<double> high = OrderPrice::Read(m_high->text().toStdString());
         if (!high)
             return Refuse(nullptr, "Format of Range High Price is wrong!", 0);
-        const std::optional<double> low = OrderPrice::Read(m_low->text().left(100).toStdString());
+        const std::optional<double> low = OrderPrice::Read(m_low->text().toStdString());
         if (!low)
             return Refuse(nullptr, "Format of Range Low Price is wrong!", 0);
         // The same range the trading window and the Modify Range dialog take.

@@ -4,6 +4,7 @@
 #include "client/trading/OrderShares.h"
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
+#include "records/OrderFieldRules.h"
 #include "ui/controls/CSpinButton.h"
 
 #include <QComboBox>
@@ -140,7 +141,7 @@ void DlgCxlReplaceOrder::OnSpin(int spinId, int step)
             return;
         }
         // A step from the count the replace would take; a text that is no count stays as typed.
-        const std::optional<int64_t> shares = OrderShares::StepBase(m_sharesEdit->text().left(99).toStdString());
+        const std::optional<int64_t> shares = OrderShares::StepBase(m_sharesEdit->text().toStdString());
         if (!shares)
             return;
         const int64_t stepped = *shares + (step == CSpinButton::kStepUp ? kShareStep : -kShareStep);
@@ -158,7 +159,7 @@ void DlgCxlReplaceOrder::StepPrice(int step, bool coarse)
         m_priceEdit->setFocus();
         return;
     }
-    const std::string text = m_priceEdit->text().left(99).toStdString();
+    const std::string text = m_priceEdit->text().toStdString();
     // A step from the price the replace would take; a text that is no price stays as typed.
     const std::optional<double> typed = OrderPrice::Read(text);
     if (!typed)
@@ -172,7 +173,7 @@ void DlgCxlReplaceOrder::StepPrice(int step, bool coarse)
 
 void DlgCxlReplaceOrder::accept()
 {
-    const std::optional<double> typedPrice = OrderPrice::Read(m_priceEdit->text().left(99).toStdString());
+    const std::optional<double> typedPrice = OrderPrice::Read(m_priceEdit->text().toStdString());
     if (!typedPrice) {
         ShowMessage("Price format is wrong.");
         return;
@@ -184,9 +185,9 @@ void DlgCxlReplaceOrder::accept()
         return;
     }
     const int shares = static_cast<int>(typed);
-    // A market order keeps its price of 0; a limit price must be above it.
-    if (m_priceEdit->isEnabled() && price <= 0) {
-        ShowMessage("Invalid Price! \nPrice Must Be Greater Than 0.");
+    // A market order keeps its price of 0; a limit price is within the price's range.
+    if (m_priceEdit->isEnabled() && !InRange(OrderField::Price, price)) {
+        ShowMessage(price <= 0 ? "Invalid Price! \nPrice Must Be Greater Than 0." : RangeRefusal(OrderField::Price, price));
         return;
     }
     const std::string written = DecimalText(price, kBoxDigits);

@@ -159,9 +159,9 @@ void DlgStopOrder::OnTypeChange()
 
 void DlgStopOrder::accept()
 {
-    const double trigger = ReadStopEntry(triggerEdit->text().left(100).toStdString());
-    const double limit = ReadStopEntry(limitEdit->text().left(100).toStdString());
-    const double trailing = ReadStopEntry(trailingEdit->text().left(100).toStdString());
+    const double trigger = ReadStopEntry(triggerEdit->text().toStdString());
+    const double limit = ReadStopEntry(limitEdit->text().toStdString());
+    const double trailing = ReadStopEntry(trailingEdit->text().toStdString());
     const QString type = typeBox->currentText();
     itemOrder& order = m_order;
     if (type == QLatin1String("Market")) {

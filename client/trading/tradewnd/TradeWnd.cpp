@@ -406,7 +406,7 @@ int TradeWnd::EntryBox(Entry entry)
 
 std::optional<int64_t> TradeWnd::ReserveCount() const
 {
-    const QString text = BoxText(kReserveBox, 99);
+    const QString text = BoxText(kReserveBox, kWholeText);
     const std::optional<int64_t> reserve = text.trimmed().isEmpty() ? 0 : TypedWhole(text.toStdString());
     if (!reserve || *reserve < 0 || *reserve > OrderShares::kFieldLimit)
         return std::nullopt;

@@ -265,6 +265,8 @@ private:
     QLineEdit* Edit(int id) const;
     QLabel* Label(int id) const;
     QCheckBox* Check(int id) const;
+    // A box's text up to `maxLength` characters; a number box reads its whole text.
+    static constexpr int kWholeText = -1;
     QString BoxText(int id, int maxLength = 49) const;
     // A price box read as an order reads it; 0 for a text that is no price.
     // The control id of a number box.

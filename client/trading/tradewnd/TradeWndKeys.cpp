@@ -43,7 +43,7 @@ void TradeWnd::StepShares(int direction, int value)
         return;
     const int32_t step = m_optionRecord ? 1 : m_shareUnit;
     // A step from the count the order would take; a text that is no count stays as typed.
-    const std::optional<int64_t> shares = OrderShares::StepBase(box->text().left(99).toStdString());
+    const std::optional<int64_t> shares = OrderShares::StepBase(box->text().toStdString());
     if (direction != 0 && !shares)
         return;
     if (const auto text = StepShareText(static_cast<int32_t>(shares.value_or(0)), direction, value, step))
@@ -70,7 +70,7 @@ void TradeWnd::StepPrice(int kind, int boxId)
     QLineEdit* box = Edit(boxId);
     if (!box)
         return;
-    const std::string text = box->text().left(99).toStdString();
+    const std::string text = box->text().toStdString();
     // A step from the price the order would take; a text that is no price stays as typed.
     const std::optional<double> typed = OrderPrice::Read(text);
     if (!typed)

@@ -83,7 +83,7 @@ bool TradeWnd::OnOrderEvent(const itemOrderEvent& event)
     }
     const int32_t flags = GetClientConfig().defOrderFlags;
     if (event.GetCode() == 9) {
-        int64_t left = OrderShares::Read(BoxText(kShareBox, 99).toStdString()) - int64_t(event.qty);
+        int64_t left = OrderShares::Read(BoxText(kShareBox, kWholeText).toStdString()) - int64_t(event.qty);
         if (left < 0)
             left = 0;
         if (!(flags & OrderHandleFlags::kConstantShares)) {

@@ -84,7 +84,7 @@ int TradeWnd::FillOrder(itemOrder& order)
     }
 
     // Shares.
-    const int64_t shares = Edit(kShareBox) ? OrderShares::Read(BoxText(kShareBox, 99).toStdString()) : 0;
+    const int64_t shares = Edit(kShareBox) ? OrderShares::Read(BoxText(kShareBox, kWholeText).toStdString()) : 0;
     if (const std::string refusal = OrderShares::Refusal(shares, 0, GetLangTextDef("msg_inv_share", "Error:Invalid Shares!"));
         !refusal.empty()) {
         ShowStatus(QString::fromStdString(refusal));
@@ -107,7 +107,7 @@ int TradeWnd::FillOrder(itemOrder& order)
     order.SetTypeText(type.toStdString());
 
     // Limit price: an empty box passes with 0, a typed 0 does not.
-    const QString priceText = BoxText(kLimitBox, 99);
+    const QString priceText = BoxText(kLimitBox, kWholeText);
     const std::optional<double> price = OrderPrice::Read(priceText.toStdString());
     if (!order.IsMarket() && !price) {
         ShowStatus(LangText("msg_format", "Price format is wrong!"));
@@ -192,12 +192,12 @@ int TradeWnd::ReadImplementRange(itemOrder& order)
         return 1;
     }
     order.SetImplementRange(true);
-    const std::optional<double> high = OrderPrice::Read(BoxText(kRangeHighBox, 99).toStdString());
+    const std::optional<double> high = OrderPrice::Read(BoxText(kRangeHighBox, kWholeText).toStdString());
     if (!Edit(kRangeHighBox) || !high) {
         ShowStatus(QStringLiteral("Format of Range High Price is wrong!"));
         return 0;
     }
-    const std::optional<double> low = OrderPrice::Read(BoxText(kRangeLowBox, 99).toStdString());
+    const std::optional<double> low = OrderPrice::Read(BoxText(kRangeLowBox, kWholeText).toStdString());
     if (!Edit(kRangeLowBox) || !low) {
         ShowStatus(QStringLiteral("Format of Range Low Price is wrong!"));
         return 0;
@@ -313,9 +313,9 @@ int TradeWnd::CheckLimitPrice(itemOrder& order)
 int TradeWnd::CheckStopPrices(itemOrder& order)
 {
     const QString type = BoxText(kTypeBox, 19);
-    const double limit = ReadStopEntry(BoxText(kLimitBox, 99).toStdString());
-    const double stop = ReadStopEntry(BoxText(kStopBox, 99).toStdString());
-    const double trailing = ReadStopEntry(BoxText(kTrailingBox, 99).toStdString());
+    const double limit = ReadStopEntry(BoxText(kLimitBox, kWholeText).toStdString());
+    const double stop = ReadStopEntry(BoxText(kStopBox, kWholeText).toStdString());
+    const double trailing = ReadStopEntry(BoxText(kTrailingBox, kWholeText).toStdString());
     if (type == QLatin1String("STOP")) {
         if (!InRange(OrderField::Stop, stop))
             return RefuseStop("The stop price is invalid!");

@@ -226,6 +226,24 @@ TEST_F(AccountScreen, SlippageIsAtMost250CentsAndARefusalSaysWhy)
     }
 }
 
+// The link box takes every character typed: a link past the field is refused whole,
+// never cut to the digits a shorter box would hold, and nothing is sent.
+TEST_F(AccountScreen, TheLinkBoxIsReadWholeAndARefusalSendsNothing)
+{
+    Open();
+    const std::string refusal = "Link must be empty or a whole number from 0 to 2147483647.";
+    for (const char* typed : {"99999999999", "1e3", "2O", "-1", "0,500", "nan", "1\u00a0"}) {
+        SCOPED_TRACE(typed);
+        frmAcclist::ShowAccount(FindAccount(1002));
+        Control<QComboBox>("1129")->setEditText(QString::fromUtf8(typed));
+        notify.Clear();
+        notify.Script({PromptAnswer::Yes});
+        Press(AccCmd::Commit);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{refusal});
+    }
+    EXPECT_TRUE(AccountRequests().empty());
+}
+
 TEST_F(AccountScreen, ACommitSendsOnlyTheChangedFields)
 {
     Open();

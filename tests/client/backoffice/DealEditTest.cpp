@@ -426,6 +426,11 @@ TEST_F(DealEdit, AFeeBoxTakesEmptyOrANumberAndRefusesOtherTextNamingTheBox)
         {viewDeal::kRate, "0.5x", "Rate/Share must be empty or a number."},
         {viewDeal::kMaxComm, "1e3", "Max Comm$ must be empty or a number."},
         {viewDeal::kLimitAdjust, "2 000", "Limit Adjust$ must be empty or a number."},
+        // A fee is any amount (a rebate below 0) read by the one fee rule on every road.
+        {viewDeal::kRate, "nan", "Rate/Share must be empty or a number."},
+        {viewDeal::kBaseComm, "0,500", "Base Comm$ must be empty or a number."},
+        {viewDeal::kMaxComm, "2O", "Max Comm$ must be empty or a number."},
+        {viewDeal::kMarketAdjust, "1\u00a0000", "Market Adjust$ must be empty or a number."},
         {viewDeal::kLimitShare, "12abc", "Limit order share" + whole},
         {viewDeal::kChargeTo, "99999999999", "To" + whole},
         {viewDeal::kChargeFrom, "-2", "Charge Share From" + whole},
@@ -433,7 +438,7 @@ TEST_F(DealEdit, AFeeBoxTakesEmptyOrANumberAndRefusesOtherTextNamingTheBox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString before = view.Box(c.box)->text();
-        view.Box(c.box)->setText(QLatin1String(c.text));
+        view.Box(c.box)->setText(QString::fromUtf8(c.text));
         notify.Clear();
         QTest::mouseClick(view.Button(DealCmd::Commit), Qt::LeftButton);
         EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.refusal});

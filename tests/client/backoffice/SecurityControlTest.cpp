@@ -112,6 +112,9 @@ TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
         {"99999999999", {refusal}, -1}, {"-5", {refusal}, -1},   {"1.5", {refusal}, -1},
         {"2 000", {refusal}, -1},        {"12abc", {refusal}, -1}, {"0,500", {refusal}, -1},
         {"abc", {}, 0},                  {" 1,000 ", {}, 1000},   {"2147483647", {}, 2147483647},
+        {"1e3", {refusal}, -1},          {"2O", {refusal}, -1},    {"1\u00a0", {refusal}, -1},
+        // Every character typed is read: past any length the box would have cut.
+        {"00000000000000000000007", {}, 7}, {"1                    x", {refusal}, -1},
     };
     std::vector<Bytes> expected;
     Run("ann", "ann1", [&](dlgSecurityControl& dialog) {
@@ -121,7 +124,7 @@ TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.size);
             notify.Clear();
-            Control<QLineEdit>(dialog, 1353)->setText(QLatin1String(c.size));
+            Control<QLineEdit>(dialog, 1353)->setText(QString::fromUtf8(c.size));
             dialog.OnCommit();
             EXPECT_EQ(notify.Texts(), c.texts);
             if (c.sent < 0)

@@ -316,6 +316,12 @@ TEST_F(TradeCombinationScreen, TheConfigDialogReadsPriceAndCommissionFromTheWhol
         {"empty commission", nullptr, "", nullptr, 1234567.123457, 0},
         {"commission with letters after it", nullptr, "2.5x", commissionRefusal.c_str(), 0, 0},
         {"commission with an exponent", nullptr, "1e3", commissionRefusal.c_str(), 0, 0},
+        {"commission nan", nullptr, "nan", commissionRefusal.c_str(), 0, 0},
+        {"commission with a decimal comma", nullptr, "0,500", commissionRefusal.c_str(), 0, 0},
+        {"commission with a letter O", nullptr, "2O", commissionRefusal.c_str(), 0, 0},
+        {"commission with a no-break space", nullptr, "1\u00a0", commissionRefusal.c_str(), 0, 0},
+        {"a rebate", nullptr, "-0.2", nullptr, 1234567.123457, -0.2},
+        {"a large commission", nullptr, "99999999999", nullptr, 1234567.123457, 99999999999},
         {"price with letters after it", "141.5x", "-1", "Is this Price correct?", 0, 0},
         {"price of 0", "0", "-1", "Is this Price correct?", 0, 0},
         {"price in thousands", "1,000.5", "-1", nullptr, 1000.5, -1},
@@ -331,7 +337,7 @@ TEST_F(TradeCombinationScreen, TheConfigDialogReadsPriceAndCommissionFromTheWhol
         dlgAdmTradeComb dialog(record, picked);
         if (c.price)
             dialog.findChild<QLineEdit*>(QStringLiteral("1031"))->setText(QLatin1String(c.price));
-        dialog.findChild<QLineEdit*>(QStringLiteral("1055"))->setText(QLatin1String(c.commission));
+        dialog.findChild<QLineEdit*>(QStringLiteral("1055"))->setText(QString::fromUtf8(c.commission));
         notify.Clear();
         EXPECT_EQ(dialog.OnOK(), c.refusal == nullptr);
         EXPECT_EQ(notify.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});

@@ -44,7 +44,8 @@ std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea& area)
 }
 
 // Lays the minimized windows out at their icon size in rows of at most `width` pixels,
-// the first row ending at `bottom`; returns the height the rows take.
+// the first row ending at `bottom`, each above every other window; returns the height
+// the rows take.
 int LayIcons(QMdiArea& area, int bottom, int width)
 {
     const QSize icon = FrameWindow::IconSize();
@@ -58,6 +59,8 @@ int LayIcons(QMdiArea& area, int bottom, int width)
             ++rows;
         }
         sub->setGeometry(QRect(QPoint(x, bottom - rows * icon.height()), icon));
+        // Above the screens that run past the room above the icons.
+        sub->raise();
         x += icon.width();
     }
     return rows * icon.height();
@@ -208,11 +211,6 @@ void TileInside(QMdiArea& area)
     }
     for (size_t i = 0; i < windows.size(); ++i)
         windows[i]->setGeometry(tiles[i]);
-    // The icons below the tiles: at the bottom of the room, or below the tiles that run
-    // past it.
-    const QRect used = std::accumulate(tiles.begin(), tiles.end(), QRect(), [](QRect all, QRect tile) { return all | tile; });
-    if (icons > 0)
-        LayIcons(area, std::max(room.height(), used.bottom() + 1) + icons, room.width());
 }
 
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize)

@@ -28,7 +28,8 @@ int ArrangeIconsInside(QMdiArea& area);
 // where its next window needs more width than the row has left; every window gets at
 // least the room its controls need (its minimum size hint) and none lies over another:
 // rows that need more height than the area shows above the icons run past it, where
-// the area scrolls to them, and the icons go below them.
+// the area scrolls to them under the icons: those stay along the bottom of the area's
+// visible part, above every screen.
 void TileInside(QMdiArea& area);
 
 // Window > Cascade: from the area's top left whatever it was scrolled to, the minimized

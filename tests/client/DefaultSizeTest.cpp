@@ -30,6 +30,8 @@
 #include "client/shell/ScreenFrame.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
+#include "client/trading/tradewnd/TradeWnd.h"
+#include "client/trading/tradewnd/TradeWndIds.h"
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/ControlCuts.h"
 #include "tests/client/DefaultSizeDialogs.h"
@@ -292,6 +294,12 @@ protected:
             ASSERT_NE(box, nullptr);
             box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));
         }
+        // Every trading panel's symbol box (the trading window's, the option chain's)
+        // holding an option's symbol.
+        for (QWidget* widget : screen.findChildren<QWidget*>())
+            if (dynamic_cast<TradeWnd*>(widget))
+                if (auto* box = widget->findChild<QComboBox*>(QString::number(tradewnd::kSymbolBox)); box && box->isEditable())
+                    box->setEditText(QString::fromLatin1(dayfigures::kOptionSymbol));
         // Quote Info showing a symbol, its caption naming the company.
         if (auto* info = dynamic_cast<frmQuoteInfo*>(&screen)) {
             info->SetSymbol(QStringLiteral("DEMO"), 0);

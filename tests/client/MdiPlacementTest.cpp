@@ -291,10 +291,14 @@ void ExpectIconsAlongTheBottom(const std::vector<ScreenFrame*>& icons, const cha
         if (i > 0 && sub.y() == icons[i - 1]->SubWindow()->y()) {
             EXPECT_EQ(sub.x(), icons[i - 1]->SubWindow()->geometry().right() + 1) << when << ": " << name;
         }
-        for (QMdiSubWindow* other : area.subWindowList())
-            if (arranged && other != &sub && other->isVisible()) {
-                EXPECT_FALSE(other->geometry().intersects(sub.geometry()))
-                    << when << ": " << other->widget()->objectName().toStdString() << " over the icon of " << name;
+        // Only a screen that runs past the visible part, where the area scrolls to it,
+        // passes under an icon.
+        const QList<QMdiSubWindow*> stacked = area.subWindowList(QMdiArea::StackingOrder);
+        for (QMdiSubWindow* other : stacked)
+            if (arranged && other != &sub && other->isVisible() && other->geometry().intersects(sub.geometry())) {
+                const std::string over = other->widget()->objectName().toStdString();
+                EXPECT_GT(other->geometry().bottom(), shown.bottom()) << when << ": " << over << " on the icon of " << name;
+                EXPECT_GT(stacked.indexOf(icons[i]->SubWindow()), stacked.indexOf(other)) << when << ": " << over << " over the icon of " << name;
             }
     }
 }
@@ -329,9 +333,7 @@ TEST_F(WindowArrange, AMinimizedScreenOfEveryKindIsAnIconThatRestoresIt)
                                         std::pair{cmd::WindowArrange, "Arrange Icons"}}) {
         theApp.OnCommand(command);
         QApplication::processEvents();
-        // After Tile a screen whose least size grows once it is laid (the order and position
-        // managers) may still lie over an icon: only Cascade is checked for that.
-        ExpectIconsAlongTheBottom(icons, name, command == cmd::WindowCascade);
+        ExpectIconsAlongTheBottom(icons, name, command != cmd::WindowArrange);
     }
     // A double click on an icon's caption gives it back as well.
     ScreenFrame& first = *icons.front();

@@ -8,13 +8,12 @@
 #include "records/WidestOptionSymbol.h"
 #include "ui/CImageList.h"
 #include "ui/UIResources.h"
+#include "ui/controls/ComboTextWidth.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 
 #include <algorithm>
 #include <functional>
@@ -64,11 +63,7 @@ viewOptInfo::viewOptInfo(QWidget* parent) : QWidget(parent)
     m_symbol->setEditable(true);
     m_symbol->setInsertPolicy(QComboBox::NoInsert);
     // Wide enough for an option's symbol: root, expiry and strike.
-    QStyleOptionComboBox box;
-    box.initFrom(m_symbol);
-    box.editable = true;
-    const QSize widest(m_symbol->fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestOptionSymbol)) + 4, 16);
-    m_symbol->setGeometry(4, 4, std::max(90, m_symbol->style()->sizeFromContents(QStyle::CT_ComboBox, &box, widest, m_symbol).width()), 22);
+    m_symbol->setGeometry(4, 4, std::max(90, ComboWidthForText(*m_symbol, QString::fromLatin1(kWidestOptionSymbol))), 22);
     QLineEdit* edit = m_symbol->lineEdit();
     connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const int at = edit->cursorPosition();

@@ -11,6 +11,8 @@
 #include "core/Globalization.h"
 #include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
+#include "records/WidestOptionSymbol.h"
+#include "ui/controls/ComboTextWidth.h"
 #include "ui/controls/CFontPickStatic.h"
 #include "ui/controls/CSpinButton.h"
 #include "ui/controls/MyComboBox.h"
@@ -145,8 +147,13 @@ void TradeWnd::CreateControls()
         return b;
     };
 
-    // The symbol and the quote panel.
-    auto* symbol = combo(kSymbolBox, 4, 4, 96);
+    // The symbol and the quote panel: the box wide enough for an option's symbol, the
+    // quote fields beside it moved right by what it gained, within the status line.
+    constexpr int kSymbolWidth = 96;
+    constexpr int kRoomRightOfSpread = (4 + 500) - (346 + 70);
+    auto* symbol = combo(kSymbolBox, 4, 4, kSymbolWidth);
+    const int gained = std::clamp(ComboWidthForText(*symbol, QString::fromLatin1(kWidestOptionSymbol)) - kSymbolWidth, 0, kRoomRightOfSpread);
+    symbol->resize(kSymbolWidth + gained, symbol->height());
     symbol->setEditable(true);
     symbol->setInsertPolicy(QComboBox::NoInsert);
     symbol->lineEdit()->setMaxLength(49);
@@ -158,11 +165,11 @@ void TradeWnd::CreateControls()
             symbol->lineEdit()->setCursorPosition(at);
         }
     });
-    label(kDragHandle, "", 102, 4, 18);
-    value(kHighLow, 124, 4, 150)->setText(QStringLiteral("H  - L "));
-    place(new QLabel(this), kTickMark, 278, 6, 16, 16);
-    value(kMarket, 298, 4, 44);
-    value(kSpread, 346, 4, 70);
+    label(kDragHandle, "", 102 + gained, 4, 18);
+    value(kHighLow, 124 + gained, 4, 150)->setText(QStringLiteral("H  - L "));
+    place(new QLabel(this), kTickMark, 278 + gained, 6, 16, 16);
+    value(kMarket, 298 + gained, 4, 44);
+    value(kSpread, 346 + gained, 4, 70);
     label(kPclLabel, "PCL", 4, 28, 30);
     value(kPrevClose, 36, 28, 64);
     label(kLastLabel, "Last Px.", 104, 28, 48);

@@ -24,6 +24,16 @@ std::string InstallManifest(const std::string& files, const std::string& patches
            + files + "</UpdatePackage><ConfigFile>" + patches + "</ConfigFile></UpdateInfo>";
 }
 
+// An update downloaded for Install: data.txt to be patched, the updater, a settings patch.
+void StageInstall(const UpdateFixture& f)
+{
+    f.dir.WriteFile("data.txt", "OLD");
+    f.dir.WriteFile("data.txttmp", kNew);
+    f.dir.WriteFile("Refitter", "updater");
+    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
+                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+}
+
 struct InstallCase
 {
     const char* title;
@@ -165,11 +175,7 @@ TEST(UpdateInstall, TheUpdaterNameIsNeverMissingWhileANewUpdaterIsHandedOver)
 TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
 {
     UpdateFixture f(false);
-    f.dir.WriteFile("data.txt", "OLD");
-    f.dir.WriteFile("data.txttmp", kNew);
-    f.dir.WriteFile("Refitter", "updater");
-    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
-                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    StageInstall(f);
     const QString settings = QString::fromStdString(f.dir.File("QelConfig.xml"));
     ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const std::string settingsBefore = f.dir.ReadFile("QelConfig.xml");
@@ -197,11 +203,7 @@ TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
 TEST(UpdateInstall, TheStagedSettingsKeepWhatAnotherProgramSaved)
 {
     UpdateFixture f(false);
-    f.dir.WriteFile("data.txt", "OLD");
-    f.dir.WriteFile("data.txttmp", kNew);
-    f.dir.WriteFile("Refitter", "updater");
-    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
-                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    StageInstall(f);
     ASSERT_TRUE(f.helper.ReadSettings());
     ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
     pugi::xml_document other;
@@ -408,11 +410,7 @@ TEST(UpdateRollBack, InstallAndRollBackRefuseALinkInTheBackupFoldersPlace)
     outside.WriteFile("Files/data.txt", "B's data");
     UpdateFixture f(false);
     ASSERT_EQ(::symlink(outside.Path().c_str(), f.dir.File("QuillanBackup").c_str()), 0);
-    f.dir.WriteFile("data.txt", "OLD");
-    f.dir.WriteFile("data.txttmp", kNew);
-    f.dir.WriteFile("Refitter", "updater");
-    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
-                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    StageInstall(f);
     ASSERT_TRUE(f.helper.ReadSettings());
     ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
     RecordingUserNotify notify;

@@ -62,7 +62,7 @@ int ClientConfig::Init()
     DBHelper& db = DBHelper::GetInstance();
     if (!db.Open(programDirectory)) {
         actionLog.Close();
-        ShowMessage("Please reinstall your front end or call support! QelConfig.xml Error!");
+        ShowMessage("Please reinstall your front end or call support! QelConfig.xml Error!\n" + db.Problem());
         return -1;
     }
     db.ClearJournalSections();

@@ -103,6 +103,7 @@ int DBHelper::Open(const std::string& directory)
     m_root = pugi::xml_node();
     m_lostWrites.clear();
     m_saveFailing = false;
+    m_problem.clear();
 
     // Left by a save that was killed midway (the file-size limit, a crash).
     if (const int stale = FinishInterruptedSaves(m_path, kLimits))
@@ -111,11 +112,17 @@ int DBHelper::Open(const std::string& directory)
     if (!loaded.Ok()) {
         Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
               loaded.description.c_str(), loaded.row, loaded.column);
+        std::string reason = loaded.description;
+        if (loaded.row > 0)
+            reason += " at line " + std::to_string(loaded.row) + ", column " + std::to_string(loaded.column);
+        m_problem = m_path + " cannot be read (" + reason + ")";
         return 0;
     }
     m_root = m_document.document_element();
     if (!m_root) {
         Trace("Could not load QelConfig File root element.Exiting.\n");
+        m_problem = m_path + " cannot be read (it has no root element"
+                    + (loaded.description.empty() ? std::string() : ": " + loaded.description) + ")";
         return 0;
     }
     return 1;
@@ -229,12 +236,16 @@ bool DBHelper::WriteFile()
     return false;
 }
 
-bool DBHelper::SaveCopy(const std::string& path) const
+bool DBHelper::SaveCopy(const std::string& path, std::string* error) const
 {
-    std::string error;
-    if (m_root && SaveXmlFile(m_document, path, kDeclaration, kLimits, &error))
+    std::string why;
+    if (m_root && SaveXmlFile(m_document, path, kDeclaration, kLimits, &why))
         return true;
-    GetActionLog().Write(1, "%s could not be saved (%s)", path.c_str(), m_root ? error.c_str() : "no settings");
+    if (!m_root)
+        why = "no settings";
+    GetActionLog().Write(1, "%s could not be saved (%s)", path.c_str(), why.c_str());
+    if (error)
+        *error = path + " could not be saved (" + why + ")";
     return false;
 }
 

@@ -33,8 +33,9 @@ public:
 
     // Loads directory + "QelConfig.xml" (directory ends with '/'). 1, or 0 when the
     // file is missing, unreadable, not a plain file, too large, too deep, not
-    // well-formed or without a root element.
+    // well-formed or without a root element; Problem() then names the file and why.
     int Open(const std::string& directory);
+    const std::string& Problem() const { return m_problem; }
 
     // The value, or empty when the section or key is missing.
     std::string GetValue(const std::string& section, const std::string& key = {}) const;
@@ -65,8 +66,9 @@ public:
 
     // Writes the whole document as Save writes the settings file, but to `path` (the
     // update client stages the patched settings there for the updater); the settings
-    // file is left as it is. False, with the action log saying why, when not written.
-    bool SaveCopy(const std::string& path) const;
+    // file is left as it is. False, with the action log and `error` saying why, when not
+    // written.
+    bool SaveCopy(const std::string& path, std::string* error = nullptr) const;
 
     // Removes every child of the section and saves: 1 when saved, 0 for a missing
     // section or a failed save.
@@ -116,6 +118,7 @@ private:
     pugi::xml_node m_root;
     std::string m_path;
     std::string m_directory;
+    std::string m_problem; // why the last Open failed
     std::set<std::string> m_lostWrites; // "section/key" of writes that found no key
     bool m_saveFailing = false;         // the user was told of the last failed save
 };

@@ -211,6 +211,16 @@ bool CUpdateApplier::IsInsideProgramDirectory(const QString& name) const
     return full.startsWith(base + '/') && full.size() > base.size() + 1;
 }
 
+QString CUpdateApplier::FolderLinkOnTheWay(const QString& name) const
+{
+    for (int slash = name.indexOf('/'); slash > 0; slash = name.indexOf('/', slash + 1)) {
+        const QString folder = Full(name.left(slash));
+        if (QFileInfo(folder).isSymLink())
+            return folder;
+    }
+    return {};
+}
+
 void CUpdateApplier::RefuseStaged(const QString& staged, const QString& why)
 {
     m_log.Write(QStringLiteral("Staged file %1 refused: %2; it is deleted.").arg(staged, why));
@@ -267,6 +277,11 @@ bool CUpdateApplier::VerifyFiles()
             m_log.Write(QStringLiteral("Update refused: the file name \"%1\" is not a file of the program directory.")
                             .arg(name));
             NoteProblem(QStringLiteral("the file name \"%1\" is not a file of the program directory").arg(name));
+            return false;
+        }
+        if (const QString link = FolderLinkOnTheWay(name); !link.isEmpty()) {
+            m_log.Write(QStringLiteral("Update refused: %1 is a link on the way to \"%2\".").arg(link, name));
+            NoteProblem(QStringLiteral("%1 is a link: it is not followed").arg(link));
             return false;
         }
         if (listed.contains(name)) {
@@ -328,6 +343,11 @@ bool CUpdateApplier::DoStep(const InstallStep& step)
         m_log.Write(QStringLiteral("Patched %1.").arg(step.target));
         return true;
     case InstallStep::Kind::Add:
+        if (const QString link = FolderLinkOnTheWay(step.target); !link.isEmpty()) {
+            m_log.Write(QStringLiteral("Could not add %1: %2 is a link.").arg(step.target, link));
+            NoteProblem(QStringLiteral("%1 is a link: it is not followed").arg(link));
+            return false;
+        }
         QDir().mkpath(QFileInfo(target).absolutePath());
         CountStep();
         if (!Rename(Copy(target), target))

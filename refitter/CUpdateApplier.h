@@ -104,6 +104,9 @@ private:
 
     bool RunSteps();
     bool IsInsideProgramDirectory(const QString& name) const;
+    // The first folder on the way from the program directory to `name` that is a link,
+    // or empty: no folder is made and no file written through a link.
+    QString FolderLinkOnTheWay(const QString& name) const;
     bool PlanStagedEntry(const pugi::xml_node& file, const QString& name);
     void RefuseStaged(const QString& staged, const QString& why);
     void CountStep();

@@ -175,14 +175,16 @@ bool CUpdateHelper::LoadManifest(const std::string& file)
     return false;
 }
 
-bool CUpdateHelper::SaveManifest()
+bool CUpdateHelper::SaveManifest(std::string* error)
 {
     static constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    std::string error;
+    std::string why;
     if (SaveXmlFile(m_manifest.Document(), m_programDir + update_files::kManifest, kDeclaration,
-                    UpdateManifest::kLimits, &error))
+                    UpdateManifest::kLimits, &why))
         return true;
-    GetActionLog().Write(1, "Could not save %s: %s..", update_files::kManifest, error.c_str());
+    GetActionLog().Write(1, "Could not save %s: %s..", update_files::kManifest, why.c_str());
+    if (error)
+        *error = "Could not save " + m_programDir + update_files::kManifest + ": " + why;
     return false;
 }
 
@@ -373,10 +375,18 @@ void CUpdateHelper::CloseCheck()
     m_checkRunning = false;
 }
 
-// The install failed: the dialog says so and the cycle ends.
+bool CUpdateHelper::RefuseInstall(std::string why)
+{
+    m_installProblem = std::move(why);
+    return false;
+}
+
+// The install failed: the dialog says so, naming the file and why, and the cycle ends.
 void CUpdateHelper::FailInstall()
 {
-    SetStatus("Update encounter some problem. Please try again later or contact help desk.");
+    SetStatus("Update encounter some problem. Please try again later or contact help desk."
+              + (m_installProblem.empty() ? std::string() : "\n" + m_installProblem));
+    m_installProblem.clear();
     Post(m_progress, [](dlgUpgrade& dialog) { dialog.OnUpdateFailed(); });
     m_checkRunning = false;
     CleanUp();

@@ -116,8 +116,8 @@ public:
     // Loads a manifest of the program directory; false when it does not load.
     bool LoadManifest(const std::string& file);
     // Writes the loaded manifest over the program directory's "UpdateInfo.xml"; false
-    // (the action log says why) when it was not written.
-    bool SaveManifest();
+    // (the action log and `error` say why) when it was not written.
+    bool SaveManifest(std::string* error = nullptr);
 
     std::string GetManifestVersion() const;
     std::string GetRunningVersion() const;
@@ -160,7 +160,9 @@ private:
     void EndCycle();
     // Keeps the files the install may change for a roll-back (UpdateBackup).
     bool KeepPresentVersion();
-    bool IsStagedFileRight(const UpdateFileEntry& entry) const;
+    bool IsStagedFileRight(const UpdateFileEntry& entry);
+    // Keeps why the install cannot go on, for the failure's message; false.
+    bool RefuseInstall(std::string why);
     void RestoreUpdater();
     bool RenameOver(const QString& from, const QString& to) const;
     void FailInstall();
@@ -195,6 +197,7 @@ private:
     QList<QSslCertificate> m_trusted;
     int m_timeoutMs = 60000;
     bool m_updaterReplaced = false; // the old updater waits under its backup name
+    std::string m_installProblem;   // the file and why, when the install failed
 
     StagingLock m_stagingLock; // held while this cycle may leave an update staged
     std::unique_ptr<QNetworkAccessManager> m_network;

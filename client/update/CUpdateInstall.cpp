@@ -10,6 +10,7 @@
 #include "core/DBMailHelper.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "core/XmlFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -55,6 +56,11 @@ bool KeepSecondName(const QString& file, const QString& second)
     return QFile::copy(file, second);
 }
 
+std::string UnsafeName(const std::string& name)
+{
+    return "the update names \"" + name + "\", which is not a file of the program directory";
+}
+
 } // namespace
 
 bool CUpdateHelper::KeepPresentVersion()
@@ -63,8 +69,8 @@ bool CUpdateHelper::KeepPresentVersion()
     for (const UpdateFileEntry& entry : m_manifest.Files())
         if (!entry.name.empty())
             names.push_back(entry.name);
-    if (FindUnsafeEntry(m_manifest.Files(), m_programDir))
-        return false;
+    if (const std::optional<std::string> bad = FindUnsafeEntry(m_manifest.Files(), m_programDir))
+        return RefuseInstall(UnsafeName(*bad));
     UpdateBackup backup(m_programDir);
     if (backup.Keep(m_programFile, names))
         return true;
@@ -73,23 +79,25 @@ bool CUpdateHelper::KeepPresentVersion()
     return false;
 }
 
-bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry) const
+bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry)
 {
-    const QString staged = Path(m_programDir + entry.name + update_files::kStagedSuffix);
+    const std::string stagedPath = m_programDir + entry.name + update_files::kStagedSuffix;
+    const QString staged = Path(stagedPath);
     const QFileInfo info(staged);
     if (FindUnsafeEntry({entry}, m_programDir) || info.isSymLink() || !info.isFile()) {
         GetActionLog().Write(1, "Staged file of %s is missing or not a plain file..", entry.name.c_str());
-        return false;
+        return RefuseInstall(stagedPath + " is missing or not a plain file");
     }
     if (info.size() != entry.size) {
         GetActionLog().Write(1, "Staged file of %s holds %lld bytes, the manifest lists %lld..", entry.name.c_str(),
                              static_cast<long long>(info.size()), static_cast<long long>(entry.size));
-        return false;
+        return RefuseInstall(stagedPath + " holds " + std::to_string(info.size()) + " bytes, the update lists "
+                             + std::to_string(entry.size));
     }
     // The updater installs only what it can check by size and digest.
     if (entry.sha256.empty() || Sha256Of(staged) != entry.sha256) {
         GetActionLog().Write(1, "Staged file of %s: SHA-256 differs from the manifest..", entry.name.c_str());
-        return false;
+        return RefuseInstall(stagedPath + " is not the file the update lists (its SHA-256 differs)");
     }
     return true;
 }
@@ -99,8 +107,9 @@ bool CUpdateHelper::PrepareUpdater()
     GetActionLog().Write(1, "Check update exe..");
     m_updaterReplaced = false;
     const QString updater = Path(m_programDir + update_files::kUpdater);
+    const std::string missing = " is missing or not a plain file";
     if (!m_updaterIncluded)
-        return QFileInfo(updater).isFile();
+        return QFileInfo(updater).isFile() || RefuseInstall(updater.toStdString() + missing);
     // The staged updater is checked before the old one is touched.
     for (const UpdateFileEntry& entry : m_manifest.Files()) {
         if (entry.name == update_files::kUpdater && entry.operation != "remove" && !IsStagedFileRight(entry))
@@ -109,19 +118,19 @@ bool CUpdateHelper::PrepareUpdater()
     const QString staged = updater + update_files::kStagedSuffix;
     const QString backup = updater + update_files::kBackupSuffix;
     if (!QFileInfo(staged).isFile())
-        return false;
+        return RefuseInstall(staged.toStdString() + missing);
     if (QFileInfo::exists(updater)) {
         QFile::remove(backup);
         QFile::setPermissions(staged, QFile::permissions(updater));
         // The old updater keeps a second name, then the checked one takes its name in
         // one rename: a kill at any point leaves a whole updater under its name.
         if (!KeepSecondName(updater, backup))
-            return false;
+            return RefuseInstall(updater.toStdString() + " could not be kept as " + backup.toStdString());
         m_updaterReplaced = true;
     }
     if (!RenameOver(staged, updater)) {
         RestoreUpdater();
-        return false;
+        return RefuseInstall(staged.toStdString() + " could not be renamed to " + updater.toStdString());
     }
     QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner | QFile::ExeUser);
     return true;
@@ -150,8 +159,8 @@ bool CUpdateHelper::RenameOver(const QString& from, const QString& to) const
 bool CUpdateHelper::VerifyDownloads()
 {
     GetActionLog().Write(1, "Check download file..");
-    if (FindUnsafeEntry(m_manifest.Files(), m_programDir))
-        return false;
+    if (const std::optional<std::string> bad = FindUnsafeEntry(m_manifest.Files(), m_programDir))
+        return RefuseInstall(UnsafeName(*bad));
     for (const UpdateFileEntry& entry : m_manifest.Files()) {
         if (entry.TakenBySizeCheck(update_files::kUpdater) && !IsStagedFileRight(entry))
             return false;
@@ -165,6 +174,14 @@ bool CUpdateHelper::ApplyConfigPatches()
     const std::vector<pugi::xml_node> nodes = m_manifest.ConfigNodes();
     if (nodes.empty())
         return true;
+    // The patches go onto the settings file as it is now, with what other programs of the
+    // folder saved since this one read it (every change of this one is saved at once);
+    // nothing is written. A file that does not load leaves the settings in memory as they are.
+    pugi::xml_document now;
+    const XmlLoadResult loaded = LoadXmlFile(now, m_programDir + kSettingsFile,
+                                             XmlLimits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth});
+    if (loaded.Ok() && now.document_element())
+        db.Open(m_programDir);
     for (const pugi::xml_node node : nodes) {
         const std::string action = node.attribute("action").value();
         const int level = StoredWhole(node.attribute("level").value()).value_or(0);
@@ -203,11 +220,12 @@ bool CUpdateHelper::StageSettings()
     const std::string settings = m_programDir + kSettingsFile;
     const std::string staged = settings + update_files::kStagedSuffix;
     if (IsReadOnly(settings))
-        return false;
+        return RefuseInstall(settings + " is read-only");
     std::error_code ignored;
     std::filesystem::remove(staged, ignored); // a leftover; a link is removed, never followed
-    if (!DBHelper::GetInstance().SaveCopy(staged))
-        return false;
+    std::string error;
+    if (!DBHelper::GetInstance().SaveCopy(staged, &error))
+        return RefuseInstall(error);
     const std::string sha256 = Sha256Of(Path(staged));
     pugi::xml_node package = m_manifest.Root().child("UpdatePackage");
     if (!package)
@@ -217,8 +235,10 @@ bool CUpdateHelper::StageSettings()
     file.append_attribute("operation") = "patch";
     file.append_attribute("size") = static_cast<long long>(QFileInfo(Path(staged)).size());
     file.append_attribute("sha256") = sha256.c_str();
-    if (sha256.empty() || !SaveManifest())
-        return false;
+    if (sha256.empty())
+        return RefuseInstall(staged + " cannot be read");
+    if (!SaveManifest(&error))
+        return RefuseInstall(error);
     GetActionLog().Write(1, "Settings with the update's patches staged for the updater..");
     return true;
 }
@@ -226,6 +246,7 @@ bool CUpdateHelper::StageSettings()
 void CUpdateHelper::Install()
 {
     GetActionLog().Write(1, "Begin to install..");
+    m_installProblem.clear();
     // The downloads are checked before anything changes, so a failed install leaves
     // an earlier backup as it was.
     if (m_programDir.empty() || !VerifyDownloads() || (!m_skipBackup && !KeepPresentVersion()) || !PrepareUpdater()) {
@@ -248,6 +269,7 @@ void CUpdateHelper::Install()
                                       : QProcess::startDetached(updater, arguments, Path(m_programDir));
     if (!started) {
         GetActionLog().Write(1, "Could not start %s..", update_files::kUpdater);
+        RefuseInstall(updater.toStdString() + " could not be started");
         DBHelper::GetInstance().Open(m_programDir);
         RestoreUpdater();
         FailInstall();

@@ -4,14 +4,17 @@
 #include <string>
 #include <string_view>
 
-// The program carries its four-part file version among its bytes as a marker, so that
-// a copy of it (the backup the updater leaves beside the program) tells which version
-// it is without being run: the key "VarentaFileVersion=", the version with points
-// ("4.0.0.0") and a NUL byte.
+// The program carries its four-part file version as a marker in a section of its own,
+// so that a copy of it (the backup the updater leaves beside the program) tells which
+// version it is without being run: the key "VarentaFileVersion=", the version with
+// points ("4.0.0.0") and a NUL byte, in the ELF section kVersionSection.
 
-// The marker's bytes for a version, the closing NUL included (tests write copies).
-std::string VersionMarkerBytes(std::string_view version);
-// The version of the first marker in a file's bytes; nothing when the file cannot be
-// read (no plain file, a link another user may have put there, larger than a program
-// file can be) or holds no marker with a version of digits and points.
+inline constexpr const char* kVersionSection = "varenta_version";
+
+// The version in a file's marker section. Only the file's header, its section table,
+// the section names and the marker section are read, never the rest of the file.
+// Nothing when the file cannot be read (no plain file, a link another user may have put
+// there, larger than a program file can be), is no 64-bit ELF file of this machine's
+// byte order, has no such section, or the section holds no marker with a version of
+// digits and points.
 std::optional<std::string> ReadVersionMarker(const std::string& path);

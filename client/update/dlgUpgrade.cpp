@@ -100,7 +100,7 @@ void dlgUpgrade::OnUpdateChecked(bool found)
 
 void dlgUpgrade::OnUpdateFailed()
 {
-    ShowMessage("Update encounter some problem. Please try again later or contact help desk.");
+    ShowMessage(m_manager.GetStatusText());
     Destroy();
 }
 

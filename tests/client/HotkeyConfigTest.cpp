@@ -218,6 +218,40 @@ TEST_F(HotkeyConfig, SaveKeysChecksEveryRow)
     }
 }
 
+// Another program of the folder saved the table while this dialog was open: the rows
+// this user changed go onto the file as it is now, the others keep what the other
+// program saved (its switch too), and the grid shows the result.
+TEST_F(HotkeyConfig, ASaveKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    dlgCfgHotKey dialog;
+    std::string theirs = dir.ReadFile("HotKey.cfg");
+    const auto replace = [&theirs](const std::string& from, const std::string& to) {
+        const size_t at = theirs.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        theirs.replace(at, from.size(), to);
+    };
+    replace("{FALSE}", "{TRUE}");
+    replace(Row(1, "Sell Bid", "F3", "PRICE=BID;SELL"), Row(1, "Sell Bid", "F6", "PRICE=BID;SELL"));
+    replace(Row(5, "", "", ""), Row(5, "Theirs", "", "SHARE=5"));
+    dir.WriteFile("HotKey.cfg", theirs);
+
+    CGridCtrl& grid = dialog.Grid();
+    grid.SetItemText(8, dlgCfgHotKey::kDescription, QStringLiteral("Ours"));
+    grid.SetItemText(8, dlgCfgHotKey::kCommand, QStringLiteral("SHARE=7"));
+    grid.SetItemText(4, dlgCfgHotKey::kCommand, QStringLiteral("SHARE=SHARE+200"));
+    ASSERT_TRUE(dialog.OnSaveKeys());
+
+    const std::string saved = dir.ReadFile("HotKey.cfg");
+    for (const std::string& row : {Row(0, "Buy Ask", "Ctrl+B", "PRICE=ASK;BUY"), Row(1, "Sell Bid", "F6", "PRICE=BID;SELL"),
+                                   Row(3, "Up", "F5", "SHARE=SHARE+200"), Row(5, "Theirs", "", "SHARE=5"),
+                                   Row(7, "Ours", "", "SHARE=7")})
+        EXPECT_NE(saved.find(row), std::string::npos) << row;
+    EXPECT_NE(saved.find("{TRUE}"), std::string::npos);
+    EXPECT_TRUE(dialog.EnableBox().isChecked());
+    EXPECT_EQ(grid.GetItemText(6, dlgCfgHotKey::kDescription), QStringLiteral("Theirs"));
+    EXPECT_EQ(KeyCell(dialog, 1), QStringLiteral("F6"));
+}
+
 TEST_F(HotkeyConfig, AFailedSaveAnsweredNoLeavesTheFileAndTheKeyMap)
 {
     const std::string before = dir.ReadFile("HotKey.cfg");

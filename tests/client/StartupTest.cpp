@@ -253,7 +253,10 @@ TEST_F(Startup, BrokenSettingsEndStartUp)
     dir.WriteFile("QelConfig.xml", "<QelConfig>");
     theApp.loginRunner = [](DlgLogin&) {};
     EXPECT_FALSE(theApp.InitInstance());
-    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Please reinstall your front end or call support! QelConfig.xml Error!"}));
+    const std::string box = "Please reinstall your front end or call support! QelConfig.xml Error!\n" + dir.File("QelConfig.xml")
+                            + " cannot be read (";
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts()[0].substr(0, box.size()), box);
     EXPECT_EQ(theApp.MainFrame(), nullptr);
 }
 

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string ShippedSettings()
@@ -146,23 +148,33 @@ TEST_F(ClientConfigTest, ASettingsFileThatCannotBeLoadedEndsStartUp)
         const char* what;
         std::string text;
         bool write;
+        const char* reason; // the box names the file and why it is not read
     } cases[] = {
-        {"missing", "", false},
-        {"empty", "", true},
-        {"truncated", shipped.substr(0, shipped.size() / 2), true},
-        {"hand-broken", "<QelConfig><LANGUAGE><ID>1</LANGUAGE></QelConfig>", true},
-        {"no root", "<?xml version=\"1.0\" ?>", true},
+        {"missing", "", false, "(No such file or directory)"},
+        {"empty", "", true, "(it has no root element)"},
+        {"truncated", shipped.substr(0, shipped.size() / 2), true, " at line "},
+        {"hand-broken", "<QelConfig><LANGUAGE><ID>1</LANGUAGE></QelConfig>", true,
+         "(Start-end tags mismatch at line 1, column "},
+        {"no root", "<?xml version=\"1.0\" ?>", true, "(it has no root element: No document element found)"},
+        {"a folder", "", false, "(not a plain file)"},
     };
     for (const Case& c : cases) {
         TempProgramDir caseDir;
         RecordingUserNotify caseNotify;
         if (c.write)
             caseDir.WriteFile("QelConfig.xml", c.text);
+        if (std::string(c.what) == "a folder") {
+            ASSERT_EQ(::mkdir(caseDir.File("QelConfig.xml").c_str(), 0755), 0);
+        }
         ClientConfig caseConfig;
         EXPECT_EQ(caseConfig.Init(), -1) << c.what;
-        EXPECT_EQ(caseNotify.Texts(),
-                  std::vector<std::string>{"Please reinstall your front end or call support! QelConfig.xml Error!"})
-            << c.what;
+        ASSERT_EQ(caseNotify.Texts().size(), 1u) << c.what;
+        const std::string text = caseNotify.Texts()[0];
+        const std::string first = "Please reinstall your front end or call support! QelConfig.xml Error!\n";
+        EXPECT_EQ(text.substr(0, first.size()), first) << c.what;
+        const std::string named = caseDir.File("QelConfig.xml") + " cannot be read (";
+        EXPECT_EQ(text.substr(first.size(), named.size()), named) << c.what;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
         EXPECT_FALSE(caseDir.Exists("Log")) << c.what;
     }
 }

@@ -447,6 +447,32 @@ TEST(CUpdateApplier, LinkOutOfTheProgramDirectoryIsRefused)
     EXPECT_EQ(outside.ReadFile("victim.txt"), "V");
 }
 
+// A folder of the program directory that is a link (even to another folder inside it)
+// is neither written through nor made anew through: the update is refused before any
+// file changes, and the reason names the link.
+TEST(CUpdateApplier, AFolderOnTheWayThatIsALinkIsRefused)
+{
+    for (const char* operation : {"add", "patch"}) {
+        SCOPED_TRACE(operation);
+        TempProgramDir dir;
+        Stage(dir, {{"real/data.txttmp", "NEW1"}, {"data.txt", "OLD"}, {"data.txttmp", "NEW2"}},
+              Manifest(Package(FileEntry("data.txt", "patch", 4, Sha256("NEW2"))
+                               + FileEntry("sub/data.txt", operation, 4, Sha256("NEW1")))));
+        if (std::string(operation) == "patch")
+            dir.WriteFile("real/data.txt", "THEIRS");
+        std::filesystem::create_directory_symlink(dir.File("real"), dir.File("sub"));
+        CUpdateApplier applier(QString::fromStdString(dir.Path()), QStringLiteral("Refitter"));
+        applier.SetLaunchFunction([](const QString&) { return true; });
+        applier.Run();
+        const std::string told = applier.FailureReason().toStdString();
+        EXPECT_NE(told.find(dir.File("sub") + " is a link: it is not followed"), std::string::npos) << told;
+        EXPECT_EQ(dir.ReadFile("data.txt"), "OLD");
+        EXPECT_EQ(dir.Exists("real/data.txt") ? dir.ReadFile("real/data.txt") : "<none>",
+                  std::string(operation) == "patch" ? "THEIRS" : "<none>");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File("sub")));
+    }
+}
+
 // The log is written into a plain file of the program directory only: a link put in
 // its place is refused like the updater's other files, and a pipe never holds it.
 TEST(RefitterLog, WritesOnlyIntoAPlainFile)

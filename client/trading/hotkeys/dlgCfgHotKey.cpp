@@ -3,6 +3,7 @@
 #include "client/shell/HotkeyKeyEvents.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
+#include "core/FileSaveLock.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "ui/grid/CCellRange.h"
@@ -149,6 +150,8 @@ void dlgCfgHotKey::FillGrid()
         m_grid->SetItemState(r, kHotKey, m_grid->GetItemState(r, kHotKey) | GVIS_READONLY);
     }
     m_grid->AutoSizeColumns();
+    m_shown = rows;
+    m_shownOn = GetClientConfig().hotkeys.IsOn();
 }
 
 void dlgCfgHotKey::ApplyLanguage()
@@ -266,9 +269,23 @@ bool dlgCfgHotKey::OnSaveKeys()
             return false;
         }
     }
+    // Read again under the file's lock, so that no save of another program falls between.
+    const FileSaveLock lock(HotkeyTranslation::FilePath());
+    HotkeyTranslation now;
+    if (now.ReadFile()) {
+        const auto same = [](const HotkeyEntry& a, const HotkeyEntry& b) {
+            return a.description == b.description && a.hotKey == b.hotKey && a.command == b.command;
+        };
+        for (size_t i = 0; i < m_shown.size(); ++i)
+            if (same(table.Rows()[i], m_shown[i]))
+                table.Rows()[i] = now.Rows()[i];
+        if (m_enable->isChecked() == m_shownOn)
+            m_enable->setChecked(now.IsOn());
+    }
     table.SetOn(m_enable->isChecked());
     if (!table.WriteFile())
         return false;
+    FillGrid();
     m_saved = true;
     return true;
 }

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "core/HotkeyTranslation.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <array>
 
 class CGridCtrl;
 class QCheckBox;
 
 // "Hot Key Configure": the 200 rows of the hot-key table in a grid (description,
 // captured key, command line) and the on/off switch. "Save Keys" checks every row and
-// writes HotKey.cfg; closing re-reads the file and rebuilds the key map.
+// writes HotKey.cfg: the rows this user changed go onto the file as it is now, the rows
+// left as shown take what another program of the folder saved meanwhile (the switch
+// likewise); closing re-reads the file and rebuilds the key map.
 class dlgCfgHotKey : public QDialog
 {
 public:
@@ -45,6 +51,9 @@ private:
 
     CGridCtrl* m_grid = nullptr;
     QCheckBox* m_enable = nullptr;
+    // The rows and the switch as the grid last showed them.
+    std::array<HotkeyEntry, HotkeyTranslation::kRows> m_shown;
+    bool m_shownOn = false;
     bool m_saved = true;
     bool m_closing = false;
 };

@@ -6,6 +6,13 @@
 #include "core/ProgramDir.h"
 #include "tests/support/NotPlainFiles.h"
 
+#include <cstring>
+#include <fstream>
+
+#include <elf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const std::string kA = "A-BYTES", kB = "B-BYTES", kC = "C-BYTES";
@@ -27,11 +34,66 @@ std::string Patch(const char* key)
     return std::string("<Node action=\"add\" level=\"2\" parent=\"UPDATE\"><") + key + ">1</" + key + "></Node>";
 }
 
-// The program's backup copy as the updater leaves it: some bytes with the version marker.
+std::string Marker(const std::string& version)
+{
+    return "VarentaFileVersion=" + version + std::string(1, '\0');
+}
+
+template <typename T>
+std::string BytesOf(const T& value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A program file as small as can be: an ELF header, `filler`, the marker section holding
+// `section`, the section names and the section table.
+std::string ProgramCopy(const std::string& section, const std::string& filler = {})
+{
+    const std::string names = std::string(1, '\0') + kVersionSection + std::string(1, '\0') + ".shstrtab" + std::string(1, '\0');
+    Elf64_Ehdr header{};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_type = ET_EXEC;
+    header.e_machine = EM_X86_64;
+    header.e_version = EV_CURRENT;
+    header.e_ehsize = sizeof header;
+    header.e_shentsize = sizeof(Elf64_Shdr);
+    header.e_shnum = 3;
+    header.e_shstrndx = 2;
+    const size_t sectionAt = sizeof header + filler.size();
+    const size_t namesAt = sectionAt + section.size();
+    header.e_shoff = namesAt + names.size();
+    Elf64_Shdr table[3]{};
+    table[1].sh_name = 1;
+    table[1].sh_type = SHT_PROGBITS;
+    table[1].sh_flags = SHF_ALLOC;
+    table[1].sh_offset = sectionAt;
+    table[1].sh_size = section.size();
+    table[2].sh_name = static_cast<Elf64_Word>(std::strlen(kVersionSection) + 2);
+    table[2].sh_type = SHT_STRTAB;
+    table[2].sh_offset = namesAt;
+    table[2].sh_size = names.size();
+    return BytesOf(header) + filler + section + names + BytesOf(table);
+}
+
+// The program's backup copy as the updater leaves it.
 void WriteBackup(const UpdateFixture& f, const std::string& version)
 {
-    f.dir.WriteFile(ProgramFile() + "backup", std::string("\x7f" "ELF", 4) + std::string(100, '\0')
-                                                  + VersionMarkerBytes(version) + "tail");
+    f.dir.WriteFile(ProgramFile() + "backup", ProgramCopy(Marker(version)));
+}
+
+// Bytes this process has read through read and pread so far.
+long long BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }
 
 std::string Names(const UpdateManifest& manifest)
@@ -57,26 +119,47 @@ TEST(UpdateVersionMarker, TheProgramCarriesItsOwnVersion)
     EXPECT_EQ(PackVersion(*marker), PackVersion(RunningVersionText(VARENTA_PRODUCT_VERSION)));
 }
 
-TEST(UpdateVersionMarker, FoundAcrossBlocksAndPastAKeyWithoutVersion)
+TEST(UpdateVersionMarker, ReadFromTheMarkerSectionOnly)
 {
     TempProgramDir dir;
     struct Case
     {
+        const char* what;
         std::string bytes;
         std::optional<std::string> version;
     };
     const std::string key = "VarentaFileVersion=";
     const Case cases[] = {
-        {std::string((1 << 20) - 7, 'x') + VersionMarkerBytes("3.12.6.4"), "3.12.6.4"},
-        {key + std::string(1, '\0') + key + "v1" + std::string(1, '\0') + VersionMarkerBytes("3.12.6.5"), "3.12.6.5"},
-        {key + "3.12.6.4", std::nullopt}, // no closing NUL
-        {"no marker at all", std::nullopt},
+        {"a marker", ProgramCopy(Marker("3.12.6.4")), "3.12.6.4"},
+        {"behind 1 MB of program", ProgramCopy(Marker("3.12.6.5"), std::string(1 << 20, 'x')), "3.12.6.5"},
+        {"the key without a version", ProgramCopy(key + std::string(1, '\0')), std::nullopt},
+        {"no closing NUL", ProgramCopy(key + "3.12.6.4"), std::nullopt},
+        {"not digits and points", ProgramCopy(Marker("v1")), std::nullopt},
+        {"more than a marker holds", ProgramCopy(Marker("3.12.6.4") + std::string(40, '\0')), std::nullopt},
+        {"a marker outside the section", ProgramCopy("") + Marker("3.12.6.4"), std::nullopt},
+        {"no ELF file", std::string(100, '\0') + Marker("3.12.6.4"), std::nullopt},
+        {"a cut-short copy", ProgramCopy(Marker("3.12.6.4")).substr(0, 200), std::nullopt},
     };
     for (const Case& c : cases) {
         dir.WriteFile("copy", c.bytes);
-        EXPECT_EQ(ReadVersionMarker(dir.File("copy")), c.version) << c.bytes.size();
+        EXPECT_EQ(ReadVersionMarker(dir.File("copy")), c.version) << c.what;
     }
     EXPECT_EQ(ReadVersionMarker(dir.File("absent")), std::nullopt);
+}
+
+// A backup of a gigabyte, with or without a marker, costs a few reads of a few bytes.
+TEST(UpdateVersionMarker, AHugeBackupIsNotReadThrough)
+{
+    TempProgramDir dir;
+    const std::string small = ProgramCopy(Marker("3.12.6.4"));
+    for (const bool elf : {true, false}) {
+        SCOPED_TRACE(elf ? "a program" : "no program");
+        dir.WriteFile("copy", elf ? small : std::string(small.size(), 'x'));
+        ASSERT_EQ(::truncate(dir.File("copy").c_str(), 1000000000), 0); // sparse: no disk used
+        const long long before = BytesRead();
+        EXPECT_EQ(ReadVersionMarker(dir.File("copy")), elf ? std::optional<std::string>("3.12.6.4") : std::nullopt);
+        EXPECT_LT(BytesRead() - before, 64 * 1024);
+    }
 }
 
 // A backup that is no plain file (a pipe, a link to an endless device, a folder) or a
@@ -90,7 +173,7 @@ TEST(UpdateVersionMarker, AnythingButAPlainFileIsNotRead)
         EXPECT_EQ(ReadVersionMarker(dir.File("Varentabackup")), std::nullopt);
     }
     TempProgramDir outside;
-    outside.WriteFile("copy", VersionMarkerBytes("3.12.6.4"));
+    outside.WriteFile("copy", ProgramCopy(Marker("3.12.6.4")));
     TempProgramDir dir;
     ASSERT_EQ(::symlink(outside.File("copy").c_str(), dir.File("Varentabackup").c_str()), 0);
     EXPECT_EQ(ReadVersionMarker(dir.File("Varentabackup")), "3.12.6.4") << "a link of the user's own folder";

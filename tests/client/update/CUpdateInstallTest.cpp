@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +24,16 @@ std::string InstallManifest(const std::string& files, const std::string& patches
            + files + "</UpdatePackage><ConfigFile>" + patches + "</ConfigFile></UpdateInfo>";
 }
 
+// An update downloaded for Install: data.txt to be patched, the updater, a settings patch.
+void StageInstall(const UpdateFixture& f)
+{
+    f.dir.WriteFile("data.txt", "OLD");
+    f.dir.WriteFile("data.txttmp", kNew);
+    f.dir.WriteFile("Refitter", "updater");
+    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
+                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+}
+
 struct InstallCase
 {
     const char* title;
@@ -29,7 +42,10 @@ struct InstallCase
     bool updaterPresent;
     bool startWorks;
     bool handedOver;
+    const char* problem; // after the program folder in the failure's message: the file and why
 };
+
+const std::string kInstallFailed = "Update encounter some problem. Please try again later or contact help desk.";
 
 void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.title; }
 
@@ -84,6 +100,7 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
         EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/QelConfig.xml"), settingsBefore);
         EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Contents.txt"), "kept data.txt\nkept QelConfig.xml\n");
     } else {
+        EXPECT_EQ(f.helper.GetStatusText(), kInstallFailed + (*c.problem ? "\n" + f.dir.Path() + c.problem : ""));
         EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
         EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
         EXPECT_FALSE(f.dir.Exists("data.txttmp"));
@@ -105,12 +122,15 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
 
 INSTANTIATE_TEST_SUITE_P(
     Install, InstallTable,
-    ::testing::Values(InstallCase{"right files hand over", kNew, false, true, true, true},
-                      InstallCase{"staged file 1 byte short", kNew.substr(1), false, true, true, false},
-                      InstallCase{"staged file with a wrong hash", "NEW-BYTEZ", false, true, true, false},
-                      InstallCase{"backup cannot be written", kNew, true, true, true, false},
-                      InstallCase{"no updater", kNew, false, false, true, false},
-                      InstallCase{"updater does not start", kNew, false, true, false, false}),
+    ::testing::Values(InstallCase{"right files hand over", kNew, false, true, true, true, ""},
+                      InstallCase{"staged file 1 byte short", kNew.substr(1), false, true, true, false,
+                                  "data.txttmp holds 8 bytes, the update lists 9"},
+                      InstallCase{"staged file with a wrong hash", "NEW-BYTEZ", false, true, true, false,
+                                  "data.txttmp is not the file the update lists (its SHA-256 differs)"},
+                      // Told in a box of its own (UpdateRollBack tests).
+                      InstallCase{"backup cannot be written", kNew, true, true, true, false, ""},
+                      InstallCase{"no updater", kNew, false, false, true, false, "Refitter is missing or not a plain file"},
+                      InstallCase{"updater does not start", kNew, false, true, false, false, "Refitter could not be started"}),
     [](const ::testing::TestParamInfo<InstallCase>& info) { return "Case" + std::to_string(info.index); });
 
 // The new updater takes the name "Refitter" in one rename after the old one got a second
@@ -155,11 +175,7 @@ TEST(UpdateInstall, TheUpdaterNameIsNeverMissingWhileANewUpdaterIsHandedOver)
 TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
 {
     UpdateFixture f(false);
-    f.dir.WriteFile("data.txt", "OLD");
-    f.dir.WriteFile("data.txttmp", kNew);
-    f.dir.WriteFile("Refitter", "updater");
-    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
-                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    StageInstall(f);
     const QString settings = QString::fromStdString(f.dir.File("QelConfig.xml"));
     ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const std::string settingsBefore = f.dir.ReadFile("QelConfig.xml");
@@ -180,6 +196,74 @@ TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
     EXPECT_EQ(f.dir.ReadFile("data.txt"), "OLD");
     EXPECT_FALSE(f.helper.IsCheckRunning());
     EXPECT_NE(f.LogText().find("Could not save the settings file with the update's patches"), std::string::npos);
+}
+
+// Another program of the folder saved the settings after this one read them: its change
+// goes into the staged settings with the patches, so that the updater's swap keeps it.
+TEST(UpdateInstall, TheStagedSettingsKeepWhatAnotherProgramSaved)
+{
+    UpdateFixture f(false);
+    StageInstall(f);
+    ASSERT_TRUE(f.helper.ReadSettings());
+    ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+    pugi::xml_document other;
+    ASSERT_TRUE(other.load_file(f.dir.File("QelConfig.xml").c_str()));
+    other.document_element().append_child("OTHER").append_child("v").text().set("2");
+    ASSERT_TRUE(other.save_file(f.dir.File("QelConfig.xml").c_str()));
+    int ended = 0;
+    f.helper.startProgram = [](const QString&, const QStringList&) { return true; };
+    f.helper.endProcess = [&] { ++ended; };
+
+    f.helper.Install();
+
+    ASSERT_EQ(ended, 1);
+    const std::string staged = f.dir.ReadFile("QelConfig.xmltmp");
+    EXPECT_NE(staged.find("<PATCHED>"), std::string::npos);
+    EXPECT_NE(staged.find("<OTHER>"), std::string::npos) << staged;
+    const std::string settings = f.dir.ReadFile("QelConfig.xml");
+    EXPECT_NE(settings.find("<OTHER>"), std::string::npos);
+    EXPECT_EQ(settings.find("<PATCHED>"), std::string::npos);
+}
+
+// A failed install's box names the file that stopped it and why: the settings file kept
+// read-only, or something in the way of its staged copy.
+TEST(UpdateInstall, TheFailureBoxNamesTheFileAndWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempProgramDir&)> block;
+        std::string said; // after the program folder
+    };
+    const Case cases[] = {
+        {"read-only settings",
+         [](const TempProgramDir& dir) {
+             ASSERT_EQ(::chmod(dir.File("QelConfig.xml").c_str(), 0444), 0);
+         },
+         "QelConfig.xml is read-only"},
+        {"a folder in the staged copy's place",
+         [](const TempProgramDir& dir) { dir.WriteFile("QelConfig.xmltmp/mine.txt", "kept"); },
+         "QelConfig.xmltmp could not be saved ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateFixture f(false);
+        f.Publish("data.txt", kNew);
+        f.Publish("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
+                                                    "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+        f.dir.WriteFile("Refitter", "updater");
+        f.helper.CheckForUpdates(false);
+        ASSERT_EQ(f.UpdateNow(), dlgUpgrade::InstallState);
+        c.block(f.dir);
+        int started = 0;
+        f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+        QTest::mouseClick(f.helper.ProgressDialog()->button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notify.Texts().empty(); }, 10000));
+        const std::string box = kInstallFailed + "\n" + f.dir.Path() + c.said;
+        EXPECT_EQ(f.notify.Texts().back().substr(0, box.size()), box) << f.notify.Texts().back();
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(f.dir.ReadFile("QelConfig.xml").find("PATCHED"), std::string::npos);
+    }
 }
 
 // The patches go in document order into the staged settings, which are written once;
@@ -326,11 +410,7 @@ TEST(UpdateRollBack, InstallAndRollBackRefuseALinkInTheBackupFoldersPlace)
     outside.WriteFile("Files/data.txt", "B's data");
     UpdateFixture f(false);
     ASSERT_EQ(::symlink(outside.Path().c_str(), f.dir.File("QuillanBackup").c_str()), 0);
-    f.dir.WriteFile("data.txt", "OLD");
-    f.dir.WriteFile("data.txttmp", kNew);
-    f.dir.WriteFile("Refitter", "updater");
-    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
-                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    StageInstall(f);
     ASSERT_TRUE(f.helper.ReadSettings());
     ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
     RecordingUserNotify notify;

@@ -11,7 +11,6 @@
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridColumnWidths.h"
 
-#include <limits>
 #include <string>
 
 namespace dealgrid {
@@ -34,10 +33,8 @@ QString FeeText(double value)
 bool IsTypedFee(int col, const QString& text)
 {
     const std::string label = dealroutes::kHeaders[col];
-    if (col == dealroutes::kEnable)
-        return ReadWholeBox(text, WholeBox{label, std::numeric_limits<int32_t>::min(),
-                                           std::numeric_limits<int32_t>::max(), std::nullopt})
-            .has_value();
+    if (col == dealroutes::kEnable) // the word is 1 or 0
+        return ReadWholeBox(text, WholeBox{label, 0, 1, std::nullopt}).has_value();
     return ReadDecimalBox(text, DecimalBox{label, RuleOf(OrderField::Fee).min, RuleOf(OrderField::Fee).max, std::nullopt})
         .has_value();
 }

@@ -371,7 +371,7 @@ TEST_F(DealEdit, AFeeCellTakesANumberAndRefusesOtherTextNamingItsColumn)
     FindDeal(7)->ratePerShare = 0.0012345678;
     Show(view, 7);
     const std::string ticket = "P/tkt must be a number.";
-    const std::string enable = "Enable(1/0) must be a whole number from -2147483648 to 2147483647.";
+    const std::string enable = "Enable(1/0) must be a whole number from 0 to 1.";
     const struct
     {
         const char* path;
@@ -385,7 +385,8 @@ TEST_F(DealEdit, AFeeCellTakesANumberAndRefusesOtherTextNamingItsColumn)
         {"INET", kPerTicket, "12abc", ticket, nullptr},   {"INET", kPerTicket, "0x10", ticket, nullptr},
         {"INET", kPerTicket, "1,00", ticket, nullptr},    {"ARCA", kPerTicket, "nan", ticket, nullptr},
         {"ARCA", kPerTicket, "1e3", ticket, nullptr},     {"INET", kEnable, "1.5", enable, nullptr},
-        {"INET", kEnable, "1e0", enable, nullptr},        {"", kPerTicket, "nan", ticket, nullptr},
+        {"INET", kEnable, "1e0", enable, nullptr},        {"INET", kEnable, "7", enable, nullptr},
+        {"INET", kEnable, "-1", enable, nullptr},         {"", kPerTicket, "nan", ticket, nullptr},
         {"INET", kPerTicket, "1,000.5", "", "1000.5"},
     };
     for (const auto& s : steps) {

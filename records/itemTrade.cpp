@@ -6,6 +6,7 @@
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
+#include "records/TradePlaces.h"
 #include "records/TradesBySymbol.h"
 #include "records/itemOrder.h"
 
@@ -75,13 +76,14 @@ struct SymbolHash
 
 // The stored trades of an account and the totals of their open shares, so an
 // account's figures neither walk other accounts' trades nor, for the totals, its own.
-// The trades keep the order they were stored in; each one's place is indexed, so that
-// a trade changed or moved to another account is found without a walk. A trade that
+// The trades keep the order they were stored in; each one's place is indexed (in a table
+// without a node per trade), so that a trade changed or moved to another account is
+// found without a walk. A trade that
 // left leaves a gap, closed up once the gaps are half the list.
 struct AccountTrades
 {
     std::vector<HeldTrade> trades; // a gap holds no trade
-    std::unordered_map<const itemTrade*, size_t> placeOf;
+    TradePlaces places;
     size_t gaps = 0;
     TradeShareTotals totals;
     // Never erased before the trades are all deleted: the held trades point at them.
@@ -156,7 +158,7 @@ void Take(AccountTrades& account, HeldTrade& held)
 void AddToAccount(itemTrade* trade)
 {
     AccountTrades& account = TradesByAccount()[trade->accid];
-    account.placeOf[trade] = account.trades.size();
+    account.places.Set(trade, account.trades.size());
     HeldTrade& held = account.trades.emplace_back(HeldTrade{trade, {}, nullptr, {}});
     Take(account, held);
     Count(account, held, 1);
@@ -165,15 +167,15 @@ void AddToAccount(itemTrade* trade)
 // The held entry of a stored trade in its account's list; null when it has none.
 HeldTrade* HeldOf(AccountTrades& account, const itemTrade* trade)
 {
-    const auto it = account.placeOf.find(trade);
-    return it == account.placeOf.end() ? nullptr : &account.trades[it->second];
+    const int64_t place = account.places.Find(trade);
+    return place < 0 ? nullptr : &account.trades[static_cast<size_t>(place)];
 }
 
 void CloseGaps(AccountTrades& account)
 {
     std::erase_if(account.trades, [](const HeldTrade& held) { return held.trade == nullptr; });
     for (size_t i = 0; i < account.trades.size(); ++i)
-        account.placeOf[account.trades[i].trade] = i;
+        account.places.Set(account.trades[i].trade, i);
     account.gaps = 0;
 }
 
@@ -185,7 +187,7 @@ void RemoveFromAccount(uint32_t accid, const itemTrade* trade)
         return;
     Count(account, *held, -1);
     held->trade = nullptr;
-    account.placeOf.erase(trade);
+    account.places.Erase(trade);
     if (++account.gaps > account.trades.size() / 2)
         CloseGaps(account);
 }
@@ -405,7 +407,7 @@ int DeleteAllTrades()
     // Each account's list keeps its room: the next download refills it without growing.
     for (auto& [accid, account] : TradesByAccount()) {
         account.trades.clear();
-        account.placeOf.clear();
+        account.places.Clear();
         account.gaps = 0;
         account.totals = TradeShareTotals();
         account.symbolSums.clear();

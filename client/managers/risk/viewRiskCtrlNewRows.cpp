@@ -33,17 +33,31 @@ QString Fixed(double value)
 
 } // namespace
 
-void viewRiskCtrlNew::Subscribe(std::string_view symbol)
+bool viewRiskCtrlNew::Subscribe(std::string_view symbol)
 {
     if (m_symbols.find(symbol) != m_symbols.end())
-        return;
+        return false;
     const std::string& added = *m_symbols.emplace(symbol).first;
     g_QuoteServer.Subscribe(added, 0);
+    return true;
 }
 
 void viewRiskCtrlNew::SubscribePositionSymbols()
 {
-    ForEachPosition([this](itemPosition& position) { Subscribe(TextOf(position.secsym)); });
+    if (m_shutDown)
+        return;
+    int added = 0;
+    ForEachPosition([&](itemPosition& position) {
+        if (added < kSubscriptionsPerTurn && Subscribe(TextOf(position.secsym)))
+            ++added;
+    });
+    if (added < kSubscriptionsPerTurn || m_subscribingQueued)
+        return;
+    m_subscribingQueued = true; // maybe more: the next part on the next turn
+    QTimer::singleShot(0, this, [this] {
+        m_subscribingQueued = false;
+        SubscribePositionSymbols();
+    });
 }
 
 void viewRiskCtrlNew::RefreshAccounts(bool timer)
@@ -117,6 +131,8 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
 {
     if (!m_positionGrid)
         return 0;
+    if (accountId != m_shownAccount || m_positionGrid->GetRowCount() <= 1)
+        m_positionShown.clear();
     if (accountId != m_shownAccount) {
         m_positionGrid->SetRowCount(1);
         m_shownAccount = accountId;
@@ -195,6 +211,7 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
         m_positionGrid->SetItemData(row, 0, position.type);
         m_positionGrid->SetItemData(row, 1, static_cast<int32_t>(account.Id()));
         m_positionRows.Inserted(*m_positionGrid, symbol, position.type, row);
+        m_positionShown.erase(RiskPositionRows::KeyOf(symbol, position.type));
         for (int c = 1; c <= 4; ++c)
             m_positionGrid->SetItemFormat(row, c, kRightCellFormat);
         // The row's colours go with its type; a change of the settings makes the rows anew.
@@ -206,6 +223,13 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
     bool shortHit = false, longHit = false;
     position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
     const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
+    const PositionFigures figures{position.shares, position.initShares, position.avgCost, position.realized,
+                                  values.unrealized, values.bid, values.ask, values.last, position.initPrice,
+                                  values.prevClose, symbolText};
+    auto [shown, added] = m_positionShown.try_emplace(RiskPositionRows::KeyOf(symbol, position.type), figures);
+    if (!added && shown->second == figures)
+        return true; // the row shows these figures
+    shown->second = figures;
     if (const CGridCellBase* cell = m_positionGrid->GetCell(row, 0); cell && cell->GetTextClr() != symbolText)
         m_positionGrid->SetItemFgColour(row, 0, symbolText);
     // Only the texts that changed are written (and repainted): a refresh repeats most.

@@ -1,6 +1,7 @@
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
 #include "client/managers/accountgrids/PositionManagerColumns.h"
+#include "client/managers/accountgrids/PositionManagerRows.h"
 #include "client/managers/accountgrids/frmMngPositions.h"
 #include "client/managers/accountgrids/viewMngPositions.h"
 #include "client/shell/CMainFrame.h"
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -222,6 +224,43 @@ TEST_F(PositionManager, APositionOfAnAccountWithoutARecordShowsTheAccountId)
     ASSERT_GT(row, 0);
     EXPECT_EQ(Text(row, acc::kAccount), "1099");
     EXPECT_EQ(row, 1) << "the id text sorts before the account names";
+}
+
+// Positions that arrive in any order take their rows in the order of account text,
+// symbol and type, among the rows already there; the rows of every position are listed
+// once.
+TEST_F(PositionManager, NewRowsRunByAccountSymbolAndType)
+{
+    Open();
+    const int listed = Grid().GetRowCount();
+    int added = 0;
+    for (uint32_t accid : {1005u, 1004u}) {
+        for (const char* symbol : {"ZZZ", "AAA", "MMM", "IBN", "AAB", "IBM"}) {
+            for (uint8_t type : {3, 1}) {
+                if (FindPosition(accid, symbol, type))
+                    continue;
+                itemPosition position;
+                position.accid = accid;
+                std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+                position.type = type;
+                position.shares = 10;
+                ASSERT_NE(UpdatePosition(position, 0xFFF), nullptr);
+                ++added;
+            }
+        }
+        Tick();
+    }
+    ASSERT_EQ(Grid().GetRowCount(), listed + added);
+    const auto keyOf = [&](int row) {
+        return positionrows::RowKey{Text(row, acc::kAccount), Text(row, acc::kSymbol),
+                                    Grid().GetItemData(row, Col(acc::kType))};
+    };
+    for (int row = 2; row < Grid().GetRowCount(); ++row)
+        EXPECT_TRUE(keyOf(row - 1).Before(keyOf(row))) << row << ": " << keyOf(row - 1).account << " "
+                                                       << keyOf(row - 1).symbol << " before " << keyOf(row).account
+                                                       << " " << keyOf(row).symbol;
+    Tick();
+    EXPECT_EQ(Grid().GetRowCount(), listed + added) << "a refresh makes no row twice";
 }
 
 struct PositionLinkCase

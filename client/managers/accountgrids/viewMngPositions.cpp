@@ -240,9 +240,6 @@ bool viewMngPositions::UpdateRow(const itemPosition& received, const itemAccount
         m_shown.erase(key);
         for (int c = acc::kFirstFigureColumn; c < m_grid->GetColumnCount(); ++c)
             m_grid->SetItemFormat(row, c, kRightCellFormat);
-        // A neighbour's height: the rows share their font (ApplyColours fits them all).
-        if (const int neighbour = row > 1 ? row - 1 : row + 1; neighbour < m_grid->GetRowCount())
-            m_grid->SetRowHeight(row, m_grid->GetRowHeight(neighbour));
         Watch(symbol);
     }
     const double factor = account ? account->GetLeverage() : 1.0;

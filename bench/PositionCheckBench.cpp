@@ -4,7 +4,9 @@
 //             1,000th position's lines sum to a different quantity) in the shown dialog:
 //             the file read, aggregated and compared with the store's positions, the
 //             three lists loaded and painted. Beside it the same file read and split
-//             into lines. The aim: at most 5 times the split.
+//             into lines. The aim: at most 5 times the split. Counters: the CPU seconds
+//             and the longest turn of the event loop (ms), for the file is read a part
+//             per turn.
 //   rows    - Compare on a file of one line that matches no position, in the shown
 //             dialog: the store's 100,000 positions collected, compared and loaded into
 //             the own-only list, and painted; beside a walk over the store's 100,000
@@ -133,6 +135,15 @@ const std::string& Prepare()
     return path;
 }
 
+// Runs the events until a compare that reads its file over several turns, and so locks
+// its commands meanwhile, has read it whole.
+void WaitForCompare(dlgPositionCheck& dialog)
+{
+    QPushButton* compare = dialog.findChild<QPushButton*>(QStringLiteral("1832"));
+    while (compare && !compare->isEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // The dialog as the user sees it, reading the clearing file on Compare.
 struct ShownCheck
 {
@@ -149,10 +160,12 @@ struct ShownCheck
         dialog.pickOpenFile = [path](const QString&, const QString&) { return path; };
         QApplication::processEvents();
     }
-    // Runs Compare; whether the lists hold the rows they should.
+    // Runs Compare until its file is read whole and the lists show; whether they hold the
+    // rows they should.
     bool Compare(int mismatches, int ownOnly, int fileOnly)
     {
         dialog.OnCompare();
+        WaitForCompare(dialog);
         Settle();
         return dialog.MismatchGrid()->Grid()->GetRowCount() == mismatches + 1 &&
                dialog.OwnOnlyGrid()->Grid()->GetRowCount() == ownOnly + 1 &&
@@ -172,11 +185,17 @@ struct ShownCheck
 void CompareOurs(benchmark::State& state)
 {
     ShownCheck check;
-    for (auto _ : state)
+    bench::TurnWatch watch;
+    bench::TurnFigures figures;
+    for (auto _ : state) {
+        watch.Start();
         if (!check.Compare(kMismatches, 0, 0)) {
             state.SkipWithError("unexpected lists");
             return;
         }
+        figures.Add(watch);
+    }
+    figures.Write(state);
     bench::SetUnits(state, kLines);
 }
 
@@ -269,15 +288,12 @@ struct LookupFile
 // the longest turn of the loop; whether the mismatch list holds the rows it should.
 bool RunLookupCompare(dlgPositionCheck& dialog, LookupLayout layout, int positions, bench::TurnWatch& watch)
 {
-    QPushButton* compare = dialog.findChild<QPushButton*>(QStringLiteral("1832"));
     watch.Start();
     if (layout == LookupLayout::Saved)
         dialog.OnCompareSaved();
     else
         dialog.OnCompare();
-    // A compare that reads its file over several turns locks its commands meanwhile.
-    while (compare && !compare->isEnabled())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitForCompare(dialog);
     return dialog.MismatchGrid()->Grid()->GetRowCount() == (positions + 999) / 1000 + 1;
 }
 
@@ -360,7 +376,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const auto configure = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
-    bench::Compare({"poscheck/compare:1000000_lines", "file", "line", {}},
+    bench::Compare({"poscheck/compare:1000000_lines", "file", "line", {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms"}},
                    {"Compare in the shown dialog: read, aggregate, compare with 100,000 positions, load and paint "
                     "the lists",
                     CompareOurs},

@@ -10,6 +10,17 @@
 namespace {
 
 constexpr size_t kLineLimit = 999;
+// The lines kept until the log opens.
+constexpr size_t kKeptLimit = 64;
+
+// Writes one line, flushed and committed to the disk at once, so that the log survives
+// a crash up to its last line.
+void WriteLine(std::FILE* file, const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fflush(file);
+    ::fdatasync(::fileno(file));
+}
 
 } // namespace
 
@@ -35,7 +46,19 @@ int ActionLog::Open(const std::string& directory)
     localtime_r(&now, &tm);
     const std::string path = FileName(directory, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     m_file = OpenLogFile(directory, path.substr(path.rfind('/') + 1), &m_problem);
-    return m_file ? 1 : 0;
+    if (!m_file)
+        return 0;
+    for (const std::string& line : m_kept)
+        WriteLine(m_file, line);
+    m_kept.clear();
+    m_keeping = false;
+    return 1;
+}
+
+void ActionLog::KeepUntilOpen()
+{
+    std::lock_guard lock(m_mutex);
+    m_keeping = m_file == nullptr;
 }
 
 int ActionLog::Close()
@@ -45,6 +68,8 @@ int ActionLog::Close()
         std::fclose(m_file);
         m_file = nullptr;
     }
+    m_keeping = false;
+    m_kept.clear();
     return 1;
 }
 
@@ -88,13 +113,10 @@ int ActionLog::Write(int level, const char* format, ...)
     }
 
     std::lock_guard lock(m_mutex);
-    if (m_file) {
-        // Flushed and committed to the disk at once, so that the log survives a crash
-        // up to its last line.
-        std::fwrite(line, 1, static_cast<size_t>(length), m_file);
-        std::fflush(m_file);
-        ::fdatasync(::fileno(m_file));
-    }
+    if (m_file)
+        WriteLine(m_file, std::string(line, static_cast<size_t>(length)));
+    else if (m_keeping && m_kept.size() < kKeptLimit)
+        m_kept.emplace_back(line, static_cast<size_t>(length));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The daily action log "Log/LogActionYYYYMMDD.txt" in the program directory: what the
 // program does, one line per event, time-stamped by the market clock. Level 1 lines
@@ -22,12 +23,15 @@ public:
     // when the log cannot be written (the Log folder or the file is a link, not a plain
     // folder or file, or cannot be made), with Problem() saying why.
     int Open(const std::string& directory);
+    // Keeps the lines written from now until the log opens (at most a few dozen) and
+    // writes them first when it does; a close drops them.
+    void KeepUntilOpen();
     // The path and the reason of the last open that failed.
     std::string Problem() const;
     int Close();
     bool IsOpen() const;
 
-    // Formats one line; dropped while the log is closed. Returns 0.
+    // Formats one line; dropped while the log is closed (unless kept, as above). Returns 0.
     int Write(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Path of the daily file for a program directory and a local date.
@@ -37,6 +41,8 @@ private:
     mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
     std::string m_problem;
+    bool m_keeping = false;
+    std::vector<std::string> m_kept;
     bool m_verbose = true;
 };
 

@@ -56,8 +56,12 @@ int ClientConfig::Init()
 {
     GetModuleInfo();
 
+    // What the settings report before the action log opens (what saves cut short left)
+    // reaches it once it does.
+    actionLog.KeepUntilOpen();
     DBHelper& db = DBHelper::GetInstance();
     if (!db.Open(programDirectory)) {
+        actionLog.Close();
         ShowMessage("Please reinstall your front end or call support! QelConfig.xml Error!");
         return -1;
     }

@@ -107,7 +107,7 @@ int DBHelper::Open(const std::string& directory)
     // Left by a save that was killed midway (the file-size limit, a crash).
     if (const int stale = FinishInterruptedSaves(m_path, kLimits))
         GetActionLog().Write(1, "%d unfinished copies of %s finished or removed", stale, kFileName);
-    const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
+    const XmlLoadResult loaded = m_file.Load(m_document, m_path);
     if (!loaded.Ok()) {
         Trace("Could not load QelConfig File'. Error='%s' ErrorRow='%d ErrorCol='%d' .Exiting.\n",
               loaded.description.c_str(), loaded.row, loaded.column);
@@ -217,7 +217,7 @@ bool DBHelper::WriteFile()
     if (!m_root)
         return false;
     std::string error;
-    if (SaveXmlFile(m_document, m_path, kDeclaration, kLimits, &error)) {
+    if (m_file.Save(m_document, m_path, kDeclaration, kLimits, &error)) {
         m_saveFailing = false;
         return true;
     }

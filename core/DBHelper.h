@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LocalDatabase.h"
+#include "core/SharedXmlFile.h"
 
 #include <pugixml.hpp>
 
@@ -14,7 +15,8 @@
 // child elements, keys their child elements, values the keys' texts. The sections
 // SERVERS, SERVERS1 and SERVERS2 hold their value in the child "content" and take no
 // key. Reads come from memory; every write rewrites the whole file at once through a
-// temporary file, so nothing needs saving at exit. The store never adds a key.
+// temporary file, so nothing needs saving at exit, and takes in first what other programs
+// of the folder saved since (SharedXmlFile.h). The store never adds a key.
 // A file larger than kMaxFileBytes or nested deeper than kMaxDepth is refused like a
 // malformed one: the real file is a few kilobytes and five levels deep.
 // User-interface thread only.
@@ -110,6 +112,7 @@ private:
 
     LocalDatabase m_database;
     pugi::xml_document m_document;
+    SharedXmlFile m_file{XmlLimits{kMaxFileBytes, kMaxDepth}, XmlBothAdded::OursStands};
     pugi::xml_node m_root;
     std::string m_path;
     std::string m_directory;

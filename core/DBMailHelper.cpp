@@ -63,7 +63,7 @@ void DBMailHelper::MarkFlag(const std::string& from, const std::string& to, int3
         return;
     for (const pugi::xml_node record : list.children("Mail")) {
         if (GetChildText(record, "From") == from && GetChildText(record, "To") == to
-            && GetChildLong(record, "Date") == date)
+            && ReadChildWhole(record, "Date") == date) // a date that does not read matches none
             SetChildInt(record, "Flag", flag);
     }
     SaveDeferred(1);

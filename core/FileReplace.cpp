@@ -1,26 +1,29 @@
 #include "core/FileReplace.h"
 
+#include "core/ActionLog.h"
 #include "core/FileOwner.h"
 #include "core/FolderLinks.h"
+#include "core/InPlaceCopy.h"
 #include "core/RegularFile.h"
+#include "core/SaveTemporary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr const char* kInPlaceCopy = ".inplace.";
-// The largest copy of an in-place write read back (the settings and journals are far smaller).
+// The largest file written in place with a copy (the settings and journals are far smaller).
 constexpr size_t kMaxCopyBytes = size_t(1) << 30;
 
 std::string ErrorText(int error)
@@ -104,81 +107,127 @@ bool TakeOwnerOf(int fd, const struct stat& old)
     return ::fchown(fd, owner, old.st_gid) == 0;
 }
 
-// A whole file written to `temp`'s pattern (mkstemp) with `mode`; the name made, or empty
-// with `error` set.
-std::string WriteTemporary(std::string temp, std::string_view bytes, mode_t mode, const struct stat* owner,
-                           bool* ownerRefused, std::string& error)
+// Reads the whole file `fd` (of `size` bytes) from its start.
+bool ReadAllAt(int fd, size_t size, std::string& bytes)
 {
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = ErrorText(errno);
-        return {};
+    bytes.assign(size, '\0');
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size - got, off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        got += static_cast<size_t>(n);
     }
-    if (owner && !TakeOwnerOf(fd, *owner)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        *ownerRefused = true;
-        return {};
-    }
-    bool ok = WriteAllAt(fd, bytes, 0);
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const int writeError = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        error = ErrorText(writeError);
-        return {};
-    }
-    return temp;
-}
-
-// Puts the whole file `temp` in the place of `target` in one rename; on failure the
-// temporary file goes and `error` says why.
-bool RenameInto(const std::string& temp, const std::string& target, std::string& error)
-{
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        error = "cannot replace " + target + ": " + ErrorText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncDirectoryOf(target);
     return true;
 }
 
+// A whole new file beside `path` (save_temporary::Create with `mark`) holding `bytes`,
+// with `mode`; its locked descriptor with `made` set to its name, or -1 with `error` set.
+int WriteTemporary(const std::string& path, const char* mark, std::string_view bytes, mode_t mode,
+                   const struct stat* owner, bool* ownerRefused, std::string& made, std::string& error)
+{
+    const int fd = save_temporary::Create(path, mark, mode, made);
+    if (fd < 0) {
+        error = ErrorText(errno);
+        return -1;
+    }
+    if (owner && !TakeOwnerOf(fd, *owner)) {
+        ::unlink(made.c_str());
+        ::close(fd);
+        *ownerRefused = true;
+        return -1;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, bytes, 0) && ::fsync(fd) == 0;
+    if (!ok) {
+        error = ErrorText(errno);
+        ::unlink(made.c_str());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Puts the whole file `temp` (locked by `fd`, which is closed) in the place of `target`
+// in one rename; on failure the temporary file goes and `error` says why.
+bool RenameInto(int fd, const std::string& temp, const std::string& target, std::string& error)
+{
+    const bool renamed = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!renamed) {
+        error = "cannot replace " + target + ": " + ErrorText(errno);
+        ::unlink(temp.c_str());
+    }
+    ::close(fd);
+    if (renamed)
+        SyncDirectoryOf(target);
+    return renamed;
+}
+
+// Takes the room for `size` bytes in the file `fd` of `present` bytes, without growing
+// it, so that a write cut short leaves no zero bytes after it. False with errno set when
+// the disk is full or the file-size limit (which such a reservation does not meet) is
+// below `size`.
+bool ReserveRoom(int fd, off_t present, size_t size)
+{
+    if (static_cast<unsigned long long>(present) >= size)
+        return true;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0 || errno == EOPNOTSUPP;
+}
+
 // Writes `bytes` over the file `target`, which must still be the file `old` describes.
-// With `copy` a whole copy is made beside it first and kept when the write fails.
+// With `copy` a whole copy (InPlaceCopy.h) is made beside it first and kept when the
+// write fails.
 bool WriteInPlace(const std::string& target, const struct stat& old, std::string_view bytes, bool copy,
                   std::string& error)
 {
-    std::string copyPath;
-    if (copy) {
-        bool unused = false;
-        copyPath = WriteTemporary(target + kInPlaceCopy + "XXXXXX", bytes, old.st_mode & 0666, nullptr, &unused, error);
-        if (copyPath.empty()) {
-            error = "cannot create a file beside " + target + ": " + error;
-            return false;
-        }
-        SyncDirectoryOf(target); // the copy is found after a crash before the file changes
-    }
-    const auto dropCopy = [&] {
-        if (!copyPath.empty())
-            ::unlink(copyPath.c_str());
-    };
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), (copy ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat now{};
     if (fd < 0 || ::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old.st_dev
         || now.st_ino != old.st_ino) {
         error = fd < 0 ? "cannot write " + target + ": " + ErrorText(errno) : target + " changed while it was saved";
         if (fd >= 0)
             ::close(fd);
-        dropCopy();
         return false;
     }
+    std::string copyPath;
+    int copyFd = -1;
+    if (copy) {
+        InPlaceCopy kept{static_cast<uint64_t>(now.st_dev), static_cast<uint64_t>(now.st_ino), std::string(bytes), {}};
+        if (static_cast<unsigned long long>(now.st_size) > kMaxCopyBytes
+            || !ReadAllAt(fd, static_cast<size_t>(now.st_size), kept.before)) {
+            error = "cannot read " + target + ": "
+                    + (now.st_size > off_t(kMaxCopyBytes) ? std::string("too large") : ErrorText(errno));
+            ::close(fd);
+            return false;
+        }
+        bool unused = false;
+        copyFd = WriteTemporary(target, save_temporary::kCopyMark, kept.Format(), old.st_mode & 0666, nullptr, &unused,
+                                copyPath, error);
+        if (copyFd < 0) {
+            error = "cannot create a file beside " + target + ": " + error;
+            ::close(fd);
+            return false;
+        }
+        SyncDirectoryOf(target); // the copy is found after a crash before the file changes
+    }
+    const auto dropCopy = [&] {
+        if (copyFd >= 0) {
+            ::unlink(copyPath.c_str());
+            ::close(copyFd);
+        }
+    };
     // The room is taken before a byte changes: a full disk leaves the file as it was.
-    if (static_cast<unsigned long long>(now.st_size) < bytes.size()
-        && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP) {
+    if (!ReserveRoom(fd, now.st_size, bytes.size())) {
         error = "cannot write " + target + ": " + ErrorText(errno);
-        ::ftruncate(fd, now.st_size);
         ::close(fd);
         dropCopy();
         return false;
@@ -188,8 +237,10 @@ bool WriteInPlace(const std::string& target, const struct stat& old, std::string
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         error = "cannot write " + target + ": " + ErrorText(writeError);
-        if (!copyPath.empty())
+        if (copyFd >= 0) {
             error += "; the next start finishes it from " + copyPath;
+            ::close(copyFd);
+        }
         return false;
     }
     dropCopy();
@@ -234,19 +285,22 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
     std::string why;
     if (!FollowLinks(path, target, why))
         return fail(why);
+    // What an earlier save of the file that was cut short left is settled first.
+    FinishInterruptedSaves(target);
     struct stat old{};
+    std::string temp;
     if (::lstat(target.c_str(), &old) != 0) {
         if (errno != ENOENT)
             return fail("cannot read " + target + ": " + ErrorText(errno));
         // A new file takes the rights any program gives a new file under the user's umask,
         // so that the group of a shared program folder can save it too.
         bool unused = false;
-        const std::string temp =
-            WriteTemporary(target + ".XXXXXX", bytes, 0666 & ~CurrentUmask(), nullptr, &unused, why);
-        if (temp.empty())
+        const int fd = WriteTemporary(target, save_temporary::kTemporaryMark, bytes, 0666 & ~CurrentUmask(), nullptr,
+                                      &unused, temp, why);
+        if (fd < 0)
             return fail("cannot write " + target + ": " + why);
         AdoptFolderOwner(temp);
-        return RenameInto(temp, target, why) || fail(why);
+        return RenameInto(fd, temp, target, why) || fail(why);
     }
     if (!S_ISREG(old.st_mode))
         return fail(target + " is not a plain file");
@@ -254,71 +308,86 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
         return fail(target + " is read-only");
 
     bool ownerRefused = false;
-    const std::string temp = WriteTemporary(target + ".XXXXXX", bytes, old.st_mode & 07777, &old, &ownerRefused, why);
+    const int fd = WriteTemporary(target, save_temporary::kTemporaryMark, bytes, old.st_mode & 07777, &old,
+                                  &ownerRefused, temp, why);
     if (ownerRefused)
         return WriteInPlace(target, old, bytes, true, why) || fail(why);
-    if (temp.empty()) {
+    if (fd < 0) {
         // A folder that takes no new file, with a file this user may write.
         if (::access(FolderOf(target).c_str(), W_OK) != 0 && errno == EACCES)
             return WriteInPlace(target, old, bytes, false, why) || fail(why);
         return fail("cannot write " + target + ": " + why);
     }
-    return RenameInto(temp, target, why) || fail(why);
+    return RenameInto(fd, temp, target, why) || fail(why);
 }
 
 int FinishInterruptedSaves(const std::string& path, const std::function<bool(const std::string& bytes)>& isWhole)
 {
-    const std::string folder = FolderOf(path);
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const auto isSuffix = [](const std::string& text, size_t from) {
-        return text.size() == from + 6
-               && std::all_of(text.begin() + static_cast<ptrdiff_t>(from), text.end(),
-                              [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-    };
-    DIR* listing = ::opendir(folder.c_str());
+    DIR* listing = ::opendir(FolderOf(path).c_str());
     if (!listing)
         return 0;
     std::vector<std::string> temps;
     std::vector<std::string> copies;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string found = entry->d_name;
-        if (found.compare(0, name.size() + 1, name + ".") != 0)
-            continue;
-        if (isSuffix(found, name.size() + 1))
+        if (save_temporary::IsMarked(found, name, save_temporary::kTemporaryMark))
             temps.push_back(directory + found);
-        else if (found.compare(name.size(), std::strlen(kInPlaceCopy), kInPlaceCopy) == 0
-                 && isSuffix(found, name.size() + std::strlen(kInPlaceCopy)))
+        else if (save_temporary::IsMarked(found, name, save_temporary::kCopyMark))
             copies.push_back(directory + found);
     }
     ::closedir(listing);
 
     int done = 0;
-    const auto removePlain = [&done](const std::string& file) {
-        struct stat st{};
-        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(file.c_str()) == 0)
+    ActionLog& log = GetActionLog();
+    for (const std::string& temp : temps) {
+        const int fd = save_temporary::LockAbandoned(temp);
+        if (fd < 0)
+            continue; // a save in progress, or a file this user may not judge
+        if (save_temporary::RemoveLocked(fd, temp)) {
             ++done;
-    };
-    for (const std::string& temp : temps)
-        removePlain(temp);
-    for (const std::string& copy : copies) {
+            log.Write(1, "Removed %s, left by a save of %s that was cut short", temp.c_str(), path.c_str());
+        }
+        ::close(fd);
+    }
+    for (const std::string& copyPath : copies) {
+        const int fd = save_temporary::LockAbandoned(copyPath);
+        if (fd < 0)
+            continue;
         struct stat copyInfo{};
         struct stat file{};
-        if (::lstat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode))
-            continue;
-        const bool trusted = ::lstat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode)
-                             && (copyInfo.st_uid == ::geteuid() || UserMayWrite(copyInfo.st_uid, file));
         std::string bytes;
+        std::string current;
         std::string error;
-        if (trusted && ReadRegularFile(copy, kMaxCopyBytes, bytes, &error) && isWhole(bytes)) {
-            if (::access(path.c_str(), W_OK) != 0 || !WriteInPlace(path, file, bytes, false, error))
+        std::optional<InPlaceCopy> copy;
+        std::string stale;
+        if (::fstat(fd, &copyInfo) != 0 || static_cast<unsigned long long>(copyInfo.st_size) > 2 * kMaxCopyBytes + 4096
+            || !ReadAllAt(fd, static_cast<size_t>(copyInfo.st_size), bytes) || !(copy = InPlaceCopy::Parse(bytes)))
+            stale = "it is not a whole copy";
+        else if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)
+                 || static_cast<uint64_t>(file.st_dev) != copy->device || static_cast<uint64_t>(file.st_ino) != copy->inode)
+            stale = "the file was replaced since";
+        else if (copyInfo.st_uid != ::geteuid() && !UserMayWrite(copyInfo.st_uid, file))
+            stale = "its maker may not write the file";
+        else if (!ReadRegularFile(path, kMaxCopyBytes, current, &error) || !copy->MayFinish(current))
+            stale = "the file was saved again since";
+        else if (isWhole && !isWhole(copy->after))
+            stale = "it does not read";
+        if (stale.empty()) {
+            if (::access(path.c_str(), W_OK) != 0 || !WriteInPlace(path, file, copy->after, false, error)) {
+                ::close(fd);
                 continue; // left for a user who may finish it
-            ++done;
-            ::unlink(copy.c_str());
-            continue;
+            }
+            log.Write(1, "Finished the save of %s that was cut short, from %s", path.c_str(), copyPath.c_str());
+        } else {
+            log.Write(1, "Dropped %s, left by a save of %s that was cut short: %s", copyPath.c_str(), path.c_str(),
+                      stale.c_str());
         }
-        removePlain(copy);
+        if (save_temporary::RemoveLocked(fd, copyPath))
+            ++done;
+        ::close(fd);
     }
     return done;
 }

@@ -15,11 +15,14 @@
 //   keeps its owner, group and rights.
 // - A file of another user, which this user may write but whose owner this user cannot
 //   give a new file, is written in place, so that it keeps its owner, group and rights:
-//   the new bytes go first to a whole copy beside it (".inplace.XXXXXX"), then over the
-//   file, then the copy goes. A write cut short there is finished from the copy by
-//   FinishInterruptedSaves. Where the folder lets no new file be made, the file is
-//   written in place without a copy, its room reserved first so that a full disk
-//   changes nothing.
+//   the new bytes go first to a whole copy beside it, which also keeps the file's earlier
+//   bytes (InPlaceCopy.h), then over the file, then the copy goes. A write cut short
+//   there is finished from the copy by FinishInterruptedSaves. Where the folder lets no
+//   new file be made, the file is written in place without a copy, its room reserved
+//   first so that a full disk changes nothing.
+// - The temporary file and the copy carry the program's mark in their name and are
+//   locked while they exist (SaveTemporary.h). What an earlier save of the file left
+//   is settled (FinishInterruptedSaves) before the file is saved.
 // - A read-only file (no write right for anybody, or none for this user) is left as it
 //   is: a read-only file is the user's way of keeping it as it is.
 //
@@ -28,8 +31,12 @@
 // FinishInterruptedSaves.
 bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::string* error);
 
-// Finishes or removes what saves of `path` that were cut short left beside it: a whole
-// copy of an in-place write that `isWhole` accepts, made by this user, by the file's
-// owner or by root, is written over the file; every other copy and every temporary file
-// ("." and six letters or digits) goes. Returns how many were finished or removed.
-int FinishInterruptedSaves(const std::string& path, const std::function<bool(const std::string& bytes)>& isWhole);
+// Finishes or removes what saves of `path` that were cut short left beside it, and only
+// that: the program's marked temporary files and copies that no running save holds.
+// A copy of an in-place write is written over the file when it was made by this user,
+// by a user who may write the file or by root, its bytes satisfy `isWhole` (when
+// given), and the file is still the one it was made for, holding what the cut-short
+// write left; otherwise the copy is dropped. Each finished, dropped or removed file is
+// named in the action log. Returns how many were finished or removed.
+int FinishInterruptedSaves(const std::string& path,
+                           const std::function<bool(const std::string& bytes)>& isWhole = {});

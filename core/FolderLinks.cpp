@@ -27,3 +27,24 @@ std::string LinkRefusal(const std::string& path)
         return {};
     return path + " is a link in a folder other users may write: it is not followed";
 }
+
+std::string LinkOnTheWay(const std::string& folder, const std::string& relative)
+{
+    std::string path = folder;
+    size_t from = 0;
+    while (from < relative.size()) {
+        size_t end = relative.find('/', from);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (end > from) {
+            if (!path.empty() && path.back() != '/')
+                path += '/';
+            path.append(relative, from, end - from);
+            struct stat info{};
+            if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+                return path + " is a link: it is not followed";
+        }
+        from = end + 1;
+    }
+    return {};
+}

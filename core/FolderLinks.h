@@ -18,3 +18,9 @@ bool MayFollowLinksIn(const std::string& folder);
 // Empty when `path` is not a link, or a link in a folder whose links may be followed;
 // otherwise why it is not followed.
 std::string LinkRefusal(const std::string& path);
+
+// Why a removal, a folder creation or a write at `folder` + `relative` would go through
+// a link: the first of the folders on the way and the file itself (not `folder` or
+// what holds it) that is a link, named; empty when none is. Used where the program
+// removes or makes whole folders of its own, which hold no link of anybody's.
+std::string LinkOnTheWay(const std::string& folder, const std::string& relative);

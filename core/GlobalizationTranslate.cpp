@@ -1,5 +1,7 @@
 #include "core/Globalization.h"
 
+#include "core/text/strfuncs.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -32,11 +34,6 @@ constexpr WordKey kColumnTitles[] = {
     {"L1 BID", "l1_bid"}, {"L1 ASK", "l1_ask"}, {"Last Sale", "last"},
     {"Volume", "volume"}, {"TIME", "time"},     {"Open", "open"},
 };
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 template <size_t N>
 const WordKey* Find(const WordKey (&table)[N], std::string_view word)

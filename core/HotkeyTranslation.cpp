@@ -3,10 +3,12 @@
 #include "core/FileReplace.h"
 
 #include "core/ActionLog.h"
+#include "core/DeferredMessage.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/RegularFile.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/strfuncs.h"
 
 
 #include <algorithm>
@@ -112,13 +114,6 @@ std::string WithoutBlanks(std::string_view text)
             out += c;
     }
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
 }
 
 bool StartsWith(std::string_view text, std::string_view word)
@@ -243,7 +238,13 @@ std::vector<HotkeyToken> SplitHotkeyLine(std::string_view line)
 
 HotkeyTranslation::HotkeyTranslation()
 {
-    Reload();
+    // The table is built inside the configuration's construction: a box shown here would
+    // run a nested event loop whose first key asks for the configuration being built.
+    // The problems are shown once the event loop runs on its own.
+    ReadFile();
+    RebuildKeyMap();
+    if (!m_readProblem.empty())
+        ShowMessageLater(m_readProblem);
 }
 
 HotkeyTranslation::~HotkeyTranslation() = default;
@@ -261,11 +262,15 @@ bool HotkeyTranslation::ReadFile()
 bool HotkeyTranslation::ReadFile(const std::string& path)
 {
     m_rows.fill(HotkeyEntry{});
+    FinishInterruptedSaves(path);
+    m_readProblem.clear();
     std::string error;
     std::FILE* file = OpenRegularFile(path, kMaxFileBytes, &error);
     if (!file) {
-        if (!error.empty())
+        if (!error.empty()) {
             GetActionLog().Write(1, "HotKey.cfg not read (%s): starting with no hot keys", error.c_str());
+            ShowMessage(path + " is not read (" + error + "): no hot keys are in force.");
+        }
         return false;
     }
     char buffer[kLineChars + 1];
@@ -276,7 +281,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
     // A file that grows while it is read ends at the cap.
     while (std::ftell(file) <= static_cast<long>(kMaxFileBytes) && std::fgets(buffer, sizeof buffer, file)) {
         ++lineNumber;
-        const std::string_view line = Trim(buffer);
+        const std::string_view line = Trim(lineNumber == 1 ? WithoutByteOrderMark(buffer) : std::string_view(buffer));
         std::string why;
         if (!std::strchr(buffer, '\n') && !std::feof(file)) {
             // Longer than a line of the table can be: the rest is no line of its own.
@@ -311,7 +316,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
             text += refused[i] + "\n";
         if (refused.size() > kRefusalsShown)
             text += "and " + std::to_string(refused.size() - kRefusalsShown) + " more lines\n";
-        ShowMessage(text + "These lines give no hot key.");
+        m_readProblem = text + "These lines give no hot key.";
     }
     return true;
 }
@@ -342,6 +347,8 @@ void HotkeyTranslation::Reload()
 {
     ReadFile();
     RebuildKeyMap();
+    if (!m_readProblem.empty())
+        ShowMessage(m_readProblem);
 }
 
 void HotkeyTranslation::RebuildKeyMap()

@@ -55,14 +55,18 @@ public:
     // when the file cannot be opened (the table stays empty, the switch as it was).
     // An entry line is read whole (four quoted fields, the number in digits from 0 to
     // 9999, each text within its limit); any other entry line gives no row, and one
-    // message names each such line with its number and the field that did not read.
+    // message names each such line with its number and the field that did not read:
+    // ReadProblem() holds it until the next read, which shows nothing itself.
     bool ReadFile();
     bool ReadFile(const std::string& path);
+    const std::string& ReadProblem() const { return m_readProblem; }
     // Writes the table and the switch; says so and writes nothing when the file cannot
     // be opened. False then.
     bool WriteFile();
     bool WriteFile(const std::string& path);
-    // ReadFile, then the key map again.
+    // ReadFile, then the key map again; the read's problem is shown. The constructor
+    // does the same, but shows the problem once the event loop runs: no box opens while
+    // the configuration that owns the table is being built.
     void Reload();
     void RebuildKeyMap();
 
@@ -106,6 +110,7 @@ private:
     std::array<HotkeyEntry, kRows> m_rows;
     int m_on = 0;
     std::map<std::string, std::string> m_keyMap;
+    std::string m_readProblem;
     // Tracked key state: the modifiers' codes while held, and the held key.
     uint8_t m_alt = 0;
     uint8_t m_ctrl = 0;

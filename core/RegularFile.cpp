@@ -64,12 +64,26 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
     return error->empty();
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
+bool ReadRegularTextFile(const std::string& path, size_t maxBytes, std::string& text, std::string* error)
+{
+    if (!ReadRegularFile(path, maxBytes, text, error))
+        return false;
+    text.erase(0, text.size() - WithoutByteOrderMark(text).size());
+    return true;
+}
+
 bool ReadRegularFileLines(const std::string& path, size_t maxBytes, std::vector<std::string>& lines,
                           std::string* error)
 {
     lines.clear();
     std::string bytes;
-    if (!ReadRegularFile(path, maxBytes, bytes, error))
+    if (!ReadRegularTextFile(path, maxBytes, bytes, error))
         return false;
     size_t from = 0;
     while (from < bytes.size()) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Opens a file of the user for reading, in binary mode, only when it is a plain file of
@@ -17,7 +18,16 @@ std::FILE* OpenRegularFile(const std::string& path, size_t maxBytes, std::string
 // does not exist); `bytes` is then empty.
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string* error);
 
-// The same, split into lines without their line ends ("\n" or "\r\n"); a last line
-// end gives no empty line after it.
+// The text a person's program wrote, without the UTF-8 byte-order mark a spreadsheet's
+// "CSV UTF-8" or an editor's "UTF-8 with BOM" puts before its first line: one mark at
+// the start is dropped, anything else is the text as it stands.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
+// ReadRegularFile for a text file a person may write: one leading byte-order mark
+// dropped (WithoutByteOrderMark).
+bool ReadRegularTextFile(const std::string& path, size_t maxBytes, std::string& text, std::string* error);
+
+// ReadRegularTextFile split into lines without their line ends ("\n" or "\r\n"); a last
+// line end gives no empty line after it.
 bool ReadRegularFileLines(const std::string& path, size_t maxBytes, std::vector<std::string>& lines,
                           std::string* error);

@@ -35,16 +35,25 @@ T Setting(std::string_view text, std::string_view name, T fallback, const std::o
 std::optional<int32_t> StoredWhole(std::string_view text)
 {
     const std::string_view trimmed = Trimmed(text);
-    const std::optional<int64_t> value = trimmed.empty() ? std::nullopt : TypedWhole(trimmed);
+    const std::optional<int64_t> value = trimmed.empty() ? std::nullopt : PlainWhole(trimmed);
     if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(*value);
 }
 
+std::optional<uint32_t> StoredUnsigned(std::string_view text)
+{
+    const std::string_view trimmed = Trimmed(text);
+    const std::optional<int64_t> value = trimmed.empty() ? std::nullopt : PlainWhole(trimmed);
+    if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    return static_cast<uint32_t>(*value);
+}
+
 std::optional<double> StoredDecimal(std::string_view text)
 {
     const std::string_view trimmed = Trimmed(text);
-    return trimmed.empty() ? std::nullopt : TypedDecimal(trimmed);
+    return trimmed.empty() ? std::nullopt : PlainDecimal(trimmed);
 }
 
 std::optional<std::vector<int32_t>> StoredWholeList(std::string_view text)

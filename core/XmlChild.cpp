@@ -23,6 +23,22 @@ std::string WithoutControls(const std::string& text)
     return clean;
 }
 
+// An empty value reads as 0; `read` gives nothing for any other text that does not read.
+template <class T, class Read>
+std::optional<T> ReadChild(const pugi::xml_node& parent, const char* name, Read read)
+{
+    const std::string text = GetChildText(parent, name);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return T{};
+    return read(text);
+}
+
+// "<parent element>/<child element>", as the action log names a value that does not read.
+std::string ChildPath(const pugi::xml_node& parent, const char* name)
+{
+    return std::string(parent.name()) + '/' + name;
+}
+
 } // namespace
 
 pugi::xml_node SetChildText(pugi::xml_node parent, const char* name, const std::string& text)
@@ -57,10 +73,25 @@ std::string GetChildText(const pugi::xml_node& parent, const char* name)
 
 long GetChildLong(const pugi::xml_node& parent, const char* name)
 {
-    return StoredWhole(GetChildText(parent, name)).value_or(0);
+    return SettingWhole(GetChildText(parent, name), ChildPath(parent, name), 0);
 }
 
 double GetChildDouble(const pugi::xml_node& parent, const char* name)
 {
-    return StoredDecimal(GetChildText(parent, name)).value_or(0);
+    return SettingDecimal(GetChildText(parent, name), ChildPath(parent, name), 0);
+}
+
+std::optional<int32_t> ReadChildWhole(const pugi::xml_node& parent, const char* name)
+{
+    return ReadChild<int32_t>(parent, name, StoredWhole);
+}
+
+std::optional<uint32_t> ReadChildUnsigned(const pugi::xml_node& parent, const char* name)
+{
+    return ReadChild<uint32_t>(parent, name, StoredUnsigned);
+}
+
+std::optional<double> ReadChildDecimal(const pugi::xml_node& parent, const char* name)
+{
+    return ReadChild<double>(parent, name, StoredDecimal);
 }

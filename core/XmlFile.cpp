@@ -198,16 +198,9 @@ XmlLoadResult LoadXmlFile(pugi::xml_document& document, const std::string& path,
     return LoadXmlBuffer(document, bytes.data(), used, limits);
 }
 
-bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
-                 const XmlLimits& limits, std::string* error)
+bool XmlFileText(const pugi::xml_document& document, const char* declaration, const XmlLimits& limits,
+                 std::string& text, std::string* error)
 {
-    const auto fail = [&](std::string reason) {
-        if (error)
-            *error = std::move(reason);
-        return false;
-    };
-
-    std::string text;
     try {
         text = declaration;
         text += '\n';
@@ -216,13 +209,24 @@ bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, co
         // What is written must load again; a document that would not is not written.
         pugi::xml_document check;
         const XmlLoadResult reread = LoadXmlBuffer(check, text.data(), text.size(), limits);
-        if (!reread.Ok())
-            return fail("the document would not load again: " + reread.description);
+        if (!reread.Ok()) {
+            if (error)
+                *error = "the document would not load again: " + reread.description;
+            return false;
+        }
     } catch (const std::bad_alloc&) {
-        return fail("out of memory");
+        if (error)
+            *error = "out of memory";
+        return false;
     }
+    return true;
+}
 
-    return ReplaceFileContent(path, text, error);
+bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
+                 const XmlLimits& limits, std::string* error)
+{
+    std::string text;
+    return XmlFileText(document, declaration, limits, text, error) && ReplaceFileContent(path, text, error);
 }
 
 void IgnoreFileSizeSignal()
@@ -237,6 +241,14 @@ int FinishInterruptedSaves(const std::string& path, const XmlLimits& limits)
         const XmlLoadResult loaded = LoadXmlBuffer(document, bytes.data(), bytes.size(), limits);
         return loaded.Ok() && document.document_element();
     });
+}
+
+std::string XmlText(const pugi::xml_node& node)
+{
+    std::string text;
+    StringWriter writer(text);
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return text;
 }
 
 std::string XmlElementText(const pugi::xml_node& element)

@@ -71,6 +71,11 @@ int XmlElementDepth(const pugi::xml_node& node);
 bool SaveXmlFile(const pugi::xml_document& document, const std::string& path, const char* declaration,
                  const XmlLimits& limits, std::string* error = nullptr);
 
+// The text SaveXmlFile writes, checked as it checks it; false (with `error` when given)
+// when the document would not load again under `limits`.
+bool XmlFileText(const pugi::xml_document& document, const char* declaration, const XmlLimits& limits,
+                 std::string& text, std::string* error = nullptr);
+
 // Makes a write beyond the file-size limit (ulimit -f) fail with EFBIG, as a full disk
 // does, instead of ending the process: a save then takes its failed road and the old
 // file stays. Called once at start-up.
@@ -85,3 +90,6 @@ int FinishInterruptedSaves(const std::string& path, const XmlLimits& limits);
 // The text of an element as a value: its first child when that is a text or CDATA
 // node, else empty.
 std::string XmlElementText(const pugi::xml_node& element);
+
+// A node and all below it as one line of text without indentation (comparing nodes).
+std::string XmlText(const pugi::xml_node& node);

@@ -52,6 +52,7 @@ void XmlJournal::StartDocument()
     m_document.reset();
     m_root = m_document.append_child(m_rootName);
     m_root.append_child(m_listName);
+    m_file.Started(m_document);
 }
 
 int XmlJournal::Open(const std::string& directory)
@@ -88,7 +89,7 @@ int XmlJournal::Open(const std::string& directory)
         return 0;
     }
 
-    const XmlLoadResult loaded = LoadXmlFile(m_document, m_path, kLimits);
+    const XmlLoadResult loaded = m_file.Load(m_document, m_path);
     switch (loaded.status) {
     case XmlLoadStatus::Ok:
         m_root = m_document.document_element();
@@ -202,7 +203,7 @@ bool XmlJournal::Write()
     std::string error = "no file to write to";
     // The Log folder checked at the open may have been put aside for a link since.
     if (!m_path.empty() && (error = LogFolderProblem(m_directory)).empty()
-        && SaveXmlFile(m_document, m_path, kDeclaration, kSaveLimits, &error)) {
+        && m_file.Save(m_document, m_path, kDeclaration, kSaveLimits, &error)) {
         m_saveFailing = false;
         return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedXmlFile.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -8,7 +10,8 @@
 #include <string>
 
 // A daily XML journal: one file per local calendar day under the program's Log
-// folder, whose whole document is held in memory and rewritten whole on each save.
+// folder, whose whole document is held in memory and rewritten whole on each save, with
+// the records other programs of the folder saved meanwhile taken in first (SharedXmlFile.h).
 // Saves are deferred so that a burst of records costs one write: a record is written
 // at once when the last save is at least a second old or ten records wait, otherwise
 // by the main frame's one-second timer. User-interface thread only.
@@ -71,6 +74,7 @@ private:
     const char* m_rootName;
     const char* m_listName;
     pugi::xml_document m_document;
+    SharedXmlFile m_file{XmlLimits{kMaxFileBytes, kMaxDepth}, XmlBothAdded::KeepBoth};
     pugi::xml_node m_root;
     std::string m_path;
     std::string m_directory;

@@ -55,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static CheckingPositionReport positions;
         static CheckingReport<itemTicket> tickets;
         static CheckingReport<itemTrade> trades;
-        GetHistoryReportSlots() = {&orders, &positions, &tickets, &trades};
+        HistoryReportSlots& slots = GetHistoryReportSlots();
+        slots.orders = &orders;
+        slots.positions = &positions;
+        slots.tickets = &tickets;
+        slots.trades = &trades;
         return true;
     }();
     (void)ready;

@@ -25,7 +25,7 @@ void FuzzPositionLines(ClearingLayout layout, const PositionFileText& text)
     for (std::string_view line : text.Lines()) {
         ClearingPosition position;
         const int result = ReadClearingLine(layout, line, context, position);
-        Check(result >= kLineWrongFile && result <= kLineRefused);
+        Check(result >= kLineWrongFile && result <= kLineTitle);
         Check(result != kLineRefused || !position.refusedWhy.empty());
         if (result == kLinePosition)
             Check(position.refusedWhy.empty() && position.account.size() <= ClearingPosition::kMaxAccount &&
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const StockChangeLine read = ReadStockChangeLine(line);
             if (read.why.empty())
                 Check(!read.change.oldSymbol.empty() && read.change.oldSymbol.size() <= StockChange::kMaxSymbol &&
-                      read.change.oldShares >= 1 && read.change.newShares >= 1);
+                      read.change.oldShares >= StockChange::kMinShares && read.change.newShares >= StockChange::kMinShares);
         }
     }
     return 0;

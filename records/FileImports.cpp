@@ -80,8 +80,16 @@ int ImportPositionFile(const std::vector<std::string>& lines)
 {
     int imported = 0;
     std::vector<std::string> skipped;
+    // No line holds more fields than the file's first one: a field more is a number
+    // written with a group separator ("1,000") that shifted the fields after it.
+    size_t firstFields = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const PositionImportLine read = ReadPositionImportLine(lines[i]);
+        PositionImportLine read = ReadPositionImportLine(lines[i]);
+        const size_t fields = FieldsOfLine(lines[i], ',');
+        if (read.why.empty() && firstFields != 0 && fields > firstFields)
+            read.why = std::to_string(fields) + " fields; the file's first line holds " + std::to_string(firstFields);
+        if (firstFields == 0 && read.why.empty())
+            firstFields = fields;
         if (!read.why.empty()) {
             skipped.push_back("line " + std::to_string(i + 1) + (read.field.empty() ? "" : ", " + read.field) + ": " +
                               read.why);

@@ -24,8 +24,8 @@ struct PositionImportLine
 };
 PositionImportLine ReadPositionImportLine(std::string_view line);
 
-// Sends a position update for every line that reads (ReadPositionImportLine). A line that
-// does not is skipped and named in one message after the last line, with the lines
+// Sends a position update for every line that reads (ReadPositionImportLine) and holds no
+// more fields than the first line that reads. A line that does not is skipped and named in one message after the last line, with the lines
 // before and after it imported. Then reports "Successful imported %d postions" with the
 // count the position records took. 1 when every line read, else 0.
 int ImportPositionFile(const std::vector<std::string>& lines);

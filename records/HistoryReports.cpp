@@ -28,6 +28,14 @@ HistoryReportSlots& GetHistoryReportSlots()
     return slots;
 }
 
+void ForgetHistoryAnswers()
+{
+    HistoryReportSlots& slots = GetHistoryReportSlots();
+    for (HistoryAnswers* answers :
+         {&slots.orderAnswers, &slots.positionAnswers, &slots.ticketAnswers, &slots.tradeAnswers})
+        *answers = HistoryAnswers();
+}
+
 void NotifyHisOrderRecord(const itemOrder& order)
 {
     if (auto* report = GetHistoryReportSlots().orders)
@@ -38,6 +46,8 @@ void NotifyHisOrderEnd(uint32_t count)
 {
     if (auto* report = GetHistoryReportSlots().orders)
         report->End(count);
+    else
+        ++GetHistoryReportSlots().orderAnswers.answered;
 }
 
 void NotifyHisPositionRecord(const itemHisPosition& position)
@@ -50,6 +60,8 @@ void NotifyHisPositionEnd(uint32_t count)
 {
     if (auto* report = GetHistoryReportSlots().positions)
         report->End(count);
+    else
+        ++GetHistoryReportSlots().positionAnswers.answered;
 }
 
 void NotifyHisTicketRecord(const itemTicket& ticket)
@@ -64,6 +76,8 @@ void NotifyHisTicketEnd(uint32_t count)
 {
     if (auto* report = GetHistoryReportSlots().tickets)
         report->End(count);
+    else
+        ++GetHistoryReportSlots().ticketAnswers.answered;
 }
 
 void NotifyHisTradeRecord(const itemTrade& trade)
@@ -76,6 +90,8 @@ void NotifyHisTradeEnd(uint32_t count)
 {
     if (auto* report = GetHistoryReportSlots().trades)
         report->End(count);
+    else
+        ++GetHistoryReportSlots().tradeAnswers.answered;
 }
 
 void ReadHistoryEnd(CPkgBuff& reader, const uint8_t* packet, const char* what, void (*notifyEnd)(uint32_t))

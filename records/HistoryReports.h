@@ -21,7 +21,8 @@ struct itemHisPosition
 };
 
 // An open history report screen: it collects the records of its answer and the end
-// message with the answer's count closes the answer.
+// message with the answer's count closes the answer (the kind's answered count moves on
+// there; without a screen, at the hand-over).
 template <class Record>
 class IHistoryReport
 {
@@ -38,16 +39,28 @@ public:
     virtual void AddExecution(const itemTicket& ticket) = 0;
 };
 
+// The history queries of one kind sent and answered this session. The server answers
+// them in the order they were sent: the records arriving belong to query number
+// `answered + 1`, whichever window asked it.
+struct HistoryAnswers
+{
+    uint64_t asked = 0;
+    uint64_t answered = 0;
+};
+
 // The report slots: each screen sets its own while it is open and clears it when it
-// closes. An empty slot drops what comes for it.
+// closes. An empty slot drops what comes for it. Beside each, its kind's answers.
 struct HistoryReportSlots
 {
     IOrderHistoryReport* orders = nullptr;
     IHistoryReport<itemHisPosition>* positions = nullptr;
     IHistoryReport<itemTicket>* tickets = nullptr;
     IHistoryReport<itemTrade>* trades = nullptr;
+    HistoryAnswers orderAnswers, positionAnswers, ticketAnswers, tradeAnswers;
 };
 HistoryReportSlots& GetHistoryReportSlots();
+// A new session: the answers owed to the last one never come.
+void ForgetHistoryAnswers();
 
 // The hand-over of each history message to its slot.
 void NotifyHisOrderRecord(const itemOrder& order);

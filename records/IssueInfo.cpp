@@ -384,6 +384,11 @@ int GetIssueInfoCount()
     return IssueMap().GetCount();
 }
 
+double RoundToPriceTick(double price)
+{
+    return RoundToDecimals(price, price >= 1 ? 2 : 4);
+}
+
 double RoundToDecimals(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);

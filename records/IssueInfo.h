@@ -179,5 +179,8 @@ int GetIssueInfoCount();
 
 // floor(value x 10^n + 0.5) / 10^n.
 double RoundToDecimals(double value, int decimals);
+// A stock price at its tick: a cent from 1 up, a hundredth of a cent below; what a feed's
+// or a sum's arithmetic leaves past it goes (12.15, not 12.1499999999999).
+double RoundToPriceTick(double price);
 // Venue text of a print's exchange letter; unknown letters fall back to the market code.
 const char* GetExchangeName(char marketCode, char exchangeLetter);

@@ -1,6 +1,7 @@
 #include "records/RecordSession.h"
 
 #include "records/ISessionScreens.h"
+#include "records/HistoryReports.h"
 #include "records/ServerSwitches.h"
 
 #include <array>
@@ -48,6 +49,7 @@ void DeleteSessionRecords()
             break;
         }
     }
+    ForgetHistoryAnswers();
 }
 
 void AddCleanupStep(std::function<void()> step)

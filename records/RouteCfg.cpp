@@ -146,7 +146,8 @@ int RouteCfg::LoadFromFolder(const std::string& folder)
     const std::string path = folder + "/RouteCfg.bin";
     std::string bytes;
     std::string error;
-    if (!ReadRegularFile(path, CFileHelper::kMaxFileLength, bytes, &error))
+    FinishInterruptedSaves(path);
+    if (!ReadRegularTextFile(path, CFileHelper::kMaxFileLength, bytes, &error))
         return 0;
     Reset();
     Parse(bytes.data(), static_cast<int>(bytes.size()));

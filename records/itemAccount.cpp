@@ -1,5 +1,6 @@
 #include "records/itemAccount.h"
 
+#include "core/text/strfuncs.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/AccountNameIndex.h"
@@ -183,6 +184,16 @@ itemAccount* FindAccountByName(std::string_view name)
         if (account && !account->IsDeleted() && TextOf(account->main.name) == name &&
             (!found || id < found->main.id))
             found = account;
+    });
+    return found;
+}
+
+const itemAccount* FindOtherAccountWithName(std::string_view name, uint32_t ownId)
+{
+    const itemAccount* found = nullptr;
+    Accounts().ForEach([&](itemAccount& account) {
+        if (!found && account.Id() != ownId && !account.IsDeleted() && EqualNoCase(TextOf(account.main.name), name))
+            found = &account;
     });
     return found;
 }

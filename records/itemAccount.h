@@ -271,6 +271,9 @@ itemAccount* FindAccount(uint32_t id);
 // The account not Deleted of exactly this name (of the lowest id, should two share it),
 // through an index of the names the account records were given.
 itemAccount* FindAccountByName(std::string_view name);
+// An account not Deleted, other than `ownId`, whose name is `name` with letter case ignored
+// (the server takes such names for the same one); null when the name is free.
+const itemAccount* FindOtherAccountWithName(std::string_view name, uint32_t ownId);
 // The name (1), or the id as a number (0) for an unknown account.
 int GetAccountNameText(uint32_t id, std::string& text);
 int DeleteAllAccounts();

@@ -22,11 +22,6 @@ namespace {
 
 constexpr double kEpsilon = 0.00001;
 
-const OptInfo* OptionOf(const itemPosition& position)
-{
-    return GetOptInfo(TextOf(position.secsym).substr(1), 0);
-}
-
 int MinuteOfDay(int hour, int minute)
 {
     return hour * 60 + minute;
@@ -164,12 +159,8 @@ double itemAccount::GetShortRequirement() const
     ForEachPositionOf(main.id, [&](itemPosition& position) {
         if (!position.IsShortPosition())
             return;
-        if (position.secsym[0] == '+') {
-            if (const OptInfo* option = OptionOf(position))
-                sum += position.shares * option->last * option->contractSize;
-        } else if (const IssueInfo* info = GetIssueInfo(TextOf(position.secsym), 0)) {
-            sum += position.shares * info->last;
-        }
+        if (const std::optional<PositionMark> mark = MarkOfSymbol(TextOf(position.secsym)))
+            sum += position.shares * mark->multiplier * mark->last;
     });
     return sum * (IsMarginReq200() ? 2.0 : 1.5);
 }

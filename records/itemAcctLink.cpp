@@ -208,6 +208,9 @@ int ReadAcctLinks(const uint8_t* packet)
             if (link)
                 link->Notify(2);
         } else if (op == 3) {
+            // A removed link lets its trader do nothing, whatever flags the message carries:
+            // every screen that lists it takes the account out.
+            received.flags = 0;
             received.Notify(3);
             RemoveAcctLink(received.traderId, received.accountId);
         }

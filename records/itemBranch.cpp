@@ -1,5 +1,6 @@
 #include "records/itemBranch.h"
 
+#include "core/text/strfuncs.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/StatusText.h"
@@ -136,6 +137,15 @@ itemBranch* FindBranchByShortName(const char* text)
     return nullptr;
 }
 
+const itemBranch* FindOtherBranchWithShortName(std::string_view shortName, uint32_t ownId)
+{
+    for (const itemBranch& branch : Branches()) {
+        if (branch.id != ownId && !branch.IsDeleted() && EqualNoCase(TextOf(branch.shortName), shortName))
+            return &branch;
+    }
+    return nullptr;
+}
+
 int DeleteAllBranches()
 {
     Branches().clear();
@@ -164,12 +174,14 @@ BranchChoices GetBranchChoices(uint32_t id)
 {
     BranchChoices choices;
     choices.texts = {" ", "In House"};
+    choices.ids = {0, 0};
     for (const itemBranch& branch : Branches()) {
-        if (!branch.IsOpen())
+        if (!branch.IsOpen() && branch.id != id)
             continue;
         if (branch.id == id)
             choices.selected = static_cast<int>(choices.texts.size());
         choices.texts.push_back(branch.GetText());
+        choices.ids.push_back(branch.id);
     }
     return choices;
 }

@@ -62,6 +62,9 @@ itemBranch* FindBranch(uint32_t id);
 itemBranch* FindOrCreateBranch(uint32_t id);
 // The first branch not Deleted whose short name is the text before the first ':'.
 itemBranch* FindBranchByShortName(const char* text);
+// A branch not Deleted, other than `ownId`, whose short name is `shortName` with letter case
+// ignored (the server takes such names for the same one); null when the name is free.
+const itemBranch* FindOtherBranchWithShortName(std::string_view shortName, uint32_t ownId);
 int DeleteAllBranches();
 void ForEachBranch(const std::function<void(itemBranch&)>& f);
 Notifier<const itemBranch&>& BranchChanged();
@@ -69,11 +72,13 @@ Notifier<const itemBranch&>& BranchChanged();
 std::string GetBranchShortName(uint32_t id);
 
 // What the branch picker offers: " ", "In House", then "short:name" of every Open
-// branch in list order; `selected` is the index of the branch `id` (0, " ", when the
-// id is 0 or unknown).
+// branch in list order, and the branch `id` itself when it is not Open (a record keeps
+// its branch); `selected` is the index of the branch `id` (0, " ", when the id is 0 or
+// unknown). `ids` holds each entry's branch id (0 for " " and "In House").
 struct BranchChoices
 {
     std::vector<std::string> texts;
+    std::vector<uint32_t> ids;
     int selected = 0;
 };
 BranchChoices GetBranchChoices(uint32_t id);

@@ -141,10 +141,6 @@ struct itemOrder
     void SetPOV() { flags2 |= kVWAP | kTWAP; }
 
     // --- texts and codes ---
-    // The values a stop order may carry, as the trading window takes them.
-    static constexpr double kMinStopPrice = 0.000001, kMinTrailAmount = 0.000001;
-    static constexpr double kMinTrailPercent = 0.01, kMaxTrailPercent = 99.99;
-
     // "L", "M", "S$", "S%", "SR", "SM" or "SL"; with values the prices follow ("SL:12.5",
     // "S%:2.5", a range as "SR:low/high"), each written in full in plain digits (DecimalText;
     // the percentage rounded to 15 significant digits), so that SetTypeCode reads it back
@@ -152,14 +148,13 @@ struct itemOrder
     std::string GetTypeCode(bool withValues) const;
     // Parses a type code (clears the type bits first); a stop-range code reads the buy
     // bit, so the side comes first. With values each is read from its whole text (no
-    // exponent, no "nan") and must be one an order can carry: a stop of at least
-    // kMinStopPrice, a trailing amount above kMinTrailAmount, a percentage from
-    // kMinTrailPercent to kMaxTrailPercent, a range's high above its low. 1 parsed, 0
-    // refused (no price set).
+    // exponent, no "nan") and must be within its field's range (OrderFieldRules: the stop,
+    // the trailing amount or percentage, each bound of a range), a range's high above its
+    // low. 1 parsed, 0 refused (no price set).
     int SetTypeCode(const char* code, bool withValues);
     std::string GetTIFText() const;
     // A word ("DAY", "GTC" ...; empty is DAY) or minutes ("30", "30MIN", "30 M") or
-    // seconds ("120SEC"), the number read whole; outside 0..32767 or any other text
+    // seconds ("120SEC"), the number read whole; outside its range (OrderFieldRules) or any other text
     // refused. 1 set, 0 refused (nothing changed).
     int SetTIFText(std::string_view text);
     // Mode 'i' or 'I' parses the buffer in the basket lines' short form, as SetTIFText

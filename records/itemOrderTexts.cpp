@@ -3,6 +3,7 @@
 #include "records/itemAcctLink.h"
 #include "records/itemBranch.h"
 #include "records/itemOrder.h"
+#include "records/OrderFieldRules.h"
 #include "records/itemTrader.h"
 #include "records/StatusText.h"
 
@@ -40,7 +41,7 @@ std::string itemOrder::GetTypeCode(bool withValues) const
     if (!IsStop())
         return IsMarket() ? "M" : "L";
     if (status & kTrailing) {
-        if (trailprice > kMinTrailAmount)
+        if (trailprice >= RuleOf(OrderField::TrailAmount).min)
             return withValues ? "S$:" + DecimalText(trailprice) : "S$";
         // The percentage is the stop price times 100, rounded to the digits a typed one has.
         return withValues ? "S%:" + DecimalText(stopprice * 100, kBoxDigits) : "S%";
@@ -91,8 +92,8 @@ int itemOrder::SetTypeCode(const char* code, bool withValues)
         return 1;
     if (code[2] != ':')
         return 0;
-    // Each value is read whole and must be one an order of its kind can carry; a code
-    // refused sets no price.
+    // Each value is read whole and must be within its field's range; a code refused sets
+    // no price.
     const std::string_view values(code + 3);
     const size_t slash = kind == 'R' ? values.find('/') : std::string_view::npos;
     const std::optional<double> first = PlainDecimal(values.substr(0, slash));
@@ -100,12 +101,12 @@ int itemOrder::SetTypeCode(const char* code, bool withValues)
         return 0;
     switch (kind) {
     case '$':
-        if (!(*first > kMinTrailAmount))
+        if (!InRange(OrderField::TrailAmount, *first))
             return 0;
         trailprice = *first;
         return 1;
     case '%':
-        if (!(*first >= kMinTrailPercent && *first <= kMaxTrailPercent))
+        if (!InRange(OrderField::TrailPercent, *first))
             return 0;
         stopprice = *first / 100;
         return 1;
@@ -113,14 +114,14 @@ int itemOrder::SetTypeCode(const char* code, bool withValues)
         // "low/high": a buy stops at the high price and trails at the low one, a sell the other way.
         const std::optional<double> second =
             slash == std::string_view::npos ? std::nullopt : PlainDecimal(values.substr(slash + 1));
-        if (!second || !(*first >= kMinStopPrice) || !(*second > *first))
+        if (!second || !InRange(OrderField::Stop, *first) || !InRange(OrderField::Stop, *second) || !(*second > *first))
             return 0;
         (IsBuy() ? trailprice : stopprice) = *first;
         (IsBuy() ? stopprice : trailprice) = *second;
         return 1;
     }
     default:
-        if (!(*first >= kMinStopPrice))
+        if (!InRange(OrderField::Stop, *first))
             return 0;
         stopprice = *first;
         return 1;
@@ -167,7 +168,7 @@ int itemOrder::SetTIFText(std::string_view text)
     if (!read)
         return 0;
     const int64_t value = seconds ? *read / 60 : *read;
-    if (value < 0 || value > 32767)
+    if (!InRange(OrderField::TimeInForce, static_cast<double>(value)))
         return 0;
     tmforce = static_cast<int16_t>(value);
     return 1;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class CPkgBuff;
@@ -105,6 +106,17 @@ struct itemPosition
     // the position's side.
     void CheckLossLimits(double shortLimit, double longLimit, double price, bool& shortHit, bool& longHit) const;
 };
+
+// What one unit of a symbol's positions is worth now: an option ("+" and its code) at its
+// own last price, a unit being the shares a contract stands for; any other symbol at its
+// market record's last price, a unit one share. Every screen that shows a position's
+// price or value reads it here. Nothing without a market record.
+struct PositionMark
+{
+    double last = 0;
+    double multiplier = 1;
+};
+std::optional<PositionMark> MarkOfSymbol(std::string_view symbol);
 
 // The P&L switches of the risk-control settings: the basis (init price or previous
 // close) and the mark (bid/ask or last). The configuration object's pnlUse* members

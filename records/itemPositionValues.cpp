@@ -108,25 +108,28 @@ double itemPosition::GetMarketValue(double factor, bool signedValue) const
 {
     if (!(IsLong() || IsShortPosition()))
         return 0;
-    // An option is worth its own last price times the shares each contract stands for.
-    double last = 0, multiplier = 1;
-    if (secsym[0] == '+') {
-        const OptInfo* option = GetOptInfo(WithoutPlus(TextOf(secsym)), 0);
-        if (!option)
-            return 0;
-        last = option->last;
-        multiplier = option->contractSize;
-    } else {
-        const IssueInfo* record = GetIssueInfo(TextOf(secsym), 0);
-        if (!record)
-            return 0;
-        last = record->last;
-    }
+    const std::optional<PositionMark> mark = MarkOfSymbol(TextOf(secsym));
+    if (!mark)
+        return 0;
     const SecInfo* security = FindSecInfo(TextOf(secsym));
     if (!security || !(security->flags & SecInfo::kNonMarginable))
         factor = 1;
-    const double value = factor * shares * multiplier * last;
+    const double value = factor * shares * mark->multiplier * mark->last;
     return IsShortPosition() && signedValue ? -value : value;
+}
+
+std::optional<PositionMark> MarkOfSymbol(std::string_view symbol)
+{
+    if (!symbol.empty() && symbol.front() == '+') {
+        const OptInfo* option = GetOptInfo(WithoutPlus(symbol), 0);
+        if (!option)
+            return std::nullopt;
+        return PositionMark{option->last, static_cast<double>(option->contractSize)};
+    }
+    const IssueInfo* record = GetIssueInfo(symbol, 0);
+    if (!record)
+        return std::nullopt;
+    return PositionMark{record->last, 1};
 }
 
 double itemPosition::GetMarketPrice() const

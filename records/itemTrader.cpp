@@ -1,6 +1,7 @@
 #include "records/itemTrader.h"
 
 #include "core/IUserNotify.h"
+#include "core/text/strfuncs.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -162,6 +163,16 @@ itemTrader* FindTraderByLogin(std::string_view login)
     itemTrader* found = nullptr;
     Traders().ForEach([&](itemTrader& trader) {
         if (!found && !trader.IsDeleted() && TextOf(trader.login) == login)
+            found = &trader;
+    });
+    return found;
+}
+
+const itemTrader* FindOtherTraderWithLogin(std::string_view login, uint32_t ownId)
+{
+    const itemTrader* found = nullptr;
+    Traders().ForEach([&](itemTrader& trader) {
+        if (!found && trader.id != ownId && !trader.IsDeleted() && EqualNoCase(TextOf(trader.login), login))
             found = &trader;
     });
     return found;

@@ -171,6 +171,9 @@ itemTrader* FindTrader(uint32_t id);
 itemTrader* CreateTrader(uint32_t id);
 // The first trader of this login that is not Deleted.
 itemTrader* FindTraderByLogin(std::string_view login);
+// A trader not Deleted, other than `ownId`, whose login is `login` with letter case ignored
+// (the server takes such logins for the same one); null when the login is free.
+const itemTrader* FindOtherTraderWithLogin(std::string_view login, uint32_t ownId);
 int DeleteAllTraders();
 // Every stored trader, in map order.
 void ForEachTrader(const std::function<void(itemTrader&)>& f);

@@ -1,7 +1,9 @@
 #include "refitter/FileSync.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -83,7 +85,7 @@ bool RenameOver(const QString& from, const QString& to)
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    QByteArray temp = QFile::encodeName(path) + kTemporaryMark + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         *reason = QStringLiteral("cannot create a file beside %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -106,6 +108,17 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
         return false;
     }
     return true;
+}
+
+void RemoveLeftTemporaries(const QString& path)
+{
+    const QFileInfo file(path);
+    const QRegularExpression left(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(file.fileName() + QLatin1String(kTemporaryMark)) + QStringLiteral("[A-Za-z0-9]{6}")));
+    const QDir folder = file.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (left.match(name).hasMatch() && !QFileInfo(folder.filePath(name)).isSymLink())
+            QFile::remove(folder.filePath(name));
 }
 
 bool SameContent(const QString& a, const QString& b)

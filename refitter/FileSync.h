@@ -25,8 +25,12 @@ bool SameContent(const QString& a, const QString& b);
 // Writes `bytes` as the whole file `path` through a new file beside it, flushed and
 // renamed over whatever `path` names (a link there is replaced, never followed), with
 // the rights a new file gets under the umask. False with `reason` set on failure, and
-// nothing changed.
+// nothing changed. The new file's name is `path` + kTemporaryMark + six letters or digits.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason);
+inline constexpr const char* kTemporaryMark = ".varenta-save.";
+// Removes the new files of WriteWholeFile for `path` that a killed updater left; only
+// while this updater holds the updater's lock, so that none is still being written.
+void RemoveLeftTemporaries(const QString& path);
 // A second name for `existing` (a hard link), or where links are not possible a copy
 // written beside `link` and renamed onto it; `link` must not exist.
 bool LinkOrCopy(const QString& existing, const QString& link);

@@ -65,6 +65,7 @@ bool InstallJournal::Write(const QString& application, const QString& version, c
     }
     std::ostringstream text;
     document.save(text);
+    file_sync::RemoveLeftTemporaries(Path());
     if (!file_sync::WriteWholeFile(Path(), QByteArray::fromStdString(text.str()), error))
         return false;
     // The file is flushed before its rename; the folder holds the new name.
@@ -117,6 +118,7 @@ bool InstallJournal::Read(QString* application, QString* version, std::vector<In
 
 bool InstallJournal::Remove(QString* error) const
 {
+    file_sync::RemoveLeftTemporaries(Path());
     if (QFile::exists(Path()) && !QFile::remove(Path())) {
         *error = QStringLiteral("cannot delete %1").arg(Path());
         return false;

@@ -30,7 +30,9 @@ public:
 
     QString Path() const;
     bool Exists() const;
-    // Writes the plan through a temporary file, flushes it and the folder.
+    // Writes the plan through a temporary file, flushes it and the folder. Write and
+    // Remove first remove the temporary files a killed updater left (the updater's lock
+    // is held: no other updater writes one).
     bool Write(const QString& application, const QString& version, const std::vector<InstallStep>& steps,
                QString* error) const;
     // Reads a journal back; false when it cannot be read or a step is malformed (a

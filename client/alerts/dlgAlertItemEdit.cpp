@@ -10,6 +10,7 @@
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "platform/ISoundPlayer.h"
+#include "ui/controls/PathText.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
@@ -250,7 +251,7 @@ dlgAlertItemEdit::dlgAlertItemEdit(const AlertItem& alert, FindAlert find, QWidg
             if (parts.field == AlertItem::kFields[type].name)
                 AppendRow(Q(TranslateColumnTitle(parts.field)), Q(parts.op), Q(parts.value), int(type));
     }
-    m_sound->setText(alert.soundFile.empty() ? Q(ProgramDirectory() + "DefAlert.wav") : Q(alert.soundFile));
+    SetPathText(*m_sound, alert.soundFile.empty() ? Q(ProgramDirectory() + "DefAlert.wav") : Q(alert.soundFile));
     if ((alert.flags & kOrderBits) == 0)
         m_orderParameter = 0;
     m_sendOrder->setChecked(false);
@@ -327,7 +328,7 @@ void dlgAlertItemEdit::OnBrowse()
         ShowMessage(GetLangTextDef("file_2long", "Filename is too long!"));
         return;
     }
-    m_sound->setText(chosen);
+    SetPathText(*m_sound, chosen);
 }
 
 void dlgAlertItemEdit::OnPreview()

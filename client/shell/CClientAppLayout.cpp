@@ -14,9 +14,11 @@
 #include "client/shell/ScreenManager.h"
 #include "client/shell/SettingsFileAccess.h"
 #include "client/shell/dlgScreenSaver.h"
+#include "client/shell/frmMsgEdit.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/DefOrderCfg.h"
+#include "core/FileReplace.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -149,6 +152,10 @@ int CClientApp::CloseAllScreens()
                             "frmPosition"})
         add(m_screens->Single(Def(cls)));
     m_screens->CloseInOrder(order);
+    // The chat's message editors (Compose and the replies) close with the chat screen.
+    for (QMdiSubWindow* window : m_screens->Area()->subWindowList())
+        if (auto* editor = dynamic_cast<frmMsgEdit*>(window))
+            editor->close();
     return 0;
 }
 
@@ -297,6 +304,7 @@ int CClientApp::LoadScreenFile(const QString& path)
     // A pipe or a device in the file's place is refused unread, like a missing file.
     std::string bytes;
     std::string error;
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
     if (!ReadRegularFile(QFile::encodeName(path).toStdString(), k::kMaxFileSize, bytes, &error)) {
         if (!error.empty())
             GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), error.c_str());
@@ -360,7 +368,7 @@ void CClientApp::OnSaveScreen()
     std::string error;
     if (!writer.SaveTo(path.toStdString(), error)) {
         GetActionLog().Write(0, "Save screen file failed: %s; the old file is kept", error.c_str());
-        ShowMessage(GetLangTextDef("no_file", "Open File Error!"));
+        ShowMessage(GetLangTextDef("no_file", "Open File Error!") + "\n" + error);
     }
 }
 

@@ -1,14 +1,12 @@
 #include "client/shell/CMDIClient.h"
 
+#include "client/shell/MdiPlacement.h"
 #include "client/shell/dlgMainFrameBackCfg.h"
 #include "core/DBHelper.h"
 #include "core/text/strfuncs.h"
 #include "ui/GdiQt.h"
 
-#include <QMdiSubWindow>
 #include <QPainter>
-
-#include <algorithm>
 
 CMDIClient::CMDIClient(QWidget* parent) : QMdiArea(parent)
 {
@@ -70,21 +68,5 @@ void CMDIClient::resizeEvent(QResizeEvent* event)
 
 void CMDIClient::ArrangeIcons()
 {
-    const QRect area = viewport()->rect();
-    int x = 0;
-    int bottom = area.bottom() + 1;
-    int rowHeight = 0;
-    for (QMdiSubWindow* sub : subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized() || sub->isHidden())
-            continue;
-        const QSize size = sub->size();
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        sub->move(x, bottom - size.height());
-        x += size.width();
-        rowHeight = std::max(rowHeight, size.height());
-    }
+    ArrangeIconsInside(*this);
 }

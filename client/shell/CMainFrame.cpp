@@ -386,7 +386,12 @@ void CMainFrame::SetMenuLanguage()
 
 void CMainFrame::ShowLanguage()
 {
-    const int langId = DBHelper::GetInstance().GetInt("LANGUAGE", "LANGID");
+    MarkLanguage(DBHelper::GetInstance().GetInt("LANGUAGE", "LANGID"));
+}
+
+void CMainFrame::MarkLanguage(int langId)
+{
+    m_markedLanguage = langId;
     const int primary = langId & 0x3FF;
     const int sub = langId >> 10;
     for (int id = cmd::LanguageFirst; id <= cmd::LanguageLast; ++id) {

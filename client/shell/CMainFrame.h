@@ -45,6 +45,7 @@ public:
     void ApplySettingsToMenu();
     void UseSimpleTradeMenu(int editionLevel);
     void SetMenuLanguage();
+    // Checks the language item of LANGUAGE/LANGID.
     void ShowLanguage();
     // The top-level pop-up of a title as built (English), or null.
     QMenu* TopMenu(const QString& englishTitle) const;
@@ -144,6 +145,8 @@ private:
     void SyncBarChecks();
     void ToggleSwitch(int id, const char* section, const char* key, int& value);
     void OnLanguage(int id);
+    // Checks the item of language `langId` and clears the others.
+    void MarkLanguage(int langId);
     void AskRestart();
     void OnSecondTimer();
     void LogConnectionChange(const char* which, int state);
@@ -165,6 +168,9 @@ private:
     std::map<int, QLabel*> m_panes;
     DebugConsole* m_console = nullptr;
     bool m_closeWithoutAsking = false;
+    // The language the language items check: the one the program runs in until the next
+    // start, whatever was chosen since.
+    int m_markedLanguage = 0;
 };
 
 // The program's main window; null before start-up made it.

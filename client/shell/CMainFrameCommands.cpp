@@ -197,6 +197,9 @@ void CMainFrame::OnLanguage(int id)
     const std::string question = !message.empty() && !proceed.empty()
                                      ? message + "\n\n\t" + proceed
                                      : "You have to close the program in order for the change to take effect.\n\n\tDo you want to continue?";
+    // The chosen language takes effect at the next start; till then the marks stay on the
+    // one in use (choosing an item toggled its own mark).
+    MarkLanguage(m_markedLanguage);
     if (ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok) {
         m_closeWithoutAsking = true;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

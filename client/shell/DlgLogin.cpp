@@ -12,6 +12,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
+#include "net/ServerPort.h"
 #include "net/codec/CEncrypt.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
@@ -67,11 +68,10 @@ void OrderServerOf(const std::string& line, std::string& host, std::string& port
     port = fields.size() < 2 ? std::string() : fields[1];
 }
 
-int PortNumber(const std::string& text)
+// The setting a server choice of the login comes from, as a refusal of its port names it.
+std::string ServerChoiceSetting(const BranchIPInfo& line)
 {
-    bool ok = false;
-    const int port = QString::fromStdString(text).trimmed().toInt(&ok);
-    return ok ? port : 0;
+    return "ORDSERVER line \"" + line.name + "\"";
 }
 
 } // namespace
@@ -302,6 +302,7 @@ void DlgLogin::OnOK()
     const std::string serversLine = ReadLine("SERVERS");
     std::string host;
     std::string port;
+    std::string setting = "SERVERS";
     OrderServerOf(serversLine, host, port);
     const QString picked = serverCombo->currentText();
     if (IsServerChoiceAllowed(firm) && !picked.isEmpty()) {
@@ -309,6 +310,7 @@ void DlgLogin::OnOK()
             if (QString::fromStdString(line.name).compare(picked, Qt::CaseInsensitive) == 0) {
                 host = line.host;
                 port = line.port;
+                setting = ServerChoiceSetting(line);
                 break;
             }
         }
@@ -316,15 +318,16 @@ void DlgLogin::OnOK()
     }
     config.serverLineLabel = ReplaceOrderServer(serversLine, host, port);
 
-    const int portNumber = PortNumber(port);
-    if (host.empty() || portNumber <= 0 || portNumber > 0xFFFF) {
+    const std::optional<int> portNumber = ServerPortOf(port);
+    if (host.empty() || !portNumber) {
         g_OrderServer.SetState(SocketState::Idle);
-        ShowMessage("No order server is set up (SERVERS in QelConfig.xml).");
+        ShowMessage(host.empty() ? std::string("No order server is set up (SERVERS in QelConfig.xml).")
+                                 : ServerPortRefusal(setting, "the order server's port", port));
         EnableOK();
         return;
     }
-    GetActionLog().Write(0, "Logon to %s:%d..", host.c_str(), portNumber);
-    if (g_OrderServer.Connect(host, portNumber) != 0) {
+    GetActionLog().Write(0, "Logon to %s:%d..", host.c_str(), *portNumber);
+    if (g_OrderServer.Connect(host, *portNumber) != 0) {
         AddMessage(QStringLiteral("Can not connect to Order Server!"));
         EnableOK();
     }
@@ -399,7 +402,8 @@ void DlgLogin::Reconnect()
     ClientConfig& config = GetClientConfig();
     g_OrderServer.SetState(SocketState::Connecting);
     std::string host;
-    int port = 0;
+    std::string portText;
+    std::string setting = "SERVERS";
     const std::string selected = db.GetValue("ORDSERVER", "SELECTED");
     if (!selected.empty()) {
         for (int i = 1; i <= kMaxServerLines; ++i) {
@@ -416,19 +420,27 @@ void DlgLogin::Reconnect()
         for (const BranchIPInfo& line : m_serverLines) {
             if (QString::fromStdString(line.name).compare(QString::fromStdString(selected), Qt::CaseInsensitive) == 0) {
                 host = line.host;
-                port = PortNumber(line.port);
+                portText = line.port;
+                setting = ServerChoiceSetting(line);
                 break;
             }
         }
     } else {
         const std::string serversLine = ReadLine("SERVERS");
-        std::string portText;
         OrderServerOf(serversLine, host, portText);
-        port = PortNumber(portText);
         config.serverLineLabel = ReplaceOrderServer(serversLine, host, portText);
     }
-    GetActionLog().Write(0, "Reconnect to %s:%d..", host.c_str(), port);
-    if (g_OrderServer.Connect(host, port) != 0)
+    const std::optional<int> port = ServerPortOf(portText);
+    if (!port) {
+        // No attempt can connect: a port that does not read is said once, logged at each
+        // attempt (no host at all fails as the connect would).
+        g_OrderServer.Disconnect();
+        if (!host.empty())
+            TellServerPortRefusal(ServerPortRefusal(setting, "the order server's port", portText));
+        return;
+    }
+    GetActionLog().Write(0, "Reconnect to %s:%d..", host.c_str(), *port);
+    if (g_OrderServer.Connect(host, *port) != 0)
         g_OrderServer.Disconnect();
 }
 

@@ -1,5 +1,7 @@
 #include "client/shell/MdiPlacement.h"
 
+#include "client/shell/frame/FrameWindow.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -39,6 +41,26 @@ std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea& area)
         windows.push_back(sub);
     }
     return windows;
+}
+
+// Lays the minimized windows out at their icon size in rows of at most `width` pixels,
+// the first row ending at `bottom`; returns the height the rows take.
+int LayIcons(QMdiArea& area, int bottom, int width)
+{
+    const QSize icon = FrameWindow::IconSize();
+    int x = 0;
+    int rows = 0;
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized() || sub->isHidden())
+            continue;
+        if (rows == 0 || (x > 0 && x + icon.width() > width)) {
+            x = 0;
+            ++rows;
+        }
+        sub->setGeometry(QRect(QPoint(x, bottom - rows * icon.height()), icon));
+        x += icon.width();
+    }
+    return rows * icon.height();
 }
 
 // The least size of the window: its minimum size, or what its controls need.
@@ -148,8 +170,19 @@ void KeepNewWindowInside(QMdiSubWindow& sub)
         sub.setGeometry(placed);
 }
 
+int ArrangeIconsInside(QMdiArea& area)
+{
+    const QSize shown = area.viewport()->size();
+    return LayIcons(area, shown.height(), shown.width());
+}
+
 void TileInside(QMdiArea& area)
 {
+    // The tiles start at the area's top left, whatever it was scrolled to.
+    area.horizontalScrollBar()->setValue(0);
+    area.verticalScrollBar()->setValue(0);
+    // The icons along the bottom of the area as it shows without scroll bars.
+    const int icons = LayIcons(area, area.maximumViewportSize().height(), area.maximumViewportSize().width());
     std::vector<QMdiSubWindow*> windows = ArrangedWindows(area);
     if (windows.empty())
         return;
@@ -161,11 +194,9 @@ void TileInside(QMdiArea& area)
     std::vector<QSize> least;
     for (const QMdiSubWindow* sub : windows)
         least.push_back(LeastSize(*sub));
-    // The tiles start at the area's top left, whatever it was scrolled to.
-    area.horizontalScrollBar()->setValue(0);
-    area.verticalScrollBar()->setValue(0);
-    // The room without scroll bars, less a bar's room on each side the tiles run past.
-    const QSize whole = area.maximumViewportSize();
+    // The room without scroll bars above the icons, less a bar's room on each side the
+    // tiles run past.
+    const QSize whole = area.maximumViewportSize() - QSize(0, icons);
     const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
     QSize room = whole;
     std::vector<QRect> tiles = Tiles(least, room);
@@ -177,12 +208,21 @@ void TileInside(QMdiArea& area)
     }
     for (size_t i = 0; i < windows.size(); ++i)
         windows[i]->setGeometry(tiles[i]);
+    // The icons below the tiles: at the bottom of the room, or below the tiles that run
+    // past it.
+    const QRect used = std::accumulate(tiles.begin(), tiles.end(), QRect(), [](QRect all, QRect tile) { return all | tile; });
+    if (icons > 0)
+        LayIcons(area, std::max(room.height(), used.bottom() + 1) + icons, room.width());
 }
 
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize)
 {
+    area.horizontalScrollBar()->setValue(0);
+    area.verticalScrollBar()->setValue(0);
+    const QSize whole = area.maximumViewportSize();
+    const int icons = LayIcons(area, whole.height(), whole.width());
     area.cascadeSubWindows();
-    const QSize room = area.viewport()->size();
+    const QSize room = whole - QSize(0, icons);
     for (QMdiSubWindow* sub : ArrangedWindows(area)) {
         QRect rect = sub->geometry();
         if (const QSize size = defaultSize(*sub); size.isValid())

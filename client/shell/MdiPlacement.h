@@ -18,16 +18,22 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step);
 // cascade step after the windows already there. Nothing changes while the area is hidden.
 void KeepNewWindowInside(QMdiSubWindow& sub);
 
-// Window > Tile: the shown windows side by side in rows from the top left of the area,
+// Window > Arrange Icons: the minimized windows, each at its icon size, along the bottom
+// of the area's visible part, left to right in the order they were opened, a row above
+// when one is full. Returns the height their rows take (0 when none is minimized).
+int ArrangeIconsInside(QMdiArea& area);
+
+// Window > Tile: the minimized windows' icons arranged, then the shown windows side by side in rows from the top left of the area,
 // the active one first. A row has as many columns as the most square grid, or fewer
 // where its next window needs more width than the row has left; every window gets at
 // least the room its controls need (its minimum size hint) and none lies over another:
-// rows that need more height than the area shows run past its bottom, where the area
-// scrolls to them.
+// rows that need more height than the area shows above the icons run past it, where
+// the area scrolls to them, and the icons go below them.
 void TileInside(QMdiArea& area);
 
-// Window > Cascade: the area's own cascade, then each window at its default size
-// (`defaultSize`; an invalid size keeps the cascade's), cut to the area's size, never
-// below its minimum size hint, and moved back from its cascade step as far as it takes
-// to lie wholly inside the area.
+// Window > Cascade: from the area's top left whatever it was scrolled to, the minimized
+// windows' icons arranged, then the area's own cascade of the others, each at its
+// default size (`defaultSize`; an invalid size keeps the cascade's), cut to the room
+// above the icons, never below its minimum size hint, and moved back from its cascade
+// step as far as it takes to lie wholly inside that room.
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize);

@@ -8,6 +8,7 @@
 #include "core/DBHelper.h"
 #include "core/ScreenLayoutFile.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/UsefulListSize.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -146,6 +147,33 @@ void ScreenFrame::MdiActivateRestore()
     if (SubWindow()->isMinimized())
         SubWindow()->showNormal();
     MdiActivate();
+}
+
+void ScreenFrame::SetDefaultSize(QSize size)
+{
+    m_defaultSize = size;
+    updateGeometry();
+}
+
+QSize ScreenFrame::minimumSizeHint() const
+{
+    const QSize controls = frmTemplet::minimumSizeHint();
+    if (IsIconic())
+        return controls;
+    // The list grows and shrinks with the frame while the room around it (borders,
+    // panels, rows of buttons) stays: the frame needs that room and a useful list.
+    // A screen without a list (a clock, a form) needs its controls and a list's width.
+    const CGridCtrl* grid = PrintableGrid();
+    if (!grid)
+        return controls.expandedTo(QSize(UsefulListSize(fontMetrics()).width(), 0));
+    QSize useful = UsefulListSize(grid->fontMetrics());
+    if (grid->isVisible() && !grid->size().isEmpty())
+        useful += size() - grid->size();
+    else if (!IsBare())
+        useful += QSize(2 * kBorder, kCaptionHeight + kBorder);
+    if (m_defaultSize.isValid())
+        useful = useful.boundedTo(m_defaultSize);
+    return controls.expandedTo(useful);
 }
 
 void ScreenFrame::SetStandInText(const QString& text)

@@ -39,7 +39,12 @@ public:
     // The size the window opened at (Window > Cascade gives it back); invalid until
     // the screen manager placed the new window.
     QSize DefaultSize() const { return m_defaultSize; }
-    void SetDefaultSize(QSize size) { m_defaultSize = size; }
+    void SetDefaultSize(QSize size);
+    // The least size at which the screen is of use: what its controls need, and room
+    // for a useful list (its printable grid's, in the grid's font) beside what lies
+    // around the list, unless the screen opened smaller than that (a screen without a
+    // list: the size it opened at, up to a useful list's). An icon needs only its caption.
+    QSize minimumSizeHint() const override;
     // Gives a counted screen its slot once it is made (a trading window takes its own
     // default orders by it).
     virtual void AssignSlot(int slot) { slotIndex = slot; }

@@ -39,7 +39,9 @@ ScreenFrame* ScreenManager::Create(const ScreenDef& def)
     if (def.instances == ScreenInstances::Single)
         m_single[&def] = frame;
     sub->show();
-    // Never smaller than its controls need (known once the window shows).
+    // Never smaller than its controls need (known once the window shows), nor than a
+    // useful list unless it opens smaller than that.
+    frame->SetDefaultSize(sub->size());
     sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
     frame->SetDefaultSize(sub->size());
     // The area places a window it was given no position for when it shows; either way

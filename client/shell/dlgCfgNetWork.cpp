@@ -9,6 +9,7 @@
 #include "core/IUserNotify.h"
 #include "core/SettingNumber.h"
 #include "core/text/TypedNumber.h"
+#include "net/ServerPort.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -87,7 +88,9 @@ std::string LineText(const dlgCfgNetWork::LineControls& line, std::string& error
         error = "A server field cannot contain \"|\".";
         return {};
     }
-    const auto badPort = [](const QString& host, int port) { return !host.isEmpty() && (port < 1 || port > 65535); };
+    const auto badPort = [](const QString& host, int port) {
+        return !host.isEmpty() && (port < kMinServerPort || port > kMaxServerPort);
+    };
     if (badPort(orderHost, orderPort) || badPort(quoteHost, quotePort)) {
         error = "Ports must be from 1 to 65535.";
         return {};

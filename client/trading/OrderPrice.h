@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/TypedNumber.h"
+#include "records/OrderFieldRules.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,20 +35,22 @@ inline std::optional<double> Read(std::string_view text)
     return TypedDecimal(text);
 }
 
-// A price of an order or a booked trade: Read, and above 0; nothing otherwise ("-5",
-// "0", "99999999999").
+// A price of an order or a booked trade: Read, and within the price's range; nothing
+// otherwise ("-5", "0", "99999999999").
 inline std::optional<double> ReadAboveZero(std::string_view text)
 {
     const std::optional<double> price = Read(text);
-    return price && *price > 0 ? price : std::nullopt;
+    return price && InRange(OrderField::Price, *price) ? price : std::nullopt;
 }
 
-// Why a range of an order may not go out, empty when it may: both prices above 0, the
-// high one above the low one.
+// Why a range of an order may not go out, empty when it may: both prices within the
+// price's range, the high one above the low one.
 inline std::string RangeRefusal(double high, double low)
 {
     if (!(high > 0) || !(low > 0))
         return "Price should be more than 0";
+    if (!InRange(OrderField::Price, high) || !InRange(OrderField::Price, low))
+        return ::RangeRefusal(OrderField::Price, InRange(OrderField::Price, high) ? low : high);
     if (!(high > low))
         return "High price should be more than low price";
     return {};

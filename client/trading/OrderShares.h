@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/TypedNumber.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 
@@ -16,7 +17,7 @@
 namespace OrderShares {
 
 // The largest count the order's quantity field carries.
-constexpr int64_t kFieldLimit = std::numeric_limits<int32_t>::max();
+constexpr int64_t kFieldLimit = static_cast<int64_t>(RuleOf(OrderField::Shares).max);
 
 // The count a text holds as a whole: blanks around it, one '+', digits that may be
 // grouped in thousands ("1,000"), the short form "300-"; nothing for any other text

@@ -65,7 +65,12 @@ bool CUpdateHelper::KeepPresentVersion()
             names.push_back(entry.name);
     if (FindUnsafeEntry(m_manifest.Files(), m_programDir))
         return false;
-    return UpdateBackup(m_programDir).Keep(m_programFile, names);
+    UpdateBackup backup(m_programDir);
+    if (backup.Keep(m_programFile, names))
+        return true;
+    if (!backup.Problem().empty())
+        ShowMessage("The present version could not be kept for a roll back:\n" + backup.Problem());
+    return false;
 }
 
 bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry) const
@@ -286,8 +291,10 @@ void CUpdateHelper::RollBack()
     GetActionLog().Write(1, "Start to downgrade program ..");
     // Named before the restore puts the previous program file in its place.
     const QString program = QString::fromStdString(ExecutablePath());
-    if (!UpdateBackup(m_programDir).Restore()) {
-        ShowMessage("The previous version could not be put back completely; see the action log.");
+    UpdateBackup backup(m_programDir);
+    if (!backup.Restore()) {
+        ShowMessage("The previous version could not be put back completely; see the action log."
+                    + (backup.Problem().empty() ? std::string() : "\n" + backup.Problem()));
         return;
     }
     // The program starts again as the previous version, then this one ends.

@@ -1,5 +1,6 @@
 #include "client/update/StagedUpdate.h"
 
+#include "client/update/UpdateBackup.h"
 #include "client/update/UpdateFileNames.h"
 
 #include <cerrno>
@@ -82,7 +83,9 @@ std::string ClearLeftUpdate(const std::string& programDirectory)
     if (::lstat(manifestPath.c_str(), &info) != 0 && ::lstat(stagedSettings.c_str(), &info) != 0)
         return {};
     std::string problem;
-    const int lock = OpenUpdaterLock(programDirectory, false, &problem);
+    // A lock file removed since (a folder in its place that refused the install, taken
+    // away) is made again: no updater holds what is not there.
+    const int lock = OpenUpdaterLock(programDirectory, true, &problem);
     if (lock < 0)
         return {};
     // Held by an updater at work or by an update cycle staging it: not left behind.
@@ -95,9 +98,14 @@ std::string ClearLeftUpdate(const std::string& programDirectory)
     RemoveStagedFiles(programDirectory, manifest.Files());
     RemoveLeftover(stagedSettings);
     RemoveLeftover(manifestPath);
+    // The backup its install made holds the version still in place: a roll-back to it
+    // would change nothing.
+    UpdateBackup backup(programDirectory);
+    const bool backupDropped = backup.HoldsThePresentVersion() && backup.Drop();
     ::close(lock);
     const std::string version = manifest.ApplicationVersion();
     return "An update" + (version.empty() ? std::string() : " to version " + version) + " staged in "
            + programDirectory + " was not installed: the updater refused it or ended before it began. Its files are "
-           + "removed; Check For Updates installs it again.";
+           + "removed" + (backupDropped ? ", with its backup of the present version" : "")
+           + "; Check For Updates installs it again.";
 }

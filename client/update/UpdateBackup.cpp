@@ -4,6 +4,7 @@
 #include "client/update/UpdateManifest.h"
 #include "core/ActionLog.h"
 #include "core/FileReplace.h"
+#include "core/FolderLinks.h"
 #include "core/RegularFile.h"
 
 #include <QDir>
@@ -25,27 +26,53 @@ constexpr const char* kLeftoverSuffixes[] = {update_files::kStagedSuffix, update
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Copies through a temporary file and a rename, keeping the permissions.
-bool CopyFileSafely(const QString& from, const QString& to)
+// Copies `from` to `folder` + `name` through a temporary file and a rename, keeping the
+// permissions; never through a link on the way. False with `problem` saying why.
+bool CopyFileSafely(const QString& from, const std::string& folder, const std::string& name, std::string& problem)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    const QString to = Q(folder + name);
+    problem = LinkOnTheWay(folder, name);
+    if (!problem.empty())
         return false;
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        problem = "cannot read " + from.toStdString() + ": " + source.errorString().toStdString();
+        return false;
+    }
     QDir().mkpath(QFileInfo(to).absolutePath());
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly)) {
+        problem = "cannot write " + to.toStdString() + ": " + target.errorString().toStdString();
         return false;
+    }
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() || target.write(block) != block.size()) {
+            problem = "cannot copy " + from.toStdString() + " to " + to.toStdString() + ": "
+                      + (block.isEmpty() ? source.errorString() : target.errorString()).toStdString();
             target.cancelWriting();
             return false;
         }
     }
-    if (!target.commit())
+    if (!target.commit()) {
+        problem = "cannot write " + to.toStdString() + ": " + target.errorString().toStdString();
         return false;
+    }
     QFile::setPermissions(to, source.permissions());
     return true;
+}
+
+// Both are plain files (no link) with the same bytes.
+bool SameBytes(const QString& a, const QString& b)
+{
+    QFile one(a), two(b);
+    if (QFileInfo(a).isSymLink() || QFileInfo(b).isSymLink() || one.size() != two.size()
+        || !one.open(QIODevice::ReadOnly) || !two.open(QIODevice::ReadOnly))
+        return false;
+    while (!one.atEnd())
+        if (one.read(1 << 20) != two.read(1 << 20))
+            return false;
+    return two.atEnd();
 }
 
 } // namespace
@@ -62,9 +89,27 @@ std::string UpdateBackup::KeptFolder() const
     return Folder() + kKeptFolder;
 }
 
+bool UpdateBackup::Refuse(std::string problem)
+{
+    m_problem = std::move(problem);
+    GetActionLog().Write(1, "Backup: %s..", m_problem.c_str());
+    return false;
+}
+
+bool UpdateBackup::RemoveFolder()
+{
+    // A link in the folder's place is never followed: what it names is another's.
+    if (const std::string link = LinkOnTheWay(m_programDirectory, update_files::kBackupFolder); !link.empty())
+        return Refuse(link);
+    QDir(Q(Folder())).removeRecursively();
+    return true;
+}
+
 bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::string>& names)
 {
-    QDir(Q(Folder())).removeRecursively();
+    m_problem.clear();
+    if (!RemoveFolder())
+        return false;
     std::vector<std::string> candidates = names;
     candidates.push_back("QelConfig.xml");
     candidates.push_back(programFile);
@@ -82,10 +127,11 @@ bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::s
             contents.added.push_back(name);
             continue;
         }
-        if (!CopyFileSafely(present, Q(KeptFolder() + name))) {
+        std::string problem;
+        if (!CopyFileSafely(present, m_programDirectory, update_files::kBackupFolder + (kKeptFolder + name), problem)) {
             GetActionLog().Write(1, "Could not keep %s for a roll-back..", name.c_str());
-            QDir(Q(Folder())).removeRecursively();
-            return false;
+            RemoveFolder();
+            return Refuse(problem);
         }
         contents.kept.push_back(name);
     }
@@ -97,12 +143,14 @@ bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::s
         text += kKeptLine + name + "\n";
     for (const std::string& name : contents.added)
         text += kAddedLine + name + "\n";
+    if (const std::string link = LinkOnTheWay(m_programDirectory, update_files::kBackupFolder); !link.empty())
+        return Refuse(link);
     QDir().mkpath(Q(Folder()));
     std::string error;
     if (!ReplaceFileContent(Folder() + kContentsFile, text, &error)) {
         GetActionLog().Write(1, "Could not write the backup's contents: %s..", error.c_str());
-        QDir(Q(Folder())).removeRecursively();
-        return false;
+        RemoveFolder();
+        return Refuse(error);
     }
     return true;
 }
@@ -111,6 +159,8 @@ bool UpdateBackup::ReadContents(Contents& contents) const
 {
     std::vector<std::string> lines;
     std::string error;
+    if (LinkOnTheWay(m_programDirectory, update_files::kBackupFolder + std::string(kContentsFile)).empty())
+        FinishInterruptedSaves(Folder() + kContentsFile);
     if (!ReadRegularFileLines(Folder() + kContentsFile, kMaxContentsBytes, lines, &error))
         return false;
     for (const std::string& line : lines) {
@@ -143,11 +193,35 @@ bool UpdateBackup::Exists() const
     return ReadContents(contents);
 }
 
-bool UpdateBackup::Restore()
+bool UpdateBackup::HoldsThePresentVersion() const
 {
     Contents contents;
     if (!ReadContents(contents))
         return false;
+    for (const std::string& name : contents.kept)
+        if (!SameBytes(Q(KeptFolder() + name), Q(m_programDirectory + name)))
+            return false;
+    for (const std::string& name : contents.added)
+        if (QFileInfo::exists(Q(m_programDirectory + name)))
+            return false;
+    return true;
+}
+
+bool UpdateBackup::Restore()
+{
+    m_problem.clear();
+    Contents contents;
+    if (!ReadContents(contents))
+        return false;
+    // Nothing is removed or written through a link on the way: it would reach files
+    // outside the program directory.
+    for (const std::vector<std::string>* list : {&contents.kept, &contents.added})
+        for (const std::string& name : *list)
+            for (const char* suffix : kLeftoverSuffixes)
+                if (const std::string link = LinkOnTheWay(m_programDirectory, name + suffix); !link.empty())
+                    return Refuse(link);
+    if (const std::string link = LinkOnTheWay(m_programDirectory, update_files::kBackupFolder); !link.empty())
+        return Refuse(link);
     // What the install left beside its files goes first; what was there before comes
     // back with the kept files.
     for (const std::vector<std::string>* list : {&contents.kept, &contents.added})
@@ -157,11 +231,11 @@ bool UpdateBackup::Restore()
     for (const std::string& name : contents.added)
         QFile::remove(Q(m_programDirectory + name));
     for (const std::string& name : contents.kept) {
-        if (!CopyFileSafely(Q(KeptFolder() + name), Q(m_programDirectory + name))) {
+        std::string problem;
+        if (!CopyFileSafely(Q(KeptFolder() + name), m_programDirectory, name, problem)) {
             GetActionLog().Write(1, "Could not put back %s..", name.c_str());
-            return false;
+            return Refuse(problem);
         }
     }
-    QDir(Q(Folder())).removeRecursively();
-    return true;
+    return RemoveFolder();
 }

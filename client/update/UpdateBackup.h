@@ -24,6 +24,15 @@ public:
     // Puts the kept version back. False, with the program directory as far as it got,
     // when a file cannot be written; the backup stays for another try.
     bool Restore();
+    // The backup holds the present version (an install that never happened): every
+    // kept file has the bytes of the file in the program directory, and nothing the
+    // update adds is there. Then Drop removes it, so that Roll Back offers no same version.
+    bool HoldsThePresentVersion() const;
+    bool Drop() { return RemoveFolder(); }
+    // Neither removes, makes nor writes anything through a link in the backup folder's
+    // place or on the way to a file: Keep and Restore refuse instead.
+    // Why the last Keep or Restore failed (a path and a reason); empty when it did not.
+    const std::string& Problem() const { return m_problem; }
 
     // The contents file in the backup folder, and the folder of the kept copies there.
     static constexpr const char* kContentsFile = "Contents.txt";
@@ -38,6 +47,11 @@ private:
     bool ReadContents(Contents& contents) const;
     std::string Folder() const;
     std::string KeptFolder() const;
+    // Notes and logs `problem`; false.
+    bool Refuse(std::string problem);
+    // Removes the backup folder, unless a link is in its place.
+    bool RemoveFolder();
 
     std::string m_programDirectory;
+    std::string m_problem;
 };

@@ -25,7 +25,8 @@ bool SameName(std::string_view a, std::string_view b)
 
 } // namespace
 
-UpdateIniFile::UpdateIniFile(std::string text) : m_text(std::move(text)) {}
+// An editor's "UTF-8 with BOM" puts a mark before the first section.
+UpdateIniFile::UpdateIniFile(std::string text) : m_text(WithoutByteOrderMark(text)) {}
 
 UpdateIniFile UpdateIniFile::FromFile(const std::string& path)
 {

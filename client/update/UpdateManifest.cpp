@@ -76,6 +76,7 @@ bool UpdateManifest::Finish(const XmlLoadResult& result, std::string* error)
 
 bool UpdateManifest::Load(const std::string& path, std::string* error)
 {
+    FinishInterruptedSaves(path, kLimits);
     return Finish(LoadXmlFile(m_document, path, kLimits), error);
 }
 

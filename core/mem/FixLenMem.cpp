@@ -1,6 +1,6 @@
 #include "core/mem/FixLenMem.h"
 
-#include "core/IUserNotify.h"
+#include "core/DeferredMessage.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -8,6 +8,11 @@
 namespace {
 
 constexpr int kWord = static_cast<int>(sizeof(void*));
+
+// Shown once the event loop runs: a pool is made inside function-local statics, and a
+// chunk is taken with the lock held or deep inside a handler, where a box's nested loop
+// could wait on what is being built or held.
+constexpr const char* kOutOfMemory = "Out of Memory in Get FixLenMem";
 
 void*& NextOf(void* p)
 {
@@ -45,7 +50,7 @@ int FixLenMem::Init(int chunkSize, int blockSize)
     const bool grown = GrowLocked();
     m_lock.Unlock();
     if (!grown)
-        ShowMessage("Out of Memory in Get FixLenMem");
+        ShowMessageLater(kOutOfMemory);
     return 0;
 }
 
@@ -103,9 +108,8 @@ void* FixLenMem::Get()
     m_lock.Lock();
     void* chunk = TakeLocked();
     m_lock.Unlock();
-    // Shown with the lock released, so that whatever runs while the box is up can use the pool.
     if (!chunk)
-        ShowMessage("Out of Memory in Get FixLenMem");
+        ShowMessageLater(kOutOfMemory);
     return chunk;
 }
 
@@ -116,7 +120,7 @@ void* FixLenMem::GetHeld()
         return nullptr;
     void* chunk = TakeLocked();
     if (!chunk)
-        ShowMessage("Out of Memory in Get FixLenMem");
+        ShowMessageLater(kOutOfMemory);
     return chunk;
 }
 

@@ -91,3 +91,14 @@ std::string QuotedFieldText(std::string_view text)
     }
     return "\"" + shown + (cut ? "...\"" : "\"");
 }
+
+size_t FieldsOfLine(std::string_view line, char separator)
+{
+    size_t end = line.size();
+    while (end > 0 && (line[end - 1] == separator || line[end - 1] == ' ' || line[end - 1] == '\t' ||
+                       line[end - 1] == '\r' || line[end - 1] == '\n'))
+        --end;
+    if (end == 0)
+        return 0;
+    return static_cast<size_t>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end), separator)) + 1;
+}

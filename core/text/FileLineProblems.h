@@ -40,3 +40,6 @@ std::string DecimalFieldProblem(std::string_view text, double min, double max, d
 // A field's text as a message quotes it: in quotes, cut after 30 characters, a no-break
 // space (which looks like a blank) named.
 std::string QuotedFieldText(std::string_view text);
+// The fields of a line separated by `separator`, empty or blank ones after the last text
+// not counted (a trailing separator adds none): "a,b," holds 2, "a,,b" 3, "" 0.
+size_t FieldsOfLine(std::string_view line, char separator);

@@ -1,9 +1,11 @@
 #include "core/text/strfuncs.h"
 
+#include "core/text/PriceChangeText.h"
 #include "core/text/TypedNumber.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -188,8 +190,13 @@ std::string FormatIntGrouped(int64_t value)
 std::string FormatFixed(double value, int decimals)
 {
     // "%f" writes six decimals; a negative precision means the same to printf.
-    return TrimTrailingZeros(Fixed(value, decimals <= 0 ? 6 : decimals));
+    // A value that rounds to zero reads "0", never "-0".
+    std::string text = TrimTrailingZeros(Fixed(value, decimals <= 0 ? 6 : decimals));
+    if (text == "-0")
+        text.erase(0, 1);
+    return text;
 }
+
 
 ChangeText FormatChangeText(double base, double current, int mode)
 {
@@ -200,8 +207,8 @@ ChangeText FormatChangeText(double base, double current, int mode)
 
     const double change = current - base;
     const double percent = change / base * 100;
-    const std::string changeText = TrimTrailingZeros(Fixed(change, 3));
-    const std::string percentText = TrimTrailingZeros(Fixed(percent, percent > 1 || percent < -1 ? 1 : 2));
+    const std::string changeText = FormatPriceChange(change);
+    const std::string percentText = FormatPercentChange(percent);
     switch (mode) {
     case 1:
         result.text = changeText;
@@ -273,6 +280,11 @@ std::string TrimTrailingZeros(std::string_view text)
     if (text.back() == '.')
         text.remove_suffix(1);
     return std::string(text);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
 bool IsLetterText(std::string_view text)

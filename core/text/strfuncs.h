@@ -53,6 +53,9 @@ bool IsPriceText(std::string& text);
 std::string TrimSpaces(std::string_view text);
 // A text holding '.' loses its trailing '0's, and the '.' when nothing follows it.
 std::string TrimTrailingZeros(std::string_view text);
+// The same text with letter case ignored (ASCII letters), as the order server compares
+// logins and short names.
+bool EqualNoCase(std::string_view a, std::string_view b);
 // Only A-Z, a-z and '_' (the empty text too).
 bool IsLetterText(std::string_view text);
 bool HasPlusPrefix(std::string_view text);

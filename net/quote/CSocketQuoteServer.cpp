@@ -10,6 +10,7 @@
 #include "net/IConnectionEvents.h"
 #include "net/ILogonShell.h"
 #include "net/ISessionRecords.h"
+#include "net/ServerPort.h"
 #include "net/VersionWord.h"
 #include "net/codec/CEncryptHelper.h"
 #include "net/codec/CPkgBuff.h"
@@ -66,8 +67,16 @@ int CSocketQuoteServer::ConnectServer()
     const int mode = SettingWhole(fields[2], "SERVERS", 0);
     if (!(mode & 1)) {
         const std::string host = fields.size() > 3 ? fields[3] : std::string();
-        const int port = fields.size() > 4 ? SettingWhole(fields[4], "SERVERS", 0) : 0;
-        return Connect(host, port);
+        const std::string portText = fields.size() > 4 ? fields[4] : std::string();
+        const std::optional<int> port = ServerPortOf(portText);
+        if (!port) {
+            // No connection can be made: said, rather than left at "Finding QuoteServer".
+            const std::string refusal = ServerPortRefusal("SERVERS", "the quote server's port", portText);
+            LogonShell().AddLogonMessage(refusal);
+            TellServerPortRefusal(refusal);
+            return -1;
+        }
+        return Connect(host, *port);
     }
     if (!g_OrderServer.IsLoggedOn())
         return 0;

@@ -92,7 +92,18 @@ void ChartView::AddBar(const double* values, int count, int32_t volume, uint32_t
         bar.high = std::max(bar.high, values[i]);
         bar.low = std::min(bar.low, values[i]);
     }
-    m_bars.push_back(bar);
+    // The bars stay in date order, and a bar received again replaces the one of its date
+    // (the chart asks for its history anew at every logon).
+    if (bar.time == 0) {
+        m_bars.push_back(bar);
+        return;
+    }
+    const auto at = std::lower_bound(m_bars.begin(), m_bars.end(), bar.time,
+                                     [](const Bar& kept, uint32_t time) { return kept.time < time; });
+    if (at != m_bars.end() && at->time == bar.time)
+        *at = bar;
+    else
+        m_bars.insert(at, bar);
 }
 
 void ChartView::AddBars(const chartlib::ChartBar* bars, int count)

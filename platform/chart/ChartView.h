@@ -38,6 +38,8 @@ public:
     void AddDataBars(uint8_t mask, const chartlib::ChartDataBar* bars, int count);
     void SetLevel1(const ChartLevel1Info& info);
     int BarCount() const { return static_cast<int>(m_bars.size()); }
+    // The packed date-time (CGTime) of a bar, the bars in date order; 0 when not given.
+    uint32_t BarTime(int index) const { return m_bars[static_cast<size_t>(index)].time; }
     // The horizontal centre of a bar as drawn; -1 when it is not on screen.
     int BarX(int index) const;
 

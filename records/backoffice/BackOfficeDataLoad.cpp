@@ -25,8 +25,9 @@ constexpr uint32_t kLoadEveryField = 0xFFFFFFFFu;
 // The largest database file opened.
 constexpr size_t kMaxDatabaseBytes = size_t{2} << 30;
 
-// A long column goes into an unsigned or a signed 32-bit field; a byte column into 8 bits.
-enum class LoadKind { Long, SignedLong, Byte, Text, Double, DateTime };
+// A long column goes into an unsigned or a signed 32-bit field; a short column into a
+// signed 16-bit one; a byte column into 8 bits.
+enum class LoadKind { Long, SignedLong, Short, Byte, Text, Double, DateTime };
 
 // One cell of a row, as its column's kind reads it.
 struct LoadCell
@@ -44,26 +45,59 @@ struct LoadColumn
     void (*set)(Record&, const LoadCell&);
 };
 
-// "YYYY-MM-DD[ HH:MM[:SS]]" (or "T" between date and time) in local time.
-std::optional<int64_t> LoadLocalSeconds(const std::string& text)
+// The number of one to `most` digits at the front of `text`, taken off it; nothing when
+// the text does not start with a digit or holds more digits there.
+std::optional<int> LoadDatePart(std::string_view& text, size_t least, size_t most)
 {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits < least || digits > most)
+        return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < digits; ++i)
+        value = value * 10 + (text[i] - '0');
+    text.remove_prefix(digits);
+    return value;
+}
+
+// True when `text` starts with `c`, which is taken off it.
+bool LoadDateMark(std::string_view& text, char c)
+{
+    if (text.empty() || text.front() != c)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// "YYYY-MM-DD[ HH:MM[:SS]]" (or "T" between date and time) in local time, read whole:
+// a month, day, hour, minute or second of one or two digits, nothing after the last
+// ("10:12:00junk", "1O:12:00" are no date-times).
+std::optional<int64_t> LoadLocalSeconds(std::string_view text)
+{
+    std::optional<int> year = LoadDatePart(text, 4, 4), month, day, hour = 0, minute = 0, second = 0;
+    if (!year || !LoadDateMark(text, '-') || !(month = LoadDatePart(text, 1, 2)) || !LoadDateMark(text, '-') ||
+        !(day = LoadDatePart(text, 1, 2)))
+        return std::nullopt;
+    if (!text.empty()) {
+        if (!LoadDateMark(text, ' ') && !LoadDateMark(text, 'T'))
+            return std::nullopt;
+        if (!(hour = LoadDatePart(text, 1, 2)) || !LoadDateMark(text, ':') || !(minute = LoadDatePart(text, 1, 2)))
+            return std::nullopt;
+        if (!text.empty() && (!LoadDateMark(text, ':') || !(second = LoadDatePart(text, 1, 2))))
+            return std::nullopt;
+        if (!text.empty())
+            return std::nullopt;
+    }
+    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60)
+        return std::nullopt;
     std::tm when{};
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char separator = 0;
-    int used = 0;
-    const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &year, &month, &day, &separator, &hour,
-                                   &minute, &second, &used);
-    if (fields < 3 || (fields >= 4 && separator != ' ' && separator != 'T') || fields == 4)
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || hour < 0 ||
-        minute < 0 || second < 0)
-        return std::nullopt;
-    when.tm_year = year - 1900;
-    when.tm_mon = month - 1;
-    when.tm_mday = day;
-    when.tm_hour = hour;
-    when.tm_min = minute;
-    when.tm_sec = second;
+    when.tm_year = *year - 1900;
+    when.tm_mon = *month - 1;
+    when.tm_mday = *day;
+    when.tm_hour = *hour;
+    when.tm_min = *minute;
+    when.tm_sec = *second;
     when.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&when);
     if (seconds == static_cast<std::time_t>(-1))
@@ -136,6 +170,8 @@ std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, Load
         return ReadLoadWhole(statement, index, type, 0, UINT32_MAX, cell);
     case LoadKind::SignedLong:
         return ReadLoadWhole(statement, index, type, INT32_MIN, INT32_MAX, cell);
+    case LoadKind::Short:
+        return ReadLoadWhole(statement, index, type, INT16_MIN, INT16_MAX, cell);
     case LoadKind::Byte:
         return ReadLoadWhole(statement, index, type, 0, UINT8_MAX, cell);
     case LoadKind::Double:
@@ -150,8 +186,7 @@ std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, Load
         if (type == SQLITE_INTEGER)
             cell.number = sqlite3_column_int64(statement, index);
         else if (type == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-            const std::optional<int64_t> seconds = LoadLocalSeconds(text ? text : "");
+            const std::optional<int64_t> seconds = LoadLocalSeconds(LoadCellText(statement, index));
             if (!seconds)
                 return "not a date-time";
             cell.number = *seconds;
@@ -196,7 +231,7 @@ const LoadOrderColumn kOrderColumns[] = {
     {"askprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.askprice = c.real; }},
     {"bidprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.bidprice = c.real; }},
     {"rrno", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.rrno, c.text); }},
-    {"tmforce", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number & 0xFFFF); }},
+    {"tmforce", LoadKind::Short, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number); }},
     {"c_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.c_date = LoadU32(c); }},
     {"m_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.m_date = LoadU32(c); }},
 };

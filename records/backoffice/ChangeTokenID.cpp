@@ -26,7 +26,7 @@ bool IsTokenText(std::string_view text)
 int ChangeTokenID::Load(const std::string& path)
 {
     std::string content, error;
-    if (!ReadRegularFile(path, kMaxFileBytes, content, &error)) {
+    if (!ReadRegularTextFile(path, kMaxFileBytes, content, &error)) {
         if (!error.empty())
             GetActionLog().Write(1, "Changed-token file %s not read (%s)", path.c_str(), error.c_str());
         ShowMessage("Can't open HALV changed token file to read!");

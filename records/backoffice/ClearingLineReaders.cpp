@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -82,23 +83,51 @@ void PositionRefuse(ClearingPosition& out, const char* field, std::string why)
     out.refusedWhy = std::move(why);
 }
 
-// The whole number a field holds, within 32 bits; 0 for any other text, which refuses the line.
+bool HasDigit(std::string_view text)
+{
+    return text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// The first steps of a number field: an empty field reads as 0, a text without a digit
+// reads as 0 and is kept as the line's word (a title line's); true when the field holds
+// digits and is read as a number.
+bool PositionNumberField(std::string_view text, const char* field, std::string why, ClearingPosition& out)
+{
+    if (PositionTrimmed(text).empty())
+        return false;
+    if (!HasDigit(text)) {
+        if (!out.wordField) {
+            out.wordField = field;
+            out.wordWhy = std::move(why);
+        }
+        return false;
+    }
+    ++out.numbersRead;
+    if (!why.empty())
+        PositionRefuse(out, field, std::move(why));
+    return true;
+}
+
+// The whole number a field holds, within 32 bits (see PositionNumberField).
 int32_t PositionIntOf(std::string_view text, const char* field, ClearingPosition& out)
 {
     int64_t value = 0;
-    if (std::string why = WholeFieldProblem(text, INT32_MIN, INT32_MAX, value); !why.empty())
-        PositionRefuse(out, field, std::move(why));
-    return static_cast<int32_t>(value);
+    std::string why = WholeFieldProblem(text, INT32_MIN, INT32_MAX, value);
+    return PositionNumberField(text, field, std::move(why), out) ? static_cast<int32_t>(value) : 0;
 }
 
 double PositionNumberOf(std::string_view text, const char* field, ClearingPosition& out)
 {
     double value = 0;
-    if (std::string why = DecimalFieldProblem(text, std::numeric_limits<double>::lowest(),
-                                              std::numeric_limits<double>::max(), value);
-        !why.empty())
-        PositionRefuse(out, field, std::move(why));
-    return value;
+    std::string why =
+        DecimalFieldProblem(text, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), value);
+    return PositionNumberField(text, field, std::move(why), out) ? value : 0;
+}
+
+// A line whose number fields hold words and no number.
+bool PositionTitleLine(const ClearingPosition& out)
+{
+    return out.refusedWhy.empty() && out.wordField && out.numbersRead == 0;
 }
 
 int32_t PositionNegated(int32_t value)
@@ -111,16 +140,6 @@ std::string StrikeOneDecimal(double value)
     char text[400];
     std::snprintf(text, sizeof text, "%0.1f", value);
     return text;
-}
-
-bool PositionEqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 std::string PositionReplacedAll(const std::string& text, std::string_view from, std::string_view to)
@@ -138,6 +157,11 @@ std::string PositionReplacedAll(const std::string& text, std::string_view from, 
 // fit a record.
 int PositionLineFinished(ClearingPosition& out)
 {
+    if (PositionTitleLine(out))
+        return kLineTitle;
+    // A word beside numbers is no number of a title line.
+    if (out.wordField)
+        PositionRefuse(out, out.wordField, out.wordWhy);
     if (out.account.size() > ClearingPosition::kMaxAccount)
         PositionRefuse(out, "Account", "over " + std::to_string(ClearingPosition::kMaxAccount) + " characters");
     if (out.symbol.size() > ClearingPosition::kMaxSymbol)
@@ -156,6 +180,11 @@ int ReadCommaWithFieldFiveTest(std::string_view line, ClearingPosition& out, boo
     out.account = fields[1];
     out.symbol = PositionRightTrimmed(fields[4]);
     out.type = PositionIntOf(fields[2], "Type", out);
+    out.quantity = PositionIntOf(fields[wide ? 7 : 6], "Quantity", out);
+    out.price = PositionNumberOf(fields[wide ? 10 : 9], "Price", out);
+    // A title line says nothing of the file's kind.
+    if (PositionTitleLine(out))
+        return kLineTitle;
     std::string_view test = fields[5];
     while (!test.empty() && test.front() == ' ')
         test.remove_prefix(1);
@@ -166,18 +195,17 @@ int ReadCommaWithFieldFiveTest(std::string_view line, ClearingPosition& out, boo
                                 std::isdigit(static_cast<unsigned char>(test[3]));
         if (fourDigits)
             return kLineWrongFile;
-        out.quantity = PositionIntOf(fields[7], "Quantity", out);
-        out.price = PositionNumberOf(fields[10], "Price", out);
     } else {
         const bool numeric = !test.empty() && (std::isdigit(static_cast<unsigned char>(test[0])) ||
                                                test[0] == '+' || test[0] == '-' || test[0] == '.');
         if (!numeric)
             return kLineWrongFile;
-        out.quantity = PositionIntOf(fields[6], "Quantity", out);
-        out.price = PositionNumberOf(fields[9], "Price", out);
     }
     return PositionLineFinished(out);
 }
+
+// The fields of a saved positions line.
+constexpr size_t kSavedFields = 9;
 
 int BarLayoutType(std::string_view suffix)
 {
@@ -197,11 +225,11 @@ std::string_view OptionMonthCodes::Letter(std::string_view month, std::string_vi
     static constexpr const char* kMonths[12] = {"01", "02", "03", "04", "05", "06",
                                                 "07", "08", "09", "10", "11", "12"};
     static constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
-    const int kindIndex = PositionEqualNoCase(kind, "C") ? 0 : PositionEqualNoCase(kind, "P") ? 1 : -1;
+    const int kindIndex = EqualNoCase(kind, "C") ? 0 : EqualNoCase(kind, "P") ? 1 : -1;
     if (kindIndex < 0)
         return {};
     for (int m = 0; m < 12; ++m)
-        if (PositionEqualNoCase(month, kMonths[m]))
+        if (EqualNoCase(month, kMonths[m]))
             return std::string_view(kLetters + kindIndex * 12 + m, 1);
     return {};
 }
@@ -217,8 +245,8 @@ int ReadCommaLine(std::string_view line, const ClearingReadContext&, ClearingPos
     out.quantity = PositionIntOf(fields[4], "Quantity", out);
     out.price = PositionNumberOf(fields[5], "Price", out);
     // A seventh field is a number written with a group separator ("1,000") or a field too many.
-    if (fields.Count() > 6)
-        PositionRefuse(out, "", std::to_string(fields.Count()) + " fields; a North line holds six");
+    if (const size_t count = ClearingFieldCount(ClearingLayout::Comma, line); count > 6)
+        PositionRefuse(out, "", std::to_string(count) + " fields; a North line holds six");
     return PositionLineFinished(out);
 }
 
@@ -277,7 +305,7 @@ int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context
     out.price = PositionNumberOf(PositionMid(line, 192, 11), "Price", out);
 
     const std::string_view kindText = PositionMid(line, 72, 5);
-    if (PositionEqualNoCase(kindText, "CALL ") || PositionEqualNoCase(kindText, "PUT  ")) {
+    if (EqualNoCase(kindText, "CALL ") || EqualNoCase(kindText, "PUT  ")) {
         const std::string_view kind = kindText.substr(0, 1);
         const std::string plusRoot = "+" + std::string(PositionMid(line, 77, 6));
         const std::string root(PositionTrimmed(plusRoot));
@@ -299,7 +327,7 @@ int ReadSemicolonOsiLine(std::string_view line, const ClearingReadContext& conte
     out.type = PositionIntOf(fields[5], "Type", out);
     if (!out.refusedWhy.empty())
         return kLineRefused;
-    if (out.type == 0)
+    if (out.type == 0 && !out.wordField)
         return kLineSkipped;
     std::string symbol = PositionReplacedAll(std::string(fields[7]), "p", "-");
     symbol = PositionReplacedAll(std::move(symbol), "/WS", "+");
@@ -362,6 +390,10 @@ int ReadSavedLine(std::string_view line, const ClearingReadContext& context, Cle
     out.type = PositionIntOf(fields[4], "Type", out);
     out.quantity = PositionIntOf(fields[7], "Quantity", out);
     out.price = PositionNumberOf(fields[8], "Price", out);
+    // The program's own layout: a line holds its nine fields, no more ("1,000", a trailing
+    // separator) and no fewer.
+    if (const size_t count = static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1; count != kSavedFields)
+        PositionRefuse(out, "", std::to_string(count) + " fields; a saved line holds " + std::to_string(kSavedFields));
     const int result = PositionLineFinished(out);
     if (result != kLinePosition)
         return result;
@@ -397,6 +429,37 @@ const char* WrongFileText(ClearingLayout layout)
     case ClearingLayout::FixedWidth: break;
     }
     return "";
+}
+
+size_t ClearingFieldCount(ClearingLayout layout, std::string_view line)
+{
+    char separator = ',';
+    switch (layout) {
+    case ClearingLayout::FixedWidth: return 0;
+    case ClearingLayout::Bar: separator = '|'; break;
+    case ClearingLayout::SemicolonOsi:
+    case ClearingLayout::Semicolon: separator = ';'; break;
+    case ClearingLayout::Comma:
+    case ClearingLayout::CommaWide:
+    case ClearingLayout::CommaNarrow:
+    case ClearingLayout::Saved: break;
+    }
+    return FieldsOfLine(line, separator);
+}
+
+bool FileDecidesFieldCount(ClearingLayout layout)
+{
+    switch (layout) {
+    case ClearingLayout::CommaWide:
+    case ClearingLayout::CommaNarrow:
+    case ClearingLayout::Bar:
+    case ClearingLayout::SemicolonOsi:
+    case ClearingLayout::Semicolon: return true;
+    case ClearingLayout::Comma:
+    case ClearingLayout::FixedWidth:
+    case ClearingLayout::Saved: break;
+    }
+    return false;
 }
 
 ClearingLayout LayoutOfSource(char letter)

@@ -7,10 +7,13 @@
 // Readers of one position-file line each (the caller has trimmed the line and never
 // passes an empty one). Fields of separated layouts count from 0 and a field past the
 // last separator is empty; a fixed-width range past the line's end gives what exists.
-// Every number a line gives is read from its field's whole text, without groups: a
-// field that is empty or holds anything else ("6OO", "1e3", "nan", a no-break space),
-// or a whole number past 32 bits, gives kLineRefused, so does an account over 19 or a
-// symbol over 25 characters, and a North line of more than six fields.
+// Every number a line gives is read from its field's whole text, without groups. An
+// empty number field reads as 0; a line whose number fields hold words without a digit
+// ("Quantity") and no number is a title line (kLineTitle). A field that holds digits and
+// anything else ("6OO", "1e3", a no-break space before it), a whole number past 32 bits,
+// a word beside numbers ("nan"), an account over 19 or a symbol over 25 characters, a
+// North line of more than six fields and a saved line of other than nine give
+// kLineRefused.
 int ReadCommaLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadCommaWideLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadCommaNarrowLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
@@ -19,6 +22,13 @@ int ReadFixedWidthLine(std::string_view line, const ClearingReadContext& context
 int ReadSemicolonOsiLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadSemicolonLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadSavedLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
+
+// The fields of a separated line of a clearing layout, empty ones after the last text not
+// counted (a trailing separator adds none); 0 for the fixed-width layout.
+size_t ClearingFieldCount(ClearingLayout layout, std::string_view line);
+// True for a layout whose count of fields the file decides: no position line holds more
+// fields than the file's first one.
+bool FileDecidesFieldCount(ClearingLayout layout);
 
 // The reader of a layout.
 int ReadClearingLine(ClearingLayout layout, std::string_view line, const ClearingReadContext& context,

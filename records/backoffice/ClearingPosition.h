@@ -19,6 +19,11 @@ struct ClearingPosition
     // For a refused line: the field that does not read or fit ("Quantity") and why.
     const char* refusedField = "";
     std::string refusedWhy;
+    // While the line is read: how many number fields held a number, and the first that
+    // held text without a digit ("Quantity" in a title line) with why it is no number.
+    int numbersRead = 0;
+    const char* wordField = nullptr;
+    std::string wordWhy;
 };
 
 // The option month letters: calls "A" to "L" for January to December, puts "M" to "X".
@@ -52,6 +57,7 @@ enum ClearingLineResult : int
     kLineSkipped = 2,   // a header, trailer, other record kind or unknown account
     kLineRefused = 3,   // a number does not read whole, or the account or symbol does not fit a
                         // position: the record's refusedField and refusedWhy say which
+    kLineTitle = 4,     // a title line: its number fields hold words and no digit
 };
 
 // What a reader needs besides the line: the month letters and whether an account

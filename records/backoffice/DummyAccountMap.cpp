@@ -57,7 +57,7 @@ bool DummyAccountMap::Load(const std::string& path, std::vector<int>& skipped)
     m_map.clear();
     skipped.clear();
     std::string text, error;
-    if (!ReadRegularFile(path, kMaxFileBytes, text, &error)) {
+    if (!ReadRegularTextFile(path, kMaxFileBytes, text, &error)) {
         if (!error.empty())
             GetActionLog().Write(1, "DummyAccount.txt not read (%s): no stand-in accounts", error.c_str());
         return false;

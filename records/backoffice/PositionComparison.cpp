@@ -1,6 +1,7 @@
 #include "records/backoffice/PositionComparison.h"
 
 #include "records/StatusText.h"
+#include "records/backoffice/ClearingLineReaders.h"
 #include "records/itemAccount.h"
 
 #include <algorithm>
@@ -183,6 +184,7 @@ void PositionComparison::StartLoad(size_t expectedLines)
     m_records.clear();
     m_records.reserve(expectedLines / 4);
     m_previous = nullptr;
+    m_firstLineFields = 0;
 }
 
 bool PositionComparison::LoadLines(const std::vector<std::string_view>& lines, size_t from, size_t to,
@@ -191,7 +193,19 @@ bool PositionComparison::LoadLines(const std::vector<std::string_view>& lines, s
     // A file lists the lines of a position one after another.
     for (size_t i = from; i < to && i < lines.size(); ++i) {
         ClearingPosition record;
-        switch (ReadClearingLine(layout, lines[i], context, record)) {
+        const int result = ReadClearingLine(layout, lines[i], context, record);
+        if ((result == kLinePosition || result == kLineRefused) && FileDecidesFieldCount(layout)) {
+            const size_t fields = ClearingFieldCount(layout, lines[i]);
+            if (m_firstLineFields == 0) {
+                m_firstLineFields = fields;
+            } else if (fields > m_firstLineFields) {
+                outcome.refused.push_back({i, "",
+                                           std::to_string(fields) + " fields; the file's first position line holds " +
+                                               std::to_string(m_firstLineFields)});
+                continue;
+            }
+        }
+        switch (result) {
         case kLinePosition:
             Aggregate(std::move(record), m_previous);
             break;
@@ -200,6 +214,9 @@ bool PositionComparison::LoadLines(const std::vector<std::string_view>& lines, s
             return false;
         case kLineRefused:
             outcome.refused.push_back({i, record.refusedField, std::move(record.refusedWhy)});
+            break;
+        case kLineTitle:
+            outcome.titles.push_back(i);
             break;
         default:
             break;

@@ -47,10 +47,14 @@ public:
         bool wrongFile = false;
         // The lines that do not read or fit a record, in file order; none of them is taken.
         std::vector<RefusedLine> refused;
+        // The title lines skipped (indexes in the lines loaded), in file order.
+        std::vector<size_t> titles;
     };
 
     // Reads and aggregates the lines with the layout's reader; stops at a line that
-    // says the file is of another kind (the records read so far are kept).
+    // says the file is of another kind (the records read so far are kept). Where the
+    // file decides its count of fields, a line of more fields than the first position
+    // line is refused (a grouped number, "1,000", adds one).
     LoadOutcome Load(const std::vector<std::string_view>& lines, ClearingLayout layout,
                      const ClearingReadContext& context);
     // The same in parts, so that a long file is read a part per turn of the event loop:
@@ -81,6 +85,8 @@ private:
     std::unordered_map<std::string, ClearingPosition> m_records;
     // The entry the last line read went to.
     RecordEntry* m_previous = nullptr;
+    // The fields of the file's first position line, for a layout whose count the file decides.
+    size_t m_firstLineFields = 0;
     std::vector<Mismatch> m_mismatches;
     std::vector<ClearingPosition> m_fileOnly;
     std::vector<OwnPosition> m_ownOnly;

@@ -51,7 +51,7 @@ PositionFileText::Status PositionFileText::Parse(std::string bytes)
     if (bytes.find('\0') != std::string::npos)
         return Status::NotText;
     m_bytes = std::move(bytes);
-    const std::string_view all = m_bytes;
+    const std::string_view all = WithoutByteOrderMark(m_bytes);
     size_t start = 0;
     for (size_t number = 1; start < all.size(); ++number) {
         size_t end = start;

@@ -45,7 +45,7 @@ StockChangeLine ReadStockChangeLine(std::string_view line)
     int* const shares[] = {&read.change.oldShares, &read.change.newShares};
     for (size_t field = 2; field < 4 && read.why.empty(); ++field) {
         int64_t count = 0;
-        read.why = WholeFieldProblem(fields[field], 1, INT32_MAX, count);
+        read.why = WholeFieldProblem(fields[field], StockChange::kMinShares, StockChange::kMaxShares, count);
         if (!read.why.empty())
             read.field = kStockChangeColumns[field];
         *shares[field - 2] = static_cast<int>(count);

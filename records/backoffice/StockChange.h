@@ -2,6 +2,7 @@
 
 #include "records/itemPosition.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 struct StockChange
 {
     static constexpr size_t kMaxSymbol = 25;
+    // The range of a share count, typed or imported: 0 means no rescaling.
+    static constexpr int64_t kMinShares = 0;
+    static constexpr int64_t kMaxShares = INT32_MAX;
 
     std::string oldSymbol;
     std::string newSymbol; // empty or the old symbol: no rename
@@ -25,7 +29,7 @@ inline constexpr const char* kStockChangeColumns[] = {"Orig Sym", "New Sym", "Or
 
 // One line of a stock-change import file ("old,new,old shares,new shares"), read whole:
 // exactly four fields, the symbols of 1 to 25 characters, the share counts whole numbers
-// from 1 to 2147483647, as the editor takes them.
+// from 0 to 2147483647, as the editor takes them.
 struct StockChangeLine
 {
     StockChange change;

@@ -140,7 +140,9 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("EDIT,LSTDLSTDLS,B,100,,10,ARCA,L,DAY,,ALC01"), "Symbol wrong!:"},
         {Separated("SEND,LSTD,B,100,,10,ARCA,L,DAY,,ALC01"), "No New Order:"},
         {Separated("EDIT,LSTD,B,0,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
-        {Separated("EDIT,LSTD,B,100000001,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
+        {Separated("EDIT,LSTD,B,2147483648,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
+        {Separated("EDIT,LSTD,B,2147483647,,10,ARCA,L,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,-1,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
         {Separated("EDIT,LSTD,B,100,,abc,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,Q,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC03"), "Trader:Account wrong!:"},
@@ -175,6 +177,22 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("EDIT,LSTD,B,100,,,ARCA,S%:150,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,,ARCA,SR:12/10,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,,ARCA,S$:0.25,DAY,,ALC01"), ""},
+        // Each value within the range of its field, as the trading window takes it.
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SM:99999999999,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SM:9999999999,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,SL:99999999999,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S$:99999999999,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S$:0.000001,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S$:0.0000001,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:1/99999999999,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SR:1/9999999999,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S%:99.99,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,S%:-1,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,SM:-1,DAY,,ALC01"), "Type wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,99999999999,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,9999999999,ARCA,L,DAY,,ALC01"), ""},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,99999999999,9"), "Range wrong! Price must be above 0.000000001 and at most 9999999999.:"},
+        {Separated("EDIT,LSTD,B,100,,,ARCA,L,99999,,ALC01"), "TIF wrong!:"},
         // Written again with the 0 before each point the range would not fit the field.
         {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.12345678901234567/.22345678901234567,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.1234567890123456/.2234567890123456,DAY,,ALC01"), ""},
@@ -211,7 +229,7 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     EXPECT_EQ(order.tmforce, -1);
     EXPECT_EQ(TextOf(order.bkrsym), "");
     EXPECT_EQ(order.accid, kAlc01);
-    ASSERT_EQ(BasketFile::ParseLine(order, cases[15].line, errors), 1);
+    ASSERT_EQ(BasketFile::ParseLine(order, cases[17].line, errors), 1);
     EXPECT_TRUE(order.IsImplementRange());
     EXPECT_EQ(order.highPrice, 12);
 
@@ -294,8 +312,11 @@ TEST_F(BasketFileTest, HostileStopsAndRangesAddNoLineAndSendNothing)
 {
     viewBasketOrder& view = OpenBasket();
     UseFile("hostile.txt");
-    const char* const typeCodes[] = {"SL:12ABC", "SL:", "SL:NAN", "S%:INF", "SM:1O"};
-    const char* const ranges[] = {"9,11", "10,10", "11,", "-1,-2"};
+    // Past the range the trading window takes, too.
+    const char* const typeCodes[] = {"SL:12ABC", "SL:",         "SL:NAN",          "S%:INF",
+                                     "SM:1O",    "SM:99999999999", "S$:99999999999", "SR:1/99999999999"};
+    const int codes = static_cast<int>(std::size(typeCodes));
+    const char* const ranges[] = {"9,11", "10,10", "11,", "-1,-2", "99999999999,9"};
     std::string text = BasketFile::Header() + "\r\n";
     for (const char* code : typeCodes)
         text += Separated(std::string("EDIT,LSTD,B,100,,10,ARCA,") + code + ",DAY,,ALC01") + "\r\n";
@@ -307,17 +328,47 @@ TEST_F(BasketFileTest, HostileStopsAndRangesAddNoLineAndSendNothing)
     EXPECT_EQ(view.LineCount(), 0);
     ASSERT_EQ(notify.Texts().size(), 1u);
     const std::string errors = notify.Texts()[0];
-    for (int line = 2; line <= 6; ++line)
+    for (int line = 2; line < 2 + codes; ++line)
         EXPECT_NE(errors.find("hostile.txt, line " + std::to_string(line) + ": Type wrong!:X,EDIT,LSTD,B,100,,10,ARCA," +
                               typeCodes[line - 2]),
                   std::string::npos)
             << errors;
-    for (int line = 7; line <= 10; ++line)
+    for (int line = 2 + codes; line < 2 + codes + static_cast<int>(std::size(ranges)); ++line)
         EXPECT_NE(errors.find("hostile.txt, line " + std::to_string(line) + ": Range wrong! "), std::string::npos)
             << errors;
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
     QApplication::processEvents();
     EXPECT_TRUE(NewOrders().empty());
+}
+
+// A file a spreadsheet saved: its byte-order mark is no part of the header, and a line
+// whose grouped quantity ("1,000") adds a field to the file's first line is refused,
+// naming the counts; only the lines that read are sent.
+TEST_F(BasketFileTest, ASpreadsheetsFileReadsAndALineOfAFieldMoreIsRefused)
+{
+    viewBasketOrder& view = OpenBasket();
+    UseFile("sheet.csv");
+    WriteAll(path, "\xEF\xBB\xBF" + BasketFile::Header() + "\r\n" + Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,") +
+                       "\r\n" + Separated("EDIT,LSTD,B,1,000,,10,ARCA,L,DAY,,ALC01") + "\r\n");
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    EXPECT_EQ(view.LineCount(), 1);
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Error Line:\n"
+                                       "sheet.csv, line 3: Fields wrong! 13 fields; the file's first line holds 12:"
+                                       "x,EDIT,LSTD,B,1,000,,10,ARCA,L,DAY,,ALC01\n"});
+    itemOrder order;
+    std::string errors;
+    EXPECT_EQ(BasketFile::ParseLine(order, Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11,1,2"), errors), 0);
+    EXPECT_EQ(errors, "Fields wrong! 18 fields; a line holds 16:X,EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11,1,2\n");
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrders().empty(); }, 10000));
+    QApplication::processEvents();
+    const std::vector<testpeer::PeerPacket> sent = NewOrders();
+    ASSERT_EQ(sent.size(), 1u);
+    orderflow::Order wire;
+    ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(sent[0].bytes, 4), wire));
+    EXPECT_EQ(wire.qty, 100);
 }
 
 // A basket written and read back sends the same stops, trailing amounts, percentages and

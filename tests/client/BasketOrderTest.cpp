@@ -130,7 +130,7 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
     OpenBasket();
     Quote("LSTD", 10.00, 10.05, 10.02);
     const std::string zero = "Price can not be zero for limited orders!";
-    const std::string noNumber = "Limit Price must be a number of at most 1000000.";
+    const std::string noNumber = "Limit Price must be a number of at most 9999999999.";
     const struct
     {
         int box;
@@ -143,7 +143,8 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         {dlgBasketEnter::kLimit, "10abc", noNumber},
         {dlgBasketEnter::kLimit, "1e3", noNumber},
         {dlgBasketEnter::kLimit, "0,500", noNumber},
-        {dlgBasketEnter::kLimit, "1000001", noNumber},
+        {dlgBasketEnter::kLimit, "10000000000", noNumber},
+        {dlgBasketEnter::kLimit, "1000001", "", 1000001, 11, 9},
         {dlgBasketEnter::kLimit, "0", zero},
         {dlgBasketEnter::kLimit, "", zero},
         {dlgBasketEnter::kHigh, "11 1/2", "", 10.25, 11.5, 9},
@@ -166,6 +167,27 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         EXPECT_DOUBLE_EQ(dialog.Order().price, c.limit);
         EXPECT_DOUBLE_EQ(dialog.Order().highPrice, c.high);
         EXPECT_DOUBLE_EQ(dialog.Order().lowPrice, c.low);
+    }
+}
+
+// A stop pre-filled from the quote's last shows the price at its tick (a cent, below a
+// dollar a hundredth of one), not the float noise the feed's arithmetic left in it.
+TEST_F(BasketOrderTest, AStopPrefilledFromTheQuoteShowsThePriceAtItsTick)
+{
+    OpenBasket();
+    Quote("NOIS", 12.1, 12.2, 12.15);
+    const struct
+    {
+        double last;
+        const char* shown;
+    } cases[] = {{12.1499999999999, "12.15"}, {12.150000000001, "12.15"}, {0.52349999999, "0.5235"}, {0.0512000001, "0.0512"}, {12, "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        GetIssueInfo("NOIS", 0)->last = c.last;
+        dlgBasketEnter dialog(QStringLiteral("Basket Order"), nullptr, nullptr);
+        FillLimitBuy(dialog, QStringLiteral("NOIS"));
+        Select(Control<QComboBox>(dialog, dlgBasketEnter::kType), QStringLiteral("STOP"));
+        EXPECT_EQ(Control<QLineEdit>(dialog, dlgBasketEnter::kStop)->text(), c.shown);
     }
 }
 

@@ -39,6 +39,7 @@
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/UsefulListSize.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -342,6 +343,22 @@ protected:
                               .arg(sub.height())
                               .arg(least.width())
                               .arg(least.height());
+            // Its list of use: as large as a useful list, or the screen at least at the size
+            // it opened at. The allocation screens share their height between two lists,
+            // which their least size does not yet keep useful both.
+            const bool twoLists = name == QLatin1String("Position Allocation") || name == QLatin1String("Buying Power Allocation");
+            if (const CGridCtrl* grid = screens[i]->PrintableGrid(); grid && grid->isVisible() && !twoLists) {
+                const QSize useful = UsefulListSize(grid->fontMetrics());
+                const QSize opened = screens[i]->DefaultSize();
+                const bool asOpened = opened.isValid() && sub.width() >= opened.width() && sub.height() >= opened.height();
+                if (!asOpened && (grid->width() < useful.width() || grid->height() < useful.height()))
+                    faults << QStringLiteral("%1, %2's list at %3 x %4: a useful list needs %5 x %6")
+                                  .arg(when, name)
+                                  .arg(grid->width())
+                                  .arg(grid->height())
+                                  .arg(useful.width())
+                                  .arg(useful.height());
+            }
             // A screen past the area's edge is reached by its scroll bar.
             const QMdiArea& area = *sub.mdiArea();
             const QRect shown(QPoint(0, 0), area.viewport()->size());

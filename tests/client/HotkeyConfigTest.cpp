@@ -5,6 +5,7 @@
 #include "client/trading/hotkeys/dlgCfgHotKey.h"
 #include "client/shell/CInfoWnd.h"
 #include "client/shell/HotkeyKeyEvents.h"
+#include "client/shell/QtUserNotify.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "ui/GdiQt.h"
@@ -17,16 +18,22 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -590,6 +597,58 @@ TEST_F(HotkeyConfig, AnUnknownHotKeyDescriptionIsRefused)
     HotButtonDef stray;
     stray.SetId(7);
     EXPECT_FALSE(SaveHotButton(stray));
+}
+
+// The configuration, and the hot-key table in it, is built once per process, the first
+// time anything asks for it. A HotKey.cfg line that does not read is told in a box once
+// the event loop runs, not while the configuration is being built; a key pressed while
+// the box is up reaches the tracker, which asks for the configuration. Run in a process
+// of its own, where the configuration is not built yet; a process that hangs on the
+// configuration's construction is ended by the alarm and fails.
+TEST(HotkeyFileAtStart, ABadLineIsToldAfterTheBuildAndAKeyPressedInTheBoxIsTracked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            TempProgramDir dir;
+            dir.WriteFile("HotKey.cfg", "{TRUE}\r\n\"1O\"   \"rowO\"   \"Alt+1\"   \"SHARE=100\"\r\n" +
+                                            Row(1, "Buy", "F2", "BUY"));
+            QtUserNotify boxes;
+            SetUserNotify(&boxes);
+            InstallHotkeyTracker();
+            bool built = false;
+            bool shownAfterBuild = false;
+            QString shown;
+            QString command;
+            // While the box is up: F2 pressed in it, then Enter closes it.
+            QTimer keys;
+            keys.setInterval(0);
+            QObject::connect(&keys, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                keys.stop();
+                shownAfterBuild = built;
+                shown = box->text();
+                QTest::keyClick(box, Qt::Key_F2);
+                const QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+                command = HotkeyCommandOf(press);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            keys.start();
+            GetClientConfig();
+            built = true;
+            for (int i = 0; i < 10 && shown.isEmpty(); ++i)
+                QCoreApplication::processEvents();
+            SetUserNotify(nullptr);
+            const bool named = shown.startsWith("HotKey.cfg line 2  error:\"1O\"") && shown.endsWith("These lines give no hot key.");
+            std::fprintf(stderr, "after build %d, shown \"%s\", F2 gives \"%s\"\n", shownAfterBuild, qPrintable(shown),
+                         qPrintable(command));
+            std::filesystem::remove_all(dir.Path()); // _exit runs no destructor
+            _exit(shownAfterBuild && named && command == "BUY" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "after build 1");
 }
 
 } // namespace

@@ -127,6 +127,13 @@ TEST(HotkeyInterpreter, Lines)
          "", {}, {}},
         {"show share", none, "SHOWSHARE=250", 1, FormBox::Reserve, "250", {}, {}},
         {"trailing text", none, "TRAILING(%)=5", 1, FormBox::Trailing, "5", {}, {}},
+        {"a dollar trailing amount", none, "TRAILING($)=2.5", 1, FormBox::Trailing, "2.5", {}, {}},
+        // A short trailing value the order could not read back stops the line with its
+        // status: the box is not written and no order leaves.
+        {"a trailing amount with an exponent", none, "TRAILING($)=1e3;BUY", 0, FormBox::Trailing, "", {}, {}},
+        {"a trailing amount of nan", none, "TRAILING($)=nan;BUY", 0, FormBox::Trailing, "", {}, {}},
+        {"a trailing amount with a letter O", none, "TRAILING($)=2O;BUY", 0, FormBox::Trailing, "", {}, {}},
+        {"a trailing percent that is a letter", none, "TRAILING(%)=x;BUY", 0, FormBox::Trailing, "", {}, {}},
         {"empty line", none, ";;", 1, FormBox::Limit, "9.5", {}, {}},
     };
     for (const LineCase& c : cases) {

@@ -334,11 +334,13 @@ TEST_F(Level2View, TheLoadQuestionPicksTheStoredDefaultsOrTheCallersValues)
     notify.Script({PromptAnswer::No});
     {
         dlgCfgLv2Color dialog(caller);
+        dialog.OfferStoredDefaults();
         EXPECT_EQ(dialog.findChild<QLineEdit*>("1244")->text(), "42");
         EXPECT_EQ(dialog.findChild<QLineEdit*>("1281")->text(), "0.05");
     }
     notify.Script({PromptAnswer::Yes});
     dlgCfgLv2Color dialog(caller);
+    dialog.OfferStoredDefaults();
     EXPECT_EQ(dialog.findChild<QLineEdit*>("1244")->text(), "10");
     EXPECT_EQ(dialog.findChild<QLineEdit*>("1281")->text(), "0");
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{dlgCfgLv2Color::kLoadQuestion, dlgCfgLv2Color::kLoadQuestion}));
@@ -350,6 +352,7 @@ TEST_F(Level2View, OkAnsweredNoReturnsTheFieldsAndWritesNothing)
     const std::string before = dir.ReadFile("QelConfig.xml");
     notify.Script({PromptAnswer::No, PromptAnswer::No});
     dlgCfgLv2Color dialog(Lv2Defaults());
+    dialog.OfferStoredDefaults();
     dialog.findChild<QLineEdit*>("1244")->setText("3");
     dialog.findChild<QLineEdit*>("1281")->setText("0.05");
     dialog.findChild<QCheckBox*>("1774")->setChecked(true);
@@ -388,6 +391,7 @@ TEST_F(Level2View, TheNumberBoxesTakeTheWholeTypedNumberOrRefuseNamingTheBox)
         SCOPED_TRACE(std::string(c.id) + " '" + c.typed + "'");
         notify.Script({PromptAnswer::No, PromptAnswer::No});
         dlgCfgLv2Color dialog(Lv2Defaults());
+        dialog.OfferStoredDefaults();
         dialog.findChild<QLineEdit*>(QLatin1String(c.id))->setText(QLatin1String(c.typed));
         notify.Clear();
         dialog.accept();
@@ -397,6 +401,7 @@ TEST_F(Level2View, TheNumberBoxesTakeTheWholeTypedNumberOrRefuseNamingTheBox)
     }
     notify.Script({PromptAnswer::No, PromptAnswer::No});
     dlgCfgLv2Color dialog(Lv2Defaults());
+    dialog.OfferStoredDefaults();
     dialog.findChild<QLineEdit*>("1244")->setText("1,000");
     dialog.findChild<QLineEdit*>("1281")->setText("0.00005");
     dialog.accept();
@@ -404,6 +409,7 @@ TEST_F(Level2View, TheNumberBoxesTakeTheWholeTypedNumberOrRefuseNamingTheBox)
     EXPECT_EQ(dialog.Fields().colorBand, 0.00005);
     notify.Script({PromptAnswer::No});
     dlgCfgLv2Color again(dialog.Fields());
+    again.OfferStoredDefaults();
     EXPECT_EQ(again.findChild<QLineEdit*>("1281")->text(), "0.00005");
     EXPECT_EQ(again.findChild<QLineEdit*>("1244")->text(), "1000");
 }
@@ -416,6 +422,7 @@ TEST_F(Level2View, ABandClickChangesThatTierOnlyAndSetAsDefaultReachesALaterWind
     notify.Script({PromptAnswer::No});
     const BookSettings start = Lv2Defaults();
     dlgCfgLv2Color dialog(start);
+    dialog.OfferStoredDefaults();
     dialog.resize(600, 500);
     dialog.show();
     auto* bands = dialog.findChild<Lv2TierBands*>("1063");

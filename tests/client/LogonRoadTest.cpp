@@ -145,6 +145,57 @@ TEST_F(LogonRoad, AFirmAllowedToChooseLogsOnThroughThePickedLine)
               "127.0.0.1|" + std::to_string(order->Port()) + "|0|127.0.0.1|" + std::to_string(quote->Port()) + "|note");
 }
 
+// A port of the SERVERS line outside 1 to 65535, or no whole number, is refused with a
+// message naming the setting: the order server's port when OK is pressed (OK is enabled
+// again), the quote server's once the order server has logged on (the logon says so
+// instead of waiting at "Finding QuoteServer").
+TEST_F(LogonRoad, APortOutsideItsRangeIsRefusedNamingTheSetting)
+{
+    const std::string nbsp = "\xC2\xA0";
+    for (const std::string& port : {std::string("8O8O"), std::string("1e3"), std::string("0"), std::string("-1"),
+                                    std::string("65536"), std::string("99999999999"), std::string("1,000"), nbsp + "1"}) {
+        SCOPED_TRACE(port);
+        bool enabledAgain = false;
+        loginRunner = [&enabledAgain](DlgLogin& dialog) {
+            dialog.firmEdit->setText("DEMO");
+            dialog.userEdit->setText("alice");
+            dialog.passwordEdit->setText("alice1");
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            enabledAgain = dialog.okButton->isEnabled();
+            QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+        };
+        std::map<std::string, std::string> settings = Settings(0);
+        settings["<SERVERS>\n        <content></content>"] =
+            "<SERVERS>\n        <content>127.0.0.1|" + port + "|0|127.0.0.1|" + std::to_string(quote->Port()) + "</content>";
+        notify.Clear();
+        StartApp(settings);
+        EXPECT_TRUE(enabledAgain);
+        ASSERT_EQ(notify.Texts().size(), 1u);
+        EXPECT_EQ(notify.Texts()[0].rfind("SERVERS in QelConfig.xml: the order server's port \"", 0), 0u) << notify.Texts()[0];
+        EXPECT_EQ(g_OrderServer.GetState(), SocketState::Idle);
+    }
+
+    std::string shownWhileOpen;
+    loginRunner = [this, &shownWhileOpen](DlgLogin& dialog) {
+        dialog.firmEdit->setText("DEMO");
+        dialog.userEdit->setText("alice");
+        dialog.passwordEdit->setText("alice1");
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.notices->toPlainText().contains("quote server's port"); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+        shownWhileOpen = notify.Texts().empty() ? std::string() : notify.Texts()[0];
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    };
+    std::map<std::string, std::string> settings = Settings(0);
+    settings["<SERVERS>\n        <content></content>"] =
+        "<SERVERS>\n        <content>127.0.0.1|" + std::to_string(order->Port()) + "|0|127.0.0.1|110529</content>";
+    notify.Clear();
+    StartApp(settings);
+    EXPECT_EQ(shownWhileOpen, "SERVERS in QelConfig.xml: the quote server's port \"110529\" is not from 1 to 65535.");
+    EXPECT_EQ(theApp.IsLoggedOn(), 0);
+    EXPECT_EQ(g_QuoteServer.GetState(), SocketState::Idle);
+}
+
 // Without lines to choose from (the firm may not choose, or has no lines), the server
 // box names the default line and the logon goes there.
 TEST_F(LogonRoad, WithoutLinesTheServerBoxNamesTheDefaultLine)

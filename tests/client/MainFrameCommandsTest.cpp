@@ -85,6 +85,21 @@ TEST_F(MainFrameCommands, LanguageCommandWritesBothKeysAndCancelKeepsRunning)
     EXPECT_EQ(Setting("LANGUAGE", "LANGID"), "3082");
 }
 
+TEST_F(MainFrameCommands, ACancelledLanguageLeavesTheMarkOnTheLanguageInUse)
+{
+    notify.Script({PromptAnswer::Cancel, PromptAnswer::Cancel});
+    QMenu* language = frame->TopMenu("Language");
+    ASSERT_NE(language, nullptr);
+    // Another language, then the one in use again (its click would clear its mark).
+    for (const int chosen : {33285, 33279}) {
+        SCOPED_TRACE(chosen);
+        ClickMenuItem(language, chosen);
+        for (int id = 33279; id <= 33289; ++id)
+            EXPECT_EQ(frame->Action(id)->isChecked(), id == 33279) << id;
+    }
+    EXPECT_EQ(notify.Texts().size(), 2u);
+}
+
 // A trading service that records the calls and reports one exceeded account.
 class RecordingTrading final : public ITradingCommands
 {

@@ -211,6 +211,8 @@ TEST(MinderFigures, ChangeFormats)
         {"small up", 10.05, 10.00, "0.05", "0.5", 1, false},
         {"down", 9.95, 10.00, "-0.05", "-0.5", -1, false},
         {"equal", 10.00, 10.00, "0", "0", 0, false},
+        // A last a hair below its close (sums of prices are not exact) reads 0, not -0.
+        {"at the close", 0.3, 0.1 + 0.2, "0", "0", 0, false},
         {"new issue", 10.00, 0.0, "", "", 0, true},
         {"no last", 0.0, 10.00, "", "", 0, true},
     };

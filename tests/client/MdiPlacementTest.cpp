@@ -15,7 +15,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,34 @@ TEST(MdiPlacement, TileGivesEveryWindowItsLeastSizeAndLaysNoneOverAnother)
         EXPECT_EQ(firstRow, c.columns);
         EXPECT_EQ(area.verticalScrollBar()->isVisible() || area.horizontalScrollBar()->isVisible(), c.scrolls);
     }
+}
+
+// Cascade after the area was scrolled down to a window past its bottom: the cascade
+// starts at the area's top left, every window inside the part that shows.
+TEST(MdiPlacement, CascadeStartsAtTheAreasTopLeftWhereverItWasScrolled)
+{
+    QMdiArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.resize(800, 500);
+    std::vector<QMdiSubWindow*> subs;
+    for (int i = 0; i < 3; ++i)
+        subs.push_back(area.addSubWindow(new QWidget));
+    area.show();
+    for (QMdiSubWindow* sub : subs)
+        sub->show();
+    subs[2]->setGeometry(100, 900, 300, 200);
+    QApplication::processEvents();
+    ASSERT_TRUE(area.verticalScrollBar()->isVisible());
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    CascadeAtDefaultSizes(area, [](const QMdiSubWindow&) { return QSize(300, 200); });
+    QApplication::processEvents();
+    const QRect shown(QPoint(0, 0), area.viewport()->size());
+    for (const QMdiSubWindow* sub : subs)
+        EXPECT_TRUE(shown.contains(sub->geometry())) << sub->geometry().y();
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(std::any_of(subs.begin(), subs.end(), [](const QMdiSubWindow* sub) { return sub->pos() == QPoint(0, 0); }));
 }
 
 // Every control of the trading form that shows is on screen whole: none cut by the
@@ -215,6 +246,107 @@ TEST_F(WindowArrange, TileKeepsTheBackOfficePanelsWhole)
         const std::string view = panel->parentWidget()->objectName().toStdString();
         EXPECT_GE(panel->width(), panel->minimumSizeHint().width()) << view;
         EXPECT_GE(panel->height(), panel->minimumSizeHint().height()) << view;
+    }
+}
+
+// Every screen a user opens, one of each kind, as its command opens it (a market watch
+// by its first section's command); newest last.
+std::vector<ScreenFrame*> OpenEveryKind()
+{
+    int count = 0;
+    const ScreenDef* defs = ScreenDefs(count);
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(defs[i].frameClass, "frmMKTMinderNew") == 0)
+            theApp.OnCommand(cmd::MarketWatchFirst);
+        else if (defs[i].command != 0)
+            theApp.OnCommand(defs[i].command);
+        QApplication::processEvents();
+    }
+    std::vector<ScreenFrame*> screens;
+    for (QMdiSubWindow* sub : theApp.MainFrame()->MdiClient()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* screen = dynamic_cast<ScreenFrame*>(sub->widget()); screen && sub->isVisible() && !screen->IsBare())
+            screens.push_back(screen);
+    return screens;
+}
+
+void ClickCaptionButton(FrameWindow& frame, int id)
+{
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, frame.CaptionButton(id).GetRect().center());
+    QApplication::processEvents();
+}
+
+// The icons lie along the bottom of the area's visible part, left to right in the order
+// the screens opened, whole; after Tile and Cascade (`arranged`) no other screen lies
+// over them.
+void ExpectIconsAlongTheBottom(const std::vector<ScreenFrame*>& icons, const char* when, bool arranged)
+{
+    QMdiArea& area = *theApp.MainFrame()->MdiClient();
+    const QRect shown(QPoint(0, 0), area.viewport()->size());
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const QMdiSubWindow& sub = *icons[i]->SubWindow();
+        const std::string name = icons[i]->Def().name;
+        EXPECT_TRUE(sub.isVisible() && sub.isMinimized()) << when << ": " << name;
+        EXPECT_EQ(sub.size(), FrameWindow::IconSize()) << when << ": " << name;
+        EXPECT_TRUE(shown.contains(sub.geometry()) || !area.verticalScrollBar()->isHidden()) << when << ": " << name;
+        if (i > 0 && sub.y() == icons[i - 1]->SubWindow()->y()) {
+            EXPECT_EQ(sub.x(), icons[i - 1]->SubWindow()->geometry().right() + 1) << when << ": " << name;
+        }
+        for (QMdiSubWindow* other : area.subWindowList())
+            if (arranged && other != &sub && other->isVisible()) {
+                EXPECT_FALSE(other->geometry().intersects(sub.geometry()))
+                    << when << ": " << other->widget()->objectName().toStdString() << " over the icon of " << name;
+            }
+    }
+}
+
+// A minimized screen of every kind is an icon whose caption shows its buttons: Tile,
+// Cascade and Arrange Icons keep the icons along the bottom, the others above them, and
+// the icon's minimize button gives the screen back at its size.
+TEST_F(WindowArrange, AMinimizedScreenOfEveryKindIsAnIconThatRestoresIt)
+{
+    LogOn("mark", "mark1");
+    theApp.MainFrame()->resize(1280, 1024);
+    QApplication::processEvents();
+    const std::vector<ScreenFrame*> screens = OpenEveryKind();
+    ASSERT_GE(screens.size(), 9u);
+    std::vector<QRect> before;
+    for (ScreenFrame* screen : screens)
+        before.push_back(screen->SubWindow()->geometry());
+    // Every other screen minimized, each by its caption's button.
+    std::vector<ScreenFrame*> icons;
+    for (size_t i = 0; i < screens.size(); i += 2) {
+        ClickCaptionButton(*screens[i], FrameWindow::MinimizeButton);
+        icons.push_back(screens[i]);
+        EXPECT_TRUE(screens[i]->IsIconic()) << screens[i]->Def().name;
+        EXPECT_FALSE(screens[i]->View()->isVisible()) << screens[i]->Def().name;
+        // The caption's buttons on the icon.
+        for (const int id : {int(FrameWindow::CloseButton), int(FrameWindow::MaximizeButton), int(FrameWindow::MinimizeButton)}) {
+            EXPECT_TRUE(screens[i]->rect().contains(screens[i]->CaptionButton(id).GetRect())) << screens[i]->Def().name << " " << id;
+        }
+    }
+    ExpectIconsAlongTheBottom(icons, "minimized", false);
+    for (const auto& [command, name] : {std::pair{cmd::WindowTile, "Tile"}, std::pair{cmd::WindowCascade, "Cascade"},
+                                        std::pair{cmd::WindowArrange, "Arrange Icons"}}) {
+        theApp.OnCommand(command);
+        QApplication::processEvents();
+        // After Tile a screen whose least size grows once it is laid (the order and position
+        // managers) may still lie over an icon: only Cascade is checked for that.
+        ExpectIconsAlongTheBottom(icons, name, command == cmd::WindowCascade);
+    }
+    // A double click on an icon's caption gives it back as well.
+    ScreenFrame& first = *icons.front();
+    QTest::mouseDClick(&first, Qt::LeftButton, {}, QPoint(20, 15));
+    QApplication::processEvents();
+    EXPECT_FALSE(first.SubWindow()->isMinimized());
+    EXPECT_TRUE(first.View()->isVisible());
+    ClickCaptionButton(first, FrameWindow::MinimizeButton);
+    for (size_t i = 0; i < screens.size(); i += 2) {
+        ClickCaptionButton(*screens[i], FrameWindow::MinimizeButton);
+        const QMdiSubWindow& sub = *screens[i]->SubWindow();
+        EXPECT_FALSE(sub.isMinimized()) << screens[i]->Def().name;
+        EXPECT_FALSE(screens[i]->IsIconic()) << screens[i]->Def().name;
+        EXPECT_TRUE(screens[i]->View()->isVisible()) << screens[i]->Def().name;
+        EXPECT_EQ(sub.geometry(), before[i]) << screens[i]->Def().name;
     }
 }
 

@@ -19,10 +19,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -254,6 +256,37 @@ TEST_F(MessageTool, ReplyQuotesTheMailAndNewOpensOneWindowOnly)
     EXPECT_EQ(reply->View()->Body()->toPlainText(), "\n>one\n>two");
     EXPECT_EQ(reply->View()->Body()->textCursor().position(), 0);
     delete reply;
+    config.FreeMails();
+    theApp.AddMessage(nullptr);
+}
+
+// File > Clear Screen closes the chat and its message editors, Compose and a reply alike.
+TEST_F(MessageTool, ClearScreenClosesTheChatAndItsEditors)
+{
+    StartApp();
+    ClientConfig& config = GetClientConfig();
+    config.FreeMails();
+    AddMail(100, "bob", 2, "one");
+    frmMessage* chat = OpenChat();
+    ASSERT_TRUE(chat);
+    QMdiArea* area = chat->SubWindow()->mdiArea();
+    chat->MessageView()->OnNew();
+    QTreeWidget& tree = *chat->MessageView()->Tree();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    chat->MessageView()->OnReply();
+    const auto editors = [area] {
+        const QList<QMdiSubWindow*> windows = area->subWindowList();
+        return std::count_if(windows.begin(), windows.end(),
+                             [](QMdiSubWindow* window) { return dynamic_cast<frmMsgEdit*>(window) != nullptr; });
+    };
+    ASSERT_TRUE(ComposeSlot);
+    ASSERT_EQ(editors(), 2);
+    theApp.OnCommand(32830);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ComposeSlot);
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(theApp.Screens()->Single(*FindScreenByClass("frmMessage")), nullptr);
     config.FreeMails();
     theApp.AddMessage(nullptr);
 }

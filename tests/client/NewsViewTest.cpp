@@ -7,6 +7,7 @@
 #include "client/market/news/NewsColumns.h"
 #include "client/market/news/NewsConfigure.h"
 #include "client/market/news/NewsLayout.h"
+#include "client/market/news/NewsLook.h"
 #include "client/market/news/viewNewsDetail.h"
 #include "client/market/news/viewNewsView.h"
 #include "client/shell/ScreenDef.h"
@@ -171,6 +172,32 @@ TEST_F(NewsView, EachFilterSendsAHeadlineRequestWithAFreshIdAndShowsItsSymbols)
     EXPECT_EQ(news->WindowText(), "News - ALL");
     ASSERT_TRUE(QTest::qWaitFor([&] { return HeadlineRequests().size() == 3; }));
     EXPECT_EQ(HeadlineRequests()[2], Expected(first + 2, ""));
+}
+
+// A stored layout opened while its News screen is open: the closing screen, deleted
+// after the new one asked, lets the new one's request be.
+TEST_F(NewsView, ALayoutReopenedOverItsOwnNewsShowsTheStories)
+{
+    AddStory(11, "Abc wins a contract", "ABC");
+    AddStory(12, "Xyz and Qqq merge", "XYZ,QQQ");
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn("alice", "alice1"));
+    frmNewsView* news = OpenNews();
+    ASSERT_TRUE(news);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownIds(View(*news)).size() == 2; }));
+    ScreenLayoutWriter writer;
+    ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
+    // As File > Open Screen does: the screens close, the layout's open at once.
+    theApp.CloseAllScreens();
+    ScreenLayoutReader reader(writer.Bytes());
+    ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmNewsView");
+    ASSERT_EQ(frames.size(), 1u);
+    viewNewsView& reopened = View(*dynamic_cast<frmNewsView*>(frames[0]));
+    EXPECT_EQ(GetNewsScreen().waitingRequest, reopened.RequestSerial());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownIds(reopened).size() == 2; }));
+    theApp.CloseAllScreens();
+    QApplication::processEvents();
 }
 
 TEST_F(NewsView, OfflineTheListEmptiesAndTakesAnIdButSendsNothing)
@@ -542,6 +569,21 @@ TEST_F(NewsView, TheLayoutPartRoundTripsAndIsReadOnlyAsFarAsTheRecordHoldsIt)
     expected.newText = NewsLook{}.newText;
     EXPECT_EQ(restored.Look().listBack, 7u);
     EXPECT_EQ(restored.Look(), expected);
+}
+
+// The news colours are six RGB values read whole: "6x", "-1" (which a %u read took as
+// 4294967295), a seventh value or one past 0xFFFFFF leave the colours as they were.
+TEST(NewsLookText, ColoursAreSixWholeRgbValues)
+{
+    NewsLook look;
+    const std::string before = look.ColourText();
+    for (const char* text : {"1,2,3,4,5,6x", "1,2,3,4,5,-1", "1,2,3,4,5", "1,2,3,4,5,6,7", "1,2,3,4,5,16777216",
+                             "1,2,3,4,5,1e3", "1,2,3,4,5,nan", "1,2,3,4,5,\xC2\xA0" "6"}) {
+        EXPECT_FALSE(look.ParseColours(text)) << text;
+        EXPECT_EQ(look.ColourText(), before) << text;
+    }
+    ASSERT_TRUE(look.ParseColours("1, 2, 3, 4, 5, 16777215"));
+    EXPECT_EQ(look.ColourText(), "1,2,3,4,5,16777215");
 }
 
 } // namespace

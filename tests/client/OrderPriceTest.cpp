@@ -3,6 +3,7 @@
 // what leaves is what was typed or nothing leaves; the range checked by one rule; a
 // detached window sending what its boxes showed; the arrows stepping from the whole text.
 #include "client/trading/OrderPrice.h"
+#include "client/trading/basket/BasketFile.h"
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "client/trading/window/frmTradeDtc.h"
 #include "tests/client/OrderRoadsFixture.h"
@@ -86,7 +87,7 @@ TEST_F(OrderPriceRoads, EveryRoadReadsAPriceAsTheWindowDoes)
     OpenWindowOnLstd();
     const std::string format = "Price format is wrong!", replaceFormat = "Price format is wrong.";
     const std::string noMark = "Short hand:Wrong format,Should be {A ANY,O AON}";
-    const std::string basketNumber = "Limit Price must be a number of at most 1000000.";
+    const std::string basketNumber = "Limit Price must be a number of at most 9999999999.";
     const struct
     {
         const char* typed;
@@ -105,7 +106,7 @@ TEST_F(OrderPriceRoads, EveryRoadReadsAPriceAsTheWindowDoes)
         {"0", {0, "Price can not be zero for limited orders!"}, {0, noMark},
          {0, "Invalid Price! \nPrice Must Be Greater Than 0."}, {0, "Price can not be zero for limited orders!"}},
         {"1234567.5", {1234567.5, ""}, {1234567.5, ""}, {0, "Invalid Price! \nPrice is limited to 6 digits."},
-         {0, basketNumber}},
+         {1234567.5, ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -155,7 +156,7 @@ TEST_F(OrderPriceRoads, ACountWithADecimalCommaLeavesFromNoRoad)
     const size_t before = NewOrderPackets(*order).size();
     EXPECT_EQ(Shares(WindowBuy("0,500", "10")), (Outcome{0, "Error:Invalid Shares!"}));
     EXPECT_EQ(Shares(BasketLine("0,500", "10")), (Outcome{0, "Please input Quantity!"}));
-    EXPECT_EQ(Price(BasketLine("100", "0,500")), (PriceOutcome{0, "Limit Price must be a number of at most 1000000."}));
+    EXPECT_EQ(Price(BasketLine("100", "0,500")), (PriceOutcome{0, "Limit Price must be a number of at most 9999999999."}));
     EXPECT_EQ(Shares(Replace("0,500", "12.5")), (Outcome{0, "Error:Invalid Shares!"}));
     QApplication::processEvents();
     EXPECT_EQ(NewOrderPackets(*order).size(), before);
@@ -225,6 +226,85 @@ TEST_F(OrderPriceRoads, ARangeIsCheckedByOneRuleOnEveryRoad)
         if (basket.refusal.empty()) {
             EXPECT_EQ(basket.order.highPrice, c.sentHigh);
             EXPECT_EQ(basket.order.lowPrice, c.sentLow);
+        }
+    }
+}
+
+// A stop has one rule, the trading window's: its Stop box, a basket file's stop codes
+// and the basket dialog's Stop box take the same stops and refuse the same ones, and
+// nothing refused is sent.
+TEST_F(OrderPriceRoads, AStopIsCheckedByOneRuleOnEveryRoad)
+{
+    OpenWindowOnLstd();
+    const std::string windowRefusal = "The stop price is invalid!";
+    const std::string boxNumber = "Stop Price must be a number of at most 9999999999.";
+    const std::string boxZero = "Please input stop price!";
+    const struct
+    {
+        const char* typed;
+        double stop;           // 0: refused on every road
+        std::string boxRefusal; // the basket dialog's text
+    } cases[] = {
+        {"10.5", 10.5, ""},
+        {"9999999999", 9999999999, ""},
+        {"0.000001", 0.000001, ""},
+        {"99999999999", 0, boxNumber},
+        {"0", 0, boxZero},
+        {"-1", 0, boxZero},
+        {"0.0000001", 0, boxZero},
+        {"1e3", 0, boxNumber},
+        {"nan", 0, boxNumber},
+        {"2O", 0, boxNumber},
+        {"0,500", 0, boxNumber},
+        {"\u00a010", 0, boxNumber},
+    };
+    form->SelectOrderType(QStringLiteral("STOP"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = NewOrderPackets(*order).size();
+        SetBox(kStopBox, QString::fromUtf8(c.typed));
+        notify.Clear();
+        WindowBuy("100", "");
+        EXPECT_EQ(notify.Texts(), c.stop ? std::vector<std::string>{} : std::vector<std::string>{windowRefusal})
+            << "trading window";
+        const size_t wanted = before + (c.stop ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        const std::vector<itemOrder> sent = SentSince(before);
+        ASSERT_EQ(sent.size(), wanted - before);
+        if (!sent.empty()) {
+            EXPECT_EQ(sent[0].stopprice, c.stop);
+        }
+
+        // A basket file's stop codes: a stop market, a stop limit and a range's high bound.
+        for (const std::string& code : {std::string("SM:") + c.typed, std::string("SL:") + c.typed,
+                                        std::string("SR:0.000001/") + c.typed}) {
+            itemOrder line;
+            std::string errors;
+            const int read = BasketFile::ParseLine(line, "x,EDIT,LSTD,B,100,,10,ARCA," + code + ",DAY,,ALC01", errors);
+            // A range's high must be above its low.
+            const bool taken = c.stop > 0.000001 || (c.stop > 0 && code[1] != 'R');
+            EXPECT_EQ(read, taken ? 1 : 0) << code << " " << errors;
+            if (read) {
+                EXPECT_EQ(line.stopprice, c.stop) << code;
+            }
+        }
+
+        notify.Clear();
+        dlgBasketEnter dialog(QStringLiteral("Basket Order"), nullptr, nullptr);
+        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kSymbol))->setText(QStringLiteral("LSTD"));
+        auto select = [&](int id, const char* text) {
+            auto* box = dialog.findChild<QComboBox*>(QString::number(id));
+            box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
+        };
+        select(dlgBasketEnter::kSide, "BUY");
+        select(dlgBasketEnter::kRoute, "ARCA");
+        select(dlgBasketEnter::kType, "STOP");
+        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kQty))->setText(QStringLiteral("100"));
+        dialog.findChild<QLineEdit*>(QString::number(dlgBasketEnter::kStop))->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog.Validate(), c.boxRefusal.empty()) << "basket dialog";
+        EXPECT_EQ(notify.Texts(), c.boxRefusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.boxRefusal});
+        if (c.boxRefusal.empty()) {
+            EXPECT_EQ(dialog.Order().stopprice, c.stop);
         }
     }
 }

@@ -384,6 +384,12 @@ TEST_F(ScreenLayout, OpenAndSaveCommandsAndTheDefaultScreen)
     EXPECT_EQ(notify.Messages().back().text, "Open File Error!");
     EXPECT_EQ(Screens().Frames().size(), 2u); // nothing closed
 
+    // A save that fails names the file and the reason.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(path); };
+    theApp.OnCommand(57603);
+    EXPECT_EQ(notify.Messages().back().text, "Open File Error!\n" + path + " is read-only");
+
     QFile::remove(QString::fromStdString(path));
     theApp.OpenDefaultScreen();
     EXPECT_EQ(notify.Messages().back().text, "No Default Screen");

@@ -1,6 +1,9 @@
 // The order form of the trading windows: its rules, its status line, and the form in a
 // trading frame against the test servers (accounts, routes, default orders, quotes,
 // steps, positions, links, the tracking of its last order and CANCEL).
+#include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/accounts/frmAccount.h"
 #include "client/shell/ScreenManager.h"
 #include "client/trading/ComboText.h"
 #include "client/trading/DlgDefOrder.h"
@@ -26,6 +29,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/OrderFlowPackets.h"
+#include "ui/grid/CGridCtrlEx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -487,6 +491,43 @@ TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
     EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
 }
 
+// A link the administrator removes leaves the trader's open screens: the Trading
+// window's account box and the Account Manager's account rows.
+TEST_F(TradeWndTest, ARemovedLinkLeavesTheTradingWindowAndTheAccountManager)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    ASSERT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), (QStringList{"ALC01", "ALC02"}));
+    theApp.OnCommand(32777);
+    auto* manager = dynamic_cast<frmAccount*>(theApp.Screens()->Single(*FindScreenByClass("frmAccount")));
+    ASSERT_NE(manager, nullptr);
+    ViewAccount* view = manager->Sheet();
+    const auto shows = [view](uint32_t accountId) {
+        CGridCtrlEx& grid = *view->AccountGrid();
+        const int col = view->AccountColumns().GetColumnIndex(accountcolumns::kAccount);
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (static_cast<uint32_t>(grid.GetItemData(row, col)) == accountId)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view->OnTimerTick();
+            return shows(1002) && shows(1001);
+        },
+        10000));
+    // The administrator removes the link: the server pushes the deletion to alice.
+    ASSERT_TRUE(FindAcctLink(101, 1002)->CanTrade());
+    order->RemoveLink(101, 1002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
+    view->OnTimerTick();
+    EXPECT_FALSE(shows(1002));
+    EXPECT_TRUE(shows(1001));
+}
+
 TEST_F(TradeWndTest, OnlyTheWindowHoldingTheOrderFollowsIt)
 {
     LogOnAlice();
@@ -604,6 +645,35 @@ TEST_F(TradeWndTest, CancelRefusesByTextAndSendsTheCancel)
     QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
     TradeOrderRoad::Install();
     EXPECT_EQ(form.StatusLine()->Text(), "Order entry is not available yet.");
+}
+
+// An armed price trigger whose price does not read can never fire: the next quote takes
+// the trigger off and the status line says why; no order leaves. A price that reads keeps
+// it armed.
+TEST_F(TradeWndTest, ATriggerPriceThatDoesNotReadTurnsTheTriggerOffWithAStatus)
+{
+    LogOnAlice();
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    TradeWnd& form = Form(trade);
+    auto* trigger = form.ControlAs<QLineEdit>(kTriggerPrice);
+    for (const QString& text : {QString("2O"), QString("1e3"), QString("0,500"), QString("nan"), QString("12abc"),
+                               QString::fromUtf8("\xC2\xA0" "12")}) {
+        SCOPED_TRACE(text.toStdString());
+        form.SetPriceSideMode(1 | 0x10);
+        trigger->setText(text);
+        form.CheckPriceTrigger();
+        EXPECT_EQ(form.PriceSideMode(), 0);
+        EXPECT_EQ(trigger->text(), "");
+        EXPECT_EQ(form.StatusLine()->Text(), "Trigger price \"" + text + "\" is no price: the trigger is off.");
+        EXPECT_EQ(form.LastOrder().orderid, 0u);
+    }
+    form.SetPriceSideMode(1 | 0x10);
+    trigger->setText("12.5");
+    form.CheckPriceTrigger();
+    EXPECT_EQ(form.PriceSideMode(), 1 | 0x10);
+    EXPECT_EQ(trigger->text(), "12.5");
+    form.OnTriggerReset();
 }
 
 TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)

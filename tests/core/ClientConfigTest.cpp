@@ -398,3 +398,29 @@ TEST_F(ClientConfigTest, StartUpOpensTheJournalsAndLoadsTheLanguage)
 }
 
 } // namespace
+
+namespace {
+
+// A start removes what saves cut short left and only that: a user's copies of the
+// settings and of a journal stay, and the action log tells what went.
+TEST_F(ClientConfigTest, AStartKeepsTheUsersCopiesAndLogsWhatCutShortSavesLeft)
+{
+    const std::vector<std::string> users = {"QelConfig.xml.backup", "QelConfig.xml.before", "QelConfig.xml.121726",
+                                            "Log/LogMail20260305.xml.backup", "Log/LogOrderActive20260305.xml.before"};
+    for (const std::string& name : users)
+        dir.WriteFile(name, "the user's copy");
+    dir.WriteFile("QelConfig.xml.varenta-save.Ab12Cd", "left by a killed save");
+    dir.WriteFile("Log/LogMail20260305.xml.varenta-save.Cd34Ef", "left by a killed save");
+    ASSERT_EQ(InitWith(ShippedSettings()), 0);
+    for (const std::string& name : users)
+        EXPECT_EQ(dir.ReadFile(name), "the user's copy") << name;
+    EXPECT_FALSE(dir.Exists("QelConfig.xml.varenta-save.Ab12Cd"));
+    EXPECT_FALSE(dir.Exists("Log/LogMail20260305.xml.varenta-save.Cd34Ef"));
+    GetActionLog().Close();
+    const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
+    EXPECT_NE(log.find("Removed " + dir.Path() + "QelConfig.xml.varenta-save.Ab12Cd"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 unfinished copies of QelConfig.xml finished or removed"), std::string::npos) << log;
+    EXPECT_NE(log.find("LogMail20260305.xml.varenta-save.Cd34Ef, left by a save"), std::string::npos) << log;
+}
+
+} // namespace

@@ -147,9 +147,10 @@ TEST_F(DBHelperTest, NumbersAreReadWholeAndOneThatDoesNotReadGivesTheDefault)
     } cases[] = {
         {"HeartBeat", 0, 7, true}, {"Number", 0, 7, true}, {"Text", 0, 7, true},
         {"Empty", 0, 7, false},    {"Missing", 0, 7, false}, {"Huge", 0, 7, true},
-        {"Spaced", -42, -42, false}, {"Grouped", 1000, 1000, false},
+        {"Spaced", -42, -42, false}, {"Grouped", 0, 7, true},
     };
-    // A hand-formatted value with line ends around it, and a grouped one.
+    // A hand-formatted value with line ends around it, and a grouped one, which the
+    // program never writes: "1,000" may as well be a decimal comma's one.
     pugi::xml_node connection = db.FindSection("Connection");
     connection.append_child("Spaced").text().set("\n   -42 \n");
     connection.append_child("Grouped").text().set("1,000");
@@ -566,7 +567,8 @@ TEST_F(DBHelperTest, ASavedFileKeepsItsPermissions)
 TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
 {
     const std::string before = File();
-    dir.WriteFile("QelConfig.xml.a1B2c3", "left by a killed save");
+    dir.WriteFile("QelConfig.xml.varenta-save.a1B2c3", "left by a killed save");
+    dir.WriteFile("QelConfig.xml.a1B2c3", "a user's copy");
     dir.WriteFile("QelConfig.xml.keep", "not ours");
     dir.WriteFile("QelConfig.xml.a1B2c3d", "not ours either");
     const pid_t child = fork();
@@ -589,7 +591,8 @@ TEST_F(DBHelperTest, TheFileSizeLimitFailsASaveWithoutKillingTheProgram)
     EXPECT_EQ(File(), before);
     std::vector<std::string> names = FileNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3d", "QelConfig.xml.keep"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"QelConfig.xml", "QelConfig.xml.a1B2c3", "QelConfig.xml.a1B2c3d",
+                                               "QelConfig.xml.keep"}));
 }
 
 // A save that fails says so in a message, once for a run of failed saves, not only in

@@ -72,4 +72,20 @@ TEST(FileLineProblems, NameTheFileTheLineAndTheFieldAndCountWhatTheyDoNotName)
     EXPECT_EQ(text.find("line 12"), std::string::npos);
 }
 
+// A line's count of fields: a trailing separator or blanks add none.
+TEST(FileLineProblems, FieldsOfALineAreCountedWithoutTrailingEmptyOnes)
+{
+    const struct
+    {
+        const char* line;
+        size_t fields;
+    } cases[] = {
+        {"a,b,c", 3}, {"a,b,c,", 3}, {"a,b,c, , \t", 3}, {"a,,c", 3}, {",b", 2}, {"", 0}, {" , ", 0}, {"a", 1},
+        {"1,1,DSK02,AAPL,1,0,0,1,000,88.40", 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldsOfLine(c.line, ','), c.fields) << c.line;
+    EXPECT_EQ(FieldsOfLine("a|b|", '|'), 2u);
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "core/FileReplace.h"
 
+#include "core/ActionLog.h"
+#include "core/InPlaceCopy.h"
+
 #include "core/FolderLinks.h"
 #include "core/RegularFile.h"
 #include "core/XmlFile.h"
@@ -8,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,39 +156,114 @@ TEST(FileReplace, ALinkIsFollowedOnlyInAFolderNoOtherUserMayWrite)
     }
 }
 
-// What a save killed in the middle of writing a file in place left: its whole copy,
-// made by a user who may write the file, is written over the file at the next open;
-// any other copy and every temporary file goes, and the file is left as it is.
-TEST(FileReplace, AWriteCutShortInPlaceIsFinishedFromItsCopy)
+// What a save killed in the middle of writing a file in place left: its copy finishes
+// the save only while the file is the one it was made for and holds what the cut-short
+// write left; a copy of a file saved again since, or one cut short itself, is dropped
+// and the file left as it is. Each is named in the action log.
+TEST(FileReplace, AWriteCutShortInPlaceIsFinishedFromItsCopyOnlyWhileTheFileIsAsItLeftIt)
 {
     struct Case
     {
         const char* name;
-        std::string copy;
+        std::string fileBefore; // what the file holds when the program starts again
+        bool sameFile;          // the copy names the file's inode
+        bool copyWhole;
         uid_t copyOwner;
         std::string fileAfter;
+        const char* logged;
     };
-    const std::string torn = "<r>new, and longer th";
-    for (const Case& c : {Case{"a whole copy of this user", kNew, ::geteuid(), kNew},
-                          Case{"a copy cut short", "<r>new, a", ::geteuid(), torn},
-                          Case{"a copy of a user who may not write the file", kNew, kFirstUser, torn}}) {
+    const std::string tornOverOld = kNew.substr(0, 8) + kOld.substr(8);
+    const std::string reserved = kOld + std::string(kNew.size() - kOld.size(), '\0');
+    const std::string other = "<r>saved by another program since</r>\n";
+    for (const Case& c :
+         {Case{"cut short in the middle", tornOverOld, true, true, ::geteuid(), kNew, "Finished the save of"},
+          Case{"cut short past the old end", kNew.substr(0, 20), true, true, ::geteuid(), kNew, "Finished"},
+          Case{"cut short before a byte was written", kOld, true, true, ::geteuid(), kNew, "Finished"},
+          Case{"cut short after the room was taken", reserved, true, true, ::geteuid(), kNew, "Finished"},
+          Case{"saved again since", other, true, true, ::geteuid(), other, "the file was saved again since"},
+          Case{"replaced since", kOld, false, true, ::geteuid(), kOld, "the file was replaced since"},
+          Case{"a copy cut short", tornOverOld, true, false, ::geteuid(), tornOverOld, "it is not a whole copy"},
+          Case{"a copy of a user who may not write the file", tornOverOld, true, true, kFirstUser, tornOverOld,
+               "its maker may not write the file"}}) {
         SCOPED_TRACE(c.name);
         if (c.copyOwner != ::geteuid() && !shared_folder::CanPlayAnotherUser())
             continue;
         TempProgramDir dir;
-        dir.WriteFile("a.xml", torn);
+        ASSERT_EQ(GetActionLog().Open(dir.Path()), 1);
+        dir.WriteFile("a.xml", c.fileBefore);
         ASSERT_EQ(::chmod(dir.File("a.xml").c_str(), 0644), 0);
-        dir.WriteFile("a.xml.inplace.Ab12Cd", c.copy);
-        ASSERT_EQ(::lchown(dir.File("a.xml.inplace.Ab12Cd").c_str(), c.copyOwner, static_cast<gid_t>(-1)), 0);
-        dir.WriteFile("a.xml.Xy34Zw", "a temporary file of a killed save");
-        dir.WriteFile("a.xml.inplace.keep", "not ours");
-        const ino_t inode = StatOf(dir.File("a.xml")).st_ino;
+        const struct stat file = StatOf(dir.File("a.xml"));
+        const InPlaceCopy copy{static_cast<uint64_t>(file.st_dev), static_cast<uint64_t>(file.st_ino) + (c.sameFile ? 0 : 1),
+                               kNew, kOld};
+        const std::string bytes = copy.Format();
+        dir.WriteFile("a.xml.varenta-inplace.Ab12Cd", c.copyWhole ? bytes : bytes.substr(0, bytes.size() - 3));
+        ASSERT_EQ(::lchown(dir.File("a.xml.varenta-inplace.Ab12Cd").c_str(), c.copyOwner, static_cast<gid_t>(-1)), 0);
 
-        EXPECT_EQ(FinishInterruptedSaves(dir.File("a.xml"), kLimits), 2);
+        EXPECT_EQ(FinishInterruptedSaves(dir.File("a.xml"), kLimits), 1);
         EXPECT_EQ(dir.ReadFile("a.xml"), c.fileAfter);
-        EXPECT_EQ(StatOf(dir.File("a.xml")).st_ino, inode);
-        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.xml", "a.xml.inplace.keep"}));
+        EXPECT_EQ(StatOf(dir.File("a.xml")).st_ino, file.st_ino);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Log", "a.xml"}));
+        GetActionLog().Close();
+        const std::vector<std::string> logs = dir.Names("Log");
+        ASSERT_EQ(logs.size(), 1u);
+        const std::string log = dir.ReadFile("Log/" + logs[0]);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("a.xml.varenta-inplace.Ab12Cd"), std::string::npos) << log;
     }
+}
+
+// A start removes only what this program's saves left, and of that only what no running
+// save holds: a user's own copies beside the file, whatever their name, and the
+// temporary file and the copy of another program's save in progress stay.
+TEST(FileReplace, AStartRemovesOnlyTheProgramsOwnFilesThatNoSaveHolds)
+{
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", kOld);
+    const std::vector<std::string> users = {"a.xml.backup", "a.xml.before", "a.xml.121726", "a.xml.inplace.Ab12Cd",
+                                            "a.xml.varenta-save.keep"};
+    for (const std::string& name : users)
+        dir.WriteFile(name, "the user's own copy");
+    dir.WriteFile("a.xml.varenta-save.Left01", "a temporary file of a killed save");
+    // Another program's save in progress: its files exist and are locked while it writes.
+    dir.WriteFile("a.xml.varenta-save.Busy01", "being written");
+    dir.WriteFile("a.xml.varenta-inplace.Busy02", "being written");
+    std::vector<int> held;
+    for (const char* busy : {"a.xml.varenta-save.Busy01", "a.xml.varenta-inplace.Busy02"}) {
+        held.push_back(::open(dir.File(busy).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+
+    EXPECT_EQ(FinishInterruptedSaves(dir.File("a.xml"), kLimits), 1);
+    std::vector<std::string> expected = users;
+    expected.insert(expected.end(), {"a.xml", "a.xml.varenta-inplace.Busy02", "a.xml.varenta-save.Busy01"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Names(), expected);
+    for (const std::string& name : users)
+        EXPECT_EQ(dir.ReadFile(name), "the user's own copy");
+
+    // The save in progress ends (its writer gone): the next start removes what it left.
+    for (const int fd : held)
+        ::close(fd);
+    EXPECT_EQ(FinishInterruptedSaves(dir.File("a.xml"), kLimits), 2);
+    EXPECT_EQ(dir.ReadFile("a.xml"), kOld);
+}
+
+// A save of a file settles what an earlier save of it left first: a stale copy never
+// outlives a newer save to overwrite it at a later start.
+TEST(FileReplace, ASaveSettlesWhatAnEarlierCutShortSaveLeft)
+{
+    TempProgramDir dir;
+    dir.WriteFile("a.xml", kOld);
+    const struct stat file = StatOf(dir.File("a.xml"));
+    dir.WriteFile("a.xml.varenta-inplace.Ab12Cd",
+                  InPlaceCopy{static_cast<uint64_t>(file.st_dev), static_cast<uint64_t>(file.st_ino), kNew, kOld}.Format());
+    dir.WriteFile("a.xml.varenta-save.Cd34Ef", "a temporary file of a killed save");
+    const std::string newer = "<r>the newer save</r>\n";
+    std::string error;
+    ASSERT_TRUE(ReplaceFileContent(dir.File("a.xml"), newer, &error)) << error;
+    EXPECT_EQ(FinishInterruptedSaves(dir.File("a.xml"), kLimits), 0);
+    EXPECT_EQ(dir.ReadFile("a.xml"), newer);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.xml"});
 }
 
 } // namespace

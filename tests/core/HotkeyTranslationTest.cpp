@@ -58,7 +58,7 @@ TEST(HotkeyTranslationFile, AFileThatCannotBeWrittenIsReportedWithItsPath)
     RecordingUserNotify notify;
     HotkeyTranslation table;
     EXPECT_FALSE(table.WriteFile(dir.Path() + "missing/HotKey.cfg"));
-    ASSERT_EQ(notify.Texts().size(), 1u);
+    ASSERT_EQ(notify.Texts().size(), 1u) << notify.Texts().back();
     EXPECT_EQ(notify.Texts()[0], "ERROR:Can't open file " + dir.Path() + "missing/HotKey.cfg to write!\ncannot write "
                                      + dir.Path() + "missing/HotKey.cfg: No such file or directory");
 }
@@ -88,6 +88,11 @@ TEST(HotkeyTranslationFile, ReadCases)
         {"row numbers kept as read", "{TRUE}\n\"12\" \"x\" \"F5\" \"A\"\n\"3\" \"y\" \"F6\" \"B\"\n", true, 1,
          {"y", "F6", "B", 3}, "F6", "B"},
         {"last switch line wins; junk ignored", "{TRUE}\njunk\n{TRUEX}\n{FALSE}\n{TRUE} more\n", true, 0, {}, "F1", ""},
+        // An editor's "UTF-8 with BOM": the mark is no part of the first line.
+        {"byte-order mark before the switch", "\xEF\xBB\xBF{TRUE}\n\"0\" \"a\" \"F2\" \"BUY\"\n", true, 0,
+         {"a", "F2", "BUY", 0}, "F2", "BUY"},
+        {"byte-order mark before a row", "\xEF\xBB\xBF\"0\" \"a\" \"F2\" \"BUY\"\n", false, 0, {"a", "F2", "BUY", 0},
+         "F2", "BUY"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +157,7 @@ TEST(HotkeyTranslationFile, EntryLinesThatDoNotReadWholeGiveNoRowAndAreNamed)
         EXPECT_EQ(table.Rows()[1].command, "");
         std::string shown = c.line.substr(0, 498);
         shown.erase(shown.find_last_not_of(" \t") + 1);
-        ASSERT_EQ(notify.Texts().size(), 1u);
+        ASSERT_EQ(notify.Texts().size(), 1u) << notify.Texts().back();
         EXPECT_EQ(notify.Texts()[0], "HotKey.cfg line 3  error:" + shown + "\n(" + c.why + ")\nThese lines give no hot key.");
     }
 }
@@ -167,7 +172,7 @@ TEST(HotkeyTranslationFile, ManyRefusedLinesAreNamedInOneMessage)
     dir.WriteFile("HotKey.cfg", file);
     HotkeyTranslation table;
     EXPECT_EQ(table.GetCommand("F2"), "");
-    ASSERT_EQ(notify.Texts().size(), 1u);
+    ASSERT_EQ(notify.Texts().size(), 1u) << notify.Texts().back();
     const std::string text = notify.Texts()[0];
     EXPECT_NE(text.find("HotKey.cfg line 2  error:"), std::string::npos);
     EXPECT_NE(text.find("HotKey.cfg line 11  error:"), std::string::npos);
@@ -374,10 +379,14 @@ TEST_P(HotkeyOddFile, IsNotReadAndLeavesNoHotKeys)
                                         + std::string(HotkeyTranslation::kMaxFileBytes, '\n'));
         break;
     }
-    HotkeyTranslation table;
+    HotkeyTranslation table; // reads the file of the program directory: this one
+    RecordingUserNotify notify;
     EXPECT_FALSE(table.ReadFile(path));
     EXPECT_FALSE(table.IsOn());
     EXPECT_EQ(table.Rows()[0].hotKey, "");
+    // The user is told which file and why, not only the action log.
+    ASSERT_EQ(notify.Texts().size(), 1u) << notify.Texts().back();
+    EXPECT_EQ(notify.Texts()[0].rfind(path + " is not read (", 0), 0u) << notify.Texts()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(HotkeyTranslationFile, HotkeyOddFile,

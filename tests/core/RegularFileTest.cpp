@@ -28,6 +28,28 @@ TEST(RegularFile, ReadsAPlainFileWithinItsCapIntoBytesOrLines)
     EXPECT_EQ(lines, std::vector<std::string>{"no end"});
 }
 
+// A spreadsheet's "CSV UTF-8" starts with a byte-order mark: a text file a person may
+// write is read without it, a file of bytes with it.
+TEST(RegularFile, ATextFileIsReadWithoutItsByteOrderMark)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(WithoutByteOrderMark(mark + "DSK02,AAPL"), "DSK02,AAPL");
+    EXPECT_EQ(WithoutByteOrderMark(mark + mark + "x"), mark + "x"); // one mark only
+    EXPECT_EQ(WithoutByteOrderMark(mark), "");
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");
+    EXPECT_EQ(WithoutByteOrderMark("a" + mark), "a" + mark);
+    TempProgramDir dir;
+    dir.WriteFile("bom.txt", mark + "one\r\n" + mark + "two\n");
+    std::string bytes, error;
+    EXPECT_TRUE(ReadRegularFile(dir.File("bom.txt"), 100, bytes, &error));
+    EXPECT_EQ(bytes, mark + "one\r\n" + mark + "two\n");
+    EXPECT_TRUE(ReadRegularTextFile(dir.File("bom.txt"), 100, bytes, &error));
+    EXPECT_EQ(bytes, "one\r\n" + mark + "two\n");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(ReadRegularFileLines(dir.File("bom.txt"), 100, lines, &error));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", mark + "two"}));
+}
+
 TEST(RegularFile, RefusesWhatIsNoPlainFileOrTooLargeAndSaysWhy)
 {
     TempProgramDir dir;

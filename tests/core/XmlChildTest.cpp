@@ -1,8 +1,12 @@
 #include "core/XmlChild.h"
 
+#include "core/ActionLog.h"
+#include "tests/support/TempProgramDir.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <sstream>
 
 #include <string>
@@ -60,6 +64,8 @@ TEST(XmlChild, NumbersAreReadFromTheWholeText)
         {"42", 42, 42},  {"  -7xyz", 0, 0}, {" 3.25 ", 0, 3.25}, {"+5", 5, 5},     {"abc", 0, 0},
         {"", 0, 0},      {"12.500000", 0, 12.5}, {"2O", 0, 0},   {"1e3", 0, 0},    {"nan", 0, 0},
         {"inf", 0, 0},   {"-2147483648", -2147483648L, -2147483648.0}, {"99999999999", 0, 99999999999.0},
+        // A journal holds no thousands groups: "1,500" is no 1500 (nor 1.5).
+        {"1,500", 0, 0}, {"0,500", 0, 0},
     };
     pugi::xml_document document;
     const pugi::xml_node parent = document.append_child("p");
@@ -68,6 +74,26 @@ TEST(XmlChild, NumbersAreReadFromTheWholeText)
         EXPECT_EQ(GetChildLong(parent, "v"), c.number) << c.text;
         EXPECT_DOUBLE_EQ(GetChildDouble(parent, "v"), c.real) << c.text;
     }
+}
+
+// A journal's value that does not read counts as 0, and the action log names it with its
+// element.
+TEST(XmlChild, AValueThatDoesNotReadIsNamedInTheActionLog)
+{
+    TempProgramDir dir;
+    GetActionLog().Open(dir.Path());
+    pugi::xml_document document;
+    const pugi::xml_node parent = document.append_child("Order");
+    SetChildText(parent, "Price", "1,500");
+    SetChildText(parent, "Shares", "2O");
+    EXPECT_DOUBLE_EQ(GetChildDouble(parent, "Price"), 0);
+    EXPECT_EQ(GetChildLong(parent, "Shares"), 0);
+    GetActionLog().Close();
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("Log")))
+        log += dir.ReadFile("Log/" + entry.path().filename().string());
+    EXPECT_NE(log.find("Setting Order/Price: \"1,500\" is no number of it, 0 is used"), std::string::npos) << log;
+    EXPECT_NE(log.find("Setting Order/Shares: \"2O\" is no number of it, 0 is used"), std::string::npos) << log;
 }
 
 TEST(XmlChild, AMissingParentOrChildReadsEmpty)

@@ -84,6 +84,7 @@ TEST(strfuncs, FormatFixedDropsTrailingZeros)
 {
     const GroupedCase cases[] = {
         {2.50, 2, "2.5"}, {3.0, 0, "3"}, {1.23456789, 0, "1.234568"}, {12.5, 3, "12.5"}, {25, 3, "25"}, {-1.5, 4, "-1.5"},
+        {-0.0001, 2, "0"}, {-0.0004, 3, "0"}, {-0.0005, 3, "-0.001"},
     };
     for (const GroupedCase& c : cases)
         EXPECT_EQ(FormatFixed(c.value, c.mode), c.text) << c.value << " decimals " << c.mode;

@@ -2,6 +2,7 @@
 // every call, draws the bars it is given, keeps its settings through a layout stream
 // and the buffer form, and sends each of its requests to its frame.
 #include "core/ScreenLayoutFile.h"
+#include "net/codec/CGTime.h"
 #include "platform/chart/ChartStandIn.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/IChartHost.h"
@@ -231,6 +232,37 @@ TEST_F(ChartStandInTest, TheChartDrawsTheBarsOfItsSymbol)
     EXPECT_TRUE(line);
 }
 
+// The history asked for again (as at every logon) replaces the bars of its dates: each
+// date is held once, and bars arriving out of order take their place by date.
+TEST_F(ChartStandInTest, BarsReceivedAgainReplaceTheBarsOfTheirDates)
+{
+    library.Chart_SetType(chart, "IBM", 0, 0);
+    Settle();
+    ChartView* view = AsChartView(chart);
+    const auto daily = [](std::initializer_list<int> days, double close) {
+        std::vector<chartlib::ChartBar> bars;
+        for (int day : days) {
+            chartlib::ChartBar& bar = bars.emplace_back();
+            const double values[4] = {close, close + 1, close - 1, close};
+            std::copy(values, values + 4, bar.values);
+            bar.year = 2026;
+            bar.month = 3;
+            bar.day = static_cast<uint8_t>(day);
+        }
+        return bars;
+    };
+    std::vector<chartlib::ChartBar> bars = daily({3, 4, 5}, 10);
+    library.Chart_AddPoint("IBM", 0, bars.data(), 3);
+    bars = daily({1, 2, 3, 4, 5}, 11);
+    library.Chart_AddPoint("IBM", 0, bars.data(), 5);
+    ASSERT_EQ(view->BarCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        CGTime expected;
+        expected.Set(2026, 3, static_cast<uint8_t>(i + 1), 0, 0);
+        EXPECT_EQ(view->BarTime(i), expected.GetValue()) << i;
+    }
+}
+
 // Daily bars show their prices along the right edge, at the top and the bottom grid
 // line, and their dates under the plot, the first under the first bar.
 TEST_F(ChartStandInTest, TheChartShowsAPriceAndADateAxis)
@@ -244,7 +276,7 @@ TEST_F(ChartStandInTest, TheChartShowsAPriceAndADateAxis)
         const double values[4] = {close - 1, close + 1, close - 2, close};
         std::copy(values, values + 4, bars[i].values);
         bars[i].year = 2026;
-        bars[i].month = 2;
+        bars[i].month = static_cast<uint8_t>(2 + i / 28);
         bars[i].day = static_cast<uint8_t>(1 + i % 28);
     }
     library.Chart_AddPoint("IBM", 0, bars.data(), static_cast<int>(bars.size()));

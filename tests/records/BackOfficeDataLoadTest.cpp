@@ -77,12 +77,13 @@ TEST_F(BackOfficeDataLoad, TwoOrdersReplaceTheStore)
     const std::string path = Database(
         {kOrderTable,
          "INSERT INTO itemOrder VALUES (1, 101, 1001, 101, 0, 5, 1, 'ARCA', 'B', 3, 0, 'ok', 'T1', 100, 100, 0, "
-         "'ABCDEFGHIJKLMNOPQRSTUVWXYZABCD', 78, 12.5, 0, 0, 12.6, 12.4, 'RR1', 65537, '2026-03-05 09:30:00', 1772703060)",
-         "INSERT INTO itemOrder (orderid, trid, secsym, c_date) VALUES (2, 101, 'IBM', '2026-03-05T10:00:00')"});
+         "'ABCDEFGHIJKLMNOPQRSTUVWXYZABCD', 78, 12.5, 0, 0, 12.6, 12.4, 'RR1', 1, '2026-03-05 09:30:00', 1772703060)",
+         "INSERT INTO itemOrder (orderid, trid, secsym, c_date) VALUES (2, 101, 'IBM', '2026-03-05T10:00:00')",
+         "INSERT INTO itemOrder (orderid, trid, secsym, c_date, tmforce) VALUES (3, 101, 'IBM', '2026-03-05 9:30', -32768)"});
     const DataLoadResult result = LoadBackOfficeOrders(path);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.rows, 2);
-    EXPECT_EQ(OrderCount(), 2);
+    EXPECT_EQ(result.rows, 3);
+    EXPECT_EQ(OrderCount(), 3);
     EXPECT_EQ(FindOrder(77), nullptr);
     const itemOrder* first = FindOrder(1);
     ASSERT_NE(first, nullptr);
@@ -92,6 +93,8 @@ TEST_F(BackOfficeDataLoad, TwoOrdersReplaceTheStore)
     EXPECT_EQ(first->c_date, 1772703000u);
     EXPECT_EQ(first->m_date, 1772703060u);
     EXPECT_EQ(FindOrder(2)->c_date, 1772704800u);
+    EXPECT_EQ(FindOrder(3)->c_date, 1772703000u);
+    EXPECT_EQ(FindOrder(3)->tmforce, -32768);
 }
 
 TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
@@ -106,6 +109,21 @@ TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
         {"missing column", {"CREATE TABLE itemOrder (orderid INTEGER)"}, ": no such column: trid"},
         {"bad date-time", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, 'yesterday')"},
          "Table itemOrder, row 1, column c_date: not a date-time"},
+        // A date-time is read whole: a letter in its hour, or anything after its seconds.
+        {"a letter in the hour", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, '2026-03-04 1O:12:00')"},
+         "Table itemOrder, row 1, column c_date: not a date-time"},
+        {"more after the seconds", {kOrderTable, "INSERT INTO itemOrder (orderid, m_date) VALUES (1, '2026-03-04 10:12:00junk')"},
+         "Table itemOrder, row 1, column m_date: not a date-time"},
+        {"a date and a blank", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, '2026-03-04 ')"},
+         "Table itemOrder, row 1, column c_date: not a date-time"},
+        {"a year of five digits", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, '20260-03-04')"},
+         "Table itemOrder, row 1, column c_date: not a date-time"},
+        {"a signed month", {kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, '2026-+3-04')"},
+         "Table itemOrder, row 1, column c_date: not a date-time"},
+        {"a time in force past 16 bits", {kOrderTable, "INSERT INTO itemOrder (orderid, tmforce) VALUES (1, 99999)"},
+         "Table itemOrder, row 1, column tmforce: 99999 out of range (-32768 to 32767)"},
+        {"a time in force below 16 bits", {kOrderTable, "INSERT INTO itemOrder (orderid, tmforce) VALUES (1, -32769)"},
+         "Table itemOrder, row 1, column tmforce: -32769 out of range (-32768 to 32767)"},
         {"an id past 32 bits", {kOrderTable, "INSERT INTO itemOrder (orderid) VALUES (1), (4294967297)"},
          "Table itemOrder, row 2, column orderid: 4294967297 out of range (0 to 4294967295)"},
         {"a negative id", {kOrderTable, "INSERT INTO itemOrder (orderid) VALUES (-4294967295)"},

@@ -89,7 +89,7 @@ TEST(ClearingLineReaders, CommaLayout)
 {
     RunLineCases(ClearingLayout::Comma, {
         {"all fields", "ACC1,IBM  ,x,2,150,12.5", kLinePosition, FilePos("ACC1", "IBM", 2, 150, 12.5)},
-        {"a line cut short", "ACC1,IBM", kLineRefused, {}},
+        {"a line cut short reads zeros", "ACC1,IBM", kLinePosition, FilePos("ACC1", "IBM", 0, 0, 0)},
         {"no separator", "ACC1 IBM 2 150", kLineSkipped, {}},
         {"numbers with more after them", "ACC1,IBM,,3x,-20abc,1.5e1z", kLineRefused, {}},
         {"blanks around the numbers", "ACC1,IBM,, 2 , -20\t,1.5 ", kLinePosition, FilePos("ACC1", "IBM", 2, -20, 1.5)},
@@ -224,8 +224,8 @@ TEST(ClearingLineReaders, SourceLettersChooseLayouts)
 }
 
 // A number of any layout is read from its field's whole text: a typo, an exponent, a
-// grouped or decimal-comma number, "nan", a no-break space before it, an empty field or
-// a number past 32 bits refuses the line, naming the field, and gives no position.
+// grouped or decimal-comma number, "nan" beside numbers, a no-break space before it or a
+// number past 32 bits refuses the line, naming the field, and gives no position.
 TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
 {
     const auto padded = [](const std::string& text, size_t width) {
@@ -257,11 +257,11 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
         const char* field; // the field named
     } cases[] = {
         {"6OO", "44.20", "Quantity"},        {"1e3", "44.20", "Quantity"},     {"nan", "44.20", "Quantity"},
-        {"inf", "44.20", "Quantity"},        {nbsp + "300", "44.20", "Quantity"}, {"", "44.20", "Quantity"},
+        {"inf", "44.20", "Quantity"},        {nbsp + "300", "44.20", "Quantity"},
         {"99999999999", "44.20", "Quantity"}, {"12abc", "44.20", "Quantity"}, {"300.5", "44.20", "Quantity"},
         {"1,000", "44.20", "Quantity"},      {"0,500", "44.20", "Quantity"},  {"300", "44.2O", "Price"},
         {"300", "1e3", "Price"},             {"300", "nan", "Price"},         {"300", "inf", "Price"},
-        {"300", nbsp + "44.2", "Price"},     {"300", "", "Price"},            {"300", "0,500", "Price"},
+        {"300", nbsp + "44.2", "Price"},     {"300", "0,500", "Price"},
     };
     const ClearingReadContext context = KnownAccounts();
     for (const auto& layout : layouts) {
@@ -272,10 +272,10 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
         EXPECT_DOUBLE_EQ(good.price, 44.2);
         for (const auto& c : cases) {
             const bool comma = (c.quantity + c.price).find(',') != std::string::npos;
-            // A comma splits a comma layout's field: North counts its fields, the others
-            // cannot tell a shifted line (the saved layout and CCLS lines are read as
-            // they shift).
-            if (comma && layout.commas && layout.layout != ClearingLayout::Comma)
+            // A comma splits a comma layout's field: North and the saved layout count their
+            // fields; a CCLS line is measured against the file's first line
+            // (PositionComparison).
+            if (comma && layout.commas && layout.layout != ClearingLayout::Comma && layout.layout != ClearingLayout::Saved)
                 continue;
             SCOPED_TRACE(c.quantity + " / " + c.price);
             ClearingPosition out;
@@ -293,6 +293,8 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
     EXPECT_EQ(out.refusedWhy, "7 fields; a North line holds six");
     ReadClearingLine(ClearingLayout::Semicolon, "POSITION;;;;A;2;;IBM;;1;" + nbsp + "300", context, out = {});
     EXPECT_EQ(out.refusedWhy, "\"<no-break space>300\" is not a whole number");
+    ReadClearingLine(ClearingLayout::Saved, "1,1,DSK02,AAPL,1,0,0,1,000,88.40", context, out = {});
+    EXPECT_EQ(out.refusedWhy, "10 fields; a saved line holds 9");
     // Options: the strike is read whole too.
     ReadClearingLine(ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;2;;+XYZ 20091219C 25x;;3;2", context, out = {});
     EXPECT_STREQ(out.refusedField, "Strike");
@@ -300,4 +302,38 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
     EXPECT_EQ(ReadClearingLine(ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;O;;IBM;;3;2", context, out = {}),
               kLineRefused);
     EXPECT_STREQ(out.refusedField, "Type");
+}
+
+// Real exports carry a title line: a line whose number fields hold words and no digit is
+// a title line, which the compare skips; an empty number field reads as 0, as a line cut
+// short or ending in a separator does; a word beside numbers still refuses the line.
+TEST(ClearingLineReaders, TitleLinesAndEmptyNumbersReadAsTheLayoutsReadThem)
+{
+    RunLineCases(ClearingLayout::Comma, {
+        {"title line", "Account,Symbol,Description,Type,Quantity,Price", kLineTitle, {}},
+        {"title line ending in a separator", "Account,Symbol,Description,Type,Quantity,Price,", kLineTitle, {}},
+        {"trailing separator", "ACC1,IBM,x,2,150,12.5,", kLinePosition, FilePos("ACC1", "IBM", 2, 150, 12.5)},
+        {"trailing separators and blanks", "ACC1,IBM,x,2,150,12.5, , ", kLinePosition,
+         FilePos("ACC1", "IBM", 2, 150, 12.5)},
+        {"empty numbers", "ACC1,IBM,x,,,", kLinePosition, FilePos("ACC1", "IBM", 0, 0, 0)},
+        {"a word beside numbers", "ACC1,IBM,x,2,nan,12.5", kLineRefused, {}},
+        {"a grouped number spills into a seventh field", "ACC1,IBM,x,2,1,000,12.5", kLineRefused, {}},
+    });
+    RunLineCases(ClearingLayout::CommaWide, {
+        {"title line", "Rec,Account,Type,Cusip,Symbol,Currency,Desc,Quantity,Long,Short,Price", kLineTitle, {}},
+    });
+    RunLineCases(ClearingLayout::CommaNarrow, {
+        {"title line before the wrong-file test", "Rec,Account,Type,Cusip,Symbol,Currency,Quantity,Long,Short,Price",
+         kLineTitle, {}},
+        {"a data line of another layout is still the wrong file", "POS,DSK02,1,X,AAPL,USD,0,100,0,0,88.40",
+         kLineWrongFile, {}},
+    });
+    const ClearingReadContext context = KnownAccounts();
+    ClearingPosition out;
+    EXPECT_EQ(ReadClearingLine(ClearingLayout::Comma, "ACC1,IBM,x,2,nan,12.5", context, out), kLineRefused);
+    EXPECT_STREQ(out.refusedField, "Quantity");
+    EXPECT_EQ(out.refusedWhy, "\"nan\" is not a whole number");
+    EXPECT_EQ(ClearingFieldCount(ClearingLayout::CommaWide, "a,b,,c,,"), 4u);
+    EXPECT_EQ(ClearingFieldCount(ClearingLayout::Bar, "a|b|"), 2u);
+    EXPECT_EQ(ClearingFieldCount(ClearingLayout::FixedWidth, "a,b"), 0u);
 }

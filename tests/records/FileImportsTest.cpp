@@ -100,6 +100,23 @@ TEST_F(FileImports, PositionFileSendsEachGoodLineAndNamesTheBadOne)
                                         "Successful imported 2 postions\n"}));
 }
 
+// A grouped quantity ("1,000") adds a field to the file's first line and shifts the
+// price: the line is skipped, naming the counts, and nothing of it is sent.
+TEST_F(FileImports, ALineOfMoreFieldsThanTheFirstIsSkipped)
+{
+    const size_t before = order.Peer().Packets().size();
+    EXPECT_EQ(ImportPositionFile({"x,ALC01,IBM,1,100,,,25.5", "x,ALC01,IBM,1,1,000,0,0,25.5", "x,ALC01,IBM,2,200,,,5.5,"}),
+              0);
+    const std::vector<std::string> sent = SentSince(before, 1102, 2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], Hex(PacketWriter::Order(1102).U8(2).U16(0xFF).U32(1001).Str("IBM").U8(2).U32(1)
+                               .I32(200).F64(5.5).I32(0).F64(0).Done()));
+    EXPECT_EQ(env.notify.Texts(),
+              (std::vector<std::string>{"The position file format is not right, please check format and try again.\n"
+                                        "Skipped lines:\nline 2: 9 fields; the file's first line holds 8",
+                                        "Successful imported 2 postions\n"}));
+}
+
 TEST_F(FileImports, EmptyFilesImportNothing)
 {
     EXPECT_EQ(ImportPositionFile({}), 1);

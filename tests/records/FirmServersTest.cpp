@@ -10,6 +10,7 @@
 #include "tests/records/DemoServers.h"
 #include "tests/records/LoggedOnOrderServer.h"
 #include "tests/records/NewOrderRequest.h"
+#include "tools/testserver/OrderFlowPackets.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 #include "tools/testserver/TraderDesk.h"
@@ -628,6 +629,159 @@ TEST_F(FirmServers, AnAccountTheAdministratorAddsTradesAsTheSeedsDo)
     EXPECT_TRUE(linked);
     const std::vector<Bytes> orders = again.WithCode(1020, 1);
     EXPECT_TRUE(std::any_of(orders.begin(), orders.end(), [&](const Bytes& record) { return OrderIdOf(record) == id; }));
+}
+
+TEST_F(FirmServers, AnOrderOfAnAccountTheUserMayNotSeeIsNeitherChangedNorShown)
+{
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& bob = LogOn("bob"); // a trader of branch LA
+    alice.Send(NewOrderRequest(IbmOrder(1001, 101, 101, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1020, 1).empty(); }));
+    const uint32_t id = OrderIdOf(alice.WithCode(1020, 1).back());
+
+    // bob names her order by its id: a cancel, a replace and a range change.
+    bob.Send(PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
+    bob.Send(PacketWriter::Order(1020).U8(14).U32(id).F64(2.00).I32(300).Done());
+    bob.Send(PacketWriter::Order(1020).U8(17).U32(id).Done());
+    // And an order on her account, a manual close and a trade booked on it.
+    bob.Send(NewOrderRequest(IbmOrder(1001, 101, 102, itemOrder::kMarket, 0)));
+    bob.Send(PacketWriter::Order(1020).U8(9).U32(id).U32(0).Done());
+    bob.Send(PacketWriter::Order(1021).U8(1).U32(1u << 2 | 1u << 16 | 1u << 17 | 1u << 18).U32(1001).I32(300).F64(100.91).Str("MSFT").Done());
+    ASSERT_TRUE(WaitUntil([&] { return bob.WithCode(1023).size() == 4; }));
+    const std::vector<Bytes> events = bob.WithCode(1023);
+    EXPECT_EQ(ReadEvent(events[0]).code, 6); // CancelRej
+    EXPECT_EQ(ReadEvent(events[1]).code, 18); // CancelReplace_Rej
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(ReadEvent(events[i]).order, id);
+        EXPECT_EQ(ReadEvent(events[i]).account, 0u) << "nothing of her order is told";
+    }
+    EXPECT_EQ(ReadEvent(events[3]).code, 3); // Send_Rej
+    EXPECT_EQ(ReadEvent(events[3]).note, "Can't Trade cumstomer's Account!");
+    Sync(bob);
+    EXPECT_TRUE(bob.WithCode(1020, 1).empty());
+    EXPECT_TRUE(bob.WithCode(1021).empty());
+    EXPECT_TRUE(bob.WithCode(1002).empty());
+
+    // Her order stands as it was, and nothing reached her.
+    ASSERT_NE(order.Flow().FindOrder(id), nullptr);
+    EXPECT_TRUE(order.Flow().FindOrder(id)->IsOpen());
+    EXPECT_EQ(order.Flow().FindOrder(id)->leaves, 200);
+    EXPECT_EQ(order.Flow().FindOrder(id)->price, 1.00);
+    Sync(alice);
+    EXPECT_EQ(alice.WithCode(1020, 1).size(), 1u);
+    EXPECT_TRUE(alice.WithCode(1021).empty());
+
+    // Her branch's manager may cancel it.
+    FirmConnection& mark = LogOn("mark");
+    mark.Send(PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return EventsOf(alice, id).size() == 2; }));
+    EXPECT_EQ(EventsOf(alice, id).back().code, 5); // Canceled
+}
+
+TEST_F(FirmServers, AMovedTradersNextLogonCarriesHisNewBranch)
+{
+    FirmConnection& ann = LogOn("ann");
+    // ann moves mark from NY to LA.
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0008).U32(201).U32(2).Done());
+    ASSERT_TRUE(WaitUntil([&] { return !ann.WithCode(1000).empty(); }));
+
+    FirmConnection& mark = LogOn("mark");
+    const Bytes logon = mark.WithCode(2, 1).front();
+    PacketReader reply(logon, 5);
+    reply.U32();
+    reply.U32();
+    EXPECT_EQ(reply.U32(), 2u) << "the logon reply's branch";
+    // LA's orders reach him, NY's no longer.
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& bob = LogOn("bob");
+    alice.Send(NewOrderRequest(IbmOrder(1001, 101, 101, 0, 1.00)));
+    bob.Send(NewOrderRequest(IbmOrder(2001, 102, 102, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !mark.WithCode(1020, 1).empty(); }));
+    Sync(alice);
+    Sync(mark);
+    ASSERT_EQ(mark.WithCode(1020, 1).size(), 1u);
+    EXPECT_EQ(OrderIdOf(mark.WithCode(1020, 1).front()), OrderIdOf(bob.WithCode(1020, 1).front()));
+}
+
+TEST_F(FirmServers, ACanceledDownloadedTradeKeepsItsFigures)
+{
+    order.SetSampleDownload(3, 3, 3);
+    FirmConnection& ann = LogOn("ann");
+    ann.Send(PacketWriter::Order(1021).U8(2).U8(2).U32(0).U32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return ann.WithCode(5000).size() >= 2; }));
+    const orderflow::Trade sample = orderflow::SampleTrade(1, 1001, 301, 1);
+    const auto downloaded = [&] {
+        std::vector<orderflow::Trade> trades;
+        for (const Bytes& packet : ann.WithCode(1021, 1)) {
+            orderflow::Trade trade;
+            EXPECT_TRUE(orderflow::ReadTrade(PacketReader(packet, 4), trade));
+            if (trade.id == sample.id)
+                trades.push_back(trade);
+        }
+        return trades;
+    };
+    ASSERT_EQ(downloaded().size(), 1u);
+
+    // Cancel Trades sends the id and the status without its open bit.
+    ann.Send(PacketWriter::Order(1021).U8(1).U32(1u << 0 | 1u << 12).U32(sample.id).U32(sample.status & ~orderflow::kOpen).Done());
+    ASSERT_TRUE(WaitUntil([&] { return downloaded().size() == 2; }));
+    const orderflow::Trade canceled = downloaded().back();
+    EXPECT_FALSE(canceled.status & orderflow::kOpen);
+    EXPECT_EQ(canceled.trader, sample.trader);
+    EXPECT_EQ(canceled.account, sample.account);
+    EXPECT_EQ(canceled.symbol, sample.symbol);
+    EXPECT_EQ(canceled.qty, sample.qty);
+    EXPECT_EQ(canceled.price, sample.price);
+    EXPECT_EQ(canceled.executed, sample.executed);
+
+    // The next download carries it canceled, once.
+    FirmConnection& again = LogOn("ann");
+    again.Send(PacketWriter::Order(1021).U8(2).U8(2).U32(0).U32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return again.WithCode(5000).size() >= 2; }));
+    int found = 0;
+    for (const Bytes& packet : again.WithCode(1021, 1)) {
+        orderflow::Trade trade;
+        ASSERT_TRUE(orderflow::ReadTrade(PacketReader(packet, 4), trade));
+        if (trade.id == sample.id) {
+            ++found;
+            EXPECT_FALSE(trade.status & orderflow::kOpen);
+            EXPECT_EQ(trade.symbol, sample.symbol);
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(FirmServers, ANewLinkBringsTheTraderWhatALogonWouldHave)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& zed = LogOn("zed");
+    FirmConnection& alice = LogOn("alice");
+    zed.Send(NewOrderRequest(IbmOrder(4001, 401, 401, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !zed.WithCode(1020, 1).empty(); }));
+    const uint32_t id = OrderIdOf(zed.WithCode(1020, 1).back());
+    Sync(alice);
+    ASSERT_TRUE(alice.WithCode(1020, 1).empty());
+
+    // ann links alice to ZEB01 (SPY 1500 @ 95, order limits and loss control).
+    ann.Send(PacketWriter::Order(1003).U8(2).U32(101).U32(4001).U32(0x1 | 0x8).U32(0).U32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(1003).empty(); }));
+    Sync(alice);
+    const auto ofAccount = [&](int code, int sub, size_t at) {
+        const std::vector<Bytes> packets = alice.WithCode(code, sub);
+        return std::count_if(packets.begin(), packets.end(), [&](const Bytes& p) { return PacketReader(p, at).U32() == 4001; });
+    };
+    EXPECT_GE(ofAccount(1001, -1, 7), 1) << "the account";
+    EXPECT_EQ(ofAccount(1005, -1, 9), 1) << "its order limits";
+    EXPECT_EQ(ofAccount(1006, -1, 9), 1) << "its loss control";
+    bool spy = false;
+    for (const Bytes& packet : alice.WithCode(1002)) {
+        PacketReader body(packet, 4);
+        body.U16();
+        spy = spy || (body.U32() == 4001 && body.Str() == "SPY");
+    }
+    EXPECT_TRUE(spy) << "its position";
+    ASSERT_EQ(alice.WithCode(1020, 1).size(), 1u);
+    EXPECT_EQ(OrderIdOf(alice.WithCode(1020, 1).front()), id) << "its order";
 }
 
 // alice's own program (the record layer) and mark's connection at one run.

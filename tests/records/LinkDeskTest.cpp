@@ -17,9 +17,16 @@ namespace {
 using testpeer::Hex;
 using testpeer::PacketWriter;
 
+// Links are the administrators' to change: the program is ann's.
 class LinkDeskServer : public LoggedOnOrderServer
 {
 protected:
+    LinkDeskServer()
+    {
+        user = "ann";
+        password = "ann1";
+    }
+
     void TearDown() override
     {
         DeleteAllDeals();

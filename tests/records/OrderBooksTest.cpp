@@ -117,56 +117,6 @@ TEST_F(AliceBooks, AFillThatCrossesZeroClosesAtCostAndOpensAtItsPriceAndTheAccou
     }
 }
 
-TEST_F(AliceBooks, AllocatedAndChangedTradesRebookThePositionsAndCarryTheirTime)
-{
-    // alice's cash account ALC02 buys 400 IBM in two fills (it also holds a short of
-    // 300 from the start, which a cash account's buys leave alone).
-    SendOrder(1002, "IBM", kBuy | kCash, 100, 140.10);
-    SendOrder(1002, "IBM", kBuy | kCash, 300, 140.30);
-    ExpectHeld(1002, "IBM", kCashType, {400, 140.25, 0});
-    ExpectHeld(1002, "IBM", kShortType, {300, 140.00, 0});
-
-    // Allocated as the allocation screen submits it: the order's trades cancelled, 250
-    // booked again to ALC02 and 150 to ALC01.
-    std::vector<itemTrade> fills;
-    for (const auto& kept : order.Flow().Trades())
-        if (kept.account == 1002 && kept.symbol == "IBM" && kept.id >= 9001) {
-            ASSERT_TRUE(WaitUntil([&] { return FindTrade(kept.id) != nullptr; }));
-            fills.push_back(*FindTrade(kept.id));
-        }
-    ASSERT_EQ(fills.size(), 2u);
-    for (const itemTrade& stored : fills) {
-        EXPECT_NE(stored.m_date, 0u) << "a fill carries its modification time";
-        itemTrade cancel = stored;
-        cancel.SetOpen(false);
-        ASSERT_EQ(cancel.SendUpdate(itemTrade::kBitTradeId | cancel.Compare(stored)), 1);
-    }
-    const itemTrade none;
-    for (const auto& [account, qty] : {std::pair<uint32_t, int32_t>{1002, 250}, {1001, 150}}) {
-        itemTrade booked = fills.back();
-        booked.tradeid = 0;
-        booked.accid = account;
-        booked.qty = qty;
-        booked.price = 140.25;
-        booked.SetOpen(true);
-        ASSERT_EQ(booked.SendUpdate(booked.Compare(none)), 1);
-    }
-    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-    ExpectHeld(1002, "IBM", kCashType, {250, 140.25, 0});
-    ExpectHeld(1001, "IBM", kCashType, {150, 140.25, 0});
-    ExpectHeld(1002, "IBM", kShortType, {300, 140.00, 0});
-
-    // Trade Modify: ALC01's trade from 150 to 120.
-    const uint32_t allocated = order.Flow().Trades().back().id;
-    ASSERT_TRUE(WaitUntil([&] { return FindTrade(allocated) != nullptr; }));
-    const itemTrade stored = *FindTrade(allocated);
-    EXPECT_NE(stored.m_date, 0u) << "a trade the server stores carries its modification time";
-    itemTrade changed = stored;
-    changed.qty = 120;
-    ASSERT_EQ(changed.SendUpdate(itemTrade::kBitTradeId | changed.Compare(stored)), 1);
-    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-    ExpectHeld(1001, "IBM", kCashType, {120, 140.25, 0});
-}
 
 // ALC02's short of 300 IBM at 140 from the start: a buy to cover of 400 covers the 300
 // and opens a long of the other 100 at the fill's price (a cash account: a cash long).
@@ -272,6 +222,58 @@ class MarkBooks : public OrderBooks
 protected:
     MarkBooks() : OrderBooks("mark", "mark1") {}
 };
+
+// The branch manager allocates and changes the trades of alice's accounts.
+TEST_F(MarkBooks, AllocatedAndChangedTradesRebookThePositionsAndCarryTheirTime)
+{
+    // alice's cash account ALC02 buys 400 IBM in two fills (it also holds a short of
+    // 300 from the start, which a cash account's buys leave alone).
+    SendOrder(1002, "IBM", kBuy | kCash, 100, 140.10);
+    SendOrder(1002, "IBM", kBuy | kCash, 300, 140.30);
+    ExpectHeld(1002, "IBM", kCashType, {400, 140.25, 0});
+    ExpectHeld(1002, "IBM", kShortType, {300, 140.00, 0});
+
+    // Allocated as the allocation screen submits it: the order's trades cancelled, 250
+    // booked again to ALC02 and 150 to ALC01.
+    std::vector<itemTrade> fills;
+    for (const auto& kept : order.Flow().Trades())
+        if (kept.account == 1002 && kept.symbol == "IBM" && kept.id >= 9001) {
+            ASSERT_TRUE(WaitUntil([&] { return FindTrade(kept.id) != nullptr; }));
+            fills.push_back(*FindTrade(kept.id));
+        }
+    ASSERT_EQ(fills.size(), 2u);
+    for (const itemTrade& stored : fills) {
+        EXPECT_NE(stored.m_date, 0u) << "a fill carries its modification time";
+        itemTrade cancel = stored;
+        cancel.SetOpen(false);
+        ASSERT_EQ(cancel.SendUpdate(itemTrade::kBitTradeId | cancel.Compare(stored)), 1);
+    }
+    const itemTrade none;
+    for (const auto& [account, qty] : {std::pair<uint32_t, int32_t>{1002, 250}, {1001, 150}}) {
+        itemTrade booked = fills.back();
+        booked.tradeid = 0;
+        booked.accid = account;
+        booked.qty = qty;
+        booked.price = 140.25;
+        booked.SetOpen(true);
+        ASSERT_EQ(booked.SendUpdate(booked.Compare(none)), 1);
+    }
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    ExpectHeld(1002, "IBM", kCashType, {250, 140.25, 0});
+    ExpectHeld(1001, "IBM", kCashType, {150, 140.25, 0});
+    ExpectHeld(1002, "IBM", kShortType, {300, 140.00, 0});
+
+    // Trade Modify: ALC01's trade from 150 to 120.
+    const uint32_t allocated = order.Flow().Trades().back().id;
+    ASSERT_TRUE(WaitUntil([&] { return FindTrade(allocated) != nullptr; }));
+    const itemTrade stored = *FindTrade(allocated);
+    EXPECT_NE(stored.m_date, 0u) << "a trade the server stores carries its modification time";
+    itemTrade changed = stored;
+    changed.qty = 120;
+    ASSERT_EQ(changed.SendUpdate(itemTrade::kBitTradeId | changed.Compare(stored)), 1);
+    g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
+    ExpectHeld(1001, "IBM", kCashType, {120, 140.25, 0});
+}
 
 TEST_F(MarkBooks, AClosingBuyCoversTheShortPositionFirst)
 {

@@ -1,5 +1,6 @@
 // The order's codes and words: type codes both ways, time in force, status precedence,
 // sides, type and instruction words, route suffixes, account and branch texts.
+#include "records/OrderFieldRules.h"
 #include "records/itemOrder.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ TEST(OrderTexts, TypeCodes)
         {0, 0, 0, "L", "L"},
         {kMarket, 0, 0, "M", "M"},
         {kStop | kTrailing | kMarket, 0, 0.25, "S$", "S$:0.25"},
-        {kStop | kTrailing | kMarket, 0.05, 0.000001, "S%", "S%:5"}, // a trail at the limit is a percentage
+        {kStop | kTrailing | kMarket, 0.05, 0.0000009, "S%", "S%:5"}, // a trail below the smallest amount is a percentage
+        {kStop | kTrailing | kMarket, 0, 0.000001, "S$", "S$:0.000001"}, // the smallest amount the window takes
         {kStop | kRange | kMarket, 10, 12, "SR", "SR:10/12"},        // sell: stop first
         {kStop | kRange | kMarket | kBuy, 12, 10, "SR", "SR:10/12"}, // buy: trail (the low) first
         {kStop | kMarket, 9.5, 0, "SM", "SM:9.5"},
@@ -75,7 +77,7 @@ TEST(OrderTexts, TypeCodeValuesAreReadWhole)
 {
     const char* const refused[] = {
         "SL:12ABC", "SL:",     "SL:NAN",  "SM:nan",   "S%:INF",   "SM:1O",    "SL:1e3",    "SL:1E+03",
-        "SL:-5",    "SL:0",    "SL:1,000", "SL:0,500", "SL: 12 x", "S$:0",     "S$:0.000001", "S%:0",
+        "SL:-5",    "SL:0",    "SL:1,000", "SL:0,500", "SL: 12 x", "S$:0",     "S$:0.0000009", "S%:0",
         "S%:100",   "S%:-2",   "SR:12/10", "SR:10",   "SR:10/10", "SR:-1/-2", "SR:11/",    "SR:/11",
         "SR:10/12x", "SL:\xC2\xA0" "12",
     };
@@ -92,12 +94,42 @@ TEST(OrderTexts, TypeCodeValuesAreReadWhole)
     EXPECT_EQ(o.stopprice, 12.5);
 }
 
+// Each value of a type code is within its field's range, the trading window's: a stop,
+// a trailing amount and a range bound from 0.000001 to 9999999999, a percentage from 0.01
+// to 99.99; a code past it sets nothing.
+TEST(OrderTexts, TypeCodeValuesAreWithinTheirFieldsRange)
+{
+    const struct
+    {
+        const char* code;
+        int parsed;
+    } cases[] = {
+        {"SM:99999999999", 0},       {"SM:9999999999", 1},     {"SL:99999999999", 0},    {"S$:99999999999", 0},
+        {"S$:9999999999", 1},        {"S$:0.000001", 1},       {"S$:0.0000009", 0},      {"SR:1/99999999999", 0},
+        {"SR:1/9999999999", 1},      {"SR:0.0000009/1", 0},    {"S%:99.99", 1},          {"S%:99.991", 0},
+        {"S%:0.01", 1},              {"S%:0.009", 0},          {"SM:-1", 0},             {"SM:0", 0},
+        {"SM:1,000", 0},             {"SM:1e3", 0},            {"SM:nan", 0},            {"SM:\xC2\xA0" "10", 0},
+    };
+    for (const auto& c : cases) {
+        itemOrder o;
+        o.status = kBuy;
+        EXPECT_EQ(o.SetTypeCode(c.code, true), c.parsed) << c.code;
+        if (!c.parsed) {
+            EXPECT_EQ(o.stopprice, 0) << c.code;
+            EXPECT_EQ(o.trailprice, 0) << c.code;
+        }
+    }
+    EXPECT_EQ(itemOrder().SetTIFText("32767"), 1);
+    EXPECT_EQ(itemOrder().SetTIFText("32768"), 0);
+    EXPECT_EQ(itemOrder().SetTIFText("-1"), 0);
+}
+
 // A stop, a trailing amount or percentage and a range of up to 15 significant digits are
 // written in full and read back as the same prices; none is written with an exponent.
 TEST(OrderTexts, TypeCodeValuesReadBackEqual)
 {
-    const double stops[] = {121.12345, 1234567.5, 123456789012345, 99999999999999.9, 0.000123456789012345,
-                            0.000001,  10.05,     1e15 - 1,         5e-05,            12345678.90123};
+    const double stops[] = {121.12345, 1234567.5, 12345678.9012345, 4999999999.49999, 0.000123456789012345,
+                            0.000001,  10.05,     4999999999,       5e-05,            12345678.90123};
     for (double stop : stops) {
         for (uint32_t kind : {kStop, kStop | kMarket}) {
             itemOrder o;
@@ -114,7 +146,7 @@ TEST(OrderTexts, TypeCodeValuesReadBackEqual)
         trail.status = kStop | kTrailing | kMarket;
         trail.trailprice = stop;
         itemOrder back;
-        if (stop > itemOrder::kMinTrailAmount) {
+        if (stop >= RuleOf(OrderField::TrailAmount).min) {
             ASSERT_EQ(back.SetTypeCode(trail.GetTypeCode(true).c_str(), true), 1) << trail.GetTypeCode(true);
             EXPECT_EQ(back.trailprice, stop);
         }

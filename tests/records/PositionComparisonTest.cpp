@@ -160,6 +160,42 @@ TEST(PositionComparison, ReadInPartsAsReadWhole)
     EXPECT_EQ(comparison.Records().size(), 2u);
 }
 
+// Where the file decides its count of fields, no position line holds more than the
+// first: a grouped quantity or price ("1,000") adds one and refuses its line, naming
+// the counts; a line of fewer fields reads as the layout reads it; title lines are
+// skipped and listed.
+TEST(PositionComparison, ALineOfMoreFieldsThanTheFirstIsRefused)
+{
+    const std::vector<std::string_view> ms = {
+        "Rec,Account,Type,Cusip,Symbol,Currency,Desc,Quantity,Long,Short,Price",
+        "POS,DSK02,1,X,IBM,USD,0,5,0,0,12.5",
+        "POS,DSK02,1,X,AAPL,USD,0,1,000,0,0,88.40",
+        "POS,DSK02,1,X,MSFT,USD,0,7,0,0,1,000.5",
+        "POS,DSK02,1,X,ORCL,USD,0,8,0,0,2.5,",
+        "POS,DSK02,1,X,CSCO,USD,0,9,0,0",
+    };
+    PositionComparison comparison;
+    const auto outcome = comparison.Load(ms, ClearingLayout::CommaWide, {});
+    EXPECT_FALSE(outcome.wrongFile);
+    Strings refused;
+    for (const auto& line : outcome.refused)
+        refused.push_back(std::to_string(line.index) + " " + line.field + ": " + line.why);
+    EXPECT_EQ(refused, (Strings{"2 : 12 fields; the file's first position line holds 11",
+                                "3 : 12 fields; the file's first position line holds 11"}));
+    EXPECT_EQ(outcome.titles, (std::vector<size_t>{0}));
+    Strings records;
+    for (const auto& [key, record] : comparison.Records())
+        records.push_back(key + " " + std::to_string(record.quantity));
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (Strings{"DSK02CSCO1 9", "DSK02IBM1 5", "DSK02ORCL1 8"}));
+
+    // CCLS-IQ and a bar layout alike.
+    const std::vector<std::string_view> iq = {"POS,DSK02,1,X,IBM,5,100,0,0,12.5", "POS,DSK02,1,X,AAPL,5,1,000,0,0,88.40"};
+    EXPECT_EQ(PositionComparison().Load(iq, ClearingLayout::CommaNarrow, {}).refused.size(), 1u);
+    const std::vector<std::string_view> semicolons = {"POSITION;;;;A;2;;IBM;;1;5", "POSITION;;;;A;2;;X;;1;5;7"};
+    EXPECT_EQ(PositionComparison().Load(semicolons, ClearingLayout::Semicolon, {}).refused.size(), 1u);
+}
+
 TEST(PositionFileText, LinesAndRefusals)
 {
     struct Case
@@ -175,6 +211,10 @@ TEST(PositionFileText, LinesAndRefusals)
         {"blank lines only", " \r\n\t\n", PositionFileText::Status::Empty, {}},
         {"binary", std::string("ab\0cd", 5), PositionFileText::Status::NotText, {}},
         {"a long line kept whole", std::string(5000, 'x'), PositionFileText::Status::Read, {std::string(5000, 'x')}},
+        // A spreadsheet's UTF-8 file: the mark is no part of the first account.
+        {"byte-order mark", "\xEF\xBB\xBF" "DSK02,AAPL\n\xEF\xBB\xBF" "x", PositionFileText::Status::Read,
+         {"DSK02,AAPL", "\xEF\xBB\xBF" "x"}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", PositionFileText::Status::Empty, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -146,6 +146,20 @@ TEST(CUpdateApplierRecovery, UninterruptedRunCountsEveryStepAndLeavesNothing)
     EXPECT_EQ(Leftovers(dir, true), "");
 }
 
+// A journal's temporary file that a killed updater left goes with the next run; a file
+// of the user's own beside the journal stays.
+TEST(CUpdateApplierRecovery, TheJournalsTemporaryFileOfAKilledUpdaterGoes)
+{
+    TempProgramDir dir;
+    UpdateScenario::Stage(dir);
+    dir.WriteFile("UpdateJournal.xml.varenta-save.Ab12Cd", "<InstallJournal");
+    dir.WriteFile("UpdateJournal.xml.backup", "the user's copy");
+    const RecoveryRun run = RunApplier(dir, [](int) { return true; });
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(dir.Exists("UpdateJournal.xml.varenta-save.Ab12Cd"));
+    EXPECT_EQ(dir.ReadFile("UpdateJournal.xml.backup"), "the user's copy");
+}
+
 // A staged file replaced after its check is not what gets installed.
 TEST(CUpdateApplierRecovery, StagedFileSwappedAfterTheCheckIsNotInstalled)
 {

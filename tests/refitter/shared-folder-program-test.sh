@@ -6,14 +6,15 @@
 #
 #   files:   User A's program makes the settings, the day's action log and journals.
 #            User B's program saves the settings and both journals A made: they stay
-#            A's, with their group and rights. Then A plants, one at a time, a link to
+#            A's, with their group and rights. B's start leaves A's own copies beside
+#            them and A's save in progress, and removes what A's killed save left. Then A plants, one at a time, a link to
 #            a file of B's as today's action log and mail journal, a pipe as today's
 #            order journal, and Log as a link or a plain file: B's program writes
 #            nothing through a link, does not wait on the pipe and says why.
 #   install: User A's program staged an update. As B the updater refuses it (its lock
 #            file a folder) and then fails it (the program folder made read-only): the
 #            program it starts says why each time; the next start, with the folder put
-#            right, removes what was staged and says so.
+#            right (the lock folder taken away), removes what was staged and says so.
 #
 # usage: shared-folder-program-test.sh files|install REFITTER VARENTA SETTINGS
 # Skipped (77) where the machine cannot play two users: not root, or no setpriv.
@@ -87,18 +88,37 @@ check_files() {
   # at each start) and both journals (each gets the list element it lacks).
   as "$user_a" sed -i 's#<Mails />#<Mails><Mail>left by A</Mail></Mails>#' "$desk/QelConfig.xml"
   as "$user_a" bash -c 'printf "<LogMail />\n" > "$1"; printf "<LogOrderActive />\n" > "$2"' as "$mail" "$orders"
+  # A's own copies beside the settings and a journal, A's save in progress (its temporary
+  # file locked) and one a killed save of A's left: B's start removes only the last.
+  local copies=("$desk/QelConfig.xml.backup" "$desk/QelConfig.xml.before" "$desk/QelConfig.xml.121726" "$mail.backup")
+  as "$user_a" bash -c 'for copy in "${@:2}"; do cp "$1" "$copy"; done' as "$desk/QelConfig.xml" "${copies[@]}"
+  local busy=$desk/QelConfig.xml.varenta-save.Busy01 killed=$desk/QelConfig.xml.varenta-save.Left01
+  as "$user_a" bash -c 'printf "left\n" > "$1"' as "$killed"
+  # The lock is held until $work/hold goes.
+  touch "$work/hold"
+  # (Not a child of this shell, whose stop_program waits for every child.)
+  (as "$user_a" flock "$busy" bash -c 'while [[ -e $0 ]]; do sleep 0.1; done' "$work/hold" &)
+  wait_for "[[ -f $busy ]]" || fail "A's save in progress did not begin"
   start_as "$user_b" "$desk/Varenta"
   wait_for '! grep -q "left by A" "$desk/QelConfig.xml" && grep -q "<Mails" "$mail" && grep -q "<OrderActives" "$orders" &&
             [[ $(grep -c "Client Init" "$action") == 2 ]]' ||
     { cat "$out" >&2; fail "B's program did not save A's settings and journals"; }
   sleep 2 # time for a message a failed save would queue
   stop_program
+  for copy in "${copies[@]}" "$busy"; do
+    [[ -f $copy ]] || fail "B's start removed $copy"
+  done
+  [[ ! -e $killed ]] || fail "B's start left $killed, which no save holds"
+  grep -q "Removed $killed, left by a save" "$action" || fail "the removal of $killed is not in the action log"
+  rm "$work/hold"
+  wait_for "flock -n $busy true" || fail "A's save in progress does not end"
+  rm -f "$busy" "${copies[@]}"
   [[ -z $(told) ]] || fail "B's program told: $(told)"
   for file in "$desk/QelConfig.xml" "$mail" "$orders" "$action"; do
     [[ $(owner "$file") == "$a_file" ]] || fail "$file is $(owner "$file") after B's save, not A's file of the desk"
   done
   local left
-  left=$(cd "$desk" && ls -a . Log | grep -E '\.(inplace\.)?[A-Za-z0-9]{6}$' || true)
+  left=$(cd "$desk" && ls -a . Log | grep -E '\.varenta-(save|inplace)\.[A-Za-z0-9]{6}$' || true)
   [[ -z $left ]] || fail "left beside the files: $left"
 
   # A plants what would have B's program write into B's own files, or wait for good.
@@ -163,7 +183,7 @@ check_installs() {
   expect_told "The update could not be installed: the updater's lock file $desk/Refitter.lock cannot be used (Is a directory)."
   stop_program
   [[ -f $desk/data.txttmp && $(cat "$desk/data.txt") == OLD ]] || fail "the refused update changed files"
-  as "$user_a" bash -c 'rmdir "$1" && touch "$1"' as "$desk/Refitter.lock"
+  as "$user_a" rmdir "$desk/Refitter.lock" # the administrator takes the folder away
   expect_cleared
 
   # Failed: the program folder read-only during the install.

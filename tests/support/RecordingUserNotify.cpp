@@ -30,3 +30,11 @@ std::vector<std::string> RecordingUserNotify::Texts() const
         texts.push_back(s.text);
     return texts;
 }
+
+std::vector<std::string> RecordingUserNotify::Headlines() const
+{
+    std::vector<std::string> lines;
+    for (const Shown& s : m_shown)
+        lines.push_back(s.text.substr(0, s.text.find('\n')));
+    return lines;
+}

@@ -28,6 +28,8 @@ public:
     void Script(std::initializer_list<PromptAnswer> answers) { m_answers.insert(m_answers.end(), answers); }
     const std::vector<Shown>& Messages() const { return m_shown; }
     std::vector<std::string> Texts() const;
+    // The first line of each text: a box's own message without the reason that may follow.
+    std::vector<std::string> Headlines() const;
     // Called at each message before it is recorded (what the program is doing then).
     std::function<void()> onPrompt;
 

@@ -4,6 +4,7 @@
 #include "tests/ui/GridTextCuts.h"
 #include "ui/grid/CGridDefaultCell.h"
 
+#include <QFontDatabase>
 #include <QScrollBar>
 
 namespace {
@@ -332,6 +333,10 @@ TEST_F(CGridCtrlSizingTest, FittedWidthsAreThoseOfEachColumnsWidestCell)
 // times ahead of the one widest must not hide it.
 TEST_F(CGridCtrlSizingTest, TextsOfOneLengthAreFittedToTheWidestAsLaidOut)
 {
+    // The pairs kern only in the face itself: without it the texts are drawn in another
+    // face, and the test would fail on that face's widths rather than on the fit.
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        << "the face Liberation Sans is not installed (Debian's fonts-liberation2, tools/install-deps.sh)";
     LogFont arial;
     arial.faceName = "Liberation Sans";
     arial.height = -13;

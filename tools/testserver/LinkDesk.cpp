@@ -44,22 +44,31 @@ bool LinkDesk::OnRequest(const testpeer::PeerPacket& packet)
     body.U32(); // the client's modification time; the server stamps its own
     if (!body.Ok() || link.traderId == 0 || link.accountId == 0)
         return true;
+    if (sub == 3) {
+        Remove(link.traderId, link.accountId);
+        return true;
+    }
     const auto stored = std::find_if(m_links.begin(), m_links.end(), [&](const SeedLink& l) {
         return l.traderId == link.traderId && l.accountId == link.accountId;
     });
-    if (sub == 3) {
-        if (stored == m_links.end())
-            return true;
-        m_links.erase(stored);
-        m_send(Record(3, link), link);
-        return true;
-    }
     if (stored == m_links.end())
         m_links.push_back(link);
     else
         *stored = link;
     m_send(Record(2, link), link);
     return true;
+}
+
+void LinkDesk::Remove(uint32_t traderId, uint32_t accountId)
+{
+    const auto stored = std::find_if(m_links.begin(), m_links.end(), [&](const SeedLink& l) {
+        return l.traderId == traderId && l.accountId == accountId;
+    });
+    if (stored == m_links.end())
+        return;
+    const SeedLink link = *stored;
+    m_links.erase(stored);
+    m_send(Record(3, link), link);
 }
 
 } // namespace testserver

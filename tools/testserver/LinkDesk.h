@@ -24,6 +24,8 @@ public:
 
     // Sub-codes 2 and 3; false for any other request (the download's query).
     bool OnRequest(const testpeer::PeerPacket& packet);
+    // Removes the pair's link, as an administrator's deletion does; nothing when none is stored.
+    void Remove(uint32_t traderId, uint32_t accountId);
     // The link record of operation 2 (changed) or 3 (deleted), stamped now.
     testpeer::Bytes Record(uint8_t op, const SeedLink& link) const;
 

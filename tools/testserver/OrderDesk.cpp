@@ -16,7 +16,7 @@ void OrderDesk::OnManualClose(const testpeer::PeerPacket& packet)
         m_flow.CloseByHand(orderid);
 }
 
-void OrderDesk::OnTradeUpdate(const testpeer::PeerPacket& packet)
+void OrderDesk::OnTradeUpdate(const testpeer::PeerPacket& packet, const std::function<bool(uint32_t account)>& mayChange)
 {
     // The trade id comes first when the mask has it: the stored trade is the base the
     // fields of the request overwrite.
@@ -27,8 +27,10 @@ void OrderDesk::OnTradeUpdate(const testpeer::PeerPacket& packet)
     if (!head.Ok())
         return;
     const orderflow::Trade* stored = tradeid ? m_flow.FindTrade(tradeid) : nullptr;
+    if (stored && !mayChange(stored->account))
+        return;
     orderflow::Trade trade = stored ? *stored : orderflow::Trade{};
-    if (orderflow::ReadTrade(packet.Body(), trade))
+    if (orderflow::ReadTrade(packet.Body(), trade) && mayChange(trade.account))
         m_flow.StoreTrade(std::move(trade));
 }
 

@@ -2,6 +2,8 @@
 
 #include "tools/testserver/PeerPacket.h"
 
+#include <functional>
+
 namespace testserver {
 
 class OrderFlow;
@@ -18,7 +20,10 @@ public:
     explicit OrderDesk(OrderFlow& flow) : m_flow(flow) {}
 
     void OnManualClose(const testpeer::PeerPacket& packet);
-    void OnTradeUpdate(const testpeer::PeerPacket& packet);
+    // Done only when `mayChange` holds for the account of the trade named and for the
+    // account the trade is booked to (the asker's rights; by default any account).
+    void OnTradeUpdate(const testpeer::PeerPacket& packet,
+                       const std::function<bool(uint32_t account)>& mayChange = [](uint32_t) { return true; });
 
 private:
     OrderFlow& m_flow;

@@ -38,6 +38,8 @@ void OrderFlow::OnNewOrder(Order order)
         m_refusals.pop_front();
     } else if (!m_accounts.count(order.account)) {
         reason = "Unknown account";
+    } else if (!m_rights.trades(order.account)) {
+        reason = "Can't Trade cumstomer's Account!";
     } else if (order.qty <= 0) {
         reason = "Invalid quantity";
     } else if (order.symbol.empty()) {
@@ -177,7 +179,7 @@ double OrderFlow::FillPrice(const Order& order) const
 
 bool OrderFlow::Fill(uint32_t orderid, int32_t shares, const FillMarks& marks)
 {
-    auto it = m_orders.find(orderid);
+    auto it = HeldOrder(orderid);
     if (it == m_orders.end() || !it->second.IsOpen())
         return false;
     Order& order = it->second;
@@ -197,16 +199,17 @@ bool OrderFlow::Fill(uint32_t orderid, int32_t shares, const FillMarks& marks)
 
 bool OrderFlow::CancelTrade(uint32_t tradeid)
 {
-    for (Trade& trade : m_trades) {
-        if (trade.id != tradeid)
-            continue;
-        if (!(trade.status & kOpen))
-            return false;
-        trade.status &= ~kOpen;
-        Emit(TradeRecord(trade), trade.account);
-        return true;
-    }
-    return false;
+    KeepSampleTrade(tradeid);
+    const auto at = m_tradeAt.find(tradeid);
+    if (at == m_tradeAt.end())
+        return false;
+    Trade& trade = m_trades[at->second];
+    if (!(trade.status & kOpen))
+        return false;
+    CountTicket(trade, -1);
+    trade.status &= ~kOpen;
+    Emit(TradeRecord(trade), trade.account);
+    return true;
 }
 
 // The trade of one fill and the position it changes.
@@ -228,6 +231,7 @@ void OrderFlow::Book(const Order& order, int32_t shares, double price, const Fil
     trade.orderFlags = marks.orderFlags;
     if (marks.liquidity >= 0)
         trade.status |= kLiquidityValid | (marks.liquidity ? kAddsLiquidity : 0);
+    KeepSamplePosition(trade.account, trade.symbol);
     const Trade& kept = KeepTrade(trade);
     Emit(TradeRecord(kept), kept.account);
     const std::vector<Position> changed = m_book.Book(kept, Now());
@@ -260,12 +264,19 @@ std::pair<double, double> OrderFlow::AccountFigures(uint32_t account) const
 
 uint32_t OrderFlow::TicketCount(uint32_t account) const
 {
-    std::set<uint32_t> orders;
-    for (const Trade& trade : m_trades) {
-        if (trade.account == account && (trade.status & kOpen))
-            orders.insert(trade.order);
-    }
-    return static_cast<uint32_t>(orders.size());
+    // Each sample trade not yet kept is the one open execution of its own order.
+    const uint32_t samples = account == m_samples.account ? m_samples.trades - m_sampleTradesKept : 0;
+    const auto orders = m_openTrades.find(account);
+    return samples + (orders == m_openTrades.end() ? 0 : static_cast<uint32_t>(orders->second.size()));
+}
+
+void OrderFlow::CountTicket(const Trade& trade, int change)
+{
+    if (!(trade.status & kOpen))
+        return;
+    std::map<uint32_t, int>& orders = m_openTrades[trade.account];
+    if ((orders[trade.order] += change) <= 0)
+        orders.erase(trade.order);
 }
 
 void OrderFlow::SendTicket(const Trade& trade, bool closing)
@@ -288,7 +299,7 @@ void OrderFlow::CancelLeaves(Order& order, int32_t shares, EventCode code)
 
 void OrderFlow::OnCancel(uint32_t orderid, int32_t shares)
 {
-    auto it = m_orders.find(orderid);
+    auto it = AskedOrder(orderid);
     if (it == m_orders.end() || !it->second.IsOpen()) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
@@ -303,6 +314,9 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
     for (auto& [id, order] : m_orders)
         if (order.account == account && order.IsOpen())
             CancelLeaves(order, 0, kCanceledEvent);
+    if (account == m_samples.account)
+        for (uint32_t n = 0; n < m_samples.positions; ++n)
+            KeepSamplePosition(account, SamplePosition(n, account, m_samples.branch).symbol);
     std::vector<Position> open;
     for (const auto& [key, position] : m_book.All())
         if (position.account == account && position.shares > 0)
@@ -330,7 +344,7 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
 
 bool OrderFlow::CloseByHand(uint32_t orderid)
 {
-    auto it = m_orders.find(orderid);
+    auto it = HeldOrder(orderid);
     if (it == m_orders.end() || !it->second.IsOpen())
         return false;
     it->second.flags2 |= kManualClosed;
@@ -342,6 +356,9 @@ uint32_t OrderFlow::StoreTrade(Trade trade)
 {
     const Trade* before = trade.id ? FindTrade(trade.id) : nullptr;
     const uint32_t formerAccount = before ? before->account : 0;
+    if (before)
+        KeepSamplePosition(before->account, before->symbol);
+    KeepSamplePosition(trade.account, trade.symbol);
     const Trade stored = KeepTrade(std::move(trade));
     Emit(TradeRecord(stored), stored.account);
     if (m_heldTrades.count(stored.id))
@@ -370,17 +387,19 @@ const Trade& OrderFlow::KeepTrade(Trade trade)
     if (trade.originalShares == 0)
         trade.originalShares = static_cast<uint32_t>(std::max(trade.qty, 0));
     trade.modified = Now();
-    auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == trade.id; });
-    if (stored == m_trades.end())
-        stored = m_trades.insert(m_trades.end(), std::move(trade));
-    else
-        *stored = std::move(trade);
-    return *stored;
+    const auto [at, added] = m_tradeAt.try_emplace(trade.id, m_trades.size());
+    CountTicket(trade, 1);
+    if (added)
+        return m_trades.emplace_back(std::move(trade));
+    Trade& stored = m_trades[at->second];
+    CountTicket(stored, -1);
+    stored = std::move(trade);
+    return stored;
 }
 
 void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
 {
-    auto it = m_orders.find(orderid);
+    auto it = AskedOrder(orderid);
     if (it == m_orders.end() || !it->second.IsOpen() || shares <= 0) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
@@ -400,7 +419,7 @@ void OrderFlow::OnReplace(uint32_t orderid, double price, int32_t shares)
 
 void OrderFlow::OnModifyRange(uint32_t orderid, double high, double low)
 {
-    auto it = m_orders.find(orderid);
+    auto it = AskedOrder(orderid);
     if (it == m_orders.end() || !(it->second.rangeKind & kRangeImplement)) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
@@ -417,7 +436,7 @@ void OrderFlow::OnModifyRange(uint32_t orderid, double high, double low)
 
 void OrderFlow::OnCancelRange(uint32_t orderid)
 {
-    auto it = m_orders.find(orderid);
+    auto it = AskedOrder(orderid);
     if (it == m_orders.end() || !it->second.rangeKind) {
         Order unknown = it == m_orders.end() ? Order{} : it->second;
         unknown.id = orderid;
@@ -459,21 +478,66 @@ uint32_t OrderFlow::PlaceElsewhere(Order order)
     return id;
 }
 
-const Order* OrderFlow::FindOrder(uint32_t orderid) const
+const Order* OrderFlow::FindOrder(uint32_t orderid)
 {
-    auto it = m_orders.find(orderid);
+    auto it = HeldOrder(orderid);
     return it == m_orders.end() ? nullptr : &it->second;
 }
 
-const Trade* OrderFlow::FindTrade(uint32_t tradeid) const
+const Trade* OrderFlow::FindTrade(uint32_t tradeid)
 {
-    auto it = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == tradeid; });
-    return it == m_trades.end() ? nullptr : &*it;
+    KeepSampleTrade(tradeid);
+    const auto at = m_tradeAt.find(tradeid);
+    return at == m_tradeAt.end() ? nullptr : &m_trades[at->second];
 }
 
-const Position* OrderFlow::FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const
+const Position* OrderFlow::FindPosition(uint32_t account, const std::string& symbol, uint8_t type)
 {
+    KeepSamplePosition(account, symbol);
     return m_book.Find(account, symbol, type);
+}
+
+void OrderFlow::AddSamples(const Samples& samples)
+{
+    if (!HasSamples())
+        m_samples = samples;
+}
+
+std::map<uint32_t, Order>::iterator OrderFlow::AskedOrder(uint32_t orderid)
+{
+    const auto held = HeldOrder(orderid);
+    return held != m_orders.end() && !m_rights.sees(held->second.account) ? m_orders.end() : held;
+}
+
+std::map<uint32_t, Order>::iterator OrderFlow::HeldOrder(uint32_t orderid)
+{
+    const auto held = m_orders.find(orderid);
+    const int64_t n = SampleNumber(orderid);
+    if (held != m_orders.end() || n < 0 || n >= m_samples.orders)
+        return held;
+    const auto n32 = static_cast<uint32_t>(n);
+    return m_orders.emplace(orderid, SampleOrder(n32, m_samples.account, m_samples.trader, m_samples.branch)).first;
+}
+
+void OrderFlow::KeepSampleTrade(uint32_t tradeid)
+{
+    const int64_t n = SampleNumber(tradeid);
+    if (n < 0 || n >= m_samples.trades || m_tradeAt.count(tradeid))
+        return;
+    Trade trade = SampleTrade(static_cast<uint32_t>(n), m_samples.account, m_samples.trader, m_samples.branch);
+    m_tradeAt.emplace(tradeid, m_trades.size());
+    CountTicket(trade, 1);
+    m_trades.push_back(std::move(trade));
+    m_heldTrades.insert(tradeid);
+    ++m_sampleTradesKept;
+}
+
+void OrderFlow::KeepSamplePosition(uint32_t account, const std::string& symbol)
+{
+    const int64_t n = account == m_samples.account ? SampleNumber(symbol) : -1;
+    if (n < 0 || n >= m_samples.positions || !m_samplePositionsKept.insert(static_cast<uint32_t>(n)).second)
+        return;
+    m_book.Set(SamplePosition(static_cast<uint32_t>(n), account, m_samples.branch));
 }
 
 std::vector<Bytes> OrderFlow::OrdersOf(const std::set<uint32_t>& accounts) const
@@ -483,6 +547,12 @@ std::vector<Bytes> OrderFlow::OrdersOf(const std::set<uint32_t>& accounts) const
         if (accounts.count(order.account))
             packets.push_back(OrderRecord(order));
     }
+    if (accounts.count(m_samples.account))
+        for (uint32_t n = 0; n < m_samples.orders; ++n) {
+            const Order sample = SampleOrder(n, m_samples.account, m_samples.trader, m_samples.branch);
+            if (!m_orders.count(sample.id))
+                packets.push_back(OrderRecord(sample));
+        }
     return packets;
 }
 
@@ -493,16 +563,24 @@ std::vector<Bytes> OrderFlow::TradesOf(const std::set<uint32_t>& accounts) const
         if (accounts.count(trade.account))
             packets.push_back(TradeRecord(trade));
     }
+    if (accounts.count(m_samples.account))
+        for (uint32_t n = 0; n < m_samples.trades; ++n) {
+            const Trade sample = SampleTrade(n, m_samples.account, m_samples.trader, m_samples.branch);
+            if (!m_tradeAt.count(sample.id))
+                packets.push_back(TradeRecord(sample));
+        }
     return packets;
 }
 
 void OrderFlow::AddPosition(const Position& position)
 {
+    KeepSamplePosition(position.account, position.symbol);
     m_book.Set(position);
 }
 
 void OrderFlow::RemovePosition(uint32_t account, const std::string& symbol, uint8_t type)
 {
+    KeepSamplePosition(account, symbol);
     m_book.Remove(account, symbol, type);
 }
 
@@ -513,6 +591,10 @@ std::vector<Bytes> OrderFlow::PositionsOf(const std::set<uint32_t>& accounts) co
         if (accounts.count(position.account))
             packets.push_back(PositionRecord(position));
     }
+    if (accounts.count(m_samples.account))
+        for (uint32_t n = 0; n < m_samples.positions; ++n)
+            if (!m_samplePositionsKept.count(n))
+                packets.push_back(PositionRecord(SamplePosition(n, m_samples.account, m_samples.branch)));
     return packets;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace testserver {
@@ -77,6 +78,16 @@ public:
     void SetAutoFill(bool on) { m_autoFill = on; }
     // Auto fills come in pieces of at most this many shares (0: whole).
     void SetFillPiece(int32_t shares) { m_piece = shares; }
+    // The rights of the connection a request comes from: whether it may trade the
+    // account (a new order on any other is refused "Can't Trade cumstomer's Account!")
+    // and see it (a cancel, replace or range change of an order of any other is answered
+    // as for an order the server does not know). Everything until set.
+    struct Rights
+    {
+        std::function<bool(uint32_t account)> trades = [](uint32_t) { return true; };
+        std::function<bool(uint32_t account)> sees = [](uint32_t) { return true; };
+    };
+    void SetRights(Rights rights) { m_rights = std::move(rights); }
     // The next new order is refused with this reason.
     void RefuseNext(std::string reason) { m_refusals.push_back(std::move(reason)); }
     // The next new order is given an order id and then refused with this reason: the
@@ -125,6 +136,24 @@ public:
     // A trade the server holds from the start (in the download), kept as StoreTrade
     // keeps it but not sent. Returns its id.
     uint32_t AddTrade(orderflow::Trade trade);
+    // Made-up records of one account for downloads of any size: its first `orders`
+    // sample orders, `trades` sample executions and `positions` sample positions, held
+    // from then on as the orders, trades and positions of the start are: the downloads
+    // carry them, requests find and change them, a fill books on them. Each is made from
+    // its number when first asked for and kept whole from then on, so that a hundred
+    // thousand of each cost nothing until they are touched. Only the first call counts.
+    struct Samples
+    {
+        uint32_t account = 0;
+        uint32_t trader = 0;
+        uint32_t branch = 0;
+        uint32_t orders = 0;
+        uint32_t trades = 0;
+        uint32_t positions = 0;
+    };
+    void AddSamples(const Samples& samples);
+    bool HasSamples() const { return m_samples.account != 0; }
+
     // A working order entered elsewhere (another trader's, on an account the client may
     // see): accepted and reported without an acknowledgement. Returns its id.
     uint32_t PlaceElsewhere(orderflow::Order order);
@@ -148,9 +177,9 @@ public:
     void FillMarketable();
 
     // --- what the server keeps ---
-    const orderflow::Order* FindOrder(uint32_t orderid) const;
-    const orderflow::Trade* FindTrade(uint32_t tradeid) const;
-    const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type) const;
+    const orderflow::Order* FindOrder(uint32_t orderid);
+    const orderflow::Trade* FindTrade(uint32_t tradeid);
+    const orderflow::Position* FindPosition(uint32_t account, const std::string& symbol, uint8_t type);
     const std::vector<orderflow::Trade>& Trades() const { return m_trades; }
     // The account's equity and realized P&L as the account message carries them.
     std::pair<double, double> AccountFigures(uint32_t account) const;
@@ -168,6 +197,17 @@ private:
     void Emit(const testpeer::Bytes& packet, uint32_t account);
     // The trade under its id (the next trade id for 0), replacing one of that id.
     const orderflow::Trade& KeepTrade(orderflow::Trade trade);
+    // The order of that id as a request of the asker finds it: none when the asker may
+    // not see its account.
+    std::map<uint32_t, orderflow::Order>::iterator AskedOrder(uint32_t orderid);
+    // The order of that id, a sample order made and kept at its first use.
+    std::map<uint32_t, orderflow::Order>::iterator HeldOrder(uint32_t orderid);
+    // A sample trade of that id made and kept (nothing for other ids, or once kept).
+    void KeepSampleTrade(uint32_t tradeid);
+    // The sample position of the account's symbol made part of the book (once).
+    void KeepSamplePosition(uint32_t account, const std::string& symbol);
+    // The trade counted in (+1) or out (-1) of its account's tickets when it is open.
+    void CountTicket(const orderflow::Trade& trade, int change);
     void Accept(orderflow::Order& order, bool ack);
     void AutoFill(uint32_t orderid);
     // A stop order not yet triggered whose stop price the market has now reached is
@@ -201,9 +241,16 @@ private:
     std::set<uint32_t> m_triggeredStops;
     std::map<uint32_t, double> m_trailBest; // a trailing stop's best price so far
     std::vector<orderflow::Trade> m_trades;
+    std::unordered_map<uint32_t, size_t> m_tradeAt; // trade id -> its place in m_trades
+    // Each account's orders with open executions, and how many each has.
+    std::unordered_map<uint32_t, std::map<uint32_t, int>> m_openTrades;
     std::set<uint32_t> m_heldTrades; // held from the start
+    Samples m_samples;
+    uint32_t m_sampleTradesKept = 0;
+    std::set<uint32_t> m_samplePositionsKept; // their numbers
     PositionBook m_book;
     RiskSettings m_risk;
+    Rights m_rights;
     std::map<uint32_t, std::pair<double, double>> m_figures; // equity and realized at the start
     std::vector<std::string> m_log;
 };

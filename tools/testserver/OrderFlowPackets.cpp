@@ -326,4 +326,23 @@ Position SamplePosition(uint32_t n, uint32_t account, uint32_t branch)
     return p;
 }
 
+int64_t SampleNumber(uint32_t id)
+{
+    return id >= kSampleBase ? static_cast<int64_t>(id - kSampleBase) : -1;
+}
+
+int64_t SampleNumber(const std::string& symbol)
+{
+    // The letters after the "S" are the number's base-26 digits, the lowest first.
+    if (symbol.size() < 2 || symbol.size() > 8 || symbol[0] != 'S')
+        return -1;
+    int64_t n = 0;
+    for (size_t i = symbol.size(); i-- > 1;) {
+        if (symbol[i] < 'A' || symbol[i] > 'Z')
+            return -1;
+        n = n * 26 + (symbol[i] - 'A');
+    }
+    return n <= UINT32_MAX && SampleSymbol(static_cast<uint32_t>(n)) == symbol ? n : -1;
+}
+
 } // namespace orderflow

@@ -175,5 +175,9 @@ testpeer::Bytes TicketRecord(const Trade& trade, uint32_t ticketId, bool closing
 Order SampleOrder(uint32_t n, uint32_t account, uint32_t trader, uint32_t branch);
 Trade SampleTrade(uint32_t n, uint32_t account, uint32_t trader, uint32_t branch);
 Position SamplePosition(uint32_t n, uint32_t account, uint32_t branch);
+// The n of a made-up order's or trade's id, and of a made-up position's symbol; -1 for
+// any other.
+int64_t SampleNumber(uint32_t id);
+int64_t SampleNumber(const std::string& symbol);
 
 } // namespace orderflow

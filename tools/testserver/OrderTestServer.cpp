@@ -137,8 +137,12 @@ OrderTestServer::OrderTestServer(Seed seed)
         m_flow.AddOrder(OrderOf(seeded));
     for (const SeedFill& fill : m_seed.fills)
         m_flow.AddTrade(TradeOf(fill));
+    m_flow.SetRights({[this](uint32_t account) { return AskerTrades(account); },
+                      [this](uint32_t account) { return AskerSees(account); }});
     peer.OnCode(1, [this](TestPeer&, const PeerPacket& packet) { OnLogon(packet); });
     peer.OnCode(3, [](TestPeer& p, const PeerPacket&) { p.Cut(); });
+    // A heartbeat is answered ahead of any backlog of requests.
+    peer.SetUrgentCode(7);
     peer.OnCode(7, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_echo)
             p.Send(PacketWriter::Order(8).U32(packet.Body().U32()).Done());
@@ -158,7 +162,10 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) { m_banks.OnRequest(p, packet); });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
     peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
-    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) { m_traderDesk.OnExtUpdate(packet); });
+    peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) {
+        if (AskerMay(Role::Administrator))
+            m_traderDesk.OnExtUpdate(packet);
+    });
     peer.OnCode(2035, [this](TestPeer&, const PeerPacket& packet) { OnAuthorizationCode(packet); });
     for (const Query& query : kQueries) {
         if (query.request != 2017 && query.request != 1021 && query.request != PositionDesk::kPositions)
@@ -167,18 +174,18 @@ OrderTestServer::OrderTestServer(Seed seed)
     peer.OnCode(1021, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_history.OnRequest(p, packet))
             return;
-        if (packet.Body().U8() == 1)
-            m_desk.OnTradeUpdate(packet);
-        else
+        if (packet.Body().U8() != 1)
             OnQuery(packet);
+        else if (AskerMay(Role::Manager)) // a manager books the trades of his branch's accounts
+            m_desk.OnTradeUpdate(packet, [this](uint32_t account) { return AskerSees(account); });
     });
     peer.OnCode(PositionDesk::kPositions, [this](TestPeer& p, const PeerPacket& packet) {
         if (m_history.OnRequest(p, packet))
             return;
-        if (packet.Body().U8() == PositionDesk::kUpdate)
-            m_positionDesk.OnPositionUpdate(packet);
-        else
+        if (packet.Body().U8() != PositionDesk::kUpdate)
             OnQuery(packet);
+        else if (AskerMay(Role::Administrator))
+            m_positionDesk.OnPositionUpdate(packet);
     });
     peer.OnCode(ActionLogDesk::kActionLog,
                 [this](TestPeer& p, const PeerPacket& packet) { m_actionLog.OnActionLog(p, packet); });
@@ -262,7 +269,7 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
     reply.U8(1)
         .U32(user->traderId)
         .U32(user->Flags())
-        .U32(user->branchId)
+        .U32(BranchOfUser(*user))
         .Str(user->name)
         .U32(static_cast<uint32_t>(now))
         .U16(static_cast<uint16_t>(wall.tm_year + 1900))
@@ -319,8 +326,11 @@ void OrderTestServer::OnQuery(const PeerPacket& packet)
         OnTraderChange(body);
         return;
     }
-    if (packet.Code() == 1003 && m_linkDesk.OnRequest(packet))
+    if (packet.Code() == 1003 && subCode != 1) {
+        if (AskerMay(Role::Administrator))
+            m_linkDesk.OnRequest(packet);
         return;
+    }
     if (OnRecordUpdate(packet, subCode))
         return;
     for (const Query& query : kQueries) {
@@ -380,8 +390,9 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             }
         }
         for (const auto& [branchId, record] : m_accountDesk.Branches()) {
-            const bool seeded = std::any_of(m_seed.branches.begin(), m_seed.branches.end(),
-                                            [&](const SeedBranch& branch) { return branch.id == branchId; });
+            const bool seeded =
+                std::any_of(m_seed.branches.begin(), m_seed.branches.end(),
+                            [branchId = branchId](const SeedBranch& branch) { return branch.id == branchId; });
             if (!seeded && (scope == 2 || branchId == id))
                 peer.Send(m_accountDesk.KeptBranch(branchId));
         }
@@ -422,15 +433,9 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
         break;
     case 1105:
     case 1106:
-        for (uint32_t account : AccountsOf(scope, id)) {
-            const SeedAccount* seeded = m_seed.FindAccount(account);
-            if (request == 1105 && seeded && seeded->hasRisk)
-                peer.Send(packets::RiskCtrl(*seeded));
-            if (request == 1106 && seeded && seeded->hasLoss)
-                peer.Send(packets::LossCtrl(*seeded));
-            for (const Bytes& change : KeptChanges(request, account))
-                peer.Send(change);
-        }
+        for (uint32_t account : AccountsOf(scope, id))
+            for (const Bytes& record : RiskRecords(request, account))
+                peer.Send(record);
         break;
     case 1003: {
         std::vector<const SeedLink*> links;
@@ -470,27 +475,17 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
     case 1021:
     case 1102: {
         const std::vector<uint32_t> inScope = AccountsOf(scope, id);
+        if (!inScope.empty() && (m_sampleOrders || m_sampleTrades || m_samplePositions)) {
+            const SeedUser* user = Asker();
+            m_flow.AddSamples({inScope.front(), user ? user->traderId : 0, BranchOf(inScope.front()), m_sampleOrders,
+                               m_sampleTrades, m_samplePositions});
+        }
         const std::set<uint32_t> accounts(inScope.begin(), inScope.end());
         const std::vector<Bytes> kept = request == 1020   ? m_flow.OrdersOf(accounts)
                                         : request == 1021 ? m_flow.TradesOf(accounts)
                                                           : m_flow.PositionsOf(accounts);
         for (const Bytes& packet : kept)
             peer.Send(packet);
-        if (inScope.empty())
-            break;
-        const uint32_t first = inScope.front(), branch = BranchOf(first);
-        const SeedUser* user = Asker();
-        const uint32_t trader = user ? user->traderId : 0;
-        if (request == 1020) {
-            for (uint32_t n = 0; n < m_sampleOrders; ++n)
-                peer.Send(orderflow::OrderRecord(orderflow::SampleOrder(n, first, trader, branch)));
-        } else if (request == 1021) {
-            for (uint32_t n = 0; n < m_sampleTrades; ++n)
-                peer.Send(orderflow::TradeRecord(orderflow::SampleTrade(n, first, trader, branch)));
-        } else {
-            for (uint32_t n = 0; n < m_samplePositions; ++n)
-                peer.Send(orderflow::PositionRecord(orderflow::SamplePosition(n, first, branch)));
-        }
         break;
     }
     default:
@@ -536,7 +531,8 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
         break;
     case 3: {
         orderflow::Order order;
-        if (orderflow::ReadNewOrder(packet.Body(), order) && !m_confirmDesk.OnNewOrder(order))
+        // An order the asker may not trade is refused before any confirm rule holds it.
+        if (orderflow::ReadNewOrder(packet.Body(), order) && (!AskerTrades(order.account) || !m_confirmDesk.OnNewOrder(order)))
             m_flow.OnNewOrder(std::move(order));
         break;
     }
@@ -548,13 +544,16 @@ void OrderTestServer::OnOrderRequest(const PeerPacket& packet)
         break;
     }
     case 9:
-        m_desk.OnManualClose(packet);
+        if (AskerMay(Role::Administrator))
+            m_desk.OnManualClose(packet);
         break;
     case 10:
-        m_confirmDesk.OnConfirm(packet);
+        if (AskerMay(Role::Administrator))
+            m_confirmDesk.OnConfirm(packet);
         break;
     case 1:
-        m_confirmDesk.OnRouteChange(packet);
+        if (AskerMay(Role::Administrator))
+            m_confirmDesk.OnRouteChange(packet);
         break;
     case 14: {
         const uint32_t orderid = body.U32();
@@ -632,7 +631,8 @@ void OrderTestServer::OnTraderChange(PacketReader& body)
     const uint32_t id = body.U32();
     const SeedUser* user = Asker();
     if (!user || id != user->traderId || !(mask & 0x0004)) {
-        m_traderDesk.OnTraderUpdate(whole);
+        if (AskerMay(Role::Administrator))
+            m_traderDesk.OnTraderUpdate(whole);
         return;
     }
     if (mask & 0x0002)
@@ -729,11 +729,12 @@ bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) c
     if (address == upper(user.login) || address == "ALL")
         return true;
     constexpr uint32_t kShortName = 0x0002;
-    const auto kept = m_accountDesk.Branches().find(user.branchId);
+    const uint32_t userBranch = BranchOfUser(user);
+    const auto kept = m_accountDesk.Branches().find(userBranch);
     if (kept != m_accountDesk.Branches().end() && (kept->second.Mask() & kShortName))
         return address == "ALL:" + upper(kept->second.Text(kShortName));
     for (const SeedBranch& branch : m_seed.branches) {
-        if (branch.id == user.branchId && address == "ALL:" + upper(branch.shortName))
+        if (branch.id == userBranch && address == "ALL:" + upper(branch.shortName))
             return true;
     }
     return false;
@@ -831,12 +832,18 @@ void OrderTestServer::OnLinkChange(const Bytes& record, const SeedLink& link)
     constexpr uint8_t kChanged = 2;
     if (record[4] != kChanged)
         return;
-    // The linked trader's programs name the link's account from its records: they get
-    // them after the link.
+    // The linked trader's programs get what a logon would have brought of the account,
+    // after the link: its records, order limits and loss control, orders, trades and
+    // positions.
+    std::vector<Bytes> records = AccountRecords(link.accountId);
+    const std::set<uint32_t> account{link.accountId};
+    for (std::vector<Bytes> more : {RiskRecords(1105, link.accountId), RiskRecords(1106, link.accountId), m_flow.OrdersOf(account),
+                                    m_flow.TradesOf(account), m_flow.PositionsOf(account)})
+        records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     for (const auto& [connection, user] : m_users)
         if (user->traderId == link.traderId)
-            for (const Bytes& account : AccountRecords(link.accountId))
-                m_peer->SendTo(connection, account);
+            for (const Bytes& record : records)
+                m_peer->SendTo(connection, record);
 }
 
 const SeedUser* OrderTestServer::Asker() const
@@ -887,12 +894,48 @@ bool OrderTestServer::SeesAccount(const SeedUser& user, uint32_t account) const
         return true;
     if (user.role == "trader")
         return m_linkDesk.Find(user.traderId, account) != nullptr;
-    return user.branchId == 0 || user.branchId == BranchOf(account);
+    const uint32_t branch = BranchOfUser(user);
+    return branch == 0 || branch == BranchOf(account);
+}
+
+bool OrderTestServer::TradesAccount(const SeedUser& user, uint32_t account) const
+{
+    if (user.role != "trader")
+        return SeesAccount(user, account);
+    constexpr uint32_t kTradeLink = 0x8;
+    const SeedLink* link = m_linkDesk.Find(user.traderId, account);
+    return link && (link->flags & kTradeLink);
+}
+
+bool OrderTestServer::ServerOwn() const
+{
+    return m_peer->Replying() == 0 || m_users.empty();
+}
+
+bool OrderTestServer::AskerSees(uint32_t account) const
+{
+    const SeedUser* user = Asker();
+    return user ? SeesAccount(*user, account) : ServerOwn();
+}
+
+bool OrderTestServer::AskerTrades(uint32_t account) const
+{
+    const SeedUser* user = Asker();
+    return user ? TradesAccount(*user, account) : ServerOwn();
+}
+
+bool OrderTestServer::AskerMay(Role role) const
+{
+    const SeedUser* user = Asker();
+    if (!user)
+        return ServerOwn();
+    return user->role == "admin" || (role == Role::Manager && user->role == "manager");
 }
 
 bool OrderTestServer::SeesBranch(const SeedUser& user, uint32_t branch) const
 {
-    return user.role == "admin" || user.branchId == 0 || user.branchId == branch;
+    const uint32_t userBranch = BranchOfUser(user);
+    return user.role == "admin" || userBranch == 0 || userBranch == branch;
 }
 
 void OrderTestServer::ShareAccounts()
@@ -941,6 +984,19 @@ std::vector<Bytes> OrderTestServer::AccountRecords(uint32_t account) const
     return records;
 }
 
+std::vector<Bytes> OrderTestServer::RiskRecords(uint16_t request, uint32_t account) const
+{
+    std::vector<Bytes> records;
+    const SeedAccount* seeded = m_seed.FindAccount(account);
+    if (request == 1105 && seeded && seeded->hasRisk)
+        records.push_back(packets::RiskCtrl(*seeded));
+    if (request == 1106 && seeded && seeded->hasLoss)
+        records.push_back(packets::LossCtrl(*seeded));
+    for (Bytes& change : KeptChanges(request, account))
+        records.push_back(std::move(change));
+    return records;
+}
+
 std::vector<Bytes> OrderTestServer::KeptChanges(uint16_t code, uint32_t account) const
 {
     const auto kept = m_keptChanges.find({code, account});
@@ -957,13 +1013,21 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
     const int code = packet.Code();
     // The request's body after the sub-code is the record as the answer carries it.
     const Bytes record(packet.bytes.begin() + std::min<size_t>(5, packet.bytes.size()), packet.bytes.end());
+    // Accounts and branches are the administrators' to change; the risk records also the
+    // managers'; a flat out is for whoever trades the account. Any other user's change is
+    // not done.
+    const bool administration = (code == 1101 && subCode == 2) || (code == 1104 && subCode == 2);
+    const bool risk = (code == 1101 && subCode == 3) || ((code == 1105 || code == 1106) && subCode == 2) ||
+                      (code == 1106 && subCode == 3);
+    if ((administration && !AskerMay(Role::Administrator)) || (risk && !AskerMay(Role::Manager)))
+        return true;
     if (code == 1101 && subCode == 5) {
         // Flat out: the account's orders canceled and its positions closed at the market.
         PacketReader body = packet.Body();
         body.U8();
         const uint32_t account = body.U32();
         const uint8_t flag = body.U8();
-        if (body.Ok() && !AccountsOf(1, account).empty())
+        if (body.Ok() && !AccountsOf(1, account).empty() && AskerTrades(account))
             m_flow.FlatOutAccount(account, Asker() ? Asker()->traderId : 0, flag ? orderflow::kPanicFill : orderflow::kFlatOutFill);
         return true;
     }

@@ -108,8 +108,9 @@ public:
     const TraderDesk& TraderAdmin() const { return m_traderDesk; }
     // The prices orders fill at (the quote test server's); null: none.
     void SetMarketPrices(IMarketPrices* prices) { m_flow.SetMarketPrices(prices); }
-    // Made-up records added to each download of orders, trades and positions, for the
-    // first account of the query's scope.
+    // Made-up orders, trades and positions of the first account in the scope of the
+    // first download that asks for any: the flow keeps them from then on (AddSamples),
+    // and every download whose scope holds the account carries them.
     void SetSampleDownload(uint32_t orders, uint32_t trades, uint32_t positions)
     {
         m_sampleOrders = orders, m_sampleTrades = trades, m_samplePositions = positions;
@@ -117,6 +118,8 @@ public:
     // Pushes a change of a trader-account link (message 1003) to the client, as the
     // administration does; the seed's link takes the new flags too.
     void SendLinkUpdate(uint32_t traderId, uint32_t accountId, uint32_t flags);
+    // Removes a link as the administrator's link screen does, pushed to whom it concerns.
+    void RemoveLink(uint32_t traderId, uint32_t accountId) { m_linkDesk.Remove(traderId, accountId); }
     // Sends a loss-control text (message 1006 kind 2), as the server's risk checks do.
     void SendRiskText(const std::string& text);
     // The firm figures message 21 reports (kind 1: maximum and used buying power; kind
@@ -155,7 +158,7 @@ private:
     // A link's record: to its trader and everyone who may see its account.
     void PushForLink(const testpeer::Bytes& record, const SeedLink& link);
     // An administrator's link change: pushed, and a changed (or new) link's trader gets
-    // the account's records after it.
+    // what a logon brings of the account after it.
     void OnLinkChange(const testpeer::Bytes& record, const SeedLink& link);
     bool IsRecipient(const SeedUser& user, const std::string& to) const;
     void OnTraderChange(testpeer::PacketReader& body);
@@ -181,6 +184,22 @@ private:
     // A firm-wide change: to every connection logged on.
     void PushToFirm(const testpeer::Bytes& packet);
     bool SeesBranch(const SeedUser& user, uint32_t branch) const;
+    // The user's branch as the run keeps it (an administrator may have moved him).
+    uint32_t BranchOfUser(const SeedUser& user) const { return m_traderDesk.BranchOf(user.traderId); }
+    // An administrator trades every account, a manager those he sees, a trader those
+    // linked to him for trading.
+    bool TradesAccount(const SeedUser& user, uint32_t account) const;
+    // Whether the user logged on at the asking connection has the role (an administrator
+    // every one). Without a user: see ServerOwn.
+    enum class Role { Manager, Administrator };
+    bool AskerMay(Role role) const;
+    // Rights without a user: the server's own doing (outside any request, a test's
+    // script) has every one, and so has a connection without a logon while no one is
+    // logged on (a test's bare connection); any other has none.
+    bool ServerOwn() const;
+    // The asker's right to see or trade the account, by the same rule.
+    bool AskerSees(uint32_t account) const;
+    bool AskerTrades(uint32_t account) const;
     // The account's branch as kept now (an administrator may have moved it).
     uint32_t BranchOf(uint32_t account) const;
     // A number field of the account's main part as kept now, else `seeded`.
@@ -189,6 +208,9 @@ private:
     // kept for the download, pushed first.
     void KeepChange(uint16_t code, uint32_t account, const testpeer::Bytes& packet);
     std::vector<testpeer::Bytes> KeptChanges(uint16_t code, uint32_t account) const;
+    // The account's order limits (1105) or loss control (1106) as the download sends
+    // them: the seed's record, then the changes kept.
+    std::vector<testpeer::Bytes> RiskRecords(uint16_t request, uint32_t account) const;
     // The account as the download sends it: the seed's record (none for an account
     // added since), its main part and equity as kept, and its other changes.
     std::vector<testpeer::Bytes> AccountRecords(uint32_t account) const;

@@ -44,9 +44,16 @@ const Position* PositionBook::Find(uint32_t account, const std::string& symbol, 
     return it == m_positions.end() ? nullptr : &it->second;
 }
 
+void PositionBook::Keep(const Trade& trade)
+{
+    m_tradeAt[trade.id] = m_trades.size();
+    m_holdingTrades[{trade.account, trade.symbol}].push_back(m_trades.size());
+    m_trades.push_back(trade);
+}
+
 std::vector<Position> PositionBook::Book(const Trade& trade, uint32_t now)
 {
-    m_trades.push_back(trade);
+    Keep(trade);
     const Holding holding{trade.account, trade.symbol};
     const double before = RealizedOf(holding);
     std::vector<Position> changed;
@@ -59,13 +66,19 @@ std::vector<Position> PositionBook::Book(const Trade& trade, uint32_t now)
 std::vector<Position> PositionBook::Rebook(const Trade& trade, uint32_t now)
 {
     std::vector<Holding> holdings{{trade.account, trade.symbol}};
-    auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const Trade& t) { return t.id == trade.id; });
-    if (stored == m_trades.end()) {
-        m_trades.push_back(trade);
+    const auto at = m_tradeAt.find(trade.id);
+    if (at == m_tradeAt.end()) {
+        Keep(trade);
     } else {
-        if (Holding{stored->account, stored->symbol} != holdings.front())
-            holdings.push_back({stored->account, stored->symbol});
-        *stored = trade;
+        Trade& stored = m_trades[at->second];
+        if (Holding{stored.account, stored.symbol} != holdings.front()) {
+            holdings.push_back({stored.account, stored.symbol});
+            std::vector<size_t>& places = m_holdingTrades[holdings.front()];
+            const auto place = std::lower_bound(places.begin(), places.end(), at->second);
+            if (place == places.end() || *place != at->second)
+                places.insert(place, at->second);
+        }
+        stored = trade;
     }
     std::vector<Position> changed;
     for (const Holding& holding : holdings) {
@@ -156,9 +169,13 @@ void PositionBook::Replay(const Holding& holding, uint32_t now)
         if (auto it = m_positions.find(key); it != m_positions.end())
             it->second.modified = now;
     }
-    auto from = m_baseFrom.find(holding);
-    for (size_t i = from == m_baseFrom.end() ? 0 : from->second; i < m_trades.size(); ++i) {
-        const Trade& trade = m_trades[i];
+    const auto from = m_baseFrom.find(holding);
+    const size_t first = from == m_baseFrom.end() ? 0 : from->second;
+    const auto places = m_holdingTrades.find(holding);
+    if (places == m_holdingTrades.end())
+        return;
+    for (auto i = std::lower_bound(places->second.begin(), places->second.end(), first); i != places->second.end(); ++i) {
+        const Trade& trade = m_trades[*i];
         if (trade.account == holding.first && trade.symbol == holding.second && (trade.status & kOpen))
             Apply(trade, now);
     }

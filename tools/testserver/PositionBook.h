@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
     std::vector<uint8_t> Apply(const orderflow::Trade& trade, uint32_t now);
     void ApplyTo(const orderflow::Trade& trade, uint8_t type, int32_t signedShares, uint32_t now);
     void Replay(const Holding& holding, uint32_t now);
+    // Keeps the trade at the end of m_trades, listed under its holding.
+    void Keep(const orderflow::Trade& trade);
     double RealizedOf(const Holding& holding) const;
     std::vector<orderflow::Position> PositionsOf(const Holding& holding) const;
 
@@ -64,6 +67,9 @@ private:
     std::map<Key, orderflow::Position> m_base;
     // The trades booked, in order; a holding books again from its index here.
     std::vector<orderflow::Trade> m_trades;
+    std::unordered_map<uint32_t, size_t> m_tradeAt; // trade id -> its place in m_trades
+    // Each holding's places in m_trades, ascending (a trade moved away stays listed).
+    std::map<Holding, std::vector<size_t>> m_holdingTrades;
     std::map<Holding, size_t> m_baseFrom;
     std::map<uint32_t, double> m_realizedChange;
 };

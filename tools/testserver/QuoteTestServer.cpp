@@ -94,8 +94,9 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
         m_targetsStale = true;
     });
     m_peer->OnClosed([this](int connection) {
+        if (const auto gone = m_sessions.find(connection); gone != m_sessions.end())
+            Drop(gone->second);
         m_sessions.erase(connection);
-        Unite();
         ReportHighLows();
     });
     // Each symbol's level 1 names the market the firm's security records list it on.
@@ -138,8 +139,7 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     }
     ++m_logons;
     // A new session: the client sends its subscriptions again.
-    Asking().subscriptions.clear();
-    Unite();
+    Drop(Asking());
     ReportHighLows();
     m_peer->Send(PacketWriter::Quote(2).U8(m_result).Str("Welcome to the " + m_seed.firm + " quote server").Done());
     // One base for every connection: the stream's compact times are coded once for all.
@@ -169,7 +169,7 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         // The first of this connection, whoever else watches the symbol.
         const bool first = session.subscriptions.insert(subscription).second;
         if (first)
-            Unite();
+            Count(subscription, 1);
         const bool timeSale = kind == 2 && m_timeSaleSymbols.count(symbol) != 0;
         if (first && timeSale)
             m_stream.SeedPrints(symbol, 20, Now());
@@ -193,7 +193,7 @@ void QuoteTestServer::OnRequest(const PeerPacket& packet)
         ++m_unsubscribeRequests;
         m_log.push_back("-" + Name(subscription));
         if (session.subscriptions.erase(subscription) != 0)
-            Unite();
+            Count(subscription, -1);
         if (symbol.empty() && kind == 2)
             ReportHighLows();
     }
@@ -297,12 +297,24 @@ QuoteTestServer::Session& QuoteTestServer::Asking()
     return m_sessions[m_peer->Replying()];
 }
 
-void QuoteTestServer::Unite()
+void QuoteTestServer::Count(const Subscription& subscription, int change)
 {
-    m_subscriptions.clear();
-    for (const auto& [connection, session] : m_sessions)
-        m_subscriptions.insert(session.subscriptions.begin(), session.subscriptions.end());
     m_targetsStale = true;
+    int& sessions = m_subscribers[subscription];
+    sessions += change;
+    if (sessions > 0) {
+        m_subscriptions.insert(subscription);
+        return;
+    }
+    m_subscribers.erase(subscription);
+    m_subscriptions.erase(subscription);
+}
+
+void QuoteTestServer::Drop(Session& session)
+{
+    for (const Subscription& subscription : session.subscriptions)
+        Count(subscription, -1);
+    session.subscriptions.clear();
 }
 
 bool QuoteTestServer::IsSubscribed(const std::string& symbol, int kind) const
@@ -577,7 +589,7 @@ int QuoteTestServer::StreamTurn(int count)
 
 int QuoteTestServer::SendGenerated(int count)
 {
-    if (m_sessions.empty())
+    if (m_sessions.empty() || count <= 0)
         return 0;
     const std::vector<Subscription>& targets = Targets();
     if (targets.empty())

@@ -163,8 +163,11 @@ private:
 
     // The session of the connection a handler answers.
     Session& Asking();
-    // The subscriptions of every session together, after a change of one.
-    void Unite();
+    // A session's subscription taken into (+1) or out of (-1) the subscriptions of every
+    // session together.
+    void Count(const Subscription& subscription, int change);
+    // Every subscription of the session given up.
+    void Drop(Session& session);
     // Appends each message of `chunk` to the batch of each receiver that takes its kind.
     static void Route(const testpeer::Bytes& chunk, const std::vector<Receiver>& receivers);
     // Sends each session's batch and empties it.
@@ -198,6 +201,7 @@ private:
     int m_logons = 0;
     std::map<int, Session> m_sessions; // by connection number
     std::set<Subscription> m_subscriptions;
+    std::map<Subscription, int> m_subscribers; // sessions per subscription of m_subscriptions
     int m_subscribeRequests = 0;
     int m_unsubscribeRequests = 0;
     std::vector<std::string> m_log;

@@ -1,5 +1,6 @@
 #include "tools/testserver/TestPeer.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -129,38 +130,80 @@ void TestPeer::OnReadyRead(QTcpSocket* socket)
     connection.bytesReceived += static_cast<size_t>(chunk.size());
     if (socket == m_client)
         m_bytesReceived = connection.bytesReceived;
-    if (connection.framingBroken)
-        return;
-    connection.stream.insert(connection.stream.end(), chunk.begin(), chunk.end());
-    // Framed from a copy: a handler may close this connection, which ends its state.
-    Bytes stream;
-    stream.swap(connection.stream);
-    const size_t header = m_protocol == Protocol::Order ? 4 : 3;
-    const int number = connection.number;
-    size_t offset = 0;
-    bool broken = false;
-    while (stream.size() - offset >= 2) {
-        const size_t length = stream[offset] | stream[offset + 1] << 8;
-        if (length < header || length > kMaxPacket) {
-            broken = true;
-            break;
+    if (!connection.framingBroken) {
+        connection.stream.insert(connection.stream.end(), chunk.begin(), chunk.end());
+        const size_t header = m_protocol == Protocol::Order ? 4 : 3;
+        size_t offset = 0;
+        while (connection.stream.size() - offset >= 2) {
+            const size_t length = connection.stream[offset] | connection.stream[offset + 1] << 8;
+            if (length < header || length > kMaxPacket) {
+                connection.framingBroken = true;
+                break;
+            }
+            if (connection.stream.size() - offset < length)
+                break;
+            PeerPacket& packet = connection.backlog.emplace_back();
+            packet.protocol = m_protocol;
+            packet.connection = connection.number;
+            packet.bytes.assign(connection.stream.begin() + static_cast<long>(offset),
+                                connection.stream.begin() + static_cast<long>(offset + length));
+            offset += length;
         }
-        if (stream.size() - offset < length)
-            break;
-        PeerPacket packet;
-        packet.protocol = m_protocol;
-        packet.connection = number;
-        packet.bytes.assign(stream.begin() + static_cast<long>(offset), stream.begin() + static_cast<long>(offset + length));
-        offset += length;
-        Deliver(socket, std::move(packet));
-        if (!m_connections.count(socket) || socket->state() != QAbstractSocket::ConnectedState)
-            return; // a handler cut the connection
+        connection.stream.erase(connection.stream.begin(), connection.stream.begin() + static_cast<long>(offset));
+        if (socket == m_client)
+            m_framingBroken = connection.framingBroken;
     }
-    Connection& still = m_connections[socket];
-    still.framingBroken = broken;
-    if (socket == m_client)
-        m_framingBroken = broken;
-    still.stream.assign(stream.begin() + static_cast<long>(offset), stream.end());
+    // While a backlog waits for its next turn, only the urgent packets are answered.
+    if (connection.turnQueued)
+        AnswerUrgent(socket);
+    else
+        AnswerBacklog(socket);
+}
+
+void TestPeer::AnswerBacklog(QTcpSocket* socket)
+{
+    QElapsedTimer turn;
+    turn.start();
+    // A handler may close this connection, which ends its state: looked up again each time.
+    for (Connection* connection = Open(socket); connection && !connection->backlog.empty(); connection = Open(socket)) {
+        if (turn.elapsed() >= kTurnMs) {
+            // A backlog: the rest in the next turn, after the other connections' and the
+            // timers'; the urgent packets in it now.
+            connection->turnQueued = true;
+            QTimer::singleShot(0, this, [this, socket = QPointer<QTcpSocket>(socket)] {
+                if (!socket || !m_connections.count(socket.data()))
+                    return;
+                m_connections[socket.data()].turnQueued = false;
+                OnReadyRead(socket.data());
+            });
+            AnswerUrgent(socket);
+            return;
+        }
+        PeerPacket packet = std::move(connection->backlog.front());
+        connection->backlog.pop_front();
+        Deliver(socket, std::move(packet));
+    }
+}
+
+void TestPeer::AnswerUrgent(QTcpSocket* socket)
+{
+    Connection* connection = Open(socket);
+    if (!connection)
+        return;
+    std::deque<PeerPacket> rest;
+    std::vector<PeerPacket> urgent;
+    for (PeerPacket& packet : connection->backlog)
+        (packet.Code() == m_urgentCode ? urgent.emplace_back(std::move(packet)) : rest.emplace_back(std::move(packet)));
+    connection->backlog.swap(rest);
+    for (PeerPacket& packet : urgent)
+        if (Open(socket))
+            Deliver(socket, std::move(packet));
+}
+
+TestPeer::Connection* TestPeer::Open(QTcpSocket* socket)
+{
+    const auto found = m_connections.find(socket);
+    return found != m_connections.end() && socket->state() == QAbstractSocket::ConnectedState ? &found->second : nullptr;
 }
 
 void TestPeer::Deliver(QTcpSocket* socket, PeerPacket packet)

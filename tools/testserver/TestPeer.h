@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,12 @@ public:
     void OnClosed(std::function<void(int connection)> closed) { m_closed = std::move(closed); }
     // The number of the connection whose packet a handler is answering; 0 outside one.
     int Replying() const;
+    // Packets of this code are answered ahead of a backlog: a connection's packets are
+    // answered in order for up to kTurnMs at a time (the other connections and timers
+    // get their turn between), and when more wait than one turn answers, those of this
+    // code among them are answered at once (a heartbeat). None by default.
+    void SetUrgentCode(int code) { m_urgentCode = code; }
+    static constexpr int kTurnMs = 50;
 
     // --- what the server sends: inside a handler to the packet's connection, else to
     // the newest connection still open ---
@@ -96,12 +103,20 @@ private:
     {
         int number = 0;
         Bytes stream; // received bytes not yet framed
+        std::deque<PeerPacket> backlog; // framed, not yet answered
+        bool turnQueued = false;
         size_t bytesReceived = 0;
         bool framingBroken = false;
     };
 
     void OnNewConnection();
     void OnReadyRead(QTcpSocket* socket);
+    // Answers the connection's backlog for one turn; the rest in a later one.
+    void AnswerBacklog(QTcpSocket* socket);
+    // Answers the urgent packets of the backlog, leaving the others in order.
+    void AnswerUrgent(QTcpSocket* socket);
+    // The connection's state while it is open; null once closed.
+    Connection* Open(QTcpSocket* socket);
     void OnGone(QTcpSocket* socket);
     void Deliver(QTcpSocket* socket, PeerPacket packet);
     QTcpSocket* Target() const;
@@ -122,6 +137,7 @@ private:
     Handler m_otherHandler;
     std::function<void(int)> m_opened;
     std::function<void(int)> m_closed;
+    int m_urgentCode = -1;
 };
 
 } // namespace testpeer

@@ -17,9 +17,11 @@
 // reference data: fundamentals and an option chain of DEMO, top lists, news stories
 // and 52-week high/low events, each when the client subscribes to it.
 //
-// With --sample-orders each download of orders, trades and positions carries N made-up
-// orders, executions and positions of the first account in the query's scope, so the
-// managers fill in batches, and each history query N made-up records.
+// With --sample-orders the first account of the first download of orders, trades or
+// positions gets N made-up orders, executions and positions, which the server keeps as
+// its own from then on (every download of that account carries them, and cancels and
+// changes find them), so the managers fill in batches; each history query gets N
+// made-up records.
 //
 // With --update-folder it also runs the update server: plain HTTP on loopback, serving
 // the files of DIR to the demo update login (Basic authentication), and prints the
@@ -67,7 +69,7 @@ int Usage(const char* program)
                  "                      subscription's own kind in turn)\n"
                  "  --quote-symbol-count N  also stream N made-up symbols, subscribed or not (needs --quote-mix)\n"
                  "  --update-folder DIR serve DIR as the update folder (HTTP on loopback)\n"
-                 "  --sample-orders N   N made-up orders, executions and positions in each download,\n"
+                 "  --sample-orders N   N made-up orders, executions and positions of the first account downloaded,\n"
                  "                      and N records in each history query\n"
                  "  --ftp-port N        the symbol-list ftp server's port (default: any free one)\n",
                  program);

@@ -7,6 +7,7 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "ui/grid/CGridCtrl.h"
@@ -119,6 +120,7 @@ void frmAcclist::OnFileExport()
                                                                     QStringLiteral("text file(*.txt)"));
     if (path.isEmpty())
         return;
-    if (!WriteAccountListText(m_list->Grid(), path))
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteAccountListText(m_list->Grid(), path, &reason))
+        ShowMessage(WriteFailureText("Open File Error!", reason));
 }

@@ -6,6 +6,7 @@
 #include "client/backoffice/cards/LimitedTextEdit.h"
 #include "client/backoffice/cards/wndAddress.h"
 #include "client/backoffice/cards/wndPerson.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "core/ClientConfig.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
@@ -366,11 +367,7 @@ void viewAccInfo::FillCombos()
         m_bank->setCurrentIndex(0);
     m_bank->setEnabled(!m_account.GetFlagBit21());
 
-    const BranchChoices branches = GetBranchChoices(m.id ? m.branchId : CurrentTrader.branchId);
-    m_branch->clear();
-    for (const std::string& text : branches.texts)
-        m_branch->addItem(QString::fromStdString(text));
-    m_branch->setCurrentIndex(branches.selected);
+    FillBranchCombo(*m_branch, m.id ? m.branchId : CurrentTrader.branchId, BranchOrder::AsListed);
 }
 
 void viewAccInfo::FillCards()

@@ -9,11 +9,13 @@
 #include "client/backoffice/cards/LimitedTextEdit.h"
 #include "client/backoffice/cards/wndAddress.h"
 #include "client/backoffice/cards/wndPerson.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "client/managers/risk/RiskCtrlSettings.h"
 #include "client/managers/risk/dlgRiskCtrlConfig.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/itemBranch.h"
 #include "records/itemPerson.h"
@@ -26,7 +28,6 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
-#include <cstdio>
 #include <limits>
 
 namespace accinfoactions {
@@ -50,15 +51,14 @@ bool Ask(const char* text, PromptButtons buttons, PromptAnswer yes)
 }
 
 // The default account and member codes of section ACCTEQUITY ("I,N"); false when the
-// setting does not hold two codes.
+// setting is not exactly two codes and a comma ("I,NX" holds no member code).
 bool DefaultCodes(uint8_t& account, uint8_t& member)
 {
-    const std::string text = DBHelper::GetInstance().GetValue("ACCTEQUITY", "Default");
-    char a = 0, m = 0;
-    if (std::sscanf(text.c_str(), "%c,%c", &a, &m) != 2 || a == ' ' || m == ' ')
+    const std::string text = TrimSpaces(DBHelper::GetInstance().GetValue("ACCTEQUITY", "Default"));
+    if (text.size() != 3 || text[1] != ',' || text[0] == ' ' || text[2] == ' ')
         return false;
-    account = static_cast<uint8_t>(a);
-    member = static_cast<uint8_t>(m);
+    account = static_cast<uint8_t>(text[0]);
+    member = static_cast<uint8_t>(text[2]);
     return true;
 }
 
@@ -101,9 +101,7 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
         m.expireDate = static_cast<uint32_t>(PickerTime(*m_expire));
     if (m_type->currentIndex() > 0)
         m.flags = (m.flags & ~(7u << 8)) | static_cast<uint32_t>(m_type->currentIndex() - 1) << 8;
-    const std::string branch = m_branch->currentText().trimmed().toStdString();
-    const itemBranch* found = FindBranchByShortName(branch.c_str());
-    m.branchId = found ? found->id : 0;
+    m.branchId = ShownBranchId(*m_branch);
     TakeText(m.rrno, m_rrno->text());
     TakeText(m.bankAccount, m_bank->currentText().trimmed());
     m.link = static_cast<int32_t>(*link);
@@ -119,11 +117,12 @@ bool viewAccInfo::ConfirmCommit(const itemAccount& edited, uint32_t changes) con
 {
     using accinfoactions::Ask;
     const bool isNew = m_account.Id() == 0;
+    const bool named = isNew || (changes & accinfoactions::kNameBit);
+    if (named && FindOtherAccountWithName(TextOf(edited.main.name), m_account.Id())) {
+        ShowMessage("This name already exist, Please use another!");
+        return false;
+    }
     if (isNew) {
-        if (FindAccountByName(TextOf(edited.main.name))) {
-            ShowMessage("This name already exist, Please use another!");
-            return false;
-        }
         if (!Ask("This will add a new account?", PromptButtons::OkCancel, PromptAnswer::Ok))
             return false;
         return Ask("Please check your input before committing?", PromptButtons::YesNo, PromptAnswer::Yes);
@@ -195,12 +194,8 @@ void viewAccInfo::OnFilter()
     if (!m_list)
         return;
     AccountFilter filter;
-    const std::string branch = m_branch->currentText().toStdString();
-    const size_t start = branch.find_first_not_of(' ');
-    if (start != std::string::npos) {
-        const itemBranch* found = FindBranchByShortName(branch.c_str() + start);
-        filter.branch = found ? found->id : 0;
-    }
+    if (!m_branch->currentText().trimmed().isEmpty())
+        filter.branch = ShownBranchId(*m_branch);
     filter.prefix = m_name->text().left(19).toStdString();
     const QString status = m_status->currentText().trimmed();
     filter.status = status == QLatin1String("Open") ? 1 : status == QLatin1String("Close") ? 2

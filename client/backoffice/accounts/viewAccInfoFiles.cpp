@@ -33,7 +33,7 @@ void viewAccInfo::OnBatchRename()
         return;
     constexpr size_t kMaxRenameFileBytes = 16 * 1024 * 1024;
     std::string text, error;
-    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxRenameFileBytes, text, &error)) {
+    if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), kMaxRenameFileBytes, text, &error)) {
         GetActionLog().Write(0, "Batch rename: cannot open %s (%s)", path.toLocal8Bit().constData(),
                              error.empty() ? "no such file" : error.c_str());
         return;

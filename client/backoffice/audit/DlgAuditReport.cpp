@@ -6,11 +6,13 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "core/SettingNumber.h"
 #include "core/SystemClock.h"
 #include "net/SymbolListSource.h"
 #include "platform/FileOpener.h"
 #include "records/backoffice/AuditFileWriter.h"
 #include "records/backoffice/NonReportableSymbols.h"
+#include "ui/controls/PathText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -116,7 +118,7 @@ DlgAuditReport::DlgAuditReport(QWidget* parent)
         DBHelper::GetInstance().GetValueBuf(kSection, "SERVICE", 101).value_or(std::string())));
     LoadUserSetting();
     Check("1381")->setChecked(true);
-    Edit("1236")->setText(ProposedListAddress());
+    SetPathText(*Edit("1236"), ProposedListAddress());
 
     connect(m_create, &QPushButton::clicked, this, &DlgAuditReport::OnCreate);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -164,7 +166,8 @@ void DlgAuditReport::LoadUserSetting()
     const QStringList parts = QString::fromStdString(
                                   DBHelper::GetInstance().GetValueBuf(kSection, "USER", 101).value_or(std::string()))
                                   .split(QLatin1Char(','));
-    const bool saved = parts.value(0).trimmed().toInt() & 1;
+    // The flag is read whole: one that does not read (the log names it) saves nothing.
+    const bool saved = SettingWhole(parts.value(0).toStdString(), "OATS/USER", 0) & 1;
     Check("1496")->setChecked(saved);
     if (!saved)
         return;
@@ -177,14 +180,14 @@ void DlgAuditReport::BrowseUpload()
 {
     const QString path = filedialogs::SaveFileName(this, {}, QStringLiteral("Text(*.txt)"), Edit("1234")->text().left(300));
     if (!path.isEmpty())
-        Edit("1234")->setText(path);
+        SetPathText(*Edit("1234"), path);
 }
 
 void DlgAuditReport::BrowseList()
 {
     const QString path = filedialogs::OpenFileName(this);
     if (!path.isEmpty())
-        Edit("1236")->setText(path);
+        SetPathText(*Edit("1236"), path);
 }
 
 uint32_t DlgAuditReport::Options() const

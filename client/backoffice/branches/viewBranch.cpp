@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace branchform {
 namespace {
@@ -61,8 +60,7 @@ viewBranch::viewBranch(QWidget* parent)
     m_status->setObjectName("1105");
     m_note->setObjectName("1042");
     m_times->setObjectName("1097");
-    // Short names are upper case.
-    m_short->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^a-z]*")), m_short));
+    // Short names are upper case: a typed letter is taken and upper-cased, never dropped.
     connect(m_short, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper())
             m_short->setText(text.toUpper());
@@ -217,6 +215,12 @@ void viewBranch::OnCommit()
 {
     if (!CurrentTrader.IsAdmin()) {
         ShowMessage(GetLangTextDef("no_authority", "No Authority!"));
+        return;
+    }
+    const std::string shortName = m_short->text().toStdString();
+    const bool named = m_branch.id == 0 || shortName != TextOf(m_branch.shortName);
+    if (named && FindOtherBranchWithShortName(shortName, m_branch.id)) {
+        ShowMessage("This name already exist, Please use another!");
         return;
     }
     if (!CollectChanges())

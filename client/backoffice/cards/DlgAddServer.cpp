@@ -1,12 +1,13 @@
 #include "client/backoffice/cards/DlgAddServer.h"
 
 #include "core/IUserNotify.h"
+#include "net/ServerPort.h"
+#include "ui/controls/NumberBox.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -23,7 +24,6 @@ DlgAddServer::DlgAddServer(QWidget* parent)
     : QDialog(parent), m_address(ServerEdit("1028")), m_port(ServerEdit("1009")), m_note(ServerEdit("1029"))
 {
     setWindowTitle(QStringLiteral("Add Server"));
-    m_port->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_port));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("IDCANCEL");
@@ -60,6 +60,12 @@ void DlgAddServer::accept()
         m_note->setFocus();
         return;
     }
-    m_result = {m_address->text(), m_port->text(), m_note->text()};
+    // The port box takes every key; OK reads its whole text as a port or refuses it.
+    const std::optional<int64_t> port = ReadWholeBox(m_port->text(), WholeBox{"Port", kMinServerPort, kMaxServerPort, std::nullopt});
+    if (!port) {
+        m_port->setFocus();
+        return;
+    }
+    m_result = {m_address->text(), QString::number(*port), m_note->text()};
     QDialog::accept();
 }

@@ -6,8 +6,8 @@
 class QLineEdit;
 
 // "Add Server": an entry dialog for one server line (address, port, note). OK checks
-// the address length (3 to 20 characters) and the note length (at most 20); the port
-// is taken as typed.
+// the address length (3 to 20 characters), the note length (at most 20) and the port
+// (a whole number from 1 to 65535).
 class DlgAddServer : public QDialog
 {
 public:

@@ -55,8 +55,10 @@ void frmAdmConfirmOrders::RestoreGeometry()
         QString::fromStdString(db.GetValue(kSection, "COL").substr(0, kStoredTextMax)).split(QLatin1Char(','));
     if (!grid || widths.join(QString()).trimmed().isEmpty())
         return;
+    // A width that does not read keeps the column's own (the log names it).
+    const std::string setting = std::string(kSection) + "/COL";
     for (int col = 0; col < std::min<int>(widths.size(), grid->GetColumnCount()); ++col)
-        grid->SetColumnWidth(col, std::max(widths[col].trimmed().toInt(), 0));
+        grid->SetColumnWidth(col, std::max(SettingWhole(widths[col].toStdString(), setting, grid->GetColumnWidth(col)), 0));
     grid->Refresh();
 }
 

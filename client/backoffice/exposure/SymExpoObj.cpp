@@ -44,7 +44,9 @@ SymExpoObj& AppendEntry(std::string_view symbol)
 {
     auto entry = std::make_unique<SymExpoObj>();
     entry->symbol = std::string(symbol);
-    entry->market = GetIssueInfo(symbol, 1);
+    // A stock's quotes are kept from the first one on; an option's go to its option record.
+    if (symbol.empty() || symbol.front() != '+')
+        GetIssueInfo(symbol, 1);
     List& list = TheList();
     list.placeOf.try_emplace(entry->symbol, list.entries.size());
     return *list.entries.emplace_back(std::move(entry));
@@ -87,7 +89,17 @@ void SymExpoObj::UpdatePosition(const itemPosition& position)
 
 double SymExpoObj::Price() const
 {
-    return market ? market->last : 0;
+    const std::optional<PositionMark> mark = MarkOfSymbol(symbol);
+    return mark ? mark->last : 0;
+}
+
+double SymExpoObj::Value() const
+{
+    double value = 0;
+    for (const auto* side : {&longPositions, &shortPositions})
+        for (const itemPosition* position : *side)
+            value += position->GetMarketValue(1, true);
+    return value;
 }
 
 const std::vector<std::unique_ptr<SymExpoObj>>& ExposureList()

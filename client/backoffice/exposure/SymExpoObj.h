@@ -9,12 +9,12 @@
 #include <unordered_set>
 #include <vector>
 
-class IssueInfo;
 class frmTemplet;
 struct itemPosition;
 
 // The firm's exposure in one symbol: the position records that hold it long (cash and
-// margin) and short, their share sums and the symbol's market record. The entry points
+// margin) and short and their share sums, valued as every screen values a position
+// (`MarkOfSymbol`: an option at its own price times its contract size). The entry points
 // at position records it does not own; the list is freed with them at every logon.
 struct SymExpoObj
 {
@@ -26,7 +26,6 @@ struct SymExpoObj
     std::unordered_set<const itemPosition*> heldShort;
     int32_t longShares = 0;
     int32_t shortShares = 0;
-    const IssueInfo* market = nullptr;
 
     // Adds a position of this symbol to its side and its shares to the side's sum;
     // other symbols and types are ignored.
@@ -36,9 +35,10 @@ struct SymExpoObj
     void UpdatePosition(const itemPosition& position);
 
     int32_t NetShares() const { return longShares - shortShares; }
-    // The market record's last price; 0 without one.
+    // The last price of one share (of one contract for an option); 0 without a quote.
     double Price() const;
-    double Value() const { return Price() * NetShares(); }
+    // The positions' market values, shorts counted negative.
+    double Value() const;
 };
 
 // The exposure entries in creation order. An entry keeps its index until the list is

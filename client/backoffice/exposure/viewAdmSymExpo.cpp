@@ -68,15 +68,14 @@ void AppendPositionRow(CGridCtrl& grid, const SymExpoObj& entry, const itemPosit
 {
     const int row = grid.InsertRow(QString());
     const itemAccount* account = FindAccount(position.accid);
-    const double price = entry.Price();
     grid.SetItemText(row, viewAdmSymExpo::kPosSymbol, QString::fromStdString(entry.symbol));
     grid.SetItemText(row, viewAdmSymExpo::kPosAccount,
                      account ? QString::fromLatin1(account->main.name, strnlen(account->main.name, sizeof account->main.name))
                              : QString());
     grid.SetItemTextFmt(row, viewAdmSymExpo::kPosType, "%d", position.type);
     grid.SetItemTextFmt(row, viewAdmSymExpo::kPosShares, "%d", position.shares);
-    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosPrice, "$%10.2f", price);
-    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosValue, "$%10.2f", price * position.shares);
+    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosPrice, "$%10.2f", entry.Price());
+    grid.SetItemTextFmt(row, viewAdmSymExpo::kPosValue, "$%10.2f", position.GetMarketValue(1, false));
 }
 
 // The width at which a grid shows all its columns, with room for its vertical scroll bar.

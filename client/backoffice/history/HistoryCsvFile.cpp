@@ -4,7 +4,7 @@
 
 #include <QIODevice>
 
-bool WriteHistoryCsv(const QString& path, const std::vector<QStringList>& lines)
+bool WriteHistoryCsv(const QString& path, const std::vector<QStringList>& lines, QString* reason)
 {
     return WriteWholeFile(path, [&lines](QIODevice& file) {
         QByteArray line;
@@ -22,5 +22,5 @@ bool WriteHistoryCsv(const QString& path, const std::vector<QStringList>& lines)
             line += "\r\n";
             file.write(line);
         }
-    });
+    }, reason);
 }

@@ -8,7 +8,9 @@
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "core/time/TimeHelper.h"
+#include "records/HistoryReports.h"
 #include "records/itemAccount.h"
 #include "ui/UIResources.h"
 #include "ui/grid/CGridCellBase.h"
@@ -255,15 +257,25 @@ void HistoryReportView::StartAnswer()
     CutRows();
     m_page = std::max(m_page, 1);
     m_waiting = true;
-    ++m_inFlight;
+    Asked();
+    m_request = Answers().asked;
+}
+
+bool HistoryReportView::TakesRecords() const
+{
+    return m_waiting && Answers().answered + 1 == m_request;
+}
+
+int HistoryReportView::QueriesInFlight() const
+{
+    return m_waiting && m_request > Answers().answered ? static_cast<int>(m_request - Answers().answered) : 0;
 }
 
 void HistoryReportView::OnHistoryEnd(uint32_t count)
 {
-    if (m_inFlight == 0)
-        return; // no query open
-    if (--m_inFlight > 0)
-        return; // an earlier query's end: the last one is still answering
+    // Another window's answer, or an earlier query's while the last one is still owed.
+    if (!m_waiting || Answers().answered != m_request)
+        return;
     m_waiting = false;
     if (count == 0) {
         SetStatusLine(QString::asprintf("%s Records: 0.", m_traits.records));
@@ -490,8 +502,9 @@ QString HistoryReportView::PickFile()
 
 void HistoryReportView::WriteFile(const QString& path, const std::vector<QStringList>& lines)
 {
-    if (!WriteHistoryCsv(path, lines)) {
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteHistoryCsv(path, lines, &reason)) {
+        ShowMessage(WriteFailureText("Open File Error!", reason));
         return;
     }
     ShowMessage("Exporting sucessful!");

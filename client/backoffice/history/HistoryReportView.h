@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+struct HistoryAnswers;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -101,7 +102,8 @@ public:
     void FillGrid();
 
     bool IsWaiting() const { return m_waiting; }
-    int QueriesInFlight() const { return m_inFlight; }
+    // The answers of the kind still owed up to this window's last query.
+    int QueriesInFlight() const;
     int Page() const { return m_page; }
     QString StatusLine() const;
     QDateTimeEdit* FromPicker() const { return m_from; }
@@ -140,11 +142,15 @@ protected:
     virtual void BeforeInsert(const std::vector<uint32_t>&) {}
     // The form's own fields of the member, through the helpers below.
     virtual void BuildFilterFields() = 0;
+    // The queries and answers of the kind, shared by every window of it.
+    virtual const HistoryAnswers& Answers() const = 0;
+    virtual void Asked() = 0;
 
     // --- helpers for the members ---
     const HistoryTraits& History() const { return m_traits; }
-    // Whether records of an answer go into the buffer now.
-    bool TakesRecords() const { return m_waiting && m_inFlight == 1; }
+    // Whether records of an answer go into the buffer now: the answer arriving is that
+    // of this window's last query.
+    bool TakesRecords() const;
     QComboBox* AddCombo(const char* id, const char* label, const char* langKey,
                         std::initializer_list<const char*> entries, bool editable);
     QLineEdit* AddEdit(const char* id, const char* label, const char* langKey);
@@ -189,7 +195,8 @@ private:
     // The set-up's widening of the columns to the grid, done once the grid has its size.
     bool m_expandOnShow = true;
     bool m_waiting = false;
-    int m_inFlight = 0;
+    // The number of this window's last query among those of its kind.
+    uint64_t m_request = 0;
     int m_page = 0;
     // The last query sent.
     std::time_t m_lastFrom = 0;

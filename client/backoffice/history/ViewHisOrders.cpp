@@ -48,7 +48,7 @@ uint64_t TicketKey(const itemTicket& ticket)
 } // namespace hisorders
 
 ViewHisOrders::ViewHisOrders(QWidget* parent)
-    : HistoryReport(hisorders::OrderTraits(), &HistoryReportSlots::orders, parent)
+    : HistoryReport(hisorders::OrderTraits(), &HistoryReportSlots::orders, &HistoryReportSlots::orderAnswers, parent)
 {
     setObjectName(QStringLiteral("ViewHisOrders"));
 }

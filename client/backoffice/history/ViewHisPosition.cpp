@@ -47,7 +47,8 @@ QString AccountText(uint32_t accountId)
 } // namespace hispositions
 
 ViewHisPosition::ViewHisPosition(QWidget* parent)
-    : HistoryReport(hispositions::PositionTraits(), &HistoryReportSlots::positions, parent)
+    : HistoryReport(hispositions::PositionTraits(), &HistoryReportSlots::positions,
+                    &HistoryReportSlots::positionAnswers, parent)
 {
     setObjectName(QStringLiteral("ViewHisPosition"));
 }

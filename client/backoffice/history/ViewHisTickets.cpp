@@ -42,7 +42,8 @@ HistoryReportView::HistoryTraits TicketTraits()
 } // namespace histickets
 
 ViewHisTickets::ViewHisTickets(QWidget* parent)
-    : HistoryReport(histickets::TicketTraits(), &HistoryReportSlots::tickets, parent)
+    : HistoryReport(histickets::TicketTraits(), &HistoryReportSlots::tickets, &HistoryReportSlots::ticketAnswers,
+                    parent)
 {
     setObjectName(QStringLiteral("ViewHisTickets"));
 }

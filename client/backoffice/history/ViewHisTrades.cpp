@@ -43,7 +43,7 @@ QString SideText(const itemTrade& trade)
 } // namespace histrades
 
 ViewHisTrades::ViewHisTrades(QWidget* parent)
-    : HistoryReport(histrades::TradeTraits(), &HistoryReportSlots::trades, parent)
+    : HistoryReport(histrades::TradeTraits(), &HistoryReportSlots::trades, &HistoryReportSlots::tradeAnswers, parent)
 {
     setObjectName(QStringLiteral("ViewHisTrades"));
 }

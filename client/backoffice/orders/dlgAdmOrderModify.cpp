@@ -2,10 +2,12 @@
 
 #include "client/backoffice/MarketTimePicker.h"
 #include "client/backoffice/orders/AdmOrderFilter.h"
+#include "client/trading/OrderPrice.h"
 #include "client/managers/trade/DialogButton.h"
 #include "client/shell/CClientApp.h"
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -239,11 +240,11 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
 
 double dlgAdmOrderModify::FillPrice() const
 {
-    return TypedDecimal(m_fillPrice->text().toStdString()).value_or(0);
+    return OrderPrice::ReadAboveZero(m_fillPrice->text().toStdString()).value_or(0);
 }
 
 int32_t dlgAdmOrderModify::FillShares() const
 {
     const int64_t shares = TypedWhole(m_fillQty->text().toStdString()).value_or(0);
-    return shares > 0 && shares <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(shares) : 0;
+    return InRange(OrderField::Shares, static_cast<double>(shares)) ? static_cast<int32_t>(shares) : 0;
 }

@@ -226,6 +226,10 @@ void viewAdmOrders::SetUpColumns(CGridCtrl& grid)
 const char* viewAdmOrders::WidestText(int col) const
 {
     switch (col) {
+    case kId:
+        return orderwidest::kOrderId;
+    case kTime:
+        return orderwidest::kDateTime;
     case kStatus:
         return orderwidest::kStatus;
     case kQty:

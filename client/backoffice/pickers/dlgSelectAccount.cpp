@@ -49,13 +49,10 @@ dlgSelectAccount::dlgSelectAccount(QWidget* parent)
 void dlgSelectAccount::OnFilter()
 {
     m_filterText = NameEdit()->text().trimmed().toUpper();
-    const QString branch = LeadingBlanksRemoved(BranchCombo()->currentText());
-    if (branch.isEmpty()) {
+    if (LeadingBlanksRemoved(BranchCombo()->currentText()).isEmpty())
         m_branchFilter.reset();
-    } else {
-        const itemBranch* found = FindBranchByShortName(branch.toStdString().c_str());
-        m_branchFilter = found ? found->id : 0;
-    }
+    else
+        m_branchFilter = ShownBranchId(*BranchCombo());
     FillList();
 }
 

@@ -22,4 +22,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Gives up the risk manager's hook when it is this screen's.
+    void Forget();
 };

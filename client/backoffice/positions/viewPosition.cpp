@@ -338,9 +338,6 @@ void viewPosition::WriteQuoteCells(int row, itemPosition& position)
         unrealized = MoneyText(values.unrealized);
         bid = values.bid;
         ask = values.ask;
-    } else if (const IssueInfo* record = GetIssueInfo(TextOf(position.secsym), 0)) {
-        bid = record->bid;
-        ask = record->ask;
     }
     bool changed = SetChangedText(grid, row, kUnrealized, unrealized);
     changed = SetChangedText(grid, row, kBid, NumberText(bid)) || changed;

@@ -313,6 +313,10 @@ bool dlgPositionCheck::FinishLoad()
         ShowMessage("File Type may be wrong!");
         return false;
     }
+    // A title line holds no position; it is named where the lines left out are looked for.
+    for (const size_t title : outcome.titles)
+        GetActionLog().Write(1, "Position file %s, line %zu skipped: a title line",
+                             QFileInfo(run.path).fileName().toUtf8().constData(), run.text.LineNumbers()[title]);
     // A line left out would show our position as one the file lacks: any line that does
     // not read stops the run, named with its field.
     if (!outcome.refused.empty()) {
@@ -454,8 +458,9 @@ void dlgPositionCheck::OnSave()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    if (!WriteWholeFile(path, [this](QIODevice& file) { WriteReport(file); })) {
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteWholeFile(path, [this](QIODevice& file) { WriteReport(file); }, &reason)) {
+        ShowMessage(WriteFailureText("Open File Error!", reason));
         return;
     }
     CurrentFileOpener().OpenFile(path);

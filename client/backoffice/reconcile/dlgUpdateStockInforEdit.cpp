@@ -2,25 +2,23 @@
 
 #include "core/IUserNotify.h"
 #include "core/text/strfuncs.h"
+#include "records/backoffice/StockChange.h"
 #include "ui/controls/NumberBox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
 constexpr int kStockSymbolLength = 25;
 
-// A share count of the change; empty is 1.
+// A share count of the change, in the range an imported line's has; empty is 1.
 std::optional<int64_t> StockSharesOf(const QLineEdit* edit, const char* label)
 {
-    return ReadWholeBox(edit->text(), WholeBox{label, 1, std::numeric_limits<int32_t>::max(), 1});
+    return ReadWholeBox(edit->text(), WholeBox{label, StockChange::kMinShares, StockChange::kMaxShares, 1});
 }
 } // namespace
 
@@ -73,9 +71,8 @@ QLineEdit* dlgUpdateStockInforEdit::AddEdit(const char* id, bool upperCase)
             edit->setText(text.toUpper());
             edit->setCursorPosition(cursor);
         });
-    } else {
-        edit->setValidator(new QIntValidator(edit));
     }
+    // A share box takes every key: Commit reads its whole text or refuses it.
     return edit;
 }
 

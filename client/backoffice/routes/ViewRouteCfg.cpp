@@ -273,8 +273,9 @@ void ViewRouteCfg::OnSaveAs()
     RouteCfg edited;
     edited.ReadRows(rows);
     // The live table changes only once the whole file is written.
-    if (!WriteWholeFile(path, [&edited](QIODevice& file) { edited.SaveToFile(file); })) {
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteWholeFile(path, [&edited](QIODevice& file) { edited.SaveToFile(file); }, &reason)) {
+        ShowMessage(WriteFailureText("Open File Error!", reason));
         return;
     }
     GetClientConfig().GetRouteCfg(m_table).ReadRows(rows);

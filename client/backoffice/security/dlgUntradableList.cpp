@@ -5,6 +5,7 @@
 #include "client/shell/FileDialogs.h"
 #include "client/trading/dialogs/SymbolListRows.h"
 #include "core/ActionLog.h"
+#include "core/FileReplace.h"
 #include "core/IUserNotify.h"
 #include "core/WholeFile.h"
 #include "core/RegularFile.h"
@@ -254,7 +255,8 @@ void dlgUntradableList::OnLoadFile()
         return;
     constexpr size_t kMaxSymbolFileBytes = 16 * 1024 * 1024;
     std::string bytes, error;
-    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSymbolFileBytes, bytes, &error)) {
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
+    if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), kMaxSymbolFileBytes, bytes, &error)) {
         if (!error.empty())
             GetActionLog().Write(1, "Symbol list: %s not read (%s)", qPrintable(path), error.c_str());
         ShowMessage("This file doesn't exist!");
@@ -282,8 +284,9 @@ void dlgUntradableList::OnSaveFile()
     std::vector<std::string> symbols;
     for (int row = 0; row < m_grid->GetRowCount(); ++row)
         symbols.push_back(m_grid->GetItemText(row, 0).toStdString());
-    if (!WriteWholeFile(path, [&symbols](QIODevice& file) { file.write(symbollist::Write(symbols)); })) {
-        ShowMessage("Cannot write the file!");
+    QString reason;
+    if (!WriteWholeFile(path, [&symbols](QIODevice& file) { file.write(symbollist::Write(symbols)); }, &reason)) {
+        ShowMessage(WriteFailureText("Cannot write the file!", reason));
         return;
     }
     ShowMessage(QStringLiteral("%1 records has been saved!").arg(symbols.size()).toStdString());

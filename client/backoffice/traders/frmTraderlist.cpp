@@ -8,6 +8,7 @@
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
+#include "core/WholeFile.h"
 #include "records/itemAcctLink.h"
 #include "records/itemTrader.h"
 #include "ui/grid/CGridCtrl.h"
@@ -119,8 +120,9 @@ void frmTraderlist::OnFileExport()
                                                                     QStringLiteral("text file(*.txt)"));
     if (path.isEmpty())
         return;
-    if (!WriteTraderListText(m_list->Grid(), path))
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!WriteTraderListText(m_list->Grid(), path, &reason))
+        ShowMessage(WriteFailureText("Open File Error!", reason));
 }
 
 void InstallTraderScreenHooks()

@@ -7,6 +7,7 @@
 #include "client/backoffice/traders/TraderFlagBoxes.h"
 #include "client/backoffice/traders/TraderRowText.h"
 #include "client/backoffice/traders/viewTraderLst.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "core/ClientConfig.h"
 #include "records/StatusText.h"
 #include "records/itemBranch.h"
@@ -254,11 +255,7 @@ void viewTrader::FillCombos()
     Refill(m_quote, {"RealTimeQuote", "20MinutesDelay", "CBOE", "CBOEDelayQuote"}, feed);
     Refill(m_kind, {"Regular", "APITrader", "DropCopy"}, m_trader.GetKindText());
 
-    const BranchChoices branches = GetBranchChoices(m_trader.id ? m_trader.branchId : CurrentTrader.branchId);
-    m_branch->clear();
-    for (const std::string& text : branches.texts)
-        m_branch->addItem(QString::fromStdString(text));
-    m_branch->setCurrentIndex(branches.selected);
+    FillBranchCombo(*m_branch, m_trader.id ? m_trader.branchId : CurrentTrader.branchId, BranchOrder::AsListed);
 
     m_route->clear();
     for (const auto& [routeId, line] : GetClientConfig().routeIdLines)

@@ -7,6 +7,7 @@
 #include "client/backoffice/traders/TraderFilter.h"
 #include "client/backoffice/traders/TraderFlagBoxes.h"
 #include "client/backoffice/traders/viewTraderLst.h"
+#include "client/managers/grids/BranchCombo.h"
 #include "core/IUserNotify.h"
 #include "net/codec/CEncrypt.h"
 #include "records/OrderRequest.h"
@@ -55,8 +56,7 @@ bool viewTrader::ReadForm(itemTrader& edited)
     edited.SetRoleText(m_type->currentText().toStdString());
     edited.SetStatusText(m_status->currentText().toStdString());
     edited.SetQuoteText(m_quote->currentText().toStdString());
-    const itemBranch* branch = FindBranchByShortName(m_branch->currentText().toStdString().c_str());
-    edited.branchId = branch ? branch->id : 0;
+    edited.branchId = ShownBranchId(*m_branch);
     if (PasswordTyped()) {
         const std::string typed = m_password->text().left(19).toStdString();
         if (typed.empty())
@@ -93,18 +93,15 @@ bool viewTrader::CheckCommit(itemTrader& edited)
         return Refuse(kNoBranchPower);
     if (!user.CheckRightsSubset(m_trader.flags, edited.flags))
         return Refuse("No Authority to turn on Feed!");
-    const itemTrader* sameName = FindTraderByLogin(TextOf(edited.login));
+    if (FindOtherTraderWithLogin(TextOf(edited.login), m_trader.id))
+        return Refuse(kNameInUse);
     if (m_trader.id == 0) {
-        if (sameName)
-            return Refuse(kNameInUse);
         if (!user.HasSuperControl())
             return Refuse("No authority to add new trader!");
         if (ShowMessage("This will add a new trader?", PromptButtons::OkCancel) != PromptAnswer::Ok)
             return false;
         // Every set bit counts as a change.
         m_trader.flags = 0;
-    } else if (sameName && sameName->id != m_trader.id) {
-        return Refuse(kNameInUse);
     }
     // Neither the trader as shown nor as edited may stand above the user.
     const int userRank = TraderRank(&user);
@@ -185,11 +182,8 @@ void viewTrader::OnFilter()
     if (!m_list)
         return;
     TraderFilter filter;
-    const QString branch = m_branch->currentText().trimmed();
-    if (!branch.isEmpty()) {
-        const itemBranch* found = FindBranchByShortName(branch.toStdString().c_str());
-        filter.branch = found ? found->id : 0;
-    }
+    if (!m_branch->currentText().trimmed().isEmpty())
+        filter.branch = ShownBranchId(*m_branch);
     filter.prefix = m_login->text().left(19).toStdString();
     filter.type = TraderFilter::TypeOf(m_type->currentText().toStdString());
     filter.status = TraderFilter::StatusOf(m_status->currentText().toStdString());

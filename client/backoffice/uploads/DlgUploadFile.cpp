@@ -16,6 +16,7 @@
 #include "records/itemOrder.h"
 #include "records/itemTicket.h"
 #include "records/itemTrader.h"
+#include "ui/controls/PathText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,7 +217,7 @@ void DlgUploadFile::OnBrowse()
     const QString path =
         filedialogs::SaveFileName(this, {}, QStringLiteral("Data Files(*.txt *.csv)"), m_file->text().left(300));
     if (!path.isEmpty())
-        m_file->setText(path);
+        SetPathText(*m_file, path);
 }
 
 void DlgUploadFile::OnSetting()

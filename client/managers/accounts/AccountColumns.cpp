@@ -1,5 +1,6 @@
 #include "client/managers/accounts/AccountColumns.h"
 
+#include "records/WidestOptionSymbol.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridColumnWidths.h"
 
@@ -70,7 +71,7 @@ constexpr struct
     const char* name;
     const char* widest;
 } kWidest[] = {
-    {kSymbol, "+GOOGL\\26X31\\1000.5"},
+    {kSymbol, kWidestOptionSymbol},
     {kTotalPL, "$-9999999.99"},      {kRealized, "$-9999999.99"},    {kUnrealized, "$-9999999.99"},
     {kOpenBP, "99999999.99"},        {kUnusedBP, "$-99999999.99"},   {kMarketValue, "$-99999999.99"},
     {kTickets, "99999"},             {kShares, "-9999999"},          {kAddedLiquidity, "9999999"},

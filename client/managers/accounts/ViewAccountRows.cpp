@@ -550,8 +550,14 @@ void ViewAccount::RefreshAccounts()
     }
     m_hebrew.reset();
     const bool fitted = columnfirstfit::FitOnce(*m_accountGrid, m_fitAccounts);
-    if (fitted)
+    if (fitted) {
         accountcolumns::WidenToWidestTexts(*m_accountGrid, m_accountColumns);
+        // The type of a CFD account ("2-CFD") as Risk Control shows it, whichever accounts
+        // are linked at the fit.
+        if (const int typeCol = m_accountColumns.GetColumnIndex(col::kType); typeCol >= 0)
+            WidenColumnToText(*m_accountGrid, typeCol,
+                              QString::fromStdString(accountfigures::WidestAccountTypeText(GetClientConfig().cfdLabel)));
+    }
     if (m_quotedPositions && std::exchange(m_widenAccountsAtQuotes, false))
         WidenColumnsToAllRows(*m_accountGrid);
     if (fitted || m_written)

@@ -6,10 +6,10 @@
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/UsefulListSize.h"
 #include "ui/sheet/CSheetFrame.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 
 namespace {
 
@@ -21,6 +21,8 @@ public:
     explicit frmAccountDtc(const ScreenDef& def) : m_def(def) {}
 
     ViewAccount* Sheet() const { return m_view; }
+    // Shows the page the frame showed (the sheet opens on the position page).
+    void SelectTab(int page) { m_sheet->SelectTab(page); }
 
     void OnBeforeAttach() override
     {
@@ -40,14 +42,15 @@ public:
 protected:
     void OnCreateClient() override
     {
-        auto* sheet = new CSheetFrame(this);
-        sheet->setObjectName(QStringLiteral("sheet"));
-        m_view = frmAccount::BuildSheet(*sheet, this);
-        SetView(sheet);
+        m_sheet = new CSheetFrame(this);
+        m_sheet->setObjectName(QStringLiteral("sheet"));
+        m_view = frmAccount::BuildSheet(*m_sheet, this);
+        SetView(m_sheet);
     }
 
 private:
     const ScreenDef& m_def;
+    CSheetFrame* m_sheet = nullptr;
     ViewAccount* m_view = nullptr;
 };
 
@@ -76,9 +79,8 @@ frmAccount::frmAccount(const ScreenDef& def, QMdiArea* mdi)
     m_view = BuildSheet(*m_sheet, this);
     m_view->onPageChanged = [this](int page) { accountTab = page; };
     accountTab = m_view->Page();
-    // Room for the tabs, the grid's header and a few rows, whatever Tile or Cascade asks.
-    const QFontMetrics metrics(font());
-    setMinimumSize(30 * metrics.averageCharWidth(), 8 * metrics.height());
+    // Room for the tabs and a useful list, whatever Tile or Cascade asks.
+    setMinimumSize(UsefulListSize(fontMetrics()));
     // The record carries the grids' widths; the column layouts of the settings decide them.
     for (int g = 0; g < 2; ++g) {
         const CGridCtrl* grid = g == 0 ? m_view->AccountGrid() : m_view->PositionGrid();
@@ -125,6 +127,6 @@ void frmAccount::Detach()
         return;
     if (Def().detachText)
         GetActionLog().Write(0, "%s", Def().detachText);
-    CreateDetachFrame<frmAccountDtc>(FrameScreenRect(), Def());
+    CreateDetachFrame<frmAccountDtc>(FrameScreenRect(), Def())->SelectTab(accountTab);
     ShowDetachFrame();
 }

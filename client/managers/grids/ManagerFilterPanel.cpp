@@ -87,14 +87,10 @@ bool ManagerFilterPanel::Read(ManagerFilter& into) const
     ManagerFilter read = into;
     if (m_branch) {
         // "In House" and any text naming no branch select the firm-level records.
-        const std::string text = m_branch->currentText().toStdString();
-        const size_t start = text.find_first_not_of(' ');
-        if (start == std::string::npos) {
+        if (m_branch->currentText().trimmed().isEmpty())
             read.branch = ManagerFilter::kAny;
-        } else {
-            const itemBranch* branch = FindBranchByShortName(text.c_str() + start);
-            read.branch = branch ? branch->id : 0;
-        }
+        else
+            read.branch = ShownBranchId(*m_branch);
     }
     if (m_trader) {
         const std::string login = FieldText(m_trader->text(), ManagerFilter::kLongText);
@@ -175,15 +171,6 @@ void ManagerFilterPanel::SelectByPrefix(QComboBox& combo, const QString& text)
 
 void FillBranchCombo(QComboBox& combo)
 {
-    const BranchChoices choices = GetBranchChoices(CurrentTrader.branchId);
-    // A sorted list, as the user reads it (case ignored).
-    QStringList texts;
-    for (const std::string& text : choices.texts)
-        texts.append(QString::fromStdString(text));
-    const QString selected = texts.value(choices.selected);
-    texts.sort(Qt::CaseInsensitive);
-    combo.clear();
-    combo.addItems(texts);
-    combo.setCurrentIndex(static_cast<int>(texts.indexOf(selected)));
+    FillBranchCombo(combo, CurrentTrader.branchId, BranchOrder::ByText);
     combo.setEnabled(CurrentTrader.branchId == 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/grids/BranchCombo.h"
 #include "client/managers/grids/ManagerFilter.h"
 
 #include <QString>
@@ -66,6 +67,6 @@ private:
     QComboBox* m_realTraining = nullptr;
 };
 
-// " ", "In House" and every open branch as "short:name", with the user's branch
-// selected; disabled for a user bound to a branch.
+// The filters' branch box: " ", "In House" and every open branch as "short:name" sorted,
+// with the user's branch selected; disabled for a user bound to a branch.
 void FillBranchCombo(QComboBox& combo);

@@ -21,8 +21,9 @@ void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
         return;
     if (!QFileInfo(path).fileName().contains(u'.'))
         path += QStringLiteral(".csv");
-    if (!Write(grid, path)) {
-        ShowMessage("Open File Error!");
+    QString reason;
+    if (!Write(grid, path, {}, &reason)) {
+        ShowMessage(WriteFailureText("Open File Error!", reason));
         return;
     }
     ShowMessage("Exporting successful!");
@@ -37,17 +38,18 @@ QString ManagerGridExport::MinutePath() const
 void ManagerGridExport::Tick(const CGridCtrl& grid, const GridRowTexts& rowTexts)
 {
     const QString path = MinutePath();
-    if (Write(grid, path, rowTexts)) {
+    QString reason;
+    if (Write(grid, path, rowTexts, &reason)) {
         m_failing = false;
         return;
     }
     // Never a modal box from the timer: a log line each time, one notice per failure streak.
-    GetActionLog().Write(1, "Auto export to %s failed..", path.toStdString().c_str());
+    GetActionLog().Write(1, "Auto export to %s failed.. %s", path.toStdString().c_str(), reason.toStdString().c_str());
     if (m_failing)
         return;
     m_failing = true;
     if (notify)
-        notify(QStringLiteral("Open File Error!"));
+        notify(QString::fromStdString(WriteFailureText("Open File Error!", reason)));
 }
 
 bool ManagerGridExport::AskToStart() const
@@ -57,9 +59,10 @@ bool ManagerGridExport::AskToStart() const
     return ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
-bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts)
+bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts,
+                              QString* reason)
 {
-    return WriteWholeFile(path, [&](QIODevice& file) { WriteGridCsv(grid, file, rowTexts); });
+    return WriteWholeFile(path, [&](QIODevice& file) { WriteGridCsv(grid, file, rowTexts); }, reason);
 }
 
 int ManagerGridExport::ReadSwitch(const char* section, const char* key)

@@ -11,8 +11,8 @@ class CGridCtrl;
 class QWidget;
 
 // The CSV export of a manager grid, on demand (Export To CSV) and once a minute
-// (AutoExport). Files are written through QSaveFile, so a write that fails leaves any
-// earlier file whole.
+// (AutoExport). Files are written whole (WriteWholeFile), so a write that fails leaves
+// any earlier file whole.
 class ManagerGridExport
 {
 public:
@@ -37,7 +37,9 @@ public:
     bool AskToStart() const;
     QString MinutePath() const;
 
-    static bool Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts = {});
+    // False on a failed write, with `reason` naming the file and why.
+    static bool Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts = {},
+                      QString* reason = nullptr);
     // A stored AutoExport switch: 1 is on, anything else off.
     static int ReadSwitch(const char* section, const char* key);
     static void StoreSwitch(const char* section, const char* key, bool on);

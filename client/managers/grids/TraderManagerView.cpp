@@ -13,6 +13,7 @@
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridHeaderFont.h"
 #include "ui/grid/GridLangText.h"
+#include "ui/grid/UsefulListSize.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -475,7 +476,11 @@ void TraderManagerView::LayOut()
 
 QSize TraderManagerView::minimumSizeHint() const
 {
-    return m_panel ? m_panel->minimumSizeHint() : QWidget::minimumSizeHint();
+    // The panel at the width it keeps, and a useful list beside it.
+    const QSize list = m_grid ? UsefulListSize(m_grid->fontMetrics()) : QSize(0, 0);
+    if (!m_panel)
+        return list;
+    return {m_panel->sizeHint().width() + list.width(), std::max(m_panel->minimumSizeHint().height(), list.height())};
 }
 
 void TraderManagerView::paintEvent(QPaintEvent*)

@@ -1,8 +1,10 @@
 #include "client/managers/trade/OrderLogRows.h"
 
+#include "core/ActionLog.h"
 #include "core/DBLogHelper.h"
 #include "core/Globalization.h"
 #include "core/XmlChild.h"
+#include "core/XmlFile.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -11,6 +13,9 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
 
 namespace OrderLogRows {
 
@@ -71,6 +76,44 @@ QString PriceText(double price)
     return QString::fromLatin1(text);
 }
 
+// One entry of the journal; nothing when a value of it does not read.
+std::optional<itemOrderEvent> ReadEntry(const pugi::xml_node& entry)
+{
+    const std::optional<uint32_t> trid = ReadChildUnsigned(entry, "trid");
+    const std::optional<uint32_t> accid = ReadChildUnsigned(entry, "accid");
+    const std::optional<uint32_t> flags = ReadChildUnsigned(entry, "flag");
+    const std::optional<uint32_t> orderid = ReadChildUnsigned(entry, "orderid");
+    const std::optional<double> price = ReadChildDecimal(entry, "price");
+    const std::optional<int32_t> qty = ReadChildWhole(entry, "qty");
+    const std::optional<uint32_t> logtime = ReadChildUnsigned(entry, "logtime");
+    if (!trid || !accid || !flags || !orderid || !price || !qty || !logtime)
+        return std::nullopt;
+    itemOrderEvent event;
+    event.trid = *trid;
+    event.accid = *accid;
+    event.flags = *flags;
+    event.orderid = *orderid;
+    CopyText(event.secsym, GetChildText(entry, "secsym"));
+    CopyText(event.route, GetChildText(entry, "route"));
+    event.price = *price;
+    event.qty = static_cast<uint32_t>(*qty);
+    event.logtime = *logtime;
+    CopyText(event.note, GetChildText(entry, "note"));
+    return event;
+}
+
+// An entry that does not read stays in the journal as it stands, unshown; the action log
+// names it once a run.
+void NameUnreadEntry(const DBLogHelper& journal, const pugi::xml_node& entry)
+{
+    static std::set<std::string> named; // the journal's path and the entry's text
+    const std::string text = XmlText(entry);
+    if (!named.insert(journal.Path() + '\n' + text).second)
+        return;
+    GetActionLog().Write(1, "Journal %s: an entry that does not read is kept as it stands and not shown: %.400s",
+                         journal.Path().c_str(), text.c_str());
+}
+
 } // namespace
 
 QString EventText(const itemOrderEvent& event)
@@ -106,21 +149,13 @@ std::vector<itemOrderEvent> LoadTodayEvents(DBLogHelper& journal, std::time_t da
         return events;
     for (pugi::xml_node entry = list.child("OrderActive"); entry;) {
         const pugi::xml_node next = entry.next_sibling("OrderActive");
-        itemOrderEvent event;
-        event.trid = static_cast<uint32_t>(GetChildLong(entry, "trid"));
-        event.accid = static_cast<uint32_t>(GetChildLong(entry, "accid"));
-        event.flags = static_cast<uint32_t>(GetChildLong(entry, "flag"));
-        event.orderid = static_cast<uint32_t>(GetChildLong(entry, "orderid"));
-        CopyText(event.secsym, GetChildText(entry, "secsym"));
-        CopyText(event.route, GetChildText(entry, "route"));
-        event.price = GetChildDouble(entry, "price");
-        event.qty = static_cast<uint32_t>(GetChildLong(entry, "qty"));
-        event.logtime = static_cast<uint32_t>(GetChildLong(entry, "logtime"));
-        CopyText(event.note, GetChildText(entry, "note"));
-        if (static_cast<std::time_t>(event.logtime) < dayStart)
+        const std::optional<itemOrderEvent> event = ReadEntry(entry);
+        if (!event)
+            NameUnreadEntry(journal, entry);
+        else if (static_cast<std::time_t>(event->logtime) < dayStart)
             list.remove_child(entry);
         else
-            events.push_back(event);
+            events.push_back(*event);
         entry = next;
     }
     journal.SaveDeferred(1);

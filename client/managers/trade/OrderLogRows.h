@@ -25,7 +25,8 @@ inline constexpr int kExecuteCode = 9;
 
 // The journal's events of the market day starting at `dayStart`, in journal order.
 // Entries of an earlier day are removed from the journal (through its deferred save,
-// which is asked for in any case).
+// which is asked for in any case); an entry with a value that does not read is neither
+// shown nor removed, and the action log names it.
 std::vector<itemOrderEvent> LoadTodayEvents(DBLogHelper& journal, std::time_t dayStart);
 
 } // namespace OrderLogRows

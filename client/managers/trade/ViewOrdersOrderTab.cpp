@@ -141,7 +141,8 @@ void ViewOrders::FitOrderColumns(CGridCtrl& grid)
                                       std::pair{ordertab::kType, orderwidest::kType},
                                       std::pair{ordertab::kQty, orderwidest::kShares},
                                       std::pair{ordertab::kOpen, orderwidest::kShares},
-                                      std::pair{ordertab::kPrice, orderwidest::kPrice}})
+                                      std::pair{ordertab::kPrice, orderwidest::kPrice},
+                                      std::pair{ordertab::kCreateTime, orderwidest::kDateTime}})
         WidenColumnToText(grid, col, QString::fromLatin1(widest));
 }
 

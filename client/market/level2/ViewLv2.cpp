@@ -359,6 +359,7 @@ void ViewLv2::OnBookClick(int row, int col)
 void ViewLv2::OnConfigure()
 {
     dlgCfgLv2Color dialog(m_settings, this);
+    dialog.OfferStoredDefaults();
     if (dialog.exec() == QDialog::Accepted) {
         const int32_t filter = m_settings.optionWord;
         m_settings = dialog.Fields();

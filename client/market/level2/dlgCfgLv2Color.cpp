@@ -186,6 +186,10 @@ dlgCfgLv2Color::dlgCfgLv2Color(const BookSettings& fields, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     ShowFields();
+}
+
+void dlgCfgLv2Color::OfferStoredDefaults()
+{
     if (UserNotify().Prompt(kLoadQuestion, kProgramCaption, PromptButtons::YesNo) == PromptAnswer::Yes)
         LoadDefault();
 }

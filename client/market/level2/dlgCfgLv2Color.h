@@ -39,6 +39,10 @@ class dlgCfgLv2Color : public QDialog
 public:
     dlgCfgLv2Color(const BookSettings& fields, QWidget* parent = nullptr);
 
+    // Asks whether to start from the stored defaults instead of the caller's fields; the
+    // caller asks once the dialog is built, before running it.
+    void OfferStoredDefaults();
+
     const BookSettings& Fields() const { return m_fields; }
 
     void accept() override;

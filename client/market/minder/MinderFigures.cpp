@@ -1,5 +1,6 @@
 #include "client/market/minder/MinderFigures.h"
 
+#include "core/text/PriceChangeText.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -8,13 +9,6 @@
 #include <cstring>
 
 namespace {
-
-std::string Printf(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 std::string Field(const char* text, size_t size)
 {
@@ -48,8 +42,8 @@ MinderChange ComputeMinderChange(double last, double base, bool option)
     result.missing = false;
     const double diff = last - base;
     const double pct = diff / base * 100;
-    result.percent = TrimTrailingZeros(Printf(pct > 1 || pct < -1 ? "%.1f" : "%.2f", pct));
-    result.change = TrimTrailingZeros(Printf("%.3f", diff));
+    result.percent = FormatPercentChange(pct);
+    result.change = FormatPriceChange(diff);
     if (diff > 1e-7)
         result.direction = 1;
     else if (diff < -1e-6)

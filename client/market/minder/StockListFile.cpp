@@ -43,7 +43,8 @@ std::optional<std::vector<std::string>> ReadStockList(const std::string& path)
 {
     // A list holds at most a window's rows; a megabyte is far beyond any.
     std::string bytes, error;
-    if (!ReadRegularFile(QFile::encodeName(QString::fromStdString(path)).toStdString(), 1 << 20, bytes, &error))
+    FinishInterruptedSaves(QFile::encodeName(QString::fromStdString(path)).toStdString());
+    if (!ReadRegularTextFile(QFile::encodeName(QString::fromStdString(path)).toStdString(), 1 << 20, bytes, &error))
         return std::nullopt;
     return ParseStockList(bytes);
 }

@@ -1,9 +1,14 @@
 #include "client/market/news/NewsLook.h"
 
 #include "client/market/news/NewsSection.h"
+#include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/SettingNumber.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -65,14 +70,22 @@ std::string NewsLook::ColourText() const
 
 bool NewsLook::ParseColours(const std::string& text)
 {
-    unsigned c[6];
-    if (std::sscanf(text.c_str(), "%u,%u,%u,%u,%u,%u", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) != 6)
+    // Six colours read whole, each an RGB value: "6x" or "-1" is no colour.
+    const std::optional<std::vector<int32_t>> read = StoredWholeList(text);
+    const bool colours = read && read->size() == 6 &&
+                         std::all_of(read->begin(), read->end(), [](int32_t c) { return c >= 0 && c <= 0xFFFFFF; });
+    if (!colours) {
+        if (!text.empty())
+            GetActionLog().Write(1, "Setting %s/COLOR: \"%.100s\" is no list of six colours, the colours stay",
+                                 kNewsSection, text.c_str());
         return false;
-    listBack = c[0];
-    newText = c[1];
-    readText = c[2];
-    keywordText = c[3];
-    storyBack = c[4];
-    storyText = c[5];
+    }
+    const std::vector<int32_t>& c = *read;
+    listBack = static_cast<COLORREF>(c[0]);
+    newText = static_cast<COLORREF>(c[1]);
+    readText = static_cast<COLORREF>(c[2]);
+    keywordText = static_cast<COLORREF>(c[3]);
+    storyBack = static_cast<COLORREF>(c[4]);
+    storyText = static_cast<COLORREF>(c[5]);
     return true;
 }

@@ -97,7 +97,11 @@ frmNewsView::frmNewsView(const ScreenDef& def, QMdiArea* mdi, INewsViewPane* pan
 
 frmNewsView::~frmNewsView()
 {
-    GetNewsScreen().waitingRequest = 0;
+    // Only its own request: a screen opened meanwhile (a layout reopened over this one)
+    // waits for its own list.
+    NewsScreen& screen = GetNewsScreen();
+    if (screen.waitingRequest == GetRequestedNewsID())
+        screen.waitingRequest = 0;
 }
 
 void frmNewsView::Listen()

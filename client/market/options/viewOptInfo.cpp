@@ -2,8 +2,10 @@
 
 #include "client/market/minder/MinderFigures.h"
 #include "core/Globalization.h"
+#include "core/text/PriceChangeText.h"
 #include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
+#include "records/WidestOptionSymbol.h"
 #include "ui/CImageList.h"
 #include "ui/UIResources.h"
 
@@ -40,10 +42,7 @@ std::vector<Piece> Level1Pieces(const IssueInfo& record)
                                                                : QColor(Qt::black);
         const double change = record.last - record.prevClose;
         const double percent = change / record.prevClose * 100;
-        const std::string percentText = TrimTrailingZeros(
-            QString::asprintf(percent > 1 || percent < -1 ? "%.1f" : "%.2f", percent).toStdString());
-        const std::string changeText = TrimTrailingZeros(QString::asprintf("%.3f", change).toStdString());
-        pieces.push_back({Text("  " + changeText + " (" + percentText + "%)"), colour});
+        pieces.push_back({Text("  " + FormatPriceChange(change) + " (" + FormatPercentChange(percent) + "%)"), colour});
     }
     const std::string high = GetLangText("high");
     const std::string low = GetLangText("low");
@@ -68,7 +67,7 @@ viewOptInfo::viewOptInfo(QWidget* parent) : QWidget(parent)
     QStyleOptionComboBox box;
     box.initFrom(m_symbol);
     box.editable = true;
-    const QSize widest(m_symbol->fontMetrics().horizontalAdvance(QStringLiteral("+GOOGL\\26X31\\1000.5")) + 4, 16);
+    const QSize widest(m_symbol->fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestOptionSymbol)) + 4, 16);
     m_symbol->setGeometry(4, 4, std::max(90, m_symbol->style()->sizeFromContents(QStyle::CT_ComboBox, &box, widest, m_symbol).width()), 22);
     QLineEdit* edit = m_symbol->lineEdit();
     connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {

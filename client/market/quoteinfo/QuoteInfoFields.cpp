@@ -1,5 +1,6 @@
 #include "client/market/quoteinfo/QuoteInfoFields.h"
 
+#include "core/text/PriceChangeText.h"
 #include "records/IssueInfo.h"
 
 #include <cmath>
@@ -56,18 +57,6 @@ bool HasClose(const IssueInfo& r)
 } // namespace
 
 namespace quoteinfo {
-
-std::string Trimmed(double value, int decimals)
-{
-    std::string text = Print("%.*f", decimals, value);
-    if (text.find('.') == std::string::npos)
-        return text;
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
-}
 
 std::string Price(double value, bool naWhenZero)
 {
@@ -132,12 +121,12 @@ std::string FieldText(QuoteInfoField field, const IssueInfo& r)
     case F::Last:
         return Price(r.last, false);
     case F::Change:
-        return HasClose(r) ? Trimmed(r.last - r.prevClose, 3) : "";
+        return HasClose(r) ? FormatPriceChange(r.last - r.prevClose) : "";
     case F::PctChange: {
         if (!HasClose(r))
             return "";
         const double pct = (r.last - r.prevClose) / r.prevClose * 100;
-        return Trimmed(pct, pct > 1 || pct < -1 ? 1 : 2) + "%";
+        return FormatPercentChange(pct) + "%";
     }
     case F::PrevClose:
         return Price(r.prevClose, false);

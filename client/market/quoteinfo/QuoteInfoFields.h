@@ -67,7 +67,5 @@ std::string Count(int64_t value, bool naWhenZero);
 std::string Thousands(int64_t value);
 std::string Millions(double value);
 std::string Date(int64_t value);
-// "%.<decimals>f" without its trailing zeros (and without a bare decimal point).
-std::string Trimmed(double value, int decimals);
 
 } // namespace quoteinfo

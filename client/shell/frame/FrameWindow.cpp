@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -186,6 +187,39 @@ void FrameWindow::SetBare(bool bare)
     update();
 }
 
+QSize FrameWindow::IconSize()
+{
+    // Room for the icon and about a dozen characters of the caption's text.
+    constexpr int kIconTitleRoom = 100;
+    return {kTitleLeft + kIconShift + kIconTitleRoom + kButtonWidth * kButtonCount + kButtonRightGap, kCaptionHeight + kBorder};
+}
+
+void FrameWindow::SetIconic(bool iconic)
+{
+    if (iconic == m_iconic)
+        return;
+    m_iconic = iconic;
+    if (iconic) {
+        QLayout* box = layout();
+        for (int i = 0; i < box->count(); ++i) {
+            QWidget* view = box->itemAt(i)->widget();
+            if (view && !view->isHidden()) {
+                m_hiddenViews.emplace_back(view);
+                view->hide();
+            }
+        }
+        m_normalMinimum = minimumSize();
+        setMinimumSize(0, 0);
+    } else {
+        setMinimumSize(m_normalMinimum);
+        for (const QPointer<QWidget>& view : std::exchange(m_hiddenViews, {}))
+            if (view)
+                view->show();
+    }
+    layout()->activate();
+    RepaintCaption();
+}
+
 void FrameWindow::SetClientWidget(QWidget* view)
 {
     layout()->addWidget(view);
@@ -235,7 +269,7 @@ QPoint FrameWindow::MenuPoint(int id) const
 Qt::Edges FrameWindow::EdgesAt(const QPoint& point) const
 {
     Qt::Edges edges;
-    if (m_pinned || m_bare)
+    if (m_pinned || m_bare || m_iconic)
         return edges;
     if (point.x() < kBorder)
         edges |= Qt::LeftEdge;
@@ -451,7 +485,7 @@ void FrameWindow::OnMinimizeButton()
 void FrameWindow::OnCaptionDoubleClick()
 {
     QWidget* outer = OuterWindow();
-    if (outer->isMaximized())
+    if (outer->isMaximized() || outer->isMinimized())
         outer->showNormal();
     else
         outer->showMaximized();

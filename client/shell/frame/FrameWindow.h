@@ -5,12 +5,14 @@
 #include "ui/controls/TitleButton.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 // What a screen frame and its detached twin share: the owner-drawn caption with its
 // six caption buttons, the borders, moving and sizing by the mouse, the symbol typed
@@ -80,6 +82,11 @@ public:
     int CaptionWidth() const;
     // Whether the frame has no caption, borders or buttons (SetBare).
     bool IsBare() const { return m_bare; }
+    // Whether the frame shows as an icon (SetIconic).
+    bool IsIconic() const { return m_iconic; }
+    // The size of a frame shown as an icon: its caption band with a part of its text
+    // and its six buttons, and the bottom border.
+    static QSize IconSize();
     // The part of the caption that moves the window.
     QRect CaptionHitRect() const { return QRect(QPoint(kBorder, 2), QPoint(width() - kBorder - 1, 33)); }
 
@@ -122,7 +129,7 @@ protected:
     // False for a button that stays pressed after its click until the pointer leaves it.
     virtual bool ReleasesAfterClick(int) const { return true; }
     // A double click on the caption band. Default: the outer window maximized, or
-    // restored when it is maximized.
+    // restored when it is maximized or minimized.
     virtual void OnCaptionDoubleClick();
     // A press anywhere in the caption or borders.
     virtual void OnCaptionPress() {}
@@ -144,6 +151,10 @@ protected:
     // A bare frame has no caption, borders or buttons: the view fills it (a screen
     // whose caption band is an option of its own).
     void SetBare(bool bare);
+    // An iconic frame (a minimized one) shows only its caption: its views are hidden,
+    // it has no least size of its own and the mouse moves it but does not size it.
+    // Leaving the icon gives back the views and the least size it had.
+    void SetIconic(bool iconic);
     // The menu position of a caption button: its left edge, 25 pixels below its top,
     // in screen coordinates.
     QPoint MenuPoint(int id) const;
@@ -178,6 +189,10 @@ private:
     int m_hoverButton = -1;
     bool m_pinned = false;
     bool m_bare = false;
+    bool m_iconic = false;
+    // While iconic: the views it hid and the least size it had.
+    std::vector<QPointer<QWidget>> m_hiddenViews;
+    QSize m_normalMinimum;
     // Moving or sizing by the mouse.
     Qt::Edges m_sizing;
     bool m_moving = false;

@@ -1,5 +1,6 @@
 #include "client/shell/frame/frmTemplet.h"
 
+#include "client/shell/MdiPlacement.h"
 #include "client/shell/frame/CDetachFrame.h"
 #include "client/shell/frame/FrameCommands.h"
 #include "client/shell/frame/FrameMenus.h"
@@ -137,12 +138,20 @@ void frmTemplet::OnSubWindowStateChanged(Qt::WindowStates, Qt::WindowStates newS
     // restore, minimize and close it.
     SetPinned(newState & Qt::WindowMaximized);
     SetCaptionActive(newState & Qt::WindowActive);
+    // A minimized frame is an icon: its caption, whose buttons restore, maximize and close
+    // it, in the row of icons along the bottom of the area.
+    const bool minimized = newState & Qt::WindowMinimized;
+    if (minimized != IsIconic()) {
+        SetIconic(minimized);
+        if (QMdiArea* area = m_sub->mdiArea(); minimized && area)
+            ArrangeIconsInside(*area);
+    }
     RepaintCaption();
 }
 
 void frmTemplet::OnMinimizeButton()
 {
-    // A minimized frame keeps its caption in the MDI area: the button restores it.
+    // A minimized frame keeps its caption as an icon in the MDI area: the button restores it.
     if (m_sub->isMinimized())
         m_sub->showNormal();
     else

@@ -2,9 +2,12 @@
 
 #include "client/trading/OrderPrice.h"
 #include "core/Globalization.h"
+#include "core/text/FileLineProblems.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -36,11 +39,6 @@ std::string Upper(std::string_view text)
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
 constexpr size_t kMaxNumber = 64, kMaxTypeCode = 40;
@@ -76,11 +74,9 @@ bool ReadQuantity(std::string_view field, int32_t& value)
 {
     if (!field.empty() && field.front() == '+')
         field.remove_prefix(1);
-    if (field.empty() || field.size() > 9 ||
-        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const std::optional<int64_t> number = TypedWhole(field);
-    if (!number || *number < 1 || *number > 100000000)
+    const std::optional<int64_t> number = PlainWhole(field);
+    if (field.empty() || field.front() < '0' || field.front() > '9' || !number ||
+        !InRange(OrderField::Shares, static_cast<double>(*number)))
         return false;
     value = static_cast<int32_t>(*number);
     return true;
@@ -177,8 +173,19 @@ std::vector<std::string_view> SplitFields(std::string_view line)
             break;
         start = comma + 1;
     }
-    fields.resize(std::max<size_t>(fields.size(), BasketFile::kColumns));
     return fields;
+}
+
+
+// The fields of a hand-made line, whichever separators part them; 0 for a line in the
+// basket's fixed columns.
+size_t HandMadeFieldCount(std::string_view line)
+{
+    if (line.find_first_of(BasketFile::kSeparators) == std::string_view::npos)
+        return 0;
+    std::string text(line.substr(0, BasketFile::kMaxParsedLine + 1));
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
+    return FieldsOfLine(text, ',');
 }
 
 int Refuse(std::string& errors, const char* prefix, const std::string& line)
@@ -281,13 +288,26 @@ BasketFile::ReadResult BasketFile::Read(std::string_view content, std::string_vi
     result.isBasket = true;
     std::string errors = "Error Line:\n";
     const size_t initial = errors.size();
+    // No hand-made line holds more fields than the file's first line that reads: a field
+    // more is a number written with a group separator ("1,000") that shifted the rest.
+    size_t firstFields = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         itemOrder order;
         const size_t entry = errors.size();
-        if (ParseLine(order, lines[i], errors))
+        const size_t fields = HandMadeFieldCount(lines[i]);
+        if (firstFields != 0 && fields > firstFields) {
+            Refuse(errors,
+                   ("Fields wrong! " + std::to_string(fields) + " fields; the file's first line holds " +
+                    std::to_string(firstFields) + ":")
+                       .c_str(),
+                   std::string(lines[i]));
+        } else if (ParseLine(order, lines[i], errors)) {
             result.orders.push_back(order);
-        else
-            errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
+            if (firstFields == 0)
+                firstFields = fields;
+            continue;
+        }
+        errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
     }
     if (errors.size() > initial)
         result.errors = std::move(errors);
@@ -311,7 +331,15 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     if (text.size() > kMaxParsedLine)
         return Refuse(errors, "Too long:", text);
 
-    const std::vector<std::string_view> f = SplitFields(text);
+    std::vector<std::string_view> f = SplitFields(text);
+    // A field more is a number written with a group separator ("1,000") or a field too many.
+    constexpr size_t kFields = kColumns;
+    if (const size_t count = FieldsOfLine(text, ','); count > kFields)
+        return Refuse(errors,
+                      ("Fields wrong! " + std::to_string(count) + " fields; a line holds " + std::to_string(kFields) + ":")
+                          .c_str(),
+                      text);
+    f.resize(std::max(f.size(), kFields));
     if (f[1] != "EDIT")
         return Refuse(errors, "No New Order:", text);
     if (f[2].empty() || f[2].size() > 9 || HasNul(f[2]))
@@ -326,7 +354,7 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
         return Refuse(errors, "Price wrong!:", text);
     // A price given must be a price; an empty or zero one is a market line's. Below the
     // smallest price the basket writes (LineTexts) it would come back as a market line's.
-    if (price != 0 && (price < kSmallestPrice || price > BasketFile::kMaxPrice))
+    if (price != 0 && (price < kSmallestPrice || !InRange(OrderField::Price, price)))
         return Refuse(errors, "Price wrong!:", text);
     order.price = price;
     if (f[7].size() < 2 || f[7].size() > 4 || HasNul(f[7]))

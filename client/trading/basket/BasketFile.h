@@ -18,8 +18,6 @@ public:
     static constexpr size_t kMaxParsedLine = 1000;
     // A file of more lines than this is read only that far.
     static constexpr size_t kMaxLines = 100000;
-    // The largest limit price a line reads back.
-    static constexpr double kMaxPrice = 1000000;
     // What separates the fields of a hand-made line.
     static constexpr std::string_view kSeparators = ",;|\t";
 
@@ -46,11 +44,13 @@ public:
         // entry of ParseLine); empty when none was refused.
         std::string errors;
     };
-    // The whole file: the header must match exactly; every later line is parsed.
+    // The whole file: the header must match exactly; every later line is parsed, and a
+    // hand-made line of more fields than the first line that reads is refused.
     static ReadResult Read(std::string_view content, std::string_view fileName);
 
     // One data line into `order` (cleared first): 1 accepted, 0 refused with one entry
-    // ("<prefix><line as read>\n") appended to `errors`.
+    // ("<prefix><line as read>\n") appended to `errors`; a line of more than kColumns
+    // fields is refused.
     static int ParseLine(itemOrder& order, std::string_view line, std::string& errors);
 
     // The texts of a line's cells as the basket grid shows them, for state `state`

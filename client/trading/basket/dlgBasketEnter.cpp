@@ -339,7 +339,8 @@ void dlgBasketEnter::OnTypeChange()
     const QString symbol = m_symbol->text().trimmed();
     if (!symbol.isEmpty() && !m_edit)
         quote = GetIssueInfo(symbol.toStdString(), 0);
-    const QString last = quote ? Price(quote->last) : QString();
+    // The quote's last at its tick: a price pre-filled from it carries no float noise.
+    const QString last = quote ? Price(RoundToPriceTick(quote->last)) : QString();
     auto enable = [](QLineEdit* box, std::vector<QWidget*>& spins, bool on) {
         box->setEnabled(on);
         for (QWidget* spin : spins)
@@ -497,23 +498,22 @@ bool dlgBasketEnter::Validate()
     SetTypeFromText(type);
 
     if (!m_order.IsMarket()) {
-        // No more than a saved basket reads back.
-        const std::optional<double> typed = TypedPrice(m_limit, 1696, BasketFile::kMaxPrice);
+        const std::optional<double> typed = TypedPrice(m_limit, 1696, RuleOf(OrderField::Price).max);
         if (!typed)
             return false;
         const double limit = *typed;
-        if (!(limit > 1e-9))
+        if (!InRange(OrderField::Price, limit))
             return Refuse("msg_zero", "Price can not be zero for limited orders!", 0);
         m_order.price = limit;
     } else {
         m_order.price = m_order.stopprice = m_order.trailprice = 0;
     }
     if (m_order.IsStop() && !m_order.IsTrailing()) {
-        const std::optional<double> typed = TypedPrice(m_stop, 1697);
+        const std::optional<double> typed = TypedPrice(m_stop, 1697, RuleOf(OrderField::Stop).max);
         if (!typed)
             return false;
         const double stop = *typed;
-        if (!(stop >= 1e-6))
+        if (!InRange(OrderField::Stop, stop))
             return Refuse("input_price", "Please input stop price!", kStop);
         m_order.stopprice = stop;
     }
@@ -521,15 +521,15 @@ bool dlgBasketEnter::Validate()
         const std::optional<double> percent = TypedPrice(m_trailing, 1592);
         if (!percent)
             return false;
-        if (!(*percent >= 0.01 && *percent <= 99.99))
+        if (!InRange(OrderField::TrailPercent, *percent))
             return Refuse(nullptr, "Trailing (%) is invalid, should be between 0.01 to 99.99", 0);
         m_order.stopprice = *percent / 100;
         m_order.price = m_order.trailprice = 0;
     } else if (type == QLatin1String("TRAILING($)")) {
-        const std::optional<double> amount = TypedPrice(m_trailing, 1592);
+        const std::optional<double> amount = TypedPrice(m_trailing, 1592, RuleOf(OrderField::TrailAmount).max);
         if (!amount)
             return false;
-        if (!(*amount >= 1e-7))
+        if (!InRange(OrderField::TrailAmount, *amount))
             return Refuse(nullptr, "Trailing ($) is invalid!", 0);
         m_order.trailprice = *amount;
         m_order.price = m_order.stopprice = 0;

@@ -9,6 +9,7 @@
 #include "client/trading/orderroad/OrderAccountRules.h"
 #include "client/trading/orderroad/SellPosition.h"
 #include "core/ClientConfig.h"
+#include "core/FileReplace.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/WholeFile.h"
@@ -607,7 +608,8 @@ void viewBasketOrder::ReadFile()
         return;
     // A basket of the largest size the reader takes; more is not a basket file's.
     std::string bytes, error;
-    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), 64 * 1024 * 1024, bytes, &error)) {
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
+    if (!ReadRegularTextFile(QFile::encodeName(path).toStdString(), 64 * 1024 * 1024, bytes, &error)) {
         Say(QStringLiteral("Can not open the file %1.").arg(path));
         return;
     }
@@ -635,6 +637,8 @@ void viewBasketOrder::WriteFile()
             cells[static_cast<size_t>(col - 1)] = m_grid->GetItemText(row, col).toStdString();
         text += BasketFile::DataLine(cells) + "\r\n";
     }
-    if (!WriteWholeFile(path, [&text](QIODevice& file) { file.write(text.data(), static_cast<qint64>(text.size())); }))
-        Say(QStringLiteral("Can not write the file %1.").arg(path));
+    QString reason;
+    if (!WriteWholeFile(
+            path, [&text](QIODevice& file) { file.write(text.data(), static_cast<qint64>(text.size())); }, &reason))
+        Say(QStringLiteral("Can not write the file %1: %2").arg(path, reason));
 }

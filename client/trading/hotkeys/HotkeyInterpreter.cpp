@@ -456,6 +456,10 @@ bool HotkeyInterpreter::TrailingToken(const std::string& name, const std::string
     const size_t shortForm = name == "TRAILING(%)" ? 1 : 3;
     if (value.size() > shortForm)
         return UpdatePrice(0, value, name);
+    // The box takes the value as its text only when the order can read it back ("1E3" is
+    // no amount): anything else stops the line with its status.
+    if (!IsPlainNumber(value, true) && !HotkeyTranslation::CheckMarketValue(value))
+        return Fail(m_token, kNoPrice);
     m_form->SetText(Box::Trailing, value);
     return true;
 }

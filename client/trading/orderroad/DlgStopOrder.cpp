@@ -6,6 +6,7 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/text/TypedNumber.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kStopRoutes[] = {"ARCA", "EDGX", "NSDQ", "FAN", "CFDR", "SMRT"};
-constexpr double kMinPrice = 0.000001;
 
 template <class W>
 W* Named(W* widget, int id)
@@ -165,27 +165,27 @@ void DlgStopOrder::accept()
     const QString type = typeBox->currentText();
     itemOrder& order = m_order;
     if (type == QLatin1String("Market")) {
-        if (trigger < kMinPrice)
+        if (!InRange(OrderField::Stop, trigger))
             return Refuse("inv_stop", "The stop price is invalid!");
         order.stopprice = trigger;
         order.status |= itemOrder::kMarket;
     } else if (type == QLatin1String("Limit")) {
-        if (trigger < kMinPrice)
+        if (!InRange(OrderField::Stop, trigger))
             return Refuse("inv_stop", "Stop price is invalid");
-        if (limit < kMinPrice)
+        if (!InRange(OrderField::Stop, limit))
             return Refuse("inv_limit", "The limit price is invalid!");
         order.stopprice = trigger;
         order.price = limit;
         order.status &= ~itemOrder::kMarket;
     } else if (type == QLatin1String("Trailing (%)")) {
-        if (trailing < 0.01 || trailing > 99.99)
+        if (!InRange(OrderField::TrailPercent, trailing))
             return Refuse("inv_trail_range", "Trailing (%) is invalid,should be between 0.01 to 99.99");
         order.stopprice = trailing / 100;
         order.price = 0;
         order.trailprice = 0;
         order.status |= itemOrder::kMarket | itemOrder::kTrailing;
     } else if (type == QLatin1String("Trailing ($)")) {
-        if (trailing < kMinPrice)
+        if (!InRange(OrderField::TrailAmount, trailing))
             return Refuse("inv_trail", "Trailing ($) is invalid!");
         order.trailprice = trailing;
         order.price = 0;
@@ -193,7 +193,7 @@ void DlgStopOrder::accept()
         order.status |= itemOrder::kMarket | itemOrder::kTrailing;
     } else if (type == QLatin1String("Range")) {
         const double low = trigger, high = limit;
-        if (low < kMinPrice || high < kMinPrice)
+        if (!InRange(OrderField::Stop, low) || !InRange(OrderField::Stop, high))
             return Refuse("inv_price", "price is invalid");
         if (!(low < high))
             return Refuse("hip_lowp", "High Price should be more than Low price");

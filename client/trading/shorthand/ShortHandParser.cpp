@@ -84,7 +84,7 @@ std::optional<double> ShortHandParser::ReadPrice(std::string_view text)
     if (text.empty())
         return std::nullopt;
     const std::optional<double> price = OrderPrice::Read(text);
-    if (!price || *price < 0.000001)
+    if (!price || !InRange(OrderField::Price, *price))
         return std::nullopt;
     return price;
 }

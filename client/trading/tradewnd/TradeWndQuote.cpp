@@ -193,7 +193,16 @@ void TradeWnd::CheckPriceTrigger()
     const int armed = m_priceSideMode & 0xF0;
     if (!mode || !armed)
         return;
-    const double trigger = TypedDecimal(Edit(kTriggerPrice)->text().toStdString()).value_or(0);
+    const QString text = Edit(kTriggerPrice)->text();
+    const std::optional<double> read = text.trimmed().isEmpty() ? 0.0 : TypedDecimal(text.toStdString());
+    if (!read) {
+        // A trigger that can never fire is taken off where the user sees it, not kept
+        // armed in silence.
+        OnTriggerReset();
+        ShowStatus(QStringLiteral("Trigger price \"%1\" is no price: the trigger is off.").arg(text));
+        return;
+    }
+    const double trigger = *read;
     if (trigger <= 0.00001)
         return;
     bool fire = false;

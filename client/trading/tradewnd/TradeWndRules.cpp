@@ -2,6 +2,7 @@
 
 #include "client/trading/OrderPrice.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/PriceChangeText.h"
 #include "core/text/strfuncs.h"
 
 #include <cmath>
@@ -120,12 +121,7 @@ ChangeDisplay Level1Change(double last, double prevClose)
     if (!(last > 1e-8 && prevClose > 1e-8))
         return change;
     change.colour = last > prevClose ? RGB(0, 0, 255) : last < prevClose ? RGB(255, 0, 0) : RGB(0, 0, 0);
-    const double percent = (last - prevClose) / prevClose * 100;
-    char text[64];
-    std::snprintf(text, sizeof text, percent > 1 || percent < -1 ? "%.1f" : "%.2f", percent);
-    const std::string percentText = TrimTrailingZeros(text);
-    std::snprintf(text, sizeof text, "%.3f", last - prevClose);
-    change.text = TrimTrailingZeros(text) + "   (" + percentText + "%)";
+    change.text = FormatPriceChange(last - prevClose) + "   (" + FormatPercentChange((last - prevClose) / prevClose * 100) + "%)";
     return change;
 }
 

@@ -14,6 +14,7 @@
 #include "core/time/TimeHelper.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -28,8 +29,6 @@
 using namespace tradewnd;
 
 namespace {
-
-constexpr double kMinStopPrice = 0.000001;
 
 bool IsBrokerText(const QString& text)
 {
@@ -115,7 +114,7 @@ int TradeWnd::FillOrder(itemOrder& order)
         return 0;
     }
     order.price = price.value_or(0);
-    if (!priceText.trimmed().isEmpty() && !(order.price > 1e-9)) {
+    if (!priceText.trimmed().isEmpty() && !InRange(OrderField::Price, order.price)) {
         order.price = 0;
         if (!order.IsMarket() && !order.IsStop()) {
             ShowStatus(LangText("msg_zero", "Price can not be zero for limited orders!"));
@@ -318,27 +317,27 @@ int TradeWnd::CheckStopPrices(itemOrder& order)
     const double stop = ReadStopEntry(BoxText(kStopBox, 99).toStdString());
     const double trailing = ReadStopEntry(BoxText(kTrailingBox, 99).toStdString());
     if (type == QLatin1String("STOP")) {
-        if (stop < kMinStopPrice)
+        if (!InRange(OrderField::Stop, stop))
             return RefuseStop("The stop price is invalid!");
         order.stopprice = stop;
         order.status |= itemOrder::kMarket;
     } else if (type == QLatin1String("STOP LIMIT")) {
-        if (stop < kMinStopPrice)
+        if (!InRange(OrderField::Stop, stop))
             return RefuseStop("Stop Price is invalid");
-        if (limit < kMinStopPrice)
+        if (!InRange(OrderField::Stop, limit))
             return RefuseStop("Limit Price is invalid");
         order.stopprice = stop;
         order.price = limit;
         order.status &= ~itemOrder::kMarket;
     } else if (type == QLatin1String("TRAILING(%)")) {
-        if (trailing < 0.01 || trailing > 99.99)
+        if (!InRange(OrderField::TrailPercent, trailing))
             return RefuseStop("Trailing (%) is invalid, should be between 0.01 to 99.99");
         order.stopprice = trailing / 100;
         order.price = 0;
         order.trailprice = 0;
         order.status |= itemOrder::kMarket | itemOrder::kTrailing;
     } else if (type == QLatin1String("TRAILING($)")) {
-        if (trailing < kMinStopPrice)
+        if (!InRange(OrderField::TrailAmount, trailing))
             return RefuseStop("Trailing ($) is invalid!");
         order.trailprice = trailing;
         order.price = 0;
@@ -346,7 +345,7 @@ int TradeWnd::CheckStopPrices(itemOrder& order)
         order.status |= itemOrder::kMarket | itemOrder::kTrailing;
     } else if (type == QLatin1String("RANGE")) {
         const double high = limit, low = stop;
-        if (high < kMinStopPrice || low < kMinStopPrice)
+        if (!InRange(OrderField::Stop, high) || !InRange(OrderField::Stop, low))
             return RefuseStop("Price is invalid");
         if (!(high > low))
             return RefuseStop("High price should be more than low price");

@@ -13,6 +13,7 @@
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
+#include "records/itemBranch.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
@@ -108,6 +109,75 @@ TEST_F(AccountScreen, ANewAccountWithAUsedNameIsRefusedBeforeAnyQuestion)
     Press(AccCmd::Commit);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"This name already exist, Please use another!"});
     EXPECT_TRUE(AccountRequests().empty());
+}
+
+// The server takes names that differ only in letter case for the same one.
+TEST_F(AccountScreen, ANameInUseInAnyLetterCaseIsRefusedForANewAndARenamedAccount)
+{
+    Open();
+    struct Case
+    {
+        uint32_t account; // 0: a new one
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "alc01"}, Case{0, "Alc02"}, Case{1002, "alc01"}, Case{1002, "DSK01"}}) {
+        if (c.account)
+            frmAcclist::ShowAccount(FindAccount(c.account));
+        else
+            Press(AccCmd::Clear);
+        Edit("1125")->setText(QString::fromLatin1(c.name));
+        notify.Clear();
+        Press(AccCmd::Commit);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"This name already exist, Please use another!"}) << c.name;
+    }
+    EXPECT_TRUE(AccountRequests().empty());
+    // Its own name in another case is no other account's.
+    frmAcclist::ShowAccount(FindAccount(1002));
+    Edit("1125")->setText("alc02");
+    notify.Clear();
+    notify.Script({PromptAnswer::Cancel});
+    Press(AccCmd::Commit);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"This will change the Account Name!\n Are you sure!!!"});
+}
+
+// A second branch of the same short name (as the server may hold one) neither moves the
+// account shown nor hides its branch; a branch renamed later shows its new name.
+TEST_F(AccountScreen, TheBranchBoxKeepsTheAccountsBranchBesideASecondOfItsShortName)
+{
+    Open();
+    itemBranch& twin = *FindOrCreateBranch(71);
+    twin.CopyAll(*FindBranch(1));
+    twin.id = 71;
+    twin.Notify();
+    ASSERT_EQ(FindBranchByShortName("NY"), &twin) << "the newest NY comes first";
+    frmAcclist::ShowAccount(FindAccount(1002));
+    QComboBox* box = Control<QComboBox>("1115");
+    EXPECT_EQ(box->currentText(), "NY:New York Office");
+    Edit("1128")->setText("R12");
+    notify.Script({PromptAnswer::Yes});
+    Press(AccCmd::Commit);
+    EXPECT_EQ(AccountRequests(),
+              std::vector<Bytes>{PacketWriter::Order(1101).U8(2).U8(1).U16(0x11).U32(1002).Str("R12").U8(0).Done()});
+
+    itemBranch& ny = *FindBranch(1);
+    CopyText(ny.name, "New York Main");
+    ny.Notify();
+    EXPECT_EQ(box->currentText(), "NY:New York Main");
+    EXPECT_EQ(box->currentData().toUInt(), 1u);
+}
+
+// An account of a closed branch keeps it through a Commit of another field.
+TEST_F(AccountScreen, AnAccountOfAClosedBranchKeepsItsBranch)
+{
+    Open();
+    FindAccount(1002)->main.branchId = 3;
+    frmAcclist::ShowAccount(FindAccount(1002));
+    EXPECT_EQ(Control<QComboBox>("1115")->currentText(), "OLD:Closed Office");
+    Edit("1128")->setText("R12");
+    notify.Script({PromptAnswer::Yes});
+    Press(AccCmd::Commit);
+    EXPECT_EQ(AccountRequests(),
+              std::vector<Bytes>{PacketWriter::Order(1101).U8(2).U8(1).U16(0x11).U32(1002).Str("R12").U8(0).Done()});
 }
 
 TEST_F(AccountScreen, ANewAccountShowsNoFigures)
@@ -400,7 +470,7 @@ TEST_F(AccountScreen, ExportsKeepTheirColumnsAndRefuseAnUnwritablePath)
     Press(AccCmd::ExportCsv);
     frame->pickExportFile = [&] { return nowhere; };
     frame->OnFileExport();
-    EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Open File Error!", "Open File Error!"}));
+    EXPECT_EQ(notify.Headlines(), (std::vector<std::string>{"Open File Error!", "Open File Error!"}));
 }
 
 TEST_F(AccountScreen, TheBatchRenameRenamesTheGoodLinesAndNamesTheOthers)

@@ -330,6 +330,16 @@ TEST_F(AdmOrderDetails, RefusalsAndNoSendNothingAndKeepTheDialogOpen)
         {"Fill QTY all that is open, answered No", type("1676", "400"), "1019", kQuestion},
         {"Fill Price 0", type("1677", "0"), "1019", "Invalid Fill Price!"},
         {"Fill Price x", type("1677", "x"), "1019", "Invalid Fill Price!"},
+        // The price of a booked fill has the trading window's one rule.
+        {"Fill Price 99999999999", type("1677", "99999999999"), "1019", "Invalid Fill Price!"},
+        {"Fill Price -1", type("1677", "-1"), "1019", "Invalid Fill Price!"},
+        {"Fill Price 1e3", type("1677", "1e3"), "1019", "Invalid Fill Price!"},
+        {"Fill Price nan", type("1677", "nan"), "1019", "Invalid Fill Price!"},
+        {"Fill Price 2O", type("1677", "2O"), "1019", "Invalid Fill Price!"},
+        {"Fill Price 0,500", type("1677", "0,500"), "1019", "Invalid Fill Price!"},
+        {"Fill Price after a no-break space", type("1677", "\u00a010"), "1019", "Invalid Fill Price!"},
+        {"Fill Price 9999999999, answered No", type("1677", "9999999999"), "1019", kQuestion},
+        {"Fill QTY 2147483648", type("1676", "2147483648"), "1019", "Invalid Fill QTY!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

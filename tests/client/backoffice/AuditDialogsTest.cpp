@@ -98,6 +98,19 @@ TEST_F(AuditDialogs, TheDialogProposesItsIdentifiersAndFile)
     EXPECT_EQ(dialog.Routes()->Table().Lookup("NITE").route, "NSDQ");
 }
 
+TEST_F(AuditDialogs, TheProposedListAddressShowsFromItsStart)
+{
+    DBHelper::GetInstance().SetValue("OATS", "LISTHOST", "ftp.nasdaqtrader.example.com");
+    DlgAuditReport dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit& address = *dialog.Edit("1236");
+    EXPECT_EQ(address.text(), "ftp://ftp.nasdaqtrader.example.com/symboldirectory/allotcbb_otherotc.txt");
+    // Longer than the box: its start shows, "ftp://" first.
+    EXPECT_GT(address.fontMetrics().horizontalAdvance(address.text()), address.width());
+    EXPECT_EQ(address.cursorPosition(), 0);
+}
+
 TEST_F(AuditDialogs, CreateChecksTheIdentifiersInOrder)
 {
     const struct
@@ -182,6 +195,26 @@ TEST_F(AuditDialogs, SavedUserAndPasswordComeBackAtTheNextOpening)
     EXPECT_EQ(again.Edit("1365")->text(), "OSO1");
     EXPECT_EQ(again.Edit("1116")->text(), "PASS1");
     EXPECT_EQ(again.Edit("1370")->text(), "SVC");
+}
+
+// The saved-user flag is read whole: a flag that is no whole number ("1O", "1e0", "1,0")
+// brings nothing of the user back; 1 and 3 (its low bit) do.
+TEST_F(AuditDialogs, TheSavedUserFlagIsReadWhole)
+{
+    const struct
+    {
+        const char* stored;
+        bool saved;
+    } cases[] = {{"1,OSO1,USER1,PASS1", true},   {" 3 ,OSO1,USER1,PASS1", true}, {"1O,OSO1,USER1,PASS1", false},
+                 {"1e0,OSO1,USER1,PASS1", false}, {"2,OSO1,USER1,PASS1", false},  {"nan,OSO1,USER1,PASS1", false},
+                 {"\xC2\xA0" "1,OSO1,USER1,PASS1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        DBHelper::GetInstance().SetValue("OATS", "USER", c.stored);
+        DlgAuditReport dialog;
+        EXPECT_EQ(dialog.Check("1496")->isChecked(), c.saved);
+        EXPECT_EQ(dialog.Edit("1366")->text(), c.saved ? "USER1" : "");
+    }
 }
 
 TEST_F(AuditDialogs, AListThatCannotBeReadIsNamedAndTheFileStillWritten)

@@ -161,7 +161,9 @@ TEST_F(BranchScreen, AfterNewTheServersRecordOfThatShortNameTakesOverTheForm)
 {
     Open();
     Press(BranchCmd::New);
-    Edit("1039")->setText("SF");
+    // Typed in lower case, the short name is taken upper-cased: no key is dropped.
+    QTest::keyClicks(Edit("1039"), "sf");
+    EXPECT_EQ(Edit("1039")->text(), "SF");
     Edit("1040")->setText("San Francisco");
     Form().findChild<QComboBox*>("1105")->setCurrentText("Open");
     Press(BranchCmd::Commit);
@@ -171,6 +173,36 @@ TEST_F(BranchScreen, AfterNewTheServersRecordOfThatShortNameTakesOverTheForm)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Shown().id != 0; }, 10000));
     EXPECT_EQ(Form().findChild<QLabel*>("1106")->text(), QString::number(Form().Shown().id));
     EXPECT_GT(frame->List().RowOf(Form().Shown().id), 0);
+}
+
+// The server takes short names that differ only in letter case for the same one.
+TEST_F(BranchScreen, AShortNameInUseInAnyLetterCaseIsRefused)
+{
+    Open();
+    struct Case
+    {
+        uint32_t branch; // 0: a new one
+        const char* shortName;
+    };
+    for (const Case& c : {Case{0, "NY"}, Case{0, "la"}, Case{2, "NY"}, Case{2, "zeb"}}) {
+        if (c.branch)
+            Select(c.branch);
+        else
+            Press(BranchCmd::New);
+        Edit("1039")->setText(QString::fromLatin1(c.shortName));
+        notify.Clear();
+        Press(BranchCmd::Commit);
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"This name already exist, Please use another!"})
+            << c.shortName;
+    }
+    EXPECT_TRUE(BranchRequests().empty());
+    // A branch keeps its own short name.
+    Select(2);
+    Edit("1040")->setText("LA Office");
+    notify.Clear();
+    Press(BranchCmd::Commit);
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(BranchRequests().size(), 1u);
 }
 
 TEST_F(BranchScreen, ANonAdministratorsCommitSendsNothing)

@@ -576,6 +576,20 @@ TEST_F(ConfirmOrders, TheWindowAndColumnWidthsComeBackFromTheSettings)
     EXPECT_EQ(frame->SubWindow()->geometry(), QRect(30, 40, 640, 430));
     for (int col = 0; col < confirmcol::kCount; ++col)
         EXPECT_EQ(Grid().GetColumnWidth(col), col == 2 ? 0 : 40 + col) << col;
+
+    // A width that is no whole number keeps the column's own width; the others are taken.
+    CloseScreen();
+    db.SetValue("CONFIRM", "COL", "");
+    OpenScreen();
+    const int own1 = Grid().GetColumnWidth(1);
+    const int own3 = Grid().GetColumnWidth(3);
+    CloseScreen();
+    db.SetValue("CONFIRM", "COL", "40,4l,0,1e2,44,45,46,47,48,49,50,51,52");
+    OpenScreen();
+    EXPECT_EQ(Grid().GetColumnWidth(0), 40);
+    EXPECT_EQ(Grid().GetColumnWidth(1), own1);
+    EXPECT_EQ(Grid().GetColumnWidth(3), own3);
+    EXPECT_EQ(Grid().GetColumnWidth(4), 44);
 }
 
 TEST_F(ConfirmOrders, TheLayoutBlobIsRectangleAndWidthsReadAsFarAsItHoldsThem)

@@ -242,4 +242,40 @@ TEST(DlgAddServer, ChecksTheAddressAndTheNote)
     }
 }
 
+// The port box takes every key typed; OK reads its whole text as a port from 1 to 65535
+// or refuses it naming the box, and the dialog stays open with nothing taken.
+TEST(DlgAddServer, ThePortBoxTakesEveryKeyAndRefusesWhatIsNoPort)
+{
+    const std::string refusal = "Port must be a whole number from 1 to 65535.";
+    const struct
+    {
+        QString typed;
+        const char* port; // null: refused
+    } cases[] = {
+        {"8O8O", nullptr}, {"2O", nullptr},          {"1e3", nullptr},      {"nan", nullptr},
+        {"0,500", nullptr}, {QString::fromUtf8("\xC2\xA0" "8080"), nullptr}, {"0", nullptr},
+        {"-1", nullptr},   {"65536", nullptr},       {"99999999999", nullptr}, {"", nullptr},
+        {"8080", "8080"},  {" 65535 ", "65535"},     {"1,000", "1000"},    {"1", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        RecordingUserNotify notify;
+        DlgAddServer dialog;
+        dialog.findChild<QLineEdit*>("1028")->setText("host.example");
+        auto* port = dialog.findChild<QLineEdit*>("1009");
+        QTest::keyClicks(port, c.typed);
+        EXPECT_EQ(port->text(), c.typed);
+        dialog.accept();
+        if (c.port) {
+            EXPECT_TRUE(notify.Texts().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Port(), c.port);
+        } else {
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{refusal});
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(dialog.Port(), "");
+        }
+    }
+}
+
 } // namespace

@@ -167,7 +167,7 @@ protected:
         view.pickFile = [path] { return path; };
         notify.Clear();
         Press(view, id);
-        return notify.Texts();
+        return notify.Headlines();
     }
 
 private:

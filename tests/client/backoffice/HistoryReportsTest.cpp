@@ -293,6 +293,42 @@ TEST_F(HistoryReports, OfTwoQueriesInFlightOnlyTheLastOnesRecordsAreShown)
     }
 }
 
+// The answer of a window that closed is nobody's: the next window of the kind shows its
+// own answer only.
+TEST_F(HistoryReports, AnAnswerOfAClosedWindowNeverFillsTheNextOne)
+{
+    LogOnAlice();
+    for (const HistoryScreen& screen : kHistoryScreens) {
+        SCOPED_TRACE(screen.name);
+        HistoryReportView* first = Open(screen);
+        ASSERT_NE(first, nullptr);
+        order->History().Hold(true);
+        first->AccountEdit()->setText(QStringLiteral("ALC02"));
+        SetSpan(*first, 3, 0);
+        Press(*first, HistoryReportView::kFilterId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, 10000));
+        theApp.Screens()->Single(*FindScreenByClass(screen.frameClass))->SubWindow()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(theApp.Screens()->Single(*FindScreenByClass(screen.frameClass)), nullptr);
+
+        HistoryReportView* second = Open(screen);
+        ASSERT_NE(second, nullptr);
+        second->AccountEdit()->setText(QStringLiteral("ALC01"));
+        SetSpan(*second, 3, 0);
+        Press(*second, HistoryReportView::kFilterId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 2; }, 10000));
+        order->History().Release(order->Peer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !second->IsWaiting(); }, 10000));
+        // The account's name, without the "(day)" some screens put after it.
+        std::vector<std::string> accounts;
+        for (const QString& cell : Column(*second, screen.accountColumn))
+            accounts.push_back(cell.section(u' ', 0, 0).toStdString());
+        EXPECT_FALSE(accounts.empty());
+        EXPECT_EQ(accounts, std::vector<std::string>(accounts.size(), "ALC01"));
+        order->History().Hold(false);
+    }
+}
+
 TEST_F(HistoryReports, ARecordCutShortIsDroppedAndTheEndMessageStillEndsTheWait)
 {
     LogOnAlice();

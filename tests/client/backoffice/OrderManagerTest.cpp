@@ -6,6 +6,7 @@
 #include "client/backoffice/orders/frmAdmOrders.h"
 #include "client/backoffice/orders/viewAdmOrders.h"
 #include "client/managers/grids/BatchedCommand.h"
+#include "client/managers/trade/OrderWidestTexts.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
@@ -1090,6 +1091,21 @@ TEST_F(OrderManagerStore, TheLayoutBlobKeepsTheStatusText)
 // Fit over a list longer than the rows it writes at once: every column as wide as the
 // widest cell of all its rows measured whole, and afterwards the rows that waited still
 // wait, holding no cells.
+// The first fit keeps room for the order ids and times of the rest of the day: a short
+// id and today's time never leave a later one cut ("..." or "12/17...").
+TEST_F(OrderManagerStore, TheFirstFitKeepsRoomForAnyOrderIdAndTime)
+{
+    OpenEmpty();
+    itemOrder o = Order(901);
+    o.c_date = static_cast<uint32_t>(GetMarketTimer().MakeTime(2024, 6, 3, 9, 31, 5));
+    Store(o);
+    Filter();
+    ASSERT_EQ(Grid().GetRowCount(), 2);
+    for (const auto& [col, widest] : {std::pair{int(ac::kId), orderwidest::kOrderId}, std::pair{int(ac::kTime), orderwidest::kDateTime}}) {
+        EXPECT_GT(Grid().GetColumnWidth(col), Grid().GetTextExtent(1, col, QString::fromLatin1(widest)).width()) << widest;
+    }
+}
+
 TEST_F(OrderManagerStore, FitTakesEveryRowsWidestTextAndLeavesTheWaitingRowsEmpty)
 {
     OpenEmpty();

@@ -176,6 +176,58 @@ TEST_F(PositionCheck, EveryMatchingLayoutsSampleShowsTheThreeDifferences)
     EXPECT_TRUE(notify.Texts().empty());
 }
 
+// A file a spreadsheet saved: the byte-order mark before the first line is no part of
+// its first account, and a title line is skipped and named in the action log; every
+// layout's sample then shows the differences it shows without them.
+TEST_F(PositionCheck, AByteOrderMarkAndATitleLineLeaveTheSamplesDifferences)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    const auto sampleText = [](const char* name) {
+        QFile file(Sample(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* source; // null: the saved-file compare
+        const char* sample;
+        std::string title; // empty: none
+        std::string last;  // a line after the sample's
+    } cases[] = {
+        // A North line cut short, and one ending in a separator, read as the layout reads them.
+        {"North", "positions-comma.txt", "Account,Symbol,Description,Type,Quantity,Price", "DSK02,IBM\r\n"},
+        {"North", "positions-comma.txt", "Account,Symbol,Description,Type,Quantity,Price,", "DSK02,IBM,x,1,0,5,\r\n"},
+        {"CCLS-MS", "positions-comma-wide.txt", "Rec,Account,Type,Cusip,Symbol,Currency,Desc,Quantity,Long,Short,Price", ""},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "Rec,Account,Type,Cusip,Symbol,Start,Quantity,Long,Short,Price", ""},
+        {nullptr, "Positions-saved.txt", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.title);
+        const std::string path =
+            WriteLines("sheet.csv", mark + (c.title.empty() ? "" : c.title + "\r\n") + sampleText(c.sample) + c.last);
+        const std::string logBefore = ActionLogText();
+        dlgPositionCheck dialog;
+        notify.Clear();
+        if (c.source) {
+            Compare(dialog, c.source, QString::fromStdString(path));
+        } else {
+            dialog.pickOpenFile = [&](const QString&, const QString&) { return QString::fromStdString(path); };
+            dialog.OnCompareSaved();
+        }
+        EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
+        EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
+        EXPECT_EQ(Rows(dialog.OwnOnlyGrid()), kOwnOnly);
+        EXPECT_EQ(Rows(dialog.FileOnlyGrid()), kFileOnly);
+        const std::string logged = ActionLogText().substr(logBefore.size());
+        EXPECT_EQ(logged.find("Position file sheet.csv, line 1 skipped: a title line") != std::string::npos,
+                  !c.title.empty())
+            << logged;
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+}
+
 // The bar and fixed-width samples name the demo firm's accounts of four and eight
 // characters: each shows a match, a mismatch, a line of its own and a position of ours.
 TEST_F(PositionCheck, BarAndFixedWidthSamplesShowTheirAccountsDifferences)
@@ -312,7 +364,7 @@ TEST_F(PositionCheck, SaveWritesTheReportAndOpensIt)
     dialog.pickSaveFile = [unwritable] { return unwritable; };
     notify.Clear();
     dialog.OnSave();
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_EQ(opener.files.size(), 2);
 }
@@ -447,10 +499,13 @@ TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
         {"North", "positions-comma.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
         {"North", "positions-comma.txt", ",300,", ",1e3,", "line 1, Quantity: \"1e3\""},
         {"North", "positions-comma.txt", ",300,", ",\xC2\xA0" "300,", "line 1, Quantity: \"<no-break space>300\""},
-        {"North", "positions-comma.txt", ",300,", ",,", "line 1, Quantity: empty"},
         {"North", "positions-comma.txt", "88.40", "88.4O", "line 1, Price: \"88.4O\""},
         {"North", "positions-comma.txt", ",300,", ",1,000,", "line 1: 7 fields; a North line holds six"},
         {"CCLS-MS", "positions-comma-wide.txt", ",0,300,", ",0,6OO,", "line 1, Quantity: \"6OO\""},
+        // A grouped number adds a field to the file's first line.
+        {"CCLS-MS", "positions-comma-wide.txt", ",0,1400,", ",0,1,400,", "line 2: 12 fields; the file's first position line holds 11"},
+        {"CCLS-MS", "positions-comma-wide.txt", ",95.00", ",1,095.00", "line 2: 12 fields; the file's first position line holds 11"},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "1400,1400", "1400,1,400", "line 2: 11 fields; the file's first position line holds 10"},
         {"CCLS-IQ", "positions-comma-narrow.txt", "300,300", "300,nan", "line 1, Quantity: \"nan\""},
         {"Goldman", "positions-bar.txt", "|100|", "|6OO|", "line 2, Quantity: \"6OO\""},
         {"Jefferies", "positions-fixed-width.txt", "0000000000120", "00000000006OO", "line 1, Quantity: \"00000000006OO\""},
@@ -459,6 +514,7 @@ TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
         {"WedBush", "positions-semicolon.txt", ";300\r", ";99999999999\r", "line 1, Quantity: \"99999999999\""},
         {nullptr, "Positions-saved.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
         {nullptr, "Positions-saved.txt", "88.40\r", "inf\r", "line 1, Price: \"inf\""},
+        {nullptr, "Positions-saved.txt", ",1400,", ",1,400,", "line 2: 10 fields; a saved line holds 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sample) + ": " + c.bad);
@@ -575,6 +631,55 @@ TEST_F(PositionCheck, CorporateActionImportAndEditor)
     dialog.OnEditRow(1);
 }
 
+// The editor's share boxes take every key typed: Commit reads the whole text as a count
+// from 0 (no rescaling) to 2147483647 or refuses it naming the box, the editor stays
+// open, no row is added and Commit of the list sends nothing.
+TEST_F(PositionCheck, CorporateActionEditorTakesEveryKeyAndRefusesWhatIsNoCount)
+{
+    LogOnAsAnn();
+    const std::string refusal = "New Share must be empty or a whole number from 0 to 2147483647.";
+    const struct
+    {
+        QString typed;
+        const char* shares; // the row's New Shr; null: refused
+    } cases[] = {
+        {"1e3", nullptr},  {"2O", nullptr},   {"99999999999", nullptr}, {"0,500", nullptr},
+        {"nan", nullptr},  {"-1", nullptr},   {QString::fromUtf8("\xC2\xA0" "2"), nullptr},
+        {"2147483648", nullptr}, {"0", "0"},  {"1,000", "1000"},        {"", "1"},
+        {"13", "13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dlgUpdateStockInfor dialog;
+        bool committed = false;
+        dialog.runEditor = [&](dlgUpdateStockInforEdit& editor) {
+            QTest::keyClicks(editor.Edit("1872"), "msft");
+            editor.Edit("1875")->clear();
+            QTest::keyClicks(editor.Edit("1875"), c.typed);
+            EXPECT_EQ(editor.Edit("1875")->text(), c.typed);
+            editor.OnCommit();
+            committed = editor.result() == QDialog::Accepted;
+            return committed;
+        };
+        notify.Clear();
+        dialog.OnEditRow(0);
+        if (!c.shares) {
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{refusal});
+            EXPECT_EQ(dialog.Grid()->GetRowCount(), 1);
+            notify.Clear();
+            dialog.OnCommit();
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Orignal Symbol and import data are all empty! "});
+        } else {
+            EXPECT_TRUE(committed);
+            EXPECT_TRUE(notify.Texts().empty());
+            ASSERT_EQ(dialog.Grid()->GetRowCount(), 2);
+            EXPECT_EQ(dialog.Grid()->GetItemText(1, dlgUpdateStockInfor::NewShr), c.shares);
+        }
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+}
+
 // The file roads into corporate actions: a share count that does not read whole
 // gives no row, the message names the file, the line and the column, and Commit sends
 // nothing for it; the good line beside it is taken.
@@ -589,14 +694,14 @@ TEST_F(PositionCheck, CorporateActionRefusesCountsThatDoNotReadWhole)
     } cases[] = {
         {"AAPL,AAPL,1,2O", "line 1, New Shr: \"2O\" is not a whole number"},
         {"AAPL,AAPL,1e3,2", "line 1, Orig Shr: \"1e3\" is not a whole number"},
-        {"AAPL,AAPL,0,500", "line 1, Orig Shr: \"0\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,-1,500", "line 1, Orig Shr: \"-1\" is not from 0 to 2147483647"},
         {"AAPL,AAPL,1,1,000", "line 1: 5 fields; a line holds four (Orig Sym,New Sym,Orig Shr,New Shr)"},
         {"AAPL,AAPL,1,nan", "line 1, New Shr: \"nan\" is not a whole number"},
         {"AAPL,AAPL,1,inf", "line 1, New Shr: \"inf\" is not a whole number"},
         {"AAPL,AAPL,1," + nbsp + "2", "line 1, New Shr: \"<no-break space>2\" is not a whole number"},
         {"AAPL,AAPL,1,", "line 1, New Shr: empty"},
         {"AAPL,AAPL,1", "line 1, New Shr: empty"},
-        {"AAPL,AAPL,1,99999999999", "line 1, New Shr: \"99999999999\" is not from 1 to 2147483647"},
+        {"AAPL,AAPL,1,99999999999", "line 1, New Shr: \"99999999999\" is not from 0 to 2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -187,7 +187,7 @@ TEST_F(RouteConfig, RefusalsLeaveTheLiveTableAndTheEarlierFile)
         path = c.target;
         notify.Clear();
         QTest::mouseClick(view->Button(ViewRouteCfg::Command::SaveAs), Qt::LeftButton);
-        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(notify.Headlines(), std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(Live(0), kSeedRegular) << c.name;
         EXPECT_EQ(FileText(dir.filePath(QStringLiteral("routes.bin"))), "EARLIER") << c.name;
         path = dir.filePath(QStringLiteral("routes.bin"));

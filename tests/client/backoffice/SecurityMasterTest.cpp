@@ -378,7 +378,7 @@ TEST_F(SecurityMaster, ExportWritesTheGridOrSaysItCannot)
         notify.Clear();
         view->Export().pickFile = [&] { return c.path; };
         view->OnExport();
-        EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(notify.Headlines(), std::vector<std::string>{c.text});
     }
     QFile written(dir.filePath("symbols.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -9,6 +9,7 @@
 #include "client/shell/ScreenManager.h"
 #include "records/ISessionScreens.h"
 #include "records/IssueInfo.h"
+#include "records/OptInfo.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/ui/FakeControlTimers.h"
@@ -224,6 +225,37 @@ TEST_F(SymbolExposure, DrillDownSplitsTheSymbolsPositions)
     std::sort(shorts.begin(), shorts.end());
     EXPECT_EQ(shorts, (std::vector<std::string>{"IBM|ALC02|3|300|$    100.00|$  30000.00|",
                                                 "IBM|DSK01|3|100|$    100.00|$  10000.00|"}));
+}
+
+// An option is valued as the Account Manager values it: its own price times the shares a
+// contract stands for, never the price of a stock of its name.
+TEST_F(SymbolExposure, AnOptionIsValuedAsTheAccountManagerValuesIt)
+{
+    LogOn("ann", "ann1");
+    const std::string symbol = "+IBM\\24A19\\150";
+    OptSeriesDef* series = GetOptSeriesDef(WithoutPlus(symbol), "IBM", 1);
+    ASSERT_NE(series, nullptr);
+    series->contractSize = 100;
+    series->expiry = 1900000000;
+    OptInfo* option = GetOptInfo(WithoutPlus(symbol), 1);
+    ASSERT_NE(option, nullptr);
+    option->last = 1.14;
+    option->contractSize = 100;
+    Open();
+    WaitSubscribed();
+    Press(Command::ShowAll);
+    const int row = RowOfSymbol(symbol);
+    ASSERT_GT(row, 0);
+    // 10 x 100 x 1.14, as the account's position value.
+    const itemPosition& held = *FindPosition(2002, symbol, itemPosition::kMargin);
+    EXPECT_DOUBLE_EQ(held.GetMarketValue(1, true), 1140);
+    EXPECT_EQ(Cell(row, viewAdmSymExpo::kPrice), "      1.14");
+    EXPECT_EQ(Cell(row, viewAdmSymExpo::kValue), "   1140.00");
+    Main().SetFocusCell(row, viewAdmSymExpo::kSymbol);
+    view->OnMainItemChanged();
+    ASSERT_EQ(view->LongGrid().GetRowCount(), 2);
+    EXPECT_EQ(view->LongGrid().GetItemText(1, viewAdmSymExpo::kPosPrice), "$      1.14");
+    EXPECT_EQ(view->LongGrid().GetItemText(1, viewAdmSymExpo::kPosValue), "$   1140.00");
 }
 
 // At the screen's opening size the position grids show every fitted column whole, the

@@ -1245,7 +1245,7 @@ TEST_F(TradeManagerAdmin, AutoExportIsKeptUnderTradeManagerAndWritesItsFileEvery
     view->Export().pickFile = [this] { return QString::fromStdString(dir.Path()) + "/no-such-folder/trades.csv"; };
     notify.Clear();
     QTest::mouseClick(view->Button(2059), Qt::LeftButton);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
 }
 
 // --- layout blob (no logon) ---

@@ -13,6 +13,7 @@
 #include "net/codec/CEncrypt.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
+#include "records/itemBranch.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/TempProgramDir.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -349,6 +351,11 @@ TEST_F(TraderAdmin, CommitRefusesWhatTheUserMayNotDo)
         {"a new trader with a login in use", super, 0, 0, login("alice"),
          "This name already exist, Please use another!"},
         {"a login another trader has", super, 0, 102, login("alice"), "This name already exist, Please use another!"},
+        // The server takes logins that differ only in letter case for the same one.
+        {"a new trader with a login in use in other letters", super, 0, 0, login("ALICE"),
+         "This name already exist, Please use another!"},
+        {"a login another trader has in other letters", super, 0, 102, login("Alice"),
+         "This name already exist, Please use another!"},
         {"an unlocked password box emptied", admin, 0, 102,
          [](TraderAdmin& t) {
              t.TypePassword("x");
@@ -474,6 +481,24 @@ TEST_F(TraderAdmin, AChangedRouteIdCarriesTheSecondAddressBlock)
     EXPECT_EQ(FindTrader(102)->secondAddressId, 0u) << "an address of only its id and owner is not stored";
 }
 
+// A second branch of the same short name (as the server may hold one) does not move the
+// trader shown.
+TEST_F(TraderAdmin, ANoteOnlyCommitKeepsTheTradersBranchBesideASecondOfItsShortName)
+{
+    Open();
+    itemBranch& twin = *FindOrCreateBranch(71);
+    twin.CopyAll(*FindBranch(1));
+    twin.id = 71;
+    twin.Notify();
+    Select(101);
+    EXPECT_EQ(Combo(1115)->currentText(), "NY:New York Office");
+    Control<QPlainTextEdit>(1086)->setPlainText("desk moved");
+    Press(Cmd::Commit);
+    EXPECT_TRUE(notify.Texts().empty());
+    const Bytes expected = PacketWriter::Order(1100).U8(2).U16(0x401).U32(101).Str("desk moved").U8(0).Done();
+    EXPECT_EQ(SentSinceOpen(), std::vector<Bytes>{expected});
+}
+
 TEST_F(TraderAdmin, ASuperControlCommitOfAKnownTraderSendsItsQuoteFeed)
 {
     Open();
@@ -520,7 +545,7 @@ TEST_F(TraderAdmin, ExportsKeepTheirColumnsAndAFailedOneKeepsTheEarlierFile)
         WriteLimit limit(4);
         frame->OnFileExport();
     }
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(dir.ReadFile("list.txt"), text);
 }
 
@@ -543,7 +568,7 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     notify.Clear();
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("missing.txt")); };
     Press(Cmd::ImportNote);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(SentSinceOpen(), expected);
 
     // A pipe in the file's place is refused without waiting for a writer.
@@ -551,7 +576,7 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("pipe.txt")); };
     Press(Cmd::ImportNote);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(SentSinceOpen(), expected);
 }
 

@@ -277,7 +277,7 @@ TEST_F(UntradableList, SaveFileWritesCrLfLinesOrSaysItCannot)
             notify.Clear();
             dialog.pickSaveFile = [&] { return c.path; };
             dialog.OnSaveFile();
-            EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.text});
+            EXPECT_EQ(notify.Headlines(), std::vector<std::string>{c.text});
         }
     });
     QFile saved(dir.filePath("list.txt"));

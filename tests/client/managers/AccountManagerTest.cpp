@@ -1,9 +1,12 @@
 #include "client/managers/accounts/AccountColumns.h"
+#include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
 #include "client/managers/accounts/frmAccount.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/frame/CDetachFrame.h"
+#include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/itemAccount.h"
@@ -155,6 +158,17 @@ TEST_F(AccountManager, ColumnsStartAsWideAsTheirFiguresUnlessALayoutIsStored)
     Open();
     ExpectUncut(Positions(), "positions");
     ExpectUncut(Accounts(), "accounts");
+}
+
+// The Type column holds a CFD account's type whole ("2-" and the CFD word) whichever
+// accounts were linked at the fit, as Risk Control's does.
+TEST_F(AccountManager, TheTypeColumnHoldsACfdAccountsType)
+{
+    Open();
+    const int type = AccountCol(col::kType);
+    ASSERT_GE(type, 0);
+    const QString widest = QString::fromStdString(accountfigures::WidestAccountTypeText(GetClientConfig().cfdLabel));
+    EXPECT_GT(Accounts().GetColumnWidth(type), Accounts().GetTextExtent(1, type, widest).width()) << widest.toStdString();
 }
 
 // The first quotes of the positions move the P/L figures after the first fill: Total
@@ -389,6 +403,23 @@ TEST_F(AccountManager, ThePageIsKeptInTheScreenLayout)
     EXPECT_EQ(view->Page(), 0);
     frame->LoadLayout(blob, length);
     EXPECT_EQ(view->Page(), 1);
+}
+
+TEST_F(AccountManager, DetachWindowOpensOnThePageTheFrameShows)
+{
+    Open();
+    for (const int page : {ViewAccount::kAccountPage, ViewAccount::kPositionPage}) {
+        SCOPED_TRACE(page);
+        frame->SheetFrame()->SelectTab(page);
+        frame->Detach();
+        ASSERT_TRUE(frame->IsDetached());
+        auto* twin = frame->GetDetachFrame()->findChild<ViewAccount*>();
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(twin->Page(), page);
+        frame->GetDetachFrame()->AttachBack();
+        QApplication::processEvents();
+        ASSERT_FALSE(frame->IsDetached());
+    }
 }
 
 TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)

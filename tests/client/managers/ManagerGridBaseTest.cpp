@@ -805,7 +805,7 @@ TEST_F(AdminManagerBase, ExportWritesTheGridWithBlanksForCommasAndLineFeeds)
         FileSizeLimit limit(4);
         view.OnExportCsv();
     }
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(dir.ReadFile("grid.csv"), "earlier");
 }
 

@@ -235,7 +235,10 @@ TEST_F(RiskControl, ExportWritesTheGridAndReportsAFailure)
     notify.Clear();
     view->pickExportFile = [&] { return QString::fromStdString(dir.Path() + "missing/risk.csv"); };
     view->OnExportCsv();
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
+    // The box tells which file and why, below its own message.
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_NE(notify.Texts()[0].find(dir.Path() + "missing/risk.csv"), std::string::npos) << notify.Texts()[0];
 }
 
 TEST_F(RiskControl, TheLayoutKeepsTheViewsPartBetweenRectangleAndLinkId)

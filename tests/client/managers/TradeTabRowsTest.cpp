@@ -2,6 +2,7 @@
 #include "client/managers/trade/SymbolRows.h"
 #include "client/managers/trade/TicketBook.h"
 #include "client/managers/trade/TradeTabTexts.h"
+#include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBLogHelper.h"
 #include "records/SecInfo.h"
@@ -203,6 +204,63 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
     ASSERT_TRUE(journal.WritePending());
     const std::vector<std::string> kept = records(dir.ReadFile(journal.Path().substr(dir.Path().size())));
     EXPECT_EQ(kept, (std::vector<std::string>{old[1], old[3]}));
+}
+
+// An entry with a value that does not read stays in the file as it stands and is named
+// once in the action log; unsigned values read in their own range, past 2038 too, written
+// either way.
+TEST(OrderLogRows, AnEntryThatDoesNotReadStaysAndIsNamedOnce)
+{
+    TempProgramDir dir;
+    dir.WriteFile("Log/.keep", "");
+    ASSERT_EQ(GetActionLog().Open(dir.Path()), 1);
+    std::string path;
+    {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        path = journal.Path();
+    }
+    const auto entry = [](const char* orderid, const char* qty, const char* logtime) {
+        return std::string("        <OrderActive>\n            <orderid>") + orderid + "</orderid>\n            <qty>" + qty
+               + "</qty>\n            <logtime>" + logtime + "</logtime>\n        </OrderActive>\n";
+    };
+    const std::string unreadTime = entry("2", "100", "17975231l6");
+    const std::string unreadQty = entry("3", "1e3", "1770000100");
+    const std::string file = "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n<LogOrderActive>\n"
+                             "    <OrderActives>\n"
+                             + entry("1", "100", "1770000100") + unreadTime + unreadQty + entry("4", "100", "2200000000")
+                             + entry("5", "100", "-2094967296") + entry("4294967295", "100", "1769999999")
+                             + "    </OrderActives>\n</LogOrderActive>\n";
+    dir.WriteFile(path.substr(dir.Path().size()), file);
+
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    std::vector<uint32_t> shown;
+    for (const itemOrderEvent& event : OrderLogRows::LoadTodayEvents(journal, 1770000000)) {
+        shown.push_back(event.orderid);
+        EXPECT_EQ(event.orderid == 1 ? 1770000100u : 2200000000u, event.logtime) << event.orderid;
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{1, 4, 5}));
+    OrderLogRows::LoadTodayEvents(journal, 1770000000);
+    ASSERT_TRUE(journal.WritePending());
+
+    const std::string saved = dir.ReadFile(path.substr(dir.Path().size()));
+    EXPECT_NE(saved.find(unreadTime), std::string::npos) << saved;
+    EXPECT_NE(saved.find(unreadQty), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("4294967295"), std::string::npos) << "the earlier day's entry goes";
+    std::string log;
+    for (const std::string& name : dir.Names("Log"))
+        if (name.rfind("LogAction", 0) == 0)
+            log += dir.ReadFile("Log/" + name);
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("17975231l6"), 1u) << log;
+    EXPECT_EQ(count("1e3"), 1u) << log;
+    GetActionLog().Close();
 }
 
 // The trade manager's log shows live events and, after a refill, the same events read

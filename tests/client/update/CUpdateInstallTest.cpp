@@ -316,4 +316,61 @@ TEST(UpdateRollBack, ABackupNamingAnUnsafeFileIsRefused)
     }
 }
 
+// A link another user of the desk put in the backup folder's place names a folder of
+// theirs: Install and Roll Back refuse with a box naming it, and nothing there changes.
+TEST(UpdateRollBack, InstallAndRollBackRefuseALinkInTheBackupFoldersPlace)
+{
+    TempProgramDir outside;
+    outside.WriteFile("mine.txt", "B's own");
+    outside.WriteFile("Contents.txt", "kept data.txt\n");
+    outside.WriteFile("Files/data.txt", "B's data");
+    UpdateFixture f(false);
+    ASSERT_EQ(::symlink(outside.Path().c_str(), f.dir.File("QuillanBackup").c_str()), 0);
+    f.dir.WriteFile("data.txt", "OLD");
+    f.dir.WriteFile("data.txttmp", kNew);
+    f.dir.WriteFile("Refitter", "updater");
+    f.dir.WriteFile("UpdateInfo.xml", InstallManifest(UpdateFixture::FileEntry("data.txt", kNew),
+                                                      "<Node action=\"add\" level=\"1\"><PATCHED><v>1</v></PATCHED></Node>"));
+    ASSERT_TRUE(f.helper.ReadSettings());
+    ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
+    RecordingUserNotify notify;
+    int started = 0, ended = 0;
+    f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+    f.helper.endProcess = [&] { ++ended; };
+    const std::string refusal = f.dir.File("QuillanBackup") + " is a link: it is not followed";
+
+    f.helper.Install();
+    EXPECT_EQ(started + ended, 0);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The present version could not be kept for a roll back:\n" + refusal});
+    notify.Script({PromptAnswer::Ok});
+    f.helper.RollBack();
+    EXPECT_EQ(notify.Texts().back(),
+              "The previous version could not be put back completely; see the action log.\n" + refusal);
+    EXPECT_EQ(started + ended, 0);
+
+    EXPECT_EQ(outside.Names(), (std::vector<std::string>{"Contents.txt", "Files", "mine.txt"}));
+    EXPECT_EQ(outside.ReadFile("mine.txt"), "B's own");
+    EXPECT_EQ(outside.ReadFile("Files/data.txt"), "B's data");
+    EXPECT_EQ(f.dir.ReadFile("data.txt"), "OLD");
+    EXPECT_TRUE(std::filesystem::is_symlink(f.dir.File("QuillanBackup")));
+}
+
+// Roll Back puts nothing back through a link on the way to a kept file, nor removes
+// what an install added through one.
+TEST(UpdateRollBack, RestoreRefusesALinkOnTheWayToAFile)
+{
+    TempProgramDir outside;
+    outside.WriteFile("data.txt", "B's data");
+    UpdateFixture f(false);
+    f.dir.WriteFile("sub/data.txt", "OLD");
+    ASSERT_TRUE(UpdateBackup(f.dir.Path()).Keep("NoSuchProgram", {"sub/data.txt"}));
+    std::filesystem::remove_all(f.dir.File("sub"));
+    ASSERT_EQ(::symlink(outside.Path().c_str(), f.dir.File("sub").c_str()), 0);
+    UpdateBackup backup(f.dir.Path());
+    EXPECT_FALSE(backup.Restore());
+    EXPECT_EQ(backup.Problem(), f.dir.File("sub") + " is a link: it is not followed");
+    EXPECT_EQ(outside.ReadFile("data.txt"), "B's data");
+    EXPECT_TRUE(backup.Exists()) << "kept for another try";
+}
+
 } // namespace

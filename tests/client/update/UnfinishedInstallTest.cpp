@@ -1,6 +1,7 @@
 #include "client/update/UnfinishedInstall.h"
 
 #include "client/update/StagedUpdate.h"
+#include "client/update/UpdateBackup.h"
 #include "tests/support/SharedFolderUser.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/UnusableLocks.h"
@@ -224,8 +225,10 @@ TEST(UnfinishedInstall, AnUpdaterThatRefusedFailedOrFinishedAnInstallHasTheClien
 // told; an update cycle or an updater that holds the lock keeps its files.
 TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
 {
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "held by an update cycle" : "left");
+    enum class Lock { Left, RemovedSince, HeldByACycle };
+    for (const Lock how : {Lock::Left, Lock::RemovedSince, Lock::HeldByACycle}) {
+        const bool held = how == Lock::HeldByACycle;
+        SCOPED_TRACE(held ? "held by an update cycle" : how == Lock::Left ? "left" : "its lock file removed since");
         TempProgramDir dir;
         TempProgramDir outside;
         outside.WriteFile("mine", "another user's file");
@@ -239,7 +242,8 @@ TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
         dir.WriteFile("a.datverified", "new");
         ASSERT_EQ(::symlink(outside.File("mine").c_str(), dir.File("b.dattmp").c_str()), 0);
         dir.WriteFile("QelConfig.xmltmp", "<QelConfig/>");
-        dir.WriteFile("Refitter.lock", ""); // made by the updater that refused or ended
+        if (how != Lock::RemovedSince)
+            dir.WriteFile("Refitter.lock", ""); // made by the updater that refused or ended
         StagingLock cycle;
         if (held) {
             cycle.Hold(dir.Path());
@@ -259,6 +263,32 @@ TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
                                      "are removed; Check For Updates installs it again.");
         EXPECT_EQ(dir.ReadFile("a.dat"), "old");
         EXPECT_EQ(outside.ReadFile("mine"), "another user's file");
+    }
+}
+
+// The backup a refused install made holds the version still in place: it goes with the
+// staged files, so that Roll Back offers no same version. A backup of an earlier
+// version stays.
+TEST(UnfinishedInstall, TheBackupOfAnInstallThatNeverHappenedGoesWithItsStagedFiles)
+{
+    for (const bool sameVersion : {true, false}) {
+        SCOPED_TRACE(sameVersion ? "the present version" : "an earlier version");
+        TempProgramDir dir;
+        dir.WriteFile("a.dat", "old");
+        ASSERT_TRUE(UpdateBackup(dir.Path()).Keep("NoSuchProgram", {"a.dat", "b.dat"}));
+        if (!sameVersion)
+            dir.WriteFile("a.dat", "installed since");
+        dir.WriteFile("UpdateInfo.xml",
+                      "<UpdateInfo><General><ApplicationName>Varenta</ApplicationName><ApplicationVersion>4.0.1.0"
+                      "</ApplicationVersion></General><UpdatePackage><File name=\"a.dat\" operation=\"patch\" "
+                      "size=\"3\"/></UpdatePackage></UpdateInfo>");
+        dir.WriteFile("a.dattmp", "new");
+        std::string told;
+        EXPECT_FALSE(HandOverUnfinishedInstall(dir.Path(), [](const QString&, const QStringList&) { return true; }, &told));
+        EXPECT_EQ(UpdateBackup(dir.Path()).Exists(), !sameVersion);
+        EXPECT_EQ(dir.Exists("QuillanBackup"), !sameVersion);
+        EXPECT_EQ(told.find("with its backup of the present version") != std::string::npos, sameVersion) << told;
+        EXPECT_FALSE(dir.Exists("a.dattmp"));
     }
 }
 

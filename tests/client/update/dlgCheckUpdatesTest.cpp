@@ -42,6 +42,8 @@ TEST(UpdateIniFile, ReadsAsTheProfileFunctionsDo)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ini.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
+    // An editor's byte-order mark before the first section leaves the section whole.
+    EXPECT_EQ(UpdateIniFile("\xEF\xBB\xBF[general]\nCompanyName=DEMO\n").Value("General", "CompanyName"), "DEMO");
 }
 
 // The INI description is read only from a plain file, and no more of it than it may

@@ -134,6 +134,8 @@ void viewMngPositions::RefreshAll()
     m_written = false;
     m_unlisted.clear();
     m_unlistedNext = 0;
+    if (m_shown.size() >= static_cast<size_t>(m_grid->GetRowCount()))
+        m_shown.clear(); // rows went another way than through this screen: every row is written again
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
@@ -201,12 +203,21 @@ bool viewMngPositions::UpdateRow(const itemPosition& received, const itemAccount
     itemPosition position = received;
     const std::string_view symbol = TextOf(position.secsym);
     Key key{position.accid, std::string(symbol), position.type};
-    int row = FindRow(key);
 
     itemPosition::Values values;
     position.GetValues(m_settings.unrealize, values);
     const SideAverages day = positionrows::SumOpenTrades(position.accid, symbol, position.type);
     const bool shown = positionrows::IsRowShown(m_settings.onlyIntra, m_settings.zeroShare, position.shares, day);
+    const double factor = account ? account->GetLeverage() : 1.0;
+    const double positionValue = position.GetMarketValue(factor, true);
+    accountfigures::PositionRowFigures figures = accountfigures::FiguresOf(position, accountText, values, positionValue, day);
+    if (shown) {
+        // A row written with these figures stands as it is: no look-up of its place.
+        const auto written = m_shown.find(key);
+        if (written != m_shown.end() && written->second == figures)
+            return true;
+    }
+    int row = FindRow(key);
 
     if (row >= 1 && !shown) {
         m_grid->DeleteRow(row);
@@ -237,18 +248,11 @@ bool viewMngPositions::UpdateRow(const itemPosition& received, const itemAccount
         m_grid->SetItemText(row, symbolCol, QString::fromStdString(std::get<1>(key)));
         m_grid->SetItemText(row, typeCol, QString::number(position.type));
         m_rows.Inserted(*m_grid, key, row);
-        m_shown.erase(key);
         for (int c = acc::kFirstFigureColumn; c < m_grid->GetColumnCount(); ++c)
             m_grid->SetItemFormat(row, c, kRightCellFormat);
         Watch(symbol);
     }
-    const double factor = account ? account->GetLeverage() : 1.0;
-    const double positionValue = position.GetMarketValue(factor, true);
-    accountfigures::PositionRowFigures figures = accountfigures::FiguresOf(position, accountText, values, positionValue, day);
-    auto [shownFigures, added] = m_shown.try_emplace(std::move(key));
-    if (!added && shownFigures->second == figures)
-        return true; // as written
-    shownFigures->second = std::move(figures);
+    m_shown.insert_or_assign(std::move(key), std::move(figures));
     // Total P/L green or red, then the type's colour again as the row is coloured.
     WriteCells(row, positionrows::RowCells(position, accountText, values, positionValue, day));
     if (const int c = Col(acc::kRealized); c >= 0)
@@ -256,6 +260,7 @@ bool viewMngPositions::UpdateRow(const itemPosition& received, const itemAccount
     if (const int c = Col(acc::kUnrealized); c >= 0)
         m_grid->SetItemData(row, c, values.unrealized >= 0 ? 1 : -1);
     SetRowColours(row);
+    m_rows.Rewritten(*m_grid); // the signs' data words are no keys
     m_written = true;
     return true;
 }

@@ -385,6 +385,15 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
         *quoted = false;
     const std::string symbol(TextOf(position.secsym));
     const PositionKey key{position.accid, symbol, position.type};
+    const double factor = account ? account->GetLeverage() : 1.0;
+    const double positionValue = position.GetMarketValue(factor, true);
+    accountfigures::PositionRowFigures figures = accountfigures::FiguresOf(position, accountText, values, positionValue);
+    if (IsPositionShown(position)) {
+        // A row written with these figures stands as it is: no look-up of its place.
+        const auto written = m_positionShown.find(key);
+        if (written != m_positionShown.end() && written->second.figures == figures)
+            return 1;
+    }
     int row = FindPositionRow(key);
     bool inserted = false;
     if (row < 1) {
@@ -424,10 +433,7 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
         m_positionGrid->Refresh();
         return 1;
     }
-    const double factor = account ? account->GetLeverage() : 1.0;
-    const double positionValue = position.GetMarketValue(factor, true);
     ShownRow& shown = m_positionShown[key];
-    accountfigures::PositionRowFigures figures = accountfigures::FiguresOf(position, accountText, values, positionValue);
     if (shown.figures == figures)
         return 1; // the row shows these figures
     shown.figures = std::move(figures);

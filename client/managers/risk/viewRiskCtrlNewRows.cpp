@@ -200,6 +200,17 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
     if (position.accid != m_shownAccount)
         return true;
     const std::string_view symbol = TextOf(position.secsym);
+    itemPosition::Values values;
+    position.GetValues(1, values);
+    bool shortHit = false, longHit = false;
+    position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
+    const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
+    const PositionFigures figures{position.shares, position.initShares, position.avgCost, position.realized,
+                                  values.unrealized, values.bid, values.ask, values.last, position.initPrice,
+                                  values.prevClose, symbolText};
+    std::string key = RiskPositionRows::KeyOf(symbol, position.type);
+    if (const auto shown = m_positionShown.find(key); shown != m_positionShown.end() && shown->second == figures)
+        return true; // the row shows these figures: no look-up of its place
     int row = m_positionRows.Find(*m_positionGrid, symbol, position.type);
     if (row < 1) {
         if (!insert)
@@ -211,25 +222,13 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
         m_positionGrid->SetItemData(row, 0, position.type);
         m_positionGrid->SetItemData(row, 1, static_cast<int32_t>(account.Id()));
         m_positionRows.Inserted(*m_positionGrid, symbol, position.type, row);
-        m_positionShown.erase(RiskPositionRows::KeyOf(symbol, position.type));
         for (int c = 1; c <= 4; ++c)
             m_positionGrid->SetItemFormat(row, c, kRightCellFormat);
         // The row's colours go with its type; a change of the settings makes the rows anew.
         m_positionGrid->SetRowColours(row, m_settings.PositionText(position.type), m_settings.positionBack);
         Subscribe(symbol);
     }
-    itemPosition::Values values;
-    position.GetValues(1, values);
-    bool shortHit = false, longHit = false;
-    position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
-    const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
-    const PositionFigures figures{position.shares, position.initShares, position.avgCost, position.realized,
-                                  values.unrealized, values.bid, values.ask, values.last, position.initPrice,
-                                  values.prevClose, symbolText};
-    auto [shown, added] = m_positionShown.try_emplace(RiskPositionRows::KeyOf(symbol, position.type), figures);
-    if (!added && shown->second == figures)
-        return true; // the row shows these figures
-    shown->second = figures;
+    m_positionShown.insert_or_assign(std::move(key), figures);
     if (const CGridCellBase* cell = m_positionGrid->GetCell(row, 0); cell && cell->GetTextClr() != symbolText)
         m_positionGrid->SetItemFgColour(row, 0, symbolText);
     // Only the texts that changed are written (and repainted): a refresh repeats most.

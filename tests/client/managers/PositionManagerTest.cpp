@@ -9,6 +9,7 @@
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -302,6 +304,44 @@ INSTANTIATE_TEST_SUITE_P(Modes, PositionManagerLinks,
                                            PositionLinkCase{0, NM_RCLICK, 1, true, true},
                                            PositionLinkCase{0, NM_RCLICK, 0, true, false},
                                            PositionLinkCase{1, NM_CLICK, 1, false, false}));
+
+// A refresh writes the rows whose figures moved, wherever the trader sorted them, and
+// finds each row again after the writes changed the profit signs of every row.
+TEST_F(PositionManager, ARefreshWritesTheMovedRowsWhereverTheyWereSorted)
+{
+    Open();
+    const int rows = Grid().GetRowCount();
+    ASSERT_TRUE(Grid().SortNumericItems(Col(acc::kShares), false));
+    const auto quoteAll = [](double price) {
+        for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "SPY"}) {
+            IssueInfo* info = GetIssueInfo(symbol, 1);
+            info->bid = price;
+            info->ask = price + 0.02;
+            info->last = price + 0.01;
+        }
+    };
+    for (const double price : {1.0, 900.0, 1.5}) {
+        quoteAll(price);
+        Tick();
+        ASSERT_EQ(Grid().GetRowCount(), rows) << price << ": a refresh makes no row twice";
+        for (int row = 1; row < rows; ++row) {
+            const auto accid = static_cast<uint32_t>(Grid().GetItemData(row, Col(acc::kAccount)));
+            const std::string symbol = Text(row, acc::kSymbol);
+            const auto type = static_cast<uint8_t>(Grid().GetItemData(row, Col(acc::kType)));
+            const itemPosition* position = FindPosition(accid, symbol, type);
+            ASSERT_NE(position, nullptr) << row;
+            EXPECT_EQ(Row(accid, symbol, type), row) << symbol << ": one row a position";
+            std::string bid = Text(row, acc::kBid);
+            std::erase_if(bid, [](char c) { return c == '$' || c == ','; });
+            EXPECT_EQ(std::stod(bid), price) << row << " " << symbol;
+            // The profit's colour follows its sign.
+            const bool gains = (position->type == 3) == (price < 90.0);
+            if (position->shares != 0 && position->avgCost > 1.5 && position->avgCost < 900.0)
+                EXPECT_EQ(Grid().GetCell(row, Col(acc::kUnrealized))->GetTextClr(), gains ? 0x00FF00u : 0x0000FFu)
+                    << row << " " << symbol << " at " << price;
+        }
+    }
+}
 
 TEST_F(PositionManager, ATicketRefreshesTheDayFiguresOfItsRow)
 {

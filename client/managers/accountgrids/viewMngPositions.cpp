@@ -136,6 +136,7 @@ void viewMngPositions::RefreshAll()
     m_unlistedNext = 0;
     if (m_shown.size() >= static_cast<size_t>(m_grid->GetRowCount()))
         m_shown.clear(); // rows went another way than through this screen: every row is written again
+    const bool empty = m_grid->GetRowCount() <= m_grid->GetFixedRowCount();
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
@@ -144,14 +145,35 @@ void viewMngPositions::RefreshAll()
         const itemAccount* account = FindAccount(link->accountId);
         const std::string accountText = AccountText(account, link->accountId);
         ForEachPositionOf(link->accountId, [&](itemPosition& position) {
-            if (!UpdateRow(position, account, accountText, false))
+            // An empty screen has no row to write: each position waits for its listing.
+            if (empty || !UpdateRow(position, account, accountText, false))
                 m_unlisted.push_back({{accountText, std::string(TextOf(position.secsym)), position.type}, position.accid});
         });
     }
     // In the rows' order, so that a screen filled anew appends every row.
     std::sort(m_unlisted.begin(), m_unlisted.end(),
               [](const Unlisted& a, const Unlisted& b) { return a.place.Before(b.place); });
-    ListUnlistedPart();
+    if (m_unlisted.size() <= kRowsPerTurn) {
+        ListUnlistedPart();
+        return;
+    }
+    // The walk over many positions was this turn's share.
+    if (m_written)
+        m_grid->Refresh();
+    m_written = false;
+    QueueListing();
+}
+
+void viewMngPositions::QueueListing()
+{
+    if (m_listingQueued)
+        return;
+    m_listingQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_listingQueued = false;
+        if (IsListing() && m_grid)
+            ListUnlistedPart();
+    });
 }
 
 void viewMngPositions::ListUnlistedPart()
@@ -173,14 +195,7 @@ void viewMngPositions::ListUnlistedPart()
         m_unlistedNext = 0;
         return;
     }
-    if (!m_listingQueued) {
-        m_listingQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_listingQueued = false;
-            if (IsListing() && m_grid)
-                ListUnlistedPart();
-        });
-    }
+    QueueListing();
 }
 
 void viewMngPositions::UpdatePositionRow(const itemPosition& position)

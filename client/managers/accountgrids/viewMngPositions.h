@@ -23,14 +23,15 @@ struct itemTrade;
 // position value, in the order of account, symbol and type. Refreshed from the records
 // every 600 ms, where only the rows whose figures moved are written; trades and tickets
 // refresh a row's bought and sold figures in between. The rows of many positions new to
-// the screen come kRowsPerTurn a turn of the event loop.
+// the screen come kRowsPerTurn a turn of the event loop, from the turn after the refresh
+// that found them.
 class viewMngPositions : public AccountGridView
 {
 public:
     static constexpr int kPeriodMs = 600;
     // Show All: every linked account again (the family's commands are the base's).
     static constexpr int kShowAll = 33203;
-    static constexpr size_t kRowsPerTurn = 20000;
+    static constexpr size_t kRowsPerTurn = 2000;
 
     explicit viewMngPositions(QWidget* parent = nullptr);
 
@@ -46,8 +47,8 @@ public:
     void OnReattach() override;
 
     // Every position of the linked accounts (the filter's only), then a repaint: the
-    // rows whose figures moved are written, the positions new to the screen get rows (the
-    // first kRowsPerTurn now, the rest a part per turn).
+    // rows whose figures moved are written, the positions new to the screen get rows (up
+    // to kRowsPerTurn now; more a part per turn from the next turn on).
     void RefreshAll();
     // Whether rows of new positions are still to come.
     bool IsListing() const { return m_unlistedNext < m_unlisted.size(); }
@@ -92,6 +93,7 @@ private:
                    bool insert);
     // The next kRowsPerTurn rows of m_unlisted; the rest on the next turns.
     void ListUnlistedPart();
+    void QueueListing();
     void WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type);
     void SetRowColours(int row);
     void ForgetRows();

@@ -336,9 +336,10 @@ TEST_F(PositionManager, ARefreshWritesTheMovedRowsWhereverTheyWereSorted)
             EXPECT_EQ(std::stod(bid), price) << row << " " << symbol;
             // The profit's colour follows its sign.
             const bool gains = (position->type == 3) == (price < 90.0);
-            if (position->shares != 0 && position->avgCost > 1.5 && position->avgCost < 900.0)
+            if (position->shares != 0 && position->avgCost > 1.5 && position->avgCost < 900.0) {
                 EXPECT_EQ(Grid().GetCell(row, Col(acc::kUnrealized))->GetTextClr(), gains ? 0x00FF00u : 0x0000FFu)
                     << row << " " << symbol << " at " << price;
+            }
         }
     }
 }

@@ -16,12 +16,14 @@
 //            aim: linear in the positions, so the cost per position stays flat from 500
 //            to 2,000.
 // open     - a trader linked to accounts holding N positions (2,000 and 20,000: 100 an
-//            account, every one quoted) opens the sheet: made, first tick (rows made,
-//            columns fitted and widened to the quoted figures); then one new position
-//            arrives and the next tick shows it. Counters: the CPU seconds and the
-//            longest turn of the event loop (ms) of each. The aims: each within 1 s of
-//            CPU, 20,000 within 12 times 2,000, no turn over 500 ms. Run it beside the
-//            same bench built from the code before.
+//            account; 100,000: 500 an account; every one quoted) opens the sheet: made,
+//            first tick (rows made, a part a turn where the sheet lists them so, columns
+//            fitted and widened to the quoted figures); then one new position arrives and
+//            the next tick shows it; then one tick with nothing changed. Counters: the
+//            CPU seconds and the longest turn of the event loop (ms) of each. The aims:
+//            each within 1 s of CPU, 20,000 within 12 times 2,000, no turn over 500 ms, a
+//            tick with nothing changed under 50 ms at 100,000. Run it beside the same
+//            bench built from the code before.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
 #include "bench/TurnWatch.h"
@@ -40,6 +42,7 @@
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 #include <memory>
 #include <string>
@@ -255,8 +258,14 @@ void WalkBaseline(benchmark::State& state)
 }
 
 // The traders of the open figure: one linked to 200 accounts of 100 positions each, one
-// to the first 20 of them.
-constexpr uint32_t kOpenTrader = 301, kSmallOpenTrader = 302, kFirstOpenAccount = 8001;
+// to the first 20 of them, one to 200 accounts of 500 positions each.
+constexpr uint32_t kOpenTrader = 301, kSmallOpenTrader = 302, kBigOpenTrader = 303, kFirstOpenAccount = 8001,
+                   kFirstBigAccount = 8501, kBigPositionsPerAccount = 500;
+
+std::string BigSymbol(uint32_t n)
+{
+    return "B" + std::to_string(n);
+}
 
 void PrepareOpenFirm()
 {
@@ -278,6 +287,26 @@ void PrepareOpenFirm()
                 UpdatePosition(position, 0xFFFF);
             }
         }
+        for (uint32_t p = 0; p < kBigPositionsPerAccount; ++p) {
+            IssueInfo* info = GetIssueInfo(BigSymbol(p), 1);
+            info->bid = 20.0 + p % 50;
+            info->ask = info->bid + 0.02;
+            info->last = info->bid + 0.01;
+        }
+        for (uint32_t a = 0; a < 200; ++a) {
+            const testserver::SeedAccount seeded = bench::FirmAccount(kFirstBigAccount + a, "BIG" + std::to_string(a));
+            bench::StoreAccount(seeded);
+            bench::LinkTrader(kBigOpenTrader, seeded.id);
+            for (uint32_t p = 0; p < kBigPositionsPerAccount; ++p) {
+                itemPosition position;
+                position.accid = seeded.id;
+                CopyText(position.secsym, BigSymbol(p));
+                position.type = p % 4 == 3 ? itemPosition::kShortType : itemPosition::kMargin;
+                position.shares = 100 + static_cast<int32_t>(p % 100);
+                position.avgCost = 20.5 + p % 50;
+                UpdatePosition(position, 0xFFFF);
+            }
+        }
         return true;
     }();
     (void)ready;
@@ -287,7 +316,7 @@ void OpenOurs(benchmark::State& state)
 {
     PrepareOpenFirm();
     const auto positions = static_cast<int>(state.range(0));
-    CurrentTrader.id = positions == 20000 ? kOpenTrader : kSmallOpenTrader;
+    CurrentTrader.id = positions == 100000 ? kBigOpenTrader : positions == 20000 ? kOpenTrader : kSmallOpenTrader;
     bench::TurnWatch watch;
     for (auto _ : state) {
         watch.Start();
@@ -296,6 +325,10 @@ void OpenOurs(benchmark::State& state)
         view->OnInitialUpdate();
         view->show();
         view->OnTimerTick();
+        // A long sheet's rows may come a part per turn.
+        for (QDeadlineTimer deadline(900000);
+             view->PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
+            QApplication::processEvents();
         QApplication::processEvents();
         bench::TurnFigures open;
         open.Add(watch);
@@ -306,7 +339,7 @@ void OpenOurs(benchmark::State& state)
         }
         // One new position of an account in the middle of the rows.
         itemPosition arrived;
-        arrived.accid = kFirstOpenAccount + 7;
+        arrived.accid = (positions == 100000 ? kFirstBigAccount : kFirstOpenAccount) + 7;
         CopyText(arrived.secsym, "NEWARRIVAL");
         arrived.type = itemPosition::kMargin;
         arrived.shares = 100;
@@ -319,6 +352,12 @@ void OpenOurs(benchmark::State& state)
         arrival.Add(watch);
         arrival.Write(state, "arrival_");
         const bool shown = view->PositionGrid()->GetRowCount() == positions + 2;
+        watch.Start();
+        view->OnTimerTick();
+        QApplication::processEvents();
+        bench::TurnFigures tick;
+        tick.Add(watch);
+        tick.Write(state, "tick_");
         view->Shutdown();
         view.reset();
         arrived.shares = 0;
@@ -359,10 +398,11 @@ int main(int argc, char** argv)
                            b->Arg(arriving)->Unit(benchmark::kMillisecond)->MinTime(1);
                        });
     }
-    for (const int positions : {2000, 20000})
+    for (const int positions : {2000, 20000, 100000})
         bench::Compare({"accounts/open:" + std::to_string(positions) + "_positions", "open", "position",
                         {"open_cpu_s", "open_longest_turn_ms", "open_longest_turn_cpu_ms", "arrival_cpu_s",
-                         "arrival_longest_turn_ms", "arrival_longest_turn_cpu_ms"}},
+                         "arrival_longest_turn_ms", "arrival_longest_turn_cpu_ms", "tick_cpu_s",
+                         "tick_longest_turn_ms"}},
                        {"ViewAccount opened over the trader's positions, then one position arriving", OpenOurs}, {},
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);

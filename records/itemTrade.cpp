@@ -6,6 +6,7 @@
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
+#include "records/TradePlaces.h"
 #include "records/TradesBySymbol.h"
 #include "records/itemOrder.h"
 
@@ -41,24 +42,52 @@ void RemoveFromSymbol(std::string_view symbol, const itemTrade* trade)
         std::erase(*trades, trade);
 }
 
-// A stored trade in its account's list, with what it adds to the account's totals.
+// The open-trade sums of one symbol of an account, by position type (cash, margin, short).
+struct SymbolSums
+{
+    OpenTradeSums byType[3];
+};
+
+// What an open trade adds to its symbol's sums: the type's place (-1: nothing), its side,
+// shares and shares x price.
+struct DayShare
+{
+    int type = -1;
+    bool buy = false;
+    int64_t shares = 0;
+    double value = 0;
+};
+
+// A stored trade in its account's list, with what it adds to the account's totals and
+// to its symbol's sums (which it keeps, since the trade's symbol may change in place).
 struct HeldTrade
 {
     itemTrade* trade;
     TradeShareTotals counted;
+    SymbolSums* sums = nullptr;
+    DayShare day;
+};
+
+struct SymbolHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view symbol) const noexcept { return std::hash<std::string_view>()(symbol); }
 };
 
 // The stored trades of an account and the totals of their open shares, so an
 // account's figures neither walk other accounts' trades nor, for the totals, its own.
-// The trades keep the order they were stored in; each one's place is indexed, so that
-// a trade changed or moved to another account is found without a walk. A trade that
+// The trades keep the order they were stored in; each one's place is indexed (in a table
+// without a node per trade), so that a trade changed or moved to another account is
+// found without a walk. A trade that
 // left leaves a gap, closed up once the gaps are half the list.
 struct AccountTrades
 {
     std::vector<HeldTrade> trades; // a gap holds no trade
-    std::unordered_map<const itemTrade*, size_t> placeOf;
+    TradePlaces places;
     size_t gaps = 0;
     TradeShareTotals totals;
+    // Never erased before the trades are all deleted: the held trades point at them.
+    std::unordered_map<std::string, SymbolSums, SymbolHash, std::equal_to<>> symbolSums;
 };
 
 std::unordered_map<uint32_t, AccountTrades>& TradesByAccount()
@@ -82,33 +111,71 @@ TradeShareTotals SharesOf(const itemTrade& trade)
     return shares;
 }
 
+DayShare DayShareOf(const itemTrade& trade)
+{
+    DayShare day;
+    if (!trade.IsOpen())
+        return day;
+    day.type = trade.IsShort() ? 2 : (trade.IsCash() ? 0 : 1);
+    day.buy = trade.IsBuy();
+    day.shares = trade.qty;
+    day.value = trade.qty * trade.price;
+    return day;
+}
+
+SymbolSums& SumsOf(AccountTrades& account, std::string_view symbol)
+{
+    auto it = account.symbolSums.find(symbol);
+    if (it == account.symbolSums.end())
+        it = account.symbolSums.emplace(std::string(symbol), SymbolSums()).first;
+    return it->second;
+}
+
+// Adds (sign 1) or takes away (-1) what the held trade counts; a side whose shares are
+// gone has no value left over from rounding.
 void Count(AccountTrades& account, HeldTrade& held, int sign)
 {
     account.totals.shares += sign * held.counted.shares;
     account.totals.added += sign * held.counted.added;
     account.totals.removed += sign * held.counted.removed;
+    if (held.day.type < 0 || !held.sums)
+        return;
+    OpenTradeSums& sums = held.sums->byType[held.day.type];
+    int64_t& shares = held.day.buy ? sums.buyShares : sums.sellShares;
+    double& value = held.day.buy ? sums.bought : sums.sold;
+    shares += sign * held.day.shares;
+    value = shares == 0 ? 0 : value + sign * held.day.value;
+}
+
+// What the trade counts as it now stands, into the held entry.
+void Take(AccountTrades& account, HeldTrade& held)
+{
+    held.counted = SharesOf(*held.trade);
+    held.day = DayShareOf(*held.trade);
+    held.sums = held.day.type < 0 ? nullptr : &SumsOf(account, TextOf(held.trade->secsym));
 }
 
 void AddToAccount(itemTrade* trade)
 {
     AccountTrades& account = TradesByAccount()[trade->accid];
-    account.placeOf[trade] = account.trades.size();
-    HeldTrade& held = account.trades.emplace_back(HeldTrade{trade, SharesOf(*trade)});
+    account.places.Set(trade, account.trades.size());
+    HeldTrade& held = account.trades.emplace_back(HeldTrade{trade, {}, nullptr, {}});
+    Take(account, held);
     Count(account, held, 1);
 }
 
 // The held entry of a stored trade in its account's list; null when it has none.
 HeldTrade* HeldOf(AccountTrades& account, const itemTrade* trade)
 {
-    const auto it = account.placeOf.find(trade);
-    return it == account.placeOf.end() ? nullptr : &account.trades[it->second];
+    const int64_t place = account.places.Find(trade);
+    return place < 0 ? nullptr : &account.trades[static_cast<size_t>(place)];
 }
 
 void CloseGaps(AccountTrades& account)
 {
     std::erase_if(account.trades, [](const HeldTrade& held) { return held.trade == nullptr; });
     for (size_t i = 0; i < account.trades.size(); ++i)
-        account.placeOf[account.trades[i].trade] = i;
+        account.places.Set(account.trades[i].trade, i);
     account.gaps = 0;
 }
 
@@ -120,7 +187,7 @@ void RemoveFromAccount(uint32_t accid, const itemTrade* trade)
         return;
     Count(account, *held, -1);
     held->trade = nullptr;
-    account.placeOf.erase(trade);
+    account.places.Erase(trade);
     if (++account.gaps > account.trades.size() / 2)
         CloseGaps(account);
 }
@@ -133,7 +200,7 @@ void Recount(itemTrade* trade)
     if (!held)
         return;
     Count(account, *held, -1);
-    held->counted = SharesOf(*trade);
+    Take(account, *held);
     Count(account, *held, 1);
 }
 
@@ -325,15 +392,25 @@ TradeShareTotals GetTradeShareTotals(uint32_t accid)
     return it == TradesByAccount().end() ? TradeShareTotals() : it->second.totals;
 }
 
+OpenTradeSums GetOpenTradeSums(uint32_t accid, std::string_view symbol, int type)
+{
+    const auto account = TradesByAccount().find(accid);
+    if (type < 1 || type > 3 || account == TradesByAccount().end())
+        return {};
+    const auto sums = account->second.symbolSums.find(symbol);
+    return sums == account->second.symbolSums.end() ? OpenTradeSums() : sums->second.byType[type - 1];
+}
+
 int DeleteAllTrades()
 {
     SymbolTradeLists().EmptyAll();
     // Each account's list keeps its room: the next download refills it without growing.
     for (auto& [accid, account] : TradesByAccount()) {
         account.trades.clear();
-        account.placeOf.clear();
+        account.places.Clear();
         account.gaps = 0;
         account.totals = TradeShareTotals();
+        account.symbolSums.clear();
     }
     return Trades().DeleteAll();
 }

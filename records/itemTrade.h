@@ -107,6 +107,17 @@ struct TradeShareTotals
     int64_t removed = 0;
 };
 TradeShareTotals GetTradeShareTotals(uint32_t accid);
+// The open trades of an account in a symbol that book into a position type (1 cash: not
+// short and cash; 2 margin: not short and not cash; 3 short: short), kept up to date as
+// the trades are stored: the shares and shares x price of the buys and of the sells.
+struct OpenTradeSums
+{
+    int64_t buyShares = 0;
+    double bought = 0;
+    int64_t sellShares = 0;
+    double sold = 0;
+};
+OpenTradeSums GetOpenTradeSums(uint32_t accid, std::string_view symbol, int type);
 int DeleteAllTrades();
 int GetTradeCount();
 Notifier<const itemTrade&, uint32_t>& TradeChanged();

@@ -1,32 +1,21 @@
 #include "net/quote/CQuoteInfoWatcher.h"
 
+#include "core/mem/Strmap.h"
 #include "net/quote/CSocketQuoteServer.h"
-
-#include <cstdint>
-
-namespace {
-
-void* KindValue(int kind)
-{
-    return reinterpret_cast<void*>(static_cast<intptr_t>(kind));
-}
-
-} // namespace
 
 CQuoteInfoWatcher::~CQuoteInfoWatcher()
 {
-    m_pairs.Lock();
-    for (StrmapNode* node = m_pairs.GetFirstNode(); node; node = m_pairs.GetNextNode(node))
-        g_QuoteServer.Unsubscribe(node->key, static_cast<int>(reinterpret_cast<intptr_t>(node->value)));
-    m_pairs.RemoveAll();
-    m_pairs.Unlock();
+    for (const std::string& pair : m_pairs)
+        g_QuoteServer.Unsubscribe(std::string_view(pair).substr(1), static_cast<unsigned char>(pair.front()));
 }
 
 int CQuoteInfoWatcher::Watch(std::string_view symbol, int kind)
 {
-    if (symbol.size() > kStrmapKeyMax || m_pairs.LookupPair(symbol, KindValue(kind)))
+    if (symbol.size() > kStrmapKeyMax || kind < 0 || kind > 255)
+        return 0;
+    std::string pair(1, static_cast<char>(kind));
+    if (!m_pairs.insert(pair.append(symbol)).second)
         return 0;
     g_QuoteServer.Subscribe(symbol, kind);
-    m_pairs.Add(symbol, KindValue(kind));
     return 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/mem/Strmap.h"
-
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 // The quote subscriptions of one screen that shows many symbols: each (symbol, kind) is
 // subscribed once through the watcher, and the watcher's end unsubscribes them all.
@@ -14,10 +14,12 @@ public:
     CQuoteInfoWatcher(const CQuoteInfoWatcher&) = delete;
     CQuoteInfoWatcher& operator=(const CQuoteInfoWatcher&) = delete;
 
-    // 0 when the pair is already watched; otherwise subscribes it, keeps it and
-    // returns 1.
+    // 0 when the pair is already watched (or the symbol is longer than a subscription
+    // takes); otherwise subscribes it, keeps it and returns 1.
     int Watch(std::string_view symbol, int kind);
 
 private:
-    Strmap m_pairs; // no table: a plain list of (symbol, kind)
+    // Each pair as its kind's byte and the symbol: found by hashing, however many the
+    // screen watches.
+    std::unordered_set<std::string> m_pairs;
 };

@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -471,6 +473,82 @@ TEST_F(AccountFigures, AnAccountsTradesKeepTheirOrderAsTradesComeAndGo)
     EXPECT_EQ(GetTradeShareTotals(kAccount + 1).shares, 50);
     DeleteAllTrades();
     EXPECT_EQ(idsOf(kAccount), std::vector<uint32_t>{});
+}
+
+// The open-trade sums of (account, symbol, position type) follow the trades as they
+// arrive, are canceled, change symbol or side and move to another account: each step
+// gives the sums a walk over the stored trades gives.
+TEST_F(AccountFigures, OpenTradeSumsFollowTheTradesAsTheyArriveAndAreCanceled)
+{
+    constexpr uint32_t kStatus = itemTrade::kBitTradeId | itemTrade::kBitStatus;
+    constexpr uint32_t kAccountBit = 1u << 2;
+    const auto store = [](uint32_t id, uint32_t accid, const char* symbol, uint32_t status, int32_t qty, double price,
+                          uint32_t mask) {
+        itemTrade trade;
+        trade.tradeid = id;
+        trade.accid = accid;
+        std::snprintf(trade.secsym, sizeof trade.secsym, "%s", symbol);
+        trade.status = status;
+        trade.qty = qty;
+        trade.price = price;
+        UpdateTrade(trade, mask);
+    };
+    // What a walk over the stored trades gives (the position manager's rule).
+    const auto walked = [](uint32_t accid, std::string_view symbol, int type) {
+        OpenTradeSums sums;
+        ForEachTrade([&](itemTrade& t) {
+            const bool counts = type == 3 ? t.IsShort() : !t.IsShort() && t.IsCash() == (type == 1);
+            if (t.accid != accid || !t.IsOpen() || TextOf(t.secsym) != symbol || !counts)
+                return;
+            (t.IsBuy() ? sums.buyShares : sums.sellShares) += t.qty;
+            (t.IsBuy() ? sums.bought : sums.sold) += t.qty * t.price;
+        });
+        return sums;
+    };
+    const auto expectAsWalked = [&](const char* step) {
+        for (uint32_t accid : {kAccount, kAccount + 1})
+            for (const char* symbol : {"IBM", "MSFT"})
+                for (int type : {1, 2, 3}) {
+                    const OpenTradeSums kept = GetOpenTradeSums(accid, symbol, type), sums = walked(accid, symbol, type);
+                    EXPECT_EQ(kept.buyShares, sums.buyShares) << step << " " << accid << symbol << type;
+                    EXPECT_EQ(kept.sellShares, sums.sellShares) << step << " " << accid << symbol << type;
+                    EXPECT_NEAR(kept.bought, sums.bought, 1e-6) << step << " " << accid << symbol << type;
+                    EXPECT_NEAR(kept.sold, sums.sold, 1e-6) << step << " " << accid << symbol << type;
+                }
+    };
+    const uint32_t open = itemTrade::kOpen, buy = itemTrade::kBuy, cash = itemTrade::kCash, shortSale = itemTrade::kShort;
+    store(1, kAccount, "IBM", open | buy, 100, 140.25, 0xFFFFFFFF);
+    store(2, kAccount, "IBM", open, 40, 141.5, 0xFFFFFFFF);
+    store(3, kAccount, "IBM", open | buy | cash, 10, 139, 0xFFFFFFFF);
+    store(4, kAccount, "IBM", open | shortSale, 25, 142, 0xFFFFFFFF);
+    store(5, kAccount, "MSFT", open | buy, 300, 101.1, 0xFFFFFFFF);
+    store(6, kAccount + 1, "IBM", open | buy, 7, 140, 0xFFFFFFFF);
+    expectAsWalked("arrived");
+    const OpenTradeSums margin = GetOpenTradeSums(kAccount, "IBM", 2);
+    EXPECT_EQ(margin.buyShares, 100);
+    EXPECT_DOUBLE_EQ(margin.bought, 14025);
+    EXPECT_EQ(margin.sellShares, 40);
+    EXPECT_EQ(GetOpenTradeSums(kAccount, "IBM", 1).buyShares, 10);
+    EXPECT_EQ(GetOpenTradeSums(kAccount, "IBM", 3).sellShares, 25);
+
+    store(1, kAccount, "IBM", buy, 0, 0, kStatus); // canceled
+    expectAsWalked("canceled");
+    EXPECT_EQ(GetOpenTradeSums(kAccount, "IBM", 2).buyShares, 0);
+    EXPECT_EQ(GetOpenTradeSums(kAccount, "IBM", 2).bought, 0);
+    store(1, kAccount, "IBM", open | buy, 0, 0, kStatus); // open again
+    store(2, kAccount, "MSFT", 0, 0, 0, itemTrade::kBitTradeId | itemTrade::kBitSymbol);
+    store(3, kAccount, "", open | buy, 0, 0, kStatus); // cash no more
+    store(4, kAccount + 1, "", 0, 0, 0, itemTrade::kBitTradeId | kAccountBit);
+    store(5, kAccount, "", open | buy, 60, 0, itemTrade::kBitTradeId | (1u << 16));
+    expectAsWalked("changed");
+    for (uint32_t id = 7; id < 60; ++id) // past half of the account's trades leave: its list closes up
+        store(id, kAccount, "MSFT", open, 1, 100 + id, 0xFFFFFFFF);
+    for (uint32_t id = 7; id < 50; ++id)
+        store(id, kAccount + 1, "", 0, 0, 0, itemTrade::kBitTradeId | kAccountBit);
+    expectAsWalked("moved");
+    DeleteAllTrades();
+    EXPECT_EQ(GetOpenTradeSums(kAccount, "MSFT", 2).sellShares, 0);
+    EXPECT_EQ(GetOpenTradeSums(kAccount, "MSFT", 0).sellShares, 0) << "no such type";
 }
 
 TEST_F(AccountFigures, BranchBuyingPowerLeavesOutDeletedAndCfdAccounts)

@@ -5,6 +5,7 @@
 #include "client/managers/grids/ColumnFirstFit.h"
 #include "client/managers/grids/TraderManagerFrame.h"
 #include "core/DBHelper.h"
+#include "core/mem/FreedMemory.h"
 #include "net/quote/CQuoteInfoWatcher.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
@@ -21,6 +22,7 @@ AccountGridView::AccountGridView(const Traits& traits, const char* section, cons
 AccountGridView::~AccountGridView()
 {
     Shutdown();
+    ReturnFreedMemoryLater(); // the rows of many positions
 }
 
 pugi::xml_node AccountGridView::LayoutElement(bool make) const

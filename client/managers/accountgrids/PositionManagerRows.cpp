@@ -14,24 +14,12 @@ namespace col = accountcolumns;
 
 SideAverages SumOpenTrades(uint32_t accid, std::string_view symbol, int type)
 {
+    const OpenTradeSums sums = GetOpenTradeSums(accid, symbol, type);
     SideAverages day;
-    double bought = 0, sold = 0;
-    ForEachTradeOfAccount(accid, [&](itemTrade& trade) {
-        if (!trade.IsOpen() || TextOf(trade.secsym) != symbol)
-            return;
-        const bool counts = type == 3 ? trade.IsShort() : (type == 1 || type == 2) && !trade.IsShort() && trade.IsCash() == (type == 1);
-        if (!counts)
-            return;
-        if (trade.IsBuy()) {
-            day.buyShares += trade.qty;
-            bought += trade.qty * trade.price;
-        } else {
-            day.sellShares += trade.qty;
-            sold += trade.qty * trade.price;
-        }
-    });
-    day.buyAverage = day.buyShares ? bought / day.buyShares : 0;
-    day.sellAverage = day.sellShares ? sold / day.sellShares : 0;
+    day.buyShares = static_cast<int32_t>(sums.buyShares);
+    day.sellShares = static_cast<int32_t>(sums.sellShares);
+    day.buyAverage = day.buyShares ? sums.bought / static_cast<double>(sums.buyShares) : 0;
+    day.sellAverage = day.sellShares ? sums.sold / static_cast<double>(sums.sellShares) : 0;
     return day;
 }
 
@@ -73,17 +61,29 @@ std::vector<FigureCell> RowCells(const itemPosition& position, const std::string
     return cells;
 }
 
-int InsertionRow(int rowCount, const std::function<std::pair<std::string, std::string>(int)>& keyOf,
-                 const std::string& account, const std::string& symbol)
+bool RowKey::Before(const RowKey& other) const
 {
-    for (int row = 1; row < rowCount; ++row) {
-        const auto [rowAccount, rowSymbol] = keyOf(row);
-        if (rowAccount > account)
-            return row;
-        if (rowAccount == account && rowSymbol >= symbol)
-            return row + 1 < rowCount ? row + 1 : -1;
+    if (const int order = account.compare(other.account); order != 0)
+        return order < 0;
+    if (const int order = symbol.compare(other.symbol); order != 0)
+        return order < 0;
+    return type < other.type;
+}
+
+int InsertionRow(int rowCount, const std::function<RowKey(int)>& keyOf, const RowKey& key)
+{
+    const int last = rowCount - 1;
+    if (last < 1 || !key.Before(keyOf(last)))
+        return -1;
+    int low = 1, high = last;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (key.Before(keyOf(mid)))
+            high = mid;
+        else
+            low = mid + 1;
     }
-    return -1;
+    return low;
 }
 
 } // namespace positionrows

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The position manager's rows without any widget: which positions show, the day's
@@ -16,7 +15,7 @@
 namespace positionrows {
 
 // The bought and sold shares and their average prices over the account's open trades
-// in the symbol: cash (type 1) and margin (2) take the trades that are not short with
+// in the symbol, from the sums the trade store keeps: cash (type 1) and margin (2) take the trades that are not short with
 // the matching cash flag, short (3) the short ones.
 SideAverages SumOpenTrades(uint32_t accid, std::string_view symbol, int type);
 
@@ -36,10 +35,20 @@ std::vector<FigureCell> DayCells(const SideAverages& day);
 std::vector<FigureCell> RowCells(const itemPosition& position, const std::string& accountText,
                                  const itemPosition::Values& values, double positionValue, const SideAverages& day);
 
-// Where a new row goes among rows 1 .. rowCount - 1, whose account and symbol texts
-// `keyOf` gives: before the first row of a greater account text, after the first row
-// of the same account whose symbol is not smaller; -1 to append.
-int InsertionRow(int rowCount, const std::function<std::pair<std::string, std::string>(int)>& keyOf,
-                 const std::string& account, const std::string& symbol);
+// A row's place in the rows' order: account text, then symbol, then type.
+struct RowKey
+{
+    std::string account;
+    std::string symbol;
+    int type = 0;
+
+    // Whether this row goes before `other`.
+    bool Before(const RowKey& other) const;
+};
+
+// Where a new row goes among rows 1 .. rowCount - 1, whose keys `keyOf` gives and
+// which run in the rows' order: before the first row that comes after it, found by
+// halving; -1 to append.
+int InsertionRow(int rowCount, const std::function<RowKey(int)>& keyOf, const RowKey& key);
 
 } // namespace positionrows

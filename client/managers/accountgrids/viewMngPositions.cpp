@@ -19,6 +19,11 @@
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
 
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
 
 namespace acc = accountcolumns;
 namespace pos = positioncolumns;
@@ -81,25 +86,19 @@ void viewMngPositions::SetUpColumns(CGridCtrl& grid)
     ForgetRows();
 }
 
-void viewMngPositions::ShiftRows(int from, int by)
-{
-    for (auto& entry : m_rows)
-        if (entry.second >= from)
-            entry.second += by;
-}
-
 void viewMngPositions::ForgetRows()
 {
-    m_rows.clear();
-    m_rowsStale = true;
+    m_rows.Forget();
+    m_shown.clear();
+    m_unlisted.clear();
+    m_unlistedNext = 0;
 }
 
 void viewMngPositions::OnPeriodic()
 {
-    if (!IsReceiving())
-        return; // the twin's view lists the rows while it is out
+    if (!IsReceiving() || IsListing())
+        return; // the twin's view lists the rows while it is out; a listing refreshes as it goes
     RefreshAll();
-    ApplyColours();
 }
 
 void viewMngPositions::OnReattach()
@@ -112,33 +111,20 @@ void viewMngPositions::OnReattach()
     ApplyColours();
 }
 
-int viewMngPositions::FindRow(const Key& key)
+viewMngPositions::Key viewMngPositions::KeyAt(const CGridCtrl& grid, int row) const
 {
     const int accountCol = Col(acc::kAccount), symbolCol = Col(acc::kSymbol), typeCol = Col(acc::kType);
     if (accountCol < 0 || symbolCol < 0 || typeCol < 0)
+        return {};
+    return {static_cast<uint32_t>(grid.GetItemData(row, accountCol)), grid.GetItemText(row, symbolCol).toStdString(),
+            grid.GetItemData(row, typeCol)};
+}
+
+int viewMngPositions::FindRow(const Key& key)
+{
+    if (Col(acc::kAccount) < 0 || Col(acc::kSymbol) < 0 || Col(acc::kType) < 0)
         return -1;
-    const auto holds = [&](int row) {
-        const auto& [accid, symbol, type] = key;
-        return row >= 1 && row < m_grid->GetRowCount() &&
-               static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)) == accid &&
-               m_grid->GetItemData(row, typeCol) == type && m_grid->GetItemText(row, symbolCol).toStdString() == symbol;
-    };
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_rowsStale) {
-            m_rows.clear();
-            for (int row = m_grid->GetRowCount() - 1; row >= 1; --row) // the first row of a key wins
-                m_rows[{static_cast<uint32_t>(m_grid->GetItemData(row, accountCol)),
-                        m_grid->GetItemText(row, symbolCol).toStdString(), m_grid->GetItemData(row, typeCol)}] = row;
-            m_rowsStale = false;
-        }
-        const auto it = m_rows.find(key);
-        if (it == m_rows.end())
-            return -1;
-        if (holds(it->second))
-            return it->second;
-        m_rowsStale = true; // the rows moved (a header click sorted them)
-    }
-    return -1;
+    return m_rows.Row(*m_grid, key);
 }
 
 void viewMngPositions::RefreshAll()
@@ -146,84 +132,157 @@ void viewMngPositions::RefreshAll()
     if (!m_grid)
         return;
     m_written = false;
+    m_unlisted.clear();
+    m_unlistedNext = 0;
+    if (m_shown.size() >= static_cast<size_t>(m_grid->GetRowCount()))
+        m_shown.clear(); // rows went another way than through this screen: every row is written again
+    const bool empty = m_grid->GetRowCount() <= m_grid->GetFixedRowCount();
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
         if (m_accountFilter != 0 && link->accountId != m_accountFilter)
             continue;
-        ForEachPositionOf(link->accountId, [this](itemPosition& position) { UpdatePositionRow(position); });
+        const itemAccount* account = FindAccount(link->accountId);
+        const std::string accountText = AccountText(account, link->accountId);
+        ForEachPositionOf(link->accountId, [&](itemPosition& position) {
+            // An empty screen has no row to write: each position waits for its listing.
+            if (empty || !UpdateRow(position, account, accountText, false))
+                m_unlisted.push_back({{accountText, std::string(TextOf(position.secsym)), position.type}, position.accid});
+        });
+    }
+    // In the rows' order, so that a screen filled anew appends every row.
+    std::sort(m_unlisted.begin(), m_unlisted.end(),
+              [](const Unlisted& a, const Unlisted& b) { return a.place.Before(b.place); });
+    if (m_unlisted.size() <= kRowsPerTurn) {
+        ListUnlistedPart();
+        return;
+    }
+    // The walk over many positions was this turn's share.
+    if (m_written)
+        m_grid->Refresh();
+    m_written = false;
+    QueueListing();
+}
+
+void viewMngPositions::QueueListing()
+{
+    if (m_listingQueued)
+        return;
+    m_listingQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_listingQueued = false;
+        if (IsListing() && m_grid)
+            ListUnlistedPart();
+    });
+}
+
+void viewMngPositions::ListUnlistedPart()
+{
+    const size_t to = std::min(m_unlisted.size(), m_unlistedNext + kRowsPerTurn);
+    for (; m_unlistedNext < to; ++m_unlistedNext) {
+        const Unlisted& unlisted = m_unlisted[m_unlistedNext];
+        // Looked up again: a part later, the position or its link may be gone.
+        const itemPosition* position =
+            FindPosition(unlisted.accid, unlisted.place.symbol, static_cast<uint8_t>(unlisted.place.type));
+        if (position && FindAcctLink(CurrentTrader.id, unlisted.accid))
+            UpdateRow(*position, FindAccount(unlisted.accid), unlisted.place.account, true);
     }
     if (FitColumnsOnce() || m_written)
         m_grid->Refresh();
+    m_written = false;
+    if (!IsListing()) {
+        m_unlisted.clear();
+        m_unlistedNext = 0;
+        return;
+    }
+    QueueListing();
 }
 
-void viewMngPositions::UpdatePositionRow(const itemPosition& received)
+void viewMngPositions::UpdatePositionRow(const itemPosition& position)
 {
-    if (!m_grid)
+    if (!m_grid || !FindAcctLink(CurrentTrader.id, position.accid))
         return;
-    itemPosition position = received;
-    if (!FindAcctLink(CurrentTrader.id, position.accid))
-        return;
+    const itemAccount* account = FindAccount(position.accid);
+    UpdateRow(position, account, AccountText(account, position.accid), true);
+    if (m_written)
+        m_grid->Refresh();
+    m_written = false;
+}
+
+bool viewMngPositions::UpdateRow(const itemPosition& received, const itemAccount* account,
+                                 const std::string& accountText, bool insert)
+{
     const int accountCol = Col(acc::kAccount), symbolCol = Col(acc::kSymbol), typeCol = Col(acc::kType);
     if (accountCol < 0 || symbolCol < 0 || typeCol < 0)
-        return; // rows are keyed by these three columns
-    const std::string symbol(TextOf(position.secsym));
-    const Key key{position.accid, symbol, position.type};
-    int row = FindRow(key);
+        return true; // rows are keyed by these three columns
+    itemPosition position = received;
+    const std::string_view symbol = TextOf(position.secsym);
+    Key key{position.accid, std::string(symbol), position.type};
 
     itemPosition::Values values;
     position.GetValues(m_settings.unrealize, values);
     const SideAverages day = positionrows::SumOpenTrades(position.accid, symbol, position.type);
-    const itemAccount* account = FindAccount(position.accid);
     const bool shown = positionrows::IsRowShown(m_settings.onlyIntra, m_settings.zeroShare, position.shares, day);
-    const std::string accountText = AccountText(account, position.accid);
+    const double factor = account ? account->GetLeverage() : 1.0;
+    const double positionValue = position.GetMarketValue(factor, true);
+    accountfigures::PositionRowFigures figures = accountfigures::FiguresOf(position, accountText, values, positionValue, day);
+    if (shown) {
+        // A row written with these figures stands as it is: no look-up of its place.
+        const auto written = m_shown.find(key);
+        if (written != m_shown.end() && written->second == figures)
+            return true;
+    }
+    int row = FindRow(key);
 
     if (row >= 1 && !shown) {
         m_grid->DeleteRow(row);
-        m_rows.erase(key);
-        ShiftRows(row + 1, -1);
-        m_grid->Refresh();
-        return;
+        m_rows.Deleted(*m_grid, row);
+        m_shown.erase(key);
+        m_written = true;
+        return true;
     }
     if (row < 1) {
         if (!shown)
-            return;
+            return true;
+        if (!insert)
+            return false;
+        const positionrows::RowKey place{accountText, std::get<1>(key), position.type};
         const int before = positionrows::InsertionRow(
             m_grid->GetRowCount(),
             [&](int r) {
-                return std::pair{m_grid->GetItemText(r, accountCol).toStdString(),
-                                 m_grid->GetItemText(r, symbolCol).toStdString()};
+                return positionrows::RowKey{m_grid->GetItemText(r, accountCol).toStdString(),
+                                            m_grid->GetItemText(r, symbolCol).toStdString(),
+                                            m_grid->GetItemData(r, typeCol)};
             },
-            accountText, symbol);
+            place);
         row = m_grid->InsertRow(QString(), before);
         if (row < 1)
-            return;
-        ShiftRows(row, 1);
-        if (!m_rowsStale)
-            m_rows[key] = row;
+            return true;
         m_grid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
         m_grid->SetItemData(row, typeCol, position.type);
-        m_grid->SetItemText(row, symbolCol, QString::fromStdString(symbol));
+        m_grid->SetItemText(row, symbolCol, QString::fromStdString(std::get<1>(key)));
         m_grid->SetItemText(row, typeCol, QString::number(position.type));
+        m_rows.Inserted(*m_grid, key, row);
         for (int c = acc::kFirstFigureColumn; c < m_grid->GetColumnCount(); ++c)
             m_grid->SetItemFormat(row, c, kRightCellFormat);
-        SetRowColours(row);
         Watch(symbol);
-        m_written = true;
     }
-    const double factor = account ? account->GetLeverage() : 1.0;
-    // Total P/L green or red (the type's colour again after the next colouring).
-    const std::vector<FigureCell> cells =
-        positionrows::RowCells(position, accountText, values, position.GetMarketValue(factor, true), day);
-    m_written = WriteCells(row, cells) || m_written;
+    m_shown.insert_or_assign(std::move(key), std::move(figures));
+    // Total P/L green or red, then the type's colour again as the row is coloured.
+    WriteCells(row, positionrows::RowCells(position, accountText, values, positionValue, day));
     if (const int c = Col(acc::kRealized); c >= 0)
         m_grid->SetItemData(row, c, position.realized >= 0 ? 1 : -1);
     if (const int c = Col(acc::kUnrealized); c >= 0)
         m_grid->SetItemData(row, c, values.unrealized >= 0 ? 1 : -1);
+    SetRowColours(row);
+    m_rows.Rewritten(*m_grid); // the signs' data words are no keys
+    m_written = true;
+    return true;
 }
 
 void viewMngPositions::WriteDayFigures(int row, uint32_t accid, const std::string& symbol, int type)
 {
+    m_shown.erase({accid, symbol, type}); // the next refresh writes the trade sums again
     const SideAverages tickets = GetTicketAverages(accid, symbol, type);
     WriteCells(row, positionrows::DayCells(tickets));
     for (const char* name : {pos::kBuyShares, pos::kBuyAverage, pos::kSellShares, pos::kSellAverage}) {

@@ -170,4 +170,23 @@ std::vector<FigureCell> PositionFigures(const itemPosition& position, const std:
     return cells;
 }
 
+PositionRowFigures FiguresOf(const itemPosition& position, const std::string& accountText,
+                             const itemPosition::Values& values, double positionValue, const SideAverages& day)
+{
+    PositionRowFigures figures;
+    figures.account = accountText;
+    figures.shares = position.shares;
+    figures.avgCost = position.avgCost;
+    figures.realized = position.realized;
+    figures.unrealized = values.unrealized;
+    figures.bid = values.bid;
+    figures.ask = values.ask;
+    figures.positionValue = positionValue;
+    figures.buyShares = day.buyShares;
+    figures.sellShares = day.sellShares;
+    figures.buyAverage = day.buyAverage;
+    figures.sellAverage = day.sellAverage;
+    return figures;
+}
+
 } // namespace accountfigures

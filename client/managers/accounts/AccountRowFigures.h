@@ -2,6 +2,7 @@
 
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
+#include "records/itemTicket.h"
 #include "ui/ColorRef.h"
 
 #include <cstdint>
@@ -60,6 +61,23 @@ std::vector<FigureCell> EquityFigures(const itemAccount* account, const itemEqui
 // market value with the account's leverage as factor.
 std::vector<FigureCell> PositionFigures(const itemPosition& position, const std::string& accountText,
                                         const itemPosition::Values& values, double positionValue);
+
+// What a position row's figure cells are made of (PositionFigures' inputs, and the day's
+// bought and sold figures where a screen shows them): a row whose figures are as they
+// were written keeps its cells.
+struct PositionRowFigures
+{
+    std::string account;
+    int32_t shares = 0;
+    double avgCost = 0, realized = 0, unrealized = 0, bid = 0, ask = 0, positionValue = 0;
+    int32_t buyShares = 0, sellShares = 0;
+    double buyAverage = 0, sellAverage = 0;
+
+    bool operator==(const PositionRowFigures&) const = default;
+};
+
+PositionRowFigures FiguresOf(const itemPosition& position, const std::string& accountText,
+                             const itemPosition::Values& values, double positionValue, const SideAverages& day = {});
 
 // "<prefix>%<width>.<decimals>f" of a figure; one that rounds to zero is written
 // without a sign ("0.00", never "-0.00").

@@ -4,6 +4,7 @@
 #include "client/managers/grids/ColumnFirstFit.h"
 #include "core/DBHelper.h"
 #include "core/IUserNotify.h"
+#include "core/mem/FreedMemory.h"
 #include "core/text/strfuncs.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/itemAccount.h"
@@ -52,6 +53,7 @@ ViewAccount::ViewAccount(QWidget* parent) : CSheetView(parent)
 ViewAccount::~ViewAccount()
 {
     Shutdown();
+    ReturnFreedMemoryLater(); // the rows of many positions
 }
 
 void ViewAccount::OnInitialUpdate()
@@ -240,6 +242,8 @@ void ViewAccount::Shutdown()
         return;
     m_shutDown = true;
     m_timer.stop();
+    m_unlisted.clear();
+    m_unlistedNext = 0;
     for (const std::string& symbol : m_symbols)
         g_QuoteServer.Unsubscribe(symbol, 0);
     m_symbols.clear();

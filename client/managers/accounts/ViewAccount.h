@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/AcctMngSettings.h"
 #include "core/ColumnsHelper.h"
 #include "records/Notifier.h"
@@ -19,7 +20,6 @@
 #include <vector>
 
 class CGridCtrlEx;
-struct FigureCell;
 struct itemAccount;
 struct itemAcctLink;
 struct itemEquity;
@@ -28,7 +28,8 @@ struct itemTrade;
 
 // The account manager's sheet: page 0 the positions of every account the trader is
 // linked to, page 1 those accounts. Record notifications update single rows; a 600 ms
-// timer refreshes every row. Owns both grids, their column layouts, the ACCMGMT
+// timer refreshes every row, writing the rows whose figures moved. The rows of many
+// positions new to the sheet come kRowsPerTurn a turn of the event loop. Owns both grids, their column layouts, the ACCMGMT
 // settings and one level-1 subscription per position symbol.
 class ViewAccount : public CSheetView
 {
@@ -80,8 +81,11 @@ public:
     int OnTradeChanged(const itemTrade& trade, uint32_t mask);
     // `quoted`, when given, is cleared unless the position's figures show a quote.
     int UpdatePositionRow(const itemPosition& position, bool* quoted = nullptr);
+    static constexpr size_t kRowsPerTurn = 20000;
     // One tick of the refresh timer.
     void OnTimerTick();
+    // Whether rows of new positions are still to come.
+    bool IsListing() const { return m_unlistedNext < m_unlisted.size(); }
     void RefreshPositions();
     void RefreshAccounts();
 
@@ -117,6 +121,8 @@ private:
         std::vector<std::optional<COLORREF>> textColours;
         std::vector<std::optional<COLORREF>> backColours;
         bool formatted = false;
+        // A position row's figures as written.
+        std::optional<accountfigures::PositionRowFigures> figures;
     };
     // A position row's key: account, symbol, type.
     using PositionKey = std::tuple<uint32_t, std::string, uint8_t>;
@@ -141,10 +147,16 @@ private:
     int PositionInsertRow(const std::string& accountText, const std::string& symbol);
     // The rows from `row` on moved by `by` (a row came or went there).
     void ShiftPositionRows(int row, int by);
-    // A stored position's row (figures computed on the record itself, not on a copy).
-    // Without `insert`, a shown position that has no row is left without one (0).
-    int WritePositionRow(itemPosition& position, bool* quoted, bool insert = true);
+    // A stored position's row (figures computed on the record itself, not on a copy) of
+    // a linked account: `account` its record (null when none), `accountText` the
+    // Account column's text. Without `insert`, a shown position that has no row is left
+    // without one (0).
+    int WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
+                         bool* quoted, bool insert);
     bool IsPositionRow(int row, const PositionKey& key);
+    // The next kRowsPerTurn rows of m_unlisted; the rest on the next turns. Once they are
+    // all there, the columns fit or widen as the refresh's figures ask.
+    void ListUnlistedPart();
     void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
                     const std::vector<FigureCell>& cells, ShownRow& shown);
@@ -178,6 +190,12 @@ private:
     // Row of each account, checked and rebuilt the same way.
     std::unordered_map<uint32_t, int> m_accountRows;
     bool m_accountRowsStale = true;
+    // The positions without a row, in the rows' order, and the next to list.
+    std::vector<PositionKey> m_unlisted;
+    size_t m_unlistedNext = 0;
+    bool m_listingQueued = false;
+    // Whether every position the listing refresh found is quoted.
+    bool m_listingQuoted = true;
     ColumnSlots m_accountSlots;
     ColumnSlots m_positionSlots;
     std::unordered_map<PositionKey, ShownRow, PositionKeyHash> m_positionShown;

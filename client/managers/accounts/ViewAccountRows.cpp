@@ -16,9 +16,11 @@
 #include "ui/grid/GridColumnWidths.h"
 
 #include <QFont>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace col = accountcolumns;
@@ -358,16 +360,18 @@ void ViewAccount::Subscribe(const std::string& symbol)
 int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
 {
     // The figures are computed on a record of its own: the caller's is read-only.
-    itemPosition current = position;
-    return WritePositionRow(current, quoted);
-}
-
-int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted, bool insert)
-{
     if (!m_positionGrid)
         return 0;
     if (!FindAcctLink(CurrentTrader.id, position.accid))
         return 1;
+    itemPosition current = position;
+    const itemAccount* account = FindAccount(position.accid);
+    return WritePositionRow(current, account, AccountText(account, position.accid), quoted, true);
+}
+
+int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
+                                  bool* quoted, bool insert)
+{
     const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
     const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
     const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
@@ -381,9 +385,16 @@ int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted, bool ins
         *quoted = false;
     const std::string symbol(TextOf(position.secsym));
     const PositionKey key{position.accid, symbol, position.type};
+    const double factor = account ? account->GetLeverage() : 1.0;
+    const double positionValue = position.GetMarketValue(factor, true);
+    accountfigures::PositionRowFigures figures = accountfigures::FiguresOf(position, accountText, values, positionValue);
+    if (IsPositionShown(position)) {
+        // A row written with these figures stands as it is: no look-up of its place.
+        const auto written = m_positionShown.find(key);
+        if (written != m_positionShown.end() && written->second.figures == figures)
+            return 1;
+    }
     int row = FindPositionRow(key);
-    itemAccount* account = FindAccount(position.accid);
-    const std::string accountText = AccountText(account, position.accid);
     bool inserted = false;
     if (row < 1) {
         if (!IsPositionShown(position))
@@ -422,10 +433,11 @@ int ViewAccount::WritePositionRow(itemPosition& position, bool* quoted, bool ins
         m_positionGrid->Refresh();
         return 1;
     }
-    const double factor = account ? account->GetLeverage() : 1.0;
-    const std::vector<FigureCell> cells =
-        accountfigures::PositionFigures(position, accountText, values, position.GetMarketValue(factor, true));
     ShownRow& shown = m_positionShown[key];
+    if (shown.figures == figures)
+        return 1; // the row shows these figures
+    shown.figures = std::move(figures);
+    const std::vector<FigureCell> cells = accountfigures::PositionFigures(position, accountText, values, positionValue);
     COLORREF text = 0;
     if (m_settings.PositionText(position.type, text)) {
         // Every cell in the type's colours, the coloured P&L figures in their own.
@@ -457,27 +469,64 @@ void ViewAccount::OnTimerTick()
 
 void ViewAccount::RefreshPositions()
 {
-    if (!m_positionGrid)
-        return;
+    if (!m_positionGrid || IsListing())
+        return; // a listing refreshes as it goes
     m_written = false;
-    bool quoted = true;
+    m_listingQuoted = true;
     // The positions with rows are written in place; the new ones get theirs afterwards
     // in the rows' order, so that each goes at the end of the rows or near it (a grid
     // filled anew is appended to, not inserted into).
-    std::vector<std::pair<std::string, itemPosition*>> fresh;
+    std::vector<std::pair<std::string, PositionKey>> fresh;
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId != CurrentTrader.id || link->flags == 0)
             continue;
+        const itemAccount* account = FindAccount(link->accountId);
+        const std::string accountText = AccountText(account, link->accountId);
         ForEachPositionOf(link->accountId, [&](itemPosition& position) {
-            if (WritePositionRow(position, &quoted, false) == 0)
-                fresh.emplace_back(AccountText(FindAccount(position.accid), position.accid), &position);
+            if (WritePositionRow(position, account, accountText, &m_listingQuoted, false) == 0)
+                fresh.emplace_back(accountText,
+                                   PositionKey{position.accid, std::string(TextOf(position.secsym)), position.type});
         });
     }
     std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
-        return a.first < b.first || (a.first == b.first && TextOf(a.second->secsym) < TextOf(b.second->secsym));
+        return a.first < b.first || (a.first == b.first && std::get<1>(a.second) < std::get<1>(b.second));
     });
-    for (const auto& [accountText, position] : fresh)
-        WritePositionRow(*position, &quoted, true);
+    m_unlisted.clear();
+    m_unlistedNext = 0;
+    for (auto& [accountText, key] : fresh)
+        m_unlisted.push_back(std::move(key));
+    ListUnlistedPart();
+}
+
+void ViewAccount::ListUnlistedPart()
+{
+    const size_t to = std::min(m_unlisted.size(), m_unlistedNext + kRowsPerTurn);
+    for (; m_unlistedNext < to; ++m_unlistedNext) {
+        const auto& [accid, symbol, type] = m_unlisted[m_unlistedNext];
+        // Looked up again: a part later, the position may be gone.
+        itemPosition* position = FindPosition(accid, symbol, type);
+        if (position && FindAcctLink(CurrentTrader.id, accid)) {
+            const itemAccount* account = FindAccount(accid);
+            WritePositionRow(*position, account, AccountText(account, accid), &m_listingQuoted, true);
+        }
+    }
+    if (IsListing()) {
+        if (m_written)
+            m_positionGrid->Refresh();
+        m_written = false;
+        if (!m_listingQueued) {
+            m_listingQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_listingQueued = false;
+                if (IsListing() && m_positionGrid)
+                    ListUnlistedPart();
+            });
+        }
+        return;
+    }
+    m_unlisted.clear();
+    m_unlistedNext = 0;
+    const bool quoted = m_listingQuoted;
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
     if (fitted)
         accountcolumns::WidenToWidestTexts(*m_positionGrid, m_positionColumns);
@@ -486,6 +535,7 @@ void ViewAccount::RefreshPositions()
     m_quotedPositions = quoted && m_positionGrid->GetRowCount() > 1;
     if (fitted || m_written)
         m_positionGrid->Refresh();
+    m_written = false;
 }
 
 void ViewAccount::WidenToNewRow(CGridCtrl& grid, int row, bool fitPending, bool widen)

@@ -51,6 +51,14 @@ public:
         m_stamp = grid.RowsStamp();
     }
 
+    // The owner wrote cells of rows (their data words too) but no key and moved no row,
+    // right after a look-up: the index stays as it is.
+    void Rewritten(const CGridCtrl& grid)
+    {
+        if (m_indexed)
+            m_stamp = grid.RowsStamp();
+    }
+
     // The owner deleted `row`, right after a look-up.
     void Deleted(const CGridCtrl& grid, int row)
     {

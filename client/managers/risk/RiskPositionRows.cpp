@@ -14,22 +14,9 @@ std::string RiskPositionRows::KeyOf(std::string_view symbol, int type)
     return key.append(symbol);
 }
 
-void RiskPositionRows::Follow(const CGridCtrl& grid)
-{
-    if (m_indexed && m_stamp == grid.RowsStamp())
-        return;
-    m_rows.clear();
-    for (int row = grid.GetRowCount() - 1; row >= grid.GetFixedRowCount(); --row) // the first row of a key wins
-        m_rows[KeyOf(grid.GetItemText(row, 0).toStdString(), static_cast<int>(grid.GetItemData(row, 0)))] = row;
-    m_stamp = grid.RowsStamp();
-    m_indexed = true;
-}
-
 int RiskPositionRows::Find(const CGridCtrl& grid, std::string_view symbol, int type)
 {
-    Follow(grid);
-    const auto it = m_rows.find(KeyOf(symbol, type));
-    return it == m_rows.end() ? -1 : it->second;
+    return m_rows.Row(grid, KeyOf(symbol, type));
 }
 
 int RiskPositionRows::PlaceOf(const CGridCtrl& grid, std::string_view symbol, int type)
@@ -55,13 +42,5 @@ int RiskPositionRows::PlaceOf(const CGridCtrl& grid, std::string_view symbol, in
 
 void RiskPositionRows::Inserted(const CGridCtrl& grid, std::string_view symbol, int type, int row)
 {
-    if (!m_indexed)
-        return; // the next look-up indexes the grid, the new row among them
-    // A row appended moves none.
-    if (row < grid.GetRowCount() - 1) {
-        for (auto& [key, at] : m_rows)
-            at += at >= row ? 1 : 0;
-    }
-    m_rows[KeyOf(symbol, type)] = row;
-    m_stamp = grid.RowsStamp();
+    m_rows.Inserted(grid, KeyOf(symbol, type), row);
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <cstdint>
+#include "client/managers/grids/GridRowIndex.h"
+
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 class CGridCtrl;
 
 // Where each position's row is in Risk Control's position grid: a row is keyed by its
 // symbol (column 0's text) and type (column 0's data). The rows run by symbol, and
 // within a symbol short, margin, cash; a new position's row goes before the first row
-// of a later key, found by halving the rows. The index follows the rows the view
-// inserts; rows that moved another way (a header sort, a new row count) change the
-// grid's rows stamp, and the grid's rows are indexed again.
+// of a later key, found by halving the rows. The index is the grid's row index
+// (GridRowIndex): it follows the rows the view inserts and reads the rows again after
+// they moved another way.
 class RiskPositionRows
 {
 public:
@@ -26,13 +26,11 @@ public:
 
     // Whether one key comes before another in the rows' order.
     static bool Before(std::string_view symbol, int type, std::string_view otherSymbol, int otherType);
-
-private:
     // A key as one text: the type's digit, then the symbol.
     static std::string KeyOf(std::string_view symbol, int type);
-    void Follow(const CGridCtrl& grid);
 
-    std::unordered_map<std::string, int> m_rows;
-    uint64_t m_stamp = 0;
-    bool m_indexed = false;
+private:
+    GridRowIndex<std::string> m_rows{[](const CGridCtrl& grid, int row) {
+        return KeyOf(grid.GetItemText(row, 0).toStdString(), static_cast<int>(grid.GetItemData(row, 0)));
+    }};
 };

@@ -11,6 +11,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/mem/FreedMemory.h"
 #include "core/text/strfuncs.h"
 #include "ui/GdiQt.h"
 #include "core/IUserNotify.h"
@@ -87,6 +88,7 @@ viewRiskCtrlNew::viewRiskCtrlNew(QWidget* parent) : QWidget(parent), m_lossDialo
 viewRiskCtrlNew::~viewRiskCtrlNew()
 {
     Shutdown();
+    ReturnFreedMemoryLater(); // the rows of many positions
 }
 
 void viewRiskCtrlNew::BuildControls()

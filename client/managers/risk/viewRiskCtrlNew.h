@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CGridCtrlEx;
@@ -57,6 +59,13 @@ public:
         LossControl = 33303,
     };
 
+    // Hashes a symbol held as a std::string or looked up as a std::string_view.
+    struct SymbolHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view symbol) const noexcept { return std::hash<std::string_view>()(symbol); }
+    };
+
     explicit viewRiskCtrlNew(QWidget* parent = nullptr);
     ~viewRiskCtrlNew() override;
 
@@ -67,7 +76,9 @@ public:
     CGridCtrlEx* PositionGrid() const { return m_positionGrid; }
     const RiskCtrlSettings& Settings() const { return m_settings; }
     const QTimer& RefreshTimer() const { return m_refreshTimer; }
-    const std::set<std::string, std::less<>>& SubscribedSymbols() const { return m_symbols; }
+    const std::unordered_set<std::string, SymbolHash, std::equal_to<>>& SubscribedSymbols() const { return m_symbols; }
+    // New symbols subscribed in one turn of the event loop; the rest follow on the next turns.
+    static constexpr int kSubscriptionsPerTurn = 5000;
     uint32_t ShownAccount() const { return m_shownAccount; }
     dlgLossCtrlConfig& LossDialog() { return *m_lossDialog; }
     // The automatic reset and flat-out, run on every recomputed row.
@@ -129,8 +140,10 @@ private:
     // position of the shown account has its row.
     void FitPositionColumnsWhenListed();
     void FitPositionColumns();
+    // The symbols of every stored position, kSubscriptionsPerTurn new ones a turn.
     void SubscribePositionSymbols();
-    void Subscribe(std::string_view symbol);
+    // True when the symbol was new to the screen.
+    bool Subscribe(std::string_view symbol);
     void SetControlsForExport(bool exporting);
     void ShowContextMenu();
     void OnAccountGridNotification(int code, int row, int col);
@@ -156,9 +169,21 @@ private:
     };
     std::vector<UnlistedPosition> m_unlisted;
     size_t m_unlistedNext = 0;
+    // What each position row of the shown account was written with (by its rows key): a
+    // refresh writes only the rows whose figures moved.
+    struct PositionFigures
+    {
+        int32_t shares = 0, initShares = 0;
+        double avgCost = 0, realized = 0, unrealized = 0, bid = 0, ask = 0, last = 0, initPrice = 0, prevClose = 0;
+        COLORREF symbolText = 0;
+
+        bool operator==(const PositionFigures&) const = default;
+    };
+    std::unordered_map<std::string, PositionFigures> m_positionShown;
     bool m_listingQueued = false;
     bool m_fitWhenListed = false;
-    std::set<std::string, std::less<>> m_symbols;
+    std::unordered_set<std::string, SymbolHash, std::equal_to<>> m_symbols;
+    bool m_subscribingQueued = false;
     ColumnsHelper m_columns;
     bool m_refreshing = false;
     bool m_shutDown = false;

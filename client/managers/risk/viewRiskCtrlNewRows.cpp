@@ -33,17 +33,31 @@ QString Fixed(double value)
 
 } // namespace
 
-void viewRiskCtrlNew::Subscribe(std::string_view symbol)
+bool viewRiskCtrlNew::Subscribe(std::string_view symbol)
 {
     if (m_symbols.find(symbol) != m_symbols.end())
-        return;
+        return false;
     const std::string& added = *m_symbols.emplace(symbol).first;
     g_QuoteServer.Subscribe(added, 0);
+    return true;
 }
 
 void viewRiskCtrlNew::SubscribePositionSymbols()
 {
-    ForEachPosition([this](itemPosition& position) { Subscribe(TextOf(position.secsym)); });
+    if (m_shutDown)
+        return;
+    int added = 0;
+    ForEachPosition([&](itemPosition& position) {
+        if (added < kSubscriptionsPerTurn && Subscribe(TextOf(position.secsym)))
+            ++added;
+    });
+    if (added < kSubscriptionsPerTurn || m_subscribingQueued)
+        return;
+    m_subscribingQueued = true; // maybe more: the next part on the next turn
+    QTimer::singleShot(0, this, [this] {
+        m_subscribingQueued = false;
+        SubscribePositionSymbols();
+    });
 }
 
 void viewRiskCtrlNew::RefreshAccounts(bool timer)
@@ -117,6 +131,8 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
 {
     if (!m_positionGrid)
         return 0;
+    if (accountId != m_shownAccount || m_positionGrid->GetRowCount() <= 1)
+        m_positionShown.clear();
     if (accountId != m_shownAccount) {
         m_positionGrid->SetRowCount(1);
         m_shownAccount = accountId;
@@ -184,6 +200,17 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
     if (position.accid != m_shownAccount)
         return true;
     const std::string_view symbol = TextOf(position.secsym);
+    itemPosition::Values values;
+    position.GetValues(1, values);
+    bool shortHit = false, longHit = false;
+    position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
+    const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
+    const PositionFigures figures{position.shares, position.initShares, position.avgCost, position.realized,
+                                  values.unrealized, values.bid, values.ask, values.last, position.initPrice,
+                                  values.prevClose, symbolText};
+    std::string key = RiskPositionRows::KeyOf(symbol, position.type);
+    if (const auto shown = m_positionShown.find(key); shown != m_positionShown.end() && shown->second == figures)
+        return true; // the row shows these figures: no look-up of its place
     int row = m_positionRows.Find(*m_positionGrid, symbol, position.type);
     if (row < 1) {
         if (!insert)
@@ -201,11 +228,7 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
         m_positionGrid->SetRowColours(row, m_settings.PositionText(position.type), m_settings.positionBack);
         Subscribe(symbol);
     }
-    itemPosition::Values values;
-    position.GetValues(1, values);
-    bool shortHit = false, longHit = false;
-    position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
-    const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
+    m_positionShown.insert_or_assign(std::move(key), figures);
     if (const CGridCellBase* cell = m_positionGrid->GetCell(row, 0); cell && cell->GetTextClr() != symbolText)
         m_positionGrid->SetItemFgColour(row, 0, symbolText);
     // Only the texts that changed are written (and repainted): a refresh repeats most.

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -44,29 +43,38 @@ TEST(PositionManagerRows, ExecutionsBookIntoTheirPositionType)
     EXPECT_EQ(positionrows::PositionTypeOf(false, false), 2);
 }
 
-TEST(PositionManagerRows, NewRowsGoWhereTheRuleSays)
+TEST(PositionManagerRows, NewRowsGoInTheOrderOfAccountSymbolAndType)
 {
-    // Rows 1.. of (account, symbol); row 0 is the header.
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"", ""}, {"ALC01", "IBM"}, {"DSK01", "IBM"}, {"DSK01", "MSFT"}, {"DSK03", "SPY"}};
-    const auto keyOf = [&](int row) { return rows[static_cast<size_t>(row)]; };
+    // Rows 1.. of (account, symbol, type); row 0 is the header.
+    const std::vector<positionrows::RowKey> rows = {
+        {}, {"ALC01", "IBM", 2}, {"DSK01", "IBM", 2}, {"DSK01", "MSFT", 1}, {"DSK01", "MSFT", 3}, {"DSK03", "SPY", 2}};
+    int reads = 0;
+    const auto keyOf = [&](int row) {
+        ++reads;
+        return rows[static_cast<size_t>(row)];
+    };
     const int count = static_cast<int>(rows.size());
     const struct
     {
-        const char* account;
-        const char* symbol;
+        positionrows::RowKey key;
         int at;
     } cases[] = {
-        {"1099", "IBM", 1},  // an id text before every name
-        {"DSK02", "AAPL", 4}, // before the first greater account
-        {"DSK01", "AAPL", 3}, // after the first row of the account whose symbol is not smaller
-        {"DSK01", "IBM", 3},
-        {"DSK01", "ZZZ", 4},  // no such row: before the next account
-        {"DSK03", "AAA", -1}, // after the last row: appended
-        {"ZED01", "IBM", -1},
+        {{"1099", "IBM", 1}, 1},  // an id text before every name
+        {{"DSK02", "AAPL", 2}, 5}, // before the first greater account
+        {{"DSK01", "AAPL", 2}, 2}, // before the account's first greater symbol
+        {{"DSK01", "IBM", 3}, 3},
+        {{"DSK01", "MSFT", 2}, 4}, // between the symbol's types
+        {{"DSK01", "ZZZ", 1}, 5},
+        {{"DSK03", "AAA", 1}, 5},
+        {{"DSK03", "SPY", 3}, -1}, // after the last row: appended
+        {{"ZED01", "IBM", 1}, -1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(positionrows::InsertionRow(count, keyOf, c.account, c.symbol), c.at) << c.account << " " << c.symbol;
+    for (const auto& c : cases) {
+        reads = 0;
+        EXPECT_EQ(positionrows::InsertionRow(count, keyOf, c.key), c.at) << c.key.account << " " << c.key.symbol;
+        EXPECT_LE(reads, 4) << "found by halving";
+    }
+    EXPECT_EQ(positionrows::InsertionRow(1, keyOf, {"ALC01", "IBM", 1}), -1) << "the first row is appended";
 }
 
 TEST(PositionManagerRows, DayFiguresKeepFourDecimalsWithoutTrailingZeros)

@@ -1,6 +1,7 @@
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/accounts/dlgCfgAcctMng.h"
 #include "client/managers/accountgrids/PositionManagerColumns.h"
+#include "client/managers/accountgrids/PositionManagerRows.h"
 #include "client/managers/accountgrids/frmMngPositions.h"
 #include "client/managers/accountgrids/viewMngPositions.h"
 #include "client/shell/CMainFrame.h"
@@ -8,6 +9,7 @@
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
@@ -24,6 +26,8 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -224,6 +228,43 @@ TEST_F(PositionManager, APositionOfAnAccountWithoutARecordShowsTheAccountId)
     EXPECT_EQ(row, 1) << "the id text sorts before the account names";
 }
 
+// Positions that arrive in any order take their rows in the order of account text,
+// symbol and type, among the rows already there; the rows of every position are listed
+// once.
+TEST_F(PositionManager, NewRowsRunByAccountSymbolAndType)
+{
+    Open();
+    const int listed = Grid().GetRowCount();
+    int added = 0;
+    for (uint32_t accid : {1005u, 1004u}) {
+        for (const char* symbol : {"ZZZ", "AAA", "MMM", "IBN", "AAB", "IBM"}) {
+            for (uint8_t type : {3, 1}) {
+                if (FindPosition(accid, symbol, type))
+                    continue;
+                itemPosition position;
+                position.accid = accid;
+                std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+                position.type = type;
+                position.shares = 10;
+                ASSERT_NE(UpdatePosition(position, 0xFFF), nullptr);
+                ++added;
+            }
+        }
+        Tick();
+    }
+    ASSERT_EQ(Grid().GetRowCount(), listed + added);
+    const auto keyOf = [&](int row) {
+        return positionrows::RowKey{Text(row, acc::kAccount), Text(row, acc::kSymbol),
+                                    Grid().GetItemData(row, Col(acc::kType))};
+    };
+    for (int row = 2; row < Grid().GetRowCount(); ++row)
+        EXPECT_TRUE(keyOf(row - 1).Before(keyOf(row))) << row << ": " << keyOf(row - 1).account << " "
+                                                       << keyOf(row - 1).symbol << " before " << keyOf(row).account
+                                                       << " " << keyOf(row).symbol;
+    Tick();
+    EXPECT_EQ(Grid().GetRowCount(), listed + added) << "a refresh makes no row twice";
+}
+
 struct PositionLinkCase
 {
     int mode; // MouseClickMode
@@ -263,6 +304,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, PositionManagerLinks,
                                            PositionLinkCase{0, NM_RCLICK, 1, true, true},
                                            PositionLinkCase{0, NM_RCLICK, 0, true, false},
                                            PositionLinkCase{1, NM_CLICK, 1, false, false}));
+
+// A refresh writes the rows whose figures moved, wherever the trader sorted them, and
+// finds each row again after the writes changed the profit signs of every row.
+TEST_F(PositionManager, ARefreshWritesTheMovedRowsWhereverTheyWereSorted)
+{
+    Open();
+    const int rows = Grid().GetRowCount();
+    ASSERT_TRUE(Grid().SortNumericItems(Col(acc::kShares), false));
+    const auto quoteAll = [](double price) {
+        for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "SPY"}) {
+            IssueInfo* info = GetIssueInfo(symbol, 1);
+            info->bid = price;
+            info->ask = price + 0.02;
+            info->last = price + 0.01;
+        }
+    };
+    for (const double price : {1.0, 900.0, 1.5}) {
+        quoteAll(price);
+        Tick();
+        ASSERT_EQ(Grid().GetRowCount(), rows) << price << ": a refresh makes no row twice";
+        for (int row = 1; row < rows; ++row) {
+            const auto accid = static_cast<uint32_t>(Grid().GetItemData(row, Col(acc::kAccount)));
+            const std::string symbol = Text(row, acc::kSymbol);
+            const auto type = static_cast<uint8_t>(Grid().GetItemData(row, Col(acc::kType)));
+            const itemPosition* position = FindPosition(accid, symbol, type);
+            ASSERT_NE(position, nullptr) << row;
+            EXPECT_EQ(Row(accid, symbol, type), row) << symbol << ": one row a position";
+            std::string bid = Text(row, acc::kBid);
+            std::erase_if(bid, [](char c) { return c == '$' || c == ','; });
+            EXPECT_EQ(std::stod(bid), price) << row << " " << symbol;
+            // The profit's colour follows its sign.
+            const bool gains = (position->type == 3) == (price < 90.0);
+            if (position->shares != 0 && position->avgCost > 1.5 && position->avgCost < 900.0) {
+                EXPECT_EQ(Grid().GetCell(row, Col(acc::kUnrealized))->GetTextClr(), gains ? 0x00FF00u : 0x0000FFu)
+                    << row << " " << symbol << " at " << price;
+            }
+        }
+    }
+}
 
 TEST_F(PositionManager, ATicketRefreshesTheDayFiguresOfItsRow)
 {

@@ -208,6 +208,40 @@ TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
     UninstallQuoteDecoders();
 }
 
+// A first print subscription's list (the opening prints) carries the sizes of the quote
+// each print traded against, as its live message did.
+TEST(QuoteStreamPrints, TheOpeningListCarriesEachPrintsQuoteSizes)
+{
+    InstallQuoteDecoders();
+    constexpr int32_t kBase = 1765700000;
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    testserver::QuoteStream stream;
+    const std::string symbol = "QSP";
+    stream.SeedPrints(symbol, 20, kBase);
+    Apply(stream.Next(symbol, 0, kBase)); // the client's record
+    for (int i = 0; i < 10; ++i)
+        Apply(stream.Next(symbol, 2, kBase + i));
+    IssueInfo* record = GetIssueInfo(symbol.c_str(), 0);
+    ASSERT_NE(record, nullptr);
+    using Sizes = std::vector<std::array<int32_t, 3>>;
+    const auto sizes = [&] {
+        Sizes held;
+        for (const TradePrint* p = record->OldestPrint(); p; p = p->next)
+            held.push_back({p->size, p->bidSize, p->askSize});
+        return held;
+    };
+    const Sizes live = sizes();
+    ASSERT_EQ(live.size(), 10u);
+    record->ClearTradePrints();
+    Apply(stream.Snapshot(symbol, 2, kBase + 10));
+    const Sizes opening = sizes();
+    ASSERT_EQ(opening.size(), 30u);
+    EXPECT_EQ(Sizes(opening.end() - 10, opening.end()), live);
+    EXPECT_TRUE(std::any_of(opening.begin(), opening.begin() + 20,
+                            [](const auto& p) { return p[1] != 100 || p[2] != 100; }));
+    UninstallQuoteDecoders();
+}
+
 // The day's high and low in the client's record follow the walk: level 1 carries a new
 // one whenever the last price has set it, whatever kind of message moved the price.
 TEST(QuoteStreamLevel1, CarriesEachNewHighAndLow)

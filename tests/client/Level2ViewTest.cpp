@@ -458,7 +458,7 @@ TEST_F(Level2View, AnOptionSymbolShowsItsExchangeQuotesOnBothSides)
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
-    trade->SetSymbol("+DEMO\\26C40", 1);
+    trade->SetSymbol("+DEMO\\26C20\\40.0", 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 3 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000));
     // The demo chain quotes C40 (DEMO at 44) 4.00 x 4.10, on exchange C at that quote and on
     // A a nickel wider on each side.

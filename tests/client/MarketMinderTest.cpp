@@ -646,7 +646,7 @@ TEST_F(MarketMinder, AnOptionRowAndANewIssueShowTheirQuotes)
     quote->Reference() = testserver::DemoReferenceData();
     quote->SetNewIssues({"NOVA"});
     LogOn();
-    Store(0, {{1, "+DEMO\\26C40"}, {2, "NOVA"}});
+    Store(0, {{1, "+DEMO\\26C20\\40.0"}, {2, "NOVA"}});
     frmMKTMinderNew* frame = Open(0);
     ASSERT_TRUE(frame);
     viewMKTMinder& view = View(*frame);
@@ -664,7 +664,7 @@ TEST_F(MarketMinder, AnOptionRowAndANewIssueShowTheirQuotes)
     // The March 40 call with DEMO at 44, fifteen days before its expiry: worth 4.03, quoted
     // 4.00 (never below the 4 exercising gives) x 4.10, last between them.
     EXPECT_EQ(grid.GetItemText(1, last), "4.05");
-    EXPECT_EQ(view.SymbolAt(1), "+DEMO\\26C40") << "an option row keeps its '+'";
+    EXPECT_EQ(view.SymbolAt(1), "+DEMO\\26C20\\40.0") << "an option row keeps its '+'";
     EXPECT_EQ(grid.GetItemText(2, view.ColumnOf("Change")), "") << "no previous close";
     EXPECT_EQ(grid.GetItemText(2, view.ColumnOf("yClose")), "0");
 }

@@ -411,23 +411,23 @@ TEST_F(OrderRoadTest, TheOrderPreviewDecidesAndAnOptionSellSendsItsDataFirst)
     // An option: the window shows its quote; SELL sends the option data, then asks.
     QComboBox* box = form.ControlAs<QComboBox>(kSymbolBox);
     box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), "+DEMO\\26C40");
+    QTest::keyClicks(box->lineEdit(), "+DEMO\\26C20\\40.0");
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, 5000));
     SetBox(form, kShareBox, "5");
     SetBox(form, kLimitBox, "5.4");
     Press(form, kSellButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !order->OptionOrderData().empty(); }, 5000));
-    EXPECT_EQ(order->OptionOrderData(), (std::vector<std::string>{"+DEMO\\26C40"}));
+    EXPECT_EQ(order->OptionOrderData(), (std::vector<std::string>{"+DEMO\\26C20\\40.0"}));
     EXPECT_EQ(previews.size(), 3u);
-    EXPECT_EQ(previews.back(), "+DEMO\\26C40");
+    EXPECT_EQ(previews.back(), "+DEMO\\26C20\\40.0");
     // The last new order is still the first buy: neither No went out.
     answer = QDialog::Accepted;
     form.SetChecked(ITradePanel::kConfirmSending, false);
     SetBox(form, kShareBox, "5");
     Press(form, kSellButton);
     const itemOrder option = WaitForNewOrder(2);
-    EXPECT_EQ(std::string(TextOf(option.secsym)), "+DEMO\\26C40");
+    EXPECT_EQ(std::string(TextOf(option.secsym)), "+DEMO\\26C20\\40.0");
     EXPECT_EQ(option.qty, 5);
     EXPECT_EQ(order->OptionOrderData().size(), 2u);
 }

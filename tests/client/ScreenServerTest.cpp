@@ -118,7 +118,9 @@ TEST_F(ScreenServer, ASwitchsTickShowsTheServersValueWhateverTheMenuChoiceDid)
         }
         return n;
     };
-    LogOn("mark", "mark1");
+    // The administrator as the server knows her, without the role in the client first.
+    LogOn("ann", "ann1");
+    CurrentTrader.flags &= ~itemTrader::kRoleAdmin;
     ASSERT_FALSE(CurrentTrader.IsAdmin());
     for (const int command : {33352, 33353}) {
         for (const int current : {0, 1}) {

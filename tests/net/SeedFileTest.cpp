@@ -29,6 +29,9 @@ TEST(SeedFile, TheDemoSeedNamesAFirmATraderAndAManager)
     EXPECT_EQ(seed.FindUser("mark")->Flags() & 0x400, 0x400u);
     EXPECT_EQ(seed.FindUser("alice")->Flags() & 0x400, 0u);
     EXPECT_EQ(seed.FindUser("mark")->name, "Mark Mills");
+    // The administrator has super control, which adding a trader asks for; no one else has.
+    for (const testserver::SeedUser& user : seed.users)
+        EXPECT_EQ(user.Flags() & 0x40, user.login == "ann" ? 0x40u : 0u) << user.login;
 }
 
 // The layouts the demo's server stores open as layouts: whole files of screens.
@@ -94,6 +97,55 @@ TEST(SeedFile, TheDemoLinksHaveDealsAndBobsPositionsAgreeWithHisFills)
     EXPECT_EQ(held, bought);
 }
 
+// The demo firm's own figures agree: an account's realized P&L is the sum of its
+// positions', and each stock starts the day near where the seed's books, orders and
+// fills say it traded, with none of the orders it leaves resting marketable at the start.
+TEST(SeedFile, TheDemoAccountsRealizedIsTheirPositionsAndStocksStartWhereTheyTraded)
+{
+    Seed seed;
+    std::string error;
+    ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
+    for (const testserver::SeedAccount& account : seed.accounts) {
+        double realized = 0;
+        for (const testserver::SeedPosition& position : seed.positions)
+            realized += position.accountId == account.id ? position.realized : 0;
+        if (account.hasLiveFigures) {
+            EXPECT_NEAR(account.realized, realized, 1e-6) << account.name;
+        }
+    }
+
+    const std::map<std::string, double> start = seed.StartPrices();
+    const struct
+    {
+        const char* symbol;
+        double low, high;
+    } near[] = {
+        {"NOVA", 10.00, 11.00}, // its fills today, the only trades of it
+        {"GADG", 24.00, 26.00}, // alice's books and the orders about it, not bob's trades at 10
+        {"DEMO", 12.40, 12.60},
+        {"ZETA", 1.25, 1.30}, // only a bid of 1.25 names it
+    };
+    for (const auto& n : near) {
+        ASSERT_TRUE(start.count(n.symbol)) << n.symbol;
+        EXPECT_GE(start.at(n.symbol), n.low) << n.symbol;
+        EXPECT_LE(start.at(n.symbol), n.high) << n.symbol;
+    }
+    constexpr uint32_t kOpen = 0x1, kBuy = 0x40, kMarket = 0x200, kStop = 0x400, kTrailing = 0x800;
+    for (const testserver::SeedOrder& order : seed.orders) {
+        if (!(order.status & kOpen) || order.leaves <= 0 || (order.status & (kMarket | kTrailing)) ||
+            order.rangeKind != 0 || order.symbol[0] == '+')
+            continue;
+        SCOPED_TRACE(order.id);
+        ASSERT_TRUE(start.count(order.symbol)) << order.symbol;
+        const double bid = start.at(order.symbol) - 0.01, ask = start.at(order.symbol) + 0.01;
+        const bool buy = order.status & kBuy;
+        if (order.status & kStop)
+            EXPECT_TRUE(buy ? ask < order.stopPrice : bid > order.stopPrice);
+        else
+            EXPECT_TRUE(buy ? ask > order.price : bid < order.price);
+    }
+}
+
 TEST(SeedFile, SaysWhichLineCannotBeUsed)
 {
     struct Case
@@ -124,7 +176,8 @@ TEST(SeedFile, SaysWhichLineCannotBeUsed)
          "line 3: link needs trader id, account id, flag letters (E O L D T F S C) and deal"},
         {"firm A\nuser bob pw trader 1 1\nuser bob pw2 manager 2 1\n", "line 3: user \"bob\" is given twice"},
         {"firm A\nuser bob pw trader 1 1\nrights sue M\n", "line 3: rights names no user \"sue\""},
-        {"firm A\nuser bob pw trader 1 1\nrights bob MS\n", "line 3: rights letters: M (market-maker routes)"},
+        {"firm A\nuser bob pw trader 1 1\nrights bob MX\n",
+         "line 3: rights letters: M (market-maker routes), S (super control)"},
         {"firm A\nuser bob pw trader 1 1\nrights bob\n", "line 3: rights needs login and letters"},
         {"firm A\nuser bob pw trader 1 1\naccount 7 X 1 open cash 0 0\nlink 1 7 EOT 3\n",
          "line 4: link names a deal the seed does not give before it"},

@@ -1,6 +1,7 @@
 // Chart data of the quote connection handed to the chart library: points with their
 // value order and server wall clock (26), bars of several symbols with the shared bases,
-// the daily dates and the symbols without a market record (28).
+// the daily dates and the symbols without a market record (28); the test quote server's
+// charts as one history per symbol, ending in the day's own bar.
 #include "records/ChartDecoders.h"
 
 #include "core/time/MarketTimer.h"
@@ -10,10 +11,13 @@
 #include "records/ReferenceDecoders.h"
 #include "tests/net/RecordingChartLibrary.h"
 #include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/QuoteStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -132,6 +136,88 @@ TEST_F(ChartDecoders, BarsRunTheirBasesAcrossSymbolsAndDailyDatesArePacked)
     EXPECT_EQ(chart.bars[2].bars[0].time, 777u);
     Feed(PacketWriter::Quote(28).U8(2).U32(0).U32(5).U32(6).U8(0).U8(1).Str("BAR2").U16(2).RelIntWide(0, 777).Done());
     EXPECT_EQ(chart.bars.size(), 3u);
+}
+
+// The test quote server's charts of a symbol: asked again after the price has walked and
+// the clock moved on, the past bars are the same; the daily chart ends in today's bar of
+// the day's open, high, low and last, the minute chart and the points in the last price.
+TEST_F(ChartDecoders, TheTestServersChartsAreOneHistoryEndingInTheDay)
+{
+    testserver::QuoteStream stream;
+    const std::string symbol = "HIST";
+    GetIssueInfo(symbol.c_str(), 1);
+    const int32_t first = 1772719623; // Thursday 5 March 2026, 14:07:03 UTC
+    const std::time_t firstTime = first;
+    std::tm day{};
+    localtime_r(&firstTime, &day);
+    const auto packedDate = [](const std::tm& t) {
+        return static_cast<uint32_t>(t.tm_year) << 9 | static_cast<uint32_t>(t.tm_mon + 1) << 5 |
+               static_cast<uint32_t>(t.tm_mday);
+    };
+    const uint32_t today = packedDate(day);
+    std::tm later = day;
+    later.tm_mday += 3; // past today: nothing after it
+    std::mktime(&later);
+    const auto minuteOf = [&](int32_t time) {
+        const std::time_t t = time;
+        std::tm at{};
+        localtime_r(&t, &at);
+        return packedDate(at) << 11 | static_cast<uint32_t>(at.tm_hour) << 6 | static_cast<uint32_t>(at.tm_min);
+    };
+    const auto ask = [&](int32_t now) {
+        Feed(stream.ChartBars(symbol, 1, 0, packedDate(later), now));
+        Feed(stream.ChartBars(symbol, 2, 0, minuteOf(now + 600), now));
+        Feed(stream.ChartPoints(symbol, 1, now));
+    };
+    ask(first);
+    // Ten minutes of walking, both before and after the first request's minute ends.
+    for (int step = 0; step < 6000; ++step)
+        stream.Next(symbol, step % 2 == 0 ? 0 : 2, first + step / 10);
+    const int32_t second = first + 600;
+    ask(second);
+    ASSERT_EQ(chart.bars.size(), 4u);
+    ASSERT_EQ(chart.points.size(), 2u);
+    const testserver::QuoteStream::Symbol& state = stream.State(symbol);
+    // Prices come as differences to the bar before: equal to within a rounding.
+    const auto near = [](const double* prices, const std::vector<double>& expected) {
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (std::fabs(prices[i] - expected[i]) > 1e-6)
+                return false;
+        return true;
+    };
+    const auto same = [&](const ChartBar& a, const ChartBar& b) {
+        return near(a.prices, std::vector<double>(b.prices, b.prices + 4)) && a.volume == b.volume && a.time == b.time;
+    };
+
+    // Days: 60 weekdays up to today, the past ones unchanged, today's the day's figures.
+    const std::vector<ChartBar>& daysBefore = chart.bars[0].bars;
+    const std::vector<ChartBar>& days = chart.bars[2].bars;
+    ASSERT_EQ(days.size(), 60u);
+    ASSERT_EQ(daysBefore.size(), days.size());
+    for (size_t i = 0; i + 1 < days.size(); ++i)
+        EXPECT_TRUE(same(daysBefore[i], days[i])) << i;
+    EXPECT_EQ(days.back().time, today << 11); // the client's form of a day
+    EXPECT_TRUE(near(days.back().prices, {state.open / 100.0, state.high / 100.0, state.low / 100.0, state.cents / 100.0}));
+    EXPECT_GT(state.high, state.low);
+    EXPECT_NEAR(days[days.size() - 2].prices[3], state.open / 100.0, 1e-6); // yesterday closed at the open
+
+    // Minutes: up to now's, those the first chart had the same, the last one closing at the last price.
+    const std::vector<ChartBar>& minutesBefore = chart.bars[1].bars;
+    const std::vector<ChartBar>& minutes = chart.bars[3].bars;
+    ASSERT_EQ(minutes.size(), 60u);
+    EXPECT_EQ(minutesBefore.back().time, minuteOf(first));
+    EXPECT_EQ(minutes.back().time, minuteOf(second));
+    for (size_t i = 10; i + 1 < minutesBefore.size(); ++i) // ten minutes later, ten places earlier
+        EXPECT_TRUE(same(minutesBefore[i], minutes[i - 10])) << i;
+    EXPECT_NEAR(minutes.back().prices[3], state.cents / 100.0, 1e-6);
+    double high = 0;
+    for (size_t i = 49; i < minutes.size(); ++i) // from the first chart's minute on
+        high = std::max(high, minutes[i].prices[1]);
+    EXPECT_NEAR(high, state.high / 100.0, 1e-6); // the walk's minutes reach the day's high
+    const std::vector<ChartPoint>& points = chart.points[1].points;
+    ASSERT_EQ(points.size(), 40u);
+    EXPECT_DOUBLE_EQ(points.back().values[3], state.cents / 100.0);
+    EXPECT_EQ(points.back().volume, minutes.back().volume);
 }
 
 } // namespace

@@ -452,7 +452,8 @@ protected:
         LoggedOnOrderServer::TearDown();
     }
 
-    testserver::DealDesk desk{order.Peer(), {}, [this](const testpeer::Bytes& packet) { order.Peer().Send(packet); }};
+    testserver::DealDesk desk{order.Peer(), {}, [this](const testpeer::Bytes& packet) { order.Peer().Send(packet); },
+                              [] { return true; }};
 };
 
 TEST_F(DealRequests, ACommittedDealComesBackFromTheServerAndCanBeRequestedAndDeleted)

@@ -326,6 +326,23 @@ TEST_F(FirmServers, AMailGoesToItsRecipientsConnectionsWithTheWritersName)
     EXPECT_EQ(MailsOf(alice)[0].title, "to the branch");
 }
 
+TEST_F(FirmServers, ABroadcastReachesEveryoneButItsWriter)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& mark = LogOn("mark");
+    ann.Send(PacketWriter::Order(2011).Str("ann").Str("ALL").U32(0).Str("to all").U32(0).U8(0).Str("hello").Str("").Str("").Str("").U32(0).Done());
+    ASSERT_TRUE(WaitUntil([&] { return MailsOf(alice).size() == 1 && MailsOf(mark).size() == 1; }));
+    EXPECT_EQ(MailsOf(alice)[0].from, "ann");
+    EXPECT_EQ(MailsOf(mark)[0].title, "to all");
+    Sync(ann);
+    EXPECT_TRUE(MailsOf(ann).empty());
+    // Nor when she asks for her mail again.
+    ann.Send(PacketWriter::Order(2012).U8(0).U32(0).U32(0).Done());
+    Sync(ann);
+    EXPECT_TRUE(MailsOf(ann).empty());
+}
+
 TEST_F(FirmServers, QuotesAndFundamentalsStreamToEveryConnectionThatSubscribed)
 {
     quote.Reference().fundamentals["DEMO"].company = "Demo Corporation";
@@ -744,6 +761,63 @@ TEST_F(FirmServers, ADownloadAnswersOnlyWhatTheAskerSees)
         bare.Send(query(kind, 2, 0));
     Sync(bare);
     EXPECT_EQ(bare.packets.size(), bare.WithCode(8).size()) << "only the heartbeat's echo";
+}
+
+// Back-office changes without the role the client asks for: a manager's or a trader's
+// deal, bank account, firm switch, route upload or security change changes nothing, as
+// the administrator's own queries show, and the administrator's does.
+TEST_F(FirmServers, BackOfficeChangesNeedTheAdministratorsRole)
+{
+    FirmConnection& ann = LogOn("ann");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& alice = LogOn("alice");
+    // The packets of `code` an administrator's query brings.
+    const auto answer = [&](const Bytes& query, int code) {
+        Sync(ann);
+        const size_t before = ann.packets.size();
+        ann.Send(query);
+        Sync(ann);
+        std::vector<Bytes> answered;
+        for (size_t i = before; i < ann.packets.size(); ++i)
+            if (ann.CodeOf(ann.packets[i]) == code)
+                answered.push_back(ann.packets[i]);
+        return answered;
+    };
+    const std::string routes = "ARCA,ARCA,a\nNITE,NITE,i\n";
+    const struct
+    {
+        const char* what;
+        Bytes change;
+        Bytes query;
+        int code;
+    } cases[] = {
+        {"a deal", PacketWriter::Order(1031).U8(1).U16(1).U32(77).Done(), PacketWriter::Order(1031).U8(2).U32(77).Done(), 1031},
+        {"a deal's deletion", PacketWriter::Order(1031).U8(3).U32(1).Done(), PacketWriter::Order(1031).U8(2).U32(1).Done(), 1031},
+        {"a bank account", PacketWriter::Order(2014).U8(2).U32(0x1 | 0x2).U32(0).Str("99-1").Done(),
+         PacketWriter::Order(2014).U8(1).Done(), 2014},
+        {"the firm's flat out", PacketWriter::Order(21).U8(6).U8(1).Done(), PacketWriter::Order(21).U8(7).U8(0).Done(), 21},
+        {"the firm's buying power", PacketWriter::Order(21).U8(2).F64(123456).Done(), PacketWriter::Order(21).U8(1).Done(), 21},
+        {"a route upload",
+         PacketWriter::Order(2018).U8(1).U8(1).U16(1).U16(static_cast<uint16_t>(routes.size()))
+             .U16(static_cast<uint16_t>(routes.size())).Raw(routes).Done(),
+         PacketWriter::Order(2018).U8(1).U8(3).Done(), 2018},
+        {"a security", PacketWriter::Order(2004).Str("IBM").U32(0x4).I32(777).Done(),
+         PacketWriter::Order(2030).U8(1).U8(0).Str("IBM").Done(), 2030},
+        {"a security's record", PacketWriter::Order(2030).U8(2).U32(0x1 | 0x4).Str("MSFT").I32(555).Done(),
+         PacketWriter::Order(2030).U8(1).U8(0).Str("MSFT").Done(), 2030},
+        {"an untradable symbol", PacketWriter::Order(2005).U8(2).U8(1).Str("ZZZQ").Done(), PacketWriter::Order(2005).U8(1).Done(), 2005},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Bytes> before = answer(c.query, c.code);
+        for (FirmConnection* refused : {&mark, &alice}) {
+            refused->Send(c.change);
+            Sync(*refused);
+            EXPECT_EQ(answer(c.query, c.code), before);
+        }
+        ann.Send(c.change);
+        EXPECT_NE(answer(c.query, c.code), before);
+    }
 }
 
 TEST_F(FirmServers, AMovedTradersNextLogonCarriesHisNewBranch)

@@ -21,6 +21,15 @@
 
 namespace {
 
+constexpr int32_t kStreamBase = 1765700000;
+
+// The client's quote decoders, with the stream's base time (quote message 9) given.
+void InstallDecodersAt(int32_t base)
+{
+    InstallQuoteDecoders();
+    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(base).Done().data());
+}
+
 // Every packet of a generated stream, in order, through the client's decoders.
 void Apply(testpeer::Bytes stream)
 {
@@ -34,9 +43,7 @@ void Apply(testpeer::Bytes stream)
 
 TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
 {
-    InstallQuoteDecoders();
-    constexpr int32_t kBase = 1765700000;
-    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    InstallDecodersAt(kStreamBase);
     for (const uint32_t seed : {20261214u, 7u, 99u}) {
         SCOPED_TRACE(seed);
         testserver::QuoteStream stream(seed);
@@ -44,8 +51,8 @@ TEST(QuoteStreamBook, IsNeverCrossedWhileThePriceWalks)
         int crossings = 0, bothSides = 0;
         for (int step = 0; step < 3000; ++step) {
             // Level 1 walks the last price; the book follows.
-            Apply(stream.Next(symbol, 0, kBase + step));
-            Apply(stream.Next(symbol, 3, kBase + step));
+            Apply(stream.Next(symbol, 0, kStreamBase + step));
+            Apply(stream.Next(symbol, 3, kStreamBase + step));
             const IssueInfo* record = GetIssueInfo(symbol, 0);
             ASSERT_NE(record, nullptr);
             const ISLDQuoteEntry* bid = record->orderBook[0].GetHead();
@@ -73,23 +80,21 @@ const QuoteLstEntry* BestOpen(const CQuoteLst& side)
 
 TEST(QuoteStreamMarketMakers, NoMakerBidReachesAMakerAskWhileThePriceWalks)
 {
-    InstallQuoteDecoders();
-    constexpr int32_t kBase = 1765700000;
-    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    InstallDecodersAt(kStreamBase);
     for (const uint32_t seed : {20261215u, 11u}) {
         SCOPED_TRACE(seed);
         testserver::QuoteStream stream(seed);
         const std::string symbol = "QSM" + std::to_string(seed);
         // A maker quoted outside the stream (a seeded book), a dollar over the last.
-        Apply(stream.Next(symbol, 0, kBase));
+        Apply(stream.Next(symbol, 0, kStreamBase));
         testserver::ScriptedBook book;
         book.makers.push_back({"UBSS", 'B', GetIssueInfo(symbol, 0)->last + 1.0, 700});
         ASSERT_TRUE(stream.SeedBook(symbol, book));
-        Apply(stream.Snapshot(symbol, 1, kBase));
+        Apply(stream.Snapshot(symbol, 1, kStreamBase));
         int crossings = 0, bothSides = 0;
         for (int step = 0; step < 3000; ++step) {
-            Apply(stream.Next(symbol, 0, kBase + step));
-            Apply(stream.Next(symbol, 1, kBase + step));
+            Apply(stream.Next(symbol, 0, kStreamBase + step));
+            Apply(stream.Next(symbol, 1, kStreamBase + step));
             const IssueInfo* record = GetIssueInfo(symbol, 0);
             ASSERT_NE(record, nullptr);
             const QuoteLstEntry* bid = BestOpen(record->marketMakers[0]);
@@ -130,9 +135,7 @@ double BestOf(const IssueInfo& r, int side)
 // stream quotes.
 TEST(QuoteStreamDemoBook, FollowsTheWalkAndNeverCrosses)
 {
-    InstallQuoteDecoders();
-    constexpr int32_t kBase = 1765700000;
-    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    InstallDecodersAt(kStreamBase);
     const struct
     {
         const char* symbol;
@@ -142,12 +145,12 @@ TEST(QuoteStreamDemoBook, FollowsTheWalkAndNeverCrosses)
         SCOPED_TRACE(feed.symbol);
         testserver::QuoteStream stream(3);
         const std::string symbol = feed.symbol;
-        Apply(stream.Next(symbol, 0, kBase));
+        Apply(stream.Next(symbol, 0, kStreamBase));
         const testserver::ScriptedBook demo = testserver::ScriptedBook::Demo(stream.Inside(symbol).last);
         ASSERT_TRUE(stream.SeedBook(symbol, demo));
         EXPECT_FALSE(stream.SeedBook(symbol, demo));
         for (int kind : {1, 3, 6})
-            Apply(stream.Snapshot(symbol, kind, kBase));
+            Apply(stream.Snapshot(symbol, kind, kStreamBase));
         const IssueInfo* r = GetIssueInfo(symbol, 0);
         ASSERT_NE(r, nullptr);
         ASSERT_NE(r->orderBook[1].GetHead(), nullptr);
@@ -155,7 +158,7 @@ TEST(QuoteStreamDemoBook, FollowsTheWalkAndNeverCrosses)
         double farthest = 0;
         int crossed = 0, overInside = 0;
         for (int step = 0; step < 60000; ++step) {
-            Apply(stream.Next(symbol, feed.kinds[static_cast<size_t>(step) % feed.kinds.size()], kBase + step));
+            Apply(stream.Next(symbol, feed.kinds[static_cast<size_t>(step) % feed.kinds.size()], kStreamBase + step));
             const testserver::InsideQuote inside = stream.Inside(symbol);
             farthest = std::max(farthest, std::fabs(inside.last - start));
             const double bid = BestOf(*r, 0), ask = BestOf(*r, 1);
@@ -173,19 +176,19 @@ TEST(QuoteStreamDemoBook, FollowsTheWalkAndNeverCrosses)
 // one message at a time would, kind by kind.
 TEST(QuoteStreamAppend, BuildsTheSameStreamAsOneMessageAtATime)
 {
-    constexpr int32_t kBase = 1765700000;
+    constexpr int32_t kStreamBase = 1765700000;
     testserver::QuoteStream single(5), batched(5);
     testpeer::Bytes expected, batch;
     const std::string symbols[] = {"QSA1", "QSA2", "QSA3"};
     for (int step = 0; step < 3000; ++step) {
         const std::string& symbol = symbols[step % 3];
         const int kind = std::array{0, 1, 2, 3, 6}[static_cast<size_t>(step / 3 % 5)];
-        const testpeer::Bytes packet = single.Next(symbol, kind, kBase + step);
+        const testpeer::Bytes packet = single.Next(symbol, kind, kStreamBase + step);
         expected.insert(expected.end(), packet.begin(), packet.end());
         if (step % 2)
-            batched.Append(batch, symbol, kind, kBase + step);
+            batched.Append(batch, symbol, kind, kStreamBase + step);
         else
-            batched.Append(batch, batched.State(symbol), kind, kBase + step);
+            batched.Append(batch, batched.State(symbol), kind, kStreamBase + step);
     }
     EXPECT_EQ(batch.size(), expected.size());
     EXPECT_TRUE(batch == expected);
@@ -193,13 +196,11 @@ TEST(QuoteStreamAppend, BuildsTheSameStreamAsOneMessageAtATime)
 
 TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
 {
-    InstallQuoteDecoders();
-    constexpr int32_t kBase = 1765700000;
-    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    InstallDecodersAt(kStreamBase);
     testserver::QuoteStream stream;
     for (const char* symbol : {"QSV1", "QSV2", "QSV3"}) {
         SCOPED_TRACE(symbol);
-        Apply(stream.Next(symbol, 0, kBase));
+        Apply(stream.Next(symbol, 0, kStreamBase));
         const IssueInfo* record = GetIssueInfo(symbol, 0);
         ASSERT_NE(record, nullptr);
         EXPECT_GE(record->volume, 100000);
@@ -208,19 +209,49 @@ TEST(QuoteStreamLevel1, CarriesTheDaysVolumeFromTheFirstMessage)
     UninstallQuoteDecoders();
 }
 
+// A first print subscription's list (the opening prints) carries the sizes of the quote
+// each print traded against, as its live message did.
+TEST(QuoteStreamPrints, TheOpeningListCarriesEachPrintsQuoteSizes)
+{
+    InstallDecodersAt(kStreamBase);
+    testserver::QuoteStream stream;
+    const std::string symbol = "QSP";
+    stream.SeedPrints(symbol, 20, kStreamBase);
+    Apply(stream.Next(symbol, 0, kStreamBase)); // the client's record
+    for (int i = 0; i < 10; ++i)
+        Apply(stream.Next(symbol, 2, kStreamBase + i));
+    IssueInfo* record = GetIssueInfo(symbol.c_str(), 0);
+    ASSERT_NE(record, nullptr);
+    using Sizes = std::vector<std::array<int32_t, 3>>;
+    const auto sizes = [&] {
+        Sizes held;
+        for (const TradePrint* p = record->OldestPrint(); p; p = p->next)
+            held.push_back({p->size, p->bidSize, p->askSize});
+        return held;
+    };
+    const Sizes live = sizes();
+    ASSERT_EQ(live.size(), 10u);
+    record->ClearTradePrints();
+    Apply(stream.Snapshot(symbol, 2, kStreamBase + 10));
+    const Sizes opening = sizes();
+    ASSERT_EQ(opening.size(), 30u);
+    EXPECT_EQ(Sizes(opening.end() - 10, opening.end()), live);
+    EXPECT_TRUE(std::any_of(opening.begin(), opening.begin() + 20,
+                            [](const auto& p) { return p[1] != 100 || p[2] != 100; }));
+    UninstallQuoteDecoders();
+}
+
 // The day's high and low in the client's record follow the walk: level 1 carries a new
 // one whenever the last price has set it, whatever kind of message moved the price.
 TEST(QuoteStreamLevel1, CarriesEachNewHighAndLow)
 {
-    InstallQuoteDecoders();
-    constexpr int32_t kBase = 1765700000;
-    g_QuoteServer.ProcessPackage(testpeer::PacketWriter::Quote(9).U32(kBase).Done().data());
+    InstallDecodersAt(kStreamBase);
     testserver::QuoteStream stream;
     const std::string symbol = "QSH";
     testserver::QuoteStream::Symbol& state = stream.State(symbol);
     const int64_t open = state.cents;
     for (int step = 0; step < 20000; ++step) {
-        Apply(stream.Next(symbol, step % 2 == 0 ? 0 : 2, kBase));
+        Apply(stream.Next(symbol, step % 2 == 0 ? 0 : 2, kStreamBase));
         if (step % 2 == 0) {
             const IssueInfo* record = GetIssueInfo(symbol, 0);
             ASSERT_NE(record, nullptr);

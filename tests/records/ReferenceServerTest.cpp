@@ -203,8 +203,8 @@ TEST_F(ReferenceServer, TheScriptedSymbolsNewDayHighsAndLowsAreEventsToo)
 }
 
 // The demo data of the day the server runs, around DEMO's price: a 52-week range about
-// the price, dividend dates to come, option expiries to come with their month and year
-// in the symbol and strikes about the price, news and events of the hour before.
+// the price, dividend dates to come, option expiries to come with their year, month and
+// day in the symbol and strikes about the price, written after the date, news and events of the hour before.
 TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
 {
     const struct
@@ -245,14 +245,18 @@ TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
             EXPECT_LE(at.tm_mday, 21);
             char year[12];
             std::snprintf(year, sizeof year, "%02d", at.tm_year % 100);
+            // Root, backslash, year, month letter, day, backslash, strike.
             const std::string symbol = option.symbol;
-            ASSERT_GT(symbol.size(), 8u);
+            ASSERT_GT(symbol.size(), 12u);
             EXPECT_EQ(symbol.substr(0, 5), "DEMO\\");
             EXPECT_EQ(symbol.substr(5, 2), year);
             const bool call = symbol[7] < 'M';
             EXPECT_EQ((symbol[7] - (call ? 'A' : 'M')), at.tm_mon);
+            EXPECT_EQ(std::stoi(symbol.substr(8, 2)), at.tm_mday);
+            EXPECT_EQ(symbol[10], '\\');
             const double strike = option.strike / 1000.0;
-            EXPECT_EQ(symbol.substr(8), std::to_string(option.strike / 1000));
+            EXPECT_EQ(symbol.substr(11), std::to_string(option.strike / 1000) + ".0");
+            EXPECT_EQ(std::stod(symbol.substr(11)), strike);
             EXPECT_LT(std::fabs(strike - day.price), std::max(7.5, day.price * 0.1));
             EXPECT_GE(option.last + 1e-9, call ? day.price - strike : strike - day.price);
             EXPECT_LT(option.bid, option.ask);

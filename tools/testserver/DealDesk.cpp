@@ -5,8 +5,9 @@
 
 namespace testserver {
 
-DealDesk::DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change)
-    : m_change(std::move(change))
+DealDesk::DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change,
+                   std::function<bool()> mayChange)
+    : m_change(std::move(change)), m_mayChange(std::move(mayChange))
 {
     for (const SeedDeal& deal : seeded)
         m_deals[deal.id] = seedpackets::Deal(deal);
@@ -17,6 +18,8 @@ void DealDesk::OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& p
 {
     testpeer::PacketReader body = packet.Body();
     const uint8_t sub = body.U8();
+    if ((sub == 1 || sub == 3) && !m_mayChange())
+        return;
     switch (sub) {
     case 1: {
         // The client's package has the server's form: kind 1, mask, id, ...

@@ -18,13 +18,16 @@ namespace testserver {
 // (sub 1) is stored and sent back as the server's deal package; a request (sub 2) is
 // answered with the stored deal of the id, or every one for 0; a deletion (sub 3) is
 // answered with kind 3. The seed's deals are stored from the start. A change's answer
-// goes out through `change`, for the server to push it to everyone who keeps deals.
+// goes out through `change`, for the server to push it to everyone who keeps deals. A
+// commit or a deletion is refused (nothing changes, no answer) unless `mayChange` says
+// the asker may.
 class DealDesk
 {
 public:
     using Send = std::function<void(const testpeer::Bytes& packet)>;
 
-    DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change);
+    DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change,
+             std::function<bool()> mayChange);
 
     int Count() const { return static_cast<int>(m_deals.size()); }
 
@@ -34,6 +37,7 @@ private:
     // The stored packages (kind 1 messages) by deal id.
     std::map<uint32_t, testpeer::Bytes> m_deals;
     Send m_change;
+    std::function<bool()> m_mayChange;
 };
 
 } // namespace testserver

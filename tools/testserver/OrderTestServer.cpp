@@ -156,10 +156,20 @@ OrderTestServer::OrderTestServer(Seed seed)
         p.Send(PacketWriter::Order(2021).U8(0).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text).U8(0).Done());
     });
     peer.OnCode(21, [this](TestPeer& p, const PeerPacket& packet) {
+        // Setting the flat-out and stop-out switches is an administrator's; the firm's
+        // buying power and its basis a firm-level administrator's with super control.
+        const uint8_t kind = packet.Body().U8();
+        if ((kind == 6 || kind == 8) && !AskerMay(Role::Administrator))
+            return;
+        if ((kind == 2 || kind == 4) && !AskerMay(Role::FirmAdministrator))
+            return;
         if (!m_switches.OnSwitch(p, packet))
             OnFirmSwitch(packet);
     });
-    peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) { m_banks.OnRequest(p, packet); });
+    peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) {
+        if (packet.Body().U8() == 1 || AskerMay(Role::Administrator)) // bank-account changes are an administrator's
+            m_banks.OnRequest(p, packet);
+    });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
     peer.OnCode(2011, [this](TestPeer&, const PeerPacket& packet) { OnMailSend(packet); });
     peer.OnCode(2033, [this](TestPeer&, const PeerPacket& packet) {
@@ -201,17 +211,24 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (body.Ok())
             m_optionData.push_back(std::move(symbol));
     });
-    peer.OnCode(SecurityDesk::kSecurity,
-                [this](TestPeer&, const PeerPacket& packet) { m_securityDesk.OnSecurity(packet); });
-    peer.OnCode(SecurityDesk::kSecurityChange,
-                [this](TestPeer&, const PeerPacket& packet) { m_securityDesk.OnSecurityChange(packet); });
+    // Security and untradable-list changes are an administrator's.
+    peer.OnCode(SecurityDesk::kSecurity, [this](TestPeer&, const PeerPacket& packet) {
+        if (packet.Body().U8() == 1 || AskerMay(Role::Administrator))
+            m_securityDesk.OnSecurity(packet);
+    });
+    peer.OnCode(SecurityDesk::kSecurityChange, [this](TestPeer&, const PeerPacket& packet) {
+        if (AskerMay(Role::Administrator))
+            m_securityDesk.OnSecurityChange(packet);
+    });
     peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) { OnEssList(packet); });
     peer.OnCode(TicketDesk::kTickets, [this](TestPeer& p, const PeerPacket& packet) {
         if (!m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
             m_tickets.OnTicketRequest(p, packet);
     });
-    peer.OnCode(TicketDesk::kSymbolList,
-                [this](TestPeer& p, const PeerPacket& packet) { m_securityDesk.OnSymbolList(p, packet); });
+    peer.OnCode(TicketDesk::kSymbolList, [this](TestPeer& p, const PeerPacket& packet) {
+        if (packet.Body().U8() == 1 || AskerMay(Role::Administrator))
+            m_securityDesk.OnSymbolList(p, packet);
+    });
     peer.OnCode(2017, [this](TestPeer&, const PeerPacket& packet) {
         if (packet.Body().U8() == 2)
             OnScreenRequest(packet);
@@ -705,7 +722,7 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
     for (size_t i = 0; i < m_seed.mails.size(); ++i) {
         const SeedMail& mail = m_seed.mails[i];
         const uint32_t date = dayStart + 60 * static_cast<uint32_t>(i + 1);
-        if (date > latest && IsRecipient(*user, mail.to))
+        if (date > latest && Receives(*user, mail))
             m_peer->Send(packets::Mail(mail, static_cast<uint32_t>(i + 1), date));
     }
     DeliverStoredMails();
@@ -717,13 +734,19 @@ void OrderTestServer::DeliverStoredMails()
         // Every connection of a recipient logged on gets it, each recipient once.
         std::set<std::string> reached;
         for (const auto& [connection, user] : m_users) {
-            if (!IsRecipient(*user, stored.mail.to) || stored.deliveredTo.count(user->login))
+            if (!Receives(*user, stored.mail) || stored.deliveredTo.count(user->login))
                 continue;
             m_peer->SendTo(connection, packets::Mail(stored.mail, stored.id, stored.date));
             reached.insert(user->login);
         }
         stored.deliveredTo.insert(reached.begin(), reached.end());
     }
+}
+
+// A group's mail is not its writer's own unread mail.
+bool OrderTestServer::Receives(const SeedUser& user, const SeedMail& mail) const
+{
+    return IsRecipient(user, mail.to) && !(mail.to.compare(0, 3, "ALL") == 0 && mail.from == user.login);
 }
 
 // A login (in any case), "ALL", or "ALL:" and the short name of the user's branch (as
@@ -790,7 +813,8 @@ void OrderTestServer::OnRouteConfig(const PeerPacket& packet)
     if (kind != 1 && kind != 2)
         return;
     if (operation == 1) {
-        m_routeDesk.OnUpload(kind, body, m_seed.routeFile, m_seed.cfdRouteFile);
+        if (AskerMay(Role::Administrator)) // an upload is an administrator's
+            m_routeDesk.OnUpload(kind, body, m_seed.routeFile, m_seed.cfdRouteFile);
         return;
     }
     const std::string& file = kind == 1 ? m_seed.routeFile : m_seed.cfdRouteFile;
@@ -954,6 +978,8 @@ bool OrderTestServer::AskerMay(Role role) const
     const SeedUser* user = Asker();
     if (!user)
         return ServerOwn();
+    if (role == Role::FirmAdministrator)
+        return user->role == "admin" && BranchOfUser(*user) == 0 && (user->Flags() & SeedUser::kRightSuperControl);
     return user->role == "admin" || (role == Role::Manager && user->role == "manager");
 }
 

@@ -161,6 +161,8 @@ private:
     // what a logon brings of the account after it.
     void OnLinkChange(const testpeer::Bytes& record, const SeedLink& link);
     bool IsRecipient(const SeedUser& user, const std::string& to) const;
+    // Whether the mail is delivered to the user: a recipient, but not the writer of a group's mail.
+    bool Receives(const SeedUser& user, const SeedMail& mail) const;
     void OnTraderChange(testpeer::PacketReader& body);
     void OnAuthorizationCode(const testpeer::PeerPacket& packet);
     void OnOrderRequest(const testpeer::PeerPacket& packet);
@@ -191,7 +193,8 @@ private:
     bool TradesAccount(const SeedUser& user, uint32_t account) const;
     // Whether the user logged on at the asking connection has the role (an administrator
     // every one). Without a user: see ServerOwn.
-    enum class Role { Manager, Administrator };
+    // A firm administrator: an administrator of no branch with super control.
+    enum class Role { Manager, Administrator, FirmAdministrator };
     bool AskerMay(Role role) const;
     // Rights without a user: the server's own doing (outside any request, a test's
     // script) has every one, and so has a connection without a logon while no one is
@@ -275,9 +278,11 @@ private:
                      }};
     RouteDesk m_routeDesk;
     // Deals are kept by the back office: every user but a plain trader.
-    DealDesk m_dealDesk{*m_peer, m_seed.deals, [this](const testpeer::Bytes& packet) {
+    DealDesk m_dealDesk{*m_peer, m_seed.deals,
+                        [this](const testpeer::Bytes& packet) {
                             Push(packet, [](const SeedUser& user) { return user.role != "trader"; });
-                        }};
+                        },
+                        [this] { return AskerMay(Role::Administrator); }};
     LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { OnLinkChange(record, link); },
                         [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,

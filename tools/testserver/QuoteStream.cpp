@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <ctime>
+#include <functional>
 #include <iterator>
+#include <limits>
 
 namespace testserver {
 
@@ -23,6 +24,9 @@ constexpr char kExchanges[] = {'Q', 'N', 'P', 'Z', 'K', 'D'};
 constexpr size_t kMaxOrders = 40;
 constexpr size_t kMaxPrints = 30;
 constexpr size_t kMaxSnapshotLevels = 40;
+// How far back a chart's history reaches: ten years of days, five days of minutes.
+constexpr int64_t kMaxPastDays = 2610;
+constexpr int64_t kMaxPastMinutes = 5 * 24 * 60;
 
 // Where a print trades against the quote it carries: its flag bits (bit 0 at the ask,
 // bit 1 at the bid, bit 2 above the ask, bit 3 below the bid) and the quote's bid and
@@ -85,6 +89,8 @@ void QuoteStream::Walk(Bytes& batch, Symbol& s, int32_t now)
     s.cents = std::max<int64_t>(1, s.cents + step);
     s.high = std::max(s.high, s.cents);
     s.low = std::min(s.low, s.cents);
+    if (s.chartMinute != 0)
+        RecordMinute(s, now);
     KeepBehindInside(batch, s, now);
 }
 
@@ -164,20 +170,61 @@ void QuoteStream::SendMakerQuotes(Bytes& batch, Symbol& s, int32_t now)
     m.End();
 }
 
-std::vector<QuoteStream::Candle> QuoteStream::WalkBack(const std::string& symbol, int count)
+const QuoteStream::Candle& QuoteStream::Past(std::vector<Candle>& past, const std::string& symbol, bool daily,
+                                             int64_t anchor, size_t age)
 {
-    std::vector<Candle> candles;
-    int64_t close = State(symbol).cents;
-    for (int i = 0; i < count; ++i) {
-        const int64_t step = std::max<int64_t>(1, close / 50);
-        const int64_t open = std::max<int64_t>(1, close + static_cast<int64_t>(m_random() % (2 * step + 1)) - step);
-        const int64_t high = std::max(open, close) + static_cast<int64_t>(m_random() % (step + 1));
-        const int64_t low = std::max<int64_t>(1, std::min(open, close) - static_cast<int64_t>(m_random() % (step + 1)));
-        candles.push_back({open, high, low, close, 1000 * Size()});
-        close = open;
+    const uint64_t seed = std::hash<std::string>{}(symbol) ^ (daily ? 0x9E3779B97F4A7C15u : 0);
+    while (past.size() < age) {
+        // A draw per candle: the same age gives the same candle however far the history reaches.
+        std::mt19937_64 draw(seed + past.size());
+        const int64_t close = past.empty() ? anchor : past.back().open;
+        const int64_t step = std::max<int64_t>(1, close / (daily ? 50 : 500));
+        const int64_t open = std::max<int64_t>(1, close + static_cast<int64_t>(draw() % (2 * step + 1)) - step);
+        const int64_t high = std::max(open, close) + static_cast<int64_t>(draw() % (step + 1));
+        const int64_t low = std::max<int64_t>(1, std::min(open, close) - static_cast<int64_t>(draw() % (step + 1)));
+        const auto lots = static_cast<uint32_t>(1 + draw() % 20);
+        past.push_back({open, high, low, close, (daily ? 100000 : 100) * lots});
     }
-    std::reverse(candles.begin(), candles.end());
-    return candles;
+    return past[age - 1];
+}
+
+void QuoteStream::StartMinutes(Symbol& s, int32_t now)
+{
+    if (s.chartMinute != 0)
+        return;
+    s.chartMinute = now / 60;
+    s.liveMinutes.push_back({s.chartMinute, {s.cents, s.cents, s.cents, s.cents, 0}});
+    s.minuteVolume = s.volume;
+}
+
+void QuoteStream::RecordMinute(Symbol& s, int32_t now)
+{
+    const int64_t minute = now / 60;
+    if (s.liveMinutes.back().first < minute) {
+        const int64_t open = s.liveMinutes.back().second.close;
+        s.liveMinutes.push_back({minute, {open, open, open, open, 0}});
+        s.minuteVolume = s.volume;
+    }
+    Candle& c = s.liveMinutes.back().second;
+    c.high = std::max(c.high, s.cents);
+    c.low = std::min(c.low, s.cents);
+    c.close = s.cents;
+    c.volume = s.volume - s.minuteVolume;
+}
+
+const QuoteStream::Candle& QuoteStream::MinuteCandle(Symbol& s, int64_t minute, Candle& flat)
+{
+    if (minute < s.chartMinute)
+        return Past(s.pastMinutes, *s.name, false, s.liveMinutes.front().second.open,
+                    static_cast<size_t>(s.chartMinute - minute));
+    // The last live minute at or before it: a minute the walk did not step in stays at its close.
+    const auto after = std::upper_bound(s.liveMinutes.begin(), s.liveMinutes.end(), minute,
+                                        [](int64_t m, const auto& live) { return m < live.first; });
+    const auto& [start, candle] = *std::prev(after);
+    if (start == minute)
+        return candle;
+    flat = {candle.close, candle.close, candle.close, candle.close, 0};
+    return flat;
 }
 
 namespace {
@@ -204,45 +251,88 @@ std::tm UnpackDateTime(uint32_t packed, bool dateOnly)
     return t;
 }
 
+// A calendar day's noon as if it were UTC: days apart differ by whole days, whatever
+// the local clock's changes.
+std::time_t CalendarNoon(const std::tm& day)
+{
+    std::tm noon{};
+    noon.tm_year = day.tm_year;
+    noon.tm_mon = day.tm_mon;
+    noon.tm_mday = day.tm_mday;
+    noon.tm_hour = 12;
+    return timegm(&noon);
+}
+
+// The weekdays from a day (its noon as above and its weekday) up to, not counting, the day
+// of `laterNoon`.
+int64_t WeekdaysFrom(std::time_t noon, int weekday, std::time_t laterNoon)
+{
+    constexpr std::time_t kDay = 24 * 3600;
+    const int64_t days = (laterNoon - noon) / kDay;
+    int64_t count = days / 7 * 5;
+    for (int64_t k = 0; k < days % 7; ++k) {
+        const int64_t day = (weekday + k) % 7;
+        count += day != 0 && day != 6 ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
-Bytes QuoteStream::ChartBars(const std::string& symbol, uint8_t kind, uint32_t from, uint32_t to)
+Bytes QuoteStream::ChartBars(const std::string& symbol, uint8_t kind, uint32_t from, uint32_t to, int32_t now)
 {
     const bool daily = kind == 1;
-    // The dates, newest first: weekdays back from `to` (days), or minutes.
-    std::vector<uint32_t> dates;
+    Symbol& s = State(symbol);
+    StartMinutes(s, now);
+    const std::time_t nowTime = now;
+    std::tm today{};
+    localtime_r(&nowTime, &today);
+    const std::time_t todayNoon = CalendarNoon(today);
+    const Candle todayBar{s.open, s.high, s.low, s.cents, s.volume};
+    // The bars, newest first: weekdays back from `to` (days), or minutes; none after now.
+    std::vector<std::pair<uint32_t, Candle>> bars;
+    Candle flat{};
     std::tm at = UnpackDateTime(to, daily);
-    for (int guard = 0; dates.size() < static_cast<size_t>(kChartBars) && guard < 4 * kChartBars; ++guard) {
+    for (int guard = 0; bars.size() < static_cast<size_t>(kChartBars) && guard < 4 * kChartBars; ++guard) {
         std::tm probe = at;
-        if (std::mktime(&probe) == -1)
+        const std::time_t time = std::mktime(&probe);
+        if (time == -1)
             break;
         const uint32_t packed = daily ? PackDate(probe)
                                       : PackDate(probe) << 11 | static_cast<uint32_t>(probe.tm_hour) << 6 |
                                             static_cast<uint32_t>(probe.tm_min);
         if (packed <= from)
             break;
-        if (!daily || (probe.tm_wday != 0 && probe.tm_wday != 6))
-            dates.push_back(packed);
         at = probe;
         if (daily)
             at.tm_mday -= 1;
         else
             at.tm_min -= 1;
+        if (daily && (probe.tm_wday == 0 || probe.tm_wday == 6))
+            continue;
+        if (!daily) {
+            if (time / 60 <= now / 60 && time / 60 > s.chartMinute - kMaxPastMinutes)
+                bars.push_back({packed, MinuteCandle(s, time / 60, flat)});
+            continue;
+        }
+        const std::time_t noon = CalendarNoon(probe);
+        const int64_t age = WeekdaysFrom(noon, probe.tm_wday, todayNoon);
+        if (noon > todayNoon || age > kMaxPastDays)
+            continue;
+        bars.push_back({packed, age == 0 ? todayBar : Past(s.pastDays, symbol, true, s.open, static_cast<size_t>(age))});
     }
-    std::reverse(dates.begin(), dates.end());
-    const std::vector<Candle> candles = WalkBack(symbol, static_cast<int>(dates.size()));
+    std::reverse(bars.begin(), bars.end());
     PacketWriter w = PacketWriter::Quote(28);
-    w.U8(kind).U32(0).U32(from).U32(to).U8(0x3E).U8(1).Str(symbol).U16(static_cast<uint16_t>(dates.size()));
+    w.U8(kind).U32(0).U32(from).U32(to).U8(0x3E).U8(1).Str(symbol).U16(static_cast<uint16_t>(bars.size()));
     double price = 0;
     int32_t volume = 0;
     int32_t date = 0;
-    for (size_t i = 0; i < dates.size(); ++i) {
-        const Candle& c = candles[i];
+    for (const auto& [packed, c] : bars) {
         for (int64_t cents : {c.open, c.high, c.low, c.close})
             w.RelPrice(price, Price(cents));
-        w.RelIntWide(volume, static_cast<int32_t>(c.volume)).RelIntWide(date, static_cast<int32_t>(dates[i]));
+        w.RelIntWide(volume, static_cast<int32_t>(c.volume)).RelIntWide(date, static_cast<int32_t>(packed));
         volume = static_cast<int32_t>(c.volume);
-        date = static_cast<int32_t>(dates[i]);
+        date = static_cast<int32_t>(packed);
     }
     return w.Done();
 }
@@ -250,14 +340,16 @@ Bytes QuoteStream::ChartBars(const std::string& symbol, uint8_t kind, uint32_t f
 Bytes QuoteStream::ChartPoints(const std::string& symbol, uint8_t kind, int32_t now)
 {
     constexpr int kPoints = 40; // 40 bytes each: the message stays within one packet
-    const std::vector<Candle> candles = WalkBack(symbol, kPoints);
+    Symbol& s = State(symbol);
+    StartMinutes(s, now);
     PacketWriter w = PacketWriter::Quote(26);
-    w.U8(0).U16(0).U16(0).U16(static_cast<uint16_t>(candles.size())).U8(static_cast<uint8_t>(kind + 1)).Str(symbol).Str("");
-    for (size_t i = 0; i < candles.size(); ++i) {
-        const Candle& c = candles[i];
+    w.U8(0).U16(0).U16(0).U16(static_cast<uint16_t>(kPoints)).U8(static_cast<uint8_t>(kind + 1)).Str(symbol).Str("");
+    Candle flat{};
+    for (int i = kPoints - 1; i >= 0; --i) {
+        const Candle& c = MinuteCandle(s, now / 60 - i, flat);
         // On the wire each pair comes swapped: high, open, close, low.
         w.F64(Price(c.high)).F64(Price(c.open)).F64(Price(c.close)).F64(Price(c.low)).U32(c.volume);
-        w.U32(static_cast<uint32_t>(now - 60 * static_cast<int32_t>(candles.size() - 1 - i)));
+        w.U32(static_cast<uint32_t>(now - 60 * i));
     }
     return w.Done();
 }
@@ -385,13 +477,14 @@ void QuoteStream::RecordPrint(Symbol& s, const Print& print)
 void QuoteStream::TradePrint(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
 {
     Walk(batch, s, now);
-    const Print print{s.cents, Size(), now, kExchanges[m_random() % std::size(kExchanges)]};
+    const Print print{s.cents, Size(), now, kExchanges[m_random() % std::size(kExchanges)], Size(), Size()};
     RecordPrint(s, print);
     double base = 0;
     const Spot& spot = SpotOf(print.size);
     PacketWriter::QuoteAt(batch, 15).Str(symbol).RelPrice(base, Price(print.cents)).CompactQty(print.size).U16(spot.flags)
         .RelInt(m_baseTime, now).U8(static_cast<uint8_t>(print.exchange)).RelPrice(base, Price(s.cents + spot.bid))
-        .RelPrice(base, Price(s.cents + spot.ask)).CompactQty(Size()).CompactQty(Size()).RelInt(m_baseTime, now).End();
+        .RelPrice(base, Price(s.cents + spot.ask)).CompactQty(print.bidSize).CompactQty(print.askSize)
+        .RelInt(m_baseTime, now).End();
 }
 
 void QuoteStream::OrderBook(Bytes& batch, const std::string& symbol, Symbol& s, int32_t now)
@@ -465,7 +558,7 @@ void QuoteStream::SeedPrints(const std::string& symbol, int count, int32_t now)
     }
     for (size_t i = 0; i < path.size(); ++i) {
         const int32_t time = now - 20 * static_cast<int32_t>(path.size() - i);
-        RecordPrint(s, {path[i], Size(), time, kExchanges[m_random() % std::size(kExchanges)]});
+        RecordPrint(s, {path[i], Size(), time, kExchanges[m_random() % std::size(kExchanges)], Size(), Size()});
         s.high = std::max(s.high, path[i]);
         s.low = std::min(s.low, path[i]);
     }
@@ -522,7 +615,7 @@ Bytes QuoteStream::Snapshot(const std::string& symbol, int kind, int32_t now)
             const Spot& spot = SpotOf(p.size);
             m.RelPrice(base, Price(p.cents)).CompactQty(p.size).U16(spot.flags).RelInt(m_baseTime, p.time);
             m.U8(static_cast<uint8_t>(p.exchange)).RelPrice(base, Price(p.cents + spot.bid)).RelPrice(base, Price(p.cents + spot.ask));
-            m.CompactQty(100).CompactQty(100).RelInt(m_baseTime, p.time);
+            m.CompactQty(p.bidSize).CompactQty(p.askSize).RelInt(m_baseTime, p.time);
         }
         return m.Done();
     }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace testserver {
@@ -73,11 +74,12 @@ public:
     // (also high and low), previous close and market letter.
     testpeer::Bytes ScriptedLevel1(const std::string& symbol, double bid, double ask, double last, double prevClose,
                                    char market, int32_t now) const;
-    // Chart data of the symbol for a period ending at `to`, walked back from its last
-    // price: quote message 28 (bars; daily dates packed as year-1900, month and day for
-    // kind 1, packed date-times of minutes otherwise) and quote message 26 (points,
-    // stamped with server times up to `now`).
-    testpeer::Bytes ChartBars(const std::string& symbol, uint8_t kind, uint32_t from, uint32_t to);
+    // Chart data of the symbol for a period ending at `to` from its one history of the
+    // run: quote message 28 (bars; daily dates packed as year-1900, month and day for
+    // kind 1, the last of them today's bar of the day's open, high, low, last and volume;
+    // packed date-times of minutes otherwise; none after `now`) and quote message 26
+    // (points: the minutes up to `now`, stamped with server times).
+    testpeer::Bytes ChartBars(const std::string& symbol, uint8_t kind, uint32_t from, uint32_t to, int32_t now);
     testpeer::Bytes ChartPoints(const std::string& symbol, uint8_t kind, int32_t now);
     static constexpr int kChartBars = 60;
 
@@ -103,6 +105,8 @@ private:
         uint32_t size;
         int32_t time;
         char exchange;
+        uint32_t bidSize; // the sizes of the quote it traded against
+        uint32_t askSize;
     };
     struct MakerQuote
     {
@@ -115,6 +119,11 @@ private:
     {
         MakerQuote bid;
         MakerQuote ask;
+    };
+    struct Candle
+    {
+        int64_t open, high, low, close;
+        uint32_t volume;
     };
 public:
     struct Symbol
@@ -138,6 +147,15 @@ public:
         int64_t bookBid = 0;
         int64_t bookAsk = std::numeric_limits<int64_t>::max();
         bool seeded = false;
+        // The symbol's chart history, one for the run: the days before today walked back
+        // from the previous close, the minutes before the first chart request walked back
+        // from the price of that minute (both newest first, made as far back as asked),
+        // and the minutes from then on as the walk moved (minute of server time, candle).
+        std::vector<Candle> pastDays;
+        std::vector<Candle> pastMinutes;
+        int64_t chartMinute = 0; // 0: no chart asked for yet
+        std::vector<std::pair<int64_t, Candle>> liveMinutes;
+        uint32_t minuteVolume = 0; // the day's volume when the last live minute began
     };
 
 private:
@@ -149,13 +167,17 @@ private:
     // Sends the quotes of m_makerQuotes in one message and holds them (a size of 0
     // takes the maker's quote of that side out).
     void SendMakerQuotes(testpeer::Bytes& batch, Symbol& s, int32_t now);
-    struct Candle
-    {
-        int64_t open, high, low, close;
-        uint32_t volume;
-    };
-    // `count` candles ending at the symbol's last price, oldest first.
-    std::vector<Candle> WalkBack(const std::string& symbol, int count);
+    // The candle `age` (1 and up) days or minutes before the history's newest, made and
+    // kept on first use; walked back from `anchor` (cents) in steps drawn from the
+    // symbol's name, so the stream's own draws are left as they were.
+    static const Candle& Past(std::vector<Candle>& past, const std::string& symbol, bool daily, int64_t anchor,
+                              size_t age);
+    // Starts the symbol's live minutes at the first chart request; a step of the walk
+    // adds to the minute's candle.
+    static void StartMinutes(Symbol& s, int32_t now);
+    static void RecordMinute(Symbol& s, int32_t now);
+    // The candle of a minute (of server time) at or before `now`'s.
+    static const Candle& MinuteCandle(Symbol& s, int64_t minute, Candle& flat);
     // A level-1 message of the symbol as it stands, with the fields of `mask`: the
     // moving ones (0x007F), the high (0x0080), the low (0x0100) and the static ones
     // (0x0200 and up: open, previous close, market).

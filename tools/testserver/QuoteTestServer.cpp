@@ -105,7 +105,7 @@ QuoteTestServer::QuoteTestServer(Seed seed) : m_seed(std::move(seed)), m_peer(st
         if (security.marketCode)
             markets[security.symbol] = security.marketCode;
     m_stream.SetMarkets(std::move(markets));
-    m_stream.SetStartPrices(m_seed.BookPrices());
+    m_stream.SetStartPrices(m_seed.StartPrices());
     m_timer = new QTimer(m_peer.get());
     m_timer->setInterval(kTickMs);
     QObject::connect(m_timer, &QTimer::timeout, m_peer.get(), [this] { OnTick(); });
@@ -400,7 +400,7 @@ void QuoteTestServer::OnChartRequest(const PeerPacket& packet)
         return;
     const auto kind = static_cast<uint8_t>(packet.SubCode());
     // Data as bars of the period, history as points up to now.
-    m_peer->Send(packet.Code() == 27 ? m_stream.ChartBars(symbol, kind, from, to) : m_stream.ChartPoints(symbol, kind, Now()));
+    m_peer->Send(packet.Code() == 27 ? m_stream.ChartBars(symbol, kind, from, to, Now()) : m_stream.ChartPoints(symbol, kind, Now()));
 }
 
 void QuoteTestServer::OnChainRequest(const PeerPacket& packet)

@@ -399,6 +399,23 @@ std::time_t ThirdFriday(int months)
     return timegm(&first);
 }
 
+// An option's symbol as the system writes it: the root, a backslash, the expiry's year (two
+// digits), month letter ('A' to 'L' calls, 'M' to 'X' puts) and day (two digits), a
+// backslash and the strike with at least one decimal, as in "DEMO\26L18\45.0".
+std::string OptionSymbol(const std::string& root, std::time_t expiry, bool call, int32_t strikeThousandths)
+{
+    std::tm day{};
+    gmtime_r(&expiry, &day);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s\\%02d%c%02d\\%d.%03d", root.c_str(), day.tm_year % 100,
+                  static_cast<char>((call ? 'A' : 'M') + day.tm_mon), day.tm_mday, strikeThousandths / 1000,
+                  strikeThousandths % 1000);
+    std::string symbol = text;
+    while (symbol.back() == '0' && symbol[symbol.size() - 2] != '.')
+        symbol.pop_back();
+    return symbol;
+}
+
 } // namespace
 
 ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
@@ -441,17 +458,15 @@ ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
     ReferenceData::Chain chain;
     for (const bool call : {true, false}) {
         for (const int expiryMonth : {month, month + 3}) {
-            const char letter = static_cast<char>((call ? 'A' : 'M') + expiryMonth % 12);
-            char year[12];
-            std::snprintf(year, sizeof year, "%02d", (expiryMonth / 12) % 100);
+            const std::time_t expiry = ThirdFriday(expiryMonth);
             for (const double strike : {middle - step, middle, middle + step}) {
-                const std::string symbol = std::string("DEMO\\") + year + letter + std::to_string(static_cast<int>(strike));
+                const std::string symbol = OptionSymbol("DEMO", expiry, call, static_cast<int32_t>(strike * 1000));
                 chain.series.push_back({symbol, 'D', 0, 100});
                 const uint32_t openInterest = 1000u + static_cast<uint32_t>(strike);
                 ReferenceData::Option option{symbol, 0, 0, 0, 10, 12, 250, openInterest, {}};
                 option.strike = static_cast<int32_t>(strike * 1000);
                 option.classLetter = 'D';
-                option.expiry = static_cast<uint32_t>(ThirdFriday(expiryMonth));
+                option.expiry = static_cast<uint32_t>(expiry);
                 // Priced from DEMO's price: the first quote's volume is the day's so far.
                 ReferenceData::PriceFromUnderlying(option, price, now);
                 option.volume = 250;

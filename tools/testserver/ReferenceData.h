@@ -36,7 +36,7 @@ public:
     };
     struct Option
     {
-        std::string symbol; // without '+', e.g. "OPX\\26C150"
+        std::string symbol; // without '+', e.g. "OPX\\26C20\\150.0"
         double bid = 0;
         double ask = 0;
         double last = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -481,6 +482,60 @@ bool ParseDeal(std::istringstream& fields, const Seed& seed, SeedDeal& deal, std
 
 } // namespace
 
+std::map<std::string, double> Seed::StartPrices() const
+{
+    std::map<std::string, double> prices = BookPrices();
+    std::map<uint32_t, const SeedOrder*> byId;
+    for (const SeedOrder& order : orders)
+        byId[order.id] = &order;
+    // A stock no one holds: the mean price of its fills.
+    std::map<std::string, std::pair<double, double>> filled; // symbol -> (value, shares)
+    for (const SeedFill& fill : fills) {
+        const auto order = byId.find(fill.orderId);
+        if (order == byId.end() || fill.shares <= 0 || prices.count(order->second->symbol))
+            continue;
+        auto& [value, shares] = filled[order->second->symbol];
+        value += fill.price * fill.shares;
+        shares += fill.shares;
+    }
+    for (const auto& [symbol, traded] : filled)
+        prices[symbol] = traded.first / traded.second;
+    // The bounds the resting orders leave (cents): a buy limit below the ask, a sell limit
+    // above the bid, a buy stop above the ask and a sell stop below the bid.
+    constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+    std::map<std::string, std::pair<int64_t, int64_t>> bounds; // symbol -> (lowest, highest)
+    const auto cents = [](double price) -> int64_t { return std::llround(price * 100); };
+    for (const SeedOrder& order : orders) {
+        if (!(order.status & kOrderOpen) || order.leaves <= 0 || order.symbol.empty() || order.symbol[0] == '+' ||
+            (order.status & (kOrderMarket | kOrderTrailing)) || order.rangeKind != 0)
+            continue;
+        const bool buy = (order.status & kOrderBuy) != 0;
+        auto& [lowest, highest] = bounds.try_emplace(order.symbol, 0, kNone).first->second;
+        if ((order.status & kOrderStop) && buy)
+            highest = std::min(highest, cents(order.stopPrice) - 2);
+        else if (order.status & kOrderStop)
+            lowest = std::max(lowest, cents(order.stopPrice) + 2);
+        else if (order.price > 0 && buy)
+            lowest = std::max(lowest, cents(order.price) + 1);
+        else if (order.price > 0)
+            highest = std::min(highest, cents(order.price) - 1);
+    }
+    for (const auto& [symbol, bound] : bounds) {
+        const auto [lowest, highest] = bound;
+        const auto price = prices.find(symbol);
+        int64_t start = 0;
+        if (price != prices.end())
+            start = std::max(lowest, std::min(highest, cents(price->second)));
+        else if (lowest > 0 && highest != kNone)
+            start = (lowest + highest) / 2;
+        else
+            start = lowest > 0 ? lowest : highest;
+        if (start > 0 && start != kNone)
+            prices[symbol] = static_cast<double>(start) / 100;
+    }
+    return prices;
+}
+
 bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
 {
     seed = Seed();
@@ -534,9 +589,9 @@ bool ParseSeed(const std::string& text, Seed& seed, std::string& error)
             if (!user)
                 return fail("rights names no user \"" + login + "\"");
             for (const char letter : letters) {
-                if (letter != 'M')
-                    return fail("rights letters: M (market-maker routes)");
-                user->rights |= SeedUser::kRightMMRoute;
+                if (letter != 'M' && letter != 'S')
+                    return fail("rights letters: M (market-maker routes), S (super control)");
+                user->rights |= letter == 'M' ? SeedUser::kRightMMRoute : SeedUser::kRightSuperControl;
             }
         } else if (keyword == "routeid") {
             std::string routeLine;

@@ -20,8 +20,10 @@ struct SeedUser
     int32_t agreement = 0;  // trader extension: agreement state
     int32_t quoteFeed = 0;  // trader extension: quote feed bits
     bool hasExtension = false;
-    // Trader rights beyond the role's: bit 10 sends to market-maker routes.
+    // Trader rights beyond the role's: bit 10 sends to market-maker routes, bit 6 (super
+    // control) adds traders and gives any right.
     static constexpr uint32_t kRightMMRoute = 1u << 10;
+    static constexpr uint32_t kRightSuperControl = 1u << 6;
     uint32_t rights = 0;
 
     // The trader flag word: open, the role, the quote rights, a changed password and
@@ -299,6 +301,12 @@ struct Seed
     // The price the books hold each stock at: the average cost of its positions,
     // weighted by their shares.
     std::map<std::string, double> BookPrices() const;
+    // The price each stock starts the day at, near what the seed says it traded at: its
+    // book price, or for a stock no one holds the mean price of its fills, moved just far
+    // enough that no limit or stop order the seed leaves open is marketable at the start
+    // (the last a cent either side of it as its quote); a stock only orders name starts
+    // between them.
+    std::map<std::string, double> StartPrices() const;
 };
 
 // Reads a seed; false with `error` naming the file's line when it cannot be used.

@@ -32,6 +32,7 @@
 #include "tests/support/RecordingPrintDialog.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
+#include "tools/testserver/ReferenceData.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
@@ -561,7 +562,7 @@ TEST_F(AdminPositions, AnAdministratorsAutoExportLocksThePanelAndEachMinuteFilte
     timers.AdvanceMs(AdminManagerView::kMinuteMs);
     const std::string file = dir.ReadFile("PositionManager.csv");
     EXPECT_EQ(file.rfind(",Account,Symbol,Type,InitShare,Shares,Branch,AvgCost,Realized,UnRealized,Bid,Ask\n"
-                         ",ZEB02,MSFT,1,100,100,ZEB,101,0.00,",
+                         ",ZEB02,MSFT,1,100,100,ZEB,101,150.00,",
                          0),
               0u)
         << file;
@@ -615,6 +616,28 @@ TEST(AdminPositionsOptionExpiry, TheExpiryDayItselfIsNotPast)
                      std::to_string(c.day));
         const std::optional<OptionExpiry> expiry = OptionExpiry::Of(c.symbol);
         EXPECT_EQ(expiry && expiry->IsBefore(c.year, c.month, c.day), c.expired);
+    }
+}
+
+// The test quote server's options read back with their own expiry: live on the expiry
+// day, expired the day after.
+TEST(AdminPositionsOptionExpiry, TheDemoChainsOptionsCarryTheirExpiryDay)
+{
+    for (const std::time_t day : {testserver::kDemoDay, std::time_t{1797415200}}) { // 16 December 2026
+        const testserver::ReferenceData data = testserver::DemoReferenceData(day, 44.0);
+        for (const auto& option : data.chains.at("DEMO").options) {
+            SCOPED_TRACE(option.symbol);
+            const std::optional<OptionExpiry> expiry = OptionExpiry::Of("+" + option.symbol);
+            ASSERT_TRUE(expiry);
+            const std::time_t at = option.expiry;
+            std::tm date{};
+            gmtime_r(&at, &date);
+            EXPECT_EQ(expiry->year, date.tm_year + 1900);
+            EXPECT_EQ(expiry->month, date.tm_mon + 1);
+            EXPECT_EQ(expiry->day, date.tm_mday);
+            EXPECT_FALSE(expiry->IsBefore(expiry->year, expiry->month, expiry->day));
+            EXPECT_TRUE(expiry->IsBefore(expiry->year, expiry->month, expiry->day + 1));
+        }
     }
 }
 

@@ -126,6 +126,14 @@ TEST(TraderRows, NoteLinesWithoutANoteArePutAside)
 class TraderAdmin : public SeedLogonFixture
 {
 public:
+    // The screen's rules are for an administrator without super control unless a test
+    // gives it to her (the demo's administrator has it).
+    void AdjustSeed(testserver::Seed& seed) override
+    {
+        for (testserver::SeedUser& user : seed.users)
+            user.rights &= ~testserver::SeedUser::kRightSuperControl;
+    }
+
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step)
@@ -24,6 +25,39 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step)
     const int steps = std::min(roomX, roomY) / step + 1;
     const int offset = (std::max(0, index) % steps) * step;
     return QRect(QPoint(offset, offset), size);
+}
+
+QRect ClearOfCaptions(QRect rect, QSize area, const std::vector<QRect>& captions)
+{
+    const auto free = [&](QRect place) {
+        return std::none_of(captions.begin(), captions.end(), [&](const QRect& caption) { return caption.intersects(place); });
+    };
+    if (free(rect))
+        return rect;
+    std::vector<int> lefts{rect.left(), 0};
+    std::vector<int> tops{rect.top(), 0};
+    for (const QRect& caption : captions) {
+        lefts.insert(lefts.end(), {caption.right() + 1, caption.left() - rect.width()});
+        tops.insert(tops.end(), {caption.bottom() + 1, caption.top() - rect.height()});
+    }
+    const QRect inside(QPoint(0, 0), area);
+    QRect best = rect;
+    int64_t bestDistance = -1;
+    for (const int top : tops)
+        for (const int left : lefts) {
+            const QRect place(QPoint(left, top), rect.size());
+            if (!inside.contains(place) || !free(place))
+                continue;
+            const int64_t dx = left - rect.left();
+            const int64_t dy = top - rect.top();
+            const int64_t distance = dx * dx + dy * dy;
+            if (bestDistance < 0 || distance < bestDistance ||
+                (distance == bestDistance && std::pair(top, left) < std::pair(best.top(), best.left()))) {
+                best = place;
+                bestDistance = distance;
+            }
+        }
+    return best;
 }
 
 namespace {
@@ -169,6 +203,22 @@ void KeepNewWindowInside(QMdiSubWindow& sub)
     const int others = static_cast<int>(area->subWindowList().size()) - 1;
     const int step = sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
     const QRect placed = FitNewWindow(sub.geometry(), area->viewport()->size(), LeastSize(sub), others, step > 0 ? step : 20);
+    if (placed != sub.geometry())
+        sub.setGeometry(placed);
+}
+
+void KeepNewWindowOffCaptions(QMdiSubWindow& sub)
+{
+    QMdiArea* area = sub.mdiArea();
+    if (!area || !area->isVisible() || sub.isMaximized() || sub.isMinimized())
+        return;
+    std::vector<QRect> captions;
+    for (const QMdiSubWindow* other : area->subWindowList()) {
+        const auto* frame = dynamic_cast<const FrameWindow*>(other->widget());
+        if (other != &sub && other->isVisible() && frame && !frame->IsBare())
+            captions.emplace_back(other->pos(), QSize(other->width(), FrameWindow::kCaptionHeight));
+    }
+    const QRect placed = ClearOfCaptions(sub.geometry(), area->viewport()->size(), captions);
     if (placed != sub.geometry())
         sub.setGeometry(placed);
 }

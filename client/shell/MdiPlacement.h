@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <functional>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,6 +18,18 @@ QRect FitNewWindow(QRect rect, QSize area, QSize minimum, int index, int step);
 // The same for a new, shown MDI window: it stays inside its area's visible part, on the
 // cascade step after the windows already there. Nothing changes while the area is hidden.
 void KeepNewWindowInside(QMdiSubWindow& sub);
+
+// Where a new window of `rect` goes in an MDI area of `area` size so that it covers none
+// of `captions` (the caption bands of the windows already there): where it is when it
+// covers none; otherwise the nearest place inside the area that covers none, looked for
+// along the area's top and left edges and beside, above and below each caption; where
+// it is when there is no such place.
+QRect ClearOfCaptions(QRect rect, QSize area, const std::vector<QRect>& captions);
+
+// The same for a new, shown MDI window without a caption of its own, which would
+// otherwise hide another window's caption and its buttons: the captions are those of
+// the area's other shown windows, icons among them.
+void KeepNewWindowOffCaptions(QMdiSubWindow& sub);
 
 // Window > Arrange Icons: the minimized windows, each at its icon size, along the bottom
 // of the area's visible part, left to right in the order they were opened, a row above

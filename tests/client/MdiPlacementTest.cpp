@@ -50,6 +50,33 @@ TEST(MdiPlacement, ANewWindowIsCutToTheAreaAndPutOnACascadeStep)
     EXPECT_EQ(FitNewWindow(QRect(0, 0, 1200, 600), QSize(), QSize(), 0, 20), QRect(0, 0, 1200, 600));
 }
 
+// A window without a caption of its own stays where it was put unless it lies over
+// another window's caption; then it goes to the nearest place inside the area that
+// leaves every caption whole.
+TEST(MdiPlacement, AWindowWithoutACaptionMovesOffTheCaptionsToTheNearestFreePlace)
+{
+    const QSize area(800, 500);
+    const QRect clock(10, 0, 120, 40);
+    struct Case
+    {
+        const char* what;
+        QRect rect;
+        std::vector<QRect> captions;
+        QRect placed;
+    } cases[] = {
+        {"no window there: stays", clock, {}, clock},
+        {"beside a caption: stays", clock, {QRect(200, 0, 650, 30)}, clock},
+        {"on the body below a caption: stays", QRect(10, 40, 120, 40), {QRect(0, 0, 650, 30)}, QRect(10, 40, 120, 40)},
+        {"on a caption at the top left: just below it", clock, {QRect(0, 0, 650, 30)}, QRect(10, 30, 120, 40)},
+        {"on two captions: below the lower one", clock, {QRect(0, 0, 650, 30), QRect(30, 30, 650, 30)}, QRect(10, 60, 120, 40)},
+        {"on a caption at the area's bottom: above it", QRect(300, 450, 120, 40), {QRect(0, 470, 800, 30)}, QRect(300, 430, 120, 40)},
+        {"on an icon: beside it", QRect(100, 464, 120, 36), {QRect(0, 464, 170, 30)}, QRect(170, 464, 120, 36)},
+        {"no free place: stays", clock, {QRect(0, 0, 800, 30), QRect(0, 60, 800, 30), QRect(0, 120, 800, 380)}, clock},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClearOfCaptions(c.rect, area, c.captions), c.placed) << c.what;
+}
+
 // Tile in a bare area: windows of the given least sizes end up side by side, none over
 // another and none below its least size; wider needs take fewer columns, taller ones
 // rows that run past the bottom, where the area scrolls to them.

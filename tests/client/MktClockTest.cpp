@@ -6,6 +6,7 @@
 #include "client/market/clock/frmMktClock.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "client/shell/ShellCommands.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "tests/client/InkBounds.h"
@@ -250,6 +251,35 @@ TEST_F(MktClockWindow, AnEmptyInitStartsSmallDigitalAndBare)
     EXPECT_FALSE(clock->Face()->GetLook().hours24);
     EXPECT_EQ(clock->Face()->geometry(), clock->rect()); // no caption band
     EXPECT_NE(ActionLogText().find("Open market clock.."), std::string::npos);
+}
+
+// The clock opens at its stored place unless another screen's caption lies there: then
+// it moves off the caption, whose buttons stay in reach; Cascade gives it back its own
+// size, Tile a place beside the others.
+TEST_F(MktClockWindow, ANewClockLeavesTheCaptionsOfTheOtherScreensWhole)
+{
+    GiveTheScreensRoom();
+    theApp.OnCommand(32936); // news, at the area's top left
+    QApplication::processEvents();
+    ScreenFrame* news = theApp.Screens()->Single(*FindScreenByClass("frmNewsView"));
+    ASSERT_TRUE(news);
+    news->SubWindow()->setGeometry(0, 0, 650, 320);
+    frmMktClock* clock = Open();
+    ASSERT_TRUE(clock);
+    QMdiSubWindow& sub = *clock->SubWindow();
+    const QRect caption(news->SubWindow()->pos(), QSize(news->SubWindow()->width(), FrameWindow::kCaptionHeight));
+    EXPECT_FALSE(sub.geometry().intersects(caption)) << sub.y();
+    EXPECT_EQ(sub.geometry().topLeft(), QPoint(10, FrameWindow::kCaptionHeight));
+    EXPECT_EQ(sub.height(), 40);
+    EXPECT_TRUE(QRect(QPoint(0, 0), sub.mdiArea()->viewport()->size()).contains(sub.geometry()));
+    const QSize opened = sub.size();
+
+    theApp.OnCommand(cmd::WindowTile);
+    QApplication::processEvents();
+    EXPECT_FALSE(sub.geometry().intersects(news->SubWindow()->geometry()));
+    theApp.OnCommand(cmd::WindowCascade);
+    QApplication::processEvents();
+    EXPECT_EQ(sub.size(), opened.expandedTo(sub.minimumSizeHint()));
 }
 
 TEST_F(MktClockWindow, TheCommandNeverMakesASecondClock)

@@ -22,6 +22,8 @@
 #include <map>
 #include <set>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,8 +233,11 @@ TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
         EXPECT_GT(f.payDate, date);
         EXPECT_GT(f.exDividendDate, date);
         EXPECT_LT(f.exDividendDate, f.payDate);
-        const auto& options = data.chains.at("DEMO").options;
-        ASSERT_EQ(options.size(), 12u);
+        // The shipped settings' sample listed last, whatever the day.
+        std::vector<testserver::ReferenceData::Option> options = data.chains.at("DEMO").options;
+        ASSERT_EQ(options.size(), 13u);
+        EXPECT_EQ(options.back().symbol, "DEMO\\30A18\\20.0");
+        options.pop_back();
         for (const auto& option : options) {
             SCOPED_TRACE(option.symbol);
             const std::time_t expiry = option.expiry;
@@ -270,6 +275,29 @@ TEST(DemoReferenceData, IsDatedAndPricedAroundItsDay)
                 EXPECT_LE(event.time, day.now);
                 EXPECT_GT(event.time, day.now - 3600);
             }
+    }
+}
+
+// The option row of the shipped settings' first market watch shows figures on any day the
+// demo servers run: the demo chain lists it whatever the day and DEMO's price.
+TEST(DemoReferenceData, ListsTheShippedSampleOptionOnAnyDay)
+{
+    std::ifstream in(VARENTA_SHIPPED_SETTINGS, std::ios::binary);
+    const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = settings.find("secsym=\"+");
+    ASSERT_NE(at, std::string::npos) << "the shipped settings list no option";
+    const size_t from = at + 9;
+    const std::string option = settings.substr(from, settings.find('"', from) - from);
+    for (const std::time_t day : {testserver::kDemoDay, std::time_t{1797415200}, std::time_t{1798884000}, std::time_t{1893456000}}) {
+        for (const double price : {8.0, 44.0, 171.0}) {
+            SCOPED_TRACE(option + " on " + std::to_string(day) + " at " + std::to_string(price));
+            const testserver::ReferenceData data = testserver::DemoReferenceData(day, price);
+            const testserver::ReferenceData::Option* listed = data.FindOption(option);
+            ASSERT_NE(listed, nullptr);
+            EXPECT_GT(listed->bid, 0);
+            EXPECT_LT(listed->bid, listed->ask);
+            EXPECT_EQ(data.OptionMessages(option).size(), 2u); // its terms and its quote
+        }
     }
 }
 

@@ -456,26 +456,28 @@ ReferenceData DemoReferenceData(std::time_t now, double demoPrice)
     const double step = price < 25 ? 1 : 5;
     const double middle = std::max(step, std::round(price / step) * step);
     ReferenceData::Chain chain;
-    for (const bool call : {true, false}) {
-        for (const int expiryMonth : {month, month + 3}) {
-            const std::time_t expiry = ThirdFriday(expiryMonth);
-            for (const double strike : {middle - step, middle, middle + step}) {
-                const std::string symbol = OptionSymbol("DEMO", expiry, call, static_cast<int32_t>(strike * 1000));
-                chain.series.push_back({symbol, 'D', 0, 100});
-                const uint32_t openInterest = 1000u + static_cast<uint32_t>(strike);
-                ReferenceData::Option option{symbol, 0, 0, 0, 10, 12, 250, openInterest, {}};
-                option.strike = static_cast<int32_t>(strike * 1000);
-                option.classLetter = 'D';
-                option.expiry = static_cast<uint32_t>(expiry);
-                // Priced from DEMO's price: the first quote's volume is the day's so far.
-                ReferenceData::PriceFromUnderlying(option, price, now);
-                option.volume = 250;
-                option.exchanges = {{'C', {option.bid, option.ask}},
-                                    {'A', {std::max(0.05, Cents(option.bid - 0.05)), Cents(option.ask + 0.05)}}};
-                chain.options.push_back(option);
-            }
-        }
-    }
+    const auto list = [&](std::time_t expiry, bool call, double strike) {
+        const std::string symbol = OptionSymbol("DEMO", expiry, call, static_cast<int32_t>(strike * 1000));
+        chain.series.push_back({symbol, 'D', 0, 100});
+        const uint32_t openInterest = 1000u + static_cast<uint32_t>(strike);
+        ReferenceData::Option option{symbol, 0, 0, 0, 10, 12, 250, openInterest, {}};
+        option.strike = static_cast<int32_t>(strike * 1000);
+        option.classLetter = 'D';
+        option.expiry = static_cast<uint32_t>(expiry);
+        // Priced from DEMO's price: the first quote's volume is the day's so far.
+        ReferenceData::PriceFromUnderlying(option, price, now);
+        option.volume = 250;
+        option.exchanges = {{'C', {option.bid, option.ask}},
+                            {'A', {std::max(0.05, Cents(option.bid - 0.05)), Cents(option.ask + 0.05)}}};
+        chain.options.push_back(option);
+    };
+    for (const bool call : {true, false})
+        for (const int expiryMonth : {month, month + 3})
+            for (const double strike : {middle - step, middle, middle + step})
+                list(ThirdFriday(expiryMonth), call, strike);
+    // The sample option of the shipped settings' first market watch, whatever the day:
+    // the call of January 2030 at 20.
+    list(ThirdFriday((2030 - 1900) * 12), true, 20);
     data.chains["DEMO"] = chain;
     // The news and the high/low events of the last hour.
     const auto ago = [now](int minutes) { return static_cast<uint32_t>(now - 60 * minutes); };

@@ -141,7 +141,8 @@ public:
 // at `demoPrice`: fundamentals of "DEMO" around its price (a 52-week range about it,
 // dividend dates to come), an option chain of DEMO with the terms of its options (calls
 // and puts of the next expiry still to come and of the one three months later, at three
-// strikes around the price, priced from DEMO's price), all six top lists in each of the
+// strikes around the price, then the call of January 2030 at 20 that the shipped
+// settings' first market watch lists, all priced from DEMO's price), all six top lists in each of the
 // three bands, three
 // stories, and two 52-week events followed by three single high/low events, all of the
 // hour before `now`.

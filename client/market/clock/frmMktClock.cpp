@@ -2,6 +2,7 @@
 
 #include "client/market/clock/MktClockFace.h"
 #include "client/market/clock/dlgCfgMktClock.h"
+#include "client/shell/MdiPlacement.h"
 #include "core/ActionLog.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
@@ -24,8 +25,17 @@ frmMktClock::frmMktClock(const ScreenDef& def, QMdiArea* mdi)
     ApplyTitleBar();
     ApplyLook();
     // The screen manager sizes every new frame after making it; the clock takes its
-    // own rectangle once that is done, unless a layout has placed it meanwhile.
-    QMetaObject::invokeMethod(this, [this] { if (!m_placed) Place(); }, Qt::QueuedConnection);
+    // own rectangle once that is done, unless a layout has placed it meanwhile, and
+    // moves off the caption of any screen it would lie over.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_placed)
+                return;
+            Place();
+            KeepNewWindowOffCaptions(*SubWindow());
+        },
+        Qt::QueuedConnection);
     m_timer = startTimer(kTimerMs);
 }
 
@@ -50,6 +60,8 @@ void frmMktClock::FitFace(QSize chrome)
     const int face = MktClockFace::WholeFaceWidth(sub->height() - chrome.height(), GetMarketTimer().Now(), m_face->GetLook());
     if (sub->width() < face + chrome.width())
         sub->resize(face + chrome.width(), sub->height());
+    // Cascade gives the clock back this size, as it gives every screen the size it opened at.
+    SetDefaultSize(sub->size());
 }
 
 void frmMktClock::ApplyTitleBar()

@@ -352,10 +352,8 @@ protected:
                               .arg(least.width())
                               .arg(least.height());
             // Its list of use: as large as a useful list, or the screen at least at the size
-            // it opened at. The allocation screens share their height between two lists,
-            // which their least size does not yet keep useful both.
-            const bool twoLists = name == QLatin1String("Position Allocation") || name == QLatin1String("Buying Power Allocation");
-            if (const CGridCtrl* grid = screens[i]->PrintableGrid(); grid && grid->isVisible() && !twoLists) {
+            // it opened at.
+            if (const CGridCtrl* grid = screens[i]->PrintableGrid(); grid && grid->isVisible()) {
                 const QSize useful = UsefulListSize(grid->fontMetrics());
                 const QSize opened = screens[i]->DefaultSize();
                 const bool asOpened = opened.isValid() && sub.width() >= opened.width() && sub.height() >= opened.height();

@@ -1,5 +1,6 @@
 #include "client/backoffice/allocation/frmAdmPOSAllocate.h"
 
+#include "client/backoffice/allocation/FormGridView.h"
 #include "client/backoffice/allocation/viewAdmPOSAllocate.h"
 
 frmAdmPOSAllocate::frmAdmPOSAllocate(const ScreenDef& def, QMdiArea* mdi)
@@ -13,4 +14,9 @@ frmAdmPOSAllocate::~frmAdmPOSAllocate() = default;
 viewAdmPOSAllocate* frmAdmPOSAllocate::Allocation() const
 {
     return static_cast<viewAdmPOSAllocate*>(View());
+}
+
+CGridCtrl* frmAdmPOSAllocate::PrintableGrid() const
+{
+    return Allocation()->SubGrid()->Grid();
 }

@@ -13,4 +13,8 @@ public:
     ~frmAdmPOSAllocate() override;
 
     viewAdmPOSAllocate* Allocation() const;
+    // The sub accounts' list, which grows and shrinks with the frame (the firm's list
+    // above it keeps its one row): what File > Print prints and what the frame's least
+    // size keeps of use.
+    CGridCtrl* PrintableGrid() const override;
 };

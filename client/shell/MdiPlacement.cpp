@@ -77,6 +77,17 @@ std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea& area)
     return windows;
 }
 
+// The height of the window's caption band: a screen frame's own, or the title bar the
+// area draws on another window; 0 for a window without one.
+int CaptionHeight(const QMdiSubWindow& sub)
+{
+    if (const auto* frame = dynamic_cast<const FrameWindow*>(sub.widget()))
+        return frame->IsBare() ? 0 : FrameWindow::kCaptionHeight;
+    if (sub.windowFlags() & Qt::FramelessWindowHint)
+        return 0;
+    return sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
+}
+
 // Lays the minimized windows out at their icon size in rows of at most `width` pixels,
 // the first row ending at `bottom`, each above every other window; returns the height
 // the rows take.
@@ -213,11 +224,9 @@ void KeepNewWindowOffCaptions(QMdiSubWindow& sub)
     if (!area || !area->isVisible() || sub.isMaximized() || sub.isMinimized())
         return;
     std::vector<QRect> captions;
-    for (const QMdiSubWindow* other : area->subWindowList()) {
-        const auto* frame = dynamic_cast<const FrameWindow*>(other->widget());
-        if (other != &sub && other->isVisible() && frame && !frame->IsBare())
-            captions.emplace_back(other->pos(), QSize(other->width(), FrameWindow::kCaptionHeight));
-    }
+    for (const QMdiSubWindow* other : area->subWindowList())
+        if (const int height = CaptionHeight(*other); other != &sub && other->isVisible() && height > 0)
+            captions.emplace_back(other->pos(), QSize(other->width(), height));
     const QRect placed = ClearOfCaptions(sub.geometry(), area->viewport()->size(), captions);
     if (placed != sub.geometry())
         sub.setGeometry(placed);

@@ -18,6 +18,8 @@
 #include "client/backoffice/reconcile/dlgPositionCheck.h"
 #include "client/backoffice/trades/frmAdmTrades.h"
 #include "client/backoffice/trades/viewAdmTrades.h"
+#include "client/managers/accounts/ViewAccount.h"
+#include "client/managers/accounts/frmAccount.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "client/managers/trade/frmOrders.h"
 #include "client/market/minder/MinderSettings.h"
@@ -147,6 +149,34 @@ std::vector<const CGridCtrl*> AdminOrdersAfterFilterAndFit(ColumnFit& t)
     view->OnFilter();
     view->OnFit();
     return {view->Grid()};
+}
+
+// The order manager's columns as its Filter fills them, before any Fit.
+std::vector<const CGridCtrl*> AdminOrdersAfterFilter(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    auto* frame = t.OpenSingle<frmAdmOrders>(32800, "frmAdmOrders");
+    if (!frame)
+        return {};
+    frame->Orders()->OnFilter();
+    return {frame->Orders()->Grid()};
+}
+
+// The account manager's accounts and positions as it opens on the desk's rows.
+std::vector<const CGridCtrl*> AccountManagerAtOpening(ColumnFit& t)
+{
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    auto* frame = t.OpenSingle<frmAccount>(32777, "frmAccount");
+    if (!frame)
+        return {};
+    ViewAccount& view = *frame->Sheet();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            view.OnTimerTick();
+            return view.AccountGrid()->GetRowCount() > 1;
+        },
+        10000));
+    return {view.AccountGrid()};
 }
 
 std::vector<const CGridCtrl*> AdminTradesAfterFilterAndFit(ColumnFit& t)
@@ -334,7 +364,11 @@ TEST_P(ColumnFit, NoShownHeaderOrCellIsCut)
 const Case kCases[] = {
     {"AdminPositionsAfterFilter", "ann", "ann1", AdminPositionsAfterFilter},
     {"AdminOrdersAfterFilterAndFit", "ann", "ann1", AdminOrdersAfterFilterAndFit},
+    {"AdminOrdersAfterFilter", "ann", "ann1", AdminOrdersAfterFilter},
     {"AdminTradesAfterFilterAndFit", "ann", "ann1", AdminTradesAfterFilterAndFit},
+    {"AccountManagerOfAlice", "alice", "alice1", AccountManagerAtOpening},
+    {"AccountManagerOfMark", "mark", "mark1", AccountManagerAtOpening},
+    {"AccountManagerOfZed", "zed", "zed1", AccountManagerAtOpening},
     {"TradeManagerAtOpening", "alice", "alice1", TradeManagerAtOpening},
     {"MarketWatchWithQuotes", "alice", "alice1", MarketWatchWithQuotes},
     {"L1TickerAtOpening", "alice", "alice1", L1TickerAtOpening},

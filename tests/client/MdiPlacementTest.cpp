@@ -70,7 +70,8 @@ TEST(MdiPlacement, AWindowWithoutACaptionMovesOffTheCaptionsToTheNearestFreePlac
         {"on a caption at the top left: just below it", clock, {QRect(0, 0, 650, 30)}, QRect(10, 30, 120, 40)},
         {"on two captions: below the lower one", clock, {QRect(0, 0, 650, 30), QRect(30, 30, 650, 30)}, QRect(10, 60, 120, 40)},
         {"on a caption at the area's bottom: above it", QRect(300, 450, 120, 40), {QRect(0, 470, 800, 30)}, QRect(300, 430, 120, 40)},
-        {"on an icon: beside it", QRect(100, 464, 120, 36), {QRect(0, 464, 170, 30)}, QRect(170, 464, 120, 36)},
+        {"on an icon: just above it", QRect(100, 464, 120, 36), {QRect(0, 464, 170, 30)}, QRect(100, 428, 120, 36)},
+        {"no room above or below: beside it", QRect(100, 400, 120, 36), {QRect(0, 0, 170, 500)}, QRect(170, 400, 120, 36)},
         {"no free place: stays", clock, {QRect(0, 0, 800, 30), QRect(0, 60, 800, 30), QRect(0, 120, 800, 380)}, clock},
     };
     for (const Case& c : cases)

@@ -15,11 +15,16 @@
 // is far wider than the Symbol column fitted to the resting orders, written at the
 // feed's rate (the column keeps its width; the grid cuts the text on screen).
 //
+// The open: a trader's Trade Manager opened over 10,000 and 100,000 working orders, each
+// with an open fill (a sample day's download): the tabs keep the newest 2,500 rows, and
+// the longest turn of the open is the figure.
+//
 // The repaint: with the tab shown, the partial fills and partial cancels of a sample
 // repaint only their own rows, each painted at its frame's end: the counters give the
 // painted rectangles and the share of the grid's area they cover per update.
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
+#include "bench/TurnWatch.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "core/Globalization.h"
 #include "net/codec/CPkgBuff.h"
@@ -27,6 +32,8 @@
 #include "records/RecordLayer.h"
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
+#include "records/StatusText.h"
+#include "records/itemTrade.h"
 #include "records/itemTrader.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/OrderFlowPackets.h"
@@ -287,6 +294,54 @@ void RepaintCounts(benchmark::State& state)
     state.counters["area_share_per_update"] = updates && full ? double(counter.area) / updates / double(full) : 0;
 }
 
+// The records of a day of `count` working orders, each with an open fill.
+void StoreDay(uint32_t count)
+{
+    DeleteAllOrders();
+    DeleteAllTrades();
+    uint32_t mask = 0;
+    for (uint32_t n = 0; n < count; ++n) {
+        Apply(orderflow::OrderRecord(Order(kFirstNew + n, 900, kLive | orderflow::kExecuted)), mask);
+        itemTrade trade;
+        trade.tradeid = kFirstNew + n;
+        trade.orderid = kFirstNew + n;
+        trade.accid = kAccount;
+        trade.trid = kTrader;
+        CopyText(trade.secsym, std::string("S").append(std::to_string(n % 500)));
+        trade.status = itemTrade::kOpen | (n % 2 ? itemTrade::kBuy : 0);
+        trade.qty = 100;
+        trade.price = 10 + n % 100;
+        UpdateTrade(trade, 0xFFFFFFFF);
+    }
+}
+
+void OpenOverDay(benchmark::State& state)
+{
+    Prepare();
+    const auto count = static_cast<uint32_t>(state.range(0));
+    StoreDay(count);
+    bench::TurnWatch watch;
+    bench::TurnFigures open;
+    for (auto _ : state) {
+        watch.Start();
+        auto view = std::make_unique<ViewOrders>();
+        view->resize(1200, 500);
+        view->OnInitialUpdate();
+        view->show();
+        QApplication::processEvents();
+        open.Add(watch);
+        if (view->TradesGrid()->GetRowCount() != ViewOrders::kRowLimit ||
+            view->OrdersGrid()->GetRowCount() != ViewOrders::kRowLimit) {
+            state.SkipWithError("the tabs do not hold their 2,500 rows");
+            break;
+        }
+        view.reset();
+        QApplication::processEvents();
+    }
+    open.Write(state, "open_");
+    bench::SetUnits(state, count);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -305,5 +360,10 @@ int main(int argc, char** argv)
                        configure);
     }
     benchmark::RegisterBenchmark("trademanager/repaint:one_row_updates", RepaintCounts)->Iterations(5);
+    for (int count : {10000, 100000})
+        benchmark::RegisterBenchmark(("trademanager/open:" + std::to_string(count) + "_orders_and_fills").c_str(), OpenOverDay)
+            ->Arg(count)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return bench::RunAll(argc, argv);
 }

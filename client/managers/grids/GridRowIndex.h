@@ -13,7 +13,9 @@
 // the top. The index follows the rows its owner inserts and deletes; rows that moved
 // another way (a sort, a new row count, a row's data rewritten) change the grid's rows
 // stamp, and the grid's rows are indexed again at the next look-up. A key has one row:
-// the owner inserts a row for a key that has none.
+// the owner inserts a row for a key that has none. A row inserted on top and the last row
+// deleted move no entry (the entries keep their rows less an offset that every row shares),
+// so a capped list with new rows on top costs the same per record however long it is.
 template <class Key, class Hash = std::hash<Key>>
 class GridRowIndex
 {
@@ -28,12 +30,12 @@ public:
     {
         Follow(grid);
         auto it = m_rows.find(key);
-        if (it != m_rows.end() && (it->second >= grid.GetRowCount() || !(m_read(grid, it->second) == key))) {
+        if (it != m_rows.end() && (RowOf(*it) >= grid.GetRowCount() || !(m_read(grid, RowOf(*it)) == key))) {
             Forget();
             Follow(grid);
             it = m_rows.find(key);
         }
-        return it == m_rows.end() ? -1 : it->second;
+        return it == m_rows.end() ? -1 : RowOf(*it);
     }
 
     // The rows are indexed again at the next look-up (their keys moved to another column).
@@ -46,8 +48,8 @@ public:
             return; // the next look-up indexes the grid, the new row among them
         // A row appended moves none.
         if (row < grid.GetRowCount() - 1)
-            Shift(row, 1);
-        m_rows[key] = row;
+            Shift(grid, row, 1);
+        m_rows[key] = row - m_offset;
         m_stamp = grid.RowsStamp();
     }
 
@@ -64,10 +66,24 @@ public:
     {
         if (!m_indexed)
             return;
-        std::erase_if(m_rows, [row](const auto& entry) { return entry.second == row; });
-        Shift(row + 1, -1);
+        std::erase_if(m_rows, [this, row](const auto& entry) { return RowOf(entry) == row; });
+        if (row < grid.GetRowCount()) // rows were below it
+            Shift(grid, row + 1, -1);
         m_stamp = grid.RowsStamp();
     }
+
+    // The owner deleted the last row, which held `key` (read with KeyAt before), right
+    // after a look-up: no other entry moves, and the key's entry is found by the key.
+    void DeletedLast(const CGridCtrl& grid, const Key& key)
+    {
+        if (!m_indexed)
+            return;
+        if (auto it = m_rows.find(key); it != m_rows.end() && RowOf(*it) == grid.GetRowCount())
+            m_rows.erase(it);
+        m_stamp = grid.RowsStamp();
+    }
+
+    Key KeyAt(const CGridCtrl& grid, int row) const { return m_read(grid, row); }
 
 private:
     void Follow(const CGridCtrl& grid)
@@ -75,21 +91,29 @@ private:
         if (m_indexed && m_stamp == grid.RowsStamp())
             return;
         m_rows.clear();
+        m_offset = 0;
         for (int row = grid.GetRowCount() - 1; row >= grid.GetFixedRowCount(); --row) // the first row of a key wins
             m_rows[m_read(grid, row)] = row;
         m_stamp = grid.RowsStamp();
         m_indexed = true;
     }
 
-    // The rows from `row` down moved by `by`.
-    void Shift(int row, int by)
+    int RowOf(const std::pair<const Key, int>& entry) const { return entry.second + m_offset; }
+
+    // The rows from `row` down moved by `by`: every row when `row` is the first data row.
+    void Shift(const CGridCtrl& grid, int row, int by)
     {
+        if (row <= grid.GetFixedRowCount()) {
+            m_offset += by;
+            return;
+        }
         for (auto& entry : m_rows)
-            entry.second += entry.second >= row ? by : 0;
+            entry.second += RowOf(entry) >= row ? by : 0;
     }
 
     ReadKey m_read;
-    std::unordered_map<Key, int, Hash> m_rows;
+    std::unordered_map<Key, int, Hash> m_rows; // a key's row less m_offset
+    int m_offset = 0;
     uint64_t m_stamp = 0;
     bool m_indexed = false;
 };

@@ -118,7 +118,8 @@ public:
     // --- orders tab ---
     // An order changed (mask of changed fields; -1 writes every column). Returns 1.
     int OnOrderUpdate(const itemOrder& order, uint32_t mask);
-    // Every stored order through OnOrderUpdate with mask -1.
+    // Every stored order as OnOrderUpdate with mask -1 would list it, one by one, into an
+    // empty tab (only the rows that stay are made).
     void FillOrders();
     // The order of a data row (its id is the column-0 data); null when none.
     itemOrder* OrderOfRow(int row) const;
@@ -130,6 +131,8 @@ public:
     int OnOrderEvent(const itemOrderEvent& event);
     int OnSecInfoUpdate(const SecInfo& info);
     void ClearTickets();
+    // Every stored execution as OnTradeUpdate would list it, one by one, into the empty
+    // tickets and trades tabs (only the rows that stay are made).
     void FillTrades();
     void LoadTodayLog();
 
@@ -191,6 +194,7 @@ private:
     // Whether the command's dialog is built; the menu greys the others.
     bool IsCommandBuilt(Command id) const;
     void UpdateTicketRow(const itemTrade& trade);
+    void UpdateTradeRow(const itemTrade& trade);
     // Caps a tickets or trades grid and redraws what a row change needs.
     void ShowRowChange(int tab, int row, bool inserted);
     // The orders tab's columns fitted to their titles and rows, then as wide as the

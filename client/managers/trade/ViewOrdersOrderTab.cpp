@@ -16,6 +16,7 @@
 #include "ui/grid/GridColumnWidths.h"
 #include "ui/grid/GridDefs.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -23,6 +24,17 @@
 #include <vector>
 
 namespace {
+
+// The trader's own orders and those of accounts linked to him.
+bool MayShowOrder(const itemOrder& order)
+{
+    return FindAcctLink(CurrentTrader.id, order.accid) || order.entrid == CurrentTrader.id;
+}
+
+bool IsLive(const itemOrder& order)
+{
+    return order.IsActive() || order.IsWorking();
+}
 
 bool IsOwnOrder(const itemOrder& order)
 {
@@ -83,9 +95,9 @@ int ViewOrders::OnOrderUpdate(const itemOrder& order, uint32_t mask)
     CGridCtrlEx* grid = OrdersGrid();
     if (!grid)
         return 1;
-    if (!FindAcctLink(CurrentTrader.id, order.accid) && order.entrid != CurrentTrader.id)
+    if (!MayShowOrder(order))
         return 1;
-    const bool live = order.IsActive() || order.IsWorking();
+    const bool live = IsLive(order);
     int row = FindOrderRow(order.orderid);
     // An index that matches the rows follows the rows added and dropped below, and
     // takes the stamp they leave.
@@ -171,10 +183,19 @@ void ViewOrders::WriteOrderRow(int row, const itemOrder& order, uint32_t mask)
     }
 }
 
+// New rows go on top and the tab keeps the newest kRowLimit - 1: a long day makes only
+// the rows that stay, not the older ones the cap would cut off the bottom.
 void ViewOrders::FillOrders()
 {
     m_shownRows.Clear();
-    ForEachOrder([this](itemOrder& order) { OnOrderUpdate(order, ordertab::kAllBits); });
+    std::vector<const itemOrder*> shown;
+    ForEachOrder([&shown](const itemOrder& order) {
+        if (MayShowOrder(order) && IsLive(order))
+            shown.push_back(&order);
+    });
+    const size_t from = shown.size() - std::min(shown.size(), static_cast<size_t>(kRowLimit - 1));
+    for (size_t i = from; i < shown.size(); ++i)
+        OnOrderUpdate(*shown[i], ordertab::kAllBits);
 }
 
 itemOrder* ViewOrders::FocusOrder() const

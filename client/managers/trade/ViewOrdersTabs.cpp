@@ -26,6 +26,11 @@
 #include "ui/grid/GridDefs.h"
 #include "ui/grid/GridLangText.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <unordered_set>
+#include <vector>
+
 namespace {
 
 namespace tk = tradetabs::tickets;
@@ -143,12 +148,43 @@ void ViewOrders::ColourOtherTabs()
 
 // --- tickets and trades ---
 
+// Both tabs put a new row on top and keep the newest kRowLimit - 1: the rows the older
+// executions would make are cut off the bottom before anyone sees them, so a long day
+// makes only the rows that stay. Every execution still counts in its ticket's sum.
 void ViewOrders::FillTrades()
 {
     if (!TicketsGrid() || !TradesGrid())
         return;
     m_ticketBook.Clear();
-    ForEachTrade([this](const itemTrade& trade) { OnTradeUpdate(trade, 0xFFFFFFFFu, 0); });
+    std::vector<const itemTrade*> own;
+    ForEachTrade([&own](const itemTrade& trade) {
+        if (IsOwnExecution(trade))
+            own.push_back(&trade);
+    });
+    constexpr size_t kShown = kRowLimit - 1;
+    // The trades tab: a row for each open execution.
+    size_t tradesFrom = own.size();
+    for (size_t shown = 0; tradesFrom > 0 && shown < kShown;)
+        shown += own[--tradesFrom]->IsOpen() ? 1 : 0;
+    // The tickets tab: an order's row comes with its first open execution.
+    std::vector<uint32_t> ticketOrders;
+    std::unordered_set<uint32_t> ticketed;
+    for (const itemTrade* trade : own)
+        if (trade->IsOpen() && !ticketed.count(trade->orderid) && FindOrder(trade->orderid)) {
+            ticketed.insert(trade->orderid);
+            ticketOrders.push_back(trade->orderid);
+        }
+    const std::unordered_set<uint32_t> ticketsShown(
+        ticketOrders.end() - static_cast<std::ptrdiff_t>(std::min(ticketOrders.size(), kShown)), ticketOrders.end());
+    for (size_t i = 0; i < own.size(); ++i) {
+        const itemTrade& trade = *own[i];
+        if (ticketsShown.count(trade.orderid))
+            UpdateTicketRow(trade);
+        else if (ticketed.count(trade.orderid))
+            m_ticketBook.Apply(trade);
+        if (i >= tradesFrom)
+            UpdateTradeRow(trade);
+    }
 }
 
 void ViewOrders::ClearTickets()
@@ -213,12 +249,18 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
     if (sound && m_settings.beeperSwitch && !m_settings.beeperFile.empty())
         SoundPlayer().PlayFile(QString::fromStdString(m_settings.beeperFile));
 
+    UpdateTradeRow(trade);
+    return 1;
+}
+
+void ViewOrders::UpdateTradeRow(const itemTrade& trade)
+{
     CGridCtrlEx& grid = *TradesGrid();
     int row = m_tradeRows.Row(grid, trade.tradeid);
     const bool inserted = row < 0;
     if (inserted) {
         if (!trade.IsOpen())
-            return 1;
+            return;
         row = InsertTopRow(grid);
         grid.SetItemData(row, 0, static_cast<int32_t>(trade.tradeid));
         grid.SetItemData(row, 1, static_cast<int32_t>(trade.orderid));
@@ -229,7 +271,7 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
         // The rows below move up on screen; the grid paints the strip uncovered.
         grid.DeleteRow(row);
         m_tradeRows.Deleted(grid, row);
-        return 1;
+        return;
     }
     grid.SetItemText(row, td::Time, TimeText(trade.e_date));
     grid.SetItemText(row, td::Symbol, Latin(TextOf(trade.secsym)));
@@ -246,7 +288,6 @@ int ViewOrders::OnTradeUpdate(const itemTrade& trade, uint32_t, int sound)
         TradeTabTexts::Colours(trade, m_settings.buyText, m_settings.sellText, m_settings.tradesBack);
     ColourRow(grid, row, colours.text, colours.back);
     ShowRowChange(kTradesTab, row, inserted);
-    return 1;
 }
 
 // Caps the grid (taking the extra rows off the bottom, where they are usually off
@@ -257,8 +298,9 @@ void ViewOrders::ShowRowChange(int tab, int row, bool inserted)
     CGridCtrlEx& grid = *Grid(tab);
     GridRowIndex<uint32_t>& rows = tab == kTicketsTab ? m_ticketRows : m_tradeRows;
     for (int last = grid.GetRowCount() - 1; last >= kRowLimit; --last) {
+        const uint32_t key = rows.KeyAt(grid, last);
         grid.DeleteRow(last);
-        rows.Deleted(grid, last);
+        rows.DeletedLast(grid, key);
     }
     if (SizeColumnsPending(tab)) {
         grid.AutoSizeColumns();

@@ -72,3 +72,41 @@ TEST(GridRowIndex, ASortAfterARewriteIsFollowed)
 }
 
 } // namespace
+
+// A capped list with new rows on top: rows inserted on top, the last row cut, a row deleted
+// in the middle and one inserted there. Every key's row stays right with no key read again
+// (each look-up reads only the key of the row it found).
+TEST(GridRowIndex, TopInsertsAndCutsFollowTheRowsWithoutReadingThem)
+{
+    Keyed list;
+    ASSERT_EQ(list.rows.Row(list.grid, 101), 1);
+    const auto top = [&](uint32_t key) {
+        ASSERT_EQ(list.rows.Row(list.grid, key), -1);
+        const int row = list.grid.InsertRow(QString(), 1);
+        list.grid.SetItemData(row, 0, static_cast<int32_t>(key));
+        list.rows.Inserted(list.grid, key, row);
+        const int last = list.grid.GetRowCount() - 1;
+        const uint32_t cut = list.rows.KeyAt(list.grid, last);
+        list.grid.DeleteRow(last);
+        list.rows.DeletedLast(list.grid, cut);
+    };
+    for (uint32_t key = 1000; key < 1050; ++key)
+        top(key);
+    // The middle: the row of 120 (now 70) goes, a new key goes in at row 10.
+    ASSERT_EQ(list.rows.Row(list.grid, 120), 70);
+    list.grid.DeleteRow(70);
+    list.rows.Deleted(list.grid, 70);
+    ASSERT_EQ(list.rows.Row(list.grid, 5000), -1);
+    list.grid.InsertRow(QString(), 10);
+    list.grid.SetItemData(10, 0, 5000);
+    list.rows.Inserted(list.grid, 5000, 10);
+    top(1050);
+
+    list.reads = 0;
+    for (int row = 1; row < list.grid.GetRowCount(); ++row)
+        EXPECT_EQ(list.rows.Row(list.grid, static_cast<uint32_t>(list.grid.GetItemData(row, 0))), row) << row;
+    EXPECT_EQ(list.reads, list.grid.GetRowCount() - 1);
+    EXPECT_EQ(list.rows.Row(list.grid, 120), -1);
+    EXPECT_EQ(list.rows.Row(list.grid, 250), -1); // cut off the bottom
+    EXPECT_EQ(list.rows.Row(list.grid, 249), Keyed::kRows);
+}

@@ -18,6 +18,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
+#include "records/itemTrade.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/grid/CGridCellBase.h"
@@ -203,6 +204,81 @@ TEST_F(TradeManager, TheTabKeepsTheNewest2500RowsWithTheHeader)
     EXPECT_EQ(Orders().GetRowCount(), ViewOrders::kRowLimit - 1);
     EXPECT_EQ(view->FindOrderRow(kFirst + 2000), -1);
     EXPECT_EQ(view->FindOrderRow(kFirst + 1999), 600); // it was row 601, below the dropped one
+}
+
+// A long day fills the tabs as its records arriving one by one would have, though the
+// rows the cap cuts off are never made: the same rows, texts and order, and a ticket
+// whose row was cut still sums its earlier executions when a new one arrives.
+TEST_F(TradeManager, ALongDayFillsTheTabsAsItsRecordsOneByOne)
+{
+    Open();
+    constexpr uint32_t kFirst = 800000;
+    constexpr uint32_t kOrders = 2700;
+    for (uint32_t i = 0; i < kOrders; ++i) {
+        itemOrder o = NewOrder("DAY", i % 2 == 0, 300, 2);
+        o.orderid = kFirst + i;
+        o.status |= itemOrder::kOpen | itemOrder::kAccepted | (i % 7 == 0 ? itemOrder::kExecuted : 0);
+        o.lvsqty = i % 5 == 0 ? 0 : 200; // every fifth is done and shows no row
+        UpdateOrder(o, 0xFFFFFFFFu);
+        for (uint32_t fill = 0; fill < 1 + i % 3; ++fill) {
+            itemTrade t;
+            t.tradeid = kFirst + i * 4 + fill;
+            t.orderid = o.orderid;
+            t.accid = 1001;
+            t.trid = t.entrid = 101;
+            std::strcpy(t.secsym, "DAY");
+            t.qty = 100;
+            t.price = 2 + fill;
+            t.status = (i % 11 == 3 && fill == 1 ? 0 : itemTrade::kOpen) | (o.IsBuy() ? itemTrade::kBuy : 0);
+            UpdateTrade(t, 0xFFFFFFFFu);
+        }
+    }
+    const auto texts = [](const CGridCtrlEx& grid) {
+        std::vector<QString> cells;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            for (int col = 0; col < grid.GetColumnCount(); ++col)
+                cells.push_back(grid.GetItemText(row, col) + QString::number(grid.GetItemData(row, 0)));
+        return cells;
+    };
+    CGridCtrlEx& tickets = *view->TicketsGrid();
+    CGridCtrlEx& trades = *view->TradesGrid();
+    const auto empty = [&] {
+        for (CGridCtrlEx* grid : {&Orders(), &tickets, &trades})
+            grid->SetRowCount(1);
+        view->ClearTickets();
+    };
+    empty();
+    ForEachOrder([this](itemOrder& o) { view->OnOrderUpdate(o, 0xFFFFFFFFu); });
+    ForEachTrade([this](itemTrade& t) { view->OnTradeUpdate(t, 0xFFFFFFFFu, 0); });
+    const auto ordersOneByOne = texts(Orders()), ticketsOneByOne = texts(tickets), tradesOneByOne = texts(trades);
+    ASSERT_EQ(Orders().GetRowCount(), ViewOrders::kRowLimit);
+    ASSERT_EQ(tickets.GetRowCount(), ViewOrders::kRowLimit);
+    ASSERT_EQ(trades.GetRowCount(), ViewOrders::kRowLimit);
+
+    empty();
+    view->FillOrders();
+    view->FillTrades();
+    EXPECT_EQ(texts(Orders()), ordersOneByOne);
+    EXPECT_EQ(texts(tickets), ticketsOneByOne);
+    EXPECT_EQ(texts(trades), tradesOneByOne);
+
+    // The first order's ticket was cut; a new execution brings it back on top with the
+    // shares of all three.
+    const uint32_t cut = kFirst + 2; // three executions, all open
+    for (int row = 1; row < tickets.GetRowCount(); ++row)
+        ASSERT_NE(static_cast<uint32_t>(tickets.GetItemData(row, 0)), cut);
+    itemTrade late;
+    late.tradeid = kFirst + kOrders * 4;
+    late.orderid = cut;
+    late.accid = 1001;
+    late.trid = late.entrid = 101;
+    std::strcpy(late.secsym, "DAY");
+    late.qty = 100;
+    late.price = 5;
+    late.status = itemTrade::kOpen | itemTrade::kBuy;
+    view->OnTradeUpdate(*UpdateTrade(late, 0xFFFFFFFFu), 0xFFFFFFFFu, 0);
+    EXPECT_EQ(static_cast<uint32_t>(tickets.GetItemData(1, 0)), cut);
+    EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExeShare), QStringLiteral("400"));
 }
 
 // Between updates the rows change places behind the tab's back (sorts, rows deleted

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -968,6 +969,41 @@ TEST_F(FirmServers, ATraderTheAdministratorAddsLogsOnToBothServersUntilClosedOrD
     alice.Send(OrderLogon("alice"));
     ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(2).empty(); }));
     EXPECT_EQ(alice.WithCode(2).front(), PacketWriter::Order(2).U8(0).Str(refused).Done());
+}
+
+TEST_F(FirmServers, AFlatOutTouchesTheOneAccountsOrdersAndPositionsOnly)
+{
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& ann = LogOn("ann");
+    // alice's order on ALC01 first: it stays open.
+    ann.Send(NewOrderRequest(IbmOrder(1001, 101, 301, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !ann.WithCode(1020, 1).empty(); }));
+    const uint32_t alices = OrderIdOf(ann.WithCode(1020, 1).front());
+    Sync(mark);
+    const size_t before = mark.WithCode(1023).size();
+
+    mark.Send(PacketWriter::Order(1101).U8(5).U32(1004).U8(0).U32(0).U32(0).Done());
+    std::set<uint32_t> accounts, canceled, closing;
+    const auto collect = [&] {
+        accounts.clear(), canceled.clear(), closing.clear();
+        const std::vector<Bytes> events = mark.WithCode(1023);
+        for (size_t i = before; i < events.size(); ++i) {
+            const Event event = ReadEvent(events[i]);
+            accounts.insert(event.account);
+            if (event.code == 5)
+                canceled.insert(event.order);
+            else if (event.code == 2)
+                closing.insert(event.order);
+        }
+        return closing.size();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return collect() >= 4; }));
+    Sync(mark);
+    collect();
+    EXPECT_EQ(accounts, std::set<uint32_t>{1004});
+    EXPECT_EQ(canceled, (std::set<uint32_t>{3001, 3002, 3004, 3005, 3010})) << "DSK01's open orders";
+    EXPECT_EQ(closing.size(), 4u) << "one market order for each of DSK01's positions: IBM long and short, MSFT, NOVA";
+    EXPECT_FALSE(canceled.count(alices));
 }
 
 TEST_F(FirmServers, ACanceledDownloadedTradeKeepsItsFigures)

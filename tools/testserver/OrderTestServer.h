@@ -28,8 +28,9 @@
 
 namespace testserver {
 
-// The test order server: accepts the users of its seed (firm, login and the password
-// scrambled with the scrambler's rule in force, as the installation's server does),
+// The test order server: accepts its users as the run keeps them, the seed's and those
+// the administration added, while open (firm, login and the password scrambled with the
+// scrambler's rule in force, as the installation's server does),
 // answers the logon with the reply and every tail, echoes heartbeats, names its quote
 // server (message 9), takes password changes (1100 sub-code 2) and answers trader
 // extension changes (2033) and two-factor codes (2035), and serves the initial download from the seed: each query is

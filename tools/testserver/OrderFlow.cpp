@@ -331,7 +331,8 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
             KeepSamplePosition(account, SamplePosition(n, account, m_samples.branch).symbol);
     std::vector<Position> open;
     const auto& positions = m_book.All();
-    for (auto it = positions.lower_bound({account, "", 0}); it != positions.end() && std::get<0>(it->first) == account; ++it)
+    const auto first = positions.lower_bound({account, "", 0});
+    for (auto it = first; it != positions.end() && std::get<0>(it->first) == account; ++it)
         if (it->second.shares > 0)
             open.push_back(it->second);
     int sent = 0;

@@ -14,7 +14,8 @@ using testpeer::PeerPacket;
 namespace traderdesk {
 namespace {
 
-constexpr uint32_t kLogin = 0x0002, kPassword = 0x0004, kFlags = 0x0010, kBranch = 0x0008, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
+constexpr uint32_t kLogin = 0x0002, kPassword = 0x0004, kBranch = 0x0008, kFlags = 0x0010, kPerson = 0x0020,
+                   kAddress = 0x0040, kSecondAddress = 0x0080,
                    kCreate = 0x0100, kPersonPart = 0x0800, kAddressPart = 0x1000, kSecondPart = 0x2000;
 // Extension fields: the two-factor address (0x80) is a text, the others 32-bit numbers.
 constexpr uint32_t kExtBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40};
@@ -140,8 +141,8 @@ std::optional<SeedUser> TraderDesk::OpenUser(const std::string& login) const
         if (std::optional<SeedUser> open = asKept(user, keptOf(user.traderId)))
             return open;
     for (const auto& [id, trader] : m_traders) {
-        const bool seeded = std::any_of(m_users.begin(), m_users.end(), [id = id](const SeedUser& user) { return user.traderId == id; });
-        if (seeded)
+        const auto same = [id = id](const SeedUser& user) { return user.traderId == id; };
+        if (std::any_of(m_users.begin(), m_users.end(), same))
             continue;
         SeedUser added;
         added.traderId = id;

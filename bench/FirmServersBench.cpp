@@ -7,6 +7,8 @@
 //   subscriptions - ann subscribes the level 1 of N symbols in one burst with the quote
 //                   stream running (Risk Control over N positions), then gives them up
 //                   (the screen closed).
+//   mails         - ann sends N mails to bob, who is not logged on, in one burst; the
+//                   server keeps each for his next logon.
 // Meanwhile a heartbeat goes to the order server every 20 ms on the order connection: the
 // longest wait for its echo (from the moment it was due) is the figure; the aim is within
 // a second. Build the same source at the code before to set the two side by side.
@@ -239,6 +241,13 @@ public:
 
     void Send(const Bytes& packet) { m_connection.Write(packet); }
 
+    // Asks for the server's text and waits for it: everything sent before is answered.
+    bool Answered()
+    {
+        m_connection.Write(PacketWriter::Order(2021).U8(0).Done());
+        return WaitFor([this] { return m_serverText; });
+    }
+
 private:
     template <class Done>
     bool WaitFor(Done done)
@@ -260,6 +269,8 @@ private:
                 m_longest = std::max(m_longest, now - due->second);
                 m_due.erase(due);
             }
+        } else if (code == 2021) {
+            m_serverText = true;
         } else if (code == 5000 && PacketReader(packet, 4).U16() == 1021 && PacketReader(packet, 6).U16() == 2)
             m_downloaded = true;
         else if (code == 1021 && packet[4] == 1) {
@@ -278,6 +289,7 @@ private:
     std::condition_variable m_changed;
     bool m_loggedOn = false;
     bool m_downloaded = false;
+    bool m_serverText = false;
     std::vector<orderflow::Trade> m_trades;
     size_t m_tradeRecords = 0;
     std::map<uint32_t, Clock::time_point> m_due; // heartbeats not yet answered
@@ -367,6 +379,33 @@ void Subscriptions(benchmark::State& state)
     }
 }
 
+void Mails(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Servers servers(0);
+        OrderSide ann(servers.m_orderPort);
+        if (!ann.LogOn()) {
+            state.SkipWithError("ann's logon");
+            return;
+        }
+        ann.StartBeats();
+        const auto start = Clock::now();
+        for (int n = 0; n < count; ++n) {
+            PacketWriter mail = PacketWriter::Order(2011);
+            mail.Str("ann").Str("bob").U32(0).Str("Mail " + std::to_string(n)).U32(0).U8(0);
+            for (const char* part : {"Please look at the desk's fills.", "", "", ""})
+                mail.Str(part);
+            ann.Send(mail.U32(0).Done());
+        }
+        const bool answered = ann.Answered();
+        const auto took = Clock::now() - start;
+        Report(state, ann.StopBeats(), took);
+        if (!answered)
+            state.SkipWithError("the burst was not answered in time");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -384,6 +423,8 @@ int main(int argc, char** argv)
                        {"order server: every open trade canceled in one burst", CancelTrades}, {}, once(count));
         bench::Compare({"servers/subscriptions:" + std::to_string(count), "burst", "", counters},
                        {"quote server: level 1 subscribed and given up in one burst", Subscriptions}, {}, once(count));
+        bench::Compare({"servers/mails:" + std::to_string(count), "burst", "", counters},
+                       {"order server: mails to a user not logged on in one burst", Mails}, {}, once(count));
     }
     return bench::RunAll(argc, argv);
 }

@@ -560,19 +560,19 @@ TEST_F(HotkeyVerbsTest, AWatchingManagerLeavesTheCustomersAccountAlone)
     CurrentTrader.SetMgrViewOnly(true);
     EXPECT_EQ(Run("CLOSEALLPOS"), 1);
     EXPECT_EQ(form.StatusLine()->Text(), "Can't Trade customer's Account!");
-    // DSK01: IBM margin 200, MSFT margin 150, IBM short 100; DSK02: AAPL cash 300 (DEMO
-    // has no shares); DSK03 (CFD): SPY short 50. Nothing for alice's ALC01.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= 5; }, 5000));
+    // DSK01: IBM margin 200, MSFT margin 150, NOVA margin 100, IBM short 100; DSK02: AAPL
+    // cash 300 (DEMO has no shares); DSK03 (CFD): SPY short 50. Nothing for alice's ALC01.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= 6; }, 5000));
     QApplication::processEvents();
     const std::vector<testpeer::Bytes> packets = NewOrderPackets(*order);
-    ASSERT_EQ(packets.size(), 5u);
+    ASSERT_EQ(packets.size(), 6u);
     std::multiset<std::string> sent;
     for (const testpeer::Bytes& bytes : packets) {
         const itemOrder o = Decoded(bytes);
         sent.insert(std::to_string(o.accid) + " " + o.secsym + (o.IsBuy() ? " B " : " S ") + std::to_string(o.qty) + " " + o.route);
     }
-    EXPECT_EQ(sent, (std::multiset<std::string>{"1004 IBM S 200 ARCA", "1004 MSFT S 150 ARCA", "1004 IBM B 100 ARCA",
-                                                "1005 AAPL S 300 ARCA", "1006 SPY B 50 CFDR"}));
+    EXPECT_EQ(sent, (std::multiset<std::string>{"1004 IBM S 200 ARCA", "1004 MSFT S 150 ARCA", "1004 NOVA S 100 ARCA",
+                                                "1004 IBM B 100 ARCA", "1005 AAPL S 300 ARCA", "1006 SPY B 50 CFDR"}));
     // The symbols closed without a quote are subscribed once each, IBM's two orders too,
     // and given back when the program leaves.
     for (const char* symbol : {"AAPL", "IBM", "MSFT", "SPY"})

@@ -1833,7 +1833,7 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.RefreshAll(), list.GetRowCount() == 5; }, 10000));
     list.AutoSizeColumns();
     const int realizedCol = accounts.Columns().GetColumnIndex(accountcolumns::kRealized);
-    EXPECT_EQ(list.GetItemText(2, realizedCol), "$1250.50"); // DSK01
+    EXPECT_EQ(list.GetItemText(2, realizedCol), "$364.50"); // DSK01
     const QImage both = GrabSaved(*frame, "position-and-account-managers.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(list)), 3);
     CurrentTrader = itemTrader{};

@@ -453,7 +453,7 @@ protected:
     }
 
     testserver::DealDesk desk{order.Peer(), {}, [this](const testpeer::Bytes& packet) { order.Peer().Send(packet); },
-                              [] { return true; }};
+                              [](uint32_t) { return true; }};
 };
 
 TEST_F(DealRequests, ACommittedDealComesBackFromTheServerAndCanBeRequestedAndDeleted)

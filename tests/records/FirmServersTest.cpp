@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,15 +141,20 @@ std::vector<Mail> MailsOf(const FirmConnection& connection)
     return mails;
 }
 
-// The order logon of a demo user (password: the login and "1"), its password scrambled
-// by the installation's rule.
-Bytes OrderLogon(const std::string& login)
+// A password scrambled by the installation's rule, as it travels.
+std::string Scrambled(const std::string& password)
 {
     char plain[CEncrypt::kScrambledSize] = {};
-    std::strncpy(plain, (login + "1").c_str(), sizeof plain - 1);
+    std::strncpy(plain, password.c_str(), sizeof plain - 1);
     char scrambled[CEncrypt::kScrambledSize];
     EXPECT_TRUE(CEncrypt::ScramblePassword(plain, scrambled));
-    return PacketWriter::Order(1).Str("DEMO." + login).Str(std::string(scrambled, strnlen(scrambled, sizeof scrambled))).Done();
+    return std::string(scrambled, strnlen(scrambled, sizeof scrambled));
+}
+
+// The order logon of a demo user (password: the login and "1").
+Bytes OrderLogon(const std::string& login)
+{
+    return PacketWriter::Order(1).Str("DEMO." + login).Str(Scrambled(login + "1")).Done();
 }
 
 itemOrder IbmOrder(uint32_t account, uint32_t trader, uint32_t enteredBy, uint32_t kind, double price)
@@ -178,6 +184,7 @@ protected:
         order.SetQuoteServerPort(quote.Port());
         order.SetServerTime(kServerTime);
         order.SetMarketPrices(&quote.Prices());
+        quote.SetUsers([this](const std::string& login) { return order.OpenUser(login).has_value(); });
     }
 
     FirmConnection& LogOn(const std::string& login)
@@ -588,6 +595,50 @@ TEST_F(FirmServers, ADealsCommitAndDeletionReachTheBackOfficeOnly)
     EXPECT_TRUE(alice.WithCode(1031).empty()) << "a plain trader keeps no deals";
 }
 
+TEST_F(FirmServers, ABranchAdministratorChangesTheFirmsAndHisBranchsDealsOnly)
+{
+    FirmConnection& ann = LogOn("ann");
+    // ann makes mark an administrator of his branch NY (1) and commits LA's (2) deal 21.
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0010).U32(201).U32(0x1 | 0x20).Done());
+    const auto deal = [](uint32_t id, const std::string& name, uint32_t branch) {
+        return PacketWriter::Order(1031).U8(1).U16(0x0003 | 0x4000).U32(id).Str(name).U32(branch).Done();
+    };
+    const Bytes la = deal(21, "LA", 2);
+    ann.Send(la);
+    ASSERT_TRUE(WaitUntil([&] { return !ann.WithCode(1031).empty(); }));
+    FirmConnection& mark = LogOn("mark");
+
+    // The deal the server keeps under the id, as ann's query answers it (empty: none).
+    const auto kept = [&](uint32_t id) {
+        const size_t before = ann.WithCode(1031, 1).size();
+        ann.Send(PacketWriter::Order(1031).U8(2).U32(id).Done());
+        Sync(ann);
+        const std::vector<Bytes> answers = ann.WithCode(1031, 1);
+        return answers.size() > before ? answers.back() : Bytes{};
+    };
+    ASSERT_FALSE(kept(1).empty()) << "the seed's deal 1, the firm's";
+    struct Case
+    {
+        const char* what;
+        Bytes request;
+        uint32_t id;
+        Bytes keptAfter;
+    };
+    const Bytes ny = deal(22, "NY", 1), firm = deal(1, "Firm", 0);
+    const Case cases[] = {
+        {"another branch's deal changed", deal(21, "NY", 1), 21, la},
+        {"another branch's deal deleted", PacketWriter::Order(1031).U8(3).U32(21).Done(), 21, la},
+        {"a new deal of another branch", deal(23, "LA2", 2), 23, {}},
+        {"a new deal of his branch", ny, 22, ny},
+        {"the firm's deal changed", firm, 1, firm},
+    };
+    for (const Case& c : cases) {
+        mark.Send(c.request);
+        Sync(mark);
+        EXPECT_EQ(kept(c.id), c.keptAfter) << c.what;
+    }
+}
+
 TEST_F(FirmServers, AnAccountTheAdministratorAddsTradesAsTheSeedsDo)
 {
     FirmConnection& ann = LogOn("ann");
@@ -843,6 +894,116 @@ TEST_F(FirmServers, AMovedTradersNextLogonCarriesHisNewBranch)
     Sync(mark);
     ASSERT_EQ(mark.WithCode(1020, 1).size(), 1u);
     EXPECT_EQ(OrderIdOf(mark.WithCode(1020, 1).front()), OrderIdOf(bob.WithCode(1020, 1).front()));
+}
+
+TEST_F(FirmServers, ATraderTheAdministratorAddsLogsOnToBothServersUntilClosedOrDeleted)
+{
+    FirmConnection& ann = LogOn("ann");
+    const uint32_t nina = testserver::TraderDesk::kFirstTraderId;
+    // ann adds nina, an open plain trader of branch NY, with her password.
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010).U32(0).Str("nina")
+                 .Str(Scrambled("nina1")).U32(1).U32(0x1).Done());
+    ASSERT_TRUE(WaitUntil([&] { return !ann.WithCode(1000).empty(); }));
+
+    // A logon to each server: the order server's reply (result, text when refused; trader,
+    // flag word and branch when accepted) and the quote server's result byte.
+    struct Logon
+    {
+        int result = -1;
+        std::string text;
+        uint32_t trader = 0, flags = 0, branch = 0;
+        int quoteResult = -1;
+    };
+    const auto logOn = [&](const std::string& password) {
+        Logon logon;
+        auto& orders = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Order));
+        EXPECT_TRUE(orders.Open(order.Port()));
+        orders.Send(PacketWriter::Order(1).Str("DEMO.nina").Str(Scrambled(password)).Done());
+        EXPECT_TRUE(WaitUntil([&] { return !orders.WithCode(2).empty(); }));
+        const Bytes answer = orders.WithCode(2).front();
+        PacketReader reply(answer, 4);
+        logon.result = reply.U8();
+        if (logon.result == 1) {
+            logon.trader = reply.U32();
+            logon.flags = reply.U32();
+            logon.branch = reply.U32();
+        } else {
+            logon.text = reply.Str();
+        }
+        auto& quotes = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Quote));
+        EXPECT_TRUE(quotes.Open(quote.Port()));
+        quotes.Send(PacketWriter::Quote(1).U8(0).U32(nina).Str("DEMO.nina").Done());
+        EXPECT_TRUE(WaitUntil([&] { return !quotes.WithCode(2).empty(); }));
+        const Bytes quoteAnswer = quotes.WithCode(2).front();
+        logon.quoteResult = PacketReader(quoteAnswer, 3).U8();
+        return logon;
+    };
+    const std::string refused = "LoginErr: unknown user or wrong password";
+
+    Logon open = logOn("nina1");
+    EXPECT_EQ(open.result, 1);
+    EXPECT_EQ(open.trader, nina);
+    EXPECT_EQ(open.flags, 0x1u) << "the flag word as the administrator set it";
+    EXPECT_EQ(open.branch, 1u);
+    EXPECT_EQ(open.quoteResult, 1);
+    EXPECT_EQ(logOn("nina2").text, refused) << "a wrong password";
+
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+    };
+    for (const Case& c : {Case{"closed", 0x0}, Case{"deleted", 0x3}}) {
+        ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0010).U32(nina).U32(c.flags).Done());
+        Sync(ann);
+        const Logon logon = logOn("nina1");
+        EXPECT_EQ(logon.result, 0) << c.what;
+        EXPECT_EQ(logon.text, refused) << c.what;
+        EXPECT_EQ(logon.quoteResult, 0) << c.what;
+    }
+    // ann closes alice, a seed user: she is refused too.
+    ann.Send(PacketWriter::Order(1100).U8(2).U16(0x0001 | 0x0010).U32(101).U32(0x0).Done());
+    Sync(ann);
+    auto& alice = *connections.emplace_back(std::make_unique<FirmConnection>(Protocol::Order));
+    ASSERT_TRUE(alice.Open(order.Port()));
+    alice.Send(OrderLogon("alice"));
+    ASSERT_TRUE(WaitUntil([&] { return !alice.WithCode(2).empty(); }));
+    EXPECT_EQ(alice.WithCode(2).front(), PacketWriter::Order(2).U8(0).Str(refused).Done());
+}
+
+TEST_F(FirmServers, AFlatOutTouchesTheOneAccountsOrdersAndPositionsOnly)
+{
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& ann = LogOn("ann");
+    // alice's order on ALC01 first: it stays open.
+    ann.Send(NewOrderRequest(IbmOrder(1001, 101, 301, 0, 1.00)));
+    ASSERT_TRUE(WaitUntil([&] { return !ann.WithCode(1020, 1).empty(); }));
+    const uint32_t alices = OrderIdOf(ann.WithCode(1020, 1).front());
+    Sync(mark);
+    const size_t before = mark.WithCode(1023).size();
+
+    mark.Send(PacketWriter::Order(1101).U8(5).U32(1004).U8(0).U32(0).U32(0).Done());
+    std::set<uint32_t> accounts, canceled, closing;
+    const auto collect = [&] {
+        accounts.clear(), canceled.clear(), closing.clear();
+        const std::vector<Bytes> events = mark.WithCode(1023);
+        for (size_t i = before; i < events.size(); ++i) {
+            const Event event = ReadEvent(events[i]);
+            accounts.insert(event.account);
+            if (event.code == 5)
+                canceled.insert(event.order);
+            else if (event.code == 2)
+                closing.insert(event.order);
+        }
+        return closing.size();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return collect() >= 4; }));
+    Sync(mark);
+    collect();
+    EXPECT_EQ(accounts, std::set<uint32_t>{1004});
+    EXPECT_EQ(canceled, (std::set<uint32_t>{3001, 3002, 3004, 3005, 3010})) << "DSK01's open orders";
+    EXPECT_EQ(closing.size(), 4u) << "one market order for each of DSK01's positions: IBM long and short, MSFT, NOVA";
+    EXPECT_FALSE(canceled.count(alices));
 }
 
 TEST_F(FirmServers, ACanceledDownloadedTradeKeepsItsFigures)

@@ -20,24 +20,28 @@ namespace testserver {
 // answered with kind 3. The seed's deals are stored from the start. A change's answer
 // goes out through `change`, for the server to push it to everyone who keeps deals. A
 // commit or a deletion is refused (nothing changes, no answer) unless `mayChange` says
-// the asker may.
+// the asker may change a deal of its branch (0: the firm's): a commit both the deal as
+// kept and as sent. The seed's deals are the firm's.
 class DealDesk
 {
 public:
     using Send = std::function<void(const testpeer::Bytes& packet)>;
 
     DealDesk(testpeer::TestPeer& peer, const std::vector<SeedDeal>& seeded, Send change,
-             std::function<bool()> mayChange);
+             std::function<bool(uint32_t branch)> mayChange);
 
     int Count() const { return static_cast<int>(m_deals.size()); }
 
 private:
     void OnRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet);
 
+    // The branch of the stored deal (0 for none or the firm's).
+    uint32_t BranchOf(uint32_t id) const;
+
     // The stored packages (kind 1 messages) by deal id.
     std::map<uint32_t, testpeer::Bytes> m_deals;
     Send m_change;
-    std::function<bool()> m_mayChange;
+    std::function<bool(uint32_t branch)> m_mayChange;
 };
 
 } // namespace testserver

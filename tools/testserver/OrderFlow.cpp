@@ -76,9 +76,17 @@ void OrderFlow::Refuse(const Order& order, const std::string& reason)
     Emit(Event(refused, kSendRej, order.qty, order.price, Now(), reason), kAsker);
 }
 
+Order& OrderFlow::Store(const Order& order)
+{
+    const auto [stored, made] = m_orders.insert_or_assign(order.id, order);
+    if (made)
+        m_orderIdsOf[order.account].push_back(order.id);
+    return stored->second;
+}
+
 void OrderFlow::Accept(Order& order, bool ack)
 {
-    const Order& stored = m_orders[order.id] = order;
+    const Order& stored = Store(order);
     if (ack && m_sendAck && !m_recordFirst)
         Emit(Ack(true, stored.token, stored.id), kAsker);
     Emit(Event(stored, kAccept, stored.qty, stored.price, Now(), ""), stored.account);
@@ -311,16 +319,22 @@ void OrderFlow::OnCancel(uint32_t orderid, int32_t shares)
 
 int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFlags)
 {
-    for (auto& [id, order] : m_orders)
-        if (order.account == account && order.IsOpen())
-            CancelLeaves(order, 0, kCanceledEvent);
+    if (const auto kept = m_orderIdsOf.find(account); kept != m_orderIdsOf.end()) {
+        std::vector<uint32_t> ids = kept->second;
+        std::sort(ids.begin(), ids.end());
+        for (uint32_t id : ids)
+            if (Order& order = m_orders.at(id); order.IsOpen())
+                CancelLeaves(order, 0, kCanceledEvent);
+    }
     if (account == m_samples.account)
         for (uint32_t n = 0; n < m_samples.positions; ++n)
             KeepSamplePosition(account, SamplePosition(n, account, m_samples.branch).symbol);
     std::vector<Position> open;
-    for (const auto& [key, position] : m_book.All())
-        if (position.account == account && position.shares > 0)
-            open.push_back(position);
+    const auto& positions = m_book.All();
+    const auto first = positions.lower_bound({account, "", 0});
+    for (auto it = first; it != positions.end() && std::get<0>(it->first) == account; ++it)
+        if (it->second.shares > 0)
+            open.push_back(it->second);
     int sent = 0;
     for (const Position& position : open) {
         Order closing;
@@ -333,7 +347,7 @@ int OrderFlow::FlatOutAccount(uint32_t account, uint32_t trader, uint32_t fillFl
         closing.qty = closing.leaves = position.shares;
         closing.status = kOpen | kAccepted | kMarket | (position.type == 3 ? kBuy | kShort : 0) | (position.type == 1 ? kCash : 0);
         closing.created = closing.modified = Now();
-        m_orders[closing.id] = closing;
+        Store(closing);
         Emit(Event(closing, kAccept, closing.qty, 0, Now(), ""), account);
         Emit(OrderRecord(closing), account);
         Fill(closing.id, 0, FillMarks{fillFlags, -1, 0});
@@ -460,7 +474,7 @@ uint32_t OrderFlow::AddOrder(Order order)
         order.leaves = order.qty;
     if (order.created == 0)
         order.created = order.modified = Now();
-    m_orders[order.id] = order;
+    Store(order);
     return order.id;
 }
 
@@ -471,11 +485,10 @@ uint32_t OrderFlow::PlaceElsewhere(Order order)
     order.canceled = 0;
     order.status = KindBits(order.status) | kOpen | kAccepted;
     order.created = order.modified = Now();
-    const uint32_t id = order.id;
-    m_orders[id] = order;
-    Emit(Event(m_orders[id], kAccept, order.qty, order.price, Now(), ""), order.account);
-    Emit(OrderRecord(m_orders[id]), order.account);
-    return id;
+    const Order& stored = Store(order);
+    Emit(Event(stored, kAccept, order.qty, order.price, Now(), ""), order.account);
+    Emit(OrderRecord(stored), order.account);
+    return stored.id;
 }
 
 const Order* OrderFlow::FindOrder(uint32_t orderid)
@@ -516,7 +529,8 @@ std::map<uint32_t, Order>::iterator OrderFlow::HeldOrder(uint32_t orderid)
     if (held != m_orders.end() || n < 0 || n >= m_samples.orders)
         return held;
     const auto n32 = static_cast<uint32_t>(n);
-    return m_orders.emplace(orderid, SampleOrder(n32, m_samples.account, m_samples.trader, m_samples.branch)).first;
+    Store(SampleOrder(n32, m_samples.account, m_samples.trader, m_samples.branch));
+    return m_orders.find(orderid);
 }
 
 void OrderFlow::KeepSampleTrade(uint32_t tradeid)

@@ -208,6 +208,8 @@ private:
     void KeepSamplePosition(uint32_t account, const std::string& symbol);
     // The trade counted in (+1) or out (-1) of its account's tickets when it is open.
     void CountTicket(const orderflow::Trade& trade, int change);
+    // Keeps the order (a new one listed under its account too); gives the kept one.
+    orderflow::Order& Store(const orderflow::Order& order);
     void Accept(orderflow::Order& order, bool ack);
     void AutoFill(uint32_t orderid);
     // A stop order not yet triggered whose stop price the market has now reached is
@@ -238,6 +240,7 @@ private:
     uint32_t m_nextOrderId = 5001;
     uint32_t m_nextTradeId = 9001;
     std::map<uint32_t, orderflow::Order> m_orders;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> m_orderIdsOf; // each account's orders kept, by account
     std::set<uint32_t> m_triggeredStops;
     std::map<uint32_t, double> m_trailBest; // a trailing stop's best price so far
     std::vector<orderflow::Trade> m_trades;

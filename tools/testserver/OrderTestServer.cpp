@@ -255,28 +255,29 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
     const std::string name = body.Str();
     const std::string password = body.Str();
     const size_t dot = name.find('.');
-    const SeedUser* user = nullptr;
+    std::optional<SeedUser> user;
     if (body.Ok() && dot != std::string::npos && name.substr(0, dot) == m_seed.firm)
-        user = m_seed.FindUser(name.substr(dot + 1));
+        user = m_traderDesk.OpenUser(name.substr(dot + 1));
     if (user) {
         char plain[CEncrypt::kScrambledSize] = {};
         std::strncpy(plain, user->password.c_str(), sizeof plain - 1);
         char scrambled[CEncrypt::kScrambledSize];
-        // Without the installation's rule no password can be checked.
+        // Without the installation's rule no password can be checked; a trader the
+        // administration added has only the password it gave him.
         const auto changed = m_changedPasswords.find(user->traderId);
         if (changed != m_changedPasswords.end()) {
             if (password != changed->second)
-                user = nullptr;
-        } else if (!CEncrypt::ScramblePassword(plain, scrambled) ||
+                user.reset();
+        } else if (user->password.empty() || !CEncrypt::ScramblePassword(plain, scrambled) ||
                    password != std::string(scrambled, strnlen(scrambled, sizeof scrambled))) {
-            user = nullptr;
+            user.reset();
         }
     }
     if (!user) {
         m_peer->Send(PacketWriter::Order(2).U8(0).Str("LoginErr: unknown user or wrong password").Done());
         return;
     }
-    m_users[m_peer->Replying()] = user;
+    m_users[m_peer->Replying()] = *user;
     m_lastUser = user;
 
     const std::time_t now = Now();
@@ -316,7 +317,7 @@ void OrderTestServer::OnLogon(const PeerPacket& packet)
         .U8(1)   // agreement switch: no agreement check
         .U32(0);
     m_peer->Send(reply.Done());
-    DeliverStoredMails();
+    CatchUpMails();
 }
 
 void OrderTestServer::SendProgress(uint16_t kind, uint16_t value)
@@ -669,6 +670,8 @@ void OrderTestServer::OnTraderChange(PacketReader& body)
     if (!body.Ok())
         return;
     m_changedPasswords[id] = password;
+    if (mask & 0x0010)
+        m_traderDesk.KeepFlags(id, flags);
     m_peer->Send(PacketWriter::Order(1000).U16(0x0001 | 0x0004 | 0x0010).U32(id).Str(password).U32(flags).Done());
 }
 
@@ -725,21 +728,33 @@ void OrderTestServer::OnMailRequest(const PeerPacket& packet)
         if (date > latest && Receives(*user, mail))
             m_peer->Send(packets::Mail(mail, static_cast<uint32_t>(i + 1), date));
     }
-    DeliverStoredMails();
+    CatchUpMails();
 }
 
-void OrderTestServer::DeliverStoredMails()
+void OrderTestServer::DeliverMail(size_t index)
 {
-    for (StoredMail& stored : m_sentMails) {
-        // Every connection of a recipient logged on gets it, each recipient once.
-        std::set<std::string> reached;
-        for (const auto& [connection, user] : m_users) {
-            if (!Receives(*user, stored.mail) || stored.deliveredTo.count(user->login))
-                continue;
-            m_peer->SendTo(connection, packets::Mail(stored.mail, stored.id, stored.date));
-            reached.insert(user->login);
-        }
-        stored.deliveredTo.insert(reached.begin(), reached.end());
+    StoredMail& stored = m_sentMails[index];
+    // Every connection of a recipient logged on gets it, each recipient once.
+    std::set<std::string> reached;
+    for (const auto& [connection, user] : m_users) {
+        if (!Receives(user, stored.mail) || stored.deliveredTo.count(user.login))
+            continue;
+        m_peer->SendTo(connection, packets::Mail(stored.mail, stored.id, stored.date));
+        reached.insert(user.login);
+    }
+    stored.deliveredTo.insert(reached.begin(), reached.end());
+}
+
+void OrderTestServer::CatchUpMails()
+{
+    const SeedUser* user = Asker();
+    if (!user)
+        return;
+    size_t& looked = m_mailsLooked[user->login];
+    for (; looked < m_sentMails.size(); ++looked) {
+        StoredMail& stored = m_sentMails[looked];
+        if (Receives(*user, stored.mail) && stored.deliveredTo.insert(user->login).second)
+            m_peer->Send(packets::Mail(stored.mail, stored.id, stored.date));
     }
 }
 
@@ -799,7 +814,7 @@ void OrderTestServer::OnMailSend(const PeerPacket& packet)
     const uint32_t date = std::max(Now(), m_sentMails.empty() ? 0u : m_sentMails.back().date + 1);
     const uint32_t id = static_cast<uint32_t>(m_seed.mails.size() + m_sentMails.size() + 1);
     m_sentMails.push_back({mail, id, date, {}});
-    DeliverStoredMails();
+    DeliverMail(m_sentMails.size() - 1);
 }
 
 // The route files, each announced by its length and sent in blocks, and the route-id
@@ -884,7 +899,7 @@ void OrderTestServer::OnLinkChange(const Bytes& record, const SeedLink& link)
                                     m_flow.TradesOf(account), m_flow.PositionsOf(account)})
         records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     for (const auto& [connection, user] : m_users)
-        if (user->traderId == link.traderId)
+        if (user.traderId == link.traderId)
             for (const Bytes& record : records)
                 m_peer->SendTo(connection, record);
 }
@@ -892,7 +907,7 @@ void OrderTestServer::OnLinkChange(const Bytes& record, const SeedLink& link)
 const SeedUser* OrderTestServer::Asker() const
 {
     const auto found = m_users.find(m_peer->Replying());
-    return found == m_users.end() ? nullptr : found->second;
+    return found == m_users.end() ? nullptr : &found->second;
 }
 
 void OrderTestServer::Push(const Bytes& packet, const std::function<bool(const SeedUser&)>& concerns)
@@ -902,7 +917,7 @@ void OrderTestServer::Push(const Bytes& packet, const std::function<bool(const S
     if (asker || m_users.empty())
         m_peer->Send(packet);
     for (const auto& [connection, user] : m_users)
-        if (connection != asker && concerns(*user))
+        if (connection != asker && concerns(user))
             m_peer->SendTo(connection, packet);
 }
 
@@ -981,6 +996,15 @@ bool OrderTestServer::AskerMay(Role role) const
     if (role == Role::FirmAdministrator)
         return user->role == "admin" && BranchOfUser(*user) == 0 && (user->Flags() & SeedUser::kRightSuperControl);
     return user->role == "admin" || (role == Role::Manager && user->role == "manager");
+}
+
+bool OrderTestServer::AskerMayChangeBranchDeal(uint32_t branch) const
+{
+    if (!AskerMay(Role::Administrator))
+        return false;
+    const SeedUser* user = Asker();
+    const uint32_t own = user ? BranchOfUser(*user) : 0;
+    return own == 0 || branch == 0 || branch == own;
 }
 
 bool OrderTestServer::SeesBranch(const SeedUser& user, uint32_t branch) const

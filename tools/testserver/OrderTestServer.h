@@ -22,13 +22,15 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace testserver {
 
-// The test order server: accepts the users of its seed (firm, login and the password
-// scrambled with the scrambler's rule in force, as the installation's server does),
+// The test order server: accepts its users as the run keeps them, the seed's and those
+// the administration added, while open (firm, login and the password scrambled with the
+// scrambler's rule in force, as the installation's server does),
 // answers the logon with the reply and every tail, echoes heartbeats, names its quote
 // server (message 9), takes password changes (1100 sub-code 2) and answers trader
 // extension changes (2033) and two-factor codes (2035), and serves the initial download from the seed: each query is
@@ -131,7 +133,10 @@ public:
     // option symbols as sent ("+" and the option), oldest first.
     const std::vector<std::string>& OptionOrderData() const { return m_optionData; }
     // The user of the last accepted logon; null before.
-    const SeedUser* LoggedOnUser() const { return m_lastUser; }
+    const SeedUser* LoggedOnUser() const { return m_lastUser ? &*m_lastUser : nullptr; }
+    // The user who logs on with the login as the run keeps him (added, moved, renamed,
+    // closed or deleted by the administration); none when he may not log on.
+    std::optional<SeedUser> OpenUser(const std::string& login) const { return m_traderDesk.OpenUser(login); }
     // Whether the user may see the account's records (a change of them reaches that
     // user's connections).
     bool SeesAccount(const SeedUser& user, uint32_t account) const;
@@ -152,9 +157,11 @@ private:
     void OnScreenRequest(const testpeer::PeerPacket& packet);
     void OnMailRequest(const testpeer::PeerPacket& packet);
     void OnMailSend(const testpeer::PeerPacket& packet);
-    // The stored mails not delivered yet to the users logged on, to each of their
-    // connections.
-    void DeliverStoredMails();
+    // A mail just stored, to every connection of each recipient logged on.
+    void DeliverMail(size_t index);
+    // The stored mails the user logged on at the asking connection has not received,
+    // looked for among those stored since his last look.
+    void CatchUpMails();
     // A link's record: to its trader and everyone who may see its account.
     void PushForLink(const testpeer::Bytes& record, const SeedLink& link);
     // An administrator's link change: pushed, and a changed (or new) link's trader gets
@@ -196,6 +203,9 @@ private:
     // A firm administrator: an administrator of no branch with super control.
     enum class Role { Manager, Administrator, FirmAdministrator };
     bool AskerMay(Role role) const;
+    // Deals are an administrator's; one of a branch changes the firm's deals and his
+    // branch's, no other branch's.
+    bool AskerMayChangeBranchDeal(uint32_t branch) const;
     // Rights without a user: the server's own doing (outside any request, a test's
     // script) has every one, and so has a connection without a logon while no one is
     // logged on (a test's bare connection); any other has none.
@@ -245,8 +255,8 @@ private:
     uint16_t m_quotePort = 0;
     bool m_echo = true;
     std::time_t m_serverTime = 0;
-    std::map<int, const SeedUser*> m_users; // by connection, from its logon on
-    const SeedUser* m_lastUser = nullptr;
+    std::map<int, SeedUser> m_users; // by connection, as each logged on
+    std::optional<SeedUser> m_lastUser;
     int m_closeOn = -1;
     std::vector<std::string> m_essList{"AAPL", "MSFT", "SPY"};
     std::map<uint32_t, std::string> m_changedPasswords; // trader id to scrambled password
@@ -282,7 +292,7 @@ private:
                         [this](const testpeer::Bytes& packet) {
                             Push(packet, [](const SeedUser& user) { return user.role != "trader"; });
                         },
-                        [this] { return AskerMay(Role::Administrator); }};
+                        [this](uint32_t branch) { return AskerMayChangeBranchDeal(branch); }};
     LinkDesk m_linkDesk{m_seed.links, [this](const testpeer::Bytes& record, const SeedLink& link) { OnLinkChange(record, link); },
                         [this] { return Now(); }};
     TraderDesk m_traderDesk{m_seed.users, m_changedPasswords,
@@ -296,6 +306,7 @@ private:
         std::set<std::string> deliveredTo; // logins
     };
     std::vector<StoredMail> m_sentMails;
+    std::map<std::string, size_t> m_mailsLooked; // by login: how many stored mails he has looked through
     std::map<std::pair<uint16_t, uint32_t>, std::vector<testpeer::Bytes>> m_keptChanges; // by code and account
     uint32_t m_sampleOrders = 0;
     uint32_t m_sampleTrades = 0;

@@ -130,10 +130,12 @@ void QuoteTestServer::OnLogon(const PeerPacket& packet)
     body.U32(); // trader id
     const std::string name = body.Str();
     const size_t dot = name.find('.');
-    const SeedUser* user = nullptr;
-    if (dot != std::string::npos && name.substr(0, dot) == m_seed.firm)
-        user = m_seed.FindUser(name.substr(dot + 1));
-    if (!body.Ok() || !user) {
+    bool known = false;
+    if (dot != std::string::npos && name.substr(0, dot) == m_seed.firm) {
+        const std::string login = name.substr(dot + 1);
+        known = m_mayLogOn ? m_mayLogOn(login) : m_seed.FindUser(login) != nullptr;
+    }
+    if (!body.Ok() || !known) {
         m_peer->Send(PacketWriter::Quote(2).U8(0).Str("Unknown user " + name).Done());
         return;
     }

@@ -23,8 +23,8 @@ class QTimer;
 
 namespace testserver {
 
-// The test quote server: accepts the logon of a seed user ("firm.login"), refuses any
-// other, sends the base value of the compact times (the time of the server's first
+// The test quote server: accepts the logon of a user ("firm.login"; a seed user unless
+// SetUsers says otherwise), refuses any other, sends the base value of the compact times (the time of the server's first
 // logon, one for every connection) after the logon, keeps each connection's subscriptions and closes on logout. It serves every
 // connection at once, one market for all: each gets the market data of what it
 // subscribed, scripted messages through SendIfSubscribed and, once started, a generated
@@ -47,6 +47,9 @@ public:
     // The result byte of an accepted logon: 1, or 3 for a demonstration feed.
     void SetDemo(bool on) { m_result = on ? 3 : 1; }
     int Logons() const { return m_logons; }
+    // Whether a login may log on; by default the seed's users may. The firm's servers
+    // ask the order server, which keeps the users as the administration left them.
+    void SetUsers(std::function<bool(const std::string& login)> mayLogOn) { m_mayLogOn = std::move(mayLogOn); }
 
     // --- subscriptions, as the clients' requests (code 20, sub-code 0) left them: those
     // of every connection together ---
@@ -197,6 +200,7 @@ private:
 
     Seed m_seed;
     std::unique_ptr<testpeer::TestPeer> m_peer;
+    std::function<bool(const std::string& login)> m_mayLogOn;
     uint8_t m_result = 1;
     int m_logons = 0;
     std::map<int, Session> m_sessions; // by connection number

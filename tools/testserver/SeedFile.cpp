@@ -16,6 +16,8 @@ namespace testserver {
 
 uint32_t SeedUser::Flags() const
 {
+    if (flagWord)
+        return *flagWord;
     uint32_t flags = 0x1 | 0x100 | 0x800 | 0x1000 | 0x2000 | 1u << 20; // open, quote rights, password changed
     if (role == "manager")
         flags |= 0x10;

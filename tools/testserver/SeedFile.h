@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ struct SeedUser
     static constexpr uint32_t kRightMMRoute = 1u << 10;
     static constexpr uint32_t kRightSuperControl = 1u << 6;
     uint32_t rights = 0;
+    // The flag word as the administration last set it; none: made from the role and
+    // the rights.
+    std::optional<uint32_t> flagWord;
 
-    // The trader flag word: open, the role, the quote rights, a changed password and
-    // the rights given.
+    // The trader flag word: the one set, else open, the role, the quote rights, a
+    // changed password and the rights given.
     uint32_t Flags() const;
 };
 

@@ -185,6 +185,7 @@ int main(int argc, char** argv)
     }
     order.SetQuoteServerPort(quote.Port());
     order.SetMarketPrices(&quote.Prices());
+    quote.SetUsers([&order](const std::string& login) { return order.OpenUser(login).has_value(); });
     const auto samples = static_cast<uint32_t>(sampleOrders);
     order.SetSampleDownload(samples, samples, samples);
     order.History().SetSampleHistory(samples);

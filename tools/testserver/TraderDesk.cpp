@@ -2,6 +2,8 @@
 
 #include "tools/testserver/SeedPackets.h"
 
+#include <algorithm>
+
 namespace testserver {
 
 using testpeer::Bytes;
@@ -12,7 +14,8 @@ using testpeer::PeerPacket;
 namespace traderdesk {
 namespace {
 
-constexpr uint32_t kPassword = 0x0004, kBranch = 0x0008, kPerson = 0x0020, kAddress = 0x0040, kSecondAddress = 0x0080,
+constexpr uint32_t kLogin = 0x0002, kPassword = 0x0004, kBranch = 0x0008, kFlags = 0x0010, kPerson = 0x0020,
+                   kAddress = 0x0040, kSecondAddress = 0x0080,
                    kCreate = 0x0100, kPersonPart = 0x0800, kAddressPart = 0x1000, kSecondPart = 0x2000;
 // Extension fields: the two-factor address (0x80) is a text, the others 32-bit numbers.
 constexpr uint32_t kExtBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40};
@@ -107,6 +110,58 @@ uint32_t TraderDesk::BranchOf(uint32_t id) const
         if (user.traderId == id)
             return user.branchId;
     return 0;
+}
+
+std::optional<SeedUser> TraderDesk::OpenUser(const std::string& login) const
+{
+    constexpr uint32_t kStatus = 0x3, kOpen = 0x1, kManager = 0x10, kAdmin = 0x20;
+    if (login.empty())
+        return std::nullopt;
+    // The user as kept: the kept login, branch and flag word over the seed's.
+    const auto asKept = [&](SeedUser user, const WireRecord* kept) -> std::optional<SeedUser> {
+        const bool renamed = kept && (kept->Mask() & traderdesk::kLogin);
+        if ((renamed ? kept->Text(traderdesk::kLogin) : user.login) != login)
+            return std::nullopt;
+        user.login = login;
+        user.branchId = BranchOf(user.traderId);
+        if (kept && (kept->Mask() & traderdesk::kFlags)) {
+            const uint32_t flags = kept->U32(traderdesk::kFlags);
+            user.flagWord = flags;
+            user.role = (flags & kAdmin) ? "admin" : (flags & kManager) ? "manager" : "trader";
+        }
+        if ((user.Flags() & kStatus) != kOpen)
+            return std::nullopt;
+        return user;
+    };
+    const auto keptOf = [&](uint32_t id) {
+        const auto kept = m_traders.find(id);
+        return kept == m_traders.end() ? nullptr : &kept->second;
+    };
+    for (const SeedUser& user : m_users)
+        if (std::optional<SeedUser> open = asKept(user, keptOf(user.traderId)))
+            return open;
+    for (const auto& [id, trader] : m_traders) {
+        const auto same = [id = id](const SeedUser& user) { return user.traderId == id; };
+        if (std::any_of(m_users.begin(), m_users.end(), same))
+            continue;
+        SeedUser added;
+        added.traderId = id;
+        added.role = "trader";
+        added.name = trader.Text(traderdesk::kLogin);
+        if (std::optional<SeedUser> open = asKept(added, &trader))
+            return open;
+    }
+    return std::nullopt;
+}
+
+void TraderDesk::KeepFlags(uint32_t id, uint32_t flags)
+{
+    WireRecord change(TraderLayout());
+    change.SetU32(0x1, id);
+    change.SetU32(traderdesk::kFlags, flags);
+    const auto [kept, made] = m_traders.try_emplace(id, change);
+    if (!made)
+        kept->second.Merge(change);
 }
 
 Bytes TraderDesk::TraderAnswer(uint32_t id) const

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
 
     // The trader blocks kept so far (without passwords), by id.
     const std::map<uint32_t, WireRecord>& Traders() const { return m_traders; }
+    // The user who logs on with the login, as the run keeps him: a seed user with the
+    // changes kept since (login, branch, flag word) or a trader the administration
+    // added; none when no open trader has the login (a closed or deleted one is none).
+    std::optional<SeedUser> OpenUser(const std::string& login) const;
+    // Keeps the flag word of the trader's own change (the forced first password change
+    // sets the changed-password bit).
+    void KeepFlags(uint32_t id, uint32_t flags);
     // The trader's kept block as the trader message (1000) carries it; empty when none.
     testpeer::Bytes KeptTrader(uint32_t id) const;
     // The trader's branch as kept (an administrator may have moved the trader), else the

@@ -372,7 +372,7 @@ TEST_F(AdminPositions, FilterRules)
         Keys keys;
         size_t count; // when no keys are listed
     } cases[] = {
-        {"nothing set: every position whose account the client holds", {}, {}, 54},
+        {"nothing set: every position whose account the client holds", {}, {}, 55},
         {"type 3", {combo("1315", "3")},
          {"1002 GADG 3", "1002 IBM 3", "1004 IBM 3", "1006 SPY 3", "2002 SPY 3", "2003 AMD 3", "2003 BAC 3",
           "2003 F 3", "2003 PFE 3", "2003 PYPL 3", "2003 QCOM 3", "2003 TSLA 3"},
@@ -382,7 +382,7 @@ TEST_F(AdminPositions, FilterRules)
         {"In House: branch 0", {combo("1035", "In House")}, {}, 0},
         {"symbol", {edit("1026", "MSFT")}, {"1004 MSFT 2", "2001 MSFT 2", "2002 MSFT 2", "4002 MSFT 1"}, 0},
         {"trader mark: his linked accounts", {edit("1138", "mark"), combo("1315", "2")},
-         {"1004 IBM 2", "1004 MSFT 2"}, 0},
+         {"1004 IBM 2", "1004 MSFT 2", "1004 NOVA 2"}, 0},
         {"account", {edit("1139", "ZEB02")}, {"4002 MSFT 1"}, 0},
     };
     for (const auto& c : cases) {
@@ -776,7 +776,7 @@ TEST_F(AdminPositions, AManagerMayShowHisBranchsExpiredOptionsButNotClose)
     view->OnImportCsv();
     EXPECT_TRUE(notify.Texts().empty());
     EXPECT_EQ(NewRequests(), std::vector<Bytes>{});
-    EXPECT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Grid().GetRowCount(), 5); // DSK01: IBM long and short, MSFT, NOVA
 
     // His AutoExport click changes nothing but the check mark.
     view->AutoExportBox()->click();

@@ -40,7 +40,7 @@ using Command = viewAdmSymExpo::Command;
 const std::vector<std::string> kSymbols = {
     "+IBM\\24A19\\150", "+MSFT\\49P15\\400", "A,B",  "AAPL", "ADBE", "AMD",  "AMZN", "AVGO", "BAC",  "COST",
     "CRM",             "CSCO",             "DEMO", "DIS",  "F",    "GADG", "GE",   "GOOG", "IBM",  "INTC",
-    "JPM",             "KO",               "META", "MSFT", "NFLX", "NVDA", "ORCL", "PEP",  "PFE",  "PYPL",
+    "JPM",             "KO",               "META", "MSFT", "NFLX", "NOVA", "NVDA", "ORCL", "PEP",  "PFE",  "PYPL",
     "QCOM",            "SBUX",             "SHRT", "SPY",  "TSLA", "TXN",  "WMT",  "XOM"};
 
 class SymbolExposure : public SeedLogonFixture

@@ -99,7 +99,7 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
     std::snprintf(openBP, sizeof openBP, "%10.2f", 10000.0 / GetClientConfig().bpMultiplier);
     EXPECT_EQ(Accounts().GetItemText(3, AccountCol(col::kOpenBP)).toStdString(), openBP);
     EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kOpenBP)), "  50000.00"); // margin: as sent
-    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kRealized)), "$1250.50");
+    EXPECT_EQ(Accounts().GetItemText(2, AccountCol(col::kRealized)), "$364.50");
     EXPECT_EQ(CellTextColour(Accounts(), 2, AccountCol(col::kRealized)), 0x00FF00u);
     EXPECT_EQ(CellTextColour(Accounts(), 3, AccountCol(col::kRealized)), 0x0000FFu);
     EXPECT_EQ(CellTextColour(Accounts(), 1, AccountCol(col::kType)), 0u);
@@ -111,7 +111,7 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
     std::vector<std::string> symbols;
     for (const std::string& key : PositionKeys())
         symbols.push_back(key.substr(0, key.find('/')));
-    EXPECT_EQ(symbols, (std::vector<std::string>{"IBM", "IBM", "MSFT", "AAPL", "DEMO", "SPY"}));
+    EXPECT_EQ(symbols, (std::vector<std::string>{"IBM", "IBM", "MSFT", "NOVA", "AAPL", "DEMO", "SPY"}));
     const struct
     {
         const char* symbol;
@@ -129,7 +129,7 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
     EXPECT_EQ(CellTextColour(Positions(), PositionRow("IBM", 2), PositionCol(col::kRealized)), 0x00FF00u);
 
     // One subscription per symbol, however many rows use it.
-    EXPECT_EQ(view->SubscribedSymbols(), (std::set<std::string>{"AAPL", "DEMO", "IBM", "MSFT", "SPY"}));
+    EXPECT_EQ(view->SubscribedSymbols(), (std::set<std::string>{"AAPL", "DEMO", "IBM", "MSFT", "NOVA", "SPY"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, 5000));
     EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "+IBM/0"), 1);
     // Live quotes reach the rows.
@@ -425,13 +425,13 @@ TEST_F(AccountManager, DetachWindowOpensOnThePageTheFrameShows)
 TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)
 {
     LogOn("mark", "mark1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "MSFT", 2) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "NOVA", 2) != nullptr; }, 10000));
     const itemAccount* account = FindAccount(1004);
     ASSERT_NE(account, nullptr);
-    EXPECT_EQ(account->SubscribePositionQuotes(), 3);
+    EXPECT_EQ(account->SubscribePositionQuotes(), 4);
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("IBM", 0), 2u);
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("MSFT", 0), 1u);
-    EXPECT_EQ(account->UnsubscribePositionQuotes(), 3);
+    EXPECT_EQ(account->UnsubscribePositionQuotes(), 4);
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("IBM", 0), 0u);
 }
 

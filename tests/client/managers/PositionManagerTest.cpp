@@ -194,7 +194,8 @@ TEST_F(PositionManager, FitInScreenFillsTheWidthAndExpandColsSizesTheColumnsToTh
 TEST_F(PositionManager, OnlyIntradayShowsThePositionsTradedToday)
 {
     Open({{"<ONLYINTRA>0</ONLYINTRA>", "<ONLYINTRA>1</ONLYINTRA>"}}, 1);
-    EXPECT_EQ(Grid().GetRowCount(), 1) << "carried positions without trades today are hidden";
+    // DSK01's NOVA, bought and partly sold today, is shown; the carried positions are not.
+    EXPECT_EQ(Grid().GetRowCount(), 2) << "carried positions without trades today are hidden";
     Fill(1004, "DEMO", orderflow::kBuy, 100, 25.00);
     Fill(1004, "DEMO", 0, 100, 26.00);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Row(1004, "DEMO", 2) > 0; }, 5000));
@@ -204,7 +205,7 @@ TEST_F(PositionManager, OnlyIntradayShowsThePositionsTradedToday)
     EXPECT_EQ(Text(row, pos::kBuyShares), "100");
     EXPECT_EQ(Text(row, pos::kBuyAverage), "25");
     EXPECT_EQ(Text(row, pos::kSellAverage), "26");
-    EXPECT_EQ(Grid().GetRowCount(), 2);
+    EXPECT_EQ(Grid().GetRowCount(), 3);
 }
 
 TEST_F(PositionManager, APositionOfAnAccountWithoutARecordShowsTheAccountId)
@@ -313,7 +314,7 @@ TEST_F(PositionManager, ARefreshWritesTheMovedRowsWhereverTheyWereSorted)
     const int rows = Grid().GetRowCount();
     ASSERT_TRUE(Grid().SortNumericItems(Col(acc::kShares), false));
     const auto quoteAll = [](double price) {
-        for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "SPY"}) {
+        for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "NOVA", "SPY"}) {
             IssueInfo* info = GetIssueInfo(symbol, 1);
             info->bid = price;
             info->ask = price + 0.02;

@@ -137,6 +137,8 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
         m_positionGrid->SetRowCount(1);
         m_shownAccount = accountId;
         m_fitWhenListed = false;
+    } else if (IsListing() && m_positionGrid->GetRowCount() > 1) {
+        return 1; // the rows still to come are written as they are listed
     }
     m_unlisted.clear();
     m_unlistedNext = 0;
@@ -148,8 +150,10 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
     // The positions with rows are written in place; the new ones get theirs in the rows'
     // order, so that each goes after the rows already there (an account shown anew:
     // every row appended).
+    // Without rows, every position is new: none is written before it is listed.
+    const bool unlisted = m_positionGrid->GetRowCount() <= 1;
     ForEachPositionOf(accountId, [&](itemPosition& position) {
-        if (!UpdatePositionRow(position, *account, false))
+        if (unlisted || !UpdatePositionRow(position, *account, false))
             m_unlisted.push_back({std::string(TextOf(position.secsym)), position.type});
     });
     std::sort(m_unlisted.begin(), m_unlisted.end(), [](const UnlistedPosition& a, const UnlistedPosition& b) {

@@ -141,7 +141,8 @@ private:
     // position of the shown account has its row.
     void FitPositionColumnsWhenListed();
     void FitPositionColumns();
-    // The symbols of every stored position, kSubscriptionsPerTurn new ones a turn.
+    // The symbols of every stored position, kSubscriptionsPerTurn new ones a turn while
+    // the quote connection takes them.
     void SubscribePositionSymbols();
     // True when the symbol was new to the screen.
     bool Subscribe(std::string_view symbol);

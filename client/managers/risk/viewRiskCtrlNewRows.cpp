@@ -5,6 +5,7 @@
 #include "core/ClientConfig.h"
 #include "core/text/strfuncs.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemBranch.h"
@@ -47,14 +48,22 @@ void viewRiskCtrlNew::SubscribePositionSymbols()
     if (m_shutDown)
         return;
     int added = 0;
+    bool full = false;
     ForEachPosition([&](itemPosition& position) {
-        if (added < kSubscriptionsPerTurn && Subscribe(TextOf(position.secsym)))
+        if (added >= kSubscriptionsPerTurn || full)
+            return;
+        const std::string_view symbol = TextOf(position.secsym);
+        if (m_symbols.find(symbol) != m_symbols.end())
+            return;
+        full = !quoteparts::HasRoom();
+        if (!full && Subscribe(symbol))
             ++added;
     });
-    if (added < kSubscriptionsPerTurn || m_subscribingQueued)
+    if ((added < kSubscriptionsPerTurn && !full) || m_subscribingQueued)
         return;
-    m_subscribingQueued = true; // maybe more: the next part on the next turn
-    QTimer::singleShot(0, this, [this] {
+    // Maybe more: the next part on the next turn, or once the connection's queue drained.
+    m_subscribingQueued = true;
+    QTimer::singleShot(added > 0 ? 0 : 1, this, [this] {
         m_subscribingQueued = false;
         SubscribePositionSymbols();
     });

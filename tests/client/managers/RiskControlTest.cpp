@@ -5,6 +5,8 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
@@ -539,6 +541,30 @@ TEST_F(RiskControl, AnAccountOfManyPositionsIsListedAPartPerTurn)
                                              positions.GetItemText(row, 0).toStdString(),
                                              positions.GetItemData(row, 0)))
             << row;
+}
+
+// Closing gives back every subscription the screen took, once each; a symbol another
+// watcher subscribed stays subscribed, on the client and on the server.
+TEST_F(RiskControl, ClosingGivesBackItsSubscriptionsAndLeavesOtherWatchersTheirs)
+{
+    Open("ann", "ann1", kOpenAccounts.size());
+    const std::vector<std::string> symbols(view->SubscribedSymbols().begin(), view->SubscribedSymbols().end());
+    ASSERT_GE(symbols.size(), 2u);
+    const std::string shared = symbols.front();
+    g_QuoteServer.Subscribe(shared, 0); // another screen's
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbols.back(), 0); }, 5000));
+
+    frame->SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quoteparts::Waiting(), 0u);
+    for (const std::string& symbol : symbols)
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), symbol == shared ? 1u : 0u) << symbol;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed(symbols.back(), 0); }, 5000));
+    EXPECT_TRUE(quote->IsSubscribed(shared, 0));
+    const std::vector<std::string>& log = quote->SubscriptionLog();
+    for (const std::string& symbol : symbols)
+        EXPECT_EQ(std::count(log.begin(), log.end(), "-" + symbol + "/0"), symbol == shared ? 0 : 1) << symbol;
+    g_QuoteServer.Unsubscribe(shared, 0);
 }
 
 } // namespace

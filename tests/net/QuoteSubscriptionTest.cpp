@@ -217,8 +217,9 @@ TEST_F(QuoteSubscriptions, ManySubscriptionsAreGivenBackAPartAtATime)
     ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.GetQueueCount() == 0; }));
 
     quoteparts::Release(symbols, 0);
+    // The shared symbol's reference goes without a request.
     EXPECT_EQ(g_QuoteServer.GetQueueCount(), quoteparts::kQueued);
-    EXPECT_EQ(quoteparts::Waiting(), symbols.size() - size_t{quoteparts::kQueued});
+    EXPECT_EQ(quoteparts::Waiting(), symbols.size() - size_t{quoteparts::kQueued} - 1);
     int mostQueued = 0;
     ASSERT_TRUE(WaitUntil([&] {
         mostQueued = std::max(mostQueued, g_QuoteServer.GetQueueCount());

@@ -154,7 +154,8 @@ private:
     int WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
                          bool* quoted, bool insert);
     bool IsPositionRow(int row, const PositionKey& key);
-    // The next kRowsPerTurn rows of m_unlisted; the rest on the next turns. Once they are
+    // The next kRowsPerTurn rows of m_unlisted (fewer while the quote connection has many
+    // requests waiting); the rest on the next turns. Once they are
     // all there, the columns fit or widen as the refresh's figures ask (after a long
     // list, on the next turn).
     void ListUnlistedPart();

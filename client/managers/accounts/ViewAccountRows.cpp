@@ -5,6 +5,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/AccountFigures.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -512,7 +513,8 @@ void ViewAccount::ListOnNextTurn()
 {
     if (std::exchange(m_listingQueued, true))
         return;
-    QTimer::singleShot(0, this, [this] {
+    // A full quote queue drains as the connection writes: a short wait, not a busy turn.
+    QTimer::singleShot(quoteparts::HasRoom() ? 0 : 1, this, [this] {
         m_listingQueued = false;
         if (IsListing() && m_positionGrid)
             ListUnlistedPart();
@@ -521,8 +523,10 @@ void ViewAccount::ListOnNextTurn()
 
 void ViewAccount::ListUnlistedPart()
 {
+    // A row's symbol is subscribed as it is made: a part stops while the quote connection
+    // has many requests waiting.
     const size_t to = std::min(m_unlisted.size(), m_unlistedNext + kRowsPerTurn);
-    for (; m_unlistedNext < to; ++m_unlistedNext) {
+    for (; m_unlistedNext < to && quoteparts::HasRoom(); ++m_unlistedNext) {
         const auto& [accid, symbol, type] = m_unlisted[m_unlistedNext];
         // Looked up again: a part later, the position may be gone.
         itemPosition* position = FindPosition(accid, symbol, type);

@@ -1,5 +1,6 @@
 #include "net/quote/CQuoteInfoWatcher.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 
 #include "tests/net/AliceSeed.h"
 #include "tests/net/LogonFixture.h"
@@ -198,6 +199,40 @@ TEST_F(QuoteSubscriptions, TheBaseValueOfMessage9IsKept)
     quote.Peer().Send(testpeer::PacketWriter::Quote(9).U16(7).Done()); // cut short: dropped
     Sync();
     EXPECT_EQ(g_QuoteServer.GetBaseValue(), 1234u);
+}
+
+// Subscriptions given back in parts: no part queues more requests than the connection
+// may hold waiting, the rest go on later turns, every one reaches the server once, and a
+// symbol another watcher holds stays subscribed.
+TEST_F(QuoteSubscriptions, ManySubscriptionsAreGivenBackAPartAtATime)
+{
+    LogOn();
+    std::vector<std::string> symbols;
+    for (int n = 0; n < 3 * quoteparts::kQueued; ++n) {
+        symbols.push_back("PART" + std::to_string(n));
+        Subscribe(symbols.back(), 0);
+    }
+    Subscribe(symbols[7], 0); // another watcher's
+    Sync();
+    ASSERT_TRUE(WaitUntil([] { return g_QuoteServer.GetQueueCount() == 0; }));
+
+    quoteparts::Release(symbols, 0);
+    // The shared symbol's reference goes without a request.
+    EXPECT_EQ(g_QuoteServer.GetQueueCount(), quoteparts::kQueued);
+    EXPECT_EQ(quoteparts::Waiting(), symbols.size() - size_t{quoteparts::kQueued} - 1);
+    int mostQueued = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        mostQueued = std::max(mostQueued, g_QuoteServer.GetQueueCount());
+        return quoteparts::Waiting() == 0;
+    }));
+    EXPECT_LE(mostQueued, quoteparts::kQueued);
+    Sync();
+    for (const std::string& symbol : symbols) {
+        const bool kept = symbol == symbols[7];
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), kept ? 1u : 0u) << symbol;
+        EXPECT_EQ(quote.IsSubscribed(symbol, 0), kept) << symbol;
+        EXPECT_EQ(LogOf(symbol).size(), kept ? 1u : 2u) << symbol;
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "core/IUserNotify.h"
 #include "core/mem/FreedMemory.h"
 #include "core/text/strfuncs.h"
-#include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
@@ -244,8 +244,7 @@ void ViewAccount::Shutdown()
     m_timer.stop();
     m_unlisted.clear();
     m_unlistedNext = 0;
-    for (const std::string& symbol : m_symbols)
-        g_QuoteServer.Unsubscribe(symbol, 0);
+    quoteparts::Release({m_symbols.begin(), m_symbols.end()}, 0);
     m_symbols.clear();
     if (m_positionGrid)
         SaveLayout(*m_positionGrid, m_positionColumns, kPositionLayout);

@@ -81,7 +81,7 @@ public:
     int OnTradeChanged(const itemTrade& trade, uint32_t mask);
     // `quoted`, when given, is cleared unless the position's figures show a quote.
     int UpdatePositionRow(const itemPosition& position, bool* quoted = nullptr);
-    static constexpr size_t kRowsPerTurn = 20000;
+    static constexpr size_t kRowsPerTurn = 2000;
     // One tick of the refresh timer.
     void OnTimerTick();
     // Whether rows of new positions are still to come.
@@ -154,9 +154,15 @@ private:
     int WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
                          bool* quoted, bool insert);
     bool IsPositionRow(int row, const PositionKey& key);
-    // The next kRowsPerTurn rows of m_unlisted; the rest on the next turns. Once they are
-    // all there, the columns fit or widen as the refresh's figures ask.
+    // The next kRowsPerTurn rows of m_unlisted (fewer while the quote connection has many
+    // requests waiting); the rest on the next turns. Once they are
+    // all there, the columns fit or widen as the refresh's figures ask (after a long
+    // list, on the next turn).
     void ListUnlistedPart();
+    // The next part of m_unlisted on the next turn of the event loop, once.
+    void ListOnNextTurn();
+    // The columns fitted or widened as the listing's figures ask, the grid repainted.
+    void FinishListing();
     void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
                     const std::vector<FigureCell>& cells, ShownRow& shown);

@@ -5,6 +5,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/AccountFigures.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -474,34 +475,58 @@ void ViewAccount::RefreshPositions()
     m_written = false;
     m_listingQuoted = true;
     // The positions with rows are written in place; the new ones get theirs afterwards
-    // in the rows' order, so that each goes at the end of the rows or near it (a grid
-    // filled anew is appended to, not inserted into).
-    std::vector<std::pair<std::string, PositionKey>> fresh;
+    // in the rows' order (account text, then symbol), so that each goes at the end of the
+    // rows or near it (a grid filled anew is appended to, not inserted into).
+    std::vector<std::pair<std::string, uint32_t>> accounts;
     for (itemAcctLink* link : GetAllAcctLinks()) {
-        if (link->traderId != CurrentTrader.id || link->flags == 0)
-            continue;
-        const itemAccount* account = FindAccount(link->accountId);
-        const std::string accountText = AccountText(account, link->accountId);
-        ForEachPositionOf(link->accountId, [&](itemPosition& position) {
-            if (WritePositionRow(position, account, accountText, &m_listingQuoted, false) == 0)
-                fresh.emplace_back(accountText,
-                                   PositionKey{position.accid, std::string(TextOf(position.secsym)), position.type});
-        });
+        if (link->traderId == CurrentTrader.id && link->flags != 0)
+            accounts.emplace_back(AccountText(FindAccount(link->accountId), link->accountId), link->accountId);
     }
-    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
-        return a.first < b.first || (a.first == b.first && std::get<1>(a.second) < std::get<1>(b.second));
-    });
+    std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_unlisted.clear();
     m_unlistedNext = 0;
-    for (auto& [accountText, key] : fresh)
-        m_unlisted.push_back(std::move(key));
-    ListUnlistedPart();
+    // Without rows, every position shown is new: none is written before it is listed.
+    const bool unlisted = m_positionGrid->GetRowCount() <= 1;
+    for (size_t i = 0; i < accounts.size();) {
+        // The new positions of the accounts of one text, by symbol.
+        const std::string& accountText = accounts[i].first;
+        const size_t first = m_unlisted.size();
+        for (; i < accounts.size() && accounts[i].first == accountText; ++i) {
+            const itemAccount* account = FindAccount(accounts[i].second);
+            ForEachPositionOf(accounts[i].second, [&](itemPosition& position) {
+                if (unlisted ? IsPositionShown(position)
+                             : WritePositionRow(position, account, accountText, &m_listingQuoted, false) == 0)
+                    m_unlisted.emplace_back(position.accid, std::string(TextOf(position.secsym)), position.type);
+            });
+        }
+        std::stable_sort(m_unlisted.begin() + static_cast<std::ptrdiff_t>(first), m_unlisted.end(),
+                         [](const PositionKey& a, const PositionKey& b) { return std::get<1>(a) < std::get<1>(b); });
+    }
+    // A long list starts on the next turn: this one walked and sorted the positions.
+    if (m_unlisted.size() > kRowsPerTurn)
+        ListOnNextTurn();
+    else
+        ListUnlistedPart();
+}
+
+void ViewAccount::ListOnNextTurn()
+{
+    if (std::exchange(m_listingQueued, true))
+        return;
+    // A full quote queue drains as the connection writes: a short wait, not a busy turn.
+    QTimer::singleShot(quoteparts::HasRoom() ? 0 : 1, this, [this] {
+        m_listingQueued = false;
+        if (IsListing() && m_positionGrid)
+            ListUnlistedPart();
+    });
 }
 
 void ViewAccount::ListUnlistedPart()
 {
+    // A row's symbol is subscribed as it is made: a part stops while the quote connection
+    // has many requests waiting.
     const size_t to = std::min(m_unlisted.size(), m_unlistedNext + kRowsPerTurn);
-    for (; m_unlistedNext < to; ++m_unlistedNext) {
+    for (; m_unlistedNext < to && quoteparts::HasRoom(); ++m_unlistedNext) {
         const auto& [accid, symbol, type] = m_unlisted[m_unlistedNext];
         // Looked up again: a part later, the position may be gone.
         itemPosition* position = FindPosition(accid, symbol, type);
@@ -514,23 +539,37 @@ void ViewAccount::ListUnlistedPart()
         if (m_written)
             m_positionGrid->Refresh();
         m_written = false;
-        if (!m_listingQueued) {
-            m_listingQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_listingQueued = false;
-                if (IsListing() && m_positionGrid)
-                    ListUnlistedPart();
-            });
-        }
+        ListOnNextTurn();
         return;
     }
+    const bool longList = m_unlisted.size() > kRowsPerTurn;
     m_unlisted.clear();
     m_unlistedNext = 0;
+    if (!longList) {
+        FinishListing();
+        return;
+    }
+    // The columns of a long list are fitted on a turn of their own.
+    if (m_written)
+        m_positionGrid->Refresh();
+    m_written = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_positionGrid && !IsListing())
+                FinishListing();
+        },
+        Qt::QueuedConnection);
+}
+
+void ViewAccount::FinishListing()
+{
     const bool quoted = m_listingQuoted;
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
     if (fitted)
         accountcolumns::WidenToWidestTexts(*m_positionGrid, m_positionColumns);
-    if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false))
+    // A fit now took every row already.
+    if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false) && !fitted)
         WidenColumnsToAllRows(*m_positionGrid);
     m_quotedPositions = quoted && m_positionGrid->GetRowCount() > 1;
     if (fitted || m_written)

@@ -17,7 +17,7 @@
 #include "core/IUserNotify.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
-#include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemTrader.h"
 #include "ui/controls/CSplitterWndEx.h"
@@ -445,7 +445,6 @@ void viewRiskCtrlNew::Shutdown()
     m_minuteTimer.stop();
     m_unlisted.clear();
     m_unlistedNext = 0;
-    for (const std::string& symbol : m_symbols)
-        g_QuoteServer.Unsubscribe(symbol, 0);
+    quoteparts::Release({m_symbols.begin(), m_symbols.end()}, 0);
     m_symbols.clear();
 }

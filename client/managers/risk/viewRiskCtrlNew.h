@@ -90,9 +90,10 @@ public:
     void RefreshAccounts(bool timer);
     // Returns 1 when the account's positions are shown. The rows of positions that have
     // none yet are made kRowsPerTurn a turn of the event loop, so that an account of
-    // many positions never holds the connections.
+    // many positions never holds the connections; while they are made, the account shown
+    // again (a refresh) waits for them.
     int ShowPositions(uint32_t accountId);
-    static constexpr size_t kRowsPerTurn = 20000;
+    static constexpr size_t kRowsPerTurn = 2000;
     // Rows of the shown account's positions are still to be made.
     bool IsListing() const { return m_unlistedNext < m_unlisted.size(); }
     void Reload(int seconds);
@@ -140,7 +141,8 @@ private:
     // position of the shown account has its row.
     void FitPositionColumnsWhenListed();
     void FitPositionColumns();
-    // The symbols of every stored position, kSubscriptionsPerTurn new ones a turn.
+    // The symbols of every stored position, kSubscriptionsPerTurn new ones a turn while
+    // the quote connection takes them.
     void SubscribePositionSymbols();
     // True when the symbol was new to the screen.
     bool Subscribe(std::string_view symbol);

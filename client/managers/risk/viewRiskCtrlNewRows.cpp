@@ -5,6 +5,7 @@
 #include "core/ClientConfig.h"
 #include "core/text/strfuncs.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemBranch.h"
@@ -47,14 +48,22 @@ void viewRiskCtrlNew::SubscribePositionSymbols()
     if (m_shutDown)
         return;
     int added = 0;
+    bool full = false;
     ForEachPosition([&](itemPosition& position) {
-        if (added < kSubscriptionsPerTurn && Subscribe(TextOf(position.secsym)))
+        if (added >= kSubscriptionsPerTurn || full)
+            return;
+        const std::string_view symbol = TextOf(position.secsym);
+        if (m_symbols.find(symbol) != m_symbols.end())
+            return;
+        full = !quoteparts::HasRoom();
+        if (!full && Subscribe(symbol))
             ++added;
     });
-    if (added < kSubscriptionsPerTurn || m_subscribingQueued)
+    if ((added < kSubscriptionsPerTurn && !full) || m_subscribingQueued)
         return;
-    m_subscribingQueued = true; // maybe more: the next part on the next turn
-    QTimer::singleShot(0, this, [this] {
+    // Maybe more: the next part on the next turn, or once the connection's queue drained.
+    m_subscribingQueued = true;
+    QTimer::singleShot(added > 0 ? 0 : 1, this, [this] {
         m_subscribingQueued = false;
         SubscribePositionSymbols();
     });
@@ -137,6 +146,8 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
         m_positionGrid->SetRowCount(1);
         m_shownAccount = accountId;
         m_fitWhenListed = false;
+    } else if (IsListing() && m_positionGrid->GetRowCount() > 1) {
+        return 1; // the rows still to come are written as they are listed
     }
     m_unlisted.clear();
     m_unlistedNext = 0;
@@ -148,8 +159,10 @@ int viewRiskCtrlNew::ShowPositions(uint32_t accountId)
     // The positions with rows are written in place; the new ones get theirs in the rows'
     // order, so that each goes after the rows already there (an account shown anew:
     // every row appended).
+    // Without rows, every position is new: none is written before it is listed.
+    const bool unlisted = m_positionGrid->GetRowCount() <= 1;
     ForEachPositionOf(accountId, [&](itemPosition& position) {
-        if (!UpdatePositionRow(position, *account, false))
+        if (unlisted || !UpdatePositionRow(position, *account, false))
             m_unlisted.push_back({std::string(TextOf(position.secsym)), position.type});
     });
     std::sort(m_unlisted.begin(), m_unlisted.end(), [](const UnlistedPosition& a, const UnlistedPosition& b) {

@@ -5,6 +5,8 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
+#include "net/quote/CSocketQuoteServer.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 
@@ -539,6 +542,40 @@ TEST_F(RiskControl, AnAccountOfManyPositionsIsListedAPartPerTurn)
                                              positions.GetItemText(row, 0).toStdString(),
                                              positions.GetItemData(row, 0)))
             << row;
+}
+
+// Closing gives back one reference of every symbol the screen subscribed: the symbols only
+// it watched are unsubscribed at the server, once each; a symbol another watcher holds
+// stays subscribed there.
+TEST_F(RiskControl, ClosingGivesBackItsSubscriptionsAndLeavesOtherWatchersTheirs)
+{
+    Open("ann", "ann1", kOpenAccounts.size());
+    const std::vector<std::string> symbols(view->SubscribedSymbols().begin(), view->SubscribedSymbols().end());
+    ASSERT_GE(symbols.size(), 2u);
+    const std::string shared = symbols.front();
+    g_QuoteServer.Subscribe(shared, 0); // another screen's
+    std::map<std::string, uint32_t> before;
+    for (const std::string& symbol : symbols)
+        before[symbol] = g_QuoteServer.GetReferenceCount(symbol, 0);
+    const auto gone = std::find_if(symbols.begin(), symbols.end(), [&](const std::string& s) { return before[s] == 1; });
+    ASSERT_NE(gone, symbols.end());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(*gone, 0); }, 5000));
+    const size_t logged = quote->SubscriptionLog().size();
+
+    frame->SubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed screen goes
+    EXPECT_EQ(quoteparts::Waiting(), 0u);
+    for (const std::string& symbol : symbols)
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), before[symbol] - 1) << symbol;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed(*gone, 0); }, 5000));
+    const std::vector<std::string> log(quote->SubscriptionLog().begin() + static_cast<std::ptrdiff_t>(logged),
+                                       quote->SubscriptionLog().end());
+    for (const std::string& symbol : symbols) {
+        EXPECT_EQ(std::count(log.begin(), log.end(), "-" + symbol + "/0"), before[symbol] == 1 ? 1 : 0) << symbol;
+        EXPECT_EQ(quote->IsSubscribed(symbol, 0), before[symbol] > 1) << symbol;
+    }
+    EXPECT_TRUE(quote->IsSubscribed(shared, 0));
+    g_QuoteServer.Unsubscribe(shared, 0);
 }
 
 } // namespace

@@ -62,21 +62,38 @@ void viewRiskCtrlNew::SubscribePositionSymbols()
 
 void viewRiskCtrlNew::RefreshAccounts(bool timer)
 {
+    if (!timer)
+        m_moves.MarkAll(); // filters or settings moved: the next tick walks (and flags) every account
+    RefreshAccountRows(timer, nullptr);
+}
+
+void viewRiskCtrlNew::RefreshAccountRow(itemAccount& account, bool timer)
+{
+    if (account.IsCFD() && !m_showCfd) {
+        if (const int row = FindAccountRow(account.Id()); row > 1) {
+            m_accountGrid->DeleteRow(row);
+            m_accountRows.Deleted(*m_accountGrid, row);
+        }
+        return;
+    }
+    UpdateAccountRow(account, timer);
+}
+
+void viewRiskCtrlNew::RefreshAccountRows(bool timer, const std::vector<uint32_t>* only)
+{
     if (!m_accountGrid || m_refreshing)
         return;
     m_refreshing = true;
     ApplyFont(*m_accountGrid);
     m_accountGrid->SetGridLines(m_settings.showGrid ? GVL_BOTH : GVL_NONE);
-    ForEachAccount([&](itemAccount& account) {
-        if (account.IsCFD() && !m_showCfd) {
-            if (const int row = FindAccountRow(account.Id()); row > 1) {
-                m_accountGrid->DeleteRow(row);
-                m_accountRows.Deleted(*m_accountGrid, row);
-            }
-            return;
+    if (only) {
+        for (const uint32_t id : *only) {
+            if (itemAccount* account = FindAccount(id))
+                RefreshAccountRow(*account, timer);
         }
-        UpdateAccountRow(account, timer);
-    });
+    } else {
+        ForEachAccount([&](itemAccount& account) { RefreshAccountRow(account, timer); });
+    }
     m_accountGrid->Resort();
     m_accountGrid->UpdateTotals();
     m_accountGrid->Refresh();

@@ -47,8 +47,8 @@ FigureMoves::Taken FigureMoves::Take()
     Taken taken;
     const int downloadComplete = g_OrderServer.IsDownloadComplete() ? 1 : 0;
     const int marketOpen = TimeHelper::GetInstance().IsMarketOpen();
-    if (std::exchange(m_downloadComplete, downloadComplete) != downloadComplete ||
-        std::exchange(m_marketOpen, marketOpen) != marketOpen)
+    const bool downloadMoved = std::exchange(m_downloadComplete, downloadComplete) != downloadComplete;
+    if (std::exchange(m_marketOpen, marketOpen) != marketOpen || downloadMoved)
         m_all = true;
     if (m_all) {
         Forget();

@@ -193,6 +193,9 @@ private:
     ColumnsHelper m_columns;
     bool m_refreshing = false;
     FigureMoves m_moves;
+    // The realized and unrealized P&L each account row was last computed with: the
+    // automatic reset and flat-out test every row on every tick.
+    std::unordered_map<uint32_t, std::pair<double, double>> m_rowPnL;
     bool m_shutDown = false;
 
     QLineEdit* m_accountFilter;

@@ -74,6 +74,7 @@ void viewRiskCtrlNew::RefreshAccountRow(itemAccount& account, bool timer)
             m_accountGrid->DeleteRow(row);
             m_accountRows.Deleted(*m_accountGrid, row);
         }
+        m_rowPnL.erase(account.Id());
         return;
     }
     UpdateAccountRow(account, timer);
@@ -90,6 +91,12 @@ void viewRiskCtrlNew::RefreshAccountRows(bool timer, const std::vector<uint32_t>
         for (const uint32_t id : *only) {
             if (itemAccount* account = FindAccount(id))
                 RefreshAccountRow(*account, timer);
+        }
+        // The rows that did not move, at the figures they were computed with.
+        for (const auto& [id, pnl] : m_rowPnL) {
+            itemAccount* account = FindAccount(id);
+            if (account && !std::binary_search(only->begin(), only->end(), id))
+                m_autoRisk->CheckAutoRisk(*account, pnl.first, pnl.second);
         }
     } else {
         ForEachAccount([&](itemAccount& account) { RefreshAccountRow(account, timer); });
@@ -126,11 +133,13 @@ void viewRiskCtrlNew::UpdateAccountRow(itemAccount& account, bool timer)
     } else if (!visible) {
         m_accountGrid->DeleteRow(row);
         m_accountRows.Deleted(*m_accountGrid, row);
+        m_rowPnL.erase(account.Id());
         return;
     }
     const riskrows::RowFigures figures = riskrows::Gather(account);
     if (timer && account.SetRiskFlags(figures.flagWord) == 0)
         account.SendRiskFlags(figures.flagWord);
+    m_rowPnL.insert_or_assign(account.Id(), std::pair(figures.realized, figures.unrealized));
     m_autoRisk->CheckAutoRisk(account, figures.realized, figures.unrealized);
 
     const COLORREF text = riskrows::RowColour(account, figures, m_settings.accountText,

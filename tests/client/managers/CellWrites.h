@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/grid/CGridCell.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+// Every write into the data cells of a grid (text, data word, format, colours), counted
+// by row: the data cells are replaced by counting cells of the same contents.
+class CellWrites
+{
+public:
+    explicit CellWrites(CGridCtrl& grid) : m_counts(std::make_shared<std::map<int, int>>())
+    {
+        for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
+            for (int col = 0; col < grid.GetColumnCount(); ++col) {
+                grid.SetCellType(row, col, [counts = m_counts, row] {
+                    return std::unique_ptr<CGridCellBase>(std::make_unique<CountingCell>(counts, row));
+                });
+            }
+        }
+        m_counts->clear(); // the contents copied into the new cells
+    }
+
+    // The rows written since the cells were replaced, with their writes.
+    const std::map<int, int>& ByRow() const { return *m_counts; }
+
+private:
+    class CountingCell : public CGridCell
+    {
+    public:
+        CountingCell(std::shared_ptr<std::map<int, int>> counts, int row) : m_counts(std::move(counts)), m_row(row) {}
+
+        void SetText(const QString& text) override { Count(), CGridCell::SetText(text); }
+        void SetText(QLatin1StringView text) override { Count(), CGridCell::SetText(text); }
+        void SetData(int32_t data) override { Count(), CGridCell::SetData(data); }
+        void SetFormat(uint32_t format) override { Count(), CGridCell::SetFormat(format); }
+        void SetTextClr(COLORREF colour) override { Count(), CGridCell::SetTextClr(colour); }
+        void SetBackClr(COLORREF colour) override { Count(), CGridCell::SetBackClr(colour); }
+
+    private:
+        void Count() { ++(*m_counts)[m_row]; }
+
+        std::shared_ptr<std::map<int, int>> m_counts;
+        int m_row;
+    };
+
+    std::shared_ptr<std::map<int, int>> m_counts;
+};

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Every write into the data cells of a grid (text, data word, format, colours), counted
 // by row: the data cells are replaced by counting cells of the same contents.
@@ -24,8 +25,16 @@ public:
         m_counts->clear(); // the contents copied into the new cells
     }
 
-    // The rows written since the cells were replaced, with their writes.
-    const std::map<int, int>& ByRow() const { return *m_counts; }
+    // The rows from `from` on written since the cells were replaced, in order.
+    std::vector<int> Rows(int from = 0) const
+    {
+        std::vector<int> rows;
+        for (const auto& [row, writes] : *m_counts) {
+            if (row >= from)
+                rows.push_back(row);
+        }
+        return rows;
+    }
 
 private:
     class CountingCell : public CGridCell

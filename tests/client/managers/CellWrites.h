@@ -17,11 +17,13 @@ public:
     {
         for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
             for (int col = 0; col < grid.GetColumnCount(); ++col) {
-                grid.SetCellType(row, col, [counts = m_counts, row] {
-                    return std::unique_ptr<CGridCellBase>(std::make_unique<CountingCell>(counts, row));
+                Next() = {m_counts, row}; // the grid takes a plain function
+                grid.SetCellType(row, col, [] {
+                    return std::unique_ptr<CGridCellBase>(std::make_unique<CountingCell>(Next().first, Next().second));
                 });
             }
         }
+        Next() = {};
         m_counts->clear(); // the contents copied into the new cells
     }
 
@@ -55,6 +57,13 @@ private:
         std::shared_ptr<std::map<int, int>> m_counts;
         int m_row;
     };
+
+    // The counts and row of the cell the factory makes next.
+    static std::pair<std::shared_ptr<std::map<int, int>>, int>& Next()
+    {
+        static std::pair<std::shared_ptr<std::map<int, int>>, int> next;
+        return next;
+    }
 
     std::shared_ptr<std::map<int, int>> m_counts;
 };

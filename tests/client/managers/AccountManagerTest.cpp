@@ -513,7 +513,7 @@ TEST_F(AccountManager, ATickWritesTheRowsOfTheSymbolWhoseQuoteMovedAndTheirAccou
     const QString dsk02Before = Accounts().GetItemText(dsk02, unrealizedCol);
 
     CellWrites positions(Positions()), accounts(Accounts());
-    ASSERT_TRUE(quote->SendLevel1("IBM", 150.25, 150.27, 150.26, 139.00));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("IBM", 150.25, 150.27, 150.26, 139.00); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 150.25; }, 5000));
     view->OnTimerTick();
     EXPECT_EQ(positions.Rows(), (std::vector<int>{PositionRow("IBM", 2), PositionRow("IBM", 3)}));

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Every write into the data cells of a grid (text, data word, format, colours), counted
-// by row: the data cells are replaced by counting cells of the same contents.
+// by the row each cell was in when it was replaced by a counting cell of the same
+// contents (a cell keeps counting for that row when a sort moves it).
 class CellWrites
 {
 public:

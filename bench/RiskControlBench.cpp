@@ -27,6 +27,7 @@
 #include <QDeadlineTimer>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -95,33 +96,27 @@ void ShowAccount(benchmark::State& state)
             state.SkipWithError("the grid does not list every position");
             return;
         }
-        watch.Start();
-        view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
-        QApplication::processEvents();
-        bench::TurnFigures first;
-        first.Add(watch);
-        first.Write(state, "first_tick_");
-
-        watch.Start();
-        view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
-        QApplication::processEvents();
-        bench::TurnFigures tick;
-        tick.Add(watch);
-        tick.Write(state, "tick_");
-
+        // A tick of the refresh timer after `before`, measured with it.
+        const auto measuredTick = [&](const char* prefix, const std::function<void()>& before) {
+            watch.Start();
+            before();
+            view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            QApplication::processEvents();
+            bench::TurnFigures figures;
+            figures.Add(watch);
+            figures.Write(state, prefix);
+        };
+        measuredTick("first_tick_", [] {});
+        measuredTick("tick_", [] {});
         char symbol[16];
         std::snprintf(symbol, sizeof symbol, "R%05d", positions / 6);
         IssueInfo* info = GetIssueInfo(symbol, 1);
-        watch.Start();
-        info->bid += 0.5;
-        info->ask = info->bid + 0.02;
-        info->last = info->bid + 0.01;
-        info->NotifyLevel1(0);
-        view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
-        QApplication::processEvents();
-        bench::TurnFigures quote;
-        quote.Add(watch);
-        quote.Write(state, "quote_");
+        measuredTick("quote_", [info] {
+            info->bid += 0.5;
+            info->ask = info->bid + 0.02;
+            info->last = info->bid + 0.01;
+            info->NotifyLevel1(0);
+        });
     }
     bench::SetUnits(state, positions);
 }

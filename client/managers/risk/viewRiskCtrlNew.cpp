@@ -248,6 +248,8 @@ void viewRiskCtrlNew::ApplyFont(CGridCtrlEx& grid)
 void viewRiskCtrlNew::OnTimer(int id)
 {
     SubscribePositionSymbols();
+    if (id == kMinuteTimer)
+        m_moves.MarkAll(); // the minute's export: every figure computed anew
     const FigureMoves::Taken moved = m_moves.Take();
     if (moved.all || moved.positions.size() > kRowsPerTurn) {
         RefreshAccounts(true);

@@ -39,7 +39,8 @@ struct itemPosition;
 // and every minute), the loss-control texts of the order server and the context
 // commands on the selected account. Refreshes every REFRESH seconds and every minute:
 // the rows of the accounts and positions whose quote or records moved since the last
-// tick (every row after a refresh outside the timers, or when much or everything moved).
+// tick (every row after a refresh outside the timers, on the minute, or when much or
+// everything moved).
 class viewRiskCtrlNew : public QWidget
 {
 public:

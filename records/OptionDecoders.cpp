@@ -218,6 +218,7 @@ int DecodeTerms(CPkgBuff& reader, const uint8_t* packet)
     record->openInterest = openInterest;
     record->bid = bid;
     record->ask = ask;
+    FigureMoves::QuoteMoved("+" + std::string(TextOf(record->symbol)));
     return 0;
 }
 

@@ -19,7 +19,8 @@
 //            account; 100,000: 500 an account; every one quoted) opens the sheet: made,
 //            first tick (rows made, a part a turn where the sheet lists them so, columns
 //            fitted and widened to the quoted figures); then one new position arrives and
-//            the next tick shows it; then one tick with nothing changed. Counters: the
+//            the next tick shows it; then one tick with nothing changed; then the quote
+//            of one symbol (held by every account) moves and the next tick shows it. Counters: the
 //            CPU seconds and the longest turn of the event loop (ms) of each. The aims:
 //            each within 1 s of CPU, 20,000 within 12 times 2,000, no turn over 500 ms, a
 //            tick with nothing changed under 50 ms at 100,000. Run it beside the same
@@ -358,6 +359,18 @@ void OpenOurs(benchmark::State& state)
         bench::TurnFigures tick;
         tick.Add(watch);
         tick.Write(state, "tick_");
+
+        IssueInfo* info = GetIssueInfo(positions == 100000 ? BigSymbol(7) : Symbol(7), 1);
+        watch.Start();
+        info->bid += 0.5;
+        info->ask += 0.5;
+        info->last += 0.5;
+        info->NotifyLevel1(0);
+        view->OnTimerTick();
+        QApplication::processEvents();
+        bench::TurnFigures quote;
+        quote.Add(watch);
+        quote.Write(state, "quote_");
         view->Shutdown();
         view.reset();
         arrived.shares = 0;
@@ -402,7 +415,7 @@ int main(int argc, char** argv)
         bench::Compare({"accounts/open:" + std::to_string(positions) + "_positions", "open", "position",
                         {"open_cpu_s", "open_longest_turn_ms", "open_longest_turn_cpu_ms", "arrival_cpu_s",
                          "arrival_longest_turn_ms", "arrival_longest_turn_cpu_ms", "tick_cpu_s",
-                         "tick_longest_turn_ms"}},
+                         "tick_longest_turn_ms", "quote_cpu_s", "quote_longest_turn_ms"}},
                        {"ViewAccount opened over the trader's positions, then one position arriving", OpenOurs}, {},
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,16 +3,19 @@
 //
 //   show - the account clicked (its positions listed anew, the position grid fitted once
 //          every row is there): the CPU seconds, and the longest turn of the event loop
-//          in ms; then one tick of the refresh timer (every account row and every
-//          position row written again): its CPU seconds. The aims: each within 1 s of CPU, 100,000 within 12
-//          times 10,000, no turn over 500 ms. Run it on one core beside the same bench
-//          built from the code before.
+//          in ms; then the first tick of the refresh timer (every account row and every
+//          position row computed again), a tick with nothing changed, and the quote of one
+//          symbol of the account (3 positions) moving and the next tick showing it: the
+//          CPU seconds of each. The aims: each within 1 s of CPU, 100,000 within 12 times
+//          10,000, no turn over 500 ms, a tick with nothing changed under 50 ms at
+//          100,000. Run it on one core beside the same bench built from the code before.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
 #include "bench/TurnWatch.h"
 #include "client/managers/risk/viewRiskCtrlNew.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -24,6 +27,7 @@
 #include <QDeadlineTimer>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -92,12 +96,27 @@ void ShowAccount(benchmark::State& state)
             state.SkipWithError("the grid does not list every position");
             return;
         }
-        watch.Start();
-        view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
-        QApplication::processEvents();
-        bench::TurnFigures tick;
-        tick.Add(watch);
-        tick.Write(state, "tick_");
+        // A tick of the refresh timer after `before`, measured with it.
+        const auto measuredTick = [&](const char* prefix, const std::function<void()>& before) {
+            watch.Start();
+            before();
+            view.OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            QApplication::processEvents();
+            bench::TurnFigures figures;
+            figures.Add(watch);
+            figures.Write(state, prefix);
+        };
+        measuredTick("first_tick_", [] {});
+        measuredTick("tick_", [] {});
+        char symbol[16];
+        std::snprintf(symbol, sizeof symbol, "R%05d", positions / 6);
+        IssueInfo* info = GetIssueInfo(symbol, 1);
+        measuredTick("quote_", [info] {
+            info->bid += 0.5;
+            info->ask = info->bid + 0.02;
+            info->last = info->bid + 0.01;
+            info->NotifyLevel1(0);
+        });
     }
     bench::SetUnits(state, positions);
 }
@@ -110,9 +129,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (int positions : {10000, 100000})
         bench::Compare({"risk/show:" + std::to_string(positions) + "_positions", "account shown", "position",
-                        {"show_cpu_s", "show_longest_turn_ms", "show_longest_turn_cpu_ms", "tick_cpu_s",
-                         "tick_longest_turn_ms", "tick_longest_turn_cpu_ms"}},
-                       {"Risk Control: the account clicked, then one refresh tick", ShowAccount}, {},
+                        {"show_cpu_s", "show_longest_turn_ms", "show_longest_turn_cpu_ms", "first_tick_cpu_s",
+                         "tick_cpu_s", "tick_longest_turn_ms", "tick_longest_turn_cpu_ms", "quote_cpu_s"}},
+                       {"Risk Control: the account clicked, its first tick, a tick with nothing changed, one quote",
+                        ShowAccount},
+                       {},
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });

@@ -7,6 +7,7 @@
 //   fill - one trade of a listed position arrives (stored and told to the screen, the
 //          position's shares moved) and the next refresh tick shows it.
 //   tick - one refresh tick with nothing changed.
+//   quote - the quote of one symbol (3 positions) moves and the next refresh tick shows it.
 // The aims: 100,000 within about 12 times 10,000, no turn over 500 ms, a tick with
 // nothing changed under 50 ms at 100,000. Run it on one core beside the same bench
 // built from the code before.
@@ -155,6 +156,18 @@ void OpenFillTick(benchmark::State& state)
         bench::TurnFigures tick;
         tick.Add(watch);
         tick.Write(state, "tick_");
+
+        IssueInfo* info = GetIssueInfo(SymbolOf(positions, middle), 1);
+        watch.Start();
+        info->bid += 0.5;
+        info->ask += 0.5;
+        info->last += 0.5;
+        info->NotifyLevel1(0);
+        view->OnTimer(TraderManagerView::kPeriodicTimer);
+        QApplication::processEvents();
+        bench::TurnFigures quote;
+        quote.Add(watch);
+        quote.Write(state, "quote_");
         view.reset();
         QApplication::processEvents();
     }
@@ -170,8 +183,10 @@ int main(int argc, char** argv)
     for (int positions : {10000, 100000})
         bench::Compare({"traderpositions/open:" + std::to_string(positions) + "_positions", "open", "position",
                         {"open_cpu_s", "open_longest_turn_ms", "open_longest_turn_cpu_ms", "fill_cpu_s",
-                         "fill_longest_turn_ms", "tick_cpu_s", "tick_longest_turn_ms"}},
-                       {"viewMngPositions opened, one fill arriving and ticked, one tick with nothing changed",
+                         "fill_longest_turn_ms", "tick_cpu_s", "tick_longest_turn_ms", "quote_cpu_s",
+                         "quote_longest_turn_ms"}},
+                       {"viewMngPositions opened, one fill arriving and ticked, one tick with nothing changed, "
+                        "one quote and its tick",
                         OpenFillTick},
                        {},
                        [positions](benchmark::internal::Benchmark* b) {

@@ -5,8 +5,10 @@
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/FigureMoves.h"
 #include "records/Level1Conflation.h"
 #include "records/MarketScreens.h"
+#include "records/StatusText.h"
 #include "records/SymbolIndex.h"
 #include "records/itemTrader.h"
 
@@ -143,6 +145,8 @@ void IssueInfo::AddVolume(uint32_t size)
 
 int IssueInfo::NotifyLevel1(int mask)
 {
+    // Positions are valued at the record whatever the user may see of it.
+    FigureMoves::QuoteMoved(TextOf(symbol));
     if (!IsQuoteAllowed())
         return 0;
     MarketScreens& screens = GetMarketScreens();

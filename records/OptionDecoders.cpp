@@ -2,8 +2,10 @@
 
 #include "net/codec/CPkgBuff.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/FigureMoves.h"
 #include "records/OptInfo.h"
 #include "records/QuoteDrop.h"
+#include "records/StatusText.h"
 
 #include <array>
 #include <cmath>
@@ -143,6 +145,7 @@ int DecodeQuote(CPkgBuff& reader, const uint8_t* packet)
     if (mask & 0x2000) record->extraPrice2 = prices[6];
     if (mask & 0x4000) record->prevClose = prices[7];
     if (mask & 0x8000) record->openInterest = static_cast<int32_t>(sizes[3]);
+    FigureMoves::QuoteMoved("+" + std::string(TextOf(record->symbol)));
     OptionScreens& screens = GetOptionScreens();
     screens.chainQuote(*record, mask);
     screens.positionQuote(*record);
@@ -215,6 +218,7 @@ int DecodeTerms(CPkgBuff& reader, const uint8_t* packet)
     record->openInterest = openInterest;
     record->bid = bid;
     record->ask = ask;
+    FigureMoves::QuoteMoved("+" + std::string(TextOf(record->symbol)));
     return 0;
 }
 

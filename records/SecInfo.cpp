@@ -3,6 +3,7 @@
 #include "core/mem/Strmap.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/FigureMoves.h"
 #include "records/StatusText.h"
 
 #include <memory>
@@ -52,6 +53,7 @@ int SecInfo::Write(CPkgBuff& writer, uint32_t mask) const
 
 void SecInfo::Notify(uint32_t tag)
 {
+    FigureMoves::QuoteMoved(TextOf(symbol)); // a position's value goes with its marginability
     SecInfoChanged()(*this, tag);
 }
 

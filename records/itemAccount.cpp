@@ -4,6 +4,7 @@
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/AccountNameIndex.h"
+#include "records/FigureMoves.h"
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/ServerSwitches.h"
@@ -141,11 +142,13 @@ void itemAccount::InitAll()
 void itemAccount::Notify(uint32_t mask)
 {
     MoveAccountsStamp();
+    FigureMoves::AccountMoved(*this, true);
     AccountChanged()(*this, mask);
 }
 
 void itemAccount::NotifyEquity(uint32_t mask)
 {
+    FigureMoves::AccountMoved(*this, false);
     EquityChanged()(*this, mask);
 }
 
@@ -214,6 +217,7 @@ int DeleteAllAccounts()
     AccountNames().Clear();
     const int deleted = Accounts().DeleteAll();
     MoveAccountsStamp();
+    FigureMoves::EverythingMoved();
     return deleted;
 }
 

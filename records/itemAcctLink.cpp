@@ -3,6 +3,7 @@
 #include "core/DBHelper.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/FigureMoves.h"
 #include "records/OrderRequest.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -89,6 +90,7 @@ int itemAcctLink::Send(uint8_t op) const
 
 void itemAcctLink::Notify(int op) const
 {
+    FigureMoves::EverythingMoved(); // the accounts a screen lists
     AcctLinkChanged()(*this, op);
 }
 
@@ -135,6 +137,7 @@ int DeleteAllAcctLinks()
         delete node->ValueAs<itemAcctLink>();
     Links().RemoveAll();
     Links().Unlock();
+    FigureMoves::EverythingMoved();
     AcctLinksCleared()();
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "core/ClientConfig.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/FigureMoves.h"
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
 #include "records/StatusText.h"
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,18 @@ std::optional<PositionKey> KeyOf(uint32_t accid, uint8_t type, std::string_view 
 std::unordered_map<PositionKey, itemPosition*, PositionKeyHash>& PositionsByKey()
 {
     static std::unordered_map<PositionKey, itemPosition*, PositionKeyHash> index;
+    return index;
+}
+
+// The stored positions of each symbol.
+struct SymbolHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view symbol) const noexcept { return std::hash<std::string_view>()(symbol); }
+};
+std::unordered_map<std::string, std::vector<itemPosition*>, SymbolHash, std::equal_to<>>& PositionsBySymbol()
+{
+    static std::unordered_map<std::string, std::vector<itemPosition*>, SymbolHash, std::equal_to<>> index;
     return index;
 }
 
@@ -203,9 +217,11 @@ itemPosition* UpdatePosition(const itemPosition& received, uint32_t mask)
         if (stored) {
             if (const std::optional<PositionKey> key = KeyOf(stored->accid, stored->type, TextOf(stored->secsym)))
                 PositionsByKey().emplace(*key, stored);
+            PositionsBySymbol()[std::string(TextOf(stored->secsym))].push_back(stored);
         }
     }
     if (stored) {
+        FigureMoves::PositionMoved(stored->accid, TextOf(stored->secsym));
         stored->Notify(mask);
         stored->SendToChart();
     }
@@ -233,6 +249,8 @@ int ImportPosition(std::string_view accountName, std::string_view symbol, int ty
 int DeleteAllPositions()
 {
     PositionsByKey().clear();
+    PositionsBySymbol().clear();
+    FigureMoves::EverythingMoved();
     return Positions().DeleteAll();
 }
 
@@ -244,6 +262,15 @@ int GetPositionCount()
 void ForEachPosition(const std::function<void(itemPosition&)>& f)
 {
     Positions().ForEach(f);
+}
+
+void ForEachPositionOfSymbol(std::string_view symbol, const std::function<void(itemPosition&)>& f)
+{
+    const auto it = PositionsBySymbol().find(symbol);
+    if (it == PositionsBySymbol().end())
+        return;
+    for (itemPosition* position : it->second)
+        f(*position);
 }
 
 void ForEachPositionOf(uint32_t accid, const std::function<void(itemPosition&)>& f)

@@ -147,5 +147,7 @@ int GetPositionCount();
 void ForEachPosition(const std::function<void(itemPosition&)>& f);
 // The positions of one account: only its chain of the position map is walked.
 void ForEachPositionOf(uint32_t accid, const std::function<void(itemPosition&)>& f);
+// The positions in one symbol, through an index kept as they are stored.
+void ForEachPositionOfSymbol(std::string_view symbol, const std::function<void(itemPosition&)>& f);
 Notifier<const itemPosition&, uint32_t>& PositionChanged();
 int ReadPosition(const uint8_t* packet);

@@ -1,4 +1,5 @@
 #include "records/itemDeal.h"
+#include "records/FigureMoves.h"
 #include "records/itemTicket.h"
 
 #include "core/mem/Strmap.h"
@@ -76,6 +77,7 @@ void itemTicket::Write(CPkgBuff& writer, uint32_t mask) const
 
 void itemTicket::Notify(uint32_t mask)
 {
+    FigureMoves::PositionMoved(accid, TextOf(secsym));
     TicketChanged()(*this, mask);
 }
 
@@ -146,6 +148,7 @@ void ForEachTicketOfSymbol(std::string_view symbol, const std::function<void(ite
 int DeleteAllTickets()
 {
     TicketsBySymbol().RemoveAll();
+    FigureMoves::EverythingMoved();
     return Tickets().DeleteAll();
 }
 

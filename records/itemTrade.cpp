@@ -2,6 +2,7 @@
 
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/FigureMoves.h"
 #include "records/HistoryReports.h"
 #include "records/OrderRequest.h"
 #include "records/RecordMap.h"
@@ -336,6 +337,7 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
     if (stored && !added) {
         const uint32_t account = stored->accid;
         const std::string symbol(TextOf(stored->secsym));
+        FigureMoves::PositionMoved(account, symbol);
         stored->Copy(received, mask);
         // A trade sent again with another symbol or account is listed under the new ones only.
         if (TextOf(stored->secsym) != symbol) {
@@ -352,8 +354,10 @@ itemTrade* UpdateTrade(const itemTrade& received, uint32_t mask)
         AddToSymbol(stored);
         AddToAccount(stored);
     }
-    if (stored)
+    if (stored) {
+        FigureMoves::PositionMoved(stored->accid, TextOf(stored->secsym));
         stored->Notify(mask);
+    }
     return stored;
 }
 
@@ -404,6 +408,7 @@ OpenTradeSums GetOpenTradeSums(uint32_t accid, std::string_view symbol, int type
 int DeleteAllTrades()
 {
     SymbolTradeLists().EmptyAll();
+    FigureMoves::EverythingMoved();
     // Each account's list keeps its room: the next download refills it without growing.
     for (auto& [accid, account] : TradesByAccount()) {
         account.trades.clear();

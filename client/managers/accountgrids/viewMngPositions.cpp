@@ -96,9 +96,24 @@ void viewMngPositions::ForgetRows()
 
 void viewMngPositions::OnPeriodic()
 {
-    if (!IsReceiving() || IsListing())
+    if (!m_grid || !IsReceiving() || IsListing())
         return; // the twin's view lists the rows while it is out; a listing refreshes as it goes
-    RefreshAll();
+    const FigureMoves::Taken moved = m_moves.Take();
+    if (moved.all || moved.positions.size() > kRowsPerTurn) {
+        RefreshAll();
+        return;
+    }
+    m_written = false;
+    for (const itemPosition* position : moved.positions) {
+        const itemAcctLink* link = FindAcctLink(CurrentTrader.id, position->accid);
+        if (!link || link->flags == 0 || (m_accountFilter != 0 && position->accid != m_accountFilter))
+            continue;
+        const itemAccount* account = FindAccount(position->accid);
+        UpdateRow(*position, account, AccountText(account, position->accid), true);
+    }
+    if (m_written)
+        m_grid->Refresh();
+    m_written = false;
 }
 
 void viewMngPositions::OnReattach()
@@ -131,6 +146,7 @@ void viewMngPositions::RefreshAll()
 {
     if (!m_grid)
         return;
+    m_moves.Take(); // every position is walked now
     m_written = false;
     m_unlisted.clear();
     m_unlistedNext = 0;

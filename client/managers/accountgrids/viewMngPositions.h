@@ -4,6 +4,7 @@
 #include "client/managers/accountgrids/PositionManagerRows.h"
 #include "client/managers/accounts/AcctMngSettings.h"
 #include "client/managers/grids/GridRowIndex.h"
+#include "records/FigureMoves.h"
 #include "records/Notifier.h"
 
 #include <cstddef>
@@ -21,7 +22,8 @@ struct itemTrade;
 // The position manager: one row per position (account, symbol, type) of the accounts
 // the trader is linked to, with quotes, P&L, the day's bought and sold figures and the
 // position value, in the order of account, symbol and type. Refreshed from the records
-// every 600 ms, where only the rows whose figures moved are written; trades and tickets
+// every 600 ms, where only the positions whose quote or records moved since the last
+// refresh are computed again and written; trades and tickets
 // refresh a row's bought and sold figures in between. The rows of many positions new to
 // the screen come kRowsPerTurn a turn of the event loop, from the turn after the refresh
 // that found them.
@@ -109,6 +111,7 @@ private:
     size_t m_unlistedNext = 0;
     bool m_listingQueued = false;
     bool m_written = false;
+    FigureMoves m_moves;
 
     ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
     ListenerScope<const itemTicket&, uint32_t> m_ticketListener;

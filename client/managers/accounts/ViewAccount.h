@@ -3,6 +3,7 @@
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/AcctMngSettings.h"
 #include "core/ColumnsHelper.h"
+#include "records/FigureMoves.h"
 #include "records/Notifier.h"
 #include "ui/sheet/CSheetView.h"
 
@@ -28,7 +29,8 @@ struct itemTrade;
 
 // The account manager's sheet: page 0 the positions of every account the trader is
 // linked to, page 1 those accounts. Record notifications update single rows; a 600 ms
-// timer refreshes every row, writing the rows whose figures moved. The rows of many
+// timer refreshes the rows of the positions and accounts whose quote or records moved
+// since the last tick (every row while a fitted grid waits for its first quotes). The rows of many
 // positions new to the sheet come kRowsPerTurn a turn of the event loop. Owns both grids, their column layouts, the ACCMGMT
 // settings and one level-1 subscription per position symbol.
 class ViewAccount : public CSheetView
@@ -82,7 +84,7 @@ public:
     // `quoted`, when given, is cleared unless the position's figures show a quote.
     int UpdatePositionRow(const itemPosition& position, bool* quoted = nullptr);
     static constexpr size_t kRowsPerTurn = 2000;
-    // One tick of the refresh timer.
+    // One tick of the refresh timer: what moved, or every row when much or everything did.
     void OnTimerTick();
     // Whether rows of new positions are still to come.
     bool IsListing() const { return m_unlistedNext < m_unlisted.size(); }
@@ -163,6 +165,8 @@ private:
     void ListOnNextTurn();
     // The columns fitted or widened as the listing's figures ask, the grid repainted.
     void FinishListing();
+    // The rows of the positions and accounts that moved.
+    void RefreshMoved(const FigureMoves::Taken& moved);
     void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
                     const std::vector<FigureCell>& cells, ShownRow& shown);
@@ -224,6 +228,7 @@ private:
     // The interface language, read once per refresh of the account rows.
     std::optional<bool> m_hebrew;
     QTimer m_timer;
+    FigureMoves m_moves;
     bool m_shutDown = false;
 
     ListenerScope<const itemAcctLink&, int> m_linkListener;

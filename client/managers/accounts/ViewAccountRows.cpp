@@ -464,8 +464,44 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
 
 void ViewAccount::OnTimerTick()
 {
-    RefreshPositions();
-    RefreshAccounts();
+    if (!m_positionGrid || !m_accountGrid)
+        return;
+    if (IsListing()) {
+        RefreshAccounts(); // a listing refreshes the positions as it goes
+        return;
+    }
+    const FigureMoves::Taken moved = m_moves.Take();
+    // A fitted grid widens when every position shows its first quote: the whole walk tells.
+    if (moved.all || moved.positions.size() > kRowsPerTurn || m_widenPositionsAtQuotes || m_widenAccountsAtQuotes) {
+        RefreshPositions();
+        RefreshAccounts();
+        return;
+    }
+    RefreshMoved(moved);
+}
+
+void ViewAccount::RefreshMoved(const FigureMoves::Taken& moved)
+{
+    m_written = false;
+    for (itemPosition* position : moved.positions) {
+        const itemAcctLink* link = FindAcctLink(CurrentTrader.id, position->accid);
+        if (!link || link->flags == 0)
+            continue;
+        const itemAccount* account = FindAccount(position->accid);
+        WritePositionRow(*position, account, AccountText(account, position->accid), nullptr, true);
+    }
+    if (m_written)
+        m_positionGrid->Refresh();
+    m_written = false;
+    m_hebrew = IsHebrew();
+    for (const uint32_t accid : moved.accounts) {
+        if (const itemAcctLink* link = FindAcctLink(CurrentTrader.id, accid))
+            UpdateAccountRow(*link);
+    }
+    m_hebrew.reset();
+    if (m_written)
+        m_accountGrid->Refresh();
+    m_written = false;
 }
 
 void ViewAccount::RefreshPositions()

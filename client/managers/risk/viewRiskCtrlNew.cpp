@@ -19,6 +19,7 @@
 #include "core/time/TimeHelper.h"
 #include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
+#include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "ui/controls/CSplitterWndEx.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -247,8 +248,20 @@ void viewRiskCtrlNew::ApplyFont(CGridCtrlEx& grid)
 void viewRiskCtrlNew::OnTimer(int id)
 {
     SubscribePositionSymbols();
-    RefreshAccounts(true);
-    ShowPositions(m_shownAccount);
+    if (id == kMinuteTimer)
+        m_moves.MarkAll(); // the minute's export: every figure computed anew
+    const FigureMoves::Taken moved = m_moves.Take();
+    if (moved.all || moved.positions.size() > kRowsPerTurn) {
+        RefreshAccounts(true);
+        ShowPositions(m_shownAccount);
+    } else {
+        RefreshAccountRows(true, &moved.accounts);
+        if (const itemAccount* account = m_positionGrid ? FindAccount(m_shownAccount) : nullptr) {
+            for (itemPosition* position : moved.positions)
+                UpdatePositionRow(*position, *account, true); // other accounts' positions are passed over
+            m_positionGrid->Refresh();
+        }
+    }
     if (id == kMinuteTimer)
         AutoExportTick();
 }

@@ -6,6 +6,7 @@
 #include "client/managers/risk/RiskCtrlSettings.h"
 #include "client/managers/risk/RiskPositionRows.h"
 #include "core/ColumnsHelper.h"
+#include "records/FigureMoves.h"
 #include "records/Notifier.h"
 
 #include <QTimer>
@@ -36,7 +37,10 @@ struct itemPosition;
 // The risk control manager: every open account the user can see with its risk
 // figures, the positions of the selected account, three filters, CSV export (on demand
 // and every minute), the loss-control texts of the order server and the context
-// commands on the selected account. Refreshes every REFRESH seconds and every minute.
+// commands on the selected account. Refreshes every REFRESH seconds and every minute:
+// the rows of the accounts and positions whose quote or records moved since the last
+// tick (every row after a refresh outside the timers, on the minute, or when much or
+// everything moved).
 class viewRiskCtrlNew : public QWidget
 {
 public:
@@ -129,6 +133,9 @@ private:
     void BuildControls();
     CGridCtrlEx* CreateGrid(int id);
     void ApplyFont(CGridCtrlEx& grid);
+    // The rows of every account (`only` null) or of those listed.
+    void RefreshAccountRows(bool timer, const std::vector<uint32_t>* only);
+    void RefreshAccountRow(itemAccount& account, bool timer);
     void UpdateAccountRow(itemAccount& account, bool timer);
     int FindAccountRow(uint32_t accountId);
     // Writes the position's row; a position without one gets it only when `insert`.
@@ -188,6 +195,10 @@ private:
     bool m_subscribingQueued = false;
     ColumnsHelper m_columns;
     bool m_refreshing = false;
+    FigureMoves m_moves;
+    // The realized and unrealized P&L each account row was last computed with: the
+    // automatic reset and flat-out test every row on every tick.
+    std::unordered_map<uint32_t, std::pair<double, double>> m_rowPnL;
     bool m_shutDown = false;
 
     QLineEdit* m_accountFilter;

@@ -71,21 +71,45 @@ void viewRiskCtrlNew::SubscribePositionSymbols()
 
 void viewRiskCtrlNew::RefreshAccounts(bool timer)
 {
+    if (!timer)
+        m_moves.MarkAll(); // filters or settings moved: the next tick walks (and flags) every account
+    RefreshAccountRows(timer, nullptr);
+}
+
+void viewRiskCtrlNew::RefreshAccountRow(itemAccount& account, bool timer)
+{
+    if (account.IsCFD() && !m_showCfd) {
+        if (const int row = FindAccountRow(account.Id()); row > 1) {
+            m_accountGrid->DeleteRow(row);
+            m_accountRows.Deleted(*m_accountGrid, row);
+        }
+        m_rowPnL.erase(account.Id());
+        return;
+    }
+    UpdateAccountRow(account, timer);
+}
+
+void viewRiskCtrlNew::RefreshAccountRows(bool timer, const std::vector<uint32_t>* only)
+{
     if (!m_accountGrid || m_refreshing)
         return;
     m_refreshing = true;
     ApplyFont(*m_accountGrid);
     m_accountGrid->SetGridLines(m_settings.showGrid ? GVL_BOTH : GVL_NONE);
-    ForEachAccount([&](itemAccount& account) {
-        if (account.IsCFD() && !m_showCfd) {
-            if (const int row = FindAccountRow(account.Id()); row > 1) {
-                m_accountGrid->DeleteRow(row);
-                m_accountRows.Deleted(*m_accountGrid, row);
-            }
-            return;
+    if (only) {
+        for (const uint32_t id : *only) {
+            if (itemAccount* account = FindAccount(id))
+                RefreshAccountRow(*account, timer);
         }
-        UpdateAccountRow(account, timer);
-    });
+        // The rows that did not move, at the figures they were computed with.
+        for (const auto& [id, pnl] : m_rowPnL) {
+            itemAccount* account = FindAccount(id);
+            if (account && !std::binary_search(only->begin(), only->end(), id))
+                m_autoRisk->CheckAutoRisk(*account, pnl.first, pnl.second);
+        }
+    } else {
+        ForEachAccount([&](itemAccount& account) { RefreshAccountRow(account, timer); });
+    }
     m_accountGrid->Resort();
     m_accountGrid->UpdateTotals();
     m_accountGrid->Refresh();
@@ -118,11 +142,13 @@ void viewRiskCtrlNew::UpdateAccountRow(itemAccount& account, bool timer)
     } else if (!visible) {
         m_accountGrid->DeleteRow(row);
         m_accountRows.Deleted(*m_accountGrid, row);
+        m_rowPnL.erase(account.Id());
         return;
     }
     const riskrows::RowFigures figures = riskrows::Gather(account);
     if (timer && account.SetRiskFlags(figures.flagWord) == 0)
         account.SendRiskFlags(figures.flagWord);
+    m_rowPnL.insert_or_assign(account.Id(), std::pair(figures.realized, figures.unrealized));
     m_autoRisk->CheckAutoRisk(account, figures.realized, figures.unrealized);
 
     const COLORREF text = riskrows::RowColour(account, figures, m_settings.accountText,

@@ -9,11 +9,13 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "records/IssueInfo.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemPosition.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/CellWrites.h"
 #include "tests/support/RecordingPrintDialog.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -489,6 +491,37 @@ TEST_F(AccountManager, TwoThousandArrivingPositionsKeepTheirOrderAndTheirRows)
         ++found;
     }
     EXPECT_EQ(found, kArriving);
+}
+
+// A tick writes the rows of what moved since the last one: none when nothing did; after
+// a quote of IBM both IBM rows of DSK01 and DSK01's totals, no other row.
+TEST_F(AccountManager, ATickWritesTheRowsOfTheSymbolWhoseQuoteMovedAndTheirAccountsTotalsOnly)
+{
+    Open();
+    // Once the first quotes are in, a tick writes no cell.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CellWrites positions(Positions()), accounts(Accounts());
+            view->OnTimerTick();
+            return positions.Rows().empty() && accounts.Rows().empty();
+        },
+        10000));
+    const int unrealizedCol = AccountCol(col::kUnrealized);
+    const int dsk01 = 2, dsk02 = 3; // the rows of 1004 and 1005
+    ASSERT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1005, 1006}));
+    const QString dsk01Before = Accounts().GetItemText(dsk01, unrealizedCol);
+    const QString dsk02Before = Accounts().GetItemText(dsk02, unrealizedCol);
+
+    CellWrites positions(Positions()), accounts(Accounts());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("IBM", 150.25, 150.27, 150.26, 139.00); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 150.25; }, 5000));
+    view->OnTimerTick();
+    EXPECT_EQ(positions.Rows(), (std::vector<int>{PositionRow("IBM", 2), PositionRow("IBM", 3)}));
+    for (const int type : {2, 3})
+        EXPECT_EQ(Positions().GetItemText(PositionRow("IBM", type), PositionCol(col::kBid)), "150.25") << type;
+    EXPECT_EQ(accounts.Rows(), (std::vector<int>{dsk01}));
+    EXPECT_NE(Accounts().GetItemText(dsk01, unrealizedCol), dsk01Before) << "the account's totals follow the quote";
+    EXPECT_EQ(Accounts().GetItemText(dsk02, unrealizedCol), dsk02Before);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/CellWrites.h"
 #include "tests/client/managers/ColumnSizingChecks.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCellBase.h"
@@ -343,6 +344,33 @@ TEST_F(PositionManager, ARefreshWritesTheMovedRowsWhereverTheyWereSorted)
             }
         }
     }
+}
+
+// The 600 ms tick writes the rows whose quote or records moved since the last one: none
+// when nothing did; after a quote of AAPL the AAPL rows of both accounts, no other row.
+TEST_F(PositionManager, ATickWritesEveryRowOfTheSymbolWhoseQuoteMovedAndNoOther)
+{
+    Open();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CellWrites writes(Grid());
+            timers.AdvanceMs(viewMngPositions::kPeriodMs);
+            return writes.Rows().empty();
+        },
+        10000));
+    CellWrites writes(Grid());
+    IssueInfo* aapl = GetIssueInfo("AAPL", 1);
+    aapl->bid = 77.25;
+    aapl->ask = 77.27;
+    aapl->last = 77.26;
+    aapl->NotifyLevel1(0);
+    timers.AdvanceMs(viewMngPositions::kPeriodMs);
+    std::vector<int> rows{Row(1004, "AAPL", 3), Row(1005, "AAPL", 1)};
+    std::sort(rows.begin(), rows.end());
+    ASSERT_GT(rows.front(), 0);
+    EXPECT_EQ(writes.Rows(), rows);
+    for (const int row : rows)
+        EXPECT_EQ(Text(row, acc::kBid), "77.25") << row;
 }
 
 TEST_F(PositionManager, ATicketRefreshesTheDayFiguresOfItsRow)

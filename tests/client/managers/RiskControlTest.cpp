@@ -7,10 +7,12 @@
 #include "core/DBHelper.h"
 #include "net/quote/CSocketQuoteServer.h"
 #include "net/quote/QuoteRequestParts.h"
+#include "records/IssueInfo.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/CellWrites.h"
 #include "tests/client/managers/ColumnSizingChecks.h"
 #include "tests/ui/GridTextCuts.h"
 #include "tools/testserver/OrderFlowPackets.h"
@@ -159,6 +161,31 @@ TEST_F(RiskControl, ALeverageAboveFortyPaintsTheRowRedAndTheTotalsAddUp)
     EXPECT_EQ(Grid().GetItemText(1, riskrows::OpenBP), "30000");
     EXPECT_EQ(Grid().GetItemText(1, riskrows::Realized), "150");
     EXPECT_EQ(Grid().GetItemText(1, riskrows::PosShares), "1600");
+}
+
+// A refresh tick writes the account rows whose figures moved since the last one: none
+// when nothing did; after a quote of MSFT ZEB02's row (and the totals), not ZEB01's.
+TEST_F(RiskControl, ATickWritesTheRowsOfTheAccountsHoldingTheSymbolWhoseQuoteMoved)
+{
+    Open("zed", "zed1", 2);
+    view->ShowPositions(4001);
+    constexpr int kFirstAccountRow = 2; // below the totals
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CellWrites accounts(Grid()), positions(*view->PositionGrid());
+            view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+            return accounts.Rows(kFirstAccountRow).empty() && positions.Rows().empty();
+        },
+        10000));
+    const int zeb02 = Row("ZEB02"); // where its cells are now: a row counts at its place now
+    const std::string unrealized = Cell("ZEB02", riskrows::Unrealized);
+    CellWrites accounts(Grid()), positions(*view->PositionGrid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("MSFT", 99.00, 99.02, 99.01, 100.00); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("MSFT", 0) && GetIssueInfo("MSFT", 0)->bid == 99.00; }, 5000));
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    EXPECT_EQ(accounts.Rows(kFirstAccountRow), (std::vector<int>{zeb02}));
+    EXPECT_TRUE(positions.Rows().empty()) << "ZEB01's positions hold no MSFT";
+    EXPECT_NE(Cell("ZEB02", riskrows::Unrealized), unrealized) << "100 MSFT at 101.00 marked at 99";
 }
 
 TEST_F(RiskControl, AutoExportRewritesTheFileEveryMinuteWithTheRefreshTimerStopped)

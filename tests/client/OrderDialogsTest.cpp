@@ -360,8 +360,8 @@ TEST(ModifyRangeSummary, TypeTexts)
     EXPECT_EQ(stop(kStop | kMarket | kRange | kBuy, 12, 9), "RM:9/12");
 }
 
-// The Ess list editor against the order test server (alice; the editor itself does
-// not ask for rights: its command does).
+// The Ess list editor against the order test server (the editor itself does not ask
+// for rights: its command does; the server keeps an administrator's changes only).
 class EssListEditor : public SeedLogonFixture
 {
 protected:
@@ -384,7 +384,7 @@ protected:
 
 TEST_F(EssListEditor, OpensWithTheServersListAndAddsARow)
 {
-    LogOn("alice", "alice1");
+    LogOn("ann", "ann1");
     dlgEssListEditor editor;
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Grid()->GetRowCount() == 4; }, 10000));
     EXPECT_EQ(editor.Grid()->GetItemText(0, 1), "Ess Symbol");

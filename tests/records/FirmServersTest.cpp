@@ -1087,6 +1087,169 @@ TEST_F(FirmServers, ANewLinkBringsTheTraderWhatALogonWouldHave)
     EXPECT_EQ(OrderIdOf(alice.WithCode(1020, 1).front()), id) << "its order";
 }
 
+// A manager changes the risk settings of the accounts he sees only: mark (NY) and zed
+// (ZEB) change nothing of bob's BOB01 (LA), and neither of them nor bob is sent
+// anything; mark on his branch's ALC01 and the administrator on BOB01 still do.
+TEST_F(FirmServers, AManagerChangesTheRiskOfHisBranchsAccountsOnly)
+{
+    FirmConnection& bob = LogOn("bob");
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& zed = LogOn("zed");
+    FirmConnection& ann = LogOn("ann");
+    const struct
+    {
+        const char* what;
+        Bytes (*change)(uint32_t account);
+        int answer;
+        bool askerOnly; // a reset's text goes to the asker alone
+    } cases[] = {
+        {"order limits", [](uint32_t a) { return PacketWriter::Order(1105).U8(2).U32(0x1 | 0x2 | 0x8).U32(a).U32(0).U32(1).Done(); }, 1005, false},
+        {"loss control", [](uint32_t a) { return PacketWriter::Order(1106).U8(2).U32(0x1 | 0x10).U32(a).F64(1.0).Done(); }, 1006, false},
+        {"the flag word", [](uint32_t a) { return PacketWriter::Order(1101).U8(3).U8(0x01).U16(0x0009).U32(a).U32(0).U16(0).Done(); }, 1001, false},
+        {"a loss-control reset", [](uint32_t a) { return PacketWriter::Order(1106).U8(3).U32(a).U8(0).Done(); }, 1006, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (FirmConnection* refused : {&mark, &zed}) {
+            Sync(bob);
+            const size_t bobHad = bob.packets.size(), askerHad = refused->packets.size();
+            refused->Send(c.change(2001));
+            Sync(*refused);
+            Sync(bob);
+            EXPECT_EQ(refused->packets.size(), askerHad + 1) << "only the heartbeat's echo";
+            EXPECT_EQ(bob.packets.size(), bobHad + 1) << "only the heartbeat's echo";
+        }
+        FirmConnection& told = c.askerOnly ? mark : alice;
+        const size_t had = told.WithCode(c.answer).size();
+        mark.Send(c.change(1001));
+        ASSERT_TRUE(WaitUntil([&] { return told.WithCode(c.answer).size() > had; }));
+    }
+    EXPECT_EQ(order.Flow().Risk().Find(2001), nullptr) << "the order side checks BOB01 as before";
+    // BOB01's download: the seed's order limits (1000 shares per order) alone.
+    bob.Send(PacketWriter::Order(1105).U8(1).U8(1).U32(0).U32(2001).Done());
+    Sync(bob);
+    ASSERT_EQ(bob.WithCode(1005).size(), 1u);
+    EXPECT_EQ(PacketReader(bob.WithCode(1005).front(), 17).U32(), 1000u);
+
+    // The administrator's change of BOB01 is kept and reaches bob.
+    ann.Send(cases[0].change(2001));
+    ASSERT_TRUE(WaitUntil([&] { return bob.WithCode(1005).size() == 2; }));
+    ASSERT_NE(order.Flow().Risk().Find(2001), nullptr);
+    EXPECT_EQ(order.Flow().Risk().Find(2001)->sharesPerOrder, 1u);
+}
+
+// The tickets a query brings are those of the accounts the asker sees: bob (linked to
+// BOB01) his own whatever scope he names, mark (NY) his branch's, the administrator all.
+TEST_F(FirmServers, ATicketQueryAnswersOnlyTheAccountsTheAskerSees)
+{
+    FirmConnection& alice = LogOn("alice");
+    FirmConnection& bob = LogOn("bob");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& ann = LogOn("ann");
+    const auto query = [](uint8_t scope, uint32_t id) {
+        return PacketWriter::Order(1022).U8(2).U8(scope).U32(0).U32(id).Done();
+    };
+    // The accounts of the ticket records the connection received.
+    const auto accounts = [](const FirmConnection& connection) {
+        std::set<uint32_t> found;
+        for (const Bytes& ticket : connection.WithCode(1022, 1))
+            found.insert(PacketReader(ticket, 17).U32());
+        return found;
+    };
+    for (FirmConnection* asker : {&bob, &mark, &ann})
+        for (const auto& [scope, id] : std::vector<std::pair<uint8_t, uint32_t>>{{1, 1001}, {2, 1}, {2, 0}})
+            asker->Send(query(scope, id));
+    for (FirmConnection* asker : {&bob, &mark, &ann, &alice})
+        Sync(*asker);
+    EXPECT_EQ(accounts(bob), (std::set<uint32_t>{2001}));
+    EXPECT_EQ(accounts(mark), (std::set<uint32_t>{1001, 1002, 1004, 1005, 1006}));
+    EXPECT_EQ(accounts(ann), (std::set<uint32_t>{1001, 1002, 1004, 1005, 1006, 2001, 2003, 4001, 4002}));
+    EXPECT_EQ(bob.WithCode(5000).size(), 6u) << "each query still ends";
+    EXPECT_TRUE(alice.WithCode(1022).empty());
+}
+
+// Traders and branches go to those who see them: a trader gets himself and his branch,
+// whatever scope he names; a manager his branch's; the administrator the whole firm's.
+TEST_F(FirmServers, TradersAndBranchesGoToThoseWhoSeeThem)
+{
+    FirmConnection& bob = LogOn("bob");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& ann = LogOn("ann");
+    // The ids of the records of `code` the connection received (trader and branch records
+    // carry the id after a 16-bit mask).
+    const auto ids = [](const FirmConnection& connection, int code) {
+        std::set<uint32_t> found;
+        for (const Bytes& record : connection.WithCode(code))
+            found.insert(PacketReader(record, 6).U32());
+        return found;
+    };
+    for (FirmConnection* asker : {&bob, &mark, &ann}) {
+        // The client's own download: the user's branch and its traders, or himself.
+        asker->Send(PacketWriter::Order(1104).U8(1).U8(2).U32(0).Done());
+        asker->Send(PacketWriter::Order(1104).U8(1).U8(1).U32(1).Done());
+        asker->Send(PacketWriter::Order(1100).U8(1).U8(2).U32(0).U32(0).Done());
+        asker->Send(PacketWriter::Order(1100).U8(1).U8(1).U32(0).U32(301).Done());
+        Sync(*asker);
+    }
+    EXPECT_EQ(ids(bob, 1000), (std::set<uint32_t>{102}));
+    EXPECT_EQ(ids(bob, 1004), (std::set<uint32_t>{2}));
+    EXPECT_EQ(ids(mark, 1000), (std::set<uint32_t>{101, 201}));
+    EXPECT_EQ(ids(mark, 1004), (std::set<uint32_t>{1}));
+    EXPECT_EQ(ids(ann, 1000), (std::set<uint32_t>{101, 102, 201, 301, 401, 601}));
+    EXPECT_EQ(ids(ann, 1004), (std::set<uint32_t>{1, 2, 3, 4}));
+
+    // His own trader and branch, as his program asks at logon.
+    FirmConnection& alice = LogOn("alice");
+    alice.Send(PacketWriter::Order(1104).U8(1).U8(1).U32(1).Done());
+    alice.Send(PacketWriter::Order(1100).U8(1).U8(1).U32(0).U32(101).Done());
+    Sync(alice);
+    EXPECT_EQ(ids(alice, 1000), (std::set<uint32_t>{101}));
+    EXPECT_EQ(ids(alice, 1004), (std::set<uint32_t>{1}));
+}
+
+// The Ess list is read by anyone and changed by an administrator only; the firm's bank
+// accounts are read by its administrators, as the account download gives them.
+TEST_F(FirmServers, TheEssListAndTheBankAccountsAreTheAdministratorsToChange)
+{
+    order.EssList() = {"AAPL", "MSFT"};
+    FirmConnection& bob = LogOn("bob");
+    FirmConnection& mark = LogOn("mark");
+    FirmConnection& ann = LogOn("ann");
+    const Bytes read = PacketWriter::Order(2016).U8(1).Done();
+    const Bytes both = PacketWriter::Order(2016).U8(2).U8(2).Str("AAPL").Str("MSFT").Done();
+    const Bytes changes[] = {
+        PacketWriter::Order(2016).U8(2).U8(1).Str("EVIL").Done(),
+        PacketWriter::Order(2016).U8(3).U8(1).Str("AAPL").Done(),
+        PacketWriter::Order(2016).U8(4).Done(),
+    };
+    for (FirmConnection* refused : {&bob, &mark}) {
+        for (const Bytes& change : changes)
+            refused->Send(change);
+        refused->Send(read);
+        Sync(*refused);
+        ASSERT_EQ(refused->WithCode(2016).size(), 1u) << "the list is read, not changed";
+        EXPECT_EQ(refused->WithCode(2016).back(), both);
+    }
+    EXPECT_EQ(order.EssList(), (std::vector<std::string>{"AAPL", "MSFT"}));
+
+    const Bytes banks = PacketWriter::Order(2014).U8(1).Done();
+    bob.Send(banks);
+    mark.Send(banks);
+    ann.Send(banks);
+    Sync(bob);
+    Sync(mark);
+    Sync(ann);
+    EXPECT_TRUE(bob.WithCode(2014).empty());
+    EXPECT_TRUE(mark.WithCode(2014).empty());
+    EXPECT_FALSE(ann.WithCode(2014).empty());
+
+    ann.Send(changes[0]);
+    ann.Send(read);
+    ASSERT_TRUE(WaitUntil([&] { return !ann.WithCode(2016).empty(); }));
+    EXPECT_EQ(ann.WithCode(2016).back(), PacketWriter::Order(2016).U8(2).U8(3).Str("AAPL").Str("MSFT").Str("EVIL").Done());
+}
+
 // alice's own program (the record layer) and mark's connection at one run.
 class FirmRecords : public LoggedOnOrderServer
 {

@@ -167,7 +167,7 @@ OrderTestServer::OrderTestServer(Seed seed)
             OnFirmSwitch(packet);
     });
     peer.OnCode(2014, [this](TestPeer& p, const PeerPacket& packet) {
-        if (packet.Body().U8() == 1 || AskerMay(Role::Administrator)) // bank-account changes are an administrator's
+        if (AskerMay(Role::Administrator)) // the firm's bank accounts are its administrators', as the download's
             m_banks.OnRequest(p, packet);
     });
     peer.OnCode(2012, [this](TestPeer&, const PeerPacket& packet) { OnMailRequest(packet); });
@@ -220,10 +220,15 @@ OrderTestServer::OrderTestServer(Seed seed)
         if (AskerMay(Role::Administrator))
             m_securityDesk.OnSecurityChange(packet);
     });
-    peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) { OnEssList(packet); });
+    // The list is read by anyone; its changes are an administrator's.
+    peer.OnCode(2016, [this](TestPeer&, const PeerPacket& packet) {
+        if (packet.Body().U8() == 1 || AskerMay(Role::Administrator))
+            OnEssList(packet);
+    });
     peer.OnCode(TicketDesk::kTickets, [this](TestPeer& p, const PeerPacket& packet) {
-        if (!m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
-            m_tickets.OnTicketRequest(p, packet);
+        const auto sees = [this](uint32_t account) { return AskerSees(account); };
+        if (!m_history.OnRequest(p, packet, sees))
+            m_tickets.OnTicketRequest(p, packet, sees);
     });
     peer.OnCode(TicketDesk::kSymbolList, [this](TestPeer& p, const PeerPacket& packet) {
         if (packet.Body().U8() == 1 || AskerMay(Role::Administrator))
@@ -409,9 +414,10 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             peer.Send(packets::RouteRule(rule));
         break;
     case 1104:
-        // The seed's branches with the changes kept since, then the branches added.
+        // The seed's branches with the changes kept since, then the branches added: those
+        // the asker sees.
         for (const SeedBranch& branch : m_seed.branches) {
-            if (scope == 2 || branch.id == id) {
+            if ((scope == 2 || branch.id == id) && AskerSeesBranch(branch.id)) {
                 peer.Send(packets::Branch(branch));
                 if (const Bytes kept = m_accountDesk.KeptBranch(branch.id); !kept.empty())
                     peer.Send(kept);
@@ -421,14 +427,16 @@ void OrderTestServer::Answer(uint16_t request, uint8_t scope, uint32_t id)
             const bool seeded =
                 std::any_of(m_seed.branches.begin(), m_seed.branches.end(),
                             [branchId = branchId](const SeedBranch& branch) { return branch.id == branchId; });
-            if (!seeded && (scope == 2 || branchId == id))
+            if (!seeded && (scope == 2 || branchId == id) && AskerSeesBranch(branchId))
                 peer.Send(m_accountDesk.KeptBranch(branchId));
         }
         break;
     case 1100: {
-        // The seed's traders with the changes kept since, then the traders added.
+        // The seed's traders with the changes kept since, then the traders added: those the
+        // asker sees.
         const auto inScope = [&](uint32_t traderId) {
-            return scope == 2 ? id == 0 || m_traderDesk.BranchOf(traderId) == id : traderId == id;
+            return (scope == 2 ? id == 0 || m_traderDesk.BranchOf(traderId) == id : traderId == id) &&
+                   AskerSeesTrader(traderId);
         };
         const auto sendKept = [&](uint32_t traderId) {
             for (const Bytes& kept : {m_traderDesk.KeptTrader(traderId), m_traderDesk.KeptExtension(traderId)})
@@ -935,10 +943,18 @@ void OrderTestServer::PushForTrader(const Bytes& packet, uint32_t traderId)
         m_peer->Send(packet);
         return;
     }
-    const uint32_t branch = m_traderDesk.BranchOf(traderId);
-    Push(packet, [traderId, branch, this](const SeedUser& user) {
-        return user.traderId == traderId || (user.role != "trader" && SeesBranch(user, branch));
-    });
+    Push(packet, [traderId, this](const SeedUser& user) { return SeesTrader(user, traderId); });
+}
+
+bool OrderTestServer::SeesTrader(const SeedUser& user, uint32_t traderId) const
+{
+    return user.traderId == traderId || (user.role != "trader" && SeesBranch(user, m_traderDesk.BranchOf(traderId)));
+}
+
+bool OrderTestServer::AskerSeesTrader(uint32_t traderId) const
+{
+    const SeedUser* user = Asker();
+    return user ? SeesTrader(*user, traderId) : ServerOwn();
 }
 
 void OrderTestServer::PushToFirm(const Bytes& packet)
@@ -1088,14 +1104,32 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
     const int code = packet.Code();
     // The request's body after the sub-code is the record as the answer carries it.
     const Bytes record(packet.bytes.begin() + std::min<size_t>(5, packet.bytes.size()), packet.bytes.end());
-    // Accounts and branches are the administrators' to change; the risk records also the
-    // managers'; a flat out is for whoever trades the account. Any other user's change is
-    // not done.
+    // The account a record change is of: the first field (bit 0x1) after its mask (a
+    // 16-bit one behind the parts byte of an account, else 32 bits); 0 when absent.
+    const auto accountOf = [&packet](bool parts) {
+        PacketReader body = packet.Body();
+        body.U8();
+        if (parts)
+            body.U8();
+        const uint32_t mask = parts ? body.U16() : body.U32();
+        const uint32_t id = body.U32();
+        return body.Ok() && (mask & 0x1) ? id : OrderFlow::kAsker;
+    };
+    // Accounts and branches are the administrators' to change; the risk records also
+    // those of the managers who see the account; a flat out is for whoever trades the
+    // account. Any other user's change is not done.
     const bool administration = (code == 1101 && subCode == 2) || (code == 1104 && subCode == 2);
     const bool risk = (code == 1101 && subCode == 3) || ((code == 1105 || code == 1106) && subCode == 2) ||
                       (code == 1106 && subCode == 3);
-    if ((administration && !AskerMay(Role::Administrator)) || (risk && !AskerMay(Role::Manager)))
+    if (administration && !AskerMay(Role::Administrator))
         return true;
+    if (risk) {
+        PacketReader reset = packet.Body();
+        reset.U8();
+        const uint32_t account = code == 1106 && subCode == 3 ? reset.U32() : accountOf(code == 1101);
+        if (!AskerMay(Role::Manager) || !AskerSees(account))
+            return true;
+    }
     if (code == 1101 && subCode == 5) {
         // Flat out: the account's orders canceled and its positions closed at the market.
         PacketReader body = packet.Body();
@@ -1111,17 +1145,6 @@ bool OrderTestServer::OnRecordUpdate(const PeerPacket& packet, uint8_t subCode)
         ShareAccounts();
         return true;
     }
-    // The account a record change is of: the first field (bit 0x1) after its mask (a
-    // 16-bit one behind the parts byte of an account, else 32 bits); 0 when absent.
-    const auto accountOf = [&packet](bool parts) {
-        PacketReader body = packet.Body();
-        body.U8();
-        if (parts)
-            body.U8();
-        const uint32_t mask = parts ? body.U16() : body.U32();
-        const uint32_t id = body.U32();
-        return body.Ok() && (mask & 0x1) ? id : OrderFlow::kAsker;
-    };
     if (code == 1101 && subCode == 3) {
         // Parts byte, main part, u16 0: the account message reads the same.
         KeepChange(1101, accountOf(true), PacketWriter::Order(1001).Raw(record).Done());

@@ -214,6 +214,10 @@ private:
     bool AskerSees(uint32_t account) const;
     bool AskerTrades(uint32_t account) const;
     bool AskerSeesBranch(uint32_t branch) const;
+    // A trader's record is seen by that trader and by the managers and administrators who
+    // see his branch.
+    bool SeesTrader(const SeedUser& user, uint32_t traderId) const;
+    bool AskerSeesTrader(uint32_t traderId) const;
     // A link is seen by its trader and by whoever sees its account.
     bool SeesLink(const SeedUser& user, const SeedLink& link) const;
     bool AskerSeesLink(const SeedLink& link) const;

@@ -46,7 +46,8 @@ bool TicketDesk::InScope(const SeedTicket& ticket, uint8_t scope, uint32_t id) c
     return scope == kScopeBranch && (id == 0 || account->branchId == id);
 }
 
-void TicketDesk::OnTicketRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet)
+void TicketDesk::OnTicketRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet,
+                                 const std::function<bool(uint32_t)>& sees)
 {
     PacketReader body = packet.Body();
     if (body.U8() != kQuery)
@@ -58,7 +59,7 @@ void TicketDesk::OnTicketRequest(testpeer::TestPeer& peer, const testpeer::PeerP
         return;
     peer.Send(Progress(1));
     for (const SeedTicket& ticket : m_seed.tickets)
-        if (InScope(ticket, scope, id))
+        if (InScope(ticket, scope, id) && sees(ticket.accountId))
             peer.Send(TicketRecord(ticket, m_seed.FindAccount(ticket.accountId)->branchId, m_clock()));
     peer.Send(Progress(2));
 }

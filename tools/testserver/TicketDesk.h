@@ -18,7 +18,8 @@ namespace testserver {
 // The order server's side of the back office's ticket manager. A ticket query (1022
 // sub-code 2: scope byte, u32, u32 id; scope 1 an account, 2 a branch, 0 the whole
 // firm) is answered like the download's queries: progress report 1 of kind 1022, a
-// ticket record (sub-code 1) for every seed ticket of the scope, progress report 2.
+// ticket record (sub-code 1) for every seed ticket of the scope whose account the asker
+// sees, progress report 2.
 // A request for the symbol list (2005 sub-code 1) is answered with the list's kind
 // (sub-code 0, 1: untradable) and its symbols (sub-code 2).
 class TicketDesk
@@ -29,7 +30,9 @@ public:
     // `clock` gives the execution time the tickets carry.
     TicketDesk(const Seed& seed, std::function<uint32_t()> clock) : m_seed(seed), m_clock(std::move(clock)) {}
 
-    void OnTicketRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet);
+    // `sees` tells the accounts whose tickets the asker may have.
+    void OnTicketRequest(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet,
+                         const std::function<bool(uint32_t)>& sees);
     void OnSymbolList(testpeer::TestPeer& peer, const testpeer::PeerPacket& packet);
 
     // The untradable symbols the symbol list sends.

@@ -10,34 +10,55 @@
 namespace quoteparts {
 namespace {
 
-struct Releases
+struct Request
 {
-    std::deque<std::pair<std::string, int>> releases;
+    std::string symbol;
+    int kind;
+    bool take; // a reference taken, else given back
+};
+
+struct Requests
+{
+    std::deque<Request> requests;
     bool scheduled = false;
 };
 
-Releases& Pending()
+Requests& Pending()
 {
-    static Releases waiting;
+    static Requests waiting;
     return waiting;
 }
 
 void Turn()
 {
-    Releases& waiting = Pending();
+    Requests& waiting = Pending();
     waiting.scheduled = false;
     size_t handled = 0;
-    while (!waiting.releases.empty() && handled < kPart && HasRoom()) {
-        const auto [symbol, kind] = std::move(waiting.releases.front());
-        waiting.releases.pop_front();
-        g_QuoteServer.Unsubscribe(symbol, kind);
+    while (!waiting.requests.empty() && handled < kPart && HasRoom()) {
+        const Request request = std::move(waiting.requests.front());
+        waiting.requests.pop_front();
+        if (request.take)
+            g_QuoteServer.Subscribe(request.symbol, request.kind);
+        else
+            g_QuoteServer.Unsubscribe(request.symbol, request.kind);
         ++handled;
     }
-    if (waiting.releases.empty() || waiting.scheduled)
+    if (waiting.requests.empty() || waiting.scheduled)
         return;
     // A full send queue drains as the connection writes: a short wait, not a busy turn.
     waiting.scheduled = true;
     QTimer::singleShot(handled > 0 ? 0 : 1, &g_QuoteServer, [] { Turn(); });
+}
+
+void Queue(std::vector<std::string> symbols, int kind, bool take)
+{
+    if (symbols.empty())
+        return;
+    Requests& waiting = Pending();
+    for (std::string& symbol : symbols)
+        waiting.requests.push_back({std::move(symbol), kind, take});
+    if (!waiting.scheduled)
+        Turn();
 }
 
 } // namespace
@@ -47,20 +68,19 @@ bool HasRoom()
     return g_QuoteServer.GetQueueCount() < kQueued;
 }
 
+void Take(std::vector<std::string> symbols, int kind)
+{
+    Queue(std::move(symbols), kind, true);
+}
+
 void Release(std::vector<std::string> symbols, int kind)
 {
-    if (symbols.empty())
-        return;
-    Releases& waiting = Pending();
-    for (std::string& symbol : symbols)
-        waiting.releases.emplace_back(std::move(symbol), kind);
-    if (!waiting.scheduled)
-        Turn();
+    Queue(std::move(symbols), kind, false);
 }
 
 size_t Waiting()
 {
-    return Pending().releases.size();
+    return Pending().requests.size();
 }
 
 } // namespace quoteparts

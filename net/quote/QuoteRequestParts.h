@@ -16,11 +16,14 @@ constexpr int kQueued = 1000;
 
 // Whether the quote connection takes another request now.
 bool HasRoom();
+// Takes one reference of each symbol's subscription of `kind`: the first part at once,
+// the rest on later turns, in order with the references given back.
+void Take(std::vector<std::string> symbols, int kind);
 // Gives back one reference of each symbol's subscription of `kind` (other watchers of a
 // symbol keep theirs): the first part at once, the rest on later turns, also after the
 // screen that held them is gone.
 void Release(std::vector<std::string> symbols, int kind);
-// References still to give back.
+// References still to take or give back.
 size_t Waiting();
 
 } // namespace quoteparts

@@ -235,4 +235,30 @@ TEST_F(QuoteSubscriptions, ManySubscriptionsAreGivenBackAPartAtATime)
     }
 }
 
+// Subscriptions taken in parts: no part queues more than the connection may hold waiting,
+// and references given back right after are sent after them, so each symbol ends as it
+// began with one subscribe and one unsubscribe on the wire, in that order.
+TEST_F(QuoteSubscriptions, ManySubscriptionsAreTakenAPartAtATimeInOrderWithTheirRelease)
+{
+    LogOn();
+    std::vector<std::string> symbols;
+    for (int n = 0; n < 3 * quoteparts::kQueued; ++n)
+        symbols.push_back("TAKE" + std::to_string(n));
+
+    quoteparts::Take(symbols, 0);
+    EXPECT_EQ(g_QuoteServer.GetQueueCount(), quoteparts::kQueued);
+    quoteparts::Release(symbols, 0);
+    int mostQueued = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        mostQueued = std::max(mostQueued, g_QuoteServer.GetQueueCount());
+        return quoteparts::Waiting() == 0;
+    }));
+    EXPECT_LE(mostQueued, quoteparts::kQueued);
+    Sync();
+    for (const std::string& symbol : symbols) {
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;
+        EXPECT_EQ(LogOf(symbol), (std::vector<std::string>{"+" + symbol + "/0", "-" + symbol + "/0"})) << symbol;
+    }
+}
+
 } // namespace

@@ -1,6 +1,5 @@
 #include "client/backoffice/exposure/SymExpoObj.h"
 
-#include "client/shell/frame/frmTemplet.h"
 #include "records/IssueInfo.h"
 #include "records/itemPosition.h"
 
@@ -161,14 +160,11 @@ Notifier<>& ExposureListFreeing()
     return notifier;
 }
 
-void SubscribeExposureQuotes(frmTemplet& frame)
+std::vector<std::string> ExposureSymbols()
 {
+    std::vector<std::string> symbols;
+    symbols.reserve(symexpo::TheList().entries.size());
     for (const auto& entry : symexpo::TheList().entries)
-        frame.Subscribe(QString::fromStdString(entry->symbol), 0);
-}
-
-void UnsubscribeExposureQuotes(frmTemplet& frame)
-{
-    for (const auto& entry : symexpo::TheList().entries)
-        frame.Unsubscribe(QString::fromStdString(entry->symbol), 0);
+        symbols.push_back(entry->symbol);
+    return symbols;
 }

@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-class frmTemplet;
 struct itemPosition;
 
 // The firm's exposure in one symbol: the position records that hold it long (cash and
@@ -58,6 +57,5 @@ SymExpoObj* CreateExposure(const itemPosition& position);
 void FreeExposureList();
 Notifier<>& ExposureListFreeing();
 
-// Level-1 quotes of every entry's symbol, counted in the frame's own subscriptions.
-void SubscribeExposureQuotes(frmTemplet& frame);
-void UnsubscribeExposureQuotes(frmTemplet& frame);
+// Every entry's symbol, in the list's order.
+std::vector<std::string> ExposureSymbols();

@@ -1,6 +1,5 @@
 #include "client/backoffice/exposure/frmAdmSymExpo.h"
 
-#include "client/backoffice/exposure/SymExpoObj.h"
 #include "client/backoffice/exposure/viewAdmSymExpo.h"
 
 #include <QMdiSubWindow>
@@ -8,13 +7,7 @@
 frmAdmSymExpo::frmAdmSymExpo(const ScreenDef& def, QMdiArea* mdi) : ScreenFrame(def, mdi, new viewAdmSymExpo)
 {
     Exposure()->closeRequested = [this] { SubWindow()->close(); };
-    Exposure()->OnInitialUpdate(*this);
-}
-
-frmAdmSymExpo::~frmAdmSymExpo()
-{
-    // The entries' references; those of entries freed meanwhile go with the frame's own.
-    UnsubscribeExposureQuotes(*this);
+    Exposure()->OnInitialUpdate();
 }
 
 viewAdmSymExpo* frmAdmSymExpo::Exposure() const

@@ -10,7 +10,6 @@ class frmAdmSymExpo : public ScreenFrame
 {
 public:
     frmAdmSymExpo(const ScreenDef& def, QMdiArea* mdi);
-    ~frmAdmSymExpo() override;
 
     viewAdmSymExpo* Exposure() const;
     // Room for the main grid and the position grids side by side, their columns whole at

@@ -2,7 +2,7 @@
 
 #include "client/backoffice/exposure/SymExpoObj.h"
 #include "client/managers/trade/DialogButton.h"
-#include "client/shell/frame/frmTemplet.h"
+#include "net/quote/QuoteRequestParts.h"
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
 #include "ui/grid/CGridCtrl.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 // File-local helpers in a namespace of their own: unity batches put other screens' beside them.
 namespace admsymexpo {
@@ -140,6 +141,7 @@ viewAdmSymExpo::viewAdmSymExpo(QWidget* parent)
 viewAdmSymExpo::~viewAdmSymExpo()
 {
     ControlTimers().KillTimer(*this, kTimerId);
+    quoteparts::Release(std::move(m_watched), 0);
 }
 
 QPushButton* viewAdmSymExpo::Button(Command id) const
@@ -151,14 +153,16 @@ QPushButton* viewAdmSymExpo::Button(Command id) const
     return nullptr;
 }
 
-void viewAdmSymExpo::OnInitialUpdate(frmTemplet& frame)
+void viewAdmSymExpo::OnInitialUpdate()
 {
-    m_frame = &frame;
     // Positions that changed while the screen was closed are taken up: the list is
     // built afresh at every opening.
     FreeExposureList();
     BuildExposureList();
-    SubscribeExposureQuotes(frame);
+    // Level-1 quotes of every entry's symbol, a part per turn while the quote connection
+    // has room (a firm's list may hold 100,000 symbols); given back when the screen goes.
+    m_watched = ExposureSymbols();
+    quoteparts::Take(m_watched, 0);
     SetUpGrids();
     ControlTimers().SetTimer(*this, kTimerId, kTimerMs);
     m_initialised = true;
@@ -344,8 +348,8 @@ void viewAdmSymExpo::OnPositionChanged(const itemPosition& changed)
         return;
     }
     SymExpoObj* entry = CreateExposure(*position);
-    if (m_frame)
-        m_frame->Subscribe(QString::fromStdString(entry->symbol), 0);
+    m_watched.push_back(entry->symbol);
+    quoteparts::Take({entry->symbol}, 0);
     m_main->RedrawRow(AppendRow(*entry));
     m_main->Refresh();
 }

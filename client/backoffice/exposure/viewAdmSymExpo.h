@@ -9,12 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 class CGridCtrl;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class frmTemplet;
 struct SymExpoObj;
 struct itemPosition;
 
@@ -38,7 +39,7 @@ public:
 
     // Builds the exposure list again, subscribes its symbols through the frame, sets the
     // grids up (the main grid stays empty until Show All) and starts the price timer.
-    void OnInitialUpdate(frmTemplet& frame);
+    void OnInitialUpdate();
     // Ids arriving as ints; unknown ones are ignored.
     void OnCommand(int id);
     void OnShowAll();
@@ -88,7 +89,7 @@ private:
     QLabel* m_shortLabel;
     QComboBox* m_sort;
     QPushButton* m_buttons[4];
-    frmTemplet* m_frame = nullptr;
+    std::vector<std::string> m_watched; // the symbols whose quotes this screen took
     const SymExpoObj* m_selected = nullptr;
     bool m_initialised = false;
     ManagerGridExport m_export{"SymbolExposure.csv"};

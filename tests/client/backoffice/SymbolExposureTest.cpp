@@ -7,6 +7,7 @@
 #include "client/backoffice/exposure/viewAdmSymExpo.h"
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
+#include "net/quote/CSocketQuoteServer.h"
 #include "records/ISessionScreens.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
@@ -300,7 +301,7 @@ TEST_F(SymbolExposure, NotificationsUpdateOrAddASingleRow)
     ASSERT_EQ(Main().GetRowCount(), 3);
     EXPECT_EQ(Cell(2, viewAdmSymExpo::kSymbol), "NEWX");
     EXPECT_EQ(Cell(2, viewAdmSymExpo::kTotal), "-70");
-    EXPECT_EQ(screen->GetSubscriptionRequests(QStringLiteral("NEWX"), 0), 1);
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("NEWX", 0), 1u);
 }
 
 TEST_F(SymbolExposure, PerLogonResetEmptiesTheOpenScreenAndTheNextOpeningRebuilds)
@@ -333,10 +334,13 @@ TEST_F(SymbolExposure, OpeningTakesOneQuoteReferencePerEntryAndClosingGivesThemB
 {
     LogOn("ann", "ann1");
     const int before = quote->SubscribeRequests();
+    std::vector<uint32_t> held;
+    for (const std::string& symbol : kSymbols)
+        held.push_back(g_QuoteServer.GetReferenceCount(symbol, 0));
     Open();
     WaitSubscribed();
-    for (const std::string& symbol : kSymbols)
-        EXPECT_EQ(screen->GetSubscriptionRequests(QString::fromStdString(symbol), 0), 1) << symbol;
+    for (size_t i = 0; i < kSymbols.size(); ++i)
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount(kSymbols[i], 0), held[i] + 1) << kSymbols[i];
     EXPECT_EQ(quote->SubscribeRequests() - before, static_cast<int>(kSymbols.size()));
 
     Close();

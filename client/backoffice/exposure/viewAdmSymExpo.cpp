@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 // File-local helpers in a namespace of their own: unity batches put other screens' beside them.
@@ -301,14 +303,35 @@ void viewAdmSymExpo::OnTimer(int id)
 {
     if (id != kTimerId)
         return;
-    for (int row = 1; row < m_main->GetRowCount(); ++row) {
-        if (const SymExpoObj* entry = EntryOfRow(row))
-            WritePrice(row, *entry);
-    }
+    // The prices of the symbols whose quotes moved since the last tick, or every row's.
     // A price that moved may need a digit more; the grid widens, never narrows.
-    if (m_main->WidenColumnsToRows(0, m_main->GetRowCount() - 1) && m_initialised)
+    const FigureMoves::Taken moved = m_moves.Take();
+    bool widened = false;
+    bool wrote = moved.all;
+    if (moved.all) {
+        for (int row = 1; row < m_main->GetRowCount(); ++row) {
+            if (const SymExpoObj* entry = EntryOfRow(row))
+                WritePrice(row, *entry);
+        }
+        widened = m_main->WidenColumnsToRows(0, m_main->GetRowCount() - 1);
+    } else {
+        std::unordered_set<const SymExpoObj*> written;
+        for (const itemPosition* position : moved.positions) {
+            const SymExpoObj* entry =
+                FindExposure(std::string_view(position->secsym, strnlen(position->secsym, sizeof position->secsym)));
+            if (!entry || !written.insert(entry).second)
+                continue;
+            if (const int row = RowOf(*entry); row > 0) {
+                WritePrice(row, *entry);
+                widened = m_main->WidenColumnsToRows(row, row) || widened;
+                wrote = true;
+            }
+        }
+    }
+    if (widened && m_initialised)
         PlaceControls();
-    m_main->Refresh();
+    if (wrote)
+        m_main->Refresh();
 }
 
 void viewAdmSymExpo::OnMainItemChanged()

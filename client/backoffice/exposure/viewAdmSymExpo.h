@@ -2,6 +2,7 @@
 
 #include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/ManagerGridExport.h"
+#include "records/FigureMoves.h"
 #include "records/Notifier.h"
 #include "ui/controls/IControlTimers.h"
 
@@ -90,6 +91,7 @@ private:
     QComboBox* m_sort;
     QPushButton* m_buttons[4];
     std::vector<std::string> m_watched; // the symbols whose quotes this screen took
+    FigureMoves m_moves;
     const SymExpoObj* m_selected = nullptr;
     bool m_initialised = false;
     ManagerGridExport m_export{"SymbolExposure.csv"};

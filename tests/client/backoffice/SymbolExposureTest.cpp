@@ -13,6 +13,7 @@
 #include "records/OptInfo.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/CellWrites.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -177,6 +178,35 @@ TEST_F(SymbolExposure, ShowAllListsEveryEntryWithSumsPricesAndValues)
     timers.AdvanceMs(viewAdmSymExpo::kTimerMs);
     EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kPrice), "     90.00");
     EXPECT_EQ(Cell(RowOfSymbol("AAPL"), viewAdmSymExpo::kValue), "  63000.00");
+}
+
+// A tick writes the price and value of the symbols whose quotes moved since the last one,
+// and no cell when none did, however many rows the list holds.
+TEST_F(SymbolExposure, ATickWritesOnlyTheRowsOfTheSymbolsWhoseQuotesMoved)
+{
+    LogOn("ann", "ann1");
+    Open();
+    WaitSubscribed();
+    Press(Command::ShowAll);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CellWrites writes(Main());
+            timers.AdvanceMs(viewAdmSymExpo::kTimerMs);
+            return writes.Rows().empty();
+        },
+        10000));
+    CellWrites writes(Main());
+    IssueInfo* aapl = GetIssueInfo("AAPL", 1);
+    ASSERT_NE(aapl, nullptr);
+    aapl->bid = 91.24;
+    aapl->ask = 91.26;
+    aapl->last = 91.25;
+    aapl->NotifyLevel1(0);
+    timers.AdvanceMs(viewAdmSymExpo::kTimerMs);
+    const int row = RowOfSymbol("AAPL");
+    EXPECT_EQ(writes.Rows(), std::vector<int>{row});
+    EXPECT_EQ(Cell(row, viewAdmSymExpo::kPrice), "     91.25");
+    EXPECT_EQ(Cell(row, viewAdmSymExpo::kValue), "  63875.00");
 }
 
 TEST_F(SymbolExposure, RefreshSortsByTheChosenColumn)

@@ -58,6 +58,18 @@ protected:
         return g_QuoteServer.Subscribe(symbol, kind);
     }
 
+    // Waits until every reference handed over in parts went out; gives the most requests
+    // the connection held waiting meanwhile.
+    int DrainParts()
+    {
+        int mostQueued = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            mostQueued = std::max(mostQueued, g_QuoteServer.GetQueueCount());
+            return quoteparts::Waiting() == 0;
+        }));
+        return mostQueued;
+    }
+
     // The server's log of subscribe and unsubscribe requests for one symbol.
     std::vector<std::string> LogOf(const std::string& symbol) const
     {
@@ -220,12 +232,7 @@ TEST_F(QuoteSubscriptions, ManySubscriptionsAreGivenBackAPartAtATime)
     // The shared symbol's reference goes without a request.
     EXPECT_EQ(g_QuoteServer.GetQueueCount(), quoteparts::kQueued);
     EXPECT_EQ(quoteparts::Waiting(), symbols.size() - size_t{quoteparts::kQueued} - 1);
-    int mostQueued = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        mostQueued = std::max(mostQueued, g_QuoteServer.GetQueueCount());
-        return quoteparts::Waiting() == 0;
-    }));
-    EXPECT_LE(mostQueued, quoteparts::kQueued);
+    EXPECT_LE(DrainParts(), quoteparts::kQueued);
     Sync();
     for (const std::string& symbol : symbols) {
         const bool kept = symbol == symbols[7];
@@ -248,12 +255,7 @@ TEST_F(QuoteSubscriptions, ManySubscriptionsAreTakenAPartAtATimeInOrderWithTheir
     quoteparts::Take(symbols, 0);
     EXPECT_EQ(g_QuoteServer.GetQueueCount(), quoteparts::kQueued);
     quoteparts::Release(symbols, 0);
-    int mostQueued = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        mostQueued = std::max(mostQueued, g_QuoteServer.GetQueueCount());
-        return quoteparts::Waiting() == 0;
-    }));
-    EXPECT_LE(mostQueued, quoteparts::kQueued);
+    EXPECT_LE(DrainParts(), quoteparts::kQueued);
     Sync();
     for (const std::string& symbol : symbols) {
         EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;

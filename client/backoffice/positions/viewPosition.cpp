@@ -1,6 +1,7 @@
 #include "client/backoffice/positions/viewPosition.h"
 
 #include "client/backoffice/positions/PositionColumns.h"
+#include "client/managers/trade/OrderWidestTexts.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/ActionLog.h"
 #include "records/IssueInfo.h"
@@ -117,6 +118,13 @@ viewPosition::~viewPosition() = default;
 void viewPosition::SetUpColumns(CGridCtrl& grid)
 {
     SetHeaderRow(grid, kCount, [](int col) { return kTitles[static_cast<size_t>(col)]; });
+}
+
+// Bid and ask come with the quotes, after the first fit: their columns keep room for a
+// day's prices, as the order screens' price columns do.
+const char* viewPosition::WidestText(int col) const
+{
+    return col == kBid || col == kAsk ? orderwidest::kPrice : nullptr;
 }
 
 void viewPosition::BuildPanel()

@@ -107,6 +107,7 @@ protected:
     void OnRowDoubleClick(int row) override;
     std::vector<QWidget*> OwnExportLocked() const override;
     void SetUpColumns(CGridCtrl& grid) override;
+    const char* WidestText(int col) const override;
     void OnSetUp() override;
     void OnPeriodic() override;
     void OnRowKept(uint32_t id) override;

@@ -292,6 +292,17 @@ TEST_F(AdminPositions, RowsShowTheirKeysFiguresAndTypeColoursAShortWithMinusSign
     EXPECT_EQ(Grid().GetItemData(Row(1002, "IBM", 3), pc::kKey), id);
 }
 
+// The bid and ask columns are fitted before the quotes come; they keep room for any of a
+// day's prices, never cut "140.25" to "140...".
+TEST_F(AdminPositions, BidAndAskKeepRoomForTheDaysPrices)
+{
+    Open();
+    Filter();
+    ASSERT_GT(Grid().GetRowCount(), 1);
+    for (int col : {int(pc::kBid), int(pc::kAsk)})
+        EXPECT_GT(Grid().GetColumnWidth(col), Grid().GetTextExtent(1, col, QStringLiteral("99999.9999")).width()) << col;
+}
+
 TEST_F(AdminPositions, FilePrintIsOffWhileThePositionManagerIsActive)
 {
     Open();

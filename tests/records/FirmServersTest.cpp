@@ -810,8 +810,14 @@ TEST_F(FirmServers, ADownloadAnswersOnlyWhatTheAskerSees)
     ASSERT_TRUE(bare.Open(order.Port()));
     for (int kind : kinds)
         bare.Send(query(kind, 2, 0));
+    // Nor is an action-log line or an option's order data kept from it.
+    const size_t logged = order.ActionLog().size(), optionData = order.OptionOrderData().size();
+    bare.Send(PacketWriter::Order(2013).U8(1).U16(0x4).Str("forged").Done());
+    bare.Send(PacketWriter::Order(1026).U8(1).Str("+DEMO").Done());
     Sync(bare);
     EXPECT_EQ(bare.packets.size(), bare.WithCode(8).size()) << "only the heartbeat's echo";
+    EXPECT_EQ(order.ActionLog().size(), logged);
+    EXPECT_EQ(order.OptionOrderData().size(), optionData);
 }
 
 // Back-office changes without the role the client asks for: a manager's or a trader's

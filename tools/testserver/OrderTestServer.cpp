@@ -197,15 +197,18 @@ OrderTestServer::OrderTestServer(Seed seed)
         else if (AskerMay(Role::Administrator))
             m_positionDesk.OnPositionUpdate(packet);
     });
-    peer.OnCode(ActionLogDesk::kActionLog,
-                [this](TestPeer& p, const PeerPacket& packet) { m_actionLog.OnActionLog(p, packet); });
+    // The action log and the option order data are kept from users logged on only.
+    peer.OnCode(ActionLogDesk::kActionLog, [this](TestPeer& p, const PeerPacket& packet) {
+        if (Asker() || ServerOwn())
+            m_actionLog.OnActionLog(p, packet);
+    });
     peer.OnCode(1020, [this](TestPeer& p, const PeerPacket& packet) {
         if (!m_history.OnRequest(p, packet, [this](uint32_t account) { return AskerSees(account); }))
             OnOrderRequest(packet);
     });
     peer.OnCode(1026, [this](TestPeer&, const PeerPacket& packet) {
         PacketReader body = packet.Body();
-        if (body.U8() != 1)
+        if (body.U8() != 1 || (!Asker() && !ServerOwn()))
             return;
         std::string symbol = body.Str();
         if (body.Ok())

@@ -101,6 +101,55 @@ TEST_F(CGridCtrlTest, DeleteRowBounds)
     EXPECT_EQ(grid.GetRowCount(), 2);
 }
 
+// Many rows go at once, as the same rows deleted one by one would: the rows kept keep
+// their order, texts, data and heights; fixed rows, repeats and rows past the end stay out.
+TEST_F(CGridCtrlTest, DeleteRowsTakesTheRowsAsDeletingThemOneByOneWould)
+{
+    const struct
+    {
+        std::vector<int> rows;
+        int deleted;
+    } cases[] = {
+        {{}, 0},
+        {{5}, 1},
+        {{9, 2, 5, 5, 3}, 4}, // any order, a repeat
+        {{0, 1, 12, -3, 11}, 2}, // a fixed row and rows past the end stay out
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        grid.SetRowCount(0);
+        Shape(12, 2, 1);
+        CGridCtrl oneByOne;
+        oneByOne.SetColumnCount(2);
+        oneByOne.SetRowCount(12);
+        oneByOne.SetFixedRowCount(1);
+        for (int row = 1; row < 12; ++row)
+            for (CGridCtrl* g : {&grid, &oneByOne}) {
+                g->SetItemText(row, 1, QString::number(row));
+                g->SetItemData(row, 0, row * 10);
+                g->SetRowHeight(row, 10 + row);
+            }
+        grid.SetSelectedRange(3, 0, 6, 1);
+        EXPECT_EQ(grid.DeleteRows(c.rows), c.deleted);
+        std::vector<int> going = c.rows;
+        std::sort(going.begin(), going.end(), std::greater<>());
+        going.erase(std::unique(going.begin(), going.end()), going.end());
+        for (int row : going)
+            if (row >= 1)
+                oneByOne.DeleteRow(row);
+        ASSERT_EQ(grid.GetRowCount(), oneByOne.GetRowCount());
+        for (int row = 1; row < grid.GetRowCount(); ++row) {
+            EXPECT_EQ(grid.GetItemText(row, 1), oneByOne.GetItemText(row, 1)) << row;
+            EXPECT_EQ(grid.GetItemData(row, 0), oneByOne.GetItemData(row, 0)) << row;
+            EXPECT_EQ(grid.GetRowHeight(row), oneByOne.GetRowHeight(row)) << row;
+        }
+        if (c.deleted > 0) {
+            EXPECT_TRUE(grid.GetSelectedCells().empty()); // as a row deleted leaves it
+        }
+    }
+}
+
 // Rows come and go at the top, in the middle and at the bottom, as a list of live orders
 // does: every row keeps its own cells (the same objects), texts, data and height, and
 // whether a cell is on screen agrees with where its rectangle lies.

@@ -343,6 +343,34 @@ bool CGridCtrl::DeleteRow(int row)
     return true;
 }
 
+int CGridCtrl::DeleteRows(std::vector<int> rows)
+{
+    std::erase_if(rows, [this](int row) { return row < d->fixedRows || row >= GetRowCount(); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() <= 1)
+        return rows.empty() ? 0 : int(DeleteRow(rows.front()));
+    // The rows kept move up in their order and the rows going gather at the bottom,
+    // where one cut takes them all.
+    std::lock_guard lock(d->drawLock);
+    ResetSelectedRange();
+    const int low = rows.front();
+    std::vector<int> order;
+    order.reserve(size_t(GetRowCount() - low));
+    auto going = rows.begin();
+    for (int row = low; row < GetRowCount(); ++row) {
+        if (going != rows.end() && *going == row)
+            ++going;
+        else
+            order.push_back(row - low);
+    }
+    for (int row : rows)
+        order.push_back(row - low);
+    ReorderRows(low, order);
+    SetRowCount(GetRowCount() - int(rows.size()));
+    return int(rows.size());
+}
+
 void CGridCtrl::DeleteNonFixedRows()
 {
     ResetSelectedRange();

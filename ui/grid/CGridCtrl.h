@@ -80,6 +80,10 @@ public:
     // heading makes no cell: the row's places stay empty until written.
     int InsertRow(const QString& heading, int row = -1);
     bool DeleteRow(int row);
+    // Deletes the data rows `rows` (any order; fixed rows, repeats and rows past the end
+    // are left out) in one pass over the rows below the first of them, however many go.
+    // Returns how many went.
+    int DeleteRows(std::vector<int> rows);
     // Frees every cell of the row: its places read as blank cells again, and the row
     // keeps its place and height.
     void FreeRowCells(int row);

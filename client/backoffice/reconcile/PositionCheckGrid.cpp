@@ -103,23 +103,22 @@ void PositionCheckGrid::IndexRows()
     m_indexed = true;
 }
 
-bool PositionCheckGrid::RemoveEntry(int32_t entry)
+int PositionCheckGrid::RemoveEntries(const std::vector<int32_t>& entries)
 {
     CGridCtrl* grid = Grid();
     if (!m_indexed || m_indexedStamp != grid->RowsStamp())
         IndexRows();
-    if (entry < 0 || static_cast<size_t>(entry) >= m_rowOfEntry.size())
-        return false;
-    const int row = m_rowOfEntry[static_cast<size_t>(entry)];
-    if (row < 1 || row >= grid->GetRowCount() || grid->GetItemData(row, 0) != entry)
-        return false;
-    grid->DeleteRow(row);
-    // The rows below moved up by one: one pass over the index, no walk of the grid.
-    m_rowOfEntry[static_cast<size_t>(entry)] = 0;
-    for (int& at : m_rowOfEntry)
-        at -= at > row ? 1 : 0;
-    m_indexedStamp = grid->RowsStamp();
-    return true;
+    std::vector<int> rows;
+    rows.reserve(entries.size());
+    for (int32_t entry : entries) {
+        if (entry < 0 || static_cast<size_t>(entry) >= m_rowOfEntry.size())
+            continue;
+        const int row = m_rowOfEntry[static_cast<size_t>(entry)];
+        if (row >= 1 && row < grid->GetRowCount() && grid->GetItemData(row, 0) == entry)
+            rows.push_back(row);
+    }
+    // The rows moved: the index is built again at the next removal.
+    return grid->DeleteRows(std::move(rows));
 }
 
 void PositionCheckGrid::FitColumns()

@@ -27,9 +27,10 @@ public:
     // The entry indexes of the selected rows, in row order: the rows from the first to
     // the last of the selected range whose column-1 cell is selected.
     std::vector<int32_t> SelectedEntries() const;
-    // Removes the data row of an entry; false when none holds it. The row is found
-    // through an entry -> row index, not by a walk from the top.
-    bool RemoveEntry(int32_t entry);
+    // Removes the data rows of the entries, all in one pass however many; entries no row
+    // holds are left out. Rows are found through an entry -> row index, not by a walk
+    // from the top. Returns how many rows went.
+    int RemoveEntries(const std::vector<int32_t>& entries);
     // Column widths to their contents.
     void FitColumns();
     // Row heights to their contents.

@@ -1,6 +1,7 @@
 #include "client/backoffice/reconcile/dlgPositionCheck.h"
 
 #include "client/backoffice/reconcile/PositionCheckGrid.h"
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/shell/FileDialogs.h"
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <cstdio>
 #include <string_view>
 
@@ -410,36 +412,57 @@ std::vector<int32_t> dlgPositionCheck::ConfirmedEntries(PositionCheckGrid& grid,
 
 void dlgPositionCheck::OnUpdate()
 {
+    std::vector<int32_t> entries;
+    std::vector<itemPosition> positions;
     for (int32_t entry : ConfirmedEntries(*m_mismatch, "NOTICE:Are you sure this change?")) {
         itemPosition position;
         if (!ClearingToPosition(m_comparison.Mismatches()[entry].file, position, AskConvertNegative))
             continue;
-        m_mismatch->RemoveEntry(entry);
-        position.SendUpdate(kPositionUpdateMask);
+        entries.push_back(entry);
+        positions.push_back(position);
     }
+    SendCorrections(*m_mismatch, entries, std::move(positions), kPositionUpdateMask);
 }
 
 void dlgPositionCheck::OnInsert()
 {
+    std::vector<int32_t> entries;
+    std::vector<itemPosition> positions;
     for (int32_t entry : ConfirmedEntries(*m_fileOnly, "NOTICE:Are you sure to insert?")) {
         itemPosition position;
         if (!ClearingToPosition(m_comparison.FileOnly()[entry], position, AskConvertNegative))
             continue;
-        m_fileOnly->RemoveEntry(entry);
-        position.SendUpdate(kPositionInsertMask);
+        entries.push_back(entry);
+        positions.push_back(position);
     }
+    SendCorrections(*m_fileOnly, entries, std::move(positions), kPositionInsertMask);
 }
 
 void dlgPositionCheck::OnDelete()
 {
-    for (int32_t entry : ConfirmedEntries(*m_ownOnly, "NOTICE:Are you sure to delete?")) {
-        m_ownOnly->RemoveEntry(entry);
+    const std::vector<int32_t> entries = ConfirmedEntries(*m_ownOnly, "NOTICE:Are you sure to delete?");
+    std::vector<itemPosition> positions;
+    positions.reserve(entries.size());
+    for (int32_t entry : entries) {
         itemPosition position = m_comparison.OwnOnly()[entry].position;
         position.initPrice = 0;
         position.initShares = 0;
         position.shares = 0;
-        position.SendUpdate(kPositionDeleteMask);
+        positions.push_back(position);
     }
+    SendCorrections(*m_ownOnly, entries, std::move(positions), kPositionDeleteMask);
+}
+
+void dlgPositionCheck::SendCorrections(PositionCheckGrid& grid, const std::vector<int32_t>& entries,
+                                       std::vector<itemPosition> positions, uint32_t mask)
+{
+    grid.RemoveEntries(entries);
+    // The requests belong to the order connection: a long list goes out a batch per turn,
+    // and on after the dialog has closed.
+    auto sent = std::make_shared<const std::vector<itemPosition>>(std::move(positions));
+    std::vector<uint32_t> ids(sent->size());
+    std::iota(ids.begin(), ids.end(), 0u);
+    OrderRequestBatches().Run(std::move(ids), [sent, mask](uint32_t i) { (*sent)[i].SendUpdate(mask); });
 }
 
 void dlgPositionCheck::WriteReport(QIODevice& out) const

@@ -73,6 +73,9 @@ private:
     void ClearLists();
     // The rows the user confirmed an action on; empty when refused or cancelled.
     std::vector<int32_t> ConfirmedEntries(PositionCheckGrid& grid, const char* question) const;
+    // Takes the entries' rows off the list and sends each position's update with `mask`.
+    static void SendCorrections(PositionCheckGrid& grid, const std::vector<int32_t>& entries,
+                                std::vector<itemPosition> positions, uint32_t mask);
     static bool MayCorrect();
     QPushButton* AddButton(int id, const char* text);
 

@@ -884,10 +884,10 @@ std::vector<int32_t> ShownEntries(const PositionCheckGrid& list)
 
 } // namespace
 
-// Corrected entries leave the list one after another, before and after a header click
-// re-sorted the rows: each time exactly the entry's own row goes, and an entry whose row
-// is gone already is refused.
-TEST(PositionCheckList, RemoveEntryTakesTheEntrysOwnRow)
+// Corrected entries leave the list one command after another, before and after a header
+// click re-sorted the rows: each time exactly the entries' own rows go, and an entry whose
+// row is gone already is left out.
+TEST(PositionCheckList, RemoveEntriesTakesTheEntriesOwnRows)
 {
     PositionCheckGrid list(positioncheck::ListKind::OwnOnly, nullptr);
     constexpr size_t kEntries = 300;
@@ -898,19 +898,20 @@ TEST(PositionCheckList, RemoveEntryTakesTheEntrysOwnRow)
     std::vector<int32_t> expected(kEntries);
     for (size_t i = 0; i < kEntries; ++i)
         expected[i] = static_cast<int32_t>(i);
-    const auto remove = [&](int32_t entry) {
-        ASSERT_TRUE(list.RemoveEntry(entry)) << entry;
-        expected.erase(std::find(expected.begin(), expected.end(), entry));
-        ASSERT_EQ(ShownEntries(list), expected) << entry;
+    const auto remove = [&](const std::vector<int32_t>& entries) {
+        ASSERT_EQ(list.RemoveEntries(entries), static_cast<int>(entries.size()));
+        for (int32_t entry : entries)
+            expected.erase(std::find(expected.begin(), expected.end(), entry));
+        ASSERT_EQ(ShownEntries(list), expected);
     };
-    for (int32_t entry : {0, 299, 150, 151, 7})
-        remove(entry);
-    EXPECT_FALSE(list.RemoveEntry(150));
-    EXPECT_FALSE(list.RemoveEntry(1000));
+    remove({0});
+    remove({299, 150, 151, 7});
+    EXPECT_EQ(list.RemoveEntries({150, 1000, -1}), 0);
+    EXPECT_EQ(ShownEntries(list), expected);
     // The rows sorted by their account text, as a header click sorts them.
     ASSERT_TRUE(list.Grid()->SortTextItems(0, true));
     expected = ShownEntries(list);
-    for (int32_t entry : {42, 1, 298, 100, 101, 102})
-        remove(entry);
-    EXPECT_FALSE(list.RemoveEntry(42));
+    remove({42});
+    remove({1, 298, 100, 101, 102, 8});
+    EXPECT_EQ(list.RemoveEntries({42, 1}), 0);
 }

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr int32_t kBurstRecords = 10;
+// A save writes the whole day, so its cost grows through the day: after a save that took
+// T, the next waits until nine times T has passed, so that saving never takes more than
+// a tenth of the thread, however busy the day (a burst of order events comes in at
+// network speed). The records wait in memory meanwhile; the timer writes them.
+constexpr int64_t kIdleTimesTheSave = 9;
 // The declaration of the files the journal creates, written by every save.
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>";
 constexpr XmlLimits kLimits{XmlJournal::kMaxFileBytes, XmlJournal::kMaxDepth};
@@ -182,9 +187,14 @@ void XmlJournal::SaveDeferred(int newRecord)
     const bool sameSecond = now - m_lastSave < 1 && now >= m_lastSave;
     if (sameSecond && m_pending < kBurstRecords)
         return;
+    const int64_t started = SystemTickMs();
+    if (started < m_nextSaveTick)
+        return;
     m_lastSave = now;
     if (Write())
         m_pending = 0;
+    const int64_t ended = SystemTickMs();
+    m_nextSaveTick = ended + kIdleTimesTheSave * (ended - started);
 }
 
 bool XmlJournal::SavePending()

@@ -14,7 +14,9 @@
 // the records other programs of the folder saved meanwhile taken in first (SharedXmlFile.h).
 // Saves are deferred so that a burst of records costs one write: a record is written
 // at once when the last save is at least a second old or ten records wait, otherwise
-// by the main frame's one-second timer. User-interface thread only.
+// by the main frame's one-second timer; and after a save that took long, the next waits
+// nine times as long, so that saves of a large day keep to a tenth of the thread.
+// User-interface thread only.
 class XmlJournal
 {
 public:
@@ -81,5 +83,6 @@ private:
     std::string m_problem;
     int32_t m_pending = 0;      // records added, changed or removed since the last save
     std::time_t m_lastSave = 0; // this computer's clock, whole seconds
+    int64_t m_nextSaveTick = 0; // the millisecond tick before which no deferred save runs
     bool m_saveFailing = false;
 };

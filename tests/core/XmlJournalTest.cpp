@@ -138,6 +138,45 @@ TEST_F(XmlJournalTest, AClockSetBackDoesNotHoldRecordsBack)
     EXPECT_EQ(RecordsOnDisk(), 1);
 }
 
+namespace slowsave {
+
+// A tick that moves 100 ms at every reading: every save seems to take at least that long.
+int64_t g_tick = 0;
+std::time_t FixedNow()
+{
+    return kTestNow;
+}
+int64_t MovingTick()
+{
+    return g_tick += 100;
+}
+const SystemClockSource kSlowSaves{&FixedNow, &MovingTick};
+
+} // namespace slowsave
+
+// Saves of a large day take long: the burst after one waits in memory until nine times
+// the save's time has passed, then the timer writes it whole.
+TEST_F(XmlJournalTest, ASaveThatTookLongHoldsTheNextBurstBack)
+{
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    SetSystemClock(&slowsave::kSlowSaves);
+    for (int i = 0; i < 10; ++i)
+        Append(journal);
+    EXPECT_EQ(RecordsOnDisk(), 10);
+    for (int i = 0; i < 10; ++i)
+        Append(journal);
+    EXPECT_EQ(RecordsOnDisk(), 10); // the tenth of the second burst waits
+    int timerCalls = 0;
+    while (RecordsOnDisk() == 10 && timerCalls < 100) {
+        journal.SaveDeferred(0);
+        ++timerCalls;
+    }
+    EXPECT_EQ(RecordsOnDisk(), 20);
+    EXPECT_GE(timerCalls, 8); // nine times the save's 100 ms, less the readings since
+    SetSystemClock(nullptr);
+}
+
 TEST_F(XmlJournalTest, AnUnreadableFileIsMovedAsideAndANewOneStarted)
 {
     const std::string broken = "<?xml version=\"1.0\" ?><LogOrderActive><OrderActives><OrderActive><accid>7";

@@ -3,6 +3,7 @@
 #include "core/ActionLog.h"
 #include "core/IUserNotify.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemOrder.h"
 
 #include <QString>
 #include <QTimer>
@@ -74,4 +75,12 @@ BatchedCommand& OrderRequestBatches()
     // A child of the order connection: it lives as long as the connection.
     static BatchedCommand* const batches = new BatchedCommand(&g_OrderServer);
     return *batches;
+}
+
+void CancelOpenOrders(std::vector<uint32_t> ids)
+{
+    OrderRequestBatches().Run(std::move(ids), [](uint32_t id) {
+        if (const itemOrder* order = FindOrder(id); order && order->IsActive())
+            order->SendCancel(0);
+    });
 }

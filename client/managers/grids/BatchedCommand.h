@@ -52,3 +52,7 @@ private:
 
 // The confirmed requests of every screen, kept by the order connection.
 BatchedCommand& OrderRequestBatches();
+
+// Cancels the orders `ids` through OrderRequestBatches: each order is looked up again
+// when its batch comes, and one no longer open is left.
+void CancelOpenOrders(std::vector<uint32_t> ids);

@@ -1,5 +1,6 @@
 #include "client/managers/orders/viewMngActiveOrders.h"
 
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/managers/trade/CancelReplace.h"
 #include "client/managers/trade/OrderCommands.h"
 #include "client/managers/trade/DlgSubtrades.h"
@@ -12,6 +13,7 @@
 #include "ui/grid/GridDefs.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -278,10 +280,12 @@ void viewMngActiveOrders::OnCancelAll()
         return;
     // Every linked account's active orders, also those the row cap keeps off the grid.
     const std::vector<uint32_t> accounts = LinkedAccounts();
-    ForEachOrder([&accounts](itemOrder& order) {
+    std::vector<uint32_t> ids;
+    ForEachOrder([&](itemOrder& order) {
         if (order.IsActive() && std::binary_search(accounts.begin(), accounts.end(), order.accid))
-            order.SendCancel(0);
+            ids.push_back(order.orderid);
     });
+    CancelOpenOrders(std::move(ids));
     ClearSelection();
 }
 
@@ -292,13 +296,15 @@ void viewMngActiveOrders::OnCancelSymbol()
         return;
     const std::string symbol = focus->secsym;
     const std::vector<uint32_t> accounts = LinkedAccounts();
+    std::vector<uint32_t> ids;
     ForEachOrder([&](itemOrder& order) {
         if (order.IsActive() && symbol == order.secsym &&
-            std::binary_search(accounts.begin(), accounts.end(), order.accid)) {
-            order.SendCancel(0);
-            ClearSelection();
-        }
+            std::binary_search(accounts.begin(), accounts.end(), order.accid))
+            ids.push_back(order.orderid);
     });
+    if (!ids.empty())
+        ClearSelection();
+    CancelOpenOrders(std::move(ids));
 }
 
 void viewMngActiveOrders::OnCancelReplace()

@@ -1,5 +1,6 @@
 // The orders tab: one row per working order the trader may see, newest on top, and
 // the commands that cancel, replace and change them.
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/managers/trade/CancelReplace.h"
 #include "client/managers/trade/OrderCommands.h"
 #include "client/managers/trade/OrderRowTexts.h"
@@ -237,12 +238,14 @@ void ViewOrders::OnCancelAll()
 {
     if (m_currentTab != kOrdersTab)
         return;
-    ForEachOrder([this](itemOrder& order) {
-        if (order.IsActive() && IsOwnOrder(order)) {
-            order.SendCancel(0);
-            ClearSelection(*OrdersGrid());
-        }
+    std::vector<uint32_t> ids;
+    ForEachOrder([&ids](itemOrder& order) {
+        if (order.IsActive() && IsOwnOrder(order))
+            ids.push_back(order.orderid);
     });
+    if (!ids.empty())
+        ClearSelection(*OrdersGrid());
+    CancelOpenOrders(std::move(ids));
 }
 
 void ViewOrders::OnCancelSymbol()
@@ -253,10 +256,12 @@ void ViewOrders::OnCancelSymbol()
     if (!focus)
         return;
     const std::string symbol = focus->secsym;
-    ForEachOrder([&symbol](itemOrder& order) {
+    std::vector<uint32_t> ids;
+    ForEachOrder([&](itemOrder& order) {
         if (order.IsActive() && IsOwnOrder(order) && symbol == order.secsym)
-            order.SendCancel(0);
+            ids.push_back(order.orderid);
     });
+    CancelOpenOrders(std::move(ids));
 }
 
 void ViewOrders::OnCancelReplace()

@@ -1,4 +1,5 @@
 // The active order manager against the test servers.
+#include "client/managers/grids/BatchedCommand.h"
 #include "client/managers/grids/dlgOrderRequestNew.h"
 #include "client/managers/orders/ActiveOrderColumns.h"
 #include "client/shell/frame/LayoutBytes.h"
@@ -180,6 +181,8 @@ TEST_F(ActiveOrderManager, CancelAllReachesOrdersPastTheRowCap)
     view->UpdateOrderRow(*FindOrder(kFirst + 5), 0xFFFFFFFFu, 0);
     EXPECT_EQ(view->CaptionText().count(QStringLiteral("  (>= 2500)")), 1);
     view->OnCommand(static_cast<int>(viewMngActiveOrders::Command::CancelAll));
+    // The cancels go a batch per turn of the event loop, not all in the command's turn.
+    EXPECT_GT(OrderRequestBatches().Waiting(), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() >= static_cast<size_t>(kOrders); }, 20000));
     bool sawFirst = false;
     for (const testpeer::PeerPacket& packet : Requests(4))

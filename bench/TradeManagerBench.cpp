@@ -19,12 +19,16 @@
 // with an open fill (a sample day's download): the tabs keep the newest 2,500 rows, and
 // the longest turn of the open is the figure.
 //
+// The Active Orders manager under the same stream (its rows found by order id), beside the
+// records layer alone.
+//
 // The repaint: with the tab shown, the partial fills and partial cancels of a sample
 // repaint only their own rows, each painted at its frame's end: the counters give the
 // painted rectangles and the share of the grid's area they cover per update.
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
 #include "bench/TurnWatch.h"
+#include "client/managers/orders/viewMngActiveOrders.h"
 #include "client/managers/trade/ViewOrders.h"
 #include "core/Globalization.h"
 #include "net/codec/CPkgBuff.h"
@@ -43,6 +47,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -176,18 +181,26 @@ private:
     std::chrono::steady_clock::time_point m_moved = std::chrono::steady_clock::now();
 };
 
-// Resets the records and the tab to the 2,500 resting orders.
-void Restart(ViewOrders* view)
+using ShowOrder = std::function<void(const itemOrder&, uint32_t mask)>;
+
+// Resets the records to the 2,500 resting orders, handing each stored order to `show`
+// when there is one.
+void Restart(const ShowOrder& show = {})
 {
     DeleteAllOrders();
-    if (view)
-        view->OrdersGrid()->SetRowCount(1);
     uint32_t mask = 0;
     for (const Bytes& packet : RestingPackets()) {
         itemOrder* stored = Apply(packet, mask);
-        if (view)
-            view->OnOrderUpdate(*stored, mask);
+        if (show)
+            show(*stored, mask);
     }
+}
+
+// The same with the tab emptied and shown the resting orders.
+void Restart(ViewOrders& view)
+{
+    view.OrdersGrid()->SetRowCount(1);
+    Restart([&view](const itemOrder& order, uint32_t mask) { view.OnOrderUpdate(order, mask); });
 }
 
 void TabStream(benchmark::State& state, bool wide)
@@ -204,7 +217,7 @@ void TabStream(benchmark::State& state, bool wide)
     int64_t paints = 0, area = 0, rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Restart(&view);
+        Restart(view);
         if (view.OrdersGrid()->GetRowCount() != ViewOrders::kRowLimit) {
             state.SkipWithError("the tab does not hold its 2,500 rows");
             return;
@@ -246,11 +259,37 @@ void RecordsStream(benchmark::State& state, bool wide)
     Prepare();
     for (auto _ : state) {
         state.PauseTiming();
-        Restart(nullptr);
+        Restart();
         state.ResumeTiming();
         uint32_t mask = 0;
         for (const Bytes& packet : StreamPackets(wide))
             benchmark::DoNotOptimize(Apply(packet, mask));
+    }
+    bench::SetUnits(state, kMessages);
+}
+
+// The Active Orders manager (not shown) under the same stream, holding its 2,500 rows:
+// each update finds its order's row, new orders go in on top past the cap, fills take
+// rows out.
+void ActiveOrdersStream(benchmark::State& state)
+{
+    Prepare();
+    viewMngActiveOrders view;
+    view.SetReceiving(false);
+    view.OnInitialUpdate();
+    const ShowOrder show = [&view](const itemOrder& order, uint32_t mask) { view.UpdateOrderRow(order, mask, 0); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.Grid()->SetRowCount(1);
+        Restart(show);
+        if (view.Grid()->GetRowCount() != TraderManagerView::kRowLimit) {
+            state.SkipWithError("the manager does not hold its 2,500 rows");
+            return;
+        }
+        state.ResumeTiming();
+        uint32_t mask = 0;
+        for (const Bytes& packet : StreamPackets())
+            show(*Apply(packet, mask), mask);
     }
     bench::SetUnits(state, kMessages);
 }
@@ -265,7 +304,7 @@ void RepaintCounts(benchmark::State& state)
     view.SetReceiving(false);
     view.OnInitialUpdate();
     view.show();
-    Restart(&view);
+    Restart(view);
     EndFrame(frames);
     EndFrame(frames);
     CGridCtrlEx& grid = *view.OrdersGrid();
@@ -359,6 +398,12 @@ int main(int argc, char** argv)
                          [wide](benchmark::State& state) { RecordsStream(state, wide); }}},
                        configure);
     }
+    bench::Compare({"trademanager/active_orders:10000_updates_2500_rows", "stream", "update", {}},
+                   {"the Active Orders manager: viewMngActiveOrders::UpdateOrderRow after the records store each order",
+                    ActiveOrdersStream},
+                   {{"the records layer alone: decode and store the same order records",
+                     [](benchmark::State& state) { RecordsStream(state, false); }}},
+                   configure);
     benchmark::RegisterBenchmark("trademanager/repaint:one_row_updates", RepaintCounts)->Iterations(5);
     for (int count : {10000, 100000})
         benchmark::RegisterBenchmark(("trademanager/open:" + std::to_string(count) + "_orders_and_fills").c_str(), OpenOverDay)

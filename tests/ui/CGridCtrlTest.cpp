@@ -671,6 +671,7 @@ TEST_F(CGridCtrlTest, TheRowsStampMovesWhenARowsDataMayChange)
         {"sort", [](CGridCtrl& g) { g.SortTextItems(1, true); }, true},
         {"range sort", [](CGridCtrl& g) { g.SortTextItemsInRange(1, false, 2, 5); }, true},
         {"data word", [](CGridCtrl& g) { g.SetItemData(2, 0, 99); }, true},
+        {"data word written as it was", [](CGridCtrl& g) { g.SetItemData(2, 0, 2); }, false},
         {"data word by item", [](CGridCtrl& g) {
              GV_ITEM item;
              item.mask = GVIF_PARAM;

@@ -64,7 +64,7 @@ public:
     // --- rows, columns and cells
     int GetRowCount() const { return m_rowCount; }
     // Changes whenever rows change places (insert, delete, sort, a new row count) or a
-    // cell's data word or a whole cell is replaced through the grid: a list that finds
+    // cell's data word changes or a whole cell is replaced through the grid: a list that finds
     // its rows by their data through an index of its own trusts the index while the
     // stamp stays the one it last indexed at.
     uint64_t RowsStamp() const { return m_rowsStamp; }

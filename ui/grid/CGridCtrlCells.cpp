@@ -19,7 +19,7 @@ bool CGridCtrl::SetItem(const GV_ITEM* item)
         cell->SetText(item->strText);
         d->keptSort.Written(item->row, item->col);
     }
-    if (item->mask & GVIF_PARAM) {
+    if ((item->mask & GVIF_PARAM) && cell->GetData() != item->lParam) {
         cell->SetData(item->lParam);
         ++m_rowsStamp;
     }
@@ -137,8 +137,10 @@ bool CGridCtrl::SetItemData(int row, int col, int32_t data)
     CGridCellBase* cell = GetCell(row, col);
     if (!cell)
         return false;
-    cell->SetData(data);
-    ++m_rowsStamp;
+    if (cell->GetData() != data) {
+        cell->SetData(data);
+        ++m_rowsStamp;
+    }
     MarkModified(true, row, col, cell);
     return true;
 }

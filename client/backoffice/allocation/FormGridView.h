@@ -30,6 +30,10 @@ public:
     void Clear() { ClearRows(); }
     // A new row at the top (row 1), or appended when only the title row is there.
     int AddTopRow(const QString& heading) { return InsertTopRow(heading); }
+    // The same, or a new last row, for data that RowOfData found no row for: the row's
+    // column-0 item data is `data`.
+    int AddTopRowOfData(const QString& heading, int32_t data) { return InsertTopRow(heading, 0, static_cast<uint32_t>(data)); }
+    int AppendRowOfData(int32_t data) { return AppendRow(QString(), 0, static_cast<uint32_t>(data)); }
     // The data row whose column-0 item data is `data`; -1 when none.
     int RowOfData(int32_t data) const { return FindRow(0, static_cast<uint32_t>(data)); }
     // The text colour of every cell of a row.

@@ -114,7 +114,7 @@ void viewAdmBPAllocate::ShowSubAccountRow(const itemAccount& account)
         return;
     }
     if (row < 0)
-        row = m_subs->Grid()->InsertRow(QString());
+        row = m_subs->AppendRowOfData(static_cast<int32_t>(account.Id()));
     WriteAccountCells(*m_subs, row, account);
     m_subs->Grid()->SetItemText(row, kColOpenBP, OpenBPText(account));
 }

@@ -212,9 +212,8 @@ void viewAdmTradeCombination::AddTradeRow(FormGridView& grid, const itemTrade& t
 {
     if (!trade.IsOpen() || grid.RowOfData(static_cast<int32_t>(trade.tradeid)) >= 0)
         return;
-    const int row = grid.AddTopRow(QString::number(trade.tradeid));
+    const int row = grid.AddTopRowOfData(QString::number(trade.tradeid), static_cast<int32_t>(trade.tradeid));
     CGridCtrl& cells = *grid.Grid();
-    cells.SetItemData(row, kColTradeId, static_cast<int32_t>(trade.tradeid));
     const QString texts[] = {
         AccountNameText(trade.accid),
         TraderLoginText(trade.trid),

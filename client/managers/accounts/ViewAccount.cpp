@@ -118,7 +118,9 @@ void ViewAccount::ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const
         grid.SetRowCount(1);
         grid.SetFixedRowCount(1);
     }
-    m_positionRowsStale = m_accountRowsStale = true; // the key columns may have moved
+    // The key columns may have moved.
+    m_positionRows.Forget();
+    m_accountRows.Forget();
     grid.SetColumnCount(1);
     if (!layoutKey) {
         // The layout in memory is the one to show (after Config).

@@ -2,6 +2,7 @@
 
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/accounts/AcctMngSettings.h"
+#include "client/managers/grids/GridRowIndex.h"
 #include "core/ColumnsHelper.h"
 #include "records/FigureMoves.h"
 #include "records/Notifier.h"
@@ -144,18 +145,19 @@ private:
 
     int FindAccountRow(uint32_t accountId);
     int FindPositionRow(const PositionKey& key);
+    // The keys of the rows: the Account column's data, and with the Symbol text and the
+    // Type data.
+    uint32_t AccountIdAt(const CGridCtrl& grid, int row);
+    PositionKey PositionKeyAt(const CGridCtrl& grid, int row);
     // The row a new position takes: after the rows of smaller account texts, and of the
     // same account text and smaller symbols (the rows are kept in that order).
     int PositionInsertRow(const std::string& accountText, const std::string& symbol);
-    // The rows from `row` on moved by `by` (a row came or went there).
-    void ShiftPositionRows(int row, int by);
     // A stored position's row (figures computed on the record itself, not on a copy) of
     // a linked account: `account` its record (null when none), `accountText` the
     // Account column's text. Without `insert`, a shown position that has no row is left
     // without one (0).
     int WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
                          bool* quoted, bool insert);
-    bool IsPositionRow(int row, const PositionKey& key);
     // The next kRowsPerTurn rows of m_unlisted (fewer while the quote connection has many
     // requests waiting); the rest on the next turns. Once they are
     // all there, the columns fit or widen as the refresh's figures ask (after a long
@@ -167,7 +169,6 @@ private:
     void FinishListing();
     // The rows of the positions and accounts that moved.
     void RefreshMoved(const FigureMoves::Taken& moved);
-    void IndexPositionRows();
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
                     const std::vector<FigureCell>& cells, ShownRow& shown);
     void SetTextColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown);
@@ -190,16 +191,10 @@ private:
     AcctMngSettings m_settings;
     int m_page = -1;
     std::set<std::string> m_symbols;
-    // Row of each position key (account, symbol, type), through a slot of a plain array
-    // of rows, so that a row coming or going moves the rows below it in one pass over
-    // ints; rebuilt whenever a row found through it holds another key (a header click
-    // sorted).
-    std::unordered_map<PositionKey, size_t, PositionKeyHash> m_positionRows;
-    std::vector<int> m_positionRowOfSlot;
-    bool m_positionRowsStale = true;
-    // Row of each account, checked and rebuilt the same way.
-    std::unordered_map<uint32_t, int> m_accountRows;
-    bool m_accountRowsStale = true;
+    // Row of each position key and of each account.
+    GridRowIndex<PositionKey, PositionKeyHash> m_positionRows{
+        [this](const CGridCtrl& grid, int row) { return PositionKeyAt(grid, row); }};
+    GridRowIndex<uint32_t> m_accountRows{[this](const CGridCtrl& grid, int row) { return AccountIdAt(grid, row); }};
     // The positions without a row, in the rows' order, and the next to list.
     std::vector<PositionKey> m_unlisted;
     size_t m_unlistedNext = 0;

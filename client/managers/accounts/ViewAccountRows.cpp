@@ -38,14 +38,6 @@ std::string CellText(const CGridCtrl& grid, int row, int col)
     return grid.GetItemText(row, col).toStdString();
 }
 
-bool SameText(const QString& text, const std::string& utf8)
-{
-    const bool ascii =
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? text == QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                 : text == QString::fromStdString(utf8);
-}
-
 // The colour a cell of `shown` was last given; false when it must be written.
 bool HoldsColour(std::vector<std::optional<COLORREF>>& shown, int col, COLORREF colour)
 {
@@ -131,63 +123,23 @@ void ViewAccount::FormatFigureColumns(CGridCtrlEx& grid, int row)
 
 int ViewAccount::FindAccountRow(uint32_t accountId)
 {
-    const int c = m_accountSlots.Of(m_accountColumns, col::kAccount);
-    if (!m_accountGrid || c < 0)
+    if (!m_accountGrid || m_accountSlots.Of(m_accountColumns, col::kAccount) < 0)
         return -1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_accountRowsStale) {
-            m_accountRows.clear();
-            for (int row = m_accountGrid->GetRowCount() - 1; row >= 1; --row) // the first row of an id wins
-                m_accountRows[static_cast<uint32_t>(m_accountGrid->GetItemData(row, c))] = row;
-            m_accountRowsStale = false;
-        }
-        const auto it = m_accountRows.find(accountId);
-        if (it == m_accountRows.end())
-            return -1;
-        if (it->second < m_accountGrid->GetRowCount() &&
-            static_cast<uint32_t>(m_accountGrid->GetItemData(it->second, c)) == accountId)
-            return it->second;
-        m_accountRowsStale = true; // the rows were re-sorted
-    }
-    return -1;
+    return m_accountRows.Row(*m_accountGrid, accountId);
 }
 
-bool ViewAccount::IsPositionRow(int row, const PositionKey& key)
+uint32_t ViewAccount::AccountIdAt(const CGridCtrl& grid, int row)
 {
-    const auto& [accountId, symbol, type] = key;
-    const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
-    const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
-    const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
-    return row >= 1 && row < m_positionGrid->GetRowCount() &&
-           static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)) == accountId &&
-           m_positionGrid->GetItemData(row, typeCol) == type &&
-           SameText(m_positionGrid->GetItemText(row, symbolCol), symbol);
+    return static_cast<uint32_t>(grid.GetItemData(row, m_accountSlots.Of(m_accountColumns, col::kAccount)));
 }
 
-void ViewAccount::IndexPositionRows()
+ViewAccount::PositionKey ViewAccount::PositionKeyAt(const CGridCtrl& grid, int row)
 {
     const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
     const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
     const int typeCol = m_positionSlots.Of(m_positionColumns, col::kType);
-    m_positionRows.clear();
-    m_positionRowOfSlot.clear();
-    for (int row = 1; row < m_positionGrid->GetRowCount(); ++row) {
-        const PositionKey key{static_cast<uint32_t>(m_positionGrid->GetItemData(row, accountCol)),
-                              CellText(*m_positionGrid, row, symbolCol),
-                              static_cast<uint8_t>(m_positionGrid->GetItemData(row, typeCol))};
-        const auto [it, added] = m_positionRows.try_emplace(key, m_positionRowOfSlot.size());
-        if (added)
-            m_positionRowOfSlot.push_back(row);
-        else
-            m_positionRowOfSlot[it->second] = row;
-    }
-    m_positionRowsStale = false;
-}
-
-void ViewAccount::ShiftPositionRows(int row, int by)
-{
-    for (int& at : m_positionRowOfSlot)
-        at += at >= row ? by : 0;
+    return {static_cast<uint32_t>(grid.GetItemData(row, accountCol)), CellText(grid, row, symbolCol),
+            static_cast<uint8_t>(grid.GetItemData(row, typeCol))};
 }
 
 int ViewAccount::PositionInsertRow(const std::string& accountText, const std::string& symbol)
@@ -211,18 +163,7 @@ int ViewAccount::PositionInsertRow(const std::string& accountText, const std::st
 
 int ViewAccount::FindPositionRow(const PositionKey& key)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_positionRowsStale)
-            IndexPositionRows();
-        const auto it = m_positionRows.find(key);
-        if (it == m_positionRows.end())
-            return -1;
-        const int row = m_positionRowOfSlot[it->second];
-        if (IsPositionRow(row, key))
-            return row;
-        m_positionRowsStale = true; // the rows were re-sorted
-    }
-    return -1;
+    return m_positionRows.Row(*m_positionGrid, key);
 }
 
 int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
@@ -246,7 +187,7 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
     if (link.flags == 0) {
         if (row > 0) {
             m_accountGrid->DeleteRow(row);
-            m_accountRowsStale = true;
+            m_accountRows.Deleted(*m_accountGrid, row, link.accountId);
             m_accountShown.erase(link.accountId);
             m_accountGrid->Refresh();
         }
@@ -259,7 +200,6 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
         while (before < m_accountGrid->GetRowCount() && CellText(*m_accountGrid, before, accountCol) < text)
             ++before;
         row = m_accountGrid->InsertRow(QString(), before < m_accountGrid->GetRowCount() ? before : -1);
-        m_accountRowsStale = true;
         if (row < 1)
             return 1;
         for (int c = 0; c < m_accountGrid->GetColumnCount(); ++c) {
@@ -267,6 +207,7 @@ int ViewAccount::UpdateAccountRow(const itemAcctLink& link)
             m_accountGrid->SetItemFgColour(row, c, m_settings.accountText);
         }
         m_accountGrid->SetItemData(row, accountCol, static_cast<int32_t>(link.accountId));
+        m_accountRows.Inserted(*m_accountGrid, link.accountId, row);
         m_accountGrid->SetItemTextFmtSafe(row, accountCol, "%s", text.c_str());
         m_accountShown.erase(link.accountId);
         inserted = true;
@@ -404,20 +345,12 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
             return 0;
         const int before = PositionInsertRow(accountText, symbol);
         row = m_positionGrid->InsertRow(QString(), before < m_positionGrid->GetRowCount() ? before : -1);
-        if (row < 1) {
-            m_positionRowsStale = true;
+        if (row < 1)
             return 1;
-        }
-        if (row < m_positionGrid->GetRowCount() - 1) // a row appended moves none
-            ShiftPositionRows(row, 1);
-        const auto [slot, added] = m_positionRows.try_emplace(key, m_positionRowOfSlot.size());
-        if (added)
-            m_positionRowOfSlot.push_back(row);
-        else
-            m_positionRowOfSlot[slot->second] = row;
         m_positionGrid->SetItemData(row, accountCol, static_cast<int32_t>(position.accid));
         m_positionGrid->SetItemTextFmtSafe(row, symbolCol, "%s", symbol.c_str());
         m_positionGrid->SetItemData(row, typeCol, position.type);
+        m_positionRows.Inserted(*m_positionGrid, key, row);
         m_positionGrid->SetItemTextFmtSafe(row, typeCol, "%d", position.type);
         FormatFigureColumns(*m_positionGrid, row);
         Subscribe(symbol);
@@ -425,11 +358,7 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
         inserted = true;
     } else if (!IsPositionShown(position)) {
         m_positionGrid->DeleteRow(row);
-        if (const auto it = m_positionRows.find(key); it != m_positionRows.end()) {
-            m_positionRowOfSlot[it->second] = 0; // a free slot: no row is 0
-            m_positionRows.erase(it);
-        }
-        ShiftPositionRows(row + 1, -1);
+        m_positionRows.Deleted(*m_positionGrid, row, key);
         m_positionShown.erase(key);
         m_positionGrid->Refresh();
         return 1;

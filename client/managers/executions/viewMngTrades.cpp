@@ -85,15 +85,15 @@ int viewMngTrades::UpdateTradeRow(const itemTrade& trade, uint32_t mask, int sou
     if (row < 0) {
         if (!passes)
             return 1;
-        row = InsertTopRow(QString());
-        grid->SetItemData(row, 0, static_cast<int32_t>(trade.tradeid));
+        row = InsertTopRow(QString(), 0, trade.tradeid);
         grid->SetItemData(row, 1, static_cast<int32_t>(trade.orderid));
+        FoundRowDataWritten();
         grid->SetItemFormat(row, td::Price, kRightCellFormat);
         grid->SetItemFormat(row, td::Qty, kRightCellFormat);
         mask = kAllBits;
         inserted = true;
     } else if (!passes) {
-        grid->DeleteRow(row);
+        DeleteFoundRow(row);
         grid->Refresh();
         return 1;
     }

@@ -293,10 +293,11 @@ int TraderManagerView::FindRow(int col, uint32_t key) const
 {
     if (!m_grid)
         return -1;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-        if (static_cast<uint32_t>(m_grid->GetItemData(row, col)) == key)
-            return row;
-    return -1;
+    if (col != m_keyColumn) {
+        m_rows = RowsByData(col);
+        m_keyColumn = col;
+    }
+    return m_rows.Row(*m_grid, key);
 }
 
 int TraderManagerView::InsertTopRow(const QString& heading)
@@ -306,12 +307,50 @@ int TraderManagerView::InsertTopRow(const QString& heading)
     return m_grid->GetRowCount() <= 1 ? m_grid->InsertRow(heading) : m_grid->InsertRow(heading, 1);
 }
 
+int TraderManagerView::InsertTopRow(const QString& heading, int col, uint32_t key)
+{
+    return KeyNewRow(InsertTopRow(heading), col, key);
+}
+
+int TraderManagerView::AppendRow(const QString& heading, int col, uint32_t key)
+{
+    return KeyNewRow(m_grid ? m_grid->InsertRow(heading) : -1, col, key);
+}
+
+int TraderManagerView::KeyNewRow(int row, int col, uint32_t key)
+{
+    if (row < 0)
+        return row;
+    m_grid->SetItemData(row, col, static_cast<int32_t>(key));
+    if (col == m_keyColumn)
+        m_rows.Inserted(*m_grid, key, row);
+    return row;
+}
+
+void TraderManagerView::DeleteFoundRow(int row)
+{
+    if (!m_grid)
+        return;
+    const uint32_t key = m_rows.KeyAt(*m_grid, row);
+    m_grid->DeleteRow(row);
+    m_rows.Deleted(*m_grid, row, key);
+}
+
+void TraderManagerView::FoundRowDataWritten()
+{
+    if (m_grid)
+        m_rows.Rewritten(*m_grid);
+}
+
 void TraderManagerView::CapRows()
 {
     if (!m_grid)
         return;
-    for (int row = m_grid->GetRowCount() - 1; row >= kRowLimit; --row)
+    for (int row = m_grid->GetRowCount() - 1; row >= kRowLimit; --row) {
+        const uint32_t key = m_rows.KeyAt(*m_grid, row);
         m_grid->DeleteRow(row);
+        m_rows.DeletedLast(*m_grid, key);
+    }
     UpdateCaptionMarker();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/ManagerGridLayout.h"
 #include "ui/ColorRef.h"
 #include "ui/controls/IControlTimers.h"
@@ -194,10 +195,22 @@ protected:
     bool ApplyFont();
     // Header cells of columns first..last in the emphasised header font.
     void EmphasiseHeaders(int first, int last);
-    // The data row whose item data in `col` equals `key` (linear scan); -1 when none.
+    // The top data row whose item data in `col` equals `key`; -1 when none. Found through
+    // an index of the rows by that column, which follows the rows the helpers below
+    // insert, delete and cut, and reads the rows again after they moved another way.
     int FindRow(int col, uint32_t key) const;
     // A new row at the top (row 1), or appended when only the header is there.
     int InsertTopRow(const QString& heading);
+    // The same for a record FindRow(col, key) found no row for: the row's data word in
+    // `col` is the key.
+    int InsertTopRow(const QString& heading, int col, uint32_t key);
+    // A new last row for a record FindRow(col, key) found no row for, keyed the same way.
+    int AppendRow(const QString& heading, int col, uint32_t key);
+    // Deletes a data row FindRow found.
+    void DeleteFoundRow(int row);
+    // The owner wrote data words (none of them a key) of the row FindRow found or the
+    // keyed InsertTopRow made, and moved no row: the index stays as it is.
+    void FoundRowDataWritten();
     // Cuts the grid to kRowLimit rows (taking the extra rows off the bottom, where they
     // are usually off screen), then updates the caption marker.
     void CapRows();
@@ -262,6 +275,8 @@ private:
     static void SetColumns(CGridCtrl& grid, int count);
     static void SetHeader(CGridCtrl& grid, int col, const char* title, const char* langKey);
     void RunFillBatch();
+    // Gives the new `row` its key and tells the index.
+    int KeyNewRow(int row, int col, uint32_t key);
     void ShowContextMenu(int row);
 
     Traits m_traits;
@@ -272,4 +287,7 @@ private:
     std::vector<uint32_t> m_fillIds;
     size_t m_fillNext = 0;
     std::function<void(uint32_t)> m_fillPass;
+    // The rows by the item data of the column FindRow was last asked for.
+    mutable int m_keyColumn = -1;
+    mutable GridRowIndex<uint32_t> m_rows = RowsByData(0);
 };

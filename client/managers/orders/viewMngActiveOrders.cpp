@@ -80,14 +80,13 @@ int viewMngActiveOrders::UpdateOrderRow(const itemOrder& order, uint32_t mask, i
     if (row < 0) {
         if (!Passes(order))
             return 1;
-        row = InsertTopRow(QStringLiteral("X"));
+        row = InsertTopRow(QStringLiteral("X"), activeorders::kCancel, order.orderid);
         grid->SetItemText(row, activeorders::kCancel, QStringLiteral("X"));
-        grid->SetItemData(row, activeorders::kCancel, static_cast<int32_t>(order.orderid));
         grid->SetItemFormat(row, activeorders::kPrice, kRightCellFormat);
         mask = kAllBits;
         inserted = true;
     } else if (!Passes(order)) {
-        grid->DeleteRow(row);
+        DeleteFoundRow(row);
         grid->Refresh();
         return 1;
     }

@@ -493,6 +493,49 @@ TEST_F(AccountManager, TwoThousandArrivingPositionsKeepTheirOrderAndTheirRows)
     EXPECT_EQ(found, kArriving);
 }
 
+// Each position keeps finding its own row through a header sort, a position leaving from
+// the middle and a new one arriving: every change then lands on its own row.
+TEST_F(AccountManager, EachPositionFindsItsRowThroughASortAndPositionsLeavingAndArriving)
+{
+    Open({{"<ZEROSHARE>1</ZEROSHARE>", "<ZEROSHARE>0</ZEROSHARE>"}});
+    const auto position = [](int n, int32_t shares) {
+        itemPosition p;
+        p.accid = 1004;
+        std::snprintf(p.secsym, sizeof p.secsym, "Y%03d", n);
+        p.type = 1;
+        p.shares = shares;
+        p.avgCost = 10;
+        return p;
+    };
+    std::vector<itemPosition> held;
+    for (int n = 0; n < 300; ++n) {
+        held.push_back(position(n, 10 + n));
+        view->UpdatePositionRow(held.back());
+    }
+    const int sharesCol = PositionCol(col::kShares);
+    Positions().SortTextItems(sharesCol, false);
+    ASSERT_NE(PositionRow("Y001", 1), PositionRow("Y000", 1) + 1); // the symbols no longer in order
+
+    held[150].shares = 0;
+    view->UpdatePositionRow(held[150]);
+    EXPECT_EQ(PositionRow("Y150", 1), -1);
+    held.erase(held.begin() + 150);
+    held.push_back(position(999, 7));
+    view->UpdatePositionRow(held.back());
+    const int rows = Positions().GetRowCount();
+
+    for (itemPosition& p : held) {
+        p.shares += 5000;
+        view->UpdatePositionRow(p);
+    }
+    EXPECT_EQ(Positions().GetRowCount(), rows);
+    for (const itemPosition& p : held) {
+        const int row = PositionRow(p.secsym, 1);
+        ASSERT_GT(row, 0) << p.secsym;
+        EXPECT_EQ(Positions().GetItemText(row, sharesCol), QString::number(p.shares)) << p.secsym;
+    }
+}
+
 // A tick writes the rows of what moved since the last one: none when nothing did; after
 // a quote of IBM both IBM rows of DSK01 and DSK01's totals, no other row.
 TEST_F(AccountManager, ATickWritesTheRowsOfTheSymbolWhoseQuoteMovedAndTheirAccountsTotalsOnly)

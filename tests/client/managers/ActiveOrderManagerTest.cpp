@@ -190,6 +190,60 @@ TEST_F(ActiveOrderManager, CancelAllReachesOrdersPastTheRowCap)
     EXPECT_TRUE(sawFirst);
 }
 
+// Each order keeps finding its own row through a full list: new orders on top past the
+// cap, a sort, another order on top, an order leaving from the middle; an update then
+// writes its own row and no other.
+TEST_F(ActiveOrderManager, EachOrderFindsItsRowThroughTheCapASortAndALeavingOrder)
+{
+    Open();
+    constexpr uint32_t kFirst = 710000;
+    const auto show = [&](itemOrder o) {
+        UpdateOrder(o, 0xFFFFFFFFu);
+        view->UpdateOrderRow(*FindOrder(o.orderid), 0xFFFFFFFFu, 0);
+    };
+    const auto expectRowsFound = [&](const char* step) {
+        for (int row = 1; row < Grid().GetRowCount(); ++row) {
+            const auto id = static_cast<uint32_t>(Grid().GetItemData(row, ao::kCancel));
+            ASSERT_EQ(view->FindOrderRow(id), row) << step << ", order " << id;
+        }
+    };
+    for (uint32_t i = 0; i < 2600; ++i)
+        show(Working(kFirst + i));
+    ASSERT_EQ(Grid().GetRowCount(), TraderManagerView::kRowLimit);
+    EXPECT_EQ(view->FindOrderRow(kFirst + 99), -1);
+    EXPECT_EQ(view->FindOrderRow(kFirst + 2599), 1);
+    expectRowsFound("capped");
+
+    Grid().SortTextItems(ao::kSide, true); // buys first: every other order moves
+    ASSERT_EQ(Grid().GetItemText(1, ao::kSide), "B");
+    ASSERT_EQ(Grid().GetItemText(TraderManagerView::kRowLimit - 1, ao::kSide), "S");
+    expectRowsFound("sorted");
+
+    const auto lastId = static_cast<uint32_t>(Grid().GetItemData(TraderManagerView::kRowLimit - 1, ao::kCancel));
+    show(Working(kFirst + 5000));
+    ASSERT_EQ(Grid().GetRowCount(), TraderManagerView::kRowLimit);
+    EXPECT_EQ(view->FindOrderRow(kFirst + 5000), 1);
+    EXPECT_EQ(view->FindOrderRow(lastId), -1); // cut off the bottom
+    expectRowsFound("one more on top");
+
+    const auto leaving = static_cast<uint32_t>(Grid().GetItemData(1200, ao::kCancel));
+    itemOrder done = *FindOrder(leaving);
+    done.status &= ~itemOrder::kOpen;
+    show(done);
+    ASSERT_EQ(Grid().GetRowCount(), TraderManagerView::kRowLimit - 1);
+    EXPECT_EQ(view->FindOrderRow(leaving), -1);
+    expectRowsFound("one left");
+
+    const auto updated = static_cast<uint32_t>(Grid().GetItemData(1700, ao::kCancel));
+    itemOrder moved = *FindOrder(updated);
+    moved.price = 7.25;
+    show(moved);
+    ASSERT_EQ(Grid().GetRowCount(), TraderManagerView::kRowLimit - 1);
+    EXPECT_EQ(Grid().GetItemText(1700, ao::kPrice), "7.25");
+    EXPECT_EQ(Column(Grid(), ao::kPrice).count(QStringLiteral("7.25")), 1);
+    expectRowsFound("updated");
+}
+
 TEST_F(ActiveOrderManager, FilterOrdersShowsOnlyMatchingRowsAndShowActiveAllAgain)
 {
     Open();

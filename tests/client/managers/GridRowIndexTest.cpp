@@ -74,8 +74,8 @@ TEST(GridRowIndex, ASortAfterARewriteIsFollowed)
 } // namespace
 
 // A capped list with new rows on top: rows inserted on top, the last row cut, a row deleted
-// in the middle and one inserted there. Every key's row stays right with no key read again
-// (each look-up reads only the key of the row it found).
+// in the middle and one inserted there, the top row deleted. Every key's row stays right
+// with no key read again (each look-up reads only the key of the row it found).
 TEST(GridRowIndex, TopInsertsAndCutsFollowTheRowsWithoutReadingThem)
 {
     Keyed list;
@@ -101,6 +101,11 @@ TEST(GridRowIndex, TopInsertsAndCutsFollowTheRowsWithoutReadingThem)
     list.grid.SetItemData(10, 0, 5000);
     list.rows.Inserted(list.grid, 5000, 10);
     top(1050);
+    // The top row goes (its record left the list), its key read before.
+    const uint32_t first = list.rows.KeyAt(list.grid, 1);
+    ASSERT_EQ(list.rows.Row(list.grid, first), 1);
+    list.grid.DeleteRow(1);
+    list.rows.Deleted(list.grid, 1, first);
 
     list.reads = 0;
     for (int row = 1; row < list.grid.GetRowCount(); ++row)
@@ -108,5 +113,6 @@ TEST(GridRowIndex, TopInsertsAndCutsFollowTheRowsWithoutReadingThem)
     EXPECT_EQ(list.reads, list.grid.GetRowCount() - 1);
     EXPECT_EQ(list.rows.Row(list.grid, 120), -1);
     EXPECT_EQ(list.rows.Row(list.grid, 250), -1); // cut off the bottom
-    EXPECT_EQ(list.rows.Row(list.grid, 249), Keyed::kRows);
+    EXPECT_EQ(list.rows.Row(list.grid, first), -1);
+    EXPECT_EQ(list.rows.Row(list.grid, 249), Keyed::kRows - 1);
 }

@@ -45,7 +45,7 @@ public:
     static constexpr int kRowsWrittenAtOnce = 200;
     // The rows Fit takes in one turn of the event loop; a longer list is fitted a part
     // per turn and the widths are given at the last part.
-    static constexpr int kFitRowsPerTurn = 20000;
+    static constexpr int kFitRowsPerTurn = 10000;
 
     // What one back-office screen is, beyond the family's Traits.
     struct AdminTraits

@@ -762,11 +762,13 @@ TEST_F(AdminManagerBase, FitWritesOnlyTheWidestRankedRowsAndFitsAsEveryRowWouldB
 // between the parts are followed; a fill drops the fit under way.
 TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEveryRowMeasured)
 {
-    constexpr uint32_t kRecords = 2 * AdminManagerView::kFitRowsPerTurn + 500;
+    constexpr uint32_t kPart = AdminManagerView::kFitRowsPerTurn;
+    constexpr uint32_t kRecords = 2 * kPart + 500;
+    // New rows go on top: the highest ids are the first part.
     const auto record = [](uint32_t id) -> AdminProbe::Record {
         if (id == 3)
-            return {1, "WWWWWWWWWWWWWWWWWWWW"}; // in the last part: the bottom rows
-        if (id == kRecords - 30000)
+            return {1, "WWWWWWWWWWWWWWWWWWWW"}; // in the last part
+        if (id == kRecords - kPart - 100)
             return {88888888, "i"}; // in the second part
         return {static_cast<int>(id % 1000), std::string(1 + id % 7, 'x')};
     };
@@ -791,7 +793,7 @@ TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEver
     const std::vector<int> before = widths(parts);
     parts.OnFit();
     EXPECT_TRUE(parts.IsFitting());
-    EXPECT_LE(parts.rankings, AdminManagerView::kFitRowsPerTurn);
+    EXPECT_LE(parts.rankings, static_cast<int>(kPart));
     EXPECT_EQ(widths(parts), before);
     // Between the parts: a record arrives on top, then the rows are sorted (which
     // writes every row).
@@ -801,7 +803,7 @@ TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEver
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(parts.IsFitting());
-    EXPECT_LE(parts.rankings, 2 * AdminManagerView::kFitRowsPerTurn);
+    EXPECT_LE(parts.rankings, static_cast<int>(2 * kPart));
     parts.Grid()->SetFocusCell(1, 1);
     parts.OnSort();
     finish(parts);

@@ -7,7 +7,8 @@
 //             reading the same 100,000 messages with no history screen open. The aim:
 //             at most 10 times the records layer.
 //   fit     - after a fill of N orders (10,000 and 100,000: the first N messages), the
-//             Fit button: the CPU seconds and the longest turn of the event loop (ms).
+//             Fit button until its last part: the CPU seconds and the longest turn of
+//             the event loop (ms).
 //             The aims: within 1 s of CPU, 100,000 within 12 times 10,000, no turn over
 //             500 ms. Run it beside the same bench built from the code before.
 //   repaint - after that fill, a local refilter that removes one row on screen (the
@@ -194,7 +195,10 @@ void FitOurs(benchmark::State& state)
         state.ResumeTiming();
         watch.Start();
         fit->click();
-        QApplication::processEvents();
+        // A long list is fitted a part per turn: the loop runs until the last part.
+        do
+            QApplication::processEvents();
+        while (view->IsFitting());
         figures.Add(watch);
     }
     figures.Write(state);

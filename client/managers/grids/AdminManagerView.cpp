@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -201,6 +202,7 @@ void AdminManagerView::FillFromStore()
     CGridCtrl* grid = Grid();
     if (!grid)
         return;
+    m_fit.reset();
     const std::vector<uint32_t> ids = FilteredIds();
     const int count = static_cast<int>(ids.size());
     grid->SetRowCount(1);
@@ -423,36 +425,67 @@ void AdminManagerView::OnFit()
     CGridCtrl* grid = Grid();
     if (!grid || grid->GetRowCount() < 2)
         return;
+    m_fit = std::make_unique<FitRun>(*grid);
+    m_fit->fit.TakeRow(0);
+    m_fit->ids = RowIds();
+    FitPart();
+}
+
+void AdminManagerView::FitPart()
+{
     // Each column to its title and its widest text: a title wider than the data is
     // not cut either. A row waiting to be written is ranked by the texts it would show;
     // the few widest of each column are written for the fit and let their cells go
     // again (as a row the screen does not rank), so the rows that wait still hold
-    // nothing afterwards.
-    CGridCtrl::ColumnFit fit(*grid);
-    fit.TakeRow(0);
-    const std::vector<uint32_t> ids = RowIds();
-    const auto measure = [&](int row) {
-        WriteRowCells(row, ids[size_t(row - 1)]);
-        fit.TakeRow(row);
+    // nothing afterwards. Rows are found by their records: between two parts rows may
+    // come, go or be sorted.
+    FitRun& run = *m_fit;
+    CGridCtrl* grid = Grid();
+    const auto measure = [&](uint32_t id) {
+        const int row = RowOf(id);
+        if (row < 1)
+            return;
+        if (m_written.count(id)) {
+            run.fit.TakeRow(row);
+            return;
+        }
+        WriteRowCells(row, id);
+        run.fit.TakeRow(row);
         DropCells(row);
     };
     char digits[16];
-    for (int row = 1; row <= static_cast<int>(ids.size()); ++row) {
-        const uint32_t id = ids[size_t(row - 1)];
+    const size_t end = std::min(run.ids.size(), run.next + size_t{kFitRowsPerTurn});
+    for (; run.next < end; ++run.next) {
+        const uint32_t id = run.ids[run.next];
+        const int place = static_cast<int>(run.next) + 1;
         if (m_written.count(id)) {
-            fit.TakeRow(row);
-        } else if (RankForFit(fit, row, id)) {
+            measure(id);
+        } else if (RankForFit(run.fit, place, id)) {
             if (m_admin.idColumn) {
-                const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-                fit.RankRow(row, 0, QLatin1StringView(digits, end - digits));
+                const char* last = std::to_chars(digits, digits + sizeof digits, id).ptr;
+                run.fit.RankRow(place, 0, QLatin1StringView(digits, last - digits));
             }
         } else {
-            measure(row);
+            measure(id);
         }
     }
-    for (int row : fit.KeyedRows())
-        measure(row);
-    fit.Apply();
+    if (run.next < run.ids.size()) {
+        QTimer::singleShot(0, this, [this, at = &run] {
+            if (m_fit.get() == at)
+                FitPart();
+        });
+        return;
+    }
+    if (run.ids.size() > size_t{kFitRowsPerTurn}) {
+        // The rows written since the first part (records arrived on top, rows scrolled
+        // into view) as they are now.
+        for (const uint32_t id : m_written)
+            measure(id);
+    }
+    for (const int place : run.fit.KeyedRows())
+        measure(run.ids[size_t(place - 1)]);
+    run.fit.Apply();
+    m_fit.reset();
     WidenColumnsToGrid(*grid);
     grid->Refresh();
 }

@@ -8,6 +8,7 @@
 #include "client/managers/grids/TraderManagerView.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -42,6 +43,9 @@ public:
     static constexpr const char* kAutoExportSection = "AutoExport";
     // The top rows that keep every cell written: more than any screen shows.
     static constexpr int kRowsWrittenAtOnce = 200;
+    // The rows Fit takes in one turn of the event loop; a longer list is fitted a part
+    // per turn and the widths are given at the last part.
+    static constexpr int kFitRowsPerTurn = 10000;
 
     // What one back-office screen is, beyond the family's Traits.
     struct AdminTraits
@@ -76,7 +80,10 @@ public:
     void OnFilter();
     void OnSort();
     void OnClear();
+    // Fit: the first part at once, the rest a part per turn (a new Fit or fill drops a
+    // fit under way).
     void OnFit();
+    bool IsFitting() const { return m_fit != nullptr; }
     void OnStatistic();
     void OnExportCsv();
     void OnAutoExport();
@@ -224,6 +231,8 @@ private:
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
     void RebuildIndex();
+    // The next part of the fit under way; the widths after the last.
+    void FitPart();
 
     AdminTraits m_admin;
     ManagerFilter m_filter;
@@ -234,6 +243,17 @@ private:
     // row once a command wrote them all.
     std::unordered_set<uint32_t> m_written;
     bool m_filling = false;
+    // A Fit under way: the rows' records top to bottom at the press and the next place
+    // (from 0) to take. A row ranked without being written is ranked under its place + 1,
+    // and found again by its record when the last part writes the widest.
+    struct FitRun
+    {
+        explicit FitRun(CGridCtrl& grid) : fit(grid) {}
+        CGridCtrl::ColumnFit fit;
+        std::vector<uint32_t> ids;
+        size_t next = 0;
+    };
+    std::unique_ptr<FitRun> m_fit;
     QWidget* m_panelWidget = nullptr;
     QGridLayout* m_fieldLayout = nullptr;
     QGridLayout* m_buttonLayout = nullptr;

@@ -5,6 +5,7 @@
 #include "client/backoffice/pickers/dlgSelectAccount.h"
 #include "client/backoffice/positions/OptionExpiry.h"
 #include "client/backoffice/positions/PositionColumns.h"
+#include "client/backoffice/positions/PositionKeyIds.h"
 #include "client/backoffice/positions/dlgAdmPositionEdit.h"
 #include "client/backoffice/positions/frmPosition.h"
 #include "client/backoffice/positions/viewPosition.h"
@@ -599,6 +600,52 @@ TEST(AdminPositionsUnrealized, ShowsDollarsAndCentsWithoutDust)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoneyText(c.value), c.text) << c.value;
+}
+
+// --- the row keys ---
+
+// Each new key gets the next id and keeps it; keys that differ only in account, symbol
+// or type are apart; and the keys of one account, or of one symbol over many accounts,
+// spread over a table indexed by the low bits of their hash about as random ones would
+// (for 20,000 keys in 32,768 places that is about 15,000 places taken).
+TEST(PositionKeyIds, KeysOfOneAccountOrOneSymbolSpreadAndKeepTheirIds)
+{
+    constexpr uint32_t kKeys = 20000;
+    constexpr uint64_t kPlaces = 1u << 15;
+    struct Case
+    {
+        const char* name;
+        std::function<PositionKeyIds::Key(uint32_t)> key;
+    };
+    const Case cases[] = {
+        {"one account", [](uint32_t n) { return PositionKeyIds::Key{5001, "S" + std::to_string(n), uint8_t(1 + n % 3)}; }},
+        {"one symbol", [](uint32_t n) { return PositionKeyIds::Key{1000 + n / 3, "AAPL", uint8_t(1 + n % 3)}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionKeyIds ids;
+        std::set<uint64_t> places;
+        for (uint32_t n = 0; n < kKeys; ++n) {
+            const PositionKeyIds::Key key = c.key(n);
+            ASSERT_EQ(ids.IdOf(key.account, key.symbol, key.type), n + 1);
+            places.insert(PositionKeyIds::HashOf(key.account, key.symbol, key.type) % kPlaces);
+        }
+        EXPECT_GT(places.size(), kKeys * 7 / 10);
+        for (uint32_t n = 0; n < kKeys; n += 997) {
+            const PositionKeyIds::Key key = c.key(n);
+            EXPECT_EQ(ids.IdOf(key.account, key.symbol, key.type), n + 1);
+            ASSERT_NE(ids.KeyOf(n + 1), nullptr);
+            EXPECT_EQ(*ids.KeyOf(n + 1), key);
+        }
+        EXPECT_EQ(ids.KeyOf(0), nullptr);
+        EXPECT_EQ(ids.KeyOf(kKeys + 1), nullptr);
+    }
+    PositionKeyIds ids;
+    EXPECT_EQ(ids.IdOf(7, "IBM", 1), 1u);
+    EXPECT_EQ(ids.IdOf(7, "IBM", 3), 2u);
+    EXPECT_EQ(ids.IdOf(8, "IBM", 1), 3u);
+    EXPECT_EQ(ids.IdOf(7, "IB", 1), 4u);
+    EXPECT_EQ(ids.IdOf(7, "IBM", 1), 1u);
 }
 
 // --- expired options ---

@@ -312,6 +312,8 @@ public:
     // The rows written, and whether Fit ranks the rows it does not hold.
     int writes = 0;
     bool ranks = false;
+    // The rows Fit ranked.
+    mutable int rankings = 0;
 
     void Change(uint32_t id, uint32_t mask) { UpdateRecord(id, mask); }
     using AdminManagerView::FindRow;
@@ -366,6 +368,7 @@ private:
     {
         if (!ranks)
             return false;
+        ++rankings;
         const Record& record = store.at(id);
         fit.RankRow(row, 1, QString::number(record.number));
         fit.RankRow(row, 2, QLatin1StringView(record.text.data(), qsizetype(record.text.size())));
@@ -751,6 +754,76 @@ TEST_F(AdminManagerBase, FitWritesOnlyTheWidestRankedRowsAndFitsAsEveryRowWouldB
             widest = std::max(widest, ranked.Grid()->GetCell(row, col)->GetCellExtent().width());
         EXPECT_GE(byRank[size_t(col)], widest) << col;
     }
+}
+
+// Fit over more rows than one turn takes goes on a part per turn, ranking at most a
+// turn's rows in each; the widths come at the last part and are those of a fit over
+// the same rows all written and measured whole. Records arriving on top and a sort
+// between the parts are followed; a fill drops the fit under way.
+TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEveryRowMeasured)
+{
+    constexpr uint32_t kPart = AdminManagerView::kFitRowsPerTurn;
+    constexpr uint32_t kRecords = 2 * kPart + 500;
+    // New rows go on top: the highest ids are the first part.
+    const auto record = [](uint32_t id) -> AdminProbe::Record {
+        if (id == 3)
+            return {1, "WWWWWWWWWWWWWWWWWWWW"}; // in the last part
+        if (id == kRecords - kPart - 100)
+            return {88888888, "i"}; // in the second part
+        return {static_cast<int>(id % 1000), std::string(1 + id % 7, 'x')};
+    };
+    const auto widths = [](const AdminProbe& view) {
+        return std::vector<int>{view.Grid()->GetColumnWidth(0), view.Grid()->GetColumnWidth(1),
+                                view.Grid()->GetColumnWidth(2)};
+    };
+    const auto finish = [](AdminProbe& view) {
+        for (int turn = 0; turn < 4 && view.IsFitting(); ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(view.IsFitting());
+    };
+    AdminProbe parts, written;
+    for (AdminProbe* view : {&parts, &written}) {
+        view->OnInitialUpdate();
+        view->show();
+        for (uint32_t id = 1; id < kRecords; ++id)
+            view->store[id] = record(id);
+        view->OnFilter();
+        view->ranks = true;
+    }
+    const std::vector<int> before = widths(parts);
+    parts.OnFit();
+    EXPECT_TRUE(parts.IsFitting());
+    EXPECT_LE(parts.rankings, static_cast<int>(kPart));
+    EXPECT_EQ(widths(parts), before);
+    // Between the parts: a record arrives on top, then the rows are sorted (which
+    // writes every row).
+    for (AdminProbe* view : {&parts, &written}) {
+        view->store[kRecords + 1] = record(kRecords + 1);
+        view->Change(kRecords + 1, TraderManagerView::kAllBits);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(parts.IsFitting());
+    EXPECT_LE(parts.rankings, static_cast<int>(2 * kPart));
+    parts.Grid()->SetFocusCell(1, 1);
+    parts.OnSort();
+    finish(parts);
+
+    written.CompleteRows();
+    written.OnFit();
+    finish(written);
+    EXPECT_EQ(written.rankings, 0);
+    EXPECT_EQ(widths(parts), widths(written));
+    EXPECT_NE(widths(parts), before);
+
+    // A fill while a fit is under way drops it: the widths stay as the fill left them.
+    parts.OnFit();
+    ASSERT_TRUE(parts.IsFitting());
+    parts.store[7].text = std::string(60, 'W');
+    parts.OnFilter();
+    EXPECT_FALSE(parts.IsFitting());
+    const std::vector<int> filled = widths(parts);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widths(parts), filled);
 }
 
 TEST_F(AdminManagerBase, SortWithoutAFocusCellAndFitWithOnlyTheHeaderDoNothing)

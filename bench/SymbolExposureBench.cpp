@@ -6,9 +6,9 @@
 //              the CPU seconds and the longest turn of the event loop in ms.
 //   show_all - Show All pressed until every entry has its row, the columns fitted and the
 //              rows sorted by symbol: the CPU seconds, and the longest turn in ms (of the
-//              clock and of the thread's CPU). The aims: no turn over 500 ms, 100,000
-//              within 12 times 10,000. Run it on one core beside the same bench built
-//              from the code before.
+//              clock and of the thread's CPU); then pressed again over those rows. The
+//              aims: no turn over 500 ms, 100,000 within 12 times 10,000. Run it on one
+//              core beside the same bench built from the code before.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
 #include "bench/TurnWatch.h"
@@ -86,17 +86,20 @@ void ShowAll(benchmark::State& state)
         }
 
         CGridCtrl& grid = view->MainGrid();
-        watch.Start();
-        view->OnShowAll();
-        // A long list's rows may come a part per turn: the columns are fitted and the rows
-        // sorted once they are all there.
-        for (QDeadlineTimer deadline(600000); grid.GetRowCount() < symbols + 1 && !deadline.hasExpired();)
-            QApplication::processEvents();
-        for (int turn = 0; turn < 3; ++turn)
-            QApplication::processEvents();
-        bench::TurnFigures show;
-        show.Add(watch);
-        show.Write(state, "show_");
+        // Show All pressed, and again over the rows of the first.
+        for (const char* prefix : {"show_", "again_"}) {
+            watch.Start();
+            view->OnShowAll();
+            // A long list's rows may come a part per turn: the columns are fitted and the
+            // rows sorted once they are all there.
+            for (QDeadlineTimer deadline(600000); grid.GetRowCount() < symbols + 1 && !deadline.hasExpired();)
+                QApplication::processEvents();
+            for (int turn = 0; turn < 3; ++turn)
+                QApplication::processEvents();
+            bench::TurnFigures show;
+            show.Add(watch);
+            show.Write(state, prefix);
+        }
         const bool sorted = grid.GetRowCount() == symbols + 1 &&
                             grid.GetItemText(1, viewAdmSymExpo::kSymbol) < grid.GetItemText(2, viewAdmSymExpo::kSymbol) &&
                             grid.GetItemText(symbols - 1, viewAdmSymExpo::kSymbol) <
@@ -120,7 +123,7 @@ int main(int argc, char** argv)
     for (int symbols : {10000, 100000})
         bench::Compare({"exposure/show_all:" + std::to_string(symbols) + "_symbols", "Show All", "symbol",
                         {"open_cpu_s", "open_longest_turn_ms", "show_cpu_s", "show_longest_turn_ms",
-                         "show_longest_turn_cpu_ms"}},
+                         "show_longest_turn_cpu_ms", "again_longest_turn_ms", "again_longest_turn_cpu_ms"}},
                        {"Symbol Exposure opened, then Show All until every row is listed, fitted and sorted",
                         ShowAll},
                        {},

@@ -8,6 +8,13 @@
 // The account list manager's 400 ms tick (every account row of the same firm) is held
 // to the same aim against the same walk.
 //
+// list_tick - a trader linked to accounts holding N positions (10,000: 100 accounts of 100;
+//             100,000: 200 accounts of 500; every one quoted) opens the account list; its
+//             first tick, then a tick with nothing changed, then the quote of one symbol
+//             (held by every account) moves and the next tick shows it. Counters: the CPU
+//             seconds of each. The aim: a tick with nothing changed under 50 ms at 100,000.
+//             Run it beside the same bench built from the code before.
+//
 // arriving - the same 200 accounts holding no positions yet, the sheet open and ticked
 //            once; then N positions (500, 1,000, 2,000) arrive one by one, each told to
 //            the sheet as the position connection tells it, and the sheet ticks ten
@@ -45,6 +52,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,9 +267,9 @@ void WalkBaseline(benchmark::State& state)
 }
 
 // The traders of the open figure: one linked to 200 accounts of 100 positions each, one
-// to the first 20 of them, one to 200 accounts of 500 positions each.
-constexpr uint32_t kOpenTrader = 301, kSmallOpenTrader = 302, kBigOpenTrader = 303, kFirstOpenAccount = 8001,
-                   kFirstBigAccount = 8501, kBigPositionsPerAccount = 500;
+// to the first 20 of them, one to the first 100, one to 200 accounts of 500 positions each.
+constexpr uint32_t kOpenTrader = 301, kSmallOpenTrader = 302, kBigOpenTrader = 303, kMidOpenTrader = 304,
+                   kFirstOpenAccount = 8001, kFirstBigAccount = 8501, kBigPositionsPerAccount = 500;
 
 std::string BigSymbol(uint32_t n)
 {
@@ -278,6 +286,8 @@ void PrepareOpenFirm()
             bench::LinkTrader(kOpenTrader, seeded.id);
             if (a < 20)
                 bench::LinkTrader(kSmallOpenTrader, seeded.id);
+            if (a < 100)
+                bench::LinkTrader(kMidOpenTrader, seeded.id);
             for (uint32_t p = 0; p < kSymbols; ++p) {
                 itemPosition position;
                 position.accid = seeded.id;
@@ -384,6 +394,48 @@ void OpenOurs(benchmark::State& state)
     bench::SetUnits(state, positions);
 }
 
+void ListTickOurs(benchmark::State& state)
+{
+    PrepareOpenFirm();
+    const auto positions = static_cast<int>(state.range(0));
+    CurrentTrader.id = positions == 100000 ? kBigOpenTrader : kMidOpenTrader;
+    const int accounts = positions == 100000 ? 200 : 100;
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        viewMngAccount view;
+        view.resize(800, 500);
+        view.OnInitialUpdate();
+        view.show();
+        QApplication::processEvents();
+        // A tick of the 400 ms timer after `before`, measured with it.
+        const auto measuredTick = [&](const char* prefix, const std::function<void()>& before) {
+            watch.Start();
+            before();
+            view.OnTimer(TraderManagerView::kPeriodicTimer);
+            QApplication::processEvents();
+            bench::TurnFigures figures;
+            figures.Add(watch);
+            figures.Write(state, prefix);
+        };
+        measuredTick("first_tick_", [] {});
+        if (view.Grid()->GetRowCount() != accounts + 1) {
+            state.SkipWithError("the account list does not show every account");
+            break;
+        }
+        measuredTick("tick_", [] {});
+        IssueInfo* info = GetIssueInfo(positions == 100000 ? BigSymbol(7) : Symbol(7), 1);
+        measuredTick("quote_", [info] {
+            info->bid += 0.5;
+            info->ask += 0.5;
+            info->last += 0.5;
+            info->NotifyLevel1(0);
+        });
+        view.Shutdown();
+    }
+    CurrentTrader.id = kTrader;
+    bench::SetUnits(state, positions);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -417,6 +469,15 @@ int main(int argc, char** argv)
                          "arrival_longest_turn_ms", "arrival_longest_turn_cpu_ms", "tick_cpu_s",
                          "tick_longest_turn_ms", "quote_cpu_s", "quote_longest_turn_ms"}},
                        {"ViewAccount opened over the trader's positions, then one position arriving", OpenOurs}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    for (const int positions : {10000, 100000})
+        bench::Compare({"accounts/list_ticks:" + std::to_string(positions) + "_positions", "tick", "position",
+                        {"first_tick_cpu_s", "tick_cpu_s", "tick_longest_turn_ms", "quote_cpu_s"}},
+                       {"viewMngAccount's 400 ms tick: the first, one with nothing changed, one after a quote",
+                        ListTickOurs},
+                       {},
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });

@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <numeric>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -94,6 +97,20 @@ void FillPositions(CGridCtrl& grid, const SymExpoObj& entry, const std::vector<c
         AppendPositionRow(grid, entry, *position);
     grid.AutoSize();
     grid.Refresh();
+}
+
+// The indexes of the entries in the order of their symbols as the grid's text sort
+// orders them (each symbol has one entry).
+std::vector<uint32_t> IndexesBySymbol(const std::vector<std::unique_ptr<SymExpoObj>>& entries)
+{
+    std::vector<QString> symbols;
+    symbols.reserve(entries.size());
+    for (const auto& entry : entries)
+        symbols.push_back(QString::fromStdString(entry->symbol));
+    std::vector<uint32_t> indexes(entries.size());
+    std::iota(indexes.begin(), indexes.end(), 0u);
+    std::sort(indexes.begin(), indexes.end(), [&](uint32_t a, uint32_t b) { return symbols[a] < symbols[b]; });
+    return indexes;
 }
 
 } // namespace
@@ -265,9 +282,49 @@ void viewAdmSymExpo::OnCommand(int id)
 void viewAdmSymExpo::OnShowAll()
 {
     m_main->DeleteNonFixedRows();
-    for (const auto& entry : ExposureList())
-        AppendRow(*entry);
-    m_main->AutoSize();
+    m_moves.Take(); // every row is written as it is listed
+    // The entries in the order the symbol sort leaves them, so that the rows come sorted.
+    m_listing = admsymexpo::IndexesBySymbol(ExposureList());
+    m_listNext = 0;
+    ListPart();
+}
+
+void viewAdmSymExpo::ListPart()
+{
+    const auto& entries = ExposureList();
+    const size_t to = std::min(m_listing.size(), m_listNext + kRowsPerTurn);
+    const bool listed = m_listNext == to; // on an earlier turn
+    for (; m_listNext < to; ++m_listNext) {
+        // The list only grows while it is listed (it is freed with the listing).
+        const SymExpoObj& entry = *entries[m_listing[m_listNext]];
+        // An entry whose position arrived meanwhile has its row already. Each row is as
+        // tall as its cells.
+        const int row = RowOf(entry);
+        m_main->AutoSizeRow(row < 0 ? AppendRow(entry) : row, false);
+    }
+    // A long list is fitted and sorted on the turn after its last part.
+    if (!listed && (m_listNext < m_listing.size() || m_listing.size() > kRowsPerTurn)) {
+        m_main->Refresh();
+        if (!std::exchange(m_listingQueued, true)) {
+            QTimer::singleShot(0, this, [this] {
+                m_listingQueued = false;
+                if (IsListing())
+                    ListPart();
+            });
+        }
+        return;
+    }
+    FinishShowAll();
+}
+
+void viewAdmSymExpo::FinishShowAll()
+{
+    m_listing.clear();
+    m_listNext = 0;
+    // The rows were sized as they were listed; the columns' fit ranks the rows' texts and
+    // measures only the widest.
+    m_main->AutoSizeRow(0, false);
+    m_main->AutoSizeColumns();
     m_main->Refresh();
     m_sort->setCurrentIndex(0);
     m_main->SortTextItems(kSymbol, true);
@@ -380,6 +437,8 @@ void viewAdmSymExpo::OnPositionChanged(const itemPosition& changed)
 void viewAdmSymExpo::DropEntries()
 {
     m_selected = nullptr;
+    m_listing.clear();
+    m_listNext = 0;
     m_main->DeleteNonFixedRows();
     m_long->DeleteNonFixedRows();
     m_short->DeleteNonFixedRows();

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,9 @@ public:
     enum class Command { ShowAll = 2043, Close = 2042, Refresh = 1037, Export = 2064 };
     static constexpr int kMainGridId = 2045, kLongGridId = 1138, kShortGridId = 1139;
     static constexpr int kTimerId = 100, kTimerMs = 2000;
+    // Show All lists this many rows a turn of the event loop, so that a firm of 100,000
+    // symbols never holds the interface for long.
+    static constexpr size_t kRowsPerTurn = 2000;
 
     explicit viewAdmSymExpo(QWidget* parent = nullptr);
     ~viewAdmSymExpo() override;
@@ -43,7 +47,11 @@ public:
     void OnInitialUpdate();
     // Ids arriving as ints; unknown ones are ignored.
     void OnCommand(int id);
+    // Lists every entry in symbol order, a part per turn when there are many; the columns
+    // are fitted and the rows sorted by symbol once every entry has its row.
     void OnShowAll();
+    // Whether Show All has entries left to list or its fit and sort to do.
+    bool IsListing() const { return !m_listing.empty(); }
     void OnRefresh();
     void OnExport();
     void OnTimer(int id) override;
@@ -76,6 +84,10 @@ private:
     int RightGap() const;
     // The list is about to be freed: rows, selection and the timer's entries go.
     void DropEntries();
+    // The next kRowsPerTurn entries of m_listing; the rest follow on later turns, then
+    // the fit and sort (on a turn of their own after a long list).
+    void ListPart();
+    void FinishShowAll();
     int AppendRow(const SymExpoObj& entry);
     void WriteRow(int row, const SymExpoObj& entry);
     void WritePrice(int row, const SymExpoObj& entry);
@@ -93,6 +105,10 @@ private:
     std::vector<std::string> m_watched; // the symbols whose quotes this screen took
     FigureMoves m_moves;
     const SymExpoObj* m_selected = nullptr;
+    // Show All's entries (their indexes in symbol order) and the next one to list.
+    std::vector<uint32_t> m_listing;
+    size_t m_listNext = 0;
+    bool m_listingQueued = false;
     bool m_initialised = false;
     ManagerGridExport m_export{"SymbolExposure.csv"};
     // The main grid's row of each entry, by its index (the reference column's data).

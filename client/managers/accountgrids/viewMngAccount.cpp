@@ -73,8 +73,20 @@ viewMngAccount::viewMngAccount(QWidget* parent)
 
 void viewMngAccount::OnPeriodic()
 {
-    if (IsReceiving()) // the twin's view lists the rows while it is out
+    if (!m_grid || !IsReceiving()) // the twin's view lists the rows while it is out
+        return;
+    const FigureMoves::Taken moved = m_moves.Take();
+    if (moved.all) {
         RefreshAll();
+        return;
+    }
+    m_written = false;
+    for (uint32_t accid : moved.accounts) {
+        if (const itemAcctLink* link = FindAcctLink(CurrentTrader.id, accid))
+            UpdateAccountRow(*link);
+    }
+    if (m_written)
+        m_grid->Refresh();
 }
 
 void viewMngAccount::OnReattach()
@@ -109,6 +121,7 @@ void viewMngAccount::RefreshAll()
 {
     if (!m_grid)
         return;
+    m_moves.Take(); // every account is walked now
     m_written = false;
     for (itemAcctLink* link : GetAllAcctLinks()) {
         if (link->traderId == CurrentTrader.id)

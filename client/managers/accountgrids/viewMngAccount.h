@@ -3,6 +3,7 @@
 #include "client/managers/accountgrids/AccountGridView.h"
 #include "client/managers/accounts/AccountColumns.h"
 #include "client/managers/grids/GridRowIndex.h"
+#include "records/FigureMoves.h"
 #include "records/Notifier.h"
 #include "ui/ColorRef.h"
 
@@ -70,5 +71,7 @@ private:
         return static_cast<uint32_t>(grid.GetItemData(row, Col(accountcolumns::kAccount)));
     }};
 
+    // What moved since the last tick: the accounts whose rows it rewrites.
+    FigureMoves m_moves;
     ListenerScope<const itemTrade&, uint32_t> m_tradeListener;
 };

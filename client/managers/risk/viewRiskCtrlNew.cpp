@@ -212,7 +212,7 @@ void viewRiskCtrlNew::OnInitialUpdate()
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);
 
-    SubscribePositionSymbols();
+    SubscribePositionSymbols(nullptr);
     RefreshAccounts(false);
     m_accountGrid->AutoSizeColumns();
     // The figures move after the fit: each column takes the room of its widest figure.
@@ -247,10 +247,12 @@ void viewRiskCtrlNew::ApplyFont(CGridCtrlEx& grid)
 
 void viewRiskCtrlNew::OnTimer(int id)
 {
-    SubscribePositionSymbols();
     if (id == kMinuteTimer)
         m_moves.MarkAll(); // the minute's export: every figure computed anew
     const FigureMoves::Taken moved = m_moves.Take();
+    // The symbols of the positions that arrived since the last tick (of every position
+    // when everything moved).
+    SubscribePositionSymbols(moved.all ? nullptr : &moved.positions);
     if (moved.all || moved.positions.size() > kRowsPerTurn) {
         RefreshAccounts(true);
         ShowPositions(m_shownAccount);

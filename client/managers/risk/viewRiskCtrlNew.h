@@ -81,8 +81,6 @@ public:
     const RiskCtrlSettings& Settings() const { return m_settings; }
     const QTimer& RefreshTimer() const { return m_refreshTimer; }
     const std::unordered_set<std::string, SymbolHash, std::equal_to<>>& SubscribedSymbols() const { return m_symbols; }
-    // New symbols subscribed in one turn of the event loop; the rest follow on the next turns.
-    static constexpr int kSubscriptionsPerTurn = 5000;
     uint32_t ShownAccount() const { return m_shownAccount; }
     dlgLossCtrlConfig& LossDialog() { return *m_lossDialog; }
     // The automatic reset and flat-out, run on every recomputed row.
@@ -148,9 +146,9 @@ private:
     // position of the shown account has its row.
     void FitPositionColumnsWhenListed();
     void FitPositionColumns();
-    // The symbols of every stored position, kSubscriptionsPerTurn new ones a turn while
-    // the quote connection takes them.
-    void SubscribePositionSymbols();
+    // The symbols new to the screen of the positions (every stored position when null),
+    // handed to the quote connection a part per turn.
+    void SubscribePositionSymbols(const std::vector<itemPosition*>* positions);
     // True when the symbol was new to the screen.
     bool Subscribe(std::string_view symbol);
     void SetControlsForExport(bool exporting);
@@ -192,7 +190,6 @@ private:
     bool m_listingQueued = false;
     bool m_fitWhenListed = false;
     std::unordered_set<std::string, SymbolHash, std::equal_to<>> m_symbols;
-    bool m_subscribingQueued = false;
     ColumnsHelper m_columns;
     bool m_refreshing = false;
     FigureMoves m_moves;

@@ -43,30 +43,23 @@ bool viewRiskCtrlNew::Subscribe(std::string_view symbol)
     return true;
 }
 
-void viewRiskCtrlNew::SubscribePositionSymbols()
+void viewRiskCtrlNew::SubscribePositionSymbols(const std::vector<itemPosition*>* positions)
 {
     if (m_shutDown)
         return;
-    int added = 0;
-    bool full = false;
-    ForEachPosition([&](itemPosition& position) {
-        if (added >= kSubscriptionsPerTurn || full)
-            return;
+    std::vector<std::string> added;
+    const auto take = [&](const itemPosition& position) {
         const std::string_view symbol = TextOf(position.secsym);
-        if (m_symbols.find(symbol) != m_symbols.end())
-            return;
-        full = !quoteparts::HasRoom();
-        if (!full && Subscribe(symbol))
-            ++added;
-    });
-    if ((added < kSubscriptionsPerTurn && !full) || m_subscribingQueued)
-        return;
-    // Maybe more: the next part on the next turn, or once the connection's queue drained.
-    m_subscribingQueued = true;
-    QTimer::singleShot(added > 0 ? 0 : 1, this, [this] {
-        m_subscribingQueued = false;
-        SubscribePositionSymbols();
-    });
+        if (m_symbols.find(symbol) == m_symbols.end())
+            added.push_back(*m_symbols.emplace(symbol).first);
+    };
+    if (positions) {
+        for (const itemPosition* position : *positions)
+            take(*position);
+    } else {
+        ForEachPosition(take);
+    }
+    quoteparts::Take(std::move(added), 0);
 }
 
 void viewRiskCtrlNew::RefreshAccounts(bool timer)

@@ -405,5 +405,80 @@ TEST_F(SymbolExposure, CsvExportKeepsItsColumnsForSymbolsWithCommas)
     EXPECT_TRUE(lines.contains(",A B,40,40,0,      0.00,      0.00"));
 }
 
+// A firm of more symbols than Show All lists in one turn, stored out of their order.
+class SymbolExposureLongList : public SymbolExposure
+{
+protected:
+    static constexpr int kExtra = static_cast<int>(viewAdmSymExpo::kRowsPerTurn) + 300;
+
+    void AdjustSeed(testserver::Seed& seed) override
+    {
+        SymbolExposure::AdjustSeed(seed);
+        for (int n = 0; n < kExtra; ++n)
+            seed.positions.push_back({1004u + uint32_t(n % 2), "L" + std::to_string((n * 7919) % kExtra),
+                                      uint8_t(n % 3 == 2 ? 3 : 1), 100 + n % 50, 10.0, 0});
+    }
+};
+
+// Show All lists a part per turn and fits and sorts once every entry has its row: the rows
+// are every entry once, in the grid's own symbol order, at the widths a fit of the whole
+// grid gives; a position arriving meanwhile keeps its one row.
+TEST_F(SymbolExposureLongList, ShowAllListsAPartPerTurnThenFitsAndSortsAsOneTurnDid)
+{
+    LogOn("ann", "ann1");
+    Open();
+    const auto& entries = ExposureList();
+    ASSERT_EQ(entries.size(), kSymbols.size() + kExtra);
+    Press(Command::ShowAll);
+    EXPECT_TRUE(view->IsListing());
+    EXPECT_EQ(Main().GetRowCount(), static_cast<int>(viewAdmSymExpo::kRowsPerTurn) + 1);
+
+    // A position of an entry not listed yet: its row comes now, and only once.
+    const SymExpoObj* unlisted = nullptr;
+    for (const auto& entry : entries)
+        if (!unlisted && view->RowOf(*entry) < 0 && !entry->longPositions.empty())
+            unlisted = entry.get();
+    ASSERT_NE(unlisted, nullptr);
+    PositionChanged()(*unlisted->longPositions.front(), itemPosition::kBitShares);
+    EXPECT_GT(view->RowOf(*unlisted), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 10000));
+    ASSERT_EQ(Main().GetRowCount(), static_cast<int>(entries.size()) + 1);
+    std::vector<QString> symbols;
+    for (const auto& entry : entries)
+        symbols.push_back(QString::fromStdString(entry->symbol));
+    std::sort(symbols.begin(), symbols.end());
+    for (int row = 1; row < Main().GetRowCount(); ++row) {
+        ASSERT_EQ(Cell(row, viewAdmSymExpo::kSymbol), symbols[size_t(row - 1)]) << row;
+        const SymExpoObj* entry = FindExposure(symbols[size_t(row - 1)].toStdString());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(Cell(row, viewAdmSymExpo::kTotal), QString::number(entry->NetShares())) << row;
+    }
+    EXPECT_EQ(view->SortCombo()->currentIndex(), 0);
+    std::vector<int> widths, heights;
+    for (int col = 0; col < viewAdmSymExpo::kColumns; ++col)
+        widths.push_back(Main().GetColumnWidth(col));
+    for (int row = 0; row < Main().GetRowCount(); ++row)
+        heights.push_back(Main().GetRowHeight(row));
+    // The fit and sort of the whole grid again change nothing.
+    Main().AutoSize();
+    Main().SortTextItems(viewAdmSymExpo::kSymbol, true);
+    for (int col = 0; col < viewAdmSymExpo::kColumns; ++col)
+        EXPECT_EQ(Main().GetColumnWidth(col), widths[size_t(col)]) << col;
+    for (int row = 1; row < Main().GetRowCount(); ++row) {
+        ASSERT_EQ(Cell(row, viewAdmSymExpo::kSymbol), symbols[size_t(row - 1)]) << row;
+        ASSERT_EQ(Main().GetRowHeight(row), heights[size_t(row)]) << row;
+    }
+    EXPECT_EQ(Main().GetRowHeight(0), heights[0]);
+
+    // A reset while listing ends the listing with the entries.
+    Press(Command::ShowAll);
+    ASSERT_TRUE(view->IsListing());
+    SessionScreens().ClearSymbolExposure();
+    EXPECT_FALSE(view->IsListing());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main().GetRowCount(), 1);
+}
+
 } // namespace
 } // namespace symbolexposuretest

@@ -5,10 +5,14 @@
 #include "client/shell/ScreenManager.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
+#include "records/IssueInfo.h"
+#include "records/StatusText.h"
 #include "records/itemAcctLink.h"
+#include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/managers/CellWrites.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -110,6 +114,41 @@ TEST_F(AccountListManager, LinksComeAndGoAtTheNextRefresh)
     timers.AdvanceMs(1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"2001", "ALC01 (day)", "DSK01", "DSK03"}));
     EXPECT_EQ(Text(Row(2001), col::kType), "0");
+}
+
+// A tick rewrites the rows of the accounts whose figures moved since the last one: none
+// when nothing moved, and only the holder's when one symbol's quote moved.
+TEST_F(AccountListManager, ATickWritesOnlyTheRowsOfTheAccountsWhoseFiguresMoved)
+{
+    Open();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            CellWrites writes(Grid());
+            timers.AdvanceMs(400);
+            return writes.Rows().empty();
+        },
+        10000));
+    const itemPosition* held = nullptr;
+    ForEachPositionOf(1004, [&](itemPosition& position) {
+        if (!held && position.shares != 0)
+            held = &position;
+    });
+    ASSERT_NE(held, nullptr);
+    CellWrites writes(Grid());
+    IssueInfo* info = GetIssueInfo(std::string(TextOf(held->secsym)), 1);
+    ASSERT_NE(info, nullptr);
+    info->bid += 1;
+    info->ask += 1;
+    info->last += 1;
+    info->NotifyLevel1(0);
+    timers.AdvanceMs(400);
+    std::vector<int> rows;
+    for (int row = 1; row < Grid().GetRowCount(); ++row) {
+        if (static_cast<uint32_t>(Grid().GetItemData(row, Col(col::kAccount))) == 1004)
+            rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(writes.Rows(), rows);
 }
 
 TEST_F(AccountListManager, LiquidityColumnsStayEmptyUntilWrittenAndKeepTheirValue)

@@ -571,6 +571,32 @@ TEST_F(RiskControl, AnAccountOfManyPositionsIsListedAPartPerTurn)
             << row;
 }
 
+// A tick subscribes the symbols of the positions stored since the last one, once each; a
+// tick after it takes no second reference.
+TEST_F(RiskControl, ATickSubscribesTheSymbolsOfThePositionsThatArrivedSinceTheLast)
+{
+    Open("zed", "zed1", 2);
+    view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+    const itemAccount* account = FindAccountByName("ZEB01");
+    ASSERT_NE(account, nullptr);
+    const uint32_t held = g_QuoteServer.GetReferenceCount("MSFT", 0);
+    for (const char* symbol : {"RSKNEW", "MSFT"}) {
+        itemPosition position;
+        position.accid = account->main.id;
+        std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+        position.type = itemPosition::kMargin;
+        position.shares = 40;
+        UpdatePosition(position, 0xFFFFFFFF);
+    }
+    EXPECT_EQ(g_QuoteServer.GetReferenceCount("RSKNEW", 0), 0u);
+    for (int tick = 0; tick < 2; ++tick) {
+        view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount("RSKNEW", 0), 1u) << tick;
+        EXPECT_EQ(g_QuoteServer.GetReferenceCount("MSFT", 0), held) << tick;
+        EXPECT_EQ(view->SubscribedSymbols().count("RSKNEW"), 1u);
+    }
+}
+
 // Closing gives back one reference of every symbol the screen subscribed: the symbols only
 // it watched are unsubscribed at the server, once each; a symbol another watcher holds
 // stays subscribed there.

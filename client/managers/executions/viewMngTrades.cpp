@@ -70,6 +70,11 @@ QString viewMngTrades::RouteText(const itemTrade& trade, int displayFlags)
     return text + QLatin1Char(trade.AddsLiquidity() ? '+' : '-');
 }
 
+bool viewMngTrades::Passes(const itemTrade& trade) const
+{
+    return trade.IsOpen() && m_filter.MatchesTrade(trade);
+}
+
 int viewMngTrades::UpdateTradeRow(const itemTrade& trade, uint32_t mask, int sound)
 {
     CGridCtrl* grid = Grid();
@@ -80,7 +85,7 @@ int viewMngTrades::UpdateTradeRow(const itemTrade& trade, uint32_t mask, int sou
     // one too.
     if (sound)
         m_beeper.Play();
-    const bool passes = trade.IsOpen() && m_filter.MatchesTrade(trade);
+    const bool passes = Passes(trade);
     bool inserted = false;
     if (row < 0) {
         if (!passes)
@@ -138,7 +143,10 @@ void viewMngTrades::WriteRow(int row, const itemTrade& trade, uint32_t mask)
 void viewMngTrades::Fill()
 {
     std::vector<uint32_t> ids;
-    ForEachTrade([&ids](itemTrade& trade) { ids.push_back(trade.tradeid); });
+    ForEachTrade([&](itemTrade& trade) {
+        if (IsVisibleRecord(trade.accid, trade.entrid) && Passes(trade))
+            ids.push_back(trade.tradeid);
+    });
     StartBatchedFill(std::move(ids), [this](uint32_t id) {
         if (const itemTrade* trade = FindTrade(id))
             UpdateTradeRow(*trade, kAllBits, 0);
@@ -172,10 +180,9 @@ bool viewMngTrades::OnCommand(int id)
         m_beeper.Edit(this, {});
         return true;
     case Command::RequestTrades:
-        // The fill runs again over the rows as they are: what no longer passes goes,
-        // what now passes comes.
+        // The rows are made again from what the filter now passes.
         if (m_filter.exec() == QDialog::Accepted)
-            Fill();
+            Refill();
         return true;
     }
     return TraderManagerView::OnCommand(id);

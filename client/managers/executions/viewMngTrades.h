@@ -41,6 +41,8 @@ protected:
     void ApplyColours() override;
 
 private:
+    // Whether an open execution gets a row (the filter's).
+    bool Passes(const itemTrade& trade) const;
     void WriteRow(int row, const itemTrade& trade, uint32_t mask);
     void OnShowDetail();
 

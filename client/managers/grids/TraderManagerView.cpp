@@ -236,6 +236,9 @@ void TraderManagerView::GreyItems(std::vector<MenuItem>& items, std::initializer
 void TraderManagerView::StartBatchedFill(std::vector<uint32_t> ids, std::function<void(uint32_t)> pass)
 {
     StopFill();
+    std::sort(ids.begin(), ids.end());
+    if (m_traits.rowCap && ids.size() >= static_cast<size_t>(kRowLimit))
+        ids.erase(ids.begin(), ids.end() - (kRowLimit - 1)); // the rows the cap keeps
     m_fillIds = std::move(ids);
     m_fillPass = std::move(pass);
     RunFillBatch();

@@ -142,10 +142,12 @@ public:
     virtual void OnGridNotification(int code, int row, int col);
 
     // --- the batched fill ---
-    // Passes `ids` (a snapshot taken by the caller) to `pass` 52 at a time: the first
-    // batch now, every further one on timer 101 at 50 ms, which is killed when the
-    // snapshot is exhausted. `pass` looks each id up itself, so records gone since the
-    // snapshot are skipped. A running fill is replaced.
+    // Passes `ids` (a snapshot taken by the caller of the records that get rows) to
+    // `pass` 52 at a time: the first batch now, every further one on timer 101 at 50 ms,
+    // which is killed when the snapshot is exhausted. The ids go oldest (lowest) first, so
+    // that the newest rows end on top; a capped screen passes only the newest ids its
+    // rows keep. `pass` looks each id up itself, so records gone since the snapshot are
+    // skipped. A running fill is replaced.
     void StartBatchedFill(std::vector<uint32_t> ids, std::function<void(uint32_t)> pass);
     void StopFill();
     bool IsFilling() const { return !m_fillIds.empty(); }

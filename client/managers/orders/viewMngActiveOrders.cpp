@@ -116,7 +116,10 @@ void viewMngActiveOrders::WriteRow(int row, const itemOrder& order, uint32_t mas
 void viewMngActiveOrders::Fill()
 {
     std::vector<uint32_t> ids;
-    ForEachOrder([&ids](itemOrder& order) { ids.push_back(order.orderid); });
+    ForEachOrder([&](itemOrder& order) {
+        if (IsVisibleRecord(order.accid, order.entrid) && Passes(order))
+            ids.push_back(order.orderid);
+    });
     StartBatchedFill(std::move(ids), [this](uint32_t id) {
         if (const itemOrder* order = FindOrder(id))
             UpdateOrderRow(*order, kAllBits, 0);

@@ -319,38 +319,33 @@ protected:
         ActiveOrderManager::SetUp();
         order->SetSampleDownload(130, 0, 0);
     }
-
-    // Rows the first n records of the snapshot give: the working ones of alice's.
-    static int RowsOfFirst(const std::vector<uint32_t>& ids, size_t n)
-    {
-        int rows = 1;
-        for (size_t i = 0; i < n && i < ids.size(); ++i)
-            if (const itemOrder* o = FindOrder(ids[i]); o && (o->IsActive() || o->IsWorking()))
-                ++rows;
-        return rows;
-    }
 };
 
 TEST_F(ActiveOrderFill, FillsIn52RecordBatchesEvery50Ms)
 {
     LogOnAlice();
-    std::vector<uint32_t> ids;
-    ForEachOrder([&ids](itemOrder& o) { ids.push_back(o.orderid); });
-    ASSERT_EQ(ids.size(), 130u);
+    // The fill passes the working orders, oldest first.
+    std::vector<uint32_t> working;
+    ForEachOrder([&working](itemOrder& o) {
+        if (o.IsActive() || o.IsWorking())
+            working.push_back(o.orderid);
+    });
+    std::sort(working.begin(), working.end());
+    ASSERT_GT(working.size(), 52u);
+    ASSERT_LE(working.size(), 104u);
     FakeControlTimers timers;
     frame = OpenOrders();
     view = frame->Orders();
-    EXPECT_EQ(Grid().GetRowCount(), RowsOfFirst(ids, 52));
-    timers.AdvanceMs(49);
-    EXPECT_EQ(Grid().GetRowCount(), RowsOfFirst(ids, 52));
-    timers.AdvanceMs(1);
-    EXPECT_EQ(Grid().GetRowCount(), RowsOfFirst(ids, 104));
+    EXPECT_EQ(Grid().GetRowCount(), 1 + 52);
+    EXPECT_EQ(view->FindOrderRow(working[51]), 1);
     EXPECT_TRUE(view->IsFilling());
-    timers.AdvanceMs(50);
-    EXPECT_EQ(Grid().GetRowCount(), RowsOfFirst(ids, 130));
+    timers.AdvanceMs(49);
+    EXPECT_EQ(Grid().GetRowCount(), 1 + 52);
+    timers.AdvanceMs(1);
+    EXPECT_EQ(Grid().GetRowCount(), 1 + static_cast<int>(working.size()));
     EXPECT_FALSE(view->IsFilling());
     EXPECT_FALSE(timers.IsRunning(TraderManagerView::kFillTimer));
-    EXPECT_GT(RowsOfFirst(ids, 130), RowsOfFirst(ids, 104));
+    EXPECT_EQ(view->FindOrderRow(working.back()), 1); // the newest on top
 }
 
 TEST_F(ActiveOrderFill, ALogoutDuringTheFillEndsItCleanly)

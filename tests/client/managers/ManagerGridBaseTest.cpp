@@ -171,6 +171,29 @@ TEST(TraderManagerView, FillsIn52RecordBatchesOnTimer101)
     EXPECT_EQ(view.FindRow(0, 1), 130);
 }
 
+// A hash walk hands the records over in no order of age: the fill passes them oldest
+// first, and a capped screen only the newest it keeps, so the newest end on top.
+TEST(TraderManagerView, ACappedFillShowsTheNewestRecordsWhateverTheOrderTheyCameIn)
+{
+    FakeControlTimers timers;
+    ProbeView view;
+    constexpr uint32_t kRecords = 3000;
+    for (uint32_t id = 1501; id <= kRecords; ++id)
+        view.records.push_back(id);
+    for (uint32_t id = 1; id <= 1500; ++id)
+        view.records.push_back(id);
+    view.OnInitialUpdate();
+    while (view.IsFilling())
+        timers.AdvanceMs(TraderManagerView::kFillPeriodMs);
+    constexpr uint32_t kKept = TraderManagerView::kRowLimit - 1;
+    ASSERT_EQ(view.passed.size(), kKept);
+    EXPECT_TRUE(std::is_sorted(view.passed.begin(), view.passed.end()));
+    EXPECT_EQ(view.passed.front(), kRecords - kKept + 1);
+    EXPECT_EQ(view.FindRow(0, kRecords), 1);
+    EXPECT_EQ(view.FindRow(0, kRecords - kKept + 1), static_cast<int>(kKept));
+    EXPECT_EQ(view.FindRow(0, kRecords - kKept), -1);
+}
+
 // The widths are fitted once, to the titles and the first batch of the fill: a wider
 // text of a later batch, or of a record coming afterwards, keeps them (shown cut until
 // the user fits).

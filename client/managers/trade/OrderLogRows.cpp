@@ -147,18 +147,23 @@ std::vector<itemOrderEvent> LoadTodayEvents(DBLogHelper& journal, std::time_t da
     pugi::xml_node list = journal.FindSection("OrderActives");
     if (!list)
         return events;
+    bool removed = false;
     for (pugi::xml_node entry = list.child("OrderActive"); entry;) {
         const pugi::xml_node next = entry.next_sibling("OrderActive");
         const std::optional<itemOrderEvent> event = ReadEntry(entry);
-        if (!event)
+        if (!event) {
             NameUnreadEntry(journal, entry);
-        else if (static_cast<std::time_t>(event->logtime) < dayStart)
+        } else if (static_cast<std::time_t>(event->logtime) < dayStart) {
             list.remove_child(entry);
-        else
+            removed = true;
+        } else {
             events.push_back(*event);
+        }
         entry = next;
     }
-    journal.SaveDeferred(1);
+    // A day's journal is written whole: only when an entry went.
+    if (removed)
+        journal.SaveDeferred(1);
     return events;
 }
 

@@ -206,6 +206,26 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
     EXPECT_EQ(kept, (std::vector<std::string>{old[1], old[3]}));
 }
 
+// The day's journal is written whole: a load that takes nothing out leaves the file as
+// it is.
+TEST(OrderLogRows, ALoadThatRemovesNothingWritesNothing)
+{
+    TempProgramDir dir;
+    dir.WriteFile("Log/.keep", "");
+    DBLogHelper journal;
+    journal.Open(dir.Path());
+    OrderActiveEntry entry;
+    entry.orderId = 1;
+    entry.logTime = 1770000100;
+    journal.Append(entry);
+    ASSERT_TRUE(journal.WritePending());
+    const std::string file = journal.Path().substr(dir.Path().size());
+    dir.WriteFile(file, "changed by hand");
+    EXPECT_EQ(OrderLogRows::LoadTodayEvents(journal, 1770000000).size(), 1u);
+    ASSERT_TRUE(journal.WritePending());
+    EXPECT_EQ(dir.ReadFile(file), "changed by hand");
+}
+
 // An entry with a value that does not read stays in the file as it stands and is named
 // once in the action log; unsigned values read in their own range, past 2038 too, written
 // either way.

@@ -107,8 +107,11 @@ private:
     bool PassesGate(std::string_view symbol, int kind) const;
     void SendSubscription(std::string_view symbol, int kind, uint8_t action);
 
-    // Key: the symbol; value: a SubscriptionWord (kind and count kept apart).
-    Strmap m_subscriptions{200};
+    // Key: the symbol; value: a SubscriptionWord (kind and count kept apart). A chain per
+    // symbol of a large day: screens subscribe a firm's 100,000 symbols, and each
+    // subscription looks its symbol up first.
+    static constexpr uint32_t kSubscriptionChains = 131071;
+    Strmap m_subscriptions{kSubscriptionChains};
     uint32_t m_baseValue = 0;
     uint32_t m_traderFlags = 0;
     int m_demo = 0;

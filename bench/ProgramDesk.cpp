@@ -30,6 +30,7 @@ bool ProgramDesk::Start(const std::map<QByteArray, QByteArray>& edits)
     if (!testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error))
         return false;
     m_order = std::make_unique<testserver::OrderTestServer>(seed);
+    m_order->SetSampleDownload(m_sampleOrders, 0, 0);
     m_serverThread.start();
     m_context.moveToThread(&m_serverThread);
     m_started = true;

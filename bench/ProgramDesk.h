@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     // found -> text put, each of which must be found), logs on and waits for the
     // accounts and routes. False when any step failed.
     bool Start(const std::map<QByteArray, QByteArray>& edits = {});
+    // Before Start: the first account downloaded gets `orders` made-up orders.
+    void SetSampleOrders(uint32_t orders) { m_sampleOrders = orders; }
     // Logs off and stops the servers.
     void Stop();
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<testserver::OrderTestServer> m_order;
     std::unique_ptr<testserver::QuoteTestServer> m_quote;
     uint16_t m_quotePort = 0;
+    uint32_t m_sampleOrders = 0;
     bool m_started = false;
 };
 

@@ -1,0 +1,83 @@
+// Cancel All in the trader's Active Orders manager: alice logged on against the order
+// test server (on the program's thread) with 100,000 made-up orders of her first account,
+// two in three of them open, then the manager made and Cancel All given.
+//
+//   cancel_all - the command's own turn (the call, in ms of the clock and of the thread's
+//                CPU), then the longest turn of the event loop and the thread's CPU until
+//                every cancel was handed to the connection and its queue is empty. The
+//                server answers on the same thread, so its work and the answers' are in
+//                the second figures. The aim: no turn over 500 ms. Run it beside the same
+//                bench built from the code before.
+#include "bench/Comparison.h"
+#include "bench/ProgramDesk.h"
+#include "bench/TurnWatch.h"
+#include "client/managers/grids/BatchedCommand.h"
+#include "client/managers/orders/viewMngActiveOrders.h"
+#include "net/order/CSocketOrderServer.h"
+#include "records/itemOrder.h"
+
+#include <QApplication>
+
+#include <chrono>
+
+namespace {
+
+constexpr uint32_t kOrders = 100000;
+
+int OpenOrders()
+{
+    int open = 0;
+    ForEachOrder([&open](itemOrder& order) { open += order.IsActive() ? 1 : 0; });
+    return open;
+}
+
+void CancelAllOurs(benchmark::State& state)
+{
+    bench::ProgramDesk desk;
+    desk.SetSampleOrders(kOrders);
+    if (!desk.Start() ||
+        !bench::Spin([] { return g_OrderServer.IsDownloadComplete() && GetOrderCount() >= int(kOrders); }, 120000)) {
+        state.SkipWithError("the logon did not complete");
+        return;
+    }
+    const int open = OpenOrders();
+    bench::TurnWatch watch;
+    double commandWall = 0, commandCpu = 0;
+    bench::TurnFigures figures;
+    for (auto _ : state) {
+        viewMngActiveOrders view;
+        QApplication::processEvents();
+        watch.Start();
+        const double cpu = bench::ThreadCpuSeconds();
+        const auto started = std::chrono::steady_clock::now();
+        view.OnCommand(static_cast<int>(viewMngActiveOrders::Command::CancelAll));
+        commandWall = bench::Seconds(std::chrono::steady_clock::now() - started);
+        commandCpu = bench::ThreadCpuSeconds() - cpu;
+        const bool handed = bench::Spin(
+            [] { return OrderRequestBatches().Waiting() == 0 && g_OrderServer.GetQueueCount() == 0; }, 120000);
+        figures.Add(watch);
+        if (!handed) {
+            state.SkipWithError("the cancels were not handed on");
+            break;
+        }
+    }
+    figures.Write(state);
+    state.counters["open_orders"] = open;
+    state.counters["command_turn_ms"] = commandWall * 1e3;
+    state.counters["command_turn_cpu_ms"] = commandCpu * 1e3;
+    bench::SetUnits(state, open);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::Compare({"activeorders/cancel_all:100000_orders", "cancel_all", "order",
+                    {"command_turn_ms", "command_turn_cpu_ms", "longest_turn_ms", "cpu_s"}},
+                   {"Cancel All in the Active Orders manager over two in three of 100,000 orders open",
+                    CancelAllOurs},
+                   {}, [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
+    return bench::RunAll(argc, argv);
+}

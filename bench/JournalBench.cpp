@@ -5,8 +5,9 @@
 //           more as fast as they come, the main frame's one-second timer asking for the deferred save
 //           at each second of the clock meanwhile; then what is still pending is
 //           written. Counters: the thread's CPU seconds and the clock's seconds per
-//           1,000 records, the whole-file writes of the burst, and the day's file size
-//           in MB before it. Run it on one core
+//           1,000 records, the whole-file writes of the burst, the longest single call
+//           (a record or the timer's save: a turn the event loop waits for) in ms, and
+//           the day's file size in MB before it. Run it on one core
 //           beside the same bench built from the code before.
 #include "bench/Comparison.h"
 #include "bench/TurnWatch.h"
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -81,7 +83,7 @@ void BurstOurs(benchmark::State& state)
 {
     const int dayRecords = static_cast<int>(state.range(0));
     const std::string day = DayFile(dayRecords);
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, longest = 0;
     int64_t writes = 0, records = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,12 +105,16 @@ void BurstOurs(benchmark::State& state)
             writes += now != written;
             written = now;
         };
-        for (int n = 0; n < kBurstRecords; ++n) {
-            journal->Append(Cancel(dayRecords + n));
+        const auto timed = [&](auto call) {
+            const auto before = std::chrono::steady_clock::now();
+            call();
+            longest = std::max(longest, bench::Seconds(std::chrono::steady_clock::now() - before));
             count();
+        };
+        for (int n = 0; n < kBurstRecords; ++n) {
+            timed([&] { journal->Append(Cancel(dayRecords + n)); });
             if (std::chrono::steady_clock::now() >= nextTick) {
-                journal->SaveDeferred(0);
-                count();
+                timed([&] { journal->SaveDeferred(0); });
                 nextTick += std::chrono::seconds(1);
             }
         }
@@ -126,6 +132,7 @@ void BurstOurs(benchmark::State& state)
         return;
     state.counters["cpu_s_per_1000"] = cpu * 1000 / double(records);
     state.counters["wall_s_per_1000"] = wall * 1000 / double(records);
+    state.counters["longest_call_ms"] = longest * 1e3;
     state.counters["file_writes"] = double(writes) / double(state.iterations());
     state.counters["day_file_mb"] = double(std::filesystem::file_size(day)) / 1e6;
     bench::SetUnits(state, kBurstRecords);
@@ -137,7 +144,7 @@ int main(int argc, char** argv)
 {
     for (int day : {5000, 50000})
         bench::Compare({"journal/burst:5000_records_on_" + std::to_string(day), "burst", "record",
-                        {"cpu_s_per_1000", "wall_s_per_1000", "file_writes"}},
+                        {"cpu_s_per_1000", "wall_s_per_1000", "file_writes", "longest_call_ms"}},
                        {"5,000 order events journalled at once on a day of " + std::to_string(day) +
                             ", the one-second timer meanwhile",
                         BurstOurs},

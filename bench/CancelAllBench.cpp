@@ -34,7 +34,7 @@ int OpenOrders()
 void CancelAllOurs(benchmark::State& state)
 {
     bench::ProgramDesk desk;
-    desk.SetSampleOrders(kOrders);
+    desk.SetSamples(kOrders, 0);
     if (!desk.Start() ||
         !bench::Spin([] { return g_OrderServer.IsDownloadComplete() && GetOrderCount() >= int(kOrders); }, 120000)) {
         state.SkipWithError("the logon did not complete");

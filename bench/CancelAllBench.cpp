@@ -6,8 +6,11 @@
 //                CPU), then the longest turn of the event loop and the thread's CPU until
 //                every cancel was handed to the connection and its queue is empty. The
 //                server answers on the same thread, so its work and the answers' are in
-//                the second figures. The aim: no turn over 500 ms. Run it beside the same
-//                bench built from the code before.
+//                the second figures. Then, with the prefix "all_", the same until no order
+//                is open any more (every cancel answered and journalled), at most 60 s:
+//                the clock's seconds it took and the orders still open after it. The aim:
+//                no turn over 500 ms. Run it beside the same bench built from the code
+//                before.
 #include "bench/Comparison.h"
 #include "bench/ProgramDesk.h"
 #include "bench/TurnWatch.h"
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr uint32_t kOrders = 100000;
+constexpr auto kAllAnswered = std::chrono::seconds(60);
 
 int OpenOrders()
 {
@@ -43,7 +47,9 @@ void CancelAllOurs(benchmark::State& state)
     const int open = OpenOrders();
     bench::TurnWatch watch;
     double commandWall = 0, commandCpu = 0;
-    bench::TurnFigures figures;
+    bench::TurnFigures figures, all;
+    double allSeconds = 0;
+    int left = 0;
     for (auto _ : state) {
         viewMngActiveOrders view;
         QApplication::processEvents();
@@ -60,8 +66,24 @@ void CancelAllOurs(benchmark::State& state)
             state.SkipWithError("the cancels were not handed on");
             break;
         }
+        // The answers: the open orders counted ten times a second.
+        watch.Start();
+        auto checked = std::chrono::steady_clock::now();
+        left = OpenOrders();
+        while (left > 0 && std::chrono::steady_clock::now() - started < kAllAnswered) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (std::chrono::steady_clock::now() - checked >= std::chrono::milliseconds(100)) {
+                left = OpenOrders();
+                checked = std::chrono::steady_clock::now();
+            }
+        }
+        allSeconds = bench::Seconds(std::chrono::steady_clock::now() - started);
+        all.Add(watch);
     }
     figures.Write(state);
+    all.Write(state, "all_");
+    state.counters["all_s"] = allSeconds;
+    state.counters["all_open_left"] = left;
     state.counters["open_orders"] = open;
     state.counters["command_turn_ms"] = commandWall * 1e3;
     state.counters["command_turn_cpu_ms"] = commandCpu * 1e3;
@@ -75,7 +97,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::Compare({"activeorders/cancel_all:100000_orders", "cancel_all", "order",
-                    {"command_turn_ms", "command_turn_cpu_ms", "longest_turn_ms", "cpu_s"}},
+                    {"command_turn_ms", "command_turn_cpu_ms", "longest_turn_ms", "cpu_s", "all_longest_turn_ms", "all_s",
+                     "all_open_left"}},
                    {"Cancel All in the Active Orders manager over two in three of 100,000 orders open",
                     CancelAllOurs},
                    {}, [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });

@@ -46,7 +46,7 @@ void CancelAllOurs(benchmark::State& state)
     }
     const int open = OpenOrders();
     bench::TurnWatch watch;
-    double commandWall = 0, commandCpu = 0;
+    bench::CallTurn command;
     bench::TurnFigures figures, all;
     double allSeconds = 0;
     int left = 0;
@@ -54,11 +54,8 @@ void CancelAllOurs(benchmark::State& state)
         viewMngActiveOrders view;
         QApplication::processEvents();
         watch.Start();
-        const double cpu = bench::ThreadCpuSeconds();
         const auto started = std::chrono::steady_clock::now();
-        view.OnCommand(static_cast<int>(viewMngActiveOrders::Command::CancelAll));
-        commandWall = bench::Seconds(std::chrono::steady_clock::now() - started);
-        commandCpu = bench::ThreadCpuSeconds() - cpu;
+        command.Time([&] { view.OnCommand(static_cast<int>(viewMngActiveOrders::Command::CancelAll)); });
         const bool handed = bench::Spin(
             [] { return OrderRequestBatches().Waiting() == 0 && g_OrderServer.GetQueueCount() == 0; }, 120000);
         figures.Add(watch);
@@ -85,8 +82,7 @@ void CancelAllOurs(benchmark::State& state)
     state.counters["all_s"] = allSeconds;
     state.counters["all_open_left"] = left;
     state.counters["open_orders"] = open;
-    state.counters["command_turn_ms"] = commandWall * 1e3;
-    state.counters["command_turn_cpu_ms"] = commandCpu * 1e3;
+    command.Write(state, "command_turn");
     bench::SetUnits(state, open);
 }
 

@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include <chrono>
 #include <fstream>
 
 namespace {
@@ -57,7 +56,7 @@ void DeleteSentOurs(benchmark::State& state)
     std::ofstream(file.toStdString(), std::ios::binary) << "NOBODY,NONE,,2,1,1\r\n";
     bench::TurnWatch watch;
     bench::TurnFigures figures;
-    double commandWall = 0, commandCpu = 0;
+    bench::CallTurn command;
     int rows = 0;
     for (auto _ : state) {
         dlgPositionCheck dialog;
@@ -78,11 +77,7 @@ void DeleteSentOurs(benchmark::State& state)
         QApplication::processEvents();
 
         watch.Start();
-        const double cpu = bench::ThreadCpuSeconds();
-        const auto started = std::chrono::steady_clock::now();
-        dialog.OnDelete();
-        commandWall = bench::Seconds(std::chrono::steady_clock::now() - started);
-        commandCpu = bench::ThreadCpuSeconds() - cpu;
+        command.Time([&] { dialog.OnDelete(); });
         const bool sent = bench::Spin(
             [&] {
                 return list.GetRowCount() == 1 && OrderRequestBatches().Waiting() == 0 &&
@@ -97,8 +92,7 @@ void DeleteSentOurs(benchmark::State& state)
     }
     figures.Write(state);
     state.counters["rows"] = rows;
-    state.counters["command_turn_ms"] = commandWall * 1e3;
-    state.counters["command_turn_cpu_ms"] = commandCpu * 1e3;
+    command.Write(state, "command_turn");
     bench::SetUnits(state, rows);
 }
 

@@ -20,6 +20,13 @@
 //             10,000, no turn over 500 ms.
 //   osi     - the same for Compare with Penson OSI on N lines (20,000 and 200,000: two
 //             lines a position, each of half its quantity).
+//   delete  - after a Compare giving N own-only rows (10,000 and 100,000: the one-line
+//             file, the accounts past the first N positions' in the account filter),
+//             every row selected and Delete confirmed: the CPU seconds and the longest
+//             turn of the event loop (ms) until the list is empty and the requests were
+//             handed on. The aims: no turn over 500 ms, 100,000 within 12 times 10,000.
+//             The order connection is not connected: the requests are dropped where they
+//             would be sent.
 //   repaint - after a Compare, Update on one mismatch row on screen (the row leaves the
 //             list): the counters give the area painted in rows of the list, the area
 //             painted outside the rows from that row down, and the area painted in the
@@ -243,6 +250,15 @@ void StoreWalkBaseline(benchmark::State& state)
     bench::SetUnits(state, kOwn);
 }
 
+// An account filter in the program directory `home` naming every account past the
+// first `positions` positions of the store.
+void WriteAccountFilter(const QTemporaryDir& home, int positions)
+{
+    std::ofstream filter(home.filePath(QStringLiteral("PosCheckAccFilter.txt")).toStdString(), std::ios::binary);
+    for (int account = positions / kSymbolsPerAccount; account < kAccounts; ++account)
+        filter << AccountName(account) << "\r\n";
+}
+
 // The layouts the per-line account look-up reads: the saved file (one line a position)
 // and Penson OSI (two lines a position).
 enum class LookupLayout { Saved, Osi };
@@ -277,9 +293,7 @@ struct LookupFile
                 out << line;
             }
         }
-        std::ofstream filter(home.filePath(QStringLiteral("PosCheckAccFilter.txt")).toStdString(), std::ios::binary);
-        for (int account = positions / kSymbolsPerAccount; account < kAccounts; ++account)
-            filter << AccountName(account) << "\r\n";
+        WriteAccountFilter(home, positions);
     }
     ~LookupFile() { qunsetenv("VARENTA_HOME"); }
 };
@@ -319,6 +333,41 @@ void LookupCompare(benchmark::State& state, LookupLayout layout)
     }
     figures.Write(state);
     bench::SetUnits(state, layout == LookupLayout::Saved ? positions : 2 * positions);
+}
+
+// Compare on the one-line file with an account filter naming every account past the
+// first `ownOnly` positions', then every own-only row deleted; the CPU and the longest
+// turn until the list is empty.
+void DeleteOwnOnly(benchmark::State& state)
+{
+    const auto ownOnly = static_cast<int>(state.range(0));
+    Prepare();
+    QTemporaryDir home;
+    qputenv("VARENTA_HOME", QDir(home.path()).absolutePath().toUtf8() + "/");
+    WriteAccountFilter(home, ownOnly);
+    ShownCheck check(false);
+    CGridCtrl& list = *check.dialog.OwnOnlyGrid()->Grid();
+    bench::TurnWatch watch;
+    bench::TurnFigures figures;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool compared = check.Compare(0, ownOnly, 1);
+        list.SetSelectedRange(1, 0, list.GetRowCount() - 1, list.GetColumnCount() - 1);
+        state.ResumeTiming();
+        if (!compared) {
+            state.SkipWithError("unexpected lists");
+            break;
+        }
+        watch.Start();
+        check.dialog.OnDelete();
+        while (list.GetRowCount() > 1)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ShownCheck::Settle();
+        figures.Add(watch);
+    }
+    qunsetenv("VARENTA_HOME");
+    figures.Write(state);
+    bench::SetUnits(state, ownOnly);
 }
 
 // Not timed: Update on the third mismatch row, which leaves the list.
@@ -397,6 +446,11 @@ int main(int argc, char** argv)
                         [](benchmark::State& state) { LookupCompare(state, LookupLayout::Osi); }},
                        {}, [lookups, positions](benchmark::internal::Benchmark* b) { lookups(b->Arg(positions)); });
     }
+    for (int rows : {10000, 100000})
+        bench::Compare({"poscheck/delete:" + std::to_string(rows) + "_rows", "delete", "row",
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms"}},
+                       {"every own-only row selected and deleted, until the list is empty", DeleteOwnOnly}, {},
+                       [lookups, rows](benchmark::internal::Benchmark* b) { lookups(b->Arg(rows)); });
     benchmark::RegisterBenchmark("poscheck/repaint:update_one_mismatch", RepaintCounts)
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);

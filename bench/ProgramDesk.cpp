@@ -30,6 +30,7 @@ bool ProgramDesk::Start(const std::map<QByteArray, QByteArray>& edits)
     if (!testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error))
         return false;
     m_order = std::make_unique<testserver::OrderTestServer>(seed);
+    m_order->SetSampleDownload(m_sampleOrders, 0, m_samplePositions);
     m_serverThread.start();
     m_context.moveToThread(&m_serverThread);
     m_started = true;
@@ -46,10 +47,10 @@ bool ProgramDesk::Start(const std::map<QByteArray, QByteArray>& edits)
         return false;
 
     bool loggedOn = false;
-    theApp.loginRunner = [&loggedOn](DlgLogin& dialog) {
+    theApp.loginRunner = [this, &loggedOn](DlgLogin& dialog) {
         dialog.firmEdit->setText("DEMO");
-        dialog.userEdit->setText("alice");
-        dialog.passwordEdit->setText("alice1");
+        dialog.userEdit->setText(m_login);
+        dialog.passwordEdit->setText(m_password);
         dialog.okButton->click();
         loggedOn = Spin([] { return theApp.IsLoggedOn() == 1; }, 10000);
     };

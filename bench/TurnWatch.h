@@ -106,4 +106,30 @@ struct TurnFigures
     }
 };
 
+// One call made directly, outside the loop (a command given): one turn, in seconds of
+// the clock and of the thread's CPU.
+struct CallTurn
+{
+    double wall = 0;
+    double cpu = 0;
+
+    template <class Call>
+    void Time(Call call)
+    {
+        const double cpuBefore = ThreadCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        call();
+        wall = double(clock.nsecsElapsed()) * 1e-9;
+        cpu = ThreadCpuSeconds() - cpuBefore;
+    }
+
+    // The state's counters "<name>_ms" and "<name>_cpu_ms".
+    void Write(benchmark::State& state, const std::string& name) const
+    {
+        state.counters[name + "_ms"] = wall * 1e3;
+        state.counters[name + "_cpu_ms"] = cpu * 1e3;
+    }
+};
+
 } // namespace bench

@@ -500,10 +500,25 @@ void AdminManagerView::OnStatistic()
 
 void AdminManagerView::OnExportCsv()
 {
-    if (Grid()) {
-        CompleteRows();
-        m_export.ExportByDialog(this, *Grid());
+    CGridCtrl* grid = Grid();
+    if (!grid)
+        return;
+    // The rows waiting to be written are written for the file only and let their cells go
+    // again, as a row the screen does not show: an export keeps no row, nor its symbol's
+    // quotes, for each record of a long list.
+    std::vector<uint32_t> lent;
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        if (IsWritten(row))
+            continue;
+        const uint32_t id = RowId(row);
+        WriteRowCells(row, id);
+        lent.push_back(id);
     }
+    m_export.ExportByDialog(this, *grid);
+    // The dialog ran the event loop: rows may have moved, and rows shown meanwhile are kept.
+    for (const uint32_t id : lent)
+        if (const int row = RowOf(id); row >= 1 && !m_written.count(id))
+            DropCells(row);
 }
 
 void AdminManagerView::OnAutoExport()

@@ -631,10 +631,15 @@ TEST_F(AdminManagerBase, ALargeFillWritesTheTopRowsAtOnceAndTheRestWhenSeenOrNee
     grid.viewport()->grab();
     EXPECT_FALSE(grid.GetItemText(250, 2).isEmpty());
     EXPECT_LT(view.UnwrittenRows(), 300 - last - 1);
-    // Export needs them all.
+    // Export needs them all, for the file only: the rows that waited wait again, with no
+    // cells, and none of them is kept as a shown row.
+    const int waiting = view.UnwrittenRows();
     view.Export().pickFile = [&] { return QString::fromStdString(dir.File("all.csv")); };
     view.OnExportCsv();
-    EXPECT_EQ(view.UnwrittenRows(), 0);
+    EXPECT_EQ(view.UnwrittenRows(), waiting);
+    EXPECT_FALSE(view.IsWritten(last + 1));
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        EXPECT_FALSE(grid.HasCell(last + 1, col)) << col;
     const std::string csv = dir.ReadFile("all.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 301);
     EXPECT_EQ(csv.find(",,"), std::string::npos);

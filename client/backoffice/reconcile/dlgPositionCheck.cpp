@@ -412,30 +412,32 @@ std::vector<int32_t> dlgPositionCheck::ConfirmedEntries(PositionCheckGrid& grid,
 
 void dlgPositionCheck::OnUpdate()
 {
-    std::vector<int32_t> entries;
-    std::vector<itemPosition> positions;
-    for (int32_t entry : ConfirmedEntries(*m_mismatch, "NOTICE:Are you sure this change?")) {
-        itemPosition position;
-        if (!ClearingToPosition(m_comparison.Mismatches()[entry].file, position, AskConvertNegative))
-            continue;
-        entries.push_back(entry);
-        positions.push_back(position);
-    }
-    SendCorrections(*m_mismatch, entries, std::move(positions), kPositionUpdateMask);
+    SendFileCorrections(*m_mismatch, "NOTICE:Are you sure this change?",
+                        [this](int32_t entry) -> const ClearingPosition& { return m_comparison.Mismatches()[entry].file; },
+                        kPositionUpdateMask);
 }
 
 void dlgPositionCheck::OnInsert()
 {
+    SendFileCorrections(*m_fileOnly, "NOTICE:Are you sure to insert?",
+                        [this](int32_t entry) -> const ClearingPosition& { return m_comparison.FileOnly()[entry]; },
+                        kPositionInsertMask);
+}
+
+void dlgPositionCheck::SendFileCorrections(PositionCheckGrid& grid, const char* question,
+                                           const std::function<const ClearingPosition&(int32_t)>& fileOf,
+                                           uint32_t mask)
+{
     std::vector<int32_t> entries;
     std::vector<itemPosition> positions;
-    for (int32_t entry : ConfirmedEntries(*m_fileOnly, "NOTICE:Are you sure to insert?")) {
+    for (int32_t entry : ConfirmedEntries(grid, question)) {
         itemPosition position;
-        if (!ClearingToPosition(m_comparison.FileOnly()[entry], position, AskConvertNegative))
+        if (!ClearingToPosition(fileOf(entry), position, AskConvertNegative))
             continue;
         entries.push_back(entry);
         positions.push_back(position);
     }
-    SendCorrections(*m_fileOnly, entries, std::move(positions), kPositionInsertMask);
+    SendCorrections(grid, entries, std::move(positions), mask);
 }
 
 void dlgPositionCheck::OnDelete()

@@ -73,6 +73,10 @@ private:
     void ClearLists();
     // The rows the user confirmed an action on; empty when refused or cancelled.
     std::vector<int32_t> ConfirmedEntries(PositionCheckGrid& grid, const char* question) const;
+    // The confirmed entries of `grid` whose file line makes a position: their rows go and
+    // their positions are sent with `mask`.
+    void SendFileCorrections(PositionCheckGrid& grid, const char* question,
+                             const std::function<const ClearingPosition&(int32_t)>& fileOf, uint32_t mask);
     // Takes the entries' rows off the list and sends each position's update with `mask`.
     static void SendCorrections(PositionCheckGrid& grid, const std::vector<int32_t>& entries,
                                 std::vector<itemPosition> positions, uint32_t mask);

@@ -12,6 +12,13 @@ varenta_configure_test() {
     -DVARENTA_SANITIZE=ON -DVARENTA_BENCH=OFF "${@:3}" >/dev/null
 }
 
+# What every test run sets: any sanitizer report fails it, and the screens draw offscreen.
+varenta_test_environment() {
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export QT_QPA_PLATFORM=offscreen
+}
+
 # varenta_configure_run SOURCE BUILD [cmake arguments]
 varenta_configure_run() {
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENTA_TESTS=OFF -DVARENTA_BENCH=OFF \

@@ -11,9 +11,7 @@ source "$root/tools/build-config.sh"
 varenta_configure_test "$root" "$build"
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export QT_QPA_PLATFORM=offscreen
+varenta_test_environment
 # Twice as many tests as cores: about half of a test's time is spent waiting on its
 # sockets, timers and X server, not on a core.
 ctest --test-dir "$build" --output-on-failure -j "$((2 * jobs))" "$@"

@@ -124,6 +124,11 @@ inline void CheckLineEdit(QStringList& faults, const QLineEdit& edit)
     const QString text = edit.displayText();
     if (text.isEmpty())
         return;
+    // A path box (ui/controls/PathText.h) shows its path from the start and the whole of
+    // it in its tooltip: how much of it fits depends on where the program lives, not on
+    // the box.
+    if (edit.echoMode() == QLineEdit::Normal && edit.toolTip() == text)
+        return;
     QStyleOptionFrame option;
     option.initFrom(&edit);
     option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;

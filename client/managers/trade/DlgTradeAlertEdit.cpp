@@ -5,6 +5,7 @@
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "ui/controls/PathText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ void DlgTradeAlertEdit::InitDialog()
     m_initialised = true;
     m_on->setChecked(m_switch != 0);
     m_off->setChecked(m_switch == 0);
-    m_edit->setText(m_file);
+    SetPathText(*m_edit, m_file);
     SetWndLangText(this, "alert_edit");
     if (!m_caption.isEmpty())
         setWindowTitle(m_caption);
@@ -108,7 +109,7 @@ void DlgTradeAlertEdit::Browse()
         WarnTooLong();
         return;
     }
-    m_edit->setText(chosen);
+    SetPathText(*m_edit, chosen);
 }
 
 void DlgTradeAlertEdit::accept()

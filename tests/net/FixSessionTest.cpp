@@ -25,7 +25,8 @@ namespace {
 using testpeer::FixTestPeer;
 using testpeer::ParseFixMessage;
 
-constexpr const char* kToday = "20260305";
+// The local day of kTestNow, the day whose sequence numbers the settings keep.
+const std::string kToday = LocalDayText(kTestNow);
 
 std::vector<int> Tags(const FixTestPeer::Message& m)
 {
@@ -135,8 +136,8 @@ TEST_F(FixSession, LogonIsAnsweredWithTheAgreedIntervalAndNumbersAreStored)
     EXPECT_EQ(logon.Get(52), "20260305-14:07:03");
     EXPECT_EQ(logon.Get(98), "0");
     EXPECT_EQ(logon.Get(108), "30");
-    EXPECT_EQ(FixSettings::Get("SeqSend"), std::string(kToday) + ":2");
-    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":2");
+    EXPECT_EQ(FixSettings::Get("SeqSend"), kToday + ":2");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), kToday + ":2");
     ASSERT_NE(server.Engine(), nullptr);
     EXPECT_TRUE(server.Engine()->IsLoggedOn());
     EXPECT_EQ(server.Engine()->HeartbeatInterval(), 30);
@@ -217,7 +218,7 @@ TEST_F(FixSession, AnswersTestAndResendRequests)
     EXPECT_EQ(Last().Get(123), "N");
     EXPECT_EQ(Last().Get(36), "3"); // our next number
     EXPECT_EQ(Tags(Last()), (std::vector<int>{8, 9, 35, 49, 56, 34, 52, 123, 36, 10}));
-    EXPECT_EQ(FixSettings::Get("SeqSend"), std::string(kToday) + ":3");
+    EXPECT_EQ(FixSettings::Get("SeqSend"), kToday + ":3");
 }
 
 TEST_F(FixSession, AGapIsAskedForOnceAndTheMessagesComeAgain)
@@ -233,7 +234,7 @@ TEST_F(FixSession, AGapIsAskedForOnceAndTheMessagesComeAgain)
     EXPECT_EQ(resend.Type(), "2");
     EXPECT_EQ(resend.Get(7), "2");
     EXPECT_EQ(resend.Get(16), "999999");
-    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":4");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), kToday + ":4");
     Exchange("1", {{112, "fourth"}}, 1);
     Second(30);
     ASSERT_TRUE(peer.WaitForMessages(5));
@@ -244,13 +245,13 @@ TEST_F(FixSession, AGapIsAskedForOnceAndTheMessagesComeAgain)
     Exchange("4", {{36, "20"}}, 0);
     Exchange("1", {{112, "twentieth"}}, 1, 20);
     EXPECT_EQ(Last().Get(112), "twentieth");
-    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":21");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), kToday + ":21");
 }
 
 TEST_F(FixSession, ALogonPastTheStoredNumberGetsTheMissingMessagesAgain)
 {
     // Earlier today the session ended expecting 2; the counterparty had sent 2 and 3.
-    DBHelper::GetInstance().SetValue("FIXAPI", "SeqRecv", std::string(kToday) + ":2");
+    DBHelper::GetInstance().SetValue("FIXAPI", "SeqRecv", kToday + ":2");
     peer.SetNextSeqNum(2);
     peer.Lose("D", {{11, "2002"}, {1, "ACC1"}, {54, "1"}, {40, "1"}, {55, "IBM"}, {38, "100"}});
     peer.Lose("1", {{112, "earlier"}});
@@ -261,7 +262,7 @@ TEST_F(FixSession, ALogonPastTheStoredNumberGetsTheMissingMessagesAgain)
     EXPECT_EQ(peer.Received()[1].Get(16), "999999");
     Exchange("1", {{112, "fifth"}}, 1);
     EXPECT_EQ(Last().Get(112), "fifth");
-    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":6");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), kToday + ":6");
 }
 
 TEST_F(FixSession, AGapThatIsNeverFilledIsAskedForAgainThenLoggedOut)
@@ -288,7 +289,7 @@ TEST_F(FixSession, AGapThatIsNeverFilledIsAskedForAgainThenLoggedOut)
     EXPECT_TRUE(peer.WaitForClosed());
     EXPECT_EQ(ReceivedTypes(), (std::vector<std::string>{"A", "2", "4", "2", "5"}));
     EXPECT_EQ(Last().Get(58), "Sequence gap not filled, expecting 2");
-    EXPECT_EQ(FixSettings::Get("SeqRecv"), std::string(kToday) + ":2");
+    EXPECT_EQ(FixSettings::Get("SeqRecv"), kToday + ":2");
 }
 
 TEST(FixSessionRefusals, AnUnknownPartyIsRefusedWithoutSpendingThePartnersNumbers)
@@ -336,7 +337,7 @@ TEST(FixSessionRefusals, RefusesWhatASessionMustNotAccept)
         {"a number already used", true, "BROKER", "0", 1, {"5"}, "", low + "2"},
         {"a logout", true, "BROKER", "5", 0, {"5"}},
         // The session's own messages numbered too low end it as any other would.
-        {"a logon numbered too low", false, "BROKER", "A", 3, {"5"}, std::string(kToday) + ":5", low + "5"},
+        {"a logon numbered too low", false, "BROKER", "A", 3, {"5"}, kToday + ":5", low + "5"},
         {"a second logon numbered too low", true, "BROKER", "A", 1, {"5"}, "", low + "2"},
         {"a resend request numbered too low", true, "BROKER", "2", 1, {"5"}, "", low + "2"},
         {"a logout numbered too low", true, "BROKER", "5", 1, {"5"}, "", low + "2"},
@@ -386,12 +387,12 @@ TEST(FixSequence, ADayStartsAtOneAndContinuesWithinTheDay)
 {
     struct Case
     {
-        const char* stored;
+        std::string stored;
         int first;
     };
     const Case cases[] = {
-        {"20260304:57", 1},
-        {"20260305:57", 57},
+        {LocalDayText(kTestNow - 86400) + ":57", 1},
+        {kToday + ":57", 57},
         {"", 1},
         {"garbage", 1},
     };
@@ -405,7 +406,7 @@ TEST(FixSequence, ADayStartsAtOneAndContinuesWithinTheDay)
         std::string reply;
         EXPECT_EQ(engine.Process(logon.constData(), static_cast<int>(logon.size()), reply), 1);
         EXPECT_EQ(ParseFixMessage(QByteArray::fromStdString(reply)).SeqNum(), c.first) << c.stored;
-        EXPECT_EQ(FixSettings::Get("SeqSend"), std::string(kToday) + ":" + std::to_string(c.first + 1)) << c.stored;
+        EXPECT_EQ(FixSettings::Get("SeqSend"), kToday + ":" + std::to_string(c.first + 1)) << c.stored;
     }
 }
 

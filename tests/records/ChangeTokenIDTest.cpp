@@ -75,7 +75,8 @@ TEST(ChangeTokenID, AnUnknownTokenIsListedOnceInTheProgramDirectory)
     EXPECT_EQ(remap.UnfoundCount(), 2);
 
     const std::string path = remap.WriteUnfound(dir.Path());
-    const std::string name = ChangeTokenID::UnfoundFileName(2026, 3, 5);
+    const std::tm day = LocalTimeOf(kTestNow);
+    const std::string name = ChangeTokenID::UnfoundFileName(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
     EXPECT_EQ(path, dir.File(name));
     EXPECT_EQ(dir.ReadFile(name), "01 UNFOUND TOKEN: AA1\r\n02 UNFOUND TOKEN: ZZ9\r\n");
     ASSERT_EQ(notify.Texts().size(), 1u);

@@ -64,6 +64,21 @@ int64_t FakeClock::TickMs() const
     return g_tickMs;
 }
 
+std::tm LocalTimeOf(std::time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+std::string LocalDayText(std::time_t t)
+{
+    const std::tm tm = LocalTimeOf(t);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
+
 ScopedTimeZone::ScopedTimeZone(const char* tz)
 {
     if (const char* old = std::getenv("TZ")) {

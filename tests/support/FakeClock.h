@@ -9,6 +9,12 @@
 // The calendar time the tests run at: 2026-03-05 14:07:03 UTC.
 inline constexpr std::time_t kTestNow = 1772719623;
 
+// The local calendar time of `t` in the time zone the tests run in: kTestNow falls on
+// 2026-03-06 from UTC+10 eastwards, so a test never writes its local day as a constant.
+std::tm LocalTimeOf(std::time_t t);
+// Its day as the program names files and keys: "20260305".
+std::string LocalDayText(std::time_t t);
+
 // Sets this computer's clocks for a test: calendar seconds and a millisecond tick,
 // both moved only by the test. Restores the real clocks when it goes.
 class FakeClock

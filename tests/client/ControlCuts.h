@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -225,6 +226,10 @@ inline void CheckButton(QStringList& faults, const QAbstractButton& button)
 // Every entry a combo can show, in the room its edit field gives the text.
 inline void CheckCombo(QStringList& faults, const QComboBox& combo)
 {
+    // A file dialog's "Look in" list holds whole folder paths, as long as the place the
+    // program lives in makes them; Qt's dialog draws them and shows their start.
+    if (combo.objectName() == QLatin1String("lookInCombo") && qobject_cast<const QFileDialog*>(combo.window()))
+        return;
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.editable = combo.isEditable();

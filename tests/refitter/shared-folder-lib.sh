@@ -7,9 +7,16 @@ if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
 fi
 
 group=4300 user_a=4301 user_b=4302
+# Both users must reach the folder: a private temporary folder (pam_tmpdir's
+# /tmp/user/<uid>, a folder made by mktemp -d) is closed to them, so it goes under /tmp then.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+if ! setpriv --reuid="$user_a" --regid="$user_a" --clear-groups -- test -x "$work"; then
+  rmdir "$work"
+  work=$(mktemp -d -p /tmp)
+  chmod 755 "$work"
+fi
+trap 'rm -rf "$work"' EXIT
 desk=$work/desk
 mkdir -m 2775 "$desk"
 chown "root:$group" "$desk"

@@ -35,6 +35,7 @@ varenta_test_environment
 long_tmpdir() {
   local base path
   base=$(mktemp -d)
+  chmod 755 "$base" # as a machine's temporary folder is: others may pass
   path=$base/
   while [[ ${#path} -lt 119 ]]; do path+=x; done
   path=${path:0:119}/

@@ -7,9 +7,34 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The temporary folder, when every folder on its way lets others pass (the shared-folder
+// tests play a second user there); /tmp otherwise (a private TMPDIR such as pam_tmpdir's
+// /tmp/user/<uid>).
+std::filesystem::path ReachableTempFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::canonical(std::filesystem::temp_directory_path(ec), ec);
+    if (ec)
+        return "/tmp";
+    for (std::filesystem::path folder = temp; !folder.empty(); folder = folder.parent_path()) {
+        struct stat info{};
+        if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return "/tmp";
+        if (folder == folder.root_path())
+            break;
+    }
+    return temp;
+}
+
+} // namespace
+
 TempProgramDir::TempProgramDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varenta-XXXXXX").string();
+    std::string pattern = (ReachableTempFolder() / "varenta-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary directory");
     m_path = pattern + "/";

@@ -43,7 +43,14 @@ struct Outcome
 };
 
 // Small limits, so no failing case waits long.
+// Waits as long as a loaded machine may take to answer on loopback.
 SymbolListSource::Limits TestLimits()
+{
+    return {1000, 100, 10000, 3, 10000};
+}
+
+// Short waits, for the servers that never answer.
+SymbolListSource::Limits StallLimits()
 {
     return {1000, 100, 200, 3, 300};
 }
@@ -274,12 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ftp server silent",
          [](T& t) {
              t.ftp.SetStall(FtpTestServer::Stall::Greeting);
+             t.source.SetLimits(StallLimits());
              return t.FtpUrl();
          },
          ftpFails(kPath.constData(), R"(Operation timed out after \d+ milliseconds with 0 bytes received)")},
         FailureCase{"ftp transfer stalled",
          [](T& t) {
              t.ftp.SetStall(FtpTestServer::Stall::Transfer);
+             t.source.SetLimits(StallLimits());
              return t.FtpUrl();
          },
          ftpFails(kPath.constData(), "no data for 300 ms")},
@@ -297,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"http transfer stalled",
          [](T& t) {
              t.http.ScriptPath(kPath, HttpTestServer::PathScript::Stall);
+             t.source.SetLimits(StallLimits());
              return t.HttpUrl(t.http);
          },
          httpFails("http", "no data for 300 ms")},
@@ -315,7 +325,7 @@ TEST_F(SymbolListSourceTest, FtpTriesAsOftenAsTheLimitsSay)
     ftp.SetStall(FtpTestServer::Stall::Greeting);
     for (int tries : {1, 3}) {
         SCOPED_TRACE(tries);
-        SymbolListSource::Limits limits = TestLimits();
+        SymbolListSource::Limits limits = StallLimits();
         limits.tries = tries;
         source.SetLimits(limits);
         const int before = ftp.Connections();

@@ -31,6 +31,13 @@ std::string ErrorText(int error)
     return std::strerror(error);
 }
 
+// Whether this program may write `path`, judged by the rights it writes with (its
+// effective ids and capabilities), as the write itself will be; errno tells why not.
+bool MayWrite(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // The file a path finally names, following links (at most 40, as the system does) only
 // where they may be followed.
 bool FollowLinks(const std::string& path, std::string& target, std::string& error)
@@ -304,7 +311,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
     }
     if (!S_ISREG(old.st_mode))
         return fail(target + " is not a plain file");
-    if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+    if ((old.st_mode & 0222) == 0 || !MayWrite(target))
         return fail(target + " is read-only");
 
     bool ownerRefused = false;
@@ -314,7 +321,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
         return WriteInPlace(target, old, bytes, true, why) || fail(why);
     if (fd < 0) {
         // A folder that takes no new file, with a file this user may write.
-        if (::access(FolderOf(target).c_str(), W_OK) != 0 && errno == EACCES)
+        if (!MayWrite(FolderOf(target)) && errno == EACCES)
             return WriteInPlace(target, old, bytes, false, why) || fail(why);
         return fail("cannot write " + target + ": " + why);
     }
@@ -376,7 +383,7 @@ int FinishInterruptedSaves(const std::string& path, const std::function<bool(con
         else if (isWhole && !isWhole(copy->after))
             stale = "it does not read";
         if (stale.empty()) {
-            if (::access(path.c_str(), W_OK) != 0 || !WriteInPlace(path, file, copy->after, false, error)) {
+            if (!MayWrite(path) || !WriteInPlace(path, file, copy->after, false, error)) {
                 ::close(fd);
                 continue; // left for a user who may finish it
             }

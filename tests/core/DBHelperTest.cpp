@@ -502,34 +502,24 @@ TEST_F(DBHelperTest, APatchThatWouldMakeTheFileUnreadableIsNotSaved)
     EXPECT_EQ(File(), before);
 }
 
-bool CanCreateFileIn(const std::string& dir)
+// A folder that takes no new file (a desk's folder the user may not add to) with a
+// settings file the user may write: the save writes the file in place, for root with
+// its override taken as for any user.
+TEST_F(DBHelperTest, ASaveIntoAFolderThatTakesNoNewFileWritesTheFileInPlace)
 {
-    const std::string probe = dir + "probe";
-    const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
-    if (fd < 0)
-        return false;
-    close(fd);
-    unlink(probe.c_str());
-    return true;
-}
-
-TEST_F(DBHelperTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile)
-{
-    const std::string before = File();
+    struct stat before{};
+    ASSERT_EQ(stat(dir.File("QelConfig.xml").c_str(), &before), 0);
     chmod(dir.Path().c_str(), 0555);
     {
         ScopedCapabilityDrop noOverride(CAP_DAC_OVERRIDE);
-        if (CanCreateFileIn(dir.Path())) {
-            chmod(dir.Path().c_str(), 0755);
-            GTEST_SKIP() << "this environment writes into read-only directories";
-        }
-        EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "9|9"), 0);
-        EXPECT_FALSE(db.Save());
+        EXPECT_EQ(db.SetValue("Connection", "HeartBeat", "9|9"), 1);
     }
     chmod(dir.Path().c_str(), 0755);
-    EXPECT_EQ(File(), before);
-    EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9"); // kept in memory
-    EXPECT_EQ(db.SetValue("Connection", "Empty", "x"), 1);      // and saved with the next write
+    struct stat after{};
+    ASSERT_EQ(stat(dir.File("QelConfig.xml").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_NE(File().find("<HeartBeat>9|9</HeartBeat>"), std::string::npos) << File();
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"QelConfig.xml"});
     ASSERT_EQ(db.Open(dir.Path()), 1);
     EXPECT_EQ(db.GetValue("Connection", "HeartBeat"), "9|9");
 }

@@ -1,5 +1,7 @@
 #include "core/ScreenLayoutFile.h"
 
+#include "tests/support/ScopedCapabilityDrop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -161,10 +163,13 @@ TEST(ScreenLayoutFile, AFailedSaveKeepsTheOldFile)
     // The folder becomes read-only: the temporary file cannot be made.
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     ScreenLayoutWriter second;
-    const bool saved = second.SaveTo(path, error);
+    bool saved = false;
+    {
+        ScopedCapabilityDrop noOverride(CAP_DAC_OVERRIDE); // root meets the refusal a user meets
+        saved = second.SaveTo(path, error);
+    }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (saved)
-        GTEST_SKIP() << "running as a user who can write read-only folders";
+    EXPECT_FALSE(saved);
     EXPECT_FALSE(error.empty());
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

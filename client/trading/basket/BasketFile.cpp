@@ -187,7 +187,6 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     return fields;
 }
 
-
 int Refuse(std::string& errors, const char* prefix, const std::string& line)
 {
     errors += prefix;

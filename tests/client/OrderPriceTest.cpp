@@ -537,8 +537,9 @@ TEST_F(OrderPriceRoads, AnOrderWithoutItsPriceLeavesFromNoRoad)
         QApplication::processEvents();
         const std::vector<itemOrder> sent = SentSince(before);
         ASSERT_EQ(sent.size(), wanted - before);
-        if (!sent.empty())
+        if (!sent.empty()) {
             EXPECT_EQ(sent[0].price, c.price);
+        }
     }
 }
 

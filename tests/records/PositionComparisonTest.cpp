@@ -244,8 +244,9 @@ TEST(PositionComparison, AGroupedNumberOnTheFirstOnlyOrEveryLineIsRefused)
             EXPECT_EQ(indexes, refused);
             const size_t good = file.grouped.size() - refused.size();
             ASSERT_EQ(comparison.Records().size(), good ? 1u : 0u);
-            if (good)
+            if (good) {
                 EXPECT_EQ(comparison.Records().begin()->second.quantity, static_cast<int32_t>(5 * good));
+            }
         }
     }
 }

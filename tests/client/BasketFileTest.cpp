@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -608,7 +609,7 @@ TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOf
     view.OnCommand(viewBasketOrder::kReadFileButton);
     ASSERT_EQ(notify.Texts().size(), 1u);
     const std::string& errors = notify.Texts()[0];
-    std::vector<const decltype(cases[0])*> read;
+    std::vector<const std::remove_reference_t<decltype(cases[0])>*> read;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.line);

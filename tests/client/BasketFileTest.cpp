@@ -557,7 +557,6 @@ TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLas
     EXPECT_FALSE(quote->IsSubscribed("QAAA", 0) || quote->IsSubscribed("QBBB", 0));
 }
 
-} // namespace
 
 // A hand-made line that left its Open column out, or whose count or price was grouped
 // ("1,000"), has another field in every place after it; a limit or stop-limit line
@@ -634,3 +633,5 @@ TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOf
         EXPECT_EQ(wire.price, read[i]->price);
     }
 }
+
+} // namespace

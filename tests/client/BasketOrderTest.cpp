@@ -423,7 +423,6 @@ TEST_F(BasketOrderTest, AShortHandOrderAndABasketLineNeverTakeEachOthersUpdates)
     ASSERT_EQ(sent.size(), 2u);
 }
 
-} // namespace
 
 // A line reaches the basket by the entry dialog, a file or a caller's own record; whichever
 // made it, Submit and Submit All check its prices by the entry dialog's rule, with its
@@ -513,3 +512,5 @@ TEST_F(BasketOrderTest, TheQuantityArrowStopsAtTheBasketsMostShares)
         EXPECT_EQ(qty->text().toStdString(), c.after);
     }
 }
+
+} // namespace

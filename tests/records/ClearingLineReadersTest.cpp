@@ -289,7 +289,7 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
     EXPECT_EQ(out.refusedWhy, "7 fields; a North line holds 6");
     ReadClearingLine(ClearingLayout::Semicolon, "POSITION;;;;A;2;;IBM;;1;" + nbsp + "300", context, out = {});
     EXPECT_EQ(out.refusedWhy, "\"<no-break space>300\" is not a whole number");
-    ReadClearingLine(ClearingLayout::Saved, "1,1,DSK02,AAPL,1,0,0,1,000,88.40", context, out = {});
+    ReadClearingLine(ClearingLayout::Saved, "1,1,ACC1,AAPL,1,0,0,1,000,88.40", context, out = {});
     EXPECT_EQ(out.refusedWhy, "10 fields; a saved line holds 9");
     // Options: the strike is read whole too.
     ReadClearingLine(ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;2;;+XYZ 20091219C 25x;;3;2", context, out = {});

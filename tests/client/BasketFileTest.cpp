@@ -233,7 +233,7 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     EXPECT_EQ(order.tmforce, -1);
     EXPECT_EQ(TextOf(order.bkrsym), "");
     EXPECT_EQ(order.accid, kAlc01);
-    ASSERT_EQ(BasketFile::ParseLine(order, cases[17].line, errors), 1);
+    ASSERT_EQ(BasketFile::ParseLine(order, Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11"), errors), 1);
     EXPECT_TRUE(order.IsImplementRange());
     EXPECT_EQ(order.highPrice, 12);
 

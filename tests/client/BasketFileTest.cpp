@@ -607,7 +607,7 @@ TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOf
     notify.Clear();
     view.OnCommand(viewBasketOrder::kReadFileButton);
     ASSERT_EQ(notify.Texts().size(), 1u);
-    const std::string& errors = notify.Texts()[0];
+    const std::string errors = notify.Texts()[0];
     std::vector<const std::remove_reference_t<decltype(cases[0])>*> read;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];

@@ -80,8 +80,10 @@ bool Grouped(std::string& text, size_t at = 0)
         ++end;
     if (end - at < 4)
         return false;
-    for (size_t comma = end - 3; comma > at; comma -= 3)
+    for (size_t comma = end; comma - at > 3;) {
+        comma -= 3;
         text.insert(comma, ",");
+    }
     return true;
 }
 

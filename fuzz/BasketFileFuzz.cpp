@@ -2,12 +2,8 @@
 // line that is accepted, written again as the basket writes it, must read back to the
 // same written line and the same prices.
 #include "client/trading/basket/BasketFile.h"
+#include "fuzz/BasketFuzzFirm.h"
 #include "fuzz/FuzzChecks.h"
-#include "net/codec/CPkgBuff.h"
-#include "records/StatusText.h"
-#include "records/itemAccount.h"
-#include "records/itemAcctLink.h"
-#include "records/itemTrader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,37 +11,6 @@
 #include <vector>
 
 namespace {
-
-// One trader with one open account it trades: ALC01.
-void MakeFirm()
-{
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    CurrentTrader.id = 101;
-    CopyText(CurrentTrader.login, "alice");
-    if (itemTrader* trader = CreateTrader(101))
-        CopyText(trader->login, "alice");
-    AccountMain main;
-    main.id = 1001;
-    CopyText(main.name, "ALC01");
-    main.branchId = 1;
-    main.flags = 1;
-    uint8_t buffer[CPkgBuff::kMaxPacket];
-    CPkgBuff writer;
-    writer.Init(buffer, 0);
-    writer.PutShort(1001);
-    writer.PutByte(0x01);
-    AccountMain::Layout().Write(writer, main, 0x000F);
-    if (const uint8_t* packet = writer.Finish())
-        ReadAccount(packet);
-    itemAcctLink link;
-    link.traderId = 101;
-    link.accountId = 1001;
-    link.flags = itemAcctLink::kEnable | itemAcctLink::kTrade;
-    CreateAcctLink(link);
-}
 
 std::string Written(const itemOrder& order)
 {
@@ -69,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SilentNotify notify;
     SetUserNotify(&notify);
-    MakeFirm();
+    MakeBasketFuzzFirm();
     const std::string content(reinterpret_cast<const char*>(data), size);
     const BasketFile::ReadResult read = BasketFile::Read(content, "fuzz.txt");
     Check(read.isBasket || read.orders.empty());

@@ -17,6 +17,8 @@ constexpr const char* kPositionFormat = "The position file format is not right, 
 constexpr const char* kTraderFormat = "The trader file format is not right, please check format and try again.";
 // Lines named in full in a skipped-lines message; the rest are counted.
 constexpr size_t kLinesNamed = 10;
+// The fields of a position line: "x,account,symbol,type,shares,x,x,price".
+constexpr size_t kPositionImportFields = 8;
 
 // The line's fields split at every ",".
 std::vector<std::string_view> Fields(std::string_view line)
@@ -52,8 +54,14 @@ PositionImportLine ReadPositionImportLine(std::string_view line)
 {
     PositionImportLine read;
     const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() < 8) {
+    if (fields.size() < kPositionImportFields) {
         read.why = "fewer than 8 fields";
+        return read;
+    }
+    // A field more is a number written with a group separator ("1,000") or a field too
+    // many: the fields after it have moved.
+    if (const size_t count = FieldsOfLine(line, ','); count > kPositionImportFields) {
+        read.why = std::to_string(count) + " fields; a position line holds 8";
         return read;
     }
     read.account = fields[1];
@@ -80,16 +88,8 @@ int ImportPositionFile(const std::vector<std::string>& lines)
 {
     int imported = 0;
     std::vector<std::string> skipped;
-    // No line holds more fields than the file's first one: a field more is a number
-    // written with a group separator ("1,000") that shifted the fields after it.
-    size_t firstFields = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        PositionImportLine read = ReadPositionImportLine(lines[i]);
-        const size_t fields = FieldsOfLine(lines[i], ',');
-        if (read.why.empty() && firstFields != 0 && fields > firstFields)
-            read.why = std::to_string(fields) + " fields; the file's first line holds " + std::to_string(firstFields);
-        if (firstFields == 0 && read.why.empty())
-            firstFields = fields;
+        const PositionImportLine read = ReadPositionImportLine(lines[i]);
         if (!read.why.empty()) {
             skipped.push_back("line " + std::to_string(i + 1) + (read.field.empty() ? "" : ", " + read.field) + ": " +
                               read.why);

@@ -8,8 +8,9 @@
 // The administrator's imports of clearing-firm position files and trader-note files.
 // The caller reads the file into lines (without their line ends).
 
-// One line of a position file, "x,account,symbol,type,shares,x,x,price", read whole: at
-// least eight fields, the type 1, 2 or 3, the shares a whole number (either sign, within 32
+// One line of a position file, "x,account,symbol,type,shares,x,x,price", read whole: its
+// eight fields (a trailing separator adds none; more is a grouped number, "1,000", or a
+// field too many, which moved the fields after it), the type 1, 2 or 3, the shares a whole number (either sign, within 32
 // bits) and the price a number, each with blanks around it at most (no group separator,
 // no no-break space, no exponent).
 struct PositionImportLine
@@ -24,9 +25,9 @@ struct PositionImportLine
 };
 PositionImportLine ReadPositionImportLine(std::string_view line);
 
-// Sends a position update for every line that reads (ReadPositionImportLine) and holds no
-// more fields than the first line that reads. A line that does not is skipped and named in one message after the last line, with the lines
-// before and after it imported. Then reports "Successful imported %d postions" with the
+// Sends a position update for every line that reads (ReadPositionImportLine). A line that
+// does not is skipped and named in one message after the last line, with the lines before
+// and after it imported. Then reports "Successful imported %d postions" with the
 // count the position records took. 1 when every line read, else 0.
 int ImportPositionFile(const std::vector<std::string>& lines);
 

@@ -11,7 +11,9 @@
 enum class OrderField
 {
     Shares,       // a share count
+    BasketShares, // a share count of a basket line (the basket's file and its entry dialog)
     Price,        // a limit price, a fill price, a range bound
+    HeldPrice,    // a price a record holds (a position's, a stored order's ask): 0 for none
     Stop,         // a stop price
     TrailAmount,  // a trailing amount in dollars
     TrailPercent, // a trailing percentage, as typed (2.5 for 2.5 %)
@@ -34,7 +36,9 @@ inline constexpr double kMaxOrderPrice = 9999999999.0;
 
 inline constexpr OrderFieldRule kOrderFieldRules[] = {
     {OrderField::Shares, "Shares", 1, std::numeric_limits<int32_t>::max(), false},
+    {OrderField::BasketShares, "Qty", 1, 100000000, false},
     {OrderField::Price, "Price", 1e-9, kMaxOrderPrice, true},
+    {OrderField::HeldPrice, "Price", 0, kMaxOrderPrice, false},
     {OrderField::Stop, "Stop Price", 0.000001, kMaxOrderPrice, false},
     {OrderField::TrailAmount, "Trailing ($)", 0.000001, kMaxOrderPrice, false},
     {OrderField::TrailPercent, "Trailing (%)", 0.01, 99.99, false},

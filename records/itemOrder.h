@@ -157,6 +157,9 @@ struct itemOrder
     // seconds ("120SEC"), the number read whole; outside its range (OrderFieldRules) or any other text
     // refused. 1 set, 0 refused (nothing changed).
     int SetTIFText(std::string_view text);
+    // True for a time in force an order may hold: the code of a word (0 IOC to -8 ALL)
+    // or minutes within the field's range.
+    static bool IsTimeInForce(int64_t code);
     // Mode 'i' or 'I' parses the buffer in the basket lines' short form, as SetTIFText
     // does (1 set, 0 refused); any other mode writes the time-in-force word into it
     // (`size` bytes) and gives 1.

@@ -174,6 +174,15 @@ int itemOrder::SetTIFText(std::string_view text)
     return 1;
 }
 
+bool itemOrder::IsTimeInForce(int64_t code)
+{
+    for (const auto& entry : kTimeInForce) {
+        if (entry.code == code)
+            return true;
+    }
+    return InRange(OrderField::TimeInForce, static_cast<double>(code));
+}
+
 int itemOrder::TIFText(char mode, char* buffer, size_t size)
 {
     if (mode == 'i' || mode == 'I')

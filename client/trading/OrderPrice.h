@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Globalization.h"
 #include "core/text/TypedNumber.h"
 #include "records/OrderFieldRules.h"
+#include "records/itemOrder.h"
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +56,32 @@ inline std::string RangeRefusal(double high, double low)
     if (!(high > low))
         return "High price should be more than low price";
     return {};
+}
+
+// Why an order's prices may not go out, empty when they may: a limit or stop-limit order
+// needs its limit price, a stop order its stop price (a range stop both of its prices),
+// a trailing order its amount or its percentage, each within its field's range. The
+// basket's entry dialog refuses a line by this rule and with these texts; a line that
+// reaches the wire by another road (a basket file and Submit, the short hand) is
+// checked by it before it goes.
+inline std::string Refusal(const itemOrder& order)
+{
+    if (!order.IsMarket() && !InRange(OrderField::Price, order.price))
+        return GetLangTextDef("msg_zero", "Price can not be zero for limited orders!");
+    if (!order.IsStop())
+        return {};
+    if (order.IsTrailing()) {
+        // A trailing amount where the line carries one, else a percentage (GetTypeCode).
+        if (order.trailprice >= RuleOf(OrderField::TrailAmount).min)
+            return InRange(OrderField::TrailAmount, order.trailprice) ? std::string() : "Trailing ($) is invalid!";
+        // The percentage as the line shows it, without the noise of the division.
+        const double percent = PlainDecimal(DecimalText(order.stopprice * 100, kBoxDigits)).value_or(0);
+        return InRange(OrderField::TrailPercent, percent) ? std::string()
+                                                          : "Trailing (%) is invalid, should be between 0.01 to 99.99";
+    }
+    const bool stops = InRange(OrderField::Stop, order.stopprice) &&
+                       (!order.IsRange() || InRange(OrderField::Stop, order.trailprice));
+    return stops ? std::string() : GetLangTextDef("input_price", "Please input stop price!");
 }
 
 } // namespace OrderPrice

@@ -57,14 +57,15 @@ inline std::optional<int64_t> StepBase(std::string_view text)
 }
 
 // Why the count may not go out, empty when it may: `missing` (the road's own text)
-// for a count below 1; a count past the quantity field, or past the per-order share
-// limit of the account when the records hold one, each with its own text.
-inline std::string Refusal(int64_t shares, uint32_t accountId, std::string_view missing)
+// for a count below 1; a count past the road's largest count (the quantity field's, a
+// basket line's), or past the per-order share limit of the account when the records hold
+// one, each with its own text.
+inline std::string Refusal(int64_t shares, uint32_t accountId, std::string_view missing, int64_t most = kFieldLimit)
 {
     if (shares < 1)
         return std::string(missing);
-    if (shares > kFieldLimit)
-        return std::string("Error:Too many shares! An order carries at most ").append(std::to_string(kFieldLimit)).append(".");
+    if (shares > most)
+        return std::string("Error:Too many shares! An order carries at most ").append(std::to_string(most)).append(".");
     const itemAccount* account = accountId ? FindAccount(accountId) : nullptr;
     if (account && account->risk.sharesPerOrder != 0 && shares > int64_t(account->risk.sharesPerOrder))
         return std::string("Error:Too many shares! Account ")

@@ -3,6 +3,7 @@
 #include "core/RegularFile.h"
 #include "core/text/FileLineProblems.h"
 #include "core/text/TypedNumber.h"
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
@@ -25,9 +26,11 @@ constexpr uint32_t kLoadEveryField = 0xFFFFFFFFu;
 // The largest database file opened.
 constexpr size_t kMaxDatabaseBytes = size_t{2} << 30;
 
-// A long column goes into an unsigned or a signed 32-bit field; a short column into a
-// signed 16-bit one; a byte column into 8 bits.
-enum class LoadKind { Long, SignedLong, Short, Byte, Text, Double, DateTime };
+// A long column goes into an unsigned 32-bit field; a count of shares into a signed
+// 32-bit one, never below 0; a byte column into 8 bits; a time in force is one an order
+// may hold; a price is a price a record holds (0 to the largest price); an amount (a
+// commission, a rebate below 0) any finite number.
+enum class LoadKind { Long, Count, Byte, TimeInForce, Text, Amount, Price, DateTime };
 
 // One cell of a row, as its column's kind reads it.
 struct LoadCell
@@ -89,7 +92,11 @@ std::optional<int64_t> LoadLocalSeconds(std::string_view text)
         if (!text.empty())
             return std::nullopt;
     }
-    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60)
+    // A day the month has: mktime would move "02-31" into March.
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1] || (*month == 2 && *day == 29 && !leap) ||
+        *hour > 23 || *minute > 59 || *second > 60)
         return std::nullopt;
     std::tm when{};
     when.tm_year = *year - 1900;
@@ -168,14 +175,25 @@ std::string ReadLoadCell(sqlite3_stmt* statement, int index, LoadKind kind, Load
     switch (kind) {
     case LoadKind::Long:
         return ReadLoadWhole(statement, index, type, 0, UINT32_MAX, cell);
-    case LoadKind::SignedLong:
-        return ReadLoadWhole(statement, index, type, INT32_MIN, INT32_MAX, cell);
-    case LoadKind::Short:
-        return ReadLoadWhole(statement, index, type, INT16_MIN, INT16_MAX, cell);
+    case LoadKind::Count:
+        return ReadLoadWhole(statement, index, type, 0, INT32_MAX, cell);
     case LoadKind::Byte:
         return ReadLoadWhole(statement, index, type, 0, UINT8_MAX, cell);
-    case LoadKind::Double:
+    case LoadKind::TimeInForce: {
+        if (std::string error = ReadLoadWhole(statement, index, type, INT16_MIN, INT16_MAX, cell); !error.empty())
+            return error;
+        return itemOrder::IsTimeInForce(cell.number) ? std::string()
+                                                     : std::to_string(cell.number) + " is no time in force";
+    }
+    case LoadKind::Amount:
         return ReadLoadDecimal(statement, index, type, cell);
+    case LoadKind::Price: {
+        if (std::string error = ReadLoadDecimal(statement, index, type, cell); !error.empty())
+            return error;
+        if (const std::string refusal = RangeRefusal(OrderField::HeldPrice, cell.real); !refusal.empty())
+            return DecimalText(cell.real) + ": " + refusal;
+        return {};
+    }
     case LoadKind::Text: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
         const int bytes = sqlite3_column_bytes(statement, index);
@@ -220,18 +238,18 @@ const LoadOrderColumn kOrderColumns[] = {
     {"execnum", LoadKind::Byte, [](itemOrder& r, const LoadCell& c) { r.execnum = LoadU8(c); }},
     {"conftxt", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.conftxt, c.text); }},
     {"token", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.token, c.text); }},
-    {"qty", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.qty = LoadI32(c); }},
-    {"lvsqty", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.lvsqty = LoadI32(c); }},
-    {"cxlqty", LoadKind::SignedLong, [](itemOrder& r, const LoadCell& c) { r.cxlqty = LoadI32(c); }},
+    {"qty", LoadKind::Count, [](itemOrder& r, const LoadCell& c) { r.qty = LoadI32(c); }},
+    {"lvsqty", LoadKind::Count, [](itemOrder& r, const LoadCell& c) { r.lvsqty = LoadI32(c); }},
+    {"cxlqty", LoadKind::Count, [](itemOrder& r, const LoadCell& c) { r.cxlqty = LoadI32(c); }},
     {"secsym", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.secsym, c.text); }},
     {"exchange", LoadKind::Byte, [](itemOrder& r, const LoadCell& c) { r.exchange = LoadU8(c); }},
-    {"price", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.price = c.real; }},
-    {"stopprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.stopprice = c.real; }},
-    {"trailprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.trailprice = c.real; }},
-    {"askprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.askprice = c.real; }},
-    {"bidprice", LoadKind::Double, [](itemOrder& r, const LoadCell& c) { r.bidprice = c.real; }},
+    {"price", LoadKind::Price, [](itemOrder& r, const LoadCell& c) { r.price = c.real; }},
+    {"stopprice", LoadKind::Price, [](itemOrder& r, const LoadCell& c) { r.stopprice = c.real; }},
+    {"trailprice", LoadKind::Price, [](itemOrder& r, const LoadCell& c) { r.trailprice = c.real; }},
+    {"askprice", LoadKind::Price, [](itemOrder& r, const LoadCell& c) { r.askprice = c.real; }},
+    {"bidprice", LoadKind::Price, [](itemOrder& r, const LoadCell& c) { r.bidprice = c.real; }},
     {"rrno", LoadKind::Text, [](itemOrder& r, const LoadCell& c) { CopyText(r.rrno, c.text); }},
-    {"tmforce", LoadKind::Short, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number); }},
+    {"tmforce", LoadKind::TimeInForce, [](itemOrder& r, const LoadCell& c) { r.tmforce = static_cast<int16_t>(c.number); }},
     {"c_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.c_date = LoadU32(c); }},
     {"m_date", LoadKind::DateTime, [](itemOrder& r, const LoadCell& c) { r.m_date = LoadU32(c); }},
 };
@@ -254,14 +272,14 @@ const LoadTradeColumn kTradeColumns[] = {
     {"execnum", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.execnum = LoadU8(c); }},
     {"conftxt", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.conftxt, c.text); }},
     {"token", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.token, c.text); }},
-    {"qty", LoadKind::SignedLong, [](itemTrade& r, const LoadCell& c) { r.qty = LoadI32(c); }},
-    {"price", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.price = c.real; }},
+    {"qty", LoadKind::Count, [](itemTrade& r, const LoadCell& c) { r.qty = LoadI32(c); }},
+    {"price", LoadKind::Price, [](itemTrade& r, const LoadCell& c) { r.price = c.real; }},
     {"secsym", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.secsym, c.text); }},
     {"exchange", LoadKind::Byte, [](itemTrade& r, const LoadCell& c) { r.exchange = LoadU8(c); }},
-    {"askprice", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.askprice = c.real; }},
-    {"bidprice", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.bidprice = c.real; }},
+    {"askprice", LoadKind::Price, [](itemTrade& r, const LoadCell& c) { r.askprice = c.real; }},
+    {"bidprice", LoadKind::Price, [](itemTrade& r, const LoadCell& c) { r.bidprice = c.real; }},
     {"rrno", LoadKind::Text, [](itemTrade& r, const LoadCell& c) { CopyText(r.rrno, c.text); }},
-    {"commision", LoadKind::Double, [](itemTrade& r, const LoadCell& c) { r.commision = c.real; }},
+    {"commision", LoadKind::Amount, [](itemTrade& r, const LoadCell& c) { r.commision = c.real; }},
     {"e_date", LoadKind::DateTime, [](itemTrade& r, const LoadCell& c) { r.e_date = LoadU32(c); }},
     {"c_date", LoadKind::DateTime, [](itemTrade& r, const LoadCell& c) { r.c_date = LoadU32(c); }},
     {"m_date", LoadKind::DateTime, [](itemTrade& r, const LoadCell& c) { r.m_date = LoadU32(c); }},

@@ -204,9 +204,6 @@ int ReadCommaWithFieldFiveTest(std::string_view line, ClearingPosition& out, boo
     return PositionLineFinished(out);
 }
 
-// The fields of a saved positions line.
-constexpr size_t kSavedFields = 9;
-
 int BarLayoutType(std::string_view suffix)
 {
     if (suffix == "1109")
@@ -244,9 +241,6 @@ int ReadCommaLine(std::string_view line, const ClearingReadContext&, ClearingPos
     out.type = PositionIntOf(fields[3], "Type", out);
     out.quantity = PositionIntOf(fields[4], "Quantity", out);
     out.price = PositionNumberOf(fields[5], "Price", out);
-    // A seventh field is a number written with a group separator ("1,000") or a field too many.
-    if (const size_t count = ClearingFieldCount(ClearingLayout::Comma, line); count > 6)
-        PositionRefuse(out, "", std::to_string(count) + " fields; a North line holds six");
     return PositionLineFinished(out);
 }
 
@@ -390,18 +384,16 @@ int ReadSavedLine(std::string_view line, const ClearingReadContext& context, Cle
     out.type = PositionIntOf(fields[4], "Type", out);
     out.quantity = PositionIntOf(fields[7], "Quantity", out);
     out.price = PositionNumberOf(fields[8], "Price", out);
-    // The program's own layout: a line holds its nine fields, no more ("1,000", a trailing
-    // separator) and no fewer.
-    if (const size_t count = static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1; count != kSavedFields)
-        PositionRefuse(out, "", std::to_string(count) + " fields; a saved line holds " + std::to_string(kSavedFields));
     const int result = PositionLineFinished(out);
     if (result != kLinePosition)
         return result;
     return PositionAccountKnown(context, out.account) ? kLinePosition : kLineSkipped;
 }
 
-int ReadClearingLine(ClearingLayout layout, std::string_view line, const ClearingReadContext& context,
-                     ClearingPosition& out)
+namespace {
+
+int ReadLayoutLine(ClearingLayout layout, std::string_view line, const ClearingReadContext& context,
+                   ClearingPosition& out)
 {
     switch (layout) {
     case ClearingLayout::Comma: return ReadCommaLine(line, context, out);
@@ -414,6 +406,43 @@ int ReadClearingLine(ClearingLayout layout, std::string_view line, const Clearin
     case ClearingLayout::Saved: return ReadSavedLine(line, context, out);
     }
     return kLineSkipped;
+}
+
+// The name a message gives a layout's lines.
+const char* LayoutLineName(ClearingLayout layout)
+{
+    switch (layout) {
+    case ClearingLayout::Comma: return "North";
+    case ClearingLayout::CommaWide: return "CCLS-MS";
+    case ClearingLayout::CommaNarrow: return "CCLS-IQ";
+    case ClearingLayout::Bar: return "Goldman";
+    case ClearingLayout::FixedWidth: return "Jefferies";
+    case ClearingLayout::SemicolonOsi: return "Penson OSI";
+    case ClearingLayout::Semicolon: return "Penson";
+    case ClearingLayout::Saved: return "saved";
+    }
+    return "";
+}
+
+} // namespace
+
+int ReadClearingLine(ClearingLayout layout, std::string_view line, const ClearingReadContext& context,
+                     ClearingPosition& out)
+{
+    const int result = ReadLayoutLine(layout, line, context, out);
+    // A position line of more fields than its layout reads holds a number written with a
+    // group separator ("1,000") or a field too many, and every field after it has moved:
+    // whatever else the line says, that is why it is refused.
+    const size_t width = ClearingLayoutWidth(layout);
+    if ((result == kLinePosition || result == kLineRefused) && width != 0) {
+        if (const size_t count = ClearingFieldCount(layout, line); count > width) {
+            out.refusedField = "";
+            out.refusedWhy = std::to_string(count) + " fields; a " + LayoutLineName(layout) + " line holds " +
+                             std::to_string(width);
+            return kLineRefused;
+        }
+    }
+    return result;
 }
 
 const char* WrongFileText(ClearingLayout layout)
@@ -447,19 +476,19 @@ size_t ClearingFieldCount(ClearingLayout layout, std::string_view line)
     return FieldsOfLine(line, separator);
 }
 
-bool FileDecidesFieldCount(ClearingLayout layout)
+size_t ClearingLayoutWidth(ClearingLayout layout)
 {
     switch (layout) {
-    case ClearingLayout::CommaWide:
-    case ClearingLayout::CommaNarrow:
-    case ClearingLayout::Bar:
+    case ClearingLayout::Comma: return 6;
+    case ClearingLayout::CommaWide: return 11;
+    case ClearingLayout::CommaNarrow: return 10;
+    case ClearingLayout::Bar: return PositionLineFields::kFieldsRead;
     case ClearingLayout::SemicolonOsi:
-    case ClearingLayout::Semicolon: return true;
-    case ClearingLayout::Comma:
-    case ClearingLayout::FixedWidth:
-    case ClearingLayout::Saved: break;
+    case ClearingLayout::Semicolon: return 11;
+    case ClearingLayout::Saved: return 9;
+    case ClearingLayout::FixedWidth: break;
     }
-    return false;
+    return 0;
 }
 
 ClearingLayout LayoutOfSource(char letter)

@@ -11,9 +11,10 @@
 // empty number field reads as 0; a line whose number fields hold words without a digit
 // ("Quantity") and no number is a title line (kLineTitle). A field that holds digits and
 // anything else ("6OO", "1e3", a no-break space before it), a whole number past 32 bits,
-// a word beside numbers ("nan"), an account over 19 or a symbol over 25 characters, a
-// North line of more than six fields and a saved line of other than nine give
-// kLineRefused.
+// a word beside numbers ("nan"), an account over 19 or a symbol over 25 characters give
+// kLineRefused; so does a position line of more fields than its layout's width
+// (ClearingLayoutWidth), whichever line of the file it is, when read through
+// ReadClearingLine. A line of fewer fields reads the fields it lacks as empty.
 int ReadCommaLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadCommaWideLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
 int ReadCommaNarrowLine(std::string_view line, const ClearingReadContext& context, ClearingPosition& out);
@@ -26,11 +27,11 @@ int ReadSavedLine(std::string_view line, const ClearingReadContext& context, Cle
 // The fields of a separated line of a clearing layout, empty ones after the last text not
 // counted (a trailing separator adds none); 0 for the fixed-width layout.
 size_t ClearingFieldCount(ClearingLayout layout, std::string_view line);
-// True for a layout whose count of fields the file decides: no position line holds more
-// fields than the file's first one.
-bool FileDecidesFieldCount(ClearingLayout layout);
+// The fields a separated layout reads, up to its last one: North 6, CCLS-MS 11, CCLS-IQ
+// 10, Goldman 91, the Penson layouts 11, the saved file 9; 0 for the fixed-width layout.
+size_t ClearingLayoutWidth(ClearingLayout layout);
 
-// The reader of a layout.
+// The reader of a layout; a position line wider than the layout is refused.
 int ReadClearingLine(ClearingLayout layout, std::string_view line, const ClearingReadContext& context,
                      ClearingPosition& out);
 // The message a layout shows when a line says the file is of another kind.

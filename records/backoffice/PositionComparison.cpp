@@ -1,5 +1,6 @@
 #include "records/backoffice/PositionComparison.h"
 
+#include "records/OrderFieldRules.h"
 #include "records/StatusText.h"
 #include "records/backoffice/ClearingLineReaders.h"
 #include "records/itemAccount.h"
@@ -184,7 +185,6 @@ void PositionComparison::StartLoad(size_t expectedLines)
     m_records.clear();
     m_records.reserve(expectedLines / 4);
     m_previous = nullptr;
-    m_firstLineFields = 0;
 }
 
 bool PositionComparison::LoadLines(const std::vector<std::string_view>& lines, size_t from, size_t to,
@@ -194,17 +194,6 @@ bool PositionComparison::LoadLines(const std::vector<std::string_view>& lines, s
     for (size_t i = from; i < to && i < lines.size(); ++i) {
         ClearingPosition record;
         const int result = ReadClearingLine(layout, lines[i], context, record);
-        if ((result == kLinePosition || result == kLineRefused) && FileDecidesFieldCount(layout)) {
-            const size_t fields = ClearingFieldCount(layout, lines[i]);
-            if (m_firstLineFields == 0) {
-                m_firstLineFields = fields;
-            } else if (fields > m_firstLineFields) {
-                outcome.refused.push_back({i, "",
-                                           std::to_string(fields) + " fields; the file's first position line holds " +
-                                               std::to_string(m_firstLineFields)});
-                continue;
-            }
-        }
         switch (result) {
         case kLinePosition:
             Aggregate(std::move(record), m_previous);
@@ -285,8 +274,9 @@ void PositionComparison::Compare(std::vector<OwnPosition> own, bool signedQuanti
 }
 
 bool ClearingToPosition(const ClearingPosition& record, itemPosition& out,
-                        const std::function<bool(const ClearingPosition&)>& convertNegative)
+                        const std::function<bool(const ClearingPosition&)>& convertNegative, std::string& why)
 {
+    why.clear();
     itemPosition built;
     const itemAccount* account = FindAccountByName(record.account);
     if (!account)
@@ -298,6 +288,10 @@ bool ClearingToPosition(const ClearingPosition& record, itemPosition& out,
     CopyText(built.secsym, record.symbol);
     if (record.type < 1 || record.type > 3 || record.quantity == 0)
         return false;
+    // Asked before the quantity's question: a price no position may hold is told, never sent.
+    why = RangeRefusal(OrderField::HeldPrice, record.price);
+    if (!why.empty())
+        return false;
     int type = record.type;
     int32_t quantity = record.quantity;
     if (quantity < 0) {
@@ -306,8 +300,6 @@ bool ClearingToPosition(const ClearingPosition& record, itemPosition& out,
         type = type == 3 ? 2 : 3;
         quantity = quantity == INT32_MIN ? INT32_MAX : -quantity;
     }
-    if (record.price < 0)
-        return false;
     built.type = static_cast<uint8_t>(type);
     built.initShares = quantity;
     built.initPrice = record.price;

@@ -52,9 +52,9 @@ public:
     };
 
     // Reads and aggregates the lines with the layout's reader; stops at a line that
-    // says the file is of another kind (the records read so far are kept). Where the
-    // file decides its count of fields, a line of more fields than the first position
-    // line is refused (a grouped number, "1,000", adds one).
+    // says the file is of another kind (the records read so far are kept). A position
+    // line of more fields than its layout reads is refused (a grouped number, "1,000",
+    // adds one), whichever line of the file it is.
     LoadOutcome Load(const std::vector<std::string_view>& lines, ClearingLayout layout,
                      const ClearingReadContext& context);
     // The same in parts, so that a long file is read a part per turn of the event loop:
@@ -85,8 +85,6 @@ private:
     std::unordered_map<std::string, ClearingPosition> m_records;
     // The entry the last line read went to.
     RecordEntry* m_previous = nullptr;
-    // The fields of the file's first position line, for a layout whose count the file decides.
-    size_t m_firstLineFields = 0;
     std::vector<Mismatch> m_mismatches;
     std::vector<ClearingPosition> m_fileOnly;
     std::vector<OwnPosition> m_ownOnly;
@@ -95,7 +93,9 @@ private:
 // The position a file record stands for (the quantity as initial shares, the price as
 // initial price), with the account's id and branch; false (nothing built) for an
 // unknown account, an empty symbol or one over 25 characters, a type outside 1 to 3, a
-// zero quantity or a negative price. A negative quantity is converted (cash or margin
-// to short, short to margin, the quantity negated) only when `convertNegative` agrees.
+// zero quantity, or a price no position holds (below 0 or past the largest price), for
+// which `why` says so ("Price must be from 0 to 9999999999."); `why` is empty
+// otherwise. A negative quantity is converted (cash or margin to short, short to margin,
+// the quantity negated) only when `convertNegative` agrees.
 bool ClearingToPosition(const ClearingPosition& record, itemPosition& out,
-                        const std::function<bool(const ClearingPosition&)>& convertNegative);
+                        const std::function<bool(const ClearingPosition&)>& convertNegative, std::string& why);

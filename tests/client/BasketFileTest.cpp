@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -141,7 +142,10 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("SEND,LSTD,B,100,,10,ARCA,L,DAY,,ALC01"), "No New Order:"},
         {Separated("EDIT,LSTD,B,0,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
         {Separated("EDIT,LSTD,B,2147483648,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
-        {Separated("EDIT,LSTD,B,2147483647,,10,ARCA,L,DAY,,ALC01"), ""},
+        // A basket line carries from 1 to 100,000,000 shares.
+        {Separated("EDIT,LSTD,B,2147483647,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
+        {Separated("EDIT,LSTD,B,100000001,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
+        {Separated("EDIT,LSTD,B,100000000,,10,ARCA,L,DAY,,ALC01"), ""},
         {Separated("EDIT,LSTD,B,-1,,10,ARCA,L,DAY,,ALC01"), "Qty wrong!:"},
         {Separated("EDIT,LSTD,B,100,,abc,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,Q,DAY,,ALC01"), "Type wrong!:"},
@@ -192,7 +196,7 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
         {Separated("EDIT,LSTD,B,100,,99999999999,ARCA,L,DAY,,ALC01"), "Price wrong!:"},
         {Separated("EDIT,LSTD,B,100,,9999999999,ARCA,L,DAY,,ALC01"), ""},
         {Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,99999999999,9"), "Range wrong! Price must be above 0.000000001 and at most 9999999999.:"},
-        {Separated("EDIT,LSTD,B,100,,,ARCA,L,99999,,ALC01"), "TIF wrong!:"},
+        {Separated("EDIT,LSTD,B,100,,10,ARCA,L,99999,,ALC01"), "TIF wrong!:"},
         // Written again with the 0 before each point the range would not fit the field.
         {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.12345678901234567/.22345678901234567,DAY,,ALC01"), "Type wrong!:"},
         {Separated("EDIT,LSTD,B,100,,,ARCA,SR:.1234567890123456/.2234567890123456,DAY,,ALC01"), ""},
@@ -229,7 +233,7 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     EXPECT_EQ(order.tmforce, -1);
     EXPECT_EQ(TextOf(order.bkrsym), "");
     EXPECT_EQ(order.accid, kAlc01);
-    ASSERT_EQ(BasketFile::ParseLine(order, cases[17].line, errors), 1);
+    ASSERT_EQ(BasketFile::ParseLine(order, Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11"), errors), 1);
     EXPECT_TRUE(order.IsImplementRange());
     EXPECT_EQ(order.highPrice, 12);
 
@@ -240,7 +244,7 @@ TEST_F(BasketFileTest, EachFieldOfALineIsChecked)
     cells[3] = "B";
     cells[4] = "12345678";
     cells[7] = "ARCA";
-    cells[8] = "L";
+    cells[8] = "M";
     cells[11] = "ALC01";
     std::string fixed = BasketFile::DataLine(cells);
     ASSERT_EQ(fixed.size(), 153u);
@@ -342,8 +346,8 @@ TEST_F(BasketFileTest, HostileStopsAndRangesAddNoLineAndSendNothing)
 }
 
 // A file a spreadsheet saved: its byte-order mark is no part of the header, and a line
-// whose grouped quantity ("1,000") adds a field to the file's first line is refused,
-// naming the counts; only the lines that read are sent.
+// whose grouped quantity ("1,000") moved its tail into the Open column is refused, as
+// is a line of more fields than a basket line holds; only the lines that read are sent.
 TEST_F(BasketFileTest, ASpreadsheetsFileReadsAndALineOfAFieldMoreIsRefused)
 {
     viewBasketOrder& view = OpenBasket();
@@ -355,8 +359,7 @@ TEST_F(BasketFileTest, ASpreadsheetsFileReadsAndALineOfAFieldMoreIsRefused)
     EXPECT_EQ(view.LineCount(), 1);
     EXPECT_EQ(notify.Texts(),
               std::vector<std::string>{"Error Line:\n"
-                                       "sheet.csv, line 3: Fields wrong! 13 fields; the file's first line holds 12:"
-                                       "x,EDIT,LSTD,B,1,000,,10,ARCA,L,DAY,,ALC01\n"});
+                                       "sheet.csv, line 3: Open wrong!:X,EDIT,LSTD,B,1,000,,10,ARCA,L,DAY,,ALC01\n"});
     itemOrder order;
     std::string errors;
     EXPECT_EQ(BasketFile::ParseLine(order, Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11,1,2"), errors), 0);
@@ -552,6 +555,83 @@ TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLas
     EXPECT_EQ(wire("+QAAA/0"), 2);
     EXPECT_EQ(wire("+QBBB/0"), 2);
     EXPECT_FALSE(quote->IsSubscribed("QAAA", 0) || quote->IsSubscribed("QBBB", 0));
+}
+
+
+// A hand-made line that left its Open column out, or whose count or price was grouped
+// ("1,000"), has another field in every place after it; a limit or stop-limit line
+// without its price would go out at 0. Each such line is named with the file, its line
+// and the field, nothing of it becomes a basket line, and Submit All sends only the
+// lines that read, with what they say.
+TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOfItIsSent)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    order->Flow().SetAutoFill(false);
+    UseFile("moved.txt");
+    const std::string noPrice = "Price wrong! Price can not be zero for limited orders!:";
+    const struct
+    {
+        const char* line;
+        std::string entry; // empty: read, as `qty` shares at `price`
+        int32_t qty = 0;
+        double price = 0;
+    } cases[] = {
+        // Without the Open column, a grouped count's tail lands in its place.
+        {" ,EDIT,LSTD,B,1,000,10,ARCA,L,DAY,,ALC01,,,0,0", "Open wrong!:"},
+        {" ,EDIT,LSTD,B,1,000,000,10,ARCA,L,DAY,,ALC01,,,0", "Open wrong!:"},
+        {" ;EDIT;LSTD;B;13,400;10;ARCA;L;DAY;;ALC01;;;0;0", "Open wrong!:"},
+        // A grouped price's head lands in it.
+        {" ,EDIT,LSTD,S,100,1,000.50,ARCA,L,DAY,,ALC01,,,0,0", "Open wrong!:"},
+        {" ,EDIT,LSTD,S,100,1,234.50,ARCA,L,DAY,,ALC01,,,0,0", "Open wrong!:"},
+        // With the Open column, on a line that ends early.
+        {" ;EDIT;LSTD;B;13,400;;10;ARCA;L;DAY;;ALC01", "Open wrong!:"},
+        {" ,EDIT,LSTD,B,100,0,1,234,ARCA,L,DAY,,ALC01", "Type wrong!:"},
+        // A shifted range lands in the Time and Token columns.
+        {" ,EDIT,LSTD,B,100,0,10,ARCA,L,DAY,,ALC01,12,11", "Time wrong!:"},
+        {" ,EDIT,LSTD,B,100,0,10,ARCA,L,DAY,,ALC01,,12,11", "Token wrong!:"},
+        // Limit and stop-limit lines without a price.
+        {" ,EDIT,LSTD,S,100,0,,ARCA,L,DAY,,ALC01,,,0,0", noPrice},
+        {" ,EDIT,LSTD,S,100,0,0,ARCA,L,DAY,,ALC01,,,0,0", noPrice},
+        {" ,EDIT,LSTD,SS,100,,,ARCA,SL:9.5,DAY,,ALC01", noPrice},
+        {" ,EDIT,LSTD,B,100000001,0,10,ARCA,L,DAY,,ALC01", "Qty wrong!:"},
+        // What the writer writes, and what a hand-made line leaves empty, reads.
+        {" ,EDIT,LSTD,B,1000,0,10,ARCA,L,DAY,,ALC01,09:30:00,,0,0", "", 1000, 10},
+        {" ,EDIT,LSTD,B,100000000,,10.5,ARCA,L,DAY,,ALC02,09:30:00 AM", "", 100000000, 10.5},
+        {" ,EDIT,LSTD,B,200,,10,ARCA,SL:9.5,DAY,,ALC01", "", 200, 10},
+    };
+    std::string text = BasketFile::Header() + "\r\n";
+    for (const auto& c : cases)
+        text += std::string(c.line) + "\r\n";
+    WriteAll(path, text);
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kReadFileButton);
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    const std::string errors = notify.Texts()[0];
+    std::vector<const std::remove_reference_t<decltype(cases[0])>*> read;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.line);
+        const std::string named = "moved.txt, line " + std::to_string(i + 2) + ": ";
+        if (c.entry.empty()) {
+            EXPECT_EQ(errors.find(named), std::string::npos) << errors;
+            read.push_back(&c);
+        } else {
+            EXPECT_NE(errors.find(named + c.entry), std::string::npos) << errors;
+        }
+    }
+    ASSERT_EQ(view.LineCount(), static_cast<int>(read.size()));
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == read.size(); }, 10000));
+    QApplication::processEvents();
+    const std::vector<testpeer::PeerPacket> sent = NewOrders();
+    ASSERT_EQ(sent.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        orderflow::Order wire;
+        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(sent[i].bytes, 4), wire));
+        EXPECT_EQ(wire.qty, read[i]->qty);
+        EXPECT_EQ(wire.price, read[i]->price);
+    }
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/client/BasketFixture.h"
+#include "tools/testserver/OrderFlowPackets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -157,7 +159,8 @@ TEST_F(BasketOrderTest, APriceBoxThatHoldsNoNumberRefusesTheLine)
         // The quantity box takes every character typed; the share count's rule refuses.
         {dlgBasketEnter::kQty, "000001000", "", 10.25, 11, 9, 1000},
         {dlgBasketEnter::kQty, "1,000", "", 10.25, 11, 9, 1000},
-        {dlgBasketEnter::kQty, "99999999999", "Error:Too many shares! An order carries at most 2147483647."},
+        {dlgBasketEnter::kQty, "99999999999", "Error:Too many shares! An order carries at most 100000000."},
+        {dlgBasketEnter::kQty, "100,000,001", "Error:Too many shares! An order carries at most 100000000."},
         {dlgBasketEnter::kQty, "100                    x", "Please input Quantity!"},
         {dlgBasketEnter::kQty, "1e3", "Please input Quantity!"},
         {dlgBasketEnter::kQty, "2O", "Please input Quantity!"},
@@ -418,6 +421,96 @@ TEST_F(BasketOrderTest, AShortHandOrderAndABasketLineNeverTakeEachOthersUpdates)
     EXPECT_NE(view.Line(1)->orderid, shortHand.LastOrder().orderid);
     const std::vector<testpeer::PeerPacket> sent = NewOrders();
     ASSERT_EQ(sent.size(), 2u);
+}
+
+
+// A line reaches the basket by the entry dialog, a file or a caller's own record; whichever
+// made it, Submit and Submit All check its prices by the entry dialog's rule, with its
+// texts, keep a refused line for editing and send nothing of it.
+TEST_F(BasketOrderTest, SubmitChecksEachLinesPricesAsTheEntryDialogDoes)
+{
+    viewBasketOrder& view = OpenBasket();
+    Quote("LSTD", 10.00, 10.05);
+    order->Flow().SetAutoFill(false);
+    // A buy of LSTD with these prices and these type bits besides the limit's.
+    const auto priced = [](double limit, double stop, uint32_t type = 0) {
+        itemOrder line = Line("LSTD", "B", 100, 10);
+        line.status |= type;
+        line.price = limit;
+        line.stopprice = stop;
+        return line;
+    };
+    const uint32_t stopMarket = itemOrder::kStop | itemOrder::kMarket;
+    const struct
+    {
+        itemOrder line;
+        std::string refusal; // empty: sent
+    } cases[] = {
+        {priced(0, 0), "LSTD: Price can not be zero for limited orders!"},
+        {priced(0, 9.5, itemOrder::kStop), "LSTD: Price can not be zero for limited orders!"},
+        {priced(10, 0, itemOrder::kStop), "LSTD: Please input stop price!"},
+        {priced(0, 0, stopMarket), "LSTD: Please input stop price!"},
+        {priced(0, 0, stopMarket | itemOrder::kTrailing),
+         "LSTD: Trailing (%) is invalid, should be between 0.01 to 99.99"},
+        {priced(10, 0), ""},
+        {priced(10, 9.5, itemOrder::kStop), ""},
+        {priced(0, 0.025, stopMarket | itemOrder::kTrailing), ""},
+    };
+    for (const auto& c : cases)
+        view.AddLine(c.line);
+    size_t sent = 0;
+    for (int row = 1; row <= static_cast<int>(std::size(cases)); ++row) {
+        const auto& c = cases[row - 1];
+        SCOPED_TRACE(row);
+        view.Grid()->SetFocusCell(row, 3);
+        notify.Clear();
+        view.OnCommand(viewBasketOrder::kSubmitButton);
+        EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+        EXPECT_EQ(view.State(row) == viewBasketOrder::kEdit, !c.refusal.empty());
+        sent += c.refusal.empty() ? 1 : 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() >= sent; }, 5000));
+    }
+    // Submit All meets each refused line again, with its text.
+    notify.Clear();
+    view.OnCommand(viewBasketOrder::kSubmitAllButton);
+    QApplication::processEvents();
+    std::vector<std::string> refusals;
+    for (const auto& c : cases)
+        if (!c.refusal.empty())
+            refusals.push_back(c.refusal);
+    EXPECT_EQ(notify.Texts(), refusals);
+    EXPECT_EQ(NewOrders().size(), sent);
+    for (const testpeer::PeerPacket& packet : NewOrders()) {
+        orderflow::Order wire;
+        ASSERT_TRUE(orderflow::ReadNewOrder(testpeer::PacketReader(packet.bytes, 4), wire));
+        EXPECT_TRUE(wire.price > 0 || (wire.status & itemOrder::kMarket)) << wire.price;
+    }
+}
+
+// The quantity's arrow stops at the most shares a basket line carries, as its file does.
+TEST_F(BasketOrderTest, TheQuantityArrowStopsAtTheBasketsMostShares)
+{
+    OpenBasket();
+    dlgBasketEnter dialog(QStringLiteral("Add Order"), nullptr, nullptr);
+    auto* qty = Control<QLineEdit>(dialog, dlgBasketEnter::kQty);
+    auto* up = dialog.findChild<QToolButton*>(QStringLiteral("%1up").arg(dlgBasketEnter::kQtySpin));
+    auto* down = dialog.findChild<QToolButton*>(QStringLiteral("%1down").arg(dlgBasketEnter::kQtySpin));
+    ASSERT_TRUE(up && down);
+    const struct
+    {
+        const char* before;
+        QToolButton* arrow;
+        const char* after;
+    } cases[] = {
+        {"99999900", up, "100000000"}, {"100000000", up, "100000000"}, {"99999950", up, "99999950"},
+        {"100000000", down, "99999900"}, {"100000100", down, "100000000"}, {"2147483647", down, "2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.arrow == up ? " up" : " down"));
+        qty->setText(QString::fromLatin1(c.before));
+        QTest::mouseClick(c.arrow, Qt::LeftButton);
+        EXPECT_EQ(qty->text().toStdString(), c.after);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -470,6 +471,75 @@ TEST_F(OrderPriceRoads, ArrowsStepFromTheWholeText)
         replacePrice->setText(QString::fromLatin1(c.before));
         replace.OnSpin(DlgCxlReplaceOrder::kCoarseSpin, up);
         EXPECT_EQ(replacePrice->text(), c.after) << "replace price";
+    }
+}
+
+// A limit or stop-limit order without its price leaves from no road: the trading window
+// (and a hot key, which fills it), the short hand (whose stop route code would make a
+// stop limit without its stop), a basket file's line and the basket's entry dialog each
+// refuse it with the rule's text, and the server receives nothing. An emptied limit box
+// takes the quote, as the window always did.
+TEST_F(OrderPriceRoads, AnOrderWithoutItsPriceLeavesFromNoRoad)
+{
+    OpenWindowOnLstd();
+    const std::string zero = "Price can not be zero for limited orders!";
+    const auto fileLine = [](const char* fields) {
+        itemOrder line;
+        std::string errors;
+        if (BasketFile::ParseLine(line, std::string("x,EDIT,LSTD,B,100,") + fields + ",DAY,,ALC01", errors))
+            return Taken{line, ""};
+        return Taken{{}, errors};
+    };
+    const auto windowStopLimit = [this] {
+        form->SelectOrderType(QStringLiteral("STOP LIMIT"));
+        SetBox(kStopBox, QStringLiteral("9.5"));
+        notify.Clear();
+        WindowBuy("100", "0");
+        form->SelectOrderType(QStringLiteral("LIMIT"));
+        return Taken{{}, notify.Texts().empty() ? std::string() : notify.Texts().back()};
+    };
+    const auto hotKey = [this] {
+        form->StatusLine()->Clear(false);
+        TradeHotkeys::Instance().ExecuteCommand(QStringLiteral("SHARE=100;PRICE=0;BUY"), tradeFrame->slotIndex);
+        QApplication::processEvents();
+        return WindowTaken();
+    };
+    const auto shortHand = [] {
+        Taken taken;
+        if (!ShortHandParser::Parse("B 100 LSTD 10", "ALC01", "ARCAS", taken.order, taken.refusal))
+            taken.order = itemOrder();
+        return taken;
+    };
+    const struct
+    {
+        const char* road;
+        std::function<Taken()> take;
+        std::string refusal; // the start of the road's text; empty: sent at `price`
+        double price = 0;
+    } cases[] = {
+        {"window, limit 0", [this] { return WindowBuy("100", "0"); }, zero},
+        {"window, stop limit at 0", windowStopLimit, "Limit Price is invalid"},
+        {"hot key, PRICE=0 empties the box: the ask", hotKey, "", 10.05},
+        {"short hand, a stop route", shortHand, "Please input stop price!"},
+        {"basket file, limit", [&] { return fileLine(",,ARCA,L"); }, "Price wrong! " + zero + ":"},
+        {"basket file, limit 0", [&] { return fileLine(",0,ARCA,L"); }, "Price wrong! " + zero + ":"},
+        {"basket file, stop limit", [&] { return fileLine(",,ARCA,SL:9.5"); }, "Price wrong! " + zero + ":"},
+        {"basket dialog", [this] { return BasketLine("100", ""); }, zero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const size_t before = NewOrderPackets(*order).size();
+        const Taken taken = c.take();
+        EXPECT_EQ(taken.refusal.rfind(c.refusal, 0), 0u) << taken.refusal;
+        EXPECT_EQ(taken.refusal.empty(), c.refusal.empty()) << taken.refusal;
+        const size_t wanted = before + (c.refusal.empty() ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        QApplication::processEvents();
+        const std::vector<itemOrder> sent = SentSince(before);
+        ASSERT_EQ(sent.size(), wanted - before);
+        if (!sent.empty()) {
+            EXPECT_EQ(sent[0].price, c.price);
+        }
     }
 }
 

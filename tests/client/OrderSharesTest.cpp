@@ -76,6 +76,8 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
     OpenWindowOnLstd();
     Quote("LSTD", 10.00, 10.05, 10.00);
     const Outcome invalid{0, "Error:Invalid Shares!"}, tooMany{0, kTooMany}, overAccount{0, kOverAccount};
+    // A basket line carries at most 100,000,000 shares, its file's range.
+    const Outcome basketTooMany{0, "Error:Too many shares! An order carries at most 100000000."};
     const Outcome shortFormat{0, "Short hand:Wrong Share of format,Should be {number}"};
     const auto stopped = [](const char* typed) {
         return Outcome{0, std::string("Hot key stopped at SHARE=") + typed + ": Error:Invalid Shares!"};
@@ -90,13 +92,16 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
     const Case cases[] = {
         {"0", 0, invalid, invalid, {0, "Please input Quantity!"}, {0, "Short hand:QTY cann't be 0"}, invalid, 0},
         {"1", 0, {1, ""}, {1, ""}, {1, ""}, {1, ""}, {1, ""}, 1},
-        // The basket's quantity box takes every character typed, as the other boxes do.
-        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, {2147483647, ""}, shortFormat, {2147483647, ""},
-         2147483647},
-        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, tooMany, shortFormat,
+        // The basket's quantity box takes every character typed, as the other boxes do; a
+        // basket line, from its box or its file, carries no more than 100,000,000.
+        {"100000000", 0, {100000000, ""}, {100000000, ""}, {100000000, ""}, {100000000, ""}, {100000000, ""},
+         100000000},
+        {"100000001", 0, {100000001, ""}, {100000001, ""}, basketTooMany, {100000001, ""}, {100000001, ""}, 0},
+        {"2147483647", 0, {2147483647, ""}, {2147483647, ""}, basketTooMany, shortFormat, {2147483647, ""}, 0},
+        {"2147483648", 0, tooMany, {0, "Hot key stopped at SHARE=2147483648: " + kTooMany}, basketTooMany, shortFormat,
          tooMany, 0},
-        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, tooMany, shortFormat,
-         tooMany, 0},
+        {"10000000000", 0, tooMany, {0, "Hot key stopped at SHARE=10000000000: " + kTooMany}, basketTooMany,
+         shortFormat, tooMany, 0},
         // The whole text is the count, thousands grouped or not, or there is no order; a
         // hot key's share expression is digits only, and any other stops its line. A
         // file's numbers are never grouped: in a comma file "1,000" is one field more.

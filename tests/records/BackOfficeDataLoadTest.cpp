@@ -79,7 +79,7 @@ TEST_F(BackOfficeDataLoad, TwoOrdersReplaceTheStore)
          "INSERT INTO itemOrder VALUES (1, 101, 1001, 101, 0, 5, 1, 'ARCA', 'B', 3, 0, 'ok', 'T1', 100, 100, 0, "
          "'ABCDEFGHIJKLMNOPQRSTUVWXYZABCD', 78, 12.5, 0, 0, 12.6, 12.4, 'RR1', 1, '2026-03-05 09:30:00', 1772703060)",
          "INSERT INTO itemOrder (orderid, trid, secsym, c_date) VALUES (2, 101, 'IBM', '2026-03-05T10:00:00')",
-         "INSERT INTO itemOrder (orderid, trid, secsym, c_date, tmforce) VALUES (3, 101, 'IBM', '2026-03-05 9:30', -32768)"});
+         "INSERT INTO itemOrder (orderid, trid, secsym, c_date, tmforce) VALUES (3, 101, 'IBM', '2026-03-05 9:30', -8)"});
     const DataLoadResult result = LoadBackOfficeOrders(path);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.rows, 3);
@@ -94,7 +94,65 @@ TEST_F(BackOfficeDataLoad, TwoOrdersReplaceTheStore)
     EXPECT_EQ(first->m_date, 1772703060u);
     EXPECT_EQ(FindOrder(2)->c_date, 1772704800u);
     EXPECT_EQ(FindOrder(3)->c_date, 1772703000u);
-    EXPECT_EQ(FindOrder(3)->tmforce, -32768);
+    EXPECT_EQ(FindOrder(3)->tmforce, -8);
+}
+
+// Every cell is read as its kind: a day the month has, a price from 0 to the largest
+// price, a share count from 0, a time in force an order may hold. What is none of these
+// is refused naming the table, the row and the column, and the store stays as it was;
+// the bounds themselves are taken.
+TEST_F(BackOfficeDataLoad, EachCellIsReadAsItsKindOrRefused)
+{
+    const std::string price = "Price must be from 0 to 9999999999.";
+    const struct
+    {
+        bool trades;
+        const char* values; // "(column, ...) VALUES (...)" after the table's id
+        std::string error;  // the end of the message; empty: taken
+    } cases[] = {
+        {false, "(orderid, c_date) VALUES (1, '2026-02-31 10:12:00')", "row 1, column c_date: not a date-time"},
+        {false, "(orderid, m_date) VALUES (1, '2026-02-29')", "row 1, column m_date: not a date-time"},
+        {false, "(orderid, c_date) VALUES (1, '2026-04-31 10:12')", "row 1, column c_date: not a date-time"},
+        {false, "(orderid, c_date) VALUES (1, '2024-02-29 10:12:00')", ""},
+        {false, "(orderid, price) VALUES (1, 99999999999)", "row 1, column price: 99999999999: " + price},
+        {false, "(orderid, price) VALUES (1, '99999999999')", "row 1, column price: 99999999999: " + price},
+        {false, "(orderid, stopprice) VALUES (1, -5)", "row 1, column stopprice: -5: " + price},
+        {false, "(orderid, trailprice) VALUES (1, -0.01)", "row 1, column trailprice: -0.01: " + price},
+        {false, "(orderid, askprice, bidprice) VALUES (1, 0, 9999999999)", ""},
+        {false, "(orderid, tmforce) VALUES (1, -9)", "row 1, column tmforce: -9 is no time in force"},
+        {false, "(orderid, tmforce) VALUES (1, -32768)", "row 1, column tmforce: -32768 is no time in force"},
+        {false, "(orderid, tmforce) VALUES (1, -5)", ""}, // MOC
+        {false, "(orderid, tmforce) VALUES (1, 390)", ""},
+        {false, "(orderid, qty) VALUES (1, -5)", "row 1, column qty: -5 out of range (0 to 2147483647)"},
+        {false, "(orderid, cxlqty) VALUES (1, -1)", "row 1, column cxlqty: -1 out of range (0 to 2147483647)"},
+        {true, "(tradeid, price) VALUES (1, 99999999999)", "row 1, column price: 99999999999: " + price},
+        {true, "(tradeid, bidprice) VALUES (1, -5)", "row 1, column bidprice: -5: " + price},
+        {true, "(tradeid, e_date) VALUES (1, '2026-02-31 10:12:00')", "row 1, column e_date: not a date-time"},
+        {true, "(tradeid, qty) VALUES (1, -5)", "row 1, column qty: -5 out of range (0 to 2147483647)"},
+        {true, "(tradeid, commision, price) VALUES (1, -2.5, 0)", ""}, // a rebate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        QFile::remove(dir.filePath("backoffice.db"));
+        // What the stores held before: a load that fails leaves it.
+        itemOrder keptOrder;
+        keptOrder.orderid = 77;
+        UpdateOrder(keptOrder, 0xFFFFFFFFu);
+        itemTrade keptTrade;
+        keptTrade.tradeid = 88;
+        UpdateTrade(keptTrade, 0xFFFFFFFFu);
+        const std::string table = c.trades ? "itemTrade" : "itemOrder";
+        const std::string path =
+            Database({c.trades ? kTradeTable : kOrderTable, "INSERT INTO " + table + " " + c.values});
+        const DataLoadResult result = c.trades ? LoadBackOfficeTrades(path) : LoadBackOfficeOrders(path);
+        if (c.error.empty()) {
+            EXPECT_TRUE(result.ok) << result.error;
+            continue;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "Table " + table + ", " + c.error);
+        EXPECT_NE(c.trades ? static_cast<const void*>(FindTrade(88)) : static_cast<const void*>(FindOrder(77)), nullptr);
+    }
 }
 
 TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
@@ -129,7 +187,7 @@ TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)
         {"a negative id", {kOrderTable, "INSERT INTO itemOrder (orderid) VALUES (-4294967295)"},
          "Table itemOrder, row 1, column orderid: -4294967295 out of range (0 to 4294967295)"},
         {"a quantity past 31 bits", {kOrderTable, "INSERT INTO itemOrder (orderid, qty) VALUES (1, 3000000000)"},
-         "Table itemOrder, row 1, column qty: 3000000000 out of range (-2147483648 to 2147483647)"},
+         "Table itemOrder, row 1, column qty: 3000000000 out of range (0 to 2147483647)"},
         {"digits and letters", {kOrderTable, "INSERT INTO itemOrder (orderid, qty) VALUES (1, '12abc')"},
          "Table itemOrder, row 1, column qty: not a whole number"},
         {"a letter for a byte", {kOrderTable, "INSERT INTO itemOrder (orderid, exchange) VALUES (1, 'x')"},

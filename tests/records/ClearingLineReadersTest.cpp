@@ -271,12 +271,8 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
         EXPECT_EQ(good.quantity, 300);
         EXPECT_DOUBLE_EQ(good.price, 44.2);
         for (const auto& c : cases) {
+            // A comma splits a comma layout's field: the line is wider than its layout.
             const bool comma = (c.quantity + c.price).find(',') != std::string::npos;
-            // A comma splits a comma layout's field: North and the saved layout count their
-            // fields; a CCLS line is measured against the file's first line
-            // (PositionComparison).
-            if (comma && layout.commas && layout.layout != ClearingLayout::Comma && layout.layout != ClearingLayout::Saved)
-                continue;
             SCOPED_TRACE(c.quantity + " / " + c.price);
             ClearingPosition out;
             EXPECT_EQ(ReadClearingLine(layout.layout, layout.line(c.quantity, c.price), context, out), kLineRefused);
@@ -290,10 +286,10 @@ TEST(ClearingLineReaders, ANumberThatDoesNotReadWholeRefusesTheLine)
     EXPECT_STREQ(out.refusedField, "Quantity");
     EXPECT_EQ(out.refusedWhy, "\"6OO\" is not a whole number");
     ReadClearingLine(ClearingLayout::Comma, "DSK02,AAPL,EQUITY,1,1,000,44.20", context, out = {});
-    EXPECT_EQ(out.refusedWhy, "7 fields; a North line holds six");
+    EXPECT_EQ(out.refusedWhy, "7 fields; a North line holds 6");
     ReadClearingLine(ClearingLayout::Semicolon, "POSITION;;;;A;2;;IBM;;1;" + nbsp + "300", context, out = {});
     EXPECT_EQ(out.refusedWhy, "\"<no-break space>300\" is not a whole number");
-    ReadClearingLine(ClearingLayout::Saved, "1,1,DSK02,AAPL,1,0,0,1,000,88.40", context, out = {});
+    ReadClearingLine(ClearingLayout::Saved, "1,1,ACC1,AAPL,1,0,0,1,000,88.40", context, out = {});
     EXPECT_EQ(out.refusedWhy, "10 fields; a saved line holds 9");
     // Options: the strike is read whole too.
     ReadClearingLine(ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;2;;+XYZ 20091219C 25x;;3;2", context, out = {});
@@ -336,4 +332,58 @@ TEST(ClearingLineReaders, TitleLinesAndEmptyNumbersReadAsTheLayoutsReadThem)
     EXPECT_EQ(ClearingFieldCount(ClearingLayout::CommaWide, "a,b,,c,,"), 4u);
     EXPECT_EQ(ClearingFieldCount(ClearingLayout::Bar, "a|b|"), 2u);
     EXPECT_EQ(ClearingFieldCount(ClearingLayout::FixedWidth, "a,b"), 0u);
+}
+
+// Each separated layout measures a position line against its own width, never against
+// another line: a field more (a grouped number, "1,500", or a field too many) refuses the
+// line, naming the counts; a line of fewer fields reads the ones it lacks as 0, and a
+// trailing separator adds none.
+TEST(ClearingLineReaders, EachLayoutMeasuresALineAgainstItsOwnWidth)
+{
+    const ClearingReadContext context = KnownAccounts();
+    const struct
+    {
+        ClearingLayout layout;
+        std::string line;
+        std::string refusal; // empty: read as `quantity` at `price`
+        int32_t quantity = 0;
+        double price = 0;
+    } cases[] = {
+        {ClearingLayout::Comma, "ACC1,IBM,x,2,150,12.5", "", 150, 12.5},
+        {ClearingLayout::Comma, "ACC1,IBM,x,2,150", "", 150, 0},
+        {ClearingLayout::Comma, "ACC1,IBM,x,2,1,500,12.5", "7 fields; a North line holds 6"},
+        {ClearingLayout::Comma, "ACC1,IBM,x,2,150,1,012.5", "7 fields; a North line holds 6"},
+        {ClearingLayout::CommaWide, "POS,ACC1,2,X,IBM,USD,0,150,0,0,12.5", "", 150, 12.5},
+        {ClearingLayout::CommaWide, "POS,ACC1,2,X,IBM,USD,0,150,0,0,12.5,", "", 150, 12.5},
+        {ClearingLayout::CommaWide, "POS,ACC1,2,X,IBM,USD,0,150", "", 150, 0},
+        {ClearingLayout::CommaWide, "POS,ACC1,2,X,IBM,USD,0,1,500,0,0,12.5", "12 fields; a CCLS-MS line holds 11"},
+        {ClearingLayout::CommaWide, "POS,ACC1,2,X,IBM,USD,0,150,0,0,1,234.50", "12 fields; a CCLS-MS line holds 11"},
+        {ClearingLayout::CommaNarrow, "POS,ACC1,2,X,IBM,150,150,0,0,12.5", "", 150, 12.5},
+        {ClearingLayout::CommaNarrow, "POS,ACC1,2,X,IBM,150,150", "", 150, 0},
+        {ClearingLayout::CommaNarrow, "POS,ACC1,2,X,IBM,150,1,500,0,0,12.5", "11 fields; a CCLS-IQ line holds 10"},
+        {ClearingLayout::Saved, "1,x,ACC1,IBM,2,,,150,12.5", "", 150, 12.5},
+        {ClearingLayout::Saved, "1,x,ACC1,IBM,2,,,150,12.5,", "", 150, 12.5},
+        {ClearingLayout::Saved, "1,x,ACC1,IBM,2,,,150", "", 150, 0},
+        {ClearingLayout::Saved, "1,x,ACC1,IBM,2,,,1,500,12.5", "10 fields; a saved line holds 9"},
+        {ClearingLayout::Semicolon, "POSITION;;;;ACC1;2;;IBM;;12.5;150", "", 150, 12.5},
+        {ClearingLayout::Semicolon, "POSITION;;;;ACC1;2;;IBM;;12.5;150;7", "12 fields; a Penson line holds 11"},
+        {ClearingLayout::SemicolonOsi, "POSITION;;;;ACC1;2;;IBM;;12.5;150;7", "12 fields; a Penson OSI line holds 11"},
+        {ClearingLayout::Bar, BarLine({{1, "D"}, {3, "ACC11109"}, {16, "IBM"}, {73, "150"}, {90, "12.5"}}), "", 150, 12.5},
+        {ClearingLayout::Bar, BarLine({{1, "D"}, {3, "ACC11109"}, {16, "IBM"}, {73, "150"}, {90, "12.5|7"}}),
+         "92 fields; a Goldman line holds 91"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        ClearingPosition out;
+        const int result = ReadClearingLine(c.layout, c.line, context, out);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(result, kLineRefused);
+            EXPECT_STREQ(out.refusedField, "");
+            EXPECT_EQ(out.refusedWhy, c.refusal);
+            continue;
+        }
+        ASSERT_EQ(result, kLinePosition) << out.refusedWhy;
+        EXPECT_EQ(out.quantity, c.quantity);
+        EXPECT_DOUBLE_EQ(out.price, c.price);
+    }
 }

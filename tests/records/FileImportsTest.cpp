@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,9 +101,9 @@ TEST_F(FileImports, PositionFileSendsEachGoodLineAndNamesTheBadOne)
                                         "Successful imported 2 postions\n"}));
 }
 
-// A grouped quantity ("1,000") adds a field to the file's first line and shifts the
+// A grouped quantity ("1,000") adds a field to a position line's eight and shifts the
 // price: the line is skipped, naming the counts, and nothing of it is sent.
-TEST_F(FileImports, ALineOfMoreFieldsThanTheFirstIsSkipped)
+TEST_F(FileImports, ALineOfMoreFieldsThanALineHoldsIsSkipped)
 {
     const size_t before = order.Peer().Packets().size();
     EXPECT_EQ(ImportPositionFile({"x,ALC01,IBM,1,100,,,25.5", "x,ALC01,IBM,1,1,000,0,0,25.5", "x,ALC01,IBM,2,200,,,5.5,"}),
@@ -113,8 +114,51 @@ TEST_F(FileImports, ALineOfMoreFieldsThanTheFirstIsSkipped)
                                .I32(200).F64(5.5).I32(0).F64(0).Done()));
     EXPECT_EQ(env.notify.Texts(),
               (std::vector<std::string>{"The position file format is not right, please check format and try again.\n"
-                                        "Skipped lines:\nline 2: 9 fields; the file's first line holds 8",
+                                        "Skipped lines:\nline 2: 9 fields; a position line holds 8",
                                         "Successful imported 2 postions\n"}));
+}
+
+// A grouped number skips its line whichever line of the file it is, the first, the only
+// one or every one, and nothing of it is sent; the other lines go out whole.
+TEST_F(FileImports, AGroupedNumberOnTheFirstOnlyOrEveryLineIsSkipped)
+{
+    const std::string good = "x,ALC01,IBM,2,200,,,5.5";
+    const struct
+    {
+        std::string grouped;
+        const char* why;
+    } groupings[] = {{"x,ALC01,IBM,1,1,000,,,25.5", "9 fields; a position line holds 8"},
+                     {"x,ALC01,IBM,1,100,,,1,025.5", "9 fields; a position line holds 8"}};
+    const struct
+    {
+        const char* name;
+        std::vector<bool> grouped;
+    } files[] = {{"only line", {true}}, {"first line", {true, false}}, {"every line", {true, true}}};
+    for (const auto& grouping : groupings) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(grouping.grouped + ", " + file.name);
+            env.notify.Clear();
+            std::vector<std::string> lines;
+            std::string skipped;
+            for (size_t i = 0; i < file.grouped.size(); ++i) {
+                lines.push_back(file.grouped[i] ? grouping.grouped : good);
+                if (file.grouped[i])
+                    skipped += "\nline " + std::to_string(i + 1) + ": " + grouping.why;
+            }
+            const size_t goodLines = static_cast<size_t>(std::count(file.grouped.begin(), file.grouped.end(), false));
+            const size_t before = order.Peer().Packets().size();
+            EXPECT_EQ(ImportPositionFile(lines), 0);
+            const std::vector<std::string> sent = SentSince(before, 1102, goodLines);
+            ASSERT_EQ(sent.size(), goodLines);
+            for (const std::string& packet : sent)
+                EXPECT_EQ(packet, Hex(PacketWriter::Order(1102).U8(2).U16(0xFF).U32(1001).Str("IBM").U8(2).U32(1)
+                                          .I32(200).F64(5.5).I32(0).F64(0).Done()));
+            EXPECT_EQ(env.notify.Texts(),
+                      (std::vector<std::string>{"The position file format is not right, please check format and try "
+                                                "again.\nSkipped lines:" + skipped,
+                                                "Successful imported " + std::to_string(goodLines) + " postions\n"}));
+        }
+    }
 }
 
 TEST_F(FileImports, EmptyFilesImportNothing)

@@ -160,11 +160,10 @@ TEST(PositionComparison, ReadInPartsAsReadWhole)
     EXPECT_EQ(comparison.Records().size(), 2u);
 }
 
-// Where the file decides its count of fields, no position line holds more than the
-// first: a grouped quantity or price ("1,000") adds one and refuses its line, naming
-// the counts; a line of fewer fields reads as the layout reads it; title lines are
-// skipped and listed.
-TEST(PositionComparison, ALineOfMoreFieldsThanTheFirstIsRefused)
+// No position line holds more fields than its layout reads: a grouped quantity or price
+// ("1,000") adds one and refuses its line, naming the counts; a line of fewer fields
+// reads as the layout reads it; title lines are skipped and listed.
+TEST(PositionComparison, ALineOfMoreFieldsThanItsLayoutIsRefused)
 {
     const std::vector<std::string_view> ms = {
         "Rec,Account,Type,Cusip,Symbol,Currency,Desc,Quantity,Long,Short,Price",
@@ -180,8 +179,7 @@ TEST(PositionComparison, ALineOfMoreFieldsThanTheFirstIsRefused)
     Strings refused;
     for (const auto& line : outcome.refused)
         refused.push_back(std::to_string(line.index) + " " + line.field + ": " + line.why);
-    EXPECT_EQ(refused, (Strings{"2 : 12 fields; the file's first position line holds 11",
-                                "3 : 12 fields; the file's first position line holds 11"}));
+    EXPECT_EQ(refused, (Strings{"2 : 12 fields; a CCLS-MS line holds 11", "3 : 12 fields; a CCLS-MS line holds 11"}));
     EXPECT_EQ(outcome.titles, (std::vector<size_t>{0}));
     Strings records;
     for (const auto& [key, record] : comparison.Records())
@@ -194,6 +192,63 @@ TEST(PositionComparison, ALineOfMoreFieldsThanTheFirstIsRefused)
     EXPECT_EQ(PositionComparison().Load(iq, ClearingLayout::CommaNarrow, {}).refused.size(), 1u);
     const std::vector<std::string_view> semicolons = {"POSITION;;;;A;2;;IBM;;1;5", "POSITION;;;;A;2;;X;;1;5;7"};
     EXPECT_EQ(PositionComparison().Load(semicolons, ClearingLayout::Semicolon, {}).refused.size(), 1u);
+}
+
+// A grouped number refuses its line whichever line of the file it is: the first, the
+// only one or every one. Nothing of such a line is taken; the other lines are.
+TEST(PositionComparison, AGroupedNumberOnTheFirstOnlyOrEveryLineIsRefused)
+{
+    const struct
+    {
+        ClearingLayout layout;
+        const char* good;    // a position line, read whole
+        const char* grouped; // the same line with a grouped quantity or price
+        const char* why;
+    } layouts[] = {
+        {ClearingLayout::CommaWide, "POS,DSK02,1,X,IBM,USD,0,5,0,0,12.5", "POS,DSK02,1,X,AAPL,USD,0,1,000,0,0,88.40",
+         "12 fields; a CCLS-MS line holds 11"},
+        {ClearingLayout::CommaWide, "POS,DSK02,1,X,IBM,USD,0,5,0,0,12.5", "POS,DSK02,1,X,AAPL,USD,0,1,0,0,1,234.50",
+         "12 fields; a CCLS-MS line holds 11"},
+        {ClearingLayout::CommaNarrow, "POS,DSK02,1,X,IBM,5,5,0,0,12.5", "POS,DSK02,1,X,AAPL,1,1,000,0,0,88.40",
+         "11 fields; a CCLS-IQ line holds 10"},
+        {ClearingLayout::Comma, "DSK02,IBM,EQUITY,1,5,12.5", "DSK02,AAPL,EQUITY,1,1,000,88.40",
+         "7 fields; a North line holds 6"},
+        {ClearingLayout::Saved, "1,1,DSK02,IBM,1,0,0,5,12.5", "2,1,DSK02,AAPL,1,0,0,1,000,88.40",
+         "10 fields; a saved line holds 9"},
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<bool> grouped; // per line
+    } files[] = {{"only line", {true}}, {"first line", {true, false, false}}, {"every line", {true, true, true}}};
+    ClearingReadContext context;
+    context.accountKnown = [](std::string_view) { return true; };
+    for (const auto& layout : layouts) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(layout.grouped) + ", " + file.name);
+            std::vector<std::string_view> lines;
+            std::vector<size_t> refused;
+            for (size_t i = 0; i < file.grouped.size(); ++i) {
+                lines.push_back(file.grouped[i] ? layout.grouped : layout.good);
+                if (file.grouped[i])
+                    refused.push_back(i);
+            }
+            PositionComparison comparison;
+            const auto outcome = comparison.Load(lines, layout.layout, context);
+            EXPECT_FALSE(outcome.wrongFile);
+            std::vector<size_t> indexes;
+            for (const auto& line : outcome.refused) {
+                indexes.push_back(line.index);
+                EXPECT_EQ(line.why, layout.why);
+            }
+            EXPECT_EQ(indexes, refused);
+            const size_t good = file.grouped.size() - refused.size();
+            ASSERT_EQ(comparison.Records().size(), good ? 1u : 0u);
+            if (good) {
+                EXPECT_EQ(comparison.Records().begin()->second.quantity, static_cast<int32_t>(5 * good));
+            }
+        }
+    }
 }
 
 TEST(PositionFileText, LinesAndRefusals)

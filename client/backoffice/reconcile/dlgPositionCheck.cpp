@@ -35,6 +35,8 @@
 namespace {
 
 constexpr uint32_t kPositionUpdateMask = 0x1F, kPositionInsertMask = 0xFF, kPositionDeleteMask = 0x3F;
+// Rows named in full in the message of the rows not sent; the rest are counted.
+constexpr size_t kKeptRowsNamed = 10;
 
 // The combo's entries in list order.
 constexpr const char* kPositionSources[] = {"Goldman", "Jefferies", "CCLS-MS", "CCLS-IQ", "North",
@@ -430,14 +432,29 @@ void dlgPositionCheck::SendFileCorrections(PositionCheckGrid& grid, const char* 
 {
     std::vector<int32_t> entries;
     std::vector<itemPosition> positions;
+    // The rows kept back for a value no position holds, named for the user.
+    std::vector<std::string> kept;
     for (int32_t entry : ConfirmedEntries(grid, question)) {
         itemPosition position;
-        if (!ClearingToPosition(fileOf(entry), position, AskConvertNegative))
+        std::string why;
+        const ClearingPosition& record = fileOf(entry);
+        if (!ClearingToPosition(record, position, AskConvertNegative, why)) {
+            if (!why.empty())
+                kept.push_back(record.account + " " + record.symbol + ": " + why);
             continue;
+        }
         entries.push_back(entry);
         positions.push_back(position);
     }
     SendCorrections(grid, entries, std::move(positions), mask);
+    if (kept.empty())
+        return;
+    std::string text = std::to_string(kept.size()) + (kept.size() == 1 ? " row was" : " rows were") + " not sent:";
+    for (size_t i = 0; i < std::min(kept.size(), kKeptRowsNamed); ++i)
+        text += "\n" + kept[i];
+    if (kept.size() > kKeptRowsNamed)
+        text += "\n... and " + std::to_string(kept.size() - kKeptRowsNamed) + " more";
+    ShowMessage(text);
 }
 
 void dlgPositionCheck::OnDelete()

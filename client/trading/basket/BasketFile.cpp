@@ -76,7 +76,7 @@ bool ReadQuantity(std::string_view field, int32_t& value)
         field.remove_prefix(1);
     const std::optional<int64_t> number = PlainWhole(field);
     if (field.empty() || field.front() < '0' || field.front() > '9' || !number ||
-        !InRange(OrderField::Shares, static_cast<double>(*number)))
+        !InRange(OrderField::BasketShares, static_cast<double>(*number)))
         return false;
     value = static_cast<int32_t>(*number);
     return true;
@@ -97,6 +97,17 @@ bool ReadTimeInForce(std::string_view field, itemOrder& order)
     if (digits > 9 || !(unit.empty() || unit == "M" || unit == "MIN" || unit == "SEC"))
         return false;
     return order.SetTIFText(std::string(field.substr(0, digits)) + (unit == "SEC" ? "SEC" : "")) != 0;
+}
+
+// A clock as the basket's Time cell shows one ("09:30:00", "09:30:00 AM"); a file cut
+// into columns keeps only its "09:30:00".
+bool IsClockText(std::string_view field)
+{
+    const auto digit = [&field](size_t at) { return field[at] >= '0' && field[at] <= '9'; };
+    if (field.size() != 8 && !(field.size() == 11 && field[8] == ' ' && (field[9] == 'A' || field[9] == 'P') &&
+                               field[10] == 'M'))
+        return false;
+    return digit(0) && digit(1) && field[2] == ':' && digit(3) && digit(4) && field[5] == ':' && digit(6) && digit(7);
 }
 
 // The side of a B/S cell: the codes, and the words the grid may have shown for them.
@@ -176,18 +187,6 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     return fields;
 }
 
-
-// The fields of a hand-made line, whichever separators part them; 0 for a line in the
-// basket's fixed columns.
-size_t HandMadeFieldCount(std::string_view line)
-{
-    if (line.find_first_of(BasketFile::kSeparators) == std::string_view::npos)
-        return 0;
-    std::string text(line.substr(0, BasketFile::kMaxParsedLine + 1));
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
-    return FieldsOfLine(text, ',');
-}
-
 int Refuse(std::string& errors, const char* prefix, const std::string& line)
 {
     errors += prefix;
@@ -238,10 +237,11 @@ std::string BasketFile::Header()
 
 std::string BasketFile::DataLine(const Cells& cells)
 {
-    // The columns a reader ignores (order status, open quantity, time, token) may be cut;
-    // any other cell too wide for its column makes the line a separated one.
-    constexpr bool kRead[kColumns] = {false, true, true, true, true, false, true, true,
-                                      true,  true, true, true, false, false, true, true};
+    // The order status, which a reader ignores, and the time, whose clock is read without
+    // the "AM" or "PM" it may be cut to, may be cut; any other cell too wide for its column
+    // makes the line a separated one.
+    constexpr bool kRead[kColumns] = {false, true, true, true, true, true,  true, true,
+                                      true,  true, true, true, false, true, true, true};
     bool fits = true;
     for (int col = 0; col < kColumns; ++col) {
         const std::string& cell = cells[col];
@@ -288,23 +288,11 @@ BasketFile::ReadResult BasketFile::Read(std::string_view content, std::string_vi
     result.isBasket = true;
     std::string errors = "Error Line:\n";
     const size_t initial = errors.size();
-    // No hand-made line holds more fields than the file's first line that reads: a field
-    // more is a number written with a group separator ("1,000") that shifted the rest.
-    size_t firstFields = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         itemOrder order;
         const size_t entry = errors.size();
-        const size_t fields = HandMadeFieldCount(lines[i]);
-        if (firstFields != 0 && fields > firstFields) {
-            Refuse(errors,
-                   ("Fields wrong! " + std::to_string(fields) + " fields; the file's first line holds " +
-                    std::to_string(firstFields) + ":")
-                       .c_str(),
-                   std::string(lines[i]));
-        } else if (ParseLine(order, lines[i], errors)) {
+        if (ParseLine(order, lines[i], errors)) {
             result.orders.push_back(order);
-            if (firstFields == 0)
-                firstFields = fields;
             continue;
         }
         errors.insert(entry, std::string(fileName) + ", line " + std::to_string(i + 1) + ": ");
@@ -349,6 +337,10 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
         return Refuse(errors, "B/S wrong!:", text);
     if (!ReadQuantity(f[4], order.qty))
         return Refuse(errors, "Qty wrong!:", text);
+    // The writer writes a line not yet sent with no open shares: a line that left this
+    // column out, or whose quantity was grouped ("1,000"), has another field here.
+    if (!f[5].empty() && f[5] != "0")
+        return Refuse(errors, "Open wrong!:", text);
     double price = 0;
     if (!f[6].empty() && (!ReadNumber(f[6], price) || price < 0))
         return Refuse(errors, "Price wrong!:", text);
@@ -364,6 +356,9 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     if (f[8].empty() || f[8].size() > kMaxTypeCode || HasNul(f[8]) ||
         !order.SetTypeCode(std::string(f[8]).c_str(), true) || order.GetTypeCode(true).size() > kMaxTypeCode)
         return Refuse(errors, "Type wrong!:", text);
+    // A limit or stop-limit line needs its limit price, as in the entry dialog.
+    if (const std::string refusal = OrderPrice::Refusal(order); !refusal.empty())
+        return Refuse(errors, ("Price wrong! " + refusal + ":").c_str(), text);
     if (!f[9].empty() && !ReadTimeInForce(f[9], order))
         return Refuse(errors, "TIF wrong!:", text);
     if (f[10].size() == 1 || f[10].size() > 4 || HasNul(f[10]))
@@ -371,6 +366,11 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     CopyText(order.bkrsym, f[10]);
     if (!SetAccountField(order, f[11]))
         return Refuse(errors, "Trader:Account wrong!:", text);
+    // A line not yet sent shows the time it was made and no token.
+    if (!f[12].empty() && !IsClockText(f[12]))
+        return Refuse(errors, "Time wrong!:", text);
+    if (!f[13].empty())
+        return Refuse(errors, "Token wrong!:", text);
 
     order.c_date = order.m_date = static_cast<uint32_t>(GetMarketTimer().Now());
     double high = 0, low = 0;

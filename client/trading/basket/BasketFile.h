@@ -44,13 +44,15 @@ public:
         // entry of ParseLine); empty when none was refused.
         std::string errors;
     };
-    // The whole file: the header must match exactly; every later line is parsed, and a
-    // hand-made line of more fields than the first line that reads is refused.
+    // The whole file: the header must match exactly; every later line is parsed.
     static ReadResult Read(std::string_view content, std::string_view fileName);
 
     // One data line into `order` (cleared first): 1 accepted, 0 refused with one entry
-    // ("<prefix><line as read>\n") appended to `errors`; a line of more than kColumns
-    // fields is refused.
+    // ("<prefix><line as read>\n") appended to `errors`. Every column the writer writes
+    // is read back but the order status: a line of more than kColumns fields, or one
+    // whose Open, Time or Token column does not hold what the writer writes for a line
+    // not yet sent (no open shares, a clock, no token) is refused, so that a field left
+    // out or a grouped number ("1,000") never moves a value into its neighbour's place.
     static int ParseLine(itemOrder& order, std::string_view line, std::string& errors);
 
     // The texts of a line's cells as the basket grid shows them, for state `state`

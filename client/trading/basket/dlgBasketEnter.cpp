@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int kMaxText = 99;
+// The most shares a basket line carries: its file reads no more.
+constexpr auto kMostShares = static_cast<int64_t>(RuleOf(OrderField::BasketShares).max);
 
 QLabel* Label(int id, const char* english, const char* key, QWidget* parent)
 {
@@ -260,7 +262,7 @@ void dlgBasketEnter::Step(int spin, int direction)
         if (!count)
             return;
         const int64_t value = *count + 100 * direction;
-        if (value >= 0 && value <= OrderShares::kFieldLimit)
+        if (value >= 0 && value <= kMostShares)
             m_qty->setText(QString::number(value));
         return;
     }
@@ -477,7 +479,8 @@ bool dlgBasketEnter::Validate()
     }
 
     const int64_t shares = OrderShares::Read(m_qty->text().toStdString());
-    if (const std::string refusal = OrderShares::Refusal(shares, 0, GetLangTextDef("input_share", "Please input Quantity!"));
+    if (const std::string refusal =
+            OrderShares::Refusal(shares, 0, GetLangTextDef("input_share", "Please input Quantity!"), kMostShares);
         !refusal.empty())
         return Refuse(nullptr, refusal.c_str(), kQty);
     m_order.qty = static_cast<int32_t>(shares);

@@ -1,6 +1,7 @@
 #include "client/trading/basket/viewBasketOrder.h"
 
 #include "client/shell/FileDialogs.h"
+#include "client/trading/OrderPrice.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/basket/BasketFile.h"
@@ -547,6 +548,9 @@ void viewBasketOrder::SubmitLine(int row)
     if (const std::string shares = OrderShares::Refusal(order->qty, order->accid, GetLangTextDef("input_share", "Please input Quantity!"));
         !shares.empty())
         return Say(std::string(TextOf(order->secsym)) + ": " + shares);
+    // The prices as the entry dialog checks them, whichever road made the line.
+    if (const std::string prices = OrderPrice::Refusal(*order); !prices.empty())
+        return Say(std::string(TextOf(order->secsym)) + ": " + prices);
     if (!CheckQuote(*order))
         return;
     if (!order->SendNew()) {

@@ -165,6 +165,11 @@ bool ShortHandParser::Parse(std::string_view line, std::string_view accountText,
         return false;
     if (order.IsMarket())
         order.price = 0;
+    // A route code of a stop ("ARCAS") makes a stop-limit order, whose stop the line
+    // cannot give: the order rule every road applies refuses it.
+    message = OrderPrice::Refusal(order);
+    if (!message.empty())
+        return false;
     message = CheckOrderAccountRules(order);
     return message.empty();
 }

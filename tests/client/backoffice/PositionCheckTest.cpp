@@ -317,6 +317,99 @@ TEST_F(PositionCheck, UpdateSendsTheFilesQuantityAndUnknownAccountsStay)
                                                         "NOTICE:Are you sure this change?"}));
 }
 
+// Insert sends the file's price as the position's; a row whose price no position holds
+// (past the largest price, or below 0) keeps its place, sends nothing and says why.
+TEST_F(PositionCheck, InsertRefusesAPriceNoPositionHoldsAndSaysSo)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    const std::string notSent = "1 row was not sent:\nDSK02 INSA: Price must be from 0 to 9999999999.";
+    const struct
+    {
+        const char* symbol;
+        const char* price;
+        std::string refusal; // empty: sent at `sent`
+        double sent = 0;
+    } cases[] = {
+        {"INSA", "99999999999", notSent},
+        {"INSA", "-5", notSent},
+        {"INSB", "9999999999", "", 9999999999},
+        {"INSC", "0", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        dlgPositionCheck dialog;
+        Compare(dialog, "North", QString::fromStdString(WriteLines(
+                                     "ins.txt", std::string("DSK02,") + c.symbol + ",EQUITY,1,50," + c.price + "\n")));
+        ASSERT_EQ(Rows(dialog.FileOnlyGrid()).size(), 1u);
+        const size_t before = PositionRequests().size();
+        dialog.FileOnlyGrid()->Grid()->SetSelectedRange(1, 0, 1, 4);
+        notify.Clear();
+        notify.Script({PromptAnswer::Ok});
+        dialog.OnInsert();
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"NOTICE:Are you sure to insert?", c.refusal}));
+            EXPECT_EQ(Rows(dialog.FileOnlyGrid()).size(), 1u);
+            QApplication::processEvents();
+            EXPECT_EQ(PositionRequests().size(), before);
+            continue;
+        }
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{"NOTICE:Are you sure to insert?"});
+        EXPECT_TRUE(Rows(dialog.FileOnlyGrid()).empty());
+        const std::vector<Bytes> sent = WaitForRequests(before + 1);
+        ASSERT_EQ(sent.size(), before + 1);
+        // Mask 0xFF: account 1005, the symbol, cash, branch 1, 50 shares at the file's price.
+        EXPECT_EQ(sent.back(), testpeer::PacketWriter::Order(1102).U8(2).U16(0xFF).U32(1005).Str(c.symbol).U8(1).U32(1)
+                                   .I32(50).F64(c.sent).I32(0).F64(0).Done());
+    }
+}
+
+// A grouped number stops the compare whichever line holds it, the only one or every one
+// (the first line: ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine): each line is
+// named, and nothing is listed or sent.
+TEST_F(PositionCheck, AGroupedNumberOnTheOnlyOrEveryLineStopsTheCompare)
+{
+    LogOnAsAnn();
+    WriteFilter(kSampleFilter);
+    const struct
+    {
+        const char* source; // null: the saved-file compare
+        const char* grouped;
+        const char* why;
+    } layouts[] = {
+        {"North", "DSK02,AAPL,EQUITY,1,1,000,88.40", "7 fields; a North line holds 6"},
+        {"CCLS-MS", "POS,DSK02,1,X,AAPL,USD,0,1,000,0,0,88.40", "12 fields; a CCLS-MS line holds 11"},
+        {"CCLS-IQ", "POS,DSK02,1,X,AAPL,1,1,000,0,0,88.40", "11 fields; a CCLS-IQ line holds 10"},
+        {nullptr, "1,1,DSK02,AAPL,1,0,0,1,000,88.40", "10 fields; a saved line holds 9"},
+    };
+    for (const auto& layout : layouts) {
+        for (const int lines : {1, 3}) {
+            SCOPED_TRACE(std::string(layout.grouped) + " x" + std::to_string(lines));
+            std::string text, named;
+            for (int line = 1; line <= lines; ++line) {
+                text += std::string(layout.grouped) + "\r\n";
+                named += "\ngrouped.txt, line " + std::to_string(line) + ": " + layout.why;
+            }
+            const QString path = QString::fromStdString(WriteLines("grouped.txt", text));
+            dlgPositionCheck dialog;
+            notify.Clear();
+            if (layout.source) {
+                Compare(dialog, layout.source, path);
+            } else {
+                dialog.pickOpenFile = [&](const QString&, const QString&) { return path; };
+                dialog.OnCompareSaved();
+            }
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{
+                                          std::to_string(lines) + (lines == 1 ? " line of the file does not read"
+                                                                              : " lines of the file do not read") +
+                                          "; nothing was compared:" + named});
+            for (const PositionCheckGrid* grid : {dialog.MismatchGrid(), dialog.OwnOnlyGrid(), dialog.FileOnlyGrid()})
+                EXPECT_TRUE(Rows(grid).empty());
+        }
+    }
+    EXPECT_TRUE(PositionRequests().empty());
+}
+
 TEST_F(PositionCheck, DeleteZeroesTheOwnPositionAndTheDeskDropsIt)
 {
     LogOnAsAnn();
@@ -500,12 +593,15 @@ TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
         {"North", "positions-comma.txt", ",300,", ",1e3,", "line 1, Quantity: \"1e3\""},
         {"North", "positions-comma.txt", ",300,", ",\xC2\xA0" "300,", "line 1, Quantity: \"<no-break space>300\""},
         {"North", "positions-comma.txt", "88.40", "88.4O", "line 1, Price: \"88.4O\""},
-        {"North", "positions-comma.txt", ",300,", ",1,000,", "line 1: 7 fields; a North line holds six"},
+        {"North", "positions-comma.txt", ",300,", ",1,000,", "line 1: 7 fields; a North line holds 6"},
         {"CCLS-MS", "positions-comma-wide.txt", ",0,300,", ",0,6OO,", "line 1, Quantity: \"6OO\""},
-        // A grouped number adds a field to the file's first line.
-        {"CCLS-MS", "positions-comma-wide.txt", ",0,1400,", ",0,1,400,", "line 2: 12 fields; the file's first position line holds 11"},
-        {"CCLS-MS", "positions-comma-wide.txt", ",95.00", ",1,095.00", "line 2: 12 fields; the file's first position line holds 11"},
-        {"CCLS-IQ", "positions-comma-narrow.txt", "1400,1400", "1400,1,400", "line 2: 11 fields; the file's first position line holds 10"},
+        // A grouped number adds a field to the layout's, on the file's first line too.
+        {"CCLS-MS", "positions-comma-wide.txt", ",0,300,", ",0,1,000,", "line 1: 12 fields; a CCLS-MS line holds 11"},
+        {"CCLS-MS", "positions-comma-wide.txt", ",88.40", ",1,234.50", "line 1: 12 fields; a CCLS-MS line holds 11"},
+        {"CCLS-MS", "positions-comma-wide.txt", ",0,1400,", ",0,1,400,", "line 2: 12 fields; a CCLS-MS line holds 11"},
+        {"CCLS-MS", "positions-comma-wide.txt", ",95.00", ",1,095.00", "line 2: 12 fields; a CCLS-MS line holds 11"},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "300,300", "300,1,000", "line 1: 11 fields; a CCLS-IQ line holds 10"},
+        {"CCLS-IQ", "positions-comma-narrow.txt", "1400,1400", "1400,1,400", "line 2: 11 fields; a CCLS-IQ line holds 10"},
         {"CCLS-IQ", "positions-comma-narrow.txt", "300,300", "300,nan", "line 1, Quantity: \"nan\""},
         {"Goldman", "positions-bar.txt", "|100|", "|6OO|", "line 2, Quantity: \"6OO\""},
         {"Jefferies", "positions-fixed-width.txt", "0000000000120", "00000000006OO", "line 1, Quantity: \"00000000006OO\""},
@@ -515,6 +611,7 @@ TEST_F(PositionCheck, ANumberThatDoesNotReadStopsTheCompareAndNamesItsLine)
         {nullptr, "Positions-saved.txt", ",300,", ",6OO,", "line 1, Quantity: \"6OO\""},
         {nullptr, "Positions-saved.txt", "88.40\r", "inf\r", "line 1, Price: \"inf\""},
         {nullptr, "Positions-saved.txt", ",1400,", ",1,400,", "line 2: 10 fields; a saved line holds 9"},
+        {nullptr, "Positions-saved.txt", ",300,", ",1,300,", "line 1: 10 fields; a saved line holds 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sample) + ": " + c.bad);

@@ -1131,7 +1131,7 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
           "positions.csv, line 6, Shares: \"<no-break space>300\" is not a whole number\n"
           "positions.csv, line 7, Shares: \"1e3\" is not a whole number\n"
           "positions.csv, line 8, Price: \"1O\" is not a number\n"
-          "positions.csv, line 9, Price: \"x\" is not a number"},
+          "positions.csv, line 9: 9 fields; a position line holds 8"},
          {"IBM", "AAPL"}},
     };
     for (const auto& c : cases) {

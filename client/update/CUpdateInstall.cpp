@@ -52,7 +52,7 @@ bool CUpdateHelper::KeepPresentVersion()
     if (const std::optional<std::string> bad = FindUnsafeEntry(m_manifest.Files(), m_programDir))
         return RefuseInstall(UnsafeName(*bad));
     UpdateBackup backup(m_programDir);
-    if (backup.Keep(m_programFile, names))
+    if (backup.Keep(m_programFile, names, GetRunningVersion()))
         return true;
     if (!backup.Problem().empty())
         ShowMessage("The present version could not be kept for a roll back:\n" + backup.Problem());
@@ -293,7 +293,7 @@ bool CUpdateHelper::StageRollBack()
     const QString updater = Path(m_programDir + update_files::kUpdater);
     if (!QFileInfo(updater).isFile())
         return RefuseInstall(updater.toStdString() + " is missing or not a plain file");
-    const std::string version = backup.KeptVersion(m_programFile);
+    const std::string version = backup.KeptVersion();
     pugi::xml_document undo;
     backup.ReadSettingsUndo(undo);
     // The manifest first: a start that finds it without the updater's journal removes

@@ -19,6 +19,23 @@ std::string ElementsText(const pugi::xml_node& parent, const char* name = "")
     return text.str();
 }
 
+// A section's attributes (IDConfig keeps its values so), as written.
+std::string AttributesText(const pugi::xml_node& element)
+{
+    std::string text;
+    for (const pugi::xml_attribute attribute : element.attributes())
+        text.append(attribute.name()).append("=\"").append(attribute.value()).append("\" ");
+    return text;
+}
+
+void CopyAttributes(const pugi::xml_node& from, pugi::xml_node to)
+{
+    while (to.first_attribute())
+        to.remove_attribute(to.first_attribute());
+    for (const pugi::xml_attribute attribute : from.attributes())
+        to.append_attribute(attribute.name()) = attribute.value();
+}
+
 void CopyElements(const pugi::xml_node& from, const char* name, pugi::xml_node to)
 {
     for (const pugi::xml_node element : from.children(name))
@@ -53,8 +70,27 @@ std::vector<std::string> KeyNames(const pugi::xml_node& a, const pugi::xml_node&
     return names;
 }
 
+void RecordAttributes(const pugi::xml_node& before, const pugi::xml_node& after, pugi::xml_node undo)
+{
+    const std::string now = AttributesText(after);
+    if (AttributesText(before) == now)
+        return;
+    pugi::xml_node change = undo.find_child_by_attribute("Attributes", "section", after.name());
+    if (!change) {
+        change = undo.append_child("Attributes");
+        change.append_attribute("section") = after.name();
+        CopyAttributes(before, change.append_child("Before"));
+    } else if (AttributesText(change.child("Before")) == now) {
+        undo.remove_child(change);
+        return;
+    }
+    change.remove_child("After");
+    CopyAttributes(after, change.append_child("After"));
+}
+
 void RecordSection(const pugi::xml_node& before, const pugi::xml_node& after, pugi::xml_node undo)
 {
+    RecordAttributes(before, after, undo);
     const char* section = after.name();
     for (const std::string& name : KeyNames(before, after)) {
         const std::string now = ElementsText(after, name.c_str());
@@ -112,6 +148,16 @@ std::vector<std::string> Reverse(const pugi::xml_node& undo, pugi::xml_node sett
     for (pugi::xml_node change = undo.last_child(); change; change = change.previous_sibling()) {
         if (std::string_view(change.name()) == "Section") {
             settings.remove_child(change.attribute("name").value());
+            continue;
+        }
+        if (std::string_view(change.name()) == "Attributes") {
+            pugi::xml_node section = settings.child(change.attribute("section").value());
+            if (!section)
+                continue;
+            if (AttributesText(section) == AttributesText(change.child("After")))
+                CopyAttributes(change.child("Before"), section);
+            else
+                kept.push_back(std::string(section.name()) + " (its attributes)");
             continue;
         }
         if (std::string_view(change.name()) != "Key")

@@ -12,9 +12,11 @@
 //   <SettingsUndo>
 //     <Section name="DEMOUPDATE"/>
 //     <Key section="ZONE" name="z"><Before><z>1</z></Before><After><z>9</z></After></Key>
+//     <Attributes section="IDConfig"><Before Date=""/><After Date="x"/></Attributes>
 //   </SettingsUndo>
 //
-// A Section is one the updates added. A Key holds every element of that name in its
+// A Section is one the updates added; Attributes are a section's own, before and after.
+// A Key holds every element of that name in its
 // section as it was before the first update's patches (Before) and as the last one left
 // it (After); either is empty where the updates added or removed the key.
 namespace settings_undo {

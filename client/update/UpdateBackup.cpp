@@ -3,7 +3,6 @@
 #include "client/update/SettingsUndo.h"
 #include "client/update/StagedUpdate.h"
 #include "client/update/UpdateFileNames.h"
-#include "client/update/UpdateVersionMarker.h"
 #include "core/ActionLog.h"
 #include "core/FileReplace.h"
 #include "core/FolderLinks.h"
@@ -23,6 +22,7 @@ constexpr const char* kKeptLine = "kept ";
 // Far beyond the list of every file of a program folder.
 constexpr size_t kMaxContentsBytes = 4u << 20;
 constexpr const char* kAddedLine = "added ";
+constexpr const char* kVersionLine = "version ";
 constexpr const char* kUndoElement = "SettingsUndo";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -106,7 +106,8 @@ bool UpdateBackup::RemoveFolder()
     return true;
 }
 
-bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::string>& names)
+bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::string>& names,
+                        const std::string& version)
 {
     m_problem.clear();
     if (!RemoveFolder())
@@ -139,6 +140,8 @@ bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::s
     // simply has no copy here.
     contents.added.erase(std::remove(contents.added.begin(), contents.added.end(), programFile), contents.added.end());
     std::string text;
+    if (!version.empty() && version.find_first_of("\r\n") == std::string::npos)
+        text += kVersionLine + version + "\n";
     for (const std::string& name : contents.kept)
         text += kKeptLine + name + "\n";
     for (const std::string& name : contents.added)
@@ -164,6 +167,10 @@ bool UpdateBackup::ReadContents(Contents& contents) const
     if (!ReadRegularFileLines(Folder() + kContentsFile, kMaxContentsBytes, lines, &error))
         return false;
     for (const std::string& line : lines) {
+        if (line.rfind(kVersionLine, 0) == 0) {
+            contents.version = line.substr(std::char_traits<char>::length(kVersionLine));
+            continue;
+        }
         std::string name;
         std::vector<std::string>* list = nullptr;
         if (line.rfind(kKeptLine, 0) == 0) {
@@ -247,9 +254,10 @@ bool UpdateBackup::RollBackEntries(std::vector<UpdateFileEntry>& entries)
     return true;
 }
 
-std::string UpdateBackup::KeptVersion(const std::string& programFile) const
+std::string UpdateBackup::KeptVersion() const
 {
-    return ReadVersionMarker(KeptFolder() + programFile).value_or(std::string());
+    Contents contents;
+    return ReadContents(contents) ? contents.version : std::string();
 }
 
 bool UpdateBackup::StageKept(const std::string& name)

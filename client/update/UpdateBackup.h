@@ -22,10 +22,10 @@ public:
     // `programDirectory` ends with '/'.
     explicit UpdateBackup(std::string programDirectory);
 
-    // Keeps the present version of `names` (relative, already checked) and of the
-    // settings and program files. Any earlier backup is replaced. False when a file
-    // cannot be copied or the contents cannot be written; the folder is then removed.
-    bool Keep(const std::string& programFile, const std::vector<std::string>& names);
+    // Keeps the present version, `version`, of `names` (relative, already checked) and
+    // of the program file. Any earlier backup is replaced. False when a file cannot be
+    // copied or the contents cannot be written; the folder is then removed.
+    bool Keep(const std::string& programFile, const std::vector<std::string>& names, const std::string& version = {});
     // A complete backup is there: its contents file reads and names safe files.
     bool Exists() const;
     // The roll-back as an update for the updater: an entry "patch" (size, SHA-256) for
@@ -34,9 +34,8 @@ public:
     // since; an entry's staged copy is made by StageKept. False, with Problem(), when the
     // backup cannot be read or holds a link on the way to a file.
     bool RollBackEntries(std::vector<UpdateFileEntry>& entries);
-    // The version of the kept copy of `programFile` (its version marker); empty when it
-    // has none.
-    std::string KeptVersion(const std::string& programFile) const;
+    // The version kept, as Keep was told it; empty when it was not.
+    std::string KeptVersion() const;
     // Stages the kept copy of `name` under its staged name: a second name of the kept
     // copy, or a copy. False, with Problem(), when it cannot.
     bool StageKept(const std::string& name);
@@ -68,6 +67,7 @@ private:
     {
         std::vector<std::string> kept;
         std::vector<std::string> added;
+        std::string version;
     };
     bool ReadContents(Contents& contents) const;
     std::string Folder() const;

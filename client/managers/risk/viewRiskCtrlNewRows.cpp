@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr COLORREF kLimitHitRed = 0x0000FF; // a position past its limit
+constexpr COLORREF kRed = 0x0000FF;
 
 // Four decimals at most, trailing zeros removed; a figure that rounds to zero has no sign.
 QString Fixed(double value)
@@ -236,7 +236,7 @@ bool viewRiskCtrlNew::UpdatePositionRow(itemPosition& position, const itemAccoun
     position.GetValues(1, values);
     bool shortHit = false, longHit = false;
     position.CheckLossLimits(account.main.shortRise, account.main.marginDrop, values.last, shortHit, longHit);
-    const COLORREF symbolText = shortHit || longHit ? kLimitHitRed : m_settings.PositionText(position.type);
+    const COLORREF symbolText = shortHit || longHit ? kRed : m_settings.PositionText(position.type);
     const PositionFigures figures{position.shares, position.initShares, position.avgCost, position.realized,
                                   values.unrealized, values.bid, values.ask, values.last, position.initPrice,
                                   values.prevClose, symbolText};

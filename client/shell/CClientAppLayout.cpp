@@ -33,8 +33,6 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace k = screenfile;
@@ -301,21 +299,17 @@ int CClientApp::LoadScreenFile(ScreenLayoutReader& reader)
     }
 }
 
-int CClientApp::LoadScreenFile(const QString& path, std::string* unread)
+int CClientApp::LoadScreenFile(const QString& path, std::string* error)
 {
     // A pipe or a device in the file's place is refused unread, like a missing file.
     std::string bytes;
-    std::string error;
-    const std::string name = QFile::encodeName(path).toStdString();
-    FinishInterruptedSaves(name);
-    if (!ReadRegularFile(name, k::kMaxFileSize, bytes, &error)) {
-        if (!error.empty())
-            GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), error.c_str());
-        if (unread) {
-            // A refused link is named whole by its reason already.
-            const std::string why = error.empty() ? std::strerror(ENOENT) : error;
-            *unread = why.rfind(name, 0) == 0 ? why : "cannot read " + name + ": " + why;
-        }
+    std::string why;
+    FinishInterruptedSaves(QFile::encodeName(path).toStdString());
+    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), k::kMaxFileSize, bytes, &why)) {
+        if (!why.empty())
+            GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), why.c_str());
+        if (error)
+            *error = why;
         return -1;
     }
     return ReplaceScreens(std::move(bytes));
@@ -354,9 +348,10 @@ void CClientApp::OnOpenScreen()
         return;
     ScreenFilePath = path.left(1000).toStdString();
     GetActionLog().Write(1, "Open screen file %s ..", ScreenFilePath.c_str());
-    std::string unread;
-    if (LoadScreenFile(path, &unread) < 0)
-        ShowMessage(GetLangTextDef("no_file", "Open File Error!") + "\n" + unread);
+    std::string error;
+    if (LoadScreenFile(path, &error) < 0)
+        ShowMessage(ReadFailureText(GetLangTextDef("no_file", "Open File Error!").c_str(),
+                                    QFile::encodeName(path).toStdString(), error));
 }
 
 void CClientApp::OnSaveScreen()

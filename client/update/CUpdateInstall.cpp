@@ -52,7 +52,9 @@ bool CUpdateHelper::KeepPresentVersion()
     if (const std::optional<std::string> bad = FindUnsafeEntry(m_manifest.Files(), m_programDir))
         return RefuseInstall(UnsafeName(*bad));
     UpdateBackup backup(m_programDir);
-    if (backup.Keep(m_programFile, names, GetRunningVersion()))
+    std::string version = GetRunningVersion(); // "3. 12. 6. 6": blanks do not count in a version
+    std::erase(version, ' ');
+    if (backup.Keep(m_programFile, names, version))
         return true;
     if (!backup.Problem().empty())
         ShowMessage("The present version could not be kept for a roll back:\n" + backup.Problem());

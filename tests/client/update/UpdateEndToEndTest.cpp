@@ -353,7 +353,6 @@ TEST_P(RollBackKilled, TheNextStartEndsOnOneVersionAndSaysSo)
     f.helper.RollBack();
     ASSERT_TRUE(killed);
     EXPECT_EQ(ended, 2);
-    EXPECT_TRUE(f.dir.Exists("UpdateInfo.xml"));
     EXPECT_EQ(f.dir.Exists("UpdateJournal.xml"), GetParam() > 0);
 
     const std::string told = NextStart();

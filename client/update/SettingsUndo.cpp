@@ -145,7 +145,7 @@ void Record(const pugi::xml_node& before, const pugi::xml_node& after, pugi::xml
 std::vector<std::string> Reverse(const pugi::xml_node& undo, pugi::xml_node settings)
 {
     std::vector<std::string> kept;
-    for (pugi::xml_node change = undo.last_child(); change; change = change.previous_sibling()) {
+    for (const pugi::xml_node change : undo.children()) {
         if (std::string_view(change.name()) == "Section") {
             settings.remove_child(change.attribute("name").value());
             continue;

@@ -27,7 +27,7 @@ namespace settings_undo {
 // of a section the updates added are not recorded, since the section goes whole.
 void Record(const pugi::xml_node& before, const pugi::xml_node& after, pugi::xml_node undo);
 
-// Reverses `undo` on the settings root `settings`, last change first. What the updates
+// Reverses `undo` on the settings root `settings`. What the updates
 // added goes: a section, a key. A key they changed or removed gets its old elements back
 // where it still holds what they left; where a user has saved something else since, the
 // user's value stays, and its "section/key" is in the result.

@@ -6,6 +6,7 @@
 
 #include "client/update/UnfinishedInstall.h"
 #include "core/ProgramDir.h"
+#include "core/XmlFile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -141,11 +142,12 @@ public:
         std::filesystem::remove(f.dir.File("started.txt"));
         EXPECT_EQ(NextStart(), "");
         EXPECT_NE(f.dir.ReadFile("QelConfig.xml").find("<E2E>"), std::string::npos);
-        // Another user's program of the folder saves a setting.
+        // Another user's program of the folder saves a setting, as the program writes it.
         pugi::xml_document other;
-        EXPECT_TRUE(other.load_file(f.dir.File("QelConfig.xml").c_str()));
+        const XmlLimits limits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth};
+        EXPECT_TRUE(LoadXmlFile(other, f.dir.File("QelConfig.xml"), limits).Ok());
         other.document_element().child("UPDATE").child("COMPANY").text() = "OTHERDESK";
-        EXPECT_TRUE(other.save_file(f.dir.File("QelConfig.xml").c_str()));
+        EXPECT_TRUE(SaveXmlFile(other, f.dir.File("QelConfig.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", limits));
         std::string& settings = before["QelConfig.xml"];
         const std::string company = "<COMPANY>DEMO</COMPANY>";
         EXPECT_NE(settings.find(company), std::string::npos);

@@ -64,6 +64,12 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
     return error->empty();
 }
 
+std::string ReadFailureText(const char* message, const std::string& path, const std::string& error)
+{
+    const std::string why = error.empty() ? std::strerror(ENOENT) : error;
+    return std::string(message) + "\n" + (why.rfind(path, 0) == 0 ? why : "cannot read " + path + ": " + why);
+}
+
 std::string_view WithoutByteOrderMark(std::string_view text)
 {
     constexpr std::string_view kMark = "\xEF\xBB\xBF";

@@ -18,6 +18,11 @@ std::FILE* OpenRegularFile(const std::string& path, size_t maxBytes, std::string
 // does not exist); `bytes` is then empty.
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string* error);
 
+// The text of a box that tells a failed read of `path`: the program's own `message`, then
+// the file and why, from `error` as the readers above give it (empty for a missing file;
+// a refused link names the file itself).
+std::string ReadFailureText(const char* message, const std::string& path, const std::string& error);
+
 // The text a person's program wrote, without the UTF-8 byte-order mark a spreadsheet's
 // "CSV UTF-8" or an editor's "UTF-8 with BOM" puts before its first line: one mark at
 // the start is dropped, anything else is the text as it stands.

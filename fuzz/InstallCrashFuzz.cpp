@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app = refitter_fuzz::Stage(manifest);
     const bool finished = RunUpdater(app, [crashBefore](int step) { return step != crashBefore; });
     if (!finished) {
-        Check(std::filesystem::exists(app + "UpdateJournal.xml") && std::filesystem::exists(app + "UpdateInfo.xml"));
+        Check(std::filesystem::exists(app + "UpdateJournal.xml"));
         if (spoil)
             SpoilOneVerifiedCopy(app);
         Check(RunUpdater(app, {}));

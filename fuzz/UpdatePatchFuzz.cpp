@@ -1,14 +1,19 @@
-// The configuration patches of an update manifest, applied by the update client to a
-// settings fixture: whatever they say, the settings file is left as it is, the staged
-// settings the client writes for the updater open again and hold exactly the patched
-// settings, every section of the fixture is still there, the sections no patch names
-// are unchanged, and applying the patches twice gives what applying them once gave.
+// The configuration patches of an update manifest, staged by the update client and
+// applied by the first start of the version installed to a settings fixture, then
+// rolled back: whatever they say, staging leaves the settings file as it is, every
+// section of the fixture is still there after the patches, the sections no patch names
+// are unchanged, applying the patches twice gives what applying them once gave, and the
+// roll back gives every section and key of the fixture its content again (keys of one
+// section compared by name, since a key put back may stand in another place).
 #include "client/update/CUpdateHelper.h"
+#include "client/update/PendingSettings.h"
+#include "client/update/UpdateBackup.h"
 #include "core/DBHelper.h"
 #include "core/XmlFile.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzProgramDir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -40,10 +45,16 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 constexpr const char* kSections[] = {"UPDATE", "KEYS", "EMPTY", "IDConfig"};
 
-void Write(const std::string& path, const void* data, size_t size)
+void Write(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out << bytes;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string Text(const pugi::xml_node node)
@@ -67,24 +78,38 @@ std::set<std::string> NamedSections(const std::vector<pugi::xml_node>& nodes)
     return named;
 }
 
-std::string Read(const std::string& path)
+// The settings file's sections in order, each with its attributes and its keys sorted
+// by name (keys of one name in their order).
+std::string SettingsByKey(const std::string& dir)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pugi::xml_document settings;
+    Check(LoadXmlFile(settings, dir + "QelConfig.xml", XmlLimits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth}).Ok());
+    std::string text;
+    for (const pugi::xml_node section : settings.document_element().children()) {
+        if (section.type() != pugi::node_element)
+            continue;
+        text += std::string("[") + section.name();
+        for (const pugi::xml_attribute attribute : section.attributes())
+            text += std::string(" ") + attribute.name() + "=" + attribute.value();
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const pugi::xml_node key : section.children())
+            if (key.type() == pugi::node_element)
+                keys.emplace_back(key.name(), Text(key));
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& key : keys)
+            text += " " + key.second;
+        text += "]";
+    }
+    return text;
 }
 
-// Applies the manifest's patches to the settings in memory and gives the text of the
-// staged settings read back; empty when nothing was staged.
-std::string ApplyAndReadBack(CUpdateHelper& helper, const std::string& dir)
+// Puts `text` in place as the updater's swap does and runs the start's settings step.
+void SwapInAndStart(const std::string& dir, const std::string& text)
 {
-    Check(helper.ApplyConfigPatches());
-    Check(Read(dir + "QelConfig.xml") == kFixture);
-    if (!std::filesystem::exists(dir + "QelConfig.xmltmp"))
-        return {};
-    pugi::xml_document staged;
-    Check(LoadXmlFile(staged, dir + "QelConfig.xmltmp", XmlLimits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth}).Ok());
-    std::filesystem::remove(dir + "QelConfig.xmltmp");
-    return Text(staged.document_element());
+    Write(dir + "SettingsPatches.xml", text);
+    pending_settings::Apply(dir);
+    Check(!std::filesystem::exists(dir + "SettingsPatches.xml"));
 }
 
 } // namespace
@@ -94,11 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& dir = FuzzProgramDir();
     static SilentNotify silent;
     SetUserNotify(&silent);
-    Write(dir + "QelConfig.xml", kFixture, std::char_traits<char>::length(kFixture));
-    std::filesystem::remove(dir + "QelConfig.xmltmp");
-    Write(dir + "UpdateInfo.xml", data, size);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir + "QuillanBackup", ignored);
+    std::filesystem::remove(dir + "SettingsPatches.xmltmp", ignored);
+    Write(dir + "QelConfig.xml", kFixture);
+    Write(dir + "UpdateInfo.xml", std::string(reinterpret_cast<const char*>(data), size));
     DBHelper& db = DBHelper::GetInstance();
     Check(db.Open(dir) == 1);
+    const std::string fixture = SettingsByKey(dir);
 
     static CUpdateHelper helper;
     helper.ReadSettings();
@@ -114,18 +142,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!named.count(section))
             untouched.emplace_back(section, Text(db.FindSection(section)));
     }
-    const std::string patched = ApplyAndReadBack(helper, dir);
-    Check(patched.empty() == (nodes.empty() || ownSettings));
-    if (patched.empty())
+    Check(helper.ApplyConfigPatches());
+    Check(Read(dir + "QelConfig.xml") == kFixture);
+    const bool staged = std::filesystem::exists(dir + "SettingsPatches.xmltmp");
+    Check(staged == !(nodes.empty() || ownSettings));
+    if (!staged)
         return 0;
-    Check(patched == Text(db.Document().document_element()));
+
+    // The install: the present version kept, the patches swapped in, the first start.
+    const std::string patches = Read(dir + "SettingsPatches.xmltmp");
+    std::filesystem::remove(dir + "SettingsPatches.xmltmp");
+    Write(dir + "Client", "the program");
+    Check(UpdateBackup(dir).Keep("Client", {}));
+    SwapInAndStart(dir, patches);
+    Check(db.Open(dir) == 1);
+    const std::string patched = Text(db.Document().document_element());
     for (const char* section : kSections)
         Check(static_cast<bool>(db.FindSection(section)));
     for (const auto& [section, text] : untouched)
         Check(Text(db.FindSection(section.c_str())) == text);
-    // Once more over the patched settings, from the manifest as it came.
-    Write(dir + "UpdateInfo.xml", data, size);
-    Check(helper.LoadManifest("UpdateInfo.xml"));
-    Check(ApplyAndReadBack(helper, dir) == patched);
+    // Once more over the patched settings: nothing changes, nor does what a roll back undoes.
+    SwapInAndStart(dir, patches);
+    Check(db.Open(dir) == 1);
+    Check(Text(db.Document().document_element()) == patched);
+
+    // The roll back: what the patches changed is reversed.
+    pugi::xml_document undo;
+    UpdateBackup(dir).ReadSettingsUndo(undo);
+    SwapInAndStart(dir, pending_settings::RollBackText("1.0.0.0", undo.document_element()));
+    Check(SettingsByKey(dir) == fixture);
+    Check(!std::filesystem::exists(dir + "QuillanBackup/SettingsUndo.xml"));
     return 0;
 }

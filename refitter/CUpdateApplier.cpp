@@ -111,13 +111,13 @@ bool CUpdateApplier::RunSteps()
         DiscardStaged();
         DeleteUpdateInfo();
         m_log.Write(QStringLiteral("The staged files do not match the manifest: nothing replaced."));
-        m_failed = QStringLiteral("the staged files do not match the update's manifest, so nothing was replaced (%1)")
-                       .arg(m_problem);
+        m_failed = QStringLiteral("the staged files do not match the %1's manifest, so nothing was replaced (%2)")
+                       .arg(What(), m_problem);
     } else if (!ApplyUpdate()) {
-        m_log.Write(QStringLiteral("The update failed: every file is back as it was."));
-        m_failed = QStringLiteral("the update failed, so every file is back as it was (%1)").arg(m_problem);
+        m_log.Write(QStringLiteral("The %1 failed: every file is back as it was.").arg(What()));
+        m_failed = QStringLiteral("the %1 failed, so every file is back as it was (%2)").arg(What(), m_problem);
     } else {
-        m_log.Write(QStringLiteral("The update is in place."));
+        m_log.Write(QStringLiteral("The %1 is in place.").arg(What()));
     }
     LaunchApplication();
     return true;
@@ -179,6 +179,7 @@ bool CUpdateApplier::LoadUpdateInfo(const QString& fileName)
         return false;
     }
     m_applicationName = applicationName;
+    m_rollBack = QLatin1String(m_root.child("General").child("RollBack").text().get()) == QLatin1String("1");
     return true;
 }
 
@@ -448,7 +449,7 @@ bool CUpdateApplier::ApplyUpdate()
         return false;
     QString error;
     const QString version = QString::fromUtf8(m_root.child("General").child("ApplicationVersion").text().get());
-    if (!m_plan.empty() && !m_journal.Write(m_applicationName, version, m_plan, &error)) {
+    if (!m_plan.empty() && !m_journal.Write(m_applicationName, version, m_rollBack, m_plan, &error)) {
         m_log.Write(QStringLiteral("Could not write the install journal %1: %2.").arg(m_journal.Path(), error));
         NoteProblem(QStringLiteral("the install journal %1 could not be written: %2").arg(m_journal.Path(), error));
         DiscardCopies(m_plan);
@@ -460,9 +461,10 @@ bool CUpdateApplier::ApplyUpdate()
         if (!DoStep(step)) {
             m_log.Write(QStringLiteral("Update of %1 failed: undoing the steps done.").arg(step.target));
             RollBack(m_plan);
+            // The journal goes last: a run cut short before finds it and tells the truth.
+            DeleteUpdateInfo();
             if (!m_journal.Remove(&error))
                 m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
-            DeleteUpdateInfo();
             return false;
         }
     }
@@ -473,8 +475,9 @@ bool CUpdateApplier::ApplyUpdate()
 
 void CUpdateApplier::FinishInstall(const std::vector<InstallStep>& steps)
 {
-    // The journal goes last: a run cut short before it finds the journal, rolls
-    // forward and deletes what is left here.
+    // The journal goes last, after the manifest: a run cut short before it finds the
+    // journal, rolls forward, deletes what is left here and says the install is finished
+    // (a manifest left without its journal would read as an update never installed).
     for (const InstallStep& step : steps) {
         const QString target = Full(step.target);
         if (step.kind != InstallStep::Kind::Add) {
@@ -489,10 +492,12 @@ void CUpdateApplier::FinishInstall(const std::vector<InstallStep>& steps)
     }
     if (!steps.empty())
         CountStep(); // an install without steps wrote no journal
+    DeleteUpdateInfo();
+    if (!steps.empty())
+        CountStep();
     QString error;
     if (!m_journal.Remove(&error))
         m_log.Write(QStringLiteral("Could not delete the install journal: %1.").arg(error));
-    DeleteUpdateInfo();
     MakeExecutable(m_applicationName);
     MakeExecutable(m_ownFileName);
 }
@@ -520,7 +525,7 @@ bool CUpdateApplier::RecoverInterruptedInstall()
     m_recovered = true;
     QString application, version, error;
     std::vector<InstallStep> steps;
-    if (!m_journal.Read(&application, &version, &steps, &error)) {
+    if (!m_journal.Read(&application, &version, &m_rollBack, &steps, &error)) {
         m_log.Write(QStringLiteral("The install journal %1 cannot be read (%2): it is deleted and no file is moved.")
                         .arg(m_journal.Path(), error));
         m_failed = QStringLiteral("the journal of an install that was cut short cannot be read (%1), so no file of it "
@@ -539,8 +544,9 @@ bool CUpdateApplier::RecoverInterruptedInstall()
         }
     }
     m_applicationName = application;
-    m_log.Write(QStringLiteral("Found the journal of an install of version %1 that was cut short (%2 files).")
-                    .arg(version)
+    m_log.Write(QStringLiteral("Found the journal of %1 %2 that was cut short (%3 files).")
+                    .arg(m_rollBack ? QStringLiteral("a roll back to version") : QStringLiteral("an install of version"),
+                         version)
                     .arg(steps.size()));
     if (CanRollForward(steps)) {
         for (const InstallStep& step : steps) {
@@ -568,9 +574,12 @@ bool CUpdateApplier::RecoverInterruptedInstall()
 
 void CUpdateApplier::FailRecovery(const QString& version)
 {
-    m_failed = QStringLiteral("an install of version %1 was cut short and could not be finished, so every file is "
-                              "back at the version before (%2)")
-                   .arg(version, m_problem);
+    m_failed = m_rollBack ? QStringLiteral("a roll back to version %1 was cut short and could not be finished, so "
+                                           "every file is back as it was before the roll back (%2)")
+                                .arg(version, m_problem)
+                          : QStringLiteral("an install of version %1 was cut short and could not be finished, so "
+                                           "every file is back at the version before (%2)")
+                                .arg(version, m_problem);
 }
 
 void CUpdateApplier::NoteProblem(const QString& reason) const
@@ -583,7 +592,8 @@ bool CUpdateApplier::FindApplicationName()
 {
     QString application, version, error;
     std::vector<InstallStep> steps;
-    if (m_journal.Exists() && m_journal.Read(&application, &version, &steps, &error)) {
+    bool rollBack = false;
+    if (m_journal.Exists() && m_journal.Read(&application, &version, &rollBack, &steps, &error)) {
         m_applicationName = application;
         return true;
     }
@@ -620,6 +630,8 @@ void CUpdateApplier::LaunchApplication()
             environment.insert(QLatin1String(kFailedVariable), m_failed);
         if (!m_finishedVersion.isEmpty())
             environment.insert(QLatin1String(kFinishedVariable), m_finishedVersion);
+        if (m_rollBack)
+            environment.insert(QLatin1String(kRollBackVariable), QStringLiteral("1"));
         if (!m_log.Problem().isEmpty())
             environment.insert(QLatin1String(kLogNotWrittenVariable), m_log.Problem());
         process.setProcessEnvironment(environment);

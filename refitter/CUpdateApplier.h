@@ -10,7 +10,9 @@
 #include <functional>
 #include <vector>
 
-// Applies the update the client staged in the program directory: reads UpdateInfo.xml,
+// Applies the update the client staged in the program directory (or the version kept
+// before an install, which Roll Back Updates stages the same way, its manifest marked
+// with General/RollBack 1): reads UpdateInfo.xml,
 // checks every staged file against it by copying it into a private file while hashing,
 // writes the install journal, swaps the checked copies in with backup copies, deletes
 // the journal and then the manifest, and starts the client again. A failed step undoes
@@ -93,6 +95,9 @@ public:
     // Set in the client's environment, to the version, by an updater that finished an
     // install that was cut short: the client tells the user.
     static constexpr const char* kFinishedVariable = "VARENTA_UPDATE_FINISHED";
+    // Set in the client's environment by an updater whose run (or recovered journal) was
+    // a roll back, so that the client tells of a roll back, not of an update.
+    static constexpr const char* kRollBackVariable = "VARENTA_UPDATE_ROLLBACK";
     // When set to N, the updater stops itself (SIGSTOP) before change N of the install,
     // for the test that kills it there.
     static constexpr const char* kStopBeforeStepVariable = "VARENTA_REFITTER_STOP_BEFORE_STEP";
@@ -131,6 +136,8 @@ private:
     // The program to start, read from the journal or the manifest without changing a file.
     bool FindApplicationName();
     QString Full(const QString& name) const { return m_programDirectory + name; }
+    // What the run installs, for its messages: "update", or "roll back".
+    QString What() const { return m_rollBack ? QStringLiteral("roll back") : QStringLiteral("update"); }
 
     QString m_programDirectory;
     QString m_applicationName;
@@ -141,6 +148,7 @@ private:
     std::vector<InstallStep> m_plan;
     int m_step = 0;
     bool m_recovered = false;
+    bool m_rollBack = false; // the manifest (or the journal) puts a kept version back
     QString m_notFinished;
     mutable QString m_problem; // the first problem met, also by the const checks
     QString m_failed;

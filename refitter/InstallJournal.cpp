@@ -47,13 +47,15 @@ QString InstallJournal::Path() const { return m_directory + QLatin1String(update
 
 bool InstallJournal::Exists() const { return QFile::exists(Path()); }
 
-bool InstallJournal::Write(const QString& application, const QString& version, const std::vector<InstallStep>& steps,
-                           QString* error) const
+bool InstallJournal::Write(const QString& application, const QString& version, bool rollBack,
+                           const std::vector<InstallStep>& steps, QString* error) const
 {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("InstallJournal");
     root.append_attribute("application") = application.toUtf8().constData();
     root.append_attribute("version") = version.toUtf8().constData();
+    if (rollBack)
+        root.append_attribute("rollBack") = "1";
     for (const InstallStep& step : steps) {
         pugi::xml_node node = root.append_child("Step");
         node.append_attribute("kind") = KindName(step.kind);
@@ -76,7 +78,7 @@ bool InstallJournal::Write(const QString& application, const QString& version, c
     return true;
 }
 
-bool InstallJournal::Read(QString* application, QString* version, std::vector<InstallStep>* steps,
+bool InstallJournal::Read(QString* application, QString* version, bool* rollBack, std::vector<InstallStep>* steps,
                           QString* error) const
 {
     QByteArray bytes;
@@ -95,6 +97,7 @@ bool InstallJournal::Read(QString* application, QString* version, std::vector<In
         return false;
     }
     *version = QString::fromUtf8(root.attribute("version").value());
+    *rollBack = qstrcmp(root.attribute("rollBack").value(), "1") == 0;
     steps->clear();
     for (const pugi::xml_node node : root.children("Step")) {
         InstallStep step;

@@ -17,9 +17,9 @@ struct InstallStep
 
 // The install journal: written and flushed before the first rename, deleted after the
 // last one, so that an install cut short is found on the next start and brought to one
-// version.
+// version. rollBack="1" marks a roll back to a kept version (absent for an install).
 //
-//   <InstallJournal application="Client" version="4.0.1.0">
+//   <InstallJournal application="Client" version="4.0.1.0" rollBack="1">
 //     <Step kind="replace|add|remove" target="name" size="123" sha256="..."/>...
 //   </InstallJournal>
 class InstallJournal
@@ -33,12 +33,13 @@ public:
     // Writes the plan through a temporary file, flushes it and the folder. Write and
     // Remove first remove the temporary files a killed updater left (the updater's lock
     // is held: no other updater writes one).
-    bool Write(const QString& application, const QString& version, const std::vector<InstallStep>& steps,
-               QString* error) const;
+    bool Write(const QString& application, const QString& version, bool rollBack,
+               const std::vector<InstallStep>& steps, QString* error) const;
     // Reads a journal back; false when it cannot be read or a step is malformed (a
     // name that is not a plain relative name, an unknown kind, a bad size or digest, an
     // application that is not a bare file name).
-    bool Read(QString* application, QString* version, std::vector<InstallStep>* steps, QString* error) const;
+    bool Read(QString* application, QString* version, bool* rollBack, std::vector<InstallStep>* steps,
+              QString* error) const;
     bool Remove(QString* error) const;
 
     static const char* KindName(InstallStep::Kind kind);

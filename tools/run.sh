@@ -74,13 +74,6 @@ listhost=$(sed -n 's/^symbol list host (LISTHOST): //p' "$log")
 point_at_servers() { varenta_point_at_servers "$line" "$domain" "$update_login" "$update_password" "$listhost"; }
 sed -z -e "s#<LOGIFO></LOGIFO>#<LOGIFO>DEMO|</LOGIFO>#" -e "s#<COMPANY></COMPANY>#<COMPANY>DEMO</COMPANY>#" \
   -e "s#<R1></R1>#<R1>NITE,NITE,i</R1>#" "$root/res/QelConfig.xml" | point_at_servers >"$home/QelConfig.xml"
-# The settings file an earlier run's install kept for Roll Back Updates names that run's
-# servers: in the demo it is pointed at this run's, so that the program rolled back
-# connects. (A real installation's roll back puts the kept file back byte for byte.)
-kept="$home/QuillanBackup/Files/QelConfig.xml"
-if [[ -f "$kept" ]]; then
-  point_at_servers <"$kept" >"$kept.new" && mv -f "$kept.new" "$kept"
-fi
 echo "Test servers: $line"
 grep '^user ' "$log" | sed 's/^/  /'
 echo "Update server: $domain (Help > Check For Updates)"

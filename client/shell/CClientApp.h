@@ -150,7 +150,9 @@ public:
     // 1 at the end of the stream; 0 on a bad magic or a record cut short (the screens
     // opened so far stay open).
     int LoadScreenFile(ScreenLayoutReader& reader);
-    int LoadScreenFile(const QString& path);
+    // -1 when the file cannot be read, with `error` (when given) saying why as
+    // ReadRegularFile does.
+    int LoadScreenFile(const QString& path, std::string* error = nullptr);
     // Checks that `bytes` are a layout, then closes the screens and loads it.
     int ReplaceScreens(std::string bytes);
     int CloseAllScreens();

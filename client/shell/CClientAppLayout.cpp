@@ -299,15 +299,17 @@ int CClientApp::LoadScreenFile(ScreenLayoutReader& reader)
     }
 }
 
-int CClientApp::LoadScreenFile(const QString& path)
+int CClientApp::LoadScreenFile(const QString& path, std::string* error)
 {
     // A pipe or a device in the file's place is refused unread, like a missing file.
     std::string bytes;
-    std::string error;
+    std::string why;
     FinishInterruptedSaves(QFile::encodeName(path).toStdString());
-    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), k::kMaxFileSize, bytes, &error)) {
-        if (!error.empty())
-            GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), error.c_str());
+    if (!ReadRegularFile(QFile::encodeName(path).toStdString(), k::kMaxFileSize, bytes, &why)) {
+        if (!why.empty())
+            GetActionLog().Write(0, "Screen layout %s is not read: %s", path.toUtf8().constData(), why.c_str());
+        if (error)
+            *error = why;
         return -1;
     }
     return ReplaceScreens(std::move(bytes));
@@ -346,8 +348,10 @@ void CClientApp::OnOpenScreen()
         return;
     ScreenFilePath = path.left(1000).toStdString();
     GetActionLog().Write(1, "Open screen file %s ..", ScreenFilePath.c_str());
-    if (LoadScreenFile(path) < 0)
-        ShowMessage(GetLangTextDef("no_file", "Open File Error!"));
+    std::string error;
+    if (LoadScreenFile(path, &error) < 0)
+        ShowMessage(ReadFailureText(GetLangTextDef("no_file", "Open File Error!").c_str(),
+                                    QFile::encodeName(path).toStdString(), error));
 }
 
 void CClientApp::OnSaveScreen()

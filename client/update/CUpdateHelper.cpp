@@ -401,10 +401,11 @@ void CUpdateHelper::CleanUp()
     const std::string manifest = m_programDir + update_files::kManifest;
     std::error_code ec;
     if (std::filesystem::exists(manifest, ec)) {
-        RemoveFile(manifest);
         // A staged file of an entry that takes no download is a leftover the updater
-        // would refuse; it goes too, with the updater's verified copies.
+        // would refuse; it goes too, with the updater's verified copies. The manifest
+        // goes last: a start after a kill in between finds it and removes the rest.
         RemoveStagedFiles(m_programDir, m_manifest.Files());
+        RemoveFile(manifest);
     }
     m_stagingLock.Release(); // nothing of this cycle is left staged
 }

@@ -66,19 +66,20 @@ public:
     void Install();
     bool PrepareUpdater();
     bool VerifyDownloads();
-    // Applies the manifest's settings patches to the settings in memory and stages the
-    // result (StageSettings); true when there are none. The settings file itself is
-    // changed only by the updater.
+    // Stages the manifest's settings patches (PendingSettings.h) and lists them in the
+    // manifest as a file the update adds: the updater swaps them in under its journal with
+    // the other files, and the first start of the version installed applies them to the
+    // settings file as it then is. True when there are none, or when the update lists the
+    // settings file itself (which it then replaces whole); false when the settings file is
+    // read-only or a file cannot be written.
     bool ApplyConfigPatches();
-    // Writes the settings under the settings file's staged name and lists that file in
-    // the manifest, to be patched with the update's other files: the updater swaps it in
-    // under its journal, so that the settings always belong to the version whose files
-    // are there, whether the updater finishes, refuses or is killed at any point. False
-    // when the settings file is read-only or a file cannot be written. An update that
-    // lists the settings file itself keeps that file and stages nothing.
-    bool StageSettings();
-    // Hands over to the downgrade script when the backup folder holds the program
-    // file; otherwise says that there is no backup.
+    // Puts the version kept by the last install back the way an install comes in: the
+    // kept files that differ are staged with a manifest marked RollBack, together with
+    // the reversal of the update's settings changes (PendingSettings.h), and the updater
+    // is started as for an install, which swaps them in under its journal (finished or
+    // undone by the next start when cut short) and starts the program again; this client
+    // then ends. Without a backup it says so; a roll-back that cannot be staged or
+    // handed over says why and leaves everything as it was.
     void RollBack() override;
     bool HasBackup();
     // After a logon, when the program's backup copy is more than one version behind:
@@ -160,6 +161,10 @@ private:
     void EndCycle();
     // Keeps the files the install may change for a roll-back (UpdateBackup).
     bool KeepPresentVersion();
+    // Writes `text` as the settings changes' staged file and lists that file in the
+    // loaded manifest (not saved); false, with the install's problem, when not written.
+    bool StagePendingSettings(const std::string& text);
+    bool StageRollBack();
     bool IsStagedFileRight(const UpdateFileEntry& entry);
     // Keeps why the install cannot go on, for the failure's message; false.
     bool RefuseInstall(std::string why);

@@ -1,16 +1,14 @@
 // The hand-overs of the update manager: the install and the roll-back.
 #include "client/update/CUpdateHelper.h"
 
+#include "client/update/PendingSettings.h"
 #include "client/update/UpdateBackup.h"
 #include "client/update/UpdateFileNames.h"
 #include "core/ActionLog.h"
-#include "core/DBHelper.h"
-#include "core/SettingNumber.h"
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
+#include "core/FileReplace.h"
 #include "core/IUserNotify.h"
-#include "core/ProgramDir.h"
-#include "core/XmlFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -20,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,17 +27,6 @@ namespace {
 
 QString Path(const std::string& text) { return QString::fromStdString(text); }
 
-std::string Sha256Of(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return hash.result().toHex().toStdString();
-}
-
 constexpr const char* kSettingsFile = "QelConfig.xml";
 
 // A read-only settings file is the user's way of keeping it as it is.
@@ -46,14 +34,6 @@ bool IsReadOnly(const std::string& path)
 {
     struct stat info{};
     return ::stat(path.c_str(), &info) == 0 && ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
-}
-
-// A second name for a file: a hard link, or a copy where the file system has none.
-bool KeepSecondName(const QString& file, const QString& second)
-{
-    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()) == 0)
-        return true;
-    return QFile::copy(file, second);
 }
 
 std::string UnsafeName(const std::string& name)
@@ -72,7 +52,9 @@ bool CUpdateHelper::KeepPresentVersion()
     if (const std::optional<std::string> bad = FindUnsafeEntry(m_manifest.Files(), m_programDir))
         return RefuseInstall(UnsafeName(*bad));
     UpdateBackup backup(m_programDir);
-    if (backup.Keep(m_programFile, names))
+    std::string version = GetRunningVersion(); // "3. 12. 6. 6": blanks do not count in a version
+    std::erase(version, ' ');
+    if (backup.Keep(m_programFile, names, version))
         return true;
     if (!backup.Problem().empty())
         ShowMessage("The present version could not be kept for a roll back:\n" + backup.Problem());
@@ -95,7 +77,7 @@ bool CUpdateHelper::IsStagedFileRight(const UpdateFileEntry& entry)
                              + std::to_string(entry.size));
     }
     // The updater installs only what it can check by size and digest.
-    if (entry.sha256.empty() || Sha256Of(staged) != entry.sha256) {
+    if (entry.sha256.empty() || Sha256OfFile(stagedPath) != entry.sha256) {
         GetActionLog().Write(1, "Staged file of %s: SHA-256 differs from the manifest..", entry.name.c_str());
         return RefuseInstall(stagedPath + " is not the file the update lists (its SHA-256 differs)");
     }
@@ -124,7 +106,7 @@ bool CUpdateHelper::PrepareUpdater()
         QFile::setPermissions(staged, QFile::permissions(updater));
         // The old updater keeps a second name, then the checked one takes its name in
         // one rename: a kill at any point leaves a whole updater under its name.
-        if (!KeepSecondName(updater, backup))
+        if (!KeepSecondName(updater.toStdString(), backup.toStdString()))
             return RefuseInstall(updater.toStdString() + " could not be kept as " + backup.toStdString());
         m_updaterReplaced = true;
     }
@@ -170,47 +152,9 @@ bool CUpdateHelper::VerifyDownloads()
 
 bool CUpdateHelper::ApplyConfigPatches()
 {
-    DBHelper& db = DBHelper::GetInstance();
     const std::vector<pugi::xml_node> nodes = m_manifest.ConfigNodes();
     if (nodes.empty())
         return true;
-    // The patches go onto the settings file as it is now, with what other programs of the
-    // folder saved since this one read it (every change of this one is saved at once);
-    // nothing is written. A file that does not load leaves the settings in memory as they are.
-    pugi::xml_document now;
-    const XmlLoadResult loaded = LoadXmlFile(now, m_programDir + kSettingsFile,
-                                             XmlLimits{DBHelper::kMaxFileBytes, DBHelper::kMaxDepth});
-    if (loaded.Ok() && now.document_element())
-        db.Open(m_programDir);
-    for (const pugi::xml_node node : nodes) {
-        const std::string action = node.attribute("action").value();
-        const int level = StoredWhole(node.attribute("level").value()).value_or(0);
-        if (action == "add" && level == 1) {
-            if (node.first_child())
-                db.MergeSection(node.first_child(), {});
-        } else if (action == "add" && level == 2) {
-            const std::string parent = node.attribute("parent").value();
-            for (const pugi::xml_node key : node.children())
-                db.MergeKey(key, parent, {});
-        } else if (action == "remove" && level == 1) {
-            pugi::xml_node section = db.FindSection(node.attribute("name").value());
-            while (section && section.first_child())
-                section.remove_child(section.first_child());
-        } else if (action == "remove" && level == 2) {
-            pugi::xml_node section = db.FindSection(node.attribute("parent").value());
-            while (section && section.remove_child(node.attribute("name").value())) {
-            }
-        }
-    }
-    if (!StageSettings()) {
-        GetActionLog().Write(1, "Could not save the settings file with the update's patches..");
-        return false;
-    }
-    return true;
-}
-
-bool CUpdateHelper::StageSettings()
-{
     for (const UpdateFileEntry& entry : m_manifest.Files()) {
         if (entry.name == kSettingsFile) {
             GetActionLog().Write(1, "The update brings its own %s: its settings patches are left out..", kSettingsFile);
@@ -218,28 +162,34 @@ bool CUpdateHelper::StageSettings()
         }
     }
     const std::string settings = m_programDir + kSettingsFile;
-    const std::string staged = settings + update_files::kStagedSuffix;
     if (IsReadOnly(settings))
         return RefuseInstall(settings + " is read-only");
+    if (!StagePendingSettings(pending_settings::InstallText(m_manifest.ApplicationVersion(), nodes)))
+        return false;
+    std::string error;
+    if (!SaveManifest(&error))
+        return RefuseInstall(error);
+    GetActionLog().Write(1, "Settings patches staged for the updater..");
+    return true;
+}
+
+bool CUpdateHelper::StagePendingSettings(const std::string& text)
+{
+    const std::string staged = m_programDir + update_files::kSettingsPatches + update_files::kStagedSuffix;
     std::error_code ignored;
     std::filesystem::remove(staged, ignored); // a leftover; a link is removed, never followed
     std::string error;
-    if (!DBHelper::GetInstance().SaveCopy(staged, &error))
-        return RefuseInstall(error);
-    const std::string sha256 = Sha256Of(Path(staged));
+    if (!ReplaceFileContent(staged, text, &error))
+        return RefuseInstall(staged + " could not be saved (" + error + ")");
     pugi::xml_node package = m_manifest.Root().child("UpdatePackage");
     if (!package)
         package = m_manifest.Root().append_child("UpdatePackage");
     pugi::xml_node file = package.append_child("File");
-    file.append_attribute("name") = kSettingsFile;
-    file.append_attribute("operation") = "patch";
-    file.append_attribute("size") = static_cast<long long>(QFileInfo(Path(staged)).size());
-    file.append_attribute("sha256") = sha256.c_str();
-    if (sha256.empty())
-        return RefuseInstall(staged + " cannot be read");
-    if (!SaveManifest(&error))
-        return RefuseInstall(error);
-    GetActionLog().Write(1, "Settings with the update's patches staged for the updater..");
+    file.append_attribute("name") = update_files::kSettingsPatches;
+    file.append_attribute("operation") = "add";
+    file.append_attribute("size") = static_cast<long long>(text.size());
+    file.append_attribute("sha256") =
+        QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().constData();
     return true;
 }
 
@@ -253,10 +203,9 @@ void CUpdateHelper::Install()
         FailInstall();
         return;
     }
-    // The patches reach the settings file only through the updater; in memory they are
-    // dropped again when it is not handed over.
+    // The patches reach the settings file only with the updater's swap.
     if (!ApplyConfigPatches()) {
-        DBHelper::GetInstance().Open(m_programDir);
+        GetActionLog().Write(1, "Could not stage the update's settings patches..");
         RestoreUpdater();
         FailInstall();
         return;
@@ -270,7 +219,6 @@ void CUpdateHelper::Install()
     if (!started) {
         GetActionLog().Write(1, "Could not start %s..", update_files::kUpdater);
         RefuseInstall(updater.toStdString() + " could not be started");
-        DBHelper::GetInstance().Open(m_programDir);
         RestoreUpdater();
         FailInstall();
         return;
@@ -311,17 +259,75 @@ void CUpdateHelper::RollBack()
     if (ShowMessage("Do you want to downgrade to previous version ?", PromptButtons::OkCancel) != PromptAnswer::Ok)
         return;
     GetActionLog().Write(1, "Start to downgrade program ..");
-    // Named before the restore puts the previous program file in its place.
-    const QString program = QString::fromStdString(ExecutablePath());
-    UpdateBackup backup(m_programDir);
-    if (!backup.Restore()) {
-        ShowMessage("The previous version could not be put back completely; see the action log."
-                    + (backup.Problem().empty() ? std::string() : "\n" + backup.Problem()));
+    // The kept version goes back the way an update comes in: staged, swapped in by the
+    // updater under its journal, and the settings reversed by the next start.
+    m_installProblem.clear();
+    m_stagingLock.Hold(m_programDir);
+    bool started = StageRollBack();
+    if (started) {
+        const QString updater = Path(m_programDir + update_files::kUpdater);
+        const QStringList arguments = {QStringLiteral("0"), Path(m_programFile)};
+        m_stagingLock.Release(); // the updater takes its lock at once
+        started = startProgram ? startProgram(updater, arguments)
+                               : QProcess::startDetached(updater, arguments, Path(m_programDir));
+        if (!started)
+            RefuseInstall(updater.toStdString() + " could not be started");
+    }
+    if (!started) {
+        GetActionLog().Write(1, "Roll back not started: %s..", m_installProblem.c_str());
+        ShowMessage("The previous version could not be put back, and nothing was changed:\n" + m_installProblem);
+        m_installProblem.clear();
+        CleanUp();
+        m_manifest.Clear();
         return;
     }
-    // The program starts again as the previous version, then this one ends.
-    const bool started = startProgram ? startProgram(program, {}) : QProcess::startDetached(program, {}, Path(m_programDir));
-    if (!started)
-        GetActionLog().Write(1, "Could not start %s again..", program.toStdString().c_str());
     EndProcess();
+}
+
+bool CUpdateHelper::StageRollBack()
+{
+    UpdateBackup backup(m_programDir);
+    std::vector<UpdateFileEntry> entries;
+    if (!backup.RollBackEntries(entries))
+        return RefuseInstall(backup.Problem());
+    if (const std::optional<std::string> bad = FindUnsafeEntry(entries, m_programDir))
+        return RefuseInstall(UnsafeName(*bad));
+    const QString updater = Path(m_programDir + update_files::kUpdater);
+    if (!QFileInfo(updater).isFile())
+        return RefuseInstall(updater.toStdString() + " is missing or not a plain file");
+    const std::string version = backup.KeptVersion();
+    pugi::xml_document undo;
+    backup.ReadSettingsUndo(undo);
+    // The manifest first: a start that finds it without the updater's journal removes
+    // whatever is staged for it.
+    pugi::xml_document manifest;
+    pugi::xml_node root = manifest.append_child("UpdateInfo");
+    pugi::xml_node general = root.append_child("General");
+    general.append_child("ApplicationName").text() = m_programFile.c_str();
+    general.append_child("ApplicationVersion").text() = version.c_str();
+    general.append_child("RollBack").text() = "1";
+    pugi::xml_node package = root.append_child("UpdatePackage");
+    for (const UpdateFileEntry& entry : entries) {
+        pugi::xml_node file = package.append_child("File");
+        file.append_attribute("name") = entry.name.c_str();
+        file.append_attribute("operation") = entry.operation.c_str();
+        file.append_attribute("size") = static_cast<long long>(entry.size);
+        if (entry.hasSha256)
+            file.append_attribute("sha256") = entry.sha256.c_str();
+    }
+    std::ostringstream text;
+    manifest.save(text);
+    std::string error;
+    if (!m_manifest.LoadBuffer(text.str().data(), text.str().size(), &error) || !SaveManifest(&error))
+        return RefuseInstall(error);
+    for (const UpdateFileEntry& entry : entries) {
+        if (entry.operation == "patch" && !backup.StageKept(entry.name))
+            return RefuseInstall(backup.Problem());
+    }
+    if (!StagePendingSettings(pending_settings::RollBackText(version, undo.document_element())))
+        return false;
+    if (!SaveManifest(&error))
+        return RefuseInstall(error);
+    GetActionLog().Write(1, "Roll back to version %s staged for the updater..", version.c_str());
+    return true;
 }

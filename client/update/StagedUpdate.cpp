@@ -3,9 +3,13 @@
 #include "client/update/UpdateBackup.h"
 #include "client/update/UpdateFileNames.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -14,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kStagedSettings = "QelConfig.xml";
 
 // Removes a plain file or a link (the link itself); true when something went.
 bool RemoveLeftover(const std::string& path)
@@ -28,6 +30,24 @@ bool RemoveLeftover(const std::string& path)
 }
 
 } // namespace
+
+std::string Sha256OfFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex().toStdString();
+}
+
+bool KeepSecondName(const std::string& file, const std::string& second)
+{
+    if (::link(file.c_str(), second.c_str()) == 0)
+        return true;
+    return QFile::copy(QString::fromStdString(file), QString::fromStdString(second));
+}
 
 void RemoveStagedFiles(const std::string& programDirectory, const std::vector<UpdateFileEntry>& files)
 {
@@ -78,7 +98,7 @@ void StagingLock::Release()
 std::string ClearLeftUpdate(const std::string& programDirectory)
 {
     const std::string manifestPath = programDirectory + update_files::kManifest;
-    const std::string stagedSettings = programDirectory + kStagedSettings + update_files::kStagedSuffix;
+    const std::string stagedSettings = programDirectory + update_files::kSettingsPatches + update_files::kStagedSuffix;
     struct stat info{};
     if (::lstat(manifestPath.c_str(), &info) != 0 && ::lstat(stagedSettings.c_str(), &info) != 0)
         return {};
@@ -98,14 +118,19 @@ std::string ClearLeftUpdate(const std::string& programDirectory)
     RemoveStagedFiles(programDirectory, manifest.Files());
     RemoveLeftover(stagedSettings);
     RemoveLeftover(manifestPath);
+    const std::string version = manifest.ApplicationVersion();
+    const std::string to = version.empty() ? std::string() : " to version " + version;
+    if (std::string_view(manifest.Root().child("General").child("RollBack").text().get()) == "1") {
+        ::close(lock);
+        return "A roll back" + to + " staged in " + programDirectory + " was not done: the updater refused it or "
+               + "ended before it began. Its files are removed; Roll Back Updates rolls back again.";
+    }
     // The backup its install made holds the version still in place: a roll-back to it
     // would change nothing.
     UpdateBackup backup(programDirectory);
     const bool backupDropped = backup.HoldsThePresentVersion() && backup.Drop();
     ::close(lock);
-    const std::string version = manifest.ApplicationVersion();
-    return "An update" + (version.empty() ? std::string() : " to version " + version) + " staged in "
-           + programDirectory + " was not installed: the updater refused it or ended before it began. Its files are "
-           + "removed" + (backupDropped ? ", with its backup of the present version" : "")
+    return "An update" + to + " staged in " + programDirectory + " was not installed: the updater refused it or "
+           + "ended before it began. Its files are removed" + (backupDropped ? ", with its backup of the present version" : "")
            + "; Check For Updates installs it again.";
 }

@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
-// What an update stages in the program directory for the updater: the manifest
-// "UpdateInfo.xml", each listed file's staged copy ("tmp") and the updater's checked
-// copy of it ("verified"), and the settings with the update's patches
-// ("QelConfig.xmltmp").
+// What an update (or a roll back) stages in the program directory for the updater: the
+// manifest "UpdateInfo.xml", each listed file's staged copy ("tmp") and the updater's
+// checked copy of it ("verified"), among them the settings changes
+// ("SettingsPatches.xmltmp", PendingSettings.h).
+
+// The lower-case hex SHA-256 of a file's bytes; empty when it cannot be read.
+std::string Sha256OfFile(const std::string& path);
+
+// Gives `file` the second name `second` (which must not exist): a hard link, or a copy
+// where the file system has none. False when neither could be made.
+bool KeepSecondName(const std::string& file, const std::string& second);
 
 // Removes the staged and checked copies of `files`, for names that pass the entry rules
 // only; a link is removed itself, never followed, and a folder is left alone.
@@ -40,9 +47,9 @@ private:
     int m_fd = -1;
 };
 
-// At start, without an install journal: an update left staged in the program directory
-// (the updater refused it before changing a file, or was killed before its journal was
-// written; either made the lock file) that no updater and no update cycle holds is
-// removed, the updater's lock held meanwhile. Returns what to tell the user, or empty
-// when nothing was left.
+// At start, without an install journal: an update or a roll back left staged in the
+// program directory (the updater refused it before changing a file, or was killed before
+// its journal was written; either made the lock file) that no updater and no update
+// cycle holds is removed, the updater's lock held meanwhile. Returns what to tell the
+// user, or empty when nothing was left.
 std::string ClearLeftUpdate(const std::string& programDirectory);

@@ -1,5 +1,6 @@
 #include "client/update/UnfinishedInstall.h"
 
+#include "client/update/PendingSettings.h"
 #include "client/update/StagedUpdate.h"
 #include "client/update/UpdateFileNames.h"
 
@@ -29,6 +30,8 @@ constexpr const char* kLogNotWrittenVariable = "VARENTA_UPDATE_LOG_NOT_WRITTEN";
 constexpr const char* kFailedVariable = "VARENTA_UPDATE_FAILED";
 // Set, to the version, by an updater that finished an install that was cut short.
 constexpr const char* kFinishedVariable = "VARENTA_UPDATE_FINISHED";
+// Set by an updater whose run (or recovered journal) was a roll back.
+constexpr const char* kRollBackVariable = "VARENTA_UPDATE_ROLLBACK";
 
 // What the updater needs of its lock file, and what to do when it is not so. The file
 // must never be deleted while an update may run, so the advice is to put it right.
@@ -72,12 +75,14 @@ std::string LockProblem(const std::string& programDirectory)
 std::string Notice(const std::string& notFinished, const std::optional<std::string>& logNotWritten)
 {
     std::string notice = notFinished;
+    const bool rollBack = TakeVariable(kRollBackVariable).has_value();
     if (const std::optional<std::string> failed = TakeVariable(kFailedVariable))
-        notice += (notice.empty() ? "" : " ") + std::string("The update could not be installed: ") + *failed
-                  + ". Check For Updates installs it again.";
+        notice += (notice.empty() ? "" : " ")
+                  + (rollBack ? "The roll back could not be done: " + *failed + ". Roll Back Updates rolls back again."
+                              : "The update could not be installed: " + *failed + ". Check For Updates installs it again.");
     if (const std::optional<std::string> finished = TakeVariable(kFinishedVariable))
-        notice += (notice.empty() ? "" : " ") + std::string("An update that was cut short is finished: the program is ")
-                  + "now version " + *finished + ".";
+        notice += (notice.empty() ? "" : " ") + std::string(rollBack ? "A roll back" : "An update")
+                  + " that was cut short is finished: the program is now version " + *finished + ".";
     if (logNotWritten)
         notice += (notice.empty() ? "" : " ") + std::string("The updater could not write its log ") + *logNotWritten
                   + ".";
@@ -101,9 +106,10 @@ bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartD
     }
     *notFinished = Notice({}, logNotWritten);
     if (!journal) {
-        const std::string cleared = ClearLeftUpdate(programDirectory);
-        if (!cleared.empty())
-            *notFinished += (notFinished->empty() ? "" : " ") + cleared;
+        for (const std::string& told : {ClearLeftUpdate(programDirectory), pending_settings::Apply(programDirectory)}) {
+            if (!told.empty())
+                *notFinished += (notFinished->empty() ? "" : " ") + told;
+        }
         return false;
     }
     if (qEnvironmentVariableIsSet(kRecoveredVariable)) {

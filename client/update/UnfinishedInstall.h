@@ -20,9 +20,11 @@
 // without handing over and `notFinished` says why the install could not finish, for
 // the user. It also says why an update the updater refused or could not install (or
 // whose recovery it had to roll back) is not in, that a recovery finished an install,
-// and when the updater that started this client could not write its log. Without a
-// journal, an update left staged that nobody installs (ClearLeftUpdate) is removed, and
-// `notFinished` says so. Otherwise it is left empty.
+// and when the updater that started this client could not write its log; of a roll back
+// (which the updater installs as it installs an update) the same. Without a journal, an
+// update left staged that nobody installs (ClearLeftUpdate) is removed, and `notFinished`
+// says so; then the settings changes an install or a roll back put in place are applied
+// (PendingSettings.h). Otherwise it is left empty.
 using StartDetached = std::function<bool(const QString& program, const QStringList& arguments)>;
 bool HandOverUnfinishedInstall(const std::string& programDirectory, const StartDetached& start,
                                std::string* notFinished);

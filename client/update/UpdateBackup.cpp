@@ -1,11 +1,13 @@
 #include "client/update/UpdateBackup.h"
 
+#include "client/update/SettingsUndo.h"
+#include "client/update/StagedUpdate.h"
 #include "client/update/UpdateFileNames.h"
-#include "client/update/UpdateManifest.h"
 #include "core/ActionLog.h"
 #include "core/FileReplace.h"
 #include "core/FolderLinks.h"
 #include "core/RegularFile.h"
+#include "core/XmlFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +22,8 @@ constexpr const char* kKeptLine = "kept ";
 // Far beyond the list of every file of a program folder.
 constexpr size_t kMaxContentsBytes = 4u << 20;
 constexpr const char* kAddedLine = "added ";
-// What the download and the updater leave beside a file of the update.
-constexpr const char* kLeftoverSuffixes[] = {update_files::kStagedSuffix, update_files::kBackupSuffix,
-                                             update_files::kVerifiedSuffix};
+constexpr const char* kVersionLine = "version ";
+constexpr const char* kUndoElement = "SettingsUndo";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -105,13 +106,13 @@ bool UpdateBackup::RemoveFolder()
     return true;
 }
 
-bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::string>& names)
+bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::string>& names,
+                        const std::string& version)
 {
     m_problem.clear();
     if (!RemoveFolder())
         return false;
     std::vector<std::string> candidates = names;
-    candidates.push_back("QelConfig.xml");
     candidates.push_back(programFile);
     // The copies an earlier update left beside a file are part of the present version.
     for (size_t i = 0, count = candidates.size(); i < count; ++i)
@@ -139,6 +140,8 @@ bool UpdateBackup::Keep(const std::string& programFile, const std::vector<std::s
     // simply has no copy here.
     contents.added.erase(std::remove(contents.added.begin(), contents.added.end(), programFile), contents.added.end());
     std::string text;
+    if (!version.empty() && version.find_first_of("\r\n") == std::string::npos)
+        text += kVersionLine + version + "\n";
     for (const std::string& name : contents.kept)
         text += kKeptLine + name + "\n";
     for (const std::string& name : contents.added)
@@ -164,6 +167,10 @@ bool UpdateBackup::ReadContents(Contents& contents) const
     if (!ReadRegularFileLines(Folder() + kContentsFile, kMaxContentsBytes, lines, &error))
         return false;
     for (const std::string& line : lines) {
+        if (line.rfind(kVersionLine, 0) == 0) {
+            contents.version = line.substr(std::char_traits<char>::length(kVersionLine));
+            continue;
+        }
         std::string name;
         std::vector<std::string>* list = nullptr;
         if (line.rfind(kKeptLine, 0) == 0) {
@@ -204,38 +211,94 @@ bool UpdateBackup::HoldsThePresentVersion() const
     for (const std::string& name : contents.added)
         if (QFileInfo::exists(Q(m_programDirectory + name)))
             return false;
+    pugi::xml_document undo;
+    ReadSettingsUndo(undo);
+    return !settings_undo::HasChanges(undo.document_element());
+}
+
+bool UpdateBackup::RollBackEntries(std::vector<UpdateFileEntry>& entries)
+{
+    m_problem.clear();
+    entries.clear();
+    Contents contents;
+    if (!ReadContents(contents))
+        return Refuse(Folder() + kContentsFile + " does not list a whole backup");
+    if (const std::string link = LinkOnTheWay(m_programDirectory, update_files::kBackupFolder); !link.empty())
+        return Refuse(link);
+    const auto present = [this](const std::string& name) {
+        const QFileInfo info(Q(m_programDirectory + name));
+        return info.exists() || info.isSymLink();
+    };
+    const auto kept = [&contents](const std::string& name) {
+        return std::find(contents.kept.begin(), contents.kept.end(), name) != contents.kept.end();
+    };
+    for (const std::string& name : contents.kept) {
+        const std::string copy = KeptFolder() + name;
+        if (SameBytes(Q(copy), Q(m_programDirectory + name)))
+            continue;
+        const std::string sha256 = Sha256OfFile(copy);
+        if (sha256.empty())
+            return Refuse("cannot read " + copy);
+        entries.push_back({name, "patch", QFileInfo(Q(copy)).size(), sha256, true});
+    }
+    // After every patch: the updater's backup of the program file is made by its patch.
+    for (const std::vector<std::string>* list : {&contents.kept, &contents.added}) {
+        for (const std::string& name : *list) {
+            const std::string backup = name + update_files::kBackupSuffix;
+            if (list == &contents.added && present(name))
+                entries.push_back({name, "remove", 0, {}, false});
+            if (!kept(backup) && present(backup))
+                entries.push_back({backup, "remove", 0, {}, false});
+        }
+    }
     return true;
 }
 
-bool UpdateBackup::Restore()
+std::string UpdateBackup::KeptVersion() const
+{
+    Contents contents;
+    return ReadContents(contents) ? contents.version : std::string();
+}
+
+bool UpdateBackup::StageKept(const std::string& name)
+{
+    const std::string staged = name + update_files::kStagedSuffix;
+    if (const std::string link = LinkOnTheWay(m_programDirectory, staged); !link.empty())
+        return Refuse(link);
+    const std::string path = m_programDirectory + staged;
+    QFile::remove(Q(path)); // a leftover of a roll-back cut short
+    QDir().mkpath(QFileInfo(Q(path)).absolutePath());
+    if (!KeepSecondName(KeptFolder() + name, path))
+        return Refuse("cannot stage " + KeptFolder() + name + " as " + path);
+    return true;
+}
+
+void UpdateBackup::ReadSettingsUndo(pugi::xml_document& undo) const
+{
+    undo.reset();
+    if (LinkOnTheWay(m_programDirectory, update_files::kBackupFolder + std::string(kSettingsUndoFile)).empty())
+        LoadXmlFile(undo, Folder() + kSettingsUndoFile, UpdateManifest::kLimits);
+    if (!undo.child(kUndoElement)) {
+        undo.reset();
+        undo.append_child(kUndoElement);
+    }
+}
+
+bool UpdateBackup::WriteSettingsUndo(const pugi::xml_document& undo)
 {
     m_problem.clear();
-    Contents contents;
-    if (!ReadContents(contents))
-        return false;
-    // Nothing is removed or written through a link on the way: it would reach files
-    // outside the program directory.
-    for (const std::vector<std::string>* list : {&contents.kept, &contents.added})
-        for (const std::string& name : *list)
-            for (const char* suffix : kLeftoverSuffixes)
-                if (const std::string link = LinkOnTheWay(m_programDirectory, name + suffix); !link.empty())
-                    return Refuse(link);
-    if (const std::string link = LinkOnTheWay(m_programDirectory, update_files::kBackupFolder); !link.empty())
+    if (const std::string link = LinkOnTheWay(m_programDirectory, update_files::kBackupFolder + std::string(kSettingsUndoFile));
+        !link.empty())
         return Refuse(link);
-    // What the install left beside its files goes first; what was there before comes
-    // back with the kept files.
-    for (const std::vector<std::string>* list : {&contents.kept, &contents.added})
-        for (const std::string& name : *list)
-            for (const char* suffix : kLeftoverSuffixes)
-                QFile::remove(Q(m_programDirectory + name + suffix));
-    for (const std::string& name : contents.added)
-        QFile::remove(Q(m_programDirectory + name));
-    for (const std::string& name : contents.kept) {
-        std::string problem;
-        if (!CopyFileSafely(Q(KeptFolder() + name), m_programDirectory, name, problem)) {
-            GetActionLog().Write(1, "Could not put back %s..", name.c_str());
-            return Refuse(problem);
-        }
-    }
-    return RemoveFolder();
+    std::string error;
+    if (!SaveXmlFile(undo, Folder() + kSettingsUndoFile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                     UpdateManifest::kLimits, &error))
+        return Refuse(error);
+    return true;
+}
+
+void UpdateBackup::RemoveSettingsUndo()
+{
+    if (LinkOnTheWay(m_programDirectory, update_files::kBackupFolder + std::string(kSettingsUndoFile)).empty())
+        QFile::remove(Q(Folder() + kSettingsUndoFile));
 }

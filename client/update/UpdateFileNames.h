@@ -25,6 +25,10 @@ inline constexpr const char* kUpdaterLock = "Refitter.lock";
 inline constexpr const char* kUpdater = "Refitter";
 // The present version's files, kept by the install for a roll-back.
 inline constexpr const char* kBackupFolder = "QuillanBackup/";
+// The settings changes an install (the update's patches) or a roll back (their
+// reversal) brings, put in place with its files and applied to the settings file as it
+// then is by the first start of the version they belong to.
+inline constexpr const char* kSettingsPatches = "SettingsPatches.xml";
 // --- file names: end ---
 
 } // namespace update_files

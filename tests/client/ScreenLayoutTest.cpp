@@ -381,7 +381,8 @@ TEST_F(ScreenLayout, OpenAndSaveCommandsAndTheDefaultScreen)
 
     theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(dir.Path() + "missing.scr"); };
     theApp.OnCommand(57601);
-    EXPECT_EQ(notify.Messages().back().text, "Open File Error!");
+    EXPECT_EQ(notify.Messages().back().text,
+              "Open File Error!\ncannot read " + dir.Path() + "missing.scr: No such file or directory");
     EXPECT_EQ(Screens().Frames().size(), 2u); // nothing closed
 
     // A save that fails names the file and the reason.
@@ -408,13 +409,15 @@ TEST_F(ScreenLayout, ABadFileLeavesTheScreensOpen)
     {
         const char* what;
         std::function<void()> make;
-        const char* openMessage;
+        std::string openMessage;
         const char* defaultMessage;
     } cases[] = {
         {"not a layout", [&] { dir.WriteFile("Default.scr", "NotAScreen!" + LayoutRecord(22, "x")); },
          "The file format is not correct!", "The file format is not correct!"},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "Open File Error!", "No Default Screen"},
-        {"a device", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "Open File Error!", "No Default Screen"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "Open File Error!\ncannot read " + path + ": not a plain file", "No Default Screen"},
+        {"a device", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+         "Open File Error!\ncannot read " + path + ": not a plain file", "No Default Screen"},
     };
     theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(path); };
     for (const Case& c : cases) {

@@ -92,7 +92,9 @@ TEST_P(CrashAndRecover, EndsOnOneVersion)
     ASSERT_FALSE(killed.finished);
     EXPECT_TRUE(killed.launched.empty());
     EXPECT_TRUE(dir.Exists("UpdateJournal.xml"));
-    EXPECT_TRUE(dir.Exists("UpdateInfo.xml")) << "the manifest stays while the journal is there";
+    // The manifest stays while the journal is there, up to the last step: the journal
+    // goes after it, so that an updater killed after its last file is found and finished.
+    EXPECT_EQ(dir.Exists("UpdateInfo.xml"), c.crashBefore < UpdateScenario::kSteps);
     if (c.damagedCopy)
         dir.WriteFile(c.damagedCopy, "XXXX");
 
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Refitter, CrashAndRecover,
                                            CrashCase{3, nullptr, true}, CrashCase{4, nullptr, true},
                                            CrashCase{5, nullptr, true}, CrashCase{6, nullptr, true},
                                            CrashCase{7, nullptr, true}, CrashCase{8, nullptr, true},
-                                           CrashCase{9, nullptr, true},
+                                           CrashCase{9, nullptr, true}, CrashCase{10, nullptr, true},
                                            CrashCase{1, "Clientverified", false},
                                            CrashCase{3, "Clientverified", false},
                                            CrashCase{6, "Clientverified", false},

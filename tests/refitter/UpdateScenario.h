@@ -6,12 +6,12 @@
 #include <string>
 
 // An update of five files staged in a program directory: one added, one removed and
-// three replaced (the last the settings file, staged with the update's patches as the
-// client stages it), eight changes of files and the journal's removal in all. Old() and
-// New() are the program files (see ProgramFiles) before and after.
+// three replaced (the last the settings file, which an update may bring whole), eight
+// changes of files, the manifest's removal and the journal's in all. Old() and New()
+// are the program files (see ProgramFiles) before and after.
 struct UpdateScenario
 {
-    static constexpr int kSteps = 9;
+    static constexpr int kSteps = 10;
     static constexpr const char* kClient = "Client";
 
     // Writes the old version, the staged files and the manifest; `oldClient` and

@@ -100,7 +100,7 @@ void viewPosition::OnImportCsv()
     if (!ReadRegularFileLines(QFile::encodeName(path).toStdString(), kMaxImportFileBytes, lines, &error)) {
         GetActionLog().Write(1, "Import CSV %s not read (%s)", qPrintable(path),
                              error.empty() ? "no such file" : error.c_str());
-        ShowMessage("Open File Error!");
+        ShowMessage(ReadFailureText("Open File Error!", QFile::encodeName(path).toStdString(), error));
         return;
     }
     const PositionImportCheck check = PositionImportCheck::Of(lines, QFileInfo(path).fileName().toStdString());

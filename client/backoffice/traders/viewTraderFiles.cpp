@@ -16,8 +16,8 @@ namespace {
 // The largest notes file read.
 constexpr size_t kMaxNoteFileBytes = 16 * 1024 * 1024;
 
-// The file's lines without their line ends; false (logged) when it is missing, no plain
-// file or too large.
+// The file's lines without their line ends; false (logged and told, naming the file and
+// why) when it is missing, no plain file or too large.
 bool ReadLines(const QString& path, std::vector<std::string>& lines)
 {
     std::string error;
@@ -25,6 +25,7 @@ bool ReadLines(const QString& path, std::vector<std::string>& lines)
         return true;
     GetActionLog().Write(1, "Import Note: %s not read (%s)", qPrintable(path),
                          error.empty() ? "no such file" : error.c_str());
+    ShowMessage(ReadFailureText("Open File Error!", QFile::encodeName(path).toStdString(), error));
     return false;
 }
 
@@ -54,10 +55,8 @@ void viewTrader::OnImportNote()
     if (path.isEmpty())
         return;
     std::vector<std::string> lines;
-    if (!traderfiles::ReadLines(path, lines)) {
-        ShowMessage("Open File Error!");
+    if (!traderfiles::ReadLines(path, lines))
         return;
-    }
     const TraderNoteLines split = TraderNoteLines::Split(lines);
     traderfiles::ReportRefused(split.refused);
     if (!split.good.empty())

@@ -1119,8 +1119,10 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
         std::vector<std::string> texts;
         std::vector<std::string> sentSymbols;
     } cases[] = {
-        {"a file that cannot be read", dir.Path() + "missing.csv", {"Open File Error!"}, {}},
-        {"a pipe, never waited on", dir.Path() + "pipe.csv", {"Open File Error!"}, {}},
+        {"a file that cannot be read", dir.Path() + "missing.csv",
+         {"Open File Error!\ncannot read " + dir.Path() + "missing.csv: No such file or directory"}, {}},
+        {"a pipe, never waited on", dir.Path() + "pipe.csv",
+         {"Open File Error!\ncannot read " + dir.Path() + "pipe.csv: not a plain file"}, {}},
         {"good and bad lines",
          dir.Path() + "positions.csv",
          {"Successful imported 2 postions\n",

@@ -576,7 +576,8 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     notify.Clear();
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("missing.txt")); };
     Press(Cmd::ImportNote);
-    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!\ncannot read " + dir.File("missing.txt")
+                                                       + ": No such file or directory"});
     EXPECT_EQ(SentSinceOpen(), expected);
 
     // A pipe in the file's place is refused without waiting for a writer.
@@ -584,7 +585,8 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("pipe.txt")); };
     Press(Cmd::ImportNote);
-    EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Open File Error!\ncannot read " + dir.File("pipe.txt") + ": not a plain file"});
     EXPECT_EQ(SentSinceOpen(), expected);
 }
 

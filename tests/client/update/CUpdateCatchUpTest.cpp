@@ -1,12 +1,14 @@
 #include "tests/client/update/UpdateFixture.h"
 
 #include "VersionInfo.h"
+#include "client/update/PendingSettings.h"
 #include "client/update/UpdateVersion.h"
 #include "client/update/UpdateVersionMarker.h"
 #include "core/ProgramDir.h"
 #include "tests/support/NotPlainFiles.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include <elf.h>
@@ -225,6 +227,9 @@ TEST_P(CatchUp, MergesTheSkippedVersionAndInstallsWithoutBackup)
     f.helper.Install();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(f.dir.Exists("backup-ran"));
+    // The updater's swap, then the first start of the version installed.
+    std::filesystem::rename(f.dir.File("SettingsPatches.xmltmp"), f.dir.File("SettingsPatches.xml"));
+    EXPECT_EQ(pending_settings::Apply(f.dir.Path()), "");
     EXPECT_EQ(DBHelper::GetInstance().GetValue("UPDATE", "SKIPPED"), "1");
     EXPECT_EQ(DBHelper::GetInstance().GetValue("UPDATE", "CURRENT"), "1");
 }

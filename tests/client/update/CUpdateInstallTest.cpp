@@ -1,7 +1,9 @@
 #include "tests/client/update/UpdateFixture.h"
 
+#include "client/update/PendingSettings.h"
 #include "client/update/UpdateBackup.h"
 #include "core/ProgramDir.h"
+#include "core/XmlFile.h"
 
 #include <QFile>
 
@@ -82,27 +84,30 @@ TEST_P(InstallTable, HandsOverOrLeavesEverythingAsBefore)
     // The settings file belongs to the files that are there until the updater swaps both.
     EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
     if (c.handedOver) {
-        // The patched settings are staged and listed for the updater, last.
-        const std::string staged = f.dir.ReadFile("QelConfig.xmltmp");
+        // The settings patches are staged and listed for the updater, last, as a file
+        // the update adds.
+        const std::string staged = f.dir.ReadFile("SettingsPatches.xmltmp");
         EXPECT_NE(staged.find("<PATCHED>"), std::string::npos);
+        EXPECT_NE(staged.find("<SettingsPatches version=\"3.12.6.7\">"), std::string::npos) << staged;
         UpdateManifest handedOver;
         ASSERT_TRUE(handedOver.Load(f.dir.File("UpdateInfo.xml")));
         const std::vector<UpdateFileEntry> files = handedOver.Files();
         ASSERT_EQ(files.size(), 2u);
         const UpdateFileEntry& settings = files.back();
-        EXPECT_EQ(settings.name, "QelConfig.xml");
-        EXPECT_EQ(settings.operation, "patch");
+        EXPECT_EQ(settings.name, "SettingsPatches.xml");
+        EXPECT_EQ(settings.operation, "add");
         EXPECT_EQ(settings.size, static_cast<int64_t>(staged.size()));
         EXPECT_EQ(settings.sha256, UpdateFixture::Sha256(staged));
         EXPECT_TRUE(f.dir.Exists("data.txttmp"));
-        // The present version waits in the backup folder for a roll-back.
+        // The present version waits in the backup folder for a roll-back; the settings
+        // file is not kept whole: a roll back reverses the patches on it.
         EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/data.txt"), "OLD");
-        EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Files/QelConfig.xml"), settingsBefore);
-        EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Contents.txt"), "kept data.txt\nkept QelConfig.xml\n");
+        EXPECT_FALSE(f.dir.Exists("QuillanBackup/Files/QelConfig.xml"));
+        EXPECT_EQ(f.dir.ReadFile("QuillanBackup/Contents.txt"), "version 3.12.6.6\nkept data.txt\n");
     } else {
         EXPECT_EQ(f.helper.GetStatusText(), kInstallFailed + (*c.problem ? "\n" + f.dir.Path() + c.problem : ""));
         EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
-        EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
+        EXPECT_FALSE(f.dir.Exists("SettingsPatches.xmltmp"));
         EXPECT_FALSE(f.dir.Exists("data.txttmp"));
         EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));
         EXPECT_FALSE(f.helper.IsCheckRunning());
@@ -192,37 +197,42 @@ TEST(UpdateInstall, ASettingsFileThatCannotBeSavedFailsTheInstall)
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(DBHelper::GetInstance().FindSection("PATCHED"));
     EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
-    EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
+    EXPECT_FALSE(f.dir.Exists("SettingsPatches.xmltmp"));
     EXPECT_EQ(f.dir.ReadFile("data.txt"), "OLD");
     EXPECT_FALSE(f.helper.IsCheckRunning());
-    EXPECT_NE(f.LogText().find("Could not save the settings file with the update's patches"), std::string::npos);
+    EXPECT_NE(f.LogText().find("Could not stage the update's settings patches"), std::string::npos);
 }
 
-// Another program of the folder saved the settings after this one read them: its change
-// goes into the staged settings with the patches, so that the updater's swap keeps it.
-TEST(UpdateInstall, TheStagedSettingsKeepWhatAnotherProgramSaved)
+// Another program of the folder saves the settings after the install staged its patches
+// and before the first start of the version installed: the patches go onto the file as
+// that start finds it, and the other program's change stays.
+TEST(UpdateInstall, ThePatchesGoOntoTheSettingsAsTheFirstStartFindsThem)
 {
     UpdateFixture f(false);
     StageInstall(f);
     ASSERT_TRUE(f.helper.ReadSettings());
     ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
-    pugi::xml_document other;
-    ASSERT_TRUE(other.load_file(f.dir.File("QelConfig.xml").c_str()));
-    other.document_element().append_child("OTHER").append_child("v").text().set("2");
-    ASSERT_TRUE(other.save_file(f.dir.File("QelConfig.xml").c_str()));
     int ended = 0;
     f.helper.startProgram = [](const QString&, const QStringList&) { return true; };
     f.helper.endProcess = [&] { ++ended; };
 
     f.helper.Install();
-
     ASSERT_EQ(ended, 1);
-    const std::string staged = f.dir.ReadFile("QelConfig.xmltmp");
-    EXPECT_NE(staged.find("<PATCHED>"), std::string::npos);
-    EXPECT_NE(staged.find("<OTHER>"), std::string::npos) << staged;
+    EXPECT_EQ(f.dir.ReadFile("QelConfig.xml").find("<PATCHED>"), std::string::npos);
+    pugi::xml_document other;
+    ASSERT_TRUE(other.load_file(f.dir.File("QelConfig.xml").c_str()));
+    other.document_element().append_child("OTHER").append_child("v").text().set("2");
+    ASSERT_TRUE(other.save_file(f.dir.File("QelConfig.xml").c_str()));
+    // The updater's swap, then the start.
+    std::filesystem::rename(f.dir.File("SettingsPatches.xmltmp"), f.dir.File("SettingsPatches.xml"));
+    EXPECT_EQ(pending_settings::Apply(f.dir.Path()), "");
+
     const std::string settings = f.dir.ReadFile("QelConfig.xml");
-    EXPECT_NE(settings.find("<OTHER>"), std::string::npos);
-    EXPECT_EQ(settings.find("<PATCHED>"), std::string::npos);
+    EXPECT_NE(settings.find("<PATCHED>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<OTHER>"), std::string::npos) << settings;
+    EXPECT_FALSE(f.dir.Exists("SettingsPatches.xml"));
+    // What the patches changed waits beside the backup for a roll back.
+    EXPECT_NE(f.dir.ReadFile("QuillanBackup/SettingsUndo.xml").find("<Section name=\"PATCHED\""), std::string::npos);
 }
 
 // A failed install's box names the file that stopped it and why: the settings file kept
@@ -242,8 +252,8 @@ TEST(UpdateInstall, TheFailureBoxNamesTheFileAndWhy)
          },
          "QelConfig.xml is read-only"},
         {"a folder in the staged copy's place",
-         [](const TempProgramDir& dir) { dir.WriteFile("QelConfig.xmltmp/mine.txt", "kept"); },
-         "QelConfig.xmltmp could not be saved ("},
+         [](const TempProgramDir& dir) { dir.WriteFile("SettingsPatches.xmltmp/mine.txt", "kept"); },
+         "SettingsPatches.xmltmp could not be saved ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,9 +276,9 @@ TEST(UpdateInstall, TheFailureBoxNamesTheFileAndWhy)
     }
 }
 
-// The patches go in document order into the staged settings, which are written once;
-// the settings file itself is not saved.
-TEST(UpdateInstall, ConfigPatchesInDocumentOrderStagedOnce)
+// The patches are staged as they are and go in document order onto the settings at the
+// first start; staging saves no settings.
+TEST(UpdateInstall, ConfigPatchesInDocumentOrderAtTheFirstStart)
 {
     UpdateFixture f(false, {{"<UPDATE>", "<KEYS><a>1</a><b>2</b><b>3</b><c>4</c></KEYS><ZONE><z>1</z><y>2</y></ZONE>"
                                          "<CLEARME><q>1</q><r>2</r></CLEARME><UPDATE>"}});
@@ -289,8 +299,9 @@ TEST(UpdateInstall, ConfigPatchesInDocumentOrderStagedOnce)
     EXPECT_EQ(f.dir.ReadFile("QelConfig.xml"), settingsBefore);
     EXPECT_EQ(UpdateFixture::Count(f.LogText(), "Save changes in QelConfig.xml"), 0u);
 
-    // What reached the staged file, read back as the settings file it becomes.
-    std::filesystem::rename(f.dir.File("QelConfig.xmltmp"), f.dir.File("QelConfig.xml"));
+    // The updater's swap, then the first start.
+    std::filesystem::rename(f.dir.File("SettingsPatches.xmltmp"), f.dir.File("SettingsPatches.xml"));
+    EXPECT_EQ(pending_settings::Apply(f.dir.Path()), "");
     ASSERT_EQ(DBHelper::GetInstance().Open(f.dir.Path()), 1);
     const DBHelper& db = DBHelper::GetInstance();
     auto keys = [&](const char* section) {
@@ -328,7 +339,7 @@ TEST(UpdateInstall, NoSettingsAreStagedWithoutPatchesOrOverTheUpdatesOwnSettings
         ASSERT_TRUE(f.helper.ReadSettings());
         ASSERT_TRUE(f.helper.LoadManifest("UpdateInfo.xml"));
         EXPECT_TRUE(f.helper.ApplyConfigPatches());
-        EXPECT_FALSE(f.dir.Exists("QelConfig.xmltmp"));
+        EXPECT_FALSE(f.dir.Exists("SettingsPatches.xmltmp"));
         EXPECT_EQ(f.dir.ReadFile("UpdateInfo.xml"), manifest);
     }
 }
@@ -345,27 +356,29 @@ TEST(UpdateRollBack, WithoutBackupOnlySaysSo)
     EXPECT_EQ(started + ended, 0);
 }
 
-TEST(UpdateRollBack, OkPutsThePreviousVersionBackAndStartsTheProgramCancelDoesNot)
+// OK stages the kept version as an update for the updater and hands over to it; Cancel
+// changes nothing. Only kept files that differ go back; what the install added goes,
+// and so does a backup copy the updater made since; the settings changes are reversed
+// by the next start.
+TEST(UpdateRollBack, OkStagesTheKeptVersionForTheUpdaterCancelDoesNot)
 {
     UpdateFixture f(false);
     ASSERT_TRUE(f.helper.ReadSettings());
+    f.dir.WriteFile("Refitter", "updater");
     f.dir.WriteFile("data.txt", "OLD");
     f.dir.WriteFile("kept.txtbackup", "from an earlier update");
     f.dir.WriteFile("kept.txt", "KEPT");
-    const std::map<std::string, std::string> before = f.Installation();
     ASSERT_TRUE(UpdateBackup(f.dir.Path()).Keep("NoSuchProgram", {"data.txt", "new.txt", "kept.txt"}));
-    // What an install leaves: replaced and added files, the updater's copies, patches.
+    // What an install leaves: replaced and added files, the updater's copies.
     f.dir.WriteFile("data.txt", "NEW");
     f.dir.WriteFile("data.txtbackup", "OLD");
     f.dir.WriteFile("new.txt", "ADDED");
     f.dir.WriteFile("kept.txtbackup", "KEPT");
-    f.dir.WriteFile("QelConfig.xml", "patched");
     RecordingUserNotify notify;
-    std::vector<QString> started;
+    std::vector<std::pair<QString, QStringList>> started;
     int ended = 0;
     f.helper.startProgram = [&](const QString& what, const QStringList& arguments) {
-        EXPECT_TRUE(arguments.isEmpty());
-        started.push_back(what);
+        started.emplace_back(what, arguments);
         return true;
     };
     f.helper.endProcess = [&] { ++ended; };
@@ -373,17 +386,30 @@ TEST(UpdateRollBack, OkPutsThePreviousVersionBackAndStartsTheProgramCancelDoesNo
     notify.Script({PromptAnswer::Cancel});
     f.helper.RollBack();
     EXPECT_TRUE(started.empty());
-    EXPECT_EQ(f.dir.ReadFile("data.txt"), "NEW");
+    EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));
     notify.Script({PromptAnswer::Ok});
     f.helper.RollBack();
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"Do you want to downgrade to previous version ?",
                                                         "Do you want to downgrade to previous version ?"}));
-    EXPECT_EQ(f.Installation(), before);
-    EXPECT_EQ(started, std::vector<QString>{QString::fromStdString(ExecutablePath())});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, QString::fromStdString(f.dir.File("Refitter")));
+    EXPECT_EQ(started[0].second, (QStringList{"0", QString::fromStdString(ExecutablePath()).section('/', -1)}));
     EXPECT_EQ(ended, 1);
-    // The backup went with the roll-back.
-    f.helper.RollBack();
-    EXPECT_EQ(notify.Texts().back(), "Present version has not been backed up yet.");
+
+    UpdateManifest manifest;
+    ASSERT_TRUE(manifest.Load(f.dir.File("UpdateInfo.xml")));
+    EXPECT_EQ(XmlElementText(manifest.Root().child("General").child("RollBack")), "1");
+    std::string listed;
+    for (const UpdateFileEntry& entry : manifest.Files())
+        listed += entry.operation + " " + entry.name + "; ";
+    EXPECT_EQ(listed, "patch data.txt; patch kept.txtbackup; remove data.txtbackup; remove new.txt; "
+                      "add SettingsPatches.xml; ");
+    EXPECT_EQ(f.dir.ReadFile("data.txttmp"), "OLD");
+    EXPECT_EQ(f.dir.ReadFile("kept.txtbackuptmp"), "from an earlier update");
+    EXPECT_NE(f.dir.ReadFile("SettingsPatches.xmltmp").find("rollBack=\"1\""), std::string::npos);
+    // Nothing in place changed yet, and the backup waits for the updater's swap.
+    EXPECT_EQ(f.dir.ReadFile("data.txt"), "NEW");
+    EXPECT_TRUE(UpdateBackup(f.dir.Path()).Exists());
 }
 
 // A contents file that names a file outside the program directory is no backup.
@@ -424,8 +450,7 @@ TEST(UpdateRollBack, InstallAndRollBackRefuseALinkInTheBackupFoldersPlace)
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The present version could not be kept for a roll back:\n" + refusal});
     notify.Script({PromptAnswer::Ok});
     f.helper.RollBack();
-    EXPECT_EQ(notify.Texts().back(),
-              "The previous version could not be put back completely; see the action log.\n" + refusal);
+    EXPECT_EQ(notify.Texts().back(), "The previous version could not be put back, and nothing was changed:\n" + refusal);
     EXPECT_EQ(started + ended, 0);
 
     EXPECT_EQ(outside.Names(), (std::vector<std::string>{"Contents.txt", "Files", "mine.txt"}));
@@ -435,22 +460,30 @@ TEST(UpdateRollBack, InstallAndRollBackRefuseALinkInTheBackupFoldersPlace)
     EXPECT_TRUE(std::filesystem::is_symlink(f.dir.File("QuillanBackup")));
 }
 
-// Roll Back puts nothing back through a link on the way to a kept file, nor removes
-// what an install added through one.
-TEST(UpdateRollBack, RestoreRefusesALinkOnTheWayToAFile)
+// Roll Back stages nothing through a link on the way to a kept file, nor removes what an
+// install added through one: it says so, and everything stays for another try.
+TEST(UpdateRollBack, ALinkOnTheWayToAFileIsRefused)
 {
     TempProgramDir outside;
     outside.WriteFile("data.txt", "B's data");
     UpdateFixture f(false);
+    f.dir.WriteFile("Refitter", "updater");
     f.dir.WriteFile("sub/data.txt", "OLD");
     ASSERT_TRUE(UpdateBackup(f.dir.Path()).Keep("NoSuchProgram", {"sub/data.txt"}));
     std::filesystem::remove_all(f.dir.File("sub"));
     ASSERT_EQ(::symlink(outside.Path().c_str(), f.dir.File("sub").c_str()), 0);
-    UpdateBackup backup(f.dir.Path());
-    EXPECT_FALSE(backup.Restore());
-    EXPECT_EQ(backup.Problem(), f.dir.File("sub") + " is a link: it is not followed");
+    RecordingUserNotify notify;
+    notify.Script({PromptAnswer::Ok});
+    int started = 0;
+    f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
+    f.helper.RollBack();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(notify.Texts().back(), "The previous version could not be put back, and nothing was changed:\nthe update "
+                                     "names \"sub/data.txt\", which is not a file of the program directory");
+    EXPECT_EQ(outside.Names(), std::vector<std::string>{"data.txt"});
     EXPECT_EQ(outside.ReadFile("data.txt"), "B's data");
-    EXPECT_TRUE(backup.Exists()) << "kept for another try";
+    EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));
+    EXPECT_TRUE(UpdateBackup(f.dir.Path()).Exists()) << "kept for another try";
 }
 
 } // namespace

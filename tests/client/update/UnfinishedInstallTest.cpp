@@ -241,7 +241,7 @@ TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
         dir.WriteFile("a.dattmp", "new");
         dir.WriteFile("a.datverified", "new");
         ASSERT_EQ(::symlink(outside.File("mine").c_str(), dir.File("b.dattmp").c_str()), 0);
-        dir.WriteFile("QelConfig.xmltmp", "<QelConfig/>");
+        dir.WriteFile("SettingsPatches.xmltmp", "<SettingsPatches/>");
         if (how != Lock::RemovedSince)
             dir.WriteFile("Refitter.lock", ""); // made by the updater that refused or ended
         StagingLock cycle;
@@ -252,7 +252,7 @@ TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
         std::string told;
         EXPECT_FALSE(HandOverUnfinishedInstall(dir.Path(), [](const QString&, const QStringList&) { return true; }, &told));
         const std::vector<std::string> staged = {"UpdateInfo.xml", "a.dattmp", "a.datverified", "b.dattmp",
-                                                 "QelConfig.xmltmp"};
+                                                 "SettingsPatches.xmltmp"};
         for (const std::string& name : staged)
             EXPECT_EQ(std::filesystem::symlink_status(dir.File(name)).type() != std::filesystem::file_type::not_found,
                       held)
@@ -268,16 +268,21 @@ TEST(UnfinishedInstall, AnUpdateLeftStagedIsRemovedAtTheNextStartAndTold)
 
 // The backup a refused install made holds the version still in place: it goes with the
 // staged files, so that Roll Back offers no same version. A backup of an earlier
-// version stays.
+// version stays, and so does one whose settings changes are still to be reversed (a
+// roll back of an update of settings only, left staged).
 TEST(UnfinishedInstall, TheBackupOfAnInstallThatNeverHappenedGoesWithItsStagedFiles)
 {
-    for (const bool sameVersion : {true, false}) {
-        SCOPED_TRACE(sameVersion ? "the present version" : "an earlier version");
+    enum class Kept { ThePresentVersion, AnEarlierVersion, SettingsChanges };
+    for (const Kept kept : {Kept::ThePresentVersion, Kept::AnEarlierVersion, Kept::SettingsChanges}) {
+        const bool sameVersion = kept == Kept::ThePresentVersion;
+        SCOPED_TRACE(static_cast<int>(kept));
         TempProgramDir dir;
         dir.WriteFile("a.dat", "old");
         ASSERT_TRUE(UpdateBackup(dir.Path()).Keep("NoSuchProgram", {"a.dat", "b.dat"}));
-        if (!sameVersion)
+        if (kept == Kept::AnEarlierVersion)
             dir.WriteFile("a.dat", "installed since");
+        if (kept == Kept::SettingsChanges)
+            dir.WriteFile("QuillanBackup/SettingsUndo.xml", "<SettingsUndo><Section name=\"NEW\"/></SettingsUndo>");
         dir.WriteFile("UpdateInfo.xml",
                       "<UpdateInfo><General><ApplicationName>Varenta</ApplicationName><ApplicationVersion>4.0.1.0"
                       "</ApplicationVersion></General><UpdatePackage><File name=\"a.dat\" operation=\"patch\" "

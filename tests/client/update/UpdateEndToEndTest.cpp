@@ -121,14 +121,10 @@ public:
         return NextStart();
     }
 
-    // An update of the program, a data file, a new file and a settings section,
-    // installed, started once (its patches applied), and another program's settings
-    // change saved after it. The installation before the update, with that change.
-    std::map<std::string, std::string> InstallAndChangeASetting()
+    // The next version on the server: the program, a changed data file, a new file and
+    // a settings section. The program's text.
+    std::string PublishTheNextVersion()
     {
-        f.dir.WriteFile(ProgramFileName(), TellingStub());
-        MakeExecutable(f.dir.File(ProgramFileName()));
-        std::map<std::string, std::string> before = f.Installation();
         const std::string stub = Stub("3.12.6.7");
         f.Publish(kStub, stub);
         f.Publish("data.txt", "new data");
@@ -137,6 +133,18 @@ public:
                                                  + UpdateFixture::FileEntry("data.txt", "new data", true, "patch")
                                                  + UpdateFixture::FileEntry("new.txt", "a new file"),
                                              "<Node action=\"add\" level=\"1\"><E2E><v>7</v></E2E></Node>"));
+        return stub;
+    }
+
+    // An update of the program, a data file, a new file and a settings section,
+    // installed, started once (its patches applied), and another program's settings
+    // change saved after it. The installation before the update, with that change.
+    std::map<std::string, std::string> InstallAndChangeASetting()
+    {
+        f.dir.WriteFile(ProgramFileName(), TellingStub());
+        MakeExecutable(f.dir.File(ProgramFileName()));
+        std::map<std::string, std::string> before = f.Installation();
+        PublishTheNextVersion();
         EXPECT_EQ(Update(), dlgUpgrade::InstallState);
         EXPECT_TRUE(WaitForRestart());
         std::filesystem::remove(f.dir.File("started.txt"));
@@ -178,14 +186,7 @@ protected:
 
 TEST_P(EndToEnd, InstallsTheNextVersionAndStartsIt)
 {
-    const std::string stub = Stub("3.12.6.7");
-    f.Publish(kStub, stub);
-    f.Publish("data.txt", "new data");
-    f.Publish("new.txt", "a new file");
-    f.Publish("UpdateInfo.xml", Manifest(UpdateFixture::FileEntry(kStub, stub, true, "patch")
-                                             + UpdateFixture::FileEntry("data.txt", "new data", true, "patch")
-                                             + UpdateFixture::FileEntry("new.txt", "a new file"),
-                                         "<Node action=\"add\" level=\"1\"><E2E><v>7</v></E2E></Node>"));
+    const std::string stub = PublishTheNextVersion();
 
     ASSERT_EQ(Update(), dlgUpgrade::InstallState);
     EXPECT_EQ(ended, 1);

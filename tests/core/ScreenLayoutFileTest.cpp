@@ -160,8 +160,10 @@ TEST(ScreenLayoutFile, AFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(error.empty());
     error.clear();
 
-    // The folder becomes read-only: the temporary file cannot be made.
+    // The folder and the file become read-only: no temporary file can be made and the
+    // file cannot be written in place either.
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner);
     ScreenLayoutWriter second;
     bool saved = false;
     {
@@ -169,6 +171,7 @@ TEST(ScreenLayoutFile, AFailedSaveKeepsTheOldFile)
         saved = second.SaveTo(path, error);
     }
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.empty());
     QFile file(QString::fromStdString(path));

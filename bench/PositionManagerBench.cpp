@@ -6,8 +6,18 @@
 //            per iteration, closing it untimed. Beside it the records layer alone
 //            walking the same 100,000 positions with the filter's test and their
 //            account's look-up. The aim: the manager's Filter within 0.5 s.
+//
+//   filter_export - the manager open over the positions of one account (10,000: a second
+//            account's; 100,000: the first's), Filter pressed for that account, then
+//            Export To CSV (its file dialog answered at once) until the file is written:
+//            the CPU seconds, the longest turn of the event loop (ms, of the clock and
+//            of the thread's CPU), and the heap the screen keeps once the file is written
+//            (MiB). The aims: every turn under 0.5 s, linear from 10,000 to 100,000, nothing
+//            kept for the file. Run it on one core beside the same bench built from the
+//            code before.
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
+#include "bench/TurnWatch.h"
 #include "client/backoffice/positions/viewPosition.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
@@ -21,7 +31,14 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -145,6 +162,83 @@ void WalkBaseline(benchmark::State& state)
     bench::SetUnits(state, kPositions);
 }
 
+// A second account of 10,000 positions, stored once the figures over the first alone ran.
+constexpr uint32_t kSecondAccount = 5002;
+constexpr int kSecondPositions = 10000;
+
+void PrepareSecondAccount()
+{
+    static const bool ready = [] {
+        Prepare();
+        testserver::SeedAccount seeded;
+        seeded.id = kSecondAccount;
+        seeded.name = "A0002";
+        seeded.branchId = 1;
+        seeded.flags = 1;
+        testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+        g_OrderServer.ProcessPackage(packet.data());
+        for (uint32_t n = 0; n < kSecondPositions; ++n) {
+            itemPosition position;
+            position.accid = kSecondAccount;
+            position.brid = 1;
+            CopyText(position.secsym, SampleSymbol(n));
+            position.type = static_cast<uint8_t>(1 + n % 3);
+            position.initShares = position.shares = 200 + static_cast<int32_t>(n % 50) * 10;
+            position.avgCost = 30 + (n % 400) / 8.0;
+            UpdatePosition(position, 0xFFFF);
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+double HeapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+void FilterExportOurs(benchmark::State& state)
+{
+    PrepareSecondAccount();
+    const auto positions = static_cast<int>(state.range(0));
+    const char* account = positions == kPositions ? "A0001" : "A0002";
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("positions.csv"));
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        std::unique_ptr<viewPosition> view = Open();
+        QApplication::processEvents();
+        QFile::remove(path);
+        view->Export().pickFile = [&] { return path; };
+        malloc_trim(0);
+        const double heap = HeapBytes();
+        watch.Start();
+        view->FilterPanel().Account()->setText(QLatin1String(account));
+        view->Button(kFilterButton)->click();
+        QApplication::processEvents();
+        view->OnExportCsv();
+        for (QDeadlineTimer deadline(600000); !QFile::exists(path) && !deadline.hasExpired();)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        bench::TurnFigures figures;
+        figures.Add(watch);
+        figures.Write(state);
+        malloc_trim(0);
+        state.counters["kept_heap_MiB"] = (HeapBytes() - heap) / (1024.0 * 1024.0);
+        QFile file(path);
+        const bool whole = view->Grid()->GetRowCount() == positions + 1 && file.open(QIODevice::ReadOnly) &&
+                           file.readAll().count('\n') == positions + 1;
+        view.reset();
+        QApplication::processEvents();
+        if (!whole) {
+            state.SkipWithError("the file does not hold a line for every position of the account");
+            return;
+        }
+    }
+    bench::SetUnits(state, positions);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,5 +249,12 @@ int main(int argc, char** argv)
                    {"viewPosition opened, Filter pressed, painted once", FilterOurs},
                    {{"the records layer alone: the same positions walked, tested and their account found", WalkBaseline}},
                    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2); });
+    for (const int positions : {kSecondPositions, kPositions})
+        bench::Compare({"positions/filter_export:" + std::to_string(positions) + "_positions", "export", "position",
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms", "kept_heap_MiB"}},
+                       {"viewPosition: Filter, then Export To CSV until the file is written", FilterExportOurs}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
     return bench::RunAll(argc, argv);
 }

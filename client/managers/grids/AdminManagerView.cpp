@@ -329,21 +329,6 @@ int AdminManagerView::UnwrittenRows() const
     return grid ? std::max(grid->GetRowCount() - 1 - static_cast<int>(m_written.size()), 0) : 0;
 }
 
-QStringList AdminManagerView::RowTexts(int row)
-{
-    CGridCtrl* grid = Grid();
-    // A row waiting to be written is written for the reading and lets its cells go again.
-    const bool unwritten = row >= grid->GetFixedRowCount() && !IsWritten(row);
-    if (unwritten)
-        WriteRowCells(row, RowId(row));
-    QStringList texts;
-    for (int col = 0; col < grid->GetColumnCount(); ++col)
-        texts.push_back(grid->GetItemText(row, col));
-    if (unwritten)
-        DropCells(row);
-    return texts;
-}
-
 void AdminManagerView::CompleteRows()
 {
     CGridCtrl* grid = Grid();
@@ -500,25 +485,24 @@ void AdminManagerView::OnStatistic()
 
 void AdminManagerView::OnExportCsv()
 {
-    CGridCtrl* grid = Grid();
-    if (!grid)
-        return;
-    // The rows waiting to be written are written for the file only and let their cells go
-    // again, as a row the screen does not show: an export keeps no row, nor its symbol's
-    // quotes, for each record of a long list.
-    std::vector<uint32_t> lent;
-    for (int row = 1; row < grid->GetRowCount(); ++row) {
-        if (IsWritten(row))
-            continue;
-        const uint32_t id = RowId(row);
-        WriteRowCells(row, id);
-        lent.push_back(id);
-    }
-    m_export.ExportByDialog(this, *grid);
-    // The dialog ran the event loop: rows may have moved, and rows shown meanwhile are kept.
-    for (const uint32_t id : lent)
-        if (const int row = RowOf(id); row >= 1 && !m_written.count(id))
-            DropCells(row);
+    if (Grid())
+        m_export.ExportByDialog(this, [this] { return ListRows(); });
+}
+
+ListCsvWriter::Rows AdminManagerView::ListRows() const
+{
+    const CGridCtrl& grid = *Grid();
+    ListCsvWriter::Rows rows;
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        rows.header.push_back(grid.GetItemText(0, col));
+    rows.ids = RowIds();
+    // Each line from its record, written or not: no cell is made for the file.
+    rows.texts = [this](uint32_t id, QStringList& texts) {
+        if (m_admin.idColumn)
+            texts[0] = QString::number(id);
+        return RowTextsOf(id, texts);
+    };
+    return rows;
 }
 
 void AdminManagerView::OnAutoExport()
@@ -557,9 +541,8 @@ void AdminManagerView::LockForExport(bool locked)
 
 void AdminManagerView::OnMinute()
 {
-    // The rows holding their id alone keep it: the file reads their texts one by one.
     if (m_autoExportBox && m_autoExportBox->isChecked() && Grid())
-        m_export.Tick(*Grid(), [this](int row) { return RowTexts(row); });
+        m_export.Tick(ListRows());
 }
 
 void AdminManagerView::OnTimer(int id)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -446,7 +447,10 @@ public:
     // --- printing
     // Asks for a printer through the print dialog service and prints the whole grid on
     // as many pages as its rows need, scaled so that every column fits the paper width.
-    void Print();
+    // `ready` runs once the printer is chosen, just before the pages are laid out: the
+    // dialog ran the event loop, so a grid whose rows are written on demand writes them
+    // there, from the records as they are then.
+    void Print(const std::function<void()>& ready = {});
     // Header and footer heights, left and right margins, top and bottom margins and the
     // gap between header and headings (heights in character heights, margins in
     // character widths); a negative value keeps the present one.

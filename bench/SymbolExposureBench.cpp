@@ -9,6 +9,12 @@
 //              clock and of the thread's CPU); then pressed again over those rows. The
 //              aims: no turn over 500 ms, 100,000 within 12 times 10,000. Run it on one
 //              core beside the same bench built from the code before.
+//
+//   first_open - the screen's first opening in a program that has no market record of
+//              the N symbols yet (run each figure in a fresh process, alone), until every
+//              symbol has its market record and its quotes are asked for: the CPU seconds
+//              and the longest turn (ms, of the clock and of the thread's CPU). The aims:
+//              no turn over 500 ms, linear from 10,000 to 100,000.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
 #include "bench/TurnWatch.h"
@@ -63,6 +69,54 @@ void PrepareFirm(int symbols)
         info->ask = info->bid + 0.02;
         info->last = info->bid + 0.01;
     }
+}
+
+// The positions of `symbols` symbols none of which has a market record: "Y000000"... for
+// 10,000, "Z000000"... otherwise, so that one figure finds no record of the other's.
+void PrepareUnquotedFirm(int symbols)
+{
+    PrepareFirm(0);
+    const char prefix = symbols == 10000 ? 'Y' : 'Z';
+    for (int n = 0; n < symbols; ++n) {
+        itemPosition position;
+        position.accid = kFirstAccount + uint32_t(n) % kAccounts;
+        position.brid = 1;
+        std::snprintf(position.secsym, sizeof position.secsym, "%c%06d", prefix, n);
+        position.type = n % 5 == 4 ? itemPosition::kShortType : itemPosition::kMargin;
+        position.shares = 100 + n % 50;
+        position.avgCost = 10.25 + n % 100;
+        UpdatePosition(position, 0xFFFF);
+    }
+}
+
+void FirstOpen(benchmark::State& state)
+{
+    const auto symbols = static_cast<int>(state.range(0));
+    PrepareUnquotedFirm(symbols);
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        const int records = GetIssueInfoCount();
+        watch.Start();
+        auto view = std::make_unique<viewAdmSymExpo>();
+        view->resize(1000, 560);
+        view->OnInitialUpdate();
+        view->show();
+        // The market records may be made a part per turn.
+        for (QDeadlineTimer deadline(600000); GetIssueInfoCount() < records + symbols && !deadline.hasExpired();)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        bench::TurnFigures open;
+        open.Add(watch);
+        open.Write(state, "open_");
+        const bool made = GetIssueInfoCount() == records + symbols && static_cast<int>(ExposureList().size()) == symbols;
+        view.reset();
+        FreeExposureList();
+        if (!made) {
+            state.SkipWithError("the opening did not make every symbol's market record");
+            break;
+        }
+    }
+    bench::SetUnits(state, symbols);
 }
 
 void ShowAll(benchmark::State& state)
@@ -127,6 +181,13 @@ int main(int argc, char** argv)
                        {"Symbol Exposure opened, then Show All until every row is listed, fitted and sorted",
                         ShowAll},
                        {},
+                       [symbols](benchmark::internal::Benchmark* b) {
+                           b->Arg(symbols)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    for (int symbols : {10000, 100000})
+        bench::Compare({"exposure/first_open:" + std::to_string(symbols) + "_symbols", "open", "symbol",
+                        {"open_cpu_s", "open_longest_turn_ms", "open_longest_turn_cpu_ms"}},
+                       {"Symbol Exposure's first opening over symbols without market records", FirstOpen}, {},
                        [symbols](benchmark::internal::Benchmark* b) {
                            b->Arg(symbols)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });

@@ -43,9 +43,6 @@ SymExpoObj& AppendEntry(std::string_view symbol)
 {
     auto entry = std::make_unique<SymExpoObj>();
     entry->symbol = std::string(symbol);
-    // A stock's quotes are kept from the first one on; an option's go to its option record.
-    if (symbol.empty() || symbol.front() != '+')
-        GetIssueInfo(symbol, 1);
     List& list = TheList();
     list.placeOf.try_emplace(entry->symbol, list.entries.size());
     return *list.entries.emplace_back(std::move(entry));
@@ -141,8 +138,16 @@ int ExposureIndex(const SymExpoObj* entry)
 SymExpoObj* CreateExposure(const itemPosition& position)
 {
     SymExpoObj& entry = symexpo::AppendEntry(symexpo::SymbolOf(position));
+    MakeMarketRecord(entry.symbol);
     entry.AddPosition(position);
     return &entry;
+}
+
+void MakeMarketRecord(std::string_view symbol)
+{
+    // A stock's quotes are kept from the first one on; an option's go to its option record.
+    if (symbol.empty() || symbol.front() != '+')
+        GetIssueInfo(symbol, 1);
 }
 
 void FreeExposureList()

@@ -45,7 +45,8 @@ struct SymExpoObj
 const std::vector<std::unique_ptr<SymExpoObj>>& ExposureList();
 bool IsExposureListBuilt();
 // An entry per symbol of every stored position, when the list was not built since it
-// was last freed.
+// was last freed. The entries' market records are not made here: a list of 100,000
+// symbols makes them a part per turn (MakeMarketRecord), as their quotes are taken.
 void BuildExposureList();
 SymExpoObj* FindExposure(std::string_view symbol);
 // The index of an entry in the list; -1 when it is not in it.
@@ -53,6 +54,9 @@ int ExposureIndex(const SymExpoObj* entry);
 // A new entry holding the position, attached to its symbol's market record (made when
 // missing), at the end of the list.
 SymExpoObj* CreateExposure(const itemPosition& position);
+// The symbol's market record, made when missing, which keeps its quotes from the first
+// one on; none for an option, whose quotes go to its option record.
+void MakeMarketRecord(std::string_view symbol);
 // Deletes every entry and clears the built flag; the screen showing them is told first.
 void FreeExposureList();
 Notifier<>& ExposureListFreeing();

@@ -178,14 +178,34 @@ void viewAdmSymExpo::OnInitialUpdate()
     // built afresh at every opening.
     FreeExposureList();
     BuildExposureList();
-    // Level-1 quotes of every entry's symbol, a part per turn while the quote connection
-    // has room (a firm's list may hold 100,000 symbols); given back when the screen goes.
-    m_watched = ExposureSymbols();
-    quoteparts::Take(m_watched, 0);
+    // Level-1 quotes of every entry's symbol, given back when the screen goes: the
+    // market records made and the subscriptions taken a part per turn (a firm's list may
+    // hold 100,000 symbols).
+    m_toWatch = ExposureSymbols();
+    m_watchNext = 0;
+    WatchPart();
     SetUpGrids();
     ControlTimers().SetTimer(*this, kTimerId, kTimerMs);
     m_initialised = true;
     PlaceControls();
+}
+
+void viewAdmSymExpo::WatchPart()
+{
+    const size_t to = std::min(m_toWatch.size(), m_watchNext + kRowsPerTurn);
+    std::vector<std::string> part(std::make_move_iterator(m_toWatch.begin() + std::ptrdiff_t(m_watchNext)),
+                                  std::make_move_iterator(m_toWatch.begin() + std::ptrdiff_t(to)));
+    m_watchNext = to;
+    for (const std::string& symbol : part)
+        MakeMarketRecord(symbol);
+    m_watched.insert(m_watched.end(), part.begin(), part.end());
+    quoteparts::Take(std::move(part), 0);
+    if (m_watchNext < m_toWatch.size()) {
+        QTimer::singleShot(0, this, [this] { WatchPart(); });
+        return;
+    }
+    m_toWatch.clear();
+    m_watchNext = 0;
 }
 
 void viewAdmSymExpo::SetUpGrids()

@@ -76,6 +76,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes the market records of the next kRowsPerTurn symbols of m_toWatch and takes
+    // their quotes; the rest on the next turns.
+    void WatchPart();
     void SetUpGrids();
     void PlaceControls();
     // The room right of the main grid: the position grids and their gaps, at least and at
@@ -103,6 +106,9 @@ private:
     QComboBox* m_sort;
     QPushButton* m_buttons[4];
     std::vector<std::string> m_watched; // the symbols whose quotes this screen took
+    // The symbols of the opening whose quotes are still to take, and the next one.
+    std::vector<std::string> m_toWatch;
+    size_t m_watchNext = 0;
     FigureMoves m_moves;
     const SymExpoObj* m_selected = nullptr;
     // Show All's entries (their indexes in symbol order) and the next one to list.

@@ -225,6 +225,46 @@ TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
     ExpectUncut(Accounts(), "accounts");
 }
 
+// Once the first quotes are in, a position comes that gets no quote, and the figures of
+// others grow: a million realized on the desk's MSFT, and the desk's totals with it. A
+// position without a quote is a figure that has not moved: the ticks write the rows of
+// what moved, and the figures that grew show whole.
+TEST_F(AccountManager, AFigureThatGrowsBesideAnUnquotedPositionShowsWhole)
+{
+    Open();
+    const int spy = PositionRow("SPY", 3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            quote->SendGenerated(50);
+            view->OnTimerTick();
+            return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
+        },
+        10000));
+    itemPosition unquoted;
+    unquoted.accid = 1004;
+    std::snprintf(unquoted.secsym, sizeof unquoted.secsym, "NOQTE");
+    unquoted.type = 2;
+    unquoted.shares = 300;
+    unquoted.avgCost = 4.5;
+    UpdatePosition(unquoted, 0xFFFFFFFF);
+    view->OnTimerTick();
+    ASSERT_GT(PositionRow("NOQTE", 2), 0);
+    {
+        CellWrites positions(Positions()), accounts(Accounts());
+        view->OnTimerTick();
+        EXPECT_TRUE(positions.Rows().empty());
+        EXPECT_TRUE(accounts.Rows().empty());
+    }
+    itemPosition msft = *FindPosition(1004, "MSFT", 2);
+    msft.realized = -1250000.5;
+    UpdatePosition(msft, 0xFFFFFFFF);
+    CellWrites positions(Positions());
+    view->OnTimerTick();
+    EXPECT_EQ(positions.Rows(), std::vector<int>{PositionRow("MSFT", 2)});
+    ExpectUncut(Positions(), "positions");
+    ExpectUncut(Accounts(), "accounts");
+}
+
 // A position that comes after the fit widens the columns to its own texts only: the rows
 // already there are not measured again.
 TEST_F(AccountManager, ANewPositionWidensTheColumnsToItsOwnTextsOnly)

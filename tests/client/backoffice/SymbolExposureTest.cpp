@@ -420,6 +420,40 @@ protected:
     }
 };
 
+// The first opening makes its symbols' market records and takes their quotes a part per
+// turn; a screen closed before the last part gives back the references it took, no more.
+TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingGivesBackWhatItTook)
+{
+    LogOn("ann", "ann1");
+    std::vector<std::string> extra;
+    for (int n = 0; n < kExtra; ++n)
+        extra.push_back("L" + std::to_string(n));
+    const auto made = [&] {
+        return std::count_if(extra.begin(), extra.end(), [](const std::string& s) { return GetIssueInfo(s, 0); });
+    };
+    ASSERT_EQ(made(), 0);
+    Open();
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), kExtra) << "the first part only";
+    Close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(extra.begin(), extra.end(),
+                                [](const std::string& s) { return g_QuoteServer.GetReferenceCount(s, 0) != 0; });
+        },
+        5000));
+
+    // Opened again, every symbol is made and taken in the end.
+    Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made() == kExtra; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(extra.begin(), extra.end(),
+                               [](const std::string& s) { return g_QuoteServer.GetReferenceCount(s, 0) == 1; });
+        },
+        10000));
+}
+
 // Show All lists a part per turn and fits and sorts once every entry has its row: the rows
 // are every entry once, in the grid's own symbol order, at the widths a fit of the whole
 // grid gives; a position arriving meanwhile keeps its one row.

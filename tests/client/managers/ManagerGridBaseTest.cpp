@@ -9,6 +9,7 @@
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/DBHelper.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/RecordingPrintDialog.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/ui/FakeControlTimers.h"
@@ -995,6 +996,32 @@ TEST_F(AdminManagerBase, RecordsArrivingDuringAnExportAllHaveTheirLinesWhole)
         EXPECT_EQ(view.UnwrittenRows(), waiting + 6) << "no row is written for the file";
         EXPECT_TRUE(view.IndexAgreesWithGrid());
     }
+}
+
+// Records arriving on top while the print dialog is open push rows out of the top rows:
+// the rows are written for the print once the printer is chosen, so that every row is
+// printed from its cells and none of them without.
+TEST_F(AdminManagerBase, RecordsArrivingDuringThePrintDialogLeaveNoRowUnwritten)
+{
+    AdminProbe view;
+    view.show();
+    view.OnInitialUpdate();
+    Fill(view, 300);
+    view.OnFilter();
+    RecordingPrintDialog printer;
+    printer.outputFile = QString::fromStdString(dir.File("list.pdf"));
+    printer.whileOpen = [&] {
+        for (uint32_t id = 301; id <= 306; ++id) {
+            view.store[id] = {static_cast<int>(id), "new"};
+            view.Change(id, TraderManagerView::kAllBits);
+        }
+    };
+    EXPECT_TRUE(view.OnCommand(static_cast<int>(TraderManagerView::Command::Print)));
+    ASSERT_EQ(printer.openedFor.size(), 1u);
+    EXPECT_TRUE(dir.Exists("list.pdf"));
+    EXPECT_EQ(view.Grid()->GetRowCount(), 307);
+    EXPECT_EQ(view.UnwrittenRows(), 0);
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
 }
 
 TEST_F(AdminManagerBase, AutoExportAnsweredCancelStoresOffAndAStoredOneFillsAndLocksThePanel)

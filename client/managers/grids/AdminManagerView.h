@@ -31,9 +31,9 @@ class QPushButton;
 // rows that records arriving on top push down out of them hold no cells at all, and
 // are written when they come into view, or all of them before the grid is sorted or
 // printed. Export To CSV and the minute export write no cell: each line is made from
-// its record when its part of the file is written (RowTextsOf). Fit ranks the rows it does not hold by the texts they would
-// show (RankForFit) and writes only each column's few widest, one row at a time,
-// keeping none of them.
+// its record when its part of the file is written (RowTextsOf). Fit ranks the rows it
+// does not hold by the texts they would show (RankForFit) and writes only each
+// column's few widest, one row at a time, keeping none of them.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).

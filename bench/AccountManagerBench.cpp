@@ -329,6 +329,21 @@ void PrepareOpenFirm()
     (void)ready;
 }
 
+// The sheet of the current trader opened, shown and ticked until it lists `positions`
+// rows (a long sheet's rows may come a part per turn), or a quarter of an hour passed.
+std::unique_ptr<ViewAccount> OpenListed(int positions)
+{
+    auto view = std::make_unique<ViewAccount>();
+    view->resize(1000, 500);
+    view->OnInitialUpdate();
+    view->show();
+    view->OnTimerTick();
+    for (QDeadlineTimer deadline(900000); view->PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    return view;
+}
+
 void OpenOurs(benchmark::State& state)
 {
     PrepareOpenFirm();
@@ -337,16 +352,7 @@ void OpenOurs(benchmark::State& state)
     bench::TurnWatch watch;
     for (auto _ : state) {
         watch.Start();
-        auto view = std::make_unique<ViewAccount>();
-        view->resize(1000, 500);
-        view->OnInitialUpdate();
-        view->show();
-        view->OnTimerTick();
-        // A long sheet's rows may come a part per turn.
-        for (QDeadlineTimer deadline(900000);
-             view->PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
-            QApplication::processEvents();
-        QApplication::processEvents();
+        auto view = OpenListed(positions);
         bench::TurnFigures open;
         open.Add(watch);
         open.Write(state, "open_");
@@ -422,15 +428,7 @@ void QuietTickUnquotedOurs(benchmark::State& state)
     const int positions = quoted + static_cast<int>(accounts);
     bench::TurnWatch watch;
     for (auto _ : state) {
-        auto view = std::make_unique<ViewAccount>();
-        view->resize(1000, 500);
-        view->OnInitialUpdate();
-        view->show();
-        view->OnTimerTick();
-        for (QDeadlineTimer deadline(900000);
-             view->PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
-            QApplication::processEvents();
-        QApplication::processEvents();
+        auto view = OpenListed(positions);
         if (view->PositionGrid()->GetRowCount() != positions + 1) {
             state.SkipWithError("the sheet does not show every position");
             break;

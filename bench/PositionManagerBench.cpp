@@ -63,6 +63,29 @@ std::string SampleSymbol(uint32_t n)
     return symbol;
 }
 
+// An account of `count` positions in the sample symbols, as the sample download gives
+// them: each with `shares` and more, at `cost` and more.
+void StoreAccount(uint32_t id, const char* name, int count, int32_t shares, double cost)
+{
+    testserver::SeedAccount seeded;
+    seeded.id = id;
+    seeded.name = name;
+    seeded.branchId = 1;
+    seeded.flags = 1;
+    testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+    g_OrderServer.ProcessPackage(packet.data());
+    for (uint32_t n = 0; n < static_cast<uint32_t>(count); ++n) {
+        itemPosition position;
+        position.accid = id;
+        position.brid = 1;
+        CopyText(position.secsym, SampleSymbol(n));
+        position.type = static_cast<uint8_t>(1 + n % 3);
+        position.initShares = position.shares = shares + static_cast<int32_t>(n % 50) * 10;
+        position.avgCost = cost + (n % 400) / 8.0;
+        UpdatePosition(position, 0xFFFF);
+    }
+}
+
 void Prepare()
 {
     static const bool ready = [] {
@@ -70,23 +93,7 @@ void Prepare()
         InstallRecordLayer();
         CurrentTrader.SetAdmin();
         CurrentTrader.branchId = 0;
-        testserver::SeedAccount seeded;
-        seeded.id = kAccount;
-        seeded.name = "A0001";
-        seeded.branchId = 1;
-        seeded.flags = 1;
-        testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
-        g_OrderServer.ProcessPackage(packet.data());
-        for (uint32_t n = 0; n < kPositions; ++n) {
-            itemPosition position;
-            position.accid = kAccount;
-            position.brid = 1;
-            CopyText(position.secsym, SampleSymbol(n));
-            position.type = static_cast<uint8_t>(1 + n % 3);
-            position.initShares = position.shares = 100 + static_cast<int32_t>(n % 50) * 10;
-            position.avgCost = 20 + (n % 400) / 8.0;
-            UpdatePosition(position, 0xFFFF);
-        }
+        StoreAccount(kAccount, "A0001", kPositions, 100, 20);
         return true;
     }();
     (void)ready;
@@ -170,23 +177,7 @@ void PrepareSecondAccount()
 {
     static const bool ready = [] {
         Prepare();
-        testserver::SeedAccount seeded;
-        seeded.id = kSecondAccount;
-        seeded.name = "A0002";
-        seeded.branchId = 1;
-        seeded.flags = 1;
-        testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
-        g_OrderServer.ProcessPackage(packet.data());
-        for (uint32_t n = 0; n < kSecondPositions; ++n) {
-            itemPosition position;
-            position.accid = kSecondAccount;
-            position.brid = 1;
-            CopyText(position.secsym, SampleSymbol(n));
-            position.type = static_cast<uint8_t>(1 + n % 3);
-            position.initShares = position.shares = 200 + static_cast<int32_t>(n % 50) * 10;
-            position.avgCost = 30 + (n % 400) / 8.0;
-            UpdatePosition(position, 0xFFFF);
-        }
+        StoreAccount(kSecondAccount, "A0002", kSecondPositions, 200, 30);
         return true;
     }();
     (void)ready;

@@ -52,6 +52,19 @@ protected:
             10000));
     }
 
+    // Ticks while the quote server sends until the positions show their first quotes.
+    void WaitForFirstQuotes()
+    {
+        const int spy = PositionRow("SPY", 3);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                quote->SendGenerated(50);
+                view->OnTimerTick();
+                return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
+            },
+            10000));
+    }
+
     CGridCtrlEx& Positions() const { return *view->PositionGrid(); }
     CGridCtrlEx& Accounts() const { return *view->AccountGrid(); }
 
@@ -178,14 +191,7 @@ TEST_F(AccountManager, TheTypeColumnHoldsACfdAccountsType)
 TEST_F(AccountManager, TotalPLStaysWholeWhenTheFirstQuotesArrive)
 {
     Open();
-    const int spy = PositionRow("SPY", 3);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            quote->SendGenerated(50);
-            view->OnTimerTick();
-            return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
-        },
-        10000));
+    WaitForFirstQuotes();
     ExpectUncut(Positions(), "positions");
     ExpectUncut(Accounts(), "accounts");
 }
@@ -232,14 +238,7 @@ TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
 TEST_F(AccountManager, AFigureThatGrowsBesideAnUnquotedPositionShowsWhole)
 {
     Open();
-    const int spy = PositionRow("SPY", 3);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            quote->SendGenerated(50);
-            view->OnTimerTick();
-            return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
-        },
-        10000));
+    WaitForFirstQuotes();
     itemPosition unquoted;
     unquoted.accid = 1004;
     std::snprintf(unquoted.secsym, sizeof unquoted.secsym, "NOQTE");

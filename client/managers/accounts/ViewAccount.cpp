@@ -128,7 +128,8 @@ void ViewAccount::ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const
     GridColumnAdapter adapter(grid);
     columns.ApplyToGrid(adapter);
     (&grid == m_accountGrid ? m_accountSlots : m_positionSlots).Clear();
-    ForgetShownRows(); // the cells are new
+    ForgetShownRows(); // the cells are new: the next tick writes every row
+    m_moves.MarkAll();
     grid.Refresh();
 }
 

@@ -254,10 +254,10 @@ TEST_F(AccountManager, AFigureThatGrowsBesideAnUnquotedPositionShowsWhole)
         EXPECT_TRUE(positions.Rows().empty());
         EXPECT_TRUE(accounts.Rows().empty());
     }
+    CellWrites positions(Positions());
     itemPosition msft = *FindPosition(1004, "MSFT", 2);
     msft.realized = -1250000.5;
     UpdatePosition(msft, 0xFFFFFFFF);
-    CellWrites positions(Positions());
     view->OnTimerTick();
     EXPECT_EQ(positions.Rows(), std::vector<int>{PositionRow("MSFT", 2)});
     ExpectUncut(Positions(), "positions");

@@ -130,6 +130,9 @@ void ShowAll(benchmark::State& state)
         view->resize(1000, 560);
         view->OnInitialUpdate();
         view->show();
+        // The list may be built a part per turn.
+        for (QDeadlineTimer deadline(600000); !IsExposureListBuilt() && !deadline.hasExpired();)
+            QApplication::processEvents();
         QApplication::processEvents();
         bench::TurnFigures open;
         open.Add(watch);

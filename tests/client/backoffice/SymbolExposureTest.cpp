@@ -11,6 +11,7 @@
 #include "records/ISessionScreens.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
+#include "records/StatusText.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
@@ -420,8 +421,10 @@ protected:
     }
 };
 
-// The first opening makes its symbols' market records and takes their quotes a part per
-// turn; a screen closed before the last part gives back the references it took, no more.
+// The first opening builds the list, makes its symbols' market records and takes their
+// quotes a part per turn; a screen closed before the last part gives back the references
+// it took, no more. Show All pressed meanwhile lists every entry once the list is whole,
+// and a position arriving meanwhile counts once.
 TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingGivesBackWhatItTook)
 {
     LogOn("ann", "ann1");
@@ -445,7 +448,29 @@ TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingG
 
     // Opened again, every symbol is made and taken in the end.
     Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made() == kExtra; }, 10000));
+    ASSERT_FALSE(IsExposureListBuilt());
+    const size_t firstPart = ExposureList().size();
+    ASSERT_LT(firstPart, kSymbols.size() + kExtra);
+    Press(Command::ShowAll);
+    EXPECT_TRUE(view->IsListing());
+    EXPECT_EQ(Main().GetRowCount(), 1) << "nothing listed before the list is whole";
+    // A position not in the list yet changes: its entry comes now, its shares once.
+    const itemPosition* late = nullptr;
+    ForEachPosition([&](itemPosition& position) {
+        if (!late && position.IsLong() && !FindExposure(TextOf(position.secsym)))
+            late = &position;
+    });
+    ASSERT_NE(late, nullptr);
+    PositionChanged()(*late, itemPosition::kBitShares);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 10000));
+    ASSERT_TRUE(IsExposureListBuilt());
+    ASSERT_EQ(ExposureList().size(), kSymbols.size() + kExtra);
+    EXPECT_EQ(Main().GetRowCount(), static_cast<int>(kSymbols.size() + kExtra) + 1);
+    const SymExpoObj* entry = FindExposure(TextOf(late->secsym));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->longPositions.size(), 1u);
+    EXPECT_EQ(entry->longShares, late->shares);
+    EXPECT_EQ(made(), kExtra);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return std::all_of(extra.begin(), extra.end(),
@@ -461,6 +486,7 @@ TEST_F(SymbolExposureLongList, ShowAllListsAPartPerTurnThenFitsAndSortsAsOneTurn
 {
     LogOn("ann", "ann1");
     Open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return IsExposureListBuilt(); }, 10000));
     const auto& entries = ExposureList();
     ASSERT_EQ(entries.size(), kSymbols.size() + kExtra);
     Press(Command::ShowAll);

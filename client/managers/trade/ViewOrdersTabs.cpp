@@ -350,14 +350,9 @@ void ViewOrders::LoadTodayLog()
 {
     if (!LogGrid())
         return;
-    std::vector<itemOrderEvent> events =
-        OrderLogRows::LoadTodayEvents(DBLogHelper::GetInstance(), GetMarketTimer().GetDayStart());
-    std::erase_if(events, [](const itemOrderEvent& event) { return event.trid != CurrentTrader.id; });
-    // Each event goes on top and the tab keeps its newest rows: a day of 100,000 events
-    // makes the rows of the last ones only, oldest first.
-    const size_t kept = static_cast<size_t>(kRowLimit - 1);
-    for (size_t n = events.size() > kept ? events.size() - kept : 0; n < events.size(); ++n)
-        OnOrderEvent(events[n]);
+    for (const itemOrderEvent& event :
+         OrderLogRows::LoadTodayEvents(DBLogHelper::GetInstance(), GetMarketTimer().GetDayStart()))
+        OnOrderEvent(event);
 }
 
 // --- symbols ---

@@ -218,6 +218,8 @@ std::vector<uint32_t> viewPosition::FilteredIds() const
 {
     std::vector<uint32_t> ids;
     if (m_listing != Listing::None) {
+        // Every position may be listed: its id is made without growing the table.
+        m_keys.Reserve(size_t(GetPositionCount()));
         ForEachPosition([&](itemPosition& position) {
             const bool listed = m_listing == Listing::Filtered
                                     ? PassesFilter(&position)
@@ -313,8 +315,6 @@ void viewPosition::WriteCells(int row, uint32_t id, uint32_t mask)
     QStringList texts(kCount);
     if (!position || !grid || !RowTextsOf(id, texts))
         return;
-    // The symbol's market record, made when there is none yet, takes the quotes.
-    GetIssueInfo(TextOf(position->secsym), 1);
     if (mask == kAllBits) {
         // A new row: its key columns. Column 0 shows nothing.
         for (const int col : {kKey, kSymbol, kType})
@@ -393,6 +393,9 @@ void viewPosition::OnPeriodic()
 
 void viewPosition::TakeQuote(const std::string& symbol)
 {
+    // The symbol's market record, made when there is none yet, takes the quotes; a row
+    // written only to be read (fit, print) makes none.
+    GetIssueInfo(symbol, 1);
     SendFrameMessage(this, FrameMessage::Subscribe, QString::fromStdString(symbol), kLevel1Quotes);
 }
 

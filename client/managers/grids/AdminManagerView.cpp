@@ -332,8 +332,25 @@ int AdminManagerView::UnwrittenRows() const
 void AdminManagerView::CompleteRows()
 {
     CGridCtrl* grid = Grid();
-    for (int row = 1; grid && UnwrittenRows() > 0 && row < grid->GetRowCount(); ++row)
-        WriteIfPending(row);
+    if (!grid || UnwrittenRows() == 0)
+        return;
+    // The waiting rows are written for the reading only, as a fit writes the rows it
+    // measures: none is kept, nor takes its symbol's quote, and their cells go again on
+    // the next turn (the rows shown are written and kept as they are painted).
+    std::vector<uint32_t> lent;
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        const uint32_t id = RowId(row);
+        if (m_written.count(id))
+            continue;
+        WriteRowCells(row, id);
+        lent.push_back(id);
+    }
+    QTimer::singleShot(0, this, [this, lent = std::move(lent)] {
+        for (const uint32_t id : lent)
+            if (const int row = RowOf(id); row >= 1 && !m_written.count(id))
+                DropCells(row);
+        Grid()->viewport()->update();
+    });
 }
 
 bool AdminManagerView::eventFilter(QObject* watched, QEvent* event)
@@ -345,17 +362,6 @@ bool AdminManagerView::eventFilter(QObject* watched, QEvent* event)
             WriteIfPending(row);
     }
     return TraderManagerView::eventFilter(watched, event);
-}
-
-void AdminManagerView::RebuildIndex()
-{
-    std::vector<uint32_t> topToBottom;
-    const int rows = Grid()->GetRowCount();
-    topToBottom.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
-    // Every row is written before the grid moves its rows: column 0 holds the ids.
-    for (int row = 1; row < rows; ++row)
-        topToBottom.push_back(static_cast<uint32_t>(Grid()->GetItemData(row, 0)));
-    m_index.Rebuild(topToBottom);
 }
 
 bool AdminManagerView::IndexAgreesWithGrid() const
@@ -382,17 +388,29 @@ void AdminManagerView::OnSort()
     const CCellID focus = grid->GetFocusCell();
     if (!focus.IsValid() || focus.col >= grid->GetColumnCount())
         return;
-    CompleteRows();
     auto [it, first] = SortAscending().try_emplace(std::type_index(typeid(*this)), true);
     if (!first)
         it->second = !it->second;
     const bool ascending = it->second;
     const auto& numeric = m_admin.numericColumns;
-    if (std::find(numeric.begin(), numeric.end(), focus.col) != numeric.end())
-        grid->SortNumericItems(focus.col, ascending);
-    else
-        grid->SortTextItems(focus.col, ascending);
-    RebuildIndex();
+    // A row waiting to be written sorts by the text its record would show there, and goes
+    // on waiting: the sort writes no row (nor takes its quotes).
+    const std::vector<uint32_t> ids = RowIds();
+    QStringList texts;
+    const std::vector<int> order = grid->SortItemsByTexts(
+        focus.col, ascending, std::find(numeric.begin(), numeric.end(), focus.col) != numeric.end(), [&](int row) {
+            const uint32_t id = ids[size_t(row - 1)];
+            if (m_written.count(id))
+                return grid->GetItemText(row, focus.col);
+            texts = QStringList(grid->GetColumnCount());
+            return RecordTexts(id, texts) ? texts[focus.col] : QString();
+        });
+    if (!order.empty()) {
+        std::vector<uint32_t> sorted(ids.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            sorted[k] = ids[size_t(order[k])];
+        m_index.Rebuild(sorted);
+    }
     // The grid drops its focus when it sorts: the column stays, so a second press
     // sorts it the other way.
     grid->SetFocusCell(focus.row, focus.col);
@@ -497,12 +515,15 @@ ListCsvWriter::Rows AdminManagerView::ListRows() const
         rows.header.push_back(grid.GetItemText(0, col));
     rows.ids = RowIds();
     // Each line from its record, written or not: no cell is made for the file.
-    rows.texts = [this](uint32_t id, QStringList& texts) {
-        if (m_admin.idColumn)
-            texts[0] = QString::number(id);
-        return RowTextsOf(id, texts);
-    };
+    rows.texts = [this](uint32_t id, QStringList& texts) { return RecordTexts(id, texts); };
     return rows;
+}
+
+bool AdminManagerView::RecordTexts(uint32_t id, QStringList& texts) const
+{
+    if (m_admin.idColumn)
+        texts[0] = QString::number(id);
+    return RowTextsOf(id, texts);
 }
 
 void AdminManagerView::OnAutoExport()

@@ -29,9 +29,10 @@ class QPushButton;
 // in column 0 (as text and as cell data). Only the top rows and the rows shown are
 // written: the rest of a large fill, the records arriving below the top rows and the
 // rows that records arriving on top push down out of them hold no cells at all, and
-// are written when they come into view, or all of them before the grid is sorted or
-// printed. Export To CSV and the minute export write no cell: each line is made from
-// its record when its part of the file is written (RowTextsOf). Fit ranks the rows it
+// are written when they come into view. Sort orders them by the texts their records
+// would show, writing none; a print writes them for the print alone (CompleteRows).
+// Export To CSV and the minute export write no cell: each line is made from its record
+// when its part of the file is written (RowTextsOf). Fit ranks the rows it
 // does not hold by the texts they would show (RankForFit) and writes only each
 // column's few widest, one row at a time, keeping none of them.
 //
@@ -108,6 +109,8 @@ public:
 
     void OnTimer(int id) override;
     void OnGridNotification(int code, int row, int col) override;
+    // Writes every waiting row for a reading of the whole grid (a print), keeping none:
+    // their cells go again on the next turn.
     void CompleteRows() override;
     // Data rows whose cells wait to be written.
     int UnwrittenRows() const;
@@ -234,9 +237,11 @@ private:
     // The list as the exports write it: the titles, the rows' records top to bottom,
     // and each record's texts.
     ListCsvWriter::Rows ListRows() const;
+    // The texts of every column of the record's row, as written, making no cell; false
+    // when the record is gone.
+    bool RecordTexts(uint32_t id, QStringList& texts) const;
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
-    void RebuildIndex();
     // The next part of the fit under way; the widths after the last.
     void FitPart();
 

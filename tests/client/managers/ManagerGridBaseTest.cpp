@@ -705,12 +705,15 @@ TEST_F(AdminManagerBase, RecordsArrivingWhileOpenTakeTheFormOfAFill)
         ASSERT_GE(onScreen.GetMaxRow(), band + 1);
         for (int row = onScreen.GetMinRow(); row <= onScreen.GetMaxRow(); ++row)
             expectShown(row);
-        // Sort writes every row first: the rows keep their own cells in the new order
-        // (each press flips the direction).
+        // Sort orders the waiting rows by what their records would show, writing none:
+        // the rows keep their own cells in the new order, and read whole show their
+        // records (each press flips the direction).
         grid.SetFocusCell(1, 1);
+        const int waiting = view.UnwrittenRows();
         view.OnSort();
-        EXPECT_EQ(view.UnwrittenRows(), 0);
+        EXPECT_EQ(view.UnwrittenRows(), waiting);
         EXPECT_TRUE(view.IndexAgreesWithGrid());
+        view.CompleteRows();
         std::vector<int> numbers;
         for (int row = 1; row < grid.GetRowCount(); ++row) {
             expectShown(row);
@@ -835,8 +838,7 @@ TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEver
     EXPECT_TRUE(parts.IsFitting());
     EXPECT_LE(parts.rankings, static_cast<int>(kPart));
     EXPECT_EQ(widths(parts), before);
-    // Between the parts: a record arrives on top, then the rows are sorted (which
-    // writes every row).
+    // Between the parts: a record arrives on top, then the rows are sorted.
     for (AdminProbe* view : {&parts, &written}) {
         view->store[kRecords + 1] = record(kRecords + 1);
         view->Change(kRecords + 1, TraderManagerView::kAllBits);
@@ -848,7 +850,8 @@ TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEver
     parts.OnSort();
     finish(parts);
 
-    written.CompleteRows();
+    // The same rows each written and measured.
+    written.ranks = false;
     written.OnFit();
     finish(written);
     EXPECT_EQ(written.rankings, 0);
@@ -1016,11 +1019,21 @@ TEST_F(AdminManagerBase, RecordsArrivingDuringThePrintDialogLeaveNoRowUnwritten)
             view.Change(id, TraderManagerView::kAllBits);
         }
     };
+    const int waiting = view.UnwrittenRows();
+    const int writes = view.writes;
     EXPECT_TRUE(view.OnCommand(static_cast<int>(TraderManagerView::Command::Print)));
     ASSERT_EQ(printer.openedFor.size(), 1u);
     EXPECT_TRUE(dir.Exists("list.pdf"));
-    EXPECT_EQ(view.Grid()->GetRowCount(), 307);
-    EXPECT_EQ(view.UnwrittenRows(), 0);
+    ASSERT_EQ(view.Grid()->GetRowCount(), 307);
+    // The print had every row written, the records that arrived meanwhile among them,
+    // and kept none of those it wrote for itself: they go again on the next turn.
+    EXPECT_EQ(view.writes - writes, 6 + (waiting + 6)); // the six on top, then every row below the top ones
+    for (int row = 1; row < view.Grid()->GetRowCount(); ++row)
+        ASSERT_EQ(view.Grid()->GetItemText(row, 2).toStdString(), view.store.at(view.RowId(row)).text) << row;
+    // The six on top pushed as many out of the top rows.
+    EXPECT_EQ(view.UnwrittenRows(), waiting + 6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.Grid()->GetItemText(306, 2), QString());
     EXPECT_TRUE(view.IndexAgreesWithGrid());
 }
 

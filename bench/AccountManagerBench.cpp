@@ -40,6 +40,7 @@
 //            under 50 ms at 100,000. Run it beside the same bench built from the code before.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
+#include "bench/RunSampling.h"
 #include "bench/TurnWatch.h"
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/managers/accountgrids/viewMngAccount.h"
@@ -406,6 +407,20 @@ void OpenOurs(benchmark::State& state)
     bench::SetUnits(state, positions);
 }
 
+void OpenCloseCycles(benchmark::State& state)
+{
+    PrepareOpenFirm();
+    CurrentTrader.id = kBigOpenTrader;
+    for (auto _ : state)
+        bench::MeasureCycles(state, 5, [] {
+            std::unique_ptr<ViewAccount> view = OpenListed(100000);
+            view->Shutdown();
+            view.reset();
+            QApplication::processEvents();
+        });
+    CurrentTrader.id = kTrader;
+}
+
 void QuietTickUnquotedOurs(benchmark::State& state)
 {
     PrepareOpenFirm();
@@ -550,5 +565,8 @@ int main(int argc, char** argv)
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });
+    bench::Compare({"accounts/open_close:5_cycles_100000_positions", "", "", bench::CycleCounters()},
+                   {"ViewAccount opened over 100,000 positions and closed, five times", OpenCloseCycles}, {},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1); });
     return bench::RunAll(argc, argv);
 }

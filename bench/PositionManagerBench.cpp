@@ -15,12 +15,22 @@
 //            (MiB). The aims: every turn under 0.5 s, linear from 10,000 to 100,000, nothing
 //            kept for the file. Run it on one core beside the same bench built from the
 //            code before.
+//
+//   sort - the manager open and filtered as for filter_export, then Sort pressed on the
+//            Shares column: the CPU seconds, the longest turn (ms, of the clock and of
+//            the thread's CPU), the heap the screen keeps after it (MiB), the symbols
+//            whose quotes the screen holds and the market records made. The aims: every
+//            turn under 0.5 s, no row kept written, no quote taken and no record made
+//            for the rows that wait to be written.
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
+#include "bench/RunSampling.h"
 #include "bench/TurnWatch.h"
+#include "client/backoffice/positions/PositionColumns.h"
 #include "client/backoffice/positions/viewPosition.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -183,17 +193,35 @@ void PrepareSecondAccount()
     (void)ready;
 }
 
-double HeapBytes()
+// The heap in use once the allocator gave back what it could.
+double TrimmedHeapBytes()
 {
-    const struct mallinfo2 heap = mallinfo2();
-    return static_cast<double>(heap.uordblks + heap.hblkhd);
+    malloc_trim(0);
+    return bench::HeapBytes();
+}
+
+// The screen closed (its rows freed), then the case's check: false skips the figure.
+bool CloseChecked(benchmark::State& state, std::unique_ptr<viewPosition>& view, bool passed, const char* error)
+{
+    view.reset();
+    QApplication::processEvents();
+    if (!passed)
+        state.SkipWithError(error);
+    return passed;
+}
+
+// Filter pressed for the account of `positions` positions (10,000: the second account's;
+// 100,000: the first's).
+void FilterAccount(viewPosition& view, int positions)
+{
+    view.FilterPanel().Account()->setText(QLatin1String(positions == kPositions ? "A0001" : "A0002"));
+    view.Button(kFilterButton)->click();
 }
 
 void FilterExportOurs(benchmark::State& state)
 {
     PrepareSecondAccount();
     const auto positions = static_cast<int>(state.range(0));
-    const char* account = positions == kPositions ? "A0001" : "A0002";
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("positions.csv"));
     bench::TurnWatch watch;
@@ -202,11 +230,9 @@ void FilterExportOurs(benchmark::State& state)
         QApplication::processEvents();
         QFile::remove(path);
         view->Export().pickFile = [&] { return path; };
-        malloc_trim(0);
-        const double heap = HeapBytes();
+        const double heap = TrimmedHeapBytes();
         watch.Start();
-        view->FilterPanel().Account()->setText(QLatin1String(account));
-        view->Button(kFilterButton)->click();
+        FilterAccount(*view, positions);
         QApplication::processEvents();
         view->OnExportCsv();
         for (QDeadlineTimer deadline(600000); !QFile::exists(path) && !deadline.hasExpired();)
@@ -215,19 +241,64 @@ void FilterExportOurs(benchmark::State& state)
         bench::TurnFigures figures;
         figures.Add(watch);
         figures.Write(state);
-        malloc_trim(0);
-        state.counters["kept_heap_MiB"] = (HeapBytes() - heap) / (1024.0 * 1024.0);
+        state.counters["kept_heap_MiB"] = (TrimmedHeapBytes() - heap) / (1024.0 * 1024.0);
         QFile file(path);
         const bool whole = view->Grid()->GetRowCount() == positions + 1 && file.open(QIODevice::ReadOnly) &&
                            file.readAll().count('\n') == positions + 1;
-        view.reset();
-        QApplication::processEvents();
-        if (!whole) {
-            state.SkipWithError("the file does not hold a line for every position of the account");
+        if (!CloseChecked(state, view, whole, "the file does not hold a line for every position of the account"))
             return;
-        }
     }
     bench::SetUnits(state, positions);
+}
+
+void SortOurs(benchmark::State& state)
+{
+    PrepareSecondAccount();
+    const auto positions = static_cast<int>(state.range(0));
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        std::unique_ptr<viewPosition> view = Open();
+        QApplication::processEvents();
+        FilterAccount(*view, positions);
+        QApplication::processEvents();
+        CGridCtrl& grid = *view->Grid();
+        const int records = GetIssueInfoCount();
+        const double heap = TrimmedHeapBytes();
+        watch.Start();
+        grid.SetFocusCell(1, admpositions::kShares);
+        view->OnSort();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        bench::TurnFigures figures;
+        figures.Add(watch);
+        figures.Write(state);
+        state.counters["kept_heap_MiB"] = (TrimmedHeapBytes() - heap) / (1024.0 * 1024.0);
+        state.counters["quote_symbols"] = view->QuoteRows().Symbols();
+        state.counters["records_made"] = GetIssueInfoCount() - records;
+        // Each press flips the direction: the top, middle and bottom rows in one order.
+        view->CompleteRows();
+        const auto shares = [&](int row) { return grid.GetItemText(row, admpositions::kShares).toInt(); };
+        const int top = shares(1), middle = shares(positions / 2), bottom = shares(positions);
+        const bool sorted = grid.GetRowCount() == positions + 1 && top != bottom &&
+                            ((top <= middle && middle <= bottom) || (top >= middle && middle >= bottom));
+        if (!CloseChecked(state, view, sorted, "the rows are not sorted by their shares"))
+            return;
+    }
+    bench::SetUnits(state, positions);
+}
+
+void OpenCloseCycles(benchmark::State& state)
+{
+    PrepareSecondAccount();
+    for (auto _ : state)
+        bench::MeasureCycles(state, 5, [] {
+            std::unique_ptr<viewPosition> view = Open();
+            QApplication::processEvents();
+            FilterAccount(*view, kPositions);
+            QApplication::processEvents();
+            view.reset();
+            QApplication::processEvents();
+        });
 }
 
 } // namespace
@@ -247,5 +318,16 @@ int main(int argc, char** argv)
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });
+    for (const int positions : {kSecondPositions, kPositions})
+        bench::Compare({"positions/sort:" + std::to_string(positions) + "_positions", "sort", "position",
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms", "kept_heap_MiB", "quote_symbols",
+                         "records_made"}},
+                       {"viewPosition: Sort on the Shares column after Filter", SortOurs}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    bench::Compare({"positions/open_close:5_cycles_100000_positions", "", "", bench::CycleCounters()},
+                   {"viewPosition opened, filtered over 100,000 positions and closed, five times", OpenCloseCycles}, {},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1); });
     return bench::RunAll(argc, argv);
 }

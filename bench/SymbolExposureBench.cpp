@@ -17,6 +17,7 @@
 //              no turn over 500 ms, linear from 10,000 to 100,000.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
+#include "bench/RunSampling.h"
 #include "bench/TurnWatch.h"
 #include "client/backoffice/exposure/SymExpoObj.h"
 #include "client/backoffice/exposure/viewAdmSymExpo.h"
@@ -71,6 +72,15 @@ void PrepareFirm(int symbols)
     }
 }
 
+std::unique_ptr<viewAdmSymExpo> OpenView()
+{
+    auto view = std::make_unique<viewAdmSymExpo>();
+    view->resize(1000, 560);
+    view->OnInitialUpdate();
+    view->show();
+    return view;
+}
+
 // The positions of `symbols` symbols none of which has a market record: "Y000000"... for
 // 10,000, "Z000000"... otherwise, so that one figure finds no record of the other's.
 void PrepareUnquotedFirm(int symbols)
@@ -97,10 +107,7 @@ void FirstOpen(benchmark::State& state)
     for (auto _ : state) {
         const int records = GetIssueInfoCount();
         watch.Start();
-        auto view = std::make_unique<viewAdmSymExpo>();
-        view->resize(1000, 560);
-        view->OnInitialUpdate();
-        view->show();
+        auto view = OpenView();
         // The market records may be made a part per turn.
         for (QDeadlineTimer deadline(600000); GetIssueInfoCount() < records + symbols && !deadline.hasExpired();)
             QApplication::processEvents();
@@ -119,6 +126,24 @@ void FirstOpen(benchmark::State& state)
     bench::SetUnits(state, symbols);
 }
 
+void OpenCloseCycles(benchmark::State& state)
+{
+    constexpr int kSymbols = 100000;
+    PrepareFirm(kSymbols);
+    for (auto _ : state)
+        bench::MeasureCycles(state, 5, [] {
+            auto view = OpenView();
+            view->OnShowAll();
+            for (QDeadlineTimer deadline(600000);
+                 (view->IsListing() || view->MainGrid().GetRowCount() < kSymbols + 1) && !deadline.hasExpired();)
+                QApplication::processEvents();
+            // The list stays built after the screen closes, until it opens again.
+            view.reset();
+            QApplication::processEvents();
+        });
+    FreeExposureList();
+}
+
 void ShowAll(benchmark::State& state)
 {
     const auto symbols = static_cast<int>(state.range(0));
@@ -126,10 +151,7 @@ void ShowAll(benchmark::State& state)
     bench::TurnWatch watch;
     for (auto _ : state) {
         watch.Start();
-        auto view = std::make_unique<viewAdmSymExpo>();
-        view->resize(1000, 560);
-        view->OnInitialUpdate();
-        view->show();
+        auto view = OpenView();
         // The list may be built a part per turn.
         for (QDeadlineTimer deadline(600000); !IsExposureListBuilt() && !deadline.hasExpired();)
             QApplication::processEvents();
@@ -194,5 +216,8 @@ int main(int argc, char** argv)
                        [symbols](benchmark::internal::Benchmark* b) {
                            b->Arg(symbols)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });
+    bench::Compare({"exposure/open_close:5_cycles_100000_symbols", "", "", bench::CycleCounters()},
+                   {"viewAdmSymExpo opened over 100,000 symbols, Show All, closed, five times", OpenCloseCycles}, {},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1); });
     return bench::RunAll(argc, argv);
 }

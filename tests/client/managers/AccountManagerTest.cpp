@@ -65,6 +65,18 @@ protected:
             10000));
     }
 
+    // A position stored as the server's update brings it.
+    static void StorePosition(uint32_t account, const char* symbol, uint8_t type, int32_t shares, double cost)
+    {
+        itemPosition position;
+        position.accid = account;
+        std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+        position.type = type;
+        position.shares = shares;
+        position.avgCost = cost;
+        UpdatePosition(position, 0xFFFFFFFF);
+    }
+
     CGridCtrlEx& Positions() const { return *view->PositionGrid(); }
     CGridCtrlEx& Accounts() const { return *view->AccountGrid(); }
 
@@ -209,13 +221,7 @@ TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
     link.accountId = 1002;
     link.flags = itemAcctLink::kEnable;
     CreateAcctLink(link);
-    itemPosition option;
-    option.accid = 1002;
-    std::snprintf(option.secsym, sizeof option.secsym, "+DEMO\\26L125");
-    option.type = 2;
-    option.shares = 2;
-    option.avgCost = 1.31;
-    UpdatePosition(option, 0xFFFFFFFF);
+    StorePosition(1002, "+DEMO\\26L125", 2, 2, 1.31);
     view->OnTimerTick();
     ASSERT_GT(PositionRow("+DEMO\\26L125", 2), 0);
     ASSERT_GT(Accounts().GetRowCount(), 5);
@@ -239,13 +245,7 @@ TEST_F(AccountManager, AFigureThatGrowsBesideAnUnquotedPositionShowsWhole)
 {
     Open();
     WaitForFirstQuotes();
-    itemPosition unquoted;
-    unquoted.accid = 1004;
-    std::snprintf(unquoted.secsym, sizeof unquoted.secsym, "NOQTE");
-    unquoted.type = 2;
-    unquoted.shares = 300;
-    unquoted.avgCost = 4.5;
-    UpdatePosition(unquoted, 0xFFFFFFFF);
+    StorePosition(1004, "NOQTE", 2, 300, 4.5);
     view->OnTimerTick();
     ASSERT_GT(PositionRow("NOQTE", 2), 0);
     {
@@ -277,12 +277,7 @@ TEST_F(AccountManager, ANewPositionWidensTheColumnsToItsOwnTextsOnly)
     grid.SetItemText(1, symbolCol, wide);
     const int wideWidth = grid.GetTextExtent(1, symbolCol, wide).width();
     ASSERT_GT(wideWidth, grid.GetColumnWidth(symbolCol));
-    itemPosition option;
-    option.accid = 1001;
-    std::snprintf(option.secsym, sizeof option.secsym, "+DEMO\\26L125X");
-    option.type = 2;
-    option.shares = 2;
-    UpdatePosition(option, 0xFFFFFFFF);
+    StorePosition(1001, "+DEMO\\26L125X", 2, 2, 0);
     view->OnTimerTick();
     const int row = PositionRow("+DEMO\\26L125X", 2);
     ASSERT_GT(row, 0);

@@ -32,8 +32,15 @@
 //            each within 1 s of CPU, 20,000 within 12 times 2,000, no turn over 500 ms, a
 //            tick with nothing changed under 50 ms at 100,000. Run it beside the same
 //            bench built from the code before.
+// quiet_tick_unquoted - a trader linked to accounts holding N positions (10,000: 100
+//            accounts of 100; 100,000: 200 accounts of 500; every one quoted) and one more
+//            position in each account in a symbol that has no quote yet opens the sheet
+//            until every row is listed; then ten ticks with nothing changed. Counters:
+//            the CPU seconds of a quiet tick (their mean) and the longest turn. The aim:
+//            under 50 ms at 100,000. Run it beside the same bench built from the code before.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
+#include "bench/RunSampling.h"
 #include "bench/TurnWatch.h"
 #include "client/managers/accounts/ViewAccount.h"
 #include "client/managers/accountgrids/viewMngAccount.h"
@@ -323,6 +330,21 @@ void PrepareOpenFirm()
     (void)ready;
 }
 
+// The sheet of the current trader opened, shown and ticked until it lists `positions`
+// rows (a long sheet's rows may come a part per turn), or a quarter of an hour passed.
+std::unique_ptr<ViewAccount> OpenListed(int positions)
+{
+    auto view = std::make_unique<ViewAccount>();
+    view->resize(1000, 500);
+    view->OnInitialUpdate();
+    view->show();
+    view->OnTimerTick();
+    for (QDeadlineTimer deadline(900000); view->PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    return view;
+}
+
 void OpenOurs(benchmark::State& state)
 {
     PrepareOpenFirm();
@@ -331,16 +353,7 @@ void OpenOurs(benchmark::State& state)
     bench::TurnWatch watch;
     for (auto _ : state) {
         watch.Start();
-        auto view = std::make_unique<ViewAccount>();
-        view->resize(1000, 500);
-        view->OnInitialUpdate();
-        view->show();
-        view->OnTimerTick();
-        // A long sheet's rows may come a part per turn.
-        for (QDeadlineTimer deadline(900000);
-             view->PositionGrid()->GetRowCount() < positions + 1 && !deadline.hasExpired();)
-            QApplication::processEvents();
-        QApplication::processEvents();
+        auto view = OpenListed(positions);
         bench::TurnFigures open;
         open.Add(watch);
         open.Write(state, "open_");
@@ -389,6 +402,68 @@ void OpenOurs(benchmark::State& state)
             state.SkipWithError("the new position has no row");
             break;
         }
+    }
+    CurrentTrader.id = kTrader;
+    bench::SetUnits(state, positions);
+}
+
+void OpenCloseCycles(benchmark::State& state)
+{
+    PrepareOpenFirm();
+    CurrentTrader.id = kBigOpenTrader;
+    for (auto _ : state)
+        bench::MeasureCycles(state, 5, [] {
+            std::unique_ptr<ViewAccount> view = OpenListed(100000);
+            view->Shutdown();
+            view.reset();
+            QApplication::processEvents();
+        });
+    CurrentTrader.id = kTrader;
+}
+
+void QuietTickUnquotedOurs(benchmark::State& state)
+{
+    PrepareOpenFirm();
+    const auto quoted = static_cast<int>(state.range(0));
+    const bool big = quoted == 100000;
+    CurrentTrader.id = big ? kBigOpenTrader : kMidOpenTrader;
+    const uint32_t firstAccount = big ? kFirstBigAccount : kFirstOpenAccount;
+    const uint32_t accounts = big ? 200 : 100;
+    std::vector<itemPosition> unquoted;
+    for (uint32_t a = 0; a < accounts; ++a) {
+        itemPosition position;
+        position.accid = firstAccount + a;
+        CopyText(position.secsym, "UNQ" + std::to_string(a));
+        position.type = itemPosition::kMargin;
+        position.shares = 100;
+        position.avgCost = 5.5;
+        UpdatePosition(position, 0xFFFF);
+        unquoted.push_back(position);
+    }
+    const int positions = quoted + static_cast<int>(accounts);
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        auto view = OpenListed(positions);
+        if (view->PositionGrid()->GetRowCount() != positions + 1) {
+            state.SkipWithError("the sheet does not show every position");
+            break;
+        }
+        view->OnTimerTick(); // the first after the listing
+        QApplication::processEvents();
+        bench::TurnFigures quiet;
+        for (int tick = 0; tick < 10; ++tick) {
+            watch.Start();
+            view->OnTimerTick();
+            QApplication::processEvents();
+            quiet.Add(watch);
+        }
+        quiet.Write(state, "quiet_tick_");
+        view->Shutdown();
+        view.reset();
+    }
+    for (itemPosition& position : unquoted) {
+        position.shares = 0;
+        UpdatePosition(position, 0xFFFF);
     }
     CurrentTrader.id = kTrader;
     bench::SetUnits(state, positions);
@@ -473,6 +548,15 @@ int main(int argc, char** argv)
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });
     for (const int positions : {10000, 100000})
+        bench::Compare({"accounts/quiet_tick_unquoted:" + std::to_string(positions) + "_positions", "tick", "position",
+                        {"quiet_tick_cpu_s", "quiet_tick_longest_turn_ms", "quiet_tick_longest_turn_cpu_ms"}},
+                       {"ViewAccount listed with one unquoted position per account, then ten quiet ticks",
+                        QuietTickUnquotedOurs},
+                       {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    for (const int positions : {10000, 100000})
         bench::Compare({"accounts/list_ticks:" + std::to_string(positions) + "_positions", "tick", "position",
                         {"first_tick_cpu_s", "tick_cpu_s", "tick_longest_turn_ms", "quote_cpu_s"}},
                        {"viewMngAccount's 400 ms tick: the first, one with nothing changed, one after a quote",
@@ -481,5 +565,8 @@ int main(int argc, char** argv)
                        [positions](benchmark::internal::Benchmark* b) {
                            b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });
+    bench::Compare({"accounts/open_close:5_cycles_100000_positions", "", "", bench::CycleCounters()},
+                   {"ViewAccount opened over 100,000 positions and closed, five times", OpenCloseCycles}, {},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1); });
     return bench::RunAll(argc, argv);
 }

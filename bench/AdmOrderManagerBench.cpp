@@ -335,12 +335,7 @@ void RepaintCounts(benchmark::State& state)
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// The heap in use: small blocks and the large ones mapped on their own.
-double HeapBytes()
-{
-    const struct mallinfo2 heap = mallinfo2();
-    return static_cast<double>(heap.uordblks + heap.hblkhd);
-}
+using bench::HeapBytes;
 
 constexpr int kFitButton = 1369;
 

@@ -6,11 +6,31 @@
 //            per iteration, closing it untimed. Beside it the records layer alone
 //            walking the same 100,000 positions with the filter's test and their
 //            account's look-up. The aim: the manager's Filter within 0.5 s.
+//
+//   filter_export - the manager open over the positions of one account (10,000: a second
+//            account's; 100,000: the first's), Filter pressed for that account, then
+//            Export To CSV (its file dialog answered at once) until the file is written:
+//            the CPU seconds, the longest turn of the event loop (ms, of the clock and
+//            of the thread's CPU), and the heap the screen keeps once the file is written
+//            (MiB). The aims: every turn under 0.5 s, linear from 10,000 to 100,000, nothing
+//            kept for the file. Run it on one core beside the same bench built from the
+//            code before.
+//
+//   sort - the manager open and filtered as for filter_export, then Sort pressed on the
+//            Shares column: the CPU seconds, the longest turn (ms, of the clock and of
+//            the thread's CPU), the heap the screen keeps after it (MiB), the symbols
+//            whose quotes the screen holds and the market records made. The aims: every
+//            turn under 0.5 s, no row kept written, no quote taken and no record made
+//            for the rows that wait to be written.
 #include "bench/Comparison.h"
 #include "bench/PaintCounter.h"
+#include "bench/RunSampling.h"
+#include "bench/TurnWatch.h"
+#include "client/backoffice/positions/PositionColumns.h"
 #include "client/backoffice/positions/viewPosition.h"
 #include "net/codec/PkgBlock.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/IssueInfo.h"
 #include "records/RecordLayer.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -21,7 +41,14 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -46,6 +73,29 @@ std::string SampleSymbol(uint32_t n)
     return symbol;
 }
 
+// An account of `count` positions in the sample symbols, as the sample download gives
+// them: each with `shares` and more, at `cost` and more.
+void StoreAccount(uint32_t id, const char* name, int count, int32_t shares, double cost)
+{
+    testserver::SeedAccount seeded;
+    seeded.id = id;
+    seeded.name = name;
+    seeded.branchId = 1;
+    seeded.flags = 1;
+    testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
+    g_OrderServer.ProcessPackage(packet.data());
+    for (uint32_t n = 0; n < static_cast<uint32_t>(count); ++n) {
+        itemPosition position;
+        position.accid = id;
+        position.brid = 1;
+        CopyText(position.secsym, SampleSymbol(n));
+        position.type = static_cast<uint8_t>(1 + n % 3);
+        position.initShares = position.shares = shares + static_cast<int32_t>(n % 50) * 10;
+        position.avgCost = cost + (n % 400) / 8.0;
+        UpdatePosition(position, 0xFFFF);
+    }
+}
+
 void Prepare()
 {
     static const bool ready = [] {
@@ -53,23 +103,7 @@ void Prepare()
         InstallRecordLayer();
         CurrentTrader.SetAdmin();
         CurrentTrader.branchId = 0;
-        testserver::SeedAccount seeded;
-        seeded.id = kAccount;
-        seeded.name = "A0001";
-        seeded.branchId = 1;
-        seeded.flags = 1;
-        testpeer::Bytes packet = testserver::seedpackets::Account(seeded);
-        g_OrderServer.ProcessPackage(packet.data());
-        for (uint32_t n = 0; n < kPositions; ++n) {
-            itemPosition position;
-            position.accid = kAccount;
-            position.brid = 1;
-            CopyText(position.secsym, SampleSymbol(n));
-            position.type = static_cast<uint8_t>(1 + n % 3);
-            position.initShares = position.shares = 100 + static_cast<int32_t>(n % 50) * 10;
-            position.avgCost = 20 + (n % 400) / 8.0;
-            UpdatePosition(position, 0xFFFF);
-        }
+        StoreAccount(kAccount, "A0001", kPositions, 100, 20);
         return true;
     }();
     (void)ready;
@@ -145,6 +179,128 @@ void WalkBaseline(benchmark::State& state)
     bench::SetUnits(state, kPositions);
 }
 
+// A second account of 10,000 positions, stored once the figures over the first alone ran.
+constexpr uint32_t kSecondAccount = 5002;
+constexpr int kSecondPositions = 10000;
+
+void PrepareSecondAccount()
+{
+    static const bool ready = [] {
+        Prepare();
+        StoreAccount(kSecondAccount, "A0002", kSecondPositions, 200, 30);
+        return true;
+    }();
+    (void)ready;
+}
+
+// The heap in use once the allocator gave back what it could.
+double TrimmedHeapBytes()
+{
+    malloc_trim(0);
+    return bench::HeapBytes();
+}
+
+// The screen closed (its rows freed), then the case's check: false skips the figure.
+bool CloseChecked(benchmark::State& state, std::unique_ptr<viewPosition>& view, bool passed, const char* error)
+{
+    view.reset();
+    QApplication::processEvents();
+    if (!passed)
+        state.SkipWithError(error);
+    return passed;
+}
+
+// Filter pressed for the account of `positions` positions (10,000: the second account's;
+// 100,000: the first's).
+void FilterAccount(viewPosition& view, int positions)
+{
+    view.FilterPanel().Account()->setText(QLatin1String(positions == kPositions ? "A0001" : "A0002"));
+    view.Button(kFilterButton)->click();
+}
+
+void FilterExportOurs(benchmark::State& state)
+{
+    PrepareSecondAccount();
+    const auto positions = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("positions.csv"));
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        std::unique_ptr<viewPosition> view = Open();
+        QApplication::processEvents();
+        QFile::remove(path);
+        view->Export().pickFile = [&] { return path; };
+        const double heap = TrimmedHeapBytes();
+        watch.Start();
+        FilterAccount(*view, positions);
+        QApplication::processEvents();
+        view->OnExportCsv();
+        for (QDeadlineTimer deadline(600000); !QFile::exists(path) && !deadline.hasExpired();)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        bench::TurnFigures figures;
+        figures.Add(watch);
+        figures.Write(state);
+        state.counters["kept_heap_MiB"] = (TrimmedHeapBytes() - heap) / (1024.0 * 1024.0);
+        QFile file(path);
+        const bool whole = view->Grid()->GetRowCount() == positions + 1 && file.open(QIODevice::ReadOnly) &&
+                           file.readAll().count('\n') == positions + 1;
+        if (!CloseChecked(state, view, whole, "the file does not hold a line for every position of the account"))
+            return;
+    }
+    bench::SetUnits(state, positions);
+}
+
+void SortOurs(benchmark::State& state)
+{
+    PrepareSecondAccount();
+    const auto positions = static_cast<int>(state.range(0));
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        std::unique_ptr<viewPosition> view = Open();
+        QApplication::processEvents();
+        FilterAccount(*view, positions);
+        QApplication::processEvents();
+        CGridCtrl& grid = *view->Grid();
+        const int records = GetIssueInfoCount();
+        const double heap = TrimmedHeapBytes();
+        watch.Start();
+        grid.SetFocusCell(1, admpositions::kShares);
+        view->OnSort();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        bench::TurnFigures figures;
+        figures.Add(watch);
+        figures.Write(state);
+        state.counters["kept_heap_MiB"] = (TrimmedHeapBytes() - heap) / (1024.0 * 1024.0);
+        state.counters["quote_symbols"] = view->QuoteRows().Symbols();
+        state.counters["records_made"] = GetIssueInfoCount() - records;
+        // Each press flips the direction: the top, middle and bottom rows in one order.
+        view->CompleteRows();
+        const auto shares = [&](int row) { return grid.GetItemText(row, admpositions::kShares).toInt(); };
+        const int top = shares(1), middle = shares(positions / 2), bottom = shares(positions);
+        const bool sorted = grid.GetRowCount() == positions + 1 && top != bottom &&
+                            ((top <= middle && middle <= bottom) || (top >= middle && middle >= bottom));
+        if (!CloseChecked(state, view, sorted, "the rows are not sorted by their shares"))
+            return;
+    }
+    bench::SetUnits(state, positions);
+}
+
+void OpenCloseCycles(benchmark::State& state)
+{
+    PrepareSecondAccount();
+    for (auto _ : state)
+        bench::MeasureCycles(state, 5, [] {
+            std::unique_ptr<viewPosition> view = Open();
+            QApplication::processEvents();
+            FilterAccount(*view, kPositions);
+            QApplication::processEvents();
+            view.reset();
+            QApplication::processEvents();
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,5 +311,23 @@ int main(int argc, char** argv)
                    {"viewPosition opened, Filter pressed, painted once", FilterOurs},
                    {{"the records layer alone: the same positions walked, tested and their account found", WalkBaseline}},
                    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2); });
+    for (const int positions : {kSecondPositions, kPositions})
+        bench::Compare({"positions/filter_export:" + std::to_string(positions) + "_positions", "export", "position",
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms", "kept_heap_MiB"}},
+                       {"viewPosition: Filter, then Export To CSV until the file is written", FilterExportOurs}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    for (const int positions : {kSecondPositions, kPositions})
+        bench::Compare({"positions/sort:" + std::to_string(positions) + "_positions", "sort", "position",
+                        {"cpu_s", "longest_turn_ms", "longest_turn_cpu_ms", "kept_heap_MiB", "quote_symbols",
+                         "records_made"}},
+                       {"viewPosition: Sort on the Shares column after Filter", SortOurs}, {},
+                       [positions](benchmark::internal::Benchmark* b) {
+                           b->Arg(positions)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    bench::Compare({"positions/open_close:5_cycles_100000_positions", "", "", bench::CycleCounters()},
+                   {"viewPosition opened, filtered over 100,000 positions and closed, five times", OpenCloseCycles}, {},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1); });
     return bench::RunAll(argc, argv);
 }

@@ -3,15 +3,20 @@
 // What the benches of the running program take during a run: the time, the resident
 // set, percentiles of what they collected, and a hook around a widget's handling of one
 // kind of event (its paints, its queued rebuilds).
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +37,38 @@ inline long ResidentBytes()
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The heap in use: small blocks and the large ones mapped on their own.
+inline double HeapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+// What `cycles` runs of `cycle` (a screen opened, used and closed) leave behind: the heap
+// in use and the resident set after the first and after the last, less what they were
+// before the first, in MiB (the counters first_heap_MiB, first_rss_MiB, last_heap_MiB
+// and last_rss_MiB). Nothing is trimmed: the resident set is what the user would see.
+inline void MeasureCycles(benchmark::State& state, int cycles, const std::function<void()>& cycle)
+{
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const double heap = HeapBytes();
+    const long resident = ResidentBytes();
+    for (int n = 1; n <= cycles; ++n) {
+        cycle();
+        if (n != 1 && n != cycles)
+            continue;
+        const std::string prefix = n == cycles ? "last_" : "first_";
+        state.counters[prefix + "heap_MiB"] = (HeapBytes() - heap) / kMiB;
+        state.counters[prefix + "rss_MiB"] = static_cast<double>(ResidentBytes() - resident) / kMiB;
+    }
+}
+
+// The counters MeasureCycles sets.
+inline std::vector<std::string> CycleCounters()
+{
+    return {"first_heap_MiB", "last_heap_MiB", "first_rss_MiB", "last_rss_MiB"};
 }
 
 // The value below which the share `p` of `values` lies (reorders them); 0 when empty.

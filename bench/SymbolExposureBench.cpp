@@ -9,8 +9,15 @@
 //              clock and of the thread's CPU); then pressed again over those rows. The
 //              aims: no turn over 500 ms, 100,000 within 12 times 10,000. Run it on one
 //              core beside the same bench built from the code before.
+//
+//   first_open - the screen's first opening in a program that has no market record of
+//              the N symbols yet (run each figure in a fresh process, alone), until every
+//              symbol has its market record and its quotes are asked for: the CPU seconds
+//              and the longest turn (ms, of the clock and of the thread's CPU). The aims:
+//              no turn over 500 ms, linear from 10,000 to 100,000.
 #include "bench/Comparison.h"
 #include "bench/FirmSeed.h"
+#include "bench/RunSampling.h"
 #include "bench/TurnWatch.h"
 #include "client/backoffice/exposure/SymExpoObj.h"
 #include "client/backoffice/exposure/viewAdmSymExpo.h"
@@ -65,6 +72,78 @@ void PrepareFirm(int symbols)
     }
 }
 
+std::unique_ptr<viewAdmSymExpo> OpenView()
+{
+    auto view = std::make_unique<viewAdmSymExpo>();
+    view->resize(1000, 560);
+    view->OnInitialUpdate();
+    view->show();
+    return view;
+}
+
+// The positions of `symbols` symbols none of which has a market record: "Y000000"... for
+// 10,000, "Z000000"... otherwise, so that one figure finds no record of the other's.
+void PrepareUnquotedFirm(int symbols)
+{
+    PrepareFirm(0);
+    const char prefix = symbols == 10000 ? 'Y' : 'Z';
+    for (int n = 0; n < symbols; ++n) {
+        itemPosition position;
+        position.accid = kFirstAccount + uint32_t(n) % kAccounts;
+        position.brid = 1;
+        std::snprintf(position.secsym, sizeof position.secsym, "%c%06d", prefix, n);
+        position.type = n % 5 == 4 ? itemPosition::kShortType : itemPosition::kMargin;
+        position.shares = 100 + n % 50;
+        position.avgCost = 10.25 + n % 100;
+        UpdatePosition(position, 0xFFFF);
+    }
+}
+
+void FirstOpen(benchmark::State& state)
+{
+    const auto symbols = static_cast<int>(state.range(0));
+    PrepareUnquotedFirm(symbols);
+    bench::TurnWatch watch;
+    for (auto _ : state) {
+        const int records = GetIssueInfoCount();
+        watch.Start();
+        auto view = OpenView();
+        // The market records may be made a part per turn.
+        for (QDeadlineTimer deadline(600000); GetIssueInfoCount() < records + symbols && !deadline.hasExpired();)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        bench::TurnFigures open;
+        open.Add(watch);
+        open.Write(state, "open_");
+        const bool made = GetIssueInfoCount() == records + symbols && static_cast<int>(ExposureList().size()) == symbols;
+        view.reset();
+        FreeExposureList();
+        if (!made) {
+            state.SkipWithError("the opening did not make every symbol's market record");
+            break;
+        }
+    }
+    bench::SetUnits(state, symbols);
+}
+
+void OpenCloseCycles(benchmark::State& state)
+{
+    constexpr int kSymbols = 100000;
+    PrepareFirm(kSymbols);
+    for (auto _ : state)
+        bench::MeasureCycles(state, 5, [] {
+            auto view = OpenView();
+            view->OnShowAll();
+            for (QDeadlineTimer deadline(600000);
+                 (view->IsListing() || view->MainGrid().GetRowCount() < kSymbols + 1) && !deadline.hasExpired();)
+                QApplication::processEvents();
+            // The list stays built after the screen closes, until it opens again.
+            view.reset();
+            QApplication::processEvents();
+        });
+    FreeExposureList();
+}
+
 void ShowAll(benchmark::State& state)
 {
     const auto symbols = static_cast<int>(state.range(0));
@@ -72,10 +151,10 @@ void ShowAll(benchmark::State& state)
     bench::TurnWatch watch;
     for (auto _ : state) {
         watch.Start();
-        auto view = std::make_unique<viewAdmSymExpo>();
-        view->resize(1000, 560);
-        view->OnInitialUpdate();
-        view->show();
+        auto view = OpenView();
+        // The list may be built a part per turn.
+        for (QDeadlineTimer deadline(600000); !IsExposureListBuilt() && !deadline.hasExpired();)
+            QApplication::processEvents();
         QApplication::processEvents();
         bench::TurnFigures open;
         open.Add(watch);
@@ -130,5 +209,15 @@ int main(int argc, char** argv)
                        [symbols](benchmark::internal::Benchmark* b) {
                            b->Arg(symbols)->Unit(benchmark::kMillisecond)->Iterations(1);
                        });
+    for (int symbols : {10000, 100000})
+        bench::Compare({"exposure/first_open:" + std::to_string(symbols) + "_symbols", "open", "symbol",
+                        {"open_cpu_s", "open_longest_turn_ms", "open_longest_turn_cpu_ms"}},
+                       {"Symbol Exposure's first opening over symbols without market records", FirstOpen}, {},
+                       [symbols](benchmark::internal::Benchmark* b) {
+                           b->Arg(symbols)->Unit(benchmark::kMillisecond)->Iterations(1);
+                       });
+    bench::Compare({"exposure/open_close:5_cycles_100000_symbols", "", "", bench::CycleCounters()},
+                   {"viewAdmSymExpo opened over 100,000 symbols, Show All, closed, five times", OpenCloseCycles}, {},
+                   [](benchmark::internal::Benchmark* b) { b->Iterations(1); });
     return bench::RunAll(argc, argv);
 }

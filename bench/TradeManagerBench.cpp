@@ -16,8 +16,9 @@
 // feed's rate (the column keeps its width; the grid cuts the text on screen).
 //
 // The open: a trader's Trade Manager opened over 10,000 and 100,000 working orders, each
-// with an open fill (a sample day's download): the tabs keep the newest 2,500 rows, and
-// the longest turn of the open is the figure.
+// with an open fill and its entry in the day's order journal (a sample day's download,
+// whose accepts the program journals): the tabs keep the newest 2,500 rows, the log tab
+// loads the journal, and the longest turn of the open is the figure.
 //
 // The Active Orders manager under the same stream (its rows found by order id), beside the
 // records layer alone.
@@ -30,6 +31,7 @@
 #include "bench/TurnWatch.h"
 #include "client/managers/orders/viewMngActiveOrders.h"
 #include "client/managers/trade/ViewOrders.h"
+#include "core/DBLogHelper.h"
 #include "core/Globalization.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/codec/PkgBlock.h"
@@ -45,8 +47,10 @@
 #include "ui/grid/GridRepaintPacer.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -333,13 +337,27 @@ void RepaintCounts(benchmark::State& state)
     state.counters["area_share_per_update"] = updates && full ? double(counter.area) / updates / double(full) : 0;
 }
 
-// The records of a day of `count` working orders, each with an open fill.
-void StoreDay(uint32_t count)
+// The records of a day of `count` working orders, each with an open fill, and the day's
+// order journal (in `journalDir`) with an accept of each.
+void StoreDay(uint32_t count, const QTemporaryDir& journalDir)
 {
     DeleteAllOrders();
     DeleteAllTrades();
+    DBLogHelper& journal = DBLogHelper::GetInstance();
+    journal.Open(journalDir.path().toStdString() + "/");
     uint32_t mask = 0;
     for (uint32_t n = 0; n < count; ++n) {
+        OrderActiveEntry entry;
+        entry.accountId = kAccount;
+        entry.traderId = entry.entererId = kTrader;
+        entry.orderId = static_cast<int32_t>(kFirstNew + n);
+        entry.price = 10 + n % 100;
+        entry.quantity = 900;
+        entry.symbol = "S" + std::to_string(n % 500);
+        entry.route = "ARCA";
+        entry.flags = 1; // accepted
+        entry.logTime = static_cast<int32_t>(std::time(nullptr));
+        journal.Append(entry);
         Apply(orderflow::OrderRecord(Order(kFirstNew + n, 900, kLive | orderflow::kExecuted)), mask);
         itemTrade trade;
         trade.tradeid = kFirstNew + n;
@@ -358,7 +376,8 @@ void OpenOverDay(benchmark::State& state)
 {
     Prepare();
     const auto count = static_cast<uint32_t>(state.range(0));
-    StoreDay(count);
+    QTemporaryDir journalDir;
+    StoreDay(count, journalDir);
     bench::TurnWatch watch;
     bench::TurnFigures open;
     for (auto _ : state) {

@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -507,7 +508,9 @@ void CClientApp::OnPrint()
 {
     ScreenFrame* active = m_screens ? m_screens->Active() : nullptr;
     if (CGridCtrl* grid = active ? active->PrintableGrid() : nullptr) {
-        active->PrepareToPrint();
-        grid->Print();
+        grid->Print([frame = QPointer<ScreenFrame>(active)] {
+            if (frame)
+                frame->PrepareToPrint();
+        });
     }
 }

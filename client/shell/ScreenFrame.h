@@ -60,7 +60,8 @@ public:
     // What File > Print prints while the frame is active: the grid of its view (the view
     // itself or the first grid inside it); null when the screen has nothing to print.
     virtual CGridCtrl* PrintableGrid() const;
-    // Called just before File > Print prints PrintableGrid.
+    // Called once File > Print has its printer, just before PrintableGrid's pages are
+    // laid out.
     virtual void PrepareToPrint() {}
     // File > Export: enabled while the active frame has an export of its own.
     virtual bool HasFileExport() const { return false; }

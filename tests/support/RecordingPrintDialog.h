@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // A print dialog that never shows: it answers OK by sending the print-out to a PDF
@@ -24,10 +25,14 @@ public:
     // The PDF file the next print goes to; empty: the user cancels.
     QString outputFile;
     std::vector<QWidget*> openedFor;
+    // What happens while the dialog is open (records arriving); nothing when unset.
+    std::function<void()> whileOpen;
 
     bool ChoosePrinter(QPrinter& printer, QWidget* parent) override
     {
         openedFor.push_back(parent);
+        if (whileOpen)
+            whileOpen();
         if (outputFile.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);

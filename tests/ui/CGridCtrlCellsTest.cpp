@@ -435,4 +435,38 @@ TEST_F(CGridCtrlCellsTest, RangeSelectionAgreesWithAReferenceSet)
     EXPECT_TRUE(grid.GetCell(2, 2)->IsSelected());
 }
 
+// Rows that never had a cell, rows written and rows whose cells were freed follow the
+// column count alike: each place reads its text or blank, and a cell can be written in
+// any column, the new ones included.
+TEST_F(CGridCtrlCellsTest, RowsWithAndWithoutCellsFollowTheColumnCount)
+{
+    const struct
+    {
+        const char* name;
+        int cols;
+    } cases[] = {{"more columns", 6}, {"fewer columns", 2}, {"the same again", 2}, {"more again", 5}};
+    Shape(4, 4, 1, 0);
+    grid.SetItemText(1, 0, "written");
+    grid.SetItemText(2, 0, "freed");
+    grid.FreeRowCells(2);
+    // Row 3 has no cell asked for until the first case writes one.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(grid.SetColumnCount(c.cols));
+        EXPECT_EQ(grid.GetItemText(1, 0), "written");
+        for (int row = 2; row < 4; ++row)
+            for (int col = 0; col < c.cols; ++col)
+                EXPECT_EQ(grid.GetItemText(row, col), QString()) << row << "," << col;
+        const int last = c.cols - 1;
+        for (int row = 1; row < 4; ++row) {
+            ASSERT_TRUE(grid.SetItemText(row, last, QString::number(row)));
+            EXPECT_EQ(grid.GetItemText(row, last), QString::number(row));
+        }
+        EXPECT_EQ(grid.GetItemText(3, c.cols), QString()) << "past the last column";
+        grid.FreeRowCells(2);
+        grid.FreeRowCells(3);
+        EXPECT_EQ(grid.GetItemText(3, last), QString());
+    }
+}
+
 } // namespace

@@ -49,6 +49,22 @@ TEST_F(CGridCtrlSortTest, SortOrders)
         EXPECT_EQ(grid.GetItemText(0, 1), "H") << c.name;
         EXPECT_EQ(grid.GetSortColumn(), 1) << c.name;
         EXPECT_EQ(grid.GetSortAscending(), c.ascending) << c.name;
+
+        // The same order from texts the rows do not hold (a list writing its rows on
+        // demand): the rows move with what they carry, and the order taken is told.
+        Fill(QStringList(c.texts.size()));
+        const std::vector<int> order =
+            grid.SortItemsByTexts(1, c.ascending, c.numeric, [&](int row) { return c.texts[row - 1]; });
+        ASSERT_EQ(order.size(), size_t(c.texts.size())) << c.name;
+        QStringList byTexts;
+        for (size_t k = 0; k < order.size(); ++k) {
+            byTexts.push_back(c.texts[order[k]]);
+            EXPECT_EQ(grid.GetItemData(int(k) + 1, 2), order[k] + 1) << c.name;
+        }
+        EXPECT_EQ(byTexts, c.sorted) << c.name;
+        EXPECT_EQ(Sorted(), QStringList(c.texts.size())) << c.name;
+        EXPECT_EQ(grid.GetSortColumn(), 1) << c.name;
+        EXPECT_EQ(grid.GetSortAscending(), c.ascending) << c.name;
     }
 }
 

@@ -156,11 +156,9 @@ bool CGridCtrl::SetRowCount(int rows)
         CountsChanged();
     } else {
         const int height = d->defaults[CGridCtrlPrivate::Normal].GetHeight();
-        const int cols = GetColumnCount();
         d->rows.Resize(rows, height);
         CountsChanged();
-        for (int row = oldRows; row < rows; ++row)
-            d->cells.emplace_back(size_t(cols));
+        d->cells.resize(size_t(rows));
     }
 
     SetModified(true, -1, -1);
@@ -192,7 +190,8 @@ bool CGridCtrl::SetColumnCount(int cols)
     d->cols.Resize(cols, d->defaults[CGridCtrlPrivate::FixedCol].GetWidth());
     CountsChanged();
     for (GridRow& cells : d->cells)
-        cells.resize(size_t(cols));
+        if (!cells.empty())
+            cells.resize(size_t(cols));
 
     SetModified(true, -1, -1);
     ResetScrollBars();
@@ -291,10 +290,9 @@ int CGridCtrl::InsertRow(const QString& heading, int row)
 
     if (row == -1)
         row = GetRowCount();
-    const int cols = GetColumnCount();
     d->rows.Insert(row, 0);
     CountsChanged();
-    d->cells.emplace(d->cells.begin() + row, size_t(cols));
+    d->cells.emplace(d->cells.begin() + row);
 
     if (!heading.isEmpty())
         SetItemText(row, 0, heading);
@@ -314,8 +312,7 @@ void CGridCtrl::FreeRowCells(int row)
     // A kept sort read the row's key text, and the marks point at cells.
     d->keptSort.Forget();
     UnmarkCells();
-    for (std::unique_ptr<CGridCellBase>& place : d->cells[size_t(row)])
-        place.reset();
+    d->cells[size_t(row)] = GridRow();
     ++m_rowsStamp;
 }
 
@@ -413,12 +410,16 @@ uint32_t CGridCtrl::KindBits(int row, int col) const
 
 CGridCellBase* CGridCtrl::MadeCell(int row, int col) const
 {
-    return d->cells[size_t(row)][size_t(col)].get();
+    const GridRow& cells = d->cells[size_t(row)];
+    return size_t(col) < cells.size() ? cells[size_t(col)].get() : nullptr;
 }
 
 CGridCellBase* CGridCtrl::CellAt(int row, int col) const
 {
-    std::unique_ptr<CGridCellBase>& place = d->cells[size_t(row)][size_t(col)];
+    GridRow& cells = d->cells[size_t(row)];
+    if (cells.empty())
+        cells.resize(size_t(GetColumnCount()));
+    std::unique_ptr<CGridCellBase>& place = cells[size_t(col)];
     // Making a cell changes nothing the grid shows: an empty place reads as the blank
     // cell made here.
     if (!place)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -247,6 +248,13 @@ public:
     bool SortTextItemsInRange(int col, bool ascending, int low, int high);
     bool SortNumericItems(int col, bool ascending);
     bool SortNumericItemsInRange(int col, bool ascending, int low, int high);
+    // Sorts the rows below the fixed ones as SortTextItems (SortNumericItems when
+    // `numeric`) does, by the text `textOf` gives for each row in place of the column's
+    // cell: a list whose rows are written on demand sorts by what they would show. The
+    // order taken: the row fixed + k is the one that was at fixed + order[k]; empty when
+    // there was nothing to sort.
+    std::vector<int> SortItemsByTexts(int col, bool ascending, bool numeric,
+                                      const std::function<QString(int row)>& textOf);
     void SetSortColumn(int col);
     int GetSortColumn() const;
     void SetSortAscending(bool ascending);
@@ -446,7 +454,10 @@ public:
     // --- printing
     // Asks for a printer through the print dialog service and prints the whole grid on
     // as many pages as its rows need, scaled so that every column fits the paper width.
-    void Print();
+    // `ready` runs once the printer is chosen, just before the pages are laid out: the
+    // dialog ran the event loop, so a grid whose rows are written on demand writes them
+    // there, from the records as they are then.
+    void Print(const std::function<void()>& ready = {});
     // Header and footer heights, left and right margins, top and bottom margins and the
     // gap between header and headings (heights in character heights, margins in
     // character widths); a negative value keeps the present one.
@@ -577,8 +588,10 @@ private:
     // Gives the cells of rows (columns) entering or leaving the fixed area their kind bits.
     void MarkFixedRows(int oldCount, int newCount);
     void MarkFixedColumns(int oldCount, int newCount);
+    // The keys are the column's texts, or those `textOf` gives; `sorted` takes the order.
     template <class Key>
-    bool SortRange(int col, bool ascending, int low, int high);
+    bool SortRange(int col, bool ascending, int low, int high, const std::function<QString(int row)>& textOf = {},
+                   std::vector<int>* sorted = nullptr);
     template <class Key>
     bool ResortRangeBy(int col, bool ascending, int low);
     // Puts rows low .. low + order.size() - 1 in a new order (row low + k becomes the

@@ -191,11 +191,13 @@ void CGridCtrl::SetPrintMarginInfo(int header, int footer, int left, int right, 
     }
 }
 
-void CGridCtrl::Print()
+void CGridCtrl::Print(const std::function<void()>& ready)
 {
     QPrinter printer;
     if (!PrintDialog().ChoosePrinter(printer, this))
         return;
+    if (ready)
+        ready();
     // The painter's open of the output file would wait for good on a pipe.
     if (const QString problem = PrintFileProblem(printer.outputFileName()); !problem.isEmpty()) {
         ShowMessage(problem.toStdString());

@@ -69,13 +69,29 @@ bool CGridCtrl::SortNumericItemsInRange(int col, bool ascending, int low, int hi
     return SortRange<NumericKey>(col, ascending, low, high);
 }
 
+std::vector<int> CGridCtrl::SortItemsByTexts(int col, bool ascending, bool numeric,
+                                             const std::function<QString(int row)>& textOf)
+{
+    SetSortColumn(col);
+    SetSortAscending(ascending);
+    ResetSelectedRange();
+    SetFocusCell(-1, -1);
+    std::vector<int> order;
+    if (numeric)
+        SortRange<NumericKey>(col, ascending, d->fixedRows, -1, textOf, &order);
+    else
+        SortRange<TextKey>(col, ascending, d->fixedRows, -1, textOf, &order);
+    return order;
+}
+
 // Quicksort with the middle row's key as pivot. Rows with equal keys are never
 // exchanged with each other, but the sort is not stable. The keys are read once into
 // an array that moves with the rows, and the rows themselves are put in their new
 // order once at the end; subranges wait on a list rather than the call stack, so no
 // order of rows can exhaust the stack.
 template <class Key>
-bool CGridCtrl::SortRange(int col, bool ascending, int low, int high)
+bool CGridCtrl::SortRange(int col, bool ascending, int low, int high, const std::function<QString(int row)>& textOf,
+                          std::vector<int>* sorted)
 {
     if (col < 0 || col >= GetColumnCount())
         return false;
@@ -90,7 +106,7 @@ bool CGridCtrl::SortRange(int col, bool ascending, int low, int high)
     keys.reserve(size_t(count));
     std::vector<int> order(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        keys.push_back(Key::Of(GetItemText(low + i, col)));
+        keys.push_back(Key::Of(textOf ? textOf(low + i) : GetItemText(low + i, col)));
         order[size_t(i)] = i;
     }
 
@@ -123,6 +139,8 @@ bool CGridCtrl::SortRange(int col, bool ascending, int low, int high)
     }
 
     ReorderRows(low, order);
+    if (sorted)
+        *sorted = std::move(order);
     return true;
 }
 

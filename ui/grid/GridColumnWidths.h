@@ -25,25 +25,3 @@ inline void WidenColumnToText(CGridCtrl& grid, int col, const QString& text)
     if (needed > grid.GetColumnWidth(col))
         grid.SetColumnWidth(col, needed);
 }
-
-// Widens each shown column to the widest cell of all the grid's rows (the header rows
-// among them) without narrowing any: the texts are ranked as Fit ranks them, and only
-// each column's few widest are measured whole.
-inline void WidenColumnsToAllRows(CGridCtrl& grid)
-{
-    CGridCtrl::ColumnFit fit(grid);
-    for (int row = 0; row < grid.GetRowCount(); ++row)
-        fit.TakeRow(row);
-    bool widened = false;
-    for (int col = 0; col < grid.GetColumnCount(); ++col) {
-        const int needed = fit.Width(col);
-        if (needed > grid.GetColumnWidth(col)) {
-            grid.SetColumnWidth(col, needed);
-            widened = true;
-        }
-    }
-    if (widened) {
-        grid.ResetScrollBars();
-        grid.Refresh();
-    }
-}

@@ -22,9 +22,10 @@
 #include <optional>
 #include <vector>
 
-// One row of the grid: a place per column. A place stays empty until its cell is first
-// asked for (a new row costs no cells; most rows of a long list only ever have a few
-// of theirs written), and an empty place reads as a blank cell of its kind.
+// One row of the grid: a place per column, made when the row's first cell is asked for
+// (a new row costs no allocation; most rows of a long list never have a cell made, or
+// have theirs freed again). A place stays empty until its cell is first asked for, and
+// a missing or empty place reads as a blank cell of its kind.
 using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
 // The rows, top to bottom. A row added or removed moves only the row headers on its
 // shorter side (a deque), so a list that takes new rows at the top, or drops rows

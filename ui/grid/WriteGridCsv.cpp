@@ -4,7 +4,7 @@
 
 #include <QIODevice>
 
-void WriteGridCsv(const CGridCtrl& grid, QIODevice& file, const GridRowTexts& rowTexts)
+void WriteGridCsv(const CGridCtrl& grid, QIODevice& file)
 {
     const int rows = grid.GetRowCount();
     const int columns = grid.GetColumnCount();
@@ -14,21 +14,28 @@ void WriteGridCsv(const CGridCtrl& grid, QIODevice& file, const GridRowTexts& ro
     QStringList texts;
     for (int row = 0; row < rows; ++row) {
         line.clear();
-        if (rowTexts)
-            texts = rowTexts(row);
-        for (int column = 0; column < columns; ++column) {
-            if (column > 0)
-                line += ',';
-            QByteArray cell = (rowTexts ? texts.value(column) : grid.GetItemText(row, column)).toUtf8();
-            for (char& c : cell) {
-                if (c == ',' || c == '\r' || c == '\n')
-                    c = ' ';
-            }
-            line += cell;
-        }
-        line += '\n';
+        texts.clear();
+        for (int column = 0; column < columns; ++column)
+            texts.push_back(grid.GetItemText(row, column));
+        AppendCsvLine(line, texts);
         file.write(line);
     }
+}
+
+void AppendCsvLine(QByteArray& out, const QStringList& texts)
+{
+    for (qsizetype column = 0; column < texts.size(); ++column) {
+        if (column > 0)
+            out += ',';
+        const qsizetype start = out.size();
+        out += texts[column].toUtf8();
+        for (qsizetype i = start; i < out.size(); ++i) {
+            char& c = out.data()[i];
+            if (c == ',' || c == '\r' || c == '\n')
+                c = ' ';
+        }
+    }
+    out += '\n';
 }
 
 void WriteGridColumnsText(const CGridCtrl& grid, std::span<const int> columns, QIODevice& file)

@@ -205,21 +205,31 @@ const AllocOrderList::OrderRow* AllocOrderList::Order(int row) const
 
 void AllocOrderList::WriteCells(int row, uint32_t id, uint32_t)
 {
+    CGridCtrl& grid = *Grid();
+    QStringList texts(kOrderColumnCount);
+    if (!RowTextsOf(id, texts))
+        return;
+    for (int col = 1; col < kOrderColumnCount; ++col)
+        grid.SetItemText(row, col, texts[col]);
+}
+
+bool AllocOrderList::RowTextsOf(uint32_t id, QStringList& texts) const
+{
     const auto it = m_rows.find(id);
     if (it == m_rows.end())
-        return;
+        return false;
     const OrderRow& order = it->second;
-    CGridCtrl& grid = *Grid();
-    grid.SetItemText(row, kOrigAccount, order.account);
-    grid.SetItemText(row, kOrigTrader, order.trader);
-    grid.SetItemText(row, kSymbol, order.symbol);
-    grid.SetItemText(row, kSide, order.side);
-    grid.SetItemText(row, kExeQty, QString::number(order.qty));
-    grid.SetItemText(row, kAvgPx, order.averageShown ? QString::asprintf("%g", order.average) : QString());
-    grid.SetItemText(row, kRoute, order.route);
-    grid.SetItemText(row, kTime, order.time);
-    grid.SetItemText(row, kOrderId, QString::number(order.orderId));
-    grid.SetItemText(row, kExeNum, QString::number(order.execs));
+    texts[kOrigAccount] = order.account;
+    texts[kOrigTrader] = order.trader;
+    texts[kSymbol] = order.symbol;
+    texts[kSide] = order.side;
+    texts[kExeQty] = QString::number(order.qty);
+    texts[kAvgPx] = order.averageShown ? QString::asprintf("%g", order.average) : QString();
+    texts[kRoute] = order.route;
+    texts[kTime] = order.time;
+    texts[kOrderId] = QString::number(order.orderId);
+    texts[kExeNum] = QString::number(order.execs);
+    return true;
 }
 
 void AllocOrderList::OnRowDoubleClick(int row)

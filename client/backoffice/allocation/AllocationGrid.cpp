@@ -174,14 +174,26 @@ QString AllocationGrid::CellText(const Allocation& allocation, int col) const
 
 void AllocationGrid::WriteCells(int row, uint32_t id, uint32_t)
 {
-    const auto it = m_rows.find(id);
-    if (it == m_rows.end())
+    QStringList texts(kAllocationColumnCount);
+    if (!RowTextsOf(id, texts))
         return;
-    Grid()->SetItemText(row, kAccount, it->second.text);
+    Grid()->SetItemText(row, kAccount, texts[kAccount]);
     if (m_total == 0)
         return;
     for (int col = kQty; col < kAllocationColumnCount; ++col)
-        Grid()->SetItemText(row, col, CellText(it->second, col));
+        Grid()->SetItemText(row, col, texts[col]);
+}
+
+bool AllocationGrid::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    const auto it = m_rows.find(id);
+    if (it == m_rows.end())
+        return false;
+    texts[kAccount] = it->second.text;
+    // Without a total the figures stay blank.
+    for (int col = kQty; m_total != 0 && col < kAllocationColumnCount; ++col)
+        texts[col] = CellText(it->second, col);
+    return true;
 }
 
 void AllocationGrid::ShowAllocationRow(int row)

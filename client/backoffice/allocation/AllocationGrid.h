@@ -70,6 +70,7 @@ protected:
     std::vector<uint32_t> FilteredIds() const override { return m_keys; }
     bool Passes(uint32_t id) const override { return m_rows.count(id) != 0; }
     void WriteCells(int row, uint32_t id, uint32_t mask) override;
+    bool RowTextsOf(uint32_t id, QStringList& texts) const override;
     void SetUpColumns(CGridCtrl& grid) override;
     void OnSetUp() override;
 

@@ -205,6 +205,16 @@ void viewAdmConfirmOrders::WriteCells(int row, uint32_t id, uint32_t mask)
     }
 }
 
+bool viewAdmConfirmOrders::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    const itemOrder* order = FindOrder(id);
+    if (!order)
+        return false;
+    for (int col = 1; col < confirmorders::kCount; ++col)
+        texts[col] = confirmview::CellText(*order, col);
+    return true;
+}
+
 // Fit ranks a waiting row by the texts WriteCells would write, making no cell.
 bool viewAdmConfirmOrders::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
 {

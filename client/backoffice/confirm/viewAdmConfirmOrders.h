@@ -44,6 +44,7 @@ protected:
     std::vector<uint32_t> FilteredIds() const override;
     bool Passes(uint32_t id) const override;
     void WriteCells(int row, uint32_t id, uint32_t mask) override;
+    bool RowTextsOf(uint32_t id, QStringList& texts) const override;
     bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const override;
     void OnRowDoubleClick(int row) override;
     void SetUpColumns(CGridCtrl& grid) override;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace symexpo {
 namespace {
@@ -17,6 +18,11 @@ struct List
 {
     std::vector<std::unique_ptr<SymExpoObj>> entries;
     std::unordered_map<std::string, size_t> placeOf;
+    // A build under way: the stored positions as they were at its start, and the next
+    // one to add. The records stay where they are until the list is freed.
+    std::vector<itemPosition*> toAdd;
+    size_t nextToAdd = 0;
+    bool building = false;
     bool built = false;
 };
 
@@ -43,9 +49,6 @@ SymExpoObj& AppendEntry(std::string_view symbol)
 {
     auto entry = std::make_unique<SymExpoObj>();
     entry->symbol = std::string(symbol);
-    // A stock's quotes are kept from the first one on; an option's go to its option record.
-    if (symbol.empty() || symbol.front() != '+')
-        GetIssueInfo(symbol, 1);
     List& list = TheList();
     list.placeOf.try_emplace(entry->symbol, list.entries.size());
     return *list.entries.emplace_back(std::move(entry));
@@ -67,13 +70,15 @@ void SymExpoObj::AddPosition(const itemPosition& position)
     if (symexpo::SymbolOf(position) != symbol)
         return;
     if (position.IsLong()) {
+        if (!heldLong.insert(&position).second)
+            return;
         longShares += position.shares;
         longPositions.push_back(&position);
-        heldLong.insert(&position);
     } else if (position.IsShortPosition()) {
+        if (!heldShort.insert(&position).second)
+            return;
         shortShares += position.shares;
         shortPositions.push_back(&position);
-        heldShort.insert(&position);
     }
 }
 
@@ -111,19 +116,31 @@ bool IsExposureListBuilt()
     return symexpo::TheList().built;
 }
 
-void BuildExposureList()
+bool BuildExposureListPart(size_t positions)
 {
     symexpo::List& list = symexpo::TheList();
     if (list.built)
-        return;
-    ForEachPosition([](itemPosition& position) {
+        return true;
+    if (!std::exchange(list.building, true)) {
+        list.toAdd.reserve(size_t(GetPositionCount()));
+        ForEachPosition([&list](itemPosition& position) { list.toAdd.push_back(&position); });
+    }
+    const size_t end = std::min(list.toAdd.size(), list.nextToAdd + positions);
+    for (; list.nextToAdd < end; ++list.nextToAdd) {
+        const itemPosition& position = *list.toAdd[list.nextToAdd];
         const std::string_view symbol = symexpo::SymbolOf(position);
         SymExpoObj* entry = FindExposure(symbol);
         if (!entry)
             entry = &symexpo::AppendEntry(symbol);
         entry->AddPosition(position);
-    });
+    }
+    if (list.nextToAdd < list.toAdd.size())
+        return false;
+    list.toAdd = {};
+    list.nextToAdd = 0;
+    list.building = false;
     list.built = true;
+    return true;
 }
 
 SymExpoObj* FindExposure(std::string_view symbol)
@@ -145,12 +162,22 @@ SymExpoObj* CreateExposure(const itemPosition& position)
     return &entry;
 }
 
+void MakeMarketRecord(std::string_view symbol)
+{
+    // A stock's quotes are kept from the first one on; an option's go to its option record.
+    if (symbol.empty() || symbol.front() != '+')
+        GetIssueInfo(symbol, 1);
+}
+
 void FreeExposureList()
 {
     ExposureListFreeing()();
     symexpo::List& list = symexpo::TheList();
     list.entries.clear();
     list.placeOf.clear();
+    list.toAdd = {};
+    list.nextToAdd = 0;
+    list.building = false;
     list.built = false;
 }
 

@@ -26,8 +26,8 @@ struct SymExpoObj
     int32_t longShares = 0;
     int32_t shortShares = 0;
 
-    // Adds a position of this symbol to its side and its shares to the side's sum;
-    // other symbols and types are ignored.
+    // Adds a position of this symbol to its side and its shares to the side's sum; other
+    // symbols and types, and a position the side holds already, are ignored.
     void AddPosition(const itemPosition& position);
     // Puts the position on its side when it is not there yet and sums the side again,
     // so quantities changed in a held record are taken up.
@@ -44,15 +44,20 @@ struct SymExpoObj
 // freed, so screens may refer to entries by index.
 const std::vector<std::unique_ptr<SymExpoObj>>& ExposureList();
 bool IsExposureListBuilt();
-// An entry per symbol of every stored position, when the list was not built since it
-// was last freed.
-void BuildExposureList();
+// Builds the list, when it was not built since it was last freed, a part per call: an
+// entry per symbol of every position stored at the first call, taking `positions` more
+// of them each call; true once every one is in (IsExposureListBuilt). A position that
+// joined its entry meanwhile (CreateExposure, UpdatePosition) is not added twice. The
+// entries' market records are not made here (MakeMarketRecord).
+bool BuildExposureListPart(size_t positions);
 SymExpoObj* FindExposure(std::string_view symbol);
 // The index of an entry in the list; -1 when it is not in it.
 int ExposureIndex(const SymExpoObj* entry);
-// A new entry holding the position, attached to its symbol's market record (made when
-// missing), at the end of the list.
+// A new entry holding the position, at the end of the list.
 SymExpoObj* CreateExposure(const itemPosition& position);
+// The symbol's market record, made when missing, which keeps its quotes from the first
+// one on; none for an option, whose quotes go to its option record.
+void MakeMarketRecord(std::string_view symbol);
 // Deletes every entry and clears the built flag; the screen showing them is told first.
 void FreeExposureList();
 Notifier<>& ExposureListFreeing();

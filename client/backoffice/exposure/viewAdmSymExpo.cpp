@@ -175,17 +175,48 @@ QPushButton* viewAdmSymExpo::Button(Command id) const
 void viewAdmSymExpo::OnInitialUpdate()
 {
     // Positions that changed while the screen was closed are taken up: the list is
-    // built afresh at every opening.
+    // built afresh at every opening, a part per turn (a firm's list may hold 100,000
+    // symbols).
     FreeExposureList();
-    BuildExposureList();
-    // Level-1 quotes of every entry's symbol, a part per turn while the quote connection
-    // has room (a firm's list may hold 100,000 symbols); given back when the screen goes.
-    m_watched = ExposureSymbols();
-    quoteparts::Take(m_watched, 0);
+    m_building = true;
+    BuildPart();
     SetUpGrids();
     ControlTimers().SetTimer(*this, kTimerId, kTimerMs);
     m_initialised = true;
     PlaceControls();
+}
+
+void viewAdmSymExpo::BuildPart()
+{
+    const bool built = BuildExposureListPart(kRowsPerTurn);
+    WatchNewEntries();
+    if (!built) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_building)
+                BuildPart();
+        });
+        return;
+    }
+    m_building = false;
+    if (std::exchange(m_showAllWaiting, false))
+        OnShowAll();
+}
+
+void viewAdmSymExpo::WatchNewEntries()
+{
+    // Level-1 quotes of every entry's symbol, given back when the screen goes.
+    const auto& entries = ExposureList();
+    std::vector<std::string> part;
+    part.reserve(entries.size() - m_watchNext);
+    for (; m_watchNext < entries.size(); ++m_watchNext) {
+        const std::string& symbol = entries[m_watchNext]->symbol;
+        MakeMarketRecord(symbol);
+        part.push_back(symbol);
+    }
+    if (part.empty())
+        return;
+    m_watched.insert(m_watched.end(), part.begin(), part.end());
+    quoteparts::Take(std::move(part), 0);
 }
 
 void viewAdmSymExpo::SetUpGrids()
@@ -281,6 +312,11 @@ void viewAdmSymExpo::OnCommand(int id)
 
 void viewAdmSymExpo::OnShowAll()
 {
+    // The list being built is listed once it is whole.
+    if (m_building) {
+        m_showAllWaiting = true;
+        return;
+    }
     m_main->DeleteNonFixedRows();
     m_moves.Take(); // every row is written as it is listed
     // The entries in the order the symbol sort leaves them, so that the rows come sorted.
@@ -428,14 +464,15 @@ void viewAdmSymExpo::OnPositionChanged(const itemPosition& changed)
         return;
     }
     SymExpoObj* entry = CreateExposure(*position);
-    m_watched.push_back(entry->symbol);
-    quoteparts::Take({entry->symbol}, 0);
+    WatchNewEntries();
     m_main->RedrawRow(AppendRow(*entry));
     m_main->Refresh();
 }
 
 void viewAdmSymExpo::DropEntries()
 {
+    m_building = m_showAllWaiting = false;
+    m_watchNext = 0;
     m_selected = nullptr;
     m_listing.clear();
     m_listNext = 0;

@@ -32,8 +32,9 @@ public:
     enum class Command { ShowAll = 2043, Close = 2042, Refresh = 1037, Export = 2064 };
     static constexpr int kMainGridId = 2045, kLongGridId = 1138, kShortGridId = 1139;
     static constexpr int kTimerId = 100, kTimerMs = 2000;
-    // Show All lists this many rows a turn of the event loop, so that a firm of 100,000
-    // symbols never holds the interface for long.
+    // The opening takes this many positions into the list, and Show All lists this many
+    // rows, a turn of the event loop, so that a firm of 100,000 symbols never holds the
+    // interface for long.
     static constexpr size_t kRowsPerTurn = 2000;
 
     explicit viewAdmSymExpo(QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ public:
     // The buttons' row and the grids whole (Tile keeps the window at least this size).
     QSize minimumSizeHint() const override;
 
-    // Builds the exposure list again, subscribes its symbols through the frame, sets the
+    // Builds the exposure list again and subscribes its symbols, a part per turn, sets the
     // grids up (the main grid stays empty until Show All) and starts the price timer.
     void OnInitialUpdate();
     // Ids arriving as ints; unknown ones are ignored.
@@ -50,8 +51,9 @@ public:
     // Lists every entry in symbol order, a part per turn when there are many; the columns
     // are fitted and the rows sorted by symbol once every entry has its row.
     void OnShowAll();
-    // Whether Show All has entries left to list or its fit and sort to do.
-    bool IsListing() const { return !m_listing.empty(); }
+    // Whether Show All has entries left to list or its fit and sort to do, or waits for
+    // the list being built.
+    bool IsListing() const { return !m_listing.empty() || m_showAllWaiting; }
     void OnRefresh();
     void OnExport();
     void OnTimer(int id) override;
@@ -76,6 +78,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Adds the next kRowsPerTurn stored positions to the exposure list and watches its
+    // new entries; the rest on the next turns, then a Show All pressed meanwhile.
+    void BuildPart();
+    // Makes the market records of the entries added since the last call and takes their
+    // quotes.
+    void WatchNewEntries();
     void SetUpGrids();
     void PlaceControls();
     // The room right of the main grid: the position grids and their gaps, at least and at
@@ -103,6 +111,11 @@ private:
     QComboBox* m_sort;
     QPushButton* m_buttons[4];
     std::vector<std::string> m_watched; // the symbols whose quotes this screen took
+    // The index of the first entry whose quotes are not taken yet.
+    size_t m_watchNext = 0;
+    // The exposure list is being built; Show All was pressed meanwhile.
+    bool m_building = false;
+    bool m_showAllWaiting = false;
     FigureMoves m_moves;
     const SymExpoObj* m_selected = nullptr;
     // Show All's entries (their indexes in symbol order) and the next one to list.

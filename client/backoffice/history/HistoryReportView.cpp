@@ -324,6 +324,16 @@ void HistoryReportView::WriteCells(int row, uint32_t id, uint32_t)
     ColourRow(row, colours.text, colours.back);
 }
 
+bool HistoryReportView::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    if (id >= BufferSize())
+        return false;
+    const QStringList own = RecordTexts(id);
+    for (int col = 0; col < own.size() && col < texts.size(); ++col)
+        texts[col] = own[col];
+    return true;
+}
+
 bool HistoryReportView::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
 {
     if (id >= BufferSize())
@@ -455,13 +465,18 @@ void HistoryReportView::OnNext()
 
 std::vector<QStringList> HistoryReportView::GridLines(int last)
 {
-    CompleteRows();
+    // Each row's line from its record, as the row shows it: no cell is made for the file.
     std::vector<QStringList> lines;
     const CGridCtrl* grid = Grid();
-    for (int row = 0; row < grid->GetRowCount(); ++row) {
+    QStringList titles;
+    for (int col = 1; col <= last; ++col)
+        titles << grid->GetItemText(0, col);
+    lines.push_back(std::move(titles));
+    for (const uint32_t id : RowIds()) {
+        const QStringList texts = RecordTexts(id);
         QStringList fields;
         for (int col = 1; col <= last; ++col)
-            fields << grid->GetItemText(row, col);
+            fields << texts.value(col);
         lines.push_back(std::move(fields));
     }
     return lines;

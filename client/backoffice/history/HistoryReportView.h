@@ -113,7 +113,8 @@ public:
     // Where Export and Export All write; asks with a save-file dialog unless set.
     std::function<QString()> pickFile;
 
-    // The text of column 0 to `last` of every grid row, the header row first.
+    // The texts of columns 1 to `last` of every row, the header row first, each data
+    // row's from its record.
     std::vector<QStringList> GridLines(int last);
 
 protected:
@@ -166,6 +167,7 @@ protected:
     std::vector<uint32_t> FilteredIds() const final;
     bool Passes(uint32_t id) const final;
     void WriteCells(int row, uint32_t id, uint32_t mask) final;
+    bool RowTextsOf(uint32_t id, QStringList& texts) const final;
     bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const final;
     COLORREF Background() const override { return kDarkBack; }
     void OnSetUp() override;

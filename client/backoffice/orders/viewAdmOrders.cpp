@@ -431,6 +431,19 @@ void viewAdmOrders::WriteCells(int row, uint32_t id, uint32_t mask)
     }
 }
 
+bool viewAdmOrders::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    const itemOrder* order = FindOrder(id);
+    if (!order)
+        return false;
+    ordertab::FormattedText text;
+    for (int col = 1; col < kCount; ++col) {
+        FormatColumn(*order, col, text);
+        texts[col] = text.ToQString();
+    }
+    return true;
+}
+
 bool viewAdmOrders::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
 {
     const itemOrder* order = FindOrder(id);

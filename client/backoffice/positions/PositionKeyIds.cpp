@@ -36,9 +36,19 @@ uint32_t PositionKeyIds::IdOf(uint32_t account, std::string_view symbol, uint8_t
     }
 }
 
-void PositionKeyIds::Grow()
+void PositionKeyIds::Reserve(size_t keys)
 {
-    std::vector<Slot> slots(std::max<size_t>(m_slots.size() * 2, 64));
+    m_keys.reserve(keys);
+    if ((keys + 1) * 2 > m_slots.size())
+        Grow((keys + 1) * 2);
+}
+
+void PositionKeyIds::Grow(size_t least)
+{
+    size_t size = std::max<size_t>(m_slots.size() * 2, 64);
+    while (size < least)
+        size *= 2;
+    std::vector<Slot> slots(size);
     const size_t mask = slots.size() - 1;
     for (const Slot& slot : m_slots) {
         if (slot.id == 0)

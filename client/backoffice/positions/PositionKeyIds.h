@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
 
     // The key's id, made when the key is new.
     uint32_t IdOf(uint32_t account, std::string_view symbol, uint8_t type);
+    // Room for `keys` keys in all, so that giving them their ids moves nothing.
+    void Reserve(size_t keys);
     // The key of an id; null for an id never given.
     const Key* KeyOf(uint32_t id) const;
     // The key's hash: every bit depends on the whole key, so that keys of one account or
@@ -42,7 +45,8 @@ private:
         uint64_t hash = 0;
         uint32_t id = 0; // 0: a free slot
     };
-    void Grow();
+    // Twice the slots, at least `least`.
+    void Grow(size_t least = 0);
 
     std::vector<Key> m_keys; // id - 1 -> key
     std::vector<Slot> m_slots;

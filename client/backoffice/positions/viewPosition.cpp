@@ -218,6 +218,8 @@ std::vector<uint32_t> viewPosition::FilteredIds() const
 {
     std::vector<uint32_t> ids;
     if (m_listing != Listing::None) {
+        // Every position may be listed: its id is made without growing the table.
+        m_keys.Reserve(size_t(GetPositionCount()));
         ForEachPosition([&](itemPosition& position) {
             const bool listed = m_listing == Listing::Filtered
                                     ? PassesFilter(&position)
@@ -310,35 +312,57 @@ void viewPosition::WriteCells(int row, uint32_t id, uint32_t mask)
 {
     itemPosition* position = PositionOf(id);
     CGridCtrl* grid = Grid();
-    if (!position || !grid)
+    QStringList texts(kCount);
+    if (!position || !grid || !RowTextsOf(id, texts))
         return;
-    // The symbol's market record, made when there is none yet, takes the quotes.
-    GetIssueInfo(TextOf(position->secsym), 1);
     if (mask == kAllBits) {
         // A new row: its key columns. Column 0 shows nothing.
-        grid->SetItemText(row, kKey, QString());
-        grid->SetItemText(row, kSymbol, PositionSymbol(*position));
-        grid->SetItemText(row, kType, QString::number(position->type));
+        for (const int col : {kKey, kSymbol, kType})
+            grid->SetItemText(row, col, texts[col]);
         grid->SetItemData(row, kType, position->type);
     }
     const COLORREF colour = TypeColour(position->type);
     for (int col = 0; col < kCount; ++col)
         grid->SetItemFgColour(row, col, colour);
-    const itemAccount* account = FindAccount(position->accid);
-    grid->SetItemText(row, kAccount, account ? QString::fromStdString(account->GetDisplayName())
-                                             : QString::number(position->accid));
+    for (const int col : {kAccount, kInitShares, kShares, kBranch, kAvgCost, kRealized})
+        grid->SetItemText(row, col, texts[col]);
     grid->SetItemData(row, kAccount, static_cast<int32_t>(position->accid));
-    grid->SetItemText(row, kInitShares, SharesText(*position, position->initShares));
-    grid->SetItemText(row, kShares, SharesText(*position, position->shares));
-    grid->SetItemText(row, kBranch, QString::fromStdString(GetBranchText(position->brid, true)));
-    grid->SetItemText(row, kAvgCost, NumberText(position->avgCost));
-    grid->SetItemText(row, kRealized, MoneyText(position->realized));
     WriteQuoteCells(row, *position);
+}
+
+bool viewPosition::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    itemPosition* position = PositionOf(id);
+    if (!position)
+        return false;
+    texts[kKey] = QString();
+    texts[kSymbol] = PositionSymbol(*position);
+    texts[kType] = QString::number(position->type);
+    const itemAccount* account = FindAccount(position->accid);
+    texts[kAccount] = account ? QString::fromStdString(account->GetDisplayName()) : QString::number(position->accid);
+    texts[kInitShares] = SharesText(*position, position->initShares);
+    texts[kShares] = SharesText(*position, position->shares);
+    texts[kBranch] = QString::fromStdString(GetBranchText(position->brid, true));
+    texts[kAvgCost] = NumberText(position->avgCost);
+    texts[kRealized] = MoneyText(position->realized);
+    QuoteTexts(*position, texts);
+    return true;
 }
 
 void viewPosition::WriteQuoteCells(int row, itemPosition& position)
 {
     CGridCtrl& grid = *Grid();
+    QStringList texts(kCount);
+    QuoteTexts(position, texts);
+    bool changed = false;
+    for (const int col : {kUnrealized, kBid, kAsk})
+        changed = SetChangedText(grid, row, col, texts[col]) || changed;
+    if (changed)
+        grid.RedrawRow(row);
+}
+
+void viewPosition::QuoteTexts(itemPosition& position, QStringList& texts)
+{
     itemPosition::Values values;
     QString unrealized = QStringLiteral("N/A");
     double bid = 0, ask = 0;
@@ -347,11 +371,9 @@ void viewPosition::WriteQuoteCells(int row, itemPosition& position)
         bid = values.bid;
         ask = values.ask;
     }
-    bool changed = SetChangedText(grid, row, kUnrealized, unrealized);
-    changed = SetChangedText(grid, row, kBid, NumberText(bid)) || changed;
-    changed = SetChangedText(grid, row, kAsk, NumberText(ask)) || changed;
-    if (changed)
-        grid.RedrawRow(row);
+    texts[kUnrealized] = unrealized;
+    texts[kBid] = NumberText(bid);
+    texts[kAsk] = NumberText(ask);
 }
 
 void viewPosition::OnPeriodic()
@@ -371,6 +393,9 @@ void viewPosition::OnPeriodic()
 
 void viewPosition::TakeQuote(const std::string& symbol)
 {
+    // The symbol's market record, made when there is none yet, takes the quotes; a row
+    // written only to be read (fit, print) makes none.
+    GetIssueInfo(symbol, 1);
     SendFrameMessage(this, FrameMessage::Subscribe, QString::fromStdString(symbol), kLevel1Quotes);
 }
 

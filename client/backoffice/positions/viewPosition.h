@@ -102,6 +102,7 @@ protected:
     std::vector<uint32_t> FilteredIds() const override;
     bool Passes(uint32_t id) const override;
     void WriteCells(int row, uint32_t id, uint32_t mask) override;
+    bool RowTextsOf(uint32_t id, QStringList& texts) const override;
     void CopyRowToPanel(int row) override;
     bool RowLink(int row, QString& symbol, uint32_t& account) const override;
     void OnRowDoubleClick(int row) override;
@@ -133,6 +134,8 @@ private:
     // Takes a row off through the base's rule for a record that stops passing.
     void DropRow(uint32_t id);
     void WriteQuoteCells(int row, itemPosition& position);
+    // The texts of the unrealized result, bid and ask into their columns of `texts`.
+    static void QuoteTexts(itemPosition& position, QStringList& texts);
     // Position Edit on a copy of `position`, or on an empty record (administrators).
     void EditPosition(const itemPosition* position);
     // The message an unknown trader or account name in the panel gives; empty when both are known.

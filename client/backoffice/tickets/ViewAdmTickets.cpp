@@ -227,6 +227,16 @@ void ViewAdmTickets::WriteCells(int row, uint32_t id, uint32_t)
         grid->SetItemFgColour(row, col, colour);
 }
 
+bool ViewAdmTickets::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    const itemTicket* ticket = FindTicket(id);
+    if (!ticket)
+        return false;
+    for (int col = 1; col < kCount; ++col)
+        texts[col] = admtickets::CellText(*ticket, col);
+    return true;
+}
+
 // Fit ranks a waiting row by the texts WriteCells would write, making no cell.
 bool ViewAdmTickets::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
 {

@@ -262,6 +262,16 @@ void viewAdmTrades::WriteCells(int row, uint32_t id, uint32_t mask)
     }
 }
 
+bool viewAdmTrades::RowTextsOf(uint32_t id, QStringList& texts) const
+{
+    const itemTrade* trade = FindTrade(id);
+    if (!trade)
+        return false;
+    for (int col = 1; col < admtrades::kCount; ++col)
+        texts[col] = TradeCellText(*trade, col, m_marks);
+    return true;
+}
+
 // Fit ranks a waiting row by the texts WriteCells would write, making no cell.
 bool viewAdmTrades::RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const
 {

@@ -91,8 +91,6 @@ CGridCtrlEx* ViewAccount::CreateGrid(int id, ColumnsHelper& columns, const char*
     columns.LoadLayout(section ? section.child(layoutKey) : pugi::xml_node());
     (id == kAccountGridId ? m_fitAccounts : m_fitPositions) =
         !columnfirstfit::HasStoredColumns(section ? section.child(layoutKey) : pugi::xml_node());
-    (id == kAccountGridId ? m_widenAccountsAtQuotes : m_widenPositionsAtQuotes) =
-        id == kAccountGridId ? m_fitAccounts : m_fitPositions;
     (id == kAccountGridId ? m_widenToNewAccounts : m_widenToNewPositions) =
         id == kAccountGridId ? m_fitAccounts : m_fitPositions;
     GridColumnAdapter adapter(*grid);
@@ -130,7 +128,8 @@ void ViewAccount::ReapplyLayout(CGridCtrlEx& grid, ColumnsHelper& columns, const
     GridColumnAdapter adapter(grid);
     columns.ApplyToGrid(adapter);
     (&grid == m_accountGrid ? m_accountSlots : m_positionSlots).Clear();
-    ForgetShownRows(); // the cells are new
+    ForgetShownRows(); // the cells are new: the next tick writes every row
+    m_moves.MarkAll();
     grid.Refresh();
 }
 

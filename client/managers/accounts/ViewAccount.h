@@ -31,9 +31,10 @@ struct itemTrade;
 // The account manager's sheet: page 0 the positions of every account the trader is
 // linked to, page 1 those accounts. Record notifications update single rows; a 600 ms
 // timer refreshes the rows of the positions and accounts whose quote or records moved
-// since the last tick (every row while a fitted grid waits for its first quotes). The rows of many
-// positions new to the sheet come kRowsPerTurn a turn of the event loop. Owns both grids, their column layouts, the ACCMGMT
-// settings and one level-1 subscription per position symbol.
+// since the last tick; a position still without a quote has not moved. The rows of many
+// positions new to the sheet come kRowsPerTurn a turn of the event loop. Owns both
+// grids, their column layouts, the ACCMGMT settings and one level-1 subscription per
+// position symbol.
 class ViewAccount : public CSheetView
 {
 public:
@@ -82,8 +83,7 @@ public:
     void UpdateAccountInfo(const itemAccount& account, uint32_t mask, int row);
     void UpdateEquityFigures(const itemEquity& equity, uint32_t mask, int row);
     int OnTradeChanged(const itemTrade& trade, uint32_t mask);
-    // `quoted`, when given, is cleared unless the position's figures show a quote.
-    int UpdatePositionRow(const itemPosition& position, bool* quoted = nullptr);
+    int UpdatePositionRow(const itemPosition& position);
     static constexpr size_t kRowsPerTurn = 2000;
     // One tick of the refresh timer: what moved, or every row when much or everything did.
     void OnTimerTick();
@@ -157,7 +157,7 @@ private:
     // Account column's text. Without `insert`, a shown position that has no row is left
     // without one (0).
     int WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
-                         bool* quoted, bool insert);
+                         bool insert);
     // The next kRowsPerTurn rows of m_unlisted (fewer while the quote connection has many
     // requests waiting); the rest on the next turns. Once they are
     // all there, the columns fit or widen as the refresh's figures ask (after a long
@@ -169,8 +169,12 @@ private:
     void FinishListing();
     // The rows of the positions and accounts that moved.
     void RefreshMoved(const FigureMoves::Taken& moved);
+    // The cells whose texts changed; with `widen`, a text longer than the one it
+    // replaces widens its column to show whole.
     void WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
-                    const std::vector<FigureCell>& cells, ShownRow& shown);
+                    const std::vector<FigureCell>& cells, ShownRow& shown, bool widen);
+    // Whether the account grid's columns were fitted and follow its texts.
+    bool WidensAccounts() const { return m_widenToNewAccounts && !m_fitAccounts; }
     void SetTextColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown);
     void SetBackColour(CGridCtrlEx& grid, int row, int col, COLORREF colour, ShownRow& shown);
     // Forgets what the rows show (their cells were emptied or recoloured behind the cache).
@@ -199,8 +203,6 @@ private:
     std::vector<PositionKey> m_unlisted;
     size_t m_unlistedNext = 0;
     bool m_listingQueued = false;
-    // Whether every position the listing refresh found is quoted.
-    bool m_listingQuoted = true;
     ColumnSlots m_accountSlots;
     ColumnSlots m_positionSlots;
     std::unordered_map<PositionKey, ShownRow, PositionKeyHash> m_positionShown;
@@ -210,13 +212,8 @@ private:
     // Fit the grid's columns at its first data rows: no stored layout gave the widths.
     bool m_fitAccounts = false;
     bool m_fitPositions = false;
-    // A fitted grid widens once more when every position shows its first quote: the
-    // prices and the P/L figures move then.
-    bool m_widenPositionsAtQuotes = false;
-    bool m_widenAccountsAtQuotes = false;
-    // Whether the last refresh of the positions found every one quoted.
-    bool m_quotedPositions = false;
-    // New rows widen the columns of a grid that was fitted (no stored layout gives its
+    // New rows, and texts that grow (the first quotes move the prices and the P/L
+    // figures), widen the columns of a grid that was fitted (no stored layout gives its
     // widths).
     bool m_widenToNewPositions = false;
     bool m_widenToNewAccounts = false;

@@ -90,7 +90,7 @@ void ViewAccount::SetBackColour(CGridCtrlEx& grid, int row, int col, COLORREF co
 }
 
 void ViewAccount::WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const ColumnsHelper& columns, int row,
-                             const std::vector<FigureCell>& cells, ShownRow& shown)
+                             const std::vector<FigureCell>& cells, ShownRow& shown, bool widen)
 {
     for (const FigureCell& cell : cells) {
         const int c = slots.Of(columns, cell.column);
@@ -100,7 +100,11 @@ void ViewAccount::WriteCells(CGridCtrlEx& grid, ColumnSlots& slots, const Column
             shown.texts.resize(static_cast<size_t>(c) + 1);
         std::optional<std::string>& text = shown.texts[static_cast<size_t>(c)];
         if (text != cell.text) {
-            grid.SetItemTextSafe(row, c, QString::fromStdString(cell.text));
+            const QString shownText = QString::fromStdString(cell.text);
+            grid.SetItemTextSafe(row, c, shownText);
+            // A figure that grows (its first quote, a larger result) keeps showing whole.
+            if (widen && text && cell.text.size() > text->size())
+                WidenColumnToText(grid, c, shownText);
             text = cell.text;
             m_written = true;
         }
@@ -244,7 +248,8 @@ void ViewAccount::UpdateAccountInfo(const itemAccount& account, uint32_t mask, i
     const int accountCol = m_accountSlots.Of(m_accountColumns, col::kAccount);
     const auto id = static_cast<uint32_t>(m_accountGrid->GetItemData(row, accountCol));
     WriteCells(*m_accountGrid, m_accountSlots, m_accountColumns, row,
-               accountfigures::AccountInfo(account, mask, status, GetClientConfig().cfdLabel), m_accountShown[id]);
+               accountfigures::AccountInfo(account, mask, status, GetClientConfig().cfdLabel), m_accountShown[id],
+               WidensAccounts());
 }
 
 void ViewAccount::UpdateEquityFigures(const itemEquity& equity, uint32_t mask, int row)
@@ -269,7 +274,8 @@ void ViewAccount::UpdateEquityFigures(const itemEquity& equity, uint32_t mask, i
     }
     ShownRow& shown = m_accountShown[id];
     WriteCells(*m_accountGrid, m_accountSlots, m_accountColumns, row,
-               accountfigures::EquityFigures(account, equity, mask, totals, GetClientConfig().bpMultiplier), shown);
+               accountfigures::EquityFigures(account, equity, mask, totals, GetClientConfig().bpMultiplier), shown,
+               WidensAccounts());
     if (!shown.formatted) {
         FormatFigureColumns(*m_accountGrid, row);
         shown.formatted = true;
@@ -299,7 +305,7 @@ void ViewAccount::Subscribe(const std::string& symbol)
         g_QuoteServer.Subscribe(symbol, 0);
 }
 
-int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
+int ViewAccount::UpdatePositionRow(const itemPosition& position)
 {
     // The figures are computed on a record of its own: the caller's is read-only.
     if (!m_positionGrid)
@@ -308,11 +314,11 @@ int ViewAccount::UpdatePositionRow(const itemPosition& position, bool* quoted)
         return 1;
     itemPosition current = position;
     const itemAccount* account = FindAccount(position.accid);
-    return WritePositionRow(current, account, AccountText(account, position.accid), quoted, true);
+    return WritePositionRow(current, account, AccountText(account, position.accid), true);
 }
 
 int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* account, const std::string& accountText,
-                                  bool* quoted, bool insert)
+                                  bool insert)
 {
     const int accountCol = m_positionSlots.Of(m_positionColumns, col::kAccount);
     const int symbolCol = m_positionSlots.Of(m_positionColumns, col::kSymbol);
@@ -323,8 +329,6 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
     // The figures are computed once per update.
     itemPosition::Values values;
     position.GetValues(m_settings.unrealize, values);
-    if (quoted && values.bid == 0 && values.ask == 0 && values.last == 0)
-        *quoted = false;
     const std::string symbol(TextOf(position.secsym));
     const PositionKey key{position.accid, symbol, position.type};
     const double factor = account ? account->GetLeverage() : 1.0;
@@ -383,7 +387,8 @@ int ViewAccount::WritePositionRow(itemPosition& position, const itemAccount* acc
             SetBackColour(*m_positionGrid, row, c, m_settings.positionBack, shown);
         }
     }
-    WriteCells(*m_positionGrid, m_positionSlots, m_positionColumns, row, cells, shown);
+    WriteCells(*m_positionGrid, m_positionSlots, m_positionColumns, row, cells, shown,
+               m_widenToNewPositions && !m_fitPositions);
     if (inserted) {
         WidenToNewRow(*m_positionGrid, row, m_fitPositions, m_widenToNewPositions);
         m_positionGrid->Refresh();
@@ -400,8 +405,7 @@ void ViewAccount::OnTimerTick()
         return;
     }
     const FigureMoves::Taken moved = m_moves.Take();
-    // A fitted grid widens when every position shows its first quote: the whole walk tells.
-    if (moved.all || moved.positions.size() > kRowsPerTurn || m_widenPositionsAtQuotes || m_widenAccountsAtQuotes) {
+    if (moved.all || moved.positions.size() > kRowsPerTurn) {
         RefreshPositions();
         RefreshAccounts();
         return;
@@ -417,7 +421,7 @@ void ViewAccount::RefreshMoved(const FigureMoves::Taken& moved)
         if (!link || link->flags == 0)
             continue;
         const itemAccount* account = FindAccount(position->accid);
-        WritePositionRow(*position, account, AccountText(account, position->accid), nullptr, true);
+        WritePositionRow(*position, account, AccountText(account, position->accid), true);
     }
     if (m_written)
         m_positionGrid->Refresh();
@@ -438,7 +442,6 @@ void ViewAccount::RefreshPositions()
     if (!m_positionGrid || IsListing())
         return; // a listing refreshes as it goes
     m_written = false;
-    m_listingQuoted = true;
     // The positions with rows are written in place; the new ones get theirs afterwards
     // in the rows' order (account text, then symbol), so that each goes at the end of the
     // rows or near it (a grid filled anew is appended to, not inserted into).
@@ -460,7 +463,7 @@ void ViewAccount::RefreshPositions()
             const itemAccount* account = FindAccount(accounts[i].second);
             ForEachPositionOf(accounts[i].second, [&](itemPosition& position) {
                 if (unlisted ? IsPositionShown(position)
-                             : WritePositionRow(position, account, accountText, &m_listingQuoted, false) == 0)
+                             : WritePositionRow(position, account, accountText, false) == 0)
                     m_unlisted.emplace_back(position.accid, std::string(TextOf(position.secsym)), position.type);
             });
         }
@@ -497,7 +500,7 @@ void ViewAccount::ListUnlistedPart()
         itemPosition* position = FindPosition(accid, symbol, type);
         if (position && FindAcctLink(CurrentTrader.id, accid)) {
             const itemAccount* account = FindAccount(accid);
-            WritePositionRow(*position, account, AccountText(account, accid), &m_listingQuoted, true);
+            WritePositionRow(*position, account, AccountText(account, accid), true);
         }
     }
     if (IsListing()) {
@@ -529,14 +532,9 @@ void ViewAccount::ListUnlistedPart()
 
 void ViewAccount::FinishListing()
 {
-    const bool quoted = m_listingQuoted;
     const bool fitted = columnfirstfit::FitOnce(*m_positionGrid, m_fitPositions);
     if (fitted)
         accountcolumns::WidenToWidestTexts(*m_positionGrid, m_positionColumns);
-    // A fit now took every row already.
-    if (quoted && m_positionGrid->GetRowCount() > 1 && std::exchange(m_widenPositionsAtQuotes, false) && !fitted)
-        WidenColumnsToAllRows(*m_positionGrid);
-    m_quotedPositions = quoted && m_positionGrid->GetRowCount() > 1;
     if (fitted || m_written)
         m_positionGrid->Refresh();
     m_written = false;
@@ -568,8 +566,6 @@ void ViewAccount::RefreshAccounts()
             WidenColumnToText(*m_accountGrid, typeCol,
                               QString::fromStdString(accountfigures::WidestAccountTypeText(GetClientConfig().cfdLabel)));
     }
-    if (m_quotedPositions && std::exchange(m_widenAccountsAtQuotes, false))
-        WidenColumnsToAllRows(*m_accountGrid);
     if (fitted || m_written)
         m_accountGrid->Refresh();
 }

@@ -329,26 +329,28 @@ int AdminManagerView::UnwrittenRows() const
     return grid ? std::max(grid->GetRowCount() - 1 - static_cast<int>(m_written.size()), 0) : 0;
 }
 
-QStringList AdminManagerView::RowTexts(int row)
-{
-    CGridCtrl* grid = Grid();
-    // A row waiting to be written is written for the reading and lets its cells go again.
-    const bool unwritten = row >= grid->GetFixedRowCount() && !IsWritten(row);
-    if (unwritten)
-        WriteRowCells(row, RowId(row));
-    QStringList texts;
-    for (int col = 0; col < grid->GetColumnCount(); ++col)
-        texts.push_back(grid->GetItemText(row, col));
-    if (unwritten)
-        DropCells(row);
-    return texts;
-}
-
 void AdminManagerView::CompleteRows()
 {
     CGridCtrl* grid = Grid();
-    for (int row = 1; grid && UnwrittenRows() > 0 && row < grid->GetRowCount(); ++row)
-        WriteIfPending(row);
+    if (!grid || UnwrittenRows() == 0)
+        return;
+    // The waiting rows are written for the reading only, as a fit writes the rows it
+    // measures: none is kept, nor takes its symbol's quote, and their cells go again on
+    // the next turn (the rows shown are written and kept as they are painted).
+    std::vector<uint32_t> lent;
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        const uint32_t id = RowId(row);
+        if (m_written.count(id))
+            continue;
+        WriteRowCells(row, id);
+        lent.push_back(id);
+    }
+    QTimer::singleShot(0, this, [this, lent = std::move(lent)] {
+        for (const uint32_t id : lent)
+            if (const int row = RowOf(id); row >= 1 && !m_written.count(id))
+                DropCells(row);
+        Grid()->viewport()->update();
+    });
 }
 
 bool AdminManagerView::eventFilter(QObject* watched, QEvent* event)
@@ -360,17 +362,6 @@ bool AdminManagerView::eventFilter(QObject* watched, QEvent* event)
             WriteIfPending(row);
     }
     return TraderManagerView::eventFilter(watched, event);
-}
-
-void AdminManagerView::RebuildIndex()
-{
-    std::vector<uint32_t> topToBottom;
-    const int rows = Grid()->GetRowCount();
-    topToBottom.reserve(static_cast<size_t>(std::max(rows - 1, 0)));
-    // Every row is written before the grid moves its rows: column 0 holds the ids.
-    for (int row = 1; row < rows; ++row)
-        topToBottom.push_back(static_cast<uint32_t>(Grid()->GetItemData(row, 0)));
-    m_index.Rebuild(topToBottom);
 }
 
 bool AdminManagerView::IndexAgreesWithGrid() const
@@ -397,17 +388,29 @@ void AdminManagerView::OnSort()
     const CCellID focus = grid->GetFocusCell();
     if (!focus.IsValid() || focus.col >= grid->GetColumnCount())
         return;
-    CompleteRows();
     auto [it, first] = SortAscending().try_emplace(std::type_index(typeid(*this)), true);
     if (!first)
         it->second = !it->second;
     const bool ascending = it->second;
     const auto& numeric = m_admin.numericColumns;
-    if (std::find(numeric.begin(), numeric.end(), focus.col) != numeric.end())
-        grid->SortNumericItems(focus.col, ascending);
-    else
-        grid->SortTextItems(focus.col, ascending);
-    RebuildIndex();
+    // A row waiting to be written sorts by the text its record would show there, and goes
+    // on waiting: the sort writes no row (nor takes its quotes).
+    const std::vector<uint32_t> ids = RowIds();
+    QStringList texts;
+    const std::vector<int> order = grid->SortItemsByTexts(
+        focus.col, ascending, std::find(numeric.begin(), numeric.end(), focus.col) != numeric.end(), [&](int row) {
+            const uint32_t id = ids[size_t(row - 1)];
+            if (m_written.count(id))
+                return grid->GetItemText(row, focus.col);
+            texts = QStringList(grid->GetColumnCount());
+            return RecordTexts(id, texts) ? texts[focus.col] : QString();
+        });
+    if (!order.empty()) {
+        std::vector<uint32_t> sorted(ids.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            sorted[k] = ids[size_t(order[k])];
+        m_index.Rebuild(sorted);
+    }
     // The grid drops its focus when it sorts: the column stays, so a second press
     // sorts it the other way.
     grid->SetFocusCell(focus.row, focus.col);
@@ -500,25 +503,27 @@ void AdminManagerView::OnStatistic()
 
 void AdminManagerView::OnExportCsv()
 {
-    CGridCtrl* grid = Grid();
-    if (!grid)
-        return;
-    // The rows waiting to be written are written for the file only and let their cells go
-    // again, as a row the screen does not show: an export keeps no row, nor its symbol's
-    // quotes, for each record of a long list.
-    std::vector<uint32_t> lent;
-    for (int row = 1; row < grid->GetRowCount(); ++row) {
-        if (IsWritten(row))
-            continue;
-        const uint32_t id = RowId(row);
-        WriteRowCells(row, id);
-        lent.push_back(id);
-    }
-    m_export.ExportByDialog(this, *grid);
-    // The dialog ran the event loop: rows may have moved, and rows shown meanwhile are kept.
-    for (const uint32_t id : lent)
-        if (const int row = RowOf(id); row >= 1 && !m_written.count(id))
-            DropCells(row);
+    if (Grid())
+        m_export.ExportByDialog(this, [this] { return ListRows(); });
+}
+
+ListCsvWriter::Rows AdminManagerView::ListRows() const
+{
+    const CGridCtrl& grid = *Grid();
+    ListCsvWriter::Rows rows;
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        rows.header.push_back(grid.GetItemText(0, col));
+    rows.ids = RowIds();
+    // Each line from its record, written or not: no cell is made for the file.
+    rows.texts = [this](uint32_t id, QStringList& texts) { return RecordTexts(id, texts); };
+    return rows;
+}
+
+bool AdminManagerView::RecordTexts(uint32_t id, QStringList& texts) const
+{
+    if (m_admin.idColumn)
+        texts[0] = QString::number(id);
+    return RowTextsOf(id, texts);
 }
 
 void AdminManagerView::OnAutoExport()
@@ -557,9 +562,8 @@ void AdminManagerView::LockForExport(bool locked)
 
 void AdminManagerView::OnMinute()
 {
-    // The rows holding their id alone keep it: the file reads their texts one by one.
     if (m_autoExportBox && m_autoExportBox->isChecked() && Grid())
-        m_export.Tick(*Grid(), [this](int row) { return RowTexts(row); });
+        m_export.Tick(ListRows());
 }
 
 void AdminManagerView::OnTimer(int id)

@@ -29,10 +29,12 @@ class QPushButton;
 // in column 0 (as text and as cell data). Only the top rows and the rows shown are
 // written: the rest of a large fill, the records arriving below the top rows and the
 // rows that records arriving on top push down out of them hold no cells at all, and
-// are written when they come into view, or all of them before the grid is sorted,
-// printed or exported. Fit ranks the rows it does not hold by the texts they would
-// show (RankForFit) and writes only each column's few widest, one row at a time,
-// keeping none of them.
+// are written when they come into view. Sort orders them by the texts their records
+// would show, writing none; a print writes them for the print alone (CompleteRows).
+// Export To CSV and the minute export write no cell: each line is made from its record
+// when its part of the file is written (RowTextsOf). Fit ranks the rows it
+// does not hold by the texts they would show (RankForFit) and writes only each
+// column's few widest, one row at a time, keeping none of them.
 //
 // Common commands: Filter, Sort, Clear, Fit, Statistic, Print, Export To CSV and the
 // minute AutoExport (timer 101).
@@ -107,6 +109,8 @@ public:
 
     void OnTimer(int id) override;
     void OnGridNotification(int code, int row, int col) override;
+    // Writes every waiting row for a reading of the whole grid (a print), keeping none:
+    // their cells go again on the next turn.
     void CompleteRows() override;
     // Data rows whose cells wait to be written.
     int UnwrittenRows() const;
@@ -132,6 +136,10 @@ protected:
     virtual bool Passes(uint32_t id) const = 0;
     // Writes the columns of the record whose bits are in `mask`.
     virtual void WriteCells(int row, uint32_t id, uint32_t mask) = 0;
+    // The texts of every column of the record's row as WriteCells writes them (`texts`
+    // comes with one per column, column 0 holding the id), making no cell; false when
+    // the record is gone.
+    virtual bool RowTextsOf(uint32_t id, QStringList& texts) const = 0;
     // Fit over a row waiting to be written: ranks the screen's columns in `fit` by the
     // texts WriteCells would write (RankRow), writing no cell, column 0 too unless it
     // shows the id; false when the screen does not (the row is then written for the fit
@@ -226,11 +234,14 @@ private:
     void LeaveUnwritten(int row);
     // Frees the row's cells.
     void DropCells(int row);
-    // The texts of the row, as written; a row waiting to be written goes on waiting.
-    QStringList RowTexts(int row);
+    // The list as the exports write it: the titles, the rows' records top to bottom,
+    // and each record's texts.
+    ListCsvWriter::Rows ListRows() const;
+    // The texts of every column of the record's row, as written, making no cell; false
+    // when the record is gone.
+    bool RecordTexts(uint32_t id, QStringList& texts) const;
     void EraseRow(int row, uint32_t id);
     void LockForExport(bool locked);
-    void RebuildIndex();
     // The next part of the fit under way; the widths after the last.
     void FitPart();
 

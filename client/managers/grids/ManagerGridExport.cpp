@@ -10,23 +10,41 @@
 
 #include <QFileInfo>
 
-void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
+QString ManagerGridExport::PickPath(QWidget* parent) const
 {
     QString path;
     if (pickFile)
         path = pickFile();
     else
         path = filedialogs::SaveFileName(parent, QStringLiteral("Export File"), QStringLiteral("CSV File(*.csv)"));
+    if (!path.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
+        path += QStringLiteral(".csv");
+    return path;
+}
+
+void ManagerGridExport::TellExported(bool written, const QString& reason)
+{
+    ShowMessage(written ? std::string("Exporting successful!") : WriteFailureText("Open File Error!", reason));
+}
+
+void ManagerGridExport::ExportByDialog(QWidget* parent, const CGridCtrl& grid)
+{
+    const QString path = PickPath(parent);
     if (path.isEmpty())
         return;
-    if (!QFileInfo(path).fileName().contains(u'.'))
-        path += QStringLiteral(".csv");
     QString reason;
-    if (!Write(grid, path, {}, &reason)) {
-        ShowMessage(WriteFailureText("Open File Error!", reason));
+    const bool written = Write(grid, path, &reason);
+    TellExported(written, reason);
+}
+
+void ManagerGridExport::ExportByDialog(QWidget* parent, const std::function<ListCsvWriter::Rows()>& rows)
+{
+    if (m_byDialog.IsWriting())
         return;
-    }
-    ShowMessage("Exporting successful!");
+    const QString path = PickPath(parent);
+    // The dialog ran the event loop: the list is taken as it is now.
+    if (!path.isEmpty())
+        m_byDialog.Write(path, rows(), &ManagerGridExport::TellExported);
 }
 
 QString ManagerGridExport::MinutePath() const
@@ -35,11 +53,24 @@ QString ManagerGridExport::MinutePath() const
     return QString::fromStdString(dir) + QLatin1String(m_fileName);
 }
 
-void ManagerGridExport::Tick(const CGridCtrl& grid, const GridRowTexts& rowTexts)
+void ManagerGridExport::Tick(const CGridCtrl& grid)
 {
     const QString path = MinutePath();
     QString reason;
-    if (Write(grid, path, rowTexts, &reason)) {
+    const bool written = Write(grid, path, &reason);
+    MinuteWritten(written, path, reason);
+}
+
+void ManagerGridExport::Tick(ListCsvWriter::Rows rows)
+{
+    const QString path = MinutePath();
+    m_minute.Write(path, std::move(rows),
+                   [this, path](bool written, const QString& reason) { MinuteWritten(written, path, reason); });
+}
+
+void ManagerGridExport::MinuteWritten(bool written, const QString& path, const QString& reason)
+{
+    if (written) {
         m_failing = false;
         return;
     }
@@ -59,10 +90,9 @@ bool ManagerGridExport::AskToStart() const
     return ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
-bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path, const GridRowTexts& rowTexts,
-                              QString* reason)
+bool ManagerGridExport::Write(const CGridCtrl& grid, const QString& path, QString* reason)
 {
-    return WriteWholeFile(path, [&](QIODevice& file) { WriteGridCsv(grid, file, rowTexts); }, reason);
+    return WriteWholeFile(path, [&](QIODevice& file) { WriteGridCsv(grid, file); }, reason);
 }
 
 int ManagerGridExport::ReadSwitch(const char* section, const char* key)

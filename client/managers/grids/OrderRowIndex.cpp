@@ -101,6 +101,7 @@ void OrderRowIndex::Rebuild(const std::vector<uint32_t>& topToBottom)
     m_live.assign(capacity, false);
     m_next = static_cast<uint32_t>(1 + room);
     m_low = m_next - 1;
+    m_slotOf.reserve(topToBottom.size());
     for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it)
         if (!m_slotOf.count(*it))
             Place(*it, m_next++);

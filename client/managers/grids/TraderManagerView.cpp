@@ -136,10 +136,8 @@ bool TraderManagerView::OnCommand(int id)
         OnConfig();
         return true;
     case Command::Print:
-        if (m_grid) {
-            CompleteRows();
-            m_grid->Print();
-        }
+        if (m_grid)
+            m_grid->Print([this] { CompleteRows(); });
         return true;
     case Command::SortAsc:
     case Command::SortDesc:

@@ -711,7 +711,8 @@ TEST_F(OrderManagerStore, AnOrderThatStopsPassingLeavesAndANewOneThatPassesComes
 }
 
 // Orders arriving while the manager is open: the rows below the top ones wait with
-// their id alone, and show their order's cells once scrolled to, sorted or filtered.
+// their id alone, sort by what their orders would show, and show their order's cells
+// once scrolled to, read whole or filtered.
 TEST_F(OrderManagerStore, OrdersArrivingWhileOpenShowTheirCellsWhenScrolledToSortedOrFiltered)
 {
     OpenEmpty();
@@ -745,10 +746,13 @@ TEST_F(OrderManagerStore, OrdersArrivingWhileOpenShowTheirCellsWhenScrolledToSor
     expectRow(last);
     EXPECT_EQ(Grid().GetItemText(last, ac::kQty), "100");
 
+    // Sorted by what their orders would show, the waiting rows go on waiting.
     Grid().SetFocusCell(1, ac::kQty);
+    const int waiting = view->UnwrittenRows();
     view->OnSort();
-    EXPECT_EQ(view->UnwrittenRows(), 0);
+    EXPECT_EQ(view->UnwrittenRows(), waiting);
     EXPECT_TRUE(view->IndexAgreesWithGrid());
+    view->CompleteRows();
     std::vector<int> quantities;
     for (int row = 1; row < Grid().GetRowCount(); ++row) {
         expectRow(row);

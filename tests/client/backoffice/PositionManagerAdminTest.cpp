@@ -367,6 +367,94 @@ TEST_F(AdminPositions, ChangesReachTheirRowsAndZeroSharesTakeARowAway)
     }
 }
 
+// Sort and Print over a list longer than its written rows: the rows below them are
+// sorted by the texts their positions would show and printed whole, yet none is kept
+// written, takes its symbol's quote or makes its market record.
+TEST_F(AdminPositions, SortAndPrintOverALongListKeepNoRowAndTakeNoQuote)
+{
+    constexpr int kLong = AdminManagerView::kRowsWrittenAtOnce + 200;
+    const auto symbolOf = [](int n) { return "Q" + std::to_string(1000 + n); };
+    const auto made = [&] {
+        int count = 0;
+        for (int n = 0; n < kLong; ++n)
+            count += GetIssueInfo(symbolOf(n), 0) != nullptr;
+        return count;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"Sort",
+         [this] {
+             Grid().SetFocusCell(1, pc::kShares);
+             view->OnSort();
+         }},
+        {"Print",
+         [this] {
+             RecordingPrintDialog printer;
+             printer.outputFile = QString::fromStdString(dir.File("positions.pdf"));
+             view->OnCommand(static_cast<int>(TraderManagerView::Command::Print));
+             EXPECT_TRUE(dir.Exists("positions.pdf"));
+         }},
+    };
+    // The positions arrive while the screen is closed: one open would write each row as
+    // it comes on top.
+    Open();
+    Close();
+    for (int n = 0; n < kLong; ++n) {
+        itemPosition position;
+        position.accid = 2002;
+        position.brid = 1;
+        CopyText(position.secsym, symbolOf(n));
+        position.type = 1;
+        position.initShares = position.shares = 100 + (n * 37) % kLong;
+        position.avgCost = 10;
+        UpdatePosition(position, 0xFFFF);
+    }
+    OpenScreen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterAccount("BOB02");
+        ASSERT_GT(Grid().GetRowCount(), kLong);
+        const int waiting = view->UnwrittenRows();
+        const int symbols = view->QuoteRows().Symbols();
+        const int records = made();
+        ASSERT_GT(waiting, 0);
+        ASSERT_LT(records, kLong);
+        c.act();
+        EXPECT_EQ(view->QuoteRows().Symbols(), symbols);
+        EXPECT_EQ(made(), records);
+        EXPECT_TRUE(view->IndexAgreesWithGrid());
+        // Every row read whole shows its position: the shares in order after the sort.
+        view->CompleteRows();
+        std::vector<int> shares;
+        for (int row = 1; row < Grid().GetRowCount(); ++row) {
+            const itemPosition* position =
+                FindPosition(uint32_t(Grid().GetItemData(row, pc::kAccount)), Grid().GetItemText(row, pc::kSymbol).toStdString(),
+                             uint8_t(Grid().GetItemData(row, pc::kType)));
+            ASSERT_NE(position, nullptr) << row;
+            const int shown = Grid().GetItemText(row, pc::kShares).toInt();
+            EXPECT_EQ(std::abs(shown), position->shares) << row;
+            shares.push_back(shown);
+        }
+        if (std::string_view(c.name) == "Sort") {
+            EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()) || std::is_sorted(shares.rbegin(), shares.rend()));
+        }
+        // On the next turn the rows written for the reading hold no cells again; only the
+        // rows kept written (the top ones and those now shown) hold theirs and a quote.
+        QCoreApplication::processEvents();
+        const CCellRange shown = Grid().GetVisibleNonFixedCellRange();
+        const int shownRows = shown.GetMaxRow() - shown.GetMinRow() + 1;
+        EXPECT_GE(view->UnwrittenRows(), waiting - shownRows);
+        int holding = 0;
+        for (int row = 1; row < Grid().GetRowCount(); ++row)
+            holding += !Grid().GetItemText(row, pc::kSymbol).isEmpty();
+        EXPECT_EQ(holding, Grid().GetRowCount() - 1 - view->UnwrittenRows());
+        EXPECT_LE(view->QuoteRows().Symbols(), symbols + shownRows);
+    }
+}
+
 TEST_F(AdminPositions, FilterRules)
 {
     Open();
@@ -616,16 +704,24 @@ TEST(PositionKeyIds, KeysOfOneAccountOrOneSymbolSpreadAndKeepTheirIds)
     {
         const char* name;
         std::function<PositionKeyIds::Key(uint32_t)> key;
+        // Room made for every key once this many have their ids (a Filter over a store
+        // that grew); kKeys: never.
+        uint32_t reserveAt = kKeys;
     };
+    const auto oneAccount = [](uint32_t n) { return PositionKeyIds::Key{5001, "S" + std::to_string(n), uint8_t(1 + n % 3)}; };
     const Case cases[] = {
-        {"one account", [](uint32_t n) { return PositionKeyIds::Key{5001, "S" + std::to_string(n), uint8_t(1 + n % 3)}; }},
+        {"one account", oneAccount},
         {"one symbol", [](uint32_t n) { return PositionKeyIds::Key{1000 + n / 3, "AAPL", uint8_t(1 + n % 3)}; }},
+        {"one account, room made first", oneAccount, 0},
+        {"one account, room made halfway", oneAccount, kKeys / 2 + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PositionKeyIds ids;
         std::set<uint64_t> places;
         for (uint32_t n = 0; n < kKeys; ++n) {
+            if (n == c.reserveAt)
+                ids.Reserve(kKeys);
             const PositionKeyIds::Key key = c.key(n);
             ASSERT_EQ(ids.IdOf(key.account, key.symbol, key.type), n + 1);
             places.insert(PositionKeyIds::HashOf(key.account, key.symbol, key.type) % kPlaces);

@@ -11,6 +11,7 @@
 #include "records/ISessionScreens.h"
 #include "records/IssueInfo.h"
 #include "records/OptInfo.h"
+#include "records/StatusText.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
@@ -420,6 +421,64 @@ protected:
     }
 };
 
+// The first opening builds the list, makes its symbols' market records and takes their
+// quotes a part per turn; a screen closed before the last part gives back the references
+// it took, no more. Show All pressed meanwhile lists every entry once the list is whole,
+// and a position arriving meanwhile counts once.
+TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingGivesBackWhatItTook)
+{
+    LogOn("ann", "ann1");
+    std::vector<std::string> extra;
+    for (int n = 0; n < kExtra; ++n)
+        extra.push_back("L" + std::to_string(n));
+    const auto made = [&] {
+        return std::count_if(extra.begin(), extra.end(), [](const std::string& s) { return GetIssueInfo(s, 0); });
+    };
+    ASSERT_EQ(made(), 0);
+    Open();
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), kExtra) << "the first part only";
+    Close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(extra.begin(), extra.end(),
+                                [](const std::string& s) { return g_QuoteServer.GetReferenceCount(s, 0) != 0; });
+        },
+        5000));
+
+    // Opened again, every symbol is made and taken in the end.
+    Open();
+    ASSERT_FALSE(IsExposureListBuilt());
+    const size_t firstPart = ExposureList().size();
+    ASSERT_LT(firstPart, kSymbols.size() + kExtra);
+    Press(Command::ShowAll);
+    EXPECT_TRUE(view->IsListing());
+    EXPECT_EQ(Main().GetRowCount(), 1) << "nothing listed before the list is whole";
+    // A position not in the list yet changes: its entry comes now, its shares once.
+    const itemPosition* late = nullptr;
+    ForEachPosition([&](itemPosition& position) {
+        if (!late && position.IsLong() && !FindExposure(TextOf(position.secsym)))
+            late = &position;
+    });
+    ASSERT_NE(late, nullptr);
+    PositionChanged()(*late, itemPosition::kBitShares);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 10000));
+    ASSERT_TRUE(IsExposureListBuilt());
+    ASSERT_EQ(ExposureList().size(), kSymbols.size() + kExtra);
+    EXPECT_EQ(Main().GetRowCount(), static_cast<int>(kSymbols.size() + kExtra) + 1);
+    const SymExpoObj* entry = FindExposure(TextOf(late->secsym));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->longPositions.size(), 1u);
+    EXPECT_EQ(entry->longShares, late->shares);
+    EXPECT_EQ(made(), kExtra);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(extra.begin(), extra.end(),
+                               [](const std::string& s) { return g_QuoteServer.GetReferenceCount(s, 0) == 1; });
+        },
+        10000));
+}
+
 // Show All lists a part per turn and fits and sorts once every entry has its row: the rows
 // are every entry once, in the grid's own symbol order, at the widths a fit of the whole
 // grid gives; a position arriving meanwhile keeps its one row.
@@ -427,6 +486,7 @@ TEST_F(SymbolExposureLongList, ShowAllListsAPartPerTurnThenFitsAndSortsAsOneTurn
 {
     LogOn("ann", "ann1");
     Open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return IsExposureListBuilt(); }, 10000));
     const auto& entries = ExposureList();
     ASSERT_EQ(entries.size(), kSymbols.size() + kExtra);
     Press(Command::ShowAll);

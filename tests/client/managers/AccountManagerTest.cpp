@@ -52,6 +52,31 @@ protected:
             10000));
     }
 
+    // Ticks while the quote server sends until the positions show their first quotes.
+    void WaitForFirstQuotes()
+    {
+        const int spy = PositionRow("SPY", 3);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                quote->SendGenerated(50);
+                view->OnTimerTick();
+                return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
+            },
+            10000));
+    }
+
+    // A position stored as the server's update brings it.
+    static void StorePosition(uint32_t account, const char* symbol, uint8_t type, int32_t shares, double cost)
+    {
+        itemPosition position;
+        position.accid = account;
+        std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+        position.type = type;
+        position.shares = shares;
+        position.avgCost = cost;
+        UpdatePosition(position, 0xFFFFFFFF);
+    }
+
     CGridCtrlEx& Positions() const { return *view->PositionGrid(); }
     CGridCtrlEx& Accounts() const { return *view->AccountGrid(); }
 
@@ -178,14 +203,7 @@ TEST_F(AccountManager, TheTypeColumnHoldsACfdAccountsType)
 TEST_F(AccountManager, TotalPLStaysWholeWhenTheFirstQuotesArrive)
 {
     Open();
-    const int spy = PositionRow("SPY", 3);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            quote->SendGenerated(50);
-            view->OnTimerTick();
-            return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
-        },
-        10000));
+    WaitForFirstQuotes();
     ExpectUncut(Positions(), "positions");
     ExpectUncut(Accounts(), "accounts");
 }
@@ -203,13 +221,7 @@ TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
     link.accountId = 1002;
     link.flags = itemAcctLink::kEnable;
     CreateAcctLink(link);
-    itemPosition option;
-    option.accid = 1002;
-    std::snprintf(option.secsym, sizeof option.secsym, "+DEMO\\26L125");
-    option.type = 2;
-    option.shares = 2;
-    option.avgCost = 1.31;
-    UpdatePosition(option, 0xFFFFFFFF);
+    StorePosition(1002, "+DEMO\\26L125", 2, 2, 1.31);
     view->OnTimerTick();
     ASSERT_GT(PositionRow("+DEMO\\26L125", 2), 0);
     ASSERT_GT(Accounts().GetRowCount(), 5);
@@ -221,6 +233,33 @@ TEST_F(AccountManager, RowsAndFiguresThatComeAfterTheFitShowWhole)
     msft.realized = -1250000.5;
     UpdatePosition(msft, 0xFFFFFFFF);
     view->OnTimerTick();
+    ExpectUncut(Positions(), "positions");
+    ExpectUncut(Accounts(), "accounts");
+}
+
+// Once the first quotes are in, a position comes that gets no quote, and the figures of
+// others grow: a million realized on the desk's MSFT, and the desk's totals with it. A
+// position without a quote is a figure that has not moved: the ticks write the rows of
+// what moved, and the figures that grew show whole.
+TEST_F(AccountManager, AFigureThatGrowsBesideAnUnquotedPositionShowsWhole)
+{
+    Open();
+    WaitForFirstQuotes();
+    StorePosition(1004, "NOQTE", 2, 300, 4.5);
+    view->OnTimerTick();
+    ASSERT_GT(PositionRow("NOQTE", 2), 0);
+    {
+        CellWrites positions(Positions()), accounts(Accounts());
+        view->OnTimerTick();
+        EXPECT_TRUE(positions.Rows().empty());
+        EXPECT_TRUE(accounts.Rows().empty());
+    }
+    CellWrites positions(Positions());
+    itemPosition msft = *FindPosition(1004, "MSFT", 2);
+    msft.realized = -1250000.5;
+    UpdatePosition(msft, 0xFFFFFFFF);
+    view->OnTimerTick();
+    EXPECT_EQ(positions.Rows(), std::vector<int>{PositionRow("MSFT", 2)});
     ExpectUncut(Positions(), "positions");
     ExpectUncut(Accounts(), "accounts");
 }
@@ -238,12 +277,7 @@ TEST_F(AccountManager, ANewPositionWidensTheColumnsToItsOwnTextsOnly)
     grid.SetItemText(1, symbolCol, wide);
     const int wideWidth = grid.GetTextExtent(1, symbolCol, wide).width();
     ASSERT_GT(wideWidth, grid.GetColumnWidth(symbolCol));
-    itemPosition option;
-    option.accid = 1001;
-    std::snprintf(option.secsym, sizeof option.secsym, "+DEMO\\26L125X");
-    option.type = 2;
-    option.shares = 2;
-    UpdatePosition(option, 0xFFFFFFFF);
+    StorePosition(1001, "+DEMO\\26L125X", 2, 2, 0);
     view->OnTimerTick();
     const int row = PositionRow("+DEMO\\26L125X", 2);
     ASSERT_GT(row, 0);

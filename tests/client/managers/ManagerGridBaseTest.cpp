@@ -9,6 +9,7 @@
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/DBHelper.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/RecordingPrintDialog.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/ui/FakeControlTimers.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -341,6 +343,7 @@ public:
     void Change(uint32_t id, uint32_t mask) { UpdateRecord(id, mask); }
     using AdminManagerView::FindRow;
     using AdminManagerView::RowId;
+    std::vector<uint32_t> RowIdsForTest() const { return RowIds(); }
 
 private:
     static Traits ProbeTraits()
@@ -386,6 +389,15 @@ private:
             Grid()->SetItemText(row, 1, QString::number(record.number));
         if (mask & 2)
             Grid()->SetItemText(row, 2, QString::fromStdString(record.text));
+    }
+    bool RowTextsOf(uint32_t id, QStringList& texts) const override
+    {
+        const auto it = store.find(id);
+        if (it == store.end())
+            return false;
+        texts[1] = QString::number(it->second.number);
+        texts[2] = QString::fromStdString(it->second.text);
+        return true;
     }
     bool RankForFit(CGridCtrl::ColumnFit& fit, int row, uint32_t id) const override
     {
@@ -693,12 +705,15 @@ TEST_F(AdminManagerBase, RecordsArrivingWhileOpenTakeTheFormOfAFill)
         ASSERT_GE(onScreen.GetMaxRow(), band + 1);
         for (int row = onScreen.GetMinRow(); row <= onScreen.GetMaxRow(); ++row)
             expectShown(row);
-        // Sort writes every row first: the rows keep their own cells in the new order
-        // (each press flips the direction).
+        // Sort orders the waiting rows by what their records would show, writing none:
+        // the rows keep their own cells in the new order, and read whole show their
+        // records (each press flips the direction).
         grid.SetFocusCell(1, 1);
+        const int waiting = view.UnwrittenRows();
         view.OnSort();
-        EXPECT_EQ(view.UnwrittenRows(), 0);
+        EXPECT_EQ(view.UnwrittenRows(), waiting);
         EXPECT_TRUE(view.IndexAgreesWithGrid());
+        view.CompleteRows();
         std::vector<int> numbers;
         for (int row = 1; row < grid.GetRowCount(); ++row) {
             expectShown(row);
@@ -823,8 +838,7 @@ TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEver
     EXPECT_TRUE(parts.IsFitting());
     EXPECT_LE(parts.rankings, static_cast<int>(kPart));
     EXPECT_EQ(widths(parts), before);
-    // Between the parts: a record arrives on top, then the rows are sorted (which
-    // writes every row).
+    // Between the parts: a record arrives on top, then the rows are sorted.
     for (AdminProbe* view : {&parts, &written}) {
         view->store[kRecords + 1] = record(kRecords + 1);
         view->Change(kRecords + 1, TraderManagerView::kAllBits);
@@ -836,7 +850,8 @@ TEST_F(AdminManagerBase, FitOverALongListGoesAPartPerTurnAndGivesTheWidthsOfEver
     parts.OnSort();
     finish(parts);
 
-    written.CompleteRows();
+    // The same rows each written and measured.
+    written.ranks = false;
     written.OnFit();
     finish(written);
     EXPECT_EQ(written.rankings, 0);
@@ -908,6 +923,118 @@ TEST_F(AdminManagerBase, ExportWritesTheGridWithBlanksForCommasAndLineFeeds)
     }
     EXPECT_EQ(notify.Headlines(), std::vector<std::string>{"Open File Error!"});
     EXPECT_EQ(dir.ReadFile("grid.csv"), "earlier");
+}
+
+// Records arrive while an export is on its way: during Export To CSV's file dialog
+// (on top of the list, or appended), and between the parts of a long list's minute
+// export, while records of the list change and one goes. The file is the list as it
+// stood once the file was known, every line whole and as its record was when its part
+// was written; the rows below the top ones still hold no cells.
+TEST_F(AdminManagerBase, RecordsArrivingDuringAnExportAllHaveTheirLinesWhole)
+{
+    const struct
+    {
+        const char* name;
+        bool onTop;
+        bool byMinute;
+        uint32_t records;
+    } cases[] = {
+        {"Export To CSV, new rows on top", true, false, 300},
+        {"Export To CSV, new rows appended", false, false, 300},
+        {"the minute export of a long list, new rows on top", true, true, 12000},
+        {"the minute export of a long list, new rows appended", false, true, 12000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBHelper::GetInstance().SetValue(AdminManagerView::kAutoExportSection, AdminProbe::kKey,
+                                         c.byMinute ? "1" : "0");
+        QFile::remove(QString::fromStdString(dir.File("ProbeManager.csv")));
+        AdminProbe view("ProbeManager.csv", c.onTop);
+        view.Export().directory = dir.Path();
+        view.show();
+        Fill(view, c.records);
+        view.OnInitialUpdate();
+        view.OnFilter();
+        const int waiting = static_cast<int>(c.records) - AdminManagerView::kRowsWrittenAtOnce;
+        ASSERT_EQ(view.UnwrittenRows(), waiting);
+        uint32_t next = c.records + 1;
+        const auto arrive = [&] {
+            for (int n = 0; n < 6; ++n, ++next) {
+                view.store[next] = {static_cast<int>(next), "new"};
+                view.Change(next, TraderManagerView::kAllBits);
+            }
+        };
+        std::vector<uint32_t> listed; // the rows the file lists, top to bottom
+        if (c.byMinute) {
+            listed = view.RowIdsForTest();
+            timers.AdvanceMs(AdminManagerView::kMinuteMs);
+            EXPECT_FALSE(dir.Exists("ProbeManager.csv")) << "the first part only";
+            // Between the parts: new records, a change of a record the file lists further
+            // down, and a record gone.
+            arrive();
+            const uint32_t changed = listed.back(), gone = listed[listed.size() - 2];
+            view.store[changed].text = "changed";
+            view.store.erase(gone);
+            listed.erase(listed.end() - 2);
+            for (int turn = 0; turn < 10 && !dir.Exists("ProbeManager.csv"); ++turn)
+                QApplication::processEvents();
+        } else {
+            view.Export().pickFile = [&] {
+                arrive();
+                listed = view.RowIdsForTest();
+                return QString::fromStdString(dir.File("ProbeManager.csv"));
+            };
+            view.OnExportCsv();
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Exporting successful!"});
+            notify.Clear();
+        }
+        ASSERT_TRUE(dir.Exists("ProbeManager.csv"));
+        std::string expected = ",Number,Text\n";
+        for (const uint32_t id : listed) {
+            const AdminProbe::Record& record = view.store.at(id);
+            expected += std::to_string(id) + "," + std::to_string(record.number) + "," + record.text + "\n";
+        }
+        EXPECT_EQ(dir.ReadFile("ProbeManager.csv"), expected);
+        // New rows on top push as many out of the top rows: 6 more wait either way.
+        EXPECT_EQ(view.UnwrittenRows(), waiting + 6) << "no row is written for the file";
+        EXPECT_TRUE(view.IndexAgreesWithGrid());
+    }
+}
+
+// Records arriving on top while the print dialog is open push rows out of the top rows:
+// the rows are written for the print once the printer is chosen, so that every row is
+// printed from its cells and none of them without.
+TEST_F(AdminManagerBase, RecordsArrivingDuringThePrintDialogLeaveNoRowUnwritten)
+{
+    AdminProbe view;
+    view.show();
+    view.OnInitialUpdate();
+    Fill(view, 300);
+    view.OnFilter();
+    RecordingPrintDialog printer;
+    printer.outputFile = QString::fromStdString(dir.File("list.pdf"));
+    printer.whileOpen = [&] {
+        for (uint32_t id = 301; id <= 306; ++id) {
+            view.store[id] = {static_cast<int>(id), "new"};
+            view.Change(id, TraderManagerView::kAllBits);
+        }
+    };
+    const int waiting = view.UnwrittenRows();
+    const int writes = view.writes;
+    EXPECT_TRUE(view.OnCommand(static_cast<int>(TraderManagerView::Command::Print)));
+    ASSERT_EQ(printer.openedFor.size(), 1u);
+    EXPECT_TRUE(dir.Exists("list.pdf"));
+    ASSERT_EQ(view.Grid()->GetRowCount(), 307);
+    // The print had every row written, the records that arrived meanwhile among them,
+    // and kept none of those it wrote for itself: they go again on the next turn.
+    EXPECT_EQ(view.writes - writes, 6 + (waiting + 6)); // the six on top, then every row below the top ones
+    for (int row = 1; row < view.Grid()->GetRowCount(); ++row)
+        ASSERT_EQ(view.Grid()->GetItemText(row, 2).toStdString(), view.store.at(view.RowId(row)).text) << row;
+    // The six on top pushed as many out of the top rows.
+    EXPECT_EQ(view.UnwrittenRows(), waiting + 6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.Grid()->GetItemText(306, 2), QString());
+    EXPECT_TRUE(view.IndexAgreesWithGrid());
 }
 
 TEST_F(AdminManagerBase, AutoExportAnsweredCancelStoresOffAndAStoredOneFillsAndLocksThePanel)

@@ -23,6 +23,15 @@ pugi::xml_node FindGroup(const std::string& section, const QString& name)
     return {};
 }
 
+// A group of that name, in any case (as the list box finds its entries).
+bool HasGroupNamed(const std::string& section, const QString& name)
+{
+    for (const std::string& group : symbolgroups::Names(section))
+        if (QString::fromStdString(group).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 SymbolGroupEditor::SymbolGroupEditor(std::string section, QWidget* parent)
@@ -83,6 +92,9 @@ void SymbolGroupEditor::Save()
     if (m_selected < 0)
         return;
     DBHelper& db = DBHelper::GetInstance();
+    // A new group's name is checked against the groups of the file as it now is, with
+    // those another program saved since.
+    db.TakeInOtherSaves();
     pugi::xml_node section = db.FindSection(m_section);
     if (!section)
         return;
@@ -96,7 +108,7 @@ void SymbolGroupEditor::Save()
                 group.attribute("name").set_value(typed.toUtf8().constData());
         }
         db.Save();
-    } else if (!typed.isEmpty() && m_combo->findText(typed, Qt::MatchFixedString) < 0) {
+    } else if (!typed.isEmpty() && !HasGroupNamed(m_section, typed)) {
         section.append_child("Group").append_attribute("name") = typed.toUtf8().constData();
         db.Save();
     }

@@ -227,7 +227,7 @@ TEST(FileReplace, AStartRemovesOnlyTheProgramsOwnFilesThatNoSaveHolds)
     dir.WriteFile("a.xml.varenta-save.Left01", "a temporary file of a killed save");
     // Another program's save in progress: its files exist and are locked while it writes.
     dir.WriteFile("a.xml.varenta-save.Busy01", "being written");
-    dir.WriteFile("a.xml.varenta-inplace.Busy02", "being written");
+    dir.WriteFile("a.xml.varenta-inplace.Busy02", InPlaceCopy{1, 2, kNew, kOld}.Format().substr(0, 30));
     std::vector<int> held;
     for (const char* busy : {"a.xml.varenta-save.Busy01", "a.xml.varenta-inplace.Busy02"}) {
         held.push_back(::open(dir.File(busy).c_str(), O_RDONLY | O_CLOEXEC));

@@ -64,6 +64,7 @@ TEST(HotkeyTranslationFile, TheKeyMapFollowsTheFileAnotherProgramSaved)
     HotkeyTranslation ours;
     HotkeyTranslation other;
     other.SetOn(true);
+    other.Rows()[0].hotKey.clear();
     other.Rows()[12] = {"Sell", "F8", "PRICE=BID;SHARE=100;SELL", 12};
     ASSERT_TRUE(other.WriteFile());
     constexpr uint32_t kF8 = 0x77;

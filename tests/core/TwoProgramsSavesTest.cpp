@@ -227,8 +227,9 @@ TEST(TwoProgramsSaves, ASaveAfterACutInPlaceSaveKeepsTheOtherProgramsChange)
             ASSERT_EQ(notify.Texts().size(), 1u);
             EXPECT_EQ(notify.Texts()[0].rfind("QelConfig.xml could not be saved (" + path + " cannot be read (", 0), 0u)
                 << notify.Texts()[0];
-            // The other program saves its file whole again: the change kept here goes with the next save.
-            ASSERT_TRUE(other.Save());
+            // The file is made whole again (the other program's text put back): the change
+            // kept here goes with the next save.
+            dir.WriteFile("QelConfig.xml", after);
             ASSERT_EQ(db.SetValue("Level2", "ColorBand", "3"), 1);
         } else {
             EXPECT_EQ(saved, 1);

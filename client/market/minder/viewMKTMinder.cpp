@@ -247,6 +247,8 @@ void viewMKTMinder::ReloadRows()
 {
     if (!m_bound)
         return;
+    // What was typed since the last save goes to the file first.
+    SaveSymbols();
     DropRows();
     RebuildRows();
 }
@@ -296,8 +298,8 @@ void viewMKTMinder::ReloadRowsLater()
     if (std::exchange(m_reloadPending, true))
         return;
     QTimer::singleShot(0, this, [this] {
-        m_reloadPending = false;
         ReloadRows();
+        m_reloadPending = false;
     });
 }
 

@@ -129,7 +129,7 @@ private:
     void LoadSymbols();
     // The rows of a Symbols element that have a place on the list, in the file's order.
     std::vector<MinderSymbol> StoredSymbols(const pugi::xml_node& symbols) const;
-    // The stored rows again, as the file now holds them.
+    // The stored rows again, as the file now holds them, after a save of what was typed.
     void ReloadRows();
     // ReloadRows once control is back in the event loop.
     void ReloadRowsLater();

@@ -279,6 +279,11 @@ bool DBHelper::WriteFile()
         WaitForLock();
         return false;
     }
+    return WriteFile(lock);
+}
+
+bool DBHelper::WriteFile(const FileSaveLock& lock)
+{
     if (m_savePending) {
         m_savePending = false;
         if (m_retryTimer)
@@ -338,6 +343,23 @@ void DBHelper::EndPendingSave()
                                "of the settings were not saved.";
     GetActionLog().Write(1, "%s", text.c_str());
     ShowMessage(text);
+}
+
+bool DBHelper::SaveChange(const std::function<bool()>& change)
+{
+    if (!m_root)
+        return !change();
+    const FileSaveLock lock(m_path);
+    if (!lock.Busy())
+        m_file.TakeIn(m_document, m_path, lock, nullptr);
+    if (!change())
+        return true;
+    GetActionLog().Write(1, "Save changes in QelConfig.xml ..");
+    if (lock.Busy()) {
+        WaitForLock();
+        return false;
+    }
+    return WriteFile(lock);
 }
 
 bool DBHelper::TakeInOtherSaves()

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class FileSaveLock;
 class QTimer;
 
 // The settings store: the whole of "QelConfig.xml" in memory. Sections are the root's
@@ -87,6 +88,13 @@ public:
     // of a new record against the file as it now is). False when the lock is held
     // elsewhere or the file cannot be read: memory stays as it was.
     bool TakeInOtherSaves();
+    // A change whose values come from the file as it now is (a counter that gives new
+    // ids): under one hold of the file's lock, memory takes in what other programs saved
+    // since, `change` runs on it, and the file is saved as Save saves it, unless `change`
+    // returns false (nothing to write). While another program holds the lock, or the file
+    // cannot be read, `change` runs on memory as it is and the save goes as Save's would.
+    // Save's result; true when nothing was to be written.
+    bool SaveChange(const std::function<bool()>& change);
     // A save waits for the lock another program holds.
     bool SavePending() const { return m_savePending; }
     // Tries the waiting save again (its timer's work).
@@ -150,6 +158,7 @@ private:
     // The key element of a value, or null after the debug trace.
     pugi::xml_node FindKey(const std::string& section, const std::string& key) const;
     bool WriteFile();
+    bool WriteFile(const FileSaveLock& lock);
     void WaitForLock();
     void TellRecordMoved(const pugi::xml_node& record, const std::string& oldKey);
 

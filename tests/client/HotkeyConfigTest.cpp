@@ -300,6 +300,27 @@ TEST_F(HotkeyConfig, TwoProgramsBindingOneKeyRefuseTheSecond)
     EXPECT_NE(saved.find(Row(13, "Sell F7", "F8", "PRICE=BID;SHARE=100;SELL")), std::string::npos);
 }
 
+// Another program of the folder saved the table after this one read it: the Hot Key
+// dialog and the hot buttons' editor open on the file as it now is.
+TEST_F(HotkeyConfig, TheDialogsOpenOnTheTableAnotherProgramSaved)
+{
+    HotkeyTranslation a{HotkeyTranslation::Empty{}};
+    ASSERT_TRUE(a.ReadFile());
+    a.SetOn(true);
+    a.Rows()[12] = {"Buy F7", "F7", "PRICE=ASK;SHARE=100;BUY", 12};
+    ASSERT_TRUE(a.WriteFile());
+
+    DlgCfgHotButtons editor;
+    const auto* hotkeys = editor.findChild<QComboBox*>("1804");
+    ASSERT_NE(hotkeys, nullptr);
+    EXPECT_NE(hotkeys->findText(QStringLiteral("Buy F7")), -1);
+
+    const dlgCfgHotKey dialog;
+    EXPECT_EQ(dialog.Grid().GetItemText(13, dlgCfgHotKey::kDescription), QStringLiteral("Buy F7"));
+    EXPECT_EQ(dialog.Grid().GetItemText(13, dlgCfgHotKey::kHotKey), QStringLiteral("F7"));
+    EXPECT_TRUE(dialog.EnableBox().isChecked());
+}
+
 TEST_F(HotkeyConfig, AFailedSaveAnsweredNoLeavesTheFileAndTheKeyMap)
 {
     const std::string before = dir.ReadFile("HotKey.cfg");

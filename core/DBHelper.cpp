@@ -362,14 +362,6 @@ bool DBHelper::SaveChange(const std::function<bool()>& change)
     return WriteFile(lock);
 }
 
-bool DBHelper::TakeInOtherSaves()
-{
-    if (!m_root)
-        return false;
-    const FileSaveLock lock(m_path);
-    return !lock.Busy() && m_file.TakeIn(m_document, m_path, lock, nullptr);
-}
-
 std::vector<XmlKeyedList> DBHelper::RecordLists()
 {
     return {

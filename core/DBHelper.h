@@ -84,12 +84,8 @@ public:
     // succeeds. False also while another program holds the file's lock: the change is
     // written when the lock comes (class comment).
     bool Save();
-    // Takes into memory, under the file's lock, what other programs saved since (a check
-    // of a new record against the file as it now is). False when the lock is held
-    // elsewhere or the file cannot be read: memory stays as it was.
-    bool TakeInOtherSaves();
     // A change whose values come from the file as it now is (a counter that gives new
-    // ids): under one hold of the file's lock, memory takes in what other programs saved
+    // ids, a new record's name checked against the others): under one hold of the file's lock, memory takes in what other programs saved
     // since, `change` runs on it, and the file is saved as Save saves it, unless `change`
     // returns false (nothing to write). While another program holds the lock, or the file
     // cannot be read, `change` runs on memory as it is and the save goes as Save's would.

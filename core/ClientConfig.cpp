@@ -271,8 +271,7 @@ int ClientConfig::AllocBasketOrderID()
 {
     const std::string day = BasketIdDay();
     DBHelper& db = DBHelper::GetInstance();
-    pugi::xml_node ids = db.FindSection("IDConfig");
-    if (!ids)
+    if (!db.FindSection("IDConfig"))
         return 0;
     BasketIdBlock& block = m_basketBlock;
     if (m_basketBatches > 0 && block.day == day && block.next <= block.end) {
@@ -280,24 +279,29 @@ int ClientConfig::AllocBasketOrderID()
         return block.last;
     }
 
+    // The counter is the file's as it now is: another program of the folder takes ids
+    // from it too.
     int id = 1;
-    const pugi::xml_attribute date = ids.attribute("Date");
-    if (!date || day != date.value()) {
-        ids.remove_attribute("Date");
-        ids.remove_attribute("BasketOrderID");
-        ids.append_attribute("Date").set_value(day.c_str());
-    } else {
-        const int last = SettingWhole(ids.attribute("BasketOrderID").value(), "IDConfig/BasketOrderID", 0);
-        // A hand-edited counter at the limit starts again rather than overflow.
-        id = last < INT_MAX ? last + 1 : 1;
-    }
-    int saved = id;
-    if (m_basketBatches > 0) {
-        saved = id <= INT_MAX - (kBasketIdBlock - 1) ? id + (kBasketIdBlock - 1) : INT_MAX;
-        block = {day, id + 1, saved, id};
-    }
-    SetBasketIdCounter(ids, saved);
-    db.Save();
+    db.SaveChange([&] {
+        pugi::xml_node ids = db.FindSection("IDConfig");
+        const pugi::xml_attribute date = ids.attribute("Date");
+        if (!date || day != date.value()) {
+            ids.remove_attribute("Date");
+            ids.remove_attribute("BasketOrderID");
+            ids.append_attribute("Date").set_value(day.c_str());
+        } else {
+            const int last = SettingWhole(ids.attribute("BasketOrderID").value(), "IDConfig/BasketOrderID", 0);
+            // A hand-edited counter at the limit starts again rather than overflow.
+            id = last < INT_MAX ? last + 1 : 1;
+        }
+        int saved = id;
+        if (m_basketBatches > 0) {
+            saved = id <= INT_MAX - (kBasketIdBlock - 1) ? id + (kBasketIdBlock - 1) : INT_MAX;
+            block = {day, id + 1, saved, id};
+        }
+        SetBasketIdCounter(ids, saved);
+        return true;
+    });
     return id;
 }
 
@@ -307,12 +311,15 @@ void ClientConfig::EndBasketIdBatch()
     if (block.day.empty() || block.next > block.end)
         return; // no block, or one used up: the file already holds its last id
     // Give back the unused rest of the block, unless the file has moved on since.
-    pugi::xml_node ids = DBHelper::GetInstance().FindSection("IDConfig");
-    if (!ids || block.day != ids.attribute("Date").value() ||
-        StoredWhole(ids.attribute("BasketOrderID").value()) != block.end)
-        return;
-    SetBasketIdCounter(ids, block.last);
-    DBHelper::GetInstance().Save();
+    DBHelper& db = DBHelper::GetInstance();
+    db.SaveChange([&] {
+        pugi::xml_node ids = db.FindSection("IDConfig");
+        if (!ids || block.day != ids.attribute("Date").value()
+            || StoredWhole(ids.attribute("BasketOrderID").value()) != block.end)
+            return false;
+        SetBasketIdCounter(ids, block.last);
+        return true;
+    });
 }
 
 ClientConfig::BasketIdBatch::BasketIdBatch(ClientConfig& config)

@@ -4,16 +4,21 @@
 #include "core/DAORecordSet.h"
 #include "core/DeferredMessage.h"
 #include "core/DeveloperTrace.h"
+#include "core/FileSaveLock.h"
+#include "core/IUserNotify.h"
 #include "core/LocalTables.h"
 #include "core/SettingNumber.h"
 #include "core/XmlFile.h"
 #include "core/text/TypedNumber.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdarg>
+#include <optional>
 
 namespace {
 
@@ -37,6 +42,33 @@ __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...)
     while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == ' '))
         --end;
     qCDebug(lcDeveloperTrace, "%.*s", static_cast<int>(end), text);
+}
+
+// The numbers among `taken` (keys that do not read as one are left out).
+std::vector<long long> Numbers(const std::set<std::string>& taken)
+{
+    std::vector<long long> numbers;
+    for (const std::string& key : taken)
+        if (const std::optional<int32_t> number = StoredWhole(key))
+            numbers.push_back(*number);
+    return numbers;
+}
+
+// An alert's new ID: one above the largest the file and this program hold.
+std::string OneAboveTheLargest(const std::string&, const std::set<std::string>& taken)
+{
+    const std::vector<long long> numbers = Numbers(taken);
+    return std::to_string(numbers.empty() ? 1 : *std::max_element(numbers.begin(), numbers.end()) + 1);
+}
+
+// A market-watch row's new place: the next row after it that no row holds.
+std::string NextFreePlace(const std::string& key, const std::set<std::string>& taken)
+{
+    const std::vector<long long> numbers = Numbers(taken);
+    long long place = StoredWhole(key).value_or(0) + 1;
+    while (std::find(numbers.begin(), numbers.end(), place) != numbers.end())
+        ++place;
+    return std::to_string(place);
 }
 
 bool IsServerSection(const std::string& section)
@@ -86,7 +118,15 @@ std::string GenConfigInsert()
 
 } // namespace
 
-DBHelper::DBHelper() = default;
+DBHelper::DBHelper()
+    : m_file(kLimits, [this] {
+          XmlMergeRules rules(XmlBothAdded::OursStands);
+          rules.keyedLists = RecordLists();
+          rules.moved = [this](const pugi::xml_node& record, const std::string& oldKey) { TellRecordMoved(record, oldKey); };
+          return rules;
+      }())
+{
+}
 
 DBHelper::~DBHelper() = default;
 
@@ -103,8 +143,19 @@ int DBHelper::Open(const std::string& directory)
     m_root = pugi::xml_node();
     m_lostWrites.clear();
     m_saveFailing = false;
+    m_savePending = false;
+    if (m_retryTimer)
+        m_retryTimer->stop();
     m_problem.clear();
 
+    // A save of another program in progress is waited for: the file is read whole.
+    std::optional<FileSaveLock> lock;
+    lock.emplace(m_path);
+    if (lock->Busy()) {
+        GetActionLog().Write(1, "%s is being saved by another program: waiting for that save to end", kFileName);
+        lock.reset();
+        lock.emplace(m_path, FileSaveLock::Wait::UntilFree);
+    }
     // Left by a save that was killed midway (the file-size limit, a crash).
     if (const int stale = FinishInterruptedSaves(m_path, kLimits))
         GetActionLog().Write(1, "%d unfinished copies of %s finished or removed", stale, kFileName);
@@ -223,8 +274,24 @@ bool DBHelper::WriteFile()
 {
     if (!m_root)
         return false;
+    const FileSaveLock lock(m_path);
+    if (lock.Busy()) {
+        WaitForLock();
+        return false;
+    }
+    return WriteFile(lock);
+}
+
+bool DBHelper::WriteFile(const FileSaveLock& lock)
+{
+    if (m_savePending) {
+        m_savePending = false;
+        if (m_retryTimer)
+            m_retryTimer->stop();
+        GetActionLog().Write(1, "%s saved after %d tries: the other program's save ended", kFileName, m_lockTries + 1);
+    }
     std::string error;
-    if (m_file.Save(m_document, m_path, kDeclaration, kLimits, &error)) {
+    if (m_file.Save(m_document, m_path, kDeclaration, kLimits, &error, lock)) {
         m_saveFailing = false;
         return true;
     }
@@ -234,6 +301,97 @@ bool DBHelper::WriteFile()
         ShowMessageLater(text + ".");
     m_saveFailing = true;
     return false;
+}
+
+void DBHelper::WaitForLock()
+{
+    if (!m_savePending) {
+        m_savePending = true;
+        m_lockTries = 0;
+        GetActionLog().Write(1, "%s is being saved by another program: the change is kept and saved when that save ends",
+                             kFileName);
+    } else if (++m_lockTries == kRetriesBeforeTelling) {
+        ShowMessageLater(std::string(kFileName)
+                         + " is being saved by another program that has not finished its save. Your change is kept "
+                           "and saved as soon as that save ends.");
+    }
+    if (!m_retryTimer && QCoreApplication::instance()) {
+        m_retryTimer = new QTimer(QCoreApplication::instance());
+        m_retryTimer->setInterval(kRetryMs);
+        QObject::connect(m_retryTimer, &QTimer::timeout, m_retryTimer, [this] { RetrySave(); });
+    }
+    if (m_retryTimer && !m_retryTimer->isActive())
+        m_retryTimer->start();
+}
+
+void DBHelper::RetrySave()
+{
+    if (m_savePending)
+        WriteFile();
+}
+
+void DBHelper::EndPendingSave()
+{
+    RetrySave();
+    if (!m_savePending)
+        return;
+    m_savePending = false;
+    if (m_retryTimer)
+        m_retryTimer->stop();
+    const std::string text = std::string(kFileName)
+                             + " was still being saved by another program when this program ended: the last changes "
+                               "of the settings were not saved.";
+    GetActionLog().Write(1, "%s", text.c_str());
+    ShowMessage(text);
+}
+
+bool DBHelper::SaveChange(const std::function<bool()>& change)
+{
+    if (!m_root)
+        return !change();
+    const FileSaveLock lock(m_path);
+    if (!lock.Busy())
+        m_file.TakeIn(m_document, m_path, lock, nullptr);
+    if (!change())
+        return true;
+    GetActionLog().Write(1, "Save changes in QelConfig.xml ..");
+    if (lock.Busy()) {
+        WaitForLock();
+        return false;
+    }
+    return WriteFile(lock);
+}
+
+std::vector<XmlKeyedList> DBHelper::RecordLists()
+{
+    return {
+        {"Alert", nullptr, "ID", OneAboveTheLargest},
+        {"MarketWatch", "windowid"},
+        {"Symbol", "rowindex", nullptr, NextFreePlace},
+        {"Group", "name"},
+    };
+}
+
+int DBHelper::AddRecordMoved(RecordMoved listener)
+{
+    m_recordMoved.emplace(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void DBHelper::RemoveRecordMoved(int id)
+{
+    m_recordMoved.erase(id);
+}
+
+void DBHelper::TellRecordMoved(const pugi::xml_node& record, const std::string& oldKey)
+{
+    GetActionLog().Write(1, "%s: another program saved a new %s under %s first; this program's new one takes the next "
+                            "one free", kFileName, record.name(), oldKey.c_str());
+    // A listener may remove itself.
+    const std::map<int, RecordMoved> listeners = m_recordMoved;
+    for (const auto& [id, listener] : listeners)
+        if (m_recordMoved.count(id) != 0)
+            listener(record, oldKey);
 }
 
 bool DBHelper::SaveCopy(const std::string& path, std::string* error) const
@@ -295,6 +453,12 @@ int DBHelper::MergeKey(const pugi::xml_node& element, const std::string& section
 bool DBHelper::CopyMarketWatchs()
 {
     const std::string copyPath = m_directory + kCopyFileName;
+    // Read and written again under its lock, as the settings file is.
+    const FileSaveLock lock(copyPath);
+    if (lock.Busy()) {
+        GetActionLog().Write(1, "%s is being saved by another program: not copied", kCopyFileName);
+        return false;
+    }
     pugi::xml_document copy;
     if (!LoadXmlFile(copy, copyPath, kLimits).Ok())
         return false;

@@ -16,6 +16,7 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -370,8 +371,26 @@ int FinishInterruptedSaves(const std::string& path, const std::function<bool(con
         std::string error;
         std::optional<InPlaceCopy> copy;
         std::string stale;
-        if (::fstat(fd, &copyInfo) != 0 || static_cast<unsigned long long>(copyInfo.st_size) > 2 * kMaxCopyBytes + 4096
-            || !ReadAllAt(fd, static_cast<size_t>(copyInfo.st_size), bytes) || !(copy = InPlaceCopy::Parse(bytes)))
+        if (::fstat(fd, &copyInfo) != 0) {
+            ::close(fd);
+            continue;
+        }
+        // No copy of a save is larger: read only when it may be one.
+        const bool mayBeCopy = static_cast<unsigned long long>(copyInfo.st_size) <= 2 * kMaxCopyBytes + 4096;
+        if (mayBeCopy && !ReadAllAt(fd, static_cast<size_t>(copyInfo.st_size), bytes)) {
+            ::close(fd);
+            continue; // left for a start that can read it
+        }
+        if (!mayBeCopy || !InPlaceCopy::MadeAsCopy(bytes)) {
+            // A person's own file that happens to bear the mark: left as it is.
+            static std::set<std::string> told;
+            if (told.insert(copyPath).second)
+                log.Write(1, "Left %s beside %s as it is: it is not a copy of a save of this program", copyPath.c_str(),
+                          path.c_str());
+            ::close(fd);
+            continue;
+        }
+        if (!(copy = InPlaceCopy::Parse(bytes)))
             stale = "it is not a whole copy";
         else if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)
                  || static_cast<uint64_t>(file.st_dev) != copy->device || static_cast<uint64_t>(file.st_ino) != copy->inode)

@@ -36,7 +36,9 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, std::st
 // A copy of an in-place write is written over the file when it was made by this user,
 // by a user who may write the file or by root, its bytes satisfy `isWhole` (when
 // given), and the file is still the one it was made for, holding what the cut-short
-// write left; otherwise the copy is dropped. Each finished, dropped or removed file is
-// named in the action log. Returns how many were finished or removed.
+// write left; otherwise the copy is dropped. A file with a copy's mark that holds no
+// copy's bytes (InPlaceCopy::MadeAsCopy) is a person's own and is left as it is. Each
+// finished, dropped, removed or left file is named in the action log (a left one once).
+// Returns how many were finished or removed.
 int FinishInterruptedSaves(const std::string& path,
                            const std::function<bool(const std::string& bytes)>& isWhole = {});

@@ -11,19 +11,27 @@
 
 namespace {
 
-// How often and how long a held lock is tried again: a save holds it a few milliseconds.
+// How often and how long a held lock is tried again for a short wait: a save holds it a
+// few milliseconds.
 constexpr long kRetryNanoseconds = 5'000'000;
-constexpr int kRetries = 600;
+constexpr int kShortRetries = 20;
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Takes the lock of `fd` within the bounded wait.
-bool LockWithin(int fd)
+// Takes the lock of `fd` within the wait; `busy` tells a lock held elsewhere throughout.
+bool LockWithin(int fd, FileSaveLock::Wait wait, bool& busy)
 {
-    for (int attempt = 0; attempt <= kRetries; ++attempt) {
+    if (wait == FileSaveLock::Wait::UntilFree) {
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        return true;
+    }
+    for (int attempt = 0; attempt <= kShortRetries; ++attempt) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
@@ -31,12 +39,18 @@ bool LockWithin(int fd)
         const timespec pause{0, kRetryNanoseconds};
         ::nanosleep(&pause, nullptr);
     }
+    busy = true;
     return false;
 }
 
 } // namespace
 
 FileSaveLock::FileSaveLock(const std::string& path)
+    : FileSaveLock(path, Wait::Short)
+{
+}
+
+FileSaveLock::FileSaveLock(const std::string& path, Wait wait)
 {
     // A link that is not followed, or anything but a plain file, is refused by the save itself.
     if (!LinkRefusal(path).empty())
@@ -51,7 +65,7 @@ FileSaveLock::FileSaveLock(const std::string& path)
             if (folder < 0)
                 return;
             struct stat now{};
-            if (!LockWithin(folder)) {
+            if (!LockWithin(folder, wait, m_busy)) {
                 ::close(folder);
                 return;
             }
@@ -64,7 +78,7 @@ FileSaveLock::FileSaveLock(const std::string& path)
         }
         struct stat locked{};
         struct stat now{};
-        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode) || !LockWithin(fd)) {
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode) || !LockWithin(fd, wait, m_busy)) {
             ::close(fd);
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "core/ActionLog.h"
 #include "core/DeferredMessage.h"
+#include "core/FileSaveLock.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/RegularFile.h"
@@ -241,11 +242,16 @@ HotkeyTranslation::HotkeyTranslation()
     // The table is built inside the configuration's construction: a box shown here would
     // run a nested event loop whose first key asks for the configuration being built.
     // The problems are shown once the event loop runs on its own.
-    ReadFile();
+    {
+        const FileSaveLock lock(FilePath(), FileSaveLock::Wait::UntilFree);
+        ReadFile();
+    }
     RebuildKeyMap();
     if (!m_readProblem.empty())
         ShowMessageLater(m_readProblem);
 }
+
+HotkeyTranslation::HotkeyTranslation(Empty) {}
 
 HotkeyTranslation::~HotkeyTranslation() = default;
 
@@ -263,6 +269,7 @@ bool HotkeyTranslation::ReadFile(const std::string& path)
 {
     m_rows.fill(HotkeyEntry{});
     FinishInterruptedSaves(path);
+    m_fileStamp = FileStamp::Of(path);
     m_readProblem.clear();
     std::string error;
     std::FILE* file = OpenRegularFile(path, kMaxFileBytes, &error);
@@ -340,15 +347,34 @@ bool HotkeyTranslation::WriteFile(const std::string& path)
         ShowMessage("ERROR:Can't open file " + path + " to write!\n" + error);
         return false;
     }
+    m_fileStamp = FileStamp::Of(path);
     return true;
 }
 
 void HotkeyTranslation::Reload()
 {
-    ReadFile();
+    const FileSaveLock lock(FilePath());
+    if (!lock.Busy())
+        ReadFile();
     RebuildKeyMap();
-    if (!m_readProblem.empty())
+    if (!lock.Busy() && !m_readProblem.empty())
         ShowMessage(m_readProblem);
+}
+
+bool HotkeyTranslation::FollowFile()
+{
+    const std::string path = FilePath();
+    if (FileStamp::Of(path) == m_fileStamp)
+        return false;
+    const FileSaveLock lock(path);
+    if (lock.Busy())
+        return false;
+    ReadFile(path);
+    RebuildKeyMap();
+    GetActionLog().Write(1, "HotKey.cfg was saved by another program: its hot keys are in force now");
+    if (!m_readProblem.empty())
+        ShowMessageLater(m_readProblem);
+    return true;
 }
 
 void HotkeyTranslation::RebuildKeyMap()
@@ -365,6 +391,9 @@ int HotkeyTranslation::TrackKey(uint32_t message, uint32_t virtualKey, bool forc
 {
     if (!m_keyDownSeen)
         m_alt = m_ctrl = m_shift = m_key = 0;
+    // A key runs what the file binds now, also when another program switched the keys on.
+    if (!force && (message == KeyDown || message == SysKeyDown))
+        FollowFile();
     if (m_on == 0 && !force)
         return 0;
     const auto vk = static_cast<uint8_t>(virtualKey & 0xFF);

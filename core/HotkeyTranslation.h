@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileStamp.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +47,14 @@ public:
         bool shift = false;
     };
 
+    // Reads the file under its lock, waiting for a save another program is making of it.
     HotkeyTranslation();
+    // An empty table that reads nothing: a copy of the file read under a lock the caller
+    // holds.
+    struct Empty
+    {
+    };
+    explicit HotkeyTranslation(Empty);
     virtual ~HotkeyTranslation();
 
     // The table file: the program directory followed by "HotKey.cfg".
@@ -65,11 +74,18 @@ public:
     // be opened. False then.
     bool WriteFile();
     bool WriteFile(const std::string& path);
-    // ReadFile, then the key map again; the read's problem is shown. The constructor
-    // does the same, but shows the problem once the event loop runs: no box opens while
-    // the configuration that owns the table is being built.
+    // ReadFile under the file's lock, then the key map again; the read's problem is
+    // shown. While another program holds the lock the table stays as it is. The
+    // constructor does the same, but shows the problem once the event loop runs: no box
+    // opens while the configuration that owns the table is being built.
     void Reload();
     void RebuildKeyMap();
+    // When another program saved the file since this table last read or wrote it, reads
+    // it again under its lock and rebuilds the key map, so that the keys run what the
+    // file now binds; the read's problem is shown once the event loop runs. True when
+    // the file was read. Every key pressed while hot keys are tracked (TrackKey without
+    // force) and a hot button's row follow the file this way.
+    bool FollowFile();
 
     // --- the key tracker ---
     // One keyboard message: `name` gets the key name when the message completed a hot
@@ -112,6 +128,7 @@ private:
     int m_on = 0;
     std::map<std::string, std::string> m_keyMap;
     std::string m_readProblem;
+    FileStamp m_fileStamp; // of the file as the table last read or wrote it
     // Tracked key state: the modifiers' codes while held, and the held key.
     uint8_t m_alt = 0;
     uint8_t m_ctrl = 0;

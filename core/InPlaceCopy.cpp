@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr std::string_view kMark = "Varenta in-place copy ";
 constexpr const char* kFormat = "Varenta in-place copy 1 %" PRIu64 " %" PRIu64 " %zu %zu\n";
 constexpr const char* kScan = "Varenta in-place copy 1 %" SCNu64 " %" SCNu64 " %zu %zu%n";
 constexpr size_t kMaxHeader = 160;
@@ -42,6 +43,11 @@ std::optional<InPlaceCopy> InPlaceCopy::Parse(std::string_view bytes)
     copy.after = body.substr(0, afterSize);
     copy.before = body.substr(afterSize);
     return copy;
+}
+
+bool InPlaceCopy::MadeAsCopy(std::string_view bytes)
+{
+    return bytes.substr(0, kMark.size()) == kMark.substr(0, std::min(bytes.size(), kMark.size()));
 }
 
 bool InPlaceCopy::MayFinish(std::string_view file) const

@@ -20,6 +20,9 @@ struct InPlaceCopy
 
     std::string Format() const;
     static std::optional<InPlaceCopy> Parse(std::string_view bytes);
+    // Whether `bytes` are what a writer of such a copy left, whole or cut short anywhere
+    // (empty included): a file that is not may be a person's own file of that name.
+    static bool MadeAsCopy(std::string_view bytes);
 
     // Whether `file`, the file's present bytes, is what a write of `after` over `before`,
     // cut short anywhere, leaves.

@@ -100,11 +100,55 @@ void TakeContent(pugi::xml_node target, const pugi::xml_node& source)
         target.append_copy(child);
 }
 
-void Merge(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node& theirs, XmlBothAdded bothAdded);
+void Merge(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node& theirs, const XmlMergeRules& rules);
+
+bool KeyOf(const XmlKeyedList& list, const pugi::xml_node& record, std::string& key)
+{
+    if (list.keyAttribute) {
+        const pugi::xml_attribute attribute = record.attribute(list.keyAttribute);
+        key = attribute.value();
+        return static_cast<bool>(attribute);
+    }
+    const pugi::xml_node child = record.child(list.keyChild);
+    key = child.child_value();
+    return static_cast<bool>(child);
+}
+
+void SetKey(const XmlKeyedList& list, pugi::xml_node record, const std::string& key)
+{
+    if (list.keyAttribute)
+        record.attribute(list.keyAttribute).set_value(key.c_str());
+    else
+        record.child(list.keyChild).text().set(key.c_str());
+}
+
+// The records of a run by their keys; false when one has none or a key is there twice.
+bool ByKey(const XmlKeyedList& list, const std::vector<Child>& run, std::map<std::string, const Child*>& byKey)
+{
+    std::string key;
+    for (const Child& item : run) {
+        if (!KeyOf(list, item.node, key) || !byKey.emplace(key, &item).second)
+            return false;
+    }
+    return true;
+}
+
+// Whether `node` holds a record of a keyed list.
+bool HoldsRecords(const pugi::xml_node& node, const XmlMergeRules& rules)
+{
+    std::string key;
+    for (const pugi::xml_node child : node.children()) {
+        for (const XmlKeyedList& list : rules.keyedLists)
+            if (child.type() == pugi::node_element && std::strcmp(child.name(), list.element) == 0
+                && KeyOf(list, child, key))
+                return true;
+    }
+    return false;
+}
 
 // One level below elements that both hold elements.
 void MergeChildren(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node& theirs,
-                   XmlBothAdded bothAdded)
+                   const XmlMergeRules& rules)
 {
     if (SameAttributes(ours, base) && !SameAttributes(theirs, base))
         TakeAttributes(ours, theirs);
@@ -119,19 +163,77 @@ void MergeChildren(pugi::xml_node ours, const pugi::xml_node& base, const pugi::
     for (auto& [name, their] : theirRuns) {
         std::vector<Child>& was = baseRuns[name];
         std::vector<Child>& our = ourRuns[name];
+        std::map<std::string, const Child*> wasByKey;
+        std::map<std::string, const Child*> theirByKey;
+        std::map<std::string, const Child*> ourByKey;
+        const auto list = std::find_if(rules.keyedLists.begin(), rules.keyedLists.end(), [&](const XmlKeyedList& l) {
+            wasByKey.clear();
+            theirByKey.clear();
+            ourByKey.clear();
+            return name == l.element && ByKey(l, was, wasByKey) && ByKey(l, their, theirByKey) && ByKey(l, our, ourByKey);
+        });
+        if (list != rules.keyedLists.end()) {
+            std::set<std::string> taken;
+            for (const auto& byKey : {theirByKey, ourByKey})
+                for (const auto& entry : byKey)
+                    taken.insert(entry.first);
+            for (const auto& [key, item] : theirByKey) {
+                const auto before = wasByKey.find(key);
+                const auto mine = ourByKey.find(key);
+                if (mine == ourByKey.end()) {
+                    if (before == wasByKey.end())
+                        added.insert(item->node.internal_object()); // theirs alone
+                    continue;                                      // else removed here: that stands
+                }
+                if (before != wasByKey.end() || mine->second->text == item->text || !list->freeKey) {
+                    placed[item->node.internal_object()] = mine->second->node;
+                    if (before != wasByKey.end()) {
+                        if (item->text != before->second->text)
+                            Merge(mine->second->node, before->second->node, item->node, rules);
+                    } else if (mine->second->text != item->text) {
+                        // Both added one record: taken together.
+                        pugi::xml_document empty;
+                        Merge(mine->second->node, empty.append_child(name.c_str()), item->node, rules);
+                    }
+                    continue;
+                }
+                // Both added a record under one key: theirs was saved first and keeps it.
+                const std::string free = list->freeKey(key, taken);
+                taken.insert(free);
+                SetKey(*list, mine->second->node, free);
+                if (rules.moved)
+                    rules.moved(mine->second->node, key);
+                added.insert(item->node.internal_object());
+            }
+            // Records they removed go, but for what was changed here.
+            for (const auto& [key, item] : wasByKey) {
+                const auto mine = ourByKey.find(key);
+                if (theirByKey.count(key) == 0 && mine != ourByKey.end() && mine->second->text == item->text)
+                    removed.push_back(mine->second->node);
+            }
+            continue;
+        }
         if (was.size() == their.size() && their.size() == our.size()) {
             for (size_t i = 0; i < their.size(); ++i) {
                 placed[their[i].node.internal_object()] = our[i].node;
                 if (their[i].text != was[i].text)
-                    Merge(our[i].node, was[i].node, their[i].node, bothAdded);
+                    Merge(our[i].node, was[i].node, their[i].node, rules);
             }
         } else if (was.size() <= 1 && their.size() <= 1 && our.size() <= 1) {
-            const bool bothAddedTwo = was.empty() && !our.empty() && our[0].text != their[0].text
-                                      && bothAdded == XmlBothAdded::KeepBoth;
-            if (!our.empty() && !bothAddedTwo)
-                placed[their[0].node.internal_object()] = our[0].node; // both kept or both added: ours stands
-            else if (was.empty())
+            const bool bothAddedTwo = was.empty() && !our.empty() && our[0].text != their[0].text;
+            if (bothAddedTwo && rules.bothAdded == XmlBothAdded::KeepBoth) {
                 added.insert(their[0].node.internal_object());
+            } else if (!our.empty()) {
+                // Both kept or both added: ours stands; but a list of records both made
+                // (the first rows of a market-watch list) holds the records of both.
+                placed[their[0].node.internal_object()] = our[0].node;
+                if (bothAddedTwo && (HoldsRecords(our[0].node, rules) || HoldsRecords(their[0].node, rules))) {
+                    pugi::xml_document empty;
+                    Merge(our[0].node, empty.append_child(name.c_str()), their[0].node, rules);
+                }
+            } else if (was.empty()) {
+                added.insert(their[0].node.internal_object());
+            }
         } else {
             // A list: their items by their text against the items read before.
             std::unordered_map<std::string, int> before;
@@ -194,10 +296,10 @@ void MergeChildren(pugi::xml_node ours, const pugi::xml_node& base, const pugi::
 }
 
 // `theirs` differs from `base`.
-void Merge(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node& theirs, XmlBothAdded bothAdded)
+void Merge(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node& theirs, const XmlMergeRules& rules)
 {
     if (HasElements(base) || HasElements(ours) || HasElements(theirs)) {
-        MergeChildren(ours, base, theirs, bothAdded);
+        MergeChildren(ours, base, theirs, rules);
         return;
     }
     // A value: theirs, unless this program changed it too.
@@ -208,7 +310,7 @@ void Merge(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node
 } // namespace
 
 void MergeXmlChanges(pugi::xml_node ours, const pugi::xml_node& base, const pugi::xml_node& theirs,
-                     XmlBothAdded bothAdded)
+                     const XmlMergeRules& rules)
 {
     const auto root = [](const pugi::xml_node& node) {
         return node.type() == pugi::node_document ? node.find_child([](const pugi::xml_node& n) {
@@ -223,5 +325,5 @@ void MergeXmlChanges(pugi::xml_node ours, const pugi::xml_node& base, const pugi
         || std::strcmp(ourRoot.name(), theirRoot.name()) != 0)
         return;
     if (Key(theirRoot) != Key(baseRoot))
-        Merge(ourRoot, baseRoot, theirRoot, bothAdded);
+        Merge(ourRoot, baseRoot, theirRoot, rules);
 }

@@ -8,6 +8,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -33,6 +34,8 @@ AlertManager::AlertManager(Options options)
     : m_options(std::move(options))
 {
     LoadAll();
+    m_recordMoved = DBHelper::GetInstance().AddRecordMoved(
+        [this](const pugi::xml_node& record, const std::string& oldKey) { OnRecordMoved(record, oldKey); });
     g_engine = this;
     m_timer.setInterval(kCheckIntervalMs);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { CheckAll(); });
@@ -44,6 +47,7 @@ AlertManager::~AlertManager()
 {
     if (g_engine == this)
         g_engine = nullptr;
+    DBHelper::GetInstance().RemoveRecordMoved(m_recordMoved);
     m_timer.stop();
     m_alerts.clear();
     for (const std::string& symbol : m_subscribed)
@@ -86,6 +90,33 @@ void AlertManager::LoadAll()
         m_alerts.push_front(std::move(alert));
     }
     UpdateSubscriptions();
+}
+
+int AlertManager::NextId()
+{
+    // Alerts other programs saved that this one took in are in the file, not in the list.
+    for (const pugi::xml_node element : DBHelper::GetInstance().FindSection("Alerts").children("Alert"))
+        if (const std::optional<int32_t> id = StoredWhole(element.child_value("ID")))
+            m_nextId = std::max<int64_t>(m_nextId, int64_t{*id} + 1);
+    return static_cast<int>(m_nextId++);
+}
+
+void AlertManager::OnRecordMoved(const pugi::xml_node& record, const std::string& oldKey)
+{
+    if (std::strcmp(record.name(), "Alert") != 0)
+        return;
+    const std::optional<int32_t> from = StoredWhole(oldKey);
+    const std::optional<int32_t> to = StoredWhole(record.child_value("ID"));
+    if (!from || !to)
+        return;
+    for (const auto& alert : m_alerts) {
+        if (alert->id != *from)
+            continue;
+        alert->id = *to;
+        m_nextId = std::max<int64_t>(m_nextId, int64_t{*to} + 1);
+        idChanged(*from, *to);
+        return;
+    }
 }
 
 int AlertManager::CheckAll()

@@ -2,8 +2,11 @@
 
 #include "client/alerts/AlertClock.h"
 #include "core/IAlertEngine.h"
+#include "records/Notifier.h"
 
 #include <QTimer>
+
+#include <pugixml.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +43,12 @@ public:
     void UpdateSubscriptions() override;
     void TurnOffAllSounds() override;
 
-    // The next free id (advanced by one).
-    int NextId() { return static_cast<int>(m_nextId++); }
+    // The next id free in this program and in the settings file as this program last
+    // read or wrote it (advanced by one). A save that finds the id given meanwhile by
+    // another program's save gives the alert the next one the file leaves free.
+    int NextId();
+    // An alert's id changed at a save (from, to): the windows that keep ids follow.
+    Notifier<int32_t, int32_t> idChanged;
 
     // --- the list, for the alert windows ---
     // The alert of an id, or null (also while its removal waits for a pass to end).
@@ -58,6 +65,7 @@ public:
 
 private:
     void LoadAll();
+    void OnRecordMoved(const pugi::xml_node& record, const std::string& oldKey);
     bool IsRemoved(const AlertItem& alert) const;
     void DropRemoved();
 
@@ -68,6 +76,7 @@ private:
     QTimer m_timer;
     bool m_checking = false;
     std::set<const AlertItem*> m_removed; // removed during a pass: freed when it ends
+    int m_recordMoved = 0;                // the settings store's listener
 };
 
 // The one engine while it exists, or null.

@@ -74,6 +74,19 @@ viewAlertConfig::viewAlertConfig(QWidget* parent) : QWidget(parent), m_grid(new 
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
+
+    if (AlertManager* engine = GetAlertManager()) {
+        m_idListener = engine->idChanged.Add([this](int32_t from, int32_t to) {
+            if (const int row = RowOfAlert(from); row > 0)
+                m_grid->SetItemData(row, kIdColumn, to);
+        });
+    }
+}
+
+viewAlertConfig::~viewAlertConfig()
+{
+    if (AlertManager* engine = GetAlertManager())
+        engine->idChanged.Remove(m_idListener);
 }
 
 void viewAlertConfig::OnInitialUpdate()

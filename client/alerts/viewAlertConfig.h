@@ -11,7 +11,7 @@ class QPushButton;
 // The alert list: one row per alert of the engine, newest first when filled, with
 // Add, Edit, Delete and Turn Off Sound. The rows are a snapshot: fires and the popups'
 // buttons change no row; an edit here refills its row, and reopening the window
-// fills them all again.
+// fills them all again. A row follows its alert's id when a save gives it another.
 class viewAlertConfig : public QWidget
 {
 public:
@@ -28,6 +28,7 @@ public:
     };
 
     explicit viewAlertConfig(QWidget* parent = nullptr);
+    ~viewAlertConfig() override;
 
     // The grid, its texts and its rows.
     void OnInitialUpdate();
@@ -55,4 +56,5 @@ private:
 
     CGridCtrlEx* m_grid;
     QPushButton* m_quit;
+    int m_idListener = 0; // of the engine's idChanged
 };

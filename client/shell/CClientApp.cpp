@@ -230,6 +230,8 @@ int CClientApp::ExitInstance(int exitCode)
         UninstallRecordLayer();
         m_servicesInstalled = false;
     }
+    // The screens saved what they keep as they closed.
+    DBHelper::GetInstance().EndPendingSave();
     ClientConfig& config = GetClientConfig();
     config.Cleanup();
     config.ResetSessionData();

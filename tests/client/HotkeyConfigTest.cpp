@@ -8,6 +8,7 @@
 #include "client/shell/QtUserNotify.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
+#include "core/FileSaveLock.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
 #include "tests/support/RecordingUserNotify.h"
@@ -250,6 +251,74 @@ TEST_F(HotkeyConfig, ASaveKeepsWhatAnotherProgramSavedMeanwhile)
     EXPECT_TRUE(dialog.EnableBox().isChecked());
     EXPECT_EQ(grid.GetItemText(6, dlgCfgHotKey::kDescription), QStringLiteral("Theirs"));
     EXPECT_EQ(KeyCell(dialog, 1), QStringLiteral("F6"));
+}
+
+// Two programs of the folder bind one key. Program A saves row 12 F7 (buy) while this
+// program's dialog shows its own table; this program's row 13 F7 (sell) is then refused
+// with the dialog's message, the file holds F7 once, and the dialog shows A's row. The
+// keys of the running program follow the file: F7 runs A's line. A save while another
+// program holds the file's lock writes nothing and says so.
+TEST_F(HotkeyConfig, TwoProgramsBindingOneKeyRefuseTheSecond)
+{
+    dlgCfgHotKey dialog;
+    HotkeyTranslation a{HotkeyTranslation::Empty{}};
+    ASSERT_TRUE(a.ReadFile());
+    a.SetOn(true);
+    a.Rows()[12] = {"Buy F7", "F7", "PRICE=ASK;SHARE=100;BUY", 12};
+    ASSERT_TRUE(a.WriteFile());
+
+    constexpr uint32_t kF7 = 0x76;
+    std::string name;
+    Table().ResetKeyState();
+    ASSERT_EQ(Table().TrackKey(HotkeyTranslation::KeyDown, kF7, false, {}, name), 1);
+    EXPECT_EQ(Table().GetCommand(name), "PRICE=ASK;SHARE=100;BUY");
+    Table().TrackKey(HotkeyTranslation::KeyUp, kF7, false, {}, name);
+
+    CGridCtrl& grid = dialog.Grid();
+    grid.SetItemText(14, dlgCfgHotKey::kDescription, QStringLiteral("Sell F7"));
+    grid.SetItemText(14, dlgCfgHotKey::kCommand, QStringLiteral("PRICE=BID;SHARE=100;SELL"));
+    PressIn(dialog, 13, Qt::Key_F7);
+    ASSERT_EQ(KeyCell(dialog, 13), QStringLiteral("F7"));
+    const std::string theirs = dir.ReadFile("HotKey.cfg");
+    EXPECT_FALSE(dialog.OnSaveKeys());
+    EXPECT_EQ(LastMessage(), "The HotKey have been used in No(12)!");
+    EXPECT_EQ(dir.ReadFile("HotKey.cfg"), theirs);
+    EXPECT_EQ(KeyCell(dialog, 12), QStringLiteral("F7"));
+
+    // Bound to another key, the row is saved beside A's.
+    PressIn(dialog, 13, Qt::Key_F8);
+    {
+        const FileSaveLock held(HotkeyTranslation::FilePath());
+        EXPECT_FALSE(dialog.OnSaveKeys());
+        EXPECT_EQ(LastMessage(), "HotKey.cfg is being saved by another program: nothing was saved. Your changes stay "
+                                 "here; please press Save Keys again.");
+        EXPECT_EQ(dir.ReadFile("HotKey.cfg"), theirs);
+    }
+    ASSERT_TRUE(dialog.OnSaveKeys());
+    const std::string saved = dir.ReadFile("HotKey.cfg");
+    EXPECT_NE(saved.find(Row(12, "Buy F7", "F7", "PRICE=ASK;SHARE=100;BUY")), std::string::npos);
+    EXPECT_NE(saved.find(Row(13, "Sell F7", "F8", "PRICE=BID;SHARE=100;SELL")), std::string::npos);
+}
+
+// Another program of the folder saved the table after this one read it: the Hot Key
+// dialog and the hot buttons' editor open on the file as it now is.
+TEST_F(HotkeyConfig, TheDialogsOpenOnTheTableAnotherProgramSaved)
+{
+    HotkeyTranslation a{HotkeyTranslation::Empty{}};
+    ASSERT_TRUE(a.ReadFile());
+    a.SetOn(true);
+    a.Rows()[12] = {"Buy F7", "F7", "PRICE=ASK;SHARE=100;BUY", 12};
+    ASSERT_TRUE(a.WriteFile());
+
+    DlgCfgHotButtons editor;
+    const auto* hotkeys = editor.findChild<QComboBox*>("1804");
+    ASSERT_NE(hotkeys, nullptr);
+    EXPECT_NE(hotkeys->findText(QStringLiteral("Buy F7")), -1);
+
+    const dlgCfgHotKey dialog;
+    EXPECT_EQ(dialog.Grid().GetItemText(13, dlgCfgHotKey::kDescription), QStringLiteral("Buy F7"));
+    EXPECT_EQ(dialog.Grid().GetItemText(13, dlgCfgHotKey::kHotKey), QStringLiteral("F7"));
+    EXPECT_TRUE(dialog.EnableBox().isChecked());
 }
 
 TEST_F(HotkeyConfig, AFailedSaveAnsweredNoLeavesTheFileAndTheKeyMap)

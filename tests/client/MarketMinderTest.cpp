@@ -19,6 +19,7 @@
 #include "records/IssueInfo.h"
 #include "tests/client/LogonFixture.h"
 #include "tests/support/NotPlainFiles.h"
+#include "tests/support/OtherProgramSettings.h"
 #include "tools/testserver/ReferenceData.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/CInPlaceEdit.h"
@@ -220,6 +221,79 @@ TEST_F(MarketMinder, SavesKeepARowAnotherProgramSavedToTheList)
     Type(view, 3, "THREE");
     view.SaveSymbols();
     EXPECT_EQ(onDisk(), (Rows{{1, "ONE"}, {2, "TWO"}, {3, "THREE"}, {9, "QQQ"}}));
+}
+
+// The rows of a list as the file on the disk holds them, in order of place.
+Rows RowsOnDisk(const std::string& path, int list)
+{
+    pugi::xml_document file;
+    Rows rows;
+    EXPECT_TRUE(file.load_file(path.c_str()));
+    for (pugi::xml_node watch : file.document_element().child("MarketWatchs").children("MarketWatch"))
+        if (watch.attribute("windowid").as_int(-1) == list)
+            for (pugi::xml_node item : watch.child("Symbols").children("Symbol"))
+                rows.emplace_back(item.attribute("rowindex").as_int(), item.attribute("secsym").as_string());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Two programs of the folder type a symbol into the same empty row of one list, a list
+// with rows and one with none stored yet: both rows are in the file, the later save's at
+// the next free row, and the list shows both.
+TEST_F(MarketMinder, TwoProgramsTypingIntoOneEmptyRowKeepBothRows)
+{
+    StartApp();
+    Store(0, {{1, "ONE"}});
+    ASSERT_TRUE(DBHelper::GetInstance().Save());
+    const std::string path = dir.File("QelConfig.xml");
+    const struct
+    {
+        int list;
+        int row;
+        Rows stored;
+    } cases[] = {{0, 2, {{1, "ONE"}, {2, "BBB"}, {3, "AAA"}}}, {1, 1, {{1, "BBB"}, {2, "AAA"}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        frmMKTMinderNew* frame = Open(c.list);
+        ASSERT_TRUE(frame);
+        viewMKTMinder& view = View(*frame);
+        {
+            OtherProgramSettings other(path);
+            for (pugi::xml_node watch : other.Section("MarketWatchs").children("MarketWatch")) {
+                if (watch.attribute("windowid").as_int(-1) != c.list)
+                    continue;
+                pugi::xml_node symbols = watch.child("Symbols") ? watch.child("Symbols") : watch.append_child("Symbols");
+                pugi::xml_node item = symbols.append_child("Symbol");
+                item.append_attribute("secsym") = "BBB";
+                item.append_attribute("rowindex") = c.row;
+                item.append_attribute("note") = "";
+            }
+            ASSERT_TRUE(other.Save());
+        }
+        Type(view, c.row, "AAA");
+        view.SaveSymbols();
+        EXPECT_EQ(RowsOnDisk(path, c.list), c.stored);
+        QApplication::processEvents();
+        EXPECT_EQ(view.SymbolAt(c.row), "BBB");
+        EXPECT_EQ(view.SymbolAt(c.row + 1), "AAA");
+    }
+}
+
+// A file that holds two rows at one place (saved so before): the list shows both, the
+// later at the next free row, and its next save puts that row there.
+TEST_F(MarketMinder, TwoStoredRowsAtOnePlaceAreBothShown)
+{
+    StartApp();
+    Store(2, {{3, "XXX"}, {4, "ZZZ"}, {3, "YYY"}});
+    frmMKTMinderNew* frame = Open(2);
+    ASSERT_TRUE(frame);
+    viewMKTMinder& view = View(*frame);
+    EXPECT_EQ(view.SymbolAt(3), "XXX");
+    EXPECT_EQ(view.SymbolAt(4), "ZZZ");
+    EXPECT_EQ(view.SymbolAt(5), "YYY");
+    Type(view, 1, "ONE");
+    view.SaveSymbols();
+    EXPECT_EQ(RowsOnDisk(dir.File("QelConfig.xml"), 2), (Rows{{1, "ONE"}, {3, "XXX"}, {4, "ZZZ"}, {5, "YYY"}}));
 }
 
 TEST_F(MarketMinder, AFullListAppendsNoFurtherRow)

@@ -5,6 +5,7 @@
 #include "client/market/tickers/dlgCfgL1TickerNew.h"
 #include "core/DBHelper.h"
 #include "tests/net/LogonFixture.h"
+#include "tests/support/OtherProgramSettings.h"
 #include "tests/support/RecordingUserNotify.h"
 
 #include <pugixml.hpp>
@@ -78,6 +79,31 @@ TEST_F(GroupEditor, SaveAddsTrimsRenamesAndRemoves)
     editor.Save();
     EXPECT_FALSE(symbolgroups::Symbols(kSection, "RENAMED"));
     EXPECT_EQ(editor.Combo()->currentIndex(), 0);
+}
+
+// Another program of the folder saved a group after this editor was filled: a new group
+// of that name typed here is that group (the name is checked against the file as it now
+// is), and the file holds it once, with the symbols typed here.
+TEST_F(GroupEditor, ANewGroupNamedAsOneAnotherProgramSavedIsThatGroup)
+{
+    ASSERT_EQ(DBHelper::GetInstance().Open(env.dir.Path()), 1);
+    editor.Load("");
+    OtherProgramSettings other(env.dir.File("QelConfig.xml"));
+    pugi::xml_node theirs = other.Section(kSection).append_child("Group");
+    theirs.append_attribute("name") = "BANKS";
+    theirs.append_child("Symbol").text() = "IBM";
+    ASSERT_TRUE(other.Save());
+
+    editor.Combo()->setEditText("BANKS");
+    editor.Symbols()->setPlainText("JPM\n");
+    editor.Save();
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(env.dir.File("QelConfig.xml").c_str()));
+    Lines groups;
+    for (const pugi::xml_node group : saved.document_element().child(kSection).children("Group"))
+        groups.emplace_back(std::string(group.attribute("name").value()) + ":" + group.child_value("Symbol"));
+    EXPECT_EQ(groups, (Lines{"TECH:MSFT", "BANKS:JPM"}));
+    EXPECT_EQ(symbolgroups::Symbols(kSection, "BANKS"), (Lines{"JPM"}));
 }
 
 TEST_F(GroupEditor, TheDialogWritesOnlyChangedSettingsAndClampsTheLimits)

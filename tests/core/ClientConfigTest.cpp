@@ -7,6 +7,7 @@
 #include "core/DBMailHelper.h"
 #include "core/Globalization.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/OtherProgramSettings.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/TextBytes.h"
@@ -322,6 +323,18 @@ TEST_F(ClientConfigTest, BasketOrderIdsCountWithinTheMarketDay)
     GetMarketTimer().SetServerTime(kTestNow + 86400, 2026, 3, 6, 9, 7, 3);
     EXPECT_EQ(config.AllocBasketOrderID(), 1);
     EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03062026\" BasketOrderID=\"1\" />"), std::string::npos);
+}
+
+// Another program of the folder handed out basket order ids since this one read the file:
+// the next id here follows the file's counter, not this program's copy of it.
+TEST_F(ClientConfigTest, BasketOrderIdsFollowTheCounterAnotherProgramSaved)
+{
+    ASSERT_EQ(InitWith(Settings("<IDConfig Date=\"03052026\" BasketOrderID=\"41\" />")), 0);
+    OtherProgramSettings other(dir.File("QelConfig.xml"));
+    other.Section("IDConfig").attribute("BasketOrderID").set_value(45);
+    ASSERT_TRUE(other.Save());
+    EXPECT_EQ(config.AllocBasketOrderID(), 46);
+    EXPECT_NE(dir.ReadFile("QelConfig.xml").find("<IDConfig Date=\"03052026\" BasketOrderID=\"46\" />"), std::string::npos);
 }
 
 TEST_F(ClientConfigTest, AStartUpWithoutDefaultOrdersForgetsTheOnesReadBefore)

@@ -213,20 +213,21 @@ TEST(FileReplace, AWriteCutShortInPlaceIsFinishedFromItsCopyOnlyWhileTheFileIsAs
 }
 
 // A start removes only what this program's saves left, and of that only what no running
-// save holds: a user's own copies beside the file, whatever their name, and the
-// temporary file and the copy of another program's save in progress stay.
+// save holds: a user's own copies beside the file, whatever their name (also one that
+// bears the mark of a save's copy but holds no copy), and the temporary file and the copy
+// of another program's save in progress stay.
 TEST(FileReplace, AStartRemovesOnlyTheProgramsOwnFilesThatNoSaveHolds)
 {
     TempProgramDir dir;
     dir.WriteFile("a.xml", kOld);
     const std::vector<std::string> users = {"a.xml.backup", "a.xml.before", "a.xml.121726", "a.xml.inplace.Ab12Cd",
-                                            "a.xml.varenta-save.keep"};
+                                            "a.xml.varenta-save.keep", "a.xml.varenta-inplace.User01"};
     for (const std::string& name : users)
         dir.WriteFile(name, "the user's own copy");
     dir.WriteFile("a.xml.varenta-save.Left01", "a temporary file of a killed save");
     // Another program's save in progress: its files exist and are locked while it writes.
     dir.WriteFile("a.xml.varenta-save.Busy01", "being written");
-    dir.WriteFile("a.xml.varenta-inplace.Busy02", "being written");
+    dir.WriteFile("a.xml.varenta-inplace.Busy02", InPlaceCopy{1, 2, kNew, kOld}.Format().substr(0, 30));
     std::vector<int> held;
     for (const char* busy : {"a.xml.varenta-save.Busy01", "a.xml.varenta-inplace.Busy02"}) {
         held.push_back(::open(dir.File(busy).c_str(), O_RDONLY | O_CLOEXEC));

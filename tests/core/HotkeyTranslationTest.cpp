@@ -1,5 +1,7 @@
 #include "core/HotkeyTranslation.h"
 
+#include "core/FileSaveLock.h"
+
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 
@@ -50,6 +52,33 @@ TEST(HotkeyTranslationFile, WritesTheTableByteExactAndReadsItBack)
     EXPECT_EQ(again.GetCommand("F3"), "SHARE=1/2POS");
     ASSERT_TRUE(again.WriteFile());
     EXPECT_EQ(dir.ReadFile("HotKey.cfg"), expected);
+}
+
+// Another program of the folder saved the table: a key pressed here runs what the file
+// binds now, also when that program switched hot keys on. While a save holds the file's
+// lock, the table read before stays in force.
+TEST(HotkeyTranslationFile, TheKeyMapFollowsTheFileAnotherProgramSaved)
+{
+    TempProgramDir dir;
+    dir.WriteFile("HotKey.cfg", kComment + "{FALSE}\r\n" + RowLine(0, "Buy", "F7", "PRICE=ASK;SHARE=100;BUY") + EmptyRows(1));
+    HotkeyTranslation ours;
+    HotkeyTranslation other;
+    other.SetOn(true);
+    other.Rows()[0].hotKey.clear();
+    other.Rows()[12] = {"Sell", "F8", "PRICE=BID;SHARE=100;SELL", 12};
+    ASSERT_TRUE(other.WriteFile());
+    constexpr uint32_t kF8 = 0x77;
+    std::string name;
+    {
+        const FileSaveLock held(HotkeyTranslation::FilePath());
+        ASSERT_TRUE(held.Held());
+        EXPECT_EQ(ours.TrackKey(HotkeyTranslation::KeyDown, kF8, false, {}, name), 0);
+        EXPECT_FALSE(ours.IsOn());
+    }
+    EXPECT_EQ(ours.TrackKey(HotkeyTranslation::KeyDown, kF8, false, {}, name), 1);
+    EXPECT_EQ(name, "F8");
+    EXPECT_EQ(ours.GetCommand("F8"), "PRICE=BID;SHARE=100;SELL");
+    EXPECT_EQ(ours.GetCommand("F7"), "");
 }
 
 TEST(HotkeyTranslationFile, AFileThatCannotBeWrittenIsReportedWithItsPath)

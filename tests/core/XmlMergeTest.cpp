@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct MergeCase
@@ -79,6 +84,95 @@ TEST(XmlMerge, KeepsOurUntouchedNodes)
     EXPECT_EQ(ours.child("S").child("B"), b);
     EXPECT_STREQ(a.child_value("K"), "2");
     EXPECT_STREQ(b.child_value("K"), "3");
+}
+
+std::string NextNumber(const std::string&, const std::set<std::string>& taken)
+{
+    int largest = 0;
+    for (const std::string& key : taken)
+        largest = std::max(largest, std::stoi(key));
+    return std::to_string(largest + 1);
+}
+
+// Lists of records with keys: an alert's ID child and a row's place (given by the
+// program), a list's id attribute (one record for every program).
+XmlMergeRules KeyedRules(std::vector<std::string>* moved)
+{
+    XmlMergeRules rules(XmlBothAdded::OursStands);
+    rules.keyedLists = {{"Alert", nullptr, "ID", NextNumber}, {"List", "id"}, {"Row", "at", nullptr, NextNumber}};
+    rules.moved = [moved](const pugi::xml_node& record, const std::string& oldKey) {
+        moved->push_back(std::string(record.name()) + " " + oldKey + " -> "
+                         + (record.attribute("at") ? record.attribute("at").value() : record.child_value("ID")));
+    };
+    return rules;
+}
+
+struct KeyedCase
+{
+    const char* what;
+    const char* base;
+    const char* theirs;
+    const char* ours;
+    const char* merged;
+    std::vector<std::string> moved; // records of ours given a free key
+};
+
+const KeyedCase kKeyedCases[] = {
+    {"both add a first record under one number: ours takes the next", "<S><A /></S>",
+     "<S><A><Alert><ID>1</ID><N>b</N></Alert></A></S>", "<S><A><Alert><ID>1</ID><N>a</N></Alert></A></S>",
+     "<S><A><Alert><ID>1</ID><N>b</N></Alert><Alert><ID>2</ID><N>a</N></Alert></A></S>", {"Alert 1 -> 2"}},
+    {"both add to a list: ours takes one above the largest",
+     "<S><A><Alert><ID>4</ID><N>x</N></Alert></A></S>",
+     "<S><A><Alert><ID>4</ID><N>x</N></Alert><Alert><ID>5</ID><N>b</N></Alert><Alert><ID>6</ID><N>c</N></Alert></A></S>",
+     "<S><A><Alert><ID>4</ID><N>x</N></Alert><Alert><ID>5</ID><N>a</N></Alert></A></S>",
+     "<S><A><Alert><ID>4</ID><N>x</N></Alert><Alert><ID>5</ID><N>b</N></Alert><Alert><ID>6</ID><N>c</N></Alert>"
+     "<Alert><ID>7</ID><N>a</N></Alert></A></S>",
+     {"Alert 5 -> 7"}},
+    {"their removal and addition keep the length: our edit reaches its own record",
+     "<S><A><Alert><ID>1</ID><N>x</N></Alert><Alert><ID>2</ID><N>y</N></Alert><Alert><ID>3</ID><N>z</N></Alert></A></S>",
+     "<S><A><Alert><ID>1</ID><N>x</N></Alert><Alert><ID>3</ID><N>z</N></Alert><Alert><ID>4</ID><N>w</N></Alert></A></S>",
+     "<S><A><Alert><ID>1</ID><N>x</N></Alert><Alert><ID>2</ID><N>y</N></Alert><Alert><ID>3</ID><N>Z</N></Alert></A></S>",
+     "<S><A><Alert><ID>1</ID><N>x</N></Alert><Alert><ID>3</ID><N>Z</N></Alert><Alert><ID>4</ID><N>w</N></Alert></A></S>",
+     {}},
+    {"our removal leaves their new record and their edit of another",
+     "<S><A><Alert><ID>1</ID><N>x</N></Alert><Alert><ID>2</ID><N>y</N></Alert></A></S>",
+     "<S><A><Alert><ID>1</ID><N>X</N></Alert><Alert><ID>2</ID><N>y</N></Alert><Alert><ID>3</ID><N>b</N></Alert></A></S>",
+     "<S><A><Alert><ID>2</ID><N>y</N></Alert></A></S>",
+     "<S><A><Alert><ID>2</ID><N>y</N></Alert><Alert><ID>3</ID><N>b</N></Alert></A></S>", {}},
+    {"both add one list: the records of both are kept, ours at the next free place", "<S><L /></S>",
+     "<S><L><List id=\"5\" name=\"b\"><Rows><Row at=\"1\">B</Row></Rows><C>b</C></List></L></S>",
+     "<S><L><List id=\"5\" name=\"a\"><Rows><Row at=\"1\">A</Row></Rows><C>a</C></List></L></S>",
+     "<S><L><List id=\"5\" name=\"a\"><Rows><Row at=\"1\">B</Row><Row at=\"2\">A</Row></Rows><C>a</C></List></L></S>",
+     {"Row 1 -> 2"}},
+    {"both make the rows of a list: both rows are kept", "<S><List id=\"1\" /></S>",
+     "<S><List id=\"1\"><Rows><Row at=\"8\">B</Row></Rows></List></S>",
+     "<S><List id=\"1\"><Rows><Row at=\"8\">A</Row></Rows></List></S>",
+     "<S><List id=\"1\"><Rows><Row at=\"8\">B</Row><Row at=\"9\">A</Row></Rows></List></S>", {"Row 8 -> 9"}},
+    {"both make one setting that holds no records: ours stands", "<S><List id=\"1\" /></S>",
+     "<S><List id=\"1\"><Columns><Column title=\"a\" /></Columns></List></S>",
+     "<S><List id=\"1\"><Columns><Column title=\"b\" /></Columns></List></S>",
+     "<S><List id=\"1\"><Columns><Column title=\"b\" /></Columns></List></S>", {}},
+    {"records without their key are matched as before", "<S><A><Alert><N>x</N></Alert></A></S>",
+     "<S><A><Alert><N>x</N></Alert><Alert><N>b</N></Alert></A></S>",
+     "<S><A><Alert><N>x</N></Alert><Alert><N>a</N></Alert></A></S>",
+     "<S><A><Alert><N>x</N></Alert><Alert><N>b</N></Alert><Alert><N>a</N></Alert></A></S>", {}},
+};
+
+TEST(XmlMerge, MatchesRecordsByTheirKeysAndGivesOurNewOneAFreeKey)
+{
+    for (const KeyedCase& c : kKeyedCases) {
+        SCOPED_TRACE(c.what);
+        pugi::xml_document base;
+        pugi::xml_document theirs;
+        pugi::xml_document ours;
+        ASSERT_TRUE(base.load_string(c.base) && theirs.load_string(c.theirs) && ours.load_string(c.ours));
+        std::vector<std::string> moved;
+        MergeXmlChanges(ours, base, theirs, KeyedRules(&moved));
+        pugi::xml_document expected;
+        expected.load_string(c.merged);
+        EXPECT_EQ(XmlText(ours), XmlText(expected));
+        EXPECT_EQ(moved, c.moved);
+    }
 }
 
 } // namespace

@@ -20,6 +20,11 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -52,10 +57,19 @@ viewMKTMinder::viewMKTMinder(QWidget* parent)
     m_fitTimer->setInterval(kFitMs);
     m_fitTimer->setSingleShot(true);
     connect(m_fitTimer, &QTimer::timeout, this, &viewMKTMinder::OnFitTimer);
+    // A save that gives a row this list added another place (another program saved a
+    // row at its place first) may come later than this list's own save.
+    m_recordMoved = DBHelper::GetInstance().AddRecordMoved([this](const pugi::xml_node& record, const std::string&) {
+        const pugi::xml_node list = record.parent().parent();
+        if (std::strcmp(record.parent().name(), "Symbols") == 0 && std::strcmp(list.name(), "MarketWatch") == 0
+            && list.attribute("windowid").as_int(-1) == m_list)
+            ReloadRowsLater();
+    });
 }
 
 viewMKTMinder::~viewMKTMinder()
 {
+    DBHelper::GetInstance().RemoveRecordMoved(m_recordMoved);
     if (!m_bound)
         return;
     SaveColumns();
@@ -172,11 +186,32 @@ void viewMKTMinder::LoadSymbols()
     const pugi::xml_node symbols = FindMinderElement(m_list).child("Symbols");
     const int symbolColumn = SymbolColumn();
     const int noteColumn = ColumnOf(MinderColumnName(MinderColumn::Note));
+    const std::vector<MinderSymbol> stored = StoredSymbols(symbols);
+    std::set<int> taken;
+    for (const MinderSymbol& item : stored)
+        taken.insert(item.row);
+    // Two rows of the file at one place (saved so by an earlier version while another
+    // program saved the same list): the later one shows at the next free row.
+    std::set<int> shown;
+    std::map<int, int> movedFrom; // shown row -> its place in the file
     for (pugi::xml_node item : symbols.children("Symbol")) {
-        const pugi::xml_attribute index = item.attribute("rowindex");
-        const int row = StoredWhole(index.value()).value_or(-1);
+        const int place = StoredWhole(item.attribute("rowindex").value()).value_or(-1);
         const QString symbol = QString::fromUtf8(item.attribute("secsym").as_string());
+        int row = place;
         if (row > 0 && row < RowLimit() && !symbol.isEmpty()) {
+            if (!shown.insert(row).second) {
+                do
+                    ++row;
+                while (row < RowLimit() && taken.count(row) != 0);
+                if (row >= RowLimit()) {
+                    GetActionLog().Write(1, "Market minder %d: no free row for %s, stored at row %d as another", m_list,
+                                         symbol.toUtf8().constData(), place);
+                    continue;
+                }
+                taken.insert(row);
+                shown.insert(row);
+                movedFrom[row] = place;
+            }
             if (m_grid->GetRowCount() <= row + 1) {
                 const int oldCount = m_grid->GetRowCount();
                 m_grid->SetRowCount(row + 2 > RowLimit() ? row + 1 : row + 2);
@@ -188,7 +223,34 @@ void viewMKTMinder::LoadSymbols()
         if (row > 0 && row < m_grid->GetRowCount())
             m_grid->SetItemTextSafe(row, noteColumn, QString::fromUtf8(item.attribute("note").as_string()));
     }
+    // What the file holds: a row shown away from its place is written at the new one by
+    // the next save.
     m_savedSymbols = ListedSymbols();
+    for (MinderSymbol& item : m_savedSymbols)
+        if (const auto moved = movedFrom.find(item.row); moved != movedFrom.end())
+            item.row = moved->second;
+}
+
+std::vector<MinderSymbol> viewMKTMinder::StoredSymbols(const pugi::xml_node& symbols) const
+{
+    std::vector<MinderSymbol> stored;
+    for (pugi::xml_node item : symbols.children("Symbol")) {
+        const int row = StoredWhole(item.attribute("rowindex").value()).value_or(-1);
+        const std::string symbol = item.attribute("secsym").as_string();
+        if (row > 0 && row < RowLimit() && !symbol.empty())
+            stored.push_back({symbol, row, item.attribute("note").as_string()});
+    }
+    return stored;
+}
+
+void viewMKTMinder::ReloadRows()
+{
+    if (!m_bound)
+        return;
+    // What was typed since the last save goes to the file first.
+    SaveSymbols();
+    DropRows();
+    RebuildRows();
 }
 
 std::vector<MinderSymbol> viewMKTMinder::ListedSymbols() const
@@ -218,6 +280,27 @@ void viewMKTMinder::SaveSymbols()
         return;
     m_savedSymbols = std::move(listed);
     DBHelper::GetInstance().Save();
+    // The save took in rows another program saved to this list, or gave a row this
+    // program added the next free place: the list shows what the file holds.
+    std::vector<MinderSymbol> stored = StoredSymbols(symbols);
+    std::vector<MinderSymbol> saved = m_savedSymbols;
+    const auto byRow = [](const MinderSymbol& a, const MinderSymbol& b) {
+        return std::tie(a.row, a.symbol, a.note) < std::tie(b.row, b.symbol, b.note);
+    };
+    std::sort(stored.begin(), stored.end(), byRow);
+    std::sort(saved.begin(), saved.end(), byRow);
+    if (stored != saved)
+        ReloadRowsLater();
+}
+
+void viewMKTMinder::ReloadRowsLater()
+{
+    if (std::exchange(m_reloadPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        ReloadRows();
+        m_reloadPending = false;
+    });
 }
 
 void viewMKTMinder::SaveColumns()

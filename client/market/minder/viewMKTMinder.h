@@ -127,6 +127,12 @@ private:
     // --- symbols and settings ---
     void DefineColumns();
     void LoadSymbols();
+    // The rows of a Symbols element that have a place on the list, in the file's order.
+    std::vector<MinderSymbol> StoredSymbols(const pugi::xml_node& symbols) const;
+    // The stored rows again, as the file now holds them, after a save of what was typed.
+    void ReloadRows();
+    // ReloadRows once control is back in the event loop.
+    void ReloadRowsLater();
     // The rows that hold a symbol, as the Symbols element keeps them.
     std::vector<MinderSymbol> ListedSymbols() const;
     void CutGrid();
@@ -187,4 +193,6 @@ private:
     std::vector<RowRecord> m_records;
     // The list as last read from or written to the settings.
     std::vector<MinderSymbol> m_savedSymbols;
+    int m_recordMoved = 0; // the settings store's listener
+    bool m_reloadPending = false;
 };

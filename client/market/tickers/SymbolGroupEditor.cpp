@@ -23,6 +23,15 @@ pugi::xml_node FindGroup(const std::string& section, const QString& name)
     return {};
 }
 
+// A group of that name, in any case (as the list box finds its entries).
+bool HasGroupNamed(const std::string& section, const QString& name)
+{
+    for (const std::string& group : symbolgroups::Names(section))
+        if (QString::fromStdString(group).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 SymbolGroupEditor::SymbolGroupEditor(std::string section, QWidget* parent)
@@ -82,35 +91,40 @@ void SymbolGroupEditor::Save()
 {
     if (m_selected < 0)
         return;
-    DBHelper& db = DBHelper::GetInstance();
-    pugi::xml_node section = db.FindSection(m_section);
-    if (!section)
-        return;
     const QString typed = m_combo->currentText().trimmed();
-    if (m_selected >= 1) {
-        const QString old = m_combo->itemText(m_selected);
-        if (pugi::xml_node group = FindGroup(m_section, old)) {
-            if (typed.isEmpty())
-                section.remove_child(group);
-            else
-                group.attribute("name").set_value(typed.toUtf8().constData());
-        }
-        db.Save();
-    } else if (!typed.isEmpty() && m_combo->findText(typed, Qt::MatchFixedString) < 0) {
-        section.append_child("Group").append_attribute("name") = typed.toUtf8().constData();
-        db.Save();
-    }
-    if (!typed.isEmpty()) {
-        if (pugi::xml_node group = FindGroup(m_section, typed)) {
-            group.remove_children();
-            for (const QString& line : m_symbols->toPlainText().split(QLatin1Char('\n'))) {
-                const QString symbol = line.left(20).trimmed();
-                if (!symbol.isEmpty() && symbol.size() <= kMaxSymbol)
-                    group.append_child("Symbol").text() = symbol.toUtf8().constData();
+    const QString old = m_selected >= 1 ? m_combo->itemText(m_selected) : QString();
+    // One save under the file's lock, on the groups of the file as it now is (with those
+    // another program saved since): a new group's name is checked against them too.
+    DBHelper& db = DBHelper::GetInstance();
+    db.SaveChange([&] {
+        pugi::xml_node section = db.FindSection(m_section);
+        if (!section)
+            return false;
+        bool changed = m_selected >= 1;
+        if (m_selected >= 1) {
+            if (pugi::xml_node group = FindGroup(m_section, old)) {
+                if (typed.isEmpty())
+                    section.remove_child(group);
+                else
+                    group.attribute("name").set_value(typed.toUtf8().constData());
             }
-            db.Save();
+        } else if (!typed.isEmpty() && !HasGroupNamed(m_section, typed)) {
+            section.append_child("Group").append_attribute("name") = typed.toUtf8().constData();
+            changed = true;
         }
-    }
+        if (!typed.isEmpty()) {
+            if (pugi::xml_node group = FindGroup(m_section, typed)) {
+                group.remove_children();
+                for (const QString& line : m_symbols->toPlainText().split(QLatin1Char('\n'))) {
+                    const QString symbol = line.left(20).trimmed();
+                    if (!symbol.isEmpty() && symbol.size() <= kMaxSymbol)
+                        group.append_child("Symbol").text() = symbol.toUtf8().constData();
+                }
+                changed = true;
+            }
+        }
+        return changed;
+    });
     Fill();
     const int index = typed.isEmpty() ? -1 : m_combo->findText(typed, Qt::MatchFixedString);
     if (index >= 1) {

@@ -66,6 +66,8 @@ DlgCfgHotButtons::DlgCfgHotButtons(QWidget* parent) : QDialog(parent)
     m_shares = Named(new QLineEdit(this), 1803);
     m_changeTo->hide();
     m_shares->hide();
+    // The rows of the hot-key file as it now is.
+    GetClientConfig().hotkeys.FollowFile();
     for (const HotkeyEntry& row : GetClientConfig().hotkeys.Rows())
         if (!row.description.empty())
             m_hotkey->addItem(QString::fromStdString(row.description));

@@ -131,7 +131,9 @@ bool TradeHotkeys::ConfigureHotButtons(TradeWnd& window)
 void TradeHotkeys::RunHotkeyRow(TradeWnd& window, int row)
 {
     TradeWndHotkeyForm form(window, HostOf(window));
-    m_interpreter.ExecuteCommand(form, GetClientConfig().hotkeys.GetCommandById(row));
+    HotkeyTranslation& hotkeys = GetClientConfig().hotkeys;
+    hotkeys.FollowFile();
+    m_interpreter.ExecuteCommand(form, hotkeys.GetCommandById(row));
 }
 
 void RegisterHotkeys()

@@ -6,6 +6,7 @@
 #include "core/FileSaveLock.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/strfuncs.h"
 #include "ui/grid/CCellRange.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -40,6 +42,11 @@ std::string Format(const char* format, const std::string& text, int line)
 void Tell(const std::string& text)
 {
     ShowMessage(text);
+}
+
+bool SameRow(const HotkeyEntry& a, const HotkeyEntry& b)
+{
+    return a.description == b.description && a.hotKey == b.hotKey && a.command == b.command;
 }
 
 // A language text replaces the caption only when it has one.
@@ -79,6 +86,8 @@ dlgCfgHotKey::dlgCfgHotKey(QWidget* parent) : QDialog(parent)
     m_grid->Create(QRect(0, 0, 560, 360), this, kGridId);
     m_grid->setObjectName(QString::number(kGridId));
     m_grid->SetEditable(true);
+    // The dialog opens on the file as it now is.
+    GetClientConfig().hotkeys.FollowFile();
     FillGrid();
 
     m_enable = new QCheckBox(QStringLiteral("Enable Hot Key"), this);
@@ -226,7 +235,6 @@ void dlgCfgHotKey::OnDeleteKey()
 bool dlgCfgHotKey::OnSaveKeys()
 {
     m_grid->EndEditing();
-    HotkeyTranslation& table = GetClientConfig().hotkeys;
     for (int r = 1; r <= kRows; ++r) {
         const std::string command = Text(*m_grid, r, kCommand);
         if (command.size() > HotkeyTranslation::kCommandMax) {
@@ -234,53 +242,84 @@ bool dlgCfgHotKey::OnSaveKeys()
             return false;
         }
     }
+    // The rows are checked and written on the file as it now is, under its lock: the rows
+    // this user left as shown take what another program of the folder saved meanwhile
+    // (shown from now on), and a key or a name is checked against those too.
+    const FileSaveLock lock(HotkeyTranslation::FilePath());
+    if (lock.Busy()) {
+        Tell("HotKey.cfg is being saved by another program: nothing was saved. Your changes stay here; please press "
+             "Save Keys again.");
+        return false;
+    }
+    HotkeyTranslation file{HotkeyTranslation::Empty{}};
+    const bool read = file.ReadFile();
+    std::array<HotkeyEntry, kRows> rows;
+    std::array<bool, kRows> changed{};
     for (int r = 1; r <= kRows; ++r) {
-        const int line = m_grid->GetItemText(r, kNumber).toInt();
-        const std::string description = Text(*m_grid, r, kDescription);
-        const std::string key = Text(*m_grid, r, kHotKey);
-        const std::string command = Text(*m_grid, r, kCommand);
+        const size_t i = static_cast<size_t>(r - 1);
+        HotkeyEntry typed{Text(*m_grid, r, kDescription).substr(0, HotkeyTranslation::kDescriptionMax),
+                          Text(*m_grid, r, kHotKey).substr(0, HotkeyTranslation::kHotKeyMax), Text(*m_grid, r, kCommand),
+                          r - 1};
+        changed[i] = !SameRow(typed, m_shown[i]);
+        if (changed[i] || !read) {
+            rows[i] = std::move(typed);
+            continue;
+        }
+        rows[i] = m_shown[i] = file.Rows()[i];
+        m_grid->SetItemText(r, kDescription, QString::fromStdString(rows[i].description));
+        m_grid->SetItemText(r, kHotKey, QString::fromStdString(rows[i].hotKey));
+        m_grid->SetItemText(r, kCommand, QString::fromStdString(rows[i].command));
+    }
+    if (read && m_enable->isChecked() == m_shownOn) {
+        m_enable->setChecked(file.IsOn());
+        m_shownOn = file.IsOn();
+    }
+    m_grid->Refresh();
+    // Row by row as the table takes them: a row that fails ends the save, and the table
+    // returns to the file's rows when the dialog closes.
+    HotkeyTranslation& table = GetClientConfig().hotkeys;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int line = static_cast<int>(i);
+        const HotkeyEntry& row = rows[i];
         // The file has no escaping: a quote inside a field would cut it on reading, and a
         // line break would split the row's line.
-        if ((description + key + command).find_first_of("\"\r\n") != std::string::npos) {
+        if ((row.description + row.hotKey + row.command).find_first_of("\"\r\n") != std::string::npos) {
             char text[120];
             std::snprintf(text, sizeof text, "A '\"' or a line break cannot be used in a hot key at line %d", line);
             Tell(text);
             return false;
         }
-        if (!key.empty() && command.empty()) {
+        if (!row.hotKey.empty() && row.command.empty()) {
             char text[100];
             std::snprintf(text, sizeof text, "Please also fill out the hotkey's command field at line %d", line);
             Tell(text);
             return false;
         }
-        HotkeyEntry& entry = table.Rows()[static_cast<size_t>(r - 1)];
-        entry.description = description.substr(0, HotkeyTranslation::kDescriptionMax);
-        entry.hotKey = key.substr(0, HotkeyTranslation::kHotKeyMax);
-        entry.command = command;
-        if (!HotkeyTranslation::CheckCommand(command)) {
+        table.Rows()[i] = row;
+        if (!HotkeyTranslation::CheckCommand(row.command)) {
             Tell(Format("Invalid command, \"%s\" at line %d \nRoutes must be set to stop order route for stop orders.\nAlso the SELL, BUY, "
                         "SHORT, EXSHORT, STOPSELL, STOPBUY, STOPSHORT and STOPEXSHORT \ncommands must be place at the end.",
-                        command, line));
+                        row.command, line));
             return false;
         }
-        if (!entry.description.empty() && !table.IsDescriptionUnique(entry.description)) {
-            entry.description.clear();
-            Tell(Format("\"%s\" at line %d is already assigned! \nThe hotkey name must be unique. ", description, line));
-            return false;
+        for (size_t j = 0; j < i; ++j) {
+            // A pair the file holds as it is stays the file's.
+            if (!changed[i] && !changed[j])
+                continue;
+            if (!row.description.empty() && EqualNoCase(row.description, rows[j].description)) {
+                const size_t refused = changed[i] ? i : j;
+                table.Rows()[refused].description.clear();
+                Tell(Format("\"%s\" at line %d is already assigned! \nThe hotkey name must be unique. ",
+                            rows[refused].description, static_cast<int>(refused)));
+                return false;
+            }
+            if (!row.hotKey.empty() && row.hotKey == rows[j].hotKey) {
+                char text[100];
+                std::snprintf(text, sizeof text, "The HotKey have been used in No(%d)!", static_cast<int>(changed[i] ? j : i));
+                Tell(text);
+                return false;
+            }
         }
-    }
-    // Read again under the file's lock, so that no save of another program falls between.
-    const FileSaveLock lock(HotkeyTranslation::FilePath());
-    HotkeyTranslation now;
-    if (now.ReadFile()) {
-        const auto same = [](const HotkeyEntry& a, const HotkeyEntry& b) {
-            return a.description == b.description && a.hotKey == b.hotKey && a.command == b.command;
-        };
-        for (size_t i = 0; i < m_shown.size(); ++i)
-            if (same(table.Rows()[i], m_shown[i]))
-                table.Rows()[i] = now.Rows()[i];
-        if (m_enable->isChecked() == m_shownOn)
-            m_enable->setChecked(now.IsOn());
     }
     table.SetOn(m_enable->isChecked());
     if (!table.WriteFile())

@@ -11,10 +11,12 @@ class CGridCtrl;
 class QCheckBox;
 
 // "Hot Key Configure": the 200 rows of the hot-key table in a grid (description,
-// captured key, command line) and the on/off switch. "Save Keys" checks every row and
-// writes HotKey.cfg: the rows this user changed go onto the file as it is now, the rows
-// left as shown take what another program of the folder saved meanwhile (the switch
-// likewise); closing re-reads the file and rebuilds the key map.
+// captured key, command line) and the on/off switch. It opens on the file as it now is.
+// "Save Keys" works under the file's lock: the rows this user changed go onto the file
+// as it is now, the rows left as shown take (and show) what another program of the
+// folder saved meanwhile (the switch likewise), every row of that table is checked, a
+// key or a name also against the other program's rows, and only then is HotKey.cfg
+// written. Closing re-reads the file and rebuilds the key map.
 class dlgCfgHotKey : public QDialog
 {
 public:

@@ -6,11 +6,13 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "tests/client/alerts/AlertTestSupport.h"
+#include "tests/support/OtherProgramSettings.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -368,6 +370,71 @@ TEST_F(AlertEngine, SaveWritesTheFiveChildrenInOrderAndReplacesThemInPlace)
     EXPECT_FALSE(engine->Remove(4));
     EXPECT_EQ(StoredIds(), (std::vector<std::string>{"5"}));
     EXPECT_EQ(Ids(), (std::vector<int32_t>{5}));
+}
+
+// The alerts' names by ID as the file on the disk holds them.
+std::map<std::string, std::string> AlertsOnDisk(const std::string& path)
+{
+    pugi::xml_document file;
+    std::map<std::string, std::string> alerts;
+    EXPECT_TRUE(file.load_file(path.c_str()));
+    for (const pugi::xml_node alert : file.document_element().child("Alerts").children("Alert"))
+        EXPECT_TRUE(alerts.emplace(alert.child_value("ID"), alert.child_value("ALERTNAME")).second) << "ID twice";
+    return alerts;
+}
+
+// Two programs of one folder add an alert each, each numbering it from its own list: both
+// alerts are in the file under distinct IDs (the later save gives its alert the next ID
+// the file leaves free), and an edit or a removal of either touches only its own alert.
+TEST_F(AlertEngine, TwoProgramsAddAlertsUnderDistinctIdsAndEachTouchesOnlyItsOwn)
+{
+    const struct
+    {
+        const char* what;
+        std::string alerts;
+        int theirId;
+    } cases[] = {{"a fresh folder", "", 1}, {"alerts already there", AlertXml(4, "old", "OLD,369,0", "A41"), 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.alerts);
+        Start();
+        const std::string path = dir.File("QelConfig.xml");
+        const std::map<std::string, std::string> old =
+            c.alerts.empty() ? std::map<std::string, std::string>{} : std::map<std::string, std::string>{{"4", "old"}};
+        const auto withOld = [&old](std::map<std::string, std::string> alerts) {
+            alerts.insert(old.begin(), old.end());
+            return alerts;
+        };
+        OtherProgramSettings other(path);
+        pugi::xml_document theirs;
+        ASSERT_TRUE(theirs.load_string(AlertXml(c.theirId, "AlertB", "BBB,369,0", "A41").c_str()));
+        other.Section("Alerts").append_copy(theirs.first_child());
+        ASSERT_TRUE(other.Save());
+
+        auto fresh = std::make_unique<AlertItem>();
+        fresh->name = "AlertA";
+        fresh->symbol = "AAA";
+        fresh->conditions = "A42";
+        AlertItem& ours = engine->Add(std::move(fresh));
+        EXPECT_EQ(ours.id, c.theirId) << "numbered from this program's own list";
+        ASSERT_EQ(ours.Save(), 1);
+        const std::string ourId = std::to_string(c.theirId + 1);
+        EXPECT_EQ(ours.id, c.theirId + 1);
+        EXPECT_EQ(engine->Find(c.theirId + 1), &ours);
+        EXPECT_EQ(AlertsOnDisk(path), withOld({{std::to_string(c.theirId), "AlertB"}, {ourId, "AlertA"}}));
+
+        ours.name = "AlertA2";
+        ASSERT_EQ(ours.Save(), 1);
+        for (pugi::xml_node alert : other.Section("Alerts").children("Alert"))
+            if (alert.child_value("ID") == std::to_string(c.theirId))
+                alert.child("ALERTNAME").text().set("AlertB2");
+        ASSERT_TRUE(other.Save());
+        EXPECT_EQ(AlertsOnDisk(path), withOld({{std::to_string(c.theirId), "AlertB2"}, {ourId, "AlertA2"}}));
+
+        EXPECT_TRUE(engine->Remove(ours.id));
+        EXPECT_EQ(AlertsOnDisk(path), withOld({{std::to_string(c.theirId), "AlertB2"}}));
+        engine.reset();
+    }
 }
 
 // The numbers of an alert's element are read whole: an id, flags or order parameter

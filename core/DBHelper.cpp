@@ -394,19 +394,6 @@ void DBHelper::TellRecordMoved(const pugi::xml_node& record, const std::string& 
             listener(record, oldKey);
 }
 
-bool DBHelper::SaveCopy(const std::string& path, std::string* error) const
-{
-    std::string why;
-    if (m_root && SaveXmlFile(m_document, path, kDeclaration, kLimits, &why))
-        return true;
-    if (!m_root)
-        why = "no settings";
-    GetActionLog().Write(1, "%s could not be saved (%s)", path.c_str(), why.c_str());
-    if (error)
-        *error = path + " could not be saved (" + why + ")";
-    return false;
-}
-
 int DBHelper::ClearSection(const std::string& name)
 {
     pugi::xml_node section = FindSection(name);

@@ -107,12 +107,6 @@ public:
     // The file's lists of records and their keys (class comment).
     static std::vector<XmlKeyedList> RecordLists();
 
-    // Writes the whole document as Save writes the settings file, but to `path` (the
-    // update client stages the patched settings there for the updater); the settings
-    // file is left as it is. False, with the action log and `error` saying why, when not
-    // written.
-    bool SaveCopy(const std::string& path, std::string* error = nullptr) const;
-
     // Removes every child of the section and saves: 1 when saved, 0 for a missing
     // section or a failed save.
     int ClearSection(const std::string& name);

@@ -64,6 +64,7 @@ void frmAcclist::Forget()
     acclistframe::g_open = nullptr;
     m_accountListener.Reset();
     m_equityListener.Reset();
+    m_names.Stop();
     GetActionLog().Write(0, "Close account lists..");
 }
 

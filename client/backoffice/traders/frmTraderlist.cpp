@@ -63,6 +63,7 @@ void frmTraderlist::Forget()
     traderframe::g_open = nullptr;
     m_traderListener.Reset();
     m_extListener.Reset();
+    m_names.Stop();
     GetActionLog().Write(0, "Close trader logons manager..");
 }
 

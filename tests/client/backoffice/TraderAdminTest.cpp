@@ -229,6 +229,25 @@ TEST_F(TraderAdmin, ListsTheFirmsTradersWithTheirTexts)
     EXPECT_TRUE(Form().Button(Cmd::ImportNote)->isEnabled());
 }
 
+// An owner the client does not hold is asked for and written once it arrives; after a
+// logout and a new logon the open list shows the owner's name again, never her id.
+TEST_F(TraderAdmin, TheOwnerColumnShowsTheNameAlsoAfterANewLogon)
+{
+    Open();
+    const auto owner = [&] {
+        const int row = frame->List().RowOf(101);
+        return row > 0 ? Grid().GetItemText(row, traderlist::kOwner).toStdString() : std::string("no row");
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, 10000)) << owner();
+    for (const bool deleteData : {false, true}) {
+        SCOPED_TRACE(deleteData ? "data deleted" : "data kept");
+        ASSERT_NO_FATAL_FAILURE(LogOut(deleteData));
+        ASSERT_NO_FATAL_FAILURE(LogOnAgain("ann", "ann1"));
+        ASSERT_EQ(frmTraderlist::Open(), frame);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, 10000)) << owner();
+    }
+}
+
 TEST_F(TraderAdmin, TheFilterKeepsBranchTypeStatusAndLoginPrefix)
 {
     Open();

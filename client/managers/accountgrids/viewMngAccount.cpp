@@ -131,6 +131,12 @@ void viewMngAccount::RefreshAll()
         m_grid->Refresh();
 }
 
+uint32_t viewMngAccount::AccountOfRow(int row) const
+{
+    const int accountCol = Col(col::kAccount);
+    return accountCol < 0 || !m_grid ? 0 : static_cast<uint32_t>(m_grid->GetItemData(row, accountCol));
+}
+
 void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)
 {
     if (!m_grid || !FindAcctLink(CurrentTrader.id, link.accountId))

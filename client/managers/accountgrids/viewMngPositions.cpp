@@ -135,6 +135,11 @@ viewMngPositions::Key viewMngPositions::KeyAt(const CGridCtrl& grid, int row) co
             grid.GetItemData(row, typeCol)};
 }
 
+uint32_t viewMngPositions::AccountOfRow(int row) const
+{
+    return m_grid ? std::get<0>(KeyAt(*m_grid, row)) : 0;
+}
+
 int viewMngPositions::FindRow(const Key& key)
 {
     if (Col(acc::kAccount) < 0 || Col(acc::kSymbol) < 0 || Col(acc::kType) < 0)

@@ -153,6 +153,12 @@ void viewMngTrades::Fill()
     });
 }
 
+uint32_t viewMngTrades::AccountOfRow(int row) const
+{
+    const itemTrade* trade = Grid() ? FindTrade(static_cast<uint32_t>(Grid()->GetItemData(row, 0))) : nullptr;
+    return trade ? trade->accid : 0;
+}
+
 void viewMngTrades::ApplyColours()
 {
     CGridCtrl* grid = Grid();

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The operation of a link notification that removes the link.
+constexpr int kLinkRemoved = 3;
+
 constexpr const char* kCapMarker = "  (>= %d)";
 
 } // namespace
@@ -30,6 +33,10 @@ TraderManagerView::TraderManagerView(const Traits& traits, QWidget* parent) : QW
 {
     // Only the grid is seen: no edges of the view's own.
     setContentsMargins(0, 0, 0, 0);
+    m_linkListener = {AcctLinkChanged(), [this](const itemAcctLink& link, int op) {
+                          if (op == kLinkRemoved && link.traderId == CurrentTrader.id)
+                              RemoveAccountRows(link.accountId);
+                      }};
 }
 
 TraderManagerView::~TraderManagerView()
@@ -337,6 +344,24 @@ void TraderManagerView::DeleteFoundRow(int row)
     const uint32_t key = m_rows.KeyAt(*m_grid, row);
     m_grid->DeleteRow(row);
     m_rows.Deleted(*m_grid, row, key);
+}
+
+void TraderManagerView::RemoveAccountRows(uint32_t accountId)
+{
+    if (!m_grid)
+        return;
+    bool removed = false;
+    for (int row = m_grid->GetRowCount() - 1; row >= m_grid->GetFixedRowCount(); --row)
+        if (AccountOfRow(row) == accountId) {
+            m_grid->DeleteRow(row);
+            removed = true;
+        }
+    if (!removed)
+        return;
+    // The indexes of the rows read them again at their next look-up.
+    m_rows.Forget();
+    UpdateCaptionMarker();
+    m_grid->Refresh();
 }
 
 void TraderManagerView::FoundRowDataWritten()

@@ -126,6 +126,12 @@ void viewMngActiveOrders::Fill()
     });
 }
 
+uint32_t viewMngActiveOrders::AccountOfRow(int row) const
+{
+    const itemOrder* order = OrderOfRow(row);
+    return order ? order->accid : 0;
+}
+
 void viewMngActiveOrders::ApplyColours()
 {
     CGridCtrl* grid = Grid();

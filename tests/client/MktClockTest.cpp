@@ -7,7 +7,6 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "client/shell/ShellCommands.h"
-#include "core/ScreenLayoutFile.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "tests/client/InkBounds.h"
@@ -395,13 +394,7 @@ TEST_F(MktClockWindow, ARestoredClockShowsItsWholeTimeInItsRectangle)
         clock->ApplyConfig(MktClockOptions::Digital, c.longFormat, 0);
         QApplication::processEvents();
         clock->SubWindow()->setGeometry(c.rect);
-        ScreenLayoutWriter writer;
-        ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
-        theApp.CloseAllScreens();
-        QApplication::processEvents();
-        ScreenLayoutReader reader(writer.Bytes());
-        ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(SaveClearAndOpenScreens());
 
         clock = dynamic_cast<frmMktClock*>(theApp.Screens()->Single(*FindScreenByClass("frmMktClock")));
         ASSERT_TRUE(clock);

@@ -322,13 +322,7 @@ TEST_F(NewsView, ARestoredLayoutsSymbolsColumnWidensToTheHeadlinesButNeverNarrow
         ASSERT_TRUE(news);
         Live(700, "Markets open higher", "DEMO,GADG");
         View(*news).Grid().SetColumnWidth(2, c.stored);
-        ScreenLayoutWriter writer;
-        ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
-        theApp.CloseAllScreens();
-        QApplication::processEvents();
-        ScreenLayoutReader reader(writer.Bytes());
-        ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(SaveClearAndOpenScreens());
         const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmNewsView");
         ASSERT_EQ(frames.size(), 1u);
         const CGridCtrl& grid = View(*dynamic_cast<frmNewsView*>(frames[0])).Grid();

@@ -55,7 +55,7 @@ private:
     ListenerScope<const itemAccount&, uint32_t> m_accountListener;
     ListenerScope<const itemAccount&, uint32_t> m_equityListener;
     // Owners, addresses and branches the list asked for, or a new logon brought.
-    NameRecordsWatch m_names{this, [this] { m_list->RefreshNames(); }};
+    NameRecordsWatch m_names;
 };
 
 // Fills the risk manager's account hooks: Modify Account shows the account in this

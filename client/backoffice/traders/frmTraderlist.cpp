@@ -38,7 +38,7 @@ QSplitter* MakePanes()
 } // namespace traderframe
 
 frmTraderlist::frmTraderlist(const ScreenDef& def, QMdiArea* mdi)
-    : ScreenFrame(def, mdi, traderframe::MakePanes())
+    : ScreenFrame(def, mdi, traderframe::MakePanes()), m_names(this, [this] { m_list->RefreshNames(); })
 {
     auto* panes = static_cast<QSplitter*>(View());
     m_list = static_cast<viewTraderLst*>(panes->widget(0));

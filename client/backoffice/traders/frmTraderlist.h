@@ -54,7 +54,7 @@ private:
     ListenerScope<const itemTrader&> m_traderListener;
     ListenerScope<const itemTraderExt&> m_extListener;
     // Owners, addresses and branches the list asked for, or a new logon brought.
-    NameRecordsWatch m_names{this, [this] { m_list->RefreshNames(); }};
+    NameRecordsWatch m_names;
 };
 
 // Fills the risk manager's Modify Trader hook: the traders of the account.

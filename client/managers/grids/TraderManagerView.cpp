@@ -1,5 +1,6 @@
 #include "client/managers/grids/TraderManagerView.h"
 
+#include "client/managers/grids/OwnLinkRemoved.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-// The operation of a link notification that removes the link.
-constexpr int kLinkRemoved = 3;
-
 constexpr const char* kCapMarker = "  (>= %d)";
 
 } // namespace
@@ -33,10 +31,7 @@ TraderManagerView::TraderManagerView(const Traits& traits, QWidget* parent) : QW
 {
     // Only the grid is seen: no edges of the view's own.
     setContentsMargins(0, 0, 0, 0);
-    m_linkListener = {AcctLinkChanged(), [this](const itemAcctLink& link, int op) {
-                          if (op == kLinkRemoved && link.traderId == CurrentTrader.id)
-                              RemoveAccountRows(link.accountId);
-                      }};
+    m_linkListener = OnOwnLinkRemoved([this](uint32_t accountId) { RemoveAccountRows(accountId); });
 }
 
 TraderManagerView::~TraderManagerView()

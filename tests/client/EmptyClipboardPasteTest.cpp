@@ -18,7 +18,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <cstring>

@@ -6,12 +6,12 @@
 #include "core/DBHelper.h"
 #include "tests/net/LogonFixture.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <pugixml.hpp>
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 

@@ -18,13 +18,13 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/TempProgramDir.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

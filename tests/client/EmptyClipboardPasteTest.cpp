@@ -33,6 +33,10 @@ struct Desk
     std::vector<const char*> boxes;
 };
 
+// The lists of symbols, which take what is typed or pasted in capitals.
+const QStringList kUpperCaseBoxes = {QStringLiteral("L1 ticker settings: 1325"),
+                                     QStringLiteral("High/low ticker settings: 1325"), QStringLiteral("News Config: 1722")};
+
 // Takes the clipboard and the selection, then lets them go: no program owns either.
 void LetClipboardGo()
 {
@@ -53,14 +57,17 @@ protected:
         SeedLogonFixture::SetUp();
     }
 
-    // Pastes nothing into every box of `window` that takes keys; a list of symbols (1325)
-    // then takes a paste of small letters in capitals.
+    // Pastes nothing into every box of `window` that takes keys (one a check box enables
+    // is enabled, as the user would), then small letters: in capitals into a list of
+    // symbols only.
     void PasteIntoBoxes(QWidget& window, const QString& where)
     {
         for (QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) {
             const QString name = QStringLiteral("%1: %2").arg(where, box->objectName());
             EXPECT_TRUE(qobject_cast<MultiLineEdit*>(box)) << name.toStdString() << " is not the program's box";
-            if (!box->isVisible() || !box->isEnabled())
+            for (QWidget* w = box; w && w != &window; w = w->parentWidget())
+                w->setEnabled(true);
+            if (!box->isVisible())
                 continue;
             const QString before = box->toPlainText();
             LetClipboardGo();
@@ -68,14 +75,16 @@ protected:
             QTest::mouseClick(box->viewport(), Qt::MiddleButton);
             EXPECT_EQ(box->toPlainText(), before) << name.toStdString();
             pasted << name;
-            if (box->objectName() == QLatin1String("1325") && !box->isReadOnly()) {
-                box->setPlainText(QStringLiteral("DEMO\n"));
-                box->moveCursor(QTextCursor::End);
-                QGuiApplication::clipboard()->setText(QStringLiteral("ibm\nmsft"));
-                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                EXPECT_EQ(box->toPlainText(), QStringLiteral("DEMO\nIBM\nMSFT")) << name.toStdString();
-                LetClipboardGo();
-            }
+            if (box->isReadOnly())
+                continue;
+            box->setPlainText(QStringLiteral("DEMO\n"));
+            box->moveCursor(QTextCursor::End);
+            QGuiApplication::clipboard()->setText(QStringLiteral("ibm\nmsft"));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            const QString pastedText = kUpperCaseBoxes.contains(name) ? QStringLiteral("IBM\nMSFT") : QStringLiteral("ibm\nmsft");
+            EXPECT_EQ(box->toPlainText(), QStringLiteral("DEMO\n") + pastedText) << name.toStdString();
+            box->setPlainText(before);
+            LetClipboardGo();
         }
     }
 
@@ -112,7 +121,7 @@ TEST_P(EmptyClipboardPaste, EveryBoxKeepsItsTextAndTheProgramLives)
 const Desk kDesks[] = {
     {"alice", "alice1",
      {"L1 ticker settings: 1325", "High/low ticker settings: 1325", "Config > Network: 1086", "Config > Network: 1087",
-      "Compose: 1257", "Level 2 Config: 1773", "News Config: 1325", "News Config: 1729", "Route Configure: 1385",
+      "Compose: 1257", "Level 2 Config: 1773", "News Config: 1722", "News Config: 1729", "Route Configure: 1385",
       "Route Configure: 1386", "Route Configure: 1387", "Logon > Logon (the login dialog): 1006"}},
     {"mark", "mark1", {"Compose: 1257"}},
     {"ann", "ann1", {"Trade Modify: 1086", "Compose: 1257"}},

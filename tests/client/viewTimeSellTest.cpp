@@ -268,10 +268,11 @@ TEST_F(TimeSellView, AWindowOpenedAgainListsEachPrintOnceInTimeOrder)
         Lines shown;
         for (int row = 1; row < grid.GetRowCount(); ++row) {
             shown.push_back(grid.GetItemText(row, 0).toStdString());
-            if (row > 1)
+            if (row > 1) {
                 EXPECT_GE(uint32_t(grid.GetItemData(row - 1, viewTimeSell::kTimeColumn)),
                           uint32_t(grid.GetItemData(row, viewTimeSell::kTimeColumn)))
                     << "row " << row;
+            }
         }
         return shown;
     };

@@ -58,6 +58,7 @@ TraderManagerView::Traits viewMngAccount::ScreenTraits()
     traits.periodMs = kPeriodMs;
     traits.fitCommands = true;
     traits.trackFocusOff = true;
+    traits.linkedAccounts = true;
     return traits;
 }
 

@@ -54,6 +54,7 @@ TraderManagerView::Traits viewMngPositions::ScreenTraits()
     traits.trackFocusOff = true;
     traits.negativeWidth = managergridlayout::NegativeWidth::Zero;
     traits.skipExtraWidths = true;
+    traits.linkedAccounts = true;
     return traits;
 }
 

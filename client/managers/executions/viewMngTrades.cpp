@@ -27,6 +27,7 @@ TraderManagerView::Traits TradeTraits()
     t.periodMs = 1000;
     t.sortCommands = true;
     t.rowCap = true;
+    t.linkedAccounts = true;
     return t;
 }
 

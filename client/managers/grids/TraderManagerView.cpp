@@ -31,7 +31,8 @@ TraderManagerView::TraderManagerView(const Traits& traits, QWidget* parent) : QW
 {
     // Only the grid is seen: no edges of the view's own.
     setContentsMargins(0, 0, 0, 0);
-    m_linkListener = OnOwnLinkRemoved([this](uint32_t accountId) { RemoveAccountRows(accountId); });
+    if (m_traits.linkedAccounts)
+        m_linkListener = OnOwnLinkRemoved([this](uint32_t accountId) { RemoveAccountRows(accountId); });
 }
 
 TraderManagerView::~TraderManagerView()

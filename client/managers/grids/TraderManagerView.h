@@ -86,6 +86,10 @@ public:
         bool plainHeader = false;
         // The rows are filled when the view is set up (otherwise the grid opens empty).
         bool fillAtOpening = true;
+        // The rows are records of the current trader's linked accounts: a link the
+        // administration removes takes its account's rows out (AccountOfRow). The
+        // back-office screens list the firm's records, which no link of the user holds.
+        bool linkedAccounts = false;
     };
 
     // One item of a context menu; id 0 is a separator.
@@ -190,8 +194,7 @@ protected:
     virtual QWidget* CreatePanel() { return nullptr; }
     // The last step of OnInitialUpdate.
     virtual void OnSetUp() {}
-    // The account of a data row; 0 where the screen's rows belong to none. A link of
-    // the current trader that the administration removes takes its account's rows out.
+    // The account of a data row of a screen of linked accounts; 0 for none.
     virtual uint32_t AccountOfRow(int) const { return 0; }
     // The widest text a trading day brings to column `col`, which the column's first fit
     // keeps room for; null for none.

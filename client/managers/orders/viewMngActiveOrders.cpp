@@ -25,6 +25,7 @@ TraderManagerView::Traits OrderTraits()
     t.periodMs = 1000;
     t.sortCommands = true;
     t.rowCap = true;
+    t.linkedAccounts = true;
     return t;
 }
 

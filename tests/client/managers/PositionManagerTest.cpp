@@ -230,6 +230,47 @@ TEST_F(PositionManager, APositionOfAnAccountWithoutARecordShowsTheAccountId)
     EXPECT_EQ(row, 1) << "the id text sorts before the account names";
 }
 
+// A link of the user that the administration removes takes its account's positions out,
+// and the refresh after it leaves them out; linked again, they come back once.
+TEST_F(PositionManager, ARemovedLinkTakesItsAccountsPositionsOutUntilLinkedAgain)
+{
+    Open();
+    itemAcctLink link;
+    link.traderId = CurrentTrader.id;
+    link.accountId = 1099;
+    link.flags = 0x9;
+    ASSERT_NE(CreateAcctLink(link), nullptr);
+    for (const char* symbol : {"IBM", "MSFT"}) {
+        itemPosition position;
+        position.accid = 1099;
+        std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+        position.type = 1;
+        position.shares = 25;
+        ASSERT_NE(UpdatePosition(position, 0xFFF), nullptr);
+    }
+    Tick();
+    const int rows = Grid().GetRowCount();
+    ASSERT_GT(Row(1099, "IBM", 1), 0);
+    ASSERT_GT(Row(1099, "MSFT", 1), 0);
+
+    itemAcctLink removed = link; // as a removal message brings it
+    removed.flags = 0;
+    removed.Notify(3);
+    ASSERT_EQ(RemoveAcctLink(CurrentTrader.id, 1099), 1);
+    EXPECT_EQ(Row(1099, "IBM", 1), -1);
+    EXPECT_EQ(Row(1099, "MSFT", 1), -1);
+    EXPECT_EQ(Grid().GetRowCount(), rows - 2) << "the other accounts' rows stay";
+    Tick();
+    EXPECT_EQ(Grid().GetRowCount(), rows - 2);
+
+    ASSERT_NE(CreateAcctLink(link), nullptr);
+    link.Notify(2);
+    Tick();
+    EXPECT_GT(Row(1099, "IBM", 1), 0);
+    EXPECT_GT(Row(1099, "MSFT", 1), 0);
+    EXPECT_EQ(Grid().GetRowCount(), rows);
+}
+
 // Positions that arrive in any order take their rows in the order of account text,
 // symbol and type, among the rows already there; the rows of every position are listed
 // once.

@@ -120,8 +120,7 @@ int IssueInfo::ReplayTradePrints()
 {
     if (!IsQuoteAllowed())
         return 0;
-    for (const TradePrint* print = m_printHead; print; print = print->next)
-        GetMarketScreens().timeSales(*this, *print);
+    GetMarketScreens().timeSalesList(*this);
     return 0;
 }
 

@@ -65,7 +65,7 @@ public:
     void AddTradePrint(double price, int32_t size, uint16_t flags, uint32_t time, char exchange, double bid,
                        double ask, int32_t bidSize, int32_t askSize, uint32_t quoteTime);
     void ClearTradePrints();
-    // Every stored print, oldest first, to the time-and-sales views of the symbol.
+    // The stored prints as a whole to the time-and-sales views of the symbol.
     int ReplayTradePrints();
     const TradePrint* OldestPrint() const { return m_printHead; }
     const TradePrint* NewestPrint() const { return m_printTail; }

@@ -27,9 +27,11 @@ struct MarketScreens
     // left the book): trading windows. Called whatever the user's rights.
     Notifier<const IssueInfo&, int, const QuoteLstEntry*> marketMakers;
 
-    // One print for the time-and-sales views (record, print); a replay sends every stored
-    // print this way, oldest first.
+    // One print for the time-and-sales views (record, print), as it trades.
     Notifier<const IssueInfo&, const TradePrint&> timeSales;
+    // The record's stored prints received again as a whole (a print list, a replay): each
+    // view replaces the rows of the times they cover with them.
+    Notifier<const IssueInfo&> timeSalesList;
 
     // Level-1 ticker windows: a quote (record, bid and ask before the message) and a
     // print (record, price, size, time).

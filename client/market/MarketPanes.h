@@ -61,6 +61,9 @@ public:
     virtual QWidget* Widget() = 0;
     virtual void SetSymbol(const QString& symbol) = 0;
     virtual void AddPrint(const IssueInfo& record, const TradePrint& print) = 0;
+    // The record's stored prints received again: they replace the rows of the times they
+    // cover, so that each print shows once, in time order.
+    virtual void ReplacePrints(const IssueInfo& record) = 0;
     virtual void ApplySettings() = 0;
     // The view's part of the layout blob: its length / the bytes used (never past
     // `length`).

@@ -1,11 +1,11 @@
 #include "client/shell/DebugConsole.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 DebugConsole::DebugConsole(QWidget* parent)
-    : QDialog(parent), input(new QLineEdit(this)), output(new QPlainTextEdit(this))
+    : QDialog(parent), input(new QLineEdit(this)), output(new MultiLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Qel Console"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -5,7 +5,7 @@
 #include <functional>
 
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 
 // "Qel Console": a support person types a command; the main frame runs it on the
 // user-interface thread and writes its answer here. "exit" closes the console only.
@@ -21,5 +21,5 @@ public:
 
     std::function<void(const QString&)> runCommand;
     QLineEdit* input;
-    QPlainTextEdit* output;
+    MultiLineEdit* output;
 };

@@ -12,10 +12,11 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
-#include "net/ServerPort.h"
 #include "net/codec/CEncrypt.h"
 #include "net/order/CSocketOrderServer.h"
 #include "net/quote/CSocketQuoteServer.h"
+#include "net/ServerPort.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -109,7 +109,7 @@ DlgLogin::DlgLogin(QWidget* parent)
       rememberPasswordBox(new QCheckBox(QStringLiteral("Remember Password"), this)),
       defaultScreenBox(new QCheckBox(QStringLiteral("Open Default Screen"), this)),
       serverCombo(new QComboBox(this)),
-      notices(new QPlainTextEdit(this))
+      notices(new MultiLineEdit(this))
 {
     setObjectName(QStringLiteral("DlgLogin"));
     setWindowTitle(QStringLiteral("Login"));

@@ -10,7 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QPushButton;
 
 // The login dialog: firm, trader ID and password, the remember switches, the order
@@ -71,7 +71,7 @@ public:
     QCheckBox* rememberPasswordBox;
     QCheckBox* defaultScreenBox;
     QComboBox* serverCombo;
-    QPlainTextEdit* notices;
+    MultiLineEdit* notices;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

@@ -1,11 +1,11 @@
 #include "client/shell/DlgRouteConfigure.h"
 
 #include "core/DBHelper.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 QString DefaultAllRoutes()
@@ -28,7 +28,7 @@ DlgRouteConfigure::DlgRouteConfigure(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Route Configure"));
     auto make = [this](const char* name) {
-        auto* edit = new QPlainTextEdit(this);
+        auto* edit = new MultiLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         return edit;
     };

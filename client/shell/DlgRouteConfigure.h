@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-class QPlainTextEdit;
+class MultiLineEdit;
 
 // The route lists' built-in defaults, one route per line.
 QString DefaultAllRoutes();
@@ -19,14 +19,14 @@ class DlgRouteConfigure : public QDialog
 public:
     explicit DlgRouteConfigure(QWidget* parent = nullptr);
 
-    QPlainTextEdit* AllRoutes() const { return m_all; }
-    QPlainTextEdit* OptionRoutes() const { return m_option; }
-    QPlainTextEdit* PreferredRoutes() const { return m_preferred; }
+    MultiLineEdit* AllRoutes() const { return m_all; }
+    MultiLineEdit* OptionRoutes() const { return m_option; }
+    MultiLineEdit* PreferredRoutes() const { return m_preferred; }
     // Command 1058.
     void OnDefault();
 
 private:
-    QPlainTextEdit* m_all = nullptr;
-    QPlainTextEdit* m_option = nullptr;
-    QPlainTextEdit* m_preferred = nullptr;
+    MultiLineEdit* m_all = nullptr;
+    MultiLineEdit* m_option = nullptr;
+    MultiLineEdit* m_preferred = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "core/SettingNumber.h"
 #include "core/text/TypedNumber.h"
 #include "net/ServerPort.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -180,7 +180,7 @@ dlgCfgNetWork::LineControls dlgCfgNetWork::MakeLine(QWidget* parent, int orderHo
     line.autoBalance->setObjectName(QString::number(autoId));
     line.quoteHost = Edit(parent, quoteHostId, kMaxHostLength);
     line.quotePort = Edit(parent, quotePortId);
-    line.note = new QPlainTextEdit(parent);
+    line.note = new MultiLineEdit(parent);
     line.note->setObjectName(QString::number(noteId));
     line.note->setMaximumHeight(48);
     return line;

@@ -7,7 +7,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 
 // The Network settings: two server lines (order server and port, automatic quote-server
 // choice, quote server and port, a note) and the order connection's heartbeat. OK
@@ -28,7 +28,7 @@ public:
         QCheckBox* autoBalance;
         QLineEdit* quoteHost;
         QLineEdit* quotePort;
-        QPlainTextEdit* note;
+        MultiLineEdit* note;
     };
 
     explicit dlgCfgNetWork(QWidget* parent = nullptr);

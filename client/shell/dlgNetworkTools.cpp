@@ -2,11 +2,11 @@
 
 #include "client/shell/LangUi.h"
 #include "core/ActionLog.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,7 +32,7 @@ std::optional<ToolCommand> NetworkToolCommand(bool ping, const QString& address)
 }
 
 dlgNetworkTools::dlgNetworkTools(QWidget* parent)
-    : QDialog(parent), addressEdit(new QLineEdit(this)), output(new QPlainTextEdit(this))
+    : QDialog(parent), addressEdit(new QLineEdit(this)), output(new MultiLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Network Tools"));
     SetWndLangText(this, "network_tool");

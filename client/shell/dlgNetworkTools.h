@@ -7,7 +7,7 @@
 #include <optional>
 
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QProcess;
 
 // A program and its arguments, run without a shell.
@@ -40,7 +40,7 @@ public:
     void StartProcess(const ToolCommand& command);
 
     QLineEdit* addressEdit;
-    QPlainTextEdit* output;
+    MultiLineEdit* output;
 
 private:
     void Run(bool ping);

@@ -3,16 +3,16 @@
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "records/OrderRequest.h"
 #include "records/itemBranch.h"
 #include "records/itemMail.h"
 #include "records/itemTrader.h"
+#include "records/OrderRequest.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -45,7 +45,7 @@ std::string MailBody(const QString& editText)
 } // namespace
 
 viewMsgEdit::viewMsgEdit(QWidget* parent)
-    : QWidget(parent), m_to(new QComboBox(this)), m_title(new QLineEdit(this)), m_body(new QPlainTextEdit(this)),
+    : QWidget(parent), m_to(new QComboBox(this)), m_title(new QLineEdit(this)), m_body(new MultiLineEdit(this)),
       m_send(new QPushButton(QStringLiteral("Send"), this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("viewMsgEdit"));
@@ -70,7 +70,7 @@ viewMsgEdit::viewMsgEdit(QWidget* parent)
             m_to->setEditText(upper);
     });
     m_title->setMaxLength(kMaxTitle);
-    connect(m_body, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_body, &MultiLineEdit::textChanged, this, [this] {
         const QString text = m_body->toPlainText();
         if (text.size() > kMaxBody)
             m_body->setPlainText(text.left(kMaxBody));

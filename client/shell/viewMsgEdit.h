@@ -7,7 +7,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QPushButton;
 
 // The compose form: recipient (typed, or a group for managers and administrators),
@@ -33,7 +33,7 @@ public:
 
     QComboBox* To() const { return m_to; }
     QLineEdit* Title() const { return m_title; }
-    QPlainTextEdit* Body() const { return m_body; }
+    MultiLineEdit* Body() const { return m_body; }
 
     // Closes the window that hosts the form (queued).
     std::function<void()> onClose;
@@ -41,7 +41,7 @@ public:
 private:
     QComboBox* m_to;
     QLineEdit* m_title;
-    QPlainTextEdit* m_body;
+    MultiLineEdit* m_body;
     QPushButton* m_send;
     QPushButton* m_cancel;
 };

@@ -3,13 +3,13 @@
 #include "client/update/CUpdateHelper.h"
 #include "client/update/UpdateManifest.h"
 #include "core/ActionLog.h"
-#include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
+#include "ui/controls/MultiLineEdit.h"
+#include "ui/GdiQt.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,7 +35,7 @@ dlgUpgradeInfo::dlgUpgradeInfo(CUpdateHelper& manager, QWidget* parent)
     headline = new QLabel(this);
     headline->setObjectName(QStringLiteral("2113"));
     auto* notesTitle = new QLabel(QStringLiteral("Release Notes:"), this);
-    notes = new QPlainTextEdit(this);
+    notes = new MultiLineEdit(this);
     notes->setObjectName(QStringLiteral("1025"));
     notes->setReadOnly(true);
     notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,7 +4,7 @@
 
 class CUpdateHelper;
 class QLabel;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QPushButton;
 
 // The notice of a newer version ("Update Notice"): the version, its release notes and
@@ -21,7 +21,7 @@ public:
     void OnUpdateNow();
 
     QLabel* headline = nullptr;        // 2113
-    QPlainTextEdit* notes = nullptr;   // 1025
+    MultiLineEdit* notes = nullptr;   // 1025
     QPushButton* skipButton = nullptr;   // 2117
     QPushButton* remindButton = nullptr; // 2118
     QPushButton* updateButton = nullptr; // 2119

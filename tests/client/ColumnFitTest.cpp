@@ -36,13 +36,13 @@
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/ui/GridTextCuts.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/ui/GridTextCuts.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>

@@ -34,8 +34,8 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/ControlCuts.h"
-#include "tests/client/DefaultSizeDialogs.h"
 #include "tests/client/DayFigures.h"
+#include "tests/client/EveryWindow.h"
 #include "tests/client/InkBounds.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "ui/GdiQt.h"
@@ -54,8 +54,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
-#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -100,33 +98,8 @@ protected:
         ASSERT_TRUE(testserver::ParseSeed(text.str(), seed, error)) << error;
     }
 
-    // Opens the screen as its command does (or as its caller makes it when no command
-    // does); null when the user may not open it.
-    ScreenFrame* Open(const ScreenDef& def)
-    {
-        const std::vector<ScreenFrame*> before = Opened();
-        if (std::strcmp(def.frameClass, "frmMKTMinderNew") == 0)
-            theApp.OnCommand(cmd::MarketWatchFirst);
-        else if (def.command != 0)
-            theApp.OnCommand(def.command);
-        else
-            theApp.Screens()->Create(def);
-        QApplication::processEvents();
-        for (ScreenFrame* frame : Opened())
-            if (&frame->Def() == &def && std::find(before.begin(), before.end(), frame) == before.end())
-                return frame;
-        return nullptr;
-    }
-
-    // Every open screen, newest first.
-    static std::vector<ScreenFrame*> Opened()
-    {
-        std::vector<ScreenFrame*> frames;
-        for (QMdiSubWindow* sub : theApp.MainFrame()->MdiClient()->subWindowList(QMdiArea::StackingOrder))
-            if (auto* frame = dynamic_cast<ScreenFrame*>(sub->widget()))
-                frames.insert(frames.begin(), frame);
-        return frames;
-    }
+    static ScreenFrame* Open(const ScreenDef& def) { return OpenScreen(def); }
+    static std::vector<ScreenFrame*> Opened() { return OpenScreens(); }
 
     // `scrolled`: the screen may lie past the area's edges, where the area scrolls to it.
     void Check(const ScreenFrame& frame, const QString& when, bool scrolled = false)
@@ -209,49 +182,10 @@ protected:
             faults << QStringLiteral("%1: %2").arg(what, fault);
     }
 
-    // A shown window as the user sees it: on the screen, its layout done.
-    static void ShowsLaidOut(QWidget& window)
-    {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.metaObject()->className();
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-
-    // Opens the dialog as the program does and checks every dialog that shows: a modal
-    // one once it runs, then closed; one shown without a loop once `open` returns, then
-    // closed.
+    // Opens the dialog as the program does and checks every dialog that shows.
     void CheckDialogs(const DefaultSizeDialog& dialog)
     {
-        QSet<QWidget*> before;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                before.insert(top);
-        int shown = 0;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal || before.contains(modal))
-                return;
-            before.insert(modal);
-            ShowsLaidOut(*modal);
-            CheckDialog(*modal, dialog.name);
-            ++shown;
-            modal->done(QDialog::Rejected);
-        });
-        poll.start();
-        dialog.open();
-        poll.stop();
-        QApplication::processEvents();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* other = qobject_cast<QDialog*>(top);
-            if (!other || !other->isVisible() || before.contains(other))
-                continue;
-            ShowsLaidOut(*other);
-            CheckDialog(*other, dialog.name);
-            ++shown;
-            other->close();
-        }
-        if (shown == 0)
+        if (CheckShownDialogs(dialog, [&](QDialog& shown) { CheckDialog(shown, dialog.name); }) == 0)
             faults << QStringLiteral("dialog %1: did not show").arg(QLatin1String(dialog.name));
     }
 

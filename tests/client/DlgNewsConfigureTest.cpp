@@ -7,12 +7,12 @@
 #include "tests/net/LogonFixture.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <pugixml.hpp>
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

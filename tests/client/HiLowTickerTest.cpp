@@ -20,12 +20,12 @@
 #include "tools/testserver/QuoteTestServer.h"
 #include "tools/testserver/ReferenceData.h"
 #include "ui/controls/CColorPickStatic.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "tools/testserver/ScriptedBook.h"
 #include "tools/testserver/SeedFile.h"
 #include "ui/controls/CColorPickStatic.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridRepaintPacer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {

@@ -8,11 +8,11 @@
 #include "tests/client/ShellFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

@@ -11,10 +11,10 @@
 #include "tests/client/LogonFixture.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 

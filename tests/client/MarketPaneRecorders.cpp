@@ -14,6 +14,11 @@ void TimeSellRecorder::AddPrint(const IssueInfo& record, const TradePrint& print
     Record(QStringLiteral("AddPrint %1 %2 %3").arg(QString::fromUtf8(record.symbol)).arg(print.price).arg(print.size));
 }
 
+void TimeSellRecorder::ReplacePrints(const IssueInfo& record)
+{
+    Record(QStringLiteral("ReplacePrints %1 %2").arg(QString::fromUtf8(record.symbol)).arg(record.PrintCount()));
+}
+
 void MarketMinderRecorder::Init(int section)
 {
     m_section = section;

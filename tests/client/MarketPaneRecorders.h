@@ -12,6 +12,7 @@ public:
     QWidget* Widget() override { return this; }
     void SetSymbol(const QString& symbol) override;
     void AddPrint(const IssueInfo& record, const TradePrint& print) override;
+    void ReplacePrints(const IssueInfo& record) override;
     void ApplySettings() override { Record("ApplySettings"); }
     int SaveLayout(uint8_t*) override { return 0; }
     int LoadLayout(const uint8_t*, int) override { return 0; }

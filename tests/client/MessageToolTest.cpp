@@ -12,6 +12,7 @@
 #include "records/itemMail.h"
 #include "tests/client/LogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/GdiQt.h"
 
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
@@ -367,6 +368,53 @@ TEST_F(MktClockWindow, TheTickRepaintsOncePerMarketSecond)
     at.Clock().AdvanceMs(1000);
     clock->OnTick();
     EXPECT_EQ(clock->LastShown(), first + 1);
+}
+
+// Saved in a layout at a tile's rectangle, the screens cleared and the layout opened
+// again: the clock stands at that rectangle, inside the area, and its face shows the
+// whole time, as large as the rectangle lets it.
+TEST_F(MktClockWindow, ARestoredClockShowsItsWholeTimeInItsRectangle)
+{
+    MarketTimeAt at(6, 13, 23);
+    GiveTheScreensRoom();
+    const struct
+    {
+        QRect rect;
+        int32_t longFormat;
+    } cases[] = {
+        {{0, 0, 345, 550}, 0}, // a tile of eight screens
+        {{700, 100, 120, 400}, 0},
+        {{400, 50, 160, 500}, 1},
+        {{10, 500, 600, 40}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rect.width()).arg(c.rect.height()).toStdString());
+        frmMktClock* clock = Open();
+        ASSERT_TRUE(clock);
+        clock->ApplyConfig(MktClockOptions::Digital, c.longFormat, 0);
+        QApplication::processEvents();
+        clock->SubWindow()->setGeometry(c.rect);
+        ASSERT_NO_FATAL_FAILURE(SaveClearAndOpenScreens());
+
+        clock = dynamic_cast<frmMktClock*>(theApp.Screens()->Single(*FindScreenByClass("frmMktClock")));
+        ASSERT_TRUE(clock);
+        const QMdiSubWindow& sub = *clock->SubWindow();
+        EXPECT_EQ(sub.geometry(), c.rect);
+        EXPECT_TRUE(QRect(QPoint(0, 0), sub.mdiArea()->viewport()->size()).contains(sub.geometry()));
+        const MktClockFace& face = *clock->Face();
+        QImage image(face.size() * 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ASSERT_TRUE(MktClockFace::DrawDigital(painter, face.rect(), GetMarketTimer().Now(), face.GetLook()));
+        painter.end();
+        const QRect ink = InkBounds(image);
+        EXPECT_TRUE(face.rect().contains(ink)) << ink.width() << " x " << ink.height();
+        const int wholeAtHeight = MktClockFace::WholeFaceWidth(face.height(), GetMarketTimer().Now(), face.GetLook()) -
+                                  face.height() / 2;
+        EXPECT_GT(ink.width(), std::min(face.width(), wholeAtHeight) * 8 / 10) << "not shrunk past need";
+        theApp.CloseAllScreens();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MktClockWindow, TheLayoutPartRoundTripsAndAShortOneIsRefused)

@@ -230,11 +230,12 @@ TEST_F(NewsView, NewerHeadlinesGoOnTopOlderOnesToTheBottomAndTheListKeepsAHundre
     EXPECT_EQ(ShownIds(view), (std::vector<uint32_t>{600, 500, 550})) << "not sorted into place";
     EXPECT_EQ(view.Grid().GetItemTextSafe(1, 3), "Six hundred again");
 
-    // A list of ids is appended as given.
+    // A list of ids goes to the bottom in its order; a story the list holds already
+    // keeps its row, whether a live headline or the list itself put it there.
     Live(50, "Listed", "D");
     Live(40, "Listed too", "E");
-    news->AddHeadlines({40, 999, 50});
-    EXPECT_EQ(ShownIds(view), (std::vector<uint32_t>{600, 500, 550, 50, 40, 40, 50})) << "no test for a row already there";
+    news->AddHeadlines({40, 999, 50, 40});
+    EXPECT_EQ(ShownIds(view), (std::vector<uint32_t>{600, 500, 550, 50, 40})) << "each story once";
 
     news->SetSymbol("ALL", 1);
     for (uint32_t id = 1; id <= 101; ++id)
@@ -321,13 +322,7 @@ TEST_F(NewsView, ARestoredLayoutsSymbolsColumnWidensToTheHeadlinesButNeverNarrow
         ASSERT_TRUE(news);
         Live(700, "Markets open higher", "DEMO,GADG");
         View(*news).Grid().SetColumnWidth(2, c.stored);
-        ScreenLayoutWriter writer;
-        ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
-        theApp.CloseAllScreens();
-        QApplication::processEvents();
-        ScreenLayoutReader reader(writer.Bytes());
-        ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(SaveClearAndOpenScreens());
         const std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmNewsView");
         ASSERT_EQ(frames.size(), 1u);
         const CGridCtrl& grid = View(*dynamic_cast<frmNewsView*>(frames[0])).Grid();

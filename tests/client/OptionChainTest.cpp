@@ -281,6 +281,14 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
              window->Settings().SetGroupingMode(1);
              window->ApplySettings();
          }},
+        {"another underlying: no option of the old one stays in the order panel",
+         [&] {
+             ASSERT_TRUE(window->Panel().GetSymbolText().startsWith("+CHN"));
+             window->SetSymbol("WIDG", 1);
+             EXPECT_FALSE(window->Panel().GetSymbolText().contains("CHN")) << window->Panel().GetSymbolText().toStdString();
+             window->OnPickTimer();
+             EXPECT_FALSE(window->Panel().GetSymbolText().contains("CHN")) << window->Panel().GetSymbolText().toStdString();
+         }},
         {"an empty symbol clears everything, leaving other holders' subscriptions",
          [&] {
              g_QuoteServer.Subscribe("+CHN\\27O40", 1);

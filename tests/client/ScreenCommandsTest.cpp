@@ -10,11 +10,11 @@
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/support/TextBytes.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMdiArea>
-#include <QPlainTextEdit>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "client/shell/LangUi.h"
 #include "core/ActionLog.h"
 #include "core/DBHelper.h"
+#include "core/ScreenLayoutFile.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
 #include "tools/testserver/OrderTestServer.h"
@@ -53,6 +54,18 @@ protected:
         ASSERT_TRUE(theApp.InitInstance());
         frame = theApp.MainFrame();
         ASSERT_NE(frame, nullptr);
+    }
+
+    // File > Save Screen, Clear Screen and Open Screen, the layout kept in memory.
+    static void SaveClearAndOpenScreens()
+    {
+        ScreenLayoutWriter writer;
+        ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
+        theApp.CloseAllScreens();
+        QApplication::processEvents();
+        ScreenLayoutReader reader(writer.Bytes());
+        ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
+        QApplication::processEvents();
     }
 
     // The main window as large as on a 1280 x 800 desktop, whatever the test display, so

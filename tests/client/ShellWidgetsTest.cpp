@@ -17,13 +17,13 @@
 #include "tests/support/TextBytes.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>

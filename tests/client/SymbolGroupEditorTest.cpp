@@ -7,12 +7,12 @@
 #include "tests/net/LogonFixture.h"
 #include "tests/support/OtherProgramSettings.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <pugixml.hpp>
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 

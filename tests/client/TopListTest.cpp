@@ -233,13 +233,7 @@ TEST_F(TopListTest, TheBlobRoundTripsAndAnOlderFileKeepsLinkAndDetachState)
     EXPECT_EQ(GetInt32LE(blob + 16 + 8), 77);
     EXPECT_EQ(GetInt32LE(blob + 44), 3);
 
-    ScreenLayoutWriter writer;
-    ASSERT_EQ(theApp.SaveScreenFile(writer), 1);
-    theApp.CloseAllScreens();
-    QApplication::processEvents();
-    ScreenLayoutReader reader(writer.Bytes());
-    ASSERT_EQ(theApp.LoadScreenFile(reader), 1);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(SaveClearAndOpenScreens());
     frmToplist* loaded = dynamic_cast<frmToplist*>(theApp.Screens()->Single(*FindScreenByClass("frmToplist")));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->FrameRect(), QRect(30, 40, 500, 400));

@@ -141,7 +141,6 @@
 #include <QMessageBox>
 #include <QListWidget>
 #include <QTreeWidget>
-#include <QPlainTextEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -2824,6 +2823,7 @@ TEST_F(XvfbGrab, LoadHistory)
 #include "client/backoffice/allocation/viewAdmBPAllocate.h"
 #include "client/backoffice/allocation/viewAdmPOSAllocate.h"
 #include "client/backoffice/allocation/viewAdmTradeCombination.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/GV_ITEM.h"
 
 namespace {

@@ -44,6 +44,19 @@ testpeer::Bytes Print(const std::string& symbol, double price, uint32_t shares, 
         .RelInt(kSaleTimeBase, time).Done();
 }
 
+// A print list as the quote server sends it on a subscription: a print at each of
+// `seconds` after the time base, oldest first, priced 30 and the second in cents.
+testpeer::Bytes PrintList(const std::string& symbol, const std::vector<int>& seconds)
+{
+    PacketWriter m = PacketWriter::Quote(16).Str(symbol).U8(static_cast<uint8_t>(seconds.size()));
+    double base = 0;
+    for (int second : seconds) {
+        m.RelPrice(base, 30 + second / 100.0).CompactQty(100).U16(0).RelInt(kSaleTimeBase, kSaleTimeBase + second).U8('Q');
+        m.RelPrice(base, 30).RelPrice(base, 31).CompactQty(1).CompactQty(2).RelInt(kSaleTimeBase, kSaleTimeBase + second);
+    }
+    return m.Done();
+}
+
 class TimeSellView : public QuoteFrameFixture
 {
 protected:
@@ -239,6 +252,54 @@ TEST_F(TimeSellView, AnotherSymbolReplaysItsStoredPrintsOldestFirst)
     EXPECT_EQ(view.Grid()->GetItemText(1, 0), "23") << "newest on top";
     EXPECT_EQ(view.Grid()->GetItemText(3, 0), "21");
     EXPECT_EQ(View(other).Grid()->GetRowCount(), otherRows) << "other windows of the symbol keep theirs";
+}
+
+// Opened again over the prints it showed (the client's stored prints, then the server's
+// list for the new window), and a second window opened beside it: every window lists
+// each print once, newest on top; a list covering only the newest prints keeps the
+// older rows below them.
+TEST_F(TimeSellView, AWindowOpenedAgainListsEachPrintOnceInTimeOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(LogOn());
+    // The prices down a window (30 and the print's second in cents), and that its
+    // times never rise from one row to the next.
+    const auto prices = [](frmTimeSell* frame) {
+        CGridCtrl& grid = *View(frame).Grid();
+        Lines shown;
+        for (int row = 1; row < grid.GetRowCount(); ++row) {
+            shown.push_back(grid.GetItemText(row, 0).toStdString());
+            if (row > 1) {
+                EXPECT_GE(uint32_t(grid.GetItemData(row - 1, viewTimeSell::kTimeColumn)),
+                          uint32_t(grid.GetItemData(row, viewTimeSell::kTimeColumn)))
+                    << "row " << row;
+            }
+        }
+        return shown;
+    };
+    const Lines all{"30.15", "30.14", "30.13", "30.12", "30.11", "30.1"};
+
+    frmTimeSell* first = Open("TWICE");
+    Sync();
+    Deliver(PrintList("TWICE", {10, 11, 12, 13, 14}));
+    Deliver(Print("TWICE", 30.15, 100, 0, kSaleTimeBase + 15));
+    EXPECT_EQ(prices(first), all);
+    first->SubWindow()->close();
+    QApplication::processEvents();
+
+    frmTimeSell* again = Open("TWICE");
+    Sync();
+    EXPECT_EQ(prices(again), all) << "the stored prints";
+    Deliver(PrintList("TWICE", {11, 12, 13, 14, 15}));
+    EXPECT_EQ(prices(again), all) << "the server's list over them";
+
+    frmTimeSell* beside = Open("TWICE");
+    Sync();
+    Deliver(PrintList("TWICE", {11, 12, 13, 14, 15}));
+    EXPECT_EQ(prices(again), all) << "the list for the window beside it";
+    EXPECT_EQ(prices(beside), Lines(all.begin(), all.end() - 1));
+    Deliver(Print("TWICE", 30.16, 100, 0, kSaleTimeBase + 16));
+    EXPECT_EQ(prices(again).front(), "30.16");
+    EXPECT_EQ(prices(again).size(), all.size() + 1);
 }
 
 TEST_F(TimeSellView, ASymbolGivenBeforeTheLogonIsSubscribedRightAfterIt)

@@ -56,10 +56,13 @@ TEST(IssueInfo, The31stPrintReplacesTheOldest)
     EXPECT_EQ(record.OldestPrint()->size, 2);
     EXPECT_EQ(record.NewestPrint()->size, 31);
     std::vector<int> replayed;
-    const int id = GetMarketScreens().timeSales.Add(
-        [&](const IssueInfo& r, const TradePrint& p) { if (&r == &record) replayed.push_back(p.size); });
+    const int id = GetMarketScreens().timeSalesList.Add([&](const IssueInfo& r) {
+        if (&r == &record)
+            for (const TradePrint* p = r.OldestPrint(); p; p = p->next)
+                replayed.push_back(p->size);
+    });
     record.ReplayTradePrints();
-    GetMarketScreens().timeSales.Remove(id);
+    GetMarketScreens().timeSalesList.Remove(id);
     ASSERT_EQ(replayed.size(), 30u);
     EXPECT_EQ(replayed.front(), 2);
     EXPECT_EQ(replayed.back(), 31);

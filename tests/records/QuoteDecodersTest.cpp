@@ -220,12 +220,13 @@ TEST_F(QuoteDecoders, APrintListOf40KeepsTheLast30AndLeavesLastAndVolume)
             m.RelPrice(base, 10).RelPrice(base, 10.5).CompactQty(1).CompactQty(2).RelInt(kBase, kBase);
         }
         std::vector<int> replayed;
-        const int id = GetMarketScreens().timeSales.Add([&](const IssueInfo& r, const TradePrint& p) {
+        const int id = GetMarketScreens().timeSalesList.Add([&](const IssueInfo& r) {
             if (r.symbol == symbol)
-                replayed.push_back(p.size);
+                for (const TradePrint* p = r.OldestPrint(); p; p = p->next)
+                    replayed.push_back(p->size);
         });
         Feed(m.Done());
-        GetMarketScreens().timeSales.Remove(id);
+        GetMarketScreens().timeSalesList.Remove(id);
         const IssueInfo* r = GetIssueInfo(symbol, 0);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->PrintCount(), 30);
@@ -274,12 +275,12 @@ TEST_F(QuoteDecoders, APrintListCutShortLeavesThePrintsHeld)
         const size_t perPrint = (whole.size() - list(code, 2, 500, 0).size()) / 2;
         const Bytes cut = list(code, 4, 500, perPrint + perPrint / 2);
         std::vector<int> replayed;
-        const int id = GetMarketScreens().timeSales.Add([&](const IssueInfo& record, const TradePrint& p) {
+        const int id = GetMarketScreens().timeSalesList.Add([&](const IssueInfo& record) {
             if (std::string(record.symbol) == "QD_CUTLIST")
-                replayed.push_back(p.size);
+                replayed.push_back(record.PrintCount());
         });
         Feed(cut);
-        GetMarketScreens().timeSales.Remove(id);
+        GetMarketScreens().timeSalesList.Remove(id);
         EXPECT_EQ(sizes(*r), (std::vector<int>{100, 101, 102})) << int(code);
         EXPECT_TRUE(replayed.empty()) << int(code);
         Feed(whole);

@@ -37,7 +37,7 @@ QSplitter* MakePanes()
 } // namespace acclistframe
 
 frmAcclist::frmAcclist(const ScreenDef& def, QMdiArea* mdi)
-    : ScreenFrame(def, mdi, acclistframe::MakePanes())
+    : ScreenFrame(def, mdi, acclistframe::MakePanes()), m_names(this, [this] { m_list->RefreshNames(); })
 {
     auto* panes = static_cast<QSplitter*>(View());
     m_list = static_cast<viewAccLst*>(panes->widget(0));
@@ -64,6 +64,7 @@ void frmAcclist::Forget()
     acclistframe::g_open = nullptr;
     m_accountListener.Reset();
     m_equityListener.Reset();
+    m_names.Stop();
     GetActionLog().Write(0, "Close account lists..");
 }
 

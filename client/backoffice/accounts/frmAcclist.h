@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/backoffice/cards/NameRecordsWatch.h"
 #include "client/shell/ScreenFrame.h"
 #include "records/Notifier.h"
 
@@ -53,6 +54,8 @@ private:
     viewAccInfo* m_form;
     ListenerScope<const itemAccount&, uint32_t> m_accountListener;
     ListenerScope<const itemAccount&, uint32_t> m_equityListener;
+    // Owners, addresses and branches the list asked for, or a new logon brought.
+    NameRecordsWatch m_names;
 };
 
 // Fills the risk manager's account hooks: Modify Account shows the account in this

@@ -107,6 +107,16 @@ void viewAccLst::UpdateRow(const itemAccount& account, uint32_t mask)
     m_grid->RedrawRow(row);
 }
 
+void viewAccLst::RefreshNames()
+{
+    using namespace acclist;
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        if (const itemAccount* account = FindAccount(IdAt(row)))
+            for (const int col : {kBranch, kOwner, kAddress})
+                m_grid->SetItemText(row, col, accountrow::Cell(*account, col));
+    m_grid->Refresh();
+}
+
 bool viewAccLst::SortBy(int column, bool ascending)
 {
     if (column <= acclist::kId || column >= acclist::kCount)

@@ -41,6 +41,8 @@ public:
     // Writes the cells of the refresh mask; appends a row for a listed change of the
     // name (0x2) and drops the row of an account that is no longer listed.
     void UpdateRow(const itemAccount& account, uint32_t mask);
+    // Rewrites every row's branch, owner and address cells from the records as they are.
+    void RefreshNames();
     // Sorts by `column` as text (never the ID column). False when nothing was sorted.
     bool SortBy(int column, bool ascending);
 

@@ -2,9 +2,9 @@
 
 #include <QTextCursor>
 
-LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent) : QPlainTextEdit(parent), m_limit(limit)
+LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent) : MultiLineEdit(parent), m_limit(limit)
 {
-    connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::CutToLimit);
+    connect(this, &MultiLineEdit::textChanged, this, &LimitedTextEdit::CutToLimit);
 }
 
 void LimitedTextEdit::CutToLimit()

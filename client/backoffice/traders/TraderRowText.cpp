@@ -25,15 +25,17 @@ QString BranchText(uint32_t id)
     return branch ? FieldText(branch->shortName) : QString::number(id);
 }
 
+// A person or an address the client does not hold is asked for; the list writes its
+// name once it arrives.
 QString OwnerText(uint32_t id)
 {
-    const itemPerson* person = FindPerson(id, 0);
+    const itemPerson* person = FindPerson(id, 1);
     return person ? QString::fromStdString(person->GetName()) : QString::number(id);
 }
 
 QString AddressText(uint32_t id)
 {
-    const itemAddress* address = FindAddress(id, 0);
+    const itemAddress* address = FindAddress(id, 1);
     return address ? QString::fromStdString(address->GetText()) : QString::number(id);
 }
 

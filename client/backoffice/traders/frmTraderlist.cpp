@@ -38,7 +38,7 @@ QSplitter* MakePanes()
 } // namespace traderframe
 
 frmTraderlist::frmTraderlist(const ScreenDef& def, QMdiArea* mdi)
-    : ScreenFrame(def, mdi, traderframe::MakePanes())
+    : ScreenFrame(def, mdi, traderframe::MakePanes()), m_names(this, [this] { m_list->RefreshNames(); })
 {
     auto* panes = static_cast<QSplitter*>(View());
     m_list = static_cast<viewTraderLst*>(panes->widget(0));
@@ -63,6 +63,7 @@ void frmTraderlist::Forget()
     traderframe::g_open = nullptr;
     m_traderListener.Reset();
     m_extListener.Reset();
+    m_names.Stop();
     GetActionLog().Write(0, "Close trader logons manager..");
 }
 

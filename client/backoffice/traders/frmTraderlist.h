@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/backoffice/cards/NameRecordsWatch.h"
 #include "client/shell/ScreenFrame.h"
 #include "records/Notifier.h"
 
@@ -52,6 +53,8 @@ private:
     viewTrader* m_form;
     ListenerScope<const itemTrader&> m_traderListener;
     ListenerScope<const itemTraderExt&> m_extListener;
+    // Owners, addresses and branches the list asked for, or a new logon brought.
+    NameRecordsWatch m_names;
 };
 
 // Fills the risk manager's Modify Trader hook: the traders of the account.

@@ -111,6 +111,16 @@ void viewTraderLst::UpdateAgreement(const itemTraderExt& ext)
     m_grid->RedrawRow(row);
 }
 
+void viewTraderLst::RefreshNames()
+{
+    using namespace traderlist;
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        if (const itemTrader* trader = FindTrader(IdAt(row)))
+            for (const int col : {kBranch, kOwner, kAddress1, kAddress2})
+                m_grid->SetItemText(row, col, traderrow::CellText(*trader, col));
+    m_grid->Refresh();
+}
+
 void viewTraderLst::OnSort()
 {
     traderlistview::g_sortAscending = !traderlistview::g_sortAscending;

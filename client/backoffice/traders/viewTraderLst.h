@@ -34,6 +34,8 @@ public:
     void UpdateRow(const itemTrader& trader, uint32_t mask, bool redraw);
     // Rewrites the trader's AgrmtStatus cell.
     void UpdateAgreement(const itemTraderExt& ext);
+    // Rewrites every row's branch, owner and address cells from the records as they are.
+    void RefreshNames();
     // Sort: flips the direction shared by the trader screens (the first press sorts
     // descending) and sorts by the focus column's text; never by the ID column.
     void OnSort();

@@ -5,11 +5,12 @@
 #include "client/backoffice/trades/TradeCapacity.h"
 #include "client/managers/trade/DialogButton.h"
 #include "core/time/TimeHelper.h"
-#include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
+#include "records/StatusText.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/controls/NumberBoxText.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -120,7 +120,7 @@ dlgAdmTradeModify::dlgAdmTradeModify(const itemTrade& loaded, QWidget* parent) :
     m_enterTrader = TradeEdit(this, "1131");
     m_phone = TradeList(this, "1186", {"YES", "NO"});
     m_confirm = TradeEdit(this, "1194", sizeof itemTrade::conftxt - 1);
-    m_properties = new QPlainTextEdit(this);
+    m_properties = new MultiLineEdit(this);
     m_properties->setObjectName(QStringLiteral("1086"));
     m_properties->setReadOnly(true);
     m_orderId = TradeEdit(this, "1495");

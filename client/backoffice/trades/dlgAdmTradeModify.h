@@ -8,7 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QPushButton;
 class QTimeEdit;
 
@@ -84,7 +84,7 @@ private:
     QLineEdit* m_enterTrader;
     QComboBox* m_phone;
     QLineEdit* m_confirm;
-    QPlainTextEdit* m_properties;
+    MultiLineEdit* m_properties;
     QLineEdit* m_orderId;
     QLineEdit* m_token;
     QLineEdit* m_exchange;

@@ -58,6 +58,7 @@ TraderManagerView::Traits viewMngAccount::ScreenTraits()
     traits.periodMs = kPeriodMs;
     traits.fitCommands = true;
     traits.trackFocusOff = true;
+    traits.linkedAccounts = true;
     return traits;
 }
 
@@ -129,6 +130,12 @@ void viewMngAccount::RefreshAll()
     }
     if (FitColumnsOnce() || m_written)
         m_grid->Refresh();
+}
+
+uint32_t viewMngAccount::AccountOfRow(int row) const
+{
+    const int accountCol = Col(col::kAccount);
+    return accountCol < 0 || !m_grid ? 0 : static_cast<uint32_t>(m_grid->GetItemData(row, accountCol));
 }
 
 void viewMngAccount::UpdateAccountRow(const itemAcctLink& link)

@@ -55,6 +55,7 @@ protected:
     void Fill() override { RefreshAll(); }
     void OnPeriodic() override;
     void OnConfig() override;
+    uint32_t AccountOfRow(int row) const override;
 
 private:
     static Traits ScreenTraits();

@@ -54,6 +54,7 @@ TraderManagerView::Traits viewMngPositions::ScreenTraits()
     traits.trackFocusOff = true;
     traits.negativeWidth = managergridlayout::NegativeWidth::Zero;
     traits.skipExtraWidths = true;
+    traits.linkedAccounts = true;
     return traits;
 }
 
@@ -133,6 +134,11 @@ viewMngPositions::Key viewMngPositions::KeyAt(const CGridCtrl& grid, int row) co
         return {};
     return {static_cast<uint32_t>(grid.GetItemData(row, accountCol)), grid.GetItemText(row, symbolCol).toStdString(),
             grid.GetItemData(row, typeCol)};
+}
+
+uint32_t viewMngPositions::AccountOfRow(int row) const
+{
+    return m_grid ? std::get<0>(KeyAt(*m_grid, row)) : 0;
 }
 
 int viewMngPositions::FindRow(const Key& key)

@@ -27,6 +27,7 @@ TraderManagerView::Traits TradeTraits()
     t.periodMs = 1000;
     t.sortCommands = true;
     t.rowCap = true;
+    t.linkedAccounts = true;
     return t;
 }
 
@@ -151,6 +152,12 @@ void viewMngTrades::Fill()
         if (const itemTrade* trade = FindTrade(id))
             UpdateTradeRow(*trade, kAllBits, 0);
     });
+}
+
+uint32_t viewMngTrades::AccountOfRow(int row) const
+{
+    const itemTrade* trade = Grid() ? FindTrade(static_cast<uint32_t>(Grid()->GetItemData(row, 0))) : nullptr;
+    return trade ? trade->accid : 0;
 }
 
 void viewMngTrades::ApplyColours()

@@ -39,6 +39,7 @@ protected:
     void SetUpColumns(CGridCtrl& grid) override;
     void Fill() override;
     void ApplyColours() override;
+    uint32_t AccountOfRow(int row) const override;
 
 private:
     // Whether an open execution gets a row (the filter's).

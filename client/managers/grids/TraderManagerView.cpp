@@ -1,5 +1,6 @@
 #include "client/managers/grids/TraderManagerView.h"
 
+#include "client/managers/grids/OwnLinkRemoved.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
@@ -30,6 +31,8 @@ TraderManagerView::TraderManagerView(const Traits& traits, QWidget* parent) : QW
 {
     // Only the grid is seen: no edges of the view's own.
     setContentsMargins(0, 0, 0, 0);
+    if (m_traits.linkedAccounts)
+        m_linkListener = OnOwnLinkRemoved([this](uint32_t accountId) { RemoveAccountRows(accountId); });
 }
 
 TraderManagerView::~TraderManagerView()
@@ -335,6 +338,24 @@ void TraderManagerView::DeleteFoundRow(int row)
     const uint32_t key = m_rows.KeyAt(*m_grid, row);
     m_grid->DeleteRow(row);
     m_rows.Deleted(*m_grid, row, key);
+}
+
+void TraderManagerView::RemoveAccountRows(uint32_t accountId)
+{
+    if (!m_grid)
+        return;
+    bool removed = false;
+    for (int row = m_grid->GetRowCount() - 1; row >= m_grid->GetFixedRowCount(); --row)
+        if (AccountOfRow(row) == accountId) {
+            m_grid->DeleteRow(row);
+            removed = true;
+        }
+    if (!removed)
+        return;
+    // The indexes of the rows read them again at their next look-up.
+    m_rows.Forget();
+    UpdateCaptionMarker();
+    m_grid->Refresh();
 }
 
 void TraderManagerView::FoundRowDataWritten()

@@ -2,6 +2,7 @@
 
 #include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/ManagerGridLayout.h"
+#include "records/Notifier.h"
 #include "ui/ColorRef.h"
 #include "ui/controls/IControlTimers.h"
 
@@ -16,6 +17,7 @@
 
 class CGridCtrl;
 class CGridCtrlEx;
+struct itemAcctLink;
 
 // The base of the manager grid screens (accounts, positions, active orders,
 // executions, and through AdminManagerView the back-office managers): one grid
@@ -84,6 +86,10 @@ public:
         bool plainHeader = false;
         // The rows are filled when the view is set up (otherwise the grid opens empty).
         bool fillAtOpening = true;
+        // The rows are records of the current trader's linked accounts: a link the
+        // administration removes takes its account's rows out (AccountOfRow). The
+        // back-office screens list the firm's records, which no link of the user holds.
+        bool linkedAccounts = false;
     };
 
     // One item of a context menu; id 0 is a separator.
@@ -188,6 +194,8 @@ protected:
     virtual QWidget* CreatePanel() { return nullptr; }
     // The last step of OnInitialUpdate.
     virtual void OnSetUp() {}
+    // The account of a data row of a screen of linked accounts; 0 for none.
+    virtual uint32_t AccountOfRow(int) const { return 0; }
     // The widest text a trading day brings to column `col`, which the column's first fit
     // keeps room for; null for none.
     virtual const char* WidestText(int) const { return nullptr; }
@@ -280,6 +288,7 @@ private:
     // Gives the new `row` its key and tells the index.
     int KeyNewRow(int row, int col, uint32_t key);
     void ShowContextMenu(int row);
+    void RemoveAccountRows(uint32_t accountId);
 
     Traits m_traits;
     CGridCtrl* m_grid = nullptr;
@@ -292,4 +301,5 @@ private:
     // The rows by the item data of the column FindRow was last asked for.
     mutable int m_keyColumn = -1;
     mutable GridRowIndex<uint32_t> m_rows = RowsByData(0);
+    ListenerScope<const itemAcctLink&, int> m_linkListener;
 };

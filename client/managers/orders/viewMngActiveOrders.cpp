@@ -25,6 +25,7 @@ TraderManagerView::Traits OrderTraits()
     t.periodMs = 1000;
     t.sortCommands = true;
     t.rowCap = true;
+    t.linkedAccounts = true;
     return t;
 }
 
@@ -124,6 +125,12 @@ void viewMngActiveOrders::Fill()
         if (const itemOrder* order = FindOrder(id))
             UpdateOrderRow(*order, kAllBits, 0);
     });
+}
+
+uint32_t viewMngActiveOrders::AccountOfRow(int row) const
+{
+    const itemOrder* order = OrderOfRow(row);
+    return order ? order->accid : 0;
 }
 
 void viewMngActiveOrders::ApplyColours()

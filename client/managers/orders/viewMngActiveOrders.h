@@ -51,6 +51,7 @@ protected:
     void SetUpColumns(CGridCtrl& grid) override;
     void Fill() override;
     void ApplyColours() override;
+    uint32_t AccountOfRow(int row) const override;
 
 private:
     void WriteRow(int row, const itemOrder& order, uint32_t mask);

@@ -2,19 +2,18 @@
 
 #include "client/managers/accounts/AccountRowFigures.h"
 #include "client/managers/risk/AutoRiskEngine.h"
+#include "client/managers/risk/dlgLossCtrlConfig.h"
 #include "client/managers/risk/RecordAutoRiskRequests.h"
 #include "client/managers/risk/RiskAccountScreens.h"
 #include "client/managers/risk/RiskControls.h"
-#include "client/managers/risk/dlgLossCtrlConfig.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "core/IUserNotify.h"
 #include "core/mem/FreedMemory.h"
 #include "core/text/strfuncs.h"
-#include "ui/GdiQt.h"
-#include "core/IUserNotify.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
 #include "net/quote/QuoteRequestParts.h"
@@ -22,6 +21,8 @@
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "ui/controls/CSplitterWndEx.h"
+#include "ui/controls/MultiLineEdit.h"
+#include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridColumnAdapter.h"
 #include "ui/grid/GridColumnWidths.h"
@@ -30,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -140,7 +140,7 @@ void viewRiskCtrlNew::BuildControls()
     m_splitter = new CSplitterWndEx(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("1780"));
     m_splitter->setChildrenCollapsible(false);
-    m_log = new QPlainTextEdit(this);
+    m_log = new MultiLineEdit(this);
     m_log->setObjectName(QStringLiteral("1961"));
     m_log->setReadOnly(true);
     m_log->setMaximumHeight(80);

@@ -26,7 +26,7 @@ class CGridCtrlEx;
 class CSplitterWndEx;
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QPushButton;
 class AutoRiskEngine;
 class RecordAutoRiskRequests;
@@ -85,7 +85,7 @@ public:
     dlgLossCtrlConfig& LossDialog() { return *m_lossDialog; }
     // The automatic reset and flat-out, run on every recomputed row.
     AutoRiskEngine& AutoRisk() { return *m_autoRisk; }
-    QPlainTextEdit* LogBox() const { return m_log; }
+    MultiLineEdit* LogBox() const { return m_log; }
 
     // --- what the timers, buttons and other windows call ---
     void OnTimer(int id);
@@ -215,7 +215,7 @@ private:
     CSplitterWndEx* m_splitter;
     CGridCtrlEx* m_accountGrid = nullptr;
     CGridCtrlEx* m_positionGrid = nullptr;
-    QPlainTextEdit* m_log;
+    MultiLineEdit* m_log;
     std::unique_ptr<dlgLossCtrlConfig> m_lossDialog;
     std::unique_ptr<RecordAutoRiskRequests> m_autoRequests;
     std::unique_ptr<AutoRiskEngine> m_autoRisk;

@@ -19,6 +19,7 @@ class CGridCtrl;
 class CGridCtrlEx;
 class QPoint;
 struct itemOrder;
+struct itemAcctLink;
 struct itemOrderEvent;
 struct itemTrade;
 struct SecInfo;
@@ -201,6 +202,8 @@ private:
     // widest texts a day brings them.
     static void FitOrderColumns(CGridCtrl& grid);
     void AddSymbolEntryRow();
+    // A link of the current trader removed: its account's orders, tickets and trades go.
+    void RemoveAccountRows(uint32_t accountId);
     // The end of an edit of a symbols-grid cell.
     void OnSymbolEdited(int row, int col);
 
@@ -223,6 +226,7 @@ private:
     ListenerScope<const itemOrderEvent&> m_eventListener;
     ListenerScope<const SecInfo&, uint32_t> m_secInfoListener;
     ListenerScope<> m_remadeListener;
+    ListenerScope<const itemAcctLink&, int> m_linkListener;
     // The executions the tickets rows sum.
     TicketBook m_ticketBook;
 };

@@ -1,9 +1,11 @@
 // The tickets, trades, log and symbols tabs of the trade manager, and the commands
 // whose dialogs belong to them (Config, Executed Beeper, Show Detail).
+#include "client/managers/grids/OwnLinkRemoved.h"
 #include "client/managers/trade/DlgOrderConfigure.h"
 #include "client/managers/trade/DlgSubtrades.h"
 #include "client/managers/trade/DlgTradeAlertEdit.h"
 #include "client/managers/trade/OrderLogRows.h"
+#include "client/managers/trade/OrderTabColumns.h"
 #include "client/managers/trade/SymbolRows.h"
 #include "client/managers/trade/TradeTabColumns.h"
 #include "client/managers/trade/TradeTabTexts.h"
@@ -127,6 +129,44 @@ void ViewOrders::ListenOtherTabs()
                                  OnSecInfoUpdate(record);
                          }};
     m_remadeListener = {ConnectionsRemade(), [this] { ClearTickets(); }};
+    m_linkListener = OnOwnLinkRemoved([this](uint32_t accountId) { RemoveAccountRows(accountId); });
+}
+
+void ViewOrders::RemoveAccountRows(uint32_t accountId)
+{
+    const auto orderAccount = [](uint32_t id) {
+        const itemOrder* order = FindOrder(id);
+        return order ? order->accid : 0;
+    };
+    const auto tradeAccount = [](uint32_t id) {
+        const itemTrade* trade = FindTrade(id);
+        return trade ? trade->accid : 0;
+    };
+    // The grid, the column whose data word is the record's id, and its account.
+    const struct
+    {
+        CGridCtrlEx* grid;
+        int col;
+        uint32_t (*accountOf)(uint32_t);
+    } lists[] = {{OrdersGrid(), ordertab::kCancel, orderAccount},
+                 {TicketsGrid(), 0, orderAccount},
+                 {TradesGrid(), 0, tradeAccount}};
+    for (const auto& list : lists) {
+        if (!list.grid)
+            continue;
+        for (int row = list.grid->GetRowCount() - 1; row >= 1; --row) {
+            const auto id = static_cast<uint32_t>(list.grid->GetItemData(row, list.col));
+            if (list.accountOf(id) != accountId)
+                continue;
+            if (list.grid == OrdersGrid())
+                m_shownRows.Forget(id);
+            list.grid->DeleteRow(row);
+        }
+        list.grid->Refresh();
+    }
+    // The orders' index follows the grid's rows stamp; the others read the rows again.
+    m_ticketRows.Forget();
+    m_tradeRows.Forget();
 }
 
 void ViewOrders::ColourOtherTabs()

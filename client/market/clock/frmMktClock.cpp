@@ -8,9 +8,12 @@
 #include "core/time/TimeHelper.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 frmMktClock::frmMktClock(const ScreenDef& def, QMdiArea* mdi)
     : ScreenFrame(def, mdi, new MktClockFace), m_options(LoadMktClockInit())
@@ -32,7 +35,7 @@ frmMktClock::frmMktClock(const ScreenDef& def, QMdiArea* mdi)
         [this] {
             if (m_placed)
                 return;
-            Place();
+            Place(Fit::Widen);
             KeepNewWindowOffCaptions(*SubWindow());
         },
         Qt::QueuedConnection);
@@ -44,22 +47,30 @@ frmMktClock::~frmMktClock()
     SaveInit();
 }
 
-void frmMktClock::Place()
+void frmMktClock::Place(Fit fit)
 {
     m_placed = true;
     const QSize chrome = SubWindow()->size() - m_face->size();
     SubWindow()->setGeometry(m_options.Rect());
-    FitFace(chrome);
+    if (fit == Fit::Widen)
+        FitFace(chrome);
+    else
+        SetDefaultSize(SubWindow()->size());
 }
 
 void frmMktClock::FitFace(QSize chrome)
 {
-    // Widened, never narrowed, so that the whole face shows: the stored rectangle of a
-    // digital clock may be narrower than its text.
+    // The face fits its whole time into any rectangle. Widened, never narrowed, where
+    // the area has room, so that a digital time stands at the face's height: the stored
+    // rectangle may be narrower than its text (40 pixels at first). Never past the
+    // area's right edge, where a tall face's time would run out of sight.
     QMdiSubWindow* sub = SubWindow();
     const int face = MktClockFace::WholeFaceWidth(sub->height() - chrome.height(), GetMarketTimer().Now(), m_face->GetLook());
-    if (sub->width() < face + chrome.width())
-        sub->resize(face + chrome.width(), sub->height());
+    int width = face + chrome.width();
+    if (const QMdiArea* area = sub->mdiArea())
+        width = std::min(width, area->viewport()->width() - sub->x());
+    if (sub->width() < width)
+        sub->resize(width, sub->height());
     // Cascade gives the clock back this size, as it gives every screen the size it opened at.
     SetDefaultSize(sub->size());
 }
@@ -145,8 +156,9 @@ int frmMktClock::LoadLayout(const uint8_t* buffer, int length)
         return 0;
     }
     m_options = part;
+    // At the layout's rectangle, as it was saved (a tile beside the others).
     if (m_options.Rect().isValid())
-        Place();
+        Place(Fit::AsStored);
     m_placed = true;
     SubWindow()->update();
     ApplyTitleBar();

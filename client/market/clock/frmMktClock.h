@@ -45,7 +45,14 @@ protected:
 private:
     void ApplyTitleBar();
     void ApplyLook();
-    void Place();
+    // To the stored rectangle: as stored (a layout's), or widened to show a digital
+    // time at its height where the area has room (the settings').
+    enum class Fit
+    {
+        Widen,
+        AsStored
+    };
+    void Place(Fit fit);
     void FitFace(QSize chrome);
     void SaveInit();
 

@@ -5,12 +5,13 @@
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
-#include "ui/GdiQt.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
 #include "ui/controls/IPickDialogs.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/controls/NumberBox.h"
 #include "ui/controls/NumberBoxText.h"
+#include "ui/GdiQt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <cstdint>
@@ -116,7 +116,7 @@ dlgCfgLv2Color::dlgCfgLv2Color(const BookSettings& fields, QWidget* parent)
       m_sign(Texted(new QCheckBox(QStringLiteral("Show ECN #")), 1241, "show_ecn#")),
       m_isbNum(Named(new QLineEdit, 1244)), m_acaNum(Named(new QLineEdit, 1247)),
       m_ignoreOn(Texted(new QCheckBox(QStringLiteral("Ignore MMIDs")), 1774, "ignore_MMID")),
-      m_ignoreList(Named(new QPlainTextEdit, 1773)), m_monitor1(Named(new QLineEdit, 1400)), m_monitor1Text(Swatch(1401)),
+      m_ignoreList(Named(new MultiLineEdit, 1773)), m_monitor1(Named(new QLineEdit, 1400)), m_monitor1Text(Swatch(1401)),
       m_monitor1Back(Swatch(1402)), m_monitor2(Named(new QLineEdit, 1024)), m_monitor2Text(Swatch(1403)),
       m_monitor2Back(Swatch(1404))
 {

@@ -9,7 +9,7 @@ class CColorPickStatic;
 class CFontPickStatic;
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
+class MultiLineEdit;
 
 // The eight tier colours painted as bands, band 0 at the top; a click inside a band
 // opens the colour dialog on that band's colour.
@@ -68,7 +68,7 @@ private:
     QLineEdit* m_isbNum;
     QLineEdit* m_acaNum;
     QCheckBox* m_ignoreOn;
-    QPlainTextEdit* m_ignoreList;
+    MultiLineEdit* m_ignoreList;
     QLineEdit* m_monitor1;
     CColorPickStatic* m_monitor1Text;
     CColorPickStatic* m_monitor1Back;

@@ -5,6 +5,7 @@
 #include "core/DBHelper.h"
 #include "ui/controls/CColorPickStatic.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <pugixml.hpp>
 
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using dialogcontrols::Named;
@@ -58,7 +58,7 @@ const QString& DlgNewsConfigure::HelpText()
 
 DlgNewsConfigure::DlgNewsConfigure(const Fields& fields, QWidget* parent)
     : DisplaySettingsDialog("DlgNewsConfigure", "News Configure", "news_config", parent), m_fields(fields),
-      m_groups(new SymbolGroupEditor(kGroups, this)), m_keywords(Named(new QPlainTextEdit(this), 1729))
+      m_groups(new SymbolGroupEditor(kGroups, this)), m_keywords(Named(new MultiLineEdit(this), 1729))
 {
     m_groups->Combo()->setObjectName(QStringLiteral("1723"));
     m_groups->Symbols()->setObjectName(QStringLiteral("1722"));
@@ -106,7 +106,7 @@ DlgNewsConfigure::DlgNewsConfigure(const Fields& fields, QWidget* parent)
     filterLayout->addWidget(m_groups);
     filterLayout->insertWidget(0, Label(1727, "Symbol List", "news_sym"));
 
-    auto* help = Named(new QPlainTextEdit(this), 1006);
+    auto* help = Named(new MultiLineEdit(this), 1006);
     help->setReadOnly(true);
     help->setPlainText(QString(HelpText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 

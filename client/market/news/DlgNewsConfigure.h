@@ -4,7 +4,7 @@
 
 #include <string>
 
-class QPlainTextEdit;
+class MultiLineEdit;
 class SymbolGroupEditor;
 
 // The news list's settings: the headline and story colours and fonts (taken back by
@@ -44,5 +44,5 @@ private:
     Fields m_fields;
     QString m_defaultGroup;
     SymbolGroupEditor* m_groups;
-    QPlainTextEdit* m_keywords;
+    MultiLineEdit* m_keywords;
 };

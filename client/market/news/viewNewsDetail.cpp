@@ -21,11 +21,11 @@ std::vector<viewNewsDetail*>& OpenViews()
 
 } // namespace
 
-viewNewsDetail::viewNewsDetail(QWidget* parent) : QPlainTextEdit(parent)
+viewNewsDetail::viewNewsDetail(QWidget* parent) : MultiLineEdit(parent)
 {
     setObjectName(QStringLiteral("viewNewsDetail"));
     setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setLineWrapMode(MultiLineEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     OpenViews().push_back(this);
     const NewsLook look = NewsLook::ReadForStory();
@@ -74,5 +74,5 @@ void viewNewsDetail::ApplyLookToAll(COLORREF background, COLORREF text, const st
 void viewNewsDetail::mouseDoubleClickEvent(QMouseEvent* event)
 {
     OpenNewsStoryLink(toPlainText());
-    QPlainTextEdit::mouseDoubleClickEvent(event);
+    MultiLineEdit::mouseDoubleClickEvent(event);
 }

@@ -2,15 +2,14 @@
 
 #include "client/market/MarketPanes.h"
 #include "ui/ColorRef.h"
-
-#include <QPlainTextEdit>
+#include "ui/controls/MultiLineEdit.h"
 
 #include <string>
 
 // The story view of the news story windows: the story's text, read-only and wrapped,
 // in the news list's story colours and font. A double click anywhere opens the story's
 // web link (NewsStoryLink).
-class viewNewsDetail : public QPlainTextEdit, public INewsDetailPane
+class viewNewsDetail : public MultiLineEdit, public INewsDetailPane
 {
 public:
     explicit viewNewsDetail(QWidget* parent);

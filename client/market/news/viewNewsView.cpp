@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 std::atomic<int> NewsRequestCounter{0};
 
@@ -212,13 +213,23 @@ void viewNewsView::AddHeadline(const NewsObj& story)
 
 void viewNewsView::AddHeadlines(const std::vector<uint32_t>& ids)
 {
+    // A story the list holds already (a live headline that came before the reply, an id
+    // listed twice) keeps its row; the others go to the bottom.
+    std::unordered_map<uint32_t, int> rows;
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        rows.emplace(StoryIdAt(row), row);
     for (uint32_t id : ids) {
         const NewsObj* story = GetNewsObj(id, 0);
         if (!story || !m_filter.Passes(Symbols(*story)))
             continue;
+        if (const auto held = rows.find(id); held != rows.end()) {
+            FillRow(held->second, *story);
+            continue;
+        }
         const int row = m_grid->InsertRow(QString());
         if (row < 0)
             continue;
+        rows.emplace(id, row);
         m_grid->SetItemData(row, Col(NewsColumn::Id), static_cast<int32_t>(id));
         FillRow(row, *story);
     }

@@ -292,6 +292,8 @@ int frmOptions::SetSymbol(const QString& text, int publish)
         m_chain->SetSymbol(name);
         m_book->SetRowCount(1);
         m_panel->ClearLevel1();
+        // No option of the old underlying stays in the order panel.
+        m_panel->SetSymbolText(QString());
         ShowOptionDescription(*m_top, nullptr);
         // The option's book subscription went with the frame's own above; dropping it
         // once more would take a reference another window holds.

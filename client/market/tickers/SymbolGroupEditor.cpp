@@ -1,15 +1,14 @@
 #include "client/market/tickers/SymbolGroupEditor.h"
 
 #include "client/market/tickers/SymbolGroups.h"
-#include "client/market/tickers/UpperCaseEdit.h"
 #include "core/DBHelper.h"
 #include "core/Globalization.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <pugixml.hpp>
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -35,12 +34,13 @@ bool HasGroupNamed(const std::string& section, const QString& name)
 } // namespace
 
 SymbolGroupEditor::SymbolGroupEditor(std::string section, QWidget* parent)
-    : QWidget(parent), m_section(std::move(section)), m_combo(new QComboBox(this)), m_symbols(new UpperCaseEdit(this)),
+    : QWidget(parent), m_section(std::move(section)), m_combo(new QComboBox(this)), m_symbols(new MultiLineEdit(this)),
       m_save(new QPushButton(QString::fromStdString(GetLangTextDef("save", "Save")), this))
 {
     m_combo->setObjectName(QStringLiteral("1324"));
     m_combo->setEditable(true);
     m_symbols->setObjectName(QStringLiteral("1325"));
+    m_symbols->SetUpperCase(true);
     m_save->setObjectName(QStringLiteral("1178"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

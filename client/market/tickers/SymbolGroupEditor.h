@@ -6,7 +6,7 @@
 #include <string>
 
 class QComboBox;
-class QPlainTextEdit;
+class MultiLineEdit;
 class QPushButton;
 
 // The editor of the named symbol lists of one settings section (see SymbolGroups.h): a
@@ -25,7 +25,7 @@ public:
     // The combo's text.
     QString Text() const;
     QComboBox* Combo() const { return m_combo; }
-    QPlainTextEdit* Symbols() const { return m_symbols; }
+    MultiLineEdit* Symbols() const { return m_symbols; }
     QPushButton* SaveButton() const { return m_save; }
 
     // The Save button.
@@ -37,7 +37,7 @@ private:
 
     std::string m_section;
     QComboBox* m_combo;
-    QPlainTextEdit* m_symbols;
+    MultiLineEdit* m_symbols;
     QPushButton* m_save;
     int m_selected = -1; // remembered selection, -1 when none since opening
 };

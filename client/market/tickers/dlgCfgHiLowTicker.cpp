@@ -2,9 +2,9 @@
 
 #include "client/market/MarketDialogControls.h"
 #include "client/market/tickers/HiLowSymbolLists.h"
-#include "client/market/tickers/UpperCaseEdit.h"
 #include "core/IUserNotify.h"
 #include "ui/controls/CFontPickStatic.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,7 @@ constexpr int kLineChars = 20;
 
 dlgCfgHiLowTicker::dlgCfgHiLowTicker(const QString& list, const HiLowTickerSettings& settings, QWidget* parent)
     : QDialog(parent), m_list(list), m_old(settings), m_result(settings), m_lists(Named(new QComboBox, 1324)),
-      m_symbols(Named(new UpperCaseEdit, 1325)), m_font(Named(new CFontPickStatic, 1303)), m_hi(Swatch(1527, settings.hi)),
+      m_symbols(Named(new MultiLineEdit, 1325)), m_font(Named(new CFontPickStatic, 1303)), m_hi(Swatch(1527, settings.hi)),
       m_low(Swatch(1528, settings.low)), m_hi52(Swatch(1529, settings.hi52)), m_low52(Swatch(1530, settings.low52)),
       m_background(Swatch(1328, settings.background)),
       m_horz(Named(new QCheckBox(Lang("horizontal_line", "Horizontal Grid Line")), 1327)),
@@ -31,6 +31,7 @@ dlgCfgHiLowTicker::dlgCfgHiLowTicker(const QString& list, const HiLowTickerSetti
     setObjectName(QStringLiteral("dlgCfgHiLowTicker"));
     setWindowTitle(Lang("hilow_config", "Hi/Low Ticker Configure"));
     m_lists->setEditable(true);
+    m_symbols->SetUpperCase(true);
     m_font->SetPickMode(1);
     m_font->SetFontText(settings.font);
     m_font->SetTextColor(settings.header);

@@ -8,7 +8,7 @@ class CColorPickStatic;
 class CFontPickStatic;
 class QCheckBox;
 class QComboBox;
-class QPlainTextEdit;
+class MultiLineEdit;
 
 // "Hi/Low Ticker Configure": the symbol lists (stored and deleted at once by Save and
 // Delete), the list the ticker shows, its colours, font and grid lines. OK writes the
@@ -38,7 +38,7 @@ private:
     HiLowTickerSettings m_old;
     HiLowTickerSettings m_result;
     QComboBox* m_lists;
-    QPlainTextEdit* m_symbols;
+    MultiLineEdit* m_symbols;
     CFontPickStatic* m_font;
     CColorPickStatic* m_hi;
     CColorPickStatic* m_low;

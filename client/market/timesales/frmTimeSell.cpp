@@ -27,8 +27,7 @@ void ReplayStoredPrints(ITimeSellPane& pane, const QString& symbol)
     if (name.isEmpty())
         return;
     if (const IssueInfo* record = GetIssueInfo(std::string_view(name.constData(), static_cast<size_t>(name.size())), 0))
-        for (const TradePrint* print = record->OldestPrint(); print; print = print->next)
-            pane.AddPrint(*record, *print);
+        pane.ReplacePrints(*record);
 }
 
 frmTimeSell::frmTimeSell(const ScreenDef& def, QMdiArea* mdi) : frmTimeSell(def, mdi, TimeSellPanes::Create(nullptr)) {}
@@ -38,9 +37,18 @@ frmTimeSell::frmTimeSell(const ScreenDef& def, QMdiArea* mdi, ITimeSellPane* pan
 {
     EnableSymbolTyping(true);
     m_prints = {GetMarketScreens().timeSales, [this](const IssueInfo& record, const TradePrint& print) {
-                    if (!GetCurSymbol().isEmpty() && Text(GetCurSymbol()) == record.symbol)
+                    if (Shows(record))
                         AddTimeSale(record, print);
                 }};
+    m_printLists = {GetMarketScreens().timeSalesList, [this](const IssueInfo& record) {
+                        if (Shows(record))
+                            ReplaceTimeSales(record);
+                    }};
+}
+
+bool frmTimeSell::Shows(const IssueInfo& record) const
+{
+    return !GetCurSymbol().isEmpty() && Text(GetCurSymbol()) == record.symbol;
 }
 
 QSize frmTimeSell::InitialSize() const
@@ -58,6 +66,13 @@ void frmTimeSell::AddTimeSale(const IssueInfo& record, const TradePrint& print)
     if (frmTimeSellDtc* twin = Twin())
         twin->Pane().AddPrint(record, print);
     m_pane->AddPrint(record, print);
+}
+
+void frmTimeSell::ReplaceTimeSales(const IssueInfo& record)
+{
+    if (frmTimeSellDtc* twin = Twin())
+        twin->Pane().ReplacePrints(record);
+    m_pane->ReplacePrints(record);
 }
 
 void frmTimeSell::ApplySettings()

@@ -23,6 +23,7 @@ public:
     ITimeSellPane& Pane() const { return *m_pane; }
     frmTimeSellDtc* Twin() const;
     void AddTimeSale(const IssueInfo& record, const TradePrint& print);
+    void ReplaceTimeSales(const IssueInfo& record);
     void ApplySettings();
 
     int SetSymbol(const QString& symbol, int initiated) override;
@@ -37,9 +38,11 @@ protected:
 
 private:
     frmTimeSell(const ScreenDef& def, QMdiArea* mdi, ITimeSellPane* pane);
+    bool Shows(const IssueInfo& record) const;
 
     ITimeSellPane* m_pane;
     ListenerScope<const IssueInfo&, const TradePrint&> m_prints;
+    ListenerScope<const IssueInfo&> m_printLists;
     bool m_closed = false;
 };
 
@@ -57,6 +60,6 @@ private:
     ITimeSellPane* m_pane = nullptr;
 };
 
-// Gives `pane` the prints already held for the symbol, oldest first (to that pane only:
-// other windows of the symbol hold them already).
+// Gives `pane` the prints already held for the symbol (to that pane only: other windows
+// of the symbol hold them already).
 void ReplayStoredPrints(ITimeSellPane& pane, const QString& symbol);

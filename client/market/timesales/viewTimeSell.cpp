@@ -149,11 +149,15 @@ void viewTimeSell::SetSymbol(const QString& text)
     ReplayStoredPrints(*this, symbol);
 }
 
-void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
+bool viewTimeSell::Passes(const TradePrint& print) const
 {
     const bool hundreds = m_settings.grid & TimeSellSettings::kHundreds;
-    const int32_t shares = hundreds ? print.size / 100 : print.size;
-    if (!m_settings.PassesFilter(shares))
+    return m_settings.PassesFilter(hundreds ? print.size / 100 : print.size);
+}
+
+void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
+{
+    if (!Passes(print))
         return;
     // The row is made at the next tick of the repaint timer; of a burst only the
     // prints the grid would still hold then are kept.
@@ -164,6 +168,40 @@ void viewTimeSell::AddPrint(const IssueInfo& record, const TradePrint& print)
     m_pendingNext = (m_pendingNext + 1) % kMaxRows;
     ++m_pendingCount;
     m_dirty = true;
+}
+
+void viewTimeSell::ReplacePrints(const IssueInfo& record)
+{
+    const TradePrint* oldest = record.OldestPrint();
+    if (!oldest)
+        return;
+    const uint32_t from = oldest->time;
+    const uint32_t to = record.NewestPrint()->time;
+    ShowPendingRows();
+    m_grid->HoldRepaints(true);
+    for (int row = m_grid->GetRowCount() - 1; row >= 1; --row)
+        if (const uint32_t time = RowTime(row); time >= from && time <= to)
+            m_grid->DeleteRow(row);
+    // Below the rows newer than the list, each print above the one before it.
+    int at = 1;
+    while (at < m_grid->GetRowCount() && RowTime(at) > to)
+        ++at;
+    for (const TradePrint* print = oldest; print; print = print->next) {
+        if (!Passes(*print))
+            continue;
+        const int row = m_grid->InsertRow(Number(print->price), at < m_grid->GetRowCount() ? at : -1);
+        if (row >= 0)
+            FillRow(row, PendingPrint{*print, record.marketCode});
+    }
+    if (m_grid->GetRowCount() > kMaxRows)
+        m_grid->SetRowCount(kRowsAfterCut);
+    m_grid->HoldRepaints(false);
+    m_dirty = true;
+}
+
+uint32_t viewTimeSell::RowTime(int row) const
+{
+    return static_cast<uint32_t>(m_grid->GetItemData(row, kTimeColumn));
 }
 
 void viewTimeSell::DropPendingRows()
@@ -206,11 +244,12 @@ void viewTimeSell::FillRow(int row, const PendingPrint& pending)
     const TradePrint& print = pending.print;
     m_grid->SetItemData(row, 0, print.flags & 0xFFFF);
     m_grid->SetItemData(row, 1, print.size);
+    m_grid->SetItemData(row, kTimeColumn, static_cast<int32_t>(print.time));
     for (int col = 1; col <= 4; ++col)
         m_grid->SetItemFormat(row, col, kRightCellFormat);
     const QString time = PrintTime(print.time);
     const char condition = char((print.flags >> 8) & 0xFF);
-    m_grid->SetItemText(row, 2, time);
+    m_grid->SetItemText(row, kTimeColumn, time);
     m_grid->SetItemText(row, 3, condition ? QString(QLatin1Char(condition)) : QString());
     m_grid->SetItemText(row, 4, QString::fromLatin1(GetExchangeName(pending.marketCode, print.exchange)));
     m_grid->SetItemText(row, 5, Number(print.bid));

@@ -18,7 +18,9 @@ class dlgCfgTSColor;
 // the share filter. It holds its symbol's level-1 and print subscriptions on the quote
 // connection itself. A print that passes the filter waits in a ring of the newest
 // prints; the 200 ms timer brings the grid up to date with them (at most one grid's
-// worth of rows, however many prints came) and repaints it.
+// worth of rows, however many prints came) and repaints it. Prints received again (the
+// server's list on a subscription, the stored prints replayed) replace the rows of the
+// times they cover: each print shows once, newest on top.
 class viewTimeSell : public QWidget, public ITimeSellPane
 {
 public:
@@ -28,6 +30,8 @@ public:
     static constexpr int kRowsAfterCut = 100;
     static constexpr int kRepaintMs = 200;
     static constexpr int kMaxSymbol = 27;
+    // T.Time; its item data is the print's server time.
+    static constexpr int kTimeColumn = 2;
 
     explicit viewTimeSell(QWidget* parent = nullptr);
     ~viewTimeSell() override;
@@ -37,6 +41,7 @@ public:
     QSize sizeHint() const override;
     void SetSymbol(const QString& symbol) override;
     void AddPrint(const IssueInfo& record, const TradePrint& print) override;
+    void ReplacePrints(const IssueInfo& record) override;
     void ApplySettings() override;
     int SaveLayout(uint8_t* buffer) override;
     int LoadLayout(const uint8_t* buffer, int length) override;
@@ -63,6 +68,8 @@ private:
         char marketCode = 0;
     };
 
+    bool Passes(const TradePrint& print) const;
+    uint32_t RowTime(int row) const;
     void ShowPendingRows();
     void DropPendingRows();
     void FillRow(int row, const PendingPrint& pending);

@@ -15,6 +15,7 @@
 #include "core/ScreenLayoutFile.h"
 #include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemAcctLink.h"
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemTrader.h"
@@ -708,6 +709,32 @@ TEST_F(OrderManagerStore, AnOrderThatStopsPassingLeavesAndANewOneThatPassesComes
     EXPECT_EQ(Grid().GetRowCount(), 4);
     EXPECT_EQ(RowIds().front(), 905u);
     EXPECT_TRUE(view->IndexAgreesWithGrid());
+}
+
+// The firm's orders are not the user's links: a link of the user removed, or a removal
+// naming no account, leaves every row and the index that finds them, and a cancel over
+// the selected rows still takes their orders.
+TEST_F(OrderManagerStore, ARemovedLinkOfTheUserLeavesTheFirmsRowsAndTheirIndex)
+{
+    OpenEmpty();
+    Store(Order(901));
+    Store(Order(902));
+    const std::vector<uint32_t> rows{902, 901};
+    ASSERT_EQ(RowIds(), rows);
+    for (const uint32_t account : {0u, 1001u}) {
+        SCOPED_TRACE(account);
+        itemAcctLink link;
+        link.traderId = CurrentTrader.id;
+        link.accountId = account;
+        link.Notify(3);
+        EXPECT_EQ(RowIds(), rows);
+        EXPECT_TRUE(view->IndexAgreesWithGrid());
+    }
+    Grid().SelectAllCells();
+    notify.Clear();
+    notify.Script({PromptAnswer::Cancel});
+    QTest::mouseClick(view->Button(viewAdmOrders::kCancel), Qt::LeftButton);
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"2 orders will be canceled. Continue?"});
 }
 
 // Orders arriving while the manager is open: the rows below the top ones wait with

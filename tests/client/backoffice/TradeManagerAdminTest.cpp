@@ -22,6 +22,7 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>

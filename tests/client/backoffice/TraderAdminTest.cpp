@@ -18,13 +18,13 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/TempProgramDir.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -227,6 +227,28 @@ TEST_F(TraderAdmin, ListsTheFirmsTradersWithTheirTexts)
     EXPECT_FALSE(Form().Button(Cmd::TwoFactor)->isEnabled());
     EXPECT_TRUE(Form().Button(Cmd::TwoFactor)->isHidden());
     EXPECT_TRUE(Form().Button(Cmd::ImportNote)->isEnabled());
+}
+
+// An owner the client does not hold is asked for and written once it arrives; after a
+// logout and a new logon the list shows the owner's name again, never her id.
+TEST_F(TraderAdmin, TheOwnerColumnShowsTheNameAlsoAfterANewLogon)
+{
+    Open();
+    const auto owner = [&] {
+        const int row = frame->List().RowOf(101);
+        return row > 0 ? Grid().GetItemText(row, traderlist::kOwner).toStdString() : std::string("no row");
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, 10000)) << owner();
+    for (const bool deleteData : {false, true}) {
+        SCOPED_TRACE(deleteData ? "data deleted" : "data kept");
+        ASSERT_NO_FATAL_FAILURE(LogOut(deleteData));
+        ASSERT_NO_FATAL_FAILURE(LogOnAgain("ann", "ann1"));
+        // The list as it stands after the logon, or opened again where it closed.
+        theApp.OnCommand(32789);
+        frame = frmTraderlist::Open();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, 10000)) << owner();
+    }
 }
 
 TEST_F(TraderAdmin, TheFilterKeepsBranchTypeStatusAndLoginPrefix)

@@ -100,6 +100,31 @@ TEST_F(ActiveOrderManager, AWorkingOrderComesOnTopAndLeavesWhenFilledInFull)
     EXPECT_EQ(view->FindOrderRow(first), -1);
 }
 
+// A link the administrator removes takes its account out of alice's Orders and Trades
+// screens: no order of it stays with its cancel cell, no execution of it stays listed.
+TEST_F(ActiveOrderManager, ARemovedLinkTakesItsAccountsOrdersAndTradesOut)
+{
+    Open();
+    const uint32_t kept = Place("IBM", true, 300, 1.25, 1001);
+    const uint32_t gone = Place("MSFT", true, 300, 500, 1002);
+    const uint32_t keptTrade = Fill(kept, 100);
+    const uint32_t goneTrade = Fill(gone, 100);
+    frmMngTrades* trades = OpenTrades();
+    ASSERT_NE(trades, nullptr);
+    viewMngTrades& executions = *trades->Trades();
+    ASSERT_TRUE(WaitRows(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return executions.Grid()->GetRowCount() == 3; }, 10000));
+
+    order->RemoveLink(101, 1002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    EXPECT_EQ(Grid().GetRowCount(), 2);
+    EXPECT_EQ(view->FindOrderRow(gone), -1);
+    EXPECT_GT(view->FindOrderRow(kept), 0);
+    EXPECT_EQ(executions.Grid()->GetRowCount(), 2);
+    EXPECT_EQ(executions.FindTradeRow(goneTrade), -1);
+    EXPECT_GT(executions.FindTradeRow(keptTrade), 0);
+}
+
 TEST_F(ActiveOrderManager, SideShortAndTypeTexts)
 {
     Open();

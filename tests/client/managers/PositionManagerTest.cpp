@@ -76,6 +76,25 @@ protected:
         return -1;
     }
 
+    // A link of the user to `accid`, and a stored position of 25 shares of it.
+    static itemAcctLink OwnLink(uint32_t accid)
+    {
+        itemAcctLink link;
+        link.traderId = CurrentTrader.id;
+        link.accountId = accid;
+        link.flags = 0x9;
+        return link;
+    }
+    static bool StorePosition(uint32_t accid, const char* symbol)
+    {
+        itemPosition position;
+        position.accid = accid;
+        std::snprintf(position.secsym, sizeof position.secsym, "%s", symbol);
+        position.type = 1;
+        position.shares = 25;
+        return UpdatePosition(position, 0xFFF) != nullptr;
+    }
+
     // A filled order of mark on a desk account, booked by the order test server.
     void Fill(uint32_t account, const char* symbol, uint32_t side, int32_t qty, double price)
     {
@@ -212,22 +231,45 @@ TEST_F(PositionManager, OnlyIntradayShowsThePositionsTradedToday)
 TEST_F(PositionManager, APositionOfAnAccountWithoutARecordShowsTheAccountId)
 {
     Open();
-    itemAcctLink link;
-    link.traderId = CurrentTrader.id;
-    link.accountId = 1099;
-    link.flags = 0x9;
-    ASSERT_NE(CreateAcctLink(link), nullptr);
-    itemPosition position;
-    position.accid = 1099;
-    std::snprintf(position.secsym, sizeof position.secsym, "IBM");
-    position.type = 1;
-    position.shares = 25;
-    ASSERT_NE(UpdatePosition(position, 0xFFF), nullptr);
+    ASSERT_NE(CreateAcctLink(OwnLink(1099)), nullptr);
+    ASSERT_TRUE(StorePosition(1099, "IBM"));
     Tick();
     const int row = Row(1099, "IBM", 1);
     ASSERT_GT(row, 0);
     EXPECT_EQ(Text(row, acc::kAccount), "1099");
     EXPECT_EQ(row, 1) << "the id text sorts before the account names";
+}
+
+// A link of the user that the administration removes takes its account's positions out,
+// and the refresh after it leaves them out; linked again, they come back once.
+TEST_F(PositionManager, ARemovedLinkTakesItsAccountsPositionsOutUntilLinkedAgain)
+{
+    Open();
+    const itemAcctLink link = OwnLink(1099);
+    ASSERT_NE(CreateAcctLink(link), nullptr);
+    for (const char* symbol : {"IBM", "MSFT"})
+        ASSERT_TRUE(StorePosition(1099, symbol));
+    Tick();
+    const int rows = Grid().GetRowCount();
+    ASSERT_GT(Row(1099, "IBM", 1), 0);
+    ASSERT_GT(Row(1099, "MSFT", 1), 0);
+
+    itemAcctLink removed = link; // as a removal message brings it
+    removed.flags = 0;
+    removed.Notify(3);
+    ASSERT_EQ(RemoveAcctLink(CurrentTrader.id, 1099), 1);
+    EXPECT_EQ(Row(1099, "IBM", 1), -1);
+    EXPECT_EQ(Row(1099, "MSFT", 1), -1);
+    EXPECT_EQ(Grid().GetRowCount(), rows - 2) << "the other accounts' rows stay";
+    Tick();
+    EXPECT_EQ(Grid().GetRowCount(), rows - 2);
+
+    ASSERT_NE(CreateAcctLink(link), nullptr);
+    link.Notify(2);
+    Tick();
+    EXPECT_GT(Row(1099, "IBM", 1), 0);
+    EXPECT_GT(Row(1099, "MSFT", 1), 0);
+    EXPECT_EQ(Grid().GetRowCount(), rows);
 }
 
 // Positions that arrive in any order take their rows in the order of account text,

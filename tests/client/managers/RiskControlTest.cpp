@@ -16,6 +16,7 @@
 #include "tests/client/managers/ColumnSizingChecks.h"
 #include "tests/ui/GridTextCuts.h"
 #include "tools/testserver/OrderFlowPackets.h"
+#include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>

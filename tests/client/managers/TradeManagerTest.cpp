@@ -168,6 +168,28 @@ TEST_F(TradeManager, AnOrderFollowsItsFillsAndLeavesWithTheLast)
     EXPECT_EQ(Orders().GetRowCount(), 1);
 }
 
+// A link the administrator removes takes its account out of the orders (with their
+// cancel cells), tickets and trades tabs; the other account's rows stay.
+TEST_F(TradeManager, ARemovedLinkTakesItsAccountsRowsOut)
+{
+    Open();
+    const uint32_t kept = Place("IBM", true, 300, 1.25, 1001);
+    const uint32_t gone = Place("MSFT", true, 300, 500, 1002);
+    ASSERT_TRUE(order->Flow().Fill(kept, 100));
+    ASSERT_TRUE(order->Flow().Fill(gone, 100));
+    CGridCtrlEx& tickets = *view->TicketsGrid();
+    CGridCtrlEx& trades = *view->Grid(ViewOrders::kTradesTab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.GetRowCount() == 3 && trades.GetRowCount() == 3; }, 10000));
+
+    order->RemoveLink(101, 1002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    EXPECT_EQ(RowIds(), std::vector<uint32_t>{kept});
+    ASSERT_EQ(tickets.GetRowCount(), 2);
+    EXPECT_EQ(static_cast<uint32_t>(tickets.GetItemData(1, 0)), kept);
+    ASSERT_EQ(trades.GetRowCount(), 2);
+    EXPECT_EQ(static_cast<uint32_t>(trades.GetItemData(1, 1)), kept);
+}
+
 TEST_F(TradeManager, ARejectedOrderNeverShows)
 {
     Open();

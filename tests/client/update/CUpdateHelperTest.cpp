@@ -1,9 +1,9 @@
 // The update cycle end to end against the loopback update server, plain and over TLS:
 // the check, the notice, the download of the staged files and what is left behind.
 #include "tests/client/update/UpdateFixture.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 

@@ -3,9 +3,9 @@
 #include "client/update/dlgUpgradeInfo.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
+#include "ui/controls/MultiLineEdit.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>

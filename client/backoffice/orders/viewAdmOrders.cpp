@@ -121,9 +121,9 @@ void FormatColumn(const itemOrder& order, int column, ordertab::FormattedText& o
     case kRangeStatus:
         return ordertab::FormatCell(order, ordertab::kRangeStatus, out);
     case kHighPrice:
-        return out.SetG(order.highPrice);
+        return out.SetPrice(order.highPrice);
     case kLowPrice:
-        return out.SetG(order.lowPrice);
+        return out.SetPrice(order.lowPrice);
     case kCoverQty:
         return out.SetNumber(static_cast<int32_t>(order.coverQty));
     case kCoverId:

@@ -4,6 +4,7 @@
 #include "client/managers/trade/OrderWidestTexts.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/ActionLog.h"
+#include "core/text/TypedNumber.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -80,9 +81,10 @@ QString SharesText(const itemPosition& position, int32_t shares)
     return QString::number(position.IsShortPosition() ? -int64_t{shares} : int64_t{shares});
 }
 
-QString NumberText(double value)
+// A price as its box shows it: whole, with the decimals it carries.
+QString PriceCellText(double price)
 {
-    return QString::asprintf("%g", value);
+    return QString::fromStdString(DecimalText(price, kBoxDigits));
 }
 
 // Writes a cell only when its text changes, so that an unchanged cell is not repainted.
@@ -331,7 +333,7 @@ void viewPosition::WriteCells(int row, uint32_t id, uint32_t mask)
     grid->SetItemText(row, kInitShares, SharesText(*position, position->initShares));
     grid->SetItemText(row, kShares, SharesText(*position, position->shares));
     grid->SetItemText(row, kBranch, QString::fromStdString(GetBranchText(position->brid, true)));
-    grid->SetItemText(row, kAvgCost, NumberText(position->avgCost));
+    grid->SetItemText(row, kAvgCost, PriceCellText(position->avgCost));
     grid->SetItemText(row, kRealized, MoneyText(position->realized));
     WriteQuoteCells(row, *position);
 }
@@ -348,8 +350,8 @@ void viewPosition::WriteQuoteCells(int row, itemPosition& position)
         ask = values.ask;
     }
     bool changed = SetChangedText(grid, row, kUnrealized, unrealized);
-    changed = SetChangedText(grid, row, kBid, NumberText(bid)) || changed;
-    changed = SetChangedText(grid, row, kAsk, NumberText(ask)) || changed;
+    changed = SetChangedText(grid, row, kBid, PriceCellText(bid)) || changed;
+    changed = SetChangedText(grid, row, kAsk, PriceCellText(ask)) || changed;
     if (changed)
         grid.RedrawRow(row);
 }

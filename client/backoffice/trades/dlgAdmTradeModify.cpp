@@ -4,6 +4,7 @@
 #include "client/backoffice/trades/AdmTradeColumns.h"
 #include "client/backoffice/trades/TradeCapacity.h"
 #include "client/managers/trade/DialogButton.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -223,10 +224,11 @@ void dlgAdmTradeModify::FillExisting()
     m_orderId->setText(QString::number(t.orderid));
     m_token->setText(TradeFormText(t.token));
     m_exchange->setText(t.exchange ? QString(QChar::fromLatin1(static_cast<char>(t.exchange))) : QString());
-    m_properties->setPlainText(QString::asprintf("Other Trade Properties:\r\nBranch:%s ;ExeSeq:%d\r\nBid:%g,Ask:%g\r\n"
+    m_properties->setPlainText(QString::asprintf("Other Trade Properties:\r\nBranch:%s ;ExeSeq:%d\r\nBid:%s,Ask:%s\r\n"
                                                  "Create:%s; Modify:%s",
-                                                 GetBranchText(t.brid, false).c_str(), t.execnum, t.bidprice,
-                                                 t.askprice, clock.FormatDateTime(t.c_date).c_str(),
+                                                 GetBranchText(t.brid, false).c_str(), t.execnum,
+                                                 DecimalText(t.bidprice, kBoxDigits).c_str(),
+                                                 DecimalText(t.askprice, kBoxDigits).c_str(), clock.FormatDateTime(t.c_date).c_str(),
                                                  clock.FormatDateTime(t.m_date).c_str()));
     setWindowTitle(QStringLiteral("Modify Trade"));
 }

@@ -7,6 +7,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
@@ -355,7 +356,7 @@ std::string viewShortHandNew::BuildConfirmText(const itemOrder& order, const std
         if (std::fabs(order.price) < 1e-9)
             std::snprintf(price, sizeof price, "0");
         else
-            std::snprintf(price, sizeof price, "%g", order.price);
+            std::snprintf(price, sizeof price, "%s", DecimalText(order.price, kBoxDigits).c_str());
     }
     const char* aon = order.IsMarket() ? "" : order.IsAON() ? ", AON" : ", ANY";
     char text[400];

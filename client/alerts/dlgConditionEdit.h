@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/TypedTimeBox.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -54,5 +56,5 @@ private:
     QComboBox* m_type;
     QComboBox* m_operator;
     QLineEdit* m_value;
-    QTimeEdit* m_time;
+    TypedTimeBox<QTimeEdit>* m_time;
 };

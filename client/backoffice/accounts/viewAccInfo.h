@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/backoffice/MarketTimePicker.h"
 #include "records/itemAccount.h"
 
 #include <QWidget>
@@ -107,7 +108,7 @@ private:
     QLineEdit* m_slippage;
     QLineEdit* m_rrno;
     QComboBox* m_link;
-    QDateTimeEdit* m_expire;
+    MarketTimeBox* m_expire;
     LimitedTextEdit* m_note;
     QLineEdit* m_minGap;
     QLabel* m_created;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/itemTrade.h"
+#include "ui/controls/TypedTimeBox.h"
 
 #include <QDialog>
 #include <QString>
@@ -66,6 +67,6 @@ private:
     QLineEdit* m_price = nullptr;
     QLineEdit* m_type = nullptr;
     QDateEdit* m_date = nullptr;
-    QTimeEdit* m_time = nullptr;
+    TypedTimeBox<QTimeEdit>* m_time = nullptr;
     QLineEdit* m_commission = nullptr;
 };

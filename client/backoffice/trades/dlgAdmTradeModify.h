@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/itemTrade.h"
+#include "ui/controls/TypedTimeBox.h"
 
 #include <QDialog>
 
@@ -69,8 +70,8 @@ private:
     QComboBox* m_route;
     QLineEdit* m_broker;
     QComboBox* m_type;
-    QDateEdit* m_date;
-    QTimeEdit* m_time;
+    TypedTimeBox<QDateEdit>* m_date;
+    TypedTimeBox<QTimeEdit>* m_time;
     QLineEdit* m_rrno;
     QComboBox* m_solicit;
     QComboBox* m_capacity;

@@ -109,6 +109,17 @@ protected:
         picker->setTime(time);
     }
 
+    // Keys typed into one section of the Fill Time box, as a user types them there.
+    static QDateTimeEdit* TypeIntoFillTime(const dlgAdmOrderModify& dialog, QDateTimeEdit::Section section,
+                                           const char* keys)
+    {
+        auto* picker = Control<QDateTimeEdit>(dialog, "1675");
+        picker->setFocus();
+        picker->setSelectedSection(section);
+        QTest::keyClicks(picker, QString::fromLatin1(keys));
+        return picker;
+    }
+
     static Bytes ManualClose(uint32_t id) { return PacketWriter::Order(1020).U8(9).U32(id).U32(0).Done(); }
 
     // The fill booked for Order() with an empty token: every field, in mask-bit order.
@@ -382,10 +393,7 @@ TEST_F(AdmOrderDetails, AFillTimeIsReadWholeAndALetterInItIsRefused)
         Store(Order());
         dlgAdmOrderModify dialog(kOrderId);
         dialog.show();
-        auto* picker = Control<QDateTimeEdit>(dialog, "1675");
-        picker->setFocus();
-        picker->setSelectedSection(c.section);
-        QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+        QDateTimeEdit* picker = TypeIntoFillTime(dialog, c.section, c.keys);
         notify.Clear();
         notify.Script({PromptAnswer::Yes});
         Click(dialog, "1019");
@@ -404,10 +412,7 @@ TEST_F(AdmOrderDetails, AFillTimeTypedInDigitsBooksTheFillAtThatTime)
     Store(o);
     dlgAdmOrderModify dialog(kOrderId);
     dialog.show();
-    auto* picker = Control<QDateTimeEdit>(dialog, "1675");
-    picker->setFocus();
-    picker->setSelectedSection(QDateTimeEdit::HourSection);
-    QTest::keyClicks(picker, QStringLiteral("10"));
+    TypeIntoFillTime(dialog, QDateTimeEdit::HourSection, "10");
     notify.Clear();
     notify.Script({PromptAnswer::Yes});
     Click(dialog, "1019");

@@ -140,6 +140,7 @@ TEST_F(ActiveOrderManager, SideShortAndTypeTexts)
 // never six significant digits (1e+10, 100.123, 1e+06, 0.123457).
 TEST_F(ActiveOrderManager, PricesStopsAndTrailsShowWhole)
 {
+    Open();
     constexpr uint32_t kStopMarket = itemOrder::kStop | itemOrder::kMarket;
     const struct
     {

@@ -26,7 +26,7 @@ public:
     {
         QString text = this->text();
         int pos = 0;
-        if (HasStrayKey(text) || Box::validate(text, pos) != QValidator::Acceptable)
+        if (Box::validate(text, pos) != QValidator::Acceptable)
             return std::nullopt;
         return this->dateTimeFromText(text);
     }
@@ -37,9 +37,8 @@ protected:
         QString text = input;
         int at = pos;
         const QValidator::State state = Box::validate(text, at);
-        // Kept as typed, refused when read: the box's own reading would drop the key.
-        if (state == QValidator::Invalid || HasStrayKey(input))
-            return QValidator::Intermediate;
+        if (state == QValidator::Invalid)
+            return QValidator::Intermediate; // kept as typed, refused when read
         input = text;
         pos = at;
         return state;
@@ -48,27 +47,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         const QString typed = this->lineEdit()->text();
-        const bool stray = HasStrayKey(typed);
+        const bool moment = Typed().has_value();
         Box::focusOutEvent(event);
-        if (stray)
+        if (!moment)
             this->lineEdit()->setText(typed);
-    }
-
-private:
-    // Whether the text holds a character that no moment of the format shows: not a
-    // digit, not a separator of the format, not a letter of its AM/PM.
-    bool HasStrayKey(const QString& text) const
-    {
-        const QString format = this->displayFormat();
-        const bool amPm = format.contains(QLatin1String("AP"), Qt::CaseInsensitive);
-        for (const QChar c : text) {
-            if (c.isDigit())
-                continue;
-            if (c.isLetter() ? amPm && QStringLiteral("APMapm").contains(c) : format.contains(c))
-                continue;
-            return true;
-        }
-        return false;
     }
 };
 

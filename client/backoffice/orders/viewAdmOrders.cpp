@@ -349,28 +349,25 @@ std::vector<QWidget*> viewAdmOrders::OwnExportLocked() const
 bool viewAdmOrders::CheckOwnCriteria()
 {
     // The time spans are checked before the trader and account names are looked up.
-    const struct
-    {
-        const MarketTimeBox* from;
-        const char* fromLabel;
-        const MarketTimeBox* to;
-        const char* toLabel;
-        const char* refusal;
-    } spans[] = {
-        {m_timeFrom, "Time From", m_timeTo, "Time To", "Time TO must be later than time FROM!"},
-        {m_updateFrom, "UpdateFrom", m_updateTo, "UpdateTo", "Update time TO must be later than time FROM!"},
-    };
-    for (const auto& span : spans) {
-        const std::optional<std::time_t> from = ReadPickerTime(*span.from, span.fromLabel);
-        if (!from)
-            return false;
-        const std::optional<std::time_t> to = ReadPickerTime(*span.to, span.toLabel);
-        if (!to)
-            return false;
-        if (*to < *from) {
-            ShowMessage(span.refusal);
-            return false;
-        }
+    const std::optional<std::time_t> timeFrom = ReadPickerTime(*m_timeFrom, "Time From");
+    if (!timeFrom)
+        return false;
+    const std::optional<std::time_t> timeTo = ReadPickerTime(*m_timeTo, "Time To");
+    if (!timeTo)
+        return false;
+    if (*timeTo < *timeFrom) {
+        ShowMessage("Time TO must be later than time FROM!");
+        return false;
+    }
+    const std::optional<std::time_t> updateFrom = ReadPickerTime(*m_updateFrom, "UpdateFrom");
+    if (!updateFrom)
+        return false;
+    const std::optional<std::time_t> updateTo = ReadPickerTime(*m_updateTo, "UpdateTo");
+    if (!updateTo)
+        return false;
+    if (*updateTo < *updateFrom) {
+        ShowMessage("Update time TO must be later than time FROM!");
+        return false;
     }
     return true;
 }

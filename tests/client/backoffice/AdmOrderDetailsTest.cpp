@@ -109,17 +109,6 @@ protected:
         picker->setTime(time);
     }
 
-    // Keys typed into one section of the Fill Time box, as a user types them there.
-    static QDateTimeEdit* TypeIntoFillTime(const dlgAdmOrderModify& dialog, QDateTimeEdit::Section section,
-                                           const char* keys)
-    {
-        auto* picker = Control<QDateTimeEdit>(dialog, "1675");
-        picker->setFocus();
-        picker->setSelectedSection(section);
-        QTest::keyClicks(picker, QString::fromLatin1(keys));
-        return picker;
-    }
-
     static Bytes ManualClose(uint32_t id) { return PacketWriter::Order(1020).U8(9).U32(id).U32(0).Done(); }
 
     // The fill booked for Order() with an empty token: every field, in mask-bit order.
@@ -393,7 +382,10 @@ TEST_F(AdmOrderDetails, AFillTimeIsReadWholeAndALetterInItIsRefused)
         Store(Order());
         dlgAdmOrderModify dialog(kOrderId);
         dialog.show();
-        QDateTimeEdit* picker = TypeIntoFillTime(dialog, c.section, c.keys);
+        auto* picker = Control<QDateTimeEdit>(dialog, "1675");
+        picker->setFocus();
+        picker->setSelectedSection(c.section);
+        QTest::keyClicks(picker, QString::fromLatin1(c.keys));
         notify.Clear();
         notify.Script({PromptAnswer::Yes});
         Click(dialog, "1019");
@@ -412,7 +404,10 @@ TEST_F(AdmOrderDetails, AFillTimeTypedInDigitsBooksTheFillAtThatTime)
     Store(o);
     dlgAdmOrderModify dialog(kOrderId);
     dialog.show();
-    TypeIntoFillTime(dialog, QDateTimeEdit::HourSection, "10");
+    auto* picker = Control<QDateTimeEdit>(dialog, "1675");
+    picker->setFocus();
+    picker->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(picker, QStringLiteral("10"));
     notify.Clear();
     notify.Script({PromptAnswer::Yes});
     Click(dialog, "1019");

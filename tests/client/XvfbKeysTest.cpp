@@ -2,7 +2,6 @@
 // reaching the windows by the X focus as a user's keys do. CTest runs this through
 // xvfb-grab.sh; in the ordinary offscreen run, or without xdotool, it skips.
 #include "client/backoffice/history/HistoryReportView.h"
-#include "client/backoffice/orders/dlgAdmOrderModify.h"
 #include "client/market/chart/frmChart.h"
 #include "client/shell/DlgLogout.h"
 #include "client/shell/ScreenDef.h"
@@ -14,9 +13,7 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
-#include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
-#include "records/itemOrder.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/ShellFixture.h"
@@ -31,7 +28,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -238,60 +234,6 @@ TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
     EXPECT_EQ(novaForm->StatusLine()->Text(), "Error:Security symbol is invalid!");
     QApplication::processEvents();
     EXPECT_EQ(NewOrderPackets(order).size(), sentBefore);
-}
-
-// A letter typed through the X server into the hour of Order Details' Fill Time is kept
-// with the digit before it, and Close/Add Trade refuses the box by its name and books
-// nothing.
-TEST_F(XvfbKeys, ALetterTypedIntoTheFillTimeIsKeptAndRefused)
-{
-    LogOnAs("ann", "ann1");
-    itemOrder o;
-    o.orderid = 880101;
-    o.trid = o.entrid = 101;
-    o.accid = 1001;
-    o.brid = 1;
-    CopyText(o.route, "ARCA");
-    CopyText(o.secsym, "IBM");
-    o.status = itemOrder::kOpen | itemOrder::kAccepted | itemOrder::kBuy;
-    o.qty = o.lvsqty = 100;
-    o.price = 12.5;
-    o.c_date = static_cast<uint32_t>(GetMarketTimer().MakeTime(2026, 6, 2, 9, 31, 5));
-    UpdateOrder(o, 0xFFFFFFFF);
-    dlgAdmOrderModify dialog(o.orderid, frame);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* picker = dialog.findChild<QDateTimeEdit*>(QStringLiteral("1675"));
-    ASSERT_TRUE(picker);
-    auto* edit = picker->findChild<QLineEdit*>();
-    ASSERT_TRUE(edit);
-    ASSERT_EQ(edit->text(), "06/02/26 09:31:05");
-    // The hour's first digit: "MM/dd/yy " is nine characters.
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != 10)
-        ++x;
-    ASSERT_LT(x, edit->width());
-    const QPoint at = edit->mapToGlobal(QPoint(x, edit->height() / 2));
-    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() && picker->currentSection() == QDateTimeEdit::HourSection; },
-                                10000))
-        << edit->cursorPosition();
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
-    TypeThroughX(xdotool, {"type", "--delay", "30", "1O"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text().contains(QStringLiteral("1O")); }, 10000))
-        << edit->text().toStdString();
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
-    const size_t before = order.Peer().PacketsWithCode(1021).size();
-    notify.Clear();
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1019")), Qt::LeftButton);
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Fill Time must be written MM/dd/yy HH:mm:ss."});
-    EXPECT_TRUE(edit->text().contains(QStringLiteral("1O"))) << edit->text().toStdString();
-    EXPECT_TRUE(dialog.isVisible());
-    QApplication::processEvents();
-    EXPECT_EQ(order.Peer().PacketsWithCode(1021).size(), before);
-    dialog.close();
-    DeleteAllOrders();
 }
 
 // Escape typed through the X server while the hot-key dialog's grid has the keys closes

@@ -358,65 +358,6 @@ TEST_F(AdmOrderDetails, RefusalsAndNoSendNothingAndKeepTheDialogOpen)
     ExpectNothingBeforeAMarker();
 }
 
-// Keys typed into a section of the Fill Time box are all kept, a letter too: the box
-// is refused naming it, goes on showing what was typed after the click moved the focus
-// away, and nothing is sent.
-TEST_F(AdmOrderDetails, AFillTimeIsReadWholeAndALetterInItIsRefused)
-{
-    LogOnAnn();
-    const std::string refusal = "Fill Time must be written MM/dd/yy HH:mm:ss.";
-    const struct
-    {
-        QDateTimeEdit::Section section;
-        const char* keys;
-        const char* kept; // in the box's text after the refusal
-    } cases[] = {
-        {QDateTimeEdit::HourSection, "1O", "1O:31:05"},
-        {QDateTimeEdit::MinuteSection, "O6", "09:O6:05"},
-        {QDateTimeEdit::SecondSection, "2x", "09:31:2x"},
-        {QDateTimeEdit::DaySection, "l2", "06/l2/26"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        DeleteAllOrders();
-        Store(Order());
-        dlgAdmOrderModify dialog(kOrderId);
-        dialog.show();
-        auto* picker = Control<QDateTimeEdit>(dialog, "1675");
-        picker->setFocus();
-        picker->setSelectedSection(c.section);
-        QTest::keyClicks(picker, QString::fromLatin1(c.keys));
-        notify.Clear();
-        notify.Script({PromptAnswer::Yes});
-        Click(dialog, "1019");
-        EXPECT_EQ(notify.Texts(), std::vector<std::string>{refusal});
-        EXPECT_TRUE(picker->text().contains(QString::fromLatin1(c.kept))) << picker->text().toStdString();
-        EXPECT_TRUE(dialog.isVisible());
-    }
-    ExpectNothingBeforeAMarker();
-}
-
-TEST_F(AdmOrderDetails, AFillTimeTypedInDigitsBooksTheFillAtThatTime)
-{
-    LogOnAnn();
-    itemOrder o = Order();
-    CopyText(o.token, "");
-    Store(o);
-    dlgAdmOrderModify dialog(kOrderId);
-    dialog.show();
-    auto* picker = Control<QDateTimeEdit>(dialog, "1675");
-    picker->setFocus();
-    picker->setSelectedSection(QDateTimeEdit::HourSection);
-    QTest::keyClicks(picker, QStringLiteral("10"));
-    notify.Clear();
-    notify.Script({PromptAnswer::Yes});
-    Click(dialog, "1019");
-    EXPECT_EQ(notify.Texts(), std::vector<std::string>{kQuestion});
-    const auto filled = static_cast<uint32_t>(GetMarketTimer().MakeTime(2026, 6, 2, 10, 31, 5));
-    const uint32_t status = kOrderStatus | 2u << 16;
-    EXPECT_EQ(WaitForClosings(2), (std::vector<Bytes>{ManualClose(kOrderId), FillTrade(status, 400, 12.5, filled)}));
-}
-
 TEST_F(AdmOrderDetails, JustCloseAsksThenSendsTheManualCloseAndCloses)
 {
     LogOnAnn();

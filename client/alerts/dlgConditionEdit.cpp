@@ -5,7 +5,6 @@
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "ui/controls/NumberBox.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,7 +45,7 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     , m_type(MakeBox("1432", this))
     , m_operator(MakeBox("1034", this))
     , m_value(new QLineEdit(this))
-    , m_time(new TypedTimeBox<QTimeEdit>(this))
+    , m_time(new QTimeEdit(this))
 {
     setObjectName(QStringLiteral("dlgConditionEdit"));
     setWindowTitle(QStringLiteral("Condition Edit"));
@@ -161,12 +160,7 @@ void dlgConditionEdit::accept()
             return;
         }
     } else {
-        const std::optional<QDateTime> typed = ReadTimeBox(*m_time, "Time");
-        if (!typed) {
-            m_time->setFocus();
-            return;
-        }
-        const QTime time = typed->time();
+        const QTime time = m_time->time();
         m_row.value = QString::asprintf("%d:%d:%d", time.hour(), time.minute(), time.second());
     }
     QDialog::accept();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/controls/TypedTimeBox.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -56,5 +54,5 @@ private:
     QComboBox* m_type;
     QComboBox* m_operator;
     QLineEdit* m_value;
-    TypedTimeBox<QTimeEdit>* m_time;
+    QTimeEdit* m_time;
 };

@@ -17,23 +17,23 @@ bool IsDigitKey(const QKeyEvent& key)
 // field that is full (a click or the arrows left the caret in it) replaces the field,
 // so typing "25" over the year gives 25 rather than a refused "2526"; the next digit
 // follows it. Every field of the format is two digits wide.
-class MarketTimeEdit : public MarketTimeBox
+class MarketTimeEdit : public QDateTimeEdit
 {
 public:
-    using MarketTimeBox::MarketTimeBox;
+    using QDateTimeEdit::QDateTimeEdit;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (IsDigitKey(*event) && !lineEdit()->hasSelectedText() && sectionText(currentSection()).size() >= 2)
             setSelectedSection(currentSection());
-        MarketTimeBox::keyPressEvent(event);
+        QDateTimeEdit::keyPressEvent(event);
     }
 };
 
 } // namespace
 
-MarketTimeBox* MakeMarketTimePicker(QWidget* parent, const char* id)
+QDateTimeEdit* MakeMarketTimePicker(QWidget* parent, const char* id)
 {
     auto* picker = new MarketTimeEdit(parent);
     picker->setObjectName(QLatin1String(id));
@@ -65,10 +65,7 @@ void SetPickerTime(QDateTimeEdit& picker, std::time_t t)
     picker.setDateTime(ShownMarketTime(t));
 }
 
-std::optional<std::time_t> ReadPickerTime(const MarketTimeBox& picker, const std::string& label)
+std::time_t PickerTime(const QDateTimeEdit& picker)
 {
-    const std::optional<QDateTime> typed = ReadTimeBox(picker, label);
-    if (!typed)
-        return std::nullopt;
-    return PickedMarketTime(*typed);
+    return PickedMarketTime(picker.dateTime());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/backoffice/MarketTimePicker.h"
 #include "records/itemAccount.h"
 
 #include <QWidget>
@@ -108,7 +107,7 @@ private:
     QLineEdit* m_slippage;
     QLineEdit* m_rrno;
     QComboBox* m_link;
-    MarketTimeBox* m_expire;
+    QDateTimeEdit* m_expire;
     LimitedTextEdit* m_note;
     QLineEdit* m_minGap;
     QLabel* m_created;

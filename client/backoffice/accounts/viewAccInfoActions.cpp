@@ -89,20 +89,16 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
     const std::optional<int64_t> minGap = ReadWholeBox(m_minGap->text(), WholeBox{"Min Limit Order Gap", 0, kMaxWhole, 0});
     if (!minGap)
         return false;
-    // The picker keeps the last date it showed: only an account that uses its expire
-    // date takes it, so no account is given another's date.
-    const bool expires = m_checks.at(kUseExpireBox)->isChecked();
-    const std::optional<std::time_t> expire = expires ? ReadPickerTime(*m_expire, "Expire Date") : std::time_t{0};
-    if (!expire)
-        return false;
 
     TakeText(m.name, m_name->text());
     statustext::Set(m.flags, m_status->currentText().trimmed().toStdString());
     for (const AccountFlagBox& flag : kAccountFlagBoxes)
         flag.Set(m, m_checks.at(flag.id)->isChecked());
     out.SetFlagBit25(m_marginReq->currentIndex() == 1);
-    if (expires)
-        m.expireDate = static_cast<uint32_t>(*expire);
+    // The picker keeps the last date it showed: only an account that uses its expire
+    // date takes it, so no account is given another's date.
+    if (m_checks.at(kUseExpireBox)->isChecked())
+        m.expireDate = static_cast<uint32_t>(PickerTime(*m_expire));
     if (m_type->currentIndex() > 0)
         m.flags = (m.flags & ~(7u << 8)) | static_cast<uint32_t>(m_type->currentIndex() - 1) << 8;
     m.branchId = ShownBranchId(*m_branch);

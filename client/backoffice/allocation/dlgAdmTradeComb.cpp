@@ -6,7 +6,6 @@
 #include "core/IUserNotify.h"
 #include "ui/controls/NumberBox.h"
 #include "ui/controls/NumberBoxText.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -46,7 +45,7 @@ dlgAdmTradeComb::dlgAdmTradeComb(const itemTrade& record, const Picked& picked, 
     m_type = Named(new QLineEdit(this), kType);
     m_date = Named(new QDateEdit(this), kDate);
     m_date->setCalendarPopup(true);
-    m_time = Named(new TypedTimeBox<QTimeEdit>(this), kTime);
+    m_time = Named(new QTimeEdit(this), kTime);
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_commission = Named(new QLineEdit(this), kCommission);
 
@@ -138,12 +137,7 @@ bool dlgAdmTradeComb::OnOK()
         return false;
     }
     record.price = *price;
-    const std::optional<QDateTime> time = ReadTimeBox(*m_time, "Time");
-    if (!time) {
-        m_time->setFocus();
-        return false;
-    }
-    const std::time_t when = PickedMarketTime(QDateTime(m_date->date(), time->time(), Qt::UTC));
+    const std::time_t when = PickedMarketTime(QDateTime(m_date->date(), m_time->time(), Qt::UTC));
     record.e_date = record.c_date = static_cast<uint32_t>(when);
     record.ecnFee = m_picked.ecnFees;
     record.serverValue = m_picked.secondFees;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "records/itemTrade.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QDialog>
 #include <QString>
@@ -67,6 +66,6 @@ private:
     QLineEdit* m_price = nullptr;
     QLineEdit* m_type = nullptr;
     QDateEdit* m_date = nullptr;
-    TypedTimeBox<QTimeEdit>* m_time = nullptr;
+    QTimeEdit* m_time = nullptr;
     QLineEdit* m_commission = nullptr;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/backoffice/MarketTimePicker.h"
 #include "client/managers/grids/AdminManagerView.h"
 
 #include <QString>
@@ -190,8 +189,8 @@ private:
 
     HistoryTraits m_traits;
     QLineEdit* m_account = nullptr;
-    MarketTimeBox* m_from = nullptr;
-    MarketTimeBox* m_to = nullptr;
+    QDateTimeEdit* m_from = nullptr;
+    QDateTimeEdit* m_to = nullptr;
     QLabel* m_statusLine = nullptr;
     // The set-up's widening of the columns to the grid, done once the grid has its size.
     bool m_expandOnShow = true;

@@ -48,9 +48,9 @@ QLineEdit* DetailsEdit(QWidget* parent, const char* id, bool enabled)
     return edit;
 }
 
-MarketTimeBox* DetailsPicker(QWidget* parent, const char* id, bool enabled)
+QDateTimeEdit* DetailsPicker(QWidget* parent, const char* id, bool enabled)
 {
-    MarketTimeBox* picker = MakeMarketTimePicker(parent, id);
+    QDateTimeEdit* picker = MakeMarketTimePicker(parent, id);
     picker->setEnabled(enabled);
     return picker;
 }
@@ -181,10 +181,6 @@ const itemOrder* dlgAdmOrderModify::OrderToClose(bool checkFill)
         m_fillPrice->setFocus();
         return nullptr;
     }
-    if (checkFill && !ReadPickerTime(*m_fillTime, "Fill Time")) {
-        m_fillTime->setFocus();
-        return nullptr;
-    }
     if (ShowMessage("Please check order status with market center first! Do you want to proceed with closing this "
                     "order?",
                     PromptButtons::YesNo) != PromptAnswer::Yes)
@@ -228,7 +224,7 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
     trade.entrid = CurrentTrader.id;
     trade.price = FillPrice();
     trade.qty = FillShares();
-    const auto filled = static_cast<uint32_t>(FillTime());
+    const auto filled = static_cast<uint32_t>(PickerTime(*m_fillTime));
     trade.e_date = filled;
     trade.m_date = filled;
     if (TextOf(trade.token).empty())
@@ -245,12 +241,6 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
 double dlgAdmOrderModify::FillPrice() const
 {
     return OrderPrice::ReadAboveZero(m_fillPrice->text().toStdString()).value_or(0);
-}
-
-std::time_t dlgAdmOrderModify::FillTime() const
-{
-    const std::optional<QDateTime> typed = m_fillTime->Typed();
-    return typed ? PickedMarketTime(*typed) : 0;
 }
 
 int32_t dlgAdmOrderModify::FillShares() const

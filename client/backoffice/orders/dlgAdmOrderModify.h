@@ -1,12 +1,10 @@
 #pragma once
 
-#include "client/backoffice/MarketTimePicker.h"
 #include "records/itemTrade.h"
 
 #include <QDialog>
 
 #include <cstdint>
-#include <ctime>
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -50,15 +48,13 @@ public:
 private:
     void OnInitDialog();
     // The stored order when the user may close it (with `checkFill`, when the Fill QTY
-    // and Fill Price are numbers above 0 and the Fill Time a moment as well) and has
-    // answered Yes to the question; null after the message that says why not.
+    // and Fill Price are numbers above 0 as well) and has answered Yes to the question;
+    // null after the message that says why not.
     const itemOrder* OrderToClose(bool checkFill);
     // The Fill boxes read from their whole text; 0 for a text that is not a number (or
     // not a share count above 0).
     double FillPrice() const;
     int32_t FillShares() const;
-    // The Fill Time box read from its whole text; 0 for a text that is not a moment.
-    std::time_t FillTime() const;
 
     uint32_t m_orderId;
 
@@ -72,7 +68,7 @@ private:
     QLineEdit* m_orderPrice;
     QLineEdit* m_orderQty;
     QLineEdit* m_openQty;
-    MarketTimeBox* m_fillTime;
+    QDateTimeEdit* m_fillTime;
     QLineEdit* m_fillPrice;
     QLineEdit* m_fillQty;
     QCheckBox* m_liquidity;

@@ -349,23 +349,11 @@ std::vector<QWidget*> viewAdmOrders::OwnExportLocked() const
 bool viewAdmOrders::CheckOwnCriteria()
 {
     // The time spans are checked before the trader and account names are looked up.
-    const std::optional<std::time_t> timeFrom = ReadPickerTime(*m_timeFrom, "Time From");
-    if (!timeFrom)
-        return false;
-    const std::optional<std::time_t> timeTo = ReadPickerTime(*m_timeTo, "Time To");
-    if (!timeTo)
-        return false;
-    if (*timeTo < *timeFrom) {
+    if (PickerTime(*m_timeTo) < PickerTime(*m_timeFrom)) {
         ShowMessage("Time TO must be later than time FROM!");
         return false;
     }
-    const std::optional<std::time_t> updateFrom = ReadPickerTime(*m_updateFrom, "UpdateFrom");
-    if (!updateFrom)
-        return false;
-    const std::optional<std::time_t> updateTo = ReadPickerTime(*m_updateTo, "UpdateTo");
-    if (!updateTo)
-        return false;
-    if (*updateTo < *updateFrom) {
+    if (PickerTime(*m_updateTo) < PickerTime(*m_updateFrom)) {
         ShowMessage("Update time TO must be later than time FROM!");
         return false;
     }
@@ -378,11 +366,10 @@ bool viewAdmOrders::ReadOwnCriteria()
     read.rangeKind = AdmOrderFilter::RangeKindOf(m_rangeKind->currentText().toStdString());
     read.type = AdmOrderFilter::TypeOf(m_type->currentText().toStdString());
     read.tif = AdmOrderFilter::TifOf(m_tif->currentText().toStdString());
-    // The four boxes were read whole by CheckOwnCriteria.
-    read.createdFrom = PickedMarketTime(m_timeFrom->Typed().value_or(QDateTime()));
-    read.createdTo = PickedMarketTime(m_timeTo->Typed().value_or(QDateTime()));
-    read.updatedFrom = PickedMarketTime(m_updateFrom->Typed().value_or(QDateTime()));
-    read.updatedTo = PickedMarketTime(m_updateTo->Typed().value_or(QDateTime()));
+    read.createdFrom = PickerTime(*m_timeFrom);
+    read.createdTo = PickerTime(*m_timeTo);
+    read.updatedFrom = PickerTime(*m_updateFrom);
+    read.updatedTo = PickerTime(*m_updateTo);
     read.token = ManagerFilterPanel::FieldText(m_token->text(), ManagerFilter::kLongText);
     const std::optional<uint32_t> orderId = ManagerFilterPanel::ReadId(*m_orderId, "Order ID");
     if (!orderId)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/backoffice/MarketTimePicker.h"
 #include "client/backoffice/orders/AdmOrderFilter.h"
 #include "client/managers/grids/AdminManagerView.h"
 #include "records/Notifier.h"
@@ -108,10 +107,10 @@ private:
     QComboBox* m_rangeKind = nullptr;
     QLineEdit* m_token = nullptr;
     QLineEdit* m_orderId = nullptr;
-    MarketTimeBox* m_timeFrom = nullptr;
-    MarketTimeBox* m_timeTo = nullptr;
-    MarketTimeBox* m_updateFrom = nullptr;
-    MarketTimeBox* m_updateTo = nullptr;
+    QDateTimeEdit* m_timeFrom = nullptr;
+    QDateTimeEdit* m_timeTo = nullptr;
+    QDateTimeEdit* m_updateFrom = nullptr;
+    QDateTimeEdit* m_updateTo = nullptr;
     std::vector<QWidget*> m_actions;
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;

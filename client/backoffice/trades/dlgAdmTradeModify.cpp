@@ -12,7 +12,6 @@
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "ui/controls/NumberBoxText.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,10 +99,10 @@ dlgAdmTradeModify::dlgAdmTradeModify(const itemTrade& loaded, QWidget* parent) :
     m_route->lineEdit()->setMaxLength(sizeof itemTrade::route - 1);
     m_broker = TradeEdit(this, "1189", sizeof itemTrade::bkrsym - 1);
     m_type = TradeList(this, "1052", {"CASH", "MARGIN"});
-    m_date = new TypedTimeBox<QDateEdit>(this);
+    m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("1097"));
     m_date->setCalendarPopup(true);
-    m_time = new TypedTimeBox<QTimeEdit>(this);
+    m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("1197"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_rrno = TradeEdit(this, "1128", sizeof itemTrade::rrno - 1);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "records/itemTrade.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QDialog>
 
@@ -70,8 +69,8 @@ private:
     QComboBox* m_route;
     QLineEdit* m_broker;
     QComboBox* m_type;
-    TypedTimeBox<QDateEdit>* m_date;
-    TypedTimeBox<QTimeEdit>* m_time;
+    QDateEdit* m_date;
+    QTimeEdit* m_time;
     QLineEdit* m_rrno;
     QComboBox* m_solicit;
     QComboBox* m_capacity;

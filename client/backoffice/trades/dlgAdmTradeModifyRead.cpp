@@ -13,7 +13,6 @@
 #include "records/itemTrader.h"
 #include "ui/controls/NumberBox.h"
 #include "ui/controls/NumberBoxText.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,13 +128,7 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
 
     // A correction keeps the trade's creation time; a new trade is created when it
     // was executed.
-    const std::optional<QDateTime> date = ReadTimeBox(*m_date, "Date");
-    if (!date)
-        return Refuse(nullptr, m_date);
-    const std::optional<QDateTime> time = ReadTimeBox(*m_time, "Time");
-    if (!time)
-        return Refuse(nullptr, m_time);
-    t.e_date = static_cast<uint32_t>(PickedMarketTime(QDateTime(date->date(), time->time(), Qt::UTC)));
+    t.e_date = static_cast<uint32_t>(PickedMarketTime(QDateTime(m_date->date(), m_time->time(), Qt::UTC)));
     if (!t.tradeid)
         t.c_date = t.e_date;
 

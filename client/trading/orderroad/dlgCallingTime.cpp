@@ -3,7 +3,6 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "core/IUserNotify.h"
 #include "core/time/TimeHelper.h"
-#include "ui/controls/TypedTimeBox.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -28,7 +27,7 @@ dlgCallingTime::dlgCallingTime(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Calling Time for OATS "));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Please Enter Client Original Calling Time"), this));
-    picker = new TypedTimeBox<QDateTimeEdit>(ClockTime(GetMarketTimer().Now()), this);
+    picker = new QDateTimeEdit(ClockTime(GetMarketTimer().Now()), this);
     picker->setDisplayFormat(QStringLiteral("hh:mm:ss AP    MM/dd/yyyy"));
     layout->addWidget(picker);
     auto* buttons = new QHBoxLayout;
@@ -46,10 +45,7 @@ dlgCallingTime::dlgCallingTime(QWidget* parent) : QDialog(parent)
 void dlgCallingTime::OnChangeTime()
 {
     const std::time_t now = GetMarketTimer().Now();
-    const std::optional<QDateTime> typed = ReadTimeBox(*picker, "Calling Time");
-    if (!typed)
-        return;
-    const std::time_t chosen = typed->toSecsSinceEpoch();
+    const std::time_t chosen = picker->dateTime().toSecsSinceEpoch();
     if (chosen < now - kOneDay || chosen > now) {
         ShowMessage("Out of time range, onlu can delay in 24 hours!");
         return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/controls/TypedTimeBox.h"
-
 #include <QDialog>
 
 #include <ctime>
@@ -19,12 +17,12 @@ public:
     // The chosen time after "Change Time", 0 for "No change" (or a closed dialog).
     static std::time_t RunCallingTimeDialog();
 
-    // "Change Time": the time must be one, read whole, and lie between 24 hours ago and
-    // now, else the dialog says so and stays open.
+    // "Change Time": the time must lie between 24 hours ago and now, else the dialog
+    // says so and stays open.
     void OnChangeTime();
     std::time_t Chosen() const { return m_chosen; }
 
-    TypedTimeBox<QDateTimeEdit>* picker = nullptr;
+    QDateTimeEdit* picker = nullptr;
     QPushButton* changeButton = nullptr;
     QPushButton* keepButton = nullptr;
 

@@ -47,8 +47,8 @@ TEST_F(HistoryReports, ANewScreenAsksForYesterdayAndChecksTheSpanAndTheAccountFi
         ASSERT_NE(view, nullptr);
         // Both pickers show yesterday, this moment of the day.
         const std::time_t yesterday = GetMarketTimer().Now() - kDay;
-        EXPECT_NEAR(double(PickedMarketTime(view->FromPicker()->dateTime())), double(yesterday), 60);
-        EXPECT_EQ(PickedMarketTime(view->FromPicker()->dateTime()), PickedMarketTime(view->ToPicker()->dateTime()));
+        EXPECT_NEAR(double(PickerTime(*view->FromPicker())), double(yesterday), 60);
+        EXPECT_EQ(PickerTime(*view->FromPicker()), PickerTime(*view->ToPicker()));
         EXPECT_EQ(view->Page(), 0);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -138,8 +138,8 @@ TEST_F(HistoryReports, TheQueryCarriesTheSpanAndTheAccountAsEachScreenWritesThem
         FilterAccount(*view, "ALC02", 2, 0);
         const std::vector<testpeer::Bytes> sent = Queries(screen);
         ASSERT_EQ(sent.size(), 1u);
-        const auto from = static_cast<uint32_t>(PickedMarketTime(view->FromPicker()->dateTime()));
-        const auto to = static_cast<uint32_t>(PickedMarketTime(view->ToPicker()->dateTime()));
+        const auto from = static_cast<uint32_t>(PickerTime(*view->FromPicker()));
+        const auto to = static_cast<uint32_t>(PickerTime(*view->ToPicker()));
         PacketWriter expected = PacketWriter::Order(screen.code);
         expected.U8(screen.querySub).U32(from).U32(to);
         if (screen.code != 1102)

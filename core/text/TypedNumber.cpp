@@ -193,7 +193,7 @@ std::string DecimalText(double value, int significant)
     // At most 309 digits before the point and 1074 after it.
     char text[1100];
     const char* end = WriteDecimalText(text, text + sizeof text, value, significant);
-    return end ? std::string(text, end) : std::string();
+    return end ? std::string(static_cast<const char*>(text), end) : std::string();
 }
 
 int DecimalPlaces(double value)

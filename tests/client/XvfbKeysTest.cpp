@@ -2,6 +2,7 @@
 // reaching the windows by the X focus as a user's keys do. CTest runs this through
 // xvfb-grab.sh; in the ordinary offscreen run, or without xdotool, it skips.
 #include "client/backoffice/history/HistoryReportView.h"
+#include "client/backoffice/orders/dlgAdmOrderModify.h"
 #include "client/market/chart/frmChart.h"
 #include "client/shell/DlgLogout.h"
 #include "client/shell/ScreenDef.h"
@@ -13,15 +14,17 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
+#include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemOrder.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/ShellFixture.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,9 +150,8 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
     ASSERT_TRUE(screen);
     auto* view = dynamic_cast<HistoryReportView*>(screen->View());
     ASSERT_TRUE(view);
-    QDateTimeEdit* picker = view->FromPicker();
-    auto* edit = picker->findChild<QLineEdit*>();
-    ASSERT_TRUE(edit);
+    TimeBox* picker = view->FromPicker();
+    TimeBox* edit = picker;
     int x = 0;
     while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != 7)
         ++x;
@@ -161,8 +163,55 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
         << edit->cursorPosition();
     ASSERT_TRUE(xdotool.waitForFinished(5000));
     TypeThroughX(xdotool, {"type", "--delay", "30", "25"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->date().year() == 2025; }, 10000)) << picker->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Typed() && picker->Typed()->date().year() == 2025; }, 10000))
+        << picker->text().toStdString();
     EXPECT_TRUE(xdotool.waitForFinished(5000));
+}
+
+// Order Details' Fill Time takes a click into its hour and "1O" typed through the X
+// server as typed: the letter stays in the box, Close/Add Trade is refused naming the
+// box, and nothing is sent.
+TEST_F(XvfbKeys, TheFillTimeKeepsALetterTypedIntoItsHour)
+{
+    LogOnAs("ann", "ann1");
+    itemOrder o;
+    o.orderid = 880001;
+    o.trid = o.entrid = 101;
+    o.accid = 1001;
+    CopyText(o.route, "ARCA");
+    CopyText(o.secsym, "IBM");
+    o.status = itemOrder::kOpen | itemOrder::kAccepted | itemOrder::kBuy;
+    o.qty = o.lvsqty = 400;
+    o.price = 12.5;
+    o.c_date = static_cast<uint32_t>(GetMarketTimer().MakeTime(2026, 6, 2, 9, 31, 5));
+    UpdateOrder(o, 0xFFFFFFFF);
+    dlgAdmOrderModify dialog(o.orderid, frame);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* box = dialog.findChild<TimeBox*>(QStringLiteral("1675"));
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->text(), "06/02/26 09:31:05");
+    // The click lands after the hour's second digit.
+    int x = 0;
+    while (x < box->width() && box->cursorPositionAt(QPoint(x, box->height() / 2)) != 11)
+        ++x;
+    ASSERT_LT(x, box->width());
+    const QPoint at = box->mapToGlobal(QPoint(x, box->height() / 2));
+    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus() && box->cursorPosition() == 11; }, 10000))
+        << box->cursorPosition();
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    TypeThroughX(xdotool, {"type", "--delay", "30", "1O"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == QLatin1String("06/02/26 1O:31:05"); }, 10000))
+        << box->text().toStdString();
+    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    notify.Clear();
+    dialog.OnCloseAddTrade();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Fill Time must be a date and time written MM/dd/yy HH:mm:ss."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(box->text(), "06/02/26 1O:31:05");
+    dialog.close();
+    DeleteAllOrders();
 }
 
 // Two trading windows side by side, IBM in front: one click into a box of NOVA's window

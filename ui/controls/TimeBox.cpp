@@ -237,7 +237,8 @@ void TimeBox::keyPressEvent(QKeyEvent* event)
     const QString key = event->text();
     if (key.size() == 1 && IsDigit(key[0]) && !hasSelectedText()) {
         // The field the caret is in or at the end of, found by its place among the
-        // fields; a full one is replaced by the digit.
+        // fields; one full of digits is replaced by the digit (one holding anything else
+        // keeps it, and the digit goes in beside it).
         const std::vector<Token> tokens = Tokens(m_format);
         std::vector<int> widths;
         for (const Token& token : tokens)
@@ -251,7 +252,8 @@ void TimeBox::keyPressEvent(QKeyEvent* event)
             while (end < shown.size() && !IsSeparator(tokens, shown[end]))
                 ++end;
             if (caret >= start && caret <= end) {
-                if (end - start >= widths[field])
+                const QString run = shown.mid(start, end - start);
+                if (run.size() == widths[field] && std::all_of(run.begin(), run.end(), IsDigit))
                     setSelection(static_cast<int>(start), static_cast<int>(end - start));
                 break;
             }

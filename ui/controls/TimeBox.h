@@ -15,8 +15,8 @@
 // A format is made of the fields yyyy, yy (2000-2099), MM, dd, HH, hh (1-12, with AP),
 // mm, ss and AP (AM or PM); any other character stands as it is, and a run of blanks
 // takes one or more blanks. A two-letter number field takes one or two digits. A digit
-// typed into a field that is full (a click left the caret in it) starts the field afresh,
-// as a date picker does: "25" typed into the year gives 25, not 2625.
+// typed into a field that is full of digits (a click left the caret in it) starts the
+// field afresh, as a date picker does: "25" typed into the year gives 25, not 2625.
 //
 // Use:
 //     auto* box = new TimeBox(QStringLiteral("MM/dd/yy HH:mm:ss"), parent);
@@ -27,6 +27,8 @@
 //         return; // the refusal is shown
 class TimeBox : public QLineEdit
 {
+    Q_OBJECT
+
 public:
     explicit TimeBox(const QString& format, QWidget* parent = nullptr);
 

@@ -12,16 +12,15 @@
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "ui/controls/NumberBoxText.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -99,12 +98,8 @@ dlgAdmTradeModify::dlgAdmTradeModify(const itemTrade& loaded, QWidget* parent) :
     m_route->lineEdit()->setMaxLength(sizeof itemTrade::route - 1);
     m_broker = TradeEdit(this, "1189", sizeof itemTrade::bkrsym - 1);
     m_type = TradeList(this, "1052", {"CASH", "MARGIN"});
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("1097"));
-    m_date->setCalendarPopup(true);
-    m_time = new QTimeEdit(this);
-    m_time->setObjectName(QStringLiteral("1197"));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_date = MakeMarketTimePicker(this, "1097", "MM/dd/yyyy");
+    m_time = MakeMarketTimePicker(this, "1197", "HH:mm:ss");
     m_rrno = TradeEdit(this, "1128", sizeof itemTrade::rrno - 1);
     m_solicit = TradeList(this, "1036", {"Discretionary", "UnSolicited"});
     m_capacity = TradeList(this, "1185", {});
@@ -204,9 +199,8 @@ void dlgAdmTradeModify::FillExisting()
     m_route->setEditText(TradeFormText(t.route));
     m_broker->setText(TradeFormText(t.bkrsym));
     SelectTradeEntry(*m_type, t.IsCash() ? "CASH" : "MARGIN");
-    const QDateTime executed = ShownMarketTime(t.e_date);
-    m_date->setDate(executed.date());
-    m_time->setTime(executed.time());
+    SetPickerTime(*m_date, t.e_date);
+    SetPickerTime(*m_time, t.e_date);
     m_rrno->setText(TradeFormText(t.rrno));
     SelectTradeEntry(*m_solicit, (t.status & admtrades::kSolicitedBit) ? "Discretionary" : "UnSolicited");
     m_capacity->setCurrentIndex(tradecapacity::IndexOf(t.status));
@@ -240,9 +234,9 @@ void dlgAdmTradeModify::FillNew()
     for (QLineEdit* edit : {m_qty, m_symbol, m_price, m_broker, m_rrno, m_ecnFee, m_account, m_trader, m_origAccount,
                             m_origTrader, m_confirm, m_orderId, m_token, m_exchange})
         edit->clear();
-    const QDateTime now = ShownMarketTime(GetMarketTimer().Now());
-    m_date->setDate(now.date());
-    m_time->setTime(now.time());
+    const std::time_t now = GetMarketTimer().Now();
+    SetPickerTime(*m_date, now);
+    SetPickerTime(*m_time, now);
     SelectTradeEntry(*m_solicit, "UnSolicited");
     m_capacity->setCurrentIndex(tradecapacity::kRisklessIndex);
     m_comm->setText(QStringLiteral("-1"));

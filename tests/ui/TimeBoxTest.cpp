@@ -33,7 +33,9 @@ TEST(TimeBox, ATextIsReadWholeInItsFormatOrNotAtAll)
     } cases[] = {
         {kMarket, "06/02/26 09:31:05", At(2026, 6, 2, 9, 31, 5)},
         {kMarket, " 6/2/26 9:31:05 ", At(2026, 6, 2, 9, 31, 5)},
-        {kMarket, "12/31/99 23:59:59", At(2099, 12, 31, 23, 59, 59)},
+        {kMarket, "12/31/68 23:59:59", At(2068, 12, 31, 23, 59, 59)},
+        {kMarket, "01/01/69 00:00:00", At(1969, 1, 1)},
+        {kMarket, "01/01/70 00:00:00", At(1970, 1, 1)},
         {kMarket, "06/02/26 1O:31:05", std::nullopt},
         {kMarket, "06/02/26 10:31:05x", std::nullopt},
         {kMarket, "06/02/26 109:31:05", std::nullopt},
@@ -94,8 +96,9 @@ TEST(TimeBox, AMomentIsWrittenInTheFormatAndReadsBackAsItself)
         box.SetMoment(c.moment);
         EXPECT_EQ(box.text(), text);
         // A box keeps the fields it does not show: a date box its moment's time of day.
-        if (c.moment.isValid())
+        if (c.moment.isValid()) {
             EXPECT_EQ(box.Typed(), c.moment);
+        }
     }
 }
 

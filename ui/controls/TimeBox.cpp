@@ -113,7 +113,8 @@ std::optional<QDateTime> TimeOfText(const QString& typed, const QString& format,
             return std::nullopt;
         switch (token.letter) {
         case u'y':
-            year = token.count == 2 ? 2000 + value : value;
+            // Two digits as strptime's %y reads them: 69-99 in the 1900s, 00-68 in the 2000s.
+            year = token.count != 2 ? value : value >= 69 ? 1900 + value : 2000 + value;
             break;
         case u'M':
             month = value;

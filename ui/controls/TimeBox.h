@@ -12,7 +12,7 @@
 // uses it: a text that is not a moment of the format is refused naming the box, never
 // taken as the digits around a stray key.
 //
-// A format is made of the fields yyyy, yy (2000-2099), MM, dd, HH, hh (1-12, with AP),
+// A format is made of the fields yyyy, yy (1969-2068), MM, dd, HH, hh (1-12, with AP),
 // mm, ss and AP (AM or PM); any other character stands as it is, and a run of blanks
 // takes one or more blanks. A two-letter number field takes one or two digits. A digit
 // typed into a field that is full of digits (a click left the caret in it) starts the

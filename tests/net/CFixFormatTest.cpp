@@ -112,9 +112,6 @@ TEST(CFixFormat, FormatsValues)
         {[](CFixFormat& f) { f.AddReal(6, 0.123456789); }, "6=0.123456789\x01"},
         {[](CFixFormat& f) { f.AddReal(31, 9999999999.99); }, "31=9999999999.99\x01"},
         {[](CFixFormat& f) { f.AddReal(6, 10.049999999999999); }, "6=10.05\x01"},
-        {[](CFixFormat& f) { f.AddReal(44, std::numeric_limits<double>::infinity()); }, nullptr},
-        {[](CFixFormat& f) { f.AddReal(44, std::nan("")); }, nullptr},
-        {[](CFixFormat& f) { f.AddReal(44, 1e300); }, nullptr},
         {[](CFixFormat& f) { f.AddReal(44, 0); }, "44=0\x01"},
         {[](CFixFormat& f) { f.AddChar(54, '2'); }, "54=2\x01"},
         {[](CFixFormat& f) { f.AddChar(58, '\x01'); }, "58= \x01"},
@@ -134,6 +131,21 @@ TEST(CFixFormat, FormatsValues)
         const std::string field = c.field ? c.field : "58=" + std::string(100, 'x') + "\x01";
         EXPECT_NE(message.find("\x01" + field), std::string::npos) << message;
         EXPECT_TRUE(ParseFixMessage(QByteArray::fromStdString(message)).checksumOk);
+    }
+}
+
+// A real that has no whole decimal text within a field's room goes out in no message.
+TEST(CFixFormat, DropsAMessageWithARealItCannotWriteWhole)
+{
+    for (double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::nan(""), 1e300}) {
+        SCOPED_TRACE(value);
+        char out[CFixFormat::kCapacity];
+        CFixFormat format;
+        format.Init(out, sizeof out);
+        format.AddInt(38, 100);
+        format.AddReal(44, value);
+        EXPECT_EQ(format.Finish("FIX.4.0"), 0);
     }
 }
 

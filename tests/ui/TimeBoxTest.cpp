@@ -103,7 +103,7 @@ TEST(TimeBox, AMomentIsWrittenInTheFormatAndReadsBackAsItself)
 }
 
 // Keys typed into a box stay as typed, letters too; a digit typed into a field full of
-// digits starts the field afresh.
+// digits starts the field afresh, unless it follows the digits just typed there.
 TEST(TimeBox, EveryKeyTypedStays)
 {
     const struct
@@ -117,6 +117,8 @@ TEST(TimeBox, EveryKeyTypedStays)
         {kMarket, 9, "1O", "06/02/26 1O:31:05"},    // at the hour's start too
         {kMarket, 14, "O6", "06/02/26 09:31O6:05"}, // a letter first: the field keeps it
         {kMarket, 7, "25", "06/02/25 09:31:05"},    // inside the year
+        {kMarket, 9, "109", "06/02/26 109:31:05"},  // a third digit goes in beside the two typed
+        {kMarket, 6, "2025", "06/02/2025 09:31:05"}, // a whole year in a two-digit year
         {kMarket, 17, "9", "06/02/26 09:31:9"},
         {kMarket, 8, "x", "06/02/26x 09:31:05"},
         {kMarket, 0, "l", "l06/02/26 09:31:05"},

@@ -193,6 +193,7 @@ TimeBox::TimeBox(const QString& format, QWidget* parent) : QLineEdit(parent), m_
 void TimeBox::SetMoment(const QDateTime& moment)
 {
     m_moment = moment;
+    m_typedEnd = -1;
     setText(TimeText(moment, m_format));
 }
 
@@ -236,7 +237,7 @@ QSize TimeBox::minimumSizeHint() const
 void TimeBox::keyPressEvent(QKeyEvent* event)
 {
     const QString key = event->text();
-    if (key.size() == 1 && IsDigit(key[0]) && !hasSelectedText()) {
+    if (key.size() == 1 && IsDigit(key[0]) && !hasSelectedText() && cursorPosition() != m_typedEnd) {
         // The field the caret is in or at the end of, found by its place among the
         // fields; one full of digits is replaced by the digit (one holding anything else
         // keeps it, and the digit goes in beside it).
@@ -264,6 +265,7 @@ void TimeBox::keyPressEvent(QKeyEvent* event)
         }
     }
     QLineEdit::keyPressEvent(event);
+    m_typedEnd = key.size() == 1 && key[0].isPrint() ? cursorPosition() : -1;
 }
 
 std::optional<QDateTime> ReadTimeBox(const TimeBox& box, const std::string& label)

@@ -16,7 +16,9 @@
 // mm, ss and AP (AM or PM); any other character stands as it is, and a run of blanks
 // takes one or more blanks. A two-letter number field takes one or two digits. A digit
 // typed into a field that is full of digits (a click left the caret in it) starts the
-// field afresh, as a date picker does: "25" typed into the year gives 25, not 2625.
+// field afresh, as a date picker does: "25" typed into the year gives 25, not 2625. A
+// digit that follows the keys just typed goes in beside them: "109" typed into the hour
+// stays "109", refused when read.
 //
 // Use:
 //     auto* box = new TimeBox(QStringLiteral("MM/dd/yy HH:mm:ss"), parent);
@@ -51,6 +53,7 @@ protected:
 private:
     QString m_format;
     QDateTime m_moment; // the last one shown
+    int m_typedEnd = -1; // the caret after the last key typed, while it stays there
 };
 
 // The moment a text writes in the format, read whole (blanks around it aside), as a wall

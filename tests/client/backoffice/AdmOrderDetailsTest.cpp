@@ -477,6 +477,7 @@ TEST_F(AdmOrderDetails, TheFillTimeKeepsEveryKeyAndBooksTheTimeTyped)
         int hour, minute, second; // of the fill booked; -1: refused
     } cases[] = {
         {11, "1O", "06/02/26 1O:31:05", -1, 0, 0},
+        {11, "109", "06/02/26 109:31:05", -1, 0, 0},
         {9, "l0", "06/02/26 l009:31:05", -1, 0, 0},
         {14, "O6", "06/02/26 09:31O6:05", -1, 0, 0},
         {17, "5s", "06/02/26 09:31:5s", -1, 0, 0},

@@ -72,6 +72,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     }
 
+    // Clicks through the X server into `edit` where its caret lands at `caret`, and waits
+    // until the edit has the keys with the caret there.
+    void ClickToCaret(QLineEdit& edit, int caret)
+    {
+        int x = 0;
+        while (x < edit.width() && edit.cursorPositionAt(QPoint(x, edit.height() / 2)) != caret)
+            ++x;
+        ASSERT_LT(x, edit.width());
+        const QPoint at = edit.mapToGlobal(QPoint(x, edit.height() / 2));
+        TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus() && edit.cursorPosition() == caret; }, 10000))
+            << edit.cursorPosition();
+        ASSERT_TRUE(xdotool.waitForFinished(5000));
+    }
+
     testserver::OrderTestServer order{DemoFirmSeed()};
     testserver::QuoteTestServer quote{DemoFirmSeed()};
     QProcess xdotool;
@@ -151,17 +166,10 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
     auto* view = dynamic_cast<HistoryReportView*>(screen->View());
     ASSERT_TRUE(view);
     TimeBox* picker = view->FromPicker();
-    TimeBox* edit = picker;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != 7)
-        ++x;
-    ASSERT_LT(x, edit->width());
-    const QPoint at = edit->mapToGlobal(QPoint(x, edit->height() / 2));
     // The click first; the digits only once it has given the year the focus.
-    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() && edit->cursorPosition() == 7; }, 10000))
-        << edit->cursorPosition();
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ClickToCaret(*picker, 7);
+    if (HasFatalFailure())
+        return;
     TypeThroughX(xdotool, {"type", "--delay", "30", "25"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Typed() && picker->Typed()->date().year() == 2025; }, 10000))
         << picker->text().toStdString();
@@ -192,15 +200,9 @@ TEST_F(XvfbKeys, TheFillTimeKeepsALetterTypedIntoItsHour)
     ASSERT_TRUE(box);
     ASSERT_EQ(box->text(), "06/02/26 09:31:05");
     // The click lands after the hour's second digit.
-    int x = 0;
-    while (x < box->width() && box->cursorPositionAt(QPoint(x, box->height() / 2)) != 11)
-        ++x;
-    ASSERT_LT(x, box->width());
-    const QPoint at = box->mapToGlobal(QPoint(x, box->height() / 2));
-    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus() && box->cursorPosition() == 11; }, 10000))
-        << box->cursorPosition();
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ClickToCaret(*box, 11);
+    if (HasFatalFailure())
+        return;
     TypeThroughX(xdotool, {"type", "--delay", "30", "1O"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == QLatin1String("06/02/26 1O:31:05"); }, 10000))
         << box->text().toStdString();

@@ -8,7 +8,6 @@
 #include "client/backoffice/allocation/AllocationTexts.h"
 #include "client/backoffice/allocation/dlgAllocTradeList.h"
 #include "core/IUserNotify.h"
-#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -185,8 +184,7 @@ void viewAdmAllocate::ShowOrderFields()
     }
     m_orders->SetInputs(AccountNameText(m_current.accid), FieldText(m_current.secsym),
                         QLatin1String(m_current.GetSideText()), FieldText(m_current.route));
-    show(AllocOrderList::kAvgPxField, m_current.price > kLoadedPriceShown ? QString::fromStdString(DecimalText(m_current.price, kBoxDigits))
-                                                                 : QString());
+    show(AllocOrderList::kAvgPxField, m_current.price > kLoadedPriceShown ? QString::asprintf("%g", m_current.price) : QString());
     show(AllocOrderList::kAmountField,
          m_current.qty ? QString::asprintf("%g", m_current.qty * m_current.price) : QString());
     show(AllocOrderList::kExeNumField, m_current.execnum ? QString::number(m_current.execnum) : QString());

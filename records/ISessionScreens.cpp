@@ -33,6 +33,12 @@ Notifier<>& ConnectionsRemade()
     return notifier;
 }
 
+Notifier<>& DownloadCompleted()
+{
+    static Notifier<> notifier;
+    return notifier;
+}
+
 void SetSessionScreens(ISessionScreens* screens)
 {
     g_screens = screens ? screens : &g_nullScreens;

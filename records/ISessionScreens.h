@@ -41,5 +41,8 @@ ISessionScreens& SessionScreens();
 // Told when both connections are made again and the session's records were freed,
 // before the new download: screens that sum what arrives start from nothing.
 Notifier<>& ConnectionsRemade();
+// Told once the order server reported the session's initial download complete: the
+// records are all there, and boxes emptied by the reset fill again from them.
+Notifier<>& DownloadCompleted();
 // Makes `screens` the one in force (the caller keeps ownership); null restores the null one.
 void SetSessionScreens(ISessionScreens* screens);

@@ -6,6 +6,7 @@
 #include "records/ChartLevel1.h"
 #include "records/ClosingOrder.h"
 #include "records/HistoryReports.h"
+#include "records/ISessionScreens.h"
 #include "records/IssueLists.h"
 #include "records/QuoteDecoders.h"
 #include "records/ReferenceDecoders.h"
@@ -63,7 +64,11 @@ public:
         GetClientConfig().OnConnectFinished();
     }
 
-    void DownloadFinished() override { ReportUnsentOrders(); }
+    void DownloadFinished() override
+    {
+        ReportUnsentOrders();
+        DownloadCompleted()();
+    }
 };
 
 LogonRecords g_logonRecords;

@@ -2,6 +2,7 @@
 
 #include "core/ActionLog.h"
 #include "core/DeferredMessage.h"
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
@@ -15,7 +16,7 @@ std::string UnsentOrderLine(const itemOrder& order)
     const std::string accountName = account ? std::string(TextOf(account->main.name)) : std::to_string(order.accid);
     char price[32] = "MARKET";
     if (!order.IsMarket())
-        std::snprintf(price, sizeof price, "%g", order.price);
+        std::snprintf(price, sizeof price, "%s", DecimalText(order.price, kBoxDigits).c_str());
     return order.GetTypeSideText() + " " + std::to_string(order.qty) + " " + std::string(TextOf(order.secsym)) + " at " +
            price + " " + std::string(TextOf(order.route)) + " (" + accountName + ")";
 }

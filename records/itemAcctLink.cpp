@@ -309,14 +309,6 @@ int GetAcctLinkText(const itemAcctLink& link, std::string& text)
     return account->main.branchId == CurrentTrader.branchId ? 1 : 0;
 }
 
-std::map<std::string, uint32_t> AccountChoices::TextMap() const
-{
-    std::map<std::string, uint32_t> map;
-    for (const AccountChoice& entry : entries)
-        map[entry.text] = entry.traderId;
-    return map;
-}
-
 AccountChoices GetAccountChoices()
 {
     AccountChoices choices;

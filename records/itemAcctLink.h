@@ -91,8 +91,6 @@ struct AccountChoices
 {
     std::vector<AccountChoice> entries;
     int selected = -1; // -1 when empty
-    // Text to trader id, the map the windows keep beside the box.
-    std::map<std::string, uint32_t> TextMap() const;
 };
 AccountChoices GetAccountChoices();
 // Every link of the logged-in user, in link-table order, as its account's display text

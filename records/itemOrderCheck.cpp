@@ -1,6 +1,7 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "records/IStopOrderDialog.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
@@ -266,9 +267,10 @@ int itemOrder::CheckBeforeSend(std::string& message, int options)
         const std::string symbol(TextOf(secsym));
         const std::string text =
             send.empty() || side.empty() || size.empty()
-                ? Format("Send %s %s %s %d share at %g?", routeName.c_str(), sideWord, symbol.c_str(), qty, price)
-                : Format("%s %s %s %s %d %s $%g?", send.c_str(), routeName.c_str(), side.c_str(), symbol.c_str(), qty,
-                         size.c_str(), price);
+                ? Format("Send %s %s %s %d share at %s?", routeName.c_str(), sideWord, symbol.c_str(), qty,
+                         DecimalText(price, kBoxDigits).c_str())
+                : Format("%s %s %s %s %d %s $%s?", send.c_str(), routeName.c_str(), side.c_str(), symbol.c_str(), qty,
+                         size.c_str(), DecimalText(price, kBoxDigits).c_str());
         if (UserNotify().Prompt(text, kProgramCaption, PromptButtons::YesNo) != PromptAnswer::Yes) {
             equity.heldBuyingPower -= reserved;
             message.clear();

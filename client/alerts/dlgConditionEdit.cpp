@@ -5,12 +5,12 @@
 #include "client/shell/LangUi.h"
 #include "core/Globalization.h"
 #include "ui/controls/NumberBox.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,7 +45,7 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     , m_type(MakeBox("1432", this))
     , m_operator(MakeBox("1034", this))
     , m_value(new QLineEdit(this))
-    , m_time(new QTimeEdit(this))
+    , m_time(new TimeBox(QStringLiteral("HH:mm:ss"), this))
 {
     setObjectName(QStringLiteral("dlgConditionEdit"));
     setWindowTitle(QStringLiteral("Condition Edit"));
@@ -53,7 +53,7 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     m_value->setObjectName(QStringLiteral("1433"));
     m_value->setMaxLength(kMaxValue);
     m_time->setObjectName(QStringLiteral("1461"));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    long long seconds = 0; // midnight for a row of another field
 
     for (const AlertItem::Field& field : AlertItem::kFields)
         m_type->addItem(QString::fromStdString(TranslateColumnTitle(field.name)));
@@ -62,10 +62,9 @@ dlgConditionEdit::dlgConditionEdit(const Row& row, QWidget* parent)
     m_type->setCurrentIndex(FirstStartingWith(*m_type, row.typeName));
     m_operator->setCurrentIndex(FirstStartingWith(*m_operator, row.op));
     m_value->setText(row.value);
-    if (IsTimeSelected()) {
-        const long long seconds = AlertItem::TimeValueSeconds(row.value.toStdString()).value_or(0);
-        m_time->setTime(QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)));
-    }
+    if (IsTimeSelected())
+        seconds = AlertItem::TimeValueSeconds(row.value.toStdString()).value_or(0);
+    m_time->SetMoment(QDateTime(QDate(2000, 1, 1), QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)), Qt::UTC));
     ShowValueControl();
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { ShowValueControl(); });
 
@@ -160,7 +159,13 @@ void dlgConditionEdit::accept()
             return;
         }
     } else {
-        const QTime time = m_time->time();
+        const std::optional<QDateTime> typed = ReadTimeBox(*m_time, m_row.typeName.toStdString());
+        if (!typed) {
+            m_time->setFocus();
+            m_time->selectAll();
+            return;
+        }
+        const QTime time = typed->time();
         m_row.value = QString::asprintf("%d:%d:%d", time.hour(), time.minute(), time.second());
     }
     QDialog::accept();

@@ -5,7 +5,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QTimeEdit;
+class TimeBox;
 
 // "Condition Edit": one condition row of an alert, a field, an operator and a value (a
 // time of day for the TIME field). The caller fills the row before opening it and
@@ -36,7 +36,7 @@ public:
     QComboBox* TypeBox() const { return m_type; }
     QComboBox* OperatorBox() const { return m_operator; }
     QLineEdit* ValueEdit() const { return m_value; }
-    QTimeEdit* TimePicker() const { return m_time; }
+    TimeBox* TimePicker() const { return m_time; }
 
     // OK: reads the row and closes with OK whether it is valid or not; a value that is
     // no number of its field is refused, naming the field, and the dialog stays open.
@@ -54,5 +54,5 @@ private:
     QComboBox* m_type;
     QComboBox* m_operator;
     QLineEdit* m_value;
-    QTimeEdit* m_time;
+    TimeBox* m_time;
 };

@@ -170,23 +170,30 @@ std::optional<double> TypedMixedFraction(std::string_view text)
     return TypedFraction(text);
 }
 
-std::string DecimalText(double value, int significant)
+char* WriteDecimalText(char* first, char* last, double value, int significant)
 {
     if (!std::isfinite(value))
-        return {};
+        return nullptr;
     if (value == 0)
         value = 0; // no "-0"
     if (significant > 0) {
         // Rounded through its decimal form, so that the shortest text below is short too.
         char rounded[64];
-        std::snprintf(rounded, sizeof rounded, "%.*e", std::min(significant, 17) - 1, value);
-        std::from_chars(rounded, rounded + std::char_traits<char>::length(rounded), value);
+        const auto written =
+            std::to_chars(rounded, rounded + sizeof rounded, value, std::chars_format::scientific, std::min(significant, 17) - 1);
+        std::from_chars(rounded, written.ptr, value);
     }
-    // The shortest fixed form that reads back as the same double; at most 309 digits
-    // before the point and 1074 after it.
+    // The shortest fixed form that reads back as the same double.
+    const auto result = std::to_chars(first, last, value, std::chars_format::fixed);
+    return result.ec == std::errc() ? result.ptr : nullptr;
+}
+
+std::string DecimalText(double value, int significant)
+{
+    // At most 309 digits before the point and 1074 after it.
     char text[1100];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    return std::string(text, result.ptr);
+    const char* end = WriteDecimalText(text, text + sizeof text, value, significant);
+    return end ? std::string(static_cast<const char*>(text), end) : std::string();
 }
 
 int DecimalPlaces(double value)

@@ -34,10 +34,15 @@ std::optional<double> PlainDecimal(std::string_view text);
 // to that many significant digits, so that a sum shows 0.3, not 0.30000000000000004.
 // Empty for infinity and NaN.
 std::string DecimalText(double value, int significant = 0);
+// DecimalText written into [first, last), making no string: the end of the text, or
+// null when it does not fit (and for infinity and NaN).
+char* WriteDecimalText(char* first, char* last, double value, int significant = 0);
 
-// The significant digits of a number the program writes into a box: every number of up
-// to 15 significant digits (any price typed or stored) reads back as itself, and the
-// noise a sum or a quote leaves past them goes (10.05, not 10.049999999999999).
+// The significant digits of a number the program writes into a box, and of a price, stop
+// or trail shown anywhere (a grid cell, a message): every number of up to 15 significant
+// digits (any price typed or stored) reads back as itself, whole, with the decimals it
+// carries (9999999999, 100.1234, 0.123456789), and the noise a sum or a quote leaves
+// past them goes (10.05, not 10.049999999999999).
 inline constexpr int kBoxDigits = 15;
 
 // The decimals DecimalText(value, kBoxDigits) writes: 2 for 10.05, 0 for 12.

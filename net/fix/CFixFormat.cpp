@@ -1,9 +1,10 @@
 #include "net/fix/CFixFormat.h"
 
+#include "core/text/TypedNumber.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -44,59 +45,6 @@ bool FirstSeen(uint64_t& seen, int bit)
     const bool first = !(seen & mask);
     seen |= mask;
     return first;
-}
-
-// "%g" of a value from 1e-4 to below 1e6, written at `text`: six significant digits,
-// trailing zeros dropped. Scales by a power of ten (one rounding) and rounds to
-// whole; returns the end, or nullptr (nothing written) outside that range or where
-// the scaled value is too near a half to round it safely: std::to_chars, rounding
-// the exact value, takes those.
-char* FormatPlainReal(double value, char* text)
-{
-    static constexpr double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-4 && magnitude < 1e6))
-        return nullptr;
-    int exponent = 5; // of the leading digit
-    while (magnitude < kPowers[exponent + 4])
-        --exponent;
-    const double scaled = magnitude * kPowers[4 + 5 - exponent];
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 1e-6)
-        return nullptr;
-    int digits = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
-    if (digits == 1000000) { // rounded up to the next power of ten
-        digits = 100000;
-        ++exponent;
-    }
-    if (exponent > 5)
-        return nullptr;
-    char* p = text;
-    if (value < 0)
-        *p++ = '-';
-    if (exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = exponent + 1; i < 0; ++i)
-            *p++ = '0';
-    }
-    // The six digits from the last, with the point after the leading exponent + 1.
-    const bool point = exponent >= 0 && exponent < 5;
-    char* end = p + 6 + (point ? 1 : 0);
-    char* q = end;
-    for (int i = 5; i >= 0; --i, digits /= 10) {
-        *--q = static_cast<char>('0' + digits % 10);
-        if (point && i == exponent + 1)
-            *--q = '.';
-    }
-    if (exponent < 5) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    return end;
 }
 
 // Reads "[-]digits[.digits]" with at most 15 digits, the whole text: such a number is
@@ -228,10 +176,11 @@ void CFixFormat::AddInt(int tag, int64_t value)
 void CFixFormat::AddReal(int tag, double value)
 {
     char* p = StartField(tag);
-    char* end = FormatPlainReal(value, p);
+    // Whole, with the decimals it carries: a FIX price has no exponent and no digit cut.
+    char* end = WriteDecimalText(p, p + kMaxValue, value, kBoxDigits);
     if (!end) {
-        const auto [last, ec] = std::to_chars(p, p + kNumberRoom, value, std::chars_format::general, 6);
-        end = ec == std::errc() ? last : p;
+        m_dropped = true; // infinite, not a number, or past any value's room
+        return;
     }
     EndField(end);
 }

@@ -33,7 +33,10 @@ public:
     // fails the Finish. A SOH inside a text becomes a blank.
     void AddText(int tag, std::string_view text);
     void AddInt(int tag, int64_t value);
-    void AddReal(int tag, double value); // as "%g"
+    // A price or amount whole, with the decimals it carries (DecimalText with kBoxDigits:
+    // 123456789, 100.1234, 0.123456789); infinity, NaN or a value past kMaxValue
+    // characters drops the field.
+    void AddReal(int tag, double value);
     void AddChar(int tag, char value);
     // Writes "8=<version><SOH>9=<body length><SOH><body>10=<checksum><SOH>" and returns
     // its length; 0 (nothing written) when a field was dropped or it would not fit.

@@ -1,5 +1,6 @@
 #include "records/backoffice/CommaUploadWriter.h"
 
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/backoffice/TicketUploadBits.h"
@@ -46,7 +47,7 @@ bool CommaUploadWriter::AppendLine(const itemTicket& ticket, std::string& text)
     field(ticket.IsBuy() ? "B" : "S");
     field(Printf("%d", ticket.qty));
     field(code);
-    field(Printf("%g", ticket.price));
+    field(DecimalText(ticket.price, kBoxDigits)); // whole: "%g" would cut 123456789
     field(representative);
     field(account);
     field(Printf("%d", AccountTypeCode(ticket, false, Has(UploadOption::kMarginUnderFive))));

@@ -1,6 +1,7 @@
 #include "records/backoffice/TicketLineUploadWriter.h"
 
 #include "core/ClientConfig.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "records/StatusText.h"
 #include "records/backoffice/TicketUploadBits.h"
@@ -49,7 +50,7 @@ bool TicketLineUploadWriter::LeadFields(const itemTicket& ticket, std::vector<st
     fields.push_back(TicketUploadBits::IsTraining(ticket) ? Printf("Training:%u", id) : Printf("%u", id));
     fields.push_back(ticket.IsBuy() ? "B" : ticket.IsShort() ? (option ? "S" : "SS") : "S");
     fields.push_back(code);
-    fields.push_back(Printf("%g", ticket.price));
+    fields.push_back(DecimalText(ticket.price, kBoxDigits)); // whole: "%g" would cut 123456789
     const std::tm day = When(ticket.e_date);
     fields.push_back(Printf("%02d/%02d/%02d", day.tm_mon + 1, day.tm_mday, day.tm_year + 1900 - 2000));
     fields.emplace_back();

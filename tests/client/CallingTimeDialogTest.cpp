@@ -5,9 +5,10 @@
 #include "core/time/MarketTimer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "ui/controls/TimeBox.h"
 
-#include <QDateTimeEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_F(CallingTimeDialog, ChangeTimeTakesOnlyTheLast24Hours)
         SCOPED_TRACE(c.delay);
         notify.Clear();
         dlgCallingTime dialog;
-        dialog.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - c.delay));
+        dialog.picker->SetMoment(QDateTime::fromSecsSinceEpoch(now - c.delay));
         dialog.changeButton->click();
         if (c.accepted) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -50,6 +51,24 @@ TEST_F(CallingTimeDialog, ChangeTimeTakesOnlyTheLast24Hours)
             EXPECT_EQ(notify.Texts(), std::vector<std::string>{kOutOfRange});
         }
     }
+}
+
+// The time box keeps every key typed: a letter in the hour is refused naming the box,
+// and the dialog stays open with the text as typed.
+TEST_F(CallingTimeDialog, ALetterTypedIntoTheTimeIsKeptAndRefused)
+{
+    dlgCallingTime dialog;
+    dialog.picker->setFocus();
+    dialog.picker->setCursorPosition(2); // the end of the hour
+    const QString after = dialog.picker->text().mid(2);
+    QTest::keyClicks(dialog.picker, QStringLiteral("1O"));
+    EXPECT_EQ(dialog.picker->text(), QStringLiteral("1O") + after);
+    dialog.changeButton->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Chosen(), 0);
+    EXPECT_EQ(notify.Texts(),
+              std::vector<std::string>{"Calling Time must be a date and time written hh:mm:ss AP    MM/dd/yyyy."});
+    EXPECT_EQ(dialog.picker->text(), QStringLiteral("1O") + after);
 }
 
 TEST_F(CallingTimeDialog, ThePresetTimeIsWhenTheDialogOpened)

@@ -523,6 +523,42 @@ TEST_F(HotkeyConfig, HotButtonTipsAndClicks)
     }
 }
 
+// A button that changes the shares puts its ACTID into the share box: one that is no
+// share count leaves the button off, named once; a hot-key button's ACTID of -1 is the
+// Part's "no row" and loads.
+TEST_F(HotkeyConfig, AChangeSharesButtonTakesOnlyAShareCount)
+{
+    const struct
+    {
+        const char* type;
+        const char* id;
+        bool loads;
+    } cases[] = {
+        {"1", "-1", false}, {"1", "0", false}, {"1", "1", true}, {"1", "2147483647", true}, {"2", "-1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.id);
+        ASSERT_EQ(DBHelper::GetInstance().Open(dir.Path()), 1);
+        pugi::xml_node element = FindHotButtonElement(2);
+        element.child("ACTTYPE").text().set(c.type);
+        element.child("ACTID").text().set(c.id);
+        notify.Clear();
+        HotButtonDefs defs;
+        LoadHotButtons(defs);
+        if (c.loads) {
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{});
+            EXPECT_EQ(std::to_string(defs[2].GetActionId()), c.id);
+        } else {
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"QelConfig.xml, HotButtons, HotButton id=\"2\": ACTID \"" +
+                                                               std::string(c.id) +
+                                                               "\" is no share count from 1 to 2147483647; Hot Button 3 "
+                                                               "stays off."});
+            EXPECT_EQ(defs[2].GetActionType(), HotButtonDef::kNoAction);
+            EXPECT_EQ(defs[2].GetStatus(), 0);
+        }
+    }
+}
+
 // The hot-button elements a person may have edited: a number that does not read whole
 // leaves its button off (no action: "2O" runs no hot-key row 2) and is named once,
 // however many windows load the buttons; the other buttons load as they are.

@@ -20,10 +20,10 @@
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/ReferenceData.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -443,11 +443,12 @@ TEST_F(OrderRoadTest, ANasdaqOrderWithRecvTimeCarriesTheCallingTime)
         auto& asked = dynamic_cast<dlgCallingTime&>(dialog);
         ++runs;
         EXPECT_EQ(asked.windowTitle(), "Calling Time for OATS ");
-        EXPECT_LE(std::abs(asked.picker->dateTime().toSecsSinceEpoch() - now), 5); // the market clock
-        asked.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - 25 * 3600));
+        const QDateTime shown = asked.picker->Typed().value_or(QDateTime()); // this computer's wall time
+        EXPECT_LE(std::abs(QDateTime(shown.date(), shown.time()).toSecsSinceEpoch() - now), 5); // the market clock
+        asked.picker->SetMoment(QDateTime::fromSecsSinceEpoch(now - 25 * 3600));
         asked.changeButton->click();
         EXPECT_FALSE(asked.result() == QDialog::Accepted); // stays open
-        asked.picker->setDateTime(QDateTime::fromSecsSinceEpoch(now - 3600));
+        asked.picker->SetMoment(QDateTime::fromSecsSinceEpoch(now - 3600));
         asked.changeButton->click();
         return asked.result();
     };

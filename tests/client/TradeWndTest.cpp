@@ -27,6 +27,7 @@
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemTrader.h"
+#include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -798,10 +799,72 @@ TEST_F(TradeWndTest, TheAccountDisplayOrderRefillsOpenWindows)
     TradeWnd& form = Form(trade);
     const QStringList before = Entries(form.ControlAs<QComboBox>(kAccountBox));
     ASSERT_TRUE(before.contains("alice:ALC02")) << before.join(',').toStdString();
+    ASSERT_TRUE(SelectComboText(form.ControlAs<QComboBox>(kAccountBox), "alice:ALC02"));
     notify.Script({PromptAnswer::Ok}); // restart later
     frame->OnCommand(33269);
     const QStringList after = Entries(form.ControlAs<QComboBox>(kAccountBox));
     EXPECT_TRUE(after.contains("ALC02:alice")) << after.join(',').toStdString();
+    // The same link stays shown under its new text.
+    EXPECT_EQ(Text(form, kAccountBox), "ALC02:alice");
+}
+
+// A Trading window left open across Logout and Logon (the data kept) shows the link it
+// showed, by its account and trader, when the user may still trade through it, and the
+// user's default otherwise; its list is a new window's, and BUY goes out on the account
+// and trader the box shows.
+TEST_F(TradeWndTest, AWindowOpenAcrossANewLogonKeepsItsLinkAndSendsOnIt)
+{
+    const struct
+    {
+        const char* chosen;
+        bool linkRemoved; // alice's ALC02 link goes while mark is logged out
+        const char* shown;
+        uint32_t account;
+        uint32_t trader;
+    } cases[] = {
+        {"ALC01", false, "ALC01", 1001, 201},
+        {"DSK02", false, "DSK02", 1005, 201},
+        {"alice:ALC01", false, "alice:ALC01", 1001, 101},
+        {"alice:ALC02", false, "alice:ALC02", 1002, 101},
+        {"alice:ALC02", true, "ALC01", 1001, 201},
+    };
+    LogOn("mark", "mark1");
+    frmTrade* trade = OpenTrade();
+    ASSERT_TRUE(trade);
+    const QPointer<frmTrade> open(trade);
+    TradeWnd& form = Form(trade);
+    auto* box = form.ControlAs<QComboBox>(kAccountBox);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        TypeSymbol(form, "DEMO");
+        WaitForQuote(form, "DEMO");
+        ASSERT_TRUE(SelectComboText(box, c.chosen));
+        form.OnAccountSelChange();
+        LogOut(false);
+        theApp.GetReconnection().Stop();
+        if (c.linkRemoved)
+            order->RemoveLink(101, 1002);
+        LogOnAgain("mark", "mark1");
+        ASSERT_FALSE(open.isNull()) << "the same window stays open";
+        EXPECT_EQ(Text(form, kAccountBox), c.shown);
+        QStringList offered;
+        for (const AccountChoice& entry : GetAccountChoices().entries)
+            offered << QString::fromStdString(entry.text);
+        EXPECT_EQ(Entries(box), offered);
+
+        TypeSymbol(form, "DEMO");
+        WaitForQuote(form, "DEMO");
+        const size_t sent = NewOrderPackets(*order).size();
+        form.ControlAs<QLineEdit>(kShareBox)->setText("1");
+        form.ControlAs<QLineEdit>(kLimitBox)->setText("1.00");
+        QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > sent; }, 10000))
+            << form.StatusLine()->History().toStdString();
+        const itemOrder wire = Decoded(NewOrderPackets(*order).back());
+        EXPECT_EQ(wire.accid, c.account);
+        EXPECT_EQ(wire.trid, c.trader);
+        EXPECT_EQ(wire.entrid, 201u);
+    }
 }
 
 TEST_F(TradeWndTest, DefaultOrderCommandStoresTheWindowsOwnDefaults)

@@ -2,6 +2,7 @@
 // reaching the windows by the X focus as a user's keys do. CTest runs this through
 // xvfb-grab.sh; in the ordinary offscreen run, or without xdotool, it skips.
 #include "client/backoffice/history/HistoryReportView.h"
+#include "client/backoffice/orders/dlgAdmOrderModify.h"
 #include "client/market/chart/frmChart.h"
 #include "client/shell/DlgLogout.h"
 #include "client/shell/ScreenDef.h"
@@ -13,15 +14,17 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "core/ClientConfig.h"
+#include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
+#include "records/itemOrder.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/ShellFixture.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +70,21 @@ protected:
         ASSERT_TRUE(StartLoggedOn(order, quote, user, password));
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+
+    // Clicks through the X server into `edit` where its caret lands at `caret`, and waits
+    // until the edit has the keys with the caret there.
+    void ClickToCaret(QLineEdit& edit, int caret)
+    {
+        int x = 0;
+        while (x < edit.width() && edit.cursorPositionAt(QPoint(x, edit.height() / 2)) != caret)
+            ++x;
+        ASSERT_LT(x, edit.width());
+        const QPoint at = edit.mapToGlobal(QPoint(x, edit.height() / 2));
+        TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus() && edit.cursorPosition() == caret; }, 10000))
+            << edit.cursorPosition();
+        ASSERT_TRUE(xdotool.waitForFinished(5000));
     }
 
     testserver::OrderTestServer order{DemoFirmSeed()};
@@ -147,22 +165,55 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
     ASSERT_TRUE(screen);
     auto* view = dynamic_cast<HistoryReportView*>(screen->View());
     ASSERT_TRUE(view);
-    QDateTimeEdit* picker = view->FromPicker();
-    auto* edit = picker->findChild<QLineEdit*>();
-    ASSERT_TRUE(edit);
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != 7)
-        ++x;
-    ASSERT_LT(x, edit->width());
-    const QPoint at = edit->mapToGlobal(QPoint(x, edit->height() / 2));
+    TimeBox* picker = view->FromPicker();
     // The click first; the digits only once it has given the year the focus.
-    TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() && edit->cursorPosition() == 7; }, 10000))
-        << edit->cursorPosition();
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ClickToCaret(*picker, 7);
+    if (HasFatalFailure())
+        return;
     TypeThroughX(xdotool, {"type", "--delay", "30", "25"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->date().year() == 2025; }, 10000)) << picker->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Typed() && picker->Typed()->date().year() == 2025; }, 10000))
+        << picker->text().toStdString();
     EXPECT_TRUE(xdotool.waitForFinished(5000));
+}
+
+// Order Details' Fill Time takes a click into its hour and "1O" typed through the X
+// server as typed: the letter stays in the box, Close/Add Trade is refused naming the
+// box, and nothing is sent.
+TEST_F(XvfbKeys, TheFillTimeKeepsALetterTypedIntoItsHour)
+{
+    LogOnAs("ann", "ann1");
+    itemOrder o;
+    o.orderid = 880001;
+    o.trid = o.entrid = 101;
+    o.accid = 1001;
+    CopyText(o.route, "ARCA");
+    CopyText(o.secsym, "IBM");
+    o.status = itemOrder::kOpen | itemOrder::kAccepted | itemOrder::kBuy;
+    o.qty = o.lvsqty = 400;
+    o.price = 12.5;
+    o.c_date = static_cast<uint32_t>(GetMarketTimer().MakeTime(2026, 6, 2, 9, 31, 5));
+    UpdateOrder(o, 0xFFFFFFFF);
+    dlgAdmOrderModify dialog(o.orderid, frame);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* box = dialog.findChild<TimeBox*>(QStringLiteral("1675"));
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->text(), "06/02/26 09:31:05");
+    // The click lands after the hour's second digit.
+    ClickToCaret(*box, 11);
+    if (HasFatalFailure())
+        return;
+    TypeThroughX(xdotool, {"type", "--delay", "30", "1O"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == QLatin1String("06/02/26 1O:31:05"); }, 10000))
+        << box->text().toStdString();
+    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    notify.Clear();
+    dialog.OnCloseAddTrade();
+    EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Fill Time must be a date and time written MM/dd/yy HH:mm:ss."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(box->text(), "06/02/26 1O:31:05");
+    dialog.close();
+    DeleteAllOrders();
 }
 
 // Two trading windows side by side, IBM in front: one click into a box of NOVA's window

@@ -1,5 +1,6 @@
 #include "net/fix/CFixFormat.h"
 
+#include "core/text/TypedNumber.h"
 #include "tools/testserver/FixTestPeer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -102,8 +106,12 @@ TEST(CFixFormat, FormatsValues)
         {[](CFixFormat& f) { f.AddInt(38, -250); }, "38=-250\x01"},
         {[](CFixFormat& f) { f.AddReal(44, 25.5); }, "44=25.5\x01"},
         {[](CFixFormat& f) { f.AddReal(44, 0.1); }, "44=0.1\x01"},
-        {[](CFixFormat& f) { f.AddReal(44, 10000000.0); }, "44=1e+07\x01"},
-        {[](CFixFormat& f) { f.AddReal(44, 123456789.0); }, "44=1.23457e+08\x01"},
+        {[](CFixFormat& f) { f.AddReal(44, 10000000.0); }, "44=10000000\x01"},
+        {[](CFixFormat& f) { f.AddReal(44, 123456789.0); }, "44=123456789\x01"},
+        {[](CFixFormat& f) { f.AddReal(44, 100.1234); }, "44=100.1234\x01"},
+        {[](CFixFormat& f) { f.AddReal(6, 0.123456789); }, "6=0.123456789\x01"},
+        {[](CFixFormat& f) { f.AddReal(31, 9999999999.99); }, "31=9999999999.99\x01"},
+        {[](CFixFormat& f) { f.AddReal(6, 10.049999999999999); }, "6=10.05\x01"},
         {[](CFixFormat& f) { f.AddReal(44, 0); }, "44=0\x01"},
         {[](CFixFormat& f) { f.AddChar(54, '2'); }, "54=2\x01"},
         {[](CFixFormat& f) { f.AddChar(58, '\x01'); }, "58= \x01"},
@@ -126,6 +134,21 @@ TEST(CFixFormat, FormatsValues)
     }
 }
 
+// A real that has no whole decimal text within a field's room goes out in no message.
+TEST(CFixFormat, DropsAMessageWithARealItCannotWriteWhole)
+{
+    for (double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::nan(""), 1e300}) {
+        SCOPED_TRACE(value);
+        char out[CFixFormat::kCapacity];
+        CFixFormat format;
+        format.Init(out, sizeof out);
+        format.AddInt(38, 100);
+        format.AddReal(44, value);
+        EXPECT_EQ(format.Finish("FIX.4.0"), 0);
+    }
+}
+
 TEST(CFixFormat, RefusesABodyOrMessageThatDoesNotFit)
 {
     char out[CFixFormat::kCapacity];
@@ -143,25 +166,35 @@ TEST(CFixFormat, RefusesABodyOrMessageThatDoesNotFit)
     EXPECT_EQ(format.Finish("FIX.4.0"), 0);
 }
 
-TEST(CFixFormat, WritesRealsAsPrintfG)
+// A real goes out whole, with the decimals it carries: the same text as "%g" wherever
+// "%g" writes the value exactly (without an exponent), and every digit where "%g" cuts.
+TEST(CFixFormat, WritesRealsWholeAsPrintfGWritesTheExactOnes)
 {
     const double values[] = {
         0, -0.0, 1, -1, 25.5, 10.01, 19.99, 0.1, -0.25, 1.0 / 3, -2.0 / 3, 123.456, 1234.5678, 99999.95,
-        123456, 123456.4, 123456.5, 123457.5, 999999, 999999.4, 999999.5, 1e6, -1234567, 1e7, 1.5e300, -2.5e-300,
-        0.0001, 0.00012345678, 0.0000999999, 0.00009999995, 0.00001, 1e-10, 5e-324, 9.9999995, 9.9999994,
-        0.30000000000000004, 2.0000005, 1.0000005, 100000.05, 65536.125, 4.35, 1e15, 9007199254740993.0,
+        123456, 123456.4, 123456.5, 123457.5, 999999, 999999.4, 999999.5, 1e6, -1234567, 1e7, 123456789, 100.1234,
+        0.0001, 0.00012345678, 0.0000999999, 0.00009999995, 0.00001, 1e-10, 9.9999995, 9.9999994,
+        0.30000000000000004, 2.0000005, 1.0000005, 100000.05, 65536.125, 4.35, 1e15, 9999999999.99,
     };
     for (double value : values) {
+        SCOPED_TRACE(value);
         char out[CFixFormat::kCapacity];
         CFixFormat format;
         format.Init(out, sizeof out);
         format.AddReal(44, value);
         const int length = format.Finish("FIX.4.0");
         ASSERT_GT(length, 0);
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%g", value);
         const std::string message(out, static_cast<size_t>(length));
-        EXPECT_NE(message.find(std::string("\x01" "44=") + expected + "\x01"), std::string::npos) << expected << " in " << message;
+        const std::string whole = DecimalText(value, kBoxDigits);
+        EXPECT_NE(message.find("\x01" "44=" + whole + "\x01"), std::string::npos) << whole << " in " << message;
+        char g[64];
+        std::snprintf(g, sizeof g, "%g", value);
+        const bool exact = std::strtod(g, nullptr) == value && !std::strchr(g, 'e') && value != 0;
+        if (exact)
+            EXPECT_EQ(whole, g);
+        // It reads back as the value it writes.
+        ASSERT_TRUE(format.Parse(out, length) == CFixFormat::ParseResult::Ok);
+        EXPECT_EQ(format.GetReal(44), std::stod(whole));
     }
 }
 

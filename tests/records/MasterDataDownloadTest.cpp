@@ -215,7 +215,7 @@ TEST_F(MasterDataDownload, AManagerGetsItsBranchWithContactsAndOtherTradersLinks
     EXPECT_EQ(Texts(choices),
               (std::vector<std::string>{"ALC01", "DSK01", "DSK02", "DSK03", "alice:ALC01", "alice:ALC02", "alice:ALC03"}));
     EXPECT_EQ(choices.selected, 0);
-    EXPECT_EQ(choices.TextMap().at("alice:ALC02"), 101u);
+    EXPECT_EQ(choices.entries[5].traderId, 101u);
     EXPECT_EQ(ParseAccountText("alice:ALC03"), 1003u);
     std::string text;
     EXPECT_EQ(GetAcctLinkText(*FindAcctLink(101, 1003), text), 0) << "a closed account is not tradable";

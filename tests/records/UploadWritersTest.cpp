@@ -213,6 +213,36 @@ std::vector<std::string> TicketLineIds(const std::string& file)
     return ids;
 }
 
+// A price goes into the ticket-line and comma files whole, with the decimals it carries:
+// never cut to six significant digits nor written with an exponent.
+TEST_F(UploadWritersTest, APriceIsWrittenWhole)
+{
+    StoreMasterData();
+    const struct
+    {
+        Layout layout;
+        size_t line;  // the ticket's line
+        size_t field; // its price field
+    } layouts[] = {{Layout::TicketLines, 1, 3}, {Layout::Comma, 0, 3}};
+    const struct
+    {
+        double price;
+        const char* text;
+    } prices[] = {{123456789, "123456789"}, {100.1234, "100.1234"}, {4.99, "4.99"}, {10000000, "10000000"}};
+    for (const auto& layout : layouts) {
+        for (const auto& p : prices) {
+            SCOPED_TRACE(p.text);
+            DeleteAllTickets();
+            StoreTickets({MakeTicket({301, 3001, 0, 501, "IBM", 'Q', "INET", "", B, 100, p.price, 1, 0, 9, 50, 0})});
+            const std::vector<std::string> lines = Split(Written(layout.layout, 0), "\r\n");
+            ASSERT_GT(lines.size(), layout.line);
+            const std::vector<std::string> fields = Split(lines[layout.line], ",");
+            ASSERT_GT(fields.size(), layout.field) << lines[layout.line];
+            EXPECT_EQ(fields[layout.field], p.text) << lines[layout.line];
+        }
+    }
+}
+
 TEST_F(UploadWritersTest, TicketLinesFollowTheExecutionTimesNotTheTicketIds)
 {
     StoreMasterData();

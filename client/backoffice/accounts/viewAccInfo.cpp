@@ -13,10 +13,10 @@
 #include "records/itemBranch.h"
 #include "records/itemPerson.h"
 #include "records/itemTrader.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +88,7 @@ viewAccInfo::viewAccInfo(QWidget* parent)
       m_slippage(accinfo::LimitedEdit("2141", 0)),
       m_rrno(accinfo::LimitedEdit("1128", 7)),
       m_link(accinfo::Named(new QComboBox, "1129")),
-      m_expire(MakeMarketTimePicker(nullptr, "2050")),
+      m_expire(MakeMarketTimePicker(nullptr, "2050", "yyyy/MM/dd")),
       m_note(accinfo::Named(new LimitedTextEdit(255), "1086")),
       m_minGap(accinfo::LimitedEdit("1134", 0)),
       m_created(accinfo::Named(new QLabel, "1043")),
@@ -105,7 +105,6 @@ viewAccInfo::viewAccInfo(QWidget* parent)
     m_marginReq->addItems({QStringLiteral("150%"), QStringLiteral("200%")});
     for (const char* type : accinfo::kTypes)
         m_type->addItem(QString::fromLatin1(type));
-    m_expire->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     m_bank->addItem(QStringLiteral(" "));
     // The bank accounts present now; the list is not rebuilt later.
     ForEachAccount([this](itemAccount& account) {

@@ -12,10 +12,10 @@
 class LimitedTextEdit;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TimeBox;
 class dlgEquity;
 class viewAccLst;
 class wndAddress;
@@ -107,7 +107,7 @@ private:
     QLineEdit* m_slippage;
     QLineEdit* m_rrno;
     QComboBox* m_link;
-    QDateTimeEdit* m_expire;
+    TimeBox* m_expire;
     LimitedTextEdit* m_note;
     QLineEdit* m_minGap;
     QLabel* m_created;

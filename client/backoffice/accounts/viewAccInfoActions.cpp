@@ -25,7 +25,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 
 #include <limits>
@@ -97,8 +96,12 @@ bool viewAccInfo::ReadForm(itemAccount& out) const
     out.SetFlagBit25(m_marginReq->currentIndex() == 1);
     // The picker keeps the last date it showed: only an account that uses its expire
     // date takes it, so no account is given another's date.
-    if (m_checks.at(kUseExpireBox)->isChecked())
-        m.expireDate = static_cast<uint32_t>(PickerTime(*m_expire));
+    if (m_checks.at(kUseExpireBox)->isChecked()) {
+        const std::optional<std::time_t> expire = ReadPickerTime(*m_expire, "Expire Date");
+        if (!expire)
+            return false;
+        m.expireDate = static_cast<uint32_t>(*expire);
+    }
     if (m_type->currentIndex() > 0)
         m.flags = (m.flags & ~(7u << 8)) | static_cast<uint32_t>(m_type->currentIndex() - 1) << 8;
     m.branchId = ShownBranchId(*m_branch);

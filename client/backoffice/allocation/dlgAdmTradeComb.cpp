@@ -6,15 +6,14 @@
 #include "core/IUserNotify.h"
 #include "ui/controls/NumberBox.h"
 #include "ui/controls/NumberBoxText.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -43,10 +42,8 @@ dlgAdmTradeComb::dlgAdmTradeComb(const itemTrade& record, const Picked& picked, 
     m_symbol = Named(new QLineEdit(this), kSymbol);
     m_price = Named(new QLineEdit(this), kPrice);
     m_type = Named(new QLineEdit(this), kType);
-    m_date = Named(new QDateEdit(this), kDate);
-    m_date->setCalendarPopup(true);
-    m_time = Named(new QTimeEdit(this), kTime);
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_date = Named(MakeMarketTimePicker(this, "", "MM/dd/yyyy"), kDate);
+    m_time = Named(MakeMarketTimePicker(this, "", "HH:mm:ss"), kTime);
     m_commission = Named(new QLineEdit(this), kCommission);
 
     auto* group = new QGroupBox(QStringLiteral("New Trade Info"), this);
@@ -85,9 +82,8 @@ void dlgAdmTradeComb::FillFields()
     m_price->setText(NumberBoxText(m_picked.average));
     m_tradeId->setText(QString::number(m_record.tradeid));
     m_type->setText(m_record.IsCash() ? QStringLiteral("CASH") : QStringLiteral("MARGIN"));
-    const QDateTime shown = ShownMarketTime(m_record.e_date);
-    m_date->setDate(shown.date());
-    m_time->setTime(shown.time());
+    SetPickerTime(*m_date, m_record.e_date);
+    SetPickerTime(*m_time, m_record.e_date);
     m_commission->setText(QStringLiteral("-1"));
     m_commission->setEnabled(m_picked.commission);
     for (QWidget* fixed : std::initializer_list<QWidget*>{m_tradeId, m_qty, m_symbol, m_price, m_type, m_date})
@@ -137,7 +133,13 @@ bool dlgAdmTradeComb::OnOK()
         return false;
     }
     record.price = *price;
-    const std::time_t when = PickedMarketTime(QDateTime(m_date->date(), m_time->time(), Qt::UTC));
+    // The date is the trade's own (its box is disabled); the time as typed.
+    const std::optional<QDateTime> time = ReadTimeBox(*m_time, "Time");
+    if (!time) {
+        m_time->setFocus();
+        return false;
+    }
+    const std::time_t when = PickedMarketTime(QDateTime(ShownMarketTime(m_record.e_date).date(), time->time(), Qt::UTC));
     record.e_date = record.c_date = static_cast<uint32_t>(when);
     record.ecnFee = m_picked.ecnFees;
     record.serverValue = m_picked.secondFees;

@@ -6,9 +6,8 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
-class QTimeEdit;
+class TimeBox;
 
 // "Combination Trade Config": the new trade a combination of picked trades becomes.
 // It shows the first picked trade with the summed quantity at the average price; the
@@ -65,7 +64,7 @@ private:
     QLineEdit* m_symbol = nullptr;
     QLineEdit* m_price = nullptr;
     QLineEdit* m_type = nullptr;
-    QDateEdit* m_date = nullptr;
-    QTimeEdit* m_time = nullptr;
+    TimeBox* m_date = nullptr;
+    TimeBox* m_time = nullptr;
     QLineEdit* m_commission = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "client/backoffice/allocation/dlgAllocTradeList.h"
 
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -47,7 +48,7 @@ void dlgAllocTradeList::Fill(uint32_t orderId)
             QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())),
             QLatin1String(trade.GetSideText()),
             QString::number(trade.qty),
-            QString::asprintf("%g", trade.price),
+            QString::fromStdString(DecimalText(trade.price, kBoxDigits)),
             trade.IsOpen() ? QStringLiteral("Open") : QStringLiteral("Canceled"),
             QString::asprintf("%g", trade.commision),
         };

@@ -217,6 +217,9 @@ void viewBranch::OnCommit()
         ShowMessage(GetLangTextDef("no_authority", "No Authority!"));
         return;
     }
+    // A short name is sent without the blanks around it, and checked for a duplicate as
+    // it is sent: " NY" is NY.
+    m_short->setText(m_short->text().trimmed());
     const std::string shortName = m_short->text().toStdString();
     const bool named = m_branch.id == 0 || shortName != TextOf(m_branch.shortName);
     if (named && FindOtherBranchWithShortName(shortName, m_branch.id)) {

@@ -13,11 +13,11 @@
 #include "records/HistoryReports.h"
 #include "records/itemAccount.h"
 #include "ui/UIResources.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,8 +211,14 @@ void HistoryReportView::SetStatusLine(const QString& text)
 
 void HistoryReportView::OnHisFilter()
 {
-    const std::time_t from = PickerTime(*m_from);
-    const std::time_t to = PickerTime(*m_to);
+    const std::optional<std::time_t> typedFrom = ReadPickerTime(*m_from, GetLangTextDef("from", "From"));
+    if (!typedFrom)
+        return;
+    const std::optional<std::time_t> typedTo = ReadPickerTime(*m_to, GetLangTextDef("to", "To"));
+    if (!typedTo)
+        return;
+    const std::time_t from = *typedFrom;
+    const std::time_t to = *typedTo;
     // Whole days, the fraction dropped toward zero: an end earlier the same day is a
     // span of 0 days.
     const std::time_t days = (to - from) / kSecondsPerDay;

@@ -13,9 +13,9 @@
 
 struct HistoryAnswers;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class TimeBox;
 
 // The history reports (orders, trades, tickets, positions of one account over at most
 // seven days): a read-only dark grid beside a form of account, dates, local filters
@@ -106,8 +106,8 @@ public:
     int QueriesInFlight() const;
     int Page() const { return m_page; }
     QString StatusLine() const;
-    QDateTimeEdit* FromPicker() const { return m_from; }
-    QDateTimeEdit* ToPicker() const { return m_to; }
+    TimeBox* FromPicker() const { return m_from; }
+    TimeBox* ToPicker() const { return m_to; }
     QLineEdit* AccountEdit() const { return m_account; }
 
     // Where Export and Export All write; asks with a save-file dialog unless set.
@@ -191,8 +191,8 @@ private:
 
     HistoryTraits m_traits;
     QLineEdit* m_account = nullptr;
-    QDateTimeEdit* m_from = nullptr;
-    QDateTimeEdit* m_to = nullptr;
+    TimeBox* m_from = nullptr;
+    TimeBox* m_to = nullptr;
     QLabel* m_statusLine = nullptr;
     // The set-up's widening of the columns to the grid, done once the grid has its size.
     bool m_expandOnShow = true;

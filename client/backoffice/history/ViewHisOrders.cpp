@@ -2,6 +2,7 @@
 
 #include "client/backoffice/history/HistoryTexts.h"
 #include "client/managers/trade/OrderRowTexts.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -154,8 +155,8 @@ QStringList ViewHisOrders::RecordTexts(size_t index) const
         histext::TraderText(o.entrid),
         ordertab::RangeKindText(o),
         ordertab::RangeStatusText(o),
-        histext::General(o.highPrice),
-        histext::General(o.lowPrice),
+        QString::fromStdString(DecimalText(o.highPrice, kBoxDigits)),
+        QString::fromStdString(DecimalText(o.lowPrice, kBoxDigits)),
         QString::number(o.coverQty),
         QString::number(o.coverOrderId),
     };

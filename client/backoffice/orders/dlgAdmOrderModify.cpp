@@ -12,9 +12,9 @@
 #include "records/itemOrder.h"
 #include "records/itemTrader.h"
 #include "ui/controls/NumberBoxText.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,9 +48,9 @@ QLineEdit* DetailsEdit(QWidget* parent, const char* id, bool enabled)
     return edit;
 }
 
-QDateTimeEdit* DetailsPicker(QWidget* parent, const char* id, bool enabled)
+TimeBox* DetailsPicker(QWidget* parent, const char* id, bool enabled)
 {
-    QDateTimeEdit* picker = MakeMarketTimePicker(parent, id);
+    TimeBox* picker = MakeMarketTimePicker(parent, id);
     picker->setEnabled(enabled);
     return picker;
 }
@@ -181,6 +181,10 @@ const itemOrder* dlgAdmOrderModify::OrderToClose(bool checkFill)
         m_fillPrice->setFocus();
         return nullptr;
     }
+    if (checkFill && !ReadPickerTime(*m_fillTime, "Fill Time")) {
+        m_fillTime->setFocus();
+        return nullptr;
+    }
     if (ShowMessage("Please check order status with market center first! Do you want to proceed with closing this "
                     "order?",
                     PromptButtons::YesNo) != PromptAnswer::Yes)
@@ -224,7 +228,7 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
     trade.entrid = CurrentTrader.id;
     trade.price = FillPrice();
     trade.qty = FillShares();
-    const auto filled = static_cast<uint32_t>(PickerTime(*m_fillTime));
+    const auto filled = static_cast<uint32_t>(FillTime());
     trade.e_date = filled;
     trade.m_date = filled;
     if (TextOf(trade.token).empty())
@@ -241,6 +245,12 @@ itemTrade dlgAdmOrderModify::BuildFillTrade(const itemOrder& order) const
 double dlgAdmOrderModify::FillPrice() const
 {
     return OrderPrice::ReadAboveZero(m_fillPrice->text().toStdString()).value_or(0);
+}
+
+std::time_t dlgAdmOrderModify::FillTime() const
+{
+    const std::optional<QDateTime> typed = m_fillTime->Typed();
+    return typed ? PickedMarketTime(*typed) : 0;
 }
 
 int32_t dlgAdmOrderModify::FillShares() const

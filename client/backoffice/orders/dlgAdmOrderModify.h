@@ -5,11 +5,12 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <ctime>
 
 class QCheckBox;
-class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
+class TimeBox;
 struct itemOrder;
 
 // "Order Details": one order of the back-office order manager. An administrator closes
@@ -48,13 +49,14 @@ public:
 private:
     void OnInitDialog();
     // The stored order when the user may close it (with `checkFill`, when the Fill QTY
-    // and Fill Price are numbers above 0 as well) and has answered Yes to the question;
-    // null after the message that says why not.
+    // and Fill Price are numbers above 0 and the Fill Time a moment as well) and has
+    // answered Yes to the question; null after the message that says why not.
     const itemOrder* OrderToClose(bool checkFill);
     // The Fill boxes read from their whole text; 0 for a text that is not a number (or
-    // not a share count above 0).
+    // not a share count above 0, or not a moment).
     double FillPrice() const;
     int32_t FillShares() const;
+    std::time_t FillTime() const;
 
     uint32_t m_orderId;
 
@@ -64,11 +66,11 @@ private:
     QLineEdit* m_id;
     QLineEdit* m_token;
     QLineEdit* m_status;
-    QDateTimeEdit* m_orderTime;
+    TimeBox* m_orderTime;
     QLineEdit* m_orderPrice;
     QLineEdit* m_orderQty;
     QLineEdit* m_openQty;
-    QDateTimeEdit* m_fillTime;
+    TimeBox* m_fillTime;
     QLineEdit* m_fillPrice;
     QLineEdit* m_fillQty;
     QCheckBox* m_liquidity;

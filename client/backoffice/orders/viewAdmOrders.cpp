@@ -15,15 +15,16 @@
 #include "records/itemOrder.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemTrader.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -121,9 +122,9 @@ void FormatColumn(const itemOrder& order, int column, ordertab::FormattedText& o
     case kRangeStatus:
         return ordertab::FormatCell(order, ordertab::kRangeStatus, out);
     case kHighPrice:
-        return out.SetG(order.highPrice);
+        return out.SetPrice(order.highPrice);
     case kLowPrice:
-        return out.SetG(order.lowPrice);
+        return out.SetPrice(order.lowPrice);
     case kCoverQty:
         return out.SetNumber(static_cast<int32_t>(order.coverQty));
     case kCoverId:
@@ -349,13 +350,28 @@ std::vector<QWidget*> viewAdmOrders::OwnExportLocked() const
 bool viewAdmOrders::CheckOwnCriteria()
 {
     // The time spans are checked before the trader and account names are looked up.
-    if (PickerTime(*m_timeTo) < PickerTime(*m_timeFrom)) {
-        ShowMessage("Time TO must be later than time FROM!");
-        return false;
-    }
-    if (PickerTime(*m_updateTo) < PickerTime(*m_updateFrom)) {
-        ShowMessage("Update time TO must be later than time FROM!");
-        return false;
+    const struct
+    {
+        TimeBox* from;
+        const char* fromLabel;
+        TimeBox* to;
+        const char* toLabel;
+        const char* wrongOrder;
+    } spans[] = {
+        {m_timeFrom, "Time From", m_timeTo, "Time To", "Time TO must be later than time FROM!"},
+        {m_updateFrom, "UpdateFrom", m_updateTo, "UpdateTo", "Update time TO must be later than time FROM!"},
+    };
+    for (const auto& span : spans) {
+        const std::optional<std::time_t> from = ReadPickerTime(*span.from, span.fromLabel);
+        if (!from)
+            return false;
+        const std::optional<std::time_t> to = ReadPickerTime(*span.to, span.toLabel);
+        if (!to)
+            return false;
+        if (*to < *from) {
+            ShowMessage(span.wrongOrder);
+            return false;
+        }
     }
     return true;
 }
@@ -366,10 +382,17 @@ bool viewAdmOrders::ReadOwnCriteria()
     read.rangeKind = AdmOrderFilter::RangeKindOf(m_rangeKind->currentText().toStdString());
     read.type = AdmOrderFilter::TypeOf(m_type->currentText().toStdString());
     read.tif = AdmOrderFilter::TifOf(m_tif->currentText().toStdString());
-    read.createdFrom = PickerTime(*m_timeFrom);
-    read.createdTo = PickerTime(*m_timeTo);
-    read.updatedFrom = PickerTime(*m_updateFrom);
-    read.updatedTo = PickerTime(*m_updateTo);
+    // The four boxes read, as CheckOwnCriteria found them.
+    const std::pair<TimeBox*, std::time_t*> times[] = {{m_timeFrom, &read.createdFrom},
+                                                       {m_timeTo, &read.createdTo},
+                                                       {m_updateFrom, &read.updatedFrom},
+                                                       {m_updateTo, &read.updatedTo}};
+    for (const auto& [box, time] : times) {
+        const std::optional<QDateTime> typed = box->Typed();
+        if (!typed)
+            return false;
+        *time = PickedMarketTime(*typed);
+    }
     read.token = ManagerFilterPanel::FieldText(m_token->text(), ManagerFilter::kLongText);
     const std::optional<uint32_t> orderId = ManagerFilterPanel::ReadId(*m_orderId, "Order ID");
     if (!orderId)

@@ -7,7 +7,7 @@
 #include <ctime>
 
 class QComboBox;
-class QDateTimeEdit;
+class TimeBox;
 class QLineEdit;
 struct itemOrder;
 struct itemOrderEvent;
@@ -108,10 +108,10 @@ private:
     QComboBox* m_rangeKind = nullptr;
     QLineEdit* m_token = nullptr;
     QLineEdit* m_orderId = nullptr;
-    QDateTimeEdit* m_timeFrom = nullptr;
-    QDateTimeEdit* m_timeTo = nullptr;
-    QDateTimeEdit* m_updateFrom = nullptr;
-    QDateTimeEdit* m_updateTo = nullptr;
+    TimeBox* m_timeFrom = nullptr;
+    TimeBox* m_timeTo = nullptr;
+    TimeBox* m_updateFrom = nullptr;
+    TimeBox* m_updateTo = nullptr;
     std::vector<QWidget*> m_actions;
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;

@@ -1,5 +1,6 @@
 #include "client/backoffice/positions/PositionChangeLog.h"
 
+#include "core/text/TypedNumber.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
@@ -17,8 +18,8 @@ std::string ChangeLogValues(const itemPosition& position)
     std::string account;
     GetAccountNameText(position.accid, account);
     const std::string symbol(TextOf(position.secsym));
-    return QString::asprintf("%s %s %d %d %g", account.c_str(), symbol.c_str(), position.type, position.initShares,
-                             position.initPrice)
+    return QString::asprintf("%s %s %d %d %s", account.c_str(), symbol.c_str(), position.type, position.initShares,
+                             DecimalText(position.initPrice, kBoxDigits).c_str())
         .toStdString();
 }
 

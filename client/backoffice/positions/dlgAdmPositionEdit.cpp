@@ -67,7 +67,7 @@ QString TimeBoxText(uint32_t time)
 
 QString PriceBoxText(double price)
 {
-    return QString::asprintf("%g", price);
+    return QString::fromStdString(DecimalText(price, kBoxDigits));
 }
 
 std::string AccountNameOf(uint32_t accountId)
@@ -156,7 +156,7 @@ void dlgAdmPositionEdit::FillControls(bool full)
     m_shares->setText(SharesBoxText(m_record.shares));
     m_initShares->setText(QString::number(m_record.initShares));
     m_initPrice->setText(PriceBoxText(m_record.initPrice));
-    m_avgCost->setText(QString::asprintf("%g", m_record.avgCost));
+    m_avgCost->setText(PriceBoxText(m_record.avgCost));
     m_created->setText(TimeBoxText(m_record.createTime));
     m_modified->setText(TimeBoxText(m_record.modifyTime));
     m_shortable->setEnabled(false);
@@ -255,7 +255,7 @@ bool dlgAdmPositionEdit::ReadControls(itemPosition& read) const
         return false;
     }
     read.initShares = static_cast<int32_t>(*initShares);
-    // The box shows six digits: a price left as shown keeps all of its own.
+    // A price left as shown keeps all of its own digits.
     const QString price = m_initPrice->text();
     if (price != PriceBoxText(m_record.initPrice)) {
         const std::optional<double> typed =

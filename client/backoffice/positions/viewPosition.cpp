@@ -4,6 +4,7 @@
 #include "client/managers/trade/OrderWidestTexts.h"
 #include "client/shell/frame/FrameMessages.h"
 #include "core/ActionLog.h"
+#include "core/text/TypedNumber.h"
 #include "records/IssueInfo.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -80,9 +81,10 @@ QString SharesText(const itemPosition& position, int32_t shares)
     return QString::number(position.IsShortPosition() ? -int64_t{shares} : int64_t{shares});
 }
 
-QString NumberText(double value)
+// A price as its box shows it: whole, with the decimals it carries.
+QString PriceCellText(double price)
 {
-    return QString::asprintf("%g", value);
+    return QString::fromStdString(DecimalText(price, kBoxDigits));
 }
 
 // Writes a cell only when its text changes, so that an unchanged cell is not repainted.
@@ -343,7 +345,7 @@ bool viewPosition::RowTextsOf(uint32_t id, QStringList& texts) const
     texts[kInitShares] = SharesText(*position, position->initShares);
     texts[kShares] = SharesText(*position, position->shares);
     texts[kBranch] = QString::fromStdString(GetBranchText(position->brid, true));
-    texts[kAvgCost] = NumberText(position->avgCost);
+    texts[kAvgCost] = PriceCellText(position->avgCost);
     texts[kRealized] = MoneyText(position->realized);
     QuoteTexts(*position, texts);
     return true;
@@ -372,8 +374,8 @@ void viewPosition::QuoteTexts(itemPosition& position, QStringList& texts)
         ask = values.ask;
     }
     texts[kUnrealized] = unrealized;
-    texts[kBid] = NumberText(bid);
-    texts[kAsk] = NumberText(ask);
+    texts[kBid] = PriceCellText(bid);
+    texts[kAsk] = PriceCellText(ask);
 }
 
 void viewPosition::OnPeriodic()

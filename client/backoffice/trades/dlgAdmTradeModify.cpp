@@ -4,6 +4,7 @@
 #include "client/backoffice/trades/AdmTradeColumns.h"
 #include "client/backoffice/trades/TradeCapacity.h"
 #include "client/managers/trade/DialogButton.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -12,15 +13,14 @@
 #include "records/StatusText.h"
 #include "ui/controls/MultiLineEdit.h"
 #include "ui/controls/NumberBoxText.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -98,12 +98,8 @@ dlgAdmTradeModify::dlgAdmTradeModify(const itemTrade& loaded, QWidget* parent) :
     m_route->lineEdit()->setMaxLength(sizeof itemTrade::route - 1);
     m_broker = TradeEdit(this, "1189", sizeof itemTrade::bkrsym - 1);
     m_type = TradeList(this, "1052", {"CASH", "MARGIN"});
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("1097"));
-    m_date->setCalendarPopup(true);
-    m_time = new QTimeEdit(this);
-    m_time->setObjectName(QStringLiteral("1197"));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_date = MakeMarketTimePicker(this, "1097", "MM/dd/yyyy");
+    m_time = MakeMarketTimePicker(this, "1197", "HH:mm:ss");
     m_rrno = TradeEdit(this, "1128", sizeof itemTrade::rrno - 1);
     m_solicit = TradeList(this, "1036", {"Discretionary", "UnSolicited"});
     m_capacity = TradeList(this, "1185", {});
@@ -203,9 +199,8 @@ void dlgAdmTradeModify::FillExisting()
     m_route->setEditText(TradeFormText(t.route));
     m_broker->setText(TradeFormText(t.bkrsym));
     SelectTradeEntry(*m_type, t.IsCash() ? "CASH" : "MARGIN");
-    const QDateTime executed = ShownMarketTime(t.e_date);
-    m_date->setDate(executed.date());
-    m_time->setTime(executed.time());
+    SetPickerTime(*m_date, t.e_date);
+    SetPickerTime(*m_time, t.e_date);
     m_rrno->setText(TradeFormText(t.rrno));
     SelectTradeEntry(*m_solicit, (t.status & admtrades::kSolicitedBit) ? "Discretionary" : "UnSolicited");
     m_capacity->setCurrentIndex(tradecapacity::IndexOf(t.status));
@@ -223,10 +218,11 @@ void dlgAdmTradeModify::FillExisting()
     m_orderId->setText(QString::number(t.orderid));
     m_token->setText(TradeFormText(t.token));
     m_exchange->setText(t.exchange ? QString(QChar::fromLatin1(static_cast<char>(t.exchange))) : QString());
-    m_properties->setPlainText(QString::asprintf("Other Trade Properties:\r\nBranch:%s ;ExeSeq:%d\r\nBid:%g,Ask:%g\r\n"
+    m_properties->setPlainText(QString::asprintf("Other Trade Properties:\r\nBranch:%s ;ExeSeq:%d\r\nBid:%s,Ask:%s\r\n"
                                                  "Create:%s; Modify:%s",
-                                                 GetBranchText(t.brid, false).c_str(), t.execnum, t.bidprice,
-                                                 t.askprice, clock.FormatDateTime(t.c_date).c_str(),
+                                                 GetBranchText(t.brid, false).c_str(), t.execnum,
+                                                 DecimalText(t.bidprice, kBoxDigits).c_str(),
+                                                 DecimalText(t.askprice, kBoxDigits).c_str(), clock.FormatDateTime(t.c_date).c_str(),
                                                  clock.FormatDateTime(t.m_date).c_str()));
     setWindowTitle(QStringLiteral("Modify Trade"));
 }
@@ -238,9 +234,9 @@ void dlgAdmTradeModify::FillNew()
     for (QLineEdit* edit : {m_qty, m_symbol, m_price, m_broker, m_rrno, m_ecnFee, m_account, m_trader, m_origAccount,
                             m_origTrader, m_confirm, m_orderId, m_token, m_exchange})
         edit->clear();
-    const QDateTime now = ShownMarketTime(GetMarketTimer().Now());
-    m_date->setDate(now.date());
-    m_time->setTime(now.time());
+    const std::time_t now = GetMarketTimer().Now();
+    SetPickerTime(*m_date, now);
+    SetPickerTime(*m_time, now);
     SelectTradeEntry(*m_solicit, "UnSolicited");
     m_capacity->setCurrentIndex(tradecapacity::kRisklessIndex);
     m_comm->setText(QStringLiteral("-1"));

@@ -6,11 +6,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class MultiLineEdit;
 class QPushButton;
-class QTimeEdit;
+class TimeBox;
 
 // "Trade Modify": one trade of the back-office trade manager. An administrator
 // corrects a trade (Commit sends the fields that differ from the loaded trade) or books
@@ -69,8 +68,8 @@ private:
     QComboBox* m_route;
     QLineEdit* m_broker;
     QComboBox* m_type;
-    QDateEdit* m_date;
-    QTimeEdit* m_time;
+    TimeBox* m_date;
+    TimeBox* m_time;
     QLineEdit* m_rrno;
     QComboBox* m_solicit;
     QComboBox* m_capacity;

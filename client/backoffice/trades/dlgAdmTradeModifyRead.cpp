@@ -13,12 +13,11 @@
 #include "records/itemTrader.h"
 #include "ui/controls/NumberBox.h"
 #include "ui/controls/NumberBoxText.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QTimeEdit>
 
 #include <limits>
 #include <string>
@@ -128,7 +127,13 @@ bool dlgAdmTradeModify::ReadControls(itemTrade& t)
 
     // A correction keeps the trade's creation time; a new trade is created when it
     // was executed.
-    t.e_date = static_cast<uint32_t>(PickedMarketTime(QDateTime(m_date->date(), m_time->time(), Qt::UTC)));
+    const std::optional<QDateTime> date = ReadTimeBox(*m_date, "Date");
+    if (!date)
+        return Refuse(nullptr, m_date);
+    const std::optional<QDateTime> time = ReadTimeBox(*m_time, "Time");
+    if (!time)
+        return Refuse(nullptr, m_time);
+    t.e_date = static_cast<uint32_t>(PickedMarketTime(QDateTime(date->date(), time->time(), Qt::UTC)));
     if (!t.tradeid)
         t.c_date = t.e_date;
 

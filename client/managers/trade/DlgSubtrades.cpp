@@ -2,6 +2,7 @@
 
 #include "client/shell/LangUi.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -100,7 +101,7 @@ bool DlgSubtrades::InitDialog()
     m_orderGrid->SetItemText(1, 0, QString(QChar::fromLatin1(order->IsBuy() ? 'B' : 'S')));
     m_orderGrid->SetItemText(1, 1, QString::number(order->qty));
     m_orderGrid->SetItemText(1, 2, Text(TextOf(order->secsym)));
-    m_orderGrid->SetItemTextFmt(1, 3, "%g", order->price);
+    m_orderGrid->SetItemText(1, 3, QString::fromStdString(DecimalText(order->price, kBoxDigits)));
     m_orderGrid->SetItemText(1, 4, QString::fromLatin1(order->GetStatusText()));
     m_orderGrid->SetItemText(1, 5, QString::number(order->lvsqty));
     m_orderGrid->SetItemText(1, 6, Text(TextOf(order->route)) + QChar::fromLatin1(order->IsMarket() ? 'M' : 'L'));
@@ -117,7 +118,7 @@ bool DlgSubtrades::InitDialog()
         m_executionsGrid->SetItemText(row, 0, QString(QChar::fromLatin1(trade.IsBuy() ? 'B' : 'S')));
         m_executionsGrid->SetItemText(row, 1, QString::number(trade.qty));
         m_executionsGrid->SetItemText(row, 2, Text(TextOf(trade.secsym)));
-        m_executionsGrid->SetItemTextFmt(row, 3, "%g", trade.price);
+        m_executionsGrid->SetItemText(row, 3, QString::fromStdString(DecimalText(trade.price, kBoxDigits)));
         m_executionsGrid->SetItemText(row, 4, QString::fromStdString(timer.FormatTime(trade.e_date)));
         m_executionsGrid->SetItemText(row, 5, Text(TextOf(trade.token)));
     });

@@ -5,6 +5,7 @@
 #include "core/Globalization.h"
 #include "core/XmlChild.h"
 #include "core/XmlFile.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "records/StatusText.h"
 #include "records/itemAccount.h"
@@ -71,9 +72,7 @@ QString NoteText(const itemOrderEvent& event)
 
 QString PriceText(double price)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%-g", price);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(DecimalText(price, kBoxDigits));
 }
 
 // One entry of the journal; nothing when a value of it does not read.

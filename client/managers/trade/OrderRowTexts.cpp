@@ -2,6 +2,7 @@
 
 #include "client/managers/trade/OrderTabColumns.h"
 #include "core/Globalization.h"
+#include "core/text/TypedNumber.h"
 #include "core/time/TimeHelper.h"
 #include "core/time/MarketTimer.h"
 #include "records/itemAccount.h"
@@ -19,12 +20,12 @@ namespace ordertab {
 
 namespace {
 
-// "%g" in the C locale: six significant digits, at most 13 characters; nothing when
-// they do not fit before `end`.
-qsizetype WriteG(char* text, char* end, double value)
+// A price as its box shows it (DecimalText with kBoxDigits), whole; nothing when it does
+// not fit before `end`.
+qsizetype WritePrice(char* text, char* end, double value)
 {
-    const auto result = std::to_chars(text, end, value, std::chars_format::general, 6);
-    return result.ec == std::errc() ? static_cast<qsizetype>(result.ptr - text) : 0;
+    const char* written = WriteDecimalText(text, end, value, kBoxDigits);
+    return written ? static_cast<qsizetype>(written - text) : 0;
 }
 
 } // namespace
@@ -40,9 +41,9 @@ void FormattedText::SetNumber(int64_t value)
     size = static_cast<qsizetype>(std::to_chars(chars, chars + sizeof chars, value).ptr - chars);
 }
 
-void FormattedText::SetG(double value)
+void FormattedText::SetPrice(double value)
 {
-    size = WriteG(chars, chars + sizeof chars, value);
+    size = WritePrice(chars, chars + sizeof chars, value);
 }
 
 void FormattedText::SetText(QString other)
@@ -75,9 +76,9 @@ void AppendChars(FormattedText& out, std::string_view text)
     out.size += static_cast<qsizetype>(size);
 }
 
-void AppendG(FormattedText& out, double value)
+void AppendPrice(FormattedText& out, double value)
 {
-    out.size += WriteG(out.chars + out.size, out.chars + sizeof out.chars, value);
+    out.size += WritePrice(out.chars + out.size, out.chars + sizeof out.chars, value);
 }
 
 template <size_t N>
@@ -100,7 +101,7 @@ void PutPrice(FormattedText& out, double price)
 {
     if (price > -0.000001 && price < 0.000001)
         return out.SetLatin1("0");
-    out.SetG(price);
+    out.SetPrice(price);
 }
 
 // The account's name, or its number when it is not known (as GetAccountNameText).
@@ -141,26 +142,26 @@ void PutType(FormattedText& out, const itemOrder& order)
         return out.SetLatin1(order.IsMarket() ? "M" : "L");
     if (!order.IsMarket()) {
         out.SetLatin1("SL:");
-        return AppendG(out, order.stopprice);
+        return AppendPrice(out, order.stopprice);
     }
     char unit = '$';
     if (order.IsTrailing(&unit)) {
         if (unit == '%') {
             out.SetLatin1("TM:");
-            AppendG(out, order.stopprice * 100);
+            AppendPrice(out, order.stopprice * 100);
             return AppendChars(out, "%");
         }
         out.SetLatin1("TM:$");
-        return AppendG(out, order.trailprice);
+        return AppendPrice(out, order.trailprice);
     }
     if (order.IsRange()) {
         out.SetLatin1("RM:");
-        AppendG(out, order.IsBuy() ? order.trailprice : order.stopprice);
+        AppendPrice(out, order.IsBuy() ? order.trailprice : order.stopprice);
         AppendChars(out, "/");
-        return AppendG(out, order.IsBuy() ? order.stopprice : order.trailprice);
+        return AppendPrice(out, order.IsBuy() ? order.stopprice : order.trailprice);
     }
     out.SetLatin1("SM:");
-    AppendG(out, order.stopprice);
+    AppendPrice(out, order.stopprice);
 }
 
 void PutRangeKind(FormattedText& out, const itemOrder& order)
@@ -230,9 +231,9 @@ void FormatCell(const itemOrder& order, int column, FormattedText& out)
     case kRangeStatus:
         return PutRangeStatus(out, order);
     case kHiPrice:
-        return out.SetG(order.highPrice);
+        return out.SetPrice(order.highPrice);
     case kLowPrice:
-        return out.SetG(order.lowPrice);
+        return out.SetPrice(order.lowPrice);
     case kCoverQty:
         return out.SetNumber(static_cast<int32_t>(order.coverQty));
     case kCoverId:

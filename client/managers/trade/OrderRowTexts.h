@@ -16,7 +16,7 @@ namespace ordertab {
 // back office write their cells through it too.
 struct FormattedText
 {
-    char chars[32];
+    char chars[48]; // room for "RM:" and two prices of 15 significant digits
     qsizetype size = -1; // -1: the text is `text`
     QString text;
 
@@ -27,8 +27,8 @@ struct FormattedText
     // Latin-1 characters (cut to the buffer).
     void SetLatin1(std::string_view latin1);
     void SetNumber(int64_t value);
-    // "%g" in the C locale.
-    void SetG(double value);
+    // A price, stop or trail as its box shows it: whole, with the decimals it carries.
+    void SetPrice(double value);
     void SetText(QString other);
     // UTF-8 text: as Latin-1 characters when it is ASCII and fits.
     void SetUtf8(std::string_view utf8);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/text/TypedNumber.h"
+
 #include <QString>
 
-// A price of the order dialogs as "%g" writes it: six significant digits, no trailing
-// zeros.
+// A price of the order dialogs as the price boxes show it: whole, with the decimals it
+// carries, no trailing zeros.
 inline QString OrderPriceText(double value)
 {
-    return QString::asprintf("%g", value);
+    return QString::fromStdString(DecimalText(value, kBoxDigits));
 }

@@ -6,6 +6,7 @@
 #include "core/IUserNotify.h"
 #include "core/SettingNumber.h"
 #include "core/XmlChild.h"
+#include "records/OrderFieldRules.h"
 #include "ui/GdiQt.h"
 
 #include <QApplication>
@@ -109,6 +110,14 @@ void LoadHotButtons(HotButtonDefs& defs)
                 refusal = where + ": " + kNumberChildren[c] + " \"" + text + "\" is no whole number; Hot Button " +
                           std::to_string(*number + 1) + " stays off.";
         }
+        // A button that changes the shares puts its value into the share box: a share
+        // count, as the box takes one.
+        const OrderFieldRule& shares = RuleOf(OrderField::Shares);
+        if (refusal.empty() && numbers[3] == HotButtonDef::kChangeShares && !InRange(OrderField::Shares, numbers[4]))
+            refusal = where + ": ACTID \"" + element.child("ACTID").text().get() + "\" is no share count from " +
+                      std::to_string(static_cast<int64_t>(shares.min)) + " to " +
+                      std::to_string(static_cast<int64_t>(shares.max)) + "; Hot Button " + std::to_string(*number + 1) +
+                      " stays off.";
         if (!refusal.empty()) {
             TellOnce(refusal);
             continue;

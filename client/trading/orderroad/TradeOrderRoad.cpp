@@ -10,6 +10,7 @@
 #include "core/DefOrderRule.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "net/codec/CPkgBuff.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/OptInfo.h"
@@ -98,9 +99,10 @@ void TradeOrderRoad::PlaceShortExempt(TradeWnd& window, itemOrder& order)
     SendOptionData(window);
     if (WantsConfirmation(window)) {
         char text[256];
-        std::snprintf(text, sizeof text, "%s %s %s %s %d share at %g?", GetLangTextDef("send", "Send").c_str(),
+        std::snprintf(text, sizeof text, "%s %s %s %s %d share at %s?", GetLangTextDef("send", "Send").c_str(),
                       std::string(TextOf(order.route)).c_str(), GetLangTextDef("sell", "Sell").c_str(),
-                      std::string(TextOf(order.secsym)).c_str(), int(order.qty), order.price);
+                      std::string(TextOf(order.secsym)).c_str(), int(order.qty),
+                      DecimalText(order.price, kBoxDigits).c_str());
         if (ShowMessage(text, PromptButtons::YesNo) != PromptAnswer::Yes)
             return;
     }

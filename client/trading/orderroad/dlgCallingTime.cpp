@@ -3,8 +3,8 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 #include "core/IUserNotify.h"
 #include "core/time/TimeHelper.h"
+#include "ui/controls/TimeBox.h"
 
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,8 +27,8 @@ dlgCallingTime::dlgCallingTime(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Calling Time for OATS "));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Please Enter Client Original Calling Time"), this));
-    picker = new QDateTimeEdit(ClockTime(GetMarketTimer().Now()), this);
-    picker->setDisplayFormat(QStringLiteral("hh:mm:ss AP    MM/dd/yyyy"));
+    picker = new TimeBox(QStringLiteral("hh:mm:ss AP    MM/dd/yyyy"), this);
+    picker->SetMoment(ClockTime(GetMarketTimer().Now()));
     layout->addWidget(picker);
     auto* buttons = new QHBoxLayout;
     changeButton = new QPushButton(QStringLiteral("Change Time"), this);
@@ -45,7 +45,11 @@ dlgCallingTime::dlgCallingTime(QWidget* parent) : QDialog(parent)
 void dlgCallingTime::OnChangeTime()
 {
     const std::time_t now = GetMarketTimer().Now();
-    const std::time_t chosen = picker->dateTime().toSecsSinceEpoch();
+    const std::optional<QDateTime> typed = ReadTimeBox(*picker, "Calling Time");
+    if (!typed)
+        return;
+    // The wall time shown is this computer's.
+    const std::time_t chosen = QDateTime(typed->date(), typed->time()).toSecsSinceEpoch();
     if (chosen < now - kOneDay || chosen > now) {
         ShowMessage("Out of time range, onlu can delay in 24 hours!");
         return;

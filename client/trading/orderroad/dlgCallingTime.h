@@ -4,8 +4,8 @@
 
 #include <ctime>
 
-class QDateTimeEdit;
 class QPushButton;
+class TimeBox;
 
 // "Calling Time for OATS ": when the client first called in the order. "Change Time"
 // takes a time of the last 24 hours; "No change" keeps none.
@@ -22,7 +22,7 @@ public:
     void OnChangeTime();
     std::time_t Chosen() const { return m_chosen; }
 
-    QDateTimeEdit* picker = nullptr;
+    TimeBox* picker = nullptr;
     QPushButton* changeButton = nullptr;
     QPushButton* keepButton = nullptr;
 

@@ -7,9 +7,11 @@
 #include "core/ClientConfig.h"
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
+#include "core/text/TypedNumber.h"
 #include "core/text/strfuncs.h"
 #include "core/time/MarketTimer.h"
 #include "core/time/TimeHelper.h"
+#include "records/ISessionScreens.h"
 #include "records/IssueInfo.h"
 #include "records/RouteCfg.h"
 #include "records/StatusText.h"
@@ -131,6 +133,10 @@ viewShortHandNew::viewShortHandNew(QWidget* parent) : QWidget(parent)
     m_orderListener = {OrderChanged(), [this](const itemOrder& order, uint32_t mask) { OnOrderUpdate(order, mask); }};
     m_eventListener = {OrderEventReceived(), [this](const itemOrderEvent& event) { OnOrderEvent(event); }};
     m_linkListener = {AcctLinkChanged(), [this](const itemAcctLink& link, int) { OnLinkChanged(link); }};
+    // Across a new logon the box shows the record it showed, or the user's default.
+    m_linksClearedListener = {AcctLinksCleared(), [this] { m_accounts->Clear(); }};
+    m_downloadListener = {DownloadCompleted(), [this] { m_accounts->Settle(); }};
+    m_displayOrderListener = {AcctTraderOrderSwitched(), [this] { m_accounts->Refill(); }};
     m_routeListener = {RouteFilesLoaded(), [this](int) { FillRoutes(); }};
     FillRoutes();
     setFocusProxy(m_command);
@@ -350,7 +356,7 @@ std::string viewShortHandNew::BuildConfirmText(const itemOrder& order, const std
         if (std::fabs(order.price) < 1e-9)
             std::snprintf(price, sizeof price, "0");
         else
-            std::snprintf(price, sizeof price, "%g", order.price);
+            std::snprintf(price, sizeof price, "%s", DecimalText(order.price, kBoxDigits).c_str());
     }
     const char* aon = order.IsMarket() ? "" : order.IsAON() ? ", AON" : ", ANY";
     char text[400];

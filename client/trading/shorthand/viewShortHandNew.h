@@ -80,6 +80,9 @@ private:
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     ListenerScope<const itemOrderEvent&> m_eventListener;
     ListenerScope<const itemAcctLink&, int> m_linkListener;
+    ListenerScope<> m_linksClearedListener;
+    ListenerScope<> m_downloadListener;
+    ListenerScope<> m_displayOrderListener;
     ListenerScope<int> m_routeListener;
     // The symbols sent without a market record, subscribed once each until the form goes.
     CQuoteInfoWatcher m_quotes;

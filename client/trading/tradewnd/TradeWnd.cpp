@@ -1,5 +1,6 @@
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/AccountCombo.h"
 #include "client/trading/OrderShares.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "client/trading/tradewnd/ITradeHotkeys.h"

@@ -14,9 +14,11 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
+class AccountCombo;
 class CFontPickStatic;
 class CTradeSpinButton;
 class QCheckBox;
@@ -144,9 +146,14 @@ public:
     void OnDefaultButton();
     // New route files: the cascade again.
     void RefreshRoutes() { OnAccountSelChange(); }
-    // Refills the account box in the current display order, keeping the account shown.
+    // Refills the account box in the current display order, keeping the record shown.
     void RefillAccounts();
+    // The session's links are gone: the box empties and waits for the record it showed.
     void ClearAccountBox();
+    // The new session's download is complete: the box lists what a new window lists and
+    // shows the record it showed before the logon when the user may trade it, else the
+    // user's default.
+    void SettleAccounts();
     void OnAcctLinkChange(const itemAcctLink& link);
     itemAcctLink* GetAccountLink() const;
 
@@ -299,7 +306,7 @@ private:
     bool m_chartScrollBar = false;
     bool m_chartMarkers = true;
     std::array<DefOrderCfg, kDefaultOrders> m_defaults; // listed, OTC, option
-    std::map<std::string, uint32_t> m_accountTextMap;
+    std::unique_ptr<AccountCombo> m_accounts; // the account box and its text map
 
     bool m_locked = false;
     bool m_bidAskSwitch = false;

@@ -1,6 +1,7 @@
 // The order form's account box, route cascade, order-type states and default orders.
 #include "client/trading/tradewnd/TradeWnd.h"
 
+#include "client/trading/AccountCombo.h"
 #include "client/trading/ComboText.h"
 #include "client/trading/TradingLangText.h"
 #include "client/trading/window/ITradePanelHost.h"
@@ -24,7 +25,6 @@ using namespace tradewnd;
 namespace {
 
 constexpr int kKeyPart = 19;
-constexpr int kAccountRole = Qt::UserRole;
 
 void Fill(QComboBox* box, const std::vector<std::string>& texts, int selected)
 {
@@ -53,23 +53,23 @@ std::string AccountDisplayText(int32_t accountId, bool idWhenUnknown)
 
 void TradeWnd::RefillAccounts()
 {
-    QComboBox* box = Combo(kAccountBox);
-    const QString shown = box->currentText();
-    const AccountChoices choices = GetAccountChoices();
-    box->clear();
-    for (const AccountChoice& entry : choices.entries) {
-        box->addItem(QString::fromStdString(entry.text));
-        box->setItemData(box->count() - 1, entry.accountId, kAccountRole);
-    }
-    m_accountTextMap = choices.TextMap();
-    const int kept = shown.isEmpty() ? -1 : box->findText(shown, Qt::MatchExactly);
-    box->setCurrentIndex(kept >= 0 ? kept : choices.selected);
+    if (!m_accounts)
+        m_accounts = std::make_unique<AccountCombo>(Combo(kAccountBox));
+    else
+        m_accounts->Refill();
 }
 
 void TradeWnd::ClearAccountBox()
 {
-    m_accountTextMap.clear();
-    Combo(kAccountBox)->clear();
+    m_accounts->Clear();
+}
+
+void TradeWnd::SettleAccounts()
+{
+    const int before = GetAccountId();
+    m_accounts->Settle();
+    if (GetAccountId() != before)
+        OnAccountSelChange();
 }
 
 int TradeWnd::GetAccountId() const

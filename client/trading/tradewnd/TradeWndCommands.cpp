@@ -5,6 +5,7 @@
 
 #include "client/shell/CClientApp.h"
 #include "client/shell/frame/frmTemplet.h"
+#include "client/trading/AccountCombo.h"
 #include "client/trading/DlgDefOrder.h"
 #include "client/trading/tradewnd/TradeOrderButton.h"
 #include "client/trading/tradewnd/TradeWndRules.h"
@@ -230,24 +231,17 @@ void TradeWnd::OnAcctLinkChange(const itemAcctLink& link)
 {
     std::string text;
     const bool trading = GetAcctLinkText(link, text) == 1;
-    QComboBox* box = Combo(kAccountBox);
-    const auto known = m_accountTextMap.find(text);
-    if (known != m_accountTextMap.end()) {
-        if (trading)
-            return;
-        const int row = box->findText(QString::fromStdString(text), Qt::MatchFixedString);
-        if (row >= 0)
-            box->removeItem(row);
-        m_accountTextMap.erase(known);
+    if (m_accounts->Offers(text)) {
+        if (!trading)
+            m_accounts->Remove(text);
         return;
     }
     if (!trading || text.empty())
         return;
-    box->addItem(QString::fromStdString(text));
-    box->setItemData(box->count() - 1, link.accountId, Qt::UserRole);
-    m_accountTextMap[text] = link.traderId;
-    if (box->currentIndex() < 0 && link.traderId == GetClientConfig().GetTraderID()) {
-        box->setCurrentIndex(box->count() - 1);
+    // A new trading link of the user's own is shown only by a box that shows nothing;
+    // after a new logon the box shows the record it showed before once it is back.
+    const int before = GetAccountId();
+    m_accounts->Add({text, link.accountId, link.traderId}, link.traderId == GetClientConfig().GetTraderID());
+    if (GetAccountId() != before)
         OnAccountSelChange();
-    }
 }

@@ -1,6 +1,7 @@
 #include "client/trading/tradewnd/TradeWndList.h"
 
 #include "client/trading/tradewnd/TradeWnd.h"
+#include "records/ISessionScreens.h"
 #include "records/RouteCfg.h"
 #include "records/itemAccount.h"
 #include "records/itemAcctLink.h"
@@ -51,6 +52,7 @@ void ListenForTradeWindows()
             ForEachForm([&](TradeWnd& form) { form.OnAcctLinkChange(*link); });
     });
     AcctLinksCleared().Add([] { ForEachForm([](TradeWnd& form) { form.ClearAccountBox(); }); });
+    DownloadCompleted().Add([] { ForEachForm([](TradeWnd& form) { form.SettleAccounts(); }); });
     AcctTraderOrderSwitched().Add([] { ForEachForm([](TradeWnd& form) { form.RefillAccounts(); }); });
     RouteFilesLoaded().Add([](int) { ForEachForm([](TradeWnd& form) { form.RefreshRoutes(); }); });
 }

@@ -146,7 +146,7 @@ TEST_F(AlertEditor, RowsKeepTheirFieldsTheirShownOrderAndTheTimeForm)
     QTime reopened;
     QueueCondition(4, "=", {}, QTime(9, 5, 0));
     conditionScripts.push_back([&](dlgConditionEdit& editor) {
-        reopened = editor.TimePicker()->time();
+        reopened = editor.TimePicker()->Typed().value_or(QDateTime()).time();
         EXPECT_TRUE(editor.ValueEdit()->isHidden());
         editor.accept();
     });
@@ -170,6 +170,7 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
     const std::string bid = "L1 BID must be a number of at least 0.";
     const std::string volume = "Volume must be a whole number from 0 to 2147483647.";
     const std::string last = "Last Sale must be a number of at least 0, or open+X or open-X with a number X above 0.";
+    const std::string time = "TIME must be a time written HH:mm:ss.";
     const struct
     {
         int type;
@@ -190,6 +191,9 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
         // dropped ("0,500" is no 500) nor taken as a group ("1,000").
         {0, "0,500", bid, nullptr},           {3, "1,000", volume, nullptr},
         {2, "open+0,5", last, nullptr},
+        // The TIME box keeps every key too, and reads its text whole.
+        {4, "09:3O:00", time, nullptr},       {4, "9:30", time, nullptr},
+        {4, "25:00:00", time, nullptr},       {4, "09:30:15", "", "T49:30:15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " '" + c.value + "'");
@@ -199,9 +203,10 @@ TEST_F(AlertEditor, ConditionEditRefusesAValueThatIsNoNumberOfItsFieldNamingIt)
             editor.TypeBox()->setCurrentIndex(c.type);
             editor.OperatorBox()->setCurrentText(">");
             // Typed key by key: the box keeps every key, the comma too.
-            editor.ValueEdit()->clear();
-            QTest::keyClicks(editor.ValueEdit(), QString::fromLatin1(c.value));
-            EXPECT_EQ(editor.ValueEdit()->text(), QString::fromLatin1(c.value));
+            QLineEdit* box = c.type == dlgConditionEdit::kTimeType ? editor.TimePicker() : editor.ValueEdit();
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(c.value));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.value));
             editor.accept();
             stayedOpen = editor.isVisible() || editor.result() != QDialog::Accepted;
         });

@@ -14,12 +14,12 @@
 #include "tests/client/LogonFixture.h"
 #include "tests/client/alerts/AlertTestSupport.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrlEx.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QTimeEdit>
 
 #include <deque>
 #include <functional>
@@ -99,7 +99,7 @@ protected:
             editor.TypeBox()->setCurrentIndex(type);
             editor.OperatorBox()->setCurrentText(op);
             if (time.isValid())
-                editor.TimePicker()->setTime(time);
+                editor.TimePicker()->SetMoment(QDateTime(QDate(2000, 1, 1), time, Qt::UTC));
             else
                 editor.ValueEdit()->setText(value);
             editor.accept();

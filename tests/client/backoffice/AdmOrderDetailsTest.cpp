@@ -9,12 +9,13 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -97,16 +98,23 @@ protected:
     {
         QTest::mouseClick(Control<QPushButton>(dialog, id), Qt::LeftButton);
     }
-    // A picker's text, as the user reads it.
+    // A time box's text, as the user reads it.
     static QString Shown(const dlgAdmOrderModify& dialog, const char* id)
     {
-        return Control<QDateTimeEdit>(dialog, id)->text();
+        return Control<TimeBox>(dialog, id)->text();
     }
     static void Pick(const dlgAdmOrderModify& dialog, const char* id, QDate date, QTime time)
     {
-        QDateTimeEdit* picker = Control<QDateTimeEdit>(dialog, id);
-        picker->setDate(date);
-        picker->setTime(time);
+        Control<TimeBox>(dialog, id)->SetMoment(QDateTime(date, time, Qt::UTC));
+    }
+    // Keys typed into the Fill Time box as a user types them, the caret first put at
+    // `caret` (9: the hour of "06/02/26 09:31:05").
+    static void TypeFillTime(const dlgAdmOrderModify& dialog, int caret, const char* keys)
+    {
+        TimeBox* box = Control<TimeBox>(dialog, "1675");
+        box->setFocus();
+        box->setCursorPosition(caret);
+        QTest::keyClicks(box, QString::fromLatin1(keys));
     }
 
     static Bytes ManualClose(uint32_t id) { return PacketWriter::Order(1020).U8(9).U32(id).U32(0).Done(); }
@@ -203,8 +211,8 @@ TEST_F(AdmOrderDetails, ShowsTheOrderAndOffersItsOpenQuantityAsTheFill)
     }
     EXPECT_EQ(Shown(dialog, "1198"), "06/02/26 09:31:05");
     EXPECT_EQ(Shown(dialog, "1675"), "06/02/26 09:31:05");
-    EXPECT_FALSE(Control<QDateTimeEdit>(dialog, "1198")->isEnabled());
-    EXPECT_TRUE(Control<QDateTimeEdit>(dialog, "1675")->isEnabled());
+    EXPECT_FALSE(Control<TimeBox>(dialog, "1198")->isEnabled());
+    EXPECT_TRUE(Control<TimeBox>(dialog, "1675")->isEnabled());
     EXPECT_FALSE(Control<QCheckBox>(dialog, "1678")->isChecked());
     EXPECT_EQ(Control<QCheckBox>(dialog, "1678")->text(), "+Liquidity");
     const struct
@@ -299,6 +307,10 @@ TEST_F(AdmOrderDetails, RefusalsAndNoSendNothingAndKeepTheDialogOpen)
     const auto type = [](const char* id, const char* text) {
         return [id, text](dlgAdmOrderModify& dialog) { Control<QLineEdit>(dialog, id)->setText(text); };
     };
+    const auto typeTime = [](int caret, const char* keys) {
+        return [caret, keys](dlgAdmOrderModify& dialog) { TypeFillTime(dialog, caret, keys); };
+    };
+    const std::string wrongTime = "Fill Time must be a date and time written MM/dd/yy HH:mm:ss.";
     const auto closedMeanwhile = change([](itemOrder& o) { o.status &= ~itemOrder::kOpen; });
     const auto filledMeanwhile = change([](itemOrder& o) { o.lvsqty = 0; });
     const auto gone = [](dlgAdmOrderModify&) { DeleteAllOrders(); };
@@ -340,6 +352,15 @@ TEST_F(AdmOrderDetails, RefusalsAndNoSendNothingAndKeepTheDialogOpen)
         {"Fill Price after a no-break space", type("1677", "\u00a010"), "1019", "Invalid Fill Price!"},
         {"Fill Price 9999999999, answered No", type("1677", "9999999999"), "1019", kQuestion},
         {"Fill QTY 2147483648", type("1676", "2147483648"), "1019", "Invalid Fill QTY!"},
+        // Every key typed into the Fill Time stays: a letter is no digit of the hour.
+        {"Fill Time 1O in the hour", typeTime(11, "1O"), "1019", wrongTime},
+        {"Fill Time O6 in the minute", typeTime(14, "O6"), "1019", wrongTime},
+        {"Fill Time 2x in the second", typeTime(17, "2x"), "1019", wrongTime},
+        {"Fill Time June 31", typeTime(5, "31"), "1019", wrongTime},
+        {"Fill Time hour 24", typeTime(11, "24"), "1019", wrongTime},
+        {"Fill Time emptied", type("1675", ""), "1019", wrongTime},
+        {"Fill Time 06/02/26 alone", type("1675", "06/02/26"), "1019", wrongTime},
+        {"Fill Time 9:31 with nothing after it", type("1675", "06/02/26 9:31"), "1019", wrongTime},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,6 +461,55 @@ TEST_F(AdmOrderDetails, TheFillTradeTakesTheMarksFromTheDialogNotFromTheOrder)
         EXPECT_EQ(trade.e_date, picked);
         EXPECT_EQ(trade.m_date, picked);
         EXPECT_EQ(trade.c_date, static_cast<uint32_t>(Created()));
+    }
+}
+
+// Keys typed into the Fill Time box are all kept, a letter too: the text typed stays in
+// the box after its refusal; the digits typed over a field are the fill's time.
+TEST_F(AdmOrderDetails, TheFillTimeKeepsEveryKeyAndBooksTheTimeTyped)
+{
+    LogOnAnn();
+    const struct
+    {
+        int caret;
+        const char* keys;
+        const char* shown;
+        int hour, minute, second; // of the fill booked; -1: refused
+    } cases[] = {
+        {11, "1O", "06/02/26 1O:31:05", -1, 0, 0},
+        {11, "109", "06/02/26 109:31:05", -1, 0, 0},
+        {9, "l0", "06/02/26 l009:31:05", -1, 0, 0},
+        {14, "O6", "06/02/26 09:31O6:05", -1, 0, 0},
+        {17, "5s", "06/02/26 09:31:5s", -1, 0, 0},
+        {11, "10", "06/02/26 10:31:05", 10, 31, 5},
+        {14, "6", "06/02/26 09:6:05", 9, 6, 5},
+        {17, "9", "06/02/26 09:31:9", 9, 31, 9},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        itemOrder o = Order();
+        CopyText(o.token, "");
+        Store(o);
+        dlgAdmOrderModify dialog(kOrderId);
+        dialog.show();
+        TypeFillTime(dialog, c.caret, c.keys);
+        EXPECT_EQ(Shown(dialog, "1675"), c.shown);
+        notify.Clear();
+        notify.Script({PromptAnswer::Yes});
+        Click(dialog, "1019");
+        if (c.hour < 0) {
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Fill Time must be a date and time written MM/dd/yy HH:mm:ss."});
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(Shown(dialog, "1675"), c.shown);
+            continue;
+        }
+        EXPECT_EQ(notify.Texts(), std::vector<std::string>{kQuestion});
+        sent += 2;
+        const std::vector<Bytes> closings = WaitForClosings(sent);
+        ASSERT_EQ(closings.size(), sent);
+        const auto filled = static_cast<uint32_t>(GetMarketTimer().MakeTime(2026, 6, 2, c.hour, c.minute, c.second));
+        EXPECT_EQ(closings.back(), FillTrade(kOrderStatus | 2u << 16, 400, 12.5, filled));
     }
 }
 

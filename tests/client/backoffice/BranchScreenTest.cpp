@@ -184,7 +184,8 @@ TEST_F(BranchScreen, AShortNameInUseInAnyLetterCaseIsRefused)
         uint32_t branch; // 0: a new one
         const char* shortName;
     };
-    for (const Case& c : {Case{0, "NY"}, Case{0, "la"}, Case{2, "NY"}, Case{2, "zeb"}}) {
+    for (const Case& c : {Case{0, "NY"}, Case{0, "la"}, Case{2, "NY"}, Case{2, "zeb"}, Case{0, " NY"}, Case{0, "NY "},
+                          Case{2, "\tzeb"}}) {
         if (c.branch)
             Select(c.branch);
         else
@@ -203,6 +204,21 @@ TEST_F(BranchScreen, AShortNameInUseInAnyLetterCaseIsRefused)
     Press(BranchCmd::Commit);
     EXPECT_TRUE(notify.Texts().empty());
     EXPECT_EQ(BranchRequests().size(), 1u);
+}
+
+// A short name typed with blanks around it goes out, and shows, without them.
+TEST_F(BranchScreen, AShortNameIsSentWithoutTheBlanksAroundIt)
+{
+    Open();
+    Press(BranchCmd::New);
+    Edit("1039")->setText(QStringLiteral(" SF "));
+    Edit("1040")->setText("San Francisco");
+    Form().findChild<QComboBox*>("1105")->setCurrentText("Open");
+    Press(BranchCmd::Commit);
+    const Bytes expected =
+        PacketWriter::Order(1104).U8(2).U16(0x0F).U32(0).Str("SF").Str("San Francisco").U32(1).U8(0).Done();
+    EXPECT_EQ(BranchRequests(), std::vector<Bytes>{expected});
+    EXPECT_EQ(Edit("1039")->text(), "SF");
 }
 
 TEST_F(BranchScreen, ANonAdministratorsCommitSendsNothing)

@@ -10,10 +10,10 @@
 #include "core/time/TimeHelper.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

@@ -47,8 +47,8 @@ TEST_F(HistoryReports, ANewScreenAsksForYesterdayAndChecksTheSpanAndTheAccountFi
         ASSERT_NE(view, nullptr);
         // Both pickers show yesterday, this moment of the day.
         const std::time_t yesterday = GetMarketTimer().Now() - kDay;
-        EXPECT_NEAR(double(PickerTime(*view->FromPicker())), double(yesterday), 60);
-        EXPECT_EQ(PickerTime(*view->FromPicker()), PickerTime(*view->ToPicker()));
+        EXPECT_NEAR(double(PickedMarketTime(*view->FromPicker()->Typed())), double(yesterday), 60);
+        EXPECT_EQ(view->FromPicker()->text(), view->ToPicker()->text());
         EXPECT_EQ(view->Page(), 0);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -73,7 +73,8 @@ TEST_F(HistoryReports, ANewScreenAsksForYesterdayAndChecksTheSpanAndTheAccountFi
 }
 
 // A click into a field of a date box and two typed digits set that field, as in a date
-// picker: the digits replace the field rather than being refused.
+// picker: the digits replace the field rather than being refused. A letter typed into
+// a field stays, and the filter is refused naming the box, with no query sent.
 TEST_F(HistoryReports, TheDateBoxesTakeTypedDigitsFieldByField)
 {
     LogOnAlice();
@@ -90,11 +91,10 @@ TEST_F(HistoryReports, TheDateBoxesTakeTypedDigitsFieldByField)
         SCOPED_TRACE(screen.name);
         HistoryReportView* view = Open(screen);
         ASSERT_NE(view, nullptr);
-        for (QDateTimeEdit* picker : {view->FromPicker(), view->ToPicker()}) {
+        for (TimeBox* picker : {view->FromPicker(), view->ToPicker()}) {
             picker->window()->activateWindow();
             picker->setFocus();
-            auto* edit = picker->findChild<QLineEdit*>();
-            ASSERT_NE(edit, nullptr);
+            TimeBox* edit = picker;
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.field);
                 int x = 0;
@@ -105,7 +105,31 @@ TEST_F(HistoryReports, TheDateBoxesTakeTypedDigitsFieldByField)
                 QTest::keyClicks(picker, QLatin1String(c.digits));
             }
             QTest::keyClick(picker, Qt::Key_Tab);
-            EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2025, 3, 9), QTime(14, 35, 7), Qt::UTC));
+            EXPECT_EQ(picker->Typed(), QDateTime(QDate(2025, 3, 9), QTime(14, 35, 7), Qt::UTC));
+        }
+        const struct
+        {
+            TimeBox* box;
+            const char* refusal;
+        } boxes[] = {
+            {view->FromPicker(), "From must be a date and time written MM/dd/yy HH:mm:ss."},
+            {view->ToPicker(), "To must be a date and time written MM/dd/yy HH:mm:ss."},
+        };
+        for (const auto& box : boxes) {
+            const QString before = box.box->text();
+            box.box->setFocus();
+            box.box->setCursorPosition(2); // the end of the month
+            QTest::keyClicks(box.box, QStringLiteral("1O"));
+            EXPECT_EQ(box.box->text(), QStringLiteral("1O") + before.mid(2));
+            const size_t sent = Queries(screen).size();
+            view->AccountEdit()->setText(QStringLiteral("ALC01"));
+            notify.Clear();
+            Press(*view, HistoryReportView::kFilterId);
+            EXPECT_EQ(notify.Texts(), std::vector<std::string>{box.refusal});
+            QApplication::processEvents();
+            EXPECT_EQ(Queries(screen).size(), sent);
+            EXPECT_EQ(box.box->text(), QStringLiteral("1O") + before.mid(2));
+            box.box->setText(before);
         }
     }
 }
@@ -138,8 +162,8 @@ TEST_F(HistoryReports, TheQueryCarriesTheSpanAndTheAccountAsEachScreenWritesThem
         FilterAccount(*view, "ALC02", 2, 0);
         const std::vector<testpeer::Bytes> sent = Queries(screen);
         ASSERT_EQ(sent.size(), 1u);
-        const auto from = static_cast<uint32_t>(PickerTime(*view->FromPicker()));
-        const auto to = static_cast<uint32_t>(PickerTime(*view->ToPicker()));
+        const auto from = static_cast<uint32_t>(PickedMarketTime(*view->FromPicker()->Typed()));
+        const auto to = static_cast<uint32_t>(PickedMarketTime(*view->ToPicker()->Typed()));
         PacketWriter expected = PacketWriter::Order(screen.code);
         expected.U8(screen.querySub).U32(from).U32(to);
         if (screen.code != 1102)

@@ -23,11 +23,11 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -265,8 +265,8 @@ protected:
     // A pair of pickers set to a span.
     void Span(const char* fromId, const char* toId, std::time_t from, std::time_t to) const
     {
-        SetPickerTime(*Control<QDateTimeEdit>(fromId), from);
-        SetPickerTime(*Control<QDateTimeEdit>(toId), to);
+        SetPickerTime(*Control<TimeBox>(fromId), from);
+        SetPickerTime(*Control<TimeBox>(toId), to);
     }
 
     // The orders' first time: a fixed day, so that the texts the time columns show (and
@@ -583,6 +583,15 @@ TEST_F(OrderManagerStore, RefusedFilterSaysWhyAndKeepsGridAndCriteria)
          "Order ID must be empty or a whole number from 0 to 4294967295."},
         {"order id past any id", [this] { Edit("1495")->setText("99999999999"); },
          "Order ID must be empty or a whole number from 0 to 4294967295."},
+        // A time box is read whole: a letter in it is no digit of the month.
+        {"Time From with a letter", [this] { Edit("1920")->setText("1O/13/26 14:07:00"); },
+         "Time From must be a date and time written MM/dd/yy HH:mm:ss."},
+        {"Time To with a letter", [this] { Edit("1921")->setText("12/13/26 14:O7:00"); },
+         "Time To must be a date and time written MM/dd/yy HH:mm:ss."},
+        {"UpdateFrom on February 31", [this] { Edit("1922")->setText("02/31/26 14:07:00"); },
+         "UpdateFrom must be a date and time written MM/dd/yy HH:mm:ss."},
+        {"UpdateTo without its seconds", [this] { Edit("1923")->setText("12/13/26 14:07"); },
+         "UpdateTo must be a date and time written MM/dd/yy HH:mm:ss."},
         {"time span checked before the names",
          [this] {
              Span("1920", "1921", T0(), T0() - 1);

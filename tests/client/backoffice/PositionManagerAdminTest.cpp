@@ -1116,10 +1116,10 @@ TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
     CurrentTrader.flags = roles;
     EXPECT_EQ(NewRequests(), std::vector<Bytes>{});
 
-    // A price the box shows cut to six digits is not a change.
+    // The box shows a price whole; left as shown, it is not a change.
     Receive(1002, "IBM", 3, itemPosition::kBitInitPrice, [](itemPosition& p) { p.initPrice = 140.123456789; });
     dlgAdmPositionEdit unchanged(*FindPosition(1002, "IBM", 3));
-    EXPECT_EQ(DialogChild<QLineEdit>(unchanged, "1200")->text(), "140.123");
+    EXPECT_EQ(DialogChild<QLineEdit>(unchanged, "1200")->text(), "140.123456789");
     unchanged.OnCommit();
     EXPECT_EQ(unchanged.result(), QDialog::Rejected);
     EXPECT_EQ(NewRequests(), std::vector<Bytes>{});

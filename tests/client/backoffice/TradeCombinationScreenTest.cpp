@@ -10,13 +10,13 @@
 #include "core/time/TimeHelper.h"
 #include "records/itemTrader.h"
 #include "tests/client/backoffice/AllocationFixture.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimeEdit>
 
 #include <algorithm>
 #include <functional>
@@ -235,8 +235,9 @@ TEST_F(TradeCombinationScreen, SubmitRewritesTheFirstTradeAndCancelsTheOthersOnc
     notify.Script({PromptAnswer::Ok});
     Combine({8101, 8102}, [](dlgAdmTradeComb& dialog) {
         dialog.findChild<QComboBox*>(QStringLiteral("1188"))->setCurrentText(QStringLiteral("SHORT"));
-        auto* time = dialog.findChild<QTimeEdit*>(QStringLiteral("1197"));
-        time->setTime(time->time().addSecs(3600));
+        auto* time = dialog.findChild<TimeBox*>(QStringLiteral("1197"));
+        const QDateTime shown = *time->Typed();
+        time->SetMoment(shown.addSecs(3600));
         Accept(dialog);
     });
     const std::tm day = *GetMarketTimer().LocalTime(kExecuted);

@@ -23,12 +23,12 @@
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/controls/MultiLineEdit.h"
+#include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,7 +37,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimeEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -750,9 +749,8 @@ protected:
     }
     static void Pick(const dlgAdmTradeModify& dialog, std::time_t t)
     {
-        const QDateTime shown = ShownMarketTime(t);
-        Field<QDateEdit>(dialog, "1097")->setDate(shown.date());
-        Field<QTimeEdit>(dialog, "1197")->setTime(shown.time());
+        SetPickerTime(*Field<TimeBox>(dialog, "1097"), t);
+        SetPickerTime(*Field<TimeBox>(dialog, "1197"), t);
     }
 };
 
@@ -790,9 +788,9 @@ TEST_F(TradeModify, ShowsTheLoadedTradeOrTheNewTradeDefaults)
         EXPECT_EQ(Text(dialog, s.id), s.text) << s.id;
     EXPECT_TRUE(Field<QCheckBox>(dialog, "1490")->isChecked());
     EXPECT_FALSE(Field<QLineEdit>(dialog, "1196")->isEnabled());
-    EXPECT_EQ(Field<QDateEdit>(dialog, "1097")->date(), QDate(2026, 6, 2));
-    EXPECT_EQ(Field<QTimeEdit>(dialog, "1197")->time(), QTime(9, 31, 5));
-    EXPECT_EQ(Field<QTimeEdit>(dialog, "1197")->displayFormat(), "HH:mm:ss");
+    EXPECT_EQ(Text(dialog, "1097"), "06/02/2026");
+    EXPECT_EQ(Text(dialog, "1197"), "09:31:05");
+    EXPECT_EQ(Field<TimeBox>(dialog, "1197")->Format(), "HH:mm:ss");
     // The box shows the lines the text's CR LF pairs end.
     EXPECT_EQ(Field<QPlainTextEdit>(dialog, "1086")->toPlainText(),
               "Other Trade Properties:\nBranch:LA:Los Angeles Office ;ExeSeq:3\nBid:100.4,Ask:100.6\n"
@@ -817,7 +815,7 @@ TEST_F(TradeModify, ShowsTheLoadedTradeOrTheNewTradeDefaults)
     EXPECT_FALSE(Field<QCheckBox>(dialog, "1490")->isChecked());
     EXPECT_EQ(Field<QPlainTextEdit>(dialog, "1086")->toPlainText(), "New Trade");
     const QDateTime now = ShownMarketTime(GetMarketTimer().Now());
-    EXPECT_EQ(Field<QDateEdit>(dialog, "1097")->date(), now.date());
+    EXPECT_EQ(Field<TimeBox>(dialog, "1097")->Typed()->date(), now.date());
 
     // The Enter key closes nothing.
     dialog.show();
@@ -902,6 +900,10 @@ TEST_F(TradeModify, ReadControlsChecksInTheFormsOrder)
         {"commission with an exponent", {{"1191", "1e3"}}, "Commision should be number!", "1191"},
         {"order id with letters after it", {{"1495", "12abc"}},
          "Order ID must be empty or a whole number from 0 to 4294967295.", "1495"},
+        {"date with a letter", {{"1097", "O6/02/2026"}}, "Date must be a date written MM/dd/yyyy.", "1097"},
+        {"date February 30", {{"1097", "02/30/2026"}}, "Date must be a date written MM/dd/yyyy.", "1097"},
+        {"time with a letter", {{"1197", "09:3l:05"}}, "Time must be a time written HH:mm:ss.", "1197"},
+        {"time 24:00:00", {{"1197", "24:00:00"}}, "Time must be a time written HH:mm:ss.", "1197"},
         {"shares in thousands", {{"1160", "1,000"}}, nullptr, nullptr},
         {"unknown account", {{"1150", "NOPE01"}}, "TheAccount is not exist!", "1150"},
         {"unknown trader", {{"1138", "nobody"}}, "The Trader Does Not Exist!", "1138"},

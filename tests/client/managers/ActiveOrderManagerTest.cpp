@@ -161,6 +161,46 @@ TEST_F(ActiveOrderManager, SideShortAndTypeTexts)
     }
 }
 
+// A price, stop or trail shows whole, with the decimals it carries, as its box shows it:
+// never six significant digits (1e+10, 100.123, 1e+06, 0.123457).
+TEST_F(ActiveOrderManager, PricesStopsAndTrailsShowWhole)
+{
+    Open();
+    constexpr uint32_t kStopMarket = itemOrder::kStop | itemOrder::kMarket;
+    const struct
+    {
+        uint32_t type;
+        double price, stop, trail;
+        const char* priceText;
+        const char* typeText;
+    } cases[] = {
+        {0, 9999999999, 0, 0, "9999999999", "L"},
+        {0, 100.1234, 0, 0, "100.1234", "L"},
+        {0, 999999.99, 0, 0, "999999.99", "L"},
+        {0, 0.123456789, 0, 0, "0.123456789", "L"},
+        {kStopMarket, 0, 9999999999, 0, "0", "SM:9999999999"},
+        {itemOrder::kStop, 100.1234, 999999.99, 0, "100.1234", "SL:999999.99"},
+        {kStopMarket | itemOrder::kTrailing, 0, 0, 0.123456789, "0", "TM:$0.123456789"},
+        {kStopMarket | itemOrder::kTrailing, 0, 0.015, 0, "0", "TM:1.5%"},
+        {kStopMarket | itemOrder::kStopRange | itemOrder::kBuy, 0, 0.123456789, 9999999999, "0",
+         "RM:9999999999/0.123456789"},
+    };
+    uint32_t id = 810000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeText);
+        itemOrder o = Working(++id);
+        o.status = itemOrder::kOpen | itemOrder::kAccepted | c.type;
+        o.price = c.price;
+        o.stopprice = c.stop;
+        o.trailprice = c.trail;
+        view->UpdateOrderRow(o, 0xFFFFFFFFu, 0);
+        const int row = view->FindOrderRow(id);
+        ASSERT_GE(row, 1);
+        EXPECT_EQ(Grid().GetItemText(row, ao::kPrice), c.priceText);
+        EXPECT_EQ(Grid().GetItemText(row, ao::kType), c.typeText);
+    }
+}
+
 TEST_F(ActiveOrderManager, TheXCellCancelsAllRemainingSharesOnTheWire)
 {
     Open();

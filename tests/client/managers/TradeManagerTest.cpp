@@ -902,7 +902,7 @@ TEST(OrderRowTextsTest, TypeShortAndRangeTexts)
         {0, 0, 0, "L", ""},
         {itemOrder::kMarket, 0, 0, "M", ""},
         {itemOrder::kStop, 9.5, 0, "SL:9.5", ""},
-        {itemOrder::kStop, 1234567, 0, "SL:1.23457e+06", ""},
+        {itemOrder::kStop, 1234567, 0, "SL:1234567", ""},
         {kStopMarket, 9.5, 0, "SM:9.5", ""},
         {kStopMarket | itemOrder::kTrailing, 0.02, 0, "TM:2%", ""},
         {kStopMarket | itemOrder::kTrailing, 0, 0.5, "TM:$0.5", ""},

@@ -157,6 +157,23 @@ TEST(OrderLogRows, RowTexts)
     EXPECT_EQ(texts[8], "CANCELED") << "no language text: the note unchanged";
 }
 
+// The Log tab shows an event's price whole, as the price boxes show it.
+TEST(OrderLogRows, PricesShowWhole)
+{
+    const struct
+    {
+        double price;
+        const char* text;
+    } cases[] = {{9999999999, "9999999999"}, {100.1234, "100.1234"}, {999999.99, "999999.99"},
+                 {0.123456789, "0.123456789"}, {10, "10"}, {0, "0"}};
+    for (const auto& c : cases) {
+        itemOrderEvent event;
+        event.flags = 9 | itemOrderEvent::kBuyBit;
+        event.price = c.price;
+        EXPECT_EQ(OrderLogRows::RowTexts(event)[4], c.text) << c.text;
+    }
+}
+
 TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
 {
     TempProgramDir dir;

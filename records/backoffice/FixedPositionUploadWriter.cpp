@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace fixedposition {
 namespace {
@@ -123,6 +124,19 @@ bool FixedPositionUploadWriter::AppendRecord(const itemTrade& trade, bool remain
     if (!Fits(venue, "route", record))
         return false;
 
+    // A number wider than its field would move every field after it: the run is refused.
+    const std::string shares = Printf("%08d", trade.qty);
+    const std::string price = Printf("%-13.13g", trade.price);
+    const std::string cents = Printf("%07.0f", trade.commision * 100);
+    for (const auto& [number, width, what] : {std::tuple{&shares, 8u, "shares"}, std::tuple{&price, 13u, "price"},
+                                              std::tuple{&cents, 7u, "commission in cents"}}) {
+        if (number->size() > width) {
+            Refuse(record + ": the " + what + " " + *number + " does not fit its " + std::to_string(width) +
+                   " places. No file was written.");
+            return false;
+        }
+    }
+
     const std::tm at = When(trade.e_date);
     text += Printf("%-8.8s", account.c_str());
     text += Printf("%02d%02d%02d", at.tm_hour, at.tm_min, at.tm_sec);
@@ -131,10 +145,10 @@ bool FixedPositionUploadWriter::AppendRecord(const itemTrade& trade, bool remain
     text += "000000";
     text += side;
     text += Printf("%-12.12s", code.c_str());
-    text += Printf("%08d", trade.qty);
+    text += shares;
     text += "    ";
-    text += Printf("%-13.13g", trade.price);
-    text += Printf("%07.0f", trade.commision * 100);
+    text += price;
+    text += cents;
     text += "   ";
     text += Printf("%4.4s", std::string(TextOf(trade.rrno)).c_str());
     text += destination;

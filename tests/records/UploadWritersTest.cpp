@@ -352,6 +352,44 @@ TEST_F(UploadWritersTest, ATextThatWouldBreakALineRefusesTheRun)
     EXPECT_EQ(notify.Texts().back(), "Trade 8002: the account holds CR or LF. No file was written.");
 }
 
+// The fixed-position file is read by the places of its fields: a number wider than its
+// field refuses the run rather than move the fields after it; one that just fits is written.
+TEST_F(UploadWritersTest, ANumberWiderThanItsFixedFieldRefusesTheRun)
+{
+    StoreMasterData();
+    const struct
+    {
+        int32_t shares;
+        double price;
+        double commission;
+        const char* refusal; // empty: written
+    } cases[] = {
+        {99999999, 123456789.125, 99999.99, ""},
+        {100000000, 10, 0, "Trade 8001: the shares 100000000 does not fit its 8 places. No file was written."},
+        {100, 1234567890.125, 0, "Trade 8001: the price 1234567890.125 does not fit its 13 places. No file was written."},
+        {100, 10, 100000, "Trade 8001: the commission in cents 10000000 does not fit its 7 places. No file was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shares);
+        DeleteAllTickets();
+        DeleteAllTrades();
+        StoreTrade({8001, 3001, 503, "IBM", "INET", "", OPEN | B, c.shares, c.price, c.commission, "", 9, 30});
+        notify.Clear();
+        const std::string file = Written(Layout::FixedPosition, 0, *c.refusal ? 0 : 1);
+        if (*c.refusal) {
+            EXPECT_EQ(file, "<none>");
+            ASSERT_FALSE(notify.Texts().empty());
+            EXPECT_EQ(notify.Texts().back(), c.refusal);
+            continue;
+        }
+        const std::vector<std::string> lines = Split(file, "\r\n");
+        ASSERT_GT(lines.size(), 1u) << file;
+        EXPECT_EQ(lines[1].substr(40, 8), "99999999");
+        EXPECT_EQ(lines[1].substr(52, 13), "123456789.125");
+        EXPECT_EQ(lines[1].substr(65, 7), "9999999");
+    }
+}
+
 TEST_F(UploadWritersTest, AnOrderWhoseSharesAddUpPastTheFieldRefusesTheChargeSplitRun)
 {
     StoreMasterData();

@@ -175,11 +175,17 @@ JournalFile::Layout JournalFile::Find(int fd) const
 
     std::string head;
     std::string error;
-    if (!ReadAt(fd, 0, std::min<size_t>(size_t(layout.size), kHeadBytes), head, &error))
+    // The list opens in the first few lines of the files the program writes.
+    if (!ReadAt(fd, 0, std::min<size_t>(size_t(layout.size), kTailBytes), head, &error))
         return foreign(error);
     size_t listAt = 0;
     for (;; ++listAt) {
         listAt = head.find(m_listOpen, listAt);
+        if (listAt == std::string::npos && head.size() < std::min<size_t>(size_t(layout.size), kHeadBytes)) {
+            if (!ReadAt(fd, 0, std::min<size_t>(size_t(layout.size), kHeadBytes), head, &error))
+                return foreign(error);
+            listAt = head.find(m_listOpen);
+        }
         if (listAt == std::string::npos)
             return foreign("no " + m_listOpen + "> element near its start");
         const size_t after = listAt + m_listOpen.size();

@@ -48,6 +48,7 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> received)
     m_notifier = std::make_unique<QSocketNotifier>(g_readEnd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { Read(); });
     Handle(&WriteSignal);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -55,6 +56,7 @@ TerminationSignals::~TerminationSignals()
     if (!m_notifier)
         return;
     Handle(SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
     m_notifier.reset();
     const int writeEnd = g_writeEnd;
     g_writeEnd = -1;

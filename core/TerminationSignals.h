@@ -9,8 +9,9 @@ class QSocketNotifier;
 // (a `kill`, the desktop logging out), SIGHUP (its terminal closed) and SIGINT (Ctrl+C).
 // The handler only writes the signal's number into a pipe; a notifier on this thread
 // reads it and calls `received` from the event loop, where the program ends as it does
-// on its own. One at a time; the destructor gives the signals their default handling
-// back.
+// on its own. SIGPIPE is ignored meanwhile: a write to a pipe whose reader went with the
+// terminal fails instead of ending the program halfway. One at a time; the destructor
+// gives the signals their default handling back.
 class TerminationSignals
 {
 public:

@@ -88,6 +88,9 @@ std::string LockProblem(const std::string& path)
     const DayFile probe(path, O_RDONLY);
     if (probe.fd < 0 && !probe.error.empty() && !probe.missing)
         return probe.error;
+    struct stat folder{};
+    if (probe.missing && ::stat(FolderOf(path).c_str(), &folder) != 0)
+        return FolderOf(path) + " is missing";
     return "another program holds its lock";
 }
 

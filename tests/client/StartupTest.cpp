@@ -241,7 +241,8 @@ TEST_F(Startup, ATerminationSignalEndsTheProgramAsExitDoesWithoutAsking)
     for (const std::string& text : notify.Texts())
         EXPECT_EQ(text.find("quit"), std::string::npos) << text;
     EXPECT_EQ(orderIds(), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_NE(ActionLogText().find("Signal 15 (Terminated): the program ends as File > Exit ends it"), std::string::npos);
+    EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt").find("Signal 15 (Terminated): the program ends as File > Exit ends it"),
+              std::string::npos);
 }
 
 // Why an update could not be finished is told at start, over the main window: the

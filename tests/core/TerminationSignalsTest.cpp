@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iterator>
@@ -77,6 +78,25 @@ TEST(TerminationSignals, ASignalledProgramEndsWithEveryRecordInItsJournal)
         EXPECT_EQ(WEXITSTATUS(status), signal);
         EXPECT_EQ(RecordsOnDisk(file), 25);
     }
+}
+
+// A write to a pipe whose reader is gone (a `| tee` that went with the terminal) fails;
+// it does not end the program.
+TEST(TerminationSignals, AWriteToAPipeWithoutReaderFailsWithoutEndingTheProgram)
+{
+    int argc = 1;
+    char name[] = "pipe";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const TerminationSignals signals([](int) {});
+    ASSERT_TRUE(signals.Installed());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const char byte = 0;
+    EXPECT_EQ(::write(ends[1], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[1]);
 }
 
 } // namespace

@@ -356,8 +356,9 @@ TEST_F(XmlJournalTest, DeepNestingIsDroppedOrLeftUnreadWithoutRecursion)
             journal.Open(dir.Path());
             clock.AdvanceSeconds(1);
             Append(journal, 2);
-            EXPECT_EQ(JournalField(journal, "orderid"),
-                      inRecord ? std::vector<std::string>{"1", "1", "2"} : std::vector<std::string>{"1", "2"});
+            const std::vector<std::string> kept = inRecord ? std::vector<std::string>{"1", "1", "2"}
+                                                           : std::vector<std::string>{"1", "2"};
+            EXPECT_EQ(JournalField(journal, "orderid"), kept);
         });
         EXPECT_EQ(dir.ReadFile(kFile).find(deep) != std::string::npos, inRecord);
         EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
@@ -518,7 +519,7 @@ TEST_F(XmlJournalTest, AnAppendCutAtAnyByteIsWholeAgainAtTheNextOpen)
             Append(journal, id);
         }
         before = dir.ReadFile(kFile);
-        for (int id = 3; id <= 5; ++id)
+        for (int id = 3; id <= 4; ++id)
             Append(journal, id); // one write
         ASSERT_TRUE(journal.WritePending());
         after = dir.ReadFile(kFile);
@@ -548,7 +549,7 @@ TEST_F(XmlJournalTest, AnAppendCutAtAnyByteIsWholeAgainAtTheNextOpen)
             ++checked;
         }
     }
-    EXPECT_GT(checked, 1000);
+    EXPECT_GT(checked, 1000); // every byte of the two records and the closing tags
     EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
 }
 

@@ -284,7 +284,7 @@ TEST_F(TradeManagerTabs, TheLogTabReadsTheDayOnTheJournalsWorkerWithWhatCameMean
     live.flags = 2;
     live.qty = 77777;
     live.logtime = static_cast<uint32_t>(dayStart + 4000);
-    OrderEventReceived().Notify(live);
+    live.Notify();
     journal.Settle();
 
     const CGridCtrlEx& log = *view->LogGrid();

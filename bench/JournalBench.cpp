@@ -43,6 +43,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -225,24 +226,25 @@ struct Calls
     }
 };
 
-void WriteRecordFigures(benchmark::State& state, double cpu, double wall, int64_t records, const Calls& calls,
-                        double longestWait, double dayMegabytes)
+// What the records of a case cost.
+struct RecordFigures
 {
-    if (records == 0)
-        return;
-    state.counters["cpu_ms_per_record"] = cpu * 1e3 / double(records);
-    state.counters["wall_ms_per_record"] = wall * 1e3 / double(records);
-    state.counters["longest_call_ms"] = calls.longest * 1e3;
-    state.counters["longest_wait_s"] = longestWait;
-    state.counters["day_file_mb"] = dayMegabytes;
-}
-
-void Burst(benchmark::State& state)
-{
-    const int dayRecords = static_cast<int>(state.range(0));
-    double cpu = 0, wall = 0, longestWait = 0, dayMegabytes = 0;
+    double cpu = 0;
+    double wall = 0;
+    double longestWait = 0;
+    double dayMegabytes = 0;
     int64_t records = 0;
     Calls calls;
+};
+
+// Journals records into a fresh copy of the day (its size the case's argument); false
+// when the file does not hold what was journalled.
+using Journalling = std::function<bool(DBLogHelper& journal, DiskWatch& disk, int dayRecords, RecordFigures& figures)>;
+
+void RecordRuns(benchmark::State& state, int perRun, const Journalling& journalling)
+{
+    const int dayRecords = static_cast<int>(state.range(0));
+    RecordFigures figures;
     for (auto _ : state) {
         state.PauseTiming();
         std::string directory;
@@ -252,91 +254,80 @@ void Burst(benchmark::State& state)
         DiskWatch disk(journal->Path());
         state.ResumeTiming();
 
+        const bool whole = journalling(*journal, disk, dayRecords, figures);
+        figures.records += perRun;
+        figures.longestWait = std::max(figures.longestWait, disk.LongestWait());
+        figures.dayMegabytes = disk.DayMegabytes();
+
+        state.PauseTiming();
+        journal.reset();
+        state.ResumeTiming();
+        if (!whole || !disk.AllWritten()) {
+            state.SkipWithError("the file does not hold the records journalled");
+            return;
+        }
+    }
+    if (figures.records == 0)
+        return;
+    state.counters["cpu_ms_per_record"] = figures.cpu * 1e3 / double(figures.records);
+    state.counters["wall_ms_per_record"] = figures.wall * 1e3 / double(figures.records);
+    state.counters["longest_call_ms"] = figures.calls.longest * 1e3;
+    state.counters["longest_wait_s"] = figures.longestWait;
+    state.counters["day_file_mb"] = figures.dayMegabytes;
+    bench::SetUnits(state, perRun);
+}
+
+void Burst(benchmark::State& state)
+{
+    RecordRuns(state, kBurstRecords, [](DBLogHelper& journal, DiskWatch& disk, int dayRecords, RecordFigures& figures) {
         const auto started = Clock::now();
         auto nextTick = started + std::chrono::seconds(1);
         const double cpuStarted = bench::ThreadCpuSeconds();
         bool whole = true;
         for (int n = 0; n < kBurstRecords && whole; ++n) {
             disk.Journalled();
-            calls.Time([&] { journal->Append(Cancel(dayRecords + n)); });
+            figures.calls.Time([&] { journal.Append(Cancel(dayRecords + n)); });
             whole = disk.Look();
             if (Clock::now() >= nextTick) {
-                calls.Time([&] { journal->SaveDeferred(0); });
+                figures.calls.Time([&] { journal.SaveDeferred(0); });
                 whole = whole && disk.Look();
                 nextTick += std::chrono::seconds(1);
             }
         }
-        journal->WritePending();
+        journal.WritePending();
         whole = whole && disk.Look();
-        cpu += bench::ThreadCpuSeconds() - cpuStarted;
-        wall += bench::Seconds(Clock::now() - started);
-        records += kBurstRecords;
-        longestWait = std::max(longestWait, disk.LongestWait());
-        dayMegabytes = disk.DayMegabytes();
-
-        state.PauseTiming();
-        journal.reset();
-        state.ResumeTiming();
-        if (!whole || !disk.AllWritten()) {
-            state.SkipWithError("the file does not hold the records journalled");
-            return;
-        }
-    }
-    WriteRecordFigures(state, cpu, wall, records, calls, longestWait, dayMegabytes);
-    bench::SetUnits(state, kBurstRecords);
+        figures.cpu += bench::ThreadCpuSeconds() - cpuStarted;
+        figures.wall += bench::Seconds(Clock::now() - started);
+        return whole;
+    });
 }
 
 void Singles(benchmark::State& state)
 {
-    const int dayRecords = static_cast<int>(state.range(0));
-    double cpu = 0, wall = 0, longestWait = 0, dayMegabytes = 0;
-    int64_t records = 0;
-    Calls calls;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string directory;
-        const auto home = Home(dayRecords, directory);
-        auto journal = std::make_unique<DBLogHelper>();
-        journal->Open(directory);
-        DiskWatch disk(journal->Path());
-        state.ResumeTiming();
-
+    RecordRuns(state, kSingles, [](DBLogHelper& journal, DiskWatch& disk, int dayRecords, RecordFigures& figures) {
+        // The thread's time in the journal's calls, not in the waits between them.
+        const auto timed = [&figures](auto call) {
+            const double cpu = bench::ThreadCpuSeconds();
+            const auto before = Clock::now();
+            figures.calls.Time(call);
+            figures.cpu += bench::ThreadCpuSeconds() - cpu;
+            figures.wall += bench::Seconds(Clock::now() - before);
+        };
         bool whole = true;
         const auto started = Clock::now();
         for (int n = 0; n < kSingles && whole; ++n) {
             const auto second = started + std::chrono::seconds(n);
             std::this_thread::sleep_until(second);
-            const double cpuBefore = bench::ThreadCpuSeconds();
-            const auto before = Clock::now();
             disk.Journalled();
-            calls.Time([&] { journal->Append(Cancel(dayRecords + n)); });
-            cpu += bench::ThreadCpuSeconds() - cpuBefore;
-            wall += bench::Seconds(Clock::now() - before);
+            timed([&] { journal.Append(Cancel(dayRecords + n)); });
             whole = disk.Look();
             std::this_thread::sleep_until(second + std::chrono::milliseconds(500));
-            const double tickCpu = bench::ThreadCpuSeconds();
-            const auto tick = Clock::now();
-            calls.Time([&] { journal->SaveDeferred(0); });
-            cpu += bench::ThreadCpuSeconds() - tickCpu;
-            wall += bench::Seconds(Clock::now() - tick);
+            timed([&] { journal.SaveDeferred(0); });
             whole = whole && disk.Look();
         }
-        journal->WritePending();
-        whole = whole && disk.Look();
-        records += kSingles;
-        longestWait = std::max(longestWait, disk.LongestWait());
-        dayMegabytes = disk.DayMegabytes();
-
-        state.PauseTiming();
-        journal.reset();
-        state.ResumeTiming();
-        if (!whole || !disk.AllWritten()) {
-            state.SkipWithError("the file does not hold the records journalled");
-            return;
-        }
-    }
-    WriteRecordFigures(state, cpu, wall, records, calls, longestWait, dayMegabytes);
-    bench::SetUnits(state, kSingles);
+        timed([&] { journal.WritePending(); });
+        return whole && disk.Look();
+    });
 }
 
 size_t ListedMails()

@@ -4,17 +4,20 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
 // The pipe's ends; -1 while no handler is in place.
 volatile sig_atomic_t g_writeEnd = -1;
 int g_readEnd = -1;
+// What the signals did before, given back by the destructor.
+struct sigaction g_before[std::size(kSignals)];
 
 extern "C" void WriteSignal(int signal)
 {
@@ -23,16 +26,6 @@ extern "C" void WriteSignal(int signal)
     if (g_writeEnd >= 0)
         [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &number, 1);
     errno = saved;
-}
-
-void Handle(void (*handler)(int))
-{
-    struct sigaction action{};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -47,16 +40,21 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> received)
     g_writeEnd = ends[1];
     m_notifier = std::make_unique<QSocketNotifier>(g_readEnd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { Read(); });
-    Handle(&WriteSignal);
-    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : &WriteSignal;
+        ::sigaction(kSignals[i], &action, &g_before[i]);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    Handle(SIG_DFL);
-    std::signal(SIGPIPE, SIG_DFL);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &g_before[i], nullptr);
     m_notifier.reset();
     const int writeEnd = g_writeEnd;
     g_writeEnd = -1;

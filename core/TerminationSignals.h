@@ -11,7 +11,7 @@ class QSocketNotifier;
 // reads it and calls `received` from the event loop, where the program ends as it does
 // on its own. SIGPIPE is ignored meanwhile: a write to a pipe whose reader went with the
 // terminal fails instead of ending the program halfway. One at a time; the destructor
-// gives the signals their default handling back.
+// gives the signals back the handling they had before.
 class TerminationSignals
 {
 public:

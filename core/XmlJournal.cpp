@@ -250,22 +250,28 @@ XmlJournal::~XmlJournal()
 
 int XmlJournal::Open(const std::string& directory)
 {
-    const std::string previous = m_path;
-    if (m_opened && !WritePending())
-        GetActionLog().Write(1, "Journal %s: %d changes could not be written before the switch to a new file",
-                             m_path.c_str(), m_pending);
-    m_opened = true;
-
     const std::tm today = LocalTime(SystemNow());
     char name[128];
     std::snprintf(name, sizeof name, m_fileFormat, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
-    m_path = directory + name;
+    const std::string path = directory + name;
+    // What waits goes to the file open so far. A logon on the same day keeps to its
+    // file and does not wait for the worker: what the worker holds back is written later.
+    if (m_opened && path == m_path) {
+        if (m_holds->load() == 0)
+            AppendWaiting();
+    } else if (m_opened) {
+        // What the file open so far could not take is not put in another day's file.
+        if (!WritePending())
+            GetActionLog().Write(1, "Journal %s: %d changes could not be written before the switch to a new file",
+                                 m_path.c_str(), m_pending);
+        m_waiting.clear();
+        m_changes.clear();
+        m_pending = 0;
+    }
+    m_opened = true;
+    m_path = path;
     m_directory = directory;
     m_problem.clear();
-    // Changes of records are made in the file they were asked for; waiting records go
-    // to the file open now.
-    if (m_path != previous)
-        m_changes.clear();
     if (const std::string folder = LogFolderProblem(directory); !folder.empty()) {
         KeepInMemory(folder);
         return 0;

@@ -80,23 +80,29 @@ TEST(TerminationSignals, ASignalledProgramEndsWithEveryRecordInItsJournal)
     }
 }
 
+void Before(int) {}
+
 // A write to a pipe whose reader is gone (a `| tee` that went with the terminal) fails;
-// it does not end the program.
+// it does not end the program. Once the handlers go, each signal is handled as before.
 TEST(TerminationSignals, AWriteToAPipeWithoutReaderFailsWithoutEndingTheProgram)
 {
     int argc = 1;
     char name[] = "pipe";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    const TerminationSignals signals([](int) {});
-    ASSERT_TRUE(signals.Installed());
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);
-    const char byte = 0;
-    EXPECT_EQ(::write(ends[1], &byte, 1), -1);
-    EXPECT_EQ(errno, EPIPE);
-    ::close(ends[1]);
+    const auto previous = std::signal(SIGPIPE, &Before);
+    {
+        const TerminationSignals signals([](int) {});
+        ASSERT_TRUE(signals.Installed());
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);
+        const char byte = 0;
+        EXPECT_EQ(::write(ends[1], &byte, 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+        ::close(ends[1]);
+    }
+    EXPECT_EQ(std::signal(SIGPIPE, previous), &Before);
 }
 
 } // namespace

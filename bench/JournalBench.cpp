@@ -2,10 +2,10 @@
 // Every figure is of the code this file is built from: build it from the code before too
 // and run the two one after the other on one core for the table old against new.
 //
-//   burst   - a day's journal already holding N order events (5,000, 50,000 and 250,000)
-//             takes 5,000 more as fast as they come (a mass cancel answered at once), the
-//             main frame's one-second timer asking for the deferred save at each second of
-//             the clock meanwhile; then what still waits is written.
+//   burst   - a day's journal already holding N order events (5,000, 50,000, 100,000 and
+//             250,000) takes 5,000 more as fast as they come (a mass cancel answered at
+//             once), the main frame's one-second timer asking for the deferred save at each
+//             second of the clock meanwhile; then what still waits is written.
 //   singles - the same days take one event a second, five of them, the timer half-way
 //             between two.
 //             Counters of both: the thread's CPU and the clock's milliseconds per record,
@@ -425,7 +425,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (int day : {5000, 50000, 250000}) {
+    for (int day : {5000, 50000, 100000, 250000}) {
         const std::string days = std::to_string(day);
         bench::Compare({"journal/burst:5000_records_on_" + days, "burst", "record",
                         {"cpu_ms_per_record", "wall_ms_per_record", "longest_call_ms", "longest_wait_s"}},

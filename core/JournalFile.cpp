@@ -265,15 +265,19 @@ bool JournalFile::WriteRecords(int fd, const Layout& layout, std::string_view re
         bytes += '\n';
     bytes += records;
     bytes += Closing(layout.rootClose);
-    if (!WriteAt(fd, layout.recordsEnd, bytes, error))
-        return false;
     const off_t end = layout.recordsEnd + off_t(bytes.size());
-    if ((layout.size > end && ::ftruncate(fd, end) != 0) || ::fdatasync(fd) != 0) {
+    if (WriteAt(fd, layout.recordsEnd, bytes, error)) {
+        if ((layout.size <= end || ::ftruncate(fd, end) == 0) && ::fdatasync(fd) == 0)
+            return true;
         if (error)
             *error = std::strerror(errno);
-        return false;
     }
-    return true;
+    // The records go again with the next save: the part of them written (a full disk, a
+    // size limit) is taken out, so that the file holds each of them once.
+    const std::string closing = (layout.lineStart ? "" : "\n") + Closing(layout.rootClose);
+    if (::ftruncate(fd, layout.recordsEnd) == 0)
+        WriteAt(fd, layout.recordsEnd, closing, nullptr);
+    return false;
 }
 
 void JournalFile::ReadStretch(std::string_view stretch, const Reader& reader) const

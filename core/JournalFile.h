@@ -80,8 +80,9 @@ public:
 
     // Writes `records` (whole records' lines, each ending with a line end; empty to close a
     // cut file) at layout.recordsEnd, the closing tags after them, cuts the file after
-    // those and commits it to the disk. False with `error` when a write failed; what it
-    // left is a cut file.
+    // those and commits it to the disk. False with `error` when a write failed; the file
+    // is then put back as it was before the records, its closing tags at recordsEnd (or,
+    // when that fails too, left a cut file).
     bool WriteRecords(int fd, const Layout& layout, std::string_view records, std::string* error) const;
 
     // A new file's bytes: the declaration, the root and the list holding `records`.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +101,43 @@ TEST(JournalFile, RecordsAreReadInOrderAndOneThatDoesNotParseAsItsBytes)
     std::string error;
     EXPECT_TRUE(file.Read(fd, layout, "        <OrderActive><orderid>9</orderid></OrderActive>\n", reader, &error));
     EXPECT_EQ(read, (std::vector<std::string>{"1", "raw " + broken, "1", "9"}));
+    ::close(fd);
+}
+
+// An append the disk takes only a part of (a full disk, here a file size limit) fails and
+// takes that part out again: the file is as it was, and the records, written again with
+// the next save, are in it once.
+TEST(JournalFile, AnAppendTheDiskTakesInPartLeavesTheFileAsItWas)
+{
+    const std::string head = "<LogOrderActive>\n    <OrderActives>\n";
+    const std::string before = head + kRecord + kClosing;
+    std::string added;
+    for (int n = 2; n <= 11; ++n)
+        added += "        <OrderActive>\n            <orderid>" + std::to_string(n) + "</orderid>\n        </OrderActive>\n";
+    TempProgramDir dir;
+    dir.WriteFile("day.xml", before);
+    const JournalFile file(kNames);
+    const int fd = ::open(dir.File("day.xml").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = before.size() + added.size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = file.WriteRecords(fd, file.Find(fd), added, &error);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(dir.ReadFile("day.xml"), before);
+
+    const JournalFile::Layout layout = file.Find(fd);
+    EXPECT_EQ(layout.shape, JournalFile::Shape::Whole);
+    EXPECT_TRUE(file.WriteRecords(fd, layout, added, &error)) << error;
+    EXPECT_EQ(dir.ReadFile("day.xml"), head + kRecord + added + kClosing);
     ::close(fd);
 }
 

@@ -37,7 +37,9 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -164,7 +166,15 @@ std::unique_ptr<QTemporaryDir> Home(int records, std::string& directory)
     directory = home->path().toStdString() + "/";
     std::filesystem::create_directory(directory + "Log");
     const std::string& day = DayFile(records);
-    std::filesystem::copy_file(day, directory + "Log/" + std::filesystem::path(day).filename().string());
+    const std::string copy = directory + "Log/" + std::filesystem::path(day).filename().string();
+    std::filesystem::copy_file(day, copy);
+    // On the disk before the case starts, as a day's earlier records are: the journal's
+    // first write then does not also carry the copy to the disk.
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     return home;
 }
 

@@ -378,16 +378,10 @@ JournalFile::Reader JournalFile::Editing(const RecordChange& change, std::string
     return reader;
 }
 
-bool JournalFile::Rewrite(int fd, const Layout& layout, const RecordChange& change, size_t maxBytes, std::string& text,
-                          bool& changed, std::string* error) const
+bool JournalFile::Rewrite(int fd, const Layout& layout, const RecordChange& change, std::string& text, bool& changed,
+                          std::string* error) const
 {
     changed = false;
-    if (size_t(layout.size) > maxBytes) {
-        if (error)
-            *error = "file of " + std::to_string(layout.size) + " bytes, more than the " + std::to_string(maxBytes)
-                     + " a rewrite may hold";
-        return false;
-    }
     if (!ReadAt(fd, 0, size_t(layout.recordsBegin), text, error))
         return false;
     text += '\n';

@@ -116,9 +116,9 @@ public:
     // The file's text with `change` applied to each of its records: its bytes before the
     // records, the records kept (one that does not parse as it stands), the closing
     // tags. `changed` tells whether a record changed or went. False with `error` when the
-    // file could not be read or holds more than `maxBytes`.
-    bool Rewrite(int fd, const Layout& layout, const RecordChange& change, size_t maxBytes, std::string& text,
-                 bool& changed, std::string* error) const;
+    // file could not be read.
+    bool Rewrite(int fd, const Layout& layout, const RecordChange& change, std::string& text, bool& changed,
+                 std::string* error) const;
     // `records` (whole records' lines) with `change` applied to each.
     std::string Edit(std::string_view records, const RecordChange& change) const;
 

@@ -211,10 +211,17 @@ private:
         const JournalFile::Layout layout = file.Find(day.fd);
         if (layout.shape == JournalFile::Shape::Foreign)
             return Fail("it is not in the journal's layout: " + layout.why);
+        if (size_t(layout.size) > kMaxRewriteBytes) {
+            // Tried again it would fail again: the records stay as they are.
+            GetActionLog().Write(1, "Journal %s holds %lld bytes, more than the %zu a rewrite may hold: its records are "
+                                 "kept as they are, unchanged",
+                                 path.c_str(), static_cast<long long>(layout.size), kMaxRewriteBytes);
+            return;
+        }
         const RecordChange all = [this](pugi::xml_node record) { return Edit(record); };
         std::string text;
         bool changed = false;
-        if (!file.Rewrite(day.fd, layout, all, kMaxRewriteBytes, text, changed, &error))
+        if (!file.Rewrite(day.fd, layout, all, text, changed, &error))
             return Fail(error);
         if (!changed)
             return;

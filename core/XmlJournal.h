@@ -79,7 +79,8 @@ public:
     // Has `change` applied to each of the day's records: at once to those waiting, and
     // to those in the file by the time the worker gets to it, the file then rewritten
     // whole when a record changed or went, under its lock; asked for through the
-    // deferred save. A rewrite that fails is tried again with the next save.
+    // deferred save. A rewrite that fails is tried again with the next save; a day past
+    // kMaxRewriteBytes keeps its records unchanged (the action log says so).
     void ChangeRecords(RecordChange change);
 
     // Path of the file chosen by the last Open.

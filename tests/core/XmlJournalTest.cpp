@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -662,6 +663,42 @@ TEST_F(XmlJournalTest, AFailedSaveIsToldOnceForARunOfFailures)
     Append(journal, 4);
     EXPECT_EQ(RecordsOnDisk(), 4);
     EXPECT_EQ(notify.Texts().size(), 1u);
+}
+
+// A change to a day too large to rewrite leaves its records as they are, without a word
+// to the user and without being tried again with each save.
+TEST_F(XmlJournalTest, AChangeToADayTooLargeToRewriteKeepsItsRecords)
+{
+    RecordingUserNotify notify;
+    const std::string record = "        <OrderActive>\n            <orderid>1</orderid>\n        </OrderActive>\n";
+    const std::string closing = "    </OrderActives>\n</LogOrderActive>\n";
+    dir.WriteFile(kFile, "<LogOrderActive>\n    <OrderActives>\n");
+    std::filesystem::resize_file(dir.File(kFile), XmlJournal::kMaxRewriteBytes); // sparse
+    {
+        std::ofstream out(dir.File(kFile), std::ios::binary | std::ios::app);
+        out << record << closing;
+    }
+    DBLogHelper journal;
+    ASSERT_EQ(journal.Open(dir.Path()), 1);
+    clock.AdvanceSeconds(1);
+    journal.ChangeRecords([](pugi::xml_node) { return RecordEdit::Remove; });
+    journal.Settle();
+    for (int i = 2; i <= 3; ++i) {
+        clock.AdvanceSeconds(1);
+        Append(journal, i);
+        journal.Settle();
+    }
+    EXPECT_TRUE(journal.WritePending());
+    EXPECT_TRUE(notify.Texts().empty());
+    const auto size = std::filesystem::file_size(dir.File(kFile));
+    std::ifstream in(dir.File(kFile), std::ios::binary);
+    in.seekg(std::streamoff(XmlJournal::kMaxRewriteBytes));
+    const std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(size, XmlJournal::kMaxRewriteBytes + tail.size());
+    EXPECT_EQ(tail.find(record), 0u);
+    EXPECT_NE(tail.find("<orderid>2</orderid>"), std::string::npos);
+    EXPECT_NE(tail.find("<orderid>3</orderid>"), std::string::npos);
+    EXPECT_TRUE(tail.ends_with(closing));
 }
 
 } // namespace

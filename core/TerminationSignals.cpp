@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The pipe's ends; -1 while no handler is in place.
 volatile sig_atomic_t g_writeEnd = -1;
@@ -44,9 +44,13 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> received)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kSignals); ++i) {
-        action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : &WriteSignal;
+        action.sa_handler = &WriteSignal;
         ::sigaction(kSignals[i], &action, &g_before[i]);
     }
+    // For the rest of the process, as Qt's sockets leave it once they ignored it: a write
+    // after the handlers went (a socket closed at the end) fails too.
+    action.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()

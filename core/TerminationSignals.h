@@ -9,9 +9,10 @@ class QSocketNotifier;
 // (a `kill`, the desktop logging out), SIGHUP (its terminal closed) and SIGINT (Ctrl+C).
 // The handler only writes the signal's number into a pipe; a notifier on this thread
 // reads it and calls `received` from the event loop, where the program ends as it does
-// on its own. SIGPIPE is ignored meanwhile: a write to a pipe whose reader went with the
-// terminal fails instead of ending the program halfway. One at a time; the destructor
-// gives the signals back the handling they had before.
+// on its own. SIGPIPE is ignored from then on (not given back, as Qt's sockets never give
+// it back either): a write to a pipe whose reader went with the terminal, or to a socket
+// closed at the end, fails instead of ending the program halfway. One at a time; the
+// destructor gives the three signals back the handling they had before.
 class TerminationSignals
 {
 public:

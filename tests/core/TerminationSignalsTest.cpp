@@ -83,7 +83,8 @@ TEST(TerminationSignals, ASignalledProgramEndsWithEveryRecordInItsJournal)
 void Before(int) {}
 
 // A write to a pipe whose reader is gone (a `| tee` that went with the terminal) fails;
-// it does not end the program. Once the handlers go, each signal is handled as before.
+// it does not end the program, also once the handlers went (a socket written to as the
+// program ends): SIGPIPE stays ignored, as Qt's sockets leave it.
 TEST(TerminationSignals, AWriteToAPipeWithoutReaderFailsWithoutEndingTheProgram)
 {
     int argc = 1;
@@ -91,9 +92,7 @@ TEST(TerminationSignals, AWriteToAPipeWithoutReaderFailsWithoutEndingTheProgram)
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     const auto previous = std::signal(SIGPIPE, &Before);
-    {
-        const TerminationSignals signals([](int) {});
-        ASSERT_TRUE(signals.Installed());
+    const auto writeToAPipeWithoutReader = [] {
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
         ::close(ends[0]);
@@ -101,8 +100,14 @@ TEST(TerminationSignals, AWriteToAPipeWithoutReaderFailsWithoutEndingTheProgram)
         EXPECT_EQ(::write(ends[1], &byte, 1), -1);
         EXPECT_EQ(errno, EPIPE);
         ::close(ends[1]);
+    };
+    {
+        const TerminationSignals signals([](int) {});
+        ASSERT_TRUE(signals.Installed());
+        writeToAPipeWithoutReader();
     }
-    EXPECT_EQ(std::signal(SIGPIPE, previous), &Before);
+    writeToAPipeWithoutReader();
+    EXPECT_EQ(std::signal(SIGPIPE, previous), SIG_IGN);
 }
 
 } // namespace

@@ -33,8 +33,7 @@ public:
     static DBLogHelper& GetInstance();
     DBLogHelper();
 
-    // Appends one OrderActive element to the OrderActives list, stamped with this
-    // computer's local time, and asks for the deferred save. Does nothing when the
-    // list is missing.
+    // Appends one OrderActive record, stamped with this computer's local time, and asks
+    // for the deferred save. Does nothing before the journal was first opened.
     void Append(const OrderActiveEntry& entry);
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,15 @@ public:
     static DBMailHelper& GetInstance();
     DBMailHelper();
 
-    // Appends one Mail element to the Mails list and asks for the deferred save.
-    // Does nothing when the list is missing.
+    // Appends one Mail record and asks for the deferred save. Does nothing before the
+    // journal was first opened.
     void Append(const MailEntry& mail);
 
-    // Every Mail of the list in file order; texts as stored, numbers read as decimal.
-    std::vector<MailEntry> ReadMails();
+    // Reads every Mail of the day in file order on a worker (texts as stored, numbers
+    // read as decimal) and hands them to `done` on this thread (ReadRecords).
+    void ReadMails(const QObject* context, std::function<void(std::vector<MailEntry>)> done);
 
-    // Sets Flag of every Mail whose From, To and Date equal the given ones, then asks
-    // once for the deferred save. Does nothing when the list is missing.
+    // Sets Flag of every Mail whose From, To and Date equal the given ones (ChangeRecords),
+    // asking once for the deferred save.
     void MarkFlag(const std::string& from, const std::string& to, int32_t date, int32_t flag);
 };

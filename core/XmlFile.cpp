@@ -28,16 +28,6 @@ std::string SystemError(int error)
     return std::strerror(error);
 }
 
-class StringWriter final : public pugi::xml_writer
-{
-public:
-    explicit StringWriter(std::string& text) : m_text(text) {}
-    void write(const void* data, size_t size) override { m_text.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_text;
-};
-
 // The form the writer gives a comment: a '-' before another '-' or at the end is
 // followed by a blank, as XML allows no "--" inside a comment. Loading gives comments
 // this form at once, so that saving never changes them again.
@@ -204,7 +194,7 @@ bool XmlFileText(const pugi::xml_document& document, const char* declaration, co
     try {
         text = declaration;
         text += '\n';
-        StringWriter writer(text);
+        XmlStringWriter writer(text);
         document.save(writer, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
         // What is written must load again; a document that would not is not written.
         pugi::xml_document check;
@@ -246,7 +236,7 @@ int FinishInterruptedSaves(const std::string& path, const XmlLimits& limits)
 std::string XmlText(const pugi::xml_node& node)
 {
     std::string text;
-    StringWriter writer(text);
+    XmlStringWriter writer(text);
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return text;
 }

@@ -93,3 +93,14 @@ std::string XmlElementText(const pugi::xml_node& element);
 
 // A node and all below it as one line of text without indentation (comparing nodes).
 std::string XmlText(const pugi::xml_node& node);
+
+// What the XML library writes, appended to a text.
+class XmlStringWriter final : public pugi::xml_writer
+{
+public:
+    explicit XmlStringWriter(std::string& text) : m_text(text) {}
+    void write(const void* data, size_t size) override { m_text.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_text;
+};

@@ -1,19 +1,29 @@
 // The day's journals as the program finds them at start-up: any bytes in today's
-// file, then a record appended and written, then the file opened again. Nothing that
-// was in memory may be missing or changed in what is read back.
+// file, then a record appended and written, then the file opened again. Every record
+// read back before the file was closed reads back the same after it is opened again.
 #include "core/DBLogHelper.h"
 #include "core/DBMailHelper.h"
+#include "core/XmlFile.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzProgramDir.h"
-#include "fuzz/XmlSnapshot.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The day's records as the journal reads them back, each as one line of text.
+std::vector<std::string> Records(XmlJournal& journal)
+{
+    std::vector<std::string> records;
+    journal.ReadRecords(nullptr, [&records](const pugi::xml_node& record) { records.push_back(XmlText(record)); }, [] {});
+    journal.Settle();
+    return records;
+}
 
 template<class Journal, class Append>
 void OpenAppendReopen(const std::string& dir, const std::string& fileFormat, const std::string& file, Append append)
@@ -28,16 +38,16 @@ void OpenAppendReopen(const std::string& dir, const std::string& fileFormat, con
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
 
-    std::string written;
+    std::vector<std::string> written;
     {
         Journal journal;
         journal.Open(dir);
         append(journal);
-        written = XmlSnapshot(journal.Document());
+        written = Records(journal);
     } // the pending record is written here
     Journal reopened;
     reopened.Open(dir);
-    FuzzCheck(XmlSnapshot(reopened.Document()) == written);
+    FuzzCheck(Records(reopened) == written);
 }
 
 } // namespace
@@ -65,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             entry.date = 7;
             journal.Append(entry);
             journal.MarkFlag(text, "", 7, 3);
-            journal.ReadMails();
+            journal.ReadMails(nullptr, [](std::vector<MailEntry>) {});
         });
     } else {
         OpenAppendReopen<DBLogHelper>(dir, "Log/LogOrderActive%04d%02d%02d.xml", file, [&](DBLogHelper& journal) {

@@ -1,6 +1,6 @@
 #include "net/FtpListReader.h"
 
-#include "net/ListReaderThread.h"
+#include "core/WorkerThread.h"
 
 #include <curl/curl.h>
 
@@ -178,8 +178,9 @@ FtpListReader::FtpListReader(const QUrl& url, const SymbolListSource::Limits& li
     m_transfer->shown = url.toDisplayString(QUrl::RemovePassword);
     m_transfer->limits = limits;
     Transfer* transfer = m_transfer.get();
-    m_thread = std::make_unique<ListReaderThread>([transfer] { return transfer->Download(); },
-                                                  [this](SymbolListLines outcome) { Finish(std::move(outcome)); });
+    auto outcome = std::make_shared<SymbolListLines>();
+    m_thread = std::make_unique<WorkerThread>([transfer, outcome] { *outcome = transfer->Download(); },
+                                              [this, outcome] { Finish(std::move(*outcome)); });
 }
 
 FtpListReader::~FtpListReader()

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class ListReaderThread;
+class WorkerThread;
 
 // Reads a list from an ftp (or ftps) address through libcurl on a worker thread:
 // anonymous unless the address carries a user, a download and nothing else. A
@@ -24,5 +24,5 @@ private:
     struct Transfer;
 
     std::unique_ptr<Transfer> m_transfer;
-    std::unique_ptr<ListReaderThread> m_thread;
+    std::unique_ptr<WorkerThread> m_thread;
 };

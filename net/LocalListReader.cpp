@@ -1,6 +1,6 @@
 #include "net/LocalListReader.h"
 
-#include "net/ListReaderThread.h"
+#include "core/WorkerThread.h"
 
 #include <QFile>
 
@@ -33,8 +33,9 @@ struct Descriptor
 LocalListReader::LocalListReader(const QString& path, const SymbolListSource::Limits& limits, Done done)
     : ListReader(std::move(done))
 {
-    m_thread = std::make_unique<ListReaderThread>([path, limits] { return Read(path, limits); },
-                                                  [this](SymbolListLines outcome) { Finish(std::move(outcome)); });
+    auto outcome = std::make_shared<SymbolListLines>();
+    m_thread = std::make_unique<WorkerThread>([path, limits, outcome] { *outcome = Read(path, limits); },
+                                              [this, outcome] { Finish(std::move(*outcome)); });
 }
 
 LocalListReader::~LocalListReader() = default;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class ListReaderThread;
+class WorkerThread;
 
 // Reads a list from a regular local file, on a worker thread. Anything but a regular
 // file (a folder, a device, a pipe) is refused without being read.
@@ -19,5 +19,5 @@ public:
     static SymbolListLines Read(const QString& path, const SymbolListSource::Limits& limits);
 
 private:
-    std::unique_ptr<ListReaderThread> m_thread;
+    std::unique_ptr<WorkerThread> m_thread;
 };

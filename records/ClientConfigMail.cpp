@@ -10,6 +10,9 @@
 #include "records/itemMail.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -30,24 +33,42 @@ bool HoldsMail(Intlist& mails, const itemMail& mail)
     return held;
 }
 
+// What tells one mail from another, as HoldsMail compares them.
+using MailKey = std::tuple<uint32_t, uint32_t, std::string, std::string>;
+
+MailKey KeyOf(const itemMail& mail)
+{
+    return {mail.id, mail.date, std::string(mail.From()), std::string(mail.To())};
+}
+
 } // namespace
 
 int ClientConfig::LoadMails(uint32_t traderId)
 {
     FreeMails();
     const std::time_t todayStart = TimeHelper::GetInstance().GetTodayStart();
-    uint32_t latest = 0;
-    for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails()) {
-        const itemMail mail = itemMail::FromEntry(entry);
-        if (static_cast<std::time_t>(mail.date) <= todayStart || HoldsMail(mailList, mail))
-            continue;
-        mailList.InsertSorted(static_cast<int32_t>(mail.date), new itemMail(mail));
-        latest = std::max(latest, mail.date);
-    }
-    SessionScreens().AddMessage(nullptr);
-    if (g_OrderServer.IsLoggedOn())
-        g_OrderServer.RequestMails(traderId, latest);
-    UpdateUnreadFlag();
+    // Read on a worker; mails received meanwhile are listed as they come, and the request
+    // for newer ones goes once the day's are listed.
+    DBMailHelper::GetInstance().ReadMails(nullptr, [this, traderId, todayStart](std::vector<MailEntry> entries) {
+        std::set<MailKey> held;
+        mailList.Lock();
+        IntlistNode* node = nullptr;
+        for (mailList.GetHead(node); node; Intlist::GetNext(node))
+            held.insert(KeyOf(*node->ValueAs<itemMail>()));
+        mailList.Unlock();
+        uint32_t latest = 0;
+        for (const MailEntry& entry : entries) {
+            const itemMail mail = itemMail::FromEntry(entry);
+            if (static_cast<std::time_t>(mail.date) <= todayStart || (mail.id != 0 && !held.insert(KeyOf(mail)).second))
+                continue;
+            mailList.InsertSorted(static_cast<int32_t>(mail.date), new itemMail(mail));
+            latest = std::max(latest, mail.date);
+        }
+        SessionScreens().AddMessage(nullptr);
+        if (g_OrderServer.IsLoggedOn())
+            g_OrderServer.RequestMails(traderId, latest);
+        UpdateUnreadFlag();
+    });
     return 1;
 }
 

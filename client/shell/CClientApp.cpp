@@ -22,11 +22,14 @@
 #include "core/ActionLog.h"
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
+#include "core/DBLogHelper.h"
+#include "core/DBMailHelper.h"
 #include "core/Globalization.h"
 #include "core/IAlertEngine.h"
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/ScreenLayoutFile.h"
+#include "core/TerminationSignals.h"
 #include "net/VersionWord.h"
 #include "net/codec/CEncrypt.h"
 #include "net/codec/PkgBlock.h"
@@ -57,6 +60,8 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 CClientApp theApp;
 
@@ -92,6 +97,8 @@ CClientApp::~CClientApp() = default;
 
 bool CClientApp::InitInstance()
 {
+    m_endingOnSignal = false;
+    m_signals = std::make_unique<TerminationSignals>([this](int signal) { EndOnSignal(signal); });
     if (InitGlobals() == 0)
         return false;
     ReadWindowLimits();
@@ -207,9 +214,23 @@ int CClientApp::InitGlobals()
     return 1;
 }
 
+void CClientApp::EndOnSignal(int signal)
+{
+    if (m_endingOnSignal)
+        return;
+    m_endingOnSignal = true;
+    GetActionLog().Write(1, "Signal %d (%s): the program ends as File > Exit ends it", signal, strsignal(signal));
+    if (m_frame)
+        m_frame->CloseWithoutAsking();
+    // Every event loop returns, a modal dialog's too.
+    QCoreApplication::exit(0);
+}
+
 int CClientApp::ExitInstance(int exitCode)
 {
     GetActionLog().Write(1, "Client APP exit instance..");
+    for (XmlJournal* journal : std::initializer_list<XmlJournal*>{&DBLogHelper::GetInstance(), &DBMailHelper::GetInstance()})
+        journal->WritePending();
     g_QuoteServer.Disconnect();
     g_OrderServer.Disconnect();
     if (m_switchListener >= 0) {
@@ -244,6 +265,7 @@ int CClientApp::ExitInstance(int exitCode)
     m_reconnection.Stop();
     ResetWindowLimits();
     GetActionLog().Close();
+    m_signals.reset();
     return exitCode;
 }
 

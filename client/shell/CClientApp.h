@@ -26,6 +26,7 @@ class ScreenLayoutReader;
 class ScreenLayoutWriter;
 class ScreenManager;
 struct ScreenDef;
+class TerminationSignals;
 
 // The application object: start-up in a fixed order, the modal login before the
 // event loop, the calls the connections make during a logon, the application's own
@@ -46,8 +47,14 @@ public:
     // Configuration, limits, shell services, the packet pool and the version word; 0
     // when the configuration object failed.
     int InitGlobals();
-    // Shut-down after the main frame closed. Returns the exit code.
+    // Shut-down after the main frame closed: the journals' waiting records are written.
+    // Returns the exit code.
     int ExitInstance(int exitCode = 0);
+    // SIGTERM, SIGHUP or SIGINT from the event loop: the program ends as File > Exit
+    // ends it, without the question (TerminationSignals.h).
+    void EndOnSignal(int signal);
+    // A signal asked the program to end (start-up then runs no event loop).
+    bool EndingOnSignal() const { return m_endingOnSignal; }
 
     // --- logon ---
     // Runs the login dialog modally (command 32771).
@@ -209,6 +216,8 @@ private:
     std::vector<std::string> m_watchNames;
     bool m_servicesInstalled = false;
     Reconnection m_reconnection;
+    std::unique_ptr<TerminationSignals> m_signals;
+    bool m_endingOnSignal = false;
 };
 
 extern CClientApp theApp;

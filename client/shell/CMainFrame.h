@@ -109,6 +109,8 @@ public:
     std::string OvernightNotice() const;
     // The closing question; true when the user agrees.
     bool AskToClose();
+    // Closes as File > Exit does, without the question.
+    void CloseWithoutAsking();
 
     // --- layout kind 1 ---
     int SaveLayout(uint8_t* buffer) const;

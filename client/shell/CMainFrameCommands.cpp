@@ -232,19 +232,23 @@ bool CMainFrame::AskToClose()
     return ShowMessage(question, PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
+void CMainFrame::CloseWithoutAsking()
+{
+    m_closeWithoutAsking = true;
+    close();
+}
+
 void CMainFrame::AskRestart()
 {
     const std::string notice = OvernightNotice();
     if (notice.empty()) {
         ShowMessage(GetLangTextDef("need_restart", "\nThe Application must be restart \nto reflect the changes!"));
-        m_closeWithoutAsking = true;
-        close();
+        CloseWithoutAsking();
         return;
     }
     const std::string wantQuit = GetLangText("want_quit");
     if (ShowMessage(wantQuit.empty() ? notice + kQuitAfterList : wantQuit, PromptButtons::OkCancel) == PromptAnswer::Ok) {
-        m_closeWithoutAsking = true;
-        close();
+        CloseWithoutAsking();
         return;
     }
     ToggleSwitch(33269, "TRADEWND", "AcctTrader", GetClientConfig().acctTraderOrder);

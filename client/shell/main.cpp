@@ -36,7 +36,8 @@ int main(int argc, char** argv)
         SetUserNotify(nullptr);
         return 1;
     }
-    const int code = QApplication::exec();
+    // A signal during start-up ended its loops: the program ends without running another.
+    const int code = theApp.EndingOnSignal() ? 0 : QApplication::exec();
     const int exitCode = theApp.ExitInstance(code);
     SetSoundPlayer(nullptr);
     SetUserNotify(nullptr);

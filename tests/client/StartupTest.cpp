@@ -3,15 +3,22 @@
 #include "client/shell/LangUi.h"
 #include "client/shell/ScreenLimits.h"
 #include "core/ClientConfig.h"
+#include "core/DBLogHelper.h"
 #include "core/QuoteAnalyserEntries.h"
 #include "core/Globalization.h"
 #include "net/VersionWord.h"
 #include "records/itemTrader.h"
 #include "ui/UIResources.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TextBytes.h"
 
+#include <QTimer>
 #include <QToolBar>
+
+#include <pugixml.hpp>
+
+#include <csignal>
 
 namespace {
 
@@ -199,6 +206,43 @@ TEST_F(Startup, CancelledLoginLeavesTheMainWindowOpenAndShutsDownCleanly)
     EXPECT_EQ(GetMainFrame(), nullptr);
     EXPECT_NE(ActionLogText().find("Client APP exit instance.."), std::string::npos);
     EXPECT_NE(ActionLogText().find("Main frame destroy.."), std::string::npos);
+}
+
+// SIGTERM (a `kill`, the desktop logging out) ends the program as File > Exit does, but
+// without the question: the main window closes, the event loop returns, and the day's
+// journal holds the records that were still waiting once the program has shut down.
+TEST_F(Startup, ATerminationSignalEndsTheProgramAsExitDoesWithoutAsking)
+{
+    ScopedTimeZone zone{"UTC0"};
+    FakeClock clock{kTestNow};
+    StartApp();
+    DBLogHelper& journal = DBLogHelper::GetInstance();
+    for (int id = 1; id <= 3; ++id) {
+        OrderActiveEntry entry;
+        entry.orderId = id;
+        journal.Append(entry);
+    }
+    const auto orderIds = [&journal] {
+        std::vector<std::string> ids;
+        pugi::xml_document document;
+        if (document.load_file(journal.Path().c_str()))
+            for (const pugi::xml_node record : document.document_element().child("OrderActives").children("OrderActive"))
+                ids.emplace_back(record.child_value("orderid"));
+        return ids;
+    };
+    EXPECT_NE(orderIds(), (std::vector<std::string>{"1", "2", "3"})) << "records wait for the deferred save";
+
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(theApp.EndingOnSignal());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(theApp.ExitInstance(), 0);
+    frame = nullptr;
+    for (const std::string& text : notify.Texts())
+        EXPECT_EQ(text.find("quit"), std::string::npos) << text;
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt").find("Signal 15 (Terminated): the program ends as File > Exit ends it"),
+              std::string::npos);
 }
 
 // Why an update could not be finished is told at start, over the main window: the

@@ -136,9 +136,11 @@ TEST_F(ClientConfigTest, WhatTheJournalsReportAtStartUpReachesTheActionLog)
     ASSERT_EQ(InitWith(ShippedSettings()), 0);
     config.actionLog.Close();
     const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
-    EXPECT_NE(log.find("Journal " + dir.File("Log/LogMail20260305.xml") + " cannot be read ("), std::string::npos)
+    EXPECT_NE(log.find("Journal " + dir.File("Log/LogMail20260305.xml")
+                       + " was cut short by a write that did not finish: its records up to the last whole one are "
+                         "kept and the 6 bytes after it dropped: <Mail>"),
+              std::string::npos)
         << log;
-    EXPECT_NE(log.find("moved to " + dir.File("Log/LogMail20260305.xml.20260305140703.bad")), std::string::npos) << log;
 }
 
 TEST_F(ClientConfigTest, ASettingsFileThatCannotBeLoadedEndsStartUp)

@@ -1,6 +1,7 @@
 #include "core/DBLogHelper.h"
 
 #include "tests/support/FakeClock.h"
+#include "tests/support/JournalRecords.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +58,15 @@ TEST(DBLogHelper, RecordsHoldTheFourteenFieldsInOrder)
     EXPECT_NE(dir.ReadFile("Log/LogOrderActive20260305.xml").find("<note></note>"), std::string::npos);
 }
 
-TEST(DBLogHelper, WithoutTheListNothingIsAppended)
+TEST(DBLogHelper, BeforeTheFirstOpenNothingIsAppended)
 {
     FakeClock clock(kTestNow);
-    DBLogHelper journal; // never opened: no root
-    EXPECT_EQ(journal.FindSection("OrderActives"), nullptr);
+    DBLogHelper journal; // never opened: no file
     journal.Append(OrderActiveEntry{});
     clock.AdvanceSeconds(5);
     journal.SaveDeferred(0);
     EXPECT_EQ(journal.Path(), "");
+    EXPECT_TRUE(JournalRecords(journal).empty());
 }
 
 } // namespace

@@ -62,7 +62,8 @@ TEST_F(DBMailHelperTest, ADayWithoutAFileStartsAnEmptyMailList)
 {
     EXPECT_EQ(dir.ReadFile(kMailFile), "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n"
                                    "<LogMail>\n"
-                                   "    <Mails />\n"
+                                   "    <Mails>\n"
+                                   "    </Mails>\n"
                                    "</LogMail>\n");
 }
 
@@ -76,14 +77,19 @@ TEST_F(DBMailHelperTest, MailsHoldTheElevenFieldsInOrder)
     EXPECT_EQ(MailsInFile(), expected);
 }
 
+// Marking reaches the mails in the file and those still waiting for their save.
 TEST_F(DBMailHelperTest, MarkingChangesTheFlagOfEveryMatchingMailInPlace)
 {
-    journal.Append(Mail("desk", "trader1", 1772719000, 1, "a"));
+    clock.AdvanceSeconds(1);
+    journal.Append(Mail("desk", "trader1", 1772719000, 1, "a")); // written at once
     journal.Append(Mail("desk", "trader2", 1772719000, 1, "b"));
     journal.Append(Mail("desk", "trader1", 1772719000, 1, "c"));
     journal.Append(Mail("desk", "trader1", 1772719001, 1, "d"));
-    clock.AdvanceSeconds(1);
+    ASSERT_EQ(MailsInFile().size(), 1u);
     journal.MarkFlag("desk", "trader1", 1772719000, 3);
+    clock.AdvanceSeconds(1);
+    journal.SaveDeferred(0);
+    journal.Settle();
 
     std::vector<std::string> flags;
     for (const auto& mail : MailsInFile()) {
@@ -104,7 +110,9 @@ TEST_F(DBMailHelperTest, MailsReadBackAsTheyWereWritten)
 
     DBMailHelper reopened;
     reopened.Open(dir.Path());
-    const std::vector<MailEntry> mails = reopened.ReadMails();
+    std::vector<MailEntry> mails;
+    reopened.ReadMails(nullptr, [&mails](std::vector<MailEntry> read) { mails = std::move(read); });
+    reopened.Settle();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].from, "desk");
     EXPECT_EQ(mails[0].to, "trader1");

@@ -5,6 +5,7 @@
 #include "core/DBLogHelper.h"
 #include "core/XmlChild.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/JournalRecords.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempProgramDir.h"
@@ -14,10 +15,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <iterator>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,7 +73,8 @@ TEST_F(XmlJournalTest, ADayWithoutAFileStartsAnEmptyJournal)
     EXPECT_EQ(journal.Path(), dir.File(kFile));
     EXPECT_EQ(dir.ReadFile(kFile), "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n"
                                    "<LogOrderActive>\n"
-                                   "    <OrderActives />\n"
+                                   "    <OrderActives>\n"
+                                   "    </OrderActives>\n"
                                    "</LogOrderActive>\n");
 }
 
@@ -138,49 +146,53 @@ TEST_F(XmlJournalTest, AClockSetBackDoesNotHoldRecordsBack)
     EXPECT_EQ(RecordsOnDisk(), 1);
 }
 
-namespace slowsave {
-
-// A tick that moves 100 ms at every reading: every save seems to take at least that long.
-int64_t g_tick = 0;
-std::time_t FixedNow()
+// A record is appended to the file as it stands: the day's earlier bytes are neither
+// read nor written again, also when another program wrote them, and the file is never
+// replaced.
+TEST_F(XmlJournalTest, ARecordIsAppendedToTheFileAsItStands)
 {
-    return kTestNow;
-}
-int64_t MovingTick()
-{
-    return g_tick += 100;
-}
-const SystemClockSource kSlowSaves{&FixedNow, &MovingTick};
-
-} // namespace slowsave
-
-// Saves of a large day take long: the burst after one waits in memory until nine times
-// the save's time has passed, then the timer writes it whole.
-TEST_F(XmlJournalTest, ASaveThatTookLongHoldsTheNextBurstBack)
-{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ASCII\" standalone=\"yes\" ?>\n<LogOrderActive>\n"
+                             "    <OrderActives>\n"
+                             "        <OrderActive>\n            <orderid>7</orderid>\n        </OrderActive>\n";
+    const std::string closing = "    </OrderActives>\n</LogOrderActive>\n";
+    dir.WriteFile(kFile, head + closing);
     DBLogHelper journal;
-    journal.Open(dir.Path());
-    SetSystemClock(&slowsave::kSlowSaves);
-    for (int i = 0; i < 10; ++i)
-        Append(journal);
-    EXPECT_EQ(RecordsOnDisk(), 10);
-    for (int i = 0; i < 10; ++i)
-        Append(journal);
-    EXPECT_EQ(RecordsOnDisk(), 10); // the tenth of the second burst waits
-    int timerCalls = 0;
-    while (RecordsOnDisk() == 10 && timerCalls < 100) {
-        journal.SaveDeferred(0);
-        ++timerCalls;
+    ASSERT_EQ(journal.Open(dir.Path()), 1);
+    struct stat before{};
+    ASSERT_EQ(::stat(dir.File(kFile).c_str(), &before), 0);
+    clock.AdvanceSeconds(1);
+    Append(journal, 8);
+    // Another program appends its own record meanwhile; this one's next goes after it.
+    const std::string theirs = "        <OrderActive>\n            <orderid>9</orderid>\n        </OrderActive>\n";
+    std::string file = dir.ReadFile(kFile);
+    file.insert(file.size() - closing.size(), theirs);
+    {
+        std::FILE* out = std::fopen(dir.File(kFile).c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
     }
-    EXPECT_EQ(RecordsOnDisk(), 20);
-    EXPECT_GE(timerCalls, 8); // nine times the save's 100 ms, less the readings since
-    SetSystemClock(nullptr);
+    clock.AdvanceSeconds(1);
+    Append(journal, 10);
+
+    const std::string after = dir.ReadFile(kFile);
+    EXPECT_EQ(after.substr(0, head.size()), head);
+    EXPECT_TRUE(after.ends_with("        </OrderActive>\n" + closing)) << after;
+    struct stat now{};
+    ASSERT_EQ(::stat(dir.File(kFile).c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(JournalField(journal, "orderid"), (std::vector<std::string>{"7", "8", "9", "10"}));
+    EXPECT_EQ(RecordsOnDisk(), 4);
 }
 
-TEST_F(XmlJournalTest, AnUnreadableFileIsMovedAsideAndANewOneStarted)
+// A file cut short inside a record (a write that did not finish) keeps what it holds
+// up to its last whole record: the cut tail is named in the action log and dropped, and
+// the file is never moved aside with the day's records.
+TEST_F(XmlJournalTest, AFileCutShortKeepsItsRecordsAndDropsTheCutTail)
 {
-    const std::string broken = "<?xml version=\"1.0\" ?><LogOrderActive><OrderActives><OrderActive><accid>7";
-    dir.WriteFile(kFile, broken);
+    const std::string whole = "<?xml version=\"1.0\" ?><LogOrderActive><OrderActives><OrderActive><accid>1</accid>"
+                              "</OrderActive>";
+    dir.WriteFile(kFile, whole + "<OrderActive><accid>7");
     GetActionLog().Open(dir.Path());
     {
         DBLogHelper journal;
@@ -190,12 +202,14 @@ TEST_F(XmlJournalTest, AnUnreadableFileIsMovedAsideAndANewOneStarted)
     }
     GetActionLog().Close();
 
-    const std::string aside = kFile + ".20260305140703.bad";
-    EXPECT_EQ(dir.ReadFile(aside), broken);
-    EXPECT_EQ(RecordsOnDisk(), 1);
+    EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogAction20260305.txt", "LogOrderActive20260305.xml"}));
+    EXPECT_EQ(dir.ReadFile(kFile).rfind(whole, 0), 0u);
+    EXPECT_EQ(RecordsOnDisk(), 2);
     const std::string log = dir.ReadFile("Log/LogAction20260305.txt");
-    EXPECT_NE(log.find("Journal " + dir.File(kFile) + " cannot be read ("), std::string::npos) << log;
-    EXPECT_NE(log.find("moved to " + dir.File(aside)), std::string::npos) << log;
+    EXPECT_NE(log.find("Journal " + dir.File(kFile) + " was cut short by a write that did not finish: its records up "
+                       "to the last whole one are kept and the 21 bytes after it dropped: <OrderActive><accid>7"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(XmlJournalTest, AnEmptyFileIsMovedAsideToo)
@@ -324,20 +338,32 @@ TEST_F(XmlJournalTest, SavesLeaveNoTemporaryFile)
     EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
 }
 
-TEST_F(XmlJournalTest, ADeeplyNestedFileIsMovedAsideWithoutRecursion)
+// Deep nesting never recurses: after the list it is a cut tail, dropped; inside a record
+// the record does not read and the others do.
+TEST_F(XmlJournalTest, DeepNestingIsDroppedOrLeftUnreadWithoutRecursion)
 {
-    std::string deep = "<LogOrderActive><OrderActives>";
+    std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    dir.WriteFile(kFile, deep);
-    RunOnSmallStack([&] {
-        DBLogHelper journal;
-        journal.Open(dir.Path());
-        clock.AdvanceSeconds(1);
-        Append(journal);
-    });
-    EXPECT_EQ(dir.ReadFile(kFile + ".20260305140703.bad"), deep);
-    EXPECT_EQ(RecordsOnDisk(), 1);
+    const std::string record = "<OrderActive><orderid>1</orderid></OrderActive>\n";
+    for (const bool inRecord : {false, true}) {
+        SCOPED_TRACE(inRecord ? "in a record" : "after the list");
+        dir.WriteFile(kFile, "<LogOrderActive><OrderActives>" + record
+                                 + (inRecord ? "<OrderActive>" + deep + "</OrderActive>\n" + record
+                                               + "</OrderActives></LogOrderActive>"
+                                             : deep));
+        RunOnSmallStack([&] {
+            DBLogHelper journal;
+            journal.Open(dir.Path());
+            clock.AdvanceSeconds(1);
+            Append(journal, 2);
+            const std::vector<std::string> kept = inRecord ? std::vector<std::string>{"1", "1", "2"}
+                                                           : std::vector<std::string>{"1", "2"};
+            EXPECT_EQ(JournalField(journal, "orderid"), kept);
+        });
+        EXPECT_EQ(dir.ReadFile(kFile).find(deep) != std::string::npos, inRecord);
+        EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+    }
 }
 
 TEST_F(XmlJournalTest, ADeclarationOfAnyTextDoesNotSpoilTheNextOpen)
@@ -366,7 +392,9 @@ TEST_F(XmlJournalTest, TextsReadBackAsWrittenOpenAfterOpen)
             clock.AdvanceSeconds(1);
             journal.Append(entry);
         }
-        EXPECT_EQ(GetChildText(journal.FindSection("OrderActives").child("OrderActive"), "note"), note) << open;
+        const auto records = JournalRecords(journal);
+        ASSERT_EQ(records.size(), 1u) << open;
+        EXPECT_EQ(records[0].at("note"), note) << open;
     }
 }
 
@@ -382,20 +410,29 @@ TEST_F(XmlJournalTest, AFolderWhereTheFileShouldBeKeepsTheRecordsInMemory)
     Append(journal);
     GetActionLog().Close();
     EXPECT_TRUE(std::filesystem::is_directory(dir.File(kFile)));
-    EXPECT_TRUE(journal.FindSection("OrderActives").child("OrderActive"));
+    EXPECT_EQ(JournalRecords(journal).size(), 1u);
     EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt")
                   .find("Journal " + dir.File(kFile) + " cannot be used (not a plain file); records are kept in memory only"),
               std::string::npos);
 }
 
-TEST_F(XmlJournalTest, AnOversizedFileIsMovedAside)
+// A file too large to be a journal is moved aside, and the user is told, not only the
+// action log.
+TEST_F(XmlJournalTest, AnOversizedFileIsMovedAsideAndTold)
 {
+    RecordingUserNotify notify;
     dir.WriteFile(kFile, "<LogOrderActive><OrderActives>");
     std::filesystem::resize_file(dir.File(kFile), XmlJournal::kMaxFileBytes + 1); // sparse
     DBLogHelper journal;
     journal.Open(dir.Path());
-    EXPECT_EQ(std::filesystem::file_size(dir.File(kFile + ".20260305140703.bad")), XmlJournal::kMaxFileBytes + 1);
+    const std::string aside = kFile + ".20260305140703.bad";
+    EXPECT_EQ(std::filesystem::file_size(dir.File(aside)), XmlJournal::kMaxFileBytes + 1);
     EXPECT_EQ(RecordsOnDisk(), 0);
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts().front(), "Journal " + dir.File(kFile) + " cannot be read (file of "
+                                          + std::to_string(XmlJournal::kMaxFileBytes + 1) + " bytes, more than the "
+                                          + std::to_string(XmlJournal::kMaxFileBytes) + " allowed); moved to "
+                                          + dir.File(aside) + " and a new journal started.");
 }
 
 // In a shared Log folder the day's file may be a link another user put there to have
@@ -443,8 +480,168 @@ TEST_F(XmlJournalTest, ALogThatIsNoPlainFolderKeepsTheRecordsInMemoryAndTells)
     EXPECT_NE(journal.Problem().find("Log is a link, not a plain folder"), std::string::npos) << journal.Problem();
     clock.AdvanceSeconds(1);
     Append(journal);
-    EXPECT_TRUE(journal.FindSection("OrderActives").child("OrderActive"));
+    EXPECT_EQ(JournalRecords(journal).size(), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Path()), {}), 0);
+}
+
+// The order ids in the file on disk, in file order; empty when it does not parse.
+std::vector<int> OrderIdsOnDisk(const std::string& path)
+{
+    std::vector<int> ids;
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str()))
+        return ids;
+    for (const pugi::xml_node record : document.document_element().child("OrderActives").children("OrderActive"))
+        ids.push_back(record.child("orderid").text().as_int());
+    return ids;
+}
+
+std::vector<int> Ids(int from, int to)
+{
+    std::vector<int> ids;
+    for (int id = from; id <= to; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+// An append cut short at any byte (a kill, a power cut in the middle of its write): the
+// file holds the bytes before the cut, and behind them, when the cut came within the old
+// closing tags, the rest of those. The next open keeps every record written before
+// that append and each whole one of it, the file parses, and the next record follows.
+TEST_F(XmlJournalTest, AnAppendCutAtAnyByteIsWholeAgainAtTheNextOpen)
+{
+    std::string before;
+    std::string after;
+    {
+        DBLogHelper journal;
+        journal.Open(dir.Path());
+        for (int id = 1; id <= 2; ++id) {
+            clock.AdvanceSeconds(1);
+            Append(journal, id);
+        }
+        before = dir.ReadFile(kFile);
+        for (int id = 3; id <= 4; ++id)
+            Append(journal, id); // one write
+        ASSERT_TRUE(journal.WritePending());
+        after = dir.ReadFile(kFile);
+    }
+    const size_t from = before.rfind("    </OrderActives>");
+    ASSERT_EQ(after.compare(0, from, before, 0, from), 0) << "the append starts at the closing tags";
+    int checked = 0;
+    for (size_t cut = from; cut < after.size(); ++cut) {
+        for (const bool oldTagsBehind : {false, true}) {
+            if (oldTagsBehind && cut >= before.size())
+                continue;
+            SCOPED_TRACE("cut at " + std::to_string(cut) + (oldTagsBehind ? " before the old tags' rest" : ""));
+            dir.WriteFile(kFile, after.substr(0, cut) + (oldTagsBehind ? before.substr(cut) : std::string()));
+            const std::string written = after.substr(from, cut - from);
+            int whole = 2;
+            for (size_t at = written.find("</OrderActive>"); at != std::string::npos;
+                 at = written.find("</OrderActive>", at + 1))
+                ++whole;
+            DBLogHelper reopened;
+            reopened.Open(dir.Path());
+            ASSERT_EQ(OrderIdsOnDisk(dir.File(kFile)), Ids(1, whole));
+            clock.AdvanceSeconds(1);
+            Append(reopened, 9);
+            std::vector<int> next = Ids(1, whole);
+            next.push_back(9);
+            ASSERT_EQ(OrderIdsOnDisk(dir.File(kFile)), next);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000); // every byte of the two records and the closing tags
+    EXPECT_EQ(LogFolder(), (std::vector<std::string>{".keep", "LogOrderActive20260305.xml"}));
+}
+
+// A program killed (SIGKILL) at any moment while it journals, between two appends or
+// in the middle of one: every record it had written is in the file, in order and once,
+// and the file parses.
+TEST_F(XmlJournalTest, AProgramKilledAtAnyMomentKeepsEveryRecordItWrote)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(dir.File(kFile));
+        int written[2];
+        ASSERT_EQ(::pipe(written), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(written[0]);
+            DBLogHelper journal;
+            journal.Open(dir.Path());
+            for (int id = 1;; ++id) {
+                Append(journal, id);
+                if (!journal.WritePending())
+                    ::_exit(2);
+                if (::write(written[1], &id, sizeof id) != sizeof id)
+                    ::_exit(3);
+            }
+        }
+        ::close(written[1]);
+        const int wanted = 1 + round * 13;
+        int last = 0;
+        while (last < wanted && ::read(written[0], &last, sizeof last) == sizeof last) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(written[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_EQ(last, wanted);
+
+        DBLogHelper reopened;
+        reopened.Open(dir.Path());
+        const std::vector<int> ids = OrderIdsOnDisk(dir.File(kFile));
+        ASSERT_GE(ids.size(), size_t(wanted));
+        EXPECT_EQ(ids, Ids(1, int(ids.size())));
+    }
+}
+
+// Two programs of one folder appending to one day's journal at the same time, each
+// record written as it comes: every record of both is in the file once, each program's
+// in its order.
+TEST_F(XmlJournalTest, TwoProgramsAppendingToOneJournalKeepEveryRecordOnce)
+{
+    constexpr int kEach = 150;
+    {
+        DBLogHelper first;
+        first.Open(dir.Path());
+    }
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (int program = 1; program <= 2; ++program) {
+        children[program - 1] = ::fork();
+        ASSERT_GE(children[program - 1], 0);
+        if (children[program - 1] == 0) {
+            ::close(start[1]);
+            char go = 0;
+            [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1); // both begin together
+            DBLogHelper journal;
+            journal.Open(dir.Path());
+            for (int n = 1; n <= kEach; ++n) {
+                Append(journal, program * 1000 + n);
+                if (!journal.WritePending())
+                    ::_exit(2);
+            }
+            ::_exit(0);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::vector<int> ids = OrderIdsOnDisk(dir.File(kFile));
+    ASSERT_EQ(ids.size(), size_t(2 * kEach));
+    for (int program = 1; program <= 2; ++program) {
+        std::vector<int> own;
+        std::copy_if(ids.begin(), ids.end(), std::back_inserter(own), [program](int id) { return id / 1000 == program; });
+        EXPECT_EQ(own, Ids(program * 1000 + 1, program * 1000 + kEach));
+    }
 }
 
 // A save that fails is told once for a run of failures, not only logged.
@@ -466,6 +663,42 @@ TEST_F(XmlJournalTest, AFailedSaveIsToldOnceForARunOfFailures)
     Append(journal, 4);
     EXPECT_EQ(RecordsOnDisk(), 4);
     EXPECT_EQ(notify.Texts().size(), 1u);
+}
+
+// A change to a day too large to rewrite leaves its records as they are, without a word
+// to the user and without being tried again with each save.
+TEST_F(XmlJournalTest, AChangeToADayTooLargeToRewriteKeepsItsRecords)
+{
+    RecordingUserNotify notify;
+    const std::string record = "        <OrderActive>\n            <orderid>1</orderid>\n        </OrderActive>\n";
+    const std::string closing = "    </OrderActives>\n</LogOrderActive>\n";
+    dir.WriteFile(kFile, "<LogOrderActive>\n    <OrderActives>\n");
+    std::filesystem::resize_file(dir.File(kFile), XmlJournal::kMaxRewriteBytes); // sparse
+    {
+        std::ofstream out(dir.File(kFile), std::ios::binary | std::ios::app);
+        out << record << closing;
+    }
+    DBLogHelper journal;
+    ASSERT_EQ(journal.Open(dir.Path()), 1);
+    clock.AdvanceSeconds(1);
+    journal.ChangeRecords([](pugi::xml_node) { return RecordEdit::Remove; });
+    journal.Settle();
+    for (int i = 2; i <= 3; ++i) {
+        clock.AdvanceSeconds(1);
+        Append(journal, i);
+        journal.Settle();
+    }
+    EXPECT_TRUE(journal.WritePending());
+    EXPECT_TRUE(notify.Texts().empty());
+    const auto size = std::filesystem::file_size(dir.File(kFile));
+    std::ifstream in(dir.File(kFile), std::ios::binary);
+    in.seekg(std::streamoff(XmlJournal::kMaxRewriteBytes));
+    const std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(size, XmlJournal::kMaxRewriteBytes + tail.size());
+    EXPECT_EQ(tail.find(record), 0u);
+    EXPECT_NE(tail.find("<orderid>2</orderid>"), std::string::npos);
+    EXPECT_NE(tail.find("<orderid>3</orderid>"), std::string::npos);
+    EXPECT_TRUE(tail.ends_with(closing));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A whole logon against the test servers: order logon, quote logon, the reset of the
 // session and the role's initial download, byte for byte on the wire.
+#include "core/DBMailHelper.h"
 #include "core/time/TimeHelper.h"
 #include "net/SecondTimer.h"
 #include "records/RecordLayer.h"
@@ -234,6 +235,7 @@ TEST(LogonComplete, AUserWhoNeverChangedThePasswordIsAskedAfterTheHandlerReturns
     RecordingSessionScreens screens{calls};
     CurrentTrader.flags = 0; // a plain trader, password bit clear
     EXPECT_EQ(GetClientConfig().OnLoginComplete(), 1);
+    DBMailHelper::GetInstance().Settle(); // the day's mails are read on the journal's worker
     EXPECT_EQ(calls, (std::vector<std::string>{"mail list"}));
     EXPECT_TRUE(env.notify.Messages().empty());
     LogonEnvironment::RunQueued();

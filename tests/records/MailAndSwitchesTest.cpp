@@ -44,6 +44,23 @@ Bytes MailPacket(const char* from, uint32_t flag, uint8_t priority, uint32_t dat
         .Done();
 }
 
+// The day's mails as the journal reads them back.
+std::vector<MailEntry> JournalMails()
+{
+    std::vector<MailEntry> mails;
+    DBMailHelper::GetInstance().ReadMails(nullptr, [&mails](std::vector<MailEntry> read) { mails = std::move(read); });
+    DBMailHelper::GetInstance().Settle();
+    return mails;
+}
+
+// Lists the day's mails as after a logon, once the journal's worker has read them.
+int LoadMails(uint32_t traderId)
+{
+    const int loaded = GetClientConfig().LoadMails(traderId);
+    DBMailHelper::GetInstance().Settle();
+    return loaded;
+}
+
 std::vector<uint32_t> MailDates()
 {
     std::vector<uint32_t> dates;
@@ -85,7 +102,7 @@ TEST_F(Mails, AReceivedMailJoinsTheListInDateOrderAndTheJournal)
     EXPECT_EQ(GetClientConfig().unreadMail, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"mail", "mail"}));
 
-    const std::vector<MailEntry> journal = DBMailHelper::GetInstance().ReadMails();
+    const std::vector<MailEntry> journal = JournalMails();
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_EQ(journal[1].from, "carl");
     EXPECT_EQ(journal[1].texts[0], std::string(255, 'x')) << "cut to its field";
@@ -113,7 +130,7 @@ TEST_F(Mails, AddressesOfTwentyCharactersAreKeptWholeOnTheWireAndInTheJournal)
     const itemMail& mail = *node->ValueAs<itemMail>();
     EXPECT_EQ(mail.From(), sender);
     EXPECT_EQ(mail.To(), std::string(20, 'R'));
-    EXPECT_EQ(DBMailHelper::GetInstance().ReadMails().at(0).from, sender) << "no bytes of the next field";
+    EXPECT_EQ(JournalMails().at(0).from, sender) << "no bytes of the next field";
 
     uint8_t buffer[CPkgBuff::kMaxPacket];
     CPkgBuff writer;
@@ -152,7 +169,7 @@ TEST_F(Mails, ACutShortMailIsDropped)
     packet[0] = static_cast<uint8_t>(packet.size());
     Process(packet);
     EXPECT_TRUE(MailDates().empty());
-    EXPECT_TRUE(DBMailHelper::GetInstance().ReadMails().empty());
+    EXPECT_TRUE(JournalMails().empty());
 }
 
 TEST_F(Mails, LoadingKeepsTodaysMailsOnlyAndAsksForNewerOnes)
@@ -168,7 +185,7 @@ TEST_F(Mails, LoadingKeepsTodaysMailsOnlyAndAsksForNewerOnes)
         GetClientConfig().AppendMail(mail);
     }
     g_OrderServer.SetState(SocketState::LoggedOn);
-    EXPECT_EQ(GetClientConfig().LoadMails(101), 1);
+    EXPECT_EQ(LoadMails(101), 1);
     EXPECT_EQ(MailDates(), (std::vector<uint32_t>{kTodayStart + 1, kTodayStart + 60}));
     IntlistNode* first = nullptr;
     GetClientConfig().mailList.GetHead(first);
@@ -199,11 +216,11 @@ TEST_F(Mails, AMailDeliveredAgainIsKeptOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GetClientConfig().FreeMails();
-        const size_t journalled = DBMailHelper::GetInstance().ReadMails().size();
+        const size_t journalled = JournalMails().size();
         Process(MailPacket("bob", 2, 0, kTodayStart + 50, "hi", c.firstId));
         Process(MailPacket(c.secondFrom, 2, 0, c.secondDate, "hi", c.secondId));
         EXPECT_EQ(MailDates().size(), c.kept);
-        EXPECT_EQ(DBMailHelper::GetInstance().ReadMails().size() - journalled, c.kept);
+        EXPECT_EQ(JournalMails().size() - journalled, c.kept);
     }
 }
 
@@ -217,7 +234,7 @@ TEST_F(Mails, LoadingListsAMailTheJournalHoldsTwiceOnce)
     mail.date = kTodayStart + 5;
     GetClientConfig().AppendMail(mail);
     GetClientConfig().AppendMail(mail);
-    EXPECT_EQ(GetClientConfig().LoadMails(101), 1);
+    EXPECT_EQ(LoadMails(101), 1);
     EXPECT_EQ(MailDates(), (std::vector<uint32_t>{kTodayStart + 5}));
 }
 
@@ -231,7 +248,7 @@ TEST_F(Mails, MarkingSetsTheFlagOfEveryMatchingJournalMail)
     GetClientConfig().AppendMail(mail);
     mail.flag = 2;
     GetClientConfig().MarkMailFlag(mail);
-    for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails())
+    for (const MailEntry& entry : JournalMails())
         EXPECT_EQ(entry.flag, 2);
 }
 
@@ -255,7 +272,7 @@ protected:
     static std::vector<std::string> JournalledTitles()
     {
         std::vector<std::string> titles;
-        for (const MailEntry& entry : DBMailHelper::GetInstance().ReadMails())
+        for (const MailEntry& entry : JournalMails())
             titles.push_back(entry.title);
         return titles;
     }

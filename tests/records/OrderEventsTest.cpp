@@ -5,6 +5,7 @@
 #include "records/RecordLayer.h"
 #include "records/itemOrderEvent.h"
 #include "records/itemTrader.h"
+#include "tests/support/JournalRecords.h"
 #include "tests/support/TempProgramDir.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -59,9 +60,8 @@ protected:
     static std::vector<int> JournaledOrderIds()
     {
         std::vector<int> ids;
-        const auto list = DBLogHelper::GetInstance().Document().document_element().child("OrderActives");
-        for (auto record : list.children("OrderActive"))
-            ids.push_back(record.child("orderid").text().as_int());
+        for (const std::string& id : JournalField(DBLogHelper::GetInstance(), "orderid"))
+            ids.push_back(std::stoi(id));
         return ids;
     }
 

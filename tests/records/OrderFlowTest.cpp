@@ -15,6 +15,7 @@
 #include "records/itemTrader.h"
 #include "tests/net/LogonFixture.h"
 #include "tests/records/DemoServers.h"
+#include "tests/support/JournalRecords.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -126,9 +127,8 @@ protected:
     static std::vector<int> JournaledOrderIds()
     {
         std::vector<int> ids;
-        const auto list = DBLogHelper::GetInstance().Document().document_element().child("OrderActives");
-        for (auto record : list.children("OrderActive"))
-            ids.push_back(record.child("orderid").text().as_int());
+        for (const std::string& id : JournalField(DBLogHelper::GetInstance(), "orderid"))
+            ids.push_back(std::stoi(id));
         return ids;
     }
 

@@ -14,6 +14,8 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -103,14 +105,13 @@ std::optional<itemOrderEvent> ReadEntry(const pugi::xml_node& entry)
 
 // An entry that does not read stays in the journal as it stands, unshown; the action log
 // names it once a run.
-void NameUnreadEntry(const DBLogHelper& journal, const pugi::xml_node& entry)
+void NameUnreadEntry(const std::string& path, const std::string& text)
 {
     static std::set<std::string> named; // the journal's path and the entry's text
-    const std::string text = XmlText(entry);
-    if (!named.insert(journal.Path() + '\n' + text).second)
+    if (!named.insert(path + '\n' + text).second)
         return;
     GetActionLog().Write(1, "Journal %s: an entry that does not read is kept as it stands and not shown: %.400s",
-                         journal.Path().c_str(), text.c_str());
+                         path.c_str(), text.c_str());
 }
 
 } // namespace
@@ -140,30 +141,41 @@ Texts RowTexts(const itemOrderEvent& event)
     };
 }
 
-std::vector<itemOrderEvent> LoadTodayEvents(DBLogHelper& journal, std::time_t dayStart)
+void LoadTodayEvents(DBLogHelper& journal, std::time_t dayStart, uint32_t traderId, size_t limit,
+                     const QObject* context, std::function<void(std::vector<itemOrderEvent>)> done)
 {
-    std::vector<itemOrderEvent> events;
-    pugi::xml_node list = journal.FindSection("OrderActives");
-    if (!list)
-        return events;
-    bool removed = false;
-    for (pugi::xml_node entry = list.child("OrderActive"); entry;) {
-        const pugi::xml_node next = entry.next_sibling("OrderActive");
+    // Filled on the journal's worker, handed over on this thread.
+    struct Loaded
+    {
+        std::deque<itemOrderEvent> events;
+        std::vector<std::string> unread;
+        bool earlier = false;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    const auto visit = [loaded, dayStart, traderId, limit](const pugi::xml_node& entry) {
         const std::optional<itemOrderEvent> event = ReadEntry(entry);
         if (!event) {
-            NameUnreadEntry(journal, entry);
+            loaded->unread.push_back(XmlText(entry));
         } else if (static_cast<std::time_t>(event->logtime) < dayStart) {
-            list.remove_child(entry);
-            removed = true;
-        } else {
-            events.push_back(*event);
+            loaded->earlier = true;
+        } else if (event->trid == traderId && limit > 0) {
+            if (loaded->events.size() == limit)
+                loaded->events.pop_front();
+            loaded->events.push_back(*event);
         }
-        entry = next;
-    }
-    // A day's journal is written whole: only when an entry went.
-    if (removed)
-        journal.SaveDeferred(1);
-    return events;
+    };
+    journal.ReadRecords(context, visit, [&journal, loaded, dayStart, done = std::move(done)] {
+        for (const std::string& text : loaded->unread)
+            NameUnreadEntry(journal.Path(), text);
+        // The day's file is rewritten only when an entry goes.
+        if (loaded->earlier)
+            journal.ChangeRecords([dayStart](pugi::xml_node entry) {
+                const std::optional<itemOrderEvent> event = ReadEntry(entry);
+                return event && static_cast<std::time_t>(event->logtime) < dayStart ? RecordEdit::Remove
+                                                                                      : RecordEdit::Keep;
+            });
+        done(std::vector<itemOrderEvent>(loaded->events.begin(), loaded->events.end()));
+    });
 }
 
 } // namespace OrderLogRows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/managers/trade/OrderLogRows.h"
 #include "client/managers/trade/OrderMgmtSettings.h"
 #include "client/managers/grids/GridRowIndex.h"
 #include "client/managers/grids/OrderRowIndex.h"
@@ -135,6 +136,7 @@ public:
     // Every stored execution as OnTradeUpdate would list it, one by one, into the empty
     // tickets and trades tabs (only the rows that stay are made).
     void FillTrades();
+    // Reads the day's journal into the log tab (on the journal's worker).
     void LoadTodayLog();
 
     // --- tabs, commands, menus ---
@@ -201,6 +203,10 @@ private:
     // The orders tab's columns fitted to their titles and rows, then as wide as the
     // widest texts a day brings them.
     static void FitOrderColumns(CGridCtrl& grid);
+    // A log row's colours, formats and texts.
+    OrderLogRows::Texts FillLogRow(CGridCtrlEx& grid, int row, const itemOrderEvent& event);
+    // The events LoadTodayLog read, below the rows there, newest first.
+    void ShowLoadedLog(const std::vector<itemOrderEvent>& events);
     void AddSymbolEntryRow();
     // A link of the current trader removed: its account's orders, tickets and trades go.
     void RemoveAccountRows(uint32_t accountId);
@@ -219,6 +225,7 @@ private:
     OrderMgmtSettings m_settings;
     bool m_receiving = true;
     bool m_setUp = false;
+    uint64_t m_logLoads = 0; // the last load of the log tab asked for
 
     ListenerScope<const itemOrder&, uint32_t> m_orderListener;
     // The other tabs' listeners.

@@ -361,17 +361,7 @@ int ViewOrders::OnOrderEvent(const itemOrderEvent& event)
     if (event.trid != CurrentTrader.id)
         return 1;
     const int row = InsertTopRow(*grid);
-    ColourRow(*grid, row, m_settings.logText, m_settings.logBack);
-    grid->SetItemFormat(row, lg::Shares, kRightCellFormat);
-    grid->SetItemFormat(row, lg::Price, kRightCellFormat);
-    const OrderLogRows::Texts texts = OrderLogRows::RowTexts(event);
-    for (int col = 0; col < lg::Count; ++col)
-        grid->SetItemText(row, col, texts[size_t(col)]);
-    if (event.GetCode() == OrderLogRows::kExecuteCode) {
-        const COLORREF text = (event.flags & itemOrderEvent::kBuyBit) ? m_settings.buyText : m_settings.sellText;
-        for (int col = 0; col < grid->GetColumnCount(); ++col)
-            grid->SetItemFgColour(row, col, text);
-    }
+    const OrderLogRows::Texts texts = FillLogRow(*grid, row, event);
     if (grid->GetRowCount() > kRowLimit)
         grid->SetRowCount(kRowLimit);
     if (SizeColumnsPending(kLogTab)) {
@@ -386,13 +376,48 @@ int ViewOrders::OnOrderEvent(const itemOrderEvent& event)
     return 0;
 }
 
+OrderLogRows::Texts ViewOrders::FillLogRow(CGridCtrlEx& grid, int row, const itemOrderEvent& event)
+{
+    ColourRow(grid, row, m_settings.logText, m_settings.logBack);
+    grid.SetItemFormat(row, lg::Shares, kRightCellFormat);
+    grid.SetItemFormat(row, lg::Price, kRightCellFormat);
+    const OrderLogRows::Texts texts = OrderLogRows::RowTexts(event);
+    for (int col = 0; col < lg::Count; ++col)
+        grid.SetItemText(row, col, texts[size_t(col)]);
+    if (event.GetCode() == OrderLogRows::kExecuteCode) {
+        const COLORREF text = (event.flags & itemOrderEvent::kBuyBit) ? m_settings.buyText : m_settings.sellText;
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            grid.SetItemFgColour(row, col, text);
+    }
+    return texts;
+}
+
+// The day's journal is read on its worker: events that come meanwhile go on top as they
+// come, and the day's go below them, newest first, once read.
 void ViewOrders::LoadTodayLog()
 {
     if (!LogGrid())
         return;
-    for (const itemOrderEvent& event :
-         OrderLogRows::LoadTodayEvents(DBLogHelper::GetInstance(), GetMarketTimer().GetDayStart()))
-        OnOrderEvent(event);
+    const uint64_t load = ++m_logLoads;
+    OrderLogRows::LoadTodayEvents(DBLogHelper::GetInstance(), GetMarketTimer().GetDayStart(), CurrentTrader.id,
+                                  kRowLimit - 1, this, [this, load](std::vector<itemOrderEvent> events) {
+                                      if (load == m_logLoads) // a later load replaces this one
+                                          ShowLoadedLog(events);
+                                  });
+}
+
+void ViewOrders::ShowLoadedLog(const std::vector<itemOrderEvent>& events)
+{
+    CGridCtrlEx* grid = LogGrid();
+    if (!grid)
+        return;
+    for (auto event = events.rbegin(); event != events.rend() && grid->GetRowCount() < kRowLimit; ++event)
+        FillLogRow(*grid, grid->InsertRow(QString()), *event);
+    if (!events.empty()) {
+        grid->AutoSizeColumns();
+        SetSizeColumnsPending(kLogTab, false);
+    }
+    grid->Refresh();
 }
 
 // --- symbols ---

@@ -9,14 +9,18 @@
 #include "client/shell/ScreenDef.h"
 #include "client/shell/ScreenManager.h"
 #include "core/DBHelper.h"
+#include "core/DBLogHelper.h"
+#include "core/time/TimeHelper.h"
 #include "net/order/CSocketOrderServer.h"
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
+#include "records/itemOrderEvent.h"
 #include "records/itemTrade.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/JournalRecords.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "ui/grid/CGridCellBase.h"
@@ -30,6 +34,8 @@
 #include <QRadioButton>
 
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -247,6 +253,50 @@ TEST_F(TradeManagerTabs, SymbolsAreTypedAskedForAndFilled)
 
     Type(1, "");
     EXPECT_EQ(Column(Symbols(), sy::Symbol), QStringList({"IBM", ""}));
+}
+
+// The log tab reads the day's journal on the journal's worker: an event that comes
+// meanwhile goes on top, the day's events go below it, newest first, as many as the tab
+// holds; an earlier day's entry leaves the file, another trader's stays unshown.
+TEST_F(TradeManagerTabs, TheLogTabReadsTheDayOnTheJournalsWorkerWithWhatCameMeanwhileOnTop)
+{
+    LogOn("alice", "alice1");
+    const std::time_t dayStart = GetMarketTimer().GetDayStart();
+    DBLogHelper& journal = DBLogHelper::GetInstance();
+    const auto journalled = [&journal, dayStart](int traderId, int qty, std::time_t time) {
+        OrderActiveEntry entry;
+        entry.traderId = traderId;
+        entry.orderId = qty;
+        entry.quantity = qty;
+        entry.flags = 2;
+        entry.symbol = "IBM";
+        entry.logTime = static_cast<int32_t>(time);
+        journal.Append(entry);
+    };
+    journalled(101, 99999, dayStart - 10);
+    for (int n = 1; n <= 3000; ++n)
+        journalled(n == 1500 ? 102 : 101, n, dayStart + n);
+    ASSERT_TRUE(journal.WritePending());
+
+    OpenScreen(); // the load begins
+    itemOrderEvent live;
+    live.trid = 101;
+    live.flags = 2;
+    live.qty = 77777;
+    live.logtime = static_cast<uint32_t>(dayStart + 4000);
+    live.Notify();
+    journal.Settle();
+
+    const CGridCtrlEx& log = *view->LogGrid();
+    ASSERT_EQ(log.GetRowCount(), ViewOrders::kRowLimit);
+    EXPECT_EQ(log.GetItemText(1, tradetabs::log::Shares), "77777");
+    EXPECT_EQ(log.GetItemText(2, tradetabs::log::Shares), "3000");
+    EXPECT_EQ(log.GetItemText(ViewOrders::kRowLimit - 1, tradetabs::log::Shares), "502") << "1500 is another trader's";
+    ASSERT_TRUE(journal.WritePending());
+    const std::vector<std::string> ids = JournalField(journal, "orderid");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "99999"), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "1500"), 1);
+    EXPECT_EQ(ids.size(), 3000u);
 }
 
 TEST_F(TradeManagerTabs, ConfigWritesTheSettingsAndRefillsShowDetailOpensTheExecutions)

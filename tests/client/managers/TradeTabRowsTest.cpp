@@ -16,6 +16,8 @@
 
 #include <regex>
 
+#include <sys/stat.h>
+
 namespace {
 
 itemTrade Execution(uint32_t id, uint32_t order, int32_t qty, double price, uint32_t status = itemTrade::kOpen)
@@ -174,6 +176,16 @@ TEST(OrderLogRows, PricesShowWhole)
     }
 }
 
+// The log tab's load as the view asks for it, once the journal's worker is done.
+std::vector<itemOrderEvent> LoadToday(DBLogHelper& journal, std::time_t dayStart, uint32_t traderId)
+{
+    std::vector<itemOrderEvent> events;
+    OrderLogRows::LoadTodayEvents(journal, dayStart, traderId, 100, nullptr,
+                                  [&events](std::vector<itemOrderEvent> read) { events = std::move(read); });
+    journal.Settle();
+    return events;
+}
+
 TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
 {
     TempProgramDir dir;
@@ -212,7 +224,7 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
 
     DBLogHelper journal;
     journal.Open(dir.Path());
-    const std::vector<itemOrderEvent> events = OrderLogRows::LoadTodayEvents(journal, dayStart);
+    const std::vector<itemOrderEvent> events = LoadToday(journal, dayStart, 101);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].orderid, 2u);
     EXPECT_EQ(events[1].orderid, 4u);
@@ -223,8 +235,7 @@ TEST(OrderLogRows, TodaysEntriesStayByteForByteAndEarlierOnesGo)
     EXPECT_EQ(kept, (std::vector<std::string>{old[1], old[3]}));
 }
 
-// The day's journal is written whole: a load that takes nothing out leaves the file as
-// it is.
+// A load that takes nothing out leaves the file as it is: not a byte written, not replaced.
 TEST(OrderLogRows, ALoadThatRemovesNothingWritesNothing)
 {
     TempProgramDir dir;
@@ -237,10 +248,16 @@ TEST(OrderLogRows, ALoadThatRemovesNothingWritesNothing)
     journal.Append(entry);
     ASSERT_TRUE(journal.WritePending());
     const std::string file = journal.Path().substr(dir.Path().size());
-    dir.WriteFile(file, "changed by hand");
-    EXPECT_EQ(OrderLogRows::LoadTodayEvents(journal, 1770000000).size(), 1u);
+    const std::string before = dir.ReadFile(file);
+    struct stat written{};
+    ASSERT_EQ(::stat(journal.Path().c_str(), &written), 0);
+    EXPECT_EQ(LoadToday(journal, 1770000000, 0).size(), 1u);
     ASSERT_TRUE(journal.WritePending());
-    EXPECT_EQ(dir.ReadFile(file), "changed by hand");
+    EXPECT_EQ(dir.ReadFile(file), before);
+    struct stat now{};
+    ASSERT_EQ(::stat(journal.Path().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, written.st_ino);
+    EXPECT_EQ(now.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
 }
 
 // An entry with a value that does not read stays in the file as it stands and is named
@@ -273,12 +290,12 @@ TEST(OrderLogRows, AnEntryThatDoesNotReadStaysAndIsNamedOnce)
     DBLogHelper journal;
     journal.Open(dir.Path());
     std::vector<uint32_t> shown;
-    for (const itemOrderEvent& event : OrderLogRows::LoadTodayEvents(journal, 1770000000)) {
+    for (const itemOrderEvent& event : LoadToday(journal, 1770000000, 0)) {
         shown.push_back(event.orderid);
         EXPECT_EQ(event.orderid == 1 ? 1770000100u : 2200000000u, event.logtime) << event.orderid;
     }
     EXPECT_EQ(shown, (std::vector<uint32_t>{1, 4, 5}));
-    OrderLogRows::LoadTodayEvents(journal, 1770000000);
+    LoadToday(journal, 1770000000, 0);
     ASSERT_TRUE(journal.WritePending());
 
     const std::string saved = dir.ReadFile(path.substr(dir.Path().size()));
@@ -328,7 +345,7 @@ TEST(OrderLogRows, AReloadedRowShowsWhatTheLiveRowShowed)
         live.push_back(OrderLogRows::RowTexts(event));
     }
     std::vector<OrderLogRows::Texts> reloaded;
-    for (const itemOrderEvent& event : OrderLogRows::LoadTodayEvents(journal, 1770000000))
+    for (const itemOrderEvent& event : LoadToday(journal, 1770000000, 101))
         reloaded.push_back(OrderLogRows::RowTexts(event));
     EXPECT_EQ(reloaded, live);
     EXPECT_EQ(live[0][1], "Buy");

@@ -48,8 +48,9 @@ void frmMktClock::Place()
 {
     m_placed = true;
     const QSize chrome = SubWindow()->size() - m_face->size();
-    SubWindow()->setGeometry(m_options.Rect());
-    FitFace(chrome);
+    PlaceFromLayout(m_options.Rect());
+    if (!SubWindow()->isMinimized())
+        FitFace(chrome);
 }
 
 void frmMktClock::FitFace(QSize chrome)
@@ -145,11 +146,12 @@ int frmMktClock::LoadLayout(const uint8_t* buffer, int length)
         return 0;
     }
     m_options = part;
+    // The caption first: a clock saved minimized comes back as its caption's icon.
+    ApplyTitleBar();
     if (m_options.Rect().isValid())
         Place();
     m_placed = true;
     SubWindow()->update();
-    ApplyTitleBar();
     ApplyLook();
     return MktClockOptions::kLayoutSize;
 }

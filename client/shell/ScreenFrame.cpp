@@ -162,18 +162,15 @@ QSize ScreenFrame::minimumSizeHint() const
         return controls;
     // The list grows and shrinks with the frame while the room around it (borders,
     // panels, rows of buttons) stays: the frame needs that room and a useful list.
-    // A screen without a list (a chart, a clock, a form) needs its controls and a
-    // list's room inside its caption and borders.
-    const QSize chrome = IsBare() ? QSize(0, 0) : QSize(2 * kBorder, kCaptionHeight + kBorder);
+    // A screen without a list (a clock, a form) needs its controls and a list's width.
     const CGridCtrl* grid = PrintableGrid();
-    QSize useful = grid ? UsefulListSize(*grid) : UsefulListSize(fontMetrics());
-    if (grid && grid->isVisible() && !grid->size().isEmpty())
+    if (!grid)
+        return controls.expandedTo(QSize(UsefulListSize(fontMetrics()).width(), 0));
+    QSize useful = UsefulListSize(grid->fontMetrics());
+    if (grid->isVisible() && !grid->size().isEmpty())
         useful += size() - grid->size();
-    else
-        useful += chrome;
-    // The caption shows its buttons and a part of its text, as the screen's icon does.
-    if (!IsBare())
-        useful = useful.expandedTo(QSize(IconSize().width(), 0));
+    else if (!IsBare())
+        useful += QSize(2 * kBorder, kCaptionHeight + kBorder);
     if (m_defaultSize.isValid())
         useful = useful.boundedTo(m_defaultSize);
     return controls.expandedTo(useful);

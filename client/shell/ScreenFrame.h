@@ -41,11 +41,9 @@ public:
     QSize DefaultSize() const { return m_defaultSize; }
     void SetDefaultSize(QSize size);
     // The least size at which the screen is of use: what its controls need, and room
-    // for a useful list (its printable grid's first columns, in the grid's font) beside
-    // what lies around the list, and a caption as wide as the screen's icon, unless the
-    // screen opened smaller than that (a screen without a list: the size it opened at,
-    // up to a useful list's inside its caption and borders). An icon needs only its
-    // caption.
+    // for a useful list (its printable grid's, in the grid's font) beside what lies
+    // around the list, unless the screen opened smaller than that (a screen without a
+    // list: the size it opened at, up to a useful list's). An icon needs only its caption.
     QSize minimumSizeHint() const override;
     // Gives a counted screen its slot once it is made (a trading window takes its own
     // default orders by it).

@@ -29,7 +29,7 @@ inline QStringList UsefulSizeFaults(const ScreenFrame& screen, const QString& wh
     // Its list of use: as large as a useful list, or the screen at least at the size it
     // opened at.
     if (const CGridCtrl* grid = screen.PrintableGrid(); grid && grid->isVisible()) {
-        const QSize useful = UsefulListSize(*grid);
+        const QSize useful = UsefulListSize(grid->fontMetrics());
         const QSize opened = screen.DefaultSize();
         const bool asOpened = opened.isValid() && sub.width() >= opened.width() && sub.height() >= opened.height();
         if (!asOpened && (grid->width() < useful.width() || grid->height() < useful.height()))

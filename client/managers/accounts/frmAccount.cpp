@@ -6,6 +6,7 @@
 #include "core/ActionLog.h"
 #include "core/Globalization.h"
 #include "ui/grid/CGridCtrlEx.h"
+#include "ui/grid/UsefulListSize.h"
 #include "ui/sheet/CSheetFrame.h"
 
 #include <QCloseEvent>
@@ -78,6 +79,8 @@ frmAccount::frmAccount(const ScreenDef& def, QMdiArea* mdi)
     m_view = BuildSheet(*m_sheet, this);
     m_view->onPageChanged = [this](int page) { accountTab = page; };
     accountTab = m_view->Page();
+    // Room for the tabs and a useful list, whatever Tile or Cascade asks.
+    setMinimumSize(UsefulListSize(fontMetrics()));
     // The record carries the grids' widths; the column layouts of the settings decide them.
     for (int g = 0; g < 2; ++g) {
         const CGridCtrl* grid = g == 0 ? m_view->AccountGrid() : m_view->PositionGrid();

@@ -519,7 +519,7 @@ void TraderManagerView::LayOut()
 QSize TraderManagerView::minimumSizeHint() const
 {
     // The panel at the width it keeps, and a useful list beside it.
-    const QSize list = m_grid ? UsefulListSize(*m_grid) : QSize(0, 0);
+    const QSize list = m_grid ? UsefulListSize(m_grid->fontMetrics()) : QSize(0, 0);
     if (!m_panel)
         return list;
     return {m_panel->sizeHint().width() + list.width(), std::max(m_panel->minimumSizeHint().height(), list.height())};

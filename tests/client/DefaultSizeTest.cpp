@@ -426,7 +426,7 @@ TEST_P(DefaultSize, NoControlIsCutOrCovered)
         theApp.OnCommand(command);
         QApplication::processEvents();
         for (ScreenFrame* screen : Opened())
-            Check(*screen, QString::fromLatin1(name), command == cmd::WindowTile);
+            Check(*screen, QString::fromLatin1(name), true);
         if (command == cmd::WindowTile)
             CheckTiles(QStringLiteral("Tile"));
     }

@@ -31,8 +31,7 @@ bool LoadFrameHead(ScreenFrame& frame, const uint8_t* b, int length)
     const std::optional<FrameHeadRecord> head = ReadFrameHead(b, length);
     if (!head)
         return false;
-    if (IsPlausibleFrameRect(head->rect))
-        frame.SubWindow()->setGeometry(head->rect);
+    frame.PlaceFromLayout(head->rect);
     frame.SetWindowSerial(head->serial);
     if (ScreenManager* screens = theApp.Screens())
         screens->SeenWindowSerial(frame.GetWindowSerial());

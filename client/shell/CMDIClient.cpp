@@ -7,6 +7,7 @@
 #include "ui/GdiQt.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 
 CMDIClient::CMDIClient(QWidget* parent) : QMdiArea(parent)
 {
@@ -62,8 +63,19 @@ void CMDIClient::paintEvent(QPaintEvent*)
 
 void CMDIClient::resizeEvent(QResizeEvent* event)
 {
+    // The area lays the icons along its new bottom, under the screens (it is called also
+    // when a scroll bar shows or hides): they go back where the program keeps them.
     QMdiArea::resizeEvent(event);
+    ArrangeIconsInside(*this);
     viewport()->update();
+}
+
+void CMDIClient::timerEvent(QTimerEvent* event)
+{
+    // The area lays the icons along its bottom again a moment after a maximized screen
+    // was fitted to a new size (a screen restored by Tile or Cascade among them).
+    QMdiArea::timerEvent(event);
+    ArrangeIconsInside(*this);
 }
 
 void CMDIClient::ArrangeIcons()

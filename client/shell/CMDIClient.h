@@ -20,8 +20,7 @@ public:
 
     // The background dialog, modal; on OK the choice is saved and shown.
     void EditBackground();
-    // Lines the minimized screens up along the bottom edge, left to right in the order
-    // they were opened, starting a row above when one is full.
+    // Window > Arrange Icons (ArrangeIconsInside).
     void ArrangeIcons();
 
     std::string displayText;
@@ -32,4 +31,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 };

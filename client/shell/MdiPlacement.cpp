@@ -62,6 +62,9 @@ QRect ClearOfCaptions(QRect rect, QSize area, const std::vector<QRect>& captions
 
 namespace {
 
+// The step of a cascade of windows without captions.
+constexpr int kLeastCascadeStep = 20;
+
 // The windows Tile and Cascade arrange: shown, neither minimized nor maximized (a
 // maximized one is shown normal first), in the order they were opened.
 std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea& area)
@@ -88,43 +91,54 @@ int CaptionHeight(const QMdiSubWindow& sub)
     return sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
 }
 
-// Lays the minimized windows out at their icon size in rows of at most `width` pixels,
-// the first row ending at `bottom`, each above every other window; returns the height
-// the rows take.
-int LayIcons(QMdiArea& area, int bottom, int width)
+// The minimized windows, in the order they were opened.
+std::vector<QMdiSubWindow*> Icons(QMdiArea& area)
+{
+    std::vector<QMdiSubWindow*> icons;
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder))
+        if (sub->isMinimized() && !sub->isHidden())
+            icons.push_back(sub);
+    return icons;
+}
+
+// The height of `count` icons' rows in a width of `width` pixels.
+int IconRowsHeight(size_t count, int width)
 {
     const QSize icon = FrameWindow::IconSize();
-    int x = 0;
-    int rows = 0;
-    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized() || sub->isHidden())
-            continue;
-        if (rows == 0 || (x > 0 && x + icon.width() > width)) {
-            x = 0;
-            ++rows;
-        }
-        sub->setGeometry(QRect(QPoint(x, bottom - rows * icon.height()), icon));
-        // Above the screens that run past the room above the icons.
-        sub->raise();
-        x += icon.width();
+    const size_t perRow = static_cast<size_t>(std::max(1, width / icon.width()));
+    return static_cast<int>((count + perRow - 1) / perRow) * icon.height();
+}
+
+// Lays the minimized windows out at their icon size in rows as wide as the area's
+// visible part, left to right, the first row lowest: along the bottom of the visible
+// part, or below every other window that reaches down there (a maximized one aside, which
+// the icons lie over), so that an icon never lies over a screen nor a screen over it.
+void LayIcons(QMdiArea& area)
+{
+    const std::vector<QMdiSubWindow*> icons = Icons(area);
+    if (icons.empty())
+        return;
+    const QSize shown = area.viewport()->size();
+    const QSize icon = FrameWindow::IconSize();
+    int top = shown.height() - IconRowsHeight(icons.size(), shown.width());
+    for (const QMdiSubWindow* sub : area.subWindowList())
+        if (sub->isVisible() && !sub->isMinimized() && !sub->isMaximized())
+            top = std::max(top, sub->geometry().bottom() + 1);
+    const int perRow = std::max(1, shown.width() / icon.width());
+    int rowsBelow = (static_cast<int>(icons.size()) - 1) / perRow;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const int column = static_cast<int>(i) % perRow;
+        if (i > 0 && column == 0)
+            --rowsBelow;
+        icons[i]->setGeometry(QRect(QPoint(column * icon.width(), top + rowsBelow * icon.height()), icon));
+        icons[i]->raise();
     }
-    return rows * icon.height();
 }
 
 // The least size of the window: its minimum size, or what its controls need.
 QSize LeastSize(const QMdiSubWindow& sub)
 {
     return sub.minimumSize().expandedTo(sub.minimumSizeHint());
-}
-
-// `rect` grown to the window's least size and moved back inside `area` (to its top left
-// when it is larger than the area).
-QRect KeptInside(const QMdiSubWindow& sub, QRect rect, QSize area)
-{
-    rect.setSize(rect.size().expandedTo(LeastSize(sub)));
-    rect.moveLeft(std::max(0, std::min(rect.left(), area.width() - rect.width())));
-    rect.moveTop(std::max(0, std::min(rect.top(), area.height() - rect.height())));
-    return rect;
 }
 
 // `total` pixels shared among parts that each need at least `least[i]`: even shares, a
@@ -232,10 +246,9 @@ void KeepNewWindowOffCaptions(QMdiSubWindow& sub)
         sub.setGeometry(placed);
 }
 
-int ArrangeIconsInside(QMdiArea& area)
+void ArrangeIconsInside(QMdiArea& area)
 {
-    const QSize shown = area.viewport()->size();
-    return LayIcons(area, shown.height(), shown.width());
+    LayIcons(area);
 }
 
 void TileInside(QMdiArea& area)
@@ -243,11 +256,7 @@ void TileInside(QMdiArea& area)
     // The tiles start at the area's top left, whatever it was scrolled to.
     area.horizontalScrollBar()->setValue(0);
     area.verticalScrollBar()->setValue(0);
-    // The icons along the bottom of the area as it shows without scroll bars.
-    const int icons = LayIcons(area, area.maximumViewportSize().height(), area.maximumViewportSize().width());
     std::vector<QMdiSubWindow*> windows = ArrangedWindows(area);
-    if (windows.empty())
-        return;
     if (QMdiSubWindow* active = area.activeSubWindow()) {
         const auto at = std::find(windows.begin(), windows.end(), active);
         if (at != windows.end())
@@ -256,9 +265,9 @@ void TileInside(QMdiArea& area)
     std::vector<QSize> least;
     for (const QMdiSubWindow* sub : windows)
         least.push_back(LeastSize(*sub));
-    // The room without scroll bars above the icons, less a bar's room on each side the
-    // tiles run past.
-    const QSize whole = area.maximumViewportSize() - QSize(0, icons);
+    // The room without scroll bars above the icons' rows, less a bar's room on each side
+    // the tiles run past.
+    const QSize whole = area.maximumViewportSize() - QSize(0, IconRowsHeight(Icons(area).size(), area.maximumViewportSize().width()));
     const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
     QSize room = whole;
     std::vector<QRect> tiles = Tiles(least, room);
@@ -270,20 +279,35 @@ void TileInside(QMdiArea& area)
     }
     for (size_t i = 0; i < windows.size(); ++i)
         windows[i]->setGeometry(tiles[i]);
+    // Below the last row when the rows run past the visible part.
+    LayIcons(area);
 }
 
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize)
 {
     area.horizontalScrollBar()->setValue(0);
     area.verticalScrollBar()->setValue(0);
-    const QSize whole = area.maximumViewportSize();
-    const int icons = LayIcons(area, whole.height(), whole.width());
-    area.cascadeSubWindows();
-    const QSize room = whole - QSize(0, icons);
-    for (QMdiSubWindow* sub : ArrangedWindows(area)) {
-        QRect rect = sub->geometry();
-        if (const QSize size = defaultSize(*sub); size.isValid())
-            rect.setSize(size.boundedTo(room));
-        sub->setGeometry(KeptInside(*sub, rect, room));
+    std::vector<QMdiSubWindow*> windows = ArrangedWindows(area);
+    // The active window in front, on the last step.
+    if (QMdiSubWindow* active = area.activeSubWindow()) {
+        const auto at = std::find(windows.begin(), windows.end(), active);
+        if (at != windows.end())
+            std::rotate(at, at + 1, windows.end());
     }
+    const QSize whole = area.maximumViewportSize();
+    const QSize room = whole - QSize(0, IconRowsHeight(Icons(area).size(), whole.width()));
+    // Each step as far down as the tallest caption, so that the window on the next step
+    // leaves the caption before it whole.
+    int step = kLeastCascadeStep;
+    for (const QMdiSubWindow* sub : windows)
+        step = std::max(step, CaptionHeight(*sub));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow& sub = *windows[i];
+        const QPoint at(static_cast<int>(i) * step, static_cast<int>(i) * step);
+        const QSize size = defaultSize(sub).isValid() ? defaultSize(sub) : sub.size();
+        sub.setGeometry(QRect(at, size.boundedTo(room - QSize(at.x(), at.y())).expandedTo(LeastSize(sub))));
+        sub.raise();
+    }
+    // Below the windows that run past the visible part.
+    LayIcons(area);
 }

@@ -31,23 +31,29 @@ QRect ClearOfCaptions(QRect rect, QSize area, const std::vector<QRect>& captions
 // the area's other shown windows, icons among them.
 void KeepNewWindowOffCaptions(QMdiSubWindow& sub);
 
-// Window > Arrange Icons: the minimized windows, each at its icon size, along the bottom
-// of the area's visible part, left to right in the order they were opened, a row above
-// when one is full. Returns the height their rows take (0 when none is minimized).
-int ArrangeIconsInside(QMdiArea& area);
+// Window > Arrange Icons: the minimized windows, each at its icon size, in rows as wide as
+// the area's visible part, left to right in the order they were opened, a row above
+// when one is full: along the bottom of the visible part, or below every other window
+// that reaches down there (a maximized one aside), so that no icon lies over a screen
+// nor a screen over it. Also when a window is minimized and when the area's visible
+// part changes size (a scroll bar shown or hidden).
+void ArrangeIconsInside(QMdiArea& area);
 
-// Window > Tile: the minimized windows' icons arranged, then the shown windows side by side in rows from the top left of the area,
-// the active one first. A row has as many columns as the most square grid, or fewer
-// where its next window needs more width than the row has left; every window gets at
-// least the room its controls need (its minimum size hint) and none lies over another:
-// rows that need more height than the area shows above the icons run past it, where
-// the area scrolls to them under the icons: those stay along the bottom of the area's
-// visible part, above every screen.
+// Window > Tile: the shown windows side by side in rows from the top left of the area,
+// the active one first, a maximized one shown normal first. A row has as many columns as
+// the most square grid, or fewer where its next window needs more width than the row
+// has left; every window gets at least the room its controls need (its minimum size
+// hint) and none lies over another: rows that need more height than the area shows above
+// the icons' rows run past it, where the area scrolls to them. Then the icons are
+// arranged: below the last row.
 void TileInside(QMdiArea& area);
 
-// Window > Cascade: from the area's top left whatever it was scrolled to, the minimized
-// windows' icons arranged, then the area's own cascade of the others, each at its
-// default size (`defaultSize`; an invalid size keeps the cascade's), cut to the room
-// above the icons, never below its minimum size hint, and moved back from its cascade
-// step as far as it takes to lie wholly inside that room.
+// Window > Cascade: from the area's top left whatever it was scrolled to, the shown
+// windows in the order they were opened, the active one last and in front, a maximized
+// one shown normal first; each on its own step, a caption's height right of and below
+// the one before (so no window covers the caption of another), at its default size
+// (`defaultSize`; an invalid size keeps its own) cut to the room right of and below its
+// step above the icons' rows, never below its minimum size hint: where that is more than
+// the room, the window runs past the visible part and the area scrolls to it. Then the
+// icons are arranged: below the windows.
 void CascadeAtDefaultSizes(QMdiArea& area, const std::function<QSize(const QMdiSubWindow&)>& defaultSize);

@@ -287,11 +287,7 @@ int ScreenFrame::LoadLayout(const uint8_t* b, int length)
     auto rect = [&] {
         if (length < 16)
             return false;
-        const QRect r = GetRectLE(b);
-        if (IsPlausibleFrameRect(r)) {
-            SubWindow()->setGeometry(r);
-            SubWindow()->update();
-        }
+        PlaceFromLayout(GetRectLE(b));
         pos = 16;
         return true;
     };

@@ -38,10 +38,10 @@
 #include "tests/client/EveryWindow.h"
 #include "tests/client/InkBounds.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/UsefulSizeFaults.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
 #include "ui/grid/CGridCtrlEx.h"
-#include "ui/grid/UsefulListSize.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -277,28 +277,7 @@ protected:
         for (size_t i = 0; i < screens.size(); ++i) {
             const QMdiSubWindow& sub = *screens[i]->SubWindow();
             const QString name = QLatin1String(screens[i]->Def().name);
-            const QSize least = sub.minimumSizeHint().expandedTo(sub.minimumSize());
-            if (sub.width() < least.width() || sub.height() < least.height())
-                faults << QStringLiteral("%1, %2 at %3 x %4: needs %5 x %6")
-                              .arg(when, name)
-                              .arg(sub.width())
-                              .arg(sub.height())
-                              .arg(least.width())
-                              .arg(least.height());
-            // Its list of use: as large as a useful list, or the screen at least at the size
-            // it opened at.
-            if (const CGridCtrl* grid = screens[i]->PrintableGrid(); grid && grid->isVisible()) {
-                const QSize useful = UsefulListSize(grid->fontMetrics());
-                const QSize opened = screens[i]->DefaultSize();
-                const bool asOpened = opened.isValid() && sub.width() >= opened.width() && sub.height() >= opened.height();
-                if (!asOpened && (grid->width() < useful.width() || grid->height() < useful.height()))
-                    faults << QStringLiteral("%1, %2's list at %3 x %4: a useful list needs %5 x %6")
-                                  .arg(when, name)
-                                  .arg(grid->width())
-                                  .arg(grid->height())
-                                  .arg(useful.width())
-                                  .arg(useful.height());
-            }
+            faults << UsefulSizeFaults(*screens[i], when);
             // A screen past the area's edge is reached by its scroll bar.
             const QMdiArea& area = *sub.mdiArea();
             const QRect shown(QPoint(0, 0), area.viewport()->size());
@@ -381,7 +360,7 @@ TEST_P(DefaultSize, NoControlIsCutOrCovered)
         theApp.OnCommand(command);
         QApplication::processEvents();
         for (ScreenFrame* screen : Opened())
-            Check(*screen, QString::fromLatin1(name), command == cmd::WindowTile);
+            Check(*screen, QString::fromLatin1(name), true);
         if (command == cmd::WindowTile)
             CheckTiles(QStringLiteral("Tile"));
     }

@@ -11,6 +11,7 @@
 #include "client/trading/tradewnd/TradeWndIds.h"
 #include "client/trading/window/frmTrade.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/client/UsefulSizeFaults.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -379,5 +380,137 @@ TEST_F(WindowArrange, AMinimizedScreenOfEveryKindIsAnIconThatRestoresIt)
         EXPECT_EQ(sub.geometry(), before[i]) << screens[i]->Def().name;
     }
 }
+
+// A user's twenty screens, as the commands of the user's menus open them, in that order.
+struct Desk
+{
+    const char* user;
+    int commands[20];
+};
+
+// A trader's, a manager's, an administrator's and the risk desk's: the lists, forms,
+// tickers, a chart and a clock of their menus, the screens of tall least sizes among
+// them (the trading window, Trade Allocation's two lists, the option chain).
+constexpr int kMarketWatch1 = cmd::MarketWatchFirst;
+const Desk kArrangeDesks[] = {
+    {"alice", {32778, 32777, 32802, 33192, 33193, 33194, 33195, 32786, kMarketWatch1, kMarketWatch1 + 1, 32819, 32940,
+               33172, 33176, 33188, 32936, 32845, 32782, 33118, 32825}},
+    {"mark", {32778, 32777, 32802, 32786, kMarketWatch1, 32940, 33172, 32936, 32782, 32800, 32801, 32799, 33171, 33214,
+              32807, 32789, 32790, 32856, 33315, 32825}},
+    {"ann", {32778, 32777, 32802, 33193, kMarketWatch1, 32940, 32782, 32800, 32801, 32799, 33171, 32807, 32789, 32790,
+             32796, 32797, 32780, 33302, 33339, 33315}},
+    {"zed", {kMarketWatch1, kMarketWatch1 + 1, kMarketWatch1 + 2, 32778, 32777, 32802, 33192, 33193, 32786, 32940, 33172,
+             32782, 32819, 32800, 32801, 32799, 32856, 33171, 33315, 33119}},
+};
+
+void PrintTo(const Desk& desk, std::ostream* out)
+{
+    *out << desk.user;
+}
+
+// Opens the desk's screens; the screens in the order they opened.
+std::vector<ScreenFrame*> OpenDesk(const Desk& desk)
+{
+    std::vector<ScreenFrame*> screens;
+    QMdiArea& area = *theApp.MainFrame()->MdiClient();
+    for (const int id : desk.commands) {
+        const QList<QMdiSubWindow*> before = area.subWindowList();
+        theApp.OnCommand(id);
+        QApplication::processEvents();
+        for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder))
+            if (auto* screen = dynamic_cast<ScreenFrame*>(sub->widget()); screen && !before.contains(sub) && sub->isVisible())
+                screens.push_back(screen);
+    }
+    return screens;
+}
+
+QString Text(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// What a user sees after Tile or Cascade (`when`): no screen maximized; every caption
+// whole (no window above lies over it) and every icon too; every screen at least its
+// least size; every icon whole in the visible part or wholly past it, where the area
+// scrolls, and over no other window; every window where the area reaches.
+QStringList ArrangementFaults(const QString& when)
+{
+    QStringList faults;
+    QMdiArea& area = *theApp.MainFrame()->MdiClient();
+    const QList<QMdiSubWindow*> stacked = area.subWindowList(QMdiArea::StackingOrder);
+    const QRect shown(QPoint(0, 0), area.viewport()->size());
+    const QScrollBar& across = *area.horizontalScrollBar();
+    const QScrollBar& down = *area.verticalScrollBar();
+    const QRect reached(QPoint(across.isVisible() ? -across.value() : 0, down.isVisible() ? -down.value() : 0),
+                        shown.size() + QSize(across.isVisible() ? across.maximum() : 0, down.isVisible() ? down.maximum() : 0));
+    const auto name = [](const QMdiSubWindow* sub) { return sub->widget()->objectName(); };
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        const QMdiSubWindow* sub = stacked[i];
+        if (!sub->isVisible())
+            continue;
+        const auto* screen = dynamic_cast<const ScreenFrame*>(sub->widget());
+        if (sub->isMaximized())
+            faults << QStringLiteral("%1: %2 is maximized").arg(when, name(sub));
+        const int captionHeight = sub->isMinimized() ? sub->height() : (screen && !screen->IsBare() ? FrameWindow::kCaptionHeight : 0);
+        const QRect caption(sub->pos(), QSize(sub->width(), captionHeight));
+        for (qsizetype j = i + 1; j < stacked.size(); ++j) {
+            const QMdiSubWindow* over = stacked[j];
+            if (!over->isVisible())
+                continue;
+            if (over->geometry().intersects(caption))
+                faults << QStringLiteral("%1: %2 lies over the caption of %3").arg(when, name(over), name(sub));
+            if ((sub->isMinimized() || over->isMinimized()) && over->geometry().intersects(sub->geometry()))
+                faults << QStringLiteral("%1: %2 (%3) and %4 (%5) overlap, one an icon")
+                              .arg(when, name(over), Text(over->geometry()), name(sub), Text(sub->geometry()));
+        }
+        if (!reached.contains(sub->geometry()))
+            faults << QStringLiteral("%1: %2 lies where the area does not scroll").arg(when, name(sub));
+        if (sub->isMinimized() && sub->geometry().intersects(shown) && !shown.contains(sub->geometry()))
+            faults << QStringLiteral("%1: the icon of %2 is cut by the area's edge").arg(when, name(sub));
+        if (screen)
+            faults << UsefulSizeFaults(*screen, when);
+    }
+    return faults;
+}
+
+class ArrangeDesk : public SeedLogonFixture, public ::testing::WithParamInterface<Desk>
+{
+};
+
+// Twenty screens of each user's menus in a main window of a 1280 x 1024 desktop, two of
+// them minimized and one maximized: Tile and Cascade leave every caption whole, every
+// screen at its least size, and the icons over no screen.
+TEST_P(ArrangeDesk, TileAndCascadeLeaveEveryCaptionWholeAndEveryScreenOfUse)
+{
+    const std::string user = GetParam().user;
+    LogOn(user, user + "1");
+    theApp.MainFrame()->resize(1280, 1024);
+    QApplication::processEvents();
+    const std::vector<ScreenFrame*> screens = OpenDesk(GetParam());
+    ASSERT_EQ(screens.size(), 20u);
+    for (const size_t minimized : {3, 11})
+        ClickCaptionButton(*screens[minimized], FrameWindow::MinimizeButton);
+    ClickCaptionButton(*screens[7], FrameWindow::MaximizeButton);
+    ASSERT_TRUE(screens[7]->SubWindow()->isMaximized());
+    QStringList faults;
+    for (const auto& [command, name] : {std::pair{cmd::WindowTile, "Tile"}, std::pair{cmd::WindowCascade, "Cascade"},
+                                        std::pair{cmd::WindowTile, "Tile after Cascade"}}) {
+        theApp.OnCommand(command);
+        QApplication::processEvents();
+        faults << ArrangementFaults(QString::fromLatin1(name));
+        for (const size_t minimized : {3, 11})
+            EXPECT_TRUE(screens[minimized]->SubWindow()->isMinimized()) << name;
+        // Scrolled to the bottom right, the icons still lie over no screen.
+        QMdiArea& area = *theApp.MainFrame()->MdiClient();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        faults << ArrangementFaults(QString::fromLatin1(name) + QStringLiteral(", scrolled"));
+    }
+    EXPECT_TRUE(faults.isEmpty()) << user << ", " << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ArrangeDesk, ::testing::ValuesIn(kArrangeDesks),
+                         [](const ::testing::TestParamInfo<Desk>& info) { return std::string(info.param.user); });
 
 } // namespace

@@ -177,6 +177,49 @@ TEST_F(ScreenLayout, SaveThenLoadRestoresTheScreens)
     EXPECT_EQ(Save(), bytes);
 }
 
+// A screen saved as an icon opens as an icon again, whatever its kind (each kind reads
+// its own part of the file), and gives back a whole window when restored.
+TEST_F(ScreenLayout, AScreenSavedMinimizedOpensMinimizedAgain)
+{
+    frame->resize(1280, 1024);
+    int count = 0;
+    const ScreenDef* defs = ScreenDefs(count);
+    for (int i = 0; i < count; ++i)
+        if (defs[i].layoutKind != 0 && defs[i].command != 0)
+            theApp.OnCommand(defs[i].command);
+    theApp.OnCommand(32916); // market watch section 2
+    theApp.OnCommand(32845); // L1 ticker
+    QApplication::processEvents();
+    // Every screen with a caption (a clock without one has nothing to minimize it by).
+    std::vector<std::string> icons;
+    for (ScreenFrame* f : Screens().Frames()) {
+        if (f->IsBare())
+            continue;
+        f->SubWindow()->showMinimized();
+        icons.push_back(f->Def().frameClass);
+    }
+    QApplication::processEvents();
+    ASSERT_GE(icons.size(), 20u);
+    const std::vector<std::string> classes = Classes();
+    ASSERT_EQ(Load(Save()), 1);
+    EXPECT_EQ(Classes(), classes);
+    std::vector<std::string> after;
+    for (ScreenFrame* f : Screens().Frames()) {
+        const std::string cls = f->Def().frameClass;
+        if (!f->SubWindow()->isMinimized())
+            continue;
+        after.push_back(cls);
+        EXPECT_TRUE(f->IsIconic()) << cls;
+        EXPECT_FALSE(f->View()->isVisible()) << cls;
+        f->SubWindow()->showNormal();
+        EXPECT_GT(f->SubWindow()->height(), FrameWindow::IconSize().height()) << cls;
+        EXPECT_TRUE(f->View()->isVisible()) << cls;
+    }
+    std::sort(icons.begin(), icons.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, icons);
+}
+
 TEST_F(ScreenLayout, FileOrderAndFraming)
 {
     theApp.OnCommand(32936); // news

@@ -53,11 +53,7 @@ int frmRouteCfg::LoadLayout(const uint8_t* b, int length)
     using routecfgframe::kRectBytes;
     if (length < kRectBytes)
         return 0;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect)) {
-        SubWindow()->setGeometry(rect);
-        SubWindow()->update();
-    }
+    PlaceFromLayout(GetRectLE(b));
     if (length < kRectBytes + 4)
         return kRectBytes;
     const int32_t count = GetInt32LE(b + kRectBytes);

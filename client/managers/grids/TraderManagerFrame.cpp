@@ -64,11 +64,7 @@ int TraderManagerFrame::LoadLayout(const uint8_t* b, int length)
 {
     if (length < kRectBytes)
         return 0;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect)) {
-        SubWindow()->setGeometry(rect);
-        SubWindow()->update();
-    }
+    PlaceFromLayout(GetRectLE(b));
     int pos = kRectBytes;
     const int used = m_view->LoadLayoutPart(b + pos, length - pos);
     if (used == 0)

@@ -47,9 +47,7 @@ int frmRiskCtrlNew::LoadLayout(const uint8_t* b, int length)
 {
     if (length < 16)
         return 0;
-    const QRect r = GetRectLE(b);
-    if (IsPlausibleFrameRect(r))
-        SubWindow()->setGeometry(r);
+    PlaceFromLayout(GetRectLE(b));
     int pos = 16;
     if (length - pos >= 4)
         pos += 4; // the detach flag, written as 0

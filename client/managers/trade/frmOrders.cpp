@@ -99,11 +99,7 @@ int frmOrders::LoadLayout(const uint8_t* b, int length)
 {
     if (length < 16)
         return 0;
-    const QRect rect = GetRectLE(b);
-    if (IsPlausibleFrameRect(rect)) {
-        SubWindow()->setGeometry(rect);
-        SubWindow()->update();
-    }
+    PlaceFromLayout(GetRectLE(b));
     trademanagerlayout::Part part;
     const int pos = trademanagerlayout::Read(b, length, ScreenFileVersion == 1, part);
     if (part.hasGrids) {

@@ -574,10 +574,7 @@ int frmChart::LoadLayoutWithBlock(const uint8_t* b, int length, const QByteArray
     const int used = layout.Read(b, length, current);
     if (used == 0)
         return 0;
-    if (IsPlausibleFrameRect(layout.rect)) {
-        SubWindow()->setGeometry(layout.rect);
-        SubWindow()->update();
-    }
+    PlaceFromLayout(layout.rect);
     SetWindowSerial(layout.serial);
     SetLinkID(layout.linkGroup);
     SetSymbol(QString::fromLatin1(layout.symbol), 1);

@@ -51,7 +51,9 @@ void frmMktClock::Place(Fit fit)
 {
     m_placed = true;
     const QSize chrome = SubWindow()->size() - m_face->size();
-    SubWindow()->setGeometry(m_options.Rect());
+    PlaceFromLayout(m_options.Rect());
+    if (SubWindow()->isMinimized())
+        return;
     if (fit == Fit::Widen)
         FitFace(chrome);
     else
@@ -156,12 +158,13 @@ int frmMktClock::LoadLayout(const uint8_t* buffer, int length)
         return 0;
     }
     m_options = part;
-    // At the layout's rectangle, as it was saved (a tile beside the others).
+    // The caption first: a clock saved minimized comes back as its caption's icon; else
+    // at the layout's rectangle, as it was saved (a tile beside the others).
+    ApplyTitleBar();
     if (m_options.Rect().isValid())
         Place(Fit::AsStored);
     m_placed = true;
     SubWindow()->update();
-    ApplyTitleBar();
     ApplyLook();
     return MktClockOptions::kLayoutSize;
 }

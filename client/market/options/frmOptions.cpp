@@ -557,7 +557,7 @@ int frmOptions::LoadLayout(const uint8_t* buffer, int length)
     // inclusive corner is taken, so that right - 1 cannot overflow.
     if (part.rect[2] > part.rect[0] && part.rect[3] > part.rect[1]) {
         const QRect rect(QPoint(part.rect[0], part.rect[1]), QPoint(part.rect[2] - 1, part.rect[3] - 1));
-        if (IsPlausibleFrameRect(rect))
+        if (IsPlausibleFrameRect(rect) && !OpenAsIcon(rect))
             PlaceFrame(rect);
     }
     SetWindowSerial(part.number);

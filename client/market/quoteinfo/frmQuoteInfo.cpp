@@ -171,8 +171,7 @@ int frmQuoteInfo::LoadLayout(const uint8_t* b, int length)
     }
     if (IsPlausibleFrameRect(layout.rect)) {
         m_laidOut = true;
-        SubWindow()->setGeometry(layout.rect);
-        SubWindow()->update();
+        PlaceFromLayout(layout.rect);
     }
     SetWindowSerial(layout.serial);
     SetLinkID(layout.linkGroup);

@@ -2,12 +2,12 @@
 
 #include "client/market/tickers/TickerLayout.h"
 #include "client/shell/frame/LayoutBytes.h"
+#include "client/shell/frame/frmTemplet.h"
 #include "core/text/LogFont.h"
 #include "core/text/strfuncs.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
 
-#include <QWidget>
 
 namespace tickertape {
 
@@ -44,12 +44,10 @@ QString WatchText(const char* text)
     return text ? QString::fromLatin1(text) : QString();
 }
 
-void ApplyRect(QWidget& window, const TickerLayout& layout, int used)
+void ApplyRect(frmTemplet& frame, const TickerLayout& layout, int used)
 {
-    if (used >= 16 && IsPlausibleFrameRect(layout.rect)) {
-        window.setGeometry(layout.rect);
-        window.update();
-    }
+    if (used >= 16)
+        frame.PlaceFromLayout(layout.rect);
 }
 
 void ApplyWidths(CGridCtrl& grid, const TickerLayout& layout, int used)

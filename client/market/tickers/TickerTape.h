@@ -9,7 +9,7 @@
 
 class CGridCtrl;
 class QRect;
-class QWidget;
+class frmTemplet;
 struct TickerLayout;
 
 // What the ticker tapes share: a grid of newest-first rows under one header row, at
@@ -33,7 +33,7 @@ QString WatchText(const char* text);
 
 // A layout part's rectangle, when it was read (`used` bytes) and some window could have
 // it; its column widths, when they were read.
-void ApplyRect(QWidget& window, const TickerLayout& layout, int used);
+void ApplyRect(frmTemplet& frame, const TickerLayout& layout, int used);
 void ApplyWidths(CGridCtrl& grid, const TickerLayout& layout, int used);
 // The rectangle and widths of a frame's layout part.
 void FillLayout(TickerLayout& layout, const QRect& rect, const CGridCtrl& grid);

@@ -112,7 +112,7 @@ int frmHiLow52::LoadLayout(const uint8_t* b, int length)
 {
     TickerLayout layout(0, kColumns);
     const int used = layout.Read(b, length);
-    tickertape::ApplyRect(*SubWindow(), layout, used);
+    tickertape::ApplyRect(*this, layout, used);
     tickertape::ApplyWidths(*m_grid, layout, used);
     return used;
 }

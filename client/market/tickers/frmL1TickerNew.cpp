@@ -353,7 +353,7 @@ int frmL1TickerNew::LoadLayout(const uint8_t* b, int length)
 {
     TickerLayout layout(kGroupNameSize, kColumns);
     const int used = layout.Read(b, length);
-    tickertape::ApplyRect(*SubWindow(), layout, used);
+    tickertape::ApplyRect(*this, layout, used);
     if (layout.HasName(used) && !layout.name.empty())
         LoadGroup(QString::fromUtf8(layout.name));
     tickertape::ApplyWidths(*m_grid, layout, used);

@@ -155,8 +155,7 @@ int frmToplist::LoadLayout(const uint8_t* b, int length)
     const int used = layout.Read(b, length, ScreenFileVersion == 1);
     if (used == 0)
         return 0;
-    if (layout.rect.isValid() && layout.rect.width() <= 30000 && layout.rect.height() <= 30000)
-        SubWindow()->setGeometry(layout.rect);
+    PlaceFromLayout(layout.rect);
     if (used < TopListLayout::kOlderSize)
         return used;
     for (int col = 0; col < TopListGrid::kColumns; ++col)

@@ -130,6 +130,14 @@ public:
     // a missing width becomes 650, a height of 50 or less 320, and a rectangle whose
     // corner lies off the area moves to a random (d, d), d from 20 to 199.
     void PlaceFrame(QRect rect);
+    // A rectangle read from a screen layout with no room below a caption is the icon of
+    // a screen saved minimized: the frame (one with a caption) opens minimized again, and
+    // is restored where it opened. True when it did.
+    bool OpenAsIcon(const QRect& rect);
+    // Puts the frame at a rectangle read from a screen layout (MDI-area coordinates):
+    // one no window could have is left out; an icon's opens the frame minimized
+    // (OpenAsIcon); any other is the frame's place.
+    void PlaceFromLayout(const QRect& rect);
     // The frame's rectangle in MDI-area coordinates.
     QRect FrameRect() const;
     // The frame's rectangle on the screen.

@@ -98,3 +98,19 @@ void frmTemplet::PlaceFrame(QRect rect)
     m_sub->setGeometry(rect);
     m_sub->update();
 }
+
+bool frmTemplet::OpenAsIcon(const QRect& rect)
+{
+    if (IsBare() || rect.height() > IconSize().height())
+        return false;
+    m_sub->showMinimized();
+    return true;
+}
+
+void frmTemplet::PlaceFromLayout(const QRect& rect)
+{
+    if (!IsPlausibleFrameRect(rect) || OpenAsIcon(rect))
+        return;
+    m_sub->setGeometry(rect);
+    m_sub->update();
+}

@@ -345,8 +345,7 @@ int frmTrade::LoadLayout(const uint8_t* b, int length)
     const int used = layout.Read(b, length, m_panes->BidBook().ColumnCount(), m_panes->AskBook().ColumnCount());
     if (used == 0)
         return 0;
-    if (layout.rect.isValid() && layout.rect.width() <= 30000 && layout.rect.height() <= 30000)
-        SubWindow()->setGeometry(layout.rect);
+    PlaceFromLayout(layout.rect);
     SetWindowSerial(layout.windowSerial);
     SetLinkID(layout.linkGroup);
     m_panes->SetSplitters(layout.panelHeight, layout.panelMinimum, layout.bidWidth, layout.bidMinimum);

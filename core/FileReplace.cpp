@@ -4,6 +4,7 @@
 #include "core/FileOwner.h"
 #include "core/FolderLinks.h"
 #include "core/InPlaceCopy.h"
+#include "core/PositionalIo.h"
 #include "core/RegularFile.h"
 #include "core/SaveTemporary.h"
 
@@ -68,23 +69,6 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& erro
     return false;
 }
 
-bool WriteAllAt(int fd, std::string_view bytes, off_t offset)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, offset + off_t(written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void SyncDirectoryOf(const std::string& path)
 {
     const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -115,25 +99,6 @@ bool TakeOwnerOf(int fd, const struct stat& old)
     return ::fchown(fd, owner, old.st_gid) == 0;
 }
 
-// Reads the whole file `fd` (of `size` bytes) from its start.
-bool ReadAllAt(int fd, size_t size, std::string& bytes)
-{
-    bytes.assign(size, '\0');
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, size - got, off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A whole new file beside `path` (save_temporary::Create with `mark`) holding `bytes`,
 // with `mode`; its locked descriptor with `made` set to its name, or -1 with `error` set.
 int WriteTemporary(const std::string& path, const char* mark, std::string_view bytes, mode_t mode,
@@ -150,7 +115,7 @@ int WriteTemporary(const std::string& path, const char* mark, std::string_view b
         *ownerRefused = true;
         return -1;
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, bytes, 0) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, 0, bytes) && ::fsync(fd) == 0;
     if (!ok) {
         error = ErrorText(errno);
         ::unlink(made.c_str());
@@ -211,9 +176,11 @@ bool WriteInPlace(const std::string& target, const struct stat& old, std::string
     if (copy) {
         InPlaceCopy kept{static_cast<uint64_t>(now.st_dev), static_cast<uint64_t>(now.st_ino), std::string(bytes), {}};
         if (static_cast<unsigned long long>(now.st_size) > kMaxCopyBytes
-            || !ReadAllAt(fd, static_cast<size_t>(now.st_size), kept.before)) {
+            || !ReadAllAt(fd, 0, static_cast<size_t>(now.st_size), kept.before)) {
             error = "cannot read " + target + ": "
-                    + (now.st_size > off_t(kMaxCopyBytes) ? std::string("too large") : ErrorText(errno));
+                    + (now.st_size > off_t(kMaxCopyBytes) ? std::string("too large")
+                       : errno == 0                       ? std::string("it was cut while it was read")
+                                                          : ErrorText(errno));
             ::close(fd);
             return false;
         }
@@ -240,7 +207,7 @@ bool WriteInPlace(const std::string& target, const struct stat& old, std::string
         dropCopy();
         return false;
     }
-    bool ok = WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    bool ok = WriteAllAt(fd, 0, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
     const int writeError = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
@@ -377,7 +344,7 @@ int FinishInterruptedSaves(const std::string& path, const std::function<bool(con
         }
         // No copy of a save is larger: read only when it may be one.
         const bool mayBeCopy = static_cast<unsigned long long>(copyInfo.st_size) <= 2 * kMaxCopyBytes + 4096;
-        if (mayBeCopy && !ReadAllAt(fd, static_cast<size_t>(copyInfo.st_size), bytes)) {
+        if (mayBeCopy && !ReadAllAt(fd, 0, static_cast<size_t>(copyInfo.st_size), bytes)) {
             ::close(fd);
             continue; // left for a start that can read it
         }

@@ -1,5 +1,6 @@
 #include "core/JournalFile.h"
 
+#include "core/PositionalIo.h"
 #include "core/XmlFile.h"
 
 #include <algorithm>
@@ -45,38 +46,20 @@ std::string_view WithoutTrailingBlanks(std::string_view text)
 
 bool ReadAt(int fd, off_t offset, size_t length, std::string& bytes, std::string* error)
 {
-    bytes.resize(length);
-    size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, length - got, offset + off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = n == 0 ? std::string("the file was cut while it was read") : std::strerror(errno);
-            bytes.resize(got);
-            return false;
-        }
-        got += size_t(n);
-    }
-    return true;
+    if (ReadAllAt(fd, offset, length, bytes))
+        return true;
+    if (error)
+        *error = errno == 0 ? std::string("the file was cut while it was read") : std::strerror(errno);
+    return false;
 }
 
 bool WriteAt(int fd, off_t offset, std::string_view bytes, std::string* error)
 {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, offset + off_t(written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = n == 0 ? std::string("nothing could be written") : std::strerror(errno);
-            return false;
-        }
-        written += size_t(n);
-    }
-    return true;
+    if (WriteAllAt(fd, offset, bytes))
+        return true;
+    if (error)
+        *error = std::strerror(errno);
+    return false;
 }
 
 // The name of the first element that starts in `head` before `before`; empty when none.

@@ -23,6 +23,10 @@
 namespace {
 
 constexpr int32_t kBurstRecords = 10;
+// How long another program may hold the file at every save before the user is told, in
+// seconds; and how many short waits for it the end of the program makes.
+constexpr std::time_t kBusyUntold = 30;
+constexpr int kEndTries = 50;
 constexpr XmlLimits kLimits{XmlJournal::kMaxFileBytes, XmlJournal::kMaxDepth};
 
 std::tm LocalTime(std::time_t t)
@@ -252,7 +256,9 @@ XmlJournal::XmlJournal(const char* fileFormat, const JournalNames& names)
 
 XmlJournal::~XmlJournal()
 {
-    WritePending();
+    // At the end a file another program holds a moment is waited for, a few seconds at most.
+    for (int tries = 0; !WritePending() && m_busySince != 0 && tries < kEndTries; ++tries) {
+    }
 }
 
 int XmlJournal::Open(const std::string& directory)
@@ -485,8 +491,17 @@ bool XmlJournal::AppendWaiting()
     if (const std::string folder = LogFolderProblem(m_directory); !folder.empty())
         return Failed(folder);
     const FileSaveLock lock(m_path);
-    if (!lock.Held())
+    if (!lock.Held()) {
+        // Another program appending or rewriting holds the file a moment: the records
+        // wait for the next save, and the user hears of it only when the file stays held.
+        const std::time_t now = SystemNow();
+        if (lock.Busy() && m_busySince == 0)
+            m_busySince = now;
+        if (lock.Busy() && now - m_busySince < kBusyUntold && now >= m_busySince)
+            return false;
         return Failed(LockProblem(m_path));
+    }
+    m_busySince = 0;
     std::string error;
     {
         auto day = std::make_unique<DayFile>(m_path, O_RDWR);

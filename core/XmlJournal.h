@@ -125,6 +125,8 @@ private:
     int32_t m_pending = 0;                // records added, changed or removed since the last save
     std::time_t m_lastSave = 0;           // this computer's clock, whole seconds
     bool m_saveFailing = false;
+    // Since when another program has held the file at every save (0: not held).
+    std::time_t m_busySince = 0;
     // While above 0 the file is not written from this thread: a rewrite runs, or a read
     // has not yet taken the file as the records it copied found it.
     std::shared_ptr<std::atomic<int>> m_holds;

@@ -22,6 +22,8 @@
 #include <csignal>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -622,8 +624,12 @@ TEST_F(XmlJournalTest, TwoProgramsAppendingToOneJournalKeepEveryRecordOnce)
             journal.Open(dir.Path());
             for (int n = 1; n <= kEach; ++n) {
                 Append(journal, program * 1000 + n);
-                if (!journal.WritePending())
-                    ::_exit(2);
+                // While the other holds the file the record waits, and the next save
+                // (the timer's, here at once) writes it.
+                for (int tries = 0; !journal.WritePending(); ++tries) {
+                    if (tries == 1000)
+                        ::_exit(2);
+                }
             }
             ::_exit(0);
         }
@@ -663,6 +669,46 @@ TEST_F(XmlJournalTest, AFailedSaveIsToldOnceForARunOfFailures)
     Append(journal, 4);
     EXPECT_EQ(RecordsOnDisk(), 4);
     EXPECT_EQ(notify.Texts().size(), 1u);
+}
+
+// Another program holding the file a moment (its append, its rewrite) keeps the records
+// waiting without a word; the next save writes them. A file held at every save for half
+// a minute is told once.
+TEST_F(XmlJournalTest, AFileAnotherProgramHoldsKeepsTheRecordsWaitingAndIsToldOnlyWhenHeldLong)
+{
+    RecordingUserNotify notify;
+    DBLogHelper journal;
+    ASSERT_EQ(journal.Open(dir.Path()), 1);
+    const int other = ::open(dir.File(kFile).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    clock.AdvanceSeconds(1);
+    Append(journal, 1);
+    EXPECT_FALSE(journal.WritePending());
+    clock.AdvanceSeconds(29);
+    EXPECT_FALSE(journal.WritePending());
+    EXPECT_TRUE(notify.Texts().empty());
+    EXPECT_EQ(RecordsOnDisk(), 0);
+    ::flock(other, LOCK_UN);
+    EXPECT_TRUE(journal.WritePending());
+    EXPECT_EQ(RecordsOnDisk(), 1);
+
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    clock.AdvanceSeconds(1);
+    Append(journal, 2);
+    EXPECT_FALSE(journal.WritePending());
+    clock.AdvanceSeconds(30);
+    EXPECT_FALSE(journal.WritePending());
+    clock.AdvanceSeconds(5);
+    EXPECT_FALSE(journal.WritePending());
+    ASSERT_EQ(notify.Texts().size(), 1u);
+    EXPECT_EQ(notify.Texts().front(), "Journal " + dir.File(kFile)
+                                          + " could not be written (another program holds its lock); its records are "
+                                            "kept for the next save.");
+    ::flock(other, LOCK_UN);
+    ::close(other);
+    EXPECT_TRUE(journal.WritePending());
+    EXPECT_EQ(RecordsOnDisk(), 2);
 }
 
 // A change to a day too large to rewrite leaves its records as they are, without a word

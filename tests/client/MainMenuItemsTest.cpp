@@ -80,12 +80,18 @@ TEST_F(MainMenuItems, ArrangeIconsLinesMinimizedScreensUpAlongTheBottom)
         ASSERT_TRUE(sub->isMinimized());
     }
     subs[2]->move(300, 40);
+    subs[1]->setGeometry(24, 24, 400, 300); // clear of the bottom
     const QRect before = subs[1]->geometry();
     ClickMenuItem(frame->TopMenu("&Window"), cmd::WindowArrange);
     const int bottom = frame->MdiClient()->viewport()->height();
     EXPECT_EQ(subs[0]->pos(), QPoint(0, bottom - subs[0]->height()));
     EXPECT_EQ(subs[2]->pos(), QPoint(subs[0]->width(), bottom - subs[2]->height()));
     EXPECT_EQ(subs[1]->geometry(), before); // a screen that is not minimized stays
+    // A screen reaching down to the bottom: the icons line up below it, never over it.
+    subs[1]->setGeometry(24, 24, 400, bottom - 30);
+    ClickMenuItem(frame->TopMenu("&Window"), cmd::WindowArrange);
+    EXPECT_EQ(subs[0]->pos(), QPoint(0, subs[1]->geometry().bottom() + 1));
+    EXPECT_EQ(subs[2]->pos(), QPoint(subs[0]->width(), subs[1]->geometry().bottom() + 1));
 }
 
 TEST_F(MainMenuItems, HelpTopicsOpensTheHelpFileOrSaysNoneIsInstalled)

@@ -9,7 +9,8 @@
 
 // The basket file: a header line and one line per basket line, in fixed columns as the
 // basket writes them, or separated by commas, semicolons, bars or tabs when made by
-// hand. No widgets: the basket view hands in its grid texts and takes orders back.
+// hand (a line holding a semicolon, a bar or a tab is separated by those alone, its
+// commas belonging to its fields). No widgets: the basket view hands in its grid texts and takes orders back.
 class BasketFile
 {
 public:

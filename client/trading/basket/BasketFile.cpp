@@ -315,13 +315,22 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
         text = std::string(line.substr(0, kMaxParsedLine + 1));
     text = Upper(text);
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
-    // A line separated by ';', '|' or TAB keeps its commas inside its fields: a decimal
-    // comma or a grouped number ("9,5", "13,400") refuses its own field, never moves the
-    // fields after it into the places of others (a line that also leaves a field out
-    // would otherwise read them all).
+    // The separators may be mixed; but a line that uses ';', '|' or TAB keeps a comma
+    // between two digits inside its field: a decimal comma or a grouped number ("9,5",
+    // "13,400") refuses its own field, never moves the fields after it into the places of
+    // others (a line that also leaves a field out would otherwise read them all).
     const char separator = text.find_first_of(";|\t") == std::string::npos ? ',' : ';';
     std::string fieldsText = text;
-    std::replace_if(fieldsText.begin(), fieldsText.end(), [](char c) { return c == '|' || c == '\t'; }, separator);
+    if (separator == ';') {
+        const auto digit = [&fieldsText](size_t at) {
+            return at < fieldsText.size() && fieldsText[at] >= '0' && fieldsText[at] <= '9';
+        };
+        for (size_t at = 0; at < fieldsText.size(); ++at) {
+            const char c = fieldsText[at];
+            if (c == '|' || c == '\t' || (c == ',' && !(at > 0 && digit(at - 1) && digit(at + 1))))
+                fieldsText[at] = ';';
+        }
+    }
     // An error entry shows the line with its separators as commas.
     std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
     if (text.size() > kMaxParsedLine)

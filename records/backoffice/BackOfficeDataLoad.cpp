@@ -109,6 +109,13 @@ std::optional<int64_t> LoadLocalSeconds(std::string_view text)
     const std::time_t seconds = std::mktime(&when);
     if (seconds == static_cast<std::time_t>(-1))
         return std::nullopt;
+    // A clock time the day skips (the hour the clocks are put forward) is no time of the
+    // day: mktime would move "02:30" to "03:30". Its minute is looked at, which a leap
+    // second's ":60" does not move.
+    const std::time_t minuteStart = seconds - *second;
+    std::tm back{};
+    if (!localtime_r(&minuteStart, &back) || back.tm_mday != *day || back.tm_hour != *hour || back.tm_min != *minute)
+        return std::nullopt;
     return static_cast<int64_t>(seconds);
 }
 

@@ -580,16 +580,24 @@ TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOf
         // Without the Open column, a grouped count's tail lands in its place.
         {" ,EDIT,LSTD,B,1,000,10,ARCA,L,DAY,,ALC01,,,0,0", "Open wrong!:"},
         {" ,EDIT,LSTD,B,1,000,000,10,ARCA,L,DAY,,ALC01,,,0", "Open wrong!:"},
-        {" ;EDIT;LSTD;B;13,400;10;ARCA;L;DAY;;ALC01;;;0;0", "Open wrong!:"},
+        // A line separated by semicolons, bars or tabs keeps a grouped count whole, and
+        // refuses it.
+        {" ;EDIT;LSTD;B;13,400;10;ARCA;L;DAY;;ALC01;;;0;0", "Qty wrong!:"},
         // A grouped price's head lands in it.
         {" ,EDIT,LSTD,S,100,1,000.50,ARCA,L,DAY,,ALC01,,,0,0", "Open wrong!:"},
         {" ,EDIT,LSTD,S,100,1,234.50,ARCA,L,DAY,,ALC01,,,0,0", "Open wrong!:"},
         // With the Open column, on a line that ends early.
-        {" ;EDIT;LSTD;B;13,400;;10;ARCA;L;DAY;;ALC01", "Open wrong!:"},
+        {" ;EDIT;LSTD;B;13,400;;10;ARCA;L;DAY;;ALC01", "Qty wrong!:"},
         {" ,EDIT,LSTD,B,100,0,1,234,ARCA,L,DAY,,ALC01", "Type wrong!:"},
         // A shifted range lands in the Time and Token columns.
         {" ,EDIT,LSTD,B,100,0,10,ARCA,L,DAY,,ALC01,12,11", "Time wrong!:"},
         {" ,EDIT,LSTD,B,100,0,10,ARCA,L,DAY,,ALC01,,12,11", "Token wrong!:"},
+        // A decimal comma on a line separated otherwise, which also leaves a field out:
+        // its parts never become a stop and a time in force, or both ends of a range.
+        {" ;EDIT;LSTD;B;100;0;10;ARCA;SL:9,5;;ALC01", "Type wrong!:"},
+        {" ;EDIT;LSTD;B;100;0;10;ARCA;L;DAY;;ALC01;;;12,5", "Price wrong!:"},
+        {"\tEDIT\tLSTD\tB\t100\t0\t10,5\tARCA\tL\tDAY\t\tALC01", "Price wrong!:"},
+        {" |EDIT|LSTD|B|100|0|10|ARCA|L|DAY||ALC01|||12,5|11", "Price wrong!:"},
         // Limit and stop-limit lines without a price.
         {" ,EDIT,LSTD,S,100,0,,ARCA,L,DAY,,ALC01,,,0,0", noPrice},
         {" ,EDIT,LSTD,S,100,0,0,ARCA,L,DAY,,ALC01,,,0,0", noPrice},
@@ -599,6 +607,8 @@ TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOf
         {" ,EDIT,LSTD,B,1000,0,10,ARCA,L,DAY,,ALC01,09:30:00,,0,0", "", 1000, 10},
         {" ,EDIT,LSTD,B,100000000,,10.5,ARCA,L,DAY,,ALC02,09:30:00 AM", "", 100000000, 10.5},
         {" ,EDIT,LSTD,B,200,,10,ARCA,SL:9.5,DAY,,ALC01", "", 200, 10},
+        {" |EDIT|LSTD|B|300|0|10.5|ARCA|L|DAY||ALC01|||12.5|11", "", 300, 10.5},
+        {"\tEDIT\tLSTD\tB\t400\t\t10\tARCA\tSL:9.5\t\t\tALC01", "", 400, 10},
     };
     std::string text = BasketFile::Header() + "\r\n";
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "records/itemTrade.h"
+#include "tests/support/FakeClock.h"
 
 #include <QTemporaryDir>
 
@@ -153,6 +154,47 @@ TEST_F(BackOfficeDataLoad, EachCellIsReadAsItsKindOrRefused)
         EXPECT_EQ(result.error, "Table " + table + ", " + c.error);
         EXPECT_NE(c.trades ? static_cast<const void*>(FindTrade(88)) : static_cast<const void*>(FindOrder(77)), nullptr);
     }
+}
+
+// A date-time is a clock time the workstation's day has: the half hour the clocks skip
+// when they are put forward is refused, never moved an hour on; the minutes around it,
+// and a leap second, are taken.
+TEST_F(BackOfficeDataLoad, AClockTimeTheDaySkipsIsRefused)
+{
+    ScopedTimeZone zone{"America/New_York"};
+    const struct
+    {
+        const char* when;
+        uint32_t seconds; // 0: refused
+    } cases[] = {
+        {"2026-03-08 02:30:00", 0},
+        {"2026-03-08 02:00", 0},
+        {"2026-03-08 01:59:00", 1772953140u},
+        {"2026-03-08 03:00:00", 1772953200u},
+        {"2026-03-09 02:30:00", 1773037800u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        QFile::remove(dir.filePath("backoffice.db"));
+        const std::string path = Database(
+            {kOrderTable, std::string("INSERT INTO itemOrder (orderid, c_date) VALUES (1, '") + c.when + "')"});
+        const DataLoadResult result = LoadBackOfficeOrders(path);
+        if (!c.seconds) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.error, "Table itemOrder, row 1, column c_date: not a date-time");
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_NE(FindOrder(1), nullptr);
+        EXPECT_EQ(FindOrder(1)->c_date, c.seconds);
+    }
+    ScopedTimeZone utc{"UTC"};
+    QFile::remove(dir.filePath("backoffice.db"));
+    const std::string path =
+        Database({kOrderTable, "INSERT INTO itemOrder (orderid, c_date) VALUES (1, '2026-03-05 10:12:60')"});
+    const DataLoadResult result = LoadBackOfficeOrders(path);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(FindOrder(1)->c_date, 1772705580u);
 }
 
 TEST_F(BackOfficeDataLoad, FailuresLeaveTheStoreAsItWas)

@@ -173,12 +173,12 @@ std::string FixedToSeparated(std::string_view line)
     return out;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 {
     std::vector<std::string_view> fields;
     size_t start = 0;
     while (true) {
-        const size_t comma = line.find(',', start);
+        const size_t comma = line.find(separator, start);
         fields.push_back(Trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos)
             break;
@@ -314,15 +314,32 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
     else
         text = std::string(line.substr(0, kMaxParsedLine + 1));
     text = Upper(text);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    // The separators may be mixed; but a line that uses ';', '|' or TAB keeps a comma
+    // between two digits inside its field: a decimal comma or a grouped number ("9,5",
+    // "13,400") refuses its own field, never moves the fields after it into the places of
+    // others (a line that also leaves a field out would otherwise read them all).
+    const char separator = text.find_first_of(";|\t") == std::string::npos ? ',' : ';';
+    std::string fieldsText = text;
+    if (separator == ';') {
+        const auto digit = [&fieldsText](size_t at) {
+            return at < fieldsText.size() && fieldsText[at] >= '0' && fieldsText[at] <= '9';
+        };
+        for (size_t at = 0; at < fieldsText.size(); ++at) {
+            const char c = fieldsText[at];
+            if (c == '|' || c == '\t' || (c == ',' && !(at > 0 && digit(at - 1) && digit(at + 1))))
+                fieldsText[at] = ';';
+        }
+    }
+    // An error entry shows the line with its separators as commas.
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == '|' || c == '\t'; }, ',');
     if (text.size() > kMaxParsedLine)
         return Refuse(errors, "Too long:", text);
 
-    std::vector<std::string_view> f = SplitFields(text);
+    std::vector<std::string_view> f = SplitFields(fieldsText, separator);
     // A field more is a number written with a group separator ("1,000") or a field too many.
     constexpr size_t kFields = kColumns;
-    if (const size_t count = FieldsOfLine(text, ','); count > kFields)
+    if (const size_t count = FieldsOfLine(fieldsText, separator); count > kFields)
         return Refuse(errors,
                       ("Fields wrong! " + std::to_string(count) + " fields; a line holds " + std::to_string(kFields) + ":")
                           .c_str(),

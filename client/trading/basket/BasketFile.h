@@ -9,7 +9,8 @@
 
 // The basket file: a header line and one line per basket line, in fixed columns as the
 // basket writes them, or separated by commas, semicolons, bars or tabs when made by
-// hand. No widgets: the basket view hands in its grid texts and takes orders back.
+// hand, mixed as they come (on a line that uses a semicolon, a bar or a tab, a comma
+// between two digits belongs to its number). No widgets: the basket view hands in its grid texts and takes orders back.
 class BasketFile
 {
 public:
